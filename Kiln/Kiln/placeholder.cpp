@@ -1,0 +1,1 @@
+int skeldon_kiln_placeholder;

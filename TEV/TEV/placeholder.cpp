@@ -1,0 +1,1 @@
+int skeldon_tev_placeholder;

@@ -1,0 +1,27 @@
+# One static library per layer; sources are picked up from the layer's folders so a new
+# file needs no list edit.
+function(skeldon_layer name)
+  cmake_parse_arguments(L "" "" "DIRS;INCLUDES" ${ARGN})
+  set(srcs)
+  foreach(d ${L_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${L_INCLUDES})
+  target_link_libraries(${name} PRIVATE skeldon_warnings)
+endfunction()
+
+function(skeldon_tests name)
+  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d ${T_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock skeldon_warnings)
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,1 @@
+int skeldon_s3e_placeholder;

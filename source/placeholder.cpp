@@ -1,0 +1,1 @@
+int skeldon_kq_placeholder;
