@@ -1,1 +1,0 @@
-int skeldon_s3e_placeholder;

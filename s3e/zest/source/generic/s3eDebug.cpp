@@ -1,0 +1,665 @@
+// The debug module: routing of trace lines to the console and the trace file, the
+// assertion and error dialogs, and the debug settings.
+#include "s3eDebug.h"
+
+#include "IwDebug.h"
+#include "s3eCallbacks.h"
+#include "s3eConfig.h"
+#include "s3eDebugInternal.h"
+#include "s3eDevice.h"
+#include "s3eError.h"
+#include "s3eLinuxPaths.h"
+#include "s3eTimer.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+s3eDebugGlobals g_s3eDebugGlobals;
+
+// The window module may not be linked in (tests of this module alone); a dialog then
+// simply has no window to take out of full screen.
+extern "C" {
+__attribute__((weak)) void s3eWindowKeepShowingSplashScreen(s3eBool keep);
+__attribute__((weak)) s3eResult s3eWindowSetFullscreen(const void* mode);
+}
+
+using s3eDebugInternal::lock;
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+namespace {
+
+const long kTraceFileLimit = 750000; // at opening, a larger file is cut ...
+const long kTraceFileKeep = 375000;  // ... to its last this many bytes
+const size_t kConsoleLineMax = 510;
+
+// Device properties shown in the banner.
+enum {
+    kDeviceOS = 0,
+    kDeviceOSVersion = 1,
+    kDeviceID = 2,
+    kDevicePhoneNumber = 3,
+    kDeviceClass = 11,
+    kDeviceOSVersionText = 13,
+    kDeviceName = 21,
+    kDeviceUniqueID = 25,
+    kDeviceClassText = 1,
+    kDeviceFreeMemoryKiB = 30,
+};
+
+s3eDebugGlobals& G()
+{
+    return g_s3eDebugGlobals;
+}
+
+// Process-wide, not part of the module record: the hook outlives start-up's zero-fill,
+// and a box up anywhere makes every further dialog answer at once.
+std::atomic<s3eDebugTraceHook_internal> g_traceHook{nullptr};
+std::atomic<bool> g_messageBoxUp{false};
+thread_local bool t_writingFile = false;
+
+FILE* traceFile()
+{
+    return (FILE*)G().traceFile;
+}
+
+void writeConsole(const char* text)
+{
+    char line[kConsoleLineMax + 2];
+    size_t n = std::strlen(text);
+    if (n > kConsoleLineMax)
+        n = kConsoleLineMax;
+    std::memcpy(line, text, n);
+    if (n == 0 || line[n - 1] != '\n')
+        line[n++] = '\n';
+    line[n] = 0;
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+void writeFileLine(const char* text)
+{
+    FILE* f = traceFile();
+    if (!f || t_writingFile)
+        return;
+    t_writingFile = true;
+    std::fputs(text, f);
+    const size_t n = std::strlen(text);
+    if (n == 0 || text[n - 1] != '\n')
+        std::fputc('\n', f);
+    std::clearerr(f);
+    std::fflush(f);
+    std::clearerr(f);
+    t_writingFile = false;
+}
+
+void callHook(const char* text)
+{
+    if (s3eDebugTraceHook_internal hook = g_traceHook.load())
+        hook(text);
+}
+
+// Opens for appending; a file over the limit is first rewritten with its last part.
+FILE* openTrimmed(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || st.st_size <= kTraceFileLimit)
+        return std::fopen(path, "a");
+
+    FILE* in = std::fopen(path, "rb");
+    char* keep = (char*)std::malloc((size_t)kTraceFileKeep);
+    size_t got = 0;
+    if (in && keep && std::fseek(in, -kTraceFileKeep, SEEK_END) == 0)
+        got = std::fread(keep, 1, (size_t)kTraceFileKeep, in);
+    if (in)
+        std::fclose(in);
+    if (got != (size_t)kTraceFileKeep) {
+        // The old content could not be read: keep it whole rather than lose it.
+        std::free(keep);
+        return std::fopen(path, "a");
+    }
+    FILE* out = std::fopen(path, "wb");
+    if (out) {
+        std::fwrite(keep, 1, got, out);
+        std::fflush(out);
+    }
+    std::free(keep);
+    return out;
+}
+
+void defaultTracePath(char* path, size_t size)
+{
+    const char* folder = s3eLinuxDocumentsFolder();
+    const int n = folder && *folder ? std::snprintf(path, size, "%s/iwtrace.txt", folder) : -1;
+    if (n < 0 || (size_t)n >= size)
+        std::snprintf(path, size, "iwtrace.txt");
+}
+
+bool openTraceFile()
+{
+    s3eDebugGlobals& g = G();
+    if (g.traceFile)
+        return true;
+    if (!g.traceFilePath[0])
+        defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
+    FILE* f = openTrimmed(g.traceFilePath);
+    if (!f) {
+        std::snprintf(g.traceFilePath, sizeof(g.traceFilePath), "/tmp/iwtrace.txt");
+        f = std::fopen(g.traceFilePath, "a");
+    }
+    if (!f) {
+        std::printf("error opening trace file: %s\n", g.traceFilePath);
+        std::fflush(stdout);
+        return false;
+    }
+    g.traceFile = f;
+    return true;
+}
+
+void closeTraceFile()
+{
+    s3eDebugGlobals& g = G();
+    if (g.traceFile)
+        std::fclose(traceFile());
+    g.traceFile = nullptr;
+}
+
+// Calls into the device module that may fail are not the debug module's errors.
+const char* deviceString(int property)
+{
+    s3eInternalCallBegin();
+    const char* s = s3eDeviceGetString((s3eDeviceProperty)property);
+    s3eInternalCallEnd();
+    return s ? s : "";
+}
+
+int32 deviceInt(int property)
+{
+    s3eInternalCallBegin();
+    const int32 v = s3eDeviceGetInt((s3eDeviceProperty)property);
+    s3eInternalCallEnd();
+    return v;
+}
+
+void writeBanner()
+{
+    // Device texts share one buffer: each is used before the next query.
+    s3eDebugOutputString("");
+    s3eDebugOutputString("System Info:");
+    if (!s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE))
+        return;
+    s3eDebugOutputPrintf(" OS           : %s (%ld)", deviceString(kDeviceOS), (long)deviceInt(kDeviceOS));
+    const int32 version = deviceInt(kDeviceOSVersion);
+    const int major = version > 0 ? version / 1000 : 0;
+    const int minor = version > 0 ? (version % 1000) / 10 : 0;
+    s3eDebugOutputPrintf(" OS Version   : %s (%d.%d)", deviceString(kDeviceOSVersionText), major, minor);
+    const long id = (long)deviceInt(kDeviceID);
+    s3eDebugOutputPrintf(" Device ID    : %s (%#lx)", deviceString(kDeviceID), id);
+    const long deviceClass = (long)deviceInt(kDeviceClass);
+    s3eDebugOutputPrintf(" Device Class : %s (%ld)", deviceString(kDeviceClassText), deviceClass);
+    s3eDebugOutputPrintf(" Phone Number : %s", deviceString(kDevicePhoneNumber));
+    s3eDebugOutputPrintf(" Unique ID    : %s", deviceString(kDeviceUniqueID));
+    s3eDebugOutputPrintf(" Device Name  : %s", deviceString(kDeviceName));
+    const int32 freeKiB = deviceInt(kDeviceFreeMemoryKiB);
+    if (freeKiB >= 0)
+        s3eDebugOutputPrintf(" Memory       : %dKiB", (int)freeKiB);
+}
+
+// Opens the trace file with its announcement; false when it could not be opened.
+bool startTraceToFile()
+{
+    {
+        Guard guard(lock());
+        if (!openTraceFile())
+            return false;
+    }
+    s3eDebugTraceLinef("-- START TRACE TO FILE --");
+    s3eDebugOutputPrintf("tracing to: '%s'", G().traceFilePath);
+    return true;
+}
+
+void stopTraceToFile()
+{
+    s3eDebugTraceLinef("-- TRACING TO FILE STOPPED --");
+    Guard guard(lock());
+    closeTraceFile();
+}
+
+int settingOr(const char* key, int fallback)
+{
+    int v = 0;
+    return s3eDebugInternal::readSetting("s3e", key, &v) ? v : fallback;
+}
+
+bool settingPresent(const char* key, int* value)
+{
+    return s3eDebugInternal::readSetting("s3e", key, value);
+}
+
+// Video drivers that have nothing to show a box on. The windowing library would otherwise
+// try a display server of its own accord, and a test must never wait for a button.
+bool headlessVideo()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver)
+        driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
+}
+
+} // namespace
+
+extern "C" {
+
+// ---- Output ----
+
+void s3eDebugTraceLine(const char* text)
+{
+    if (!text)
+        return;
+    {
+        Guard guard(lock());
+        s3eDebugGlobals& g = G();
+        if (g.traceEnabled)
+            writeFileLine(text);
+        // Before the module is up every line is shown: nothing has said otherwise yet.
+        const bool console = s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? g.traceToConsole != 0
+                                                                           : std::getenv("S3E_QUIET") == nullptr;
+        if (console)
+            writeConsole(text);
+    }
+    callHook(text);
+}
+
+void s3eDebugTraceLinef(const char* format, ...)
+{
+    char line[256];
+    line[0] = 0;
+    va_list args;
+    va_start(args, format);
+    if (format)
+        std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    s3eDebugTraceLine(line);
+}
+
+void s3eDebugOutputString(const char* text)
+{
+    if (!text)
+        return;
+    {
+        Guard guard(lock());
+        writeConsole(text);
+        if (G().traceEnabled)
+            writeFileLine(text);
+    }
+    callHook(text);
+}
+
+static void outputVPrintf(const char* format, va_list args)
+{
+    char line[256];
+    line[0] = 0;
+    if (format)
+        std::vsnprintf(line, sizeof(line), format, args);
+    s3eDebugOutputString(line);
+}
+
+void s3eDebugOutputPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    outputVPrintf(format, args);
+    va_end(args);
+}
+
+void s3eDebugTraceLinePrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    outputVPrintf(format, args);
+    va_end(args);
+}
+
+void s3eDebugSetTraceHook_internal(s3eDebugTraceHook_internal hook)
+{
+    g_traceHook.store(hook);
+}
+
+// ---- Dialogs ----
+
+const char* s3eDebugGetErrorTitle(s3eBool isAssertion)
+{
+    static char assertionTitle[96];
+    static char errorTitle[96];
+    char* title = isAssertion ? assertionTitle : errorTitle;
+    std::snprintf(title, sizeof(assertionTitle), "%s (%s)", isAssertion ? "Assertion Failure" : "Error",
+                  s3eDeviceGetFullVersionString());
+    return title;
+}
+
+s3eDebugErrorDisplayFunc s3eDebugSetErrorDisplayFunc(s3eDebugErrorDisplayFunc fn)
+{
+    Guard guard(lock());
+    s3eDebugErrorDisplayFunc old = G().errorDisplayFunc;
+    G().errorDisplayFunc = fn;
+    return old;
+}
+
+s3eErrorShowResult s3eDebugDisplayError(s3eMessageType type, const char* text, s3eBool isAssertion)
+{
+    if (s3eWindowKeepShowingSplashScreen)
+        s3eWindowKeepShowingSplashScreen(S3E_FALSE);
+    if (s3eWindowSetFullscreen)
+        s3eWindowSetFullscreen(nullptr);
+
+    static const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Continue"},
+        {0, 1, "Stop"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
+    };
+    static const SDL_MessageBoxColorScheme colours = {{
+        {255, 255, 255}, // background
+        {0, 0, 0},       // text
+        {0, 0, 0},       // button border
+        {100, 100, 100}, // button background
+        {200, 200, 200}, // button selected
+    }};
+    int count = 1;
+    if (type == S3E_MESSAGE_CONTINUE_STOP)
+        count = 2;
+    else if (type == S3E_MESSAGE_CONTINUE_STOP_IGNORE)
+        count = 3;
+
+    SDL_MessageBoxData box;
+    std::memset(&box, 0, sizeof(box));
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.window = nullptr;
+    box.title = isAssertion ? "Assertion" : "Error";
+    box.message = text ? text : "<null text pointer>";
+    box.numbuttons = count;
+    box.buttons = buttons;
+    box.colorScheme = &colours;
+
+    int pressed = -1;
+    if (headlessVideo() || SDL_ShowMessageBox(&box, &pressed) < 0) {
+        std::fputs("error displaying message box\n", stderr);
+        return S3E_ERROR_SHOW_NOT_HANDLED;
+    }
+    if (pressed < 0 || pressed >= count)
+        return S3E_ERROR_SHOW_NOT_HANDLED;
+    return (s3eErrorShowResult)pressed;
+}
+
+// Shows one box at a time; a dialog asked for while one is up answers Continue at once.
+static s3eErrorShowResult showBox(s3eMessageType type, const char* text, s3eBool isAssertion)
+{
+    bool expected = false;
+    if (!g_messageBoxUp.compare_exchange_strong(expected, true))
+        return S3E_ERROR_SHOW_CONTINUE;
+    const s3eErrorShowResult answer = s3eDebugDisplayError(type, text, isAssertion);
+    g_messageBoxUp.store(false);
+    return answer;
+}
+
+s3eErrorShowResult s3eDebugAssertShow(s3eMessageType type, const char* text)
+{
+    if (g_messageBoxUp.load())
+        return S3E_ERROR_SHOW_CONTINUE;
+
+    char copy[S3E_DEBUG_ASSERT_TEXT_MAX];
+    s3eBool enabled;
+    int32 mode;
+    {
+        Guard guard(lock());
+        s3eDebugGlobals& g = G();
+        S3E_TRACE("DEBUG", "s3eDebugAssertShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type,
+                  text ? text : g.assertText);
+        char* buffer = g.assertText;
+        const uintptr_t at = (uintptr_t)text;
+        const uintptr_t from = (uintptr_t)buffer;
+        if (text && (at < from || at >= from + sizeof(g.assertText))) {
+            const size_t n = strnlen(text, sizeof(g.assertText) - 1);
+            std::memmove(buffer, text, n);
+            buffer[n] = 0;
+        }
+        std::memcpy(copy, buffer, sizeof(copy));
+        enabled = g.assertEnabled;
+        mode = g.assertMode;
+    }
+    if (!enabled)
+        return S3E_ERROR_SHOW_CONTINUE;
+
+    s3eDebugAssertInfo info = {copy, S3E_ERROR_SHOW_NOT_HANDLED};
+    s3eEvent event(S3E_DEBUG_DEVICE_ID, S3E_DEBUG_ASSERT);
+    event.systemData = &info;
+    s3eCallbacksNotifyEvent(&event);
+    if (info.result != S3E_ERROR_SHOW_NOT_HANDLED)
+        return (s3eErrorShowResult)info.result;
+
+    if (mode == 1)
+        return S3E_ERROR_SHOW_CONTINUE;
+    if (mode == 2) {
+        S3E_TRACE("DEBUG", "exiting in s3eDebugAssertShow");
+        return S3E_ERROR_SHOW_STOP;
+    }
+    return showBox(type, copy, S3E_TRUE);
+}
+
+s3eErrorShowResult s3eDebugErrorShow(s3eMessageType type, const char* text)
+{
+    if (g_messageBoxUp.load())
+        return S3E_ERROR_SHOW_CONTINUE;
+    int32 mode;
+    {
+        Guard guard(lock());
+        s3eDebugGlobals& g = G();
+        S3E_TRACE("DEBUG", "s3eDebugErrorShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type,
+                  text ? text : "");
+        mode = g.errorMode;
+    }
+    if (mode == 1)
+        return S3E_ERROR_SHOW_CONTINUE;
+    if (mode == 2) {
+        S3E_TRACE("DEBUG", "exiting in s3eDebugErrorShow");
+        s3eDeviceExit(1);
+        return S3E_ERROR_SHOW_STOP;
+    }
+    return showBox(type, text, S3E_FALSE);
+}
+
+// ---- Properties ----
+
+int32 s3eDebugGetInt(s3eDebugProperty property)
+{
+    Guard guard(lock());
+    s3eDebugGlobals& g = G();
+    switch (property) {
+    case S3E_DEBUG_TRACE_ENABLED:
+        return g.traceEnabled;
+    case S3E_DEBUG_TRACE_TO_FILE:
+        return g.traceFile ? 1 : 0;
+    case S3E_DEBUG_ASSERT_ENABLED:
+        return g.assertEnabled;
+    case S3E_DEBUG_AVAILABLE:
+        return 1;
+    }
+    s3eErrorSet_internal(S3E_DEBUG_DEVICE_ID, S3E_ERROR_PARAM, S3E_ERROR_PRI_NORMAL);
+    return -1;
+}
+
+s3eResult s3eDebugSetInt(s3eDebugProperty property, int32 value)
+{
+    switch (property) {
+    case S3E_DEBUG_TRACE_ENABLED: {
+        Guard guard(lock());
+        G().traceEnabled = value ? 1 : 0;
+        return S3E_RESULT_SUCCESS;
+    }
+    case S3E_DEBUG_TRACE_TO_FILE:
+        if (value && !G().traceFile) {
+            if (startTraceToFile())
+                writeBanner();
+        } else if (!value && G().traceFile) {
+            stopTraceToFile();
+        }
+        return S3E_RESULT_SUCCESS;
+    case S3E_DEBUG_ASSERT_ENABLED: {
+        Guard guard(lock());
+        G().assertEnabled = value ? 1 : 0;
+        return S3E_RESULT_SUCCESS;
+    }
+    default:
+        break;
+    }
+    s3eErrorSet_internal(S3E_DEBUG_DEVICE_ID, S3E_ERROR_PARAM, S3E_ERROR_PRI_NORMAL);
+    return S3E_RESULT_ERROR;
+}
+
+s3eBool s3eDebugIsDebuggerPresent(void)
+{
+    int v = 0;
+    if (!s3eDebugInternal::readSetting("commandline", "db", &v))
+        return 0;
+    return (s3eBool)(v & 0xff);
+}
+
+// ---- Trace file ----
+
+void s3eDebugTraceFlush(void)
+{
+    Guard guard(lock());
+    if (FILE* f = traceFile())
+        std::fflush(f);
+}
+
+void s3eDebugTraceClearFile(void)
+{
+    {
+        Guard guard(lock());
+        s3eDebugGlobals& g = G();
+        closeTraceFile();
+        if (!g.traceFilePath[0])
+            defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
+        FILE* f = std::fopen(g.traceFilePath, "w");
+        if (!f)
+            return;
+        g.traceFile = f;
+    }
+    s3eDebugTraceLinef("-- TRACE FILE TRUNCATED --");
+}
+
+// ---- Channel overrides ----
+
+void s3eDebugTraceChannelOverride(const char* channel, s3eBool on)
+{
+    IwDebugTraceChannelOverride(channel, on);
+}
+
+void s3eDebugTraceChannelOverrideReset(const char* channel)
+{
+    IwDebugTraceChannelOverrideReset(channel);
+}
+
+void s3eDebugTraceChannelSwitch(const char* channel, s3eBool on)
+{
+    IwDebugTraceChannelSwitch(channel, on);
+}
+
+// ---- Errors and autostop ----
+
+int32 s3eDebugGetError(void)
+{
+    return s3eErrorGet(S3E_DEBUG_DEVICE_ID);
+}
+
+const char* s3eDebugGetErrorString(void)
+{
+    return "";
+}
+
+uint64 s3eDebugGetAutoStopTime_internal(void)
+{
+    Guard guard(lock());
+    return G().autoStopArmed ? G().autoStopTime : 0;
+}
+
+void s3eDebugClearAutoStop_internal(void)
+{
+    Guard guard(lock());
+    G().autoStopArmed = 0;
+    G().autoStopTime = 0;
+}
+
+// ---- Life cycle ----
+
+void s3eDebugReadConfig(int32 flag)
+{
+    s3eDebugGlobals& g = G();
+    if (flag == 0) {
+        g.errorMode = 0;
+        g.assertMode = 0;
+        g.traceToConsole = settingOr("SysTraceToConsole", g.traceToConsole) ? 1 : 0;
+        const bool toFile = settingOr("SysTraceToFile", 0) != 0;
+        if (toFile && !g.traceFile) {
+            if (startTraceToFile())
+                writeBanner();
+        } else if (!toFile && g.traceFile) {
+            stopTraceToFile();
+        } else if (toFile) {
+            writeBanner();
+        }
+        g.traceEnabled = settingOr("SysTrace", 0) ? 1 : 0;
+    }
+
+    g.assertMode = (settingOr("SysAssertDontStop", 0) || settingOr("AssertDontStop", 0)) ? 1 : 0;
+    g.assertEnabled = settingOr("SysAssert", 1) ? 1 : 0;
+    int dontStop = 0;
+    g.errorMode = (!settingPresent("SysErrorDontStop", &dontStop) || dontStop == 1) ? 1 : 0;
+
+    const int quitAfter = settingOr("SysQuitAfterTime", -1);
+    const int autoStop = settingOr("AutoStop", -1);
+    const int stopAt = quitAfter > autoStop ? quitAfter : autoStop;
+    if (stopAt >= 0) {
+        S3E_TRACE("DEVICE_VERBOSE", "Marking for autostop %d", stopAt);
+        {
+            Guard guard(lock());
+            g.autoStopTime = (uint64)stopAt;
+            g.autoStopArmed = 1;
+        }
+        // An unattended run must not wait for a button.
+        if (g.errorMode == 0)
+            g.errorMode = 2;
+        if (g.assertMode == 0)
+            g.assertMode = 2;
+    }
+}
+
+s3eResult s3eDebugInit(void)
+{
+    s3eDebugGlobals& g = G();
+    g.assertEnabled = 1;
+    if (g.traceEnabled) {
+        g.traceToConsole = std::getenv("S3E_QUIET") == nullptr ? 1 : 0;
+        s3eDebugTraceLinef("-- START TRACE --");
+        if (!g.traceFile)
+            startTraceToFile();
+        writeBanner();
+    }
+    return S3E_RESULT_SUCCESS;
+}
+
+void s3eDebugTerminate(void)
+{
+    s3eDebugTraceLinef("-- END TRACE --");
+    Guard guard(lock());
+    closeTraceFile();
+    s3eFreeGlobals(S3E_MODULE_DEBUG, &g_s3eDebugGlobals, sizeof(g_s3eDebugGlobals));
+}
+
+} // extern "C"

@@ -1,0 +1,51 @@
+// Brings the platform modules up as start-up does, on the virtual clock, without a window.
+#ifndef SKELDON_TESTS_PLATFORM_FIXTURE_H
+#define SKELDON_TESTS_PLATFORM_FIXTURE_H
+
+#include "FakeClock.h"
+
+#include "s3eCallbacks.h"
+#include "s3eConfig.h"
+#include "s3eDevice.h"
+#include "s3eError.h"
+#include "s3eTimer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+class PlatformFixture : public ::testing::Test {
+protected:
+    // Each read of the clock moves it on by this much, so loops that only wait still advance.
+    static constexpr uint64_t kAdvancePerReadUs = 50;
+
+    void SetUp() override { bringUp(true); }
+    void TearDown() override
+    {
+        s3eDeviceTerminate();
+        FakeClock::uninstall();
+    }
+
+    void bringUp(bool withDisplay)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        FakeClock::install();
+        ASSERT_TRUE(s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE));
+        ASSERT_TRUE(s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER));
+        ASSERT_TRUE(s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG));
+        ASSERT_TRUE(s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS));
+        ASSERT_TRUE(s3eDeviceBringUp_internal("ERROR", errorInit, S3E_DEVICE_INIT_ERROR));
+        if (withDisplay) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        FakeClock::advancePerReadUs = kAdvancePerReadUs;
+    }
+
+private:
+    static s3eResult errorInit() { return (s3eResult)s3eErrorInit(); }
+};
+
+#endif
