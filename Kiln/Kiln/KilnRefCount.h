@@ -1,0 +1,201 @@
+// Intrusive reference counting: the ownership model of nearly every engine, framework
+// and game class. This header is included everywhere; keep it free of heavy includes.
+#ifndef KILN_REFCOUNT_H
+#define KILN_REFCOUNT_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+template <class T>
+class Ptr;
+
+namespace Kiln {
+
+// Base of every counted class. A new object has count 0 and belongs to nobody until
+// the first owning handle takes it; the handle that drops the last reference deletes
+// it. Objects that no handle ever took (members, locals) are never deleted here.
+class RefCount {
+public:
+    RefCount() noexcept : refCount(0) {}
+    // A copy is a new object: it has owners of its own, none of the original's.
+    RefCount(const RefCount&) noexcept : refCount(0) {}
+    RefCount& operator=(const RefCount&) noexcept { return *this; }
+    virtual ~RefCount();
+
+    void IncRef() const noexcept { refCount.fetch_add(1, std::memory_order_acq_rel); }
+
+    // The thread whose decrement reaches 0 deletes the object.
+    void DecRef() const noexcept {
+        if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    int32_t GetRefCount() const noexcept { return refCount.load(std::memory_order_acquire); }
+
+private:
+    mutable std::atomic<int32_t> refCount;
+};
+
+// Owning handle. Holding a non-null pointer means owning exactly one reference.
+// Assignment takes the new reference before dropping the old one, so assigning the
+// object already held (directly or through an alias) never frees it. T must be a
+// complete type wherever a handle is made, assigned or destroyed.
+template <class T>
+class RefCountedPtr {
+public:
+    RefCountedPtr() noexcept : ptr(nullptr) {}
+    RefCountedPtr(std::nullptr_t) noexcept : ptr(nullptr) {}
+    RefCountedPtr(T* p) noexcept : ptr(p) {
+        if (ptr) ptr->IncRef();
+    }
+    RefCountedPtr(const RefCountedPtr& o) noexcept : RefCountedPtr(o.ptr) {}
+    template <class U>
+    RefCountedPtr(const RefCountedPtr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
+    RefCountedPtr(RefCountedPtr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
+    template <class U>
+    RefCountedPtr(const ::Ptr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
+    ~RefCountedPtr() { Free(); }
+
+    RefCountedPtr& operator=(T* p) noexcept {
+        if (p) p->IncRef();
+        T* old = ptr;
+        ptr = p;
+        if (old) old->DecRef();
+        return *this;
+    }
+    RefCountedPtr& operator=(std::nullptr_t) noexcept {
+        Free();
+        return *this;
+    }
+    RefCountedPtr& operator=(const RefCountedPtr& o) noexcept { return *this = o.ptr; }
+    template <class U>
+    RefCountedPtr& operator=(const RefCountedPtr<U>& o) noexcept {
+        return *this = o.Get();
+    }
+    RefCountedPtr& operator=(RefCountedPtr&& o) noexcept {
+        if (this != &o) {
+            T* old = ptr;
+            ptr = o.ptr;
+            o.ptr = nullptr;
+            if (old) old->DecRef();
+        }
+        return *this;
+    }
+    template <class U>
+    RefCountedPtr& operator=(const ::Ptr<U>& o) noexcept {
+        return *this = o.Get();
+    }
+
+    // Drops the held reference (if any); the handle becomes null.
+    void Free() noexcept {
+        T* old = ptr;
+        ptr = nullptr;
+        if (old) old->DecRef();
+    }
+
+    T* Get() const noexcept { return ptr; }
+    operator T*() const noexcept { return ptr; }
+    T* operator->() const noexcept { return ptr; }
+    T& operator*() const noexcept { return *ptr; }
+
+private:
+    T* ptr;
+};
+
+// Non-owning pointer: takes no reference, never deletes, and is not cleared when its
+// object dies. Used as a plain back reference and as an identity key.
+template <class T>
+class WeakPtr {
+public:
+    WeakPtr() noexcept : ptr(nullptr) {}
+    WeakPtr(T* p) noexcept : ptr(p) {}
+    WeakPtr(const WeakPtr& o) noexcept = default;
+    WeakPtr& operator=(const WeakPtr& o) noexcept = default;
+    WeakPtr& operator=(T* p) noexcept {
+        ptr = p;
+        return *this;
+    }
+    ~WeakPtr() = default;
+
+    bool operator==(const WeakPtr& o) const noexcept { return ptr == o.ptr; }
+    bool operator==(T* p) const noexcept { return ptr == p; }
+    bool operator==(std::nullptr_t) const noexcept { return ptr == nullptr; }
+
+    void Free() noexcept { ptr = nullptr; }
+
+    T* Get() const noexcept { return ptr; }
+    operator T*() const noexcept { return ptr; }
+    T* operator->() const noexcept { return ptr; }
+    T& operator*() const noexcept { return *ptr; }
+
+private:
+    T* ptr;
+};
+
+}  // namespace Kiln
+
+// The second owning handle, at global scope; it behaves exactly as Kiln::RefCountedPtr
+// and converts to and from it.
+template <class T>
+class Ptr {
+public:
+    Ptr() noexcept : ptr(nullptr) {}
+    Ptr(std::nullptr_t) noexcept : ptr(nullptr) {}
+    Ptr(T* p) noexcept : ptr(p) {
+        if (ptr) ptr->IncRef();
+    }
+    Ptr(const Ptr& o) noexcept : Ptr(o.ptr) {}
+    template <class U>
+    Ptr(const Ptr<U>& o) noexcept : Ptr(o.Get()) {}
+    template <class U>
+    Ptr(const Kiln::RefCountedPtr<U>& o) noexcept : Ptr(o.Get()) {}
+    Ptr(Ptr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
+    ~Ptr() { Free(); }
+
+    Ptr& operator=(T* p) noexcept {
+        if (p) p->IncRef();
+        T* old = ptr;
+        ptr = p;
+        if (old) old->DecRef();
+        return *this;
+    }
+    Ptr& operator=(std::nullptr_t) noexcept {
+        Free();
+        return *this;
+    }
+    Ptr& operator=(const Ptr& o) noexcept { return *this = o.ptr; }
+    template <class U>
+    Ptr& operator=(const Ptr<U>& o) noexcept {
+        return *this = o.Get();
+    }
+    template <class U>
+    Ptr& operator=(const Kiln::RefCountedPtr<U>& o) noexcept {
+        return *this = o.Get();
+    }
+    Ptr& operator=(Ptr&& o) noexcept {
+        if (this != &o) {
+            T* old = ptr;
+            ptr = o.ptr;
+            o.ptr = nullptr;
+            if (old) old->DecRef();
+        }
+        return *this;
+    }
+
+    void Free() noexcept {
+        T* old = ptr;
+        ptr = nullptr;
+        if (old) old->DecRef();
+    }
+
+    T* Get() const noexcept { return ptr; }
+    operator T*() const noexcept { return ptr; }
+    T* operator->() const noexcept { return ptr; }
+    T& operator*() const noexcept { return *ptr; }
+
+private:
+    T* ptr;
+};
+
+#endif

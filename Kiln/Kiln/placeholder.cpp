@@ -1,1 +1,0 @@
-int skeldon_kiln_placeholder;
