@@ -1,0 +1,216 @@
+#include "Kiln/KilnBaseApp.h"
+
+#include "Kiln/Gestures/KilnGestureEngine.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnImGuiBackend.h"
+#include "Kiln/KilnParticleEffectManager.h"
+#include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnSoundSystem.h"
+#include "Kiln/KilnString.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnHttpManager.h"
+
+#include "TEV/TEVImGuiConsoleWidget.h"
+
+#include "IwGeomFMat.h"
+#include "s3eDevice.h"
+#include "s3eKeyboard.h"
+#include "s3ePointer.h"
+#include "s3eSurface.h"
+#include "s3eTimer.h"
+
+namespace Kiln {
+
+uint32_t BaseApp::lastTimingYield = 0;
+uint32_t BaseApp::lastTimingUpdate = 0;
+uint32_t BaseApp::lastTimingDraw = 0;
+uint32_t BaseApp::lastTimingBGFX = 0;
+uint32_t BaseApp::lastTimingLateUpdate = 0;
+bool BaseApp::shuttingDown = false;
+
+namespace {
+
+const int kSoundChannels = 16;
+
+float frameTimeOf(int rate)
+{
+    return 1000.0f / (float)rate;
+}
+
+}  // namespace
+
+BaseApp::BaseApp()
+{
+    CIwFMat& identity = CIwFMat::g_Identity;
+    identity.SetZero();
+    identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = 1.0f;
+    Config::Init2F();
+    renderer = new Renderer;
+    s3eDeviceRegister(S3E_DEVICE_PAUSE, OnPauseCallback, this);
+    s3eDeviceRegister(S3E_DEVICE_UNPAUSE, OnResumeCallback, this);
+    s3eDeviceRegister(S3E_DEVICE_EXIT, OnExitCallback, this);
+    HttpManager::CreateInstance();
+    Singleton<SoundSystem>::CreateInstance()->Init(kSoundChannels);
+    Singleton<ResourceManager>::CreateInstance();
+    Singleton<ParticleEffectManager>::CreateInstance();
+    Singleton<GestureEngine>::CreateInstance()->init();
+}
+
+BaseApp::~BaseApp()
+{
+    s3eDeviceUnRegister(S3E_DEVICE_PAUSE, OnPauseCallback);
+    s3eDeviceUnRegister(S3E_DEVICE_UNPAUSE, OnResumeCallback);
+    s3eDeviceUnRegister(S3E_DEVICE_EXIT, OnExitCallback);
+    Singleton<GestureEngine>::DestroyInstance();
+    Singleton<ParticleEffectManager>::DestroyInstance();
+    Singleton<ResourceManager>::DestroyInstance();
+    if (SoundSystem* sound = Singleton<SoundSystem>::_instance) {
+        sound->Stop();
+        sound->Release();
+    }
+    Singleton<SoundSystem>::DestroyInstance();
+    HttpManager::DestroyInstance();
+    renderer->Terminate();
+    renderer = nullptr;
+}
+
+void BaseApp::run(BaseGame* g)
+{
+    g->LoadConfig("rom://config");
+    g->LoadOptions("options");
+    if (!g->InitWindowWhenDeferred())
+        return;
+    renderer->Initialize();
+    g->SetRenderer(renderer.Get());
+    game = g;
+    g->init();
+    Singleton<GestureEngine>::_instance->SetDpi((int)VirtualScreen::GetScreenDPI());
+
+    uint64_t last = s3eTimerGetMs();
+    float frameTime = frameTimeOf(frameRate);
+
+    if (!s3eDeviceCheckQuitRequest()) {
+        for (;;) {
+            if (g->quitRequested)
+                break;
+            const uint64_t t0 = s3eTimerGetUSTNanoseconds();
+            const uint64_t now = s3eTimerGetMs();
+            float elapsed = (float)(now - last);
+            if (frameTime > elapsed) {
+                s3eDeviceYield((int32_t)(frameTime - elapsed));
+                if (s3eDeviceCheckQuitRequest())
+                    break;
+                continue;
+            }
+            s3eDeviceYield(0);
+            const uint64_t t1 = s3eTimerGetUSTNanoseconds();
+            if (resumePending) {
+                // The time spent in the background reaches the game once; the frame
+                // itself advances by exactly one frame time.
+                g->OnResumeUpdate(elapsed - frameTime);
+                resumePending = false;
+                elapsed = frameTime;
+            }
+            s3ePointerUpdate();
+            s3eKeyboardUpdate();
+            Singleton<SoundSystem>::_instance->Update(elapsed);
+            HttpManager::update();
+            ImGui_TEV_NewFrame();
+            Singleton<GestureEngine>::_instance->update(elapsed);
+            if (!g->update(elapsed))
+                break;
+            const uint64_t t2 = s3eTimerGetUSTNanoseconds();
+            g->draw(true);
+            const uint64_t t3 = s3eTimerGetUSTNanoseconds();
+            s3eSurfaceSwapBuffers();
+            const uint64_t t4 = s3eTimerGetUSTNanoseconds();
+
+            if (g->newDefaultFrameRateRequested) {
+                g->newDefaultFrameRateRequested = false;
+                defaultFrameRate = frameRate = g->requestedFrameRate;
+                frameTime = frameTimeOf(frameRate);
+            }
+            if (g->resetFrameRateRequested) {
+                g->resetFrameRateRequested = false;
+                frameRate = defaultFrameRate;
+                g->requestedFrameRate = defaultFrameRate;
+                frameTime = frameTimeOf(frameRate);
+            }
+            if (g->temporaryFrameRateRequested) {
+                g->temporaryFrameRateRequested = false;
+                frameRate = g->requestedFrameRate;
+                frameTime = frameTimeOf(frameRate);
+            }
+
+            const uint64_t t5 = s3eTimerGetUSTNanoseconds();
+            lastTimingYield = (uint32_t)(t1 - t0);
+            lastTimingUpdate = (uint32_t)(t2 - t1);
+            lastTimingDraw = (uint32_t)(t3 - t2);
+            lastTimingBGFX = (uint32_t)(t4 - t3);
+            lastTimingLateUpdate = (uint32_t)(t5 - t4);
+            last = now;
+            if (s3eDeviceCheckQuitRequest())
+                break;
+        }
+    }
+
+    shuttingDown = true;
+    g->Release();
+}
+
+void BaseApp::OnPauseMethod()
+{
+    TEV::IM_LOG_INFO(String::Wrap("App"), String::Wrap("Paused"));
+    if (paused)
+        return;
+    paused = true;
+    if (game)
+        game->OnPauseMethod();
+}
+
+void BaseApp::OnResumeMethod()
+{
+    TEV::IM_LOG_INFO(String::Wrap("App"), String::Wrap("Resumed"));
+    if (!paused)
+        return;
+    paused = false;
+    resumePending = true;
+    if (game)
+        game->OnResumeMethod();
+}
+
+void BaseApp::OnExitMethod()
+{
+    if (game)
+        game->OnExitMethod();
+}
+
+int32_t BaseApp::OnPauseCallback(void*, void* userData)
+{
+    static_cast<BaseApp*>(userData)->OnPauseMethod();
+    return 1;
+}
+
+int32_t BaseApp::OnResumeCallback(void*, void* userData)
+{
+    static_cast<BaseApp*>(userData)->OnResumeMethod();
+    return 1;
+}
+
+int32_t BaseApp::OnExitCallback(void*, void* userData)
+{
+    static_cast<BaseApp*>(userData)->OnExitMethod();
+    return 1;
+}
+
+void BaseApp::ResetToDefaultFrameRate()
+{
+    frameRate = defaultFrameRate;
+    if (game)
+        game->requestedFrameRate = defaultFrameRate;
+}
+
+}  // namespace Kiln

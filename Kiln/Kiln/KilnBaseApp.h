@@ -1,0 +1,56 @@
+// The application object: owns the frame loop and the process-wide engine services.
+#ifndef KILN_BASE_APP_H
+#define KILN_BASE_APP_H
+
+#include "Kiln/KilnRefCount.h"
+
+#include <cstdint>
+
+namespace Kiln {
+
+class BaseGame;
+class Renderer;
+
+class BaseApp : public RefCount {
+public:
+    BaseApp();
+    ~BaseApp() override;
+
+    // The frame loop; returns when it has ended.
+    virtual void run(BaseGame* game);
+    virtual void OnPauseMethod();
+    virtual void OnResumeMethod();
+    virtual void OnExitMethod();
+
+    static int32_t OnPauseCallback(void* systemData, void* userData);
+    static int32_t OnResumeCallback(void* systemData, void* userData);
+    static int32_t OnExitCallback(void* systemData, void* userData);
+
+    void ResetToDefaultFrameRate();
+
+    int GetDefaultFrameRate() const { return defaultFrameRate; }
+    int GetFrameRate() const { return frameRate; }
+    Renderer* GetRenderer() const { return renderer.Get(); }
+    bool IsPaused() const { return paused; }
+
+    // Nanoseconds spent in each phase of the last frame (low 32 bits).
+    static uint32_t lastTimingYield;
+    static uint32_t lastTimingUpdate;
+    static uint32_t lastTimingDraw;
+    static uint32_t lastTimingBGFX;
+    static uint32_t lastTimingLateUpdate;
+    // Set when the loop has ended; textures then leave the renderer's objects alone.
+    static bool shuttingDown;
+
+private:
+    int32_t defaultFrameRate = 60;
+    int32_t frameRate = 60;
+    Ptr<Renderer> renderer;
+    BaseGame* game = nullptr;
+    bool paused = false;
+    bool resumePending = false;
+};
+
+}  // namespace Kiln
+
+#endif

@@ -1,0 +1,631 @@
+#include "Kiln/KilnBaseGame.h"
+
+#include "Kiln/Gestures/KilnGestureEngine.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnGameSession.h"
+#include "Kiln/KilnImGuiBackend.h"
+#include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnNetClient.h"
+
+#include "s3eCallbacks.h"
+#include "s3eDevice.h"
+#include "s3eServices.h"
+#include "s3eSurface.h"
+#include "s3eTimer.h"
+#include "s3eWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace Kiln {
+
+namespace {
+
+thread_local BaseGame* currentGame = nullptr;
+
+// The debug console's chord: Ctrl, Shift and D held together.
+const int32_t kConsoleChord[] = {6, 5, 26};
+
+GestureEngine* gestureEngine()
+{
+    return Singleton<GestureEngine>::_instance;
+}
+
+void crashContext(const char* format, const char* a, const char* b = "")
+{
+    char line[256];
+    std::snprintf(line, sizeof line, format, a, b);
+    s3eFirebaseLogCrashContextMessage(line);
+}
+
+}  // namespace
+
+BaseGame* GetGame()
+{
+    return currentGame;
+}
+
+BaseGame::BaseGame()
+{
+    netClient = new NetClient(this);
+    currentGame = this;
+}
+
+BaseGame::~BaseGame()
+{
+    beingDestroyed = true;
+    if (currentGame == this)
+        currentGame = nullptr;
+    if (keyboardRegistered)
+        s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
+    heldKeys.clear();
+    renderer = nullptr;
+    netClient = nullptr;
+    virtualScreen = nullptr;
+    nextGameSession = nullptr;
+    gameSession = nullptr;
+    scenesToRelease.clear();
+    loadingScene = nullptr;
+    requestedMainScene = nullptr;
+    mainScene = nullptr;
+    scenes.clear();
+}
+
+void BaseGame::Clear()
+{
+    if (gameSession)
+        gameSession->Release();
+    gameSession = nullptr;
+    nextGameSession = nullptr;
+    for (Ptr<BaseScene>& s : scenes)
+        s = nullptr;
+    requestedMainScene = nullptr;
+}
+
+void BaseGame::init()
+{
+    virtualScreen = new VirtualScreen;
+    InitVirtualScreen(*virtualScreen);
+    windowModeChangeRequested = true;
+    s3eSurfaceSetInt(S3E_SURFACE_DEVICE_ORIENTATION_LOCK,
+                     virtualScreen->GetVirtualWidth() > virtualScreen->GetVirtualHeight() ? 2 : 1);
+    virtualScreen->update();
+    if (loadingSceneShown && loadingScene)
+        loadingScene->releaseResources();
+    sceneChangeTime = s3eTimerGetMs();
+    if (!keyboardRegistered)
+        keyboardRegistered = s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler, this) == S3E_RESULT_SUCCESS;
+    ImGui_TEV_Init(true);
+}
+
+void BaseGame::draw(bool withDebugInterface)
+{
+    if (!renderer)
+        return;
+    drawFrame(withDebugInterface);
+}
+
+void BaseGame::drawFrame(bool withDebugInterface)
+{
+    if (!renderer)
+        return;
+    renderer->Cleanup();
+    renderer->Begin(nullptr);
+    if (withDebugInterface)
+        DrawImGui();
+    // From the top down: scenes under a full-screen opaque one are skipped unless they
+    // insist; the stack position keeps the order on screen whatever the call order.
+    bool covered = false;
+    for (size_t i = scenes.size(); i-- > 0;) {
+        BaseScene* s = scenes[i].Get();
+        if (!s || !s->IsValid() || s->IsDrawPaused())
+            continue;
+        if (covered && !s->ForceAlwaysDraw())
+            continue;
+        s->draw(BaseScene::DrawParams{renderer.Get(), (unsigned)i});
+        if (!covered)
+            covered = s->IsFullscreenOpaque();
+    }
+    renderer->End();
+}
+
+bool BaseGame::update(float ms)
+{
+    // Real-time countdowns first.
+    if (windowModeCountdown > 0) {
+        const float left = windowModeCountdown - ms / 1000.0f;
+        if (left <= 0)
+            FinishWindowModeCountdown(false);
+        else
+            windowModeCountdown = left;
+    }
+    if (screenAwakeCountdown > 0)
+        screenAwakeCountdown -= ms / 1000.0f;
+    const bool saverWanted = screenAwakeCountdown <= 0;
+    if (saverWanted != screenSaverEnabled) {
+        screenSaverEnabled = saverWanted;
+        if (saverWanted)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+    if (virtualScreen) {
+        const float keyboardHeight = virtualScreen->GetKeyboardHeight();
+        if (virtualScreen->update()) {
+            OnScreenChanged(*virtualScreen);
+            if (keyboardHeight != virtualScreen->GetKeyboardHeight())
+                OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
+        }
+    }
+
+    float step = ms;
+    if (skipNextTimeStep) {
+        skipNextTimeStep = false;
+        step = 0;
+    }
+    step *= timeScale;
+
+    timerManager.Update(step);
+    AnimTimeline::updateRunCount();
+
+    // Key repeat, in key-code order; a long step can deliver several repeats. A handler
+    // may change the held keys (a scene leaving drops its repeats), so walk a snapshot of
+    // the codes and look each entry up afresh.
+    std::array<int32_t, S3E_KEY_COUNT> keys;
+    size_t keyCount = 0;
+    for (const auto& held : heldKeys)
+        if (keyCount < keys.size())
+            keys[keyCount++] = held.first;
+    for (size_t k = 0; k < keyCount; ++k) {
+        auto it = heldKeys.find(keys[k]);
+        if (it == heldKeys.end())
+            continue;
+        it->second.countdown -= step;
+        while (it != heldKeys.end() && it->second.countdown <= 0) {
+            KeyRepeat r = it->second;
+            int result = 0;
+            if (r.game)
+                result = r.game->ProcessKeyEvent(&r.event);
+            else if (r.scene)
+                result = r.scene->ProcessKeyboardEvent(&r.event);
+            it = heldKeys.find(keys[k]);
+            if (it == heldKeys.end())
+                break;
+            if (result == 0) {
+                heldKeys.erase(it);
+                break;
+            }
+            it->second.countdown += keyRepeatInterval;
+        }
+    }
+
+    while (!scenesToRelease.empty())
+        scenesToRelease.pop_back();
+
+    if (requestedMainScene != mainScene) {
+        if (loadingScene && !loadingSceneShown && IsAbleToShowLoadingScene())
+            showLoadingSceneNow();
+        ClearScenes();
+        if (gameSessionChangePending) {
+            if (gameSession)
+                gameSession->Release();
+            gameSession = nextGameSession;
+            nextGameSession = nullptr;
+            if (gameSession)
+                gameSession->Init();
+            else if (netClient)
+                netClient->CloseSession();
+            gameSessionChangePending = false;
+        }
+        if (requestedMainScene) {
+            mainScene = requestedMainScene;
+            AddScene(mainScene.Get());
+            if (loadingSceneShown && IsAbleToHideLoadingScene()) {
+                loadingSceneShown = false;
+                RemoveScene(loadingScene.Get(), false);
+            }
+            sceneChangeTime = s3eTimerGetMs();
+        }
+    }
+
+    if (networkUpdateEnabled && netClient) {
+        const int before = netClient->GetState();
+        netClient->Update(step);
+        ProcessEvents(step);
+        if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
+            OnNetClientFailed();
+    }
+
+    if (gameSession)
+        gameSession->update(step);
+
+    // By position over the live stack: a scene added on top during the pass is updated
+    // in the same pass.
+    bool result = true;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        BaseScene* s = scenes[i].Get();
+        if (!s || s->IsUpdatePaused() || !s->IsValid())
+            continue;
+        if (!s->update(step)) {
+            result = false;
+            break;
+        }
+    }
+
+    // Scenes whose timed removal expired leave the stack, even after a false update.
+    for (size_t i = 0; i < scenes.size();) {
+        BaseScene* s = scenes[i].Get();
+        if (!s || s->IsValid()) {
+            ++i;
+            continue;
+        }
+        Ptr<BaseScene> keep = scenes[i];
+        scenes.erase(scenes.begin() + (long)i);
+        s->releaseResources();
+        s->removeCountdown = -1.0f;
+        i = 0;
+    }
+    return result;
+}
+
+void BaseGame::OnResumeUpdate(float) {}
+
+void BaseGame::ProcessEvents(float) {}
+
+void BaseGame::changeScene(const RefCountedPtr<BaseScene>& scene)
+{
+    requestedMainScene = scene.Get();
+}
+
+BaseScene* BaseGame::GetScene(unsigned index) const
+{
+    return index < scenes.size() ? scenes[index].Get() : nullptr;
+}
+
+BaseScene* BaseGame::GetSceneByHash(const char* className) const
+{
+    for (const Ptr<BaseScene>& s : scenes)
+        if (s && s->Is(className))
+            return s.Get();
+    return nullptr;
+}
+
+void BaseGame::OnScreenChanged(const VirtualScreen& screen)
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (BaseScene* s = scenes[i].Get(); s && s->IsValid())
+            s->OnScreenSizeChanged(screen);
+}
+
+void BaseGame::Release()
+{
+    if (keyboardRegistered) {
+        s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
+        keyboardRegistered = false;
+    }
+    ImGui_TEV_Shutdown();
+}
+
+void BaseGame::OnPauseMethod()
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (BaseScene* s = scenes[i].Get(); s && s->IsValid())
+            s->OnAppPause();
+}
+
+void BaseGame::OnResumeMethod()
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (BaseScene* s = scenes[i].Get(); s && s->IsValid())
+            s->OnAppResume();
+}
+
+void BaseGame::OnExitMethod() {}
+
+int BaseGame::ProcessKeyEvent(s3eKeyboardEvent*)
+{
+    for (int32_t key : kConsoleChord)
+        if (!(s3eKeyboardGetKeyState(key) & S3E_KEY_STATE_DOWN))
+            return 0;
+    debugConsoleVisible = !debugConsoleVisible;
+    return 1;
+}
+
+Ptr<BaseScene> BaseGame::getCurrentScene() const
+{
+    return mainScene;
+}
+
+Ptr<BaseScene> BaseGame::GetMainScene() const
+{
+    return mainScene;
+}
+
+void BaseGame::SetMainScene(BaseScene* scene)
+{
+    mainScene = scene;
+}
+
+void BaseGame::AddScene(BaseScene* scene)
+{
+    if (!scene)
+        return;
+    crashContext("AddScene(%s)", scene->GetTEVClassName());
+    scene->game = this;
+    scenes.push_back(scene);
+    scene->loadResources();
+    if (virtualScreen)
+        scene->OnScreenSizeChanged(*virtualScreen);
+    scene->update(0);
+    applyPermanentLayers();
+}
+
+void BaseGame::applyPermanentLayers()
+{
+    std::vector<BaseScene*> bottom, top;
+    for (const Ptr<BaseScene>& s : scenes) {
+        if (!s || !s->permanent)
+            continue;
+        if (s->permanentLayer == 2)
+            bottom.push_back(s.Get());
+        else if (s->permanentLayer == 1)
+            top.push_back(s.Get());
+    }
+    for (BaseScene* s : bottom)
+        SendSceneToBack(s);
+    for (BaseScene* s : top)
+        BringSceneToFront(s);
+}
+
+void BaseGame::RemoveScene(BaseScene* scene, bool safely)
+{
+    crashContext("RemoveScene(%s%s)", scene ? scene->GetTEVClassName() : "nullptr", safely ? ", safely" : "");
+    const int index = GetSceneId(scene);
+    if (index < 0)
+        return;
+    if (GestureEngine* g = gestureEngine())
+        g->reset(scene);
+    Ptr<BaseScene> keep = scenes[(size_t)index];
+    scenes.erase(scenes.begin() + index);
+    // A repeat must not reach a scene that has left the stack.
+    for (auto it = heldKeys.begin(); it != heldKeys.end();)
+        it = it->second.scene == scene ? heldKeys.erase(it) : std::next(it);
+    scene->releaseResources();
+    if (safely)
+        scenesToRelease.push_back(keep);
+}
+
+void BaseGame::RemoveScene(const char* className)
+{
+    if (BaseScene* s = GetSceneByHash(className))
+        RemoveScene(s, false);
+}
+
+void BaseGame::AddPermanentScene(BaseScene* scene)
+{
+    AddScene(scene);
+    if (scene)
+        scene->permanent = true;
+}
+
+void BaseGame::ClearScenes()
+{
+    if (GestureEngine* g = gestureEngine())
+        g->reset(nullptr);
+    for (size_t i = 0; i < scenes.size();) {
+        BaseScene* s = scenes[i].Get();
+        if (s && !s->permanent)
+            RemoveScene(s, false);
+        else
+            ++i;
+    }
+}
+
+void BaseGame::ClearPermanentScenes()
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (BaseScene* s = scenes[i].Get())
+            s->releaseResources();
+}
+
+void BaseGame::BringSceneToFront(BaseScene* scene)
+{
+    const int index = GetSceneId(scene);
+    if (index >= 0)
+        BringSceneToFront((unsigned)index);
+}
+
+void BaseGame::BringSceneToFront(unsigned index)
+{
+    std::rotate(scenes.begin() + index, scenes.begin() + index + 1, scenes.end());
+}
+
+void BaseGame::SendSceneToBack(BaseScene* scene)
+{
+    const int index = GetSceneId(scene);
+    if (index >= 0)
+        SendSceneToBack((unsigned)index);
+}
+
+void BaseGame::SendSceneToBack(unsigned index)
+{
+    std::rotate(scenes.begin(), scenes.begin() + index, scenes.begin() + index + 1);
+}
+
+void BaseGame::MoveSceneUp(BaseScene* scene)
+{
+    const int index = GetSceneId(scene);
+    if (index >= 0)
+        MoveSceneUp((unsigned)index);
+}
+
+void BaseGame::MoveSceneUp(unsigned index)
+{
+    if (index + 1 < scenes.size())
+        std::swap(scenes[index], scenes[index + 1]);
+}
+
+void BaseGame::MoveSceneDown(BaseScene* scene)
+{
+    const int index = GetSceneId(scene);
+    if (index >= 0)
+        MoveSceneDown((unsigned)index);
+}
+
+void BaseGame::MoveSceneDown(unsigned index)
+{
+    if (index > 0 && index < scenes.size())
+        std::swap(scenes[index], scenes[index - 1]);
+}
+
+void BaseGame::MoveSceneBelowScene(BaseScene* scene, const char* className)
+{
+    const int start = GetSceneId(scene);
+    if (start < 0)
+        return;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        BaseScene* target = scenes[i].Get();
+        if (!target || target == scene || !target->Is(className) || (int)i >= start)
+            continue;
+        int at = GetSceneId(scene);
+        while (at > GetSceneId(target)) {
+            MoveSceneDown((unsigned)at);
+            --at;
+        }
+    }
+}
+
+int BaseGame::GetSceneId(BaseScene* scene) const
+{
+    if (!scene)
+        return -1;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].Get() == scene)
+            return (int)i;
+    return -1;
+}
+
+void BaseGame::SetLoadingScene(BaseScene* scene)
+{
+    loadingScene = scene;
+    if (scene)
+        scene->game = this;
+}
+
+void BaseGame::showLoadingSceneNow()
+{
+    loadingSceneShown = true;
+    AddScene(loadingScene.Get());
+    loadingScene->permanent = true;
+    loadingScene->permanentLayer = 1;
+    drawFrame(false);
+    s3eSurfaceSwapBuffers();
+}
+
+void BaseGame::ShowLoadingScene()
+{
+    if (loadingScene)
+        showLoadingSceneNow();
+}
+
+void BaseGame::HideLoadingScene()
+{
+    loadingSceneShown = false;
+    RemoveScene(loadingScene.Get(), false);
+}
+
+void BaseGame::ForceScreenAwake(float seconds)
+{
+    screenAwakeCountdown = std::max(screenAwakeCountdown, seconds);
+}
+
+void BaseGame::LoadConfig(const char*) {}
+
+void BaseGame::LoadOptions(const char*) {}
+
+bool BaseGame::InitWindowWhenDeferred()
+{
+    if (!s3eIsDisplaySubsystemInitDeferred())
+        return true;
+    if (s3eCreateWindowDefault() != S3E_RESULT_SUCCESS)
+        return false;
+    if (s3eInitDisplaySubsystems() != S3E_RESULT_SUCCESS)
+        return false;
+    if (ResourceManager* rm = Singleton<ResourceManager>::_instance)
+        rm->SetUseSD(ResourceManager::ShouldUseSDByDefault());
+    return true;
+}
+
+void BaseGame::FinishWindowModeCountdown(bool)
+{
+    if (windowModeCountdown <= 0)
+        return;
+    windowModeCountdown = 0;
+}
+
+void BaseGame::SetRenderer(Renderer* r)
+{
+    renderer = r;
+    ImGui_TEV_SetRenderer(r);
+}
+
+int32_t BaseGame::KeyboardHandler(void* systemData, void* userData)
+{
+    BaseGame* game = static_cast<BaseGame*>(userData);
+    if (game && systemData)
+        game->routeKeyEvent(static_cast<s3eKeyboardEvent*>(systemData));
+    return 0;
+}
+
+void BaseGame::routeKeyEvent(s3eKeyboardEvent* event)
+{
+    const int32_t key = event->m_Key;
+    const bool pressed = event->m_Pressed != 0;
+    if (!pressed)
+        heldKeys.erase(key);
+
+    const int own = ProcessKeyEvent(event);
+    if (own == 1)
+        return;
+    if (own == 2) {
+        heldKeys[key] = KeyRepeat{*event, this, nullptr, keyRepeatDelay};
+        return;
+    }
+
+    // Handlers may change the stack: walk a copy of it.
+    const std::vector<Ptr<BaseScene>> stack = scenes;
+    for (size_t i = stack.size(); i-- > 0;) {
+        BaseScene* s = stack[i].Get();
+        if (!s || !s->IsValid() || s->paused)
+            continue;
+        const int r = s->ProcessKeyboardEvent(event);
+        if (r == 1)
+            return;
+        if (r == 2) {
+            heldKeys[key] = KeyRepeat{*event, nullptr, s, keyRepeatDelay};
+            return;
+        }
+    }
+
+    if (key != s3eKeyBack && key != s3eKeyEsc)
+        return;
+    if (pressed) {
+        backKeyDown = true;
+        return;
+    }
+    if (!backKeyDown)
+        return;
+    backKeyDown = false;
+    for (size_t i = stack.size(); i-- > 0;)
+        if (BaseScene* s = stack[i].Get(); s && s->OnBackButtonTapped())
+            return;
+}
+
+}  // namespace Kiln

@@ -1,0 +1,81 @@
+// The base of every screen and overlay on the game object's scene stack.
+#ifndef KILN_BASE_SCENE_H
+#define KILN_BASE_SCENE_H
+
+#include "Kiln/KilnClassName.h"
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSoftLink.h"
+
+struct s3eKeyboardEvent;
+
+namespace Kiln {
+
+class BaseGame;
+class GestureAccepter;
+class GestureEvent;
+class Renderer;
+class VirtualScreen;
+
+class BaseScene : public RefCount, public RemoveSoftLinks {
+public:
+    KILN_CLASS_NAME_ROOT()
+
+    struct DrawParams {
+        Renderer* renderer;
+        // Position in the stack, 0 = bottom.
+        unsigned position;
+    };
+
+    BaseScene();
+    ~BaseScene() override;
+
+    // Advances the removal countdown; derived scenes call it to keep that running.
+    virtual bool update(float ms);
+    virtual void draw(DrawParams params);
+    virtual void loadResources();
+    virtual void releaseResources();
+    virtual void Play();
+    virtual void Stop();
+    virtual void Resume();
+    virtual void Pause();
+    virtual void PauseInput();
+    virtual void ResumeInput();
+    virtual bool IsInputPaused() const { return paused || inputPaused; }
+    virtual bool IsDrawPaused() const { return false; }
+    virtual bool IsUpdatePaused() const { return paused || stopped; }
+    virtual void OnAppPause() {}
+    virtual void OnAppResume() {}
+    virtual bool IsFullscreenOpaque() const { return false; }
+    virtual bool ForceAlwaysDraw() const { return false; }
+    virtual void ResetUIState() {}
+    virtual GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass);
+    virtual bool ProcessGesture(GestureAccepter* accepter, const GestureEvent* event);
+    virtual void ProcessUncaughtGesture(float x, float y, const char* gestureClass);
+    // 0 not handled, 1 handled, 2 handled and repeat while held.
+    virtual int ProcessKeyboardEvent(s3eKeyboardEvent* event);
+    virtual bool OnBackButtonTapped() { return false; }
+    virtual void OnButtonTapped(int) {}
+    virtual void OnConnectionEstablished() {}
+    virtual void OnConnectionLost() {}
+    virtual void OnScreenSizeChanged(const VirtualScreen&) {}
+    virtual void OnPause() {}
+    virtual void OnResume() {}
+
+    // Schedules the removal: the scene stays for that many seconds of scaled time.
+    void SafeRemove(float seconds);
+    bool IsValid() const { return removeCountdown != 0.0f; }
+
+    BaseGame* game = nullptr;
+    bool stopped = false;
+    bool paused = false;
+    bool inputPaused = false;
+    bool permanent = false;
+    // Milliseconds left until removal; negative means none, 0 expired.
+    float removeCountdown = -1.0f;
+    // For permanent scenes: 0 none, 1 kept on top of the stack, 2 kept at the bottom.
+    int permanentLayer = 0;
+};
+
+}  // namespace Kiln
+
+#endif

@@ -1,0 +1,12 @@
+#include "Kiln/KilnConfig.h"
+
+namespace Kiln {
+
+bool Config::cipherReady = false;
+
+void Config::Init2F()
+{
+    cipherReady = true;
+}
+
+}  // namespace Kiln

@@ -1,0 +1,21 @@
+// A game session held by the game object.
+#ifndef KILN_GAME_SESSION_H
+#define KILN_GAME_SESSION_H
+
+#include "Kiln/KilnRefCount.h"
+
+namespace Kiln {
+
+class GameSession : public RefCount {
+public:
+    // Starts the session.
+    virtual void Init() {}
+    // Advances the session by the frame's scaled step.
+    virtual void update(float) {}
+    // Ends the session before it is replaced.
+    virtual void Release() {}
+};
+
+}  // namespace Kiln
+
+#endif

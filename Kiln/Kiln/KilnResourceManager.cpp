@@ -1,0 +1,7 @@
+#include "Kiln/KilnResourceManager.h"
+
+namespace Kiln {
+
+void ResourceManager::RemoveGroup(ResourceGroup) {}
+
+}  // namespace Kiln

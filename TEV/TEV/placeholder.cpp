@@ -1,1 +1,0 @@
-int skeldon_tev_placeholder;

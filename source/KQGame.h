@@ -1,0 +1,27 @@
+// The game's game object.
+#ifndef KQ_GAME_H
+#define KQ_GAME_H
+
+#include "TEV/TEVGame.h"
+
+namespace KQ {
+
+class Game : public TEV::Game {
+public:
+    Game();
+    ~Game() override;
+
+    // The design canvas: 1536 x 2048 points, portrait.
+    void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
+    void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+
+private:
+    float lastVirtualWidth = 0;
+    float lastVirtualHeight = 0;
+};
+
+}  // namespace KQ
+
+#endif

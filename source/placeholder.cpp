@@ -1,1 +1,0 @@
-int skeldon_kq_placeholder;

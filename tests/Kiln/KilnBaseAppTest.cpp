@@ -1,0 +1,296 @@
+// The frame loop on the virtual clock: pacing, resume arithmetic, rate requests, ending.
+#include "PlatformFixture.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnRenderer.h"
+#include "TEV/TEVImGuiConsoleWidget.h"
+
+#include "s3eDevice.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+// Counts heap allocations while a test asks for it.
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<int> g_allocations{0};
+}  // namespace
+
+// Every plain form goes through these two, so a count sees all of them and each
+// allocation is freed by its own kind.
+static void* countedAlloc(std::size_t size) noexcept
+{
+    if (g_countAllocations.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+static void* countedAllocOrAbort(std::size_t size)
+{
+    void* p = countedAlloc(size);
+    if (!p)
+        std::abort();
+    return p;
+}
+
+void* operator new(std::size_t size) { return countedAllocOrAbort(size); }
+void* operator new[](std::size_t size) { return countedAllocOrAbort(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+class TestGame : public Kiln::BaseGame {
+public:
+    int inits = 0, draws = 0, releases = 0, pauses = 0, resumes = 0;
+    std::vector<float> updates;
+    std::vector<float> resumeUpdates;
+    // Called with the index of the update (0 first); false ends the loop.
+    std::function<bool(int)> onUpdate;
+
+    void init() override
+    {
+        ++inits;
+        Kiln::BaseGame::init();
+    }
+    bool update(float ms) override
+    {
+        const int index = (int)updates.size();
+        updates.push_back(ms);
+        return onUpdate ? onUpdate(index) : true;
+    }
+    void draw(bool) override { ++draws; }
+    void OnResumeUpdate(float ms) override { resumeUpdates.push_back(ms); }
+    void Release() override
+    {
+        ++releases;
+        Kiln::BaseGame::Release();
+    }
+    void OnPauseMethod() override { ++pauses; }
+    void OnResumeMethod() override { ++resumes; }
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+class BaseAppTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        PlatformFixture::SetUp();
+        app = new Kiln::BaseApp;
+        game = new TestGame;
+        TEV::ImGuiConsoleWidget::GetInstance().ClearLog();
+    }
+    void TearDown() override
+    {
+        game = nullptr;
+        app = nullptr;
+        PlatformFixture::TearDown();
+    }
+
+    // Ends the loop after the given number of updates.
+    void stopAfter(int frames, std::function<void(int)> each = nullptr)
+    {
+        game->onUpdate = [this, frames, each](int i) {
+            if (each)
+                each(i);
+            if (i + 1 >= frames)
+                game->quitRequested = true;
+            return true;
+        };
+    }
+
+    int consoleLinesWith(const std::string& text)
+    {
+        int n = 0;
+        for (const std::string& l : TEV::ImGuiConsoleWidget::GetInstance().GetLines())
+            n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    Ptr<Kiln::BaseApp> app;
+    Ptr<TestGame> game;
+};
+
+const float kFrameTime = 1000.0f / 60.0f;
+
+TEST_F(BaseAppTest, AFrameRunsOnlyOnceSeventeenWholeMillisecondsHavePassed)
+{
+    // Each frame's work takes 16 ms: the loop must wait one more millisecond.
+    stopAfter(3, [](int) { FakeClock::advanceMs(16); });
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 3u);
+    for (float ms : game->updates)
+        EXPECT_EQ(ms, 17.0f);
+    EXPECT_EQ(game->inits, 1);
+    EXPECT_EQ(game->draws, 3);
+    EXPECT_EQ(game->releases, 1);
+    EXPECT_TRUE(Kiln::BaseApp::shuttingDown);
+    EXPECT_TRUE(app->GetRenderer()->IsInitialized());
+}
+
+TEST_F(BaseAppTest, TheTimeAwayReachesTheGameOnceAfterAResume)
+{
+    stopAfter(2, [](int i) {
+        if (i == 0) {
+            s3eDeviceNotify(S3E_DEVICE_PAUSE, 0);
+            s3eDeviceNotify(S3E_DEVICE_UNPAUSE, 0);
+            FakeClock::advanceMs(5000);
+        }
+    });
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 2u);
+    EXPECT_EQ(game->updates[1], kFrameTime);
+    ASSERT_EQ(game->resumeUpdates.size(), 1u);
+    EXPECT_NEAR(game->resumeUpdates[0], 5000.0f - kFrameTime, 1.01f);
+    EXPECT_EQ(game->pauses, 1);
+    EXPECT_EQ(game->resumes, 1);
+}
+
+TEST_F(BaseAppTest, RepeatedPausesReachTheGameOnce)
+{
+    game->quitRequested = true;
+    app->run(game.Get());  // attaches the game and ends at once
+
+    app->OnPauseMethod();
+    app->OnPauseMethod();
+    app->OnResumeMethod();
+    app->OnResumeMethod();
+    EXPECT_EQ(game->pauses, 1);
+    EXPECT_EQ(game->resumes, 1);
+    EXPECT_EQ(consoleLinesWith("[App] Paused"), 2);
+    EXPECT_EQ(consoleLinesWith("[App] Resumed"), 2);
+}
+
+TEST_F(BaseAppTest, AResumeWithoutAPauseChangesNothing)
+{
+    stopAfter(2, [this](int i) {
+        if (i == 0)
+            app->OnResumeMethod();
+    });
+    app->run(game.Get());
+    EXPECT_EQ(game->resumes, 0);
+    EXPECT_TRUE(game->resumeUpdates.empty());
+    EXPECT_EQ(consoleLinesWith("[App] Resumed"), 1);
+}
+
+TEST_F(BaseAppTest, RateRequestsAreServedInOrder)
+{
+    struct Case {
+        const char* name;
+        bool newDefault, reset, temporary;
+        int requested;
+        int expectRate, expectDefault;
+    };
+    const Case cases[] = {
+        {"new default", true, false, false, 30, 30, 30},
+        {"temporary", false, false, true, 20, 20, 60},
+        {"reset beats temporary", false, true, true, 20, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Kiln::BaseApp> a = new Kiln::BaseApp;
+        Ptr<TestGame> g = new TestGame;
+        g->onUpdate = [&](int i) {
+            if (i == 0) {
+                g->requestedFrameRate = c.requested;
+                g->newDefaultFrameRateRequested = c.newDefault;
+                g->resetFrameRateRequested = c.reset;
+                g->temporaryFrameRateRequested = c.temporary;
+            }
+            if (i == 1)
+                g->quitRequested = true;
+            return true;
+        };
+        a->run(g.Get());
+        EXPECT_EQ(a->GetFrameRate(), c.expectRate);
+        EXPECT_EQ(a->GetDefaultFrameRate(), c.expectDefault);
+        EXPECT_FALSE(g->newDefaultFrameRateRequested || g->resetFrameRateRequested ||
+                     g->temporaryFrameRateRequested);
+        ASSERT_EQ(g->updates.size(), 2u);
+        // The second frame waits a whole frame time of the new rate.
+        EXPECT_GE(g->updates[1], 1000.0f / (float)c.expectRate);
+        EXPECT_LT(g->updates[1], 1000.0f / (float)c.expectRate + 1.0f);
+    }
+}
+
+TEST_F(BaseAppTest, AFalseUpdateEndsTheLoopWithoutDrawing)
+{
+    game->onUpdate = [](int) { return false; };
+    app->run(game.Get());
+    EXPECT_EQ(game->updates.size(), 1u);
+    EXPECT_EQ(game->draws, 0);
+    EXPECT_EQ(game->releases, 1);
+}
+
+TEST_F(BaseAppTest, APlatformQuitEndsTheLoopAfterTheFrame)
+{
+    game->onUpdate = [](int i) {
+        if (i == 2)
+            s3eDeviceRequestQuit();
+        return true;
+    };
+    app->run(game.Get());
+    EXPECT_EQ(game->updates.size(), 3u);
+    EXPECT_EQ(game->draws, 3);
+    EXPECT_EQ(game->releases, 1);
+}
+
+TEST_F(BaseAppTest, FramesAllocateNothing)
+{
+    game->updates.reserve(100);
+    int allocationsInFrames = -1;
+    stopAfter(60, [&](int i) {
+        if (i == 5) {
+            g_allocations = 0;
+            g_countAllocations = true;
+        }
+        if (i == 59) {
+            g_countAllocations = false;
+            allocationsInFrames = g_allocations;
+        }
+    });
+    app->run(game.Get());
+    EXPECT_EQ(allocationsInFrames, 0);
+}
+
+class DeferredWindowTest : public PlatformFixture {
+protected:
+    // A video driver that does not exist: the deferred window cannot be made.
+    void SetUp() override
+    {
+        bringUp(false);
+        setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+    }
+    void TearDown() override
+    {
+        PlatformFixture::TearDown();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+};
+
+TEST_F(DeferredWindowTest, AFailedDeferredWindowSkipsInitAndRelease)
+{
+    s3eConfigSetString("s3e", "DeferredDisplaySubsystemLoading", "1", S3E_TRUE);
+    Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
+    Ptr<TestGame> game = new TestGame;
+    game->onUpdate = [](int) { return false; };
+    app->run(game.Get());
+    EXPECT_EQ(game->inits, 0);
+    EXPECT_EQ(game->releases, 0);
+    EXPECT_TRUE(game->updates.empty());
+}
+
+}  // namespace
