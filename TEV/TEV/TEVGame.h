@@ -11,6 +11,9 @@ class Game : public Kiln::BaseGame, public Kiln::GestureDispatcher {
 public:
     Game();
     ~Game() override;
+
+    // Every scene change returns the frame rate to the default.
+    void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
 };
 
 }  // namespace TEV
