@@ -1,0 +1,345 @@
+// Kiln::String: the byte string used by every layer (keys, file names, texts, wire data).
+//
+// Short texts (up to 23 bytes) live inside the object, longer ones in an owned heap block,
+// and a literal can be wrapped without a copy. The text is always followed by a NUL, except
+// for a text wrapped with an explicit length, which relies on its creator.
+//
+// This header is included nearly everywhere, so it stays light: std::vector and std::hash
+// are only declared here. Code that calls Explode or Implode includes <vector> itself.
+#ifndef KILN_STRING_H
+#define KILN_STRING_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Declared the way the standard library declares them itself, so that the later full
+// definitions match; its debug mode moves the containers, so it gets the real headers.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
+namespace std {
+_GLIBCXX_BEGIN_NAMESPACE_VERSION
+template <typename> class allocator;
+template <typename> struct hash;
+_GLIBCXX_BEGIN_NAMESPACE_CONTAINER
+template <typename, typename> class vector;
+_GLIBCXX_END_NAMESPACE_CONTAINER
+_GLIBCXX_END_NAMESPACE_VERSION
+} // namespace std
+#else
+#include <functional>
+#include <vector>
+#endif
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "Kiln::String keeps its mode tag in the top byte of the capacity word: little-endian only"
+#endif
+
+#if defined(__GNUC__)
+#define KILN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+// Comparisons sit in every map lookup; the compiler's size heuristics would keep them calls.
+#define KILN_INLINE inline __attribute__((always_inline))
+#else
+#define KILN_PRINTF_FORMAT(fmt, args)
+#define KILN_INLINE inline
+#endif
+
+namespace Kiln {
+
+namespace detail {
+// For each tag of an inline text, masks of the three words of the area that keep the text
+// bytes and the tag byte: two inline texts are equal exactly when they agree under them.
+struct StringSmallMasks {
+    std::uint64_t word[24][3];
+};
+constexpr StringSmallMasks makeStringSmallMasks() {
+    StringSmallMasks m{};
+    for (int t = 0; t < 24; ++t)
+        for (int b = 0; b < 24; ++b)
+            if (b < 23 - t || b == 23) m.word[t][b / 8] |= std::uint64_t(0xff) << (8 * (b % 8));
+    return m;
+}
+inline constexpr StringSmallMasks kStringSmallMasks = makeStringSmallMasks();
+} // namespace detail
+
+class String {
+public:
+    using Vector = std::vector<String, std::allocator<String>>;
+
+    // ---- Construction, lifetime and raw access -------------------------------------------
+    constexpr String() : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {}
+    String(char const* text);
+    String(char const* text, int count);
+    String(char const* text, int start, int count);
+    String(String const& other) : m_findIndex(0) {
+        if (!other.isBig()) {
+            m_area = other.m_area;
+            ++debugStatSavedSmallAllocations;
+        } else {
+            m_area.big = {nullptr, 0, kEmptySmallWord};
+            initFromBuffer(other.m_area.big.data, other.m_area.big.length);
+        }
+    }
+    String(String&& other) noexcept : m_area(other.m_area), m_findIndex(other.m_findIndex) {
+        other.m_area.big = {nullptr, 0, kEmptySmallWord};
+        other.m_findIndex = 0;
+    }
+    ~String() {
+        if (ownsBlock()) freeBlock();
+    }
+
+    // A string over text it does not own; the text must outlive every string that wraps it.
+    static String Wrap(char const* text);
+    static String Wrap(char const* text, unsigned long length);
+
+    void reset();
+
+    int length() const { return isBig() ? static_cast<int>(m_area.big.length) : kSmallMax - tag(); }
+    bool isEmpty() const { return length() == 0; }
+    char const* c_str() const { return isBig() ? m_area.big.data : m_area.bytes; }
+
+    char* str();
+    char* str(unsigned long length);
+    char* setLength(unsigned long length);
+    char* ensureLengthCapacity(unsigned long length);
+    void setSmallBuffer(int length);
+    // Adopts a block from std::malloc as an owned big buffer.
+    void setBigBuffer(char* block, unsigned long capacity, unsigned long length);
+    void releaseBigBuffer();
+
+    // ---- Assignment ------------------------------------------------------------------------
+    String& operator=(String const& other);
+    String& operator=(String&& other) noexcept {
+        if (this != &other) {
+            if (ownsBlock()) freeBlock();
+            m_area = other.m_area;
+            m_findIndex = other.m_findIndex;
+            other.m_area.big = {nullptr, 0, kEmptySmallWord};
+            other.m_findIndex = 0;
+        }
+        return *this;
+    }
+    String& operator=(char const* text);
+    void setString(char const* text);
+    void setString(char const* text, int count);
+
+    // ---- Appending and formatting ----------------------------------------------------------
+    void Append(String const& other);
+    void Append(char const* text, int count);
+    void Append(char const* text, unsigned long count);
+    // Returns the number of bytes appended, or a negative value (text unchanged) on a
+    // formatting error.
+    int AppendFormat(char const* format, ...) KILN_PRINTF_FORMAT(2, 3);
+    int AppendFormatInternal(char const* format, va_list args) KILN_PRINTF_FORMAT(2, 0);
+    static String Format(char const* format, ...) KILN_PRINTF_FORMAT(1, 2);
+
+    // ---- Access and substrings ---------------------------------------------------------------
+    char operator[](int pos) const {
+        return (pos < 0 || pos >= length()) ? char(0) : c_str()[pos];
+    }
+    String getSubString(int pos, int count) const;
+    String getSubString(int pos) const;
+
+    // ---- Comparison, order and hashing -----------------------------------------------------
+    KILN_INLINE bool operator==(String const& other) const {
+        if (bothSmall(other)) return smallEqual(other);
+        if (bothBig(other)) {
+            std::uint64_t const n = m_area.big.length;
+            if (n != other.m_area.big.length) return false;
+            char const* a = m_area.big.data;
+            char const* b = other.m_area.big.data;
+            // Long keys that differ mostly differ at the end (numbered names, file names).
+            if (n >= 8 && tailWord(a, n) != tailWord(b, n)) return false;
+            return n == 0 || std::memcmp(a, b, n) == 0;
+        }
+        int const n = length();
+        return n == other.length() && (n == 0 || std::memcmp(c_str(), other.c_str(), n) == 0);
+    }
+    bool operator!=(String const& other) const { return !(*this == other); }
+    bool operator==(char const* text) const;
+    bool operator!=(char const* text) const { return !(*this == text); }
+    // Longer strings first; equal lengths in ascending unsigned byte order. Every map keyed by
+    // String iterates in this order, so it decides the order of saved data.
+    KILN_INLINE bool operator<(String const& other) const {
+        if (bothSmall(other)) return smallLess(other);
+        if (bothBig(other)) {
+            int const n = static_cast<int>(m_area.big.length);
+            int const m = static_cast<int>(other.m_area.big.length);
+            if (n != m) return n > m;
+            return n != 0 && std::memcmp(m_area.big.data, other.m_area.big.data, n) < 0;
+        }
+        int const n = length();
+        int const m = other.length();
+        if (n != m) return n > m;
+        return n != 0 && std::memcmp(c_str(), other.c_str(), n) < 0;
+    }
+    bool compare(char const* text, int count) const;
+    bool compare(int pos, char const* text, int count) const;
+    unsigned int ComputeHash() const;
+    static unsigned int calculateHash(char const* text, int seed);
+
+    // ---- Conversions (leading white space skipped, 0 when nothing parses) ------------------
+    std::int32_t getAsInt() const;
+    std::uint32_t getAsUInt() const;
+    std::int64_t getAsLLInt() const;
+    std::uint64_t getAsULLInt() const;
+    float getAsFloat() const;
+    double getAsDouble() const;
+    bool getAsBool() const;
+
+    // ---- The find index: the cursor of the incremental search --------------------------------
+    int getFindIndex() const { return m_findIndex; }
+    void setFindIndex(int index) const { m_findIndex = index; }
+    void findReset() const { m_findIndex = 0; }
+    int stepFindIndex(int delta) const;
+    int findNext(char const* text, int textLength, bool caseSensitive) const;
+    int findNext(char const* text, bool caseSensitive) const;
+    int findNext(char c, bool caseSensitive) const;
+    int find(char const* text, bool caseSensitive) const;
+
+    // ---- Searches that ignore the find index -------------------------------------------------
+    int find(char c) const;
+    int rfind(char c) const;
+    bool contains(char c) const;
+    int indexOf(char const* text, unsigned long textLength, unsigned long start,
+                bool caseSensitive) const;
+    int indexOf(String const& text, unsigned long start, bool caseSensitive) const;
+    int lastIndexOf(char const* text, unsigned long textLength, unsigned long start,
+                    bool caseSensitive) const;
+    int lastIndexOf(String const& text, unsigned long start, bool caseSensitive) const;
+    bool charactersMatch(char const* text, unsigned long textLength, unsigned long pos,
+                         bool caseSensitive) const;
+    bool StartsWith(char const* prefix, bool caseSensitive) const;
+    bool EndsWith(char const* suffix, bool caseSensitive) const;
+
+    // ---- Replacing ----------------------------------------------------------------------------
+    void replaceAtPos(char const* replacement, int count, int pos);
+    int replace(char const* text, char const* replacement, bool caseSensitive);
+    void replaceAll(char const* text, char const* replacement, bool caseSensitive);
+    void replace(char c, char replacement, bool caseSensitive);
+
+    // ---- Trimming, case and tests -------------------------------------------------------------
+    void TrimInternal(bool left, bool right);
+    void trimLeftWhiteSpaces() { TrimInternal(true, false); }
+    void trimRightWhiteSpaces() { TrimInternal(false, true); }
+    void trimLeftAndRightWhiteSpaces() { TrimInternal(true, true); }
+    String& TrimLeft();
+    String& TrimRight();
+    String& Trim();
+    String TrimLeft() const;
+    String TrimRight() const;
+    String Trim() const;
+    String& TrimRightNumbers();
+    String TrimRightNumbers() const;
+    String& toUpper();
+    String& toLower();
+    String GetWithFirstUpper() const;
+    String GetWithFirstLower() const;
+    bool IsOnlyNumber() const;
+    bool IsOnlyAlpha() const;
+    bool IsOnlyUpper() const;
+    bool IsOnlyAlnumUpper() const;
+    static bool isNumber(char c) { return c >= '0' && c <= '9'; }
+    static bool isAlpha(char c) { return isUpper(c) || isLower(c); }
+    static bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+    static bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+    // ---- Splitting and joining ----------------------------------------------------------------
+    Vector Explode(String const& separator) const;
+    Vector Explode(char separator) const;
+    static String Implode(char separator, Vector const& pieces);
+    bool splitFilename(String& name, String& extension) const;
+    bool getFilenameExt(String& extension) const;
+
+    // ---- Class members ------------------------------------------------------------------------
+    static String const empty;
+    // Plain counters read by the debug console.
+    static std::uint64_t debugStatAllocations;
+    static std::uint64_t debugStatDeallocations;
+    static std::uint64_t debugStatSavedSmallAllocations;
+    static std::uint64_t debugStatSavedConstantAllocations;
+
+private:
+    static constexpr int kSmallMax = 23;
+    static constexpr std::uint64_t kBigBit = std::uint64_t(1) << 63;
+    static constexpr std::uint64_t kEmptySmallWord = std::uint64_t(kSmallMax) << 56;
+
+    // The tag is the last byte of the area, the top byte of the capacity word.
+    int tag() const { return static_cast<unsigned char>(m_area.bytes[kSmallMax]); }
+    bool isBig() const { return (m_area.big.capacity & kBigBit) != 0; }
+    bool ownsBlock() const { return m_area.big.capacity > kBigBit; }
+    bool isWrapped() const { return m_area.big.capacity == kBigBit; }
+    // The capacity that growth and formatting decide on: low 32 bits of the block size.
+    std::uint32_t blockCapacity() const { return static_cast<std::uint32_t>(m_area.big.capacity); }
+
+    // Two inline texts are compared a word at a time, without a call; differences past the
+    // length (stale bytes after the NUL) are ignored.
+    bool bothSmall(String const& other) const {
+        return ((m_area.big.capacity | other.m_area.big.capacity) & kBigBit) == 0;
+    }
+    bool bothBig(String const& other) const {
+        return (m_area.big.capacity & other.m_area.big.capacity & kBigBit) != 0;
+    }
+    static std::uint64_t tailWord(char const* text, std::uint64_t length) {
+        std::uint64_t w;
+        std::memcpy(&w, text + length - 8, sizeof w);
+        return w;
+    }
+    std::uint64_t word(int i) const {
+        std::uint64_t w;
+        std::memcpy(&w, m_area.bytes + 8 * i, sizeof w);
+        return w;
+    }
+    KILN_INLINE bool smallEqual(String const& other) const {
+        std::uint64_t const* mask = detail::kStringSmallMasks.word[tag()];
+        std::uint64_t const diff = ((word(0) ^ other.word(0)) & mask[0]) |
+                                   ((word(1) ^ other.word(1)) & mask[1]) |
+                                   ((word(2) ^ other.word(2)) & mask[2]);
+        return diff == 0;
+    }
+    // The system's order for two inline texts: the longer (smaller tag) first, else the bytes.
+    // Masked words turned big-endian compare as their bytes do, unsigned, first byte first;
+    // the tag byte ends up lowest in the last word and is equal on both sides here.
+    KILN_INLINE bool smallLess(String const& other) const {
+        int const t = tag();
+        int const u = other.tag();
+        if (t != u) return t < u;
+        std::uint64_t const* mask = detail::kStringSmallMasks.word[t];
+        for (int i = 0; i < 2; ++i) {
+            std::uint64_t const a = __builtin_bswap64(word(i) & mask[i]);
+            std::uint64_t const b = __builtin_bswap64(other.word(i) & mask[i]);
+            if (a != b) return a < b;
+        }
+        return __builtin_bswap64(word(2) & mask[2]) < __builtin_bswap64(other.word(2) & mask[2]);
+    }
+    // Sets the length of a small or big buffer and writes its NUL.
+    void setLengthRaw(unsigned long length);
+    void initFromBuffer(char const* text, unsigned long count);
+    void freeBlock();
+    static char* allocateBlock(unsigned long size);
+
+    union Area {
+        char bytes[24];
+        struct {
+            char* data;
+            std::uint64_t length;
+            std::uint64_t capacity;
+        } big;
+    };
+    Area m_area;
+    mutable std::int32_t m_findIndex;
+};
+
+static_assert(sizeof(String) == 32, "String is a 24-byte text area and a find index");
+
+} // namespace Kiln
+
+// Hashed containers keyed by String use its case-folded hash; keys still compare exactly.
+template <>
+struct std::hash<Kiln::String> {
+    std::size_t operator()(Kiln::String const& s) const noexcept {
+        return s.ComputeHash(); // calculateHash over c_str with seed 5381
+    }
+};
+
+#endif

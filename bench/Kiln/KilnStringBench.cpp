@@ -1,0 +1,166 @@
+// Kiln::String against std::string on the same data: copy, compare, hash, find and format,
+// for small texts (at most 15 bytes, inline in both) and long texts (heap in both).
+#include "Kiln/KilnString.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCount = 64; // distinct texts per run, so no single text is learnt by the branch predictor
+
+enum Size { kSmall = 0, kLong = 1 };
+
+// Texts of equal length that differ only near their end, so comparisons read them whole.
+std::vector<std::string> makeTexts(Size size) {
+    std::vector<std::string> out;
+    for (int i = 0; i < kCount; ++i) {
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "%04d", i);
+        if (size == kSmall)
+            out.push_back(std::string("key_id_") + tail); // 11 bytes
+        else
+            out.push_back(std::string(96, 'p') + "/resource/" + tail); // 110 bytes
+    }
+    return out;
+}
+
+template <typename S>
+S make(std::string const& t);
+template <>
+std::string make<std::string>(std::string const& t) { return t; }
+template <>
+Kiln::String make<Kiln::String>(std::string const& t) { return Kiln::String(t.c_str(), static_cast<int>(t.size())); }
+
+template <typename S>
+std::vector<S> makeAll(Size size) {
+    std::vector<S> out;
+    for (std::string const& t : makeTexts(size)) out.push_back(make<S>(t));
+    return out;
+}
+
+std::string const& label(Size size) {
+    static std::string const names[] = {"small", "long"};
+    return names[size];
+}
+
+template <typename S>
+void BM_Copy(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<S> const src = makeAll<S>(size);
+    for (auto _ : state) {
+        for (S const& s : src) {
+            S copy(s);
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel(label(size));
+}
+
+template <typename S>
+void BM_CompareLess(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<S> const src = makeAll<S>(size);
+    for (auto _ : state) {
+        int less = 0;
+        for (int i = 0; i < kCount; ++i) less += src[i] < src[(i + 1) % kCount];
+        benchmark::DoNotOptimize(less);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel(label(size));
+}
+
+template <typename S>
+void BM_CompareEqual(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<S> const src = makeAll<S>(size);
+    std::vector<S> const same = makeAll<S>(size);
+    for (auto _ : state) {
+        int equal = 0;
+        for (int i = 0; i < kCount; ++i) {
+            equal += src[i] == same[i];
+            equal += src[i] == src[(i + 1) % kCount];
+        }
+        benchmark::DoNotOptimize(equal);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount * 2);
+    state.SetLabel(label(size));
+}
+
+template <typename S>
+void BM_Hash(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<S> const src = makeAll<S>(size);
+    std::hash<S> const hash;
+    for (auto _ : state) {
+        std::size_t h = 0;
+        for (S const& s : src) h += hash(s);
+        benchmark::DoNotOptimize(h);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel(label(size));
+}
+
+int findIn(std::string const& s, char const* what) { return static_cast<int>(s.find(what)); }
+int findIn(Kiln::String const& s, char const* what) { return s.find(what, true); }
+
+template <typename S>
+void BM_Find(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<S> const src = makeAll<S>(size);
+    char const* const what = size == kSmall ? "d_0" : "ce/0";
+    for (auto _ : state) {
+        int sum = 0;
+        for (S const& s : src) sum += findIn(s, what);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel(label(size));
+}
+
+// The usual way to printf into a std::string: measure, size, format.
+std::string formatStd(char const* format, int n, char const* text) {
+    int const len = std::snprintf(nullptr, 0, format, n, text);
+    std::string out(static_cast<std::size_t>(len), '\0');
+    std::snprintf(out.data(), out.size() + 1, format, n, text);
+    return out;
+}
+
+template <typename S>
+S formatInto(char const* format, int n, char const* text);
+template <>
+std::string formatInto<std::string>(char const* format, int n, char const* text) { return formatStd(format, n, text); }
+template <>
+Kiln::String formatInto<Kiln::String>(char const* format, int n, char const* text) {
+    return Kiln::String::Format(format, n, text);
+}
+
+template <typename S>
+void BM_Format(benchmark::State& state) {
+    Size const size = static_cast<Size>(state.range(0));
+    std::string const text = size == kSmall ? "item" : std::string(90, 'w');
+    int n = 0;
+    for (auto _ : state) {
+        S s = formatInto<S>("%d:%s", n++ & 1023, text.c_str());
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetLabel(label(size));
+}
+
+} // namespace
+
+#define KILN_STRING_BENCH(name)                                                                \
+    BENCHMARK_TEMPLATE(name, std::string)->Arg(kSmall)->Arg(kLong);                            \
+    BENCHMARK_TEMPLATE(name, Kiln::String)->Arg(kSmall)->Arg(kLong)
+
+KILN_STRING_BENCH(BM_Copy);
+KILN_STRING_BENCH(BM_CompareLess);
+KILN_STRING_BENCH(BM_CompareEqual);
+KILN_STRING_BENCH(BM_Hash);
+KILN_STRING_BENCH(BM_Find);
+KILN_STRING_BENCH(BM_Format);
