@@ -271,7 +271,7 @@ protected:
     // A video driver that does not exist: the deferred window cannot be made.
     void SetUp() override
     {
-        bringUp(false);
+        bringUp(Options{false, false});
         setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
     }
     void TearDown() override

@@ -2,7 +2,7 @@
 #include "Kiln/Network/KilnHttpManager.h"
 #include "Kiln/Network/KilnHttpRequest.h"
 
-#include "FakeClock.h"
+#include "PlatformFixture.h"
 
 #include "s3eCallbacks.h"
 #include "s3eConfig.h"
@@ -27,34 +27,14 @@ using Kiln::String;
 namespace {
 
 // The device, file and timer modules over a documents folder of the test's own.
-class FileTest : public ::testing::Test {
+class FileTest : public PlatformFixture {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kfile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = std::filesystem::canonical(pattern);
-        setenv("SKELDON_HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        FakeClock::install();
-        ASSERT_TRUE(s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE));
-        ASSERT_TRUE(s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE));
-        ASSERT_TRUE(s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER));
-        ASSERT_TRUE(s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG));
-        ASSERT_TRUE(s3eExecSetupPaths());
-        ASSERT_TRUE(s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS));
-        ASSERT_TRUE(s3eDeviceBringUp_internal("ERROR", errorInit, S3E_DEVICE_INIT_ERROR));
-        FakeClock::advancePerReadUs = 50;
-    }
+    void SetUp() override { bringUp(Options{false, true}); }
 
     void TearDown() override
     {
         Kiln::HttpManager::DestroyInstance();
-        s3eDeviceTerminate();
-        FakeClock::uninstall();
-        unsetenv("SKELDON_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
+        PlatformFixture::TearDown();
     }
 
     // Writes the bytes straight to the documents folder, past the code under test.
@@ -69,11 +49,6 @@ protected:
         std::ifstream in(home / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-
-    std::filesystem::path home;
-
-private:
-    static s3eResult errorInit() { return (s3eResult)s3eErrorInit(); }
 };
 
 struct AvailableLog {

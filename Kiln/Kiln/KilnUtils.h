@@ -1,0 +1,134 @@
+// Free utility functions of the engine: device facts, small enumerations as texts,
+// colours, number and date formatting, geometry, random texts, clocks, folders, streams
+// and zlib compression.
+#ifndef KILN_UTILS_H
+#define KILN_UTILS_H
+
+#include "Kiln/KilnString.h"
+
+#include "IwGeomFMat.h"
+#include "s3eTypes.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The platform's colour record: red, green, blue, alpha; read as a little-endian 32-bit
+// value red is the lowest byte.
+struct CIwColour {
+    uint8 r = 0;
+    uint8 g = 0;
+    uint8 b = 0;
+    uint8 a = 0;
+};
+
+namespace Kiln {
+
+enum Color { COLOR_NONE = 0, COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW, COLOR_ORANGE,
+             COLOR_VIOLET, COLOR_BLACK, COLOR_WHITE, COLOR_GREY, COLOR_PINK, COLOR_CYAN };
+
+enum Gender { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
+
+namespace KilnOnlineState {
+enum OnlineState { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE = 3 };
+}
+
+enum StoreName { STORE_APPSTORE = 0, STORE_GOOGLEPLAY, STORE_AMAZON, STORE_WINDOWSSTORE,
+                 STORE_STEAM, STORE_GOG, STORE_HUMBLE };
+
+extern const char* const KILN_LANGUAGE_EN;
+extern const char* const KILN_LANGUAGE_DE;
+extern const char* const KILN_LANGUAGE_CS;
+extern const char* const KILN_UNKNOWN_LANGUAGE;
+
+extern bool g_forceAndroidCutouts;
+
+namespace Utils {
+
+// Device facts.
+int getDeviceType();
+String getDeviceTypeAsStr();
+bool IsIOS();
+bool IsAndroid();
+bool IsIPhone();
+bool IsIPhoneXLayout();
+void SetForceAndroidCutouts(bool force);
+bool IsDisplayWithScreenCutouts();
+bool IsUltraWideScreen();
+String GetDeviceLanguage();
+String getDeviceLanguageAsStr();
+String getDeviceModelNameAsStr();
+String getDeviceOsVersionAsStr();
+String getDeviceLocaleAsStr();
+String getDeviceNameAsStr();
+String getDeviceTimezoneAsStr();
+int getDeviceRam();
+String getAppVersion();
+String GetDeviceUniqueID();
+const char* getGraphicModeName(int w, int h);
+int getGraphicModeIndex(int w, int h);
+
+// Enumerations and texts.
+String GetStoreAsString(StoreName store);
+String GetGenderAsStr(Gender gender);
+Gender GetStrAsGender(String const& text);
+String GetOnlineStateAsStr(KilnOnlineState::OnlineState state);
+KilnOnlineState::OnlineState GetStrAsOnlineState(String const& text);
+String GetColorAsString(Color color);
+Color GetStrAsColor(String const& text);
+
+// Colours.
+uint32 GetColorAsIwColour(Color color);
+String GetColorAsHexadecimal(Color color);
+String GetColorAsHex(CIwColour const& colour);
+CIwColour GetColorFromHex(String const& text);
+
+// Numbers, dates and texts.
+int countDigits(int value);
+String HumanReadable(int value, String language);
+String FormatTimestampDMY(unsigned long long seconds, String language);
+char GetRandomChar();
+String GetRandomString(unsigned long length);
+
+// Geometry and matrices.
+float GetAngle(float x1, float y1, float x2, float y2);
+float GetDistance(float x1, float y1, float x2, float y2);
+CIwFMat InvertMatrix(CIwFMat const& m);
+// Row by row: the three rows of the 3 x 3 part each followed by 0, then the translation and 1.
+void GetMat4x4(CIwFMat const& m, float out[16]);
+
+// Clocks.
+long long GetTimeSinceEpochMS();
+long long GetTimeSinceEpochSec();
+long long GetLocalTimeOffsetInMS();
+
+// Files, folders and streams, named as the virtual file system takes them.
+void CreateDirectories(const char* path);
+void CopyDirectoryContent(String const& from, String const& to);
+void CopyFileTo(const char* from, const char* to);
+std::vector<String> GetDirectoryFilesList(const char* path);
+String GetDirectoryFilesString(const char* path);
+std::string GetFileSuffix(std::string name);
+int DeleteDirectory(const char* path);
+int RenameDirectory(const char* from, const char* to);
+void SaveStreamToFile(std::stringstream& stream, String const& path, const char* mode);
+std::stringstream LoadStreamFromFile(String const& path, const char* mode);
+
+// zlib streams; the result is appended to a realloc'd buffer the caller frees.
+bool CompressString(const char* data, unsigned int size, char** out, unsigned int* outSize);
+bool UncompressString(const char* data, unsigned int size, char** out, unsigned int* outSize);
+
+}  // namespace Utils
+
+namespace Logger {
+// Console, and the trace file when tracing is on.
+void log(const char* text);
+}
+
+// Relative comparisons: |a - b| <= max(|a|, |b|) * epsilon.
+bool AreEqual(float a, float b, float epsilon);
+bool AreEqualLD(long double a, long double b, long double epsilon);
+
+}  // namespace Kiln
+
+#endif
