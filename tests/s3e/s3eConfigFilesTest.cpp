@@ -186,7 +186,9 @@ TEST_F(ConfigFilesTest, BrokenFilesOnDisk)
 TEST_F(ConfigFilesTest, ReadingOneOpenFile)
 {
     // Enough lines to cross many reads of the file module.
-    std::string text = "[s3e]\n{OS=LINUX}\nOs = 1\n{CLASS=LINUX_DESKTOP}\nCls = 1\n{ID=LINUX 0}\nId = 1\n"
+    // The device's id is the device module's hash of the machine identifier.
+    const std::string id = std::to_string((uint32_t)s3eDeviceGetInt((s3eDeviceProperty)2));
+    std::string text = "[s3e]\n{OS=LINUX}\nOs = 1\n{CLASS=LINUX_DESKTOP}\nCls = 1\n{ID=LINUX " + id + "}\nId = 1\n"
                        "{RUNTIME=ANY}\nRt = 1\n{}\n";
 #if defined(__x86_64__)
     text += "{ARCH=X86_64}\nArch = 1\n{}\n";

@@ -54,8 +54,8 @@ typedef enum s3eDeviceCallback {
 /* Device properties answered by this module. */
 typedef enum s3eDeviceProperty {
     S3E_DEVICE_STATE = 5,
-    S3E_DEVICE_MEM_TOTAL = 6,
-    S3E_DEVICE_MEM_FREE = 7,
+    S3E_DEVICE_MEM_FREE = 6,  /* bytes; the KiB of property 30 times 1024 */
+    S3E_DEVICE_MEM_TOTAL = 7, /* bytes; the KiB of property 29 times 1024 */
     S3E_DEVICE_ARCHITECTURE = 8,
     S3E_DEVICE_S3E_VERSION = 9,
     S3E_DEVICE_OS_VERSION = 13,
@@ -63,8 +63,8 @@ typedef enum s3eDeviceProperty {
     S3E_DEVICE_FPU = 16,
     S3E_DEVICE_SDK_VERSION = 19,
     S3E_DEVICE_NUM_CPU_CORES = 28,
-    S3E_DEVICE_FREE_RAM = 29,
-    S3E_DEVICE_TOTAL_RAM = 30,
+    S3E_DEVICE_TOTAL_RAM = 29, /* KiB */
+    S3E_DEVICE_FREE_RAM = 30,  /* KiB */
     S3E_DEVICE_QUIT_ALLOWED = 42
 } s3eDeviceProperty;
 

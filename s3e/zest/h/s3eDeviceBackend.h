@@ -1,4 +1,5 @@
-// What the device module asks of the operating system back end.
+// What the device module asks of the operating system back end, and the back end's own
+// queries.
 #ifndef S3E_DEVICE_BACKEND_H
 #define S3E_DEVICE_BACKEND_H
 
@@ -11,12 +12,35 @@ void s3eDeviceReadConfig_platform(void);
 void s3eDeviceTick_platform(void);
 void s3eDeviceYield_platform(void);
 void s3eDeviceWake_platform(void);
+/* Properties the device module does not answer itself; an unknown or unsupported one sets
+   the device's parameter error and gives -1 (or an empty text). */
 int32 s3eDeviceGetInt_platform(int32 property);
 const char* s3eDeviceGetString_platform(int32 property);
-void s3eDeviceNetworkCheckStart_platform(void);
+/* The reachability check behind device notifications 24 (online) and 25 (offline): a
+   background thread that watches the local routing table and queues a notification when
+   the state changes. Start answers 1 when it started a check, 0 when one runs already or
+   it could not start; Stop ends the check and waits for its thread. */
+int32 s3eDeviceNetworkCheckStart_platform(void);
 void s3eDeviceNetworkCheckStop_platform(void);
 /* Physical processor cores, 0 or less when unknown. */
 long s3eDevicePhysicalCores_platform(void);
+
+/* djb2 over the text's bytes as signed chars (start 5381, times 33 plus the byte), as an
+   unsigned 32-bit value; 0 and 1 give 1. */
+int32 s3eDeviceGetHash(const char* text);
+/* Ends the process with this status. */
+void s3eDeviceExitLoader(int32 status);
+
+/* Test hooks of the reachability check: the probe answers 1 online, 0 offline (null
+   restores the routing-table probe), polled every intervalMs (0 restores the default). */
+void s3eDeviceSetNetworkProbe_internal(int32 (*probe)(void), uint32 intervalMs);
+/* Whether a reachability check is running. */
+s3eBool s3eDeviceNetworkCheckRunning_internal(void);
+/* The routing-table probe over the given files (the routing tables in /proc and the
+   interface folder in /sys in normal use): 1 when a default route is up on an interface
+   that is not down, else 0. */
+int32 s3eDeviceNetworkProbeFiles_internal(const char* ipv4Routes, const char* ipv6Routes,
+                                          const char* interfaces);
 S3E_END_C_DECL
 
 #endif

@@ -533,11 +533,11 @@ int32 s3eDeviceGetInt(s3eDeviceProperty property)
 {
     int32 p = property;
     int32 scale = 1;
-    if (p == S3E_DEVICE_MEM_TOTAL) {
-        p = S3E_DEVICE_TOTAL_RAM;
-        scale = 1024;
-    } else if (p == S3E_DEVICE_MEM_FREE) {
+    if (p == S3E_DEVICE_MEM_FREE) {
         p = S3E_DEVICE_FREE_RAM;
+        scale = 1024;
+    } else if (p == S3E_DEVICE_MEM_TOTAL) {
+        p = S3E_DEVICE_TOTAL_RAM;
         scale = 1024;
     }
     switch (p) {
@@ -573,7 +573,11 @@ int32 s3eDeviceGetInt(s3eDeviceProperty property)
         break;
     }
     const int32 v = s3eDeviceGetInt_platform(p);
-    return (v == -1 || scale == 1) ? v : v * scale;
+    if (v == -1 || scale == 1)
+        return v;
+    // Bytes of a machine with 2 GiB or more do not fit the 32-bit answer.
+    const int64 bytes = (int64)v * scale;
+    return bytes > 0x7fffffff ? 0x7fffffff : (int32)bytes;
 }
 
 const char* s3eDeviceGetString(s3eDeviceProperty property)
