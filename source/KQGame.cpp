@@ -15,17 +15,18 @@ Game::~Game() = default;
 
 void Game::InitVirtualScreen(Kiln::VirtualScreen& screen)
 {
-    screen.SetVirtualSize(1536, 2048);
+    screen.setVirtualTransform(1536, 2048, Kiln::VirtualScreen::CANVAS_FIT_EXTEND,
+                               Kiln::VirtualScreen::CANVAS_ORIGIN_CENTER);
 }
 
 void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
 {
-    const float w = screen.GetVirtualWidth();
-    const float h = screen.GetVirtualHeight();
-    if ((w != lastVirtualWidth || h != lastVirtualHeight) && !windowModeChangeRequested)
-        windowModeCountdown = kWindowModeTrialSeconds;
-    lastVirtualWidth = w;
-    lastVirtualHeight = h;
+    if (screen.screenWidth != lastScreenWidth || screen.screenHeight != lastScreenHeight) {
+        lastScreenWidth = screen.screenWidth;
+        lastScreenHeight = screen.screenHeight;
+        if (!windowModeChangeRequested)
+            windowModeCountdown = kWindowModeTrialSeconds;
+    }
     TEV::Game::OnScreenChanged(screen);
 }
 

@@ -11,15 +11,16 @@ public:
     Game();
     ~Game() override;
 
-    // The design canvas: 1536 x 2048 points, portrait.
+    // The design canvas: 1536 x 2048 units, portrait, its longer side extended to fill the screen.
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 
 private:
-    float lastVirtualWidth = 0;
-    float lastVirtualHeight = 0;
+    // The screen's pixel size seen by the last OnScreenChanged.
+    int lastScreenWidth = 0;
+    int lastScreenHeight = 0;
 };
 
 }  // namespace KQ

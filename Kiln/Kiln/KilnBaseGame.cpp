@@ -95,8 +95,10 @@ void BaseGame::init()
     InitVirtualScreen(*virtualScreen);
     windowModeChangeRequested = true;
     s3eSurfaceSetInt(S3E_SURFACE_DEVICE_ORIENTATION_LOCK,
-                     virtualScreen->GetVirtualWidth() > virtualScreen->GetVirtualHeight() ? 2 : 1);
+                     virtualScreen->requestedWidth > virtualScreen->requestedHeight ? 2 : 1);
     virtualScreen->update();
+    // The first frame's update reports the screen to the scenes.
+    virtualScreen->dirty = true;
     if (loadingSceneShown && loadingScene)
         loadingScene->releaseResources();
     sceneChangeTime = s3eTimerGetMs();
@@ -120,6 +122,8 @@ void BaseGame::drawFrame(bool withDebugInterface)
     renderer->Begin(nullptr);
     if (withDebugInterface)
         DrawImGui();
+    if (virtualScreen)
+        virtualScreen->applyScissor(renderer.Get());
     // From the top down: scenes under a full-screen opaque one are skipped unless they
     // insist; the stack position keeps the order on screen whatever the call order.
     bool covered = false;

@@ -1,12 +1,1097 @@
+// The configuration tree's nodes: lookups, conversions, edits, text dumps, and the whole-file
+// write that every saved form goes through. The forms themselves live in KilnConfigYaml.cpp,
+// KilnConfigJson.cpp, KilnConfigXml.cpp and KilnConfigBinary.cpp.
 #include "Kiln/KilnConfig.h"
+
+#include "Kiln/KilnFile.h"
+
+#include "s3eFile.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
 
 namespace Kiln {
 
-bool Config::cipherReady = false;
+namespace {
 
-void Config::Init2F()
+// Shared empty nodes and containers, handed out in place of a missing node. They are made
+// once, by whichever thread asks first, and live until the process ends (never freed, so
+// no destruction order can leave a dangling reference).
+template <class T>
+T* keptForever()
 {
-    cipherReady = true;
+    T* node = new T();
+    node->IncRef();
+    return node;
+}
+
+ConfigMapping* emptyMapping()
+{
+    static ConfigMapping* const node = keptForever<ConfigMapping>();
+    return node;
+}
+ConfigSequence* emptySequence()
+{
+    static ConfigSequence* const node = keptForever<ConfigSequence>();
+    return node;
+}
+ConfigScalar* emptyScalar()
+{
+    static ConfigScalar* const node = [] {
+        ConfigScalar* s = new ConfigScalar(0);
+        s->IncRef();
+        return s;
+    }();
+    return node;
+}
+ConfigMapping const* emptyMappingConst()
+{
+    static ConfigMapping const* const node = keptForever<ConfigMapping>();
+    return node;
+}
+ConfigSequence const* emptySequenceConst()
+{
+    static ConfigSequence const* const node = keptForever<ConfigSequence>();
+    return node;
+}
+ConfigScalar const* emptyScalarConst()
+{
+    static ConfigScalar const* const node = [] {
+        ConfigScalar* s = new ConfigScalar(0);
+        s->IncRef();
+        return s;
+    }();
+    return node;
+}
+Config::Map& emptyMap()
+{
+    static Config::Map* const map = new Config::Map();
+    return *map;
+}
+Config::Seq& emptySeq()
+{
+    static Config::Seq* const seq = new Config::Seq();
+    return *seq;
+}
+Config::Map const& emptyMapForMissingKey()
+{
+    static Config::Map const* const map = new Config::Map();
+    return *map;
+}
+Config::Seq const& emptySeqForMissingKey()
+{
+    static Config::Seq const* const seq = new Config::Seq();
+    return *seq;
+}
+
+// Truncation toward zero, saturated to the target's limits; not-a-number gives 0.
+template <class I>
+I truncateSaturated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
+    // The maximum rounds up to a power of two as a double, so "at or above" saturates.
+    constexpr double high = static_cast<double>(std::numeric_limits<I>::max());
+    if (v <= low)
+        return std::numeric_limits<I>::min();
+    if (v >= high)
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(v);
+}
+
+}  // namespace
+
+// ---- Config -------------------------------------------------------------------------------
+
+Config::~Config() = default;
+
+char const* Config::GetTypeName(Type t)
+{
+    switch (t) {
+    case TYPE_SEQUENCE:
+        return "sequence";
+    case TYPE_MAPPING:
+        return "mapping";
+    case TYPE_STRING:
+        return "string";
+    case TYPE_INT:
+        return "int";
+    case TYPE_LLINT:
+        return "long long int";
+    case TYPE_FLOAT:
+        return "float";
+    case TYPE_DOUBLE:
+        return "double";
+    case TYPE_BOOL:
+        return "bool";
+    case TYPE_UINT:
+        return "unsigned int";
+    case TYPE_ULLINT:
+        return "unsigned long long int";
+    default:
+        return "invalid";
+    }
+}
+
+String Config::ToString() const
+{
+    String out("type=");
+    out.Append(GetTypeName(type), -1);
+    return out;
+}
+
+ConfigMapping* Config::AsMapping()
+{
+    return IsMap() ? static_cast<ConfigMapping*>(this) : emptyMapping();
+}
+ConfigMapping const* Config::AsMapping() const
+{
+    return IsMap() ? static_cast<ConfigMapping const*>(this) : emptyMappingConst();
+}
+ConfigSequence* Config::AsSequence()
+{
+    return IsSeq() ? static_cast<ConfigSequence*>(this) : emptySequence();
+}
+ConfigSequence const* Config::AsSequence() const
+{
+    return IsSeq() ? static_cast<ConfigSequence const*>(this) : emptySequenceConst();
+}
+ConfigScalar* Config::AsScalar()
+{
+    return IsScalar() ? static_cast<ConfigScalar*>(this) : emptyScalar();
+}
+ConfigScalar const* Config::AsScalar() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this) : emptyScalarConst();
+}
+Config::Map const& Config::AsMap() const
+{
+    return IsMap() ? static_cast<ConfigMapping const*>(this)->GetNodes() : emptyMap();
+}
+Config::Seq const& Config::AsSeq() const
+{
+    return IsSeq() ? static_cast<ConfigSequence const*>(this)->GetNodes() : emptySeq();
+}
+
+Config& Config::operator[](char const* key)
+{
+    return IsMap() ? (*static_cast<ConfigMapping*>(this))[key] : *this;
+}
+Config const& Config::operator[](char const* key) const
+{
+    return IsMap() ? (*static_cast<ConfigMapping const*>(this))[key] : *this;
+}
+Config& Config::operator[](int index)
+{
+    return IsSeq() ? (*static_cast<ConfigSequence*>(this))[index] : *this;
+}
+Config const& Config::operator[](int index) const
+{
+    return IsSeq() ? (*static_cast<ConfigSequence const*>(this))[index] : *this;
+}
+
+int Config::GetSize() const
+{
+    if (IsSeq())
+        return static_cast<int>(static_cast<ConfigSequence const*>(this)->GetNodes().size());
+    if (IsMap())
+        return static_cast<int>(static_cast<ConfigMapping const*>(this)->GetNodes().size());
+    return IsScalar() ? 1 : 0;
+}
+
+namespace {
+
+Config const* childByKey(Config const& node, char const* key)
+{
+    if (!node.IsMap())
+        return nullptr;
+    Config::Map const& map = static_cast<ConfigMapping const&>(node).GetNodes();
+    auto it = map.find(String::Wrap(key));
+    return it == map.end() ? nullptr : it->second.Get();
+}
+
+Config const* childByIndex(Config const& node, unsigned int index)
+{
+    if (!node.IsSeq())
+        return nullptr;
+    Config::Seq const& seq = static_cast<ConfigSequence const&>(node).GetNodes();
+    return index < seq.size() ? seq[index].Get() : nullptr;
+}
+
+}  // namespace
+
+bool Config::HasKey(char const* key) const
+{
+    return childByKey(*this, key) != nullptr;
+}
+bool Config::HasKey(unsigned int index) const
+{
+    return childByIndex(*this, index) != nullptr;
+}
+bool Config::HasScalar(char const* key) const
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsScalar();
+}
+bool Config::HasScalar(unsigned int index) const
+{
+    Config const* c = childByIndex(*this, index);
+    return c && c->IsScalar();
+}
+bool Config::HasSeq(char const* key) const
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsSeq();
+}
+bool Config::HasSeq(unsigned int index) const
+{
+    Config const* c = childByIndex(*this, index);
+    return c && c->IsSeq();
+}
+bool Config::HasMap(char const* key) const
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsMap();
+}
+bool Config::HasMap(unsigned int index) const
+{
+    Config const* c = childByIndex(*this, index);
+    return c && c->IsMap();
+}
+
+String Config::AsString() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsString() : String();
+}
+int32_t Config::AsInt() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsInt() : 0;
+}
+uint32_t Config::AsUInt() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsUInt() : 0;
+}
+int64_t Config::AsLLInt() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsLLInt() : 0;
+}
+uint64_t Config::AsULLInt() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsULLInt() : 0;
+}
+bool Config::AsBool() const
+{
+    return IsScalar() && static_cast<ConfigScalar const*>(this)->AsBool();
+}
+float Config::AsFloat() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsFloat() : 0.0f;
+}
+double Config::AsDouble() const
+{
+    return IsScalar() ? static_cast<ConfigScalar const*>(this)->AsDouble() : 0.0;
+}
+
+namespace {
+
+ConfigScalar const* scalarChild(Config const& node, char const* key)
+{
+    Config const* c = childByKey(node, key);
+    return c && c->IsScalar() ? static_cast<ConfigScalar const*>(c) : nullptr;
+}
+
+}  // namespace
+
+String Config::GetValueAsString(char const* key, char const* defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsString() : String(defaultValue ? defaultValue : "");
+}
+int32_t Config::GetValueAsInt(char const* key, int defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsInt() : defaultValue;
+}
+uint32_t Config::GetValueAsUInt(char const* key, unsigned int defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsUInt() : defaultValue;
+}
+int64_t Config::GetValueAsLLInt(char const* key, long long defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsLLInt() : defaultValue;
+}
+uint64_t Config::GetValueAsULLInt(char const* key, unsigned long long defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsULLInt() : defaultValue;
+}
+float Config::GetValueAsFloat(char const* key, float defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsFloat() : defaultValue;
+}
+double Config::GetValueAsDouble(char const* key, double defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsDouble() : defaultValue;
+}
+bool Config::GetValueAsBool(char const* key, bool defaultValue) const
+{
+    ConfigScalar const* s = scalarChild(*this, key);
+    return s ? s->AsBool() : defaultValue;
+}
+
+Config::Seq& Config::GetValueAsSeq(char const* key)
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsSeq() ? const_cast<ConfigSequence*>(static_cast<ConfigSequence const*>(c))->GetNodes()
+                           : emptySeq();
+}
+Config::Seq const& Config::GetValueAsSeq(char const* key) const
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsSeq() ? static_cast<ConfigSequence const*>(c)->GetNodes() : emptySeqForMissingKey();
+}
+Config::Map& Config::GetValueAsMap(char const* key)
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsMap() ? const_cast<ConfigMapping*>(static_cast<ConfigMapping const*>(c))->GetNodes()
+                           : emptyMap();
+}
+Config::Map const& Config::GetValueAsMap(char const* key) const
+{
+    Config const* c = childByKey(*this, key);
+    return c && c->IsMap() ? static_cast<ConfigMapping const*>(c)->GetNodes() : emptyMapForMissingKey();
+}
+
+bool Config::AsFile(File& file) const
+{
+    String const text = AsString();
+    return file.write(text.c_str(), text.length());
+}
+
+Config& Config::operator=(char const* v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(String const& v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(int v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(unsigned int v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(long long v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(unsigned long long v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(float v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(double v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+Config& Config::operator=(bool v)
+{
+    if (IsScalar())
+        static_cast<ConfigScalar*>(this)->SetValue(v);
+    return *this;
+}
+
+bool Config::WriteWholeFile(char const* path, char const* data, int length)
+{
+    if (!path || !*path || length < 0 || (length > 0 && !data) ||
+        File::isHttp(path, static_cast<int>(std::strlen(path))))
+        return false;
+    String const temporary = String::Format("%s.tmp", path);
+    bool written = false;
+    if (s3eFile* file = s3eFileOpen(temporary.c_str(), "wb")) {
+        written = length == 0 || s3eFileWrite(data, 1, static_cast<uint32>(length), file) == static_cast<uint32>(length);
+        // The platform buffers writes: only a successful flush and close say the bytes left it.
+        written = s3eFileFlush(file) == S3E_RESULT_SUCCESS && written;
+        written = s3eFileClose(file) == S3E_RESULT_SUCCESS && written;
+    }
+    if (written && s3eFileReplace_internal(temporary.c_str(), path) == S3E_RESULT_SUCCESS)
+        return true;
+    if (s3eFileCheckExists(temporary.c_str()))
+        s3eFileDelete(temporary.c_str());
+    return false;
+}
+
+// ---- ConfigScalar -------------------------------------------------------------------------
+
+ConfigScalar::ConfigScalar(int v) : Config(TYPE_INT)
+{
+    value.i = v;
+}
+ConfigScalar::ConfigScalar(unsigned int v) : Config(TYPE_UINT)
+{
+    value.u = v;
+}
+ConfigScalar::ConfigScalar(long long v) : Config(TYPE_LLINT)
+{
+    value.ll = v;
+}
+ConfigScalar::ConfigScalar(unsigned long long v) : Config(TYPE_ULLINT)
+{
+    value.ull = v;
+}
+ConfigScalar::ConfigScalar(float v) : Config(TYPE_FLOAT)
+{
+    value.f = v;
+}
+ConfigScalar::ConfigScalar(double v) : Config(TYPE_DOUBLE)
+{
+    value.d = v;
+}
+ConfigScalar::ConfigScalar(bool v) : Config(TYPE_BOOL)
+{
+    value.b = v;
+}
+ConfigScalar::ConfigScalar(char const* v) : Config(TYPE_STRING)
+{
+    new (&value.text) String(v ? v : "");
+}
+ConfigScalar::ConfigScalar(String const& v) : Config(TYPE_STRING)
+{
+    new (&value.text) String(v);
+}
+ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
+{
+    new (&value.text) String();
+    SetValue(file);
+}
+
+ConfigScalar::ConfigScalar(ConfigScalar const& other) : Config(other)
+{
+    if (type == TYPE_STRING)
+        new (&value.text) String(other.value.text);
+    else
+        value.ull = other.value.ull;
+}
+
+ConfigScalar& ConfigScalar::operator=(ConfigScalar const& other)
+{
+    if (this == &other)
+        return *this;
+    changeType(other.type);
+    if (type == TYPE_STRING)
+        value.text = other.value.text;
+    else
+        value.ull = other.value.ull;
+    return *this;
+}
+
+ConfigScalar::~ConfigScalar()
+{
+    if (type == TYPE_STRING)
+        value.text.~String();
+}
+
+void ConfigScalar::changeType(Type newType)
+{
+    if (type == newType)
+        return;
+    if (type == TYPE_STRING) {
+        value.text.~String();
+        value.ull = 0;
+    } else if (newType == TYPE_STRING) {
+        new (&value.text) String();
+    }
+    type = newType;
+}
+
+void ConfigScalar::SetScalarType(Type newType)
+{
+    changeType(newType);
+}
+
+String ConfigScalar::ToString() const
+{
+    String out("(type=");
+    out.Append(GetTypeName(type), -1);
+    out.Append(") ", 2);
+    out.Append(AsString());
+    return out;
+}
+
+String ConfigScalar::AsString() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text;
+    case TYPE_INT:
+        return String::Format("%d", value.i);
+    case TYPE_LLINT:
+        return String::Format("%lld", static_cast<long long>(value.ll));
+    case TYPE_FLOAT:
+        return String::Format("%f", static_cast<double>(value.f));
+    case TYPE_DOUBLE:
+        return String::Format("%f", value.d);
+    case TYPE_BOOL:
+        return String(value.b ? "y" : "n");
+    case TYPE_UINT:
+        return String::Format("%u", value.u);
+    case TYPE_ULLINT:
+        return String::Format("%llu", static_cast<unsigned long long>(value.ull));
+    default:
+        return String();
+    }
+}
+
+int32_t ConfigScalar::AsInt() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsInt();
+    case TYPE_INT:
+        return value.i;
+    case TYPE_LLINT:
+        return static_cast<int32_t>(static_cast<uint32_t>(value.ll));
+    case TYPE_FLOAT:
+        return truncateSaturated<int32_t>(value.f);
+    case TYPE_DOUBLE:
+        return truncateSaturated<int32_t>(value.d);
+    case TYPE_BOOL:
+        return value.b ? 1 : 0;
+    case TYPE_UINT:
+        return static_cast<int32_t>(value.u);
+    case TYPE_ULLINT:
+        return static_cast<int32_t>(static_cast<uint32_t>(value.ull));
+    default:
+        return 0;
+    }
+}
+
+uint32_t ConfigScalar::AsUInt() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsUInt();
+    case TYPE_INT:
+        return static_cast<uint32_t>(value.i);
+    case TYPE_LLINT:
+        return static_cast<uint32_t>(value.ll);
+    case TYPE_FLOAT:
+        return truncateSaturated<uint32_t>(value.f);
+    case TYPE_DOUBLE:
+        return truncateSaturated<uint32_t>(value.d);
+    case TYPE_BOOL:
+        return value.b ? 1u : 0u;
+    case TYPE_UINT:
+        return value.u;
+    case TYPE_ULLINT:
+        return static_cast<uint32_t>(value.ull);
+    default:
+        return 0;
+    }
+}
+
+int64_t ConfigScalar::AsLLInt() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsLLInt();
+    case TYPE_INT:
+        return value.i;
+    case TYPE_LLINT:
+        return value.ll;
+    case TYPE_FLOAT:
+        return truncateSaturated<int64_t>(value.f);
+    case TYPE_DOUBLE:
+        return truncateSaturated<int64_t>(value.d);
+    case TYPE_BOOL:
+        return value.b ? 1 : 0;
+    case TYPE_UINT:
+        return value.u;
+    case TYPE_ULLINT:
+        return static_cast<int64_t>(value.ull);
+    default:
+        return 0;
+    }
+}
+
+uint64_t ConfigScalar::AsULLInt() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsULLInt();
+    case TYPE_INT:
+        return static_cast<uint64_t>(static_cast<int64_t>(value.i));
+    case TYPE_LLINT:
+        return static_cast<uint64_t>(value.ll);
+    case TYPE_FLOAT:
+        return truncateSaturated<uint64_t>(value.f);
+    case TYPE_DOUBLE:
+        return truncateSaturated<uint64_t>(value.d);
+    case TYPE_BOOL:
+        return value.b ? 1 : 0;
+    case TYPE_UINT:
+        return value.u;
+    case TYPE_ULLINT:
+        return value.ull;
+    default:
+        return 0;
+    }
+}
+
+bool ConfigScalar::AsBool() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsBool();
+    case TYPE_INT:
+        return value.i != 0;
+    case TYPE_LLINT:
+        return value.ll != 0;
+    case TYPE_FLOAT:
+        return std::fabs(value.f) >= FLT_EPSILON;
+    case TYPE_DOUBLE:
+        return std::fabs(value.d) >= DBL_EPSILON;
+    case TYPE_BOOL:
+        return value.b;
+    case TYPE_UINT:
+        return value.u != 0;
+    case TYPE_ULLINT:
+        return value.ull != 0;
+    default:
+        return false;
+    }
+}
+
+float ConfigScalar::AsFloat() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsFloat();
+    case TYPE_FLOAT:
+        return value.f;
+    case TYPE_DOUBLE:
+        return static_cast<float>(value.d);
+    default:
+        return static_cast<float>(AsDouble());
+    }
+}
+
+double ConfigScalar::AsDouble() const
+{
+    switch (type) {
+    case TYPE_STRING:
+        return value.text.getAsDouble();
+    case TYPE_INT:
+        return value.i;
+    case TYPE_LLINT:
+        return static_cast<double>(value.ll);
+    case TYPE_FLOAT:
+        return value.f;
+    case TYPE_DOUBLE:
+        return value.d;
+    case TYPE_BOOL:
+        return value.b ? 1.0 : 0.0;
+    case TYPE_UINT:
+        return value.u;
+    case TYPE_ULLINT:
+        return static_cast<double>(value.ull);
+    default:
+        return 0.0;
+    }
+}
+
+void ConfigScalar::SetValue(char const* v)
+{
+    changeType(TYPE_STRING);
+    value.text = v ? v : "";
+}
+void ConfigScalar::SetValue(String const& v)
+{
+    changeType(TYPE_STRING);
+    value.text = v;
+}
+void ConfigScalar::SetValue(int v)
+{
+    changeType(TYPE_INT);
+    value.i = v;
+}
+void ConfigScalar::SetValue(unsigned int v)
+{
+    changeType(TYPE_UINT);
+    value.u = v;
+}
+void ConfigScalar::SetValue(long long v)
+{
+    changeType(TYPE_LLINT);
+    value.ll = v;
+}
+void ConfigScalar::SetValue(unsigned long long v)
+{
+    changeType(TYPE_ULLINT);
+    value.ull = v;
+}
+void ConfigScalar::SetValue(float v)
+{
+    changeType(TYPE_FLOAT);
+    value.f = v;
+}
+void ConfigScalar::SetValue(double v)
+{
+    changeType(TYPE_DOUBLE);
+    value.d = v;
+}
+void ConfigScalar::SetValue(bool v)
+{
+    changeType(TYPE_BOOL);
+    value.b = v;
+}
+void ConfigScalar::SetValue(File& file)
+{
+    changeType(TYPE_STRING);
+    int const size = file.getFileSize();
+    if (size <= 0)
+        return;
+    // Read into a fresh text so that a short read leaves the old one.
+    String content;
+    char* bytes = content.setLength(static_cast<unsigned long>(size));
+    if (bytes && file.read(bytes, size))
+        value.text = std::move(content);
+}
+
+ConfigScalar& ConfigScalar::operator=(char const* v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(String const& v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(int v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(unsigned int v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(long long v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(unsigned long long v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(float v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(double v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(bool v)
+{
+    SetValue(v);
+    return *this;
+}
+ConfigScalar& ConfigScalar::operator=(File& file)
+{
+    SetValue(file);
+    return *this;
+}
+
+// ---- ConfigSequence -----------------------------------------------------------------------
+
+ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE), nodes(new Seq()) {}
+
+ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(new Seq(*other.nodes)) {}
+
+ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other), nodes(other.nodes)
+{
+    other.nodes = new Seq();
+}
+
+ConfigSequence& ConfigSequence::operator=(ConfigSequence const& other)
+{
+    Seq* copy = new Seq(*other.nodes);
+    delete nodes;
+    nodes = copy;
+    return *this;
+}
+
+ConfigSequence& ConfigSequence::operator=(ConfigSequence&& other)
+{
+    std::swap(nodes, other.nodes);
+    return *this;
+}
+
+ConfigSequence::~ConfigSequence()
+{
+    delete nodes;
+}
+
+void ConfigSequence::Swap(ConfigSequence& a, ConfigSequence& b)
+{
+    std::swap(a.nodes, b.nodes);
+}
+
+String ConfigSequence::ToString() const
+{
+    String out("(type=sequence) BEGINSEQ\n");
+    int index = 0;
+    for (Ptr<Config> const& node : *nodes) {
+        out.AppendFormat("%d: ", index++);
+        out.Append(node->ToString());
+        out.Append("\n", 1);
+    }
+    out.Append("ENDSEQ", 6);
+    return out;
+}
+
+void ConfigSequence::Add(Config* node)
+{
+    if (node)
+        nodes->emplace_back(node);
+}
+
+void ConfigSequence::AddStringScalar(String const& v)
+{
+    nodes->emplace_back(new ConfigScalar(v));
+}
+
+Ptr<Config> ConfigSequence::Remove(unsigned int index)
+{
+    if (index >= nodes->size())
+        return nullptr;
+    Ptr<Config> removed = std::move((*nodes)[index]);
+    nodes->erase(nodes->begin() + index);
+    return removed;
+}
+
+void ConfigSequence::Clear()
+{
+    while (!nodes->empty())
+        nodes->pop_back();
+}
+
+void ConfigSequence::ReverseOrder()
+{
+    std::reverse(nodes->begin(), nodes->end());
+}
+
+// ---- ConfigMapping ------------------------------------------------------------------------
+
+ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING), nodes(new Map()) {}
+
+ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(new Map(*other.nodes)) {}
+
+ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other), nodes(other.nodes)
+{
+    other.nodes = new Map();
+}
+
+ConfigMapping& ConfigMapping::operator=(ConfigMapping const& other)
+{
+    Map* copy = new Map(*other.nodes);
+    delete nodes;
+    nodes = copy;
+    return *this;
+}
+
+ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
+{
+    std::swap(nodes, other.nodes);
+    return *this;
+}
+
+ConfigMapping::~ConfigMapping()
+{
+    delete nodes;
+}
+
+void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)
+{
+    std::swap(a.nodes, b.nodes);
+}
+
+Config* ConfigMapping::find(char const* key) const
+{
+    auto it = nodes->find(String::Wrap(key));
+    return it == nodes->end() ? nullptr : it->second.Get();
+}
+
+Config& ConfigMapping::operator[](char const* key)
+{
+    Config* child = find(key);
+    return child ? *child : *this;
+}
+
+Config const& ConfigMapping::operator[](char const* key) const
+{
+    Config const* child = find(key);
+    return child ? *child : *this;
+}
+
+Ptr<Config> ConfigMapping::GetValue(char const* key) const
+{
+    return Ptr<Config>(find(key));
+}
+
+ConfigMapping* ConfigMapping::Add(char const* key, Config* node)
+{
+    if (!node)
+        return this;
+    (*nodes)[String(key ? key : "")] = node;
+    return this;
+}
+
+Ptr<Config> ConfigMapping::Remove(char const* key)
+{
+    auto it = nodes->find(String::Wrap(key));
+    if (it == nodes->end())
+        return nullptr;
+    Ptr<Config> removed = std::move(it->second);
+    nodes->erase(it);
+    return removed;
+}
+
+void ConfigMapping::Clear()
+{
+    nodes->clear();
+}
+
+void ConfigMapping::SetImpl(char const* key, int v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+void ConfigMapping::SetImpl(char const* key, bool v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+void ConfigMapping::SetImpl(char const* key, float v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+void ConfigMapping::SetImpl(char const* key, long long v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+void ConfigMapping::SetImpl(char const* key, char const* v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+void ConfigMapping::SetImpl(char const* key, String const& v)
+{
+    if (Config* child = find(key))
+        *child = v;
+    else
+        Add(key, new ConfigScalar(v));
+}
+
+void ConfigMapping::AddStringScalar(char const* key, String const& v)
+{
+    if (!find(key))
+        Add(key, new ConfigScalar(v));
+}
+
+String ConfigMapping::ToString() const
+{
+    String out("(type=mapping) BEGINMAP\n");
+    for (auto const& entry : *nodes) {
+        out.Append(entry.first);
+        out.Append(": ", 2);
+        out.Append(entry.second->ToString());
+        out.Append("\n", 1);
+    }
+    out.Append("ENDMAP", 6);
+    return out;
+}
+
+String ConfigMapping::ToStringDebug(unsigned int indent) const
+{
+    unsigned int const n = std::min(indent, 255u);
+    String pad;
+    char* blanks = pad.setLength(n);
+    std::fill(blanks, blanks + n, ' ');
+    String out(pad);
+    out.Append("{\n", 2);
+    for (auto const& entry : *nodes) {
+        Config const* child = entry.second.Get();
+        if (child->IsScalar()) {
+            out.Append(pad);
+            out.Append(entry.first);
+            out.Append(": ", 2);
+            out.Append(child->ToString());
+            out.Append("\n", 1);
+        } else if (child->IsSeq()) {
+            out.Append(pad);
+            out.Append(entry.first);
+            out.Append(": SEQ\n", 6);
+        } else if (child->IsMap()) {
+            out.Append(pad);
+            out.Append(entry.first);
+            out.Append(":\n", 2);
+            out.Append(static_cast<ConfigMapping const*>(child)->ToStringDebug(n + 2));
+        }
+    }
+    out.Append(pad);
+    out.Append("}\n", 2);
+    return out;
 }
 
 }  // namespace Kiln

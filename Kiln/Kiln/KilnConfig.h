@@ -1,20 +1,461 @@
-// The configuration tree: the one data tree of configuration files, options, catalogues
-// and messages.
+// The configuration tree: the one data tree of configuration files, options, catalogues,
+// profiles, saved settings and network message bodies.
+//
+// Three kinds of reference-counted node: mappings (string keys to nodes), sequences (ordered
+// nodes) and typed scalars. Reads are forgiving: a missing key yields the node asked, a
+// shared empty node or the caller's default, never null, so chains of lookups over data that
+// lacks a key degrade to defaults. Scalars convert between their types when read.
+//
+// Mapping keys iterate in Kiln::String order (longer keys first, then bytes), which fixes the
+// entry order of every saved file. YAML and JSON text load every scalar as a string scalar;
+// JSON text is read by the YAML reader; XML is only read.
+//
+// Main thread only; reference counts are atomic, so a node may be released elsewhere.
 #ifndef KILN_CONFIG_H
 #define KILN_CONFIG_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
+#include "Kiln/Serialization/KilnSerializationResult.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Library types named by the form-specific operations; only their users include the
+// libraries' headers.
+struct yaml_parser_s;
+struct yaml_emitter_s;
+struct yaml_event_s;
+namespace pugi {
+class xml_node;
+}
+namespace rapidjson {
+template <typename CharType>
+struct UTF8;
+class CrtAllocator;
+template <typename BaseAllocator>
+class MemoryPoolAllocator;
+template <typename Encoding, typename Allocator>
+class GenericValue;
+}  // namespace rapidjson
 
 namespace Kiln {
 
+class File;
+class Serializer;
+class ConfigMapping;
+class ConfigSequence;
+class ConfigScalar;
+
 class Config : public RefCount {
 public:
-    // Prepares the block cipher of the binary form; the application object calls it once.
+    enum Type : int32_t {
+        TYPE_INVALID = 0,
+        TYPE_STRING_V1 = 1,  // only inside binary data, where it stands for TYPE_STRING
+        TYPE_SEQUENCE = 2,
+        TYPE_MAPPING = 3,
+        TYPE_STRING = 4,
+        TYPE_INT = 5,
+        TYPE_LLINT = 6,
+        TYPE_FLOAT = 7,
+        TYPE_DOUBLE = 8,
+        TYPE_BOOL = 9,
+        TYPE_UINT = 10,
+        TYPE_ULLINT = 11,
+    };
+
+    // The treatment of the binary form's encoded bytes; other values act as NONE.
+    enum Compression : int32_t {
+        COMPRESSION_NONE = 0,
+        COMPRESSION_LZ4 = 1,
+        COMPRESSION_ZLIB = 2,
+        COMPRESSION_ZLIB_2F = 3,  // zlib, then the block cipher in CFB-128 mode
+    };
+
+    using Map = std::map<String, Ptr<Config>>;
+    using Seq = std::vector<Ptr<Config>>;
+
+    // The deepest nesting of collections a loader accepts; deeper input loads as a failure
+    // instead of exhausting the stack.
+    static constexpr int kMaxLoadDepth = 512;
+
+    explicit Config(Type nodeType) : type(nodeType) {}
+    ~Config() override;
+
+    // "type=" and the type name.
+    virtual String ToString() const;
+    virtual SerializationResult Serialize(Serializer& serializer) = 0;
+
+    // The name every text dump prints: "sequence", "mapping", "string", "int", ...,
+    // "invalid" for any other value.
+    static char const* GetTypeName(Type type);
+
+    // ---- Kind tests and views ----------------------------------------------------------
+    Type GetType() const { return type; }
+    bool IsScalar() const { return type >= TYPE_STRING && type <= TYPE_ULLINT; }
+    bool IsSeq() const { return type == TYPE_SEQUENCE; }
+    bool IsMap() const { return type == TYPE_MAPPING; }
+
+    // The node itself when of that kind, else a shared empty node (read-only by contract).
+    ConfigMapping* AsMapping();
+    ConfigMapping const* AsMapping() const;
+    ConfigSequence* AsSequence();
+    ConfigSequence const* AsSequence() const;
+    ConfigScalar* AsScalar();
+    ConfigScalar const* AsScalar() const;
+    // The container of a mapping or sequence, else a shared empty one.
+    Map const& AsMap() const;
+    Seq const& AsSeq() const;
+
+    // ---- Lookups -------------------------------------------------------------------------
+    // On a mapping the child under the key, else (and when the key is missing) this node.
+    Config& operator[](char const* key);
+    Config const& operator[](char const* key) const;
+    // On a sequence the element at the index (unchecked: stay below GetSize()), else this
+    // node.
+    Config& operator[](int index);
+    Config const& operator[](int index) const;
+
+    // Elements of a sequence, keys of a mapping, 1 for a scalar, else 0.
+    int GetSize() const;
+
+    bool HasKey(char const* key) const;
+    bool HasKey(unsigned int index) const;
+    bool HasScalar(char const* key) const;
+    bool HasScalar(unsigned int index) const;
+    bool HasSeq(char const* key) const;
+    bool HasSeq(unsigned int index) const;
+    bool HasMap(char const* key) const;
+    bool HasMap(unsigned int index) const;
+    // A literal index (HasKey(0)) would otherwise be ambiguous with the key forms.
+    bool HasKey(int index) const { return index >= 0 && HasKey(static_cast<unsigned int>(index)); }
+    bool HasScalar(int index) const { return index >= 0 && HasScalar(static_cast<unsigned int>(index)); }
+    bool HasSeq(int index) const { return index >= 0 && HasSeq(static_cast<unsigned int>(index)); }
+    bool HasMap(int index) const { return index >= 0 && HasMap(static_cast<unsigned int>(index)); }
+
+    // ---- Scalar reads (mappings and sequences read as "", 0 or false) --------------------
+    String AsString() const;
+    int32_t AsInt() const;
+    uint32_t AsUInt() const;
+    int64_t AsLLInt() const;
+    uint64_t AsULLInt() const;
+    bool AsBool() const;
+    float AsFloat() const;
+    double AsDouble() const;
+
+    // ---- Reads of a mapping's child with a default ----------------------------------------
+    // The default when this is not a mapping, the key is missing or its child is not a
+    // scalar; a null default text gives "".
+    String GetValueAsString(char const* key, char const* defaultValue = "") const;
+    int32_t GetValueAsInt(char const* key, int defaultValue = 0) const;
+    uint32_t GetValueAsUInt(char const* key, unsigned int defaultValue = 0) const;
+    int64_t GetValueAsLLInt(char const* key, long long defaultValue = 0) const;
+    uint64_t GetValueAsULLInt(char const* key, unsigned long long defaultValue = 0) const;
+    float GetValueAsFloat(char const* key, float defaultValue = 0.0f) const;
+    double GetValueAsDouble(char const* key, double defaultValue = 0.0) const;
+    bool GetValueAsBool(char const* key, bool defaultValue = false) const;
+    // The child's container, or a shared empty one; never inserts the key.
+    Seq& GetValueAsSeq(char const* key);
+    Seq const& GetValueAsSeq(char const* key) const;
+    Map& GetValueAsMap(char const* key);
+    Map const& GetValueAsMap(char const* key) const;
+
+    // Writes AsString() (no terminator) with Kiln::File::write; that call's result.
+    bool AsFile(File& file) const;
+
+    // ---- Scalar writes: a scalar takes the value and its type; containers ignore them ----
+    Config& operator=(char const* value);
+    Config& operator=(String const& value);
+    Config& operator=(int value);
+    Config& operator=(unsigned int value);
+    Config& operator=(long long value);
+    Config& operator=(unsigned long long value);
+    Config& operator=(float value);
+    Config& operator=(double value);
+    Config& operator=(bool value);
+
+    // ---- YAML form (KilnConfigYaml.cpp) ---------------------------------------------------
+    // Anchors of one load: node by the hash of the anchor name (seed 5381), with the node's
+    // height (levels of collections in it, so that aliases nested in one another cannot
+    // build a tree deeper than the limit). Also the nesting depth of the collection being
+    // read, the height of the node a loader returned last, and whether the load has been
+    // given up (too deep), which makes every enclosing collection fail too.
+    struct YamlAnchor {
+        Ptr<Config> node;
+        int height = 0;
+    };
+    struct YamlAnchors {
+        std::map<uint32_t, YamlAnchor> nodes;
+        int depth = 0;
+        int lastHeight = 0;
+        bool failed = false;
+    };
+
+    // Null when the file cannot be opened, the parser cannot start or the root fails.
+    static Ptr<Config> LoadFromYaml(char const* path);
+    static Ptr<Config> LoadFromYamlString(char const* data, int length);
+    static Ptr<Config> LoadFromYamlString(String const& text);
+    // The root of the last document of the stream read by a prepared parser.
+    static Ptr<Config> LoadFromYaml(yaml_parser_s& parser);
+    // A sequence of the roots of all documents.
+    static Ptr<Config> LoadFromYamlMultiDoc(char const* path);
+    static Ptr<Config> LoadFromYamlMultiDocString(char const* data, int length);
+    static Ptr<Config> LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& parser,
+                                            YamlAnchors& anchors);
+    static Ptr<Config> LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& parser,
+                                           YamlAnchors& anchors);
+    static Ptr<Config> LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors);
+    static void LoadFromYamlStoreAnchor(YamlAnchors& anchors, char const* name, Config* node);
+    static Ptr<Config> LoadFromYamlGetAnchor(YamlAnchors& anchors, char const* name);
+    static void LoadFromYamlClearAnchors(YamlAnchors& anchors);
+
+    // Appends the YAML document of the tree.
+    void SaveAsYamlString(String& out) const;
+    // Replaces the file only once the whole text is written; false when it could not be.
+    bool SaveAsYamlFile(char const* path) const;
+    // The node's events into an opened emitter (no stream or document events).
+    void SaveAsYaml(yaml_emitter_s& emitter) const;
+    void SaveAsYamlScalar(yaml_emitter_s& emitter) const;
+    void SaveAsYamlMapping(yaml_emitter_s& emitter) const;
+    void SaveAsYamlSequence(yaml_emitter_s& emitter) const;
+    // The emitter's output: appends to the String at data; 1 (success).
+    static int YamlStringWriteHandler(void* data, unsigned char* buffer, size_t size);
+
+    // ---- JSON form (KilnConfigJson.cpp); reading is the YAML reader ------------------------
+    using JsonAllocator = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
+    using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<char>, JsonAllocator>;
+
+    static Ptr<Config> LoadFromJsonString(String const& text);
+    static Ptr<Config> LoadFromJsonString(char const* data, int length);
+    // Replaces out with the tree's JSON: pretty (4 blanks a level) or compact; floating
+    // values as "%g"; a scalar root as its text, unquoted.
+    void SaveAsJsonString(String& out, bool pretty) const;
+    // Replaces the file only once the whole text is written; false when it could not be.
+    bool SaveAsJsonFile(char const* path, bool pretty) const;
+    void SaveAsJsonMapping(JsonValue& value, JsonAllocator& allocator) const;
+    void SaveAsJsonSequence(JsonValue& value, JsonAllocator& allocator) const;
+
+    // ---- XML form (KilnConfigXml.cpp), read only --------------------------------------------
+    static Ptr<Config> LoadFromXML(char const* path);
+    static Ptr<Config> LoadFromXMLNode(pugi::xml_node& node);
+
+    // ---- Binary form and the choice of form by name (defined in KilnConfigBinary.cpp) ------
+    // Prepares the block cipher of mode 3; the application object calls it once.
     static void Init2F();
     static bool IsCipherReady() { return cipherReady; }
+    // Replaces out with the encoded tree.
+    void SaveAsBinaryString(String& out, Compression mode) const;
+    static Ptr<Config> LoadFromBinaryString(String const& data, Compression mode);
+    // One node and everything below it through a serializer.
+    void SaveAsBinary(Serializer& serializer) const;
+    static Ptr<Config> LoadFromBinary(Serializer& serializer);
+    // Replaces the file only once the whole content is written; false when it could not be.
+    bool SaveAsBinaryFile(char const* path, Compression mode) const;
+    static Ptr<Config> LoadFromBinaryFile(char const* path, Compression mode);
+    // By the name's ending, ignoring case: "json"/"yaml" YAML reader, "xml" XML, else binary.
+    static Ptr<Config> LoadFromFile(char const* path, Compression mode);
+    // "json" (pretty exactly for mode 0), "yaml", else binary.
+    bool SaveAsFile(char const* path, Compression mode) const;
+
+    // ---- Whole-file writes shared by every form (KilnConfig.cpp) ----------------------------
+    // Writes the bytes to a temporary file beside path, flushes and closes it, then puts it
+    // in place of path in one step. On any failure the temporary file is removed, the old
+    // file stays as it was, and the result is false.
+    static bool WriteWholeFile(char const* path, char const* data, int length);
+
+protected:
+    // Copies are made of the concrete classes, which copy their own content.
+    Config(Config const&) = default;
+    Config& operator=(Config const&) = delete;
+
+    Type type;
 
 private:
     static bool cipherReady;
+};
+
+class ConfigScalar : public Config {
+public:
+    explicit ConfigScalar(int value);
+    explicit ConfigScalar(unsigned int value);
+    explicit ConfigScalar(long long value);
+    explicit ConfigScalar(unsigned long long value);
+    explicit ConfigScalar(float value);
+    explicit ConfigScalar(double value);
+    explicit ConfigScalar(bool value);
+    // A null text gives "".
+    explicit ConfigScalar(char const* value);
+    explicit ConfigScalar(String const& value);
+    // A string scalar of the file's content, as SetValue(File&).
+    explicit ConfigScalar(File& file);
+    // A scalar of the given type whose value is then read through Serialize.
+    ConfigScalar(Serializer& serializer, Type type);
+    ConfigScalar(ConfigScalar const& other);
+    ConfigScalar& operator=(ConfigScalar const& other);
+    ~ConfigScalar() override;
+
+    String ToString() const override;
+    // Transfers the value only, in the scalar's current type.
+    SerializationResult Serialize(Serializer& serializer) override;
+
+    String AsString() const;
+    int32_t AsInt() const;
+    uint32_t AsUInt() const;
+    int64_t AsLLInt() const;
+    uint64_t AsULLInt() const;
+    bool AsBool() const;
+    float AsFloat() const;
+    double AsDouble() const;
+
+    // The value and its type, without a kind test.
+    void SetValue(char const* value);
+    void SetValue(String const& value);
+    void SetValue(int value);
+    void SetValue(unsigned int value);
+    void SetValue(long long value);
+    void SetValue(unsigned long long value);
+    void SetValue(float value);
+    void SetValue(double value);
+    void SetValue(bool value);
+    // Becomes a string scalar; a file of size > 0 gives that many bytes from its position.
+    void SetValue(File& file);
+    ConfigScalar& operator=(char const* value);
+    ConfigScalar& operator=(String const& value);
+    ConfigScalar& operator=(int value);
+    ConfigScalar& operator=(unsigned int value);
+    ConfigScalar& operator=(long long value);
+    ConfigScalar& operator=(unsigned long long value);
+    ConfigScalar& operator=(float value);
+    ConfigScalar& operator=(double value);
+    ConfigScalar& operator=(bool value);
+    ConfigScalar& operator=(File& file);
+
+    // Sets the type without converting the stored bits (text made or dropped as needed).
+    void SetScalarType(Type newType);
+
+private:
+    // Makes the stored value a text (created empty) or a number, per the new type.
+    void changeType(Type newType);
+    String& text() { return value.text; }
+    String const& text() const { return value.text; }
+
+    union Value {
+        Value() : ull(0) {}
+        ~Value() {}
+        String text;  // alive exactly while type is TYPE_STRING
+        int i;
+        long long ll;
+        float f;
+        double d;
+        bool b;
+        unsigned int u;
+        unsigned long long ull;
+    } value;
+};
+
+class ConfigSequence : public Config {
+public:
+    ConfigSequence();
+    ConfigSequence(ConfigSequence const& other);
+    ConfigSequence(ConfigSequence&& other);
+    ConfigSequence& operator=(ConfigSequence const& other);
+    ConfigSequence& operator=(ConfigSequence&& other);
+    ~ConfigSequence() override;
+    using Config::operator=;
+    using Config::operator[];
+
+    static void Swap(ConfigSequence& a, ConfigSequence& b);
+
+    String ToString() const override;
+    // A "size" section with the count, then an "items" sequence of the children.
+    SerializationResult Serialize(Serializer& serializer) override;
+
+    Seq& GetNodes() { return *nodes; }
+    Seq const& GetNodes() const { return *nodes; }
+
+    // The element at the index; unchecked.
+    Config& operator[](int index) { return *(*nodes)[static_cast<size_t>(index)]; }
+    Config const& operator[](int index) const { return *(*nodes)[static_cast<size_t>(index)]; }
+
+    // Appends the node (a null node is ignored).
+    void Add(Config* node);
+    template <class T>
+    void AddScalar(T const& value)
+    {
+        AddStringScalar(String(value));
+    }
+    // The element, its gap closed; null (and no change) past the end.
+    Ptr<Config> Remove(unsigned int index);
+    void Clear();
+    void ReverseOrder();
+
+private:
+    void AddStringScalar(String const& value);
+
+    Seq* nodes;  // owned; never null
+};
+
+class ConfigMapping : public Config {
+public:
+    ConfigMapping();
+    ConfigMapping(ConfigMapping const& other);
+    ConfigMapping(ConfigMapping&& other);
+    ConfigMapping& operator=(ConfigMapping const& other);
+    ConfigMapping& operator=(ConfigMapping&& other);
+    ~ConfigMapping() override;
+    using Config::operator=;
+    using Config::operator[];
+
+    static void Swap(ConfigMapping& a, ConfigMapping& b);
+
+    String ToString() const override;
+    // Indented dump for debugging: scalars in full, sequences as "SEQ", mappings nested.
+    String ToStringDebug(unsigned int indent = 0) const;
+    // The entry count, then each key and child in key order.
+    SerializationResult Serialize(Serializer& serializer) override;
+
+    Map& GetNodes() { return *nodes; }
+    Map const& GetNodes() const { return *nodes; }
+
+    // The child under the key, or this mapping when the key is missing; inserts nothing.
+    Config& operator[](char const* key);
+    Config const& operator[](char const* key) const;
+    // A new reference to the child, or null.
+    Ptr<Config> GetValue(char const* key) const;
+
+    // Puts the node under the key (a null node changes nothing); returns this mapping.
+    ConfigMapping* Add(char const* key, Config* node);
+    // The removed child, or null when the key was missing.
+    Ptr<Config> Remove(char const* key);
+    void Clear();
+
+    // An existing child is assigned through Config::operator= (containers stay as they
+    // are); a missing key gets a new scalar. For int, bool, float, long long, char const*
+    // and String, and for id types that convert to int.
+    template <class T>
+    void Set(char const* key, T const& value)
+    {
+        SetImpl(key, value);
+    }
+    // Adds a string scalar only when the key is missing.
+    template <class T>
+    void AddScalar(char const* key, T const& value)
+    {
+        AddStringScalar(key, String(value));
+    }
+
+private:
+    void SetImpl(char const* key, int value);
+    void SetImpl(char const* key, bool value);
+    void SetImpl(char const* key, float value);
+    void SetImpl(char const* key, long long value);
+    void SetImpl(char const* key, char const* value);
+    void SetImpl(char const* key, String const& value);
+    void AddStringScalar(char const* key, String const& value);
+    Config* find(char const* key) const;
+
+    Map* nodes;  // owned; never null
 };
 
 }  // namespace Kiln

@@ -1,5 +1,7 @@
 #include "Kiln/KilnRandom.h"
 
+#include "Kiln/Serialization/KilnSerializer.h"
+
 #include "s3eTimer.h"
 
 namespace Kiln {
@@ -17,6 +19,13 @@ Random::Random() : state(ClockSeed()), seed(state) {}
 Random::Random(uint32_t initialSeed) : state(initialSeed), seed(initialSeed) {}
 
 Random::~Random() = default;
+
+SerializationResult Random::Serialize(Serializer& serializer) {
+    unsigned int value = state;
+    SerializationResult const result = serializer.formatter->Transfer(value, serializer.writing);
+    state = value;
+    return result;
+}
 
 void Random::Randomize() {
     state = ClockSeed();

@@ -4,9 +4,13 @@
 #ifndef KILN_RANDOM_H
 #define KILN_RANDOM_H
 
+#include "Kiln/Serialization/KilnSerializationResult.h"
+
 #include <cstdint>
 
 namespace Kiln {
+
+class Serializer;
 
 class Random {
 public:
@@ -14,6 +18,10 @@ public:
     Random();
     explicit Random(uint32_t seed);
     virtual ~Random();
+
+    // Carries `state` only, as one unsigned 32-bit value: a generator read back continues
+    // the sequence where the written one stood, whatever it was seeded with.
+    virtual SerializationResult Serialize(Serializer& serializer);
 
     // Reseeds from the clock, as the default constructor does.
     void Randomize();

@@ -1,5 +1,7 @@
 #include "Kiln/KilnRenderer.h"
 
+#include "s3eSurface.h"
+
 namespace Kiln {
 
 Renderer::Renderer() = default;
@@ -18,8 +20,14 @@ void Renderer::Terminate()
 
 void Renderer::Cleanup() {}
 
-void Renderer::Begin(Framebuffer*) {}
+void Renderer::Begin(Framebuffer*)
+{
+    viewRect = RectT<int>{0, 0, s3eSurfaceGetWidth(), s3eSurfaceGetHeight()};
+}
 
-void Renderer::End() {}
+void Renderer::End()
+{
+    currentState = RenderState();
+}
 
 }  // namespace Kiln

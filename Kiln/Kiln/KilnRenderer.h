@@ -2,7 +2,9 @@
 #ifndef KILN_RENDERER_H
 #define KILN_RENDERER_H
 
+#include "Kiln/KilnRect.h"
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnRenderState.h"
 
 namespace Kiln {
 
@@ -24,8 +26,14 @@ public:
     void End();
 
     bool IsInitialized() const { return initialized; }
+    // The whole current render target in pixels (the surface while drawing to the screen).
+    const RectT<int>& GetViewRect() const { return viewRect; }
+
+    // The state that callers set before drawing; End resets it.
+    RenderState currentState;
 
 private:
+    RectT<int> viewRect;
     bool initialized = false;
 };
 

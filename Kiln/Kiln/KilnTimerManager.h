@@ -1,17 +1,56 @@
-// The engine's timers, run in the game's scaled time.
+// The timer manager: advances every registered engine timer once per frame with the
+// frame's elapsed game (scaled) time. One is a member of every game object.
 #ifndef KILN_TIMER_MANAGER_H
 #define KILN_TIMER_MANAGER_H
 
+#include <set>
+#include <vector>
+
 namespace Kiln {
+
+class String;
+class Timer;
 
 class TimerManager {
 public:
-    // Advances the timers by a step of the game's scaled time.
-    void Update(float ms) { elapsed += ms; }
-    float GetElapsed() const { return elapsed; }
+    TimerManager() = default;
+    TimerManager(const TimerManager&) = delete;
+    TimerManager& operator=(const TimerManager&) = delete;
+    // Registered timers are let go of; those meant to delete themselves when done (the
+    // delayed calls still pending) are deleted, nobody else owning them.
+    ~TimerManager();
+
+    // Adding twice and releasing an unknown timer do nothing.
+    void AddTimer(Timer* timer);
+    void ReleaseTimer(Timer* timer);
+
+    // Advances every timer by ms of game time and deletes the delete-when-done timers that
+    // finished. Callbacks may add, start, stop and release timers meanwhile; a timer
+    // released during the pass is not visited again.
+    void Update(float ms);
+
+    // Stop or restart counting for every timer with the tag; elapsed time is kept.
+    void PauseByTag(const String& tag);
+    void ResumeByTag(const String& tag);
+    // Runs the callback of every timer with the tag now; times and flags stay as they are.
+    void FireByTag(const String& tag);
+    // Removes and deletes every timer with the tag; they must be heap timers.
+    void ReleaseByTag(const String& tag);
 
 private:
-    float elapsed = 0;
+    // One running Update; nested so that a callback may itself run an update.
+    struct Pass {
+        Timer* current = nullptr;
+        bool currentReleased = false;
+        std::vector<Timer*> finished;
+        Pass* outer = nullptr;
+    };
+
+    std::vector<Timer*> withTag(const String& tag) const;
+
+    // Ordered by address: the visiting order has no meaning.
+    std::set<Timer*> timers;
+    Pass* pass = nullptr;
 };
 
 }  // namespace Kiln

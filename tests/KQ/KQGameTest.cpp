@@ -12,8 +12,10 @@ TEST(KQGameTest, DesignsForAPortraitCanvas)
     Ptr<KQ::Game> game = new KQ::Game;
     Kiln::VirtualScreen screen;
     game->InitVirtualScreen(screen);
-    EXPECT_EQ(screen.GetVirtualWidth(), 1536.0f);
-    EXPECT_EQ(screen.GetVirtualHeight(), 2048.0f);
+    EXPECT_EQ(screen.requestedWidth, 1536);
+    EXPECT_EQ(screen.requestedHeight, 2048);
+    EXPECT_EQ(screen.canvasFit, Kiln::VirtualScreen::CANVAS_FIT_EXTEND);
+    EXPECT_EQ(screen.canvasOrigin, Kiln::VirtualScreen::CANVAS_ORIGIN_CENTER);
     EXPECT_EQ(game->GetGameID(), 1);
 }
 
@@ -21,7 +23,9 @@ TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
 {
     Ptr<KQ::Game> game = new KQ::Game;
     Kiln::VirtualScreen screen;
-    screen.SetVirtualSize(1536, 2048);
+    game->InitVirtualScreen(screen);
+    const Kiln::VirtualScreen::Insets noInsets{};
+    screen.update(1170, 2532, noInsets, false);
 
     game->OnScreenChanged(screen);
     EXPECT_EQ(game->windowModeCountdown, 12.0f);
@@ -33,7 +37,7 @@ TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
 
     // A change the game asked for itself is no trial.
     game->windowModeChangeRequested = true;
-    screen.SetVirtualSize(2048, 1536);
+    screen.update(2048, 1536, noInsets, false);
     game->OnScreenChanged(screen);
     EXPECT_EQ(game->windowModeCountdown, 0.0f);
 }

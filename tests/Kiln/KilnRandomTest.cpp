@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Serialization/KilnBitStream.h"
+#include "Kiln/Serialization/KilnBitStreamFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 
 namespace {
 
@@ -109,6 +112,32 @@ TEST(Random, ClockSeedingSetsStateAndSeedAlike) {
     generator.GetRand();
     generator.Randomize();
     EXPECT_EQ(generator.state, generator.seed);
+}
+
+// A generator read back continues the written one's sequence; its own seed stays.
+TEST(Random, SerializeRestoresTheNextDrawNotTheSeed) {
+    Kiln::Random written(42u);
+    written.GetRand();
+    written.GetRand();
+
+    Kiln::BitStream stream;
+    Kiln::BitStreamFormatter formatter(&stream);
+    Kiln::Serializer writer(&formatter);
+    writer.writing = true;
+    ASSERT_EQ(written.Serialize(writer), 0);
+    EXPECT_EQ(stream.GetNumberOfBytesUsed(), 4u);  // the state only
+
+    Kiln::Random read(7u);
+    Kiln::Serializer reader(&formatter);
+    ASSERT_EQ(read.Serialize(reader), 0);
+    EXPECT_EQ(read.state, written.state);
+    EXPECT_EQ(read.seed, 7u);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(read.GetRand(), written.GetRand());
+
+    // Nothing left to read: an error, and the state as it was.
+    uint32_t const before = read.state;
+    EXPECT_NE(read.Serialize(reader), 0);
+    EXPECT_EQ(read.state, before);
 }
 
 }  // namespace

@@ -265,6 +265,14 @@ void s3eFileFlushAll(void);
 /* Opening memory buffers as files is not provided: always null. */
 s3eFile* s3eFileOpenFromMemory(void* buffer, uint32 size);
 
+/* ---- Internal: for the engine's own whole-file writes ---- */
+
+/* Puts the file "from" in place of "to" in one step: either "to" keeps its old content or it
+   has the whole new one. Unlike s3eFileRename an existing file "to" is replaced; a directory
+   "to" is refused (S3E_FILE_ERR_EXISTS). Both paths go through the usual checks and must lie
+   on the same writable host drive (user file systems are refused, S3E_FILE_ERR_ACCESS). */
+s3eResult s3eFileReplace_internal(const char* from, const char* to);
+
 S3E_END_C_DECL
 
 #endif

@@ -24,6 +24,8 @@ int64 s3eFileGetSize_platform(const char* hostPath);
 int64 s3eFileGetLastWriteTime_platform(const char* hostPath);
 s3eBool s3eFileIsDir_platform(const char* hostPath);
 s3eResult s3eFileRename_platform(const char* from, const char* to);
+// Atomic replace of an existing file (or plain move when "to" is missing).
+s3eResult s3eFileReplace_platform(const char* from, const char* to);
 s3eResult s3eFileDeleteDirectory_platform(const char* hostPath);
 s3eResult s3eFileDelete_platform(const char* hostPath);
 s3eResult s3eFileTruncate_platform(const char* hostPath, uint64 length);

@@ -33,7 +33,7 @@ void ZestBgfxCallbacks::cacheWrite(uint64, const void*, uint32) {}
 
 void ZestBgfxCallbacks::screenShot(const char*, uint32, uint32, uint32, const void*, uint32, bool) {}
 
-void ZestBgfxCallbacks::captureBegin(uint32, uint32, uint32, int32, bool) {}
+void ZestBgfxCallbacks::captureBegin(uint32, uint32, uint32, kgfx::TextureFormat, bool) {}
 
 void ZestBgfxCallbacks::captureEnd() {}
 

@@ -680,6 +680,52 @@ s3eResult s3eFileRename(const char* from, const char* to)
                                                                                                : S3E_RESULT_ERROR;
 }
 
+s3eResult s3eFileReplace_internal(const char* from, const char* to)
+{
+    S3E_TRACE("FILE_VERBOSE", "s3eFileReplace_internal: %s -> %s", from ? from : "(null)", to ? to : "(null)");
+    char f[S3E_FILE_MAX_RAW_PATH];
+    char t[S3E_FILE_MAX_RAW_PATH];
+    if (s3eFileCheckPath(f, from, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS ||
+        s3eFileCheckPath(t, to, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS)
+        return S3E_RESULT_ERROR;
+    if (std::strcmp(f, t) == 0)
+        return S3E_RESULT_SUCCESS;
+    s3eFileFlushAll();
+    if (s3eFileGetFS(t, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE)) {
+        fileError(S3E_FILE_ERR_EXISTS, S3E_ERROR_PRI_NORMAL);
+        return S3E_RESULT_ERROR;
+    }
+    if (s3eFileGetFS(f, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
+        !s3eFileGetFS(f, S3E_FS_QUIET, S3E_DEVICE_ID_FILE)) {
+        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
+        return S3E_RESULT_ERROR;
+    }
+    s3eFS* toFS = s3eFileGetFS(t, S3E_FS_NO_COPY | S3E_FS_PARENT_DIR | S3E_FS_WRITE, S3E_DEVICE_ID_FILE);
+    if (!toFS) {
+        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
+        return S3E_RESULT_ERROR;
+    }
+    s3eFS* fromFS = s3eFileGetFS(f, 0, S3E_DEVICE_ID_FILE);
+    if (!fromFS)
+        return S3E_RESULT_ERROR;
+    // Only a host folder gives the one-step replace; user file systems have no such call.
+    if (fromFS != toFS || !toFS->m_Type || toFS->m_Type->m_Kind != S3E_FS_KIND_SYSTEM) {
+        fileError(S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
+        return S3E_RESULT_ERROR;
+    }
+    char hostFrom[S3E_FILE_MAX_RAW_PATH];
+    char hostTo[S3E_FILE_MAX_RAW_PATH];
+    s3eInternalCallBegin();
+    const bool translated = s3eFileTranslateSysPath(fromFS, f, hostFrom, sizeof(hostFrom)) == S3E_RESULT_SUCCESS &&
+                            s3eFileTranslateSysPath(toFS, t, hostTo, sizeof(hostTo)) == S3E_RESULT_SUCCESS;
+    s3eInternalCallEnd();
+    if (!translated) {
+        fileError(S3E_FILE_ERR_PARAM, S3E_ERROR_PRI_NORMAL);
+        return S3E_RESULT_ERROR;
+    }
+    return s3eFileReplace_platform(hostFrom, hostTo);
+}
+
 s3eResult s3eFileDelete(const char* path)
 {
     S3E_TRACE("FILE_VERBOSE", "s3eFileDelete: %s", path ? path : "(null)");

@@ -1,33 +1,108 @@
-// Surface module: the render surface on the window.
+// Surface module: the render back end on the window.
 #include "s3eSurface.h"
 
+#include "IwDebug.h"
+#include "ZestBgfxCallbacks.h"
+#include "s3eCallbacks.h"
+#include "s3eConfig.h"
+#include "s3eDevice.h"
+#include "s3eTimer.h"
 #include "s3eWindow.h"
+
+#include <kgfx/kgfx.h>
 
 #include <SDL.h>
 
+#include <cstring>
+
+s3eSurfaceGlobals g_s3eSurfaceGlobals = {0, 0, 0, 0, 0, 1.0f, 0, 0, 0};
+
 namespace {
 
-struct SurfaceGlobals {
-    bool started;
-    int32 width;
-    int32 height;
-    float ratio;
-    int32 orientationLock;
+s3eSurfaceGlobals& g = g_s3eSurfaceGlobals;
+
+// The one callback object the back end is handed, for the whole run.
+ZestBgfxCallbacks s_callbacks;
+
+struct ResetSetting {
+    const char* key;
+    uint32 bit;
 };
 
-SurfaceGlobals g = {false, 0, 0, 1.0f, 0};
+const ResetSetting kResetSettings[] = {
+    {"BGFX_VSYNC", 0x80},    {"BGFX_MSAA_X2", 0x10},    {"BGFX_MSAA_X4", 0x20},       {"BGFX_MSAA_X8", 0x30},
+    {"BGFX_MSAA_X16", 0x40}, {"BGFX_MSAA_SHIFT", 0x4}, {"BGFX_MAXANISOTROPY", 0x100},
+};
 
-void readSize()
+struct RendererWord {
+    const char* word;
+    kgfx::RendererType type;
+};
+
+const RendererWord kRendererWords[] = {
+    {"OpenGL", kgfx::RendererType::OpenGL},         {"OpenGLES", kgfx::RendererType::OpenGLES},
+    {"Direct3D9", kgfx::RendererType::Direct3D9},   {"Direct3D11", kgfx::RendererType::Direct3D11},
+    {"Direct3D12", kgfx::RendererType::Direct3D12}, {"GNM", kgfx::RendererType::Gnm},
+    {"Metal", kgfx::RendererType::Metal},           {"Vulkan", kgfx::RendererType::Vulkan},
+};
+
+// A setting counts only when its value is exactly 1.
+uint32 readResetFlags()
 {
-    SDL_Window* w = s3eWindowGetSDLWindow();
-    if (!w)
+    uint32 flags = 0;
+    for (const ResetSetting& s : kResetSettings)
+        if (s3eConfigGet(s.key, 0) == 1)
+            flags |= s.bit;
+    return flags;
+}
+
+// Exact and case-sensitive; anything else asks for the default, Metal.
+kgfx::RendererType readRendererType()
+{
+    char word[S3E_CONFIG_STRING_MAX];
+    if (s3eConfigGetStringS3E("RendererType", word) == S3E_RESULT_SUCCESS)
+        for (const RendererWord& r : kRendererWords)
+            if (std::strcmp(word, r.word) == 0)
+                return r.type;
+    return kgfx::RendererType::Metal;
+}
+
+kgfx::PlatformData platformData(const char* when)
+{
+    kgfx::PlatformData pd;
+    SDL_Window* window = s3eGetSDLWindow();
+    pd.window = window;
+    s3eSurfaceGetNativeHandles_internal(window, when, &pd.ndt, &pd.nwh);
+    return pd;
+}
+
+// The surface is the window's drawable in pixels; the ratio is pixels per window point.
+void refreshSize()
+{
+    SDL_Window* window = s3eGetSDLWindow();
+    if (!window) {
+        g.width = 0;
+        g.height = 0;
+        g.ratio = 1.0f;
         return;
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetWindowSizeInPixels(w, &pw, &ph);
-    SDL_GetWindowSize(w, &ww, &wh);
-    g.width = pw;
-    g.height = ph;
-    g.ratio = ww > 0 ? (float)pw / (float)ww : 1.0f;
+    }
+    int pixelWidth = 0, pixelHeight = 0, pointWidth = 0, pointHeight = 0;
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    SDL_GetWindowSize(window, &pointWidth, &pointHeight);
+    g.width = pixelWidth;
+    g.height = pixelHeight;
+    g.ratio = pointWidth > 0 ? (float)pixelWidth / (float)pointWidth : 1.0f;
+}
+
+bool windowHasGl()
+{
+    SDL_Window* window = s3eGetSDLWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL);
+}
+
+void setViewZeroClear()
+{
+    kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, g.clearColour, 1.0f, 0);
 }
 
 }  // namespace
@@ -36,21 +111,52 @@ extern "C" {
 
 s3eResult s3eSurfaceInit(void)
 {
-    g = SurfaceGlobals{true, 0, 0, 1.0f, g.orientationLock};
-    readSize();
+    if (g.started)
+        kgfx::shutdown();
+    s3eInitGlobals(S3E_MODULE_SURFACE, &g, sizeof g);
+    std::memset(&g, 0, sizeof g);
+    g.ratio = 1.0f;
+    g.resetFlags = readResetFlags();
+    const kgfx::RendererType requested = readRendererType();
+    g.rendererType = (int32)requested;
+
+    const kgfx::PlatformData pd = platformData("init");
+    refreshSize();
+
+    kgfx::Init init;
+    init.type = requested;
+    // Without GL (no window yet, or a video driver without it) nothing can be shown; the
+    // recording back end keeps the program and its tests running.
+    if (!windowHasGl()) {
+        S3E_TRACE("SURFACE", "no OpenGL window: using the recording renderer");
+        init.type = kgfx::RendererType::Noop;
+    }
+    init.callback = &s_callbacks;
+    init.resolution.format = kgfx::TextureFormat::RGBA8;
+    init.resolution.width = (uint32)g.width;
+    init.resolution.height = (uint32)g.height;
+    init.resolution.reset = g.resetFlags;
+    init.platformData = pd;
+    if (!kgfx::init(init)) {
+        IwDebugErrorShow("Could not initialize bgfx.");
+        return S3E_RESULT_ERROR;
+    }
+    S3E_TRACE("SURFACE", "s3eSurfaceInit requested %s, got %s", kgfx::getRendererName(requested),
+              kgfx::getRendererName(kgfx::getRendererType()));
+    g.rendererType = (int32)kgfx::getRendererType();
+    g.started = 1;
+
+    setViewZeroClear();
+    kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
     return S3E_RESULT_SUCCESS;
 }
 
 void s3eSurfaceTerminate(void)
 {
-    g = SurfaceGlobals{false, 0, 0, 1.0f, 0};
-}
-
-void s3eSurfaceSwapBuffers(void) {}
-
-float s3eSurfaceToWindowRatio(void)
-{
-    return g.ratio;
+    if (g.started)
+        kgfx::shutdown();
+    s3eDestroyWindow();
+    s3eFreeGlobals(S3E_MODULE_SURFACE, &g, sizeof g);
 }
 
 int32 s3eSurfaceGetWidth(void)
@@ -63,23 +169,24 @@ int32 s3eSurfaceGetHeight(void)
     return g.height;
 }
 
-void s3eSurfaceNotifyWindowChange(void)
+float s3eSurfaceToWindowRatio(void)
 {
-    if (g.started)
-        readSize();
+    return g.ratio > 0.0f ? g.ratio : 1.0f;
 }
-
-void s3eSurfaceContextLost(void) {}
 
 int32 s3eSurfaceGetInt(int32 property)
 {
     switch (property) {
-    case 0:
+    case S3E_SURFACE_WIDTH:
+    case S3E_SURFACE_DEVICE_WIDTH:
+    case S3E_SURFACE_DISPLAY_WIDTH:
         return g.width;
-    case 1:
+    case S3E_SURFACE_HEIGHT:
+    case S3E_SURFACE_DEVICE_HEIGHT:
+    case S3E_SURFACE_DISPLAY_HEIGHT:
         return g.height;
     case S3E_SURFACE_DEVICE_ORIENTATION_LOCK:
-        return g.orientationLock;
+        return (int32)s3eGetDisplayOrientationLock();
     default:
         return -1;
     }
@@ -89,8 +196,70 @@ s3eResult s3eSurfaceSetInt(int32 property, int32 value)
 {
     if (property != S3E_SURFACE_DEVICE_ORIENTATION_LOCK)
         return S3E_RESULT_ERROR;
-    g.orientationLock = value;
+    s3eSetDisplayOrientationLock((s3eSurfaceOrientationLock)value);
     return S3E_RESULT_SUCCESS;
+}
+
+uint32 s3eSurfaceSwapBuffers(void)
+{
+    if (!g.started)
+        return g.frameNumber;
+    // The renderer touches view 0 when it draws; touching it here as well keeps the window
+    // cleared to the clear colour on frames where nothing is drawn.
+    kgfx::touch(0);
+    g.frameNumber = kgfx::frame();
+    return g.frameNumber;
+}
+
+uint32 s3eGetFrameNumber(void)
+{
+    return g.frameNumber;
+}
+
+void s3eSetClearColor(uint32 rgba)
+{
+    g.clearColour = rgba;
+    if (g.started)
+        setViewZeroClear();
+}
+
+void s3eSurfaceReset(void)
+{
+    if (!g.started)
+        return;
+    const kgfx::PlatformData pd = platformData("reset");
+    refreshSize();
+    kgfx::setPlatformData(pd);
+    kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
+    s3eSurfaceNotifyWindowChange();
+}
+
+void s3eSurfaceContextLost(void)
+{
+    S3E_TRACE("SURFACE", "render device reset");
+    s3eSurfaceReset();
+}
+
+void s3eSurfaceNotifyWindowChange(void)
+{
+    const int32 oldWidth = g.width, oldHeight = g.height;
+    refreshSize();
+    if (g.width == oldWidth && g.height == oldHeight)
+        return;
+    S3E_TRACE("SURFACE", "surface size %d x %d", (int)g.width, (int)g.height);
+    if (g.started)
+        kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
+
+    s3eSurfaceScreenSize size = {g.width, g.height};
+    s3eEvent event(S3E_DEVICE_ID_SURFACE, S3E_SURFACE_SCREENSIZE);
+    event.systemData = &size;
+    event.systemDataSize = (int32)sizeof size;
+    s3eCallbacksNotifyEvent(&event);
+}
+
+void s3eSurfaceShow(void)
+{
+    g.showTime = s3eTimerGetMs();
 }
 
 }  // extern "C"

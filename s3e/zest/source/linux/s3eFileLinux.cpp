@@ -220,6 +220,12 @@ s3eResult s3eFileRename_platform(const char* from, const char* to)
     return std::rename(from, to) == 0 ? S3E_RESULT_SUCCESS : posixFailure();
 }
 
+s3eResult s3eFileReplace_platform(const char* from, const char* to)
+{
+    // POSIX rename replaces the target atomically within one file system.
+    return ::rename(from, to) == 0 ? S3E_RESULT_SUCCESS : posixFailure();
+}
+
 s3eResult s3eFileDeleteDirectory_platform(const char* hostPath)
 {
     return rmdir(hostPath) == 0 ? S3E_RESULT_SUCCESS : posixFailure();

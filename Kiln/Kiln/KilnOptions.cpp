@@ -1,0 +1,228 @@
+#include "Kiln/KilnOptions.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnConfigLoader.h"
+
+namespace Kiln {
+
+namespace {
+
+char const kSounds[] = "sounds";
+char const kMusic[] = "music";
+char const kFps[] = "fps";
+char const kHand[] = "hand";
+char const kLanguage[] = "language";
+char const kFilesToDownload[] = "dow_files";
+
+char const kRight[] = "right";
+char const kLeft[] = "left";
+
+constexpr float kDefaultVolume = 0.5f;
+constexpr int kDefaultFps = 60;
+char const kDefaultLanguage[] = "EN";
+
+// The older plain form read when the store has no file.
+char const kOlderExtension[] = "yaml";
+
+}  // namespace
+
+Options::Options(char const* name) : values(new ConfigMapping)
+{
+    Load(name);
+}
+
+Options::~Options() = default;
+
+bool Options::Load(char const* name)
+{
+    fileName = name ? name : "";
+    Ptr<Config> tree = ConfigLoader::Load(fileName.c_str(), kOlderExtension, Config::COMPRESSION_ZLIB_2F);
+    if (!tree) {
+        String older = fileName;
+        older.Append(".", 1);
+        older.Append(kOlderExtension, -1);
+        tree = Config::LoadFromFile(older.c_str(), Config::COMPRESSION_LZ4);
+    }
+    if (tree && tree->IsMap()) {
+        values = static_cast<ConfigMapping*>(tree.Get());
+        return true;
+    }
+    values = new ConfigMapping;
+    return false;
+}
+
+bool Options::Save(char const* name)
+{
+    String const target = name ? String(name) : fileName;
+    if (target.isEmpty())
+        return false;
+    return ConfigLoader::Save(values, target.c_str(), kOlderExtension);
+}
+
+void Options::SaveIfNamed(bool save)
+{
+    if (save && !fileName.isEmpty())
+        Save(fileName.c_str());
+}
+
+int Options::GetInt(char const* key, int defaultValue) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node ? node->AsInt() : defaultValue;
+}
+
+long long Options::GetLInt(char const* key, long long defaultValue) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node ? node->AsLLInt() : defaultValue;
+}
+
+float Options::GetFloat(char const* key, float defaultValue) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node ? node->AsFloat() : defaultValue;
+}
+
+bool Options::GetBool(char const* key, bool defaultValue) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    return node ? node->AsBool() : defaultValue;
+}
+
+String Options::GetString(char const* key, char const* defaultValue) const
+{
+    Ptr<Config> const node = values->GetValue(key);
+    if (node)
+        return node->AsString();
+    return String(defaultValue ? defaultValue : "");
+}
+
+void Options::SetInt(char const* key, int value)
+{
+    values->Set(key, value);
+}
+
+void Options::SetLInt(char const* key, long long value)
+{
+    values->Set(key, value);
+}
+
+void Options::SetFloat(char const* key, float value)
+{
+    values->Set(key, value);
+}
+
+void Options::SetBool(char const* key, bool value)
+{
+    values->Set(key, value);
+}
+
+void Options::SetString(char const* key, char const* value)
+{
+    values->Set(key, value ? value : "");
+}
+
+bool Options::HasItem(char const* key) const
+{
+    return values->HasKey(key);
+}
+
+float Options::GetSoundVolume() const
+{
+    return GetFloat(kSounds, kDefaultVolume);
+}
+
+float Options::GetMusicVolume() const
+{
+    return GetFloat(kMusic, kDefaultVolume);
+}
+
+void Options::SetSoundVolume(float volume, bool save)
+{
+    SetFloat(kSounds, volume);
+    SaveIfNamed(save);
+}
+
+void Options::SetMusicVolume(float volume, bool save)
+{
+    SetFloat(kMusic, volume);
+    SaveIfNamed(save);
+}
+
+int Options::GetFPS() const
+{
+    return GetInt(kFps, kDefaultFps);
+}
+
+void Options::SetFPS(int fps)
+{
+    SetInt(kFps, fps);
+}
+
+bool Options::IsRightHanded() const
+{
+    return GetString(kHand, kRight) == kRight;
+}
+
+void Options::SetRightHanded(bool rightHanded, bool save)
+{
+    SetString(kHand, rightHanded ? kRight : kLeft);
+    SaveIfNamed(save);
+}
+
+void Options::SetLanguage(String language, bool save)
+{
+    values->Set(kLanguage, language);
+    SaveIfNamed(save);
+}
+
+String Options::GetLanguage() const
+{
+    return GetString(kLanguage, kDefaultLanguage);
+}
+
+bool Options::IsLanguageSet() const
+{
+    return HasItem(kLanguage);
+}
+
+std::set<String> Options::GetFilesToDownload() const
+{
+    std::set<String> names;
+    Ptr<Config> const node = values->GetValue(kFilesToDownload);
+    if (!node)
+        return names;
+    for (Ptr<Config> const& item : node->AsSeq())
+        if (item)
+            names.insert(item->AsString());
+    return names;
+}
+
+void Options::SetFilesToDownload(std::set<String> const& names, bool merge)
+{
+    std::set<String> list = names;
+    if (merge) {
+        std::set<String> const current = GetFilesToDownload();
+        list.insert(current.begin(), current.end());
+    }
+    Ptr<Config> node = values->GetValue(kFilesToDownload);
+    // Anything but a sequence under the key (a hand-edited file) is replaced: the shared
+    // empty sequence a non-sequence answers with must never be written to.
+    if (!node || !node->IsSeq()) {
+        node = new ConfigSequence;
+        values->Add(kFilesToDownload, node);
+    }
+    ConfigSequence* const sequence = static_cast<ConfigSequence*>(node.Get());
+    sequence->Clear();
+    for (String const& name : list)
+        sequence->AddScalar(name);
+}
+
+void Options::RemoveFileToDownload(String const& name)
+{
+    std::set<String> list = GetFilesToDownload();
+    list.erase(name);
+    SetFilesToDownload(list, false);
+}
+
+}  // namespace Kiln

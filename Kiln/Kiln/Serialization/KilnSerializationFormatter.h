@@ -1,0 +1,65 @@
+// The representation behind a Kiln::Serializer. One Transfer per built-in type both writes
+// and reads (the second argument is the direction, true = write), so a class's Serialize
+// names each field once. Structure calls (sections, sequences, mappings) mean something
+// only to the text and tree formatters; binary formatters answer them with 0.
+#ifndef KILN_SERIALIZATION_FORMATTER_H
+#define KILN_SERIALIZATION_FORMATTER_H
+
+#include "Kiln/Serialization/KilnSerializationResult.h"
+
+template <class T>
+class Ptr;
+
+namespace Kiln {
+
+class Config;
+class String;
+
+class SerializationFormatter {
+public:
+    virtual ~SerializationFormatter() = default;
+
+    virtual SerializationResult Transfer(bool& value, bool write) = 0;
+    virtual SerializationResult Transfer(char& value, bool write) = 0;
+    virtual SerializationResult Transfer(unsigned char& value, bool write) = 0;
+    virtual SerializationResult Transfer(short& value, bool write) = 0;
+    virtual SerializationResult Transfer(unsigned short& value, bool write) = 0;
+    virtual SerializationResult Transfer(int& value, bool write) = 0;
+    virtual SerializationResult Transfer(unsigned int& value, bool write) = 0;
+    virtual SerializationResult Transfer(long& value, bool write) = 0;
+    virtual SerializationResult Transfer(unsigned long& value, bool write) = 0;
+    virtual SerializationResult Transfer(long long& value, bool write) = 0;
+    virtual SerializationResult Transfer(unsigned long long& value, bool write) = 0;
+    virtual SerializationResult Transfer(float& value, bool write) = 0;
+    virtual SerializationResult Transfer(double& value, bool write) = 0;
+    virtual SerializationResult Transfer(long double& value, bool write) = 0;
+
+    // Whether Transfer(String&) works; without it strings travel byte by byte.
+    virtual bool IsStringSupport() { return false; }
+    virtual SerializationResult Transfer(String& value, bool write);
+
+    // A whole configuration tree as one value.
+    virtual SerializationResult Transfer(Ptr<Config>& value, bool write) = 0;
+
+    virtual SerializationResult OpenSection(char const* key) = 0;
+    virtual SerializationResult CloseSection(char const* key) = 0;
+    virtual SerializationResult OpenSequence(char const* key) = 0;
+    virtual SerializationResult CloseSequence() = 0;
+    virtual SerializationResult DelimSequence() = 0;
+    // key may be null: an anonymous object (a string, a container, a sequence element).
+    virtual SerializationResult OpenMapping(char const* key) = 0;
+    virtual SerializationResult CloseMapping() = 0;
+    virtual SerializationResult DelimMapping() = 0;
+    // Decoration for text formats.
+    virtual SerializationResult ExtraText(char const* text);
+
+    virtual void SeekToBegRead() = 0;
+    virtual void SeekToBegWrite() = 0;
+    // Bytes not yet read, and a copy of them; the read position stays.
+    virtual unsigned int GetRemainingRawSize() = 0;
+    virtual void GetRemainingRawData(void* destination) = 0;
+};
+
+}  // namespace Kiln
+
+#endif

@@ -1,0 +1,192 @@
+// The JSON form of the configuration tree: read by the YAML reader, written compact or
+// pretty with "%g" floating values.
+#include "Kiln/KilnConfig.h"
+
+#include "PlatformFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using Kiln::Config;
+using Kiln::ConfigMapping;
+using Kiln::ConfigScalar;
+using Kiln::ConfigSequence;
+using Kiln::String;
+
+namespace {
+
+std::string str(String const& s)
+{
+    return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+std::string compact(Config const& node)
+{
+    String out("previous content");
+    node.SaveAsJsonString(out, false);
+    return str(out);
+}
+
+std::string pretty(Config const& node)
+{
+    String out;
+    node.SaveAsJsonString(out, true);
+    return str(out);
+}
+
+std::string inArray(Config* scalar)
+{
+    ConfigSequence s;
+    s.Add(scalar);
+    return compact(s);
+}
+
+std::string underV(Config* scalar)
+{
+    ConfigMapping m;
+    m.Add("v", scalar);
+    return compact(m);
+}
+
+TEST(ConfigJson, ReadByTheYamlReader)
+{
+    std::string const text = "{\"z\": 1, \"yy\": [true, null], \"s\": \"a\\\"b\\u00e9\", \"n\": 2.50, \"z\": 3}";
+    Ptr<Config> root = Config::LoadFromJsonString(text.data(), static_cast<int>(text.size()));
+    ASSERT_NE(root.Get(), nullptr);
+    ASSERT_TRUE(root->IsMap());
+    std::vector<std::string> keys;
+    for (auto const& e : root->AsMap())
+        keys.push_back(str(e.first));
+    EXPECT_EQ(keys, (std::vector<std::string>{"yy", "n", "s", "z"}));
+    EXPECT_EQ(str((*root)["z"].AsString()), "3");
+    Config& yy = (*root)["yy"];
+    ASSERT_EQ(yy.GetSize(), 2);
+    EXPECT_EQ(yy[0].GetType(), Config::TYPE_STRING);
+    EXPECT_EQ(str(yy[0].AsString()), "true");
+    EXPECT_EQ(str(yy[1].AsString()), "null");
+    EXPECT_EQ(str((*root)["n"].AsString()), "2.50");
+    EXPECT_EQ(str((*root)["s"].AsString()), "a\"b\xc3\xa9");
+
+    EXPECT_EQ(Config::LoadFromJsonString(String("")).Get(), nullptr);
+    EXPECT_EQ(Config::LoadFromJsonString(String("{\"a\": [1, 2}")).Get(), nullptr);
+    EXPECT_EQ(Config::LoadFromJsonString(String("{\"a\" 1}")).Get(), nullptr);
+    EXPECT_EQ(Config::LoadFromJsonString(String("[\"\xff\"]")).Get(), nullptr);
+    Ptr<Config> array = Config::LoadFromJsonString(String("[[], {}, \"\"]"));
+    ASSERT_NE(array.Get(), nullptr);
+    EXPECT_TRUE((*array)[0].IsSeq());
+    EXPECT_TRUE((*array)[1].IsMap());
+    EXPECT_EQ(str((*array)[2].AsString()), "");
+}
+
+TEST(ConfigJson, ValuesByScalarType)
+{
+    EXPECT_EQ(underV(new ConfigScalar(0.1)), "{\"v\":0.1}");
+    EXPECT_EQ(underV(new ConfigScalar(-5)), "{\"v\":-5}");
+    EXPECT_EQ(underV(new ConfigScalar(false)), "{\"v\":false}");
+    EXPECT_EQ(underV(new ConfigScalar("a\"b")), "{\"v\":\"a\\\"b\"}");
+    EXPECT_EQ(inArray(new ConfigScalar("\x01")), "[\"\\u0001\"]");
+    EXPECT_EQ(inArray(new ConfigScalar("\b\t\n\f\r\x1f\\/\xc3\xa9")), "[\"\\b\\t\\n\\f\\r\\u001F\\\\/\xc3\xa9\"]");
+    EXPECT_EQ(inArray(new ConfigScalar(String("a\0b", 3))), "[\"a\\u0000b\"]");
+    EXPECT_EQ(inArray(new ConfigScalar(3.14159274f)), "[3.14159]");
+    EXPECT_EQ(inArray(new ConfigScalar(1e20)), "[1e+20]");
+    EXPECT_EQ(inArray(new ConfigScalar(0.1f)), "[0.1]");
+    EXPECT_EQ(inArray(new ConfigScalar(1.0)), "[1]");
+    EXPECT_EQ(inArray(new ConfigScalar(1234567.0)), "[1.23457e+06]");
+    EXPECT_EQ(inArray(new ConfigScalar(1.5e-7)), "[1.5e-07]");
+    EXPECT_EQ(inArray(new ConfigScalar(std::nan(""))), "[nan]");
+    EXPECT_EQ(inArray(new ConfigScalar(-9000000000LL)), "[-9000000000]");
+    EXPECT_EQ(inArray(new ConfigScalar(4294967295u)), "[4294967295]");
+    EXPECT_EQ(inArray(new ConfigScalar(18446744073709551615ULL)), "[18446744073709551615]");
+
+    // A node of no JSON kind is left out, key and all.
+    Ptr<ConfigScalar> odd = new ConfigScalar(1);
+    odd->SetScalarType(static_cast<Config::Type>(0));
+    ConfigMapping m;
+    m.Add("odd", odd);
+    m.Add("k", new ConfigScalar(1));
+    EXPECT_EQ(compact(m), "{\"k\":1}");
+    ConfigSequence s;
+    s.Add(odd);
+    EXPECT_EQ(compact(s), "[]");
+}
+
+TEST(ConfigJson, RootsAndLayouts)
+{
+    EXPECT_EQ(compact(ConfigScalar(7)), "7");
+    EXPECT_EQ(compact(ConfigScalar("a\"b")), "a\"b");
+    EXPECT_EQ(compact(ConfigMapping()), "{}");
+    EXPECT_EQ(pretty(ConfigMapping()), "{}");
+    EXPECT_EQ(pretty(ConfigSequence()), "[]");
+
+    Ptr<ConfigMapping> m = new ConfigMapping();
+    m->Add("b", new ConfigScalar(1));
+    Ptr<ConfigSequence> aa = new ConfigSequence();
+    aa->Add(new ConfigScalar(1));
+    aa->Add(new ConfigScalar(2));
+    m->Add("aa", aa);
+    // Members follow the mapping's key order: the longer key first.
+    EXPECT_EQ(compact(*m), "{\"aa\":[1,2],\"b\":1}");
+    EXPECT_EQ(pretty(*m),
+              "{\n"
+              "    \"aa\": [\n"
+              "        1,\n"
+              "        2\n"
+              "    ],\n"
+              "    \"b\": 1\n"
+              "}");
+
+    m->Add("e", new ConfigMapping());
+    m->Add("f", new ConfigScalar(0.5f));
+    EXPECT_EQ(pretty(*m),
+              "{\n"
+              "    \"aa\": [\n"
+              "        1,\n"
+              "        2\n"
+              "    ],\n"
+              "    \"b\": 1,\n"
+              "    \"e\": {},\n"
+              "    \"f\": 0.5\n"
+              "}");
+}
+
+TEST(ConfigJson, LoadedTreesWriteEveryScalarAsAString)
+{
+    Ptr<Config> root = Config::LoadFromJsonString(String("{\"n\": 5, \"list\": [1, {\"t\": true}]}"));
+    ASSERT_NE(root.Get(), nullptr);
+    EXPECT_EQ(compact(*root), "{\"list\":[\"1\",{\"t\":\"true\"}],\"n\":\"5\"}");
+    Ptr<Config> again = Config::LoadFromJsonString(String(compact(*root).c_str()));
+    ASSERT_NE(again.Get(), nullptr);
+    EXPECT_EQ(compact(*again), compact(*root));
+}
+
+class ConfigJsonFiles : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        setenv("S3E_QUIET", "1", 1);
+        bringUp(Options{false, true});
+    }
+};
+
+TEST_F(ConfigJsonFiles, SavedFileIsReplacedWhole)
+{
+    Ptr<ConfigMapping> m = new ConfigMapping();
+    m->Add("b", new ConfigScalar(1));
+    ASSERT_TRUE(m->SaveAsJsonFile("ram://a.json", true));
+    std::ifstream in(home / "a.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "{\n    \"b\": 1\n}");
+    std::filesystem::create_directories(home / "a.json.tmp");
+    m->Add("c", new ConfigScalar(2));
+    EXPECT_FALSE(m->SaveAsJsonFile("ram://a.json", false));
+    Ptr<Config> back = Config::LoadFromYaml("ram://a.json");
+    ASSERT_NE(back.Get(), nullptr);
+    EXPECT_EQ((*back)["b"].AsInt(), 1);
+    EXPECT_FALSE(back->HasKey("c"));
+}
+
+}  // namespace

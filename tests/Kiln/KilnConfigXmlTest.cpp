@@ -1,0 +1,153 @@
+// The XML form of the configuration tree (read only): elements become mappings of their
+// attributes and child elements, repeated names sequences.
+#include "Kiln/KilnConfig.h"
+
+#include "PlatformFixture.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using Kiln::Config;
+using Kiln::String;
+
+namespace {
+
+std::string str(String const& s)
+{
+    return std::string(s.c_str(), static_cast<size_t>(s.length()));
+}
+
+class ConfigXml : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        setenv("S3E_QUIET", "1", 1);
+        bringUp(Options{false, true});
+    }
+
+    Ptr<Config> load(std::string const& bytes)
+    {
+        std::ofstream(home / "t.xml", std::ios::binary) << bytes;
+        return Config::LoadFromXML("ram://t.xml");
+    }
+};
+
+TEST_F(ConfigXml, ElementsAttributesAndRepeatedChildren)
+{
+    Ptr<Config> root = load("<?xml version=\"1.0\"?>\n<!-- note -->\n"
+                            "<r a=\"1\"><c/><c x=\"2\"/><d>text<![CDATA[more]]></d><?pi data?></r>");
+    ASSERT_NE(root.Get(), nullptr);
+    ASSERT_TRUE(root->IsMap());
+    ASSERT_EQ(root->GetSize(), 1);
+    Config& r = (*root)["r"];
+    ASSERT_TRUE(r.IsMap());
+    EXPECT_EQ(r.GetSize(), 3);
+    EXPECT_EQ(r["a"].GetType(), Config::TYPE_STRING);
+    EXPECT_EQ(str(r["a"].AsString()), "1");
+    Config& c = r["c"];
+    ASSERT_TRUE(c.IsSeq());
+    ASSERT_EQ(c.GetSize(), 2);
+    EXPECT_EQ(c[0].GetSize(), 0);
+    EXPECT_EQ(c[1].GetValueAsInt("x", 0), 2);
+    EXPECT_TRUE(r["d"].IsMap());
+    EXPECT_EQ(r["d"].GetSize(), 0);
+}
+
+TEST_F(ConfigXml, NameClashesBecomeSequencesInDocumentOrder)
+{
+    Ptr<Config> root = load("<r n=\"attr\" dup=\"1\" dup=\"2\"><n k=\"1\"/><n k=\"2\"/><n k=\"3\"/>"
+                            "<m>&lt;&#65;</m></r>");
+    ASSERT_NE(root.Get(), nullptr);
+    Config& r = (*root)["r"];
+    Config& n = r["n"];
+    ASSERT_TRUE(n.IsSeq());
+    ASSERT_EQ(n.GetSize(), 4);
+    EXPECT_EQ(str(n[0].AsString()), "attr");
+    EXPECT_EQ(n[1].GetValueAsInt("k", 0), 1);
+    EXPECT_EQ(n[3].GetValueAsInt("k", 0), 3);
+    EXPECT_EQ(str(r["dup"].AsString()), "2");
+
+    Ptr<Config> escaped = load("<e v=\"a&amp;b&#x41;\" w=\"x\ny\"/>");
+    ASSERT_NE(escaped.Get(), nullptr);
+    EXPECT_EQ(str((*escaped)["e"]["v"].AsString()), "a&bA");
+    EXPECT_EQ(str((*escaped)["e"]["w"].AsString()), "x y");
+}
+
+TEST_F(ConfigXml, EncodingIsDetected)
+{
+    std::string utf16 = "\xff\xfe";
+    for (char ch : std::string("<r a=\"\xe9\"/>")) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    Ptr<Config> root = load(utf16);
+    ASSERT_NE(root.Get(), nullptr);
+    EXPECT_EQ(str((*root)["r"]["a"].AsString()), "\xc3\xa9");
+}
+
+TEST_F(ConfigXml, BadInputGivesNull)
+{
+    char const* const bad[] = {"", "<r>", "<r></s>", "<r a=\"1></r>", "text only", "<a><b></a></b>"};
+    for (char const* text : bad)
+        EXPECT_EQ(load(text).Get(), nullptr) << text;
+    EXPECT_EQ(load(std::string("<r a=\"x\0y\"/>", 12)).Get(), nullptr);
+    EXPECT_EQ(Config::LoadFromXML("ram://absent.xml").Get(), nullptr);
+    EXPECT_EQ(Config::LoadFromXML(nullptr).Get(), nullptr);
+    std::filesystem::create_directories(home / "folder.xml");
+    EXPECT_EQ(Config::LoadFromXML("ram://folder.xml").Get(), nullptr);
+
+    // Bytes that are not UTF-8 are kept as they are.
+    Ptr<Config> raw = load("<r a=\"\xff\"/>");
+    ASSERT_NE(raw.Get(), nullptr);
+    EXPECT_EQ(str((*raw)["r"]["a"].AsString()), "\xff");
+}
+
+TEST_F(ConfigXml, NestingIsLimited)
+{
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e>";
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    Ptr<Config> ok = load(nested(Config::kMaxLoadDepth));
+    ASSERT_NE(ok.Get(), nullptr);
+    int depth = 0;
+    for (Config const* node = &(*ok)["e"]; node->HasMap("e"); node = &(*node)["e"])
+        ++depth;
+    EXPECT_EQ(depth, Config::kMaxLoadDepth - 1);
+    EXPECT_EQ(load(nested(Config::kMaxLoadDepth + 1)).Get(), nullptr);
+    EXPECT_EQ(load(nested(50000)).Get(), nullptr);
+}
+
+TEST(ConfigXmlNode, NodesOfEveryKind)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<r><c>t</c></r>"));
+    Ptr<Config> fromDocument = Config::LoadFromXMLNode(document);
+    ASSERT_NE(fromDocument.Get(), nullptr);
+    EXPECT_TRUE((*fromDocument)["r"]["c"].IsMap());
+
+    pugi::xml_node element = document.child("r");
+    Ptr<Config> fromElement = Config::LoadFromXMLNode(element);
+    ASSERT_NE(fromElement.Get(), nullptr);
+    EXPECT_TRUE(fromElement->HasMap("c"));
+
+    pugi::xml_node text = document.child("r").child("c").first_child();
+    ASSERT_EQ(text.type(), pugi::node_pcdata);
+    EXPECT_EQ(Config::LoadFromXMLNode(text).Get(), nullptr);
+
+    pugi::xml_document empty;
+    Ptr<Config> none = Config::LoadFromXMLNode(empty);
+    ASSERT_NE(none.Get(), nullptr);
+    EXPECT_TRUE(none->IsMap());
+    EXPECT_EQ(none->GetSize(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The player's options over a documents folder of each test's own.
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnString.h"
+
+#include "PlatformFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+using Kiln::Config;
+using Kiln::ConfigLoader;
+using Kiln::String;
+
+namespace {
+
+using Names = std::set<String>;
+
+std::vector<std::string> asTexts(std::set<String> const& names)
+{
+    std::vector<std::string> out;
+    for (String const& name : names)
+        out.emplace_back(name.c_str());
+    return out;
+}
+
+class OptionsTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        Config::Init2F();
+        bringUp(PlatformFixture::Options{.display = false, .files = true});
+    }
+
+    void plant(std::string const& name, std::string const& content)
+    {
+        std::filesystem::path const p = home / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream out(p, std::ios::binary);
+        out << content;
+    }
+
+    std::string slurp(std::string const& name)
+    {
+        std::ifstream in(home / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    bool exists(std::string const& name) { return std::filesystem::exists(home / name); }
+
+    // A fresh object over the same files.
+    static Ptr<Kiln::Options> reload(char const* name = "options") { return new Kiln::Options(name); }
+};
+
+TEST_F(OptionsTest, WithoutAnyFileEveryOptionHasItsDefault)
+{
+    Kiln::Options options("options");
+    EXPECT_FALSE(options.Load("options"));
+    EXPECT_STREQ(options.GetFileName().c_str(), "options");
+    EXPECT_FLOAT_EQ(options.GetSoundVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.5f);
+    EXPECT_EQ(options.GetFPS(), 60);
+    EXPECT_STREQ(options.GetLanguage().c_str(), "EN");
+    EXPECT_TRUE(options.IsRightHanded());
+    EXPECT_FALSE(options.IsLanguageSet());
+    EXPECT_TRUE(options.GetFilesToDownload().empty());
+    EXPECT_EQ(options.GetInt("w_wide", 1024), 1024);
+    EXPECT_EQ(options.GetLInt("profile_win_timestamp", -3), -3);
+    EXPECT_TRUE(options.GetBool("fullscreen", true));
+    EXPECT_STREQ(options.GetString("nothing", nullptr).c_str(), "");
+    EXPECT_FALSE(options.HasItem("sounds"));
+}
+
+TEST_F(OptionsTest, OlderYamlFileIsTakenOverAndTheStoreWinsAfterTheNextSave)
+{
+    plant("options.yaml", "music: 0.2\nfps: 30\nhand: left\nlanguage: DE\n");
+    {
+        Kiln::Options options("options");
+        EXPECT_TRUE(options.Load("options"));
+        EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.2f);
+        EXPECT_EQ(options.GetFPS(), 30);
+        EXPECT_FALSE(options.IsRightHanded());
+        EXPECT_TRUE(options.IsLanguageSet());
+        EXPECT_STREQ(options.GetLanguage().c_str(), "DE");
+        EXPECT_FALSE(exists("options.v2"));
+
+        options.SetMusicVolume(0.7f, true);
+        ASSERT_TRUE(exists("options.v2"));
+        // Stored enciphered, not as text.
+        EXPECT_EQ(slurp("options.v2").find("music"), std::string::npos);
+    }
+    // The older file still says 0.2 (and now 0.1): the store is read first from now on.
+    plant("options.yaml", "music: 0.1\n");
+    Ptr<Kiln::Options> again = reload();
+    EXPECT_FLOAT_EQ(again->GetMusicVolume(), 0.7f);
+    EXPECT_EQ(again->GetFPS(), 30);
+    EXPECT_STREQ(again->GetLanguage().c_str(), "DE");
+}
+
+TEST_F(OptionsTest, EveryKindOfValueSurvivesSaveAndLoad)
+{
+    long long const stamp = 1700000000123LL;
+    {
+        Kiln::Options options("options");
+        options.SetSoundVolume(0.25f, false);
+        options.SetFPS(30);
+        options.SetRightHanded(true, false);
+        options.SetLanguage("CS", false);
+        options.SetBool("fullscreen", false);
+        options.SetInt("w_wide", 1280);
+        options.SetInt("display_index", -1);
+        options.SetLInt("profile_win_timestamp", stamp);
+        options.SetFloat("gamma", 1.75f);
+        options.SetString("name", "Ada");
+        options.SetFilesToDownload(Names{"b.pak", "a.pak"}, false);
+        // Nothing reaches the file before a save.
+        EXPECT_FALSE(exists("options.v2"));
+        ASSERT_TRUE(options.Save());
+    }
+    Ptr<Kiln::Options> options = reload();
+    EXPECT_FLOAT_EQ(options->GetSoundVolume(), 0.25f);
+    EXPECT_EQ(options->GetFPS(), 30);
+    EXPECT_TRUE(options->IsRightHanded());
+    EXPECT_STREQ(options->GetLanguage().c_str(), "CS");
+    EXPECT_FALSE(options->GetBool("fullscreen", true));
+    EXPECT_EQ(options->GetInt("w_wide", 0), 1280);
+    EXPECT_EQ(options->GetInt("display_index", 0), -1);
+    EXPECT_EQ(options->GetLInt("profile_win_timestamp", 0), stamp);
+    EXPECT_FLOAT_EQ(options->GetFloat("gamma", 0.0f), 1.75f);
+    EXPECT_STREQ(options->GetString("name", "").c_str(), "Ada");
+    EXPECT_EQ(asTexts(options->GetFilesToDownload()), (std::vector<std::string>{"a.pak", "b.pak"}));
+
+    // The binary form keeps each value's type.
+    Ptr<Config> tree = ConfigLoader::Load("options", "yaml", Config::COMPRESSION_ZLIB_2F);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ((*tree)["profile_win_timestamp"].GetType(), Config::TYPE_LLINT);
+    EXPECT_EQ((*tree)["sounds"].GetType(), Config::TYPE_FLOAT);
+    EXPECT_EQ((*tree)["fullscreen"].GetType(), Config::TYPE_BOOL);
+}
+
+TEST_F(OptionsTest, ReadsConvertBetweenTypes)
+{
+    Kiln::Options options("options");
+    options.SetFloat("f", 2.9f);
+    options.SetString("s", "yes");
+    options.SetString("n", "42");
+    options.SetInt("i", 0);
+    EXPECT_EQ(options.GetInt("f", 0), 2);
+    EXPECT_TRUE(options.GetBool("s", false));
+    EXPECT_EQ(options.GetInt("n", 0), 42);
+    EXPECT_EQ(options.GetLInt("n", 0), 42);
+    // A present key wins over the default, whatever it holds.
+    EXPECT_FALSE(options.GetBool("i", true));
+    EXPECT_STREQ(options.GetString("i", "default").c_str(), "0");
+}
+
+TEST_F(OptionsTest, SetRightHandedStoresLeftAndSaves)
+{
+    Kiln::Options options("options");
+    options.SetRightHanded(false, true);
+    EXPECT_STREQ(options.GetString("hand", "").c_str(), "left");
+    EXPECT_FALSE(options.IsRightHanded());
+    EXPECT_FALSE(reload()->IsRightHanded());
+
+    options.SetRightHanded(true, false);
+    EXPECT_TRUE(options.IsRightHanded());
+    EXPECT_FALSE(reload()->IsRightHanded());
+}
+
+TEST_F(OptionsTest, FilesToDownloadAreKeptInTheStringsOrder)
+{
+    Kiln::Options options("options");
+    options.SetFilesToDownload(Names{"b", "a"}, false);
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"a", "b"}));
+    // Longer names come first.
+    options.SetFilesToDownload(Names{"cc"}, true);
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "a", "b"}));
+    options.RemoveFileToDownload("a");
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "b"}));
+    options.RemoveFileToDownload("missing");
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "b"}));
+    options.SetFilesToDownload(Names{"d"}, false);
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"d"}));
+
+    ASSERT_TRUE(options.Save());
+    Ptr<Config> tree = ConfigLoader::Load("options", "yaml", Config::COMPRESSION_ZLIB_2F);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE((*tree)["dow_files"].IsSeq());
+    EXPECT_EQ((*tree)["dow_files"].GetSize(), 1);
+}
+
+TEST_F(OptionsTest, FilesToDownloadReplaceAnythingButASequence)
+{
+    plant("options.yaml", "dow_files: x.pak\n");
+    Kiln::Options options("options");
+    EXPECT_TRUE(options.GetFilesToDownload().empty());
+    options.SetFilesToDownload(Names{"a"}, true);
+    EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"a"}));
+    // The shared empty sequence that a scalar answers with is untouched.
+    Kiln::ConfigScalar scalar(1);
+    EXPECT_TRUE(scalar.AsSeq().empty());
+}
+
+TEST_F(OptionsTest, UnusableFilesLeaveEveryOptionAtItsDefault)
+{
+    struct Case {
+        char const* what;
+        char const* v2;    // null: no such file
+        char const* yaml;  // null: no such file
+        bool loaded;
+        float music;
+    };
+    Case const cases[] = {
+        {"top level is a sequence", nullptr, "- music\n- 0.2\n", false, 0.5f},
+        {"top level is a scalar", nullptr, "just text\n", false, 0.5f},
+        {"malformed yaml", nullptr, "music: [0.2\n", false, 0.5f},
+        {"damaged store file, no older file", "garbage bytes, not enciphered", nullptr, false, 0.5f},
+        {"damaged store file falls back to the older file", "garbage", "music: 0.3\n", true, 0.3f},
+        {"empty store file falls back to the older file", "", "music: 0.4\n", true, 0.4f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(home / "options.v2");
+        std::filesystem::remove(home / "options.yaml");
+        if (c.v2)
+            plant("options.v2", c.v2);
+        if (c.yaml)
+            plant("options.yaml", c.yaml);
+        Kiln::Options options("options");
+        EXPECT_EQ(options.Load("options"), c.loaded);
+        EXPECT_FLOAT_EQ(options.GetMusicVolume(), c.music);
+        EXPECT_EQ(options.GetFPS(), 60);
+        EXPECT_EQ(options.HasItem("music"), c.loaded);
+    }
+}
+
+TEST_F(OptionsTest, FailedSaveLeavesTheStoredOptionsReadable)
+{
+    Kiln::Options options("options");
+    options.SetMusicVolume(0.3f, true);
+    ASSERT_TRUE(exists("options.v2"));
+    std::string const before = slurp("options.v2");
+
+    // The new file cannot be written beside the old one.
+    std::filesystem::create_directories(home / "options.v2.tmp");
+    options.SetMusicVolume(0.9f, true);
+    EXPECT_FALSE(options.Save());
+    EXPECT_EQ(slurp("options.v2"), before);
+    EXPECT_FLOAT_EQ(reload()->GetMusicVolume(), 0.3f);
+    // The unsaved change is still held.
+    EXPECT_FLOAT_EQ(options.GetMusicVolume(), 0.9f);
+}
+
+TEST_F(OptionsTest, SaveTargets)
+{
+    // No name: nothing is written anywhere.
+    Kiln::Options unnamed("");
+    unnamed.SetSoundVolume(0.1f, true);
+    EXPECT_FALSE(unnamed.Save());
+    EXPECT_FALSE(exists(".v2"));
+
+    // Another name once; later saves still go to the loaded name. Folders are made.
+    Kiln::Options options("profiles/p1/options");
+    options.SetFPS(45);
+    ASSERT_TRUE(options.Save("backup/options"));
+    EXPECT_TRUE(exists("backup/options.v2"));
+    EXPECT_FALSE(exists("profiles/p1/options.v2"));
+    ASSERT_TRUE(options.Save());
+    EXPECT_TRUE(exists("profiles/p1/options.v2"));
+    EXPECT_EQ(reload("backup/options")->GetFPS(), 45);
+}
+
+}  // namespace

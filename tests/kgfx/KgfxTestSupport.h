@@ -1,0 +1,82 @@
+// Helpers of the kgfx tests: a callback object that keeps the library's trace, and the
+// offscreen GL window the pixel tests draw into.
+#ifndef SKELDON_TESTS_KGFX_TEST_SUPPORT_H
+#define SKELDON_TESTS_KGFX_TEST_SUPPORT_H
+
+#include <kgfx/kgfx.h>
+#include <kgfx/kgfx_test.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+class TraceCallback : public kgfx::CallbackI {
+public:
+    std::vector<std::string> lines;
+
+    bool contains(const std::string& text) const
+    {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    size_t count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const std::string& l : lines)
+            n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    void fatal(const char*, uint16_t, int32_t, const char*) override {}
+    void traceVargs(const char*, uint16_t, const char* format, va_list args) override
+    {
+        char buffer[512];
+        std::vsnprintf(buffer, sizeof buffer, format, args);
+        lines.push_back(buffer);
+    }
+    void profilerBegin(const char*, uint32_t, const char*, uint16_t) override {}
+    void profilerBeginLiteral(const char*, uint32_t, const char*, uint16_t) override {}
+    void profilerEnd() override {}
+    uint32_t cacheReadSize(uint64_t) override { return 0; }
+    bool cacheRead(uint64_t, void*, uint32_t) override { return false; }
+    void cacheWrite(uint64_t, const void*, uint32_t) override {}
+    void screenShot(const char*, uint32_t, uint32_t, uint32_t, const void*, uint32_t, bool) override {}
+    void captureBegin(uint32_t, uint32_t, uint32_t, kgfx::TextureFormat, bool) override {}
+    void captureEnd() override {}
+    void captureFrame(const void*, uint32_t) override {}
+};
+
+// Whether the video driver can give an OpenGL 3.3 core context at all; the pixel tests are
+// skipped where it cannot, and must run where it can.
+inline bool canMakeGlContext()
+{
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (c)
+        SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    return c != nullptr;
+}
+
+// Each channel within a few units: llvmpipe may round differently between processors.
+inline void expectColour(uint32_t actual, uint32_t expected, const std::string& where, bool withAlpha = false)
+{
+    const int shifts[] = {24, 16, 8, 0};
+    for (int i = 0; i < (withAlpha ? 4 : 3); ++i) {
+        const int a = (int)(actual >> shifts[i] & 0xff), e = (int)(expected >> shifts[i] & 0xff);
+        EXPECT_LE(std::abs(a - e), 3) << where << ": channel " << i << " is " << a << ", expected " << e;
+    }
+}
+
+#endif

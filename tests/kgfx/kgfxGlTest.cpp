@@ -1,0 +1,161 @@
+// The GL back end on an offscreen window (Mesa's llvmpipe without a GPU): what a frame
+// leaves in the back buffer.
+#include "KgfxTestSupport.h"
+
+#include <kgfx/kgfx.h>
+#include <kgfx/kgfx_test.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+        videoUp = true;
+        if (!canMakeGlContext())
+            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
+        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        kgfx::test::setCaptureBackBuffer(true);
+    }
+
+    void TearDown() override
+    {
+        kgfx::shutdown();
+        kgfx::test::setCaptureBackBuffer(false);
+        kgfx::test::setRecording(false);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+
+    void start(kgfx::RendererType type = kgfx::RendererType::OpenGL)
+    {
+        kgfx::Init init;
+        init.type = type;
+        init.callback = &callback;
+        init.resolution.width = kWidth;
+        init.resolution.height = kHeight;
+        init.platformData.window = window;
+        ASSERT_TRUE(kgfx::init(init)) << "a GL context can be made here, so the back end must start";
+    }
+
+    kgfx::test::Image present()
+    {
+        kgfx::frame();
+        kgfx::test::Image image;
+        EXPECT_TRUE(kgfx::test::backBuffer(image));
+        return image;
+    }
+
+    TraceCallback callback;
+    SDL_Window* window = nullptr;
+    bool videoUp = false;
+};
+
+TEST_F(GlTest, TheClearColourReadsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(kgfx::getRendererType(), kgfx::RendererType::OpenGL);
+    kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, 0x336699ff);
+    kgfx::touch(0);
+    const kgfx::test::Image image = present();
+    ASSERT_EQ(image.width, (uint32_t)kWidth);
+    ASSERT_EQ(image.height, (uint32_t)kHeight);
+    for (uint32_t y = 0; y < image.height; y += 7)
+        for (uint32_t x = 0; x < image.width; x += 5)
+            expectColour(image.pixel(x, y), 0x336699ff, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+}
+
+TEST_F(GlTest, RectanglesCountFromTheTopLeftAndLaterViewsRunLater)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
+    kgfx::setViewRect(1, 0, 0, 16, 8);  // top-left corner
+    kgfx::setViewClear(1, kgfx::Clear::Color, 0xff0000ff);
+    kgfx::setViewRect(2, 40, 30, 10, 10);  // set up but never touched
+    kgfx::setViewClear(2, kgfx::Clear::Color, 0x00ff00ff);
+    kgfx::touch(1);  // touched first, runs after view 0 all the same
+    kgfx::touch(0);
+    kgfx::test::Image image = present();
+    expectColour(image.pixel(2, 2), 0xff0000ff, "inside view 1");
+    expectColour(image.pixel(15, 7), 0xff0000ff, "last pixel of view 1");
+    expectColour(image.pixel(16, 2), 0x0000ffff, "right of view 1");
+    expectColour(image.pixel(2, 8), 0x0000ffff, "below view 1");
+    expectColour(image.pixel(2, kHeight - 2), 0x0000ffff, "bottom left");
+    expectColour(image.pixel(45, 35), 0x0000ffff, "view 2 did not run");
+
+    // View 3 over the same corner runs after view 1.
+    kgfx::setViewRect(3, 0, 0, 16, 8);
+    kgfx::setViewClear(3, kgfx::Clear::Color, 0x00ff00ff);
+    kgfx::touch(3);
+    kgfx::touch(1);
+    kgfx::touch(0);
+    image = present();
+    expectColour(image.pixel(2, 2), 0x00ff00ff, "view 3 over view 1");
+}
+
+TEST_F(GlTest, AResetFollowsTheNewWindowSize)
+{
+    // Smaller, because the offscreen driver keeps the surface it made with the window.
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x804020ff);
+    kgfx::setViewRect(1, 0, 0, 4, 4);
+    kgfx::setViewClear(1, kgfx::Clear::Color, 0xffffffff);
+    SDL_SetWindowSize(window, 40, 30);
+    kgfx::reset(40, 30);
+    kgfx::touch(0);
+    kgfx::touch(1);
+    const kgfx::test::Image image = present();
+    ASSERT_EQ(image.width, 40u);
+    ASSERT_EQ(image.height, 30u);
+    expectColour(image.pixel(39, 29), 0x804020ff, "bottom right");
+    expectColour(image.pixel(39, 0), 0x804020ff, "top right");
+    expectColour(image.pixel(1, 1), 0xffffffff, "the top-left view counts from the new top");
+    expectColour(image.pixel(1, 5), 0x804020ff, "below it");
+}
+
+TEST_F(GlTest, OtherTypesFallBackToOpenGL)
+{
+    ASSERT_NO_FATAL_FAILURE(start(kgfx::RendererType::Vulkan));
+    EXPECT_EQ(kgfx::getRendererType(), kgfx::RendererType::OpenGL);
+    EXPECT_TRUE(callback.contains("the Vulkan renderer is not available here, using OpenGL"));
+    ASSERT_NE(kgfx::getCaps(), nullptr);
+    EXPECT_EQ(kgfx::getCaps()->rendererType, kgfx::RendererType::OpenGL);
+    EXPECT_TRUE(kgfx::getCaps()->homogeneousDepth);
+    EXPECT_GE(kgfx::getCaps()->maxTextureSize, 2048u);
+}
+
+TEST_F(GlTest, RecordsWhenAskedAndCapturesOnlyWhenAsked)
+{
+    kgfx::test::setCaptureBackBuffer(false);
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::touch(0);
+    kgfx::frame();
+    kgfx::test::Image image;
+    EXPECT_FALSE(kgfx::test::backBuffer(image));
+    EXPECT_TRUE(kgfx::test::frames().empty()) << "the GL back end records only when asked";
+
+    kgfx::test::setRecording(true);
+    kgfx::touch(5);
+    kgfx::frame();
+    ASSERT_EQ(kgfx::test::frames().size(), 1u);
+    ASSERT_EQ(kgfx::test::frames()[0].views.size(), 1u);
+    EXPECT_EQ(kgfx::test::frames()[0].views[0].id, 5);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The whole program with a real GL back buffer: its last frame, read back and written as a
+// PNG file for people to look at.
+//
+// By default it runs under the offscreen video driver. For a picture of a real window, run
+// under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
+// KGFX_SHOT_PNG=/tmp/shot.png: ./kgfx_tests --gtest_filter='ProgramScreenshot.*'
+#include "KgfxTestSupport.h"
+
+#include <kgfx/kgfx_png.h>
+#include <kgfx/kgfx_test.h>
+
+#include "s3eConfig.h"
+#include "s3eDevice.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kFrames = 3;
+
+// Ends the run after a few frames, however long the start took.
+void quitAfterFrames(uint32_t frameNumber, void*)
+{
+    if (frameNumber == kFrames)
+        s3eDeviceRequestQuit();
+}
+
+TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
+{
+    const char* driver = std::getenv("KGFX_SHOT_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        const bool gl = video && canMakeGlContext();
+        SDL_Quit();
+        if (!gl)
+            GTEST_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    }
+
+    char pattern[] = "/tmp/kgfx-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path home = pattern;
+    setenv("SKELDON_HOME", home.c_str(), 1);
+
+    // The auto-stop only guards against a program that never presents a frame.
+    ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
+    s3eConfigSetString("s3e", "SysQuitAfterTime", "60000", S3E_TRUE);
+
+    kgfx::test::setCaptureBackBuffer(true);
+    kgfx::test::setRecording(true);
+    kgfx::test::setFrameHook(quitAfterFrames, nullptr);
+    char name[] = "skeldon";
+    char* argv[] = {name, nullptr};
+    const int status = SDL_main(1, argv);
+    kgfx::test::setCaptureBackBuffer(false);
+    kgfx::test::setRecording(false);
+    kgfx::test::setFrameHook(nullptr, nullptr);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(status, 0);
+
+    // The frame loop presented frame after frame, each clearing view 0.
+    ASSERT_FALSE(kgfx::test::frames().empty());
+    const kgfx::test::RecordedFrame& last = kgfx::test::frames().back();
+    EXPECT_EQ(last.number, kFrames);
+    ASSERT_FALSE(last.views.empty());
+    EXPECT_EQ(last.views[0].id, 0);
+    EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+
+    kgfx::test::Image image;
+    ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
+    EXPECT_GE(image.width, 100u);
+    EXPECT_GE(image.height, 100u);
+    // Nothing draws yet: every pixel is the surface's clear colour, 0 after start.
+    for (uint32_t y = 0; y < image.height; y += 37)
+        for (uint32_t x = 0; x < image.width; x += 41)
+            expectColour(image.pixel(x, y), 0x00000000, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+
+    const char* out = std::getenv("KGFX_SHOT_PNG");
+    const std::string path = out && *out ? std::string(out) : (home / "shot.png").string();
+    ASSERT_TRUE(kgfx::test::writePng(path, image)) << path;
+    kgfx::test::Image back;
+    ASSERT_TRUE(kgfx::test::readPng(path, back));
+    EXPECT_EQ(back.width, image.width);
+    EXPECT_EQ(back.height, image.height);
+
+    unsetenv("SKELDON_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
+}  // namespace
