@@ -1,8 +1,12 @@
 #include "Kiln/KilnUtils.h"
 
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnTime.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "hwudid.h"
 
 #include "s3eConfig.h"
 #include "s3eDebug.h"
@@ -136,7 +140,9 @@ int osNumber()
 // Whether the running game's virtual screen keeps to the safe area.
 bool usesSafeInsets()
 {
-    return false;
+    BaseGame* game = GetGame();
+    VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen && screen->useSafeInsets;
 }
 
 bool isDirectory(const char* path)
@@ -353,7 +359,12 @@ int getDeviceRam()
 
 String GetDeviceUniqueID()
 {
-    return deviceString(kPropUniqueId);
+    if (!hwudidAvailable())
+        return deviceString(kPropUniqueId);
+    char buffer[512] = "";
+    int size = (int)sizeof buffer;
+    GetHWUDID(buffer, size);
+    return platformText(buffer);
 }
 
 String getAppVersion()

@@ -228,6 +228,15 @@ TEST_F(UtilsFilesTest, StreamsRoundTripThroughFiles)
     EXPECT_TRUE(missing.str().empty());
 }
 
+TEST_F(UtilsFilesTest, TheDeviceIdentifierIsStableAndTheDesktopHasNoNotch)
+{
+    const Kiln::String id = Kiln::Utils::GetDeviceUniqueID();
+    EXPECT_GT(id.length(), 0);
+    EXPECT_TRUE(Kiln::Utils::GetDeviceUniqueID() == id);
+    EXPECT_FALSE(Kiln::Utils::IsIPhoneXLayout());
+    EXPECT_FALSE(Kiln::Utils::IsDisplayWithScreenCutouts());
+}
+
 TEST_F(UtilsFilesTest, TimestampsAsDayMonthYear)
 {
     setenv("TZ", "UTC0", 1);
