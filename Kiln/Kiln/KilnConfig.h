@@ -18,6 +18,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/Serialization/KilnSerializationResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -232,8 +232,10 @@ TEST_F(TimerTest, CallbacksMayDeleteTimersIncludingTheirOwnAndFinishedOnes)
     };
     Popup* popup = new Popup;
     popup->close.function = [&popup] {
-        delete popup;
+        // The closure goes with the popup: touch nothing after the delete.
+        Popup* gone = popup;
         popup = nullptr;
+        delete gone;
     };
     start(popup->close, 10);
 
