@@ -7,7 +7,9 @@
 #include <kgfx/kgfx_test.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,20 @@ public:
     void captureFrame(const void*, uint32_t) override {}
 };
 
+// Keeps every library loaded so far (the GL driver's among them) until the process ends.
+// The driver keeps its own allocations for its lifetime; were it unloaded at the last
+// context's end, the leak checker of sanitizer builds would count them as our leaks.
+inline void keepLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // Whether the video driver can give an OpenGL 3.3 core context at all; the pixel tests are
 // skipped where it cannot, and must run where it can.
 inline bool canMakeGlContext()
@@ -63,8 +79,10 @@ inline bool canMakeGlContext()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (c)
+    if (c) {
+        keepLoadedLibraries();
         SDL_GL_DeleteContext(c);
+    }
     SDL_DestroyWindow(w);
     return c != nullptr;
 }

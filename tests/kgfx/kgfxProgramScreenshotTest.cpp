@@ -23,6 +23,24 @@ namespace {
 
 constexpr uint32_t kFrames = 3;
 
+// The run's documents folder, removed however the test ends.
+struct TemporaryHome {
+    std::filesystem::path path;
+    TemporaryHome()
+    {
+        char pattern[] = "/tmp/kgfx-shot-XXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+    }
+    ~TemporaryHome()
+    {
+        unsetenv("SKELDON_HOME");
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
 {
@@ -43,9 +61,9 @@ TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
             GTEST_SKIP() << "no OpenGL 3.3 core context under this video driver";
     }
 
-    char pattern[] = "/tmp/kgfx-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path home = pattern;
+    const TemporaryHome temporary;
+    ASSERT_FALSE(temporary.path.empty());
+    const std::filesystem::path& home = temporary.path;
     setenv("SKELDON_HOME", home.c_str(), 1);
 
     // The auto-stop only guards against a program that never presents a frame.
@@ -88,10 +106,6 @@ TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
     ASSERT_TRUE(kgfx::test::readPng(path, back));
     EXPECT_EQ(back.width, image.width);
     EXPECT_EQ(back.height, image.height);
-
-    unsetenv("SKELDON_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
 }
 
 }  // namespace

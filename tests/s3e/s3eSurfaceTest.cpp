@@ -1,6 +1,7 @@
 // The surface module: settings, size and ratio, frames and the back end it starts. Under
 // the dummy video driver it runs the recording back end; the pixel tests at the end use
 // an offscreen GL window.
+#include "../kgfx/KgfxTestSupport.h"
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
@@ -213,21 +214,6 @@ TEST_F(SurfaceTest, WithoutAWindowTheSurfaceIsEmptyAndTerminateDestroysTheWindow
 
 // ---- With GL: an offscreen window on Mesa's llvmpipe ----
 
-bool canMakeGlContext()
-{
-    SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (c)
-        SDL_GL_DeleteContext(c);
-    SDL_DestroyWindow(w);
-    return c != nullptr;
-}
-
 class SurfaceGlTest : public SurfaceTest {
 protected:
     void SetUp() override
@@ -251,10 +237,7 @@ protected:
     {
         for (uint32 y = 0; y < image.height; y += 5)
             for (uint32 x = 0; x < image.width; x += 7)
-                for (int shift = 24; shift >= 8; shift -= 8) {
-                    const int a = (int)(image.pixel(x, y) >> shift & 0xff), e = (int)(rgba >> shift & 0xff);
-                    ASSERT_LE(std::abs(a - e), 3) << "(" << x << ", " << y << ") channel shift " << shift;
-                }
+                expectColour(image.pixel(x, y), rgba, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
     }
 };
 
