@@ -3,6 +3,12 @@
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnDataListener.h"
+#include "Kiln/KilnDataProvider.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/KilnGameSession.h"
 #include "Kiln/KilnImGuiBackend.h"
 #include "Kiln/KilnRenderer.h"
@@ -67,6 +73,9 @@ BaseGame::~BaseGame()
         s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
     heldKeys.clear();
     renderer = nullptr;
+    dataProviders.clear();
+    options = nullptr;
+    config = nullptr;
     netClient = nullptr;
     virtualScreen = nullptr;
     nextGameSession = nullptr;
@@ -242,6 +251,12 @@ bool BaseGame::update(float ms)
     if (networkUpdateEnabled && netClient) {
         const int before = netClient->GetState();
         netClient->Update(step);
+        // By index: an update may add or erase providers.
+        for (size_t i = 0; i < dataProviders.size(); ++i) {
+            Ptr<DataProvider> provider = dataProviders[i];
+            if (provider)
+                provider->Update(step);
+        }
         ProcessEvents(step);
         if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
             OnNetClientFailed();
@@ -315,6 +330,10 @@ void BaseGame::Release()
         keyboardRegistered = false;
     }
     ImGui_TEV_Shutdown();
+    config = nullptr;
+    if (options)
+        options->Save();
+    options = nullptr;
 }
 
 void BaseGame::OnPauseMethod()
@@ -550,9 +569,71 @@ void BaseGame::ForceScreenAwake(float seconds)
     screenAwakeCountdown = std::max(screenAwakeCountdown, seconds);
 }
 
-void BaseGame::LoadConfig(const char*) {}
+void BaseGame::LoadConfig(const char* name)
+{
+    SetConfig(ConfigLoader::Load(name, "yaml", Config::COMPRESSION_NONE));
+}
 
-void BaseGame::LoadOptions(const char*) {}
+void BaseGame::SetConfig(Ptr<Config> c)
+{
+    config = c ? c : Ptr<Config>(new ConfigMapping);
+    if (config->HasKey("version"))
+        configVersion = (*config)["version"].AsInt();
+    if (config->HasKey("client_api_version"))
+        clientApiVersion = (*config)["client_api_version"].AsInt();
+}
+
+void BaseGame::LoadOptions(const char* name)
+{
+    options = new Options(name);
+}
+
+void BaseGame::SetOptions(Ptr<Options> o)
+{
+    options = o;
+}
+
+void BaseGame::AddDataProvider(DataProvider* provider)
+{
+    if (provider)
+        dataProviders.push_back(provider);
+}
+
+void BaseGame::EraseDataProvider(DataProvider* provider)
+{
+    dataProviders.erase(std::remove_if(dataProviders.begin(), dataProviders.end(),
+                                       [provider](const Ptr<DataProvider>& p) { return p.Get() == provider; }),
+                        dataProviders.end());
+}
+
+Ptr<DataProvider> BaseGame::GetDataProvider(const char* className) const
+{
+    for (const Ptr<DataProvider>& p : dataProviders)
+        if (p && p->Is(className))
+            return p;
+    return nullptr;
+}
+
+void BaseGame::RegisterDataListener(WeakPtr<DataListener> listener, const char* className)
+{
+    if (Ptr<DataProvider> provider = GetDataProvider(className))
+        provider->RegisterListener(listener);
+}
+
+void BaseGame::ChangeRendererAfterRestart(int rendererType)
+{
+    static const char* const kNames[] = {"auto", "", "Direct3D9", "Direct3D11", "Direct3D12", "GNM",
+                                         "Metal", "NVN", "OpenGLES", "OpenGL", "Vulkan"};
+    const char* name = rendererType >= 0 && rendererType < (int)(sizeof kNames / sizeof kNames[0])
+                           ? kNames[rendererType]
+                           : "";
+    File file;
+    if (!file.open("s3e.icf", "wb"))
+        return;
+    const String text = String::Format("[S3E]\nRendererType=%s\n", name);
+    file.write(text.c_str(), text.length());
+    file.close();
+}
 
 bool BaseGame::InitWindowWhenDeferred()
 {

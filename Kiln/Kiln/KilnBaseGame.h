@@ -17,7 +17,11 @@
 namespace Kiln {
 
 class BaseScene;
+class Config;
+class DataListener;
+class DataProvider;
 class GameSession;
+class Options;
 class NetClient;
 class Renderer;
 class VirtualScreen;
@@ -84,8 +88,25 @@ public:
 
     void ForceScreenAwake(float seconds);
 
+    // The engine configuration ("version", "client_api_version"); a missing one is empty.
     void LoadConfig(const char* path);
+    void SetConfig(Ptr<Config> config);
+    Config* GetConfig() const { return config.Get(); }
+    int GetConfigVersion() const { return configVersion; }
+    int GetClientApiVersion() const { return clientApiVersion; }
+    // The player's options, saved by Release.
     void LoadOptions(const char* name);
+    void SetOptions(Ptr<Options> options);
+    Options* GetOptions() const { return options.Get(); }
+
+    // Data providers, kept in registration order and updated each frame.
+    void AddDataProvider(DataProvider* provider);
+    void EraseDataProvider(DataProvider* provider);
+    Ptr<DataProvider> GetDataProvider(const char* className) const;
+    void RegisterDataListener(WeakPtr<DataListener> listener, const char* className);
+
+    // Records a renderer for the next start in "s3e.icf".
+    void ChangeRendererAfterRestart(int rendererType);
     // Opens the window and starts the display modules when start-up deferred them;
     // false when that fails.
     bool InitWindowWhenDeferred();
@@ -147,6 +168,11 @@ protected:
     bool gameSessionChangePending = false;
     Ptr<VirtualScreen> virtualScreen;
     Ptr<NetClient> netClient;
+    Ptr<Config> config;
+    Ptr<Options> options;
+    int configVersion = 0;
+    int clientApiVersion = 0;
+    std::vector<Ptr<DataProvider>> dataProviders;
     TimerManager timerManager;
     Ptr<Renderer> renderer;
     std::map<int32_t, KeyRepeat> heldKeys;

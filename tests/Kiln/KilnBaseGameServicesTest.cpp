@@ -1,0 +1,110 @@
+// The game object's configuration, options, data providers and renderer choice.
+#include "PlatformFixture.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDataListener.h"
+#include "Kiln/KilnDataProvider.h"
+#include "Kiln/KilnOptions.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class Game : public Kiln::BaseGame {
+public:
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+class CountingProvider : public Kiln::DataProvider {
+public:
+    KILN_CLASS_NAME(Kiln::DataProvider)
+    void Update(float elapsed) override { updates += elapsed; }
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override { ++listeners; }
+    float updates = 0;
+    int listeners = 0;
+};
+KILN_DEFINE_CLASS_NAME(CountingProvider, "CountingProvider");
+
+class Listener : public Kiln::DataListener {
+public:
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>&, Kiln::DataProvider*) override {}
+};
+
+class GameServicesTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+    std::string host(const char* name)
+    {
+        std::ifstream in(home / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(GameServicesTest, TheConfigurationGivesItsVersionsAndAMissingOneIsEmpty)
+{
+    Ptr<Game> game = new Game;
+    game->LoadConfig("ram://no-such-config");
+    ASSERT_NE(game->GetConfig(), nullptr);
+    EXPECT_EQ(game->GetConfigVersion(), 0);
+
+    Ptr<Kiln::Config> config = Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("version: 7\nclient_api_version: 3\n"));
+    ASSERT_NE(config.Get(), nullptr);
+    game->SetConfig(config);
+    EXPECT_EQ(game->GetConfigVersion(), 7);
+    EXPECT_EQ(game->GetClientApiVersion(), 3);
+}
+
+TEST_F(GameServicesTest, ReleaseSavesTheOptions)
+{
+    Ptr<Game> game = new Game;
+    game->LoadOptions("options");
+    ASSERT_NE(game->GetOptions(), nullptr);
+    game->GetOptions()->SetInt("w_wide", 640);
+    game->Release();
+    EXPECT_EQ(game->GetOptions(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(home / "options.v2"));
+
+    Ptr<Kiln::Options> again = new Kiln::Options("options");
+    EXPECT_EQ(again->GetInt("w_wide", 0), 640);
+}
+
+TEST_F(GameServicesTest, ProvidersAreFoundByClassAndUpdatedEachFrame)
+{
+    Ptr<Game> game = new Game;
+    Ptr<CountingProvider> provider = new CountingProvider;
+    game->AddDataProvider(provider.Get());
+    EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME).Get(), provider.Get());
+    char sameText[] = "CountingProvider";
+    EXPECT_EQ(game->GetDataProvider(sameText), nullptr) << "names compare by address";
+
+    Listener listener;
+    game->RegisterDataListener(&listener, CountingProvider::CLASS_NAME);
+    EXPECT_EQ(provider->listeners, 1);
+
+    game->update(16);
+    game->update(16);
+    EXPECT_EQ(provider->updates, 32.0f);
+
+    game->EraseDataProvider(provider.Get());
+    EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME), nullptr);
+    game->update(16);
+    EXPECT_EQ(provider->updates, 32.0f);
+}
+
+TEST_F(GameServicesTest, ARendererChoiceIsWrittenForTheNextStart)
+{
+    Ptr<Game> game = new Game;
+    game->ChangeRendererAfterRestart(6);
+    EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=Metal\n");
+    game->ChangeRendererAfterRestart(1);
+    EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=\n");
+}
+
+}  // namespace
