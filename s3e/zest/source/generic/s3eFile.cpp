@@ -643,39 +643,59 @@ int64 s3eFileGetLastWriteTime(const char* path)
     return s3eFileInvokeFn(fs, &s3eFSType::writeTime, (int64)-1, (const char*)norm);
 }
 
+// The checks that a rename and a replace share. A replace may overwrite an existing file
+// (never a folder). Leaves the checked paths in f and t and their file systems behind them;
+// false when the move must not happen (the error is recorded), and alreadyDone when both
+// name the same file.
+static bool prepareMove(const char* from, const char* to, bool replace, char* f, char* t, s3eFS*& fromFS,
+                        s3eFS*& toFS, bool& alreadyDone)
+{
+    alreadyDone = false;
+    if (s3eFileCheckPath(f, from, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS ||
+        s3eFileCheckPath(t, to, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS)
+        return false;
+    if (std::strcmp(f, t) == 0) {
+        alreadyDone = true;
+        return true;
+    }
+    s3eFileFlushAll();
+    if (s3eFileGetFS(t, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
+        (!replace && s3eFileGetFS(t, S3E_FS_QUIET, S3E_DEVICE_ID_FILE))) {
+        fileError(S3E_FILE_ERR_EXISTS, S3E_ERROR_PRI_NORMAL);
+        return false;
+    }
+    if (s3eFileGetFS(f, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
+        !s3eFileGetFS(f, S3E_FS_QUIET, S3E_DEVICE_ID_FILE)) {
+        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
+        return false;
+    }
+    toFS = s3eFileGetFS(t, S3E_FS_NO_COPY | S3E_FS_PARENT_DIR | S3E_FS_WRITE, S3E_DEVICE_ID_FILE);
+    if (!toFS) {
+        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
+        return false;
+    }
+    fromFS = s3eFileGetFS(f, 0, S3E_DEVICE_ID_FILE);
+    if (!fromFS)
+        return false;
+    if (fromFS != toFS) {
+        fileError(S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
+        return false;
+    }
+    return true;
+}
+
 s3eResult s3eFileRename(const char* from, const char* to)
 {
     S3E_TRACE("FILE_VERBOSE", "s3eFileRename: %s -> %s", from ? from : "(null)", to ? to : "(null)");
     char f[S3E_FILE_MAX_RAW_PATH];
     char t[S3E_FILE_MAX_RAW_PATH];
-    if (s3eFileCheckPath(f, from, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS ||
-        s3eFileCheckPath(t, to, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS)
+    s3eFS* fromFS = nullptr;
+    s3eFS* toFS = nullptr;
+    bool alreadyDone = false;
+    if (!prepareMove(from, to, false, f, t, fromFS, toFS, alreadyDone))
         return S3E_RESULT_ERROR;
-    if (std::strcmp(f, t) == 0)
+    if (alreadyDone)
         return S3E_RESULT_SUCCESS;
-    s3eFileFlushAll();
-    if (s3eFileGetFS(t, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
-        s3eFileGetFS(t, S3E_FS_QUIET, S3E_DEVICE_ID_FILE)) {
-        fileError(S3E_FILE_ERR_EXISTS, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    if (s3eFileGetFS(f, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
-        !s3eFileGetFS(f, S3E_FS_QUIET, S3E_DEVICE_ID_FILE)) {
-        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    s3eFS* toFS = s3eFileGetFS(t, S3E_FS_NO_COPY | S3E_FS_PARENT_DIR | S3E_FS_WRITE, S3E_DEVICE_ID_FILE);
-    if (!toFS) {
-        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    s3eFS* fromFS = s3eFileGetFS(f, 0, S3E_DEVICE_ID_FILE);
-    if (!fromFS)
-        return S3E_RESULT_ERROR;
-    if (fromFS != toFS) {
-        fileError(S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
     return s3eFileInvokeFn(fromFS, &s3eFSType::rename, 1, (const char*)f, (const char*)t) == 0 ? S3E_RESULT_SUCCESS
                                                                                                : S3E_RESULT_ERROR;
 }
@@ -685,31 +705,15 @@ s3eResult s3eFileReplace_internal(const char* from, const char* to)
     S3E_TRACE("FILE_VERBOSE", "s3eFileReplace_internal: %s -> %s", from ? from : "(null)", to ? to : "(null)");
     char f[S3E_FILE_MAX_RAW_PATH];
     char t[S3E_FILE_MAX_RAW_PATH];
-    if (s3eFileCheckPath(f, from, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS ||
-        s3eFileCheckPath(t, to, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS)
+    s3eFS* fromFS = nullptr;
+    s3eFS* toFS = nullptr;
+    bool alreadyDone = false;
+    if (!prepareMove(from, to, true, f, t, fromFS, toFS, alreadyDone))
         return S3E_RESULT_ERROR;
-    if (std::strcmp(f, t) == 0)
+    if (alreadyDone)
         return S3E_RESULT_SUCCESS;
-    s3eFileFlushAll();
-    if (s3eFileGetFS(t, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE)) {
-        fileError(S3E_FILE_ERR_EXISTS, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    if (s3eFileGetFS(f, S3E_FS_QUIET | S3E_FS_IS_DIR, S3E_DEVICE_ID_FILE) ||
-        !s3eFileGetFS(f, S3E_FS_QUIET, S3E_DEVICE_ID_FILE)) {
-        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    s3eFS* toFS = s3eFileGetFS(t, S3E_FS_NO_COPY | S3E_FS_PARENT_DIR | S3E_FS_WRITE, S3E_DEVICE_ID_FILE);
-    if (!toFS) {
-        fileError(S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
-        return S3E_RESULT_ERROR;
-    }
-    s3eFS* fromFS = s3eFileGetFS(f, 0, S3E_DEVICE_ID_FILE);
-    if (!fromFS)
-        return S3E_RESULT_ERROR;
     // Only a host folder gives the one-step replace; user file systems have no such call.
-    if (fromFS != toFS || !toFS->m_Type || toFS->m_Type->m_Kind != S3E_FS_KIND_SYSTEM) {
+    if (!toFS->m_Type || toFS->m_Type->m_Kind != S3E_FS_KIND_SYSTEM) {
         fileError(S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
         return S3E_RESULT_ERROR;
     }
