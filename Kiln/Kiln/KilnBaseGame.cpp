@@ -14,10 +14,16 @@
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessageObject.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
 
+#include "IwDebug.h"
 #include "s3eCallbacks.h"
+#include "s3eConfig.h"
 #include "s3eDevice.h"
 #include "s3eServices.h"
 #include "s3eSurface.h"
@@ -29,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace Kiln {
 
@@ -61,6 +68,7 @@ BaseGame* GetGame()
 BaseGame::BaseGame()
 {
     netClient = new NetClient(this);
+    netClient->RegisterNetMsgListener(NetMessageConfig::CLASS_NAME, this, NetMessages::PRIORITY_NORMAL);
     currentGame = this;
 }
 
@@ -318,6 +326,8 @@ BaseScene* BaseGame::GetSceneByHash(const char* className) const
 
 void BaseGame::OnScreenChanged(const VirtualScreen& screen)
 {
+    if (windowModeCountdown <= 0)
+        SaveWindowModeOptions();
     for (size_t i = 0; i < scenes.size(); ++i)
         if (BaseScene* s = scenes[i].Get(); s && s->IsValid())
             s->OnScreenSizeChanged(screen);
@@ -595,8 +605,11 @@ void BaseGame::SetOptions(Ptr<Options> o)
 
 void BaseGame::AddDataProvider(DataProvider* provider)
 {
-    if (provider)
-        dataProviders.push_back(provider);
+    if (!provider)
+        return;
+    dataProviders.push_back(provider);
+    if (netClient && provider->Is(NetMessagesDataProvider::CLASS_NAME))
+        static_cast<NetMessagesDataProvider*>(provider)->RegisterMessages(netClient->GetNetMessages());
 }
 
 void BaseGame::EraseDataProvider(DataProvider* provider)
@@ -608,6 +621,8 @@ void BaseGame::EraseDataProvider(DataProvider* provider)
 
 Ptr<DataProvider> BaseGame::GetDataProvider(const char* className) const
 {
+    if (className == DataProvider::CLASS_NAME)
+        return Ptr<DataProvider>(netClient.Get());
     for (const Ptr<DataProvider>& p : dataProviders)
         if (p && p->Is(className))
             return p;
@@ -639,7 +654,17 @@ bool BaseGame::InitWindowWhenDeferred()
 {
     if (!s3eIsDisplaySubsystemInitDeferred())
         return true;
-    if (s3eCreateWindowDefault() != S3E_RESULT_SUCCESS)
+    bool full = defaultFullscreen;
+    int width = defaultWindowWidth;
+    int height = defaultWindowHeight;
+    int display = -1;
+    if (options) {
+        full = options->GetBool("fullscreen", defaultFullscreen);
+        width = options->GetInt(full ? "f_wide" : "w_wide", defaultWindowWidth);
+        height = options->GetInt(full ? "f_height" : "w_height", defaultWindowHeight);
+        display = options->GetInt("display_index", -1);
+    }
+    if (s3eCreateWindowAtDisplay(width, height, full ? S3E_TRUE : S3E_FALSE, display) != S3E_RESULT_SUCCESS)
         return false;
     if (s3eInitDisplaySubsystems() != S3E_RESULT_SUCCESS)
         return false;
@@ -648,11 +673,293 @@ bool BaseGame::InitWindowWhenDeferred()
     return true;
 }
 
-void BaseGame::FinishWindowModeCountdown(bool)
+namespace {
+
+const char* widthKey(bool full)
+{
+    return full ? "f_wide" : "w_wide";
+}
+
+const char* heightKey(bool full)
+{
+    return full ? "f_height" : "w_height";
+}
+
+// Full screen with the size; the window module only looks at whether a mode is given.
+int askFullscreen(int width, int height)
+{
+    s3eWindowDisplayMode mode{width, height, 0, 0, 0};
+    return s3eWindowSetFullscreen(&mode);
+}
+
+int askWindow(int width, int height)
+{
+    const int result = s3eWindowResize(width, height);
+    s3eWindowCenterOnScreen();
+    return result;
+}
+
+}  // namespace
+
+int BaseGame::RequestWindowMode(bool fullscreen, int width, int height, float seconds)
+{
+    windowModeCountdown = std::max(seconds, 0.0f);
+    windowModeChangeRequested = true;
+    return fullscreen ? askFullscreen(width, height) : askWindow(width, height);
+}
+
+void BaseGame::SaveWindowModeOptions()
+{
+    windowModeChangeRequested = false;
+    // Without a window (headless) there is no mode to remember.
+    if (!options || !s3eGetSDLWindow())
+        return;
+    const bool full = s3eWindowIsFullscreen() != S3E_FALSE;
+    const int width = s3eWindowGetWidth();
+    const int height = s3eWindowGetHeight();
+    const int display = s3eWindowGetDisplayIndex();
+    if (options->GetBool("fullscreen", defaultFullscreen) == full &&
+        options->GetInt(widthKey(full), defaultWindowWidth) == width &&
+        options->GetInt(heightKey(full), defaultWindowHeight) == height &&
+        options->GetInt("display_index", 0) == display)
+        return;
+    options->SetBool("fullscreen", full);
+    options->SetInt(widthKey(full), width);
+    options->SetInt(heightKey(full), height);
+    options->SetInt("display_index", display);
+    options->Save();
+}
+
+void BaseGame::FinishWindowModeCountdown(bool keep)
 {
     if (windowModeCountdown <= 0)
         return;
     windowModeCountdown = 0;
+    if (keep) {
+        SaveWindowModeOptions();
+        return;
+    }
+    const bool full = options ? options->GetBool("fullscreen", defaultFullscreen) : defaultFullscreen;
+    const int width = options ? options->GetInt(widthKey(full), defaultWindowWidth) : defaultWindowWidth;
+    const int height = options ? options->GetInt(heightKey(full), defaultWindowHeight) : defaultWindowHeight;
+    windowModeChangeRequested = true;
+    if (full)
+        askFullscreen(width, height);
+    else
+        askWindow(width, height);
+}
+
+Ptr<ConfigMapping> BaseGame::GetLoginCustomData()
+{
+    Ptr<ConfigMapping> data(new ConfigMapping);
+    char version[S3E_CONFIG_STRING_MAX] = {0};
+    if (s3eConfigGetString("S3E", "SysAppVersion", version) != S3E_RESULT_SUCCESS)
+        version[0] = 0;
+    data->Set("BuildVersion", String(version));
+    data->Set("OS", Utils::getDeviceTypeAsStr());
+    data->Set("HWID", Utils::GetDeviceUniqueID());
+    return data;
+}
+
+Ptr<GameSession> BaseGame::getGameSession() const
+{
+    return gameSession;
+}
+
+bool BaseGame::IsCurrentSession(const SessionId& id) const
+{
+    return gameSession && gameSession->GetSessionId() == id;
+}
+
+void BaseGame::changeGameSession(const RefCountedPtr<GameSession>& session, bool immediately)
+{
+    if (!immediately) {
+        nextGameSession = session;
+        gameSessionChangePending = true;
+        return;
+    }
+    if (gameSession)
+        gameSession->Release();
+    gameSession = session;
+    if (!gameSession)
+        return;
+    if (netClient && gameSession->GetSessionId() != netClient->GetSessionId())
+        netClient->CloseSession();
+    gameSession->Init();
+}
+
+bool BaseGame::ProcessNetMessage(const NetMessage& message)
+{
+    if (!message.Is(NetMessageConfig::CLASS_NAME))
+        return false;
+    // The registry hands messages out as const; the handlers read and may annotate them.
+    return ProcessConfigMessage(const_cast<NetMessageConfig*>(static_cast<const NetMessageConfig*>(&message)));
+}
+
+bool BaseGame::ProcessConfigMessage(NetMessageConfig* message)
+{
+    if (!message)
+        return false;
+    const String query = message->GetQuery();
+    if (query == "test")
+        return true;
+    if (query == "server_lobby_info" || query == "server_lobby_info_batch") {
+        ProcessServerLobbyInfo(message, query == "server_lobby_info_batch");
+        return true;
+    }
+    if (query == "user_online_games_info") {
+        ProcessUserOnlineGamesInfo(message);
+        return false;
+    }
+    if (query == "playmate_left_session_notification") {
+        ProcessPlaymateLeftSession(message);
+        return true;
+    }
+    if (query == "url_news_data") {
+        ProcessUrlNewsData(message);
+        return true;
+    }
+    if (query == "notification_user_replaced_with_ai") {
+        ProcessUserReplacedWithAI(message);
+        return true;
+    }
+    if (query == "server_defined_message") {
+        ProcessServerDefinedMessage(message);
+        return true;
+    }
+    if (query == "server_defined_error") {
+        ProcessServerDefinedError(message);
+        return true;
+    }
+    if (query == "receive_files") {
+        ProcessReceiveFiles(message->GetData());
+        return false;
+    }
+    return false;
+}
+
+void BaseGame::RegisterNetMsgListener(const char* messageName, NetMessagesListener* listener,
+                                      NetMessages::ListenerPriority priority)
+{
+    if (netClient)
+        netClient->RegisterNetMsgListener(messageName, listener, priority);
+}
+
+bool BaseGame::SendConfigEvent(NetMessageConfig* message, const char* query, unsigned short* messageId, bool clone)
+{
+    return netClient && netClient->SendMessageConfigToServer(message, query, messageId, clone);
+}
+
+bool BaseGame::SendMessageObject(NetMessageObject& object, unsigned short* messageId, bool clone)
+{
+    return netClient && netClient->SendMessageObjectToServer(object, messageId, clone);
+}
+
+void BaseGame::SendAskFile(const String& name)
+{
+    SendAskFiles(std::vector<String>{name});
+}
+
+void BaseGame::SendAskFiles(const std::vector<String>& names)
+{
+    Ptr<ConfigSequence> list(new ConfigSequence);
+    for (const String& name : names) {
+        if (!filesToDownload.insert(name).second)
+            continue;
+        list->AddScalar(name);
+    }
+    if (list->GetSize() == 0)
+        return;
+    if (options) {
+        options->SetFilesToDownload(filesToDownload, true);
+        options->Save();
+    }
+    Ptr<ConfigMapping> data(new ConfigMapping);
+    data->Add("fileNames", list.Get());
+    Ptr<NetMessageConfig> message(new NetMessageConfig(NetMessage::NO_SESSION_ID, true));
+    message->SetData(data.Get());
+    SendConfigEvent(message.Get(), "ask_files", nullptr, false);
+}
+
+void BaseGame::AskWaitingFilesToDownload()
+{
+    if (!options)
+        return;
+    const std::set<String> waiting = options->GetFilesToDownload();
+    if (!waiting.empty())
+        SendAskFiles(std::vector<String>(waiting.begin(), waiting.end()));
+}
+
+namespace {
+
+// Names come from the server: only plain relative paths inside the documents folder
+// may be written (no drive, no absolute path, no climbing, no backslashes).
+bool isSafeReceivedName(const String& name)
+{
+    const char* text = name.c_str();
+    const int length = name.length();
+    if (length == 0 || (int)std::strlen(text) != length)
+        return false;
+    if (text[0] == '/' || std::strchr(text, '\\') || std::strchr(text, ':'))
+        return false;
+    const char* segment = text;
+    for (const char* p = text;; ++p) {
+        if (*p == '/' || *p == 0) {
+            const size_t n = (size_t)(p - segment);
+            if (n == 0 || (n == 2 && segment[0] == '.' && segment[1] == '.') || (n == 1 && segment[0] == '.'))
+                return false;
+            if (*p == 0)
+                break;
+            segment = p + 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void BaseGame::ProcessReceiveFiles(Config* data)
+{
+    if (!data || !data->IsSeq())
+        return;
+    for (const Ptr<Config>& entry : data->AsSeq()) {
+        if (!entry || !entry->IsMap() || !entry->HasKey("fileName") || !entry->HasKey("fileData"))
+            continue;
+        const String name = entry->GetValueAsString("fileName");
+        filesToDownload.erase(name);
+        if (options)
+            options->RemoveFileToDownload(name);
+        if (!isSafeReceivedName(name)) {
+            S3E_TRACE("NETWORK", "Refused a received file outside the documents folder: %s", name.c_str());
+            continue;
+        }
+        if (File::fileExists(name.c_str()))
+            continue;
+        Utils::CreateDirectories(name.c_str());
+        File file;
+        if (!file.open(name.c_str(), "w"))
+            continue;
+        const bool written = (*entry)["fileData"].AsFile(file);
+        file.close();
+        if (written)
+            FileReceived(name);
+    }
+    if (options)
+        options->Save();
+}
+
+void BaseGame::ResetProviders(OnlineAccount* account)
+{
+    for (size_t i = 0; i < dataProviders.size(); ++i)
+        if (DataProvider* p = dataProviders[i].Get(); p && p->Is(NetMessagesDataProvider::CLASS_NAME))
+            static_cast<NetMessagesDataProvider*>(p)->OnlineAccountRemoved(Ptr<OnlineAccount>(account));
+}
+
+void BaseGame::OnLoginNotifyProviders(OnlineAccount* account)
+{
+    for (size_t i = 0; i < dataProviders.size(); ++i)
+        if (DataProvider* p = dataProviders[i].Get(); p && p->Is(NetMessagesDataProvider::CLASS_NAME))
+            static_cast<NetMessagesDataProvider*>(p)->ChangeOnlineAccount(Ptr<OnlineAccount>(account));
 }
 
 void BaseGame::SetRenderer(Renderer* r)

@@ -6,27 +6,35 @@
 #define KILN_BASE_GAME_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
 #include "Kiln/KilnTimerManager.h"
+#include "Kiln/Network/KilnNetMessages.h"
+#include "Kiln/Network/KilnSessionId.h"
 
 #include "s3eKeyboard.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Kiln {
 
 class BaseScene;
 class Config;
+class ConfigMapping;
 class DataListener;
 class DataProvider;
 class GameSession;
 class Options;
 class NetClient;
+class NetMessageConfig;
+class NetMessageObject;
+class OnlineAccount;
 class Renderer;
 class VirtualScreen;
 
-class BaseGame : public RefCount {
+class BaseGame : public RefCount, public NetMessagesListener {
 public:
     BaseGame();
     ~BaseGame() override;
@@ -107,15 +115,46 @@ public:
 
     // Records a renderer for the next start in "s3e.icf".
     void ChangeRendererAfterRestart(int rendererType);
-    // Opens the window and starts the display modules when start-up deferred them;
-    // false when that fails.
+    // Opens the window in the mode the options remember and starts the display modules
+    // when start-up deferred them; false when that fails.
     bool InitWindowWhenDeferred();
+    // Switches the window mode; with seconds above 0 the mode is a trial that reverts
+    // unless FinishWindowModeCountdown(true) confirms it in time. The window module's result.
+    int RequestWindowMode(bool fullscreen, int width, int height, float seconds);
+    // Ends a running trial: keep saves the mode, otherwise the stored mode comes back.
     void FinishWindowModeCountdown(bool keep);
+    // Stores the window's mode, size and display in the options when they differ.
+    void SaveWindowModeOptions();
+
+    // "BuildVersion", "OS" and "HWID" for the login server.
+    virtual Ptr<ConfigMapping> GetLoginCustomData();
+
+    // Sessions: immediately, or at the next main-scene change.
+    void changeGameSession(const RefCountedPtr<GameSession>& session, bool immediately);
+    bool IsCurrentSession(const SessionId& id) const;
+
+    // Network hooks. Configuration messages are dispatched by their "query".
+    bool ProcessNetMessage(const NetMessage& message) override;
+    virtual bool ProcessConfigMessage(NetMessageConfig* message);
+    void RegisterNetMsgListener(const char* messageName, NetMessagesListener* listener,
+                                NetMessages::ListenerPriority priority);
+    bool SendConfigEvent(NetMessageConfig* message, const char* query, unsigned short* messageId, bool clone);
+    bool SendMessageObject(NetMessageObject& object, unsigned short* messageId, bool clone);
+    NetClient* GetNetClient() const { return netClient.Get(); }
+    // Files asked from the server; the names survive restarts through the options.
+    void SendAskFile(const String& name);
+    void SendAskFiles(const std::vector<String>& names);
+    void AskWaitingFilesToDownload();
+    void ProcessReceiveFiles(Config* data);
+    const std::set<String>& GetFilesToDownload() const { return filesToDownload; }
+    // Providers that follow the online account.
+    void ResetProviders(OnlineAccount* account);
+    void OnLoginNotifyProviders(OnlineAccount* account);
     void SetRenderer(Renderer* renderer);
     Renderer* GetRenderer() const { return renderer.Get(); }
     VirtualScreen* GetVirtualScreen() const { return virtualScreen.Get(); }
     TimerManager& GetTimerManager() { return timerManager; }
-    GameSession* getGameSession() const { return gameSession.Get(); }
+    Ptr<GameSession> getGameSession() const;
 
     // The platform key callback registered by init.
     static int32_t KeyboardHandler(void* systemData, void* userData);
@@ -128,9 +167,12 @@ public:
     bool newDefaultFrameRateRequested = false;
     int requestedFrameRate = 30;
 
-    // Window-mode trial.
-    bool windowModeChangeRequested = false;
+    // Window mode: the option defaults, and the trial.
+    bool defaultFullscreen = true;
+    int defaultWindowWidth = 0;
+    int defaultWindowHeight = 0;
     float windowModeCountdown = 0;
+    bool windowModeChangeRequested = false;
 
     bool screenSaverEnabled = true;
     float screenAwakeCountdown = 0;
@@ -157,6 +199,17 @@ protected:
     void applyPermanentLayers();
     void routeKeyEvent(s3eKeyboardEvent* event);
 
+    // Query handlers of configuration messages; the game's classes fill them in.
+    virtual void ProcessServerLobbyInfo(NetMessageConfig*, bool /*batch*/) {}
+    virtual void ProcessUserOnlineGamesInfo(NetMessageConfig*) {}
+    virtual void ProcessPlaymateLeftSession(NetMessageConfig*) {}
+    virtual void ProcessUrlNewsData(NetMessageConfig*) {}
+    virtual void ProcessUserReplacedWithAI(NetMessageConfig*) {}
+    virtual void ProcessServerDefinedMessage(NetMessageConfig*) {}
+    virtual void ProcessServerDefinedError(NetMessageConfig*) {}
+    // A file the server sent was written.
+    virtual void FileReceived(const String&) {}
+
     std::vector<Ptr<BaseScene>> scenes;
     Ptr<BaseScene> mainScene;
     Ptr<BaseScene> requestedMainScene;
@@ -173,6 +226,7 @@ protected:
     int configVersion = 0;
     int clientApiVersion = 0;
     std::vector<Ptr<DataProvider>> dataProviders;
+    std::set<String> filesToDownload;
     TimerManager timerManager;
     Ptr<Renderer> renderer;
     std::map<int32_t, KeyRepeat> heldKeys;

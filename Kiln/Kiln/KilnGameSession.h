@@ -3,6 +3,7 @@
 #define KILN_GAME_SESSION_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/Network/KilnSessionId.h"
 
 namespace Kiln {
 
@@ -14,6 +15,13 @@ public:
     virtual void update(float) {}
     // Ends the session before it is replaced.
     virtual void Release() {}
+
+    // The online session this game belongs to; -1 for a local game.
+    SessionId GetSessionId() const { return sessionId; }
+    void SetSessionId(SessionId id) { sessionId = id; }
+
+protected:
+    SessionId sessionId = -1;
 };
 
 }  // namespace Kiln

@@ -384,7 +384,7 @@ Ptr<Kiln::NetMessageObject> Crew(int crew, char const* name, bool flagged = fals
 class MessageObjects : public ::testing::Test {
 protected:
     void SetUp() override {
-        Kiln::MessageFactory::GetInstance()->RegisterCreator(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);
+        Kiln::MessageFactory::GetInstance()->RegisterMessage(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);
     }
 
     Bytes Write(std::vector<Ptr<Kiln::NetMessageObject>>& objects, bool filter) {
@@ -466,7 +466,7 @@ TEST_F(MessageObjects, TruncatedItemsAreAnError) {
 TEST(MessageFactory, CreatesByWireName) {
     Ptr<Kiln::MessageFactory> factory = Kiln::MessageFactory::GetInstance();
     EXPECT_EQ(factory.Get(), Kiln::MessageFactory::GetInstance().Get());
-    factory->RegisterCreator(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);
+    factory->RegisterMessage(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);
     Ptr<Kiln::NetMessageObject> made = factory->CreateMessage(CrewMessage::CLASS_NAME);
     ASSERT_TRUE(made);
     EXPECT_STREQ(made->GetTEVClassName(), CrewMessage::CLASS_NAME);

@@ -1,5 +1,7 @@
 #include "Kiln/Network/KilnMessageFactory.h"
 
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
 
 namespace Kiln {
@@ -11,14 +13,41 @@ Ptr<MessageFactory> MessageFactory::GetInstance() {
     return instance;
 }
 
-void MessageFactory::RegisterCreator(String const& name, Creator creator) {
-    if (creator) creators[name] = creator;
+bool MessageFactory::RegisterMessage(String const& name, Creator creator) {
+    if (!creator) return false;
+    return creators.emplace(name, creator).second;
+}
+
+bool MessageFactory::IsRegistered(String const& name) const {
+    return creators.count(name) != 0;
 }
 
 Ptr<NetMessageObject> MessageFactory::CreateMessage(String const& name) const {
     auto found = creators.find(name);
     if (found == creators.end()) return nullptr;
     return Ptr<NetMessageObject>(found->second());
+}
+
+Ptr<NetMessageObject> MessageFactory::CreateAndInitMessage(String const& name, Config* config) const {
+    Ptr<NetMessageObject> object = CreateMessage(name);
+    if (object) object->Init(config);
+    return object;
+}
+
+bool MessageFactory::SetQueryMessageType(String const& name) {
+    queryMessageType = name;
+    return true;
+}
+
+Ptr<NetMessageObject> MessageFactory::ConvertConfigToObject(NetMessageConfig const& message) const {
+    const String id = message.GetMessageID();
+    if (IsRegistered(id)) return CreateAndInitMessage(id, message.GetData());
+    ConfigMapping* body = message.GetAttachedNetMessageObjects();
+    if (!body || !body->HasKey("query")) return nullptr;
+    Ptr<ConfigMapping> query(new ConfigMapping());
+    query->Set("query", message.GetQuery());
+    query->Add("config", body);
+    return CreateAndInitMessage(queryMessageType, query.Get());
 }
 
 }  // namespace Kiln

@@ -10,6 +10,8 @@
 
 namespace Kiln {
 
+class Config;
+class NetMessageConfig;
 class NetMessageObject;
 
 // The creator of one message class: a new default-constructed object with count 0.
@@ -25,13 +27,23 @@ public:
     // The process-wide factory, made on first use.
     static Ptr<MessageFactory> GetInstance();
 
-    // A later registration under the same name replaces the earlier one.
-    void RegisterCreator(String const& name, Creator creator);
+    // False when the name is taken already: the first registration stays.
+    bool RegisterMessage(String const& name, Creator creator);
+    bool IsRegistered(String const& name) const;
     // A new object of the class registered under the name, or null for an unknown name.
     Ptr<NetMessageObject> CreateMessage(String const& name) const;
+    // CreateMessage, then Init with the tree.
+    Ptr<NetMessageObject> CreateAndInitMessage(String const& name, Config* config) const;
+    // The class that stands for a configuration query as an object.
+    bool SetQueryMessageType(String const& name);
+    // The typed object a configuration message carries: its "messageID" class initialised
+    // from "data", else a query object holding "query" and the whole body under "config";
+    // null when neither can be made.
+    Ptr<NetMessageObject> ConvertConfigToObject(NetMessageConfig const& message) const;
 
 private:
     std::map<String, Creator> creators;
+    String queryMessageType;
 };
 
 }  // namespace Kiln

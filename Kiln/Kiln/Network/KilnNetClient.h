@@ -1,27 +1,73 @@
-// The game-server client.
+// The game-server client. Until the connection layer exists it never connects: messages
+// sent to the server wait in the sent list, which a later connection sends, and the
+// registry delivers what the game hands it.
 #ifndef KILN_NET_CLIENT_H
 #define KILN_NET_CLIENT_H
 
-#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnDataProvider.h"
+#include "Kiln/Network/KilnNetMessages.h"
+#include "Kiln/Network/KilnSessionId.h"
+
+#include <cstdint>
 
 namespace Kiln {
 
 class BaseGame;
+class NetMessageConfig;
+class NetMessageObject;
 
-class NetClient : public RefCount {
+class NetClient : public DataProvider {
 public:
-    enum State { STATE_IDLE = 0, STATE_FAILED = 5 };
+    enum State { STATE_INACTIVE = 0, STATE_FAILED = 5 };
 
-    explicit NetClient(BaseGame* game) : game(game) {}
+    explicit NetClient(BaseGame* game);
+    ~NetClient() override;
 
     // Advances the connection each frame while the game's network update is enabled.
-    virtual void Update(float) {}
-    void CloseSession() {}
+    void Update(float elapsed) override;
+    void OnListenerRegistered(WeakPtr<DataListener>) override {}
     int GetState() const { return state; }
+
+    // Ends the client's session: the current id becomes the previous one.
+    void CloseSession();
+    SessionId GetSessionId() const { return currentSessionId; }
+    SessionId GetPreviousSessionId() const { return previousSessionId; }
+    void SetSessionId(SessionId id);
+    bool IsInSession() const { return currentSessionId != -1; }
+
+    NetMessages& GetNetMessages() { return registry; }
+    void RegisterNetMsgListener(char const* name, NetMessagesListener* listener,
+                                NetMessages::ListenerPriority priority);
+    void RemoveNetMsgListener(char const* name, NetMessagesListener* listener);
+    void RemoveNetMsgListener(NetMessagesListener* listener);
+
+    // Queue a message for the server; false when refused. The out id is the one the
+    // message will carry.
+    bool SendMessageConfigToServer(NetMessageConfig* message, char const* query, unsigned short* messageId,
+                                   bool clone);
+    bool SendMessageConfigToServer(NetMessageConfig* message, unsigned short* messageId, bool clone) {
+        return SendMessageConfigToServer(message, nullptr, messageId, clone);
+    }
+    bool SendMessageObjectToServer(NetMessageObject& object, unsigned short* messageId, bool clone);
+
+    // Last acknowledged id + sent, unacknowledged messages + 1.
+    unsigned short GetNextMsgId() const;
+    NetMessages::Queue const& GetSentMessages() const { return sentMessages; }
+    NetMessages::Queue const& GetOutgoingMessages() const { return outgoingMessages; }
+    // The version typed messages are converted with (0 before the first connection).
+    int GetVersionToCreateDataConfig() const { return dataConfigVersion; }
 
 protected:
     BaseGame* game;
-    int state = STATE_IDLE;
+    int state = STATE_INACTIVE;
+    SessionId previousSessionId = -1;
+    SessionId currentSessionId = -1;
+    bool waitingForSession = false;
+    unsigned short lastAckedMsgId = 0xFFFF;
+    int dataConfigVersion = 0;
+    NetMessages registry;
+    NetMessages::Queue outgoingMessages;
+    NetMessages::Queue sentMessages;
 };
 
 }  // namespace Kiln

@@ -1,16 +1,83 @@
 #include "Kiln/Network/KilnNetMessageObject.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 namespace Kiln {
 
-NetMessageObject::~NetMessageObject() = default;
+KILN_DEFINE_CLASS_NAME(NetMessageObject, "KILN_NetMessageObject");
 
-void NetMessageObject::Init(Config*) {}
+NetMessageObject::NetMessageObject(SessionId sessionId, bool send)
+    : NetMessage(MESSAGE_TYPE_CONFIG, sessionId, send)
+{
+}
 
-Ptr<ConfigMapping> NetMessageObject::CreateDataConfig(int) {
-    return Ptr<ConfigMapping>(new ConfigMapping());
+NetMessageObject::NetMessageObject(NetMessageObject const& other)
+    : NetMessage(other),
+      flagged(other.flagged),
+      attached(other.attached ? new std::vector<Ptr<NetMessageObject>>(*other.attached) : nullptr)
+{
+}
+
+NetMessageObject::~NetMessageObject()
+{
+    delete attached;
+}
+
+void NetMessageObject::AttachNetMessageObject(NetMessageObject* object)
+{
+    if (!attached)
+        attached = new std::vector<Ptr<NetMessageObject>>;
+    attached->push_back(Ptr<NetMessageObject>(object));
+}
+
+void NetMessageObject::Init(Config* config)
+{
+    if (!config || !config->IsMap() || !config->HasSeq("attached"))
+        return;
+    Ptr<MessageFactory> factory = MessageFactory::GetInstance();
+    for (Ptr<Config> const& element : (*config)["attached"].AsSeq()) {
+        if (!element)
+            continue;
+        const String id = element->IsMap() ? element->GetValueAsString("ID") : String();
+        Ptr<NetMessageObject> object = factory->CreateMessage(id);
+        if (!object)
+            continue;  // a class this build does not know
+        object->Init(element->IsMap() && element->HasKey("object") ? &(*element)["object"] : nullptr);
+        AttachNetMessageObject(object.Get());
+    }
+}
+
+Ptr<ConfigMapping> NetMessageObject::CreateDataConfig(int version)
+{
+    Ptr<ConfigMapping> mapping(new ConfigMapping());
+    if (attached && !attached->empty()) {
+        Ptr<ConfigSequence> list(new ConfigSequence());
+        for (Ptr<NetMessageObject> const& object : *attached) {
+            Ptr<ConfigMapping> entry(new ConfigMapping());
+            if (object) {
+                entry->Set("ID", String(object->GetTEVClassName()));
+                entry->Add("object", object->CreateDataConfig(version).Get());
+            }
+            list->Add(entry.Get());
+        }
+        mapping->Add("attached", list.Get());
+    }
+    return mapping;
+}
+
+Config* NetMessageObject::GetMainConfig(Config* config, bool create)
+{
+    if (!config || !config->IsMap())
+        return config;
+    if (config->HasMap("main"))
+        return &(*config)["main"];
+    if (!create)
+        return config;
+    Ptr<ConfigMapping> main(new ConfigMapping());
+    config->AsMapping()->Add("main", main.Get());
+    return main.Get();
 }
 
 SerializationResult NetMessageObject::Serialize(Serializer& serializer) {

@@ -4,8 +4,9 @@
 #ifndef KILN_NET_MESSAGE_OBJECT_H
 #define KILN_NET_MESSAGE_OBJECT_H
 
-#include "Kiln/KilnRefCount.h"
-#include "Kiln/Serialization/KilnSerializationResult.h"
+#include "Kiln/Network/KilnNetMessage.h"
+
+#include <vector>
 
 namespace Kiln {
 
@@ -13,19 +14,28 @@ class Config;
 class ConfigMapping;
 class Serializer;
 
-class NetMessageObject : public RefCount {
+class NetMessageObject : public NetMessage {
 public:
-    static constexpr char const* CLASS_NAME = "KILN_NetMessageObject";
-
-    NetMessageObject() = default;
+    explicit NetMessageObject(SessionId sessionId = NO_SESSION_ID, bool send = true);
+    NetMessageObject(NetMessageObject const& other);
     ~NetMessageObject() override;
 
-    // The wire name of the object's class.
-    virtual char const* GetTEVClassName() const { return CLASS_NAME; }
-    // Reads the object's fields from its tree; the base reads nothing.
+    // GetTEVClassName is the wire name of the object's class.
+    KILN_CLASS_NAME(NetMessage)
+
+    // Reads the object's fields from its tree; the base reads the "attached" objects.
     virtual void Init(Config* config);
-    // The object's fields as a new mapping, for the given data version.
+    // The object's fields as a new mapping, for the given data version; the base writes
+    // the attached objects under "attached".
     virtual Ptr<ConfigMapping> CreateDataConfig(int version);
+
+    // Appends a reference (null too) to the objects that travel with this one.
+    void AttachNetMessageObject(NetMessageObject* object);
+    // Null when nothing was ever attached.
+    std::vector<Ptr<NetMessageObject>> const* GetAttachedNetMessageObjects() const { return attached; }
+
+    // Null for null; a non-mapping itself; else its "main" mapping, created on demand.
+    static Config* GetMainConfig(Config* config, bool create);
 
     // Writing: the tree of CreateDataConfig(version) as one value; reading: a tree, then
     // Init with it. The formatter's result.
@@ -37,6 +47,7 @@ public:
 
 private:
     bool flagged = false;
+    std::vector<Ptr<NetMessageObject>>* attached = nullptr;  // owned
 };
 
 }  // namespace Kiln
