@@ -218,13 +218,13 @@ void handleInputEvent(SDL_Event& e)
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-        s3ePointerSetTouchState((int32)e.tfinger.fingerId, e.type == SDL_FINGERDOWN,
+        s3ePointerSetTouchState((uint64)e.tfinger.fingerId, e.type == SDL_FINGERDOWN,
                                 roundToInt(e.tfinger.x * s3eSurfaceGetWidth()),
                                 roundToInt(e.tfinger.y * s3eSurfaceGetHeight()), (int32)e.tfinger.pressure);
         break;
     case SDL_FINGERMOTION:
         s3ePointerSetPos(roundToInt(e.tfinger.x * s3eSurfaceGetWidth()),
-                         roundToInt(e.tfinger.y * s3eSurfaceGetHeight()), (int32)e.tfinger.fingerId,
+                         roundToInt(e.tfinger.y * s3eSurfaceGetHeight()), (uint64)e.tfinger.fingerId,
                          (int32)e.tfinger.pressure);
         break;
     case SDL_USEREVENT:
