@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace kgfx {
 
@@ -90,11 +93,44 @@ public:
         gl_.Disable(gl::CULL_FACE);
         gl_.Disable(gl::BLEND);
         applySwapInterval(desc.resolution.reset);
+        gl_.GenVertexArrays(1, &vao_);
+        gl_.BindVertexArray(vao_);
+        gl_.GenBuffers(1, &vbo_);
+        gl_.GenBuffers(1, &ibo_);
+        gl_.BindBuffer(gl::ARRAY_BUFFER, vbo_);
+        gl_.BindBuffer(gl::ELEMENT_ARRAY_BUFFER, ibo_);
+        gl_.BlendEquation(gl::FUNC_ADD);
         return true;
     }
 
     void shutdown() override
     {
+        if (context_ && gl_.DeleteBuffers) {
+            if (window_)
+                SDL_GL_MakeCurrent(window_, context_);
+            for (auto& [idx, t] : textures_)
+                gl_.DeleteTextures(1, &t.id);
+            for (auto& [idx, f] : frameBuffers_)
+                gl_.DeleteFramebuffers(1, &f.id);
+            for (auto& [idx, sh] : shaders_)
+                gl_.DeleteShader(sh);
+            for (auto& [idx, p] : programs_)
+                gl_.DeleteProgram(p.id);
+            for (auto& [flags, sampler] : samplers_)
+                gl_.DeleteSamplers(1, &sampler);
+            if (vbo_)
+                gl_.DeleteBuffers(1, &vbo_);
+            if (ibo_)
+                gl_.DeleteBuffers(1, &ibo_);
+            if (vao_)
+                gl_.DeleteVertexArrays(1, &vao_);
+        }
+        textures_.clear();
+        frameBuffers_.clear();
+        shaders_.clear();
+        programs_.clear();
+        samplers_.clear();
+        vbo_ = ibo_ = vao_ = 0;
         if (ownsContext_ && context_)
             SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -124,14 +160,247 @@ public:
         if (window_)
             SDL_GL_GetDrawableSize(window_, &width, &height);
 
+        gl_.BindVertexArray(vao_);
+        gl_.BindBuffer(gl::ARRAY_BUFFER, vbo_);
+        gl_.BufferData(gl::ARRAY_BUFFER, frame.vertexSize, frame.vertexSize ? frame.vertexData : nullptr,
+                       gl::STREAM_DRAW);
+        gl_.BindBuffer(gl::ELEMENT_ARRAY_BUFFER, ibo_);
+        gl_.BufferData(gl::ELEMENT_ARRAY_BUFFER, frame.indexSize, frame.indexSize ? frame.indexData : nullptr,
+                       gl::STREAM_DRAW);
+
+        for (const FrameView& v : frame.views) {
+            const auto fb = frameBuffers_.find(v.state->frameBuffer);
+            if (fb != frameBuffers_.end()) {
+                gl_.BindFramebuffer(gl::FRAMEBUFFER, fb->second.id);
+                runView(frame, v, fb->second.width, fb->second.height, true);
+            } else {
+                gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+                runView(frame, v, width, height, false);
+            }
+        }
         gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
-        for (const FrameView& v : frame.views)
-            runView(*v.state, width, height);
+        gl_.Disable(gl::SCISSOR_TEST);
 
         if (capture)
             readBack(width, height, captured);
         if (window_)
             SDL_GL_SwapWindow(window_);
+    }
+
+
+    // GL's internal format, format and type for each of ours.
+    struct GlFormat {
+        gl::GLenum internal = 0, format = 0, type = 0;
+        bool compressed = false;
+    };
+    static GlFormat glFormat(TextureFormat f)
+    {
+        switch (f) {
+        case TextureFormat::A8:
+        case TextureFormat::R8: return {gl::R8, gl::RED, gl::UNSIGNED_BYTE};
+        case TextureFormat::RG8: return {gl::RG8, gl::RG, gl::UNSIGNED_BYTE};
+        case TextureFormat::RGB8: return {gl::RGB8, gl::RGB, gl::UNSIGNED_BYTE};
+        case TextureFormat::RGBA8: return {gl::RGBA8, gl::RGBA, gl::UNSIGNED_BYTE};
+        case TextureFormat::BGRA8: return {gl::RGBA8, gl::BGRA, gl::UNSIGNED_BYTE};
+        // The 16-bit pixels are one little-endian word each, red (blue for B5G6R5) in
+        // the top bits: GL's packed types read them so on a little-endian machine.
+        case TextureFormat::RGB5A1: return {gl::RGB5_A1, gl::RGBA, gl::UNSIGNED_SHORT_5_5_5_1};
+        case TextureFormat::RGBA4: return {gl::RGBA4, gl::RGBA, gl::UNSIGNED_SHORT_4_4_4_4};
+        case TextureFormat::R5G6B5: return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5};
+        case TextureFormat::B5G6R5: return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5_REV};
+        // ETC2 decoders read ETC1 data unchanged.
+        case TextureFormat::ETC1: return {gl::COMPRESSED_RGB8_ETC2, 0, 0, true};
+        default: return {};
+        }
+    }
+
+    bool createTexture(uint16_t idx, const TextureInfo& info, uint64_t, const uint8_t* data) override
+    {
+        const GlFormat f = glFormat(info.format);
+        if (!f.internal || !context_)
+            return false;
+        drainErrors();
+        GlTexture t;
+        t.format = info.format;
+        t.width = info.width;
+        t.height = info.height;
+        t.mips = info.numMips > 1;
+        gl_.GenTextures(1, &t.id);
+        gl_.ActiveTexture(gl::TEXTURE0);
+        gl_.BindTexture(gl::TEXTURE_2D, t.id);
+        if (f.compressed) {
+            if (!data) {
+                trace("kgfx: a compressed texture needs its contents");
+                gl_.DeleteTextures(1, &t.id);
+                return false;
+            }
+            gl_.CompressedTexImage2D(gl::TEXTURE_2D, 0, f.internal, info.width, info.height, 0,
+                                     (gl::GLsizei)textureLevelSize(info.format, info.width, info.height), data);
+        } else {
+            gl_.TexImage2D(gl::TEXTURE_2D, 0, (gl::GLint)f.internal, info.width, info.height, 0, f.format, f.type, data);
+        }
+        if (info.format == TextureFormat::A8) {
+            gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_SWIZZLE_R, (gl::GLint)gl::ZERO);
+            gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_SWIZZLE_G, (gl::GLint)gl::ZERO);
+            gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_SWIZZLE_B, (gl::GLint)gl::ZERO);
+            gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_SWIZZLE_A, (gl::GLint)gl::RED);
+        }
+        if (t.mips && data)
+            gl_.GenerateMipmap(gl::TEXTURE_2D);
+        else if (!t.mips)
+            gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_MAX_LEVEL, 0);
+        gl_.BindTexture(gl::TEXTURE_2D, 0);
+        if (gl_.GetError() != gl::NO_ERROR) {
+            trace("kgfx: the driver refused a %ux%u texture of format %d", info.width, info.height, (int)info.format);
+            gl_.DeleteTextures(1, &t.id);
+            return false;
+        }
+        textures_[idx] = t;
+        return true;
+    }
+
+    void updateTexture(uint16_t idx, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                       const uint8_t* data) override
+    {
+        const auto it = textures_.find(idx);
+        if (it == textures_.end())
+            return;
+        const GlFormat f = glFormat(it->second.format);
+        gl_.ActiveTexture(gl::TEXTURE0);
+        gl_.BindTexture(gl::TEXTURE_2D, it->second.id);
+        gl_.TexSubImage2D(gl::TEXTURE_2D, 0, x, y, width, height, f.format, f.type, data);
+        if (it->second.mips)
+            gl_.GenerateMipmap(gl::TEXTURE_2D);
+        gl_.BindTexture(gl::TEXTURE_2D, 0);
+    }
+
+    void destroyTexture(uint16_t idx) override
+    {
+        const auto it = textures_.find(idx);
+        if (it == textures_.end())
+            return;
+        gl_.DeleteTextures(1, &it->second.id);
+        textures_.erase(it);
+    }
+
+    bool texturePixels(uint16_t, std::vector<uint8_t>&) override { return false; }
+
+    bool createFrameBuffer(uint16_t idx, uint16_t texture) override
+    {
+        const auto t = textures_.find(texture);
+        if (t == textures_.end())
+            return false;
+        GlFrameBuffer fb;
+        fb.width = t->second.width;
+        fb.height = t->second.height;
+        gl_.GenFramebuffers(1, &fb.id);
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, fb.id);
+        gl_.FramebufferTexture2D(gl::FRAMEBUFFER, gl::COLOR_ATTACHMENT0, gl::TEXTURE_2D, t->second.id, 0);
+        const bool complete = gl_.CheckFramebufferStatus(gl::FRAMEBUFFER) == gl::FRAMEBUFFER_COMPLETE;
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        if (!complete) {
+            gl_.DeleteFramebuffers(1, &fb.id);
+            return false;
+        }
+        frameBuffers_[idx] = fb;
+        return true;
+    }
+
+    void destroyFrameBuffer(uint16_t idx) override
+    {
+        const auto it = frameBuffers_.find(idx);
+        if (it == frameBuffers_.end())
+            return;
+        gl_.DeleteFramebuffers(1, &it->second.id);
+        frameBuffers_.erase(it);
+    }
+
+    bool readFrameBuffer(uint16_t idx, Pixels& out) override
+    {
+        const auto it = frameBuffers_.find(idx);
+        if (it == frameBuffers_.end())
+            return false;
+        const GlFrameBuffer& fb = it->second;
+        out.width = (uint32_t)fb.width;
+        out.height = (uint32_t)fb.height;
+        out.rgba.assign((size_t)fb.width * (size_t)fb.height * 4, 0);
+        // Render targets keep their rows top first, so memory order is image order.
+        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, fb.id);
+        gl_.ReadBuffer(gl::COLOR_ATTACHMENT0);
+        gl_.ReadPixels(0, 0, fb.width, fb.height, gl::RGBA, gl::UNSIGNED_BYTE, out.rgba.data());
+        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, 0);
+        return true;
+    }
+
+    bool createShader(uint16_t idx, ShaderStage stage, const char* text, uint32_t size) override
+    {
+        if (!context_)
+            return false;
+        const gl::GLuint id = gl_.CreateShader(stage == ShaderStage::Vertex ? gl::VERTEX_SHADER : gl::FRAGMENT_SHADER);
+        const gl::GLint length = (gl::GLint)size;
+        gl_.ShaderSource(id, 1, &text, &length);
+        gl_.CompileShader(id);
+        gl::GLint ok = 0;
+        gl_.GetShaderiv(id, gl::COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            gl_.GetShaderInfoLog(id, sizeof log, nullptr, log);
+            trace("kgfx: the %s shader does not compile: %s", stage == ShaderStage::Vertex ? "vertex" : "fragment",
+                  log);
+            gl_.DeleteShader(id);
+            return false;
+        }
+        shaders_[idx] = id;
+        return true;
+    }
+
+    void destroyShader(uint16_t idx) override
+    {
+        const auto it = shaders_.find(idx);
+        if (it == shaders_.end())
+            return;
+        gl_.DeleteShader(it->second);
+        shaders_.erase(it);
+    }
+
+    bool createProgram(uint16_t idx, uint16_t vsh, uint16_t fsh, const std::vector<ShaderUniform>& uniforms) override
+    {
+        const auto vs = shaders_.find(vsh);
+        const auto fs = shaders_.find(fsh);
+        if (vs == shaders_.end())
+            return false;
+        GlProgram p;
+        p.id = gl_.CreateProgram();
+        gl_.AttachShader(p.id, vs->second);
+        if (fs != shaders_.end())
+            gl_.AttachShader(p.id, fs->second);
+        gl_.LinkProgram(p.id);
+        gl_.DetachShader(p.id, vs->second);
+        if (fs != shaders_.end())
+            gl_.DetachShader(p.id, fs->second);
+        gl::GLint ok = 0;
+        gl_.GetProgramiv(p.id, gl::LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024] = {};
+            gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            trace("kgfx: link error: %s", log);
+            gl_.DeleteProgram(p.id);
+            return false;
+        }
+        p.mvp = gl_.GetUniformLocation(p.id, "kgfx_modelViewProj");
+        for (const ShaderUniform& u : uniforms)
+            p.uniforms.push_back(GlUniform{u.handle, u.type, gl_.GetUniformLocation(p.id, u.name.c_str())});
+        programs_[idx] = std::move(p);
+        return true;
+    }
+
+    void destroyProgram(uint16_t idx) override
+    {
+        const auto it = programs_.find(idx);
+        if (it == programs_.end())
+            return;
+        gl_.DeleteProgram(it->second.id);
+        programs_.erase(it);
     }
 
 private:
@@ -152,8 +421,20 @@ private:
             trace("kgfx: vsync not available: %s", SDL_GetError());
     }
 
-    void runView(const ViewState& view, int targetWidth, int targetHeight)
+    // Rectangles count from the top left. On the back buffer GL counts rows from the
+    // bottom, so they are flipped; render targets draw with clip-space y flipped instead,
+    // which keeps their rows top first in memory and their rectangles unflipped.
+    struct GlRect {
+        int x, y, w, h;
+    };
+    static GlRect toGl(int x, int y, int w, int h, int targetHeight, bool renderTarget)
     {
+        return GlRect{x, renderTarget ? y : targetHeight - y - h, w, h};
+    }
+
+    void runView(const Frame& frame, const FrameView& fv, int targetWidth, int targetHeight, bool renderTarget)
+    {
+        const ViewState& view = *fv.state;
         int x = view.x, y = view.y, w = view.width, h = view.height;
         if (w == 0 || h == 0) {
             x = 0;
@@ -161,34 +442,182 @@ private:
             w = targetWidth;
             h = targetHeight;
         }
-        // GL counts rows from the bottom.
-        const int glY = targetHeight - y - h;
-        gl_.Viewport(x, glY, w, h);
-        if (view.clearFlags == Clear::None)
-            return;
-
+        const GlRect vr = toGl(x, y, w, h, targetHeight, renderTarget);
+        gl_.Viewport(vr.x, vr.y, vr.w, vr.h);
         gl_.Enable(gl::SCISSOR_TEST);
-        gl_.Scissor(x, glY, w, h);
-        gl::GLbitfield mask = 0;
-        if (view.clearFlags & Clear::Color) {
-            const uint32_t c = view.clearRgba;
-            gl_.ColorMask(gl::TRUE, gl::TRUE, gl::TRUE, gl::TRUE);
-            gl_.ClearColor((float)(c >> 24 & 0xff) / 255.0f, (float)(c >> 16 & 0xff) / 255.0f,
-                           (float)(c >> 8 & 0xff) / 255.0f, (float)(c & 0xff) / 255.0f);
-            mask |= gl::COLOR_BUFFER_BIT;
+        gl_.Scissor(vr.x, vr.y, vr.w, vr.h);
+        if (view.clearFlags != Clear::None) {
+            gl::GLbitfield mask = 0;
+            if (view.clearFlags & Clear::Color) {
+                const uint32_t c = view.clearRgba;
+                gl_.ColorMask(gl::TRUE, gl::TRUE, gl::TRUE, gl::TRUE);
+                gl_.ClearColor((float)(c >> 24 & 0xff) / 255.0f, (float)(c >> 16 & 0xff) / 255.0f,
+                               (float)(c >> 8 & 0xff) / 255.0f, (float)(c & 0xff) / 255.0f);
+                mask |= gl::COLOR_BUFFER_BIT;
+            }
+            if (view.clearFlags & Clear::Depth) {
+                gl_.DepthMask(gl::TRUE);
+                gl_.ClearDepth(view.clearDepth);
+                mask |= gl::DEPTH_BUFFER_BIT;
+            }
+            if (view.clearFlags & Clear::Stencil) {
+                gl_.StencilMask(0xff);
+                gl_.ClearStencil(view.clearStencil);
+                mask |= gl::STENCIL_BUFFER_BIT;
+            }
+            gl_.Clear(mask);
         }
-        if (view.clearFlags & Clear::Depth) {
-            gl_.DepthMask(gl::TRUE);
-            gl_.ClearDepth(view.clearDepth);
-            mask |= gl::DEPTH_BUFFER_BIT;
+        for (uint32_t i = 0; i < fv.numDraws; ++i)
+            runDraw(frame, frame.draws[frame.order[fv.firstDraw + i]], x, y, w, h, targetHeight, renderTarget);
+    }
+
+    static gl::GLenum blendFactor(uint64_t code)
+    {
+        switch (code) {
+        case State::BlendOne: return gl::ONE;
+        case State::BlendSrcAlpha: return gl::SRC_ALPHA;
+        case State::BlendInvSrcAlpha: return gl::ONE_MINUS_SRC_ALPHA;
+        case State::BlendDstColor: return gl::DST_COLOR;
+        case State::BlendInvSrcColor: return gl::ONE_MINUS_SRC_COLOR;
+        default: return gl::ZERO;
         }
-        if (view.clearFlags & Clear::Stencil) {
-            gl_.StencilMask(0xff);
-            gl_.ClearStencil(view.clearStencil);
-            mask |= gl::STENCIL_BUFFER_BIT;
+    }
+
+    static gl::GLenum primitive(uint64_t state)
+    {
+        switch ((state & State::PtMask) >> State::PtShift) {
+        case 1: return gl::TRIANGLE_STRIP;
+        case 2: return gl::LINES;
+        case 3: return gl::LINE_STRIP;
+        case 4: return gl::POINTS;
+        default: return gl::TRIANGLES;
         }
-        gl_.Clear(mask);
-        gl_.Disable(gl::SCISSOR_TEST);
+    }
+
+    void runDraw(const Frame& frame, const Draw& d, int vx, int vy, int vw, int vh, int targetHeight,
+                 bool renderTarget)
+    {
+        const auto pit = programs_.find(d.program);
+        if (pit == programs_.end())
+            return;  // an invalid program draws nothing
+        const GlProgram& p = pit->second;
+        gl_.UseProgram(p.id);
+
+        float mvp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (d.transform != UINT32_MAX)
+            std::memcpy(mvp, &frame.transforms[(size_t)d.transform * 16], sizeof mvp);
+        if (renderTarget)
+            for (int c = 0; c < 4; ++c)
+                mvp[c * 4 + 1] = -mvp[c * 4 + 1];
+        if (p.mvp >= 0)
+            gl_.UniformMatrix4fv(p.mvp, 1, gl::FALSE, mvp);
+
+        for (uint32_t i = d.uniformBegin; i < d.uniformEnd; ++i) {
+            const UniformValue& v = frame.uniforms[i];
+            const GlUniform* u = p.find(v.uniform);
+            if (!u || u->location < 0)
+                continue;
+            const float* values = &frame.uniformFloats[v.offset];
+            if (u->type == UniformType::Mat4)
+                gl_.UniformMatrix4fv(u->location, v.num, gl::FALSE, values);
+            else if (u->type == UniformType::Vec4)
+                gl_.Uniform4fv(u->location, v.num, values);
+        }
+
+        for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
+            if (!(d.textureMask & (1u << stage)))
+                continue;
+            const TextureBinding& b = d.textures[stage];
+            gl_.ActiveTexture(gl::TEXTURE0 + stage);
+            const auto t = textures_.find(b.texture);
+            gl_.BindTexture(gl::TEXTURE_2D, t != textures_.end() ? t->second.id : 0);
+            gl_.BindSampler(stage, sampler(b.flags, t != textures_.end() && t->second.mips));
+            if (const GlUniform* u = p.find(b.sampler))
+                if (u->location >= 0)
+                    gl_.Uniform1i(u->location, stage);
+        }
+
+        const uint64_t s = d.state;
+        gl_.ColorMask((s & State::WriteR) ? gl::TRUE : gl::FALSE, (s & State::WriteG) ? gl::TRUE : gl::FALSE,
+                      (s & State::WriteB) ? gl::TRUE : gl::FALSE, (s & State::WriteA) ? gl::TRUE : gl::FALSE);
+        const uint64_t blend = (s & State::BlendMask) >> State::BlendShift;
+        if (blend) {
+            gl_.Enable(gl::BLEND);
+            gl_.BlendFuncSeparate(blendFactor(blend & 0xf), blendFactor(blend >> 4 & 0xf),
+                                  blendFactor(blend >> 8 & 0xf), blendFactor(blend >> 12 & 0xf));
+        } else {
+            gl_.Disable(gl::BLEND);
+        }
+
+        // The draw's scissor within the view's rectangle.
+        int sx0 = vx, sy0 = vy, sx1 = vx + vw, sy1 = vy + vh;
+        if (d.scissor != UINT16_MAX) {
+            const Rect16& r = frame.scissors[d.scissor];
+            sx0 = std::max(sx0, (int)r.x);
+            sy0 = std::max(sy0, (int)r.y);
+            sx1 = std::min(sx1, (int)r.x + r.width);
+            sy1 = std::min(sy1, (int)r.y + r.height);
+        }
+        if (sx1 <= sx0 || sy1 <= sy0)
+            return;
+        const GlRect sr = toGl(sx0, sy0, sx1 - sx0, sy1 - sy0, targetHeight, renderTarget);
+        gl_.Scissor(sr.x, sr.y, sr.w, sr.h);
+
+        static const float kDefaults[(int)Attrib::Count][4] = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}};
+        const uint16_t stride = d.layout.getStride();
+        for (int a = 0; a < (int)Attrib::Count; ++a) {
+            const Attrib attrib = (Attrib)a;
+            if (d.layout.has(attrib)) {
+                gl_.EnableVertexAttribArray((gl::GLuint)a);
+                const uintptr_t offset = d.vertexOffset + d.layout.getOffset(attrib);
+                gl_.VertexAttribPointer((gl::GLuint)a, d.layout.getNum(attrib),
+                                        d.layout.getType(attrib) == AttribType::Float ? gl::FLOAT : gl::UNSIGNED_BYTE,
+                                        d.layout.isNormalized(attrib) ? gl::TRUE : gl::FALSE, stride,
+                                        reinterpret_cast<const void*>(offset));
+            } else {
+                gl_.DisableVertexAttribArray((gl::GLuint)a);
+                gl_.VertexAttrib4f((gl::GLuint)a, kDefaults[a][0], kDefaults[a][1], kDefaults[a][2], kDefaults[a][3]);
+            }
+        }
+        const gl::GLenum mode = primitive(s);
+        if (d.indexed)
+            gl_.DrawElements(mode, (gl::GLsizei)d.numIndices, gl::UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>((uintptr_t)d.firstIndex * 2));
+        else
+            gl_.DrawArrays(mode, 0, (gl::GLsizei)d.numVertices);
+    }
+
+    // One sampler object per distinct set of flags.
+    gl::GLuint sampler(uint32_t flags, bool mips)
+    {
+        const uint32_t key = flags | (mips ? 0x80000000u : 0);
+        auto it = samplers_.find(key);
+        if (it != samplers_.end())
+            return it->second;
+        gl::GLuint id = 0;
+        gl_.GenSamplers(1, &id);
+        const auto wrap = [](uint32_t mode) {
+            switch (mode) {
+            case 1: return gl::MIRRORED_REPEAT;
+            case 2: return gl::CLAMP_TO_EDGE;
+            case 3: return gl::CLAMP_TO_BORDER;
+            default: return gl::REPEAT;
+            }
+        };
+        gl_.SamplerParameteri(id, gl::TEXTURE_WRAP_S, (gl::GLint)wrap(flags & Sampler::UMask));
+        gl_.SamplerParameteri(id, gl::TEXTURE_WRAP_T, (gl::GLint)wrap((flags & Sampler::VMask) >> 2));
+        gl_.SamplerParameteri(id, gl::TEXTURE_WRAP_R, (gl::GLint)wrap((flags & Sampler::WMask) >> 4));
+        const bool minPoint = (flags & Sampler::MinMask) == Sampler::MinPoint;
+        const bool magPoint = (flags & Sampler::MagMask) == Sampler::MagPoint;
+        const bool mipPoint = (flags & Sampler::MipMask) == Sampler::MipPoint;
+        gl::GLenum minFilter = minPoint ? gl::NEAREST : gl::LINEAR;
+        if (mips)
+            minFilter = minPoint ? (mipPoint ? gl::NEAREST_MIPMAP_NEAREST : gl::NEAREST_MIPMAP_LINEAR)
+                                 : (mipPoint ? gl::LINEAR_MIPMAP_NEAREST : gl::LINEAR_MIPMAP_LINEAR);
+        gl_.SamplerParameteri(id, gl::TEXTURE_MIN_FILTER, (gl::GLint)minFilter);
+        gl_.SamplerParameteri(id, gl::TEXTURE_MAG_FILTER, (gl::GLint)(magPoint ? gl::NEAREST : gl::LINEAR));
+        samplers_.emplace(key, id);
+        return id;
     }
 
     void readBack(int width, int height, Pixels& out)
@@ -221,7 +650,41 @@ private:
         }
     }
 
+    struct GlTexture {
+        gl::GLuint id = 0;
+        TextureFormat format = TextureFormat::Unknown;
+        uint16_t width = 0, height = 0;
+        bool mips = false;
+    };
+    struct GlFrameBuffer {
+        gl::GLuint id = 0;
+        int width = 0, height = 0;
+    };
+    struct GlUniform {
+        uint16_t handle = kInvalidHandle;
+        UniformType type = UniformType::Count;
+        gl::GLint location = -1;
+    };
+    struct GlProgram {
+        gl::GLuint id = 0;
+        gl::GLint mvp = -1;
+        std::vector<GlUniform> uniforms;
+        const GlUniform* find(uint16_t handle) const
+        {
+            for (const GlUniform& u : uniforms)
+                if (u.handle == handle)
+                    return &u;
+            return nullptr;
+        }
+    };
+
     gl::Functions gl_;
+    std::unordered_map<uint16_t, GlTexture> textures_;
+    std::unordered_map<uint16_t, GlFrameBuffer> frameBuffers_;
+    std::unordered_map<uint16_t, gl::GLuint> shaders_;
+    std::unordered_map<uint16_t, GlProgram> programs_;
+    std::unordered_map<uint32_t, gl::GLuint> samplers_;
+    gl::GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ownsContext_ = false;

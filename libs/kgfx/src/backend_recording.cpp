@@ -1,6 +1,10 @@
 // The recording back end (type Noop): no window, no GL. The front end records what each
-// frame ran; this back end only has to answer as a renderer would.
+// frame ran; this back end only has to answer as a renderer would and keeps the pixels of
+// textures, so that tests can look at what was uploaded.
 #include "backend.h"
+
+#include <cstring>
+#include <unordered_map>
 
 namespace kgfx {
 
@@ -20,10 +24,59 @@ public:
         return true;
     }
 
-    void shutdown() override {}
+    void shutdown() override { textures_.clear(); }
     void setPlatformData(const PlatformData&) override {}
     void reset(const Resolution&) override {}
     void submit(const Frame&, bool, Pixels&) override {}
+
+    bool createTexture(uint16_t idx, const TextureInfo& info, uint64_t, const uint8_t* data) override
+    {
+        CpuTexture& t = textures_[idx];
+        t.info = info;
+        t.pixels.assign(textureLevelSize(info.format, info.width, info.height), 0);
+        if (data)
+            std::memcpy(t.pixels.data(), data, t.pixels.size());
+        return true;
+    }
+
+    void updateTexture(uint16_t idx, uint16_t x, uint16_t y, uint16_t width, uint16_t height,
+                       const uint8_t* data) override
+    {
+        auto it = textures_.find(idx);
+        if (it == textures_.end())
+            return;
+        CpuTexture& t = it->second;
+        const size_t bpp = t.info.bitsPerPixel / 8;
+        const size_t row = width * bpp, pitch = t.info.width * bpp;
+        for (uint32_t r = 0; r < height; ++r)
+            std::memcpy(&t.pixels[(y + r) * pitch + x * bpp], data + r * row, row);
+    }
+
+    void destroyTexture(uint16_t idx) override { textures_.erase(idx); }
+
+    bool texturePixels(uint16_t idx, std::vector<uint8_t>& out) override
+    {
+        auto it = textures_.find(idx);
+        if (it == textures_.end())
+            return false;
+        out = it->second.pixels;
+        return true;
+    }
+
+    bool createFrameBuffer(uint16_t, uint16_t) override { return true; }
+    void destroyFrameBuffer(uint16_t) override {}
+    bool readFrameBuffer(uint16_t, Pixels&) override { return false; }
+    bool createShader(uint16_t, ShaderStage, const char*, uint32_t) override { return true; }
+    void destroyShader(uint16_t) override {}
+    bool createProgram(uint16_t, uint16_t, uint16_t, const std::vector<ShaderUniform>&) override { return true; }
+    void destroyProgram(uint16_t) override {}
+
+private:
+    struct CpuTexture {
+        TextureInfo info;
+        std::vector<uint8_t> pixels;
+    };
+    std::unordered_map<uint16_t, CpuTexture> textures_;
 };
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "kgfx/kgfx_test.h"
 
 #include "backend.h"
+#include "context.h"
 
-#include <bitset>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -12,20 +14,9 @@ namespace kgfx {
 
 CallbackI::~CallbackI() = default;
 
-namespace {
+Context* g_ctx = nullptr;
 
-struct Context {
-    std::unique_ptr<Backend> backend;
-    CallbackI* callback = nullptr;
-    Caps caps;
-    Resolution resolution;
-    uint32_t debug = Debug::None;
-    uint32_t frameNumber = 0;
-    bool ignoredFlagsTraced = false;
-    ViewState views[kMaxViews];
-    std::bitset<kMaxViews> touched;
-    Frame frame;  // reused, so that a frame allocates nothing
-};
+namespace {
 
 // What tests look at; it outlives the context so that a whole run can be inspected.
 // Recorded frames are recycled through `spare`, so that once warm the recording
@@ -44,7 +35,6 @@ struct TestState {
 // Room made at init, outside any frame.
 constexpr size_t kRecordedViewsReserve = 8;
 
-Context* g_ctx = nullptr;
 TestState g_test;
 
 const char* const kRendererNames[] = {
@@ -73,6 +63,80 @@ void prepareRecording()
     while (t.spare.size() < test::kMaxRecordedFrames) {
         t.spare.emplace_back();
         t.spare.back().views.reserve(kRecordedViewsReserve);
+    }
+}
+
+void recordDraw(const Frame& f, const Draw& d, test::RecordedDraw& r)
+{
+    Context& c = *g_ctx;
+    r.program = d.program;
+    r.vertexShader.clear();
+    r.fragmentShader.clear();
+    if (const ProgramEntry* p = c.programs.peek(d.program)) {
+        r.vertexShader = p->vertexName;
+        r.fragmentShader = p->fragmentName;
+    }
+    r.state = d.state;
+    r.depth = d.depth;
+    r.scissored = d.scissor != UINT16_MAX;
+    if (r.scissored) {
+        const Rect16& s = f.scissors[d.scissor];
+        r.scissorX = s.x;
+        r.scissorY = s.y;
+        r.scissorWidth = s.width;
+        r.scissorHeight = s.height;
+    } else {
+        r.scissorX = r.scissorY = r.scissorWidth = r.scissorHeight = 0;
+    }
+    r.hasTransform = d.transform != UINT32_MAX;
+    if (r.hasTransform)
+        std::memcpy(r.transform, &f.transforms[(size_t)d.transform * 16], sizeof r.transform);
+    else
+        std::memset(r.transform, 0, sizeof r.transform);
+    r.layout = d.layout;
+    r.numVertices = d.numVertices;
+    const size_t bytes = (size_t)d.numVertices * d.layout.getStride();
+    r.vertices.assign(f.vertexData + d.vertexOffset, f.vertexData + d.vertexOffset + bytes);
+    r.indices.clear();
+    if (d.indexed) {
+        const uint8_t* first = f.indexData + (size_t)d.firstIndex * 2;
+        r.indices.resize(d.numIndices);
+        std::memcpy(r.indices.data(), first, (size_t)d.numIndices * 2);
+    }
+    r.textures.clear();
+    for (uint8_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (!(d.textureMask & (1u << stage)))
+            continue;
+        const TextureBinding& b = d.textures[stage];
+        test::RecordedTexture t;
+        t.stage = stage;
+        if (const UniformEntry* u = c.uniforms.peek(b.sampler))
+            t.sampler = u->name;
+        t.texture = b.texture;
+        if (const TextureEntry* e = c.textures.peek(b.texture))
+            t.textureName = e->name;
+        t.flags = b.flags;
+        r.textures.push_back(std::move(t));
+    }
+    r.uniforms.clear();
+    for (uint32_t i = d.uniformBegin; i < d.uniformEnd; ++i) {
+        const UniformValue& v = f.uniforms[i];
+        const UniformEntry* u = c.uniforms.peek(v.uniform);
+        if (!u)
+            continue;
+        test::RecordedUniform* into = nullptr;
+        for (test::RecordedUniform& have : r.uniforms)
+            if (have.name == u->name)
+                into = &have;
+        if (!into) {
+            r.uniforms.emplace_back();
+            into = &r.uniforms.back();
+            into->name = u->name;
+        }
+        into->type = u->type;
+        into->num = v.num;
+        const size_t floats = (size_t)v.num * (u->type == UniformType::Mat4 ? 16 : 4);
+        into->values.assign(f.uniformFloats.begin() + v.offset, f.uniformFloats.begin() + v.offset + floats);
     }
 }
 
@@ -109,6 +173,9 @@ void record(const Frame& f)
         rv.clearDepth = s.clearDepth;
         rv.clearStencil = s.clearStencil;
         rv.frameBuffer = s.frameBuffer;
+        rv.draws.resize(f.views[i].numDraws);
+        for (uint32_t k = 0; k < f.views[i].numDraws; ++k)
+            recordDraw(f, f.draws[f.order[f.views[i].firstDraw + k]], rv.draws[k]);
     }
 }
 
@@ -162,6 +229,10 @@ bool init(const Init& desc)
     if (ctx->resolution.format == TextureFormat::Count)
         ctx->resolution.format = TextureFormat::RGBA8;
 
+    ctx->limits = desc.limits;
+    // Whole arenas up front: a frame's geometry then never moves.
+    ctx->vertexArena.resize(desc.limits.transientVbSize);
+    ctx->indexArena.resize(desc.limits.transientIbSize & ~1u);
     ctx->frame.views.reserve(kMaxViews);
     prepareRecording();
     g_test.resets = 0;
@@ -175,6 +246,7 @@ void shutdown()
 {
     if (!g_ctx)
         return;
+    destroyAllObjects();
     g_ctx->backend->shutdown();
     delete g_ctx;
     g_ctx = nullptr;
@@ -205,22 +277,58 @@ uint32_t frame()
 {
     if (!g_ctx)
         return 0;
-    Frame& f = g_ctx->frame;
-    f.number = ++g_ctx->frameNumber;
-    f.resolution = g_ctx->resolution;
+    Context& c = *g_ctx;
+    Frame& f = c.frame;
+    f.number = ++c.frameNumber;
+    f.resolution = c.resolution;
     f.views.clear();
-    for (uint16_t id = 0; id < kMaxViews; ++id)
-        if (g_ctx->touched[id])
-            f.views.push_back(FrameView{id, &g_ctx->views[id]});
+    f.vertexData = c.vertexArena.data();
+    f.vertexSize = c.vertexUsed;
+    f.indexData = c.indexArena.data();
+    f.indexSize = c.indexUsed;
 
-    if (g_test.recording || g_ctx->backend->type() == RendererType::Noop)
+    // Draws grouped by view, each view's in submission order, then sorted as the view's
+    // mode asks.
+    uint32_t perView[kMaxViews] = {};
+    for (const Draw& d : f.draws)
+        ++perView[d.view];
+    uint32_t start[kMaxViews];
+    uint32_t next = 0;
+    for (uint16_t id = 0; id < kMaxViews; ++id) {
+        start[id] = next;
+        next += perView[id];
+        if (c.touched[id] || perView[id])
+            f.views.push_back(FrameView{id, &c.views[id], start[id], perView[id]});
+    }
+    f.order.resize(f.draws.size());
+    for (uint32_t i = 0; i < f.draws.size(); ++i)
+        f.order[start[f.draws[i].view]++] = i;
+    // Ties keep submission order through the draw's index, which makes the sort stable
+    // without the scratch buffer a stable sort would allocate every frame.
+    for (const FrameView& v : f.views) {
+        auto first = f.order.begin() + v.firstDraw, last = first + v.numDraws;
+        if (v.state->mode == ViewMode::DepthAscending)
+            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
+                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
+                return da != db ? da < db : a < b;
+            });
+        else if (v.state->mode == ViewMode::DepthDescending)
+            std::sort(first, last, [&f](uint32_t a, uint32_t b) {
+                const uint32_t da = f.draws[a].depth, db = f.draws[b].depth;
+                return da != db ? da > db : a < b;
+            });
+    }
+
+    if (g_test.recording || c.backend->type() == RendererType::Noop)
         record(f);
     Pixels captured;
-    g_ctx->backend->submit(f, g_test.capture, captured);
+    c.backend->submit(f, g_test.capture, captured);
     if (g_test.capture && !captured.rgba.empty())
         g_test.captured = std::move(captured);
 
-    g_ctx->touched.reset();
+    c.touched.reset();
+    runDeferredDestroys();
+    beginNextFrame();
     const uint32_t number = f.number;
     if (g_test.hook)
         g_test.hook(number, g_test.hookUser);
@@ -281,6 +389,12 @@ void setViewClear(ViewId id, uint16_t flags, uint32_t rgba, float depth, uint8_t
     }
 }
 
+void setViewFrameBuffer(ViewId id, FrameBufferHandle handle)
+{
+    if (ViewState* v = view(id))
+        v->frameBuffer = handle.idx;
+}
+
 void touch(ViewId id)
 {
     if (g_ctx && id < kMaxViews)
@@ -320,6 +434,75 @@ void setFrameHook(FrameHook hook, void* user)
 {
     g_test.hook = hook;
     g_test.hookUser = user;
+}
+
+float RecordedDraw::attribute(uint32_t v, Attrib a, uint8_t c) const
+{
+    if (v >= numVertices || !layout.has(a) || c >= layout.getNum(a))
+        return 0.0f;
+    const uint8_t* p = vertices.data() + (size_t)v * layout.getStride() + layout.getOffset(a);
+    if (layout.getType(a) == AttribType::Float) {
+        float f;
+        std::memcpy(&f, p + c * 4, 4);
+        return f;
+    }
+    return layout.isNormalized(a) ? (float)p[c] / 255.0f : (float)p[c];
+}
+
+const RecordedUniform* RecordedDraw::uniform(const std::string& uniformName) const
+{
+    for (const RecordedUniform& u : uniforms)
+        if (u.name == uniformName)
+            return &u;
+    return nullptr;
+}
+
+const RecordedTexture* RecordedDraw::textureAt(uint8_t stage) const
+{
+    for (const RecordedTexture& t : textures)
+        if (t.stage == stage)
+            return &t;
+    return nullptr;
+}
+
+LiveCounts liveCounts()
+{
+    LiveCounts n;
+    n.memoryBlocks = liveMemoryBlocks();
+    if (!g_ctx)
+        return n;
+    n.textures = g_ctx->textures.live;
+    n.frameBuffers = g_ctx->frameBuffers.live;
+    n.shaders = g_ctx->shaders.live;
+    n.programs = g_ctx->programs.live;
+    n.uniforms = g_ctx->uniforms.live;
+    return n;
+}
+
+bool texture(TextureHandle handle, TextureRecord& out)
+{
+    const TextureEntry* e = g_ctx ? g_ctx->textures.get(handle.idx) : nullptr;
+    if (!e)
+        return false;
+    out.name = e->name;
+    out.info = e->info;
+    out.flags = e->flags;
+    out.pixels.clear();
+    g_ctx->backend->texturePixels(handle.idx, out.pixels);
+    return true;
+}
+
+bool readFrameBuffer(FrameBufferHandle handle, Image& out)
+{
+    if (!g_ctx || !g_ctx->frameBuffers.get(handle.idx))
+        return false;
+    Pixels p;
+    if (!g_ctx->backend->readFrameBuffer(handle.idx, p))
+        return false;
+    out.width = p.width;
+    out.height = p.height;
+    out.rgba = std::move(p.rgba);
+    return true;
 }
 
 bool backBuffer(Image& out)

@@ -11,6 +11,48 @@
 
 namespace kgfx::test {
 
+// A texture bound to a draw.
+struct RecordedTexture {
+    uint8_t stage = 0;
+    std::string sampler;  // the sampler uniform's name ("" for an invalid uniform)
+    uint16_t texture = kInvalidHandle;
+    std::string textureName;
+    uint32_t flags = 0;  // the sampler flags in effect (the texture's own when none given)
+};
+
+// A uniform value set for a draw (the last value set for that uniform).
+struct RecordedUniform {
+    std::string name;
+    UniformType type = UniformType::Count;
+    uint16_t num = 0;
+    std::vector<float> values;  // 4 per Vec4, 16 per Mat4 (column-major)
+};
+
+// One draw as it ran.
+struct RecordedDraw {
+    uint16_t program = kInvalidHandle;
+    std::string vertexShader;    // the shaders' names (setName), "" when unnamed
+    std::string fragmentShader;
+    uint64_t state = 0;
+    uint32_t depth = 0;
+    bool scissored = false;
+    uint16_t scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
+    bool hasTransform = false;
+    float transform[16] = {};
+    VertexLayout layout;
+    uint32_t numVertices = 0;
+    std::vector<uint8_t> vertices;  // numVertices * layout stride bytes, as submitted
+    std::vector<uint16_t> indices;  // empty when drawn without an index buffer
+    std::vector<RecordedTexture> textures;  // by ascending stage
+    std::vector<RecordedUniform> uniforms;  // in the order first set
+
+    // Component `c` of attribute `a` of vertex `v`, decoded to a float (normalised
+    // integers as 0..1); 0 when absent.
+    float attribute(uint32_t v, Attrib a, uint8_t c) const;
+    const RecordedUniform* uniform(const std::string& name) const;
+    const RecordedTexture* textureAt(uint8_t stage) const;
+};
+
 // A view that ran, with its settings at the time.
 struct RecordedView {
     ViewId id = 0;
@@ -22,6 +64,7 @@ struct RecordedView {
     float clearDepth = 1.0f;
     uint8_t clearStencil = 0;
     uint16_t frameBuffer = kInvalidHandle;
+    std::vector<RecordedDraw> draws;  // in the order they ran
 };
 
 struct RecordedFrame {
@@ -51,6 +94,29 @@ void setFrameHook(FrameHook hook, void* user);
 // reset() calls since init().
 uint32_t resetCount();
 
+// Objects alive now. `memoryBlocks` counts blocks made by alloc() or copy() and neither
+// consumed nor released; it is kept apart from init and shutdown.
+struct LiveCounts {
+    uint32_t textures = 0;
+    uint32_t frameBuffers = 0;
+    uint32_t shaders = 0;
+    uint32_t programs = 0;
+    uint32_t uniforms = 0;
+    uint32_t memoryBlocks = 0;
+};
+LiveCounts liveCounts();
+
+// What the library knows of a live texture. The recording back end also keeps its
+// pixels (as uploaded, rows top first, in the texture's format); the GL back end leaves
+// `pixels` empty. False for a handle that is not alive.
+struct TextureRecord {
+    std::string name;
+    TextureInfo info;
+    uint64_t flags = 0;
+    std::vector<uint8_t> pixels;
+};
+bool texture(TextureHandle handle, TextureRecord& out);
+
 // An image, top row first, 4 bytes per pixel: r, g, b, a.
 struct Image {
     uint32_t width = 0;
@@ -74,6 +140,10 @@ void setCaptureBackBuffer(bool on);
 // The copy of the last presented frame; it survives shutdown (so a whole-program run can
 // be looked at after it ended) and is dropped by init(). False when there is none.
 bool backBuffer(Image& out);
+
+// The GL back end's frame buffer as drawn so far, top row first. False for the
+// recording back end and for invalid handles.
+bool readFrameBuffer(FrameBufferHandle handle, Image& out);
 
 }  // namespace kgfx::test
 

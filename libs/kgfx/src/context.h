@@ -1,0 +1,163 @@
+// The front end's state, shared by its source files.
+#ifndef KGFX_SRC_CONTEXT_H
+#define KGFX_SRC_CONTEXT_H
+
+#include "backend.h"
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kgfx {
+
+// A table of objects addressed by 16-bit handles. Freed indices are reused last in,
+// first out.
+template <class T>
+struct Pool {
+    struct Slot {
+        bool alive = false;
+        T value;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint16_t> freeList;
+    uint32_t live = 0;
+
+    // kInvalidHandle when the table is full.
+    uint16_t acquire()
+    {
+        uint16_t idx;
+        if (!freeList.empty()) {
+            idx = freeList.back();
+            freeList.pop_back();
+        } else {
+            if (slots.size() >= kInvalidHandle)
+                return kInvalidHandle;
+            idx = (uint16_t)slots.size();
+            slots.emplace_back();
+        }
+        slots[idx].alive = true;
+        slots[idx].value = T{};
+        ++live;
+        return idx;
+    }
+    void release(uint16_t idx)
+    {
+        slots[idx].alive = false;
+        slots[idx].value = T{};
+        freeList.push_back(idx);
+        --live;
+    }
+    T* get(uint16_t idx) { return idx < slots.size() && slots[idx].alive ? &slots[idx].value : nullptr; }
+    // Also an object destroyed during this frame whose handle is not free yet.
+    T* peek(uint16_t idx) { return idx < slots.size() ? &slots[idx].value : nullptr; }
+};
+
+struct TextureEntry {
+    std::string name;
+    TextureInfo info;
+    uint64_t flags = 0;
+    bool mutableContents = false;  // made without contents: may be updated
+};
+
+struct FrameBufferEntry {
+    std::string name;
+    uint16_t texture = kInvalidHandle;
+    bool ownsTexture = false;
+    uint16_t width = 0, height = 0;
+};
+
+struct ShaderEntry {
+    std::string name;
+    ShaderStage stage = ShaderStage::Vertex;
+    std::vector<ShaderUniform> uniforms;
+};
+
+struct ProgramEntry {
+    uint16_t vsh = kInvalidHandle, fsh = kInvalidHandle;
+    bool ownsShaders = false;
+    std::string vertexName, fragmentName;
+    std::vector<uint16_t> uniforms;  // one reference held on each
+};
+
+struct UniformEntry {
+    std::string name;
+    UniformType type = UniformType::Count;
+    uint16_t num = 0;
+    uint32_t refs = 0;
+};
+
+// The draw being put together between submits.
+struct PendingDraw {
+    uint64_t state = State::Default;
+    uint16_t scissor = UINT16_MAX;
+    uint32_t transform = UINT32_MAX;
+    bool hasVertices = false;
+    VertexLayout layout;
+    uint32_t vertexOffset = 0;
+    uint32_t numVertices = 0;
+    bool indexed = false;
+    uint32_t firstIndex = 0;
+    uint32_t numIndices = 0;
+    uint8_t textureMask = 0;
+    TextureBinding textures[kMaxTextureStages];
+    uint32_t uniformBegin = 0;  // values set since the last submit start here
+};
+
+// Something destroyed while the frame's draws may still use it: its handle stays taken
+// and the back end keeps it until the frame has run.
+enum class Kind : uint8_t { Texture, FrameBuffer, Shader, Program, Uniform };
+struct DeferredDestroy {
+    Kind kind;
+    uint16_t idx;
+};
+
+struct Context {
+    std::unique_ptr<Backend> backend;
+    CallbackI* callback = nullptr;
+    Caps caps;
+    Resolution resolution;
+    Limits limits;
+    uint32_t debug = Debug::None;
+    uint32_t frameNumber = 0;
+    bool ignoredFlagsTraced = false;
+    bool scissorFullTraced = false;
+    ViewState views[kMaxViews];
+    std::bitset<kMaxViews> touched;
+    Frame frame;  // reused, so that a frame allocates nothing once warm
+
+    Pool<TextureEntry> textures;
+    Pool<FrameBufferEntry> frameBuffers;
+    Pool<ShaderEntry> shaders;
+    Pool<ProgramEntry> programs;
+    Pool<UniformEntry> uniforms;
+    std::unordered_map<std::string, uint16_t> uniformByName;
+    std::vector<DeferredDestroy> deferred;
+
+    std::vector<uint8_t> vertexArena;
+    uint32_t vertexUsed = 0;
+    std::vector<uint8_t> indexArena;
+    uint32_t indexUsed = 0;
+
+    std::unordered_map<uint64_t, uint16_t> scissorIndex;
+    PendingDraw pending;
+};
+
+extern Context* g_ctx;
+
+// Frees what was destroyed during the frame, once the back end has run it.
+void runDeferredDestroys();
+// Forgets the frame's draws, arenas and caches.
+void beginNextFrame();
+// Destroys every object still alive (at shutdown).
+void destroyAllObjects();
+// Gives a memory block back (null is ignored).
+void consume(const Memory* mem);
+// Live memory blocks (alloc/copy, not yet consumed or released).
+uint32_t liveMemoryBlocks();
+
+}  // namespace kgfx
+
+#endif

@@ -1,0 +1,681 @@
+// Draws over the recording back end: order within views, the bound state and its caches,
+// transient arenas, shaders and the uniform registry, textures and memory blocks.
+#include "KgfxDrawSupport.h"
+#include "KgfxTestSupport.h"
+
+#include <kgfx/kgfx.h>
+#include <kgfx/kgfx_test.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kVertexText =
+    "//!kgfx vertex\n"
+    "#version 330 core\n"
+    "uniform mat4 kgfx_modelViewProj;\n"
+    "uniform mat4 msk;\n"
+    "  uniform vec4 sdf_params;  \n"
+    "void main() {}\n";
+const char* const kFragmentText =
+    "//!kgfx fragment\n"
+    "uniform sampler2D base_texture;\n"
+    "uniform vec4 sdf_params;\n"
+    "uniform vec4 colours[3];\n"
+    "void main() {}\n";
+
+class DrawRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(start()); }
+    void TearDown() override
+    {
+        kgfx::shutdown();
+        EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, 0u) << "a test left memory blocks behind";
+    }
+
+    bool start(uint32_t vbBytes = 1u << 16, uint32_t ibBytes = 1u << 14)
+    {
+        kgfx::Init init;
+        init.type = kgfx::RendererType::Noop;
+        init.callback = &callback;
+        init.resolution.width = 64;
+        init.resolution.height = 32;
+        init.limits.transientVbSize = vbBytes;
+        init.limits.transientIbSize = ibBytes;
+        return kgfx::init(init);
+    }
+
+    kgfx::ProgramHandle program()
+    {
+        vs = shaderFromText(kVertexText);
+        fs = shaderFromText(kFragmentText);
+        kgfx::setName(vs, "vs_test");
+        kgfx::setName(fs, "fs_test");
+        return kgfx::createProgram(vs, fs, true);
+    }
+
+    // A quad whose first vertex's x is `marker`, so that a recorded draw says which it was.
+    static void quad(float marker, uint32_t rgba = 0xffffffff)
+    {
+        ASSERT_TRUE(bindQuad(marker, 0, marker + 1, 1, rgba));
+    }
+
+    static std::vector<float> markers(const kgfx::test::RecordedView& v)
+    {
+        std::vector<float> m;
+        for (const kgfx::test::RecordedDraw& d : v.draws)
+            m.push_back(d.attribute(0, kgfx::Attrib::Position, 0));
+        return m;
+    }
+
+    static const kgfx::test::RecordedFrame& last() { return kgfx::test::frames().back(); }
+
+    TraceCallback callback;
+    kgfx::ShaderHandle vs, fs;
+};
+
+TEST_F(DrawRecordingTest, DepthAscendingViewsSortStablyAndOtherModesKeepSubmissionOrder)
+{
+    const kgfx::ProgramHandle p = program();
+    ASSERT_TRUE(kgfx::isValid(p));
+    kgfx::setViewMode(2, kgfx::ViewMode::DepthAscending);
+    kgfx::setViewMode(1, kgfx::ViewMode::Sequential);
+
+    // Interleaved between the views; view 2 untouched, it runs for its draws.
+    const uint32_t depths[] = {5u << 24 | 0, 1u << 24 | 1, 5u << 24 | 2, 0u << 24 | 3, 1u << 24 | 4, 1u << 24 | 1};
+    for (int i = 0; i < 6; ++i) {
+        quad((float)i);
+        kgfx::submit(2, p, depths[i]);
+        quad((float)(10 + i));
+        kgfx::submit(1, p, depths[5 - i]);
+    }
+    kgfx::touch(0);
+    kgfx::frame();
+
+    const kgfx::test::RecordedFrame& f = last();
+    ASSERT_EQ(f.views.size(), 3u);
+    EXPECT_EQ(f.views[0].id, 0);
+    EXPECT_TRUE(f.views[0].draws.empty());
+    EXPECT_EQ(f.views[1].id, 1);
+    EXPECT_EQ(markers(f.views[1]), (std::vector<float>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(f.views[2].id, 2);
+    // Depth 0<<24|3 first; the two equal depths 1<<24|1 keep their submission order.
+    EXPECT_EQ(markers(f.views[2]), (std::vector<float>{3, 1, 5, 4, 0, 2}));
+    EXPECT_EQ(f.views[2].draws[0].depth, 3u);
+
+    kgfx::frame();
+    EXPECT_TRUE(last().views.empty()) << "draws belong to one frame";
+}
+
+TEST_F(DrawRecordingTest, ADrawRecordsItsProgramStateTransformGeometryTexturesAndUniforms)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::UniformHandle base = findUniform(fs, "base_texture");
+    const kgfx::UniformHandle params = findUniform(vs, "sdf_params");
+    const kgfx::UniformHandle colours = findUniform(fs, "colours");
+    ASSERT_TRUE(kgfx::isValid(base) && kgfx::isValid(params) && kgfx::isValid(colours));
+
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8,
+                                                        kgfx::Sampler::UClamp | kgfx::Sampler::Point,
+                                                        kgfx::copy(pixel, 4));
+    kgfx::setName(t, "pixel");
+
+    float m[16];
+    kgfx::mtxOrtho(m, 0, 64, 32, 0, 0, 100, 0, true);
+    kgfx::setTransform(m);
+    quad(7, 0x10203040);
+    const uint64_t state = kgfx::State::Default | kgfx::State::PtTriStrip |
+                           kgfx::State::blendFunction(kgfx::State::BlendOne, kgfx::State::BlendInvSrcAlpha);
+    kgfx::setState(state);
+    kgfx::setTexture(0, base, t);
+    kgfx::setTexture(2, base, t, kgfx::Sampler::VMirror);
+    const float first[4] = {9, 9, 9, 9}, second[4] = {0.5f, 0.25f, 0, 1};
+    kgfx::setUniform(params, first);
+    kgfx::setUniform(params, second);  // the last value counts
+    const float three[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    kgfx::setUniform(colours, three, UINT16_MAX);
+    kgfx::submit(0, p, 3);
+    kgfx::frame();
+
+    ASSERT_EQ(last().views.size(), 1u);
+    ASSERT_EQ(last().views[0].draws.size(), 1u);
+    const kgfx::test::RecordedDraw& d = last().views[0].draws[0];
+    EXPECT_EQ(d.program, p.idx);
+    EXPECT_EQ(d.vertexShader, "vs_test");
+    EXPECT_EQ(d.fragmentShader, "fs_test");
+    EXPECT_EQ(d.state, state);
+    EXPECT_EQ(d.depth, 3u);
+    ASSERT_TRUE(d.hasTransform);
+    EXPECT_FLOAT_EQ(d.transform[0], 2.0f / 64);
+    EXPECT_FLOAT_EQ(d.transform[5], -2.0f / 32);
+    ASSERT_EQ(d.numVertices, 4u);
+    EXPECT_EQ(d.layout.getStride(), 24);
+    EXPECT_FLOAT_EQ(d.attribute(2, kgfx::Attrib::Position, 0), 8.0f);
+    EXPECT_FLOAT_EQ(d.attribute(2, kgfx::Attrib::TexCoord0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(d.attribute(0, kgfx::Attrib::Color0, 0), 0x10 / 255.0f);
+    EXPECT_FLOAT_EQ(d.attribute(0, kgfx::Attrib::Color0, 3), 0x40 / 255.0f);
+    EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+
+    ASSERT_EQ(d.textures.size(), 2u);
+    EXPECT_EQ(d.textures[0].stage, 0);
+    EXPECT_EQ(d.textures[0].sampler, "base_texture");
+    EXPECT_EQ(d.textures[0].texture, t.idx);
+    EXPECT_EQ(d.textures[0].textureName, "pixel");
+    EXPECT_EQ(d.textures[0].flags, kgfx::Sampler::UClamp | kgfx::Sampler::Point) << "the texture's own flags";
+    ASSERT_NE(d.textureAt(2), nullptr);
+    EXPECT_EQ(d.textureAt(2)->flags, kgfx::Sampler::VMirror);
+
+    const kgfx::test::RecordedUniform* u = d.uniform("sdf_params");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->type, kgfx::UniformType::Vec4);
+    EXPECT_EQ(u->values, (std::vector<float>{0.5f, 0.25f, 0, 1}));
+    const kgfx::test::RecordedUniform* c = d.uniform("colours");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->num, 3);
+    EXPECT_EQ(c->values.size(), 12u);
+    EXPECT_EQ(d.uniforms.size(), 2u);
+    kgfx::destroy(t);
+}
+
+TEST_F(DrawRecordingTest, SubmitForgetsTheBoundStateAndTheScissorCacheLastsAFrame)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::UniformHandle params = findUniform(vs, "sdf_params");
+
+    const uint16_t a = kgfx::setScissor(1, 2, 3, 4);
+    const uint16_t b = kgfx::setScissor(5, 6, 7, 8);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(kgfx::setScissor(1, 2, 3, 4), a) << "the same rectangle, the same entry";
+    float m[16] = {};
+    kgfx::setTransform(m);
+    kgfx::setState(kgfx::State::WriteR);
+    const float v[4] = {1, 2, 3, 4};
+    kgfx::setUniform(params, v);
+    kgfx::setTexture(0, findUniform(fs, "base_texture"), kgfx::TextureHandle{});
+    quad(0);
+    kgfx::submit(0, p);
+
+    quad(1);  // nothing else bound
+    kgfx::submit(0, p);
+
+    quad(2);
+    kgfx::setScissor(b);  // by index
+    kgfx::submit(0, p);
+
+    quad(3);
+    kgfx::setScissor(uint16_t(999));  // never handed out: unclipped
+    kgfx::submit(0, p);
+
+    kgfx::submit(0, p);  // no geometry: nothing queued
+    kgfx::frame();
+
+    const std::vector<kgfx::test::RecordedDraw>& d = last().views.at(0).draws;
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_TRUE(d[0].scissored);
+    EXPECT_EQ(d[0].scissorX, 1);
+    EXPECT_EQ(d[0].scissorHeight, 4);
+    EXPECT_TRUE(d[0].hasTransform);
+    EXPECT_EQ(d[0].state, kgfx::State::WriteR);
+    EXPECT_EQ(d[0].uniforms.size(), 1u);
+    EXPECT_EQ(d[0].textures.size(), 1u);
+    EXPECT_EQ(d[0].textures[0].texture, kgfx::kInvalidHandle);
+
+    EXPECT_FALSE(d[1].scissored);
+    EXPECT_FALSE(d[1].hasTransform);
+    EXPECT_EQ(d[1].state, kgfx::State::Default);
+    EXPECT_EQ(kgfx::State::Default, 0x010000000000000Full);
+    EXPECT_TRUE(d[1].uniforms.empty());
+    EXPECT_TRUE(d[1].textures.empty());
+
+    EXPECT_TRUE(d[2].scissored);
+    EXPECT_EQ(d[2].scissorX, 5);
+    EXPECT_EQ(d[2].scissorWidth, 7);
+    EXPECT_FALSE(d[3].scissored);
+
+    EXPECT_EQ(kgfx::setScissor(5, 6, 7, 8), 0) << "a new frame starts a new cache";
+}
+
+TEST_F(DrawRecordingTest, AllocationsAreContiguousAndVertexStartsAlignedToTheStride)
+{
+    const kgfx::VertexLayout pct = pctLayout(), p2ct = p2ctLayout();
+    ASSERT_EQ(pct.getStride(), 24);
+    ASSERT_EQ(p2ct.getStride(), 20);
+    EXPECT_NE(pct.getHash(), p2ct.getHash());
+    EXPECT_EQ(pct.getOffset(kgfx::Attrib::Color0), 12);
+    EXPECT_EQ(p2ct.getOffset(kgfx::Attrib::TexCoord0), 12);
+
+    kgfx::TransientVertexBuffer first, second, third;
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&first, 3, pct));
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&second, 4, pct));
+    EXPECT_EQ(second.startVertex, first.startVertex + 3) << "the renderer extends its batch in place";
+    EXPECT_EQ(second.data, first.data + first.size);
+    EXPECT_EQ(second.stride, 24);
+
+    // 7 * 24 = 168 bytes used: a 20-byte vertex starts at 180, the next 24-byte one at 216.
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&third, 1, p2ct));
+    EXPECT_EQ(third.startVertex, 9u);
+    EXPECT_EQ(third.data - first.data, 180);
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&second, 1, pct));
+    EXPECT_EQ(second.startVertex, 9u);
+    EXPECT_EQ(second.data - first.data, 216);
+
+    kgfx::TransientIndexBuffer i1, i2;
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&i1, 6));
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&i2, 3));
+    EXPECT_EQ(i2.startIndex, i1.startIndex + 6);
+    EXPECT_EQ(i2.data, i1.data + 12);
+}
+
+TEST_F(DrawRecordingTest, ExhaustedArenasGiveWhatTheySayAndFailCleanly)
+{
+    kgfx::shutdown();
+    ASSERT_TRUE(start(24 * 10 + 5, 2 * 8 + 1));
+    const kgfx::VertexLayout pct = pctLayout();
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(20, pct), 10u);
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(4, pct), 4u);
+    EXPECT_EQ(kgfx::getAvailTransientIndexBuffer(100), 8u);
+
+    kgfx::TransientVertexBuffer tvb;
+    EXPECT_FALSE(kgfx::allocTransientVertexBuffer(&tvb, 11, pct));
+    EXPECT_EQ(tvb.data, nullptr);
+    EXPECT_EQ(tvb.size, 0u);
+    EXPECT_FALSE(kgfx::allocTransientVertexBuffer(&tvb, 0, pct));
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, 7, pct));
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(20, pct), 3u);
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, 3, pct));
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(1, pct), 0u);
+    EXPECT_FALSE(kgfx::allocTransientVertexBuffer(&tvb, 1, pct));
+    // The 5 bytes left hold no 24-byte vertex, and the 20-byte layout must start at 240.
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(1, p2ctLayout()), 0u);
+
+    kgfx::TransientIndexBuffer tib;
+    EXPECT_FALSE(kgfx::allocTransientIndexBuffer(&tib, 9));
+    EXPECT_EQ(tib.data, nullptr);
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&tib, 8));
+    EXPECT_EQ(kgfx::getAvailTransientIndexBuffer(1), 0u);
+
+    kgfx::frame();
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(20, pct), 10u) << "the arenas start over each frame";
+    EXPECT_EQ(kgfx::getAvailTransientIndexBuffer(100), 8u);
+
+    kgfx::shutdown();
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(1, pct), 0u) << "nothing while stopped";
+    EXPECT_FALSE(kgfx::allocTransientVertexBuffer(&tvb, 1, pct));
+    ASSERT_TRUE(start());
+}
+
+TEST_F(DrawRecordingTest, RangesAreCheckedAndIndicesPastTheVerticesDropTheDraw)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::VertexLayout pct = pctLayout();
+    kgfx::TransientVertexBuffer tvb;
+    kgfx::TransientIndexBuffer tib;
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&tvb, 6, pct));
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&tib, 4));
+    for (uint32_t i = 0; i < 6; ++i) {
+        const PctVertex v{(float)i, 0, 0, 255, 255, 255, 255, 0, 0};
+        std::memcpy(tvb.data + i * 24, &v, 24);
+    }
+    const uint16_t idx[4] = {0, 1, 2, 3};
+    std::memcpy(tib.data, idx, sizeof idx);
+
+    kgfx::setVertexBuffer(0, &tvb, 2, 3);  // vertices 2, 3, 4
+    kgfx::setIndexBuffer(&tib, 1, 2);      // indices 1, 2
+    kgfx::submit(0, p);
+
+    kgfx::setVertexBuffer(0, &tvb, 4, 100);  // clipped to vertices 4, 5
+    kgfx::submit(0, p);
+
+    kgfx::setVertexBuffer(0, &tvb, 3, 3);
+    kgfx::setIndexBuffer(&tib);  // index 3 of three vertices
+    kgfx::submit(0, p);
+
+    kgfx::TransientVertexBuffer foreign = tvb;
+    uint8_t outside[48] = {};
+    foreign.data = outside;
+    kgfx::setVertexBuffer(0, &foreign);  // not from this frame's arena
+    kgfx::submit(0, p);
+    kgfx::frame();
+
+    const std::vector<kgfx::test::RecordedDraw>& d = last().views.at(0).draws;
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].numVertices, 3u);
+    EXPECT_FLOAT_EQ(d[0].attribute(0, kgfx::Attrib::Position, 0), 2.0f);
+    EXPECT_EQ(d[0].indices, (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(d[1].numVertices, 2u);
+    EXPECT_FLOAT_EQ(d[1].attribute(1, kgfx::Attrib::Position, 0), 5.0f);
+    EXPECT_TRUE(d[1].indices.empty());
+    EXPECT_TRUE(callback.contains("index 3 of 3 vertices"));
+}
+
+TEST_F(DrawRecordingTest, UniformsAreSharedByNameAndLiveAsLongAsAShaderDeclaresThem)
+{
+    const kgfx::ShaderHandle a = shaderFromText(kVertexText);
+    const kgfx::ShaderHandle b = shaderFromText(kFragmentText);
+    ASSERT_TRUE(kgfx::isValid(a) && kgfx::isValid(b));
+
+    kgfx::UniformHandle ua[8], ub[8];
+    ASSERT_EQ(kgfx::getShaderUniforms(a, ua, 8), 2) << "kgfx_ uniforms belong to the library";
+    ASSERT_EQ(kgfx::getShaderUniforms(b, ub, 8), 3);
+    EXPECT_EQ(kgfx::getShaderUniforms(a), 2) << "the count without room for handles";
+    EXPECT_EQ(kgfx::getShaderUniforms(kgfx::ShaderHandle{}), 0);
+
+    const struct {
+        kgfx::UniformHandle handle;
+        const char* name;
+        kgfx::UniformType type;
+        uint16_t num;
+    } expected[] = {
+        {ua[0], "msk", kgfx::UniformType::Mat4, 1},
+        {ua[1], "sdf_params", kgfx::UniformType::Vec4, 1},
+        {ub[0], "base_texture", kgfx::UniformType::Sampler, 1},
+        {ub[1], "sdf_params", kgfx::UniformType::Vec4, 1},
+        {ub[2], "colours", kgfx::UniformType::Vec4, 3},
+    };
+    for (const auto& e : expected) {
+        kgfx::UniformInfo info;
+        kgfx::getUniformInfo(e.handle, info);
+        EXPECT_STREQ(info.name, e.name);
+        EXPECT_EQ(info.type, e.type) << e.name;
+        EXPECT_EQ(info.num, e.num) << e.name;
+    }
+    EXPECT_EQ(ua[1].idx, ub[1].idx) << "one handle per name";
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 4u);
+
+    // The same name with another type does not make a shader.
+    EXPECT_FALSE(kgfx::isValid(shaderFromText("//!kgfx fragment\nuniform mat4 sdf_params;\n")));
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 4u);
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 2u);
+
+    kgfx::destroy(a);
+    kgfx::UniformInfo info;
+    kgfx::getUniformInfo(ub[1], info);
+    EXPECT_STREQ(info.name, "sdf_params") << "still declared by the other shader";
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 3u) << "msk went with its last shader";
+    kgfx::destroy(b);
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u);
+}
+
+TEST_F(DrawRecordingTest, ShaderTextsThatAreRefused)
+{
+    const char* const bad[] = {
+        "",
+        "uniform vec4 x;\n",                                // no stage line
+        "//!kgfx geometry\n",                               // no such stage
+        "//!kgfx vertex\nuniform vec3 x;\n",                // a type we do not know
+        "//!kgfx vertex\nuniform vec4 x\n",                 // no ';'
+        "//!kgfx vertex\nuniform vec4 x[0];\n",             // an empty array
+        "//!kgfx vertex\nuniform vec4 x[70000];\n",         // too long an array
+    };
+    for (const char* text : bad)
+        EXPECT_FALSE(kgfx::isValid(shaderFromText(text))) << text;
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 0u);
+
+    const kgfx::ShaderHandle ok = shaderFromText("//!kgfx fragment\r\nuniformity;\n// uniform vec4 no;\n");
+    EXPECT_TRUE(kgfx::isValid(ok));
+    EXPECT_EQ(kgfx::getShaderUniforms(ok), 0);
+
+    // Programs want a vertex and a fragment shader in their places.
+    const kgfx::ShaderHandle v = shaderFromText(kVertexText);
+    EXPECT_FALSE(kgfx::isValid(kgfx::createProgram(ok, v)));
+    EXPECT_FALSE(kgfx::isValid(kgfx::createProgram(v, v)));
+    EXPECT_TRUE(kgfx::isValid(kgfx::createProgram(v, kgfx::ShaderHandle{}))) << "a vertex-only program";
+    EXPECT_FALSE(kgfx::isValid(kgfx::createProgram(ok, v, true)));
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u) << "a program that fails still takes its shaders";
+}
+
+TEST_F(DrawRecordingTest, ProgramsOwningTheirShadersDestroyThem)
+{
+    const kgfx::ProgramHandle p = program();
+    ASSERT_TRUE(kgfx::isValid(p));
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 2u);
+    EXPECT_EQ(kgfx::test::liveCounts().programs, 1u);
+    kgfx::destroy(p);
+    EXPECT_EQ(kgfx::test::liveCounts().programs, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 0u);
+
+    // Without ownership the shaders stay, and a program survives their destruction.
+    const kgfx::ShaderHandle a = shaderFromText(kVertexText), b = shaderFromText(kFragmentText);
+    const kgfx::ProgramHandle q = kgfx::createProgram(a, b);
+    kgfx::destroy(a);
+    kgfx::destroy(b);
+    EXPECT_EQ(kgfx::test::liveCounts().shaders, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().uniforms, 4u) << "the program holds its uniforms";
+    quad(0);
+    kgfx::submit(0, q);
+    kgfx::frame();
+    EXPECT_EQ(last().views.at(0).draws.size(), 1u);
+}
+
+TEST_F(DrawRecordingTest, WhatIsDestroyedDuringAFrameIsDrawnAndFreedAfterIt)
+{
+    const kgfx::ProgramHandle p = program();
+    const kgfx::TextureHandle t = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8);
+    kgfx::setName(t, "doomed");
+    quad(0);
+    kgfx::setTexture(0, findUniform(fs, "base_texture"), t);
+    kgfx::submit(0, p);
+    kgfx::destroy(t);
+    kgfx::destroy(p);
+    EXPECT_EQ(kgfx::test::liveCounts().textures, 0u);
+    kgfx::test::TextureRecord record;
+    EXPECT_FALSE(kgfx::test::texture(t, record));
+
+    const kgfx::TextureHandle other = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8);
+    EXPECT_NE(other.idx, t.idx) << "a handle the frame still uses is not handed out again";
+    kgfx::frame();
+
+    const kgfx::test::RecordedDraw& d = last().views.at(0).draws.at(0);
+    EXPECT_EQ(d.vertexShader, "vs_test");
+    EXPECT_EQ(d.textures.at(0).textureName, "doomed");
+    kgfx::destroy(other);
+    EXPECT_EQ(kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8).idx, other.idx)
+        << "with no draws pending, a handle is free at once";
+}
+
+TEST_F(DrawRecordingTest, TexturesKeepTheirPixelsRowsTopFirst)
+{
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const kgfx::TextureHandle fixed = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8,
+                                                            kgfx::Sampler::UvwClamp, kgfx::copy(pixels, 16));
+    kgfx::test::TextureRecord r;
+    ASSERT_TRUE(kgfx::test::texture(fixed, r));
+    EXPECT_EQ(r.pixels, std::vector<uint8_t>(pixels, pixels + 16));
+    EXPECT_EQ(r.flags, kgfx::Sampler::UvwClamp);
+    EXPECT_EQ(r.info.storageSize, 16u);
+    EXPECT_EQ(r.info.bitsPerPixel, 32);
+
+    // Only textures made without contents take updates.
+    const uint8_t zero[4] = {};
+    kgfx::updateTexture2D(fixed, 0, 0, 0, 0, 1, 1, kgfx::copy(zero, 4));
+    ASSERT_TRUE(kgfx::test::texture(fixed, r));
+    EXPECT_EQ(r.pixels[0], 1);
+
+    const kgfx::TextureHandle glyphs = kgfx::createTexture2D(4, 3, false, 1, kgfx::TextureFormat::A8);
+    ASSERT_TRUE(kgfx::isValid(glyphs));
+    // Two rows of two from a block with a pitch of 3.
+    const uint8_t block[6] = {1, 2, 0xEE, 3, 4, 0xEE};
+    kgfx::updateTexture2D(glyphs, 0, 0, 2, 1, 2, 2, kgfx::copy(block, 6), 3);
+    kgfx::updateTexture2D(glyphs, 0, 0, 3, 2, 2, 1, kgfx::copy(block, 2));  // leaves the texture
+    kgfx::updateTexture2D(glyphs, 0, 0, 0, 0, 2, 2, kgfx::copy(block, 3));  // too few bytes
+    ASSERT_TRUE(kgfx::test::texture(glyphs, r));
+    EXPECT_EQ(r.pixels, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 3, 4}));
+    EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, 0u) << "refused updates consume their blocks too";
+    kgfx::destroy(fixed);
+    kgfx::destroy(glyphs);
+}
+
+TEST_F(DrawRecordingTest, FormatsAndSizesThatGiveNoTexture)
+{
+    const kgfx::TextureFormat refused[] = {
+        kgfx::TextureFormat::Unknown, kgfx::TextureFormat::PTC12, kgfx::TextureFormat::PTC12A,
+        kgfx::TextureFormat::PTC14,   kgfx::TextureFormat::PTC14A, kgfx::TextureFormat::PTC22,
+        kgfx::TextureFormat::PTC24,   kgfx::TextureFormat::Count,
+    };
+    for (kgfx::TextureFormat f : refused)
+        EXPECT_FALSE(kgfx::isValid(kgfx::createTexture2D(4, 4, false, 1, f, 0, kgfx::alloc(64)))) << (int)f;
+    EXPECT_FALSE(kgfx::isValid(kgfx::createTexture2D(0, 4, false, 1, kgfx::TextureFormat::RGBA8)));
+    EXPECT_FALSE(kgfx::isValid(kgfx::createTexture2D(16385, 4, false, 1, kgfx::TextureFormat::RGBA8)));
+    EXPECT_FALSE(kgfx::isValid(kgfx::createTexture2D(4, 4, false, 1, kgfx::TextureFormat::RGBA8, 0, kgfx::alloc(63))))
+        << "too few bytes";
+    EXPECT_EQ(kgfx::test::liveCounts().textures, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, 0u);
+
+    const kgfx::TextureFormat made[] = {
+        kgfx::TextureFormat::A8,     kgfx::TextureFormat::R8,    kgfx::TextureFormat::RG8,
+        kgfx::TextureFormat::RGB8,   kgfx::TextureFormat::RGBA8, kgfx::TextureFormat::BGRA8,
+        kgfx::TextureFormat::RGB5A1, kgfx::TextureFormat::RGBA4, kgfx::TextureFormat::R5G6B5,
+        kgfx::TextureFormat::B5G6R5, kgfx::TextureFormat::ETC1,
+    };
+    for (kgfx::TextureFormat f : made) {
+        const kgfx::TextureHandle t = kgfx::createTexture2D(4, 4, false, 1, f, 0, kgfx::alloc(64));
+        EXPECT_TRUE(kgfx::isValid(t)) << (int)f;
+        kgfx::destroy(t);
+    }
+}
+
+TEST(KgfxTextureSize, SizesOfFormatsAndMipChains)
+{
+    const struct {
+        kgfx::TextureFormat format;
+        uint16_t width, height;
+        bool mips;
+        uint32_t bytes;
+        uint8_t bitsPerPixel, numMips;
+    } cases[] = {
+        {kgfx::TextureFormat::RGBA8, 4, 4, false, 64, 32, 1},
+        {kgfx::TextureFormat::RGB8, 3, 5, false, 45, 24, 1},
+        {kgfx::TextureFormat::A8, 7, 1, false, 7, 8, 1},
+        {kgfx::TextureFormat::RGB5A1, 3, 3, false, 18, 16, 1},
+        {kgfx::TextureFormat::ETC1, 4, 4, false, 8, 4, 1},
+        {kgfx::TextureFormat::ETC1, 5, 4, false, 16, 4, 1},      // whole blocks
+        {kgfx::TextureFormat::PTC12, 8, 4, false, 8, 2, 1},
+        {kgfx::TextureFormat::RGBA8, 4, 4, true, 64 + 16 + 4, 32, 3},
+        {kgfx::TextureFormat::RGBA8, 4, 1, true, 16 + 8 + 4, 32, 3},
+        {kgfx::TextureFormat::Unknown, 4, 4, false, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        kgfx::TextureInfo info;
+        kgfx::calcTextureSize(info, c.width, c.height, 1, false, c.mips, 1, c.format);
+        EXPECT_EQ(info.storageSize, c.bytes) << (int)c.format << " " << c.width << "x" << c.height;
+        EXPECT_EQ(info.bitsPerPixel, c.bitsPerPixel) << (int)c.format;
+        EXPECT_EQ(info.numMips, c.numMips);
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.numLayers, 1);
+    }
+    kgfx::TextureInfo cube;
+    kgfx::calcTextureSize(cube, 2, 2, 1, true, false, 2, kgfx::TextureFormat::R8);
+    EXPECT_EQ(cube.storageSize, 4u * 6 * 2);
+    EXPECT_TRUE(cube.cubeMap);
+}
+
+TEST(KgfxMemory, BlocksBelongToTheCallTheyAreHandedToOrAreReleased)
+{
+    // No library running: decoders make blocks before (or without) a renderer.
+    const uint32_t before = kgfx::test::liveCounts().memoryBlocks;
+    const uint8_t bytes[3] = {7, 8, 9};
+    const kgfx::Memory* c = kgfx::copy(bytes, 3);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->size, 3u);
+    EXPECT_EQ(c->data[2], 9);
+    const kgfx::Memory* a = kgfx::alloc(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->size, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, before + 2);
+
+    // Handed over while stopped: still consumed.
+    EXPECT_FALSE(kgfx::isValid(kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGB8, 0, c)));
+    EXPECT_FALSE(kgfx::isValid(kgfx::createShader(a)));
+    EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, before);
+
+    const kgfx::Memory* kept = kgfx::alloc(16);
+    kgfx::release(kept);
+    kgfx::release(nullptr);
+    EXPECT_EQ(kgfx::test::liveCounts().memoryBlocks, before);
+}
+
+TEST_F(DrawRecordingTest, FrameBuffersDrawForViewsAndMayOwnTheirTexture)
+{
+    const kgfx::TextureHandle t =
+        kgfx::createTexture2D(32, 16, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Texture::RenderTarget);
+    const kgfx::FrameBufferHandle fb = kgfx::createFrameBuffer(1, &t, true);
+    ASSERT_TRUE(kgfx::isValid(fb));
+    EXPECT_FALSE(kgfx::isValid(kgfx::createFrameBuffer(0, &t)));
+    const kgfx::TextureHandle none;
+    EXPECT_FALSE(kgfx::isValid(kgfx::createFrameBuffer(1, &none)));
+
+    kgfx::setViewFrameBuffer(4, fb);
+    kgfx::touch(4);
+    kgfx::frame();
+    EXPECT_EQ(last().views.at(0).frameBuffer, fb.idx);
+    kgfx::test::Image image;
+    EXPECT_FALSE(kgfx::test::readFrameBuffer(fb, image)) << "the recording back end draws no pixels";
+
+    kgfx::destroy(fb);
+    EXPECT_EQ(kgfx::test::liveCounts().frameBuffers, 0u);
+    EXPECT_EQ(kgfx::test::liveCounts().textures, 0u) << "the frame buffer owned its texture";
+    kgfx::setViewFrameBuffer(4, kgfx::FrameBufferHandle{});
+    kgfx::touch(4);
+    kgfx::frame();
+    EXPECT_EQ(last().views.at(0).frameBuffer, kgfx::kInvalidHandle);
+}
+
+TEST_F(DrawRecordingTest, ShutdownDestroysWhatIsLeft)
+{
+    program();
+    kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8);
+    kgfx::shutdown();
+    const kgfx::test::LiveCounts n = kgfx::test::liveCounts();
+    EXPECT_EQ(n.textures + n.shaders + n.programs + n.uniforms, 0u);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(kgfx::test::liveCounts().textures, 0u);
+}
+
+TEST(KgfxOrtho, MapsTheRectangleAndDepthRange)
+{
+    struct Point {
+        float x, y, z;
+    };
+    const auto apply = [](const float* m, Point p) {
+        return Point{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                     m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    };
+    float m[16];
+    // As the debug UI sets it: y down, 0..100 deep.
+    kgfx::mtxOrtho(m, 0, 200, 100, 0, 0, 100, 0, true, kgfx::Handedness::Left);
+    const struct {
+        Point in, out;
+    } cases[] = {
+        {{0, 0, 0}, {-1, 1, -1}},
+        {{200, 100, 100}, {1, -1, 1}},
+        {{100, 50, 50}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Point p = apply(m, c.in);
+        EXPECT_NEAR(p.x, c.out.x, 1e-6);
+        EXPECT_NEAR(p.y, c.out.y, 1e-6);
+        EXPECT_NEAR(p.z, c.out.z, 1e-6);
+    }
+    EXPECT_EQ(m[15], 1.0f);
+    EXPECT_EQ(m[3], 0.0f);
+
+    // Depth 0..1, and a right-handed one looks down -z.
+    kgfx::mtxOrtho(m, -1, 1, -1, 1, -1000, 400, 0, false, kgfx::Handedness::Left);
+    EXPECT_NEAR(apply(m, {0, 0, -1000}).z, 0.0f, 1e-6);
+    EXPECT_NEAR(apply(m, {0, 0, 400}).z, 1.0f, 1e-6);
+    kgfx::mtxOrtho(m, -1, 1, -1, 1, 1, 3, 0.5f, true, kgfx::Handedness::Right);
+    EXPECT_NEAR(apply(m, {0, 0, -1}).z, -1.0f, 1e-6);
+    EXPECT_NEAR(apply(m, {0, 0, -3}).z, 1.0f, 1e-6);
+    EXPECT_NEAR(apply(m, {0, 0, -1}).x, 0.5f, 1e-6) << "the offset moves x";
+}
+
+}  // namespace
