@@ -1,0 +1,180 @@
+#include "Kiln/KilnAnimTimeline.h"
+
+#include "Kiln/KilnAnim.h"
+
+#include <algorithm>
+
+namespace Kiln {
+
+AnimTimeline::~AnimTimeline() { clear(); }
+
+void AnimTimeline::addAnimation(AnimInstance* instance)
+{
+    if (!instance)
+        return;
+    instances.push_back(instance);
+    instance->setManaged(true);
+    instance->setParent(this);
+}
+
+void AnimTimeline::removeAnimation(AnimInstance* instance)
+{
+    const auto it = std::find(instances.begin(), instances.end(), instance);
+    if (it == instances.end())
+        return;
+    instances.erase(it);
+    delete instance;
+}
+
+void AnimTimeline::removeAnimation(const char* propertyHash)
+{
+    if (AnimInstance* instance = GetAnimation(propertyHash))
+        removeAnimation(instance);
+}
+
+AnimInstance* AnimTimeline::GetAnimation(const char* propertyHash) const
+{
+    for (AnimInstance* instance : instances)
+        if (instance->getTargetPropertyHash() == propertyHash)
+            return instance;
+    return nullptr;
+}
+
+void AnimTimeline::play()
+{
+    for (AnimInstance* instance : instances)
+        instance->play();
+}
+
+void AnimTimeline::pause()
+{
+    for (AnimInstance* instance : instances)
+        instance->pause();
+}
+
+void AnimTimeline::stop()
+{
+    for (AnimInstance* instance : instances)
+        instance->stop();
+}
+
+void AnimTimeline::restart()
+{
+    for (AnimInstance* instance : instances)
+        instance->restart();
+}
+
+void AnimTimeline::clear()
+{
+    InstanceList doomed;
+    doomed.swap(instances);
+    for (AnimInstance* instance : doomed)
+        delete instance;
+}
+
+bool AnimTimeline::isPlaying() const
+{
+    return std::any_of(instances.begin(), instances.end(),
+                       [](const AnimInstance* instance) { return instance->isPlaying(); });
+}
+
+void AnimTimeline::setCurrentTime(float seconds)
+{
+    for (AnimInstance* instance : instances)
+        instance->setCurrentTime(seconds);
+}
+
+void AnimTimeline::setTargetElement(IAnimTarget* target)
+{
+    for (AnimInstance* instance : instances)
+        instance->setTargetElement(target);
+}
+
+namespace {
+
+// Steps through a list whose callbacks may add or remove entries: after each step the
+// visited instance is found again (or known gone) before the walk goes on.
+template <class Step>
+void walkDropping(AnimTimeline::InstanceList& instances, Step step)
+{
+    size_t i = 0;
+    while (i < instances.size()) {
+        AnimInstance* instance = instances[i];
+        step(instance);
+        if (i >= instances.size() || instances[i] != instance) {
+            const auto it = std::find(instances.begin(), instances.end(), instance);
+            if (it == instances.end())
+                continue;  // removed by a callback; i now holds its successor
+            i = (size_t)(it - instances.begin());
+        }
+        if (instance->isFinished()) {
+            instances.erase(instances.begin() + (std::ptrdiff_t)i);
+            delete instance;
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+void AnimTimeline::update(float ms, IAnimTarget* target)
+{
+    if (lastRunCount == globalTimelineRunCount) {
+        updateTargetOnly(target);
+        return;
+    }
+    const float scaled = timeScale * ms;
+    walkDropping(instances, [&](AnimInstance* instance) { instance->update(scaled, target); });
+    lastRunCount = globalTimelineRunCount;
+}
+
+void AnimTimeline::updateTargetOnly(IAnimTarget* target)
+{
+    walkDropping(instances, [&](AnimInstance* instance) { instance->updateTargetOnly(target); });
+}
+
+void AnimTimeline::forceUpdateTargetOnly(IAnimTarget* target)
+{
+    for (size_t i = 0; i < instances.size(); ++i)
+        instances[i]->forceUpdateTargetOnly(target);
+}
+
+void AnimTimeline::ClearAnimations(IAnimTarget* target)
+{
+    for (size_t i = 0; i < instances.size(); ++i) {
+        AnimInstance* instance = instances[i];
+        Anim* anim = instance->getAnimation();
+        if (!anim)
+            continue;
+        // A single pass with none done yet: the jump overshoots the end, so the final
+        // values are applied but the end is never reported and no end callback runs.
+        instance->passesDone = 0;
+        instance->setRepeatCount(1);
+        instance->update(anim->getDuration() * 1000.0f + 10.0f, target);
+        instance->stop();
+    }
+    clear();
+}
+
+// --- AnimTimelinesManager ----------------------------------------------------------------
+
+AnimTimelinesManager::~AnimTimelinesManager() { clearTimelines(); }
+
+void AnimTimelinesManager::addTimeline(AnimTimeline* timeline)
+{
+    if (!timeline)
+        return;
+    timeline->IncRef();
+    timelines.push_back(timeline);
+}
+
+void AnimTimelinesManager::clearTimelines()
+{
+    TimelineList doomed;
+    doomed.swap(timelines);
+    for (AnimTimeline* timeline : doomed)
+        timeline->DecRef();
+}
+
+}  // namespace Kiln
