@@ -23,4 +23,49 @@ void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)
     Kiln::BaseGame::changeScene(scene);
 }
 
+namespace {
+
+// Stopped scenes and scenes whose input is paused take no gestures.
+bool takesGestures(const Kiln::BaseScene* scene)
+{
+    return scene && !scene->IsInputPaused() && !scene->stopped;
+}
+
+}  // namespace
+
+Kiln::GestureAccepter* Game::GetGestureAccepter(float x, float y, const char* className)
+{
+    for (size_t i = scenes.size(); i-- > 0;) {
+        if (i >= scenes.size())
+            continue;
+        const Ptr<Kiln::BaseScene> scene = scenes[i];
+        if (!takesGestures(scene.Get()))
+            continue;
+        Kiln::GestureAccepter* accepter = scene->GetGestureAccepter(x, y, className);
+        if (!accepter)
+            continue;
+        // A blocker was found like an accepter: it ends the search with nothing.
+        if (!accepter->IsAcceptingEvent(className, x, y))
+            return nullptr;
+        accepter->sceneLink.AssignPtr(scene.Get());
+        return accepter;
+    }
+    // A hook may change the stack: walk a copy, top first.
+    const std::vector<Ptr<Kiln::BaseScene>> stack = scenes;
+    for (size_t i = stack.size(); i-- > 0;)
+        if (takesGestures(stack[i].Get()))
+            stack[i]->ProcessUncaughtGesture(x, y, className);
+    return nullptr;
+}
+
+bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!accepter)
+        return false;
+    const Ptr<Kiln::BaseScene> scene = accepter->sceneLink.Get();
+    if (!takesGestures(scene.Get()))
+        return false;
+    return scene->ProcessGesture(accepter, event);
+}
+
 }  // namespace TEV

@@ -14,6 +14,12 @@ public:
 
     // Every scene change returns the frame rate to the default.
     void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
+
+    // Asks the scenes from the top down; the first that names an accepter decides. When
+    // none does, every eligible scene hears of the uncaught gesture.
+    Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* className) override;
+    // Hands the event to the scene in which the accepter was found.
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 };
 
 }  // namespace TEV

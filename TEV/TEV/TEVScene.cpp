@@ -1,0 +1,44 @@
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+namespace TEV {
+
+KILN_DEFINE_CLASS_NAME(Scene, "Scene");
+
+Scene::Scene() = default;
+
+Scene::~Scene() = default;
+
+void Scene::loadResources()
+{
+    Kiln::BaseScene::loadResources();
+    if (root)
+        return;
+    root = new Component;
+    if (game)
+        if (const Kiln::VirtualScreen* screen = game->GetVirtualScreen())
+            root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());
+}
+
+void Scene::draw(DrawParams params)
+{
+    if (!root || !root->IsVisible())
+        return;
+    Component::DrawParams drawParams;
+    drawParams.renderer = params.renderer;
+    drawParams.scenePosition = params.position;
+    root->DrawStatic(drawParams);
+}
+
+Kiln::GestureAccepter* Scene::GetGestureAccepter(float x, float y, const char* gestureClass)
+{
+    if (!root)
+        return nullptr;
+    Component::EventAccepterQueryResult result;
+    root->GetEventAccepter(x, y, gestureClass, result);
+    return result.accepter;
+}
+
+}  // namespace TEV
