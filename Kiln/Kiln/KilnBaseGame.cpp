@@ -3,6 +3,7 @@
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnDataListener.h"
@@ -85,6 +86,7 @@ BaseGame::~BaseGame()
     options = nullptr;
     config = nullptr;
     netClient = nullptr;
+    camera = nullptr;
     virtualScreen = nullptr;
     nextGameSession = nullptr;
     gameSession = nullptr;
@@ -116,6 +118,7 @@ void BaseGame::init()
     virtualScreen->update();
     // The first frame's update reports the screen to the scenes.
     virtualScreen->dirty = true;
+    camera = new Camera2D;
     if (loadingSceneShown && loadingScene)
         loadingScene->releaseResources();
     sceneChangeTime = s3eTimerGetMs();
@@ -180,6 +183,8 @@ bool BaseGame::update(float ms)
     if (virtualScreen) {
         const float keyboardHeight = virtualScreen->GetKeyboardHeight();
         if (virtualScreen->update()) {
+            if (camera)
+                camera->dirty = true;
             OnScreenChanged(*virtualScreen);
             if (keyboardHeight != virtualScreen->GetKeyboardHeight())
                 OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
@@ -328,6 +333,11 @@ void BaseGame::OnScreenChanged(const VirtualScreen& screen)
 {
     if (windowModeCountdown <= 0)
         SaveWindowModeOptions();
+    if (camera) {
+        camera->RecalcIfDirty();
+        if (GestureEngine* gestures = gestureEngine())
+            gestures->SetScreenToVirtualMatrix(camera->GetScreenToVirtualMatrix());
+    }
     for (size_t i = 0; i < scenes.size(); ++i)
         if (BaseScene* s = scenes[i].Get(); s && s->IsValid())
             s->OnScreenSizeChanged(screen);

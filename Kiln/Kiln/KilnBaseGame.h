@@ -21,6 +21,7 @@
 namespace Kiln {
 
 class BaseScene;
+class Camera2D;
 class Config;
 class ConfigMapping;
 class DataListener;
@@ -153,6 +154,9 @@ public:
     void SetRenderer(Renderer* renderer);
     Renderer* GetRenderer() const { return renderer.Get(); }
     VirtualScreen* GetVirtualScreen() const { return virtualScreen.Get(); }
+    // The default camera: what components without their own camera and the scene stack
+    // draw through; made by init.
+    Camera2D* GetCamera() const { return camera.Get(); }
     TimerManager& GetTimerManager() { return timerManager; }
     Ptr<GameSession> getGameSession() const;
 
@@ -220,6 +224,7 @@ protected:
     Ptr<GameSession> nextGameSession;
     bool gameSessionChangePending = false;
     Ptr<VirtualScreen> virtualScreen;
+    Ptr<Camera2D> camera;
     Ptr<NetClient> netClient;
     Ptr<Config> config;
     Ptr<Options> options;

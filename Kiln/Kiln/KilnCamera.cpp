@@ -1,0 +1,178 @@
+#include "Kiln/KilnCamera.h"
+
+#include "Kiln/KilnAnim.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eSurface.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/matrix.hpp>
+
+namespace Kiln {
+
+KILN_DEFINE_CLASS_NAME(Camera, "Camera");
+
+Camera::~Camera() = default;
+
+namespace {
+
+const VirtualScreen* gameScreen()
+{
+    BaseGame* game = GetGame();
+    return game ? game->GetVirtualScreen() : nullptr;
+}
+
+}  // namespace
+
+void Camera::RecalcIfDirty()
+{
+    if (const VirtualScreen* screen = gameScreen())
+        RecalcIfDirty(*screen);
+}
+
+void Camera::RecalcIfDirty(const VirtualScreen& screen)
+{
+    if (!dirty)
+        return;
+    dirty = false;
+    RecalculateMatrices(screen, false);
+    invProj = glm::inverse(proj);
+    invView = glm::inverse(view);
+    RecalculateMatrices(screen, true);
+    invProjCur = glm::inverse(projCur);
+    invViewCur = glm::inverse(viewCur);
+
+    // Normalised device coordinates to surface pixels, y downward.
+    const float w = (float)s3eSurfaceGetWidth();
+    const float h = (float)s3eSurfaceGetHeight();
+    glm::mat4 viewport(1.0f);
+    viewport[0][0] = w / 2;
+    viewport[3][0] = w / 2;
+    viewport[1][1] = -h / 2;
+    viewport[3][1] = h / 2;
+    surface = viewport * projCur * viewCur;
+    invSurface = glm::inverse(surface);
+}
+
+const VirtualScreen* Camera::prepareConversion()
+{
+    const VirtualScreen* screen = gameScreen();
+    if (!screen)
+        return nullptr;
+    const bool wasDirty = dirty;
+    RecalcIfDirty(*screen);
+    dirty = wasDirty;
+    return screen;
+}
+
+CIwFVec3 Camera::ScreenToWorldCoords3D(float x, float y, bool current)
+{
+    const VirtualScreen* screen = prepareConversion();
+    if (!screen)
+        return CIwFVec3(x, y, 0);
+    const float W = (float)screen->virtualScreenWidth;
+    const float H = (float)screen->virtualScreenHeight;
+    const float nx = (screen->canvasOffsetX + x) / (W / 2) - 1;
+    const float ny = 1 - (screen->canvasOffsetY + y) / (H / 2);
+    glm::vec4 p = (current ? invProjCur : invProj) * glm::vec4(nx, ny, 0, 1);
+    p /= p.w;
+    const glm::vec4 world = (current ? invViewCur : invView) * glm::vec4(p.x, p.y, p.z, 1);
+    return CIwFVec3(world.x, world.y, world.z);
+}
+
+CIwFVec3 Camera::ScreenToWorldCoords(float x, float y, bool current)
+{
+    return ScreenToWorldCoords3D(x, y, current);
+}
+
+CIwFVec2 Camera::WorldToScreenCoords(const CIwFVec3& point, bool current)
+{
+    const VirtualScreen* screen = prepareConversion();
+    if (!screen)
+        return CIwFVec2(point.x, point.y);
+    const glm::vec4 c = (current ? projCur * viewCur : proj * view) * glm::vec4(point.x, point.y, point.z, 1);
+    const float nx = c.x / c.w;
+    const float ny = c.y / c.w;
+    return CIwFVec2((nx + 1) * (float)screen->virtualScreenWidth / 2 - screen->canvasOffsetX,
+                    (1 - ny) * (float)screen->virtualScreenHeight / 2 - screen->canvasOffsetY);
+}
+
+CIwFVec2 Camera::WorldToSurfaceCoords2(const CIwFVec2& point, bool current)
+{
+    prepareConversion();
+    const glm::vec4 c = (current ? projCur * viewCur : proj * view) * glm::vec4(point.x, point.y, 0, 1);
+    const float nx = c.x / c.w;
+    const float ny = c.y / c.w;
+    return CIwFVec2((nx + 1) / 2 * (float)s3eSurfaceGetWidth(), (1 - ny) / 2 * (float)s3eSurfaceGetHeight());
+}
+
+glm::mat4x3 Camera::GetScreenToVirtualMatrix()
+{
+    prepareConversion();
+    return glm::mat4x3(invSurface);
+}
+
+namespace {
+
+template <class Frame, class Value>
+AnimInstance* addKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                          AnimFrame::eAnimType type, const Value& from, const Value& to, float duration,
+                          AnimEaseType ease1, AnimEaseType ease2)
+{
+    if (AnimInstance* running = timeline.GetAnimation(property)) {
+        if (Anim* anim = running->getAnimation(); anim && anim->getFrameCount() > 0) {
+            anim->setDuration(anim->getDuration() + duration);
+            anim->getLastFrame()->setEasing(ease1, ease2);
+            auto* frame = new Frame;
+            frame->setTime(anim->getDuration());
+            frame->data = to;
+            anim->addFrame(frame);
+            return running;
+        }
+    }
+    Anim* anim = new Anim;
+    anim->setType(type);
+    anim->setDuration(duration);
+    auto* first = new Frame;
+    first->setTime(0);
+    first->data = from;
+    first->setEasing(ease1, ease2);
+    anim->addFrame(first);
+    auto* last = new Frame;
+    last->setTime(duration);
+    last->data = to;
+    anim->addFrame(last);
+    AnimInstance* instance = AnimUtil::createAnimInstance(anim, target, property, 1, false, 0.0f, true);
+    instance->play();
+    timeline.addAnimation(instance);
+    return instance;
+}
+
+}  // namespace
+
+AnimInstance* Camera::AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property, float from,
+                                  float to, float duration, AnimEaseType ease1, AnimEaseType ease2)
+{
+    return addKeyframe<AnimFrameFloat>(timeline, target, property, AnimFrame::ANIM_TYPE_FLOAT, from, to, duration,
+                                       ease1, ease2);
+}
+
+AnimInstance* Camera::AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                                  const CIwFVec2& from, const CIwFVec2& to, float duration, AnimEaseType ease1,
+                                  AnimEaseType ease2)
+{
+    return addKeyframe<AnimFrameVec2>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC2, from, to, duration,
+                                      ease1, ease2);
+}
+
+AnimInstance* Camera::AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                                  const CIwFVec3& from, const CIwFVec3& to, float duration, AnimEaseType ease1,
+                                  AnimEaseType ease2)
+{
+    return addKeyframe<AnimFrameVec3>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC3, from, to, duration,
+                                      ease1, ease2);
+}
+
+}  // namespace Kiln

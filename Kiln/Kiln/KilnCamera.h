@@ -1,0 +1,84 @@
+// Cameras: world coordinates to what the renderer draws and touch positions back to the
+// world. A camera keeps the matrices of two states, the target (what callers set) and the
+// current one (what is shown; it differs only while an animation moves the camera), and
+// recomputes them lazily when marked dirty.
+#ifndef KILN_CAMERA_H
+#define KILN_CAMERA_H
+
+#include "IwGeomFVec2.h"
+#include "IwGeomFVec3.h"
+#include "Kiln/KilnClassName.h"
+#include "Kiln/KilnEasing.h"
+#include "Kiln/KilnRefCount.h"
+
+#include <glm/mat4x3.hpp>
+#include <glm/mat4x4.hpp>
+
+namespace Kiln {
+
+class AnimInstance;
+class AnimTimeline;
+class IAnimTarget;
+class VirtualScreen;
+
+class Camera : public RefCount {
+public:
+    Camera() = default;
+    ~Camera() override;
+
+    KILN_CLASS_NAME_ROOT()
+
+    // Called by the owner once a frame.
+    virtual void Update(float elapsed) = 0;
+    // The world point under a canvas point; the perspective camera answers on z = 0.
+    virtual CIwFVec3 ScreenToWorldCoords(float x, float y, bool current);
+    // The canvas point at which a world point is drawn.
+    virtual CIwFVec2 WorldToScreenCoords(const CIwFVec3& point, bool current);
+    virtual float GetScale(const CIwFVec3& point, bool current) const = 0;
+    // Fills the projection and view of one state from the screen.
+    virtual void RecalculateMatrices(const VirtualScreen& screen, bool current) = 0;
+    // The world point under a canvas point at depth 0 of the projection.
+    virtual CIwFVec3 ScreenToWorldCoords3D(float x, float y, bool current);
+
+    // The surface pixel at which a world point (z 0) is drawn.
+    CIwFVec2 WorldToSurfaceCoords2(const CIwFVec2& point, bool current);
+
+    // Recomputes every matrix from the game's virtual screen when dirty.
+    void RecalcIfDirty();
+    void RecalcIfDirty(const VirtualScreen& screen);
+
+    // Surface pixels to world (the inverse surface matrix without its last row), for the
+    // gesture engine.
+    glm::mat4x3 GetScreenToVirtualMatrix();
+
+    glm::mat4 proj{1.0f};
+    glm::mat4 view{1.0f};
+    glm::mat4 invProj{1.0f};
+    glm::mat4 invView{1.0f};
+    glm::mat4 projCur{1.0f};
+    glm::mat4 viewCur{1.0f};
+    glm::mat4 invProjCur{1.0f};
+    glm::mat4 invViewCur{1.0f};
+    glm::mat4 surface{1.0f};
+    glm::mat4 invSurface{1.0f};
+    bool dirty = true;
+
+protected:
+    // Recalculates for a conversion, leaving the dirty flag as it was.
+    const VirtualScreen* prepareConversion();
+
+    // A keyframe from `from` to `to` over the duration: the running animation of the
+    // property grows by one frame, or a new one starts on the target. Its instance.
+    static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                                     float from, float to, float duration, AnimEaseType ease1, AnimEaseType ease2);
+    static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                                     const CIwFVec2& from, const CIwFVec2& to, float duration, AnimEaseType ease1,
+                                     AnimEaseType ease2);
+    static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
+                                     const CIwFVec3& from, const CIwFVec3& to, float duration, AnimEaseType ease1,
+                                     AnimEaseType ease2);
+};
+
+}  // namespace Kiln
+
+#endif
