@@ -251,6 +251,50 @@ public:
     bool splitFilename(String& name, String& extension) const;
     bool getFilenameExt(String& extension) const;
 
+    // ---- UTF-8, encodings, digest and pattern checks (KilnStringEncoding.cpp) ---------------
+    // Counting and skipping code points steps by the lead byte and never validates; decoding
+    // one code point does.
+    int getLengthUTF8() const;
+    String getSubStringUTF8(int start, int count) const;
+    String getSubStringUTF8(int start) const;
+    // -1 (and length 0) where the bytes are not valid UTF-8 or at the end.
+    int codepointAt(unsigned long pos) const;
+    int codepointLength(unsigned long pos) const;
+    unsigned long nextCodepointIndex(unsigned long pos) const;
+    unsigned long alignToCodepointIndex(unsigned long pos) const;
+    // Simple (one code point to one) Unicode case mapping; invalid bytes are kept.
+    void toUpperUTF8(bool upper);
+    void toLowerUTF8(bool lower);
+    String GetWithFirstUpperUTF8() const;
+    String GetWithFirstLowerUTF8() const;
+
+    // Percent-encodes every byte but ASCII letters, digits and the bytes of keep.
+    void URLEncode(char const* keep);
+    static String URLEncodeStatic(char const* text, char const* keep);
+    void escapeHTML();
+    static String escapeHTML(char const* text);
+    void replaceHTMLCodes();
+    bool containsSpecialCharacters() const;
+    void hexEncode(char const* data, int count);
+    void hexEncode();
+    void hexDecode();
+    static int getValueFromHexDigit(char c);
+
+    enum Base64Alphabet { Standard = 0, UrlSafe = 1 };
+    String Base64Encode(Base64Alphabet alphabet = Standard) const;
+    // Stops quietly at the first '=' or byte outside the alphabet.
+    String Base64Decode(Base64Alphabet alphabet = Standard) const;
+    // 32 lower-case hex digits of the MD5 digest of all the bytes.
+    String GetMD5() const;
+
+    // ECMAScript patterns over the bytes up to the first NUL; a pattern that does not
+    // compile matches nothing.
+    bool REMatch(char const* pattern) const;
+    bool RESearch(char const* pattern) const;
+    bool LoginMatch() const;
+    bool ProfileMatch() const;
+    bool EmailMatch() const;
+
     // ---- Class members ------------------------------------------------------------------------
     static String const empty;
     // Plain counters read by the debug console.
@@ -329,6 +373,18 @@ private:
     Area m_area;
     mutable std::int32_t m_findIndex;
 };
+
+// The five HTML escapes, in the order escapeHTML applies them.
+struct HtmlEscape {
+    char byte;
+    char const* entity;
+    int length;
+};
+extern HtmlEscape const htmlEscapes[5];
+
+// The login-name and profile-name patterns of LoginMatch and ProfileMatch.
+extern char const* LoginReg;
+extern char const* ProfileReg;
 
 static_assert(sizeof(String) == 32, "String is a 24-byte text area and a find index");
 

@@ -1,0 +1,7 @@
+#include "Kiln/KilnPlayer.h"
+
+namespace Kiln {
+
+KilnPlayerI* Player::KilnCreatePlayer() { return new Player(); }
+
+} // namespace Kiln

@@ -1,0 +1,31 @@
+// The session player: a seat at the table with a name and a gender, as the message
+// formatter sees it. The framework's and the game's players derive from it.
+#ifndef KILN_PLAYER_H
+#define KILN_PLAYER_H
+
+#include "Kiln/KilnPlayerI.h"
+
+namespace Kiln {
+
+class Player : public KilnPlayerI {
+public:
+    Player() = default;
+    ~Player() override = default;
+
+    void SetGender(Gender value) override { gender = value; }
+    Gender GetGender() const override { return gender; }
+    String GetMsgName() const override { return name; }
+
+    void SetName(String value) { name = static_cast<String&&>(value); }
+
+    // A new player with default fields and no owning session; the caller owns it.
+    static KilnPlayerI* KilnCreatePlayer();
+
+private:
+    String name;
+    Gender gender = GENDER_MALE;
+};
+
+} // namespace Kiln
+
+#endif
