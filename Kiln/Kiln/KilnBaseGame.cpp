@@ -601,6 +601,9 @@ void BaseGame::SetConfig(Ptr<Config> c)
         configVersion = (*config)["version"].AsInt();
     if (config->HasKey("client_api_version"))
         clientApiVersion = (*config)["client_api_version"].AsInt();
+    if (config->IsMap())
+        if (Ptr<Config> languages = config->AsMapping()->GetValue("languages"))
+            appLanguages.Import(languages);
 }
 
 void BaseGame::LoadOptions(const char* name)

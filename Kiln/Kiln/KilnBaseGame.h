@@ -5,6 +5,7 @@
 #ifndef KILN_BASE_GAME_H
 #define KILN_BASE_GAME_H
 
+#include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimerManager.h"
@@ -103,6 +104,8 @@ public:
     Config* GetConfig() const { return config.Get(); }
     int GetConfigVersion() const { return configVersion; }
     int GetClientApiVersion() const { return clientApiVersion; }
+    // The languages the configuration's "languages" offers.
+    const AppLanguages& GetAppLanguages() const { return appLanguages; }
     // The player's options, saved by Release.
     void LoadOptions(const char* name);
     void SetOptions(Ptr<Options> options);
@@ -226,6 +229,7 @@ protected:
     Ptr<VirtualScreen> virtualScreen;
     Ptr<Camera2D> camera;
     Ptr<NetClient> netClient;
+    AppLanguages appLanguages;
     Ptr<Config> config;
     Ptr<Options> options;
     int configVersion = 0;

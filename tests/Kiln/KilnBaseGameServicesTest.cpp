@@ -59,6 +59,12 @@ TEST_F(GameServicesTest, TheConfigurationGivesItsVersionsAndAMissingOneIsEmpty)
     game->SetConfig(config);
     EXPECT_EQ(game->GetConfigVersion(), 7);
     EXPECT_EQ(game->GetClientApiVersion(), 3);
+    EXPECT_TRUE(game->GetAppLanguages().GetLanguages().empty());
+
+    game->SetConfig(Kiln::Config::LoadFromYamlString(
+        Kiln::String::Wrap("languages:\n  - {code: en, name: English}\n  - {code: de, name: Deutsch}\n")));
+    EXPECT_EQ(game->GetAppLanguages().GetLanguages().size(), 2u);
+    EXPECT_TRUE(game->GetAppLanguages().IsLanguageAvailable(Kiln::String("de")));
 }
 
 TEST_F(GameServicesTest, ReleaseSavesTheOptions)
