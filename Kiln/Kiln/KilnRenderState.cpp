@@ -1,8 +1,135 @@
 #include "Kiln/KilnRenderState.h"
 
+#include "IwGeomFMat.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln {
+
+namespace {
+
+uint8_t Mul(uint8_t x, uint8_t y)
+{
+    return uint8_t(unsigned(x) * unsigned(y) / 255);
+}
+
+// Float comparison on purpose: a NaN always differs. Four floats at a time where the
+// processor has SSE (an unordered not-equal compare is exactly !(a == b)).
+template <int N>
+bool FloatsDiffer(const float (&a)[N], const float (&b)[N])
+{
+    static_assert(N % 4 == 0, "whole groups of four");
+#if defined(__SSE2__)
+    __m128 differ = _mm_setzero_ps();
+    for (int i = 0; i < N; i += 4)
+        differ = _mm_or_ps(differ, _mm_cmpneq_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+    return _mm_movemask_ps(differ) != 0;
+#else
+    bool differ = false;
+    for (int i = 0; i < N; ++i)
+        differ |= !(a[i] == b[i]);
+    return differ;
+#endif
+}
+
+uint16_t BackEndTexture(TextureRef ref)
+{
+    const TextureData* entry = ref.resolvePtr();
+    return entry ? entry->handle.idx : kgfx::kInvalidHandle;
+}
+
+// Equal handles resolve alike; only different ones need the table.
+bool SameBackEndTexture(TextureRef a, TextureRef b)
+{
+    return a == b || BackEndTexture(a) == BackEndTexture(b);
+}
+
+}  // namespace
+
+uint64_t GetBgfxBlendMode(uint32_t blendMode)
+{
+    using namespace kgfx::State;
+    switch (blendMode) {
+    case Video::PremultipliedAlpha: return blendFunction(BlendOne, BlendInvSrcAlpha);
+    case Video::PremultipliedAdd: return blendFunction(BlendOne, BlendOne);
+    case Video::PremultipliedMultiply:
+    case Video::Multiply: return blendFunction(BlendDstColor, BlendInvSrcAlpha);
+    case Video::PremultipliedScreen:
+    case Video::Screen: return blendFunction(BlendOne, BlendInvSrcColor);
+    case Video::Alpha: return blendFunction(BlendSrcAlpha, BlendInvSrcAlpha);
+    case Video::Add: return blendFunction(BlendSrcAlpha, BlendOne);
+    default: return 0;
+    }
+}
+
+void RenderState::SetProjViewTransform(const float* matrix16)
+{
+    std::memcpy(projView, matrix16, sizeof projView);
+}
+
+void RenderState::SetModelTransform(const float* matrix12)
+{
+    std::memcpy(model, matrix12, sizeof model);
+}
+
+void RenderState::SetModelTransform(const CIwFMat& matrix)
+{
+    // The rotation's nine floats, then the translation: the same order as the array form.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            model[r * 3 + c] = matrix.m[r][c];
+    model[9] = matrix.t.x;
+    model[10] = matrix.t.y;
+    model[11] = matrix.t.z;
+}
+
+void RenderState::SetColor(CIwColour c, bool premultiply)
+{
+    if (premultiply) {
+        c.r = Mul(c.r, c.a);
+        c.g = Mul(c.g, c.a);
+        c.b = Mul(c.b, c.a);
+    }
+    colour = c;
+}
+
+CIwColour RenderState::GetColor(bool unpremultiply) const
+{
+    if (!unpremultiply)
+        return colour;
+    if (colour.a == 0)
+        return CIwColour{0, 0, 0, 0};
+    CIwColour c = colour;
+    c.r = uint8_t(unsigned(colour.r) * 255 / colour.a);
+    c.g = uint8_t(unsigned(colour.g) * 255 / colour.a);
+    c.b = uint8_t(unsigned(colour.b) * 255 / colour.a);
+    return c;
+}
+
+void RenderState::SetColorBlend(CIwColour c, bool premultiply)
+{
+    if (premultiply) {
+        c.r = Mul(c.r, c.a);
+        c.g = Mul(c.g, c.a);
+        c.b = Mul(c.b, c.a);
+    }
+    colour.r = Mul(colour.r, c.r);
+    colour.g = Mul(colour.g, c.g);
+    colour.b = Mul(colour.b, c.b);
+    colour.a = Mul(colour.a, c.a);
+}
+
+void RenderState::SetTexture(const Texture* base, const Texture* alpha)
+{
+    texture = base ? base->getRef() : TextureRef();
+    alphaTexture = alpha ? alpha->getRef() : TextureRef();
+}
 
 void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>& rect, bool intersectCurrent,
                                      bool* visible)
@@ -22,6 +149,66 @@ void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>&
         *visible = r.width > 0 && r.height > 0;
     clipRect = r;
     clipEnabled = !(r == bounds);
+}
+
+bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float rect[4], const float maskUVs[4],
+                               bool flag)
+{
+    // x and y of the column-major transform applied to (x, y, 0, 1).
+    auto apply = [t](float x, float y, float& ox, float& oy) {
+        ox = t[0] * x + t[4] * y + t[12];
+        oy = t[1] * x + t[5] * y + t[13];
+    };
+    float p0x, p0y, p1x, p1y, p3x, p3y;
+    apply(rect[0], rect[1], p0x, p0y);
+    apply(rect[2], rect[1], p1x, p1y);
+    apply(rect[0], rect[3], p3x, p3y);
+    const float e1x = p1x - p0x, e1y = p1y - p0y;
+    const float e2x = p3x - p0x, e2y = p3y - p0y;
+    const float det = e1x * e2y - e1y * e2x;
+    const float inv = 1.0f / det;
+    // A NaN corner is as flat as a zero determinant.
+    if (!std::isfinite(inv))
+        return false;
+
+    const float m[16] = {
+        (e2x * p0y - e2y * p0x) * inv, e2y * inv, -e2x * inv, 0,
+        (e1y * p0x - e1x * p0y) * inv, -e1y * inv, e1x * inv, 0,
+        maskUVs[0], maskUVs[2] - maskUVs[0], 0, 0,
+        maskUVs[1], 0, maskUVs[3] - maskUVs[1], 0,
+    };
+    std::memcpy(maskMatrix, m, sizeof maskMatrix);
+    maskTexture = mask ? mask->getRef() : TextureRef();
+    maskFlag = flag;
+    std::memcpy(clipMask, maskUVs, sizeof clipMask);
+    return true;
+}
+
+void RenderState::RemoveAlphaMask()
+{
+    maskTexture = TextureRef();
+    std::memset(clipMask, 0, sizeof clipMask);
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(maskMatrix, kIdentity, sizeof maskMatrix);
+    maskFlag = true;
+}
+
+bool RenderState::NeedsFlush(const RenderState& o) const
+{
+    // The cheap scalar fields first; the answer does not depend on the order of the tests.
+    if (vertexLayout != o.vertexLayout || bgfxState != o.bgfxState || sortKey != o.sortKey ||
+        maskFlag != o.maskFlag || sdfEnabled != o.sdfEnabled || clipEnabled != o.clipEnabled ||
+        blendMode != o.blendMode || shader != o.shader || !(alphaThreshold == o.alphaThreshold))
+        return true;
+    if (clipEnabled && !(clipRect == o.clipRect))
+        return true;
+    if (FloatsDiffer(projView, o.projView) | FloatsDiffer(clipMask, o.clipMask) |
+        FloatsDiffer(maskMatrix, o.maskMatrix))
+        return true;
+    if (sdfEnabled && (FloatsDiffer(sdfOutlineColor, o.sdfOutlineColor) | FloatsDiffer(sdfParams, o.sdfParams)))
+        return true;
+    return !SameBackEndTexture(texture, o.texture) || !SameBackEndTexture(alphaTexture, o.alphaTexture) ||
+           !SameBackEndTexture(maskTexture, o.maskTexture);
 }
 
 }  // namespace Kiln

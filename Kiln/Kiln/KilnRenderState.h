@@ -1,13 +1,72 @@
-// The render state: how the next primitives are drawn. So far only its clip rectangle.
+// The render state: how the next primitives are drawn. Callers set the renderer's current
+// state between draws and save and restore it by copying; the renderer keeps one copy per
+// open batch and asks NeedsFlush whether a draw can join that batch.
 #ifndef KILN_RENDER_STATE_H
 #define KILN_RENDER_STATE_H
 
 #include "Kiln/KilnRect.h"
+#include "Kiln/KilnTexture.h"
+
+#include "IwColour.h"
+
+#include <cstdint>
+
+class CIwFMat;
 
 namespace Kiln {
 
+class ShaderProgramBGFX;
+
+// Primitive types and blend modes; the class holds nothing else.
+class Video {
+public:
+    enum PrimitiveType { Triangles = 0, TriangleStrip = 1, Lines = 2, LineStrip = 3, Points = 4 };
+    enum BlendMode {
+        None = 0,
+        Opaque = 1,
+        PremultipliedAlpha = 2,
+        PremultipliedAdd = 3,
+        PremultipliedMultiply = 4,
+        PremultipliedScreen = 5,
+        Alpha = 6,
+        Add = 7,
+        Multiply = 8,
+        Screen = 9,
+    };
+};
+
+// The primitive type in (and out of) the state word's bits 48-50.
+constexpr uint64_t PTypeToBGFXMask(uint32_t type) { return uint64_t(type) << 48; }
+constexpr uint32_t PTypeFromBGFXMask(uint64_t state) { return uint32_t(state >> 48) & 7; }
+// The state-word blend bits of a blend mode; none for modes 0 and 1 and unknown values.
+uint64_t GetBgfxBlendMode(uint32_t blendMode);
+
 class RenderState {
 public:
+    static constexpr uint64_t kDefaultBgfxState = 0x010000000000000FULL;
+
+    // Column-major 4x4; model: three axis columns, then the translation column.
+    void SetProjViewTransform(const float* matrix16);
+    void SetModelTransform(const float* matrix12);
+    void SetModelTransform(const CIwFMat& matrix);
+    void SetOffset(float x, float y)
+    {
+        offsetX = x;
+        offsetY = y;
+    }
+    void SetOffsetX(float x) { offsetX = x; }
+    void SetOffsetY(float y) { offsetY = y; }
+
+    // With premultiply, r, g and b are multiplied by a first.
+    void SetColor(CIwColour c, bool premultiply);
+    // With unpremultiply, the straight-alpha colour (0, 0, 0, 0 for alpha 0).
+    CIwColour GetColor(bool unpremultiply) const;
+    // Multiplies the colour by c channel by channel.
+    void SetColorBlend(CIwColour c, bool premultiply);
+
+    // Null gives no texture.
+    void SetTexture(const Texture* base, const Texture* alpha = nullptr);
+
     // The clip becomes rect limited to bounds (or, with intersectCurrent and a clip already
     // active, to the current clip). A rect that misses gets width or height 0. Clipping is on
     // exactly when the result differs from bounds; visible, when given, tells whether
@@ -15,10 +74,48 @@ public:
     void SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>& rect, bool intersectCurrent,
                             bool* visible = nullptr);
 
+    // Masks by the mask texture over the rectangle (x0, y0, x1, y1) under `transform`
+    // (column-major 4x4), whose corners get the mask coordinates (uMin, vMin, uMax, vMax).
+    // False, changing nothing, when the transform flattens the rectangle.
+    bool SetAlphaMask(const Texture* mask, const float* transform16, const float rect[4], const float maskUVs[4],
+                      bool flag);
+    void RemoveAlphaMask();
+
+    // Whether a draw with this state cannot join a batch drawn with `other`: only what the
+    // GPU sees per draw call counts (not offset, colour or model transform).
+    bool NeedsFlush(const RenderState& other) const;
+
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    // Premultiplied.
+    CIwColour colour{255, 255, 255, 255};
+    // 0: VertexPCT, 1: VertexP2CT.
+    uint32_t vertexLayout = 0;
+    uint64_t bgfxState = kDefaultBgfxState;
+    // The top byte of the draw's depth: order within a view.
+    uint8_t sortKey = 0;
+    float projView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float model[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    TextureRef texture;       // stage 0
+    TextureRef alphaTexture;  // stage 2
+    TextureRef maskTexture;   // stage 1
+    // The mask's UV rectangle: uMin, vMin, uMax, vMax.
+    float clipMask[4] = {0, 0, 0, 0};
+    // Screen position to mask UV; element [row * 4 + column].
+    float maskMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool maskFlag = false;
     // Apply clipRect as scissor.
     bool clipEnabled = false;
     // In render-target pixels.
     RectT<int> clipRect;
+    uint32_t blendMode = Video::PremultipliedAlpha;
+    // Not owned; null selects the uber shader.
+    ShaderProgramBGFX* shader = nullptr;
+    // Above 0 enables the alpha test.
+    float alphaThreshold = 0.0f;
+    bool sdfEnabled = false;
+    float sdfOutlineColor[4] = {0, 0, 0, 0};
+    float sdfParams[4] = {0.5f, 0.5f, 0.0f, 0.5f};
 };
 
 }  // namespace Kiln

@@ -1,39 +1,189 @@
-// The renderer: draws the scene stack through the render back end.
+// The renderer: the engine's only drawing path. A batching 2D renderer over kgfx: callers
+// fill the current render state and hand it primitives; the renderer transforms, colours
+// and UV-maps the vertices on the CPU, collects them in one of two open batches and
+// submits a batch as one draw call whenever the state changes in a way the GPU sees.
+// Main thread only.
 #ifndef KILN_RENDERER_H
 #define KILN_RENDERER_H
 
 #include "Kiln/KilnRect.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnRenderState.h"
+#include "Kiln/KilnShaderManager.h"
+
+#include "IwColour.h"
+#include "IwGeomFVec2.h"
+#include "IwGeomFVec3.h"
+#include "kgfx/kgfx.h"
+
+#include <cstdint>
 
 namespace Kiln {
 
-class Framebuffer;
+enum RendererUVRotationType { NoRotation = 0, Rot90 = 1, Rot180 = 2, Rot270 = 3 };
 
-class Renderer : public RefCount {
+// Vertex layout 0.
+struct VertexPCT {
+    float x, y, z;
+    CIwColour colour;
+    float u, v;
+};
+// Vertex layout 1.
+struct VertexP2CT {
+    float x, y;
+    CIwColour colour;
+    float u, v;
+};
+static_assert(sizeof(VertexPCT) == 24 && sizeof(VertexP2CT) == 20, "the back end's layouts");
+
+// A render target: one colour texture and a frame buffer over it.
+class Framebuffer {
 public:
+    Framebuffer(uint16_t width, uint16_t height, uint64_t textureFlags, kgfx::TextureFormat format);
+    ~Framebuffer();
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+
+    // 0 until creation succeeded.
+    uint16_t width = 0;
+    uint16_t height = 0;
+    kgfx::TextureHandle texture;
+    kgfx::FrameBufferHandle frameBuffer;
+};
+
+class Renderer : public Video, public RefCount {
+public:
+    static constexpr uint32_t kDeferredVertexBytes = 24576;
+    static constexpr uint32_t kDeferredIndexCount = 1536;
+
     Renderer();
     ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-    // Prepares the vertex layouts and the back end's debug mode; once, before the game's init.
+    // Builds the vertex layouts; once, after the back end has started.
     void Initialize();
-    // Releases the renderer's graphics resources.
-    void Terminate();
-
-    // One frame of drawing: Cleanup, Begin (null = the screen), the scenes' draws, End.
+    // Resets the three render states.
     void Cleanup();
-    void Begin(Framebuffer* target);
-    void End();
-
+    void Terminate();
     bool IsInitialized() const { return initialized; }
-    // The whole current render target in pixels (the surface while drawing to the screen).
-    const RectT<int>& GetViewRect() const { return viewRect; }
 
-    // The state that callers set before drawing; End resets it.
+    // ---- Frame and views ----
+    // Starts the frame on view 0 (null: the back buffer), cleared to transparent black or
+    // to `clear`.
+    void Begin(Framebuffer* target);
+    void Begin(Framebuffer* target, CIwColour clear);
+    // A new view drawing into `target`; it clears only when `clear` is given.
+    uint16_t AddView(Framebuffer* target, const CIwColour* clear = nullptr);
+    // A view id for code that sets its view up itself.
+    uint16_t AllocView() { return nextView++; }
+    void SetExistingView(uint16_t view, Framebuffer* target);
+    void SetRenderTarget(Framebuffer* target);
+    void End();
+    void DrawBatch();
+    void SubmitPrimaryBatch();
+    void SubmitDeferredBatch();
+    // Room in the current view's submission order for draws that other code submits.
+    void InjectExternalDrawCalls(uint32_t n) { drawCallCounter += n; }
+
+    uint16_t GetView() const { return currentView; }
+    Framebuffer* GetRenderTarget() const { return renderTarget; }
+    bool IsRenderToTexture() const { return renderTarget != nullptr; }
+    // The whole current render target in pixels.
+    const RectT<int>& GetViewRect() const { return viewRect; }
+    int32_t GetSurfaceWidth() const;
+    int32_t GetSurfaceHeight() const;
+    int32_t GetScreenWidth() const;
+    int32_t GetScreenHeight() const;
+    kgfx::RendererType getRendererType() const;
+    static const CIwFVec2* GetRectUVs(int rotation);
+
+    // ---- Drawing, with currentState ----
+    // Without indices the vertices are drawn in order. Without uvs a textured draw uses
+    // rectUVs. With singleColour every vertex takes the first colour.
+    void DrawPrimitive(PrimitiveType type, int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs,
+                       const CIwColour* colours, bool singleColour, int32_t indexCount = 0,
+                       const uint16_t* indices = nullptr);
+    // Positions from three float arrays with strides in floats (0 repeats one value).
+    // Indices are required.
+    void DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64_t xStride, const float* ys,
+                               uint64_t yStride, const float* zs, uint64_t zStride, uint64_t count,
+                               const CIwFVec2* uvs, const CIwColour* colours, bool singleColour,
+                               const uint16_t* indices, uint64_t indexCount);
+    void DrawTriangles(int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs, const CIwColour* colours,
+                       bool singleColour, int32_t indexCount = 0, const uint16_t* indices = nullptr);
+    void DrawLines(int32_t count, const CIwFVec3* positions, const CIwColour* colours, bool singleColour,
+                   int32_t indexCount = 0, const uint16_t* indices = nullptr);
+    void DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIwColour* colours, bool singleColour,
+                       int32_t indexCount = 0, const uint16_t* indices = nullptr);
+    void DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour);
+    void DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour);
+
+    // Reserves room for a draw in one of the batches; false drops the draw.
+    bool PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
+                 uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
+    void SubmitBGFXBatch(const RenderState& state, uint32_t vertexCount, uint32_t indexCount,
+                         const kgfx::TransientVertexBuffer& tvb, const kgfx::TransientIndexBuffer& tib);
+
+    // ---- Statistics of the previous frame, and their maxima ----
+    uint32_t GetLastDrawCalls() const { return lastDrawCalls; }
+    uint32_t GetMaxDrawCalls() const { return maxDrawCalls; }
+    uint32_t GetLastVertices() const { return lastVertices; }
+    uint32_t GetMaxVertices() const { return maxVertices; }
+    uint32_t GetLastIndices() const { return lastIndices; }
+    uint32_t GetMaxIndices() const { return maxIndices; }
+    ShaderManager& GetShaderManager() { return shaderManager; }
+
+    static const kgfx::VertexLayout& GetVertexLayout(uint32_t layout) { return vertexLayouts[layout & 1]; }
+
+    // Corners top-left, top-right, bottom-right, bottom-left.
+    static CIwFVec2 rectUVs[4];
+    static CIwFVec2 rectUVsRot90[4];
+    static CIwFVec2 rectUVsRot180[4];
+    static CIwFVec2 rectUVsRot270[4];
+
+    // The state callers set before drawing; End resets it.
     RenderState currentState;
 
 private:
+    // Both batches, primary first; forgets which batch took the last draw.
+    void SubmitBoth();
+    void SetViewRectFor(Framebuffer* target);
+
+    static kgfx::VertexLayout vertexLayouts[2];
+
+    uint32_t lastDrawCalls = 0, maxDrawCalls = 0;
+    uint32_t lastVertices = 0, maxVertices = 0;
+    uint32_t lastIndices = 0, maxIndices = 0;
+
+    ShaderManager shaderManager;
+    RenderState primaryState;
+    RenderState deferredState;
+
+    alignas(16) uint8_t deferredVertices[kDeferredVertexBytes];
+    uint16_t deferredIndices[kDeferredIndexCount];
+    uint32_t deferredVertexCount = 0;
+    uint32_t deferredIndexCount = 0;
+
+    uint32_t primaryVertexCount = 0;
+    uint32_t primaryIndexCount = 0;
+    kgfx::TransientVertexBuffer primaryTvb;
+    kgfx::TransientIndexBuffer primaryTib;
+
+    uint32_t drawCallCounter = 0;
+    uint32_t frameVertexCounter = 0;
+    uint32_t frameIndexCounter = 0;
+    bool lastUsedDeferred = false;
+
+    uint16_t currentView = 0;
+    uint16_t nextView = 0;
     RectT<int> viewRect;
+    CIwColour clearColour{0, 0, 0, 0};
+
+    RectT<int> scissorRect;
+    uint16_t scissorHandle = 0xFFFF;
+
+    Framebuffer* renderTarget = nullptr;
     bool initialized = false;
 };
 

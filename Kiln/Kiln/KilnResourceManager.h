@@ -1,31 +1,130 @@
-// The resource manager: named, reference-counted resources loaded on demand.
+// The resource manager: named, reference-counted resources loaded on demand, registered
+// by the hash of their name and released a whole group at a time.
 #ifndef KILN_RESOURCE_MANAGER_H
 #define KILN_RESOURCE_MANAGER_H
 
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnResource.h"
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 namespace Kiln {
 
-typedef int ResourceGroup;
-const ResourceGroup RG_DEFAULT = 0;
+// A group id, 0 to 63. Groups are made once, as static constants, from their names; the
+// first three are predefined.
+class ResourceGroup {
+public:
+    static constexpr int kMaxGroups = 64;
+
+    explicit ResourceGroup(const char* name);
+    constexpr ResourceGroup(const ResourceGroup&) = default;
+    constexpr ResourceGroup& operator=(const ResourceGroup&) = default;
+
+    constexpr uint8_t GetId() const { return id; }
+    // The name recorded for the group, or null (past the 61st group).
+    const char* GetName() const { return resourceGroupNames[id]; }
+    constexpr bool operator==(const ResourceGroup&) const = default;
+
+    // The predefined groups.
+    static constexpr ResourceGroup FromId(uint8_t id) { return ResourceGroup(id, 0); }
+
+    static inline uint8_t nextResourceGroupId = 3;
+    static inline const char* resourceGroupNames[kMaxGroups] = {"default", "permanent", "fonts"};
+
+private:
+    constexpr ResourceGroup(uint8_t groupId, int) : id(groupId) {}
+    uint8_t id;
+};
+
+inline constexpr ResourceGroup RG_DEFAULT = ResourceGroup::FromId(0);
+inline constexpr ResourceGroup RG_PERMANENT = ResourceGroup::FromId(1);
+inline constexpr ResourceGroup RG_FONTS = ResourceGroup::FromId(2);
 
 class ResourceManager {
 public:
-    ResourceManager() = default;
-    ~ResourceManager() = default;
+    // SetUsingSDResources: 0 picks the half-resolution set, 1 and 2 the normal one, 3 the
+    // normal one with the other set as fallback.
+    enum UsingSD { SD_ON = 0, SD_OFF = 1, SD_OFF_DEFAULT = 2, SD_OFF_WITH_FALLBACK = 3 };
 
-    // Releases every resource of the group.
-    void RemoveGroup(ResourceGroup group);
+    ResourceManager();
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // The key of a name: case-insensitive for ASCII letters.
+    static uint32_t Hash(const char* name) { return String::calculateHash(name, 5381); }
+
+    // ---- Groups ----
     // The group that new resources join.
     void SetCurrentGroup(ResourceGroup group) { currentGroup = group; }
     ResourceGroup GetCurrentGroup() const { return currentGroup; }
+    // Drops the registry's reference on every resource added while the group was current.
+    void RemoveGroup(ResourceGroup group);
+    void RemoveAll();
+    // The hashes of the group, in the order they were added.
+    const std::vector<uint32_t>& GetGroupKeys(ResourceGroup group) const { return groupKeys[group.GetId()]; }
 
-    // This system never picks the low-resolution asset set by default.
-    static bool ShouldUseSDByDefault() { return false; }
-    void SetUseSD(bool useSD) { this->useSD = useSD; }
+    // ---- Registry ----
+    // Registers the resource unless the hash is taken already (then nothing changes).
+    void Add(Resource* resource, uint32_t hash, ResourceGroup group);
+    void Add(Resource* resource, uint32_t hash) { Add(resource, hash, currentGroup); }
+    void Add(Resource* resource);
+    // The registered resource, or null; never creates.
+    Resource* Get(uint32_t hash, const char* name = nullptr) const;
+    size_t GetResourceCount() const { return registry.size(); }
+    String ToString() const { return String(); }
+
+    // The rule of every typed create operation: make the resource and add it under the
+    // hash of its name. When the name is taken the registry keeps its own and the new one
+    // is kept by the manager with the current group, so what is returned stays valid as
+    // long as a registered resource of that group would.
+    template <class T>
+    T* CreateResource(T* made)
+    {
+        if (made)
+            AddOrKeep(made);
+        return made;
+    }
+    // The rule of every typed get operation: the registered resource of that name, or a
+    // new one made by `make(name)` and added as CreateResource does.
+    template <class T, class Make>
+    T* GetResource(const char* name, Make&& make)
+    {
+        if (Resource* found = Get(Hash(name), name))
+            return static_cast<T*>(found);
+        return CreateResource<T>(make(name));
+    }
+
+    // ---- Half-resolution resources ----
+    // The prefix file names get: "sd/" with SD on, else "".
+    const char* GetPrefix() const { return useSD ? "sd/" : ""; }
+    // The preferred prefix and the path; with the fallback on and no such file, the other
+    // prefix when that file exists.
+    String GetPrefix(const char* path) const;
+    void SetUsingSDResources(int usingSD);
+    void SetUseSD(bool on) { useSD = on; }
     bool GetUseSD() const { return useSD; }
+    bool GetUseFallback() const { return useFallback; }
+    // This system never picks the half-resolution set by default.
+    static bool ShouldUseSDByDefault() { return false; }
+
+    // Held for the framework's event session and bitmap-font labels; the manager never reads it.
+    bool thirdFlag = false;
 
 private:
+    // False when the hash was taken and the resource went to the current group's extras.
+    bool AddOrKeep(Resource* resource);
+
     ResourceGroup currentGroup = RG_DEFAULT;
+    std::unordered_map<uint32_t, Ptr<Resource>> registry;
+    std::vector<uint32_t> groupKeys[ResourceGroup::kMaxGroups];
+    // Resources made under a name that was taken already; released with their group.
+    std::vector<Ptr<Resource>> groupExtras[ResourceGroup::kMaxGroups];
     bool useSD = false;
+    bool useFallback = false;
 };
 
 }  // namespace Kiln

@@ -6,21 +6,13 @@
 
 #include "Kiln/KilnString.h"
 
+#include "IwColour.h"
 #include "IwGeomFMat.h"
 #include "s3eTypes.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-// The platform's colour record: red, green, blue, alpha; read as a little-endian 32-bit
-// value red is the lowest byte.
-struct CIwColour {
-    uint8 r = 0;
-    uint8 g = 0;
-    uint8 b = 0;
-    uint8 a = 0;
-};
 
 namespace Kiln {
 

@@ -9,6 +9,8 @@ void s3eFirebaseInit(void);
 void s3eInAppReviewInit(void);
 /* A context line for crash reports. */
 void s3eFirebaseLogCrashContextMessage(const char* message);
+/* Records a non-fatal error under a channel with the crash-report service. */
+void s3eFirebaseLogNonFatalError(const char* channel, const char* message);
 S3E_END_C_DECL
 
 #endif

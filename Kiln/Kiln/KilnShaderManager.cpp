@@ -1,0 +1,99 @@
+#include "Kiln/KilnShaderManager.h"
+
+#include "Kiln/KilnRenderState.h"
+#include "Kiln/KilnShaderProgramBGFX.h"
+#include "Kiln/KilnTexture.h"
+#include "Kiln/KilnUberShader.h"
+
+#include <cstdio>
+
+namespace Kiln {
+
+ShaderManager::~ShaderManager()
+{
+    ReleaseShaders();
+}
+
+ShaderProgramBGFX* ShaderManager::CreateShader(const char* key, const char* vertexName, const char* fragmentName)
+{
+    ShaderProgramBGFX* program = new ShaderProgramBGFX(vertexName, fragmentName);
+    if (!program->IsValid()) {
+        delete program;
+        return nullptr;
+    }
+    AddShader(key, program);
+    return program;
+}
+
+ShaderProgramBGFX* ShaderManager::GetShader(const char* key) const
+{
+    auto it = programs.find(key);
+    return it == programs.end() ? nullptr : it->second;
+}
+
+void ShaderManager::AddShader(const char* key, ShaderProgramBGFX* program)
+{
+    ShaderProgramBGFX*& slot = programs[key];
+    if (slot != program)
+        delete slot;
+    slot = program;
+}
+
+UberShader* ShaderManager::CreateUberShader(uint32_t flags)
+{
+    char vs[32], fs[32];
+    std::snprintf(vs, sizeof vs, "vs_uber_%u", flags);
+    std::snprintf(fs, sizeof fs, "fs_uber_%u", flags);
+    UberShader* shader = new UberShader();
+    if (!shader->Init(vs, fs)) {
+        delete shader;
+        return nullptr;
+    }
+    shader->InitUniformHandles();
+    UberShader*& slot = uberShaders[flags];
+    delete slot;
+    slot = shader;
+    return shader;
+}
+
+UberShader* ShaderManager::GetUberShader(uint32_t flags) const
+{
+    auto it = uberShaders.find(flags);
+    return it == uberShaders.end() ? nullptr : it->second;
+}
+
+uint32_t ShaderManager::CreateUberShaderFlagsFromState(const RenderState& state)
+{
+    uint32_t flags = 0;
+    if (const TextureData* base = state.texture.resolvePtr()) {
+        if (!(base->flags & TEXTURE_FROM_FILE))
+            flags |= UBER_STRAIGHT_ALPHA_TEXTURE;
+    } else {
+        flags |= UBER_NO_TEXTURE;
+    }
+    if (state.alphaTexture.isValid() || (state.sdfEnabled && state.sdfParams[2] > 0))
+        flags |= UBER_ALPHA_TEXTURE;
+    if (state.maskTexture.isValid()) {
+        flags |= UBER_ALPHA_MASK;
+        if (state.maskFlag)
+            flags |= UBER_MASK_CLIP;
+    }
+    if (state.alphaThreshold > 0)
+        flags |= UBER_ALPHA_TEST;
+    if (state.sdfEnabled)
+        flags |= UBER_SDF;
+    return flags;
+}
+
+void ShaderManager::ReleaseShaders()
+{
+    for (auto& entry : programs)
+        delete entry.second;
+    programs.clear();
+    for (auto& entry : uberShaders)
+        delete entry.second;
+    uberShaders.clear();
+}
+
+}  // namespace Kiln
+

@@ -1,0 +1,363 @@
+#include "Kiln/KilnTexture.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnImageData.h"
+#include "Kiln/KilnImageLoader.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+
+#include "s3eServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Kiln {
+
+TextureData* textureData = nullptr;
+uint16_t textureDataCount = 0;
+uint16_t textureDataCapacity = 0;
+uint16_t* textureDataFreeList = nullptr;
+uint16_t textureDataFreeListCount = 0;
+uint16_t textureDataFreeListCapacity = 0;
+TextureData invalidFallbackTextureData;
+bool invalidFallbackTextureDataInitialized = false;
+
+namespace {
+
+constexpr uint32_t kGrowth = 1000;
+constexpr uint32_t kCapacityLimit = 64535;
+const char* const kChannel = "Kiln::Texture";
+
+void LogNonFatal(const char* text)
+{
+    s3eFirebaseLogNonFatalError(kChannel, text);
+}
+
+// A freshly initialised entry with the given generation.
+void ResetEntry(TextureData& entry, uint16_t generation)
+{
+    entry = TextureData();
+    entry.generation = generation;
+}
+
+// Hands out an entry index; false when the table cannot grow.
+bool TakeEntry(uint16_t& index)
+{
+    if (textureDataFreeListCount > 0) {
+        index = textureDataFreeList[--textureDataFreeListCount];
+        return true;
+    }
+    if (textureDataCount >= textureDataCapacity) {
+        if (textureDataCapacity >= kCapacityLimit) {
+            LogNonFatal("Too many textures");
+            return false;
+        }
+        const uint32_t capacity = textureDataCapacity + kGrowth;
+        void* grown = std::realloc(static_cast<void*>(textureData), capacity * sizeof(TextureData));
+        if (!grown) {
+            LogNonFatal("Failed to allocate space for TextureData");
+            return false;
+        }
+        textureData = static_cast<TextureData*>(grown);
+        for (uint32_t i = textureDataCapacity; i < capacity; ++i)
+            new (&textureData[i]) TextureData();
+        textureDataCapacity = uint16_t(capacity);
+    }
+    index = textureDataCount++;
+    return true;
+}
+
+void PushFree(uint16_t index)
+{
+    if (textureDataFreeListCount >= textureDataFreeListCapacity) {
+        if (textureDataFreeListCapacity >= kCapacityLimit) {
+            LogNonFatal("Too many free list slots");
+            return;
+        }
+        const uint32_t capacity = textureDataFreeListCapacity + kGrowth;
+        void* grown = std::realloc(textureDataFreeList, capacity * sizeof(uint16_t));
+        if (!grown) {
+            LogNonFatal("Failed to allocate space for free list");
+            return;
+        }
+        textureDataFreeList = static_cast<uint16_t*>(grown);
+        textureDataFreeListCapacity = uint16_t(capacity);
+    }
+    textureDataFreeList[textureDataFreeListCount++] = index;
+}
+
+uint64_t WithClamp(uint64_t flags)
+{
+    if ((flags & kgfx::Sampler::UMask) == 0)
+        flags |= kgfx::Sampler::UClamp;
+    if ((flags & kgfx::Sampler::VMask) == 0)
+        flags |= kgfx::Sampler::VClamp;
+    return flags;
+}
+
+bool SizeFits(int32_t width, int32_t height)
+{
+    return width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+}
+
+}  // namespace
+
+// ---- TextureRef ----
+
+bool TextureRef::isValid() const
+{
+    const uint16_t i = index();
+    return i < textureDataCount && textureData[i].generation == generation();
+}
+
+TextureData* TextureRef::resolvePtr() const
+{
+    return isValid() ? &textureData[index()] : nullptr;
+}
+
+TextureData& TextureRef::resolve() const
+{
+    if (TextureData* entry = resolvePtr())
+        return *entry;
+    // Refilled each time: a caller may have written into it.
+    if (!invalidFallbackTextureDataInitialized)
+        ResetEntry(invalidFallbackTextureData, 0);
+    return invalidFallbackTextureData;
+}
+
+// ---- Texture ----
+
+Ptr<Texture> Texture::GetInvalidFallbackTexture()
+{
+    return Ptr<Texture>(new Texture());
+}
+
+Texture::~Texture()
+{
+    if (BaseApp::shuttingDown)
+        return;
+    TextureData* entry = ref.resolvePtr();
+    if (!entry)
+        return;
+    if ((entry->flags & TEXTURE_OWNS_HANDLE) && kgfx::isValid(entry->handle))
+        kgfx::destroy(entry->handle);
+    ResetEntry(*entry, uint16_t(entry->generation + 1));
+    PushFree(ref.index());
+}
+
+int32_t Texture::getVirtualWidth() const
+{
+    const int32_t w = resolve().info.width;
+    const ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    return rm && rm->GetUseSD() ? w << 1 : w;
+}
+
+int32_t Texture::getVirtualHeight() const
+{
+    const int32_t h = resolve().info.height;
+    const ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    return rm && rm->GetUseSD() ? h << 1 : h;
+}
+
+Ptr<Texture> Texture::Make(kgfx::TextureHandle handle, const kgfx::TextureInfo& info, uint8_t flags)
+{
+    uint16_t index = 0;
+    if (!TakeEntry(index)) {
+        // Nothing else would ever destroy it.
+        kgfx::destroy(handle);
+        return Texture::GetInvalidFallbackTexture();
+    }
+    TextureData& entry = textureData[index];
+    entry.flags = flags;
+    entry.handle = handle;
+    entry.info = info;
+    return Ptr<Texture>(new Texture(TextureRef::Make(index, entry.generation)));
+}
+
+Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply)
+{
+    ImageLoader loader;
+    if (!path || !loader.Init(path, -1, false) || loader.GetKind() == ImageLoader::KIND_NONE)
+        return GetInvalidFallbackTexture();
+    const int32_t width = loader.GetWidth();
+    const int32_t height = loader.GetHeight();
+    if (!SizeFits(width, height))
+        return GetInvalidFallbackTexture();
+    const int32_t bytesPerPixel = loader.GetRowBytes() / width;
+    kgfx::TextureFormat format;
+    if (bytesPerPixel == 4) {
+        format = kgfx::TextureFormat::RGBA8;
+        premultiply = premultiply && loader.GetKind() != ImageLoader::KIND_JPEG;
+    } else if (bytesPerPixel == 3) {
+        format = kgfx::TextureFormat::RGB8;
+        premultiply = false;
+    } else {
+        return GetInvalidFallbackTexture();
+    }
+    if (!loader.Load())
+        return GetInvalidFallbackTexture();
+    const kgfx::Memory* mem = loader.TakeMemory();
+    if (!mem)
+        return GetInvalidFallbackTexture();
+    if (premultiply) {
+        for (uint8_t *p = mem->data, *end = mem->data + (mem->size & ~3u); p < end; p += 4) {
+            const unsigned a = p[3];
+            if (a < 255) {
+                p[0] = uint8_t(p[0] * a / 255);
+                p[1] = uint8_t(p[1] * a / 255);
+                p[2] = uint8_t(p[2] * a / 255);
+            }
+        }
+    }
+    kgfx::TextureInfo info;
+    kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, format);
+    const kgfx::TextureHandle handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format,
+                                                             kgfx::Sampler::UClamp | kgfx::Sampler::VClamp, mem);
+    if (!kgfx::isValid(handle))
+        return GetInvalidFallbackTexture();
+    kgfx::setName(handle, path);
+    return Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE);
+}
+
+Ptr<Texture> Texture::CreateImmutableTextureFromData(const ImageData& image)
+{
+    const kgfx::TextureFormat format = SurfaceFormat2BGFX(image.format);
+    if (!SizeFits(image.width, image.height) || !image.data)
+        return GetInvalidFallbackTexture();
+    kgfx::TextureInfo info;
+    kgfx::calcTextureSize(info, uint16_t(image.width), uint16_t(image.height), 1, false, false, 1, format);
+    const uint32_t bytes = uint32_t(image.width) * uint32_t(image.height) * info.bitsPerPixel / 8;
+    if (bytes == 0)
+        return GetInvalidFallbackTexture();
+    const kgfx::TextureHandle handle =
+        kgfx::createTexture2D(uint16_t(image.width), uint16_t(image.height), false, 1, format,
+                              kgfx::Sampler::UClamp | kgfx::Sampler::VClamp, kgfx::copy(image.data, bytes));
+    if (!kgfx::isValid(handle))
+        return GetInvalidFallbackTexture();
+    kgfx::setName(handle, "Kiln::Texture from data");
+    return Make(handle, info, TEXTURE_OWNS_HANDLE);
+}
+
+Ptr<Texture> Texture::CreateEmptyMutableTexture(int32_t width, int32_t height, uint64_t flags, TextureFormat format)
+{
+    if (!SizeFits(width, height))
+        return GetInvalidFallbackTexture();
+    const kgfx::TextureFormat kformat = SurfaceFormat2BGFX(format);
+    kgfx::TextureInfo info;
+    kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, kformat);
+    const kgfx::TextureHandle handle =
+        kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, kformat, WithClamp(flags));
+    if (!kgfx::isValid(handle))
+        return GetInvalidFallbackTexture();
+    kgfx::setName(handle, "Kiln::Texture mutable");
+    return Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_MUTABLE);
+}
+
+Ptr<Texture> Texture::CreateTextureRegion(const Ptr<Texture>& parent, int32_t x, int32_t y, int32_t width,
+                                          int32_t height, bool rotated, const char*)
+{
+    TextureData* parentEntry = parent ? parent->resolvePtr() : nullptr;
+    if (!parentEntry || !(parentEntry->flags & TEXTURE_OWNS_HANDLE))
+        return GetInvalidFallbackTexture();
+    const TextureRef parentRef = parent->getRef();
+    uint16_t index = 0;
+    if (!TakeEntry(index))
+        return GetInvalidFallbackTexture();
+    // The table may have moved.
+    parentEntry = parentRef.resolvePtr();
+    TextureData& entry = textureData[index];
+    entry.flags = uint8_t((rotated ? TEXTURE_REGION | TEXTURE_ROTATED : TEXTURE_REGION) |
+                          (parentEntry->flags & TEXTURE_FROM_FILE));
+    entry.parent = parentRef;
+    entry.handle = parentEntry->handle;
+    entry.info = parentEntry->info;
+    entry.info.storageSize = 0;
+    entry.info.width = uint16_t(rotated ? height : width);
+    entry.info.height = uint16_t(rotated ? width : height);
+
+    const float du = 1.0f / float(parentEntry->info.width);
+    const float dv = 1.0f / float(parentEntry->info.height);
+    const float left = float(x) * du + du / 10;
+    const float right = float(x + width) * du - du / 10;
+    const float top = float(y) * dv + dv / 10;
+    const float bottom = float(y + height) * dv - dv / 10;
+    if (!rotated) {
+        entry.uvs[0] = CIwFVec2(left, top);
+        entry.uvs[1] = CIwFVec2(right, top);
+        entry.uvs[2] = CIwFVec2(right, bottom);
+        entry.uvs[3] = CIwFVec2(left, bottom);
+    } else {
+        entry.uvs[0] = CIwFVec2(left, bottom);
+        entry.uvs[1] = CIwFVec2(left, top);
+        entry.uvs[2] = CIwFVec2(right, top);
+        entry.uvs[3] = CIwFVec2(right, bottom);
+    }
+    return Ptr<Texture>(new Texture(TextureRef::Make(index, entry.generation)));
+}
+
+void ComputeInnerUVs(CIwFVec2 uvs[4], int32_t tw, int32_t th, int32_t x, int32_t y, int32_t left, int32_t top,
+                     int32_t right, int32_t bottom, bool rotated)
+{
+    const float du = 1.0f / float(tw);
+    const float dv = 1.0f / float(th);
+    const float eu = du / 10;
+    const float ev = dv / 10;
+    if (!rotated) {
+        uvs[0] = CIwFVec2(float(x + left) * du + eu, float(y + top) * dv + ev);
+        uvs[1] = CIwFVec2(float(x + right) * du - eu, float(y + top) * dv + ev);
+        uvs[2] = CIwFVec2(float(x + right) * du - eu, float(y + bottom) * dv - ev);
+        uvs[3] = CIwFVec2(float(x + left) * du + eu, float(y + bottom) * dv - ev);
+    } else {
+        uvs[0] = CIwFVec2(float(x + top) * du + eu, float(y - left) * dv - ev);
+        uvs[1] = CIwFVec2(float(x + top) * du + eu, float(y - right) * dv + ev);
+        uvs[2] = CIwFVec2(float(x + bottom) * du - eu, float(y - right) * dv + ev);
+        uvs[3] = CIwFVec2(float(x + bottom) * du - eu, float(y - left) * dv - ev);
+    }
+}
+
+// ---- TextureData ----
+
+void TextureData::UpdateRegion(int32_t x, int32_t y, const ImageData& image)
+{
+    if (!(flags & TEXTURE_MUTABLE) || !image.data || image.width <= 0 || image.height <= 0 || x < 0 || y < 0)
+        return;
+    const uint32_t bytes = uint32_t(image.width) * uint32_t(image.height) * info.bitsPerPixel / 8;
+    kgfx::updateTexture2D(handle, 0, 0, uint16_t(x), uint16_t(y), uint16_t(image.width), uint16_t(image.height),
+                          kgfx::copy(image.data, bytes));
+}
+
+void TextureData::UpdateRegionPadded(int32_t x, int32_t y, int32_t width, int32_t height, int32_t padX,
+                                     int32_t padY, const ImageData& image)
+{
+    if (!(flags & TEXTURE_MUTABLE) || width <= 0 || height <= 0 || x < 0 || y < 0)
+        return;
+    const uint32_t bytes = uint32_t(width) * uint32_t(height) * info.bitsPerPixel / 8;
+    const kgfx::Memory* mem = kgfx::alloc(bytes);
+    if (!mem)
+        return;
+    std::memset(mem->data, 0, bytes);
+    const uint32_t rowBytes = uint32_t(width) * uint32_t(image.bytesPerPixel);
+    const uint32_t pixelBytes = uint32_t(image.bytesPerPixel);
+    uint8_t* out = mem->data;
+    uint8_t* const end = mem->data + bytes;
+    int32_t row = 0;  // rows written
+    if (padY > 0) {
+        out += std::min<uint64_t>(uint64_t(padY) * rowBytes, uint64_t(end - out));
+        row = padY;
+    }
+    // The image rows, each cut to the block: callers keep them inside, but a bad caller
+    // must not write past the block.
+    for (int32_t src = padY < 0 ? -padY : 0; src < image.height && row < height && image.data; ++src, ++row) {
+        if (out + rowBytes > end)
+            break;
+        const int32_t lead = std::max(padX, 0);
+        const uint32_t leadBytes = std::min<uint32_t>(uint32_t(lead) * pixelBytes, rowBytes);
+        const uint32_t copyBytes = std::min<uint32_t>(uint32_t(image.width) * pixelBytes, rowBytes - leadBytes);
+        std::memcpy(out + leadBytes, image.data + intptr_t(src) * image.pitch, copyBytes);
+        out += rowBytes;
+    }
+    kgfx::updateTexture2D(handle, 0, 0, uint16_t(x), uint16_t(y), uint16_t(width), uint16_t(height), mem);
+}
+
+}  // namespace Kiln

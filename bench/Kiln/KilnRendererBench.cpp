@@ -1,0 +1,192 @@
+// A frame of 10,000 textured sprites from 8 textures through the renderer, beside the same
+// sprites written straight into kgfx transient buffers and submitted as 8 draws, on the
+// recording back end.
+// Counters: draw calls per frame and heap allocations per frame after the first (counted
+// from Begin to End, so the recording back end's own copy of the frame is left out; the
+// target is 0).
+#include "Kiln/KilnRender2d.h"
+
+#include "kgfx/kgfx.h"
+
+#include <benchmark/benchmark.h>
+
+// The replacements below pair malloc with free themselves; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+// Counting allocation for the whole bench program; the count is relaxed and cheap.
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    std::abort();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kSprites = 10000;
+constexpr int kTextures = 8;
+constexpr int kSpritesPerTexture = kSprites / kTextures;
+
+struct Scene {
+    Scene()
+    {
+        kgfx::Init init;
+        init.type = kgfx::RendererType::Noop;
+        init.resolution.width = 1024;
+        init.resolution.height = 768;
+        ok = kgfx::init(init);
+        renderer = new Kiln::Renderer;
+        renderer->Initialize();
+        for (int t = 0; t < kTextures; ++t)
+            textures.push_back(Kiln::Texture::CreateEmptyMutableTexture(256, 256, 0, Kiln::TextureFormat::R8G8B8A8));
+        for (int i = 0; i < kSprites; ++i) {
+            const float x = float(i % 100) * 10, y = float(i / 100) * 7;
+            sprites.push_back({x, y, 32, 32});
+        }
+    }
+    ~Scene()
+    {
+        textures.clear();
+        renderer = nullptr;
+        kgfx::shutdown();
+    }
+
+    struct Sprite {
+        float x, y, w, h;
+    };
+    bool ok = false;
+    Ptr<Kiln::Renderer> renderer;
+    std::vector<Ptr<Kiln::Texture>> textures;
+    std::vector<Sprite> sprites;
+};
+
+void BM_RendererSprites(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("kgfx did not start");
+        return;
+    }
+    Kiln::Renderer& r = *scene.renderer;
+    // The bench has no bundle with shader files; a program of its own (which has no shaders
+    // either) keeps the renderer from looking for the uber shader's files at every batch.
+    Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
+    uint64_t allocations = 0, frames = 0;
+    uint32_t draws = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        r.Begin(nullptr);
+        r.currentState.shader = &program;
+        for (int i = 0; i < kSprites; ++i) {
+            const Scene::Sprite& s = scene.sprites[i];
+            r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
+            const CIwFVec3 p[4] = {{s.x, s.y, 0}, {s.x + s.w, s.y, 0}, {s.x + s.w, s.y + s.h, 0}, {s.x, s.y + s.h, 0}};
+            r.DrawQuad(p, nullptr, nullptr, false);
+        }
+        r.End();
+        const uint64_t after = g_allocations.load(std::memory_order_relaxed);
+        if (frames++ > 0)
+            allocations += after - before;
+        draws = r.GetLastDrawCalls();
+        state.PauseTiming();
+        kgfx::frame();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = draws;
+    state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+BENCHMARK(BM_RendererSprites)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectKgfxBatches(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("kgfx did not start");
+        return;
+    }
+    // What any frame must do without the renderer: write every sprite's four vertices
+    // (position, colour, UVs in the renderer's layout) and six indices into transient
+    // buffers, one batch per texture, and submit the eight draws.
+    const kgfx::VertexLayout& layout = Kiln::Renderer::GetVertexLayout(0);
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Kiln::RenderState defaults;
+    const uint64_t stateWord = defaults.bgfxState | Kiln::GetBgfxBlendMode(defaults.blendMode);
+    uint64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        kgfx::setViewMode(0, kgfx::ViewMode::DepthAscending);
+        kgfx::touch(0);
+        for (int t = 0; t < kTextures; ++t) {
+            kgfx::TransientVertexBuffer tvb;
+            kgfx::TransientIndexBuffer tib;
+            if (!kgfx::allocTransientVertexBuffer(&tvb, uint32_t(kSpritesPerTexture * 4), layout) ||
+                !kgfx::allocTransientIndexBuffer(&tib, uint32_t(kSpritesPerTexture * 6)))
+                break;
+            Kiln::VertexPCT* v = reinterpret_cast<Kiln::VertexPCT*>(tvb.data);
+            uint16_t* ix = reinterpret_cast<uint16_t*>(tib.data);
+            for (int i = 0; i < kSpritesPerTexture; ++i) {
+                const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
+                const float xs[4] = {s.x, s.x + s.w, s.x + s.w, s.x}, ys[4] = {s.y, s.y, s.y + s.h, s.y + s.h};
+                for (int c = 0; c < 4; ++c)
+                    v[c] = Kiln::VertexPCT{xs[c], ys[c], 0, CIwColour{255, 255, 255, 255}, uv[c][0], uv[c][1]};
+                const uint16_t base = uint16_t(i * 4);
+                const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+                for (int k = 0; k < 6; ++k)
+                    ix[k] = uint16_t(base + quad[k]);
+                v += 4;
+                ix += 6;
+            }
+            benchmark::DoNotOptimize(tvb.data);
+            kgfx::setTransform(defaults.projView);
+            kgfx::setVertexBuffer(0, &tvb);
+            kgfx::setIndexBuffer(&tib);
+            kgfx::setState(stateWord);
+            kgfx::submit(0, kgfx::ProgramHandle(), uint32_t(t));
+        }
+        const uint64_t after = g_allocations.load(std::memory_order_relaxed);
+        if (frames++ > 0)
+            allocations += after - before;
+        state.PauseTiming();
+        kgfx::frame();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = kTextures;
+    state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+}
+BENCHMARK(BM_DirectKgfxBatches)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

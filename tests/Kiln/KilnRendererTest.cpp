@@ -1,0 +1,406 @@
+// The renderer over kgfx's recording back end: what ends up in which draw call.
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnRender2d.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
+#include "s3eSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Kiln::Renderer;
+using Kiln::RenderState;
+using Kiln::Texture;
+using kgfx::test::RecordedDraw;
+using kgfx::test::RecordedView;
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(kgfx::Limits{}); }
+    void TearDown() override
+    {
+        renderer = nullptr;
+        page = pageB = regionA = regionB = nullptr;
+        kgfx::shutdown();
+        g_s3eSurfaceGlobals.width = savedWidth;
+        g_s3eSurfaceGlobals.height = savedHeight;
+    }
+
+    void start(const kgfx::Limits& limits)
+    {
+        // An application run earlier in this process leaves the flag set; textures are
+        // not freed while it is.
+        Kiln::BaseApp::shuttingDown = false;
+        kgfx::Init init;
+        init.type = kgfx::RendererType::Noop;
+        init.resolution.width = 320;
+        init.resolution.height = 200;
+        init.limits = limits;
+        ASSERT_TRUE(kgfx::init(init));
+        savedWidth = g_s3eSurfaceGlobals.width;
+        savedHeight = g_s3eSurfaceGlobals.height;
+        g_s3eSurfaceGlobals.width = 320;
+        g_s3eSurfaceGlobals.height = 200;
+        renderer = new Renderer;
+        renderer->Initialize();
+        page = Texture::CreateEmptyMutableTexture(256, 256, 0, Kiln::TextureFormat::R8G8B8A8);
+        pageB = Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);
+        ASSERT_TRUE(page->isValid());
+        regionA = Texture::CreateTextureRegion(page, 0, 0, 128, 64, false, "a");
+        regionB = Texture::CreateTextureRegion(page, 128, 0, 64, 64, false, "b");
+    }
+
+    // A unit quad at (x, y).
+    void quad(float x = 0, float y = 0, const CIwColour* colours = nullptr)
+    {
+        const CIwFVec3 p[4] = {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}};
+        renderer->DrawQuad(p, nullptr, colours, false);
+    }
+
+    // Ends the frame and returns view 0 as it ran.
+    RecordedView endFrame()
+    {
+        renderer->End();
+        kgfx::frame();
+        const auto& frames = kgfx::test::frames();
+        if (frames.empty() || frames.back().views.empty())
+            return RecordedView{};
+        return frames.back().views.front();
+    }
+
+    static std::vector<uint32_t> sortKeys(const RecordedView& v)
+    {
+        std::vector<uint32_t> keys;
+        for (const RecordedDraw& d : v.draws)
+            keys.push_back(d.depth >> 24);
+        return keys;
+    }
+    static std::vector<size_t> indexCounts(const RecordedView& v)
+    {
+        std::vector<size_t> counts;
+        for (const RecordedDraw& d : v.draws)
+            counts.push_back(d.indices.size());
+        return counts;
+    }
+
+    Ptr<Renderer> renderer;
+    Ptr<Texture> page, pageB, regionA, regionB;
+    int32 savedWidth = 0, savedHeight = 0;
+};
+
+TEST_F(RendererTest, ChangesBakedIntoVerticesKeepOneBatchWhileWhatTheGPUSeesEndsIt)
+{
+    struct {
+        const char* what;
+        std::function<void(RenderState&)> change;
+        size_t draws;
+    } cases[] = {
+        {"nothing", [](RenderState&) {}, 1},
+        {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
+        {"colour", [](RenderState& s) { s.SetColor(CIwColour{10, 20, 30, 40}, true); }, 1},
+        {"offset", [](RenderState& s) { s.SetOffset(5, 7); }, 1},
+        {"model", [](RenderState& s) { s.model[9] = 100; }, 1},
+        {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
+        {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Add; }, 2},
+        {"clip", [](RenderState& s) { s.clipEnabled = true; s.clipRect = {1, 2, 30, 40}; }, 2},
+        {"projection", [](RenderState& s) { s.projView[0] = 2; }, 2},
+        {"sort key", [](RenderState& s) { s.sortKey = 3; }, 2},
+    };
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        renderer->currentState.SetTexture(regionA);
+        quad();
+        c.change(renderer->currentState);
+        quad(2);
+        const RecordedView v = endFrame();
+        EXPECT_EQ(v.draws.size(), c.draws) << c.what;
+        if (c.draws == 1 && !v.draws.empty()) {
+            EXPECT_EQ(v.draws[0].indices.size(), 12u) << c.what;
+        }
+    }
+}
+
+TEST_F(RendererTest, AlternatingSortKeysFillTwoBatchesAndAThirdKeyTakesTheOlderOne)
+{
+    renderer->Begin(nullptr);
+    for (int i = 0; i < 4; ++i) {
+        renderer->currentState.sortKey = uint8_t(1 + i % 2);
+        quad(float(i));
+    }
+    renderer->currentState.sortKey = 3;
+    quad(9);
+    const RecordedView v = endFrame();
+    EXPECT_EQ(sortKeys(v), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(indexCounts(v), (std::vector<size_t>{12, 12, 6}));
+    // Key 1's batch ended first, key 3's (the primary one) next, key 2's at the end.
+    ASSERT_EQ(v.draws.size(), 3u);
+    EXPECT_EQ(v.draws[0].depth & 0xFFFFFF, 0u);
+    EXPECT_EQ(v.draws[1].depth & 0xFFFFFF, 2u);
+    EXPECT_EQ(v.draws[2].depth & 0xFFFFFF, 1u);
+}
+
+TEST_F(RendererTest, TwoStatesOfOneSortKeyEndTheirBatchAtEverySwitch)
+{
+    renderer->Begin(nullptr);
+    for (int i = 0; i < 4; ++i) {
+        renderer->currentState.SetTexture(i % 2 ? pageB : page);
+        quad(float(i));
+    }
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(v.draws[i].depth, i) << "submission order within one key";
+}
+
+TEST_F(RendererTest, DrawsRunBySortKeyFirstAndSubmissionOrderSecond)
+{
+    renderer->Begin(nullptr);
+    const uint8_t keys[] = {5, 1, 5, 0, 1};
+    for (uint8_t k : keys) {
+        renderer->currentState.sortKey = k;
+        renderer->currentState.SetTexture(page);
+        quad();
+        renderer->DrawBatch();
+    }
+    const RecordedView v = endFrame();
+    EXPECT_EQ(sortKeys(v), (std::vector<uint32_t>{0, 1, 1, 5, 5}));
+    ASSERT_EQ(v.draws.size(), 5u);
+    EXPECT_LT(v.draws[1].depth, v.draws[2].depth);
+    EXPECT_EQ(v.mode, kgfx::ViewMode::DepthAscending);
+    EXPECT_EQ(v.name, "Kiln::Renderer");
+}
+
+TEST_F(RendererTest, TheSubmissionCounterWrapsInTheDepthsLow24Bits)
+{
+    renderer->Begin(nullptr);
+    renderer->InjectExternalDrawCalls(0xFFFFFF);
+    renderer->currentState.sortKey = 1;
+    quad();
+    renderer->DrawBatch();
+    quad();
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 2u);
+    // The later draw wrapped to 0 and so runs first.
+    EXPECT_EQ(v.draws[0].depth, 0x01000000u);
+    EXPECT_EQ(v.draws[1].depth, 0x01FFFFFFu);
+    EXPECT_EQ(renderer->GetLastDrawCalls(), 0x1000001u);
+}
+
+TEST_F(RendererTest, AFullDeferredBatchEndsAndA1536IndexDrawGoesToThePrimaryBatch)
+{
+    std::vector<CIwFVec3> pos(1024);
+    std::vector<uint16_t> idx(1536);
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = uint16_t(i % 1024);
+
+    renderer->Begin(nullptr);
+    renderer->currentState.sortKey = 1;
+    quad();  // primary
+    renderer->currentState.sortKey = 2;
+    quad();  // deferred
+    renderer->DrawTriangles(1024, pos.data(), nullptr, nullptr, false, 1536, idx.data());
+    RecordedView v = endFrame();
+    EXPECT_EQ(indexCounts(v), (std::vector<size_t>{6, 6, 1536}));
+
+    // 1535 indices still fit a fresh deferred batch: the old one ends, the draw stays. The
+    // deferred batch's copy came between the two key-1 quads, so those cannot share
+    // transient memory and make two draw calls.
+    renderer->Begin(nullptr);
+    renderer->currentState.sortKey = 1;
+    quad();
+    renderer->currentState.sortKey = 2;
+    quad();
+    renderer->DrawTriangles(1024, pos.data(), nullptr, nullptr, false, 1535, idx.data());
+    renderer->currentState.sortKey = 1;
+    quad();
+    v = endFrame();
+    EXPECT_EQ(indexCounts(v), (std::vector<size_t>{6, 6, 6, 1535}));
+    EXPECT_EQ(sortKeys(v), (std::vector<uint32_t>{1, 1, 2, 2}));
+}
+
+TEST_F(RendererTest, PrimaryBatchesGrowInPlaceUntilTheTransientArenaRunsOut)
+{
+    renderer = nullptr;
+    page = pageB = regionA = regionB = nullptr;
+    kgfx::shutdown();
+    kgfx::Limits small;
+    small.transientVbSize = 100 * sizeof(Kiln::VertexPCT);
+    small.transientIbSize = 1 << 16;
+    start(small);
+
+    renderer->Begin(nullptr);
+    for (int i = 0; i < 30; ++i)
+        quad(float(i));
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u) << "one batch, extended in place";
+    EXPECT_EQ(v.draws[0].numVertices, 100u);
+    EXPECT_EQ(v.draws[0].indices.size(), 150u);
+    EXPECT_EQ(v.draws[0].indices[149], 99u);
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(96, kgfx::Attrib::Position, 0), 24.0f) << "the 25th quad";
+    EXPECT_EQ(renderer->GetLastVertices(), 100u) << "the dropped draws are not counted";
+    EXPECT_EQ(renderer->GetLastIndices(), 150u);
+
+    // The next frame has the whole arena again.
+    renderer->Begin(nullptr);
+    quad();
+    EXPECT_EQ(endFrame().draws.size(), 1u);
+}
+
+TEST_F(RendererTest, EmptyDrawsDrawNothing)
+{
+    renderer->Begin(nullptr);
+    const CIwFVec3 p[3] = {};
+    const uint16_t idx[3] = {0, 1, 2};
+    const float xs[3] = {};
+    renderer->DrawTriangles(3, p, nullptr, nullptr, false, 0, idx);
+    renderer->DrawTriangles(0, p, nullptr, nullptr, false);
+    renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, xs, 1, xs, 1, 3, nullptr, nullptr, false, nullptr, 3);
+    renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, xs, 1, xs, 1, 3, nullptr, nullptr, false, idx, 0);
+    EXPECT_TRUE(endFrame().draws.empty());
+    EXPECT_EQ(renderer->GetLastVertices(), 0u);
+    EXPECT_EQ(renderer->GetLastIndices(), 0u);
+}
+
+TEST_F(RendererTest, VerticesAreTransformedColouredAndMappedOnTheCPU)
+{
+    renderer->Begin(nullptr);
+    RenderState& s = renderer->currentState;
+    s.SetTexture(regionB);  // (128, 0) 64 x 64 of a 256 page
+    s.SetColor(CIwColour{255, 255, 255, 128}, false);
+    s.SetOffset(10, 20);
+    s.model[0] = 2;   // x scaled by 2
+    s.model[10] = 5;  // moved down 5
+    const CIwColour colours[4] = {{255, 0, 0, 255}, {255, 255, 255, 0}, {200, 100, 50, 128}, {0, 0, 0, 0}};
+    quad(1, 1, colours);
+    RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    const RecordedDraw& d = v.draws[0];
+    using A = kgfx::Attrib;
+    EXPECT_FLOAT_EQ(d.attribute(0, A::Position, 0), 2 * 1 + 10);
+    EXPECT_FLOAT_EQ(d.attribute(0, A::Position, 1), 1 + 5 + 20);
+    EXPECT_FLOAT_EQ(d.attribute(2, A::Position, 0), 2 * 2 + 10);
+    // Vertex 2: (200, 100, 50) premultiplied by 128 -> (100, 50, 25), then times the state.
+    EXPECT_NEAR(d.attribute(2, A::Color0, 0), 100 / 255.0f, 1e-4);
+    EXPECT_NEAR(d.attribute(2, A::Color0, 1), 50 / 255.0f, 1e-4);
+    EXPECT_NEAR(d.attribute(2, A::Color0, 3), (128 * 128 / 255) / 255.0f, 1e-4);
+    EXPECT_NEAR(d.attribute(0, A::Color0, 3), 128 / 255.0f, 1e-4);
+    EXPECT_NEAR(d.attribute(1, A::Color0, 0), 0.0f, 1e-4) << "alpha 0 premultiplies to black";
+    // rectUVs through the region's corners, a tenth of a texel inside.
+    const float du = 1.0f / 256;
+    EXPECT_FLOAT_EQ(d.attribute(0, A::TexCoord0, 0), 128 * du + du / 10);
+    EXPECT_FLOAT_EQ(d.attribute(0, A::TexCoord0, 1), du / 10);
+    EXPECT_FLOAT_EQ(d.attribute(2, A::TexCoord0, 0), 192 * du - du / 10);
+    EXPECT_FLOAT_EQ(d.attribute(2, A::TexCoord0, 1), 64 * du - du / 10);
+
+    // One colour for all, not multiplied by the state; additive premultiplied drops alpha.
+    renderer->Begin(nullptr);
+    s.SetTexture(nullptr);
+    s.SetColor(CIwColour{0, 0, 0, 0}, false);
+    s.blendMode = Kiln::Video::PremultipliedAdd;
+    const CIwColour one[1] = {{255, 255, 255, 102}};
+    const CIwFVec3 p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const CIwFVec2 uv[4] = {{0.5f, 0.5f}, {1, 0}, {1, 1}, {0, 1}};
+    renderer->DrawQuad(p, uv, one, true);
+    v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    EXPECT_NEAR(v.draws[0].attribute(3, A::Color0, 0), 102 / 255.0f, 1e-4);
+    EXPECT_NEAR(v.draws[0].attribute(3, A::Color0, 3), 0.0f, 1e-4);
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(0, A::TexCoord0, 0), 0.0f) << "no texture: UV 0";
+    EXPECT_EQ(v.draws[0].state & kgfx::State::BlendMask, kgfx::State::blendFunction(kgfx::State::BlendOne,
+                                                                                     kgfx::State::BlendOne));
+}
+
+TEST_F(RendererTest, TheTwoComponentLayoutAndStridedPositions)
+{
+    renderer->Begin(nullptr);
+    renderer->currentState.vertexLayout = 1;
+    renderer->currentState.SetTexture(page);
+    const CIwFVec2 p[4] = {{1, 2}, {3, 2}, {3, 4}, {1, 4}};
+    renderer->DrawQuad(p, Renderer::GetRectUVs(Kiln::Rot90), nullptr, false);
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    const RecordedDraw& d = v.draws[0];
+    EXPECT_EQ(d.layout.getStride(), 20u);
+    EXPECT_FLOAT_EQ(d.attribute(2, kgfx::Attrib::Position, 0), 3);
+    EXPECT_FLOAT_EQ(d.attribute(2, kgfx::Attrib::Position, 1), 4);
+    EXPECT_FLOAT_EQ(d.attribute(0, kgfx::Attrib::TexCoord0, 1), 1) << "Rot90's first corner is (0, 1)";
+    EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+}
+
+TEST_F(RendererTest, ViewsClearOnlyWhenGivenAColourAndBeginClearsToTransparentBlack)
+{
+    Kiln::Framebuffer target(64, 32, 0, kgfx::TextureFormat::RGBA8);
+    ASSERT_EQ(target.width, 64);
+    renderer->Begin(&target);
+    EXPECT_EQ(renderer->GetViewRect(), (Kiln::RectT<int>{0, 0, 64, 32}));
+    EXPECT_TRUE(renderer->IsRenderToTexture());
+    const uint16_t plain = renderer->AddView(nullptr);
+    EXPECT_EQ(renderer->GetViewRect(), (Kiln::RectT<int>{0, 0, 320, 200}));
+    quad();
+    const CIwColour red{255, 0, 0, 128};
+    const uint16_t cleared = renderer->AddView(nullptr, &red);
+    EXPECT_EQ(renderer->AllocView(), 3);
+    renderer->End();
+    kgfx::frame();
+    const auto& views = kgfx::test::frames().back().views;
+    ASSERT_EQ(views.size(), 2u) << "view 0 is touched, view 1 has a draw, view 2 neither";
+    EXPECT_EQ(views[0].id, 0);
+    EXPECT_EQ(views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+    EXPECT_EQ(views[0].clearRgba, 0u);
+    EXPECT_EQ(views[0].frameBuffer, target.frameBuffer.idx);
+    EXPECT_EQ(views[1].id, plain);
+    EXPECT_EQ(views[1].clearFlags, kgfx::Clear::None);
+    EXPECT_EQ(views[1].draws.size(), 1u);
+    (void)cleared;
+
+    // The cleared view's colour, red in the top byte.
+    renderer->Begin(nullptr, red);
+    renderer->End();
+    kgfx::frame();
+    EXPECT_EQ(kgfx::test::frames().back().views.at(0).clearRgba, 0xFF000080u);
+}
+
+TEST_F(RendererTest, ClipRectanglesBecomeScissorsAndEndResetsTheState)
+{
+    renderer->Begin(nullptr);
+    RenderState& s = renderer->currentState;
+    s.SetCurrentClipRect(renderer->GetViewRect(), {10, 20, 30, 40}, false);
+    quad();
+    s.clipEnabled = false;
+    quad();
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 2u);
+    EXPECT_TRUE(v.draws[0].scissored);
+    EXPECT_EQ(v.draws[0].scissorX, 10);
+    EXPECT_EQ(v.draws[0].scissorHeight, 40);
+    EXPECT_FALSE(v.draws[1].scissored);
+
+    // After End the defaults hold: premultiplied blending, white, identity transforms.
+    EXPECT_FALSE(s.clipEnabled);
+    EXPECT_EQ(s.blendMode, uint32_t(Kiln::Video::PremultipliedAlpha));
+    EXPECT_EQ(s.colour.r, 255);
+    EXPECT_EQ(s.colour.a, 255);
+    EXPECT_EQ(s.bgfxState, RenderState::kDefaultBgfxState);
+    EXPECT_FLOAT_EQ(s.model[0], 1);
+    EXPECT_FALSE(s.texture.isValid());
+}
+
+TEST_F(RendererTest, AStaleTextureDrawsUntextured)
+{
+    Ptr<Texture> temp = Texture::CreateEmptyMutableTexture(8, 8, 0, Kiln::TextureFormat::R8G8B8A8);
+    renderer->Begin(nullptr);
+    renderer->currentState.SetTexture(temp);
+    temp = nullptr;
+    quad();
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    EXPECT_TRUE(v.draws[0].textures.empty());
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(2, kgfx::Attrib::TexCoord0, 0), 0.0f);
+}
+
+}  // namespace
