@@ -15,6 +15,8 @@ public:
     virtual void update(float) {}
     // Ends the session before it is replaced.
     virtual void Release() {}
+    // True while the session replays the events of a saved game.
+    virtual bool IsLoading() const { return false; }
 
     // The online session this game belongs to; -1 for a local game.
     SessionId GetSessionId() const { return sessionId; }

@@ -1,8 +1,14 @@
 #include "Kiln/KilnSoundSystem.h"
 
+#include "Kiln/KilnSound.h"
+#include "Kiln/KilnSoundChannel.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
 namespace Kiln {
 
-SoundSystem::SoundSystem() = default;
+SoundSystem::SoundSystem() : player(this) {}
 
 SoundSystem::~SoundSystem()
 {
@@ -11,16 +17,147 @@ SoundSystem::~SoundSystem()
 
 void SoundSystem::Init(int count)
 {
-    channelCount = count > 0 ? count : 0;
+    device = alcOpenDevice(nullptr);
+    if (!device)
+        return;
+    context = alcCreateContext(device, nullptr);
+    if (!context)
+        return;
+    alcMakeContextCurrent(context);
+    if (count < 0)
+        count = 0;
+    channels.resize((size_t)count);
+    for (int i = 0; i < count; ++i) {
+        if (!channels[i])
+            channels[i] = std::make_unique<SoundChannel>();
+        ALuint source = 0;
+        alGenSources(1, &source);
+        channels[i]->Init(this, i, source);
+    }
+    Check();
 }
-
-void SoundSystem::Update(float) {}
-
-void SoundSystem::Stop() {}
 
 void SoundSystem::Release()
 {
-    channelCount = 0;
+    // The sources go with the context that owns them, but a stopped source still holding
+    // a stream buffer would keep it alive: stop first.
+    if (context) {
+        for (auto& c : channels) {
+            c->Stop();
+            ALuint source = c->GetSource();
+            alDeleteSources(1, &source);
+        }
+    }
+    channels.clear();
+    if (context) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        context = nullptr;
+    }
+    if (device) {
+        alcCloseDevice(device);
+        device = nullptr;
+    }
+}
+
+void SoundSystem::SetContext()
+{
+    alcMakeContextCurrent(context);
+}
+
+void SoundSystem::Pause()
+{
+    for (auto& c : channels)
+        c->Pause();
+}
+
+void SoundSystem::Resume()
+{
+    for (auto& c : channels)
+        c->Resume();
+}
+
+void SoundSystem::Stop()
+{
+    for (auto& c : channels)
+        c->Stop();
+}
+
+void SoundSystem::SetVolume(float volume)
+{
+    masterVolume = volume;
+    for (auto& c : channels)
+        c->_UpdateMasterVolume(volume);
+}
+
+void SoundSystem::Update(float ms)
+{
+    if (!device)
+        return;
+    for (auto& c : channels)
+        c->Update();
+    player.Update(ms);
+}
+
+SoundChannel* SoundSystem::GetFreeChannel()
+{
+    for (auto& c : channels)
+        if (c->IsFree())
+            return c.get();
+    return nullptr;
+}
+
+int SoundSystem::GetFreeChannelsNum() const
+{
+    int n = 0;
+    for (const auto& c : channels)
+        n += c->IsFree() ? 1 : 0;
+    return n;
+}
+
+Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
+{
+    if (!context)
+        return nullptr;
+    Sound* sound = new Sound;
+    if (!sound->Init(data, length)) {
+        delete sound;
+        return nullptr;
+    }
+    return sound;
+}
+
+Sound* SoundSystem::CreateSound(char const* path)
+{
+    if (!context)
+        return nullptr;
+    Sound* sound = new Sound;
+    if (!sound->Init(path)) {
+        delete sound;
+        return nullptr;
+    }
+    return sound;
+}
+
+Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsigned int frequency)
+{
+    if (!context)
+        return nullptr;
+    Sound* sound = new Sound;
+    sound->InitWAV(data, length, frequency);
+    return sound;
+}
+
+void SoundSystem::WrapSourceQueueBuffers(unsigned int source, int count, unsigned int const* buffers)
+{
+    if (count != 0)
+        alSourceQueueBuffers(source, count, buffers);
+}
+
+void SoundSystem::WrapSourceUnqueueBuffers(unsigned int source, int count, unsigned int* buffers)
+{
+    if (count != 0)
+        alSourceUnqueueBuffers(source, count, buffers);
 }
 
 }  // namespace Kiln

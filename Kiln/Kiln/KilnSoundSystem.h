@@ -1,25 +1,71 @@
-// The sound system: the audio device, its context and the sound channels.
+// The sound system: the one process-wide mixer of sound effects over OpenAL Soft. It owns
+// the audio device, its context and a fixed table of channels, each bound to one source,
+// holds the master volume and embeds the sound player. Main thread only.
 #ifndef KILN_SOUND_SYSTEM_H
 #define KILN_SOUND_SYSTEM_H
 
+#include "Kiln/KilnSoundPlayer.h"
+
+#include <memory>
+#include <vector>
+
+typedef struct ALCdevice_struct ALCdevice;
+typedef struct ALCcontext_struct ALCcontext;
+
 namespace Kiln {
+
+class Sound;
+class SoundChannel;
 
 class SoundSystem {
 public:
+    // Bytes of one streaming block of decoded 16-bit samples.
+    static constexpr int BUFF_SIZE = 12000;
+
     SoundSystem();
     ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
 
-    // Opens the audio device and makes that many channels.
-    void Init(int channelCount);
-    // Advances every channel and the streamed music by the elapsed milliseconds.
-    void Update(float ms);
-    void Stop();
+    // Opens the default device and makes that many channels; failure shows through
+    // IsAvailable.
+    void Init(int count);
     void Release();
+    bool IsAvailable() const { return context != nullptr; }
+    void SetContext();
 
-    int GetChannelCount() const { return channelCount; }
+    void Pause();
+    void Resume();
+    void Stop();
+    void SetVolume(float volume);
+    float GetVolume() const { return masterVolume; }
+    // Advances every channel, then the player, by the elapsed milliseconds.
+    void Update(float ms);
+
+    SoundChannel* GetFreeChannel();
+    int GetFreeChannelsNum() const;
+    int GetChannelCount() const { return (int)channels.size(); }
+    SoundChannel* GetChannel(int index) { return channels[index].get(); }
+
+    // New sounds for the caller to own; null without a context or for data that is not
+    // Ogg Vorbis.
+    Sound* CreateSound(void const* data, unsigned int length);
+    Sound* CreateSound(char const* path);
+    Sound* CreateSoundWAV(void const* data, unsigned int length, unsigned int frequency);
+
+    static void WrapSourceQueueBuffers(unsigned int source, int count, unsigned int const* buffers);
+    static void WrapSourceUnqueueBuffers(unsigned int source, int count, unsigned int* buffers);
+    // The hook after groups of OpenAL calls; OpenAL's errors are not acted on.
+    static void Check() {}
+
+    SoundPlayer& GetPlayer() { return player; }
 
 private:
-    int channelCount = 0;
+    std::vector<std::unique_ptr<SoundChannel>> channels;
+    float masterVolume = 1.0f;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    SoundPlayer player;
 };
 
 }  // namespace Kiln

@@ -1,0 +1,53 @@
+// One sound effect ready to play on a channel: decoded whole into one OpenAL buffer when
+// it lasts at most 3000 ms, otherwise kept encoded and streamed block by block.
+#ifndef KILN_SOUND_H
+#define KILN_SOUND_H
+
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+
+namespace Kiln {
+
+class OggStream;
+
+class Sound {
+public:
+    // Sounds up to this long are decoded at once.
+    static constexpr int kMaxBufferedMs = 3000;
+
+    Sound();
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // Ogg Vorbis data (copied when the sound must stream) or file; false when not Ogg Vorbis.
+    bool Init(void const* data, unsigned int length);
+    bool Init(char const* path);
+    // Raw 16-bit mono samples starting 36 bytes into the data.
+    bool InitWAV(void const* data, unsigned int length, unsigned int frequency);
+    // Opens the stream of a streamed sound on its file or its copy of the data.
+    void InitStream(OggStream* stream);
+
+    int GetDuration() const { return duration; }
+    int GetDurationMs() const { return durationMs; }
+    int GetFormat() const { return format; }
+    unsigned int GetBuffer() const { return buffer; }
+    bool IsStreamed() const { return buffer == 0; }
+
+private:
+    // True when the sound must be streamed.
+    bool _Init(OggStream* stream);
+
+    int32_t format;
+    int32_t duration = 0;
+    int32_t durationMs = 0;
+    String path;
+    unsigned int buffer = 0;
+    unsigned int dataSize = 0;
+    unsigned char* data = nullptr;
+};
+
+}  // namespace Kiln
+
+#endif
