@@ -1,0 +1,191 @@
+#include "Kiln/KilnTextAligner.h"
+
+#include "Kiln/KilnTextLineBreak.h"
+
+#include <algorithm>
+
+namespace Kiln {
+namespace text {
+
+namespace {
+
+// The pen never goes this far left; only absurd negative spacing could push it there.
+constexpr int32_t kMinPenX = -999;
+
+}  // namespace
+
+Aligner::Aligner()
+{
+    _line.reserve(50);
+}
+
+void Aligner::SetStyle(const TextStyle& s)
+{
+    _hAlign = s.hAlign;
+    _vAlign = s.vAlign;
+    _linesOffset = s.linesOffset;
+    _kerning = s.kerning;
+    _lineSpacing = s.lineSpacing;
+    _multiline = s.multiline;
+    _color = s.color;
+    _fontSize2Scale = s.fontSize2Scale;
+    for (int i = 0; i < 4; ++i)
+        _sdfOutlineColor[i] = s.sdfOutlineColor[i];
+    _sdfWeight = s.sdfWeight;
+    _sdfContrast = s.sdfContrast;
+    _sdfOutlineWidth = s.sdfOutlineWidth;
+    _sdfOutlineContrast = s.sdfOutlineContrast;
+}
+
+void Aligner::SetBox(int32_t width, int32_t height)
+{
+    _boxWidth = width;
+    _boxHeight = height;
+}
+
+float Aligner::GetScaleFactor() const
+{
+    if (!_font)
+        return 1.0f;
+    float s = _font->GetScaleFactor();
+    if (_fontSize2Scale != 0)
+        s *= float(_font->GetSize()) / float(_fontSize2Scale);
+    return s;
+}
+
+int32_t Aligner::GetLineSkip() const
+{
+    return _linesOffset + (_font ? _font->GetBaselineDistance() : 0);
+}
+
+bool Aligner::IsGoodLineWrapIndex(const std::vector<Symbol*>& line, int32_t i) const
+{
+    if (i <= 0 || i >= int32_t(line.size()))
+        return false;
+    return CanBreakLineBetween(line[size_t(i) - 1]->codepoint, line[size_t(i)]->codepoint);
+}
+
+int32_t Aligner::_AlignX(int32_t w) const
+{
+    switch (_hAlign) {
+    case TextStyle::HALIGN_RIGHT:
+        return _boxWidth - w;
+    case TextStyle::HALIGN_CENTER:
+        return _boxWidth / 2 - w / 2;
+    default:
+        return 0;
+    }
+}
+
+int32_t Aligner::_AlignY(int32_t h) const
+{
+    switch (_vAlign) {
+    case TextStyle::VALIGN_BOTTOM:
+        return _boxHeight - h;
+    case TextStyle::VALIGN_MIDDLE:
+        return _boxHeight / 2 - h / 2;
+    case TextStyle::VALIGN_BASELINE:
+        return -GetLineSkip();
+    default:
+        return 0;
+    }
+}
+
+void Aligner::Begin()
+{
+    _x = 0;
+    _y = 0;
+    const float s = GetScaleFactor();
+    _boxWidth = int32_t(float(_boxWidth) * s);
+    _boxHeight = int32_t(float(_boxHeight) * s);
+    _textRect[0] = float(_AlignX(0));
+    _textRect[1] = 0;
+    _textRect[2] = 0;
+    _textRect[3] = 0;
+    _linesCount = 0;
+    _line.clear();
+    _NextLine(_line);
+}
+
+void Aligner::_AlignLine(std::vector<Symbol*>& line)
+{
+    if (line.empty())
+        return;
+    int32_t w = 0;
+    for (const Symbol* sym : line)
+        w = std::max(w, int32_t(sym->x) + int32_t(sym->glyph->width));
+    const int32_t d = _AlignX(w);
+    for (Symbol* sym : line)
+        sym->x = int16_t(sym->x + d);
+    _textRect[0] = float(std::min(int32_t(_textRect[0]), d));
+    _textRect[2] = float(std::max(int32_t(_textRect[2]), w));
+    _lineWidth = w;
+}
+
+void Aligner::_NextLine(std::vector<Symbol*>& line)
+{
+    _y += GetLineSkip();
+    _AlignLine(line);
+    _x = 0;
+    _lineWidth = 0;
+    _linesCount += 1;
+}
+
+void Aligner::NextLine()
+{
+    _NextLine(_line);
+    _line.clear();
+}
+
+void Aligner::PutSymbol(Symbol& symbol)
+{
+    const Glyph* glyph = symbol.glyph;
+    if (!glyph)
+        return;
+    // Spaces never start a line.
+    if (_line.empty() && symbol.codepoint == 0x20)
+        return;
+    _line.push_back(&symbol);
+    if (_line.size() == 1) {
+        // The first glyph's left edge starts at the line start.
+        if (glyph->xOffset < 0)
+            _x += -int32_t(glyph->xOffset);
+    } else {
+        auto k = glyph->kerning.find(int32_t(_line[_line.size() - 2]->codepoint));
+        if (k != glyph->kerning.end())
+            _x += k->second;
+    }
+    symbol.x = int16_t(_x + glyph->xOffset);
+    symbol.y = int16_t(_y + glyph->yOffset);
+    _x += glyph->xAdvance + _kerning;
+    _x = std::max(_x, kMinPenX);
+    _lineWidth = std::max(_lineWidth, int32_t(symbol.x) + int32_t(glyph->width));
+
+    if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 && _multiline != TextStyle::MULTILINE_OFF) {
+        const int32_t count = int32_t(_line.size());
+        int32_t i = count - 1;
+        while (i >= 1 && !CanBreakLineBetween(_line[size_t(i) - 1]->codepoint, _line[size_t(i)]->codepoint))
+            --i;
+        if (i < 1) {
+            if (_multiline != TextStyle::MULTILINE_SPLIT_WORDS)
+                return;
+            i = count - 1;
+        }
+        std::vector<Symbol*> moved(_line.begin() + i, _line.end());
+        _line.resize(size_t(i));
+        NextLine();
+        for (Symbol* m : moved)
+            PutSymbol(*m);
+    }
+}
+
+void Aligner::End()
+{
+    const int32_t h = _y;
+    _AlignLine(_line);
+    _textRect[1] = float(_AlignY(h));
+    _textRect[3] = float(h);
+}
+
+}  // namespace text
+}  // namespace Kiln

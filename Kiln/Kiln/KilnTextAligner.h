@@ -1,0 +1,101 @@
+// The layout engine of the engine's text: places symbols (characters with their glyphs,
+// inline images, non-breaking spaces) on lines with kerning and extra spacing, wraps at
+// break opportunities, aligns each line and the whole block in the box and reports the
+// block's extent and line count. All arithmetic is in integer font units. One aligner
+// lives for one layout; it never draws.
+#ifndef KILN_TEXT_ALIGNER_H
+#define KILN_TEXT_ALIGNER_H
+
+#include "Kiln/KilnFontSimple.h"
+#include "Kiln/KilnTextBase.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kiln {
+
+struct Symbol {
+    // Byte offset of the character in the source, or where an image was counted.
+    int32_t index = 0;
+    // 0 for an image, U+00A0 for a non-breaking space.
+    uint32_t codepoint = 0;
+    // Pen position plus the glyph's offsets, in font units.
+    int16_t x = 0;
+    int16_t y = 0;
+    const Glyph* glyph = nullptr;
+    // Final x, y, width, height and advance in the text's units.
+    float rect[4] = {0, 0, 0, 0};
+    float advance = 0;
+};
+
+namespace text {
+
+class Aligner {
+public:
+    Aligner();
+    Aligner(const Aligner&) = delete;
+    Aligner& operator=(const Aligner&) = delete;
+
+    // Takes the text's style block (not its font) before Begin.
+    void SetStyle(const TextStyle& style);
+    void SetFont(const Ptr<FontSimple>& font) { _font = font; }
+    const Ptr<FontSimple>& GetFont() const { return _font; }
+    // The box in the text's units; Begin scales it to font units.
+    void SetBox(int32_t width, int32_t height);
+
+    void Begin();
+    // A symbol without a glyph is ignored.
+    void PutSymbol(Symbol& symbol);
+    void NextLine();
+    void End();
+
+    float GetScaleFactor() const;
+    int32_t GetLineSkip() const;
+    int32_t GetLineWidth() const { return _lineWidth; }
+    bool IsGoodLineWrapIndex(const std::vector<Symbol*>& line, int32_t i) const;
+
+    // Left, top, width, height of the block in font units.
+    const float* GetTextRect() const { return _textRect; }
+    int32_t GetLinesCount() const { return _linesCount; }
+    int32_t GetBoxWidth() const { return _boxWidth; }
+    int32_t GetBoxHeight() const { return _boxHeight; }
+    int32_t GetX() const { return _x; }
+    int32_t GetY() const { return _y; }
+
+private:
+    int32_t _AlignX(int32_t width) const;
+    int32_t _AlignY(int32_t height) const;
+    // Ends `line`: advances the baseline, aligns it and counts it.
+    void _NextLine(std::vector<Symbol*>& line);
+    // Aligns `line` horizontally and folds it into the block's extent.
+    void _AlignLine(std::vector<Symbol*>& line);
+
+    Ptr<FontSimple> _font;
+    TextStyle::HorizontalAlign _hAlign = TextStyle::HALIGN_DEFAULT;
+    TextStyle::VerticalAlign _vAlign = TextStyle::VALIGN_DEFAULT;
+    int32_t _linesOffset = 0;
+    int32_t _kerning = 0;
+    float _lineSpacing = 0;
+    TextStyle::Multiline _multiline = TextStyle::MULTILINE_OFF;
+    CIwColour _color{255, 255, 255, 255};
+    int32_t _fontSize2Scale = 0;
+    float _sdfOutlineColor[4] = {0, 0, 0, 0};
+    float _sdfWeight = 0.5f;
+    float _sdfContrast = 0.5f;
+    float _sdfOutlineWidth = 0;
+    float _sdfOutlineContrast = 0.5f;
+
+    float _textRect[4] = {0, 0, 0, 0};
+    int32_t _boxWidth = 0;
+    int32_t _boxHeight = 0;
+    int32_t _x = 0;
+    int32_t _y = 0;
+    std::vector<Symbol*> _line;
+    int32_t _lineWidth = 0;
+    int32_t _linesCount = 1;
+};
+
+}  // namespace text
+}  // namespace Kiln
+
+#endif
