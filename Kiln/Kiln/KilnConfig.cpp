@@ -3,11 +3,13 @@
 // KilnConfigJson.cpp, KilnConfigXml.cpp and KilnConfigBinary.cpp.
 #include "Kiln/KilnConfig.h"
 
+#include "Kiln/KilnConfigPool.h"
 #include "Kiln/KilnFile.h"
 
 #include "s3eFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -917,6 +919,194 @@ void ConfigSequence::Clear()
 void ConfigSequence::ReverseOrder()
 {
     std::reverse(nodes->begin(), nodes->end());
+}
+
+// ---- Scalar storage -------------------------------------------------------------------------
+
+// Every scalar is preceded by a word naming the pool block it lives in (null: the heap). A
+// heap scalar with its word still fits the allocator's 64-byte class of a bare scalar.
+struct ConfigNodePool::Block {
+    std::atomic<std::size_t> live;
+};
+
+namespace {
+
+constexpr std::size_t kNodeHeader = sizeof(void*);
+static_assert(alignof(ConfigScalar) <= kNodeHeader, "a scalar must fit behind its block word");
+constexpr std::size_t kPoolBlockBytes = std::size_t(16) << 10;
+// Counted in the block until the pool stops handing out from it, so that releases racing
+// ahead of the pool cannot bring the count to 0 early.
+constexpr std::size_t kPoolBias = std::size_t(1) << 40;
+
+ConfigNodePool::Block*& headerOf(void* node)
+{
+    return *reinterpret_cast<ConfigNodePool::Block**>(static_cast<char*>(node) - kNodeHeader);
+}
+
+void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
+{
+    if (block->live.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        block->live.~atomic();
+        ::operator delete(block);
+    }
+}
+
+}  // namespace
+
+ConfigNodePool::~ConfigNodePool() { close(); }
+
+void ConfigNodePool::close()
+{
+    if (block)
+        releaseFromBlock(block, kPoolBias - handedOut);
+    block = nullptr;
+    used = 0;
+    handedOut = 0;
+}
+
+void* ConfigNodePool::allocate(std::size_t size)
+{
+    std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
+    if (slot > kPoolBlockBytes - kNodeHeader) {
+        char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
+        *reinterpret_cast<Block**>(raw) = nullptr;
+        return raw + kNodeHeader;
+    }
+    if (!block || used + slot > kPoolBlockBytes) {
+        close();
+        block = static_cast<Block*>(::operator new(kPoolBlockBytes));
+        new (&block->live) std::atomic<std::size_t>(kPoolBias);
+        used = kNodeHeader;  // the block's own count
+    }
+    char* const raw = reinterpret_cast<char*>(block) + used;
+    used += slot;
+    ++handedOut;
+    *reinterpret_cast<Block**>(raw) = block;
+    return raw + kNodeHeader;
+}
+
+// Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.
+[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size)
+{
+    char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
+    *reinterpret_cast<ConfigNodePool::Block**>(raw) = nullptr;
+    return raw + kNodeHeader;
+}
+
+[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size, ConfigNodePool& pool)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Heap nodes only, so the sanitizer keeps watching each one.
+    (void)pool;
+    return operator new(size);
+#else
+    return pool.allocate(size);
+#endif
+}
+
+void ConfigScalar::operator delete(void* node) noexcept
+{
+    if (!node)
+        return;
+    if (ConfigNodePool::Block* const block = headerOf(node))
+        releaseFromBlock(block, 1);
+    else
+        ::operator delete(static_cast<char*>(node) - kNodeHeader);
+}
+
+void ConfigScalar::operator delete(void* node, ConfigNodePool&) noexcept { operator delete(node); }
+
+// ---- ConfigMap ----------------------------------------------------------------------------
+
+namespace detail {
+
+namespace {
+
+// Blocks from this size on are the ones whose release lets the allocator trim the heap.
+constexpr std::size_t kKeptBlockMin = std::size_t(64) << 10;
+constexpr std::size_t kKeptBlockMax = std::size_t(4) << 20;
+
+// Set once the thread's kept block is gone; nodes released later (static trees at exit) then
+// use plain storage.
+thread_local bool keptEntriesGone = false;
+
+struct KeptBlock {
+    void* block = nullptr;
+    std::size_t bytes = 0;
+    ~KeptBlock()
+    {
+        ::operator delete(block);
+        keptEntriesGone = true;
+    }
+};
+
+thread_local KeptBlock keptEntries;
+
+}  // namespace
+
+void* AllocateConfigEntries(std::size_t bytes)
+{
+    if (bytes < kKeptBlockMin || keptEntriesGone)
+        return ::operator new(bytes);
+    KeptBlock& kept = keptEntries;
+    if (kept.block && kept.bytes >= bytes && kept.bytes / 2 <= bytes) {
+        void* const block = kept.block;
+        kept.block = nullptr;
+        kept.bytes = 0;
+        return block;
+    }
+    return ::operator new(bytes);
+}
+
+void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept
+{
+    if (block == nullptr)
+        return;
+    if (bytes < kKeptBlockMin || bytes > kKeptBlockMax || keptEntriesGone) {
+        ::operator delete(block);
+        return;
+    }
+    KeptBlock& kept = keptEntries;
+    if (bytes > kept.bytes) {
+        ::operator delete(kept.block);
+        kept.block = block;
+        kept.bytes = bytes;
+        return;
+    }
+    ::operator delete(block);
+}
+
+}  // namespace detail
+
+std::pair<ConfigMap::iterator, bool> ConfigMap::slot(String&& key)
+{
+    // Stored forms and most builders give keys in order: those only append.
+    if (entries.empty() || entries.back().first < key) {
+        entries.emplace_back(std::move(key), Ptr<Config>());
+        return {entries.end() - 1, true};
+    }
+    iterator const at = lower_bound(key);
+    if (at != entries.end() && !(key < at->first))
+        return {at, false};
+    return {entries.emplace(at, std::move(key), Ptr<Config>()), true};
+}
+
+void ConfigMap::assignUnsorted(container_type&& unsorted)
+{
+    // Stable, so equal keys keep the order they came in and the last of them can be kept.
+    std::stable_sort(unsorted.begin(), unsorted.end(),
+                     [](value_type const& a, value_type const& b) { return a.first < b.first; });
+    size_type kept = 0;
+    for (size_type i = 0; i < unsorted.size(); ++i) {
+        if (kept > 0 && !(unsorted[kept - 1].first < unsorted[i].first))
+            unsorted[kept - 1] = std::move(unsorted[i]);
+        else if (kept != i)
+            unsorted[kept++] = std::move(unsorted[i]);
+        else
+            ++kept;
+    }
+    unsorted.erase(unsorted.begin() + static_cast<std::ptrdiff_t>(kept), unsorted.end());
+    entries = std::move(unsorted);
 }
 
 // ---- ConfigMapping ------------------------------------------------------------------------

@@ -20,7 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 // Library types named by the form-specific operations; only their users include the
@@ -48,6 +50,8 @@ class Serializer;
 class ConfigMapping;
 class ConfigSequence;
 class ConfigScalar;
+class ConfigMap;
+class ConfigNodePool;
 
 class Config : public RefCount {
 public:
@@ -74,7 +78,7 @@ public:
         COMPRESSION_ZLIB_2F = 3,  // zlib, then the block cipher in CFB-128 mode
     };
 
-    using Map = std::map<String, Ptr<Config>>;
+    using Map = ConfigMap;
     using Seq = std::vector<Ptr<Config>>;
 
     // The deepest nesting of collections a loader accepts; deeper input loads as a failure
@@ -276,6 +280,144 @@ private:
     static bool cipherReady;
 };
 
+namespace detail {
+// Storage of mapping entries. Large blocks are kept for reuse by the thread that frees them
+// (one at a time): loading and dropping big trees over and over would otherwise hand the
+// top of the heap back to the system after every tree and fault it in again for the next.
+void* AllocateConfigEntries(std::size_t bytes);
+void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct ConfigEntryAllocator {
+    using value_type = T;
+    ConfigEntryAllocator() noexcept = default;
+    template <class U>
+    ConfigEntryAllocator(ConfigEntryAllocator<U> const&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateConfigEntries(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { ReleaseConfigEntries(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(ConfigEntryAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+};
+}  // namespace detail
+
+// The entries of a mapping: unique keys in Kiln::String order, kept as one sorted vector.
+// It offers the ordered-map operations the tree uses (iteration in key order, find,
+// lower_bound, insert_or_assign, operator[], erase), but like a vector: adding or removing
+// an entry invalidates iterators and references into it. Keys that arrive in order (every
+// stored form writes them so) are appended without a search; assignUnsorted sorts a batch
+// once, so readers of unordered text never insert into the middle one entry at a time.
+class ConfigMap {
+public:
+    using key_type = String;
+    using mapped_type = Ptr<Config>;
+    using value_type = std::pair<String, Ptr<Config>>;
+    using key_compare = std::less<String>;
+    using size_type = std::size_t;
+    using container_type = std::vector<value_type, detail::ConfigEntryAllocator<value_type>>;
+    using iterator = container_type::iterator;
+    using const_iterator = container_type::const_iterator;
+
+    iterator begin() noexcept { return entries.begin(); }
+    iterator end() noexcept { return entries.end(); }
+    const_iterator begin() const noexcept { return entries.begin(); }
+    const_iterator end() const noexcept { return entries.end(); }
+    const_iterator cbegin() const noexcept { return entries.begin(); }
+    const_iterator cend() const noexcept { return entries.end(); }
+    size_type size() const noexcept { return entries.size(); }
+    bool empty() const noexcept { return entries.empty(); }
+    void clear() noexcept { entries.clear(); }
+    void reserve(size_type n) { entries.reserve(n); }
+    size_type capacity() const { return entries.capacity(); }
+    key_compare key_comp() const { return key_compare(); }
+    void swap(ConfigMap& other) noexcept { entries.swap(other.entries); }
+
+    // The first entry whose key does not order before the given one.
+    iterator lower_bound(String const& key) { return entries.begin() + static_cast<std::ptrdiff_t>(lowerIndex(key)); }
+    const_iterator lower_bound(String const& key) const
+    {
+        return entries.begin() + static_cast<std::ptrdiff_t>(lowerIndex(key));
+    }
+    iterator find(String const& key)
+    {
+        iterator const it = lower_bound(key);
+        return it != entries.end() && !(key < it->first) ? it : entries.end();
+    }
+    const_iterator find(String const& key) const
+    {
+        const_iterator const it = lower_bound(key);
+        return it != entries.end() && !(key < it->first) ? it : entries.end();
+    }
+    size_type count(String const& key) const { return find(key) != end() ? 1 : 0; }
+    bool contains(String const& key) const { return find(key) != end(); }
+
+    // The child under the key, made null-valued when the key is new.
+    Ptr<Config>& operator[](String const& key) { return slot(String(key)).first->second; }
+    Ptr<Config>& operator[](String&& key) { return slot(std::move(key)).first->second; }
+
+    template <class V>
+    std::pair<iterator, bool> insert_or_assign(String key, V&& value)
+    {
+        std::pair<iterator, bool> const at = slot(std::move(key));
+        at.first->second = std::forward<V>(value);
+        return at;
+    }
+    // Leaves an existing entry as it is.
+    std::pair<iterator, bool> emplace(String key, Ptr<Config> value)
+    {
+        std::pair<iterator, bool> const at = slot(std::move(key));
+        if (at.second)
+            at.first->second = std::move(value);
+        return at;
+    }
+    std::pair<iterator, bool> insert(value_type entry) { return emplace(std::move(entry.first), std::move(entry.second)); }
+    // The hint is not needed: an entry past the last key is appended either way.
+    iterator emplace_hint(const_iterator, String key, Ptr<Config> value)
+    {
+        return emplace(std::move(key), std::move(value)).first;
+    }
+
+    iterator erase(const_iterator at) { return entries.erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return entries.erase(first, last); }
+    size_type erase(String const& key)
+    {
+        const_iterator const it = find(key);
+        if (it == end())
+            return 0;
+        entries.erase(it);
+        return 1;
+    }
+
+    // Replaces the content by entries given in any order; of equal keys the last one given
+    // stays, as if they had been inserted one after the other.
+    void assignUnsorted(container_type&& unsorted);
+
+private:
+    size_type lowerIndex(String const& key) const
+    {
+        size_type low = 0;
+        size_type count = entries.size();
+        while (count > 0) {
+            size_type const half = count / 2;
+            if (entries[low + half].first < key) {
+                low += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return low;
+    }
+    // The entry for the key, appended or inserted (with a null node) when missing.
+    std::pair<iterator, bool> slot(String&& key);
+
+    container_type entries;
+};
+
 class ConfigScalar : public Config {
 public:
     explicit ConfigScalar(int value);
@@ -295,6 +437,13 @@ public:
     ConfigScalar(ConfigScalar const& other);
     ConfigScalar& operator=(ConfigScalar const& other);
     ~ConfigScalar() override;
+
+    // Scalars come from the heap one at a time, or from a loader's pool in runs
+    // (KilnConfigPool.h); either kind is released by a plain delete.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ConfigNodePool& pool);
+    static void operator delete(void* node) noexcept;
+    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
 
     String ToString() const override;
     // Transfers the value only, in the scalar's current type.

@@ -12,6 +12,7 @@
 // kMaxLoadDepth, so damaged data yields null or a partial tree, never a crash.
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnConfigPool.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/Serialization/KilnSerializer.h"
@@ -131,11 +132,63 @@ public:
         return reserve(wanted);
     }
     void setSize(size_t n) { used = n; }
+    void release()
+    {
+        std::free(block);
+        block = nullptr;
+        used = room = 0;
+    }
 
 private:
     uint8_t* block = nullptr;
     size_t used = 0;
     size_t room = 0;
+};
+
+// The buffers of a compressed load (deciphered bytes, inflated payload), kept by the thread for
+// its next load while they stay small: freeing and allocating them for every file lets the
+// heap hand its top back to the system and fault it in again each time.
+constexpr size_t kKeptScratchMax = size_t(4) << 20;
+
+thread_local bool scratchGone = false;
+
+struct Scratch {
+    Bytes plain;
+    Bytes payload;
+    bool inUse = false;
+    ~Scratch() { scratchGone = true; }
+};
+
+thread_local Scratch keptScratch;
+
+// The thread's kept buffers, or buffers of its own when those are busy or gone.
+class ScratchLease {
+public:
+    ScratchLease() : kept(scratchGone || keptScratch.inUse ? nullptr : &keptScratch)
+    {
+        if (kept)
+            kept->inUse = true;
+    }
+    ScratchLease(ScratchLease const&) = delete;
+    ScratchLease& operator=(ScratchLease const&) = delete;
+    ~ScratchLease()
+    {
+        if (!kept)
+            return;
+        for (Bytes* b : {&kept->plain, &kept->payload}) {
+            b->setSize(0);
+            if (b->capacity() > kKeptScratchMax)
+                b->release();
+        }
+        kept->inUse = false;
+    }
+    Bytes& plain() { return kept ? kept->plain : ownPlain; }
+    Bytes& payload() { return kept ? kept->payload : ownPayload; }
+
+private:
+    Scratch* kept;
+    Bytes ownPlain;
+    Bytes ownPayload;
 };
 
 void assign(String& target, uint8_t const* data, size_t length)
@@ -394,20 +447,40 @@ private:
 // How a read went beyond the node it returns. `ended`: the data ran out (what was read before
 // stays). `corrupt`: the data cannot be this format (a length outside the format's range,
 // nesting too deep); the whole load then yields null.
+//
+// `reserveBudget`: bytes that container reservations may still claim. Every element needs at
+// least its type word (and, in a mapping, its key's length word) in the data, and each such
+// word belongs to exactly one container, so a whole valid tree never claims more than the
+// payload holds; damaged counts in nested containers cannot add their claims up beyond it.
 struct ReadState {
     bool ended = false;
     bool corrupt = false;
+    size_t reserveBudget = 0;
     bool stop() const { return ended || corrupt; }
+
+    // The entries to make room for: the count, as far as the data can hold that many.
+    size_t reservation(int32_t count, size_t remaining, size_t bytesPerEntry)
+    {
+        size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+        size_t const possible = (remaining < reserveBudget ? remaining : reserveBudget) / bytesPerEntry;
+        if (n > possible)
+            n = possible;
+        reserveBudget -= n * bytesPerEntry;
+        return n;
+    }
 };
 
-// Keys arrive in key order, so each usually belongs at the end of the map; otherwise (and for
-// a key holding a zero byte, which Add cuts there) the mapping's own Add decides.
+// Each element takes at least its type word; a mapping entry also its key's length word.
+constexpr size_t kMinElementBytes = 4;
+constexpr size_t kMinEntryBytes = 8;
+
+// Keys arrive in key order, so each usually belongs at the end of the map (no search); a
+// repeated key keeps the later node. A key holding a zero byte goes through the mapping's
+// own Add, which cuts it there.
 void addEntry(ConfigMapping& mapping, String&& key, Ptr<Config>&& child)
 {
-    Config::Map& nodes = mapping.GetNodes();
-    bool const plain = std::memchr(key.c_str(), 0, static_cast<size_t>(key.length())) == nullptr;
-    if (plain && (nodes.empty() || nodes.key_comp()(std::prev(nodes.end())->first, key)))
-        nodes.emplace_hint(nodes.end(), std::move(key), std::move(child));
+    if (std::memchr(key.c_str(), 0, static_cast<size_t>(key.length())) == nullptr)
+        mapping.GetNodes().insert_or_assign(std::move(key), std::move(child));
     else
         mapping.Add(key.c_str(), child);
 }
@@ -430,14 +503,10 @@ Ptr<Config> readNode(In& in, ReadState& state, int depth)
     }
     int32_t count = 0;
     in.word(count, state);
-    // Each element takes at least its 4-byte type word: no more can be in the data.
-    size_t const possible = in.remaining() / 4;
-    size_t const expected = count > 0 ? static_cast<size_t>(count) : 0;
-    size_t const hint = expected < possible ? expected : possible;
     if (type == Config::TYPE_SEQUENCE) {
         Ptr<ConfigSequence> sequence = new ConfigSequence();
         Config::Seq& nodes = sequence->GetNodes();
-        nodes.reserve(hint);
+        nodes.reserve(state.reservation(count, in.remaining(), kMinElementBytes));
         for (int32_t i = 0; i < count && !state.stop(); ++i) {
             Ptr<Config> child = readNode(in, state, depth + 1);
             if (child)
@@ -446,6 +515,7 @@ Ptr<Config> readNode(In& in, ReadState& state, int depth)
         return state.corrupt ? nullptr : Ptr<Config>(sequence);
     }
     Ptr<ConfigMapping> mapping = new ConfigMapping();
+    mapping->GetNodes().reserve(state.reservation(count, in.remaining(), kMinEntryBytes));
     for (int32_t i = 0; i < count && !state.stop(); ++i) {
         String key;
         if (!in.text(key, state))
@@ -457,7 +527,7 @@ Ptr<Config> readNode(In& in, ReadState& state, int depth)
     return state.corrupt ? nullptr : Ptr<Config>(mapping);
 }
 
-// Raw little-endian bytes in memory.
+// Raw little-endian bytes in memory; the scalars come from a pool of this load.
 class ByteIn {
 public:
     ByteIn(uint8_t const* data, size_t length) : cursor(data), end(data + length) {}
@@ -484,35 +554,35 @@ public:
             int32_t n = 0;
             if (!textView(bytes, n, state))
                 return nullptr;
-            return new ConfigScalar(String::Wrap(bytes, static_cast<unsigned long>(n)));
+            return new (pool) ConfigScalar(String::Wrap(bytes, static_cast<unsigned long>(n)));
         }
         case Config::TYPE_INT: {
             int32_t v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(static_cast<int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<int>(v)) : nullptr;
         }
         case Config::TYPE_LLINT: {
             int64_t v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(static_cast<long long>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<long long>(v)) : nullptr;
         }
         case Config::TYPE_FLOAT: {
             float v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
         }
         case Config::TYPE_DOUBLE: {
             double v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
         }
         case Config::TYPE_BOOL: {
             uint8_t v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(v != 0) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v != 0) : nullptr;
         }
         case Config::TYPE_UINT: {
             uint32_t v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(static_cast<unsigned int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned int>(v)) : nullptr;
         }
         case Config::TYPE_ULLINT: {
             uint64_t v;
-            return take(&v, sizeof(v), state) ? new ConfigScalar(static_cast<unsigned long long>(v))
+            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned long long>(v))
                                               : nullptr;
         }
         default:
@@ -553,6 +623,8 @@ private:
 
     uint8_t const* cursor;
     uint8_t const* end;
+    // A loaded tree's scalars are made and mostly dropped together: they come in runs.
+    ConfigNodePool pool;
 };
 
 // Through a serializer; a failed transfer means the data ended, an out-of-range result that
@@ -611,6 +683,7 @@ Ptr<Config> decodePayload(uint8_t const* data, size_t length)
 {
     ByteIn in(data, length);
     ReadState state;
+    state.reserveBudget = length;
     int32_t version = 0;
     in.word(version, state);  // kept for later formats; not tested
     Ptr<Config> root = readNode(in, state, 0);
@@ -709,17 +782,19 @@ Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode)
         return decodePayload(payload.data(), static_cast<size_t>(decoded));
     }
     case COMPRESSION_ZLIB: {
-        Bytes payload;
+        ScratchLease scratch;
+        Bytes& payload = scratch.payload();
         if (!inflateInto(bytes, n, payload))
             return nullptr;
         return decodePayload(payload.data(), payload.size());
     }
     case COMPRESSION_ZLIB_2F: {
-        Bytes plain;
+        ScratchLease scratch;
+        Bytes& plain = scratch.plain();
         if (n == 0 || !plain.reserve(n))
             return nullptr;
         applyCipher(bytes, plain.data(), n, false);
-        Bytes payload;
+        Bytes& payload = scratch.payload();
         if (!inflateInto(plain.data(), n, payload))
             return nullptr;
         return decodePayload(payload.data(), payload.size());
@@ -752,6 +827,7 @@ Ptr<Config> Config::LoadFromBinary(Serializer& serializer)
         return nullptr;
     SerializerIn in(serializer);
     ReadState state;
+    state.reserveBudget = in.remaining();
     Ptr<Config> node = readNode(in, state, 0);
     return state.corrupt ? nullptr : node;
 }

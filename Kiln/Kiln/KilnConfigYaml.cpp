@@ -237,7 +237,8 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
     if (depth.tooDeep())
         return nullptr;
     Ptr<ConfigMapping> mapping = new ConfigMapping();
-    Map& nodes = mapping->GetNodes();
+    // Text gives keys in any order: gathered first and sorted once at the end.
+    Map::container_type entries;
     Height height(anchors);
     String key;
     bool keyPending = false;
@@ -253,8 +254,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
                 key.setString(text.c_str(), text.length());
                 keyPending = true;
             } else {
-                // A key given twice keeps its last value.
-                nodes.insert_or_assign(key, LoadScalarFromYaml(e.event, anchors));
+                entries.emplace_back(key, LoadScalarFromYaml(e.event, anchors));
                 keyPending = false;
             }
             continue;
@@ -266,7 +266,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
             if (anchors.failed)
                 return nullptr;
             if (child) {
-                nodes.insert_or_assign(key, std::move(child));
+                entries.emplace_back(key, std::move(child));
                 height.child();
             }
             keyPending = false;
@@ -274,7 +274,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
         }
         case YAML_ALIAS_EVENT:
             if (Ptr<Config> shared = LoadFromYamlGetAnchor(anchors, anchorOf(e.event.data.alias.anchor))) {
-                nodes.insert_or_assign(key, std::move(shared));
+                entries.emplace_back(key, std::move(shared));
                 if (!height.child())
                     return nullptr;
             }
@@ -287,6 +287,8 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
         }
         break;
     }
+    // A key given twice keeps its last value.
+    mapping->GetNodes().assignUnsorted(std::move(entries));
     height.done();
     if (start.data.mapping_start.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(start.data.mapping_start.anchor), mapping);
