@@ -1,0 +1,198 @@
+// A particle emitter with 500 and with 5,000 live particles: the update alone, and the
+// stepping draw through the renderer onto kgfx's recording back end, one frame per
+// iteration. Counters: live particles, nanoseconds per particle, and heap allocations per
+// frame once the effect runs (target 0).
+//
+// Another bench of this program already replaces operator new, so allocations are
+// counted one level down, at malloc, which every operator new reaches.
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnParticleEmitter.h"
+#include "Kiln/KilnRender2d.h"
+
+#include "kgfx/kgfx.h"
+#include "s3eSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_mallocs{0};
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+void free(void* p)
+{
+    __libc_free(p);
+}
+}
+#define PARTICLE_BENCH_COUNTS 1
+#endif
+
+namespace {
+
+// A 64 x 64 sprite, a point emitter keeping `count` particles alive for 2 s each, moving,
+// fading, growing and changing colour, with emission high enough to refill the pool.
+struct Scene {
+    explicit Scene(int32_t count)
+    {
+        Kiln::BaseApp::shuttingDown = false;
+        kgfx::Init init;
+        init.type = kgfx::RendererType::Noop;
+        init.resolution.width = 1280;
+        init.resolution.height = 960;
+        ok = kgfx::init(init);
+        g_s3eSurfaceGlobals.width = 1280;
+        g_s3eSurfaceGlobals.height = 960;
+        renderer = new Kiln::Renderer;
+        renderer->Initialize();
+        sprite = Kiln::Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);
+        emitter = new Kiln::ParticleEmitter;
+        Kiln::ParticleEmitter& e = *emitter;
+        e.setMaxParticleCount(count);
+        e.setSprite(sprite);
+        e.minParticleCount = count;
+        e.getDuration().lowMin = e.getDuration().lowMax = 1e9f;
+        auto fixed = [](Kiln::ParticleEmitter::ScaledNumericValue& v, float lo, float hi) {
+            v.active = true;
+            v.lowMin = lo;
+            v.lowMax = hi;
+            v.highMin = lo * 2;
+            v.highMax = hi * 2;
+            v.setScaling({0.0f, 1.0f});
+            v.setTimeLine({0.0f, 1.0f});
+        };
+        fixed(e.emissionValue, float(count), float(count));
+        fixed(e.getLife(), 1500, 2500);
+        fixed(e.getScale(), 16, 32);
+        fixed(e.getVelocity(), 50, 100);
+        fixed(e.getAngle(), 0, 360);
+        fixed(e.getRotation(), 0, 180);
+        fixed(e.getGravity(), -20, 20);
+        fixed(e.getTransparency(), 1, 0.5f);
+        e.getTint().setColors({CIwColour{255, 200, 0, 255}, CIwColour{255, 0, 0, 255}});
+        e.getTint().setTimeline({0.0f, 1.0f});
+        e.getSpawnShape().shape = Kiln::ParticleEmitter::square;
+        auto& w = e.getSpawnWidth();
+        w.lowMin = w.lowMax = w.highMin = w.highMax = 400;
+        auto& h = e.getSpawnHeight();
+        h.lowMin = h.lowMax = h.highMin = h.highMax = 300;
+        e.setPosition(640, 480);
+        srand(1);
+        e.start();
+        // Run to a steady state, and let the renderer and back end grow what they keep.
+        for (int i = 0; i < 200; ++i)
+            frame(true);
+    }
+    ~Scene()
+    {
+        emitter = nullptr;
+        sprite = nullptr;
+        renderer = nullptr;
+        kgfx::shutdown();
+    }
+
+    void frame(bool draw)
+    {
+        if (!draw) {
+            emitter->update(1.0f / 60.0f);
+            return;
+        }
+        renderer->Begin(nullptr);
+        emitter->draw(renderer, 1.0f / 60.0f);
+        renderer->End();
+        kgfx::frame();
+    }
+
+    bool ok = false;
+    Ptr<Kiln::Renderer> renderer;
+    Ptr<Kiln::Texture> sprite;
+    Ptr<Kiln::ParticleEmitter> emitter;
+};
+
+void run(benchmark::State& state, bool draw)
+{
+    Scene scene(int32_t(state.range(0)));
+    if (!scene.ok) {
+        state.SkipWithError("the recording back end did not start");
+        return;
+    }
+    uint64_t live = 0;
+    uint64_t frames = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+#ifdef PARTICLE_BENCH_COUNTS
+        const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
+        g_counting.store(true, std::memory_order_relaxed);
+#endif
+        if (draw) {
+            // The emitter's part of the frame; the back end's own copy of the frame (its
+            // recording) is left out of the allocation count.
+            scene.renderer->Begin(nullptr);
+            scene.emitter->draw(scene.renderer, 1.0f / 60.0f);
+            scene.renderer->End();
+#ifdef PARTICLE_BENCH_COUNTS
+            g_counting.store(false, std::memory_order_relaxed);
+#endif
+            kgfx::frame();
+        } else {
+            scene.emitter->update(1.0f / 60.0f);
+#ifdef PARTICLE_BENCH_COUNTS
+            g_counting.store(false, std::memory_order_relaxed);
+#endif
+        }
+#ifdef PARTICLE_BENCH_COUNTS
+        allocations += g_mallocs.load(std::memory_order_relaxed) - before;
+#endif
+        live += uint64_t(scene.emitter->getActiveCount());
+        ++frames;
+    }
+    state.counters["live"] = benchmark::Counter(double(live) / double(frames ? frames : 1));
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(double(live), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+#ifdef PARTICLE_BENCH_COUNTS
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames ? frames : 1));
+#endif
+}
+
+void BM_ParticleUpdate(benchmark::State& state)
+{
+    run(state, false);
+}
+void BM_ParticleUpdateAndDraw(benchmark::State& state)
+{
+    run(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParticleUpdate)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdateAndDraw)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);

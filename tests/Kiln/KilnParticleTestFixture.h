@@ -1,0 +1,66 @@
+// What the particle tests share: the platform's files over a documents folder of the
+// test's own, kgfx's recording back end for sprites and drawing, and file helpers.
+#ifndef SKELDON_TESTS_KILN_PARTICLE_TEST_FIXTURE_H
+#define SKELDON_TESTS_KILN_PARTICLE_TEST_FIXTURE_H
+
+#include "PlatformFixture.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnParticleEmitter.h"
+#include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnTexture.h"
+
+#include "kgfx/kgfx.h"
+#include "s3eFile.h"
+#include "s3eSurface.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class ParticleFixture : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        Kiln::BaseApp::shuttingDown = false;
+        kgfx::Init init;
+        init.type = kgfx::RendererType::Noop;
+        init.resolution.width = 320;
+        init.resolution.height = 200;
+        ASSERT_TRUE(kgfx::init(init));
+        savedWidth = g_s3eSurfaceGlobals.width;
+        savedHeight = g_s3eSurfaceGlobals.height;
+        g_s3eSurfaceGlobals.width = 320;
+        g_s3eSurfaceGlobals.height = 200;
+        sprite = Kiln::Texture::CreateEmptyMutableTexture(16, 8, 0, Kiln::TextureFormat::R8G8B8A8);
+        ASSERT_TRUE(sprite->isValid());
+    }
+
+    void TearDown() override
+    {
+        sprite = nullptr;
+        kgfx::shutdown();
+        g_s3eSurfaceGlobals.width = savedWidth;
+        g_s3eSurfaceGlobals.height = savedHeight;
+        PlatformFixture::TearDown();
+    }
+
+    void plant(const char* name, const std::string& bytes)
+    {
+        std::ofstream out(home / name, std::ios::binary);
+        out << bytes;
+    }
+
+    std::string slurp(const char* name)
+    {
+        std::ifstream in(home / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    Ptr<Kiln::Texture> sprite;
+    int32_t savedWidth = 0;
+    int32_t savedHeight = 0;
+};
+
+#endif
