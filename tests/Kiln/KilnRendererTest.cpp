@@ -404,3 +404,51 @@ TEST_F(RendererTest, AStaleTextureDrawsUntextured)
 }
 
 }  // namespace
+
+namespace {
+
+// Rotated regions map (s, t) through their corners the other way round; draws that are not
+// quads and strided positions without a z array take the general vertex loop.
+TEST_F(RendererTest, RotatedRegionsLongDrawsAndMissingStridedArrays)
+{
+    const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
+    ASSERT_TRUE(turned->isValid());
+    ASSERT_TRUE(turned->resolve().flags & Kiln::TEXTURE_ROTATED);
+    const CIwFVec2* c = turned->resolve().uvs;
+    renderer->Begin(nullptr);
+    RenderState& s = renderer->currentState;
+    s.SetTexture(turned);
+    const CIwFVec3 p[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}, {3, 2, 0}};
+    const CIwFVec2 st[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25f, 0.75f}, {0.5f, 0.5f}};
+    const CIwColour colours[6] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                  {255, 255, 255, 255}, {255, 0, 0, 255},     {0, 255, 0, 51}};
+    renderer->DrawTriangles(6, p, st, colours, false);
+    RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    using A = kgfx::Attrib;
+    for (int i = 0; i < 6; ++i) {
+        const float a = st[i].x, b = st[i].y;
+        const float u = c[0].x + (c[3].x - c[0].x) * b * (1 - a) + (c[2].x - c[1].x) * a * b;
+        const float w = c[0].y + (c[1].y - c[0].y) * a * (1 - b) + (c[2].y - c[3].y) * a * b;
+        EXPECT_FLOAT_EQ(v.draws[0].attribute(uint32_t(i), A::TexCoord0, 0), u) << "vertex " << i;
+        EXPECT_FLOAT_EQ(v.draws[0].attribute(uint32_t(i), A::TexCoord0, 1), w) << "vertex " << i;
+    }
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(5, A::Position, 0), 3);
+    EXPECT_NEAR(v.draws[0].attribute(5, A::Color0, 1), (255 * 51 / 255) / 255.0f, 1e-4);
+    EXPECT_NEAR(v.draws[0].attribute(5, A::Color0, 3), 51 / 255.0f, 1e-4);
+    EXPECT_EQ(v.draws[0].indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+
+    // Strided positions with y from every second float and no z array at all.
+    renderer->Begin(nullptr);
+    s.model[2] = 7;  // z takes 7 times x: a missing z array must read 0, not garbage
+    const float xs[5] = {1, 2, 3, 4, 5}, ys[10] = {10, 0, 20, 0, 30, 0, 40, 0, 50, 0};
+    const uint16_t idx[3] = {0, 2, 4};
+    renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, ys, 2, nullptr, 1, 5, nullptr, nullptr, false, idx, 3);
+    v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 0), 5);
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 1), 50);
+    EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 2), 35);
+}
+
+}  // namespace
