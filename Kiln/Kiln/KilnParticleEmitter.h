@@ -23,8 +23,9 @@ class Texture;
 
 class ParticleEmitter : public RefCount {
 public:
-    enum SpawnShape { point = 0, line = 1, square = 2, ellipse = 3 };
-    enum SpawnEllipseSide { both = 0, top = 1, bottom = 2 };
+    // A fixed underlying type: values read from damaged files stay well defined.
+    enum SpawnShape : int32_t { point = 0, line = 1, square = 2, ellipse = 3 };
+    enum SpawnEllipseSide : int32_t { both = 0, top = 1, bottom = 2 };
 
     struct ParticleValue {
         bool active = false;
