@@ -17,7 +17,8 @@ namespace Kiln {
 
 class PlayList : public RefCount {
 public:
-    enum ETypeOfPlaying { PLAY_ONCE = 0, REPEAT_ONE = 1, LOOP_ALL = 2, SHUFFLE = 3, HOLD_LAST = 4 };
+    // A fixed underlying type: any stored number is a well-defined value.
+    enum ETypeOfPlaying : int32_t { PLAY_ONCE = 0, REPEAT_ONE = 1, LOOP_ALL = 2, SHUFFLE = 3, HOLD_LAST = 4 };
 
     explicit PlayList(String const& name);
     ~PlayList() override;

@@ -216,9 +216,13 @@ struct Recorder : Kiln::NetMessagesListener {
     bool ProcessNetMessage(const NetMessage& message) override
     {
         log->push_back(name + (message.Is(NetMessageConfig::CLASS_NAME) ? ":config" : ":object"));
-        if (onCall)
-            onCall();
-        return take;
+        // The call may destroy this listener: read everything first.
+        const bool result = take;
+        if (onCall) {
+            std::function<void()> call = onCall;
+            call();
+        }
+        return result;
     }
     std::vector<std::string>* log;
     std::string name;
