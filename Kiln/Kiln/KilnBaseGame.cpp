@@ -961,18 +961,31 @@ void BaseGame::ProcessReceiveFiles(Config* data)
         options->Save();
 }
 
+namespace {
+
+// Each registered provider that follows the online account, in order.
+template <class Fn>
+void forEachNetMessagesProvider(const std::vector<Ptr<DataProvider>>& providers, Fn fn)
+{
+    for (size_t i = 0; i < providers.size(); ++i)
+        if (DataProvider* p = providers[i].Get(); p && p->Is(NetMessagesDataProvider::CLASS_NAME))
+            fn(static_cast<NetMessagesDataProvider*>(p));
+}
+
+}  // namespace
+
 void BaseGame::ResetProviders(OnlineAccount* account)
 {
-    for (size_t i = 0; i < dataProviders.size(); ++i)
-        if (DataProvider* p = dataProviders[i].Get(); p && p->Is(NetMessagesDataProvider::CLASS_NAME))
-            static_cast<NetMessagesDataProvider*>(p)->OnlineAccountRemoved(Ptr<OnlineAccount>(account));
+    forEachNetMessagesProvider(dataProviders, [account](NetMessagesDataProvider* p) {
+        p->OnlineAccountRemoved(Ptr<OnlineAccount>(account));
+    });
 }
 
 void BaseGame::OnLoginNotifyProviders(OnlineAccount* account)
 {
-    for (size_t i = 0; i < dataProviders.size(); ++i)
-        if (DataProvider* p = dataProviders[i].Get(); p && p->Is(NetMessagesDataProvider::CLASS_NAME))
-            static_cast<NetMessagesDataProvider*>(p)->ChangeOnlineAccount(Ptr<OnlineAccount>(account));
+    forEachNetMessagesProvider(dataProviders, [account](NetMessagesDataProvider* p) {
+        p->ChangeOnlineAccount(Ptr<OnlineAccount>(account));
+    });
 }
 
 void BaseGame::SetRenderer(Renderer* r)

@@ -16,19 +16,15 @@ KILN_DEFINE_CLASS_NAME(Camera, "Camera");
 
 Camera::~Camera() = default;
 
-namespace {
-
-const VirtualScreen* gameScreen()
+const VirtualScreen* Camera::GameScreen()
 {
     BaseGame* game = GetGame();
     return game ? game->GetVirtualScreen() : nullptr;
 }
 
-}  // namespace
-
 void Camera::RecalcIfDirty()
 {
-    if (const VirtualScreen* screen = gameScreen())
+    if (const VirtualScreen* screen = GameScreen())
         RecalcIfDirty(*screen);
 }
 
@@ -58,7 +54,7 @@ void Camera::RecalcIfDirty(const VirtualScreen& screen)
 
 const VirtualScreen* Camera::prepareConversion()
 {
-    const VirtualScreen* screen = gameScreen();
+    const VirtualScreen* screen = GameScreen();
     if (!screen)
         return nullptr;
     const bool wasDirty = dirty;

@@ -64,6 +64,8 @@ public:
     bool dirty = true;
 
 protected:
+    // The current game's virtual screen, or null.
+    static const VirtualScreen* GameScreen();
     // Recalculates for a conversion, leaving the dirty flag as it was.
     const VirtualScreen* prepareConversion();
 

@@ -2,7 +2,6 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <glm/geometric.hpp>
@@ -27,12 +26,6 @@ constexpr float kPi = 3.1415927f;
 float radians(float degrees)
 {
     return degrees * kPi / 180.0f;
-}
-
-const VirtualScreen* gameScreen()
-{
-    BaseGame* game = GetGame();
-    return game ? game->GetVirtualScreen() : nullptr;
 }
 
 float surfaceHeight(const VirtualScreen* screen)
@@ -76,7 +69,7 @@ Camera3D::~Camera3D() = default;
 void Camera3D::ResetToDefaults()
 {
     Params defaults;
-    if (const VirtualScreen* screen = gameScreen())
+    if (const VirtualScreen* screen = GameScreen())
         defaults.center = CIwFVec3(std::trunc(screen->virtualWidth) / 2, std::trunc(screen->virtualHeight) / 2, 0);
     setTarget(defaults);
     lastKey = defaults;
@@ -119,21 +112,21 @@ const Camera3D::Params& Camera3D::chosen(bool current, Params& scratch) const
 float Camera3D::GetProjDist(bool current) const
 {
     Params scratch;
-    return projDist(surfaceHeight(gameScreen()), chosen(current, scratch).fov);
+    return projDist(surfaceHeight(GameScreen()), chosen(current, scratch).fov);
 }
 
 CIwFVec3 Camera3D::GetCameraPosition(bool current) const
 {
     Params scratch;
     const Params& p = chosen(current, scratch);
-    return eyeOf(p, projDist(surfaceHeight(gameScreen()), p.fov));
+    return eyeOf(p, projDist(surfaceHeight(GameScreen()), p.fov));
 }
 
 CIwFVec2 Camera3D::GetFOV(bool current) const
 {
     Params scratch;
     const Params& p = chosen(current, scratch);
-    const VirtualScreen* screen = gameScreen();
+    const VirtualScreen* screen = GameScreen();
     const float P = projDist(surfaceHeight(screen), p.fov);
     return CIwFVec2(2 * std::atan((surfaceWidth(screen) / 2) / P), p.fov);
 }
