@@ -13,6 +13,10 @@
 
 namespace Kiln {
 
+class FontSimple;
+class ResTexture;
+class Texture;
+
 // A group id, 0 to 63. Groups are made once, as static constants, from their names; the
 // first three are predefined.
 class ResourceGroup {
@@ -97,6 +101,30 @@ public:
             return static_cast<T*>(found);
         return CreateResource<T>(make(name));
     }
+
+    // ---- Textures and atlases ----
+    // A new texture resource from the (prefixed) file, added without a lookup first.
+    Texture* CreateTexture(const char* name, bool premultiply);
+    // The registered texture of that name (SD prefix and fallback applied), else one
+    // loaded from the file and registered; never null.
+    ResTexture* GetTextureRes(const char* name, bool premultiply);
+    Texture* GetTexture(const char* name, bool premultiply);
+    // Pages 1, 2, ... of the atlas "<base><N>.pack" with "<base><N>.png".
+    void LoadAtlas(const char* baseName, bool premultiply, const char* regionPrefix);
+    // Pages by printf patterns; count -1 loads until the pack file is missing.
+    void LoadAtlas(const char* packPattern, const char* imagePattern, int32_t count, bool premultiply,
+        const char* regionPrefix);
+    void LoadTextureAtlas(const String& packPattern, const String& imagePattern, const String& regionPrefix,
+        bool premultiply, int32_t count);
+
+    // ---- Fonts: bitmap fonts from ".fnt" descriptors, outline fonts by name ----
+    FontSimple* CreateFontBM(const char* name);
+    FontSimple* GetFontBM(const char* name);
+    FontSimple* CreateFontFT(const char* name);
+    FontSimple* GetFontFT(const char* name);
+    // "#name" selects the outline font "name", anything else a bitmap font.
+    FontSimple* CreateFont(const char* name);
+    FontSimple* GetFont(const char* name);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".
