@@ -9,9 +9,7 @@
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,18 +47,6 @@ protected:
         Ptr<ParticleEffect> fx(new ParticleEffect);
         fx->emitters = std::move(emitters);
         return fx;
-    }
-
-    void writePng(const char* relative, uint32_t w, uint32_t h)
-    {
-        std::filesystem::create_directories((home / relative).parent_path());
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = w;
-        image.height = h;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> pixels(size_t(w) * h * 4, 255);
-        ASSERT_TRUE(png_image_write_to_file(&image, (home / relative).c_str(), 0, pixels.data(), 0, nullptr));
     }
 };
 

@@ -1,5 +1,5 @@
-// What the particle tests share: the platform's files over a documents folder of the
-// test's own, kgfx's recording back end for sprites and drawing, and file helpers.
+// What the particle and resource tests share: the platform's files over a documents folder
+// of the test's own, kgfx's recording back end for sprites and drawing, and file helpers.
 #ifndef SKELDON_TESTS_KILN_PARTICLE_TEST_FIXTURE_H
 #define SKELDON_TESTS_KILN_PARTICLE_TEST_FIXTURE_H
 
@@ -14,9 +14,14 @@
 #include "s3eFile.h"
 #include "s3eSurface.h"
 
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class ParticleFixture : public PlatformFixture {
 protected:
@@ -50,6 +55,19 @@ protected:
     {
         std::ofstream out(home / name, std::ios::binary);
         out << bytes;
+    }
+
+    // An opaque white RGBA picture, its folders made as needed.
+    void writePng(const std::string& relative, uint32_t w, uint32_t h)
+    {
+        std::filesystem::create_directories((home / relative).parent_path());
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = w;
+        image.height = h;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> pixels(size_t(w) * h * 4, 255);
+        ASSERT_TRUE(png_image_write_to_file(&image, (home / relative).c_str(), 0, pixels.data(), 0, nullptr));
     }
 
     std::string slurp(const char* name)
