@@ -1,6 +1,7 @@
 #include "Kiln/KilnResourceManager.h"
 
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnResFontFT.h"
 
 #include <utility>
 
@@ -17,11 +18,17 @@ ResourceGroup::ResourceGroup(const char* name) : id(nextResourceGroupId)
         id = kMaxGroups - 1;
 }
 
-ResourceManager::ResourceManager() = default;
+// The outline-font library lives as long as the manager.
+ResourceManager::ResourceManager()
+{
+    ResFontFT::InitLibrary();
+}
 
 ResourceManager::~ResourceManager()
 {
+    // The fonts release their faces before the library goes.
     RemoveAll();
+    ResFontFT::FreeLibrary();
 }
 
 void ResourceManager::RemoveGroup(ResourceGroup group)
