@@ -40,6 +40,13 @@ public:
     void SetStyle(const TextStyle& style);
     void SetFont(const Ptr<FontSimple>& font) { _font = font; }
     const Ptr<FontSimple>& GetFont() const { return _font; }
+    // The text's pixel size and distance-field look, for spans that leave them unset.
+    int32_t GetFontSize2Scale() const { return _fontSize2Scale; }
+    const float* GetSdfOutlineColor() const { return _sdfOutlineColor; }
+    float GetSdfWeight() const { return _sdfWeight; }
+    float GetSdfContrast() const { return _sdfContrast; }
+    float GetSdfOutlineWidth() const { return _sdfOutlineWidth; }
+    float GetSdfOutlineContrast() const { return _sdfOutlineContrast; }
     // The box in the text's units; Begin scales it to font units.
     void SetBox(int32_t width, int32_t height);
 

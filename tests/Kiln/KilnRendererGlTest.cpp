@@ -1,8 +1,7 @@
 // The renderer drawing a textured quad on the GL back end with the generated uber shaders,
 // on an offscreen window (Mesa's llvmpipe without a GPU); skipped where no GL context can
 // be made. The shaders are read from the build's bundle folder as rom://.
-#include "../kgfx/KgfxTestSupport.h"
-#include "PlatformFixture.h"
+#include "KilnGlFixture.h"
 
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnImageData.h"
@@ -24,63 +23,16 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class RendererGlTest : public PlatformFixture {
+class RendererGlTest : public GlFixture {
 protected:
-    void SetUp() override
-    {
-        // The bundle (with shaders/glsl/) is found beside the test program's folder.
-        bringUp(Options{false, true});
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        videoUp = true;
-        if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        kgfx::test::setCaptureBackBuffer(true);
-        kgfx::Init init;
-        init.type = kgfx::RendererType::OpenGL;
-        init.callback = &callback;
-        init.resolution.width = kWidth;
-        init.resolution.height = kHeight;
-        init.platformData.window = window;
-        ASSERT_TRUE(kgfx::init(init));
-        started = true;
-        Kiln::BaseApp::shuttingDown = false;
-        savedWidth = g_s3eSurfaceGlobals.width;
-        savedHeight = g_s3eSurfaceGlobals.height;
-        g_s3eSurfaceGlobals.width = kWidth;
-        g_s3eSurfaceGlobals.height = kHeight;
-        renderer = new Kiln::Renderer;
-        renderer->Initialize();
-    }
+    void SetUp() override { bringUpGl(kWidth, kHeight); }
 
     void TearDown() override
     {
         texture = nullptr;
-        renderer = nullptr;
-        if (started) {
-            kgfx::shutdown();
-            g_s3eSurfaceGlobals.width = savedWidth;
-            g_s3eSurfaceGlobals.height = savedHeight;
-            EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
-        }
-        kgfx::test::setCaptureBackBuffer(false);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        PlatformFixture::TearDown();
+        GlFixture::TearDown();
     }
 
-    TraceCallback callback;
-    SDL_Window* window = nullptr;
-    bool videoUp = false;
-    bool started = false;
-    int32_t savedWidth = 0, savedHeight = 0;
-    Ptr<Kiln::Renderer> renderer;
     Ptr<Kiln::Texture> texture;
 };
 

@@ -1,0 +1,129 @@
+#include "Kiln/KilnTextTextNode.h"
+
+#include "Kiln/KilnRenderer.h"
+
+#include <utf8proc.h>
+
+namespace Kiln {
+
+namespace {
+
+// Bytes of a sequence by the top five bits of its lead byte; 0 marks a byte that cannot
+// start one.
+constexpr uint8_t LOOKUP_BY_TOP5[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                        0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 3, 3, 4, 0};
+constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kCapitalSharpS = 0x1E9E;
+
+}  // namespace
+
+uint32_t DecodeUTF8Codepoint(const char* text, int32_t length, int32_t& consumed)
+{
+    consumed = 1;
+    const uint8_t lead = uint8_t(text[0]);
+    const int32_t n = LOOKUP_BY_TOP5[lead >> 3];
+    if (n == 0)
+        return kReplacement;
+    if (n == 1)
+        return lead;
+    if (n > length)
+        return lead;
+    static constexpr uint8_t kLeadMask[5] = {0, 0, 0x1F, 0x0F, 0x07};
+    uint32_t cp = lead & kLeadMask[n];
+    for (int32_t i = 1; i < n; ++i) {
+        const uint8_t b = uint8_t(text[i]);
+        if ((b & 0xC0) != 0x80)
+            return lead;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    consumed = n;
+    return cp;
+}
+
+namespace text {
+
+TextNode::TextNode(const char* text, int32_t length, TextMode mode, unsigned int& counter)
+{
+    _symbols.reserve(size_t(length > 0 ? length : 0));
+    for (int32_t offset = 0; offset < length;) {
+        int32_t consumed = 1;
+        uint32_t cp = DecodeUTF8Codepoint(text + offset, length - offset, consumed);
+        if (mode == TEXT_MODE_UPPERCASE)
+            cp = uint32_t(utf8proc_toupper(utf8proc_int32_t(cp)));
+        else if (mode == TEXT_MODE_MASKED)
+            cp = '*';
+        Symbol symbol;
+        symbol.index = int32_t(counter + unsigned(offset));
+        symbol.codepoint = cp;
+        // Fonts rarely have the capital sharp s; it is written as the two letters it stands for.
+        if (cp == kCapitalSharpS) {
+            symbol.codepoint = 'S';
+            _symbols.push_back(symbol);
+        }
+        _symbols.push_back(symbol);
+        offset += consumed;
+    }
+    counter += unsigned(length > 0 ? length : 0);
+}
+
+TextNode::~TextNode() = default;
+
+void TextNode::_Resize(Aligner& aligner)
+{
+    const FontSimple* font = aligner.GetFont();
+    for (Symbol& symbol : _symbols) {
+        // Every layout starts from the position of a new symbol, so a symbol the layout skips
+        // (a space at a line start) does not carry a position over from an earlier layout.
+        symbol.x = 0;
+        symbol.y = 0;
+        symbol.glyph = font ? font->GetGlyph(int32_t(symbol.codepoint)) : nullptr;
+        if (!symbol.glyph && font) {
+            if (symbol.codepoint == '\n') {
+                aligner.NextLine();
+                continue;
+            }
+            symbol.glyph = font->GetGlyph('?');
+        }
+        if (symbol.glyph)
+            aligner.PutSymbol(symbol);
+    }
+}
+
+void TextNode::_FinalPass(Aligner& aligner)
+{
+    for (Symbol& symbol : _symbols) {
+        if (symbol.glyph) {
+            FinishSymbolRect(symbol, aligner, symbol.glyph->width, symbol.glyph->height);
+            symbol.advance = mlt(symbol.glyph->xAdvance, aligner.GetScaleFactor());
+        } else {
+            symbol.y = int16_t(symbol.y + int32_t(aligner.GetTextRect()[1]));
+            for (float& r : symbol.rect)
+                r = 0;
+            symbol.advance = 0;
+        }
+    }
+}
+
+void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)
+{
+    RenderState& state = renderer->currentState;
+    for (const Symbol& symbol : _symbols) {
+        const Glyph* glyph = symbol.glyph;
+        if (!glyph || symbol.rect[2] == 0 || symbol.rect[3] == 0 || uint32_t(symbol.index) >= glyphLimit)
+            continue;
+        state.SetTexture(glyph->texture);
+        DrawSymbolQuad(renderer, symbol, glyph->u, glyph->v, glyph->uvWidth, glyph->uvHeight);
+    }
+    DrawChildren(renderer, baseColor, glyphLimit);
+}
+
+void TextNode::GetSymbols(std::vector<Symbol*>& symbols)
+{
+    for (Symbol& symbol : _symbols)
+        if (symbol.glyph)
+            symbols.push_back(&symbol);
+    Node::GetSymbols(symbols);
+}
+
+}  // namespace text
+}  // namespace Kiln

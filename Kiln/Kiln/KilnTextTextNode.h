@@ -1,0 +1,45 @@
+// Characters of a text: one symbol per code point, each numbered by its byte offset in the
+// whole text, laid out with the glyphs of the font in force.
+#ifndef KILN_TEXT_TEXT_NODE_H
+#define KILN_TEXT_TEXT_NODE_H
+
+#include "Kiln/KilnTextAligner.h"
+#include "Kiln/KilnTextBase.h"
+#include "Kiln/KilnTextNode.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kiln {
+
+// The code point at the start of `text` (`length` bytes, at least 1) and its byte count in
+// `consumed`. A stray continuation byte or an invalid lead byte gives U+FFFD; a sequence cut
+// short or with a broken continuation gives the lead byte itself. Either way one byte.
+uint32_t DecodeUTF8Codepoint(const char* text, int32_t length, int32_t& consumed);
+
+namespace text {
+
+class TextNode : public Node {
+public:
+    // Numbers the symbols from `counter` on and moves it past the string's bytes. Masked mode
+    // shows every character as "*", upper-case mode upper-cases them.
+    TextNode(const char* text, int32_t length, TextMode mode, unsigned int& counter);
+    ~TextNode() override;
+
+    void Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit) override;
+    void GetSymbols(std::vector<Symbol*>& symbols) override;
+
+    const std::vector<Symbol>& GetOwnSymbols() const { return _symbols; }
+
+protected:
+    void _Resize(Aligner& aligner) override;
+    void _FinalPass(Aligner& aligner) override;
+
+private:
+    std::vector<Symbol> _symbols;
+};
+
+}  // namespace text
+}  // namespace Kiln
+
+#endif

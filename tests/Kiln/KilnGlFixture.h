@@ -1,0 +1,90 @@
+// The engine's GL pixel tests: the platform with the bundle as rom://, an offscreen window
+// with an OpenGL 3.3 core context (Mesa's llvmpipe without a GPU), kgfx's GL back end that
+// keeps a copy of each presented frame, a surface of the window's size and a renderer.
+// Skipped where no GL context can be made.
+#ifndef SKELDON_TESTS_KILN_GL_FIXTURE_H
+#define SKELDON_TESTS_KILN_GL_FIXTURE_H
+
+#include "../kgfx/KgfxTestSupport.h"
+#include "PlatformFixture.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnRender2d.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
+#include "s3eFile.h"
+#include "s3eSurface.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+class GlFixture : public PlatformFixture {
+protected:
+    // Call from SetUp; it may skip the test.
+    void bringUpGl(int width, int height)
+    {
+        // The bundle (with shaders/glsl/) is found beside the test program's folder.
+        bringUp(Options{false, true});
+        // As the program does after its configuration: paths keep their case from here on,
+        // so the bundle's files open under their own names.
+        s3eFileReadConfig();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+        videoUp = true;
+        if (!canMakeGlContext())
+            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
+        window = SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        kgfx::test::setCaptureBackBuffer(true);
+        kgfx::Init init;
+        init.type = kgfx::RendererType::OpenGL;
+        init.callback = &callback;
+        init.resolution.width = uint32_t(width);
+        init.resolution.height = uint32_t(height);
+        init.platformData.window = window;
+        ASSERT_TRUE(kgfx::init(init));
+        started = true;
+        Kiln::BaseApp::shuttingDown = false;
+        savedWidth = g_s3eSurfaceGlobals.width;
+        savedHeight = g_s3eSurfaceGlobals.height;
+        g_s3eSurfaceGlobals.width = width;
+        g_s3eSurfaceGlobals.height = height;
+        renderer = new Kiln::Renderer;
+        renderer->Initialize();
+    }
+
+    // Release textures and fonts first, then call this.
+    void TearDown() override
+    {
+        renderer = nullptr;
+        if (started) {
+            kgfx::shutdown();
+            g_s3eSurfaceGlobals.width = savedWidth;
+            g_s3eSurfaceGlobals.height = savedHeight;
+            EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
+        }
+        kgfx::test::setCaptureBackBuffer(false);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        PlatformFixture::TearDown();
+    }
+
+    TraceCallback callback;
+    SDL_Window* window = nullptr;
+    Ptr<Kiln::Renderer> renderer;
+
+private:
+    bool videoUp = false;
+    bool started = false;
+    int32_t savedWidth = 0, savedHeight = 0;
+};
+
+#endif

@@ -1,0 +1,336 @@
+// The concrete text: lazy rebuilds, extent, the cursor functions and drawing.
+#include "KilnTextTestSupport.h"
+
+#include "Kiln/KilnTextNode.h"
+#include "Kiln/KilnTextSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kiln::Symbol;
+using Kiln::TextSimple;
+using Kiln::TextStyle;
+using texttest::FontShape;
+using texttest::MakeFont;
+using texttest::SymbolsOf;
+
+// Letters 10 wide, spaces 5, lines 12 apart (the font's baseline distance).
+Ptr<TextSimple> Text(const char* s, float w = 200, float h = 100, Kiln::TextMode mode = Kiln::TEXT_MODE_PLAIN)
+{
+    Ptr<TextSimple> t(new TextSimple());
+    t->SetFont(MakeFont());
+    t->SetText(Kiln::String(s), mode);
+    t->SetPosAndSize(0, 0, w, h);
+    return t;
+}
+
+TEST(TextSimpleTest, WithoutAFontNothingIsBuiltAndEverythingReadsAsNew)
+{
+    Ptr<TextSimple> t(new TextSimple());
+    t->SetText(Kiln::String("abc"), Kiln::TEXT_MODE_PLAIN);
+    t->SetPosAndSize(0, 0, 200, 50);
+    t->SetHAlign(TextStyle::HALIGN_CENTER);
+    EXPECT_EQ(t->GetRootNode(), nullptr);
+    EXPECT_EQ(t->GetLinesCount(), -1);
+    EXPECT_EQ(t->GetTextWidth(), 0);
+    EXPECT_EQ(t->GetRenderableGlyphs(), 0);
+    EXPECT_TRUE(t->IsTextDirty());
+    EXPECT_TRUE(t->IsLayoutDirty());
+    EXPECT_EQ(t->GetCursorIndexByCoordinates(50, 5), 0);
+    float x = -1, y = -1, h = -1;
+    t->GetCursorCoordinatesByIndex(2, x, y, h);
+    EXPECT_FLOAT_EQ(x, 100);
+    EXPECT_FLOAT_EQ(y, 0);
+    EXPECT_FLOAT_EQ(h, 0);
+}
+
+TEST(TextSimpleTest, TheTreeIsRebuiltOnlyForTextChangesAndTheLayoutOnlyWhenDirty)
+{
+    Ptr<TextSimple> t = Text("ab");
+    Kiln::text::Node* root = t->GetRootNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(t->IsTextDirty());
+    EXPECT_FALSE(t->IsLayoutDirty());
+    EXPECT_EQ(t->GetRenderableGlyphs(), 2);
+
+    // A mark on the laid-out symbol survives everything that needs no layout.
+    SymbolsOf(*t)[1]->rect[0] = 999;
+    const float outline[4] = {1, 0, 0, 1};
+    t->SetColor(1, 2, 3, 4);
+    t->SetPosition(30, 40);
+    t->SetSDF(outline, 0.3f, 0.4f, 0.1f, 0.2f);
+    t->SetText(Kiln::String("ab"), Kiln::TEXT_MODE_PLAIN);
+    t->SetPosAndSize(30, 40, 200, 100);
+    EXPECT_FLOAT_EQ(t->GetTextWidth(), 20);
+    EXPECT_EQ(t->GetRootNode(), root);
+    EXPECT_FLOAT_EQ(SymbolsOf(*t)[1]->rect[0], 999) << "no layout ran";
+
+    // A new box relays out the same tree.
+    t->SetSize(200, 100);
+    EXPECT_EQ(t->GetRootNode(), root);
+    EXPECT_FLOAT_EQ(SymbolsOf(*t)[1]->rect[0], 10);
+
+    // Another font relays out with its glyphs.
+    FontShape wide;
+    wide.width = 14;
+    t->SetFont(MakeFont(wide));
+    EXPECT_FLOAT_EQ(t->GetTextWidth(), 28);
+    EXPECT_EQ(t->GetRootNode(), root);
+
+    // Set back to null, the text keeps its last layout.
+    t->SetFont(nullptr);
+    EXPECT_FLOAT_EQ(t->GetTextWidth(), 28);
+    EXPECT_EQ(t->GetRootNode(), root);
+    t->SetFont(MakeFont());
+
+    // The same string in another mode, or another string, is a new tree.
+    t->SetTextMode(Kiln::TEXT_MODE_UPPERCASE);
+    Kiln::text::Node* upper = t->GetRootNode();
+    EXPECT_NE(upper, nullptr);
+    EXPECT_EQ(texttest::CodepointsOf(SymbolsOf(*t)), "AB");
+    t->SetText(Kiln::String("abc"), Kiln::TEXT_MODE_UPPERCASE);
+    EXPECT_EQ(t->GetRenderableGlyphs(), 3);
+    EXPECT_FLOAT_EQ(t->GetTextWidth(), 30);
+}
+
+TEST(TextSimpleTest, TheExtentIsInTheTextsUnitsInsideItsBox)
+{
+    struct {
+        const char* what;
+        TextStyle::HorizontalAlign h;
+        TextStyle::VerticalAlign v;
+        int32_t fontSize2Scale;
+        float x, y, w, height;
+    } cases[] = {
+        {"left top", TextStyle::HALIGN_LEFT, TextStyle::VALIGN_TOP, 0, 0, 0, 20, 12},
+        {"centred", TextStyle::HALIGN_CENTER, TextStyle::VALIGN_MIDDLE, 0, 40, 19, 20, 12},
+        {"right bottom", TextStyle::HALIGN_RIGHT, TextStyle::VALIGN_BOTTOM, 0, 80, 38, 20, 12},
+        {"baseline", TextStyle::HALIGN_DEFAULT, TextStyle::VALIGN_BASELINE, 0, 0, -12, 20, 12},
+        // Scaled to a pixel size of 32 from the font's 16: twice as large in the text's units.
+        {"scaled", TextStyle::HALIGN_CENTER, TextStyle::VALIGN_TOP, 32, 30, 0, 40, 24},
+    };
+    for (const auto& c : cases) {
+        Ptr<TextSimple> t = Text("ab", 100, 50);
+        t->SetHAlign(c.h);
+        t->SetVAlign(c.v);
+        t->SetFontSize2Scale(c.fontSize2Scale);
+        EXPECT_FLOAT_EQ(t->GetTextX(), c.x) << c.what;
+        EXPECT_FLOAT_EQ(t->GetTextY(), c.y) << c.what;
+        EXPECT_FLOAT_EQ(t->GetTextWidth(), c.w) << c.what;
+        EXPECT_FLOAT_EQ(t->GetTextHeight(), c.height) << c.what;
+        EXPECT_EQ(t->GetLinesCount(), 1) << c.what;
+    }
+}
+
+struct Cursor {
+    float x, y, h;
+};
+
+Cursor CursorAt(TextSimple& t, int index)
+{
+    Cursor c{-1, -1, -1};
+    t.GetCursorCoordinatesByIndex(index, c.x, c.y, c.h);
+    return c;
+}
+
+TEST(TextSimpleTest, AnEmptyTextPutsTheCursorWhereItsAlignmentStartsALine)
+{
+    struct {
+        TextStyle::HorizontalAlign align;
+        float x;
+    } cases[] = {{TextStyle::HALIGN_CENTER, 100}, {TextStyle::HALIGN_RIGHT, 200}, {TextStyle::HALIGN_LEFT, 0}};
+    for (const auto& c : cases) {
+        Ptr<TextSimple> t = Text("", 200, 50);
+        t->SetHAlign(c.align);
+        t->SetVAlign(TextStyle::VALIGN_MIDDLE);
+        const Cursor at = CursorAt(*t, 0);
+        EXPECT_FLOAT_EQ(at.x, c.x) << c.align;
+        EXPECT_FLOAT_EQ(at.y, t->GetTextY()) << c.align;
+        EXPECT_FLOAT_EQ(at.y, 19) << c.align;
+        EXPECT_FLOAT_EQ(at.h, 12) << c.align;
+        EXPECT_EQ(t->GetCursorIndexByCoordinates(5, 5), 0);
+    }
+}
+
+TEST(TextSimpleTest, TheCursorOfAnIndexStandsAfterTheLetterBeforeIt)
+{
+    // "ab\n\ncd\n": a 0, b 1, line feeds 2 and 3, c 4, d 5, line feed 6.
+    Ptr<TextSimple> t = Text("ab\n\ncd\n");
+    ASSERT_EQ(t->GetLinesCount(), 4);
+    struct {
+        int index;
+        float x, y;
+    } cases[] = {
+        {-3, 0, 0}, {0, 0, 0}, {1, 10, 0}, {2, 20, 0},
+        // After a line feed: at the start of the next line, empty or not.
+        {3, 0, 12}, {4, 0, 24}, {5, 10, 24}, {6, 20, 24}, {7, 0, 36},
+    };
+    for (const auto& c : cases) {
+        const Cursor at = CursorAt(*t, c.index);
+        EXPECT_FLOAT_EQ(at.x, c.x) << "index " << c.index;
+        EXPECT_FLOAT_EQ(at.y, c.y) << "index " << c.index;
+        EXPECT_FLOAT_EQ(at.h, 12) << "index " << c.index;
+    }
+}
+
+TEST(TextSimpleTest, TheCursorAfterAWrappedLinesLastLetterStaysOnThatLine)
+{
+    // "ab cd" in a box of 30: "ab " and "cd".
+    Ptr<TextSimple> t = Text("ab cd", 30);
+    t->SetMultiline(TextStyle::MULTILINE_WHOLE_WORDS);
+    ASSERT_EQ(t->GetLinesCount(), 2);
+    Cursor at = CursorAt(*t, 2);
+    EXPECT_FLOAT_EQ(at.x, 20) << "after the last letter of the first line";
+    EXPECT_FLOAT_EQ(at.y, 0);
+    at = CursorAt(*t, 3);
+    EXPECT_FLOAT_EQ(at.x, 25) << "after the space that ends the first line";
+    EXPECT_FLOAT_EQ(at.y, 0);
+    at = CursorAt(*t, 4);
+    EXPECT_FLOAT_EQ(at.x, 10);
+    EXPECT_FLOAT_EQ(at.y, 12);
+}
+
+TEST(TextSimpleTest, ATapGoesToTheNearestLetterBoundaryOfItsLine)
+{
+    Ptr<TextSimple> t = Text("ab\n\ncd");
+    ASSERT_EQ(t->GetLinesCount(), 3);
+    struct {
+        const char* what;
+        float x, y;
+        int index;
+    } cases[] = {
+        {"left of the first letter", -20, 5, 0},
+        {"on the first half of a letter", 3, 5, 0},
+        {"on the second half of a letter", 7, 5, 1},
+        {"right of the last letter", 90, 5, 2},
+        {"above the text", 15, -50, 1},
+        {"on the empty line", 15, 18, 3},
+        {"on the last line", 14, 30, 5},
+        {"below the last line", 100, 500, 6},
+        {"below, at the left", -1, 500, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(t->GetCursorIndexByCoordinates(c.x, c.y), c.index) << c.what;
+}
+
+TEST(TextSimpleTest, ALetterOfSeveralCodePointsIsOneUnitForTheCursor)
+{
+    // "e" with a combining acute (no glyph, shown as "?"), then "x": bytes 0, 1-2, 3.
+    Ptr<TextSimple> t = Text("e\xCC\x81x");
+    ASSERT_EQ(SymbolsOf(*t).size(), 3u);
+    for (float x : {2.0f, 8.0f, 12.0f, 18.0f, 21.0f, 26.0f}) {
+        const int index = t->GetCursorIndexByCoordinates(x, 5);
+        EXPECT_TRUE(index == 0 || index == 3 || index == 4) << "x " << x << " gives " << index;
+    }
+    EXPECT_EQ(t->GetCursorIndexByCoordinates(12, 5), 3);
+    EXPECT_EQ(t->GetCursorIndexByCoordinates(8, 5), 0);
+    EXPECT_FLOAT_EQ(CursorAt(*t, 3).x, 20);
+    EXPECT_FLOAT_EQ(CursorAt(*t, 2).x, 20) << "inside the letter is after it";
+}
+
+class TextSimpleDrawTest : public texttest::TextDrawFixture {};
+
+TEST_F(TextSimpleDrawTest, DrawingPlacesTheGlyphsAtThePositionInTheTextsColour)
+{
+    Ptr<TextSimple> t = MakeText("ab", Kiln::TEXT_MODE_PLAIN, 100, 50);
+    t->SetPosition(7, 9);
+    t->SetColor(0xFF00FF00u);
+    const auto quads = QuadsOf(DrawFrame(*t));
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].x, 7);
+    EXPECT_FLOAT_EQ(quads[0].y, 9 + 4) << "an 8 high letter on the first baseline, 12";
+    EXPECT_FLOAT_EQ(quads[1].x, 17);
+    EXPECT_FLOAT_EQ(quads[1].w, 10);
+    EXPECT_FLOAT_EQ(quads[1].h, 8);
+    EXPECT_FLOAT_EQ(quads[0].r, 0);
+    EXPECT_FLOAT_EQ(quads[0].g, 1);
+    EXPECT_FALSE(quads[0].sdf);
+}
+
+TEST_F(TextSimpleDrawTest, DrawingLeavesTheRenderStateAsItFoundIt)
+{
+    FontShape sdf;
+    sdf.sdf = true;
+    Ptr<TextSimple> t = MakeText("a<div c='ff0000'>b</div>", Kiln::TEXT_MODE_MARKUP, 100, 50, sdf);
+    t->SetPosition(3, 4);
+    renderer->Begin(nullptr);
+    Kiln::RenderState& state = renderer->currentState;
+    state.SetColor(CIwColour{10, 20, 30, 255}, false);
+    state.SetOffset(1, 2);
+    const Kiln::RenderState before = state;
+    for (int i = 0; i < 2; ++i) {
+        t->Draw(renderer);
+        EXPECT_EQ(state.offsetX, before.offsetX);
+        EXPECT_EQ(state.offsetY, before.offsetY);
+        EXPECT_EQ(state.colour.r, before.colour.r);
+        EXPECT_EQ(state.colour.a, before.colour.a);
+        EXPECT_EQ(state.sdfEnabled, before.sdfEnabled);
+        EXPECT_EQ(state.sdfParams[1], before.sdfParams[1]);
+        EXPECT_EQ(state.texture, before.texture);
+    }
+    renderer->End();
+    kgfx::frame();
+}
+
+TEST_F(TextSimpleDrawTest, DistanceFieldSmoothingFollowsThePixelSizeOnTheSurface)
+{
+    FontShape sdf;
+    sdf.sdf = true;
+    const float s2 = std::sqrt(2.0f);
+    struct {
+        const char* what;
+        float model[12];
+        bool projectionWithW;
+        int32_t fontSize2Scale;
+        float smoothing;
+    } cases[] = {
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, false, 16, 16 / 0.5f},
+        {"scaled by 2", {2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}, false, 16, 32 / 0.5f},
+        {"turned a quarter and scaled by 2", {0, 2, 0, -2, 0, 0, 0, 0, 1, 0, 0, 0}, false, 16, 32 / 0.5f},
+        {"turned an eighth", {s2 / 2, s2 / 2, 0, -s2 / 2, s2 / 2, 0, 0, 0, 1, 0, 0, 0}, false, 16, 16 / 0.5f},
+        {"a projection with a w row", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, true, 16, 16 / 0.5f},
+        {"no pixel size", {2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Ptr<TextSimple> t = MakeText("a", Kiln::TEXT_MODE_PLAIN, 100, 50, sdf);
+        t->SetFontSize2Scale(c.fontSize2Scale);
+        const float outline[4] = {0, 0, 0, 1};
+        t->SetSDF(outline, 0.25f, 0.5f, 0.125f, 0.5f);
+        beforeDraw = [&c](Kiln::RenderState& s) {
+            s.SetModelTransform(c.model);
+            if (c.projectionWithW) {
+                // The same x scale, 2 / 320, through a divide by w = 2.
+                const float p[16] = {4.0f / 320, 0, 0, 0, 0, -2.0f / 200, 0, 0, 0, 0, 1, 1, 0, 0, 0, 2};
+                s.SetProjViewTransform(p);
+            }
+        };
+        const auto quads = QuadsOf(DrawFrame(*t));
+        ASSERT_EQ(quads.size(), 1u) << c.what;
+        EXPECT_TRUE(quads[0].sdf) << c.what;
+        EXPECT_FLOAT_EQ(quads[0].sdfParams[0], 0.25f) << c.what;
+        EXPECT_NEAR(quads[0].sdfParams[1], c.smoothing, 1e-3) << c.what;
+        EXPECT_FLOAT_EQ(quads[0].sdfParams[2], 0.125f) << c.what;
+        EXPECT_NEAR(quads[0].sdfParams[3], c.smoothing, 1e-3) << c.what;
+    }
+}
+
+TEST_F(TextSimpleDrawTest, ATextWithoutItsFontDrawsNothing)
+{
+    Ptr<TextSimple> never(new TextSimple());
+    never->SetText(Kiln::String("ab"), Kiln::TEXT_MODE_PLAIN);
+    EXPECT_TRUE(QuadsOf(DrawFrame(*never)).empty());
+
+    // Its glyphs belonged to the font it let go of, which may be gone.
+    Ptr<TextSimple> t = MakeText("ab", Kiln::TEXT_MODE_PLAIN);
+    ASSERT_EQ(QuadsOf(DrawFrame(*t)).size(), 2u);
+    t->SetFont(nullptr);
+    EXPECT_TRUE(QuadsOf(DrawFrame(*t)).empty());
+    EXPECT_FLOAT_EQ(t->GetTextWidth(), 20) << "the layout is kept";
+}
+
+}  // namespace
