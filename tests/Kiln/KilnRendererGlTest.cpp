@@ -1,22 +1,16 @@
 // The renderer drawing a textured quad on the GL back end with the generated uber shaders,
 // on an offscreen window (Mesa's llvmpipe without a GPU); skipped where no GL context can
 // be made. The shaders are read from the build's bundle folder as rom://.
-#include "../kgfx/KgfxTestSupport.h"
-#include "PlatformFixture.h"
+#include "KilnGlRendererFixture.h"
 
-#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnImageData.h"
-#include "Kiln/KilnRender2d.h"
 
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_test.h"
-#include "s3eSurface.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace {
@@ -24,64 +18,9 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class RendererGlTest : public PlatformFixture {
+class RendererGlTest : public GlRendererFixture {
 protected:
-    void SetUp() override
-    {
-        // The bundle (with shaders/glsl/) is found beside the test program's folder.
-        bringUp(Options{false, true});
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        videoUp = true;
-        if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        kgfx::test::setCaptureBackBuffer(true);
-        kgfx::Init init;
-        init.type = kgfx::RendererType::OpenGL;
-        init.callback = &callback;
-        init.resolution.width = kWidth;
-        init.resolution.height = kHeight;
-        init.platformData.window = window;
-        ASSERT_TRUE(kgfx::init(init));
-        started = true;
-        Kiln::BaseApp::shuttingDown = false;
-        savedWidth = g_s3eSurfaceGlobals.width;
-        savedHeight = g_s3eSurfaceGlobals.height;
-        g_s3eSurfaceGlobals.width = kWidth;
-        g_s3eSurfaceGlobals.height = kHeight;
-        renderer = new Kiln::Renderer;
-        renderer->Initialize();
-    }
-
-    void TearDown() override
-    {
-        texture = nullptr;
-        renderer = nullptr;
-        if (started) {
-            kgfx::shutdown();
-            g_s3eSurfaceGlobals.width = savedWidth;
-            g_s3eSurfaceGlobals.height = savedHeight;
-            EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
-        }
-        kgfx::test::setCaptureBackBuffer(false);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        PlatformFixture::TearDown();
-    }
-
-    TraceCallback callback;
-    SDL_Window* window = nullptr;
-    bool videoUp = false;
-    bool started = false;
-    int32_t savedWidth = 0, savedHeight = 0;
-    Ptr<Kiln::Renderer> renderer;
-    Ptr<Kiln::Texture> texture;
+    RendererGlTest() : GlRendererFixture(kWidth, kHeight) {}
 };
 
 TEST_F(RendererGlTest, ATexturedQuadDrawsTheTexturesPixelsWhereItCoversTheScreen)
@@ -99,10 +38,8 @@ TEST_F(RendererGlTest, ATexturedQuadDrawsTheTexturesPixelsWhereItCoversTheScreen
     ASSERT_TRUE(texture->isValid());
 
     Kiln::RenderState& state = renderer->currentState;
-    float proj[16];
-    kgfx::mtxOrtho(proj, 0, float(kWidth), float(kHeight), 0, -1, 1, 0, kgfx::getCaps()->homogeneousDepth);
     renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    state.SetProjViewTransform(proj);
+    setScreenProjection();
     state.SetTexture(texture);
     const CIwFVec3 corners[4] = {{0, 0, 0}, {32, 0, 0}, {32, 48, 0}, {0, 48, 0}};
     renderer->DrawQuad(corners, nullptr, nullptr, false);
