@@ -62,30 +62,31 @@ protected:
         return Kiln::Texture::CreateImmutableTextureFromData(image);
     }
 
+    // A continuous emitter of `perSecond` particles a second.
+    static Ptr<ParticleEmitter> makeEmitter(const char* name, Kiln::Texture* dot, int32_t pool, float perSecond)
+    {
+        Ptr<ParticleEmitter> e = new ParticleEmitter;
+        e->setName(name);
+        e->setMaxParticleCount(pool);
+        e->setSprite(dot);
+        e->getDuration().lowMin = e->getDuration().lowMax = 1000;
+        e->setContinuous(true);
+        ranged(e->emissionValue, perSecond, perSecond);
+        return e;
+    }
+
     // Sparks bursting out in every direction, yellow turning red and fading, over a
     // steady glow at the emitter.
     static Ptr<Kiln::ParticleEffect> makeEffect(Kiln::Texture* dot)
     {
         Ptr<Kiln::ParticleEffect> effect = new Kiln::ParticleEffect;
-        Ptr<ParticleEmitter> glow = new ParticleEmitter;
-        glow->setName("glow");
-        glow->setMaxParticleCount(8);
-        glow->setSprite(dot);
-        glow->getDuration().lowMin = glow->getDuration().lowMax = 1000;
-        glow->setContinuous(true);
-        ranged(glow->emissionValue, 8, 8);
+        Ptr<ParticleEmitter> glow = makeEmitter("glow", dot, 8, 8);
         ranged(glow->getLife(), 500, 800);
         ranged(glow->getScale(), 24, 32);
         ranged(glow->getTransparency(), 0.5f, 0.5f);
         glow->getTint().setColors({CIwColour{255, 160, 40, 255}});
 
-        Ptr<ParticleEmitter> sparks = new ParticleEmitter;
-        sparks->setName("sparks");
-        sparks->setMaxParticleCount(200);
-        sparks->setSprite(dot);
-        sparks->getDuration().lowMin = sparks->getDuration().lowMax = 1000;
-        sparks->setContinuous(true);
-        ranged(sparks->emissionValue, 150, 150);
+        Ptr<ParticleEmitter> sparks = makeEmitter("sparks", dot, 200, 150);
         ranged(sparks->getLife(), 600, 1000);
         ranged(sparks->getScale(), 6, 12);
         ranged(sparks->getVelocity(), 30, 60);
