@@ -1,21 +1,31 @@
 // A particle emitter with 500 and with 5,000 live particles: the update alone, and the
 // stepping draw through the renderer onto kgfx's recording back end, one frame per
-// iteration. Counters: live particles, nanoseconds per particle, and heap allocations per
-// frame once the effect runs (target 0).
+// iteration, with the bundle's uber shaders (built with the bench). Counters: live
+// particles, nanoseconds per particle, and heap allocations per frame once the effect runs
+// (target 0).
 //
 // Another bench of this program already replaces operator new, so allocations are
 // counted one level down, at malloc, which every operator new reaches.
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnParticleEmitter.h"
 #include "Kiln/KilnRender2d.h"
+#include "Kiln/KilnShaderProgramBGFX.h"
 
 #include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
+#include "IwDebug.h"
+#include "s3eDebug.h"
+#include "s3eDevice.h"
+#include "s3eFile.h"
 #include "s3eSurface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
@@ -58,6 +68,55 @@ void free(void* p)
 #endif
 
 namespace {
+
+// The file system over a documents folder of the run's own, with the bundle beside the
+// program's folder as rom://. The recording back end reads its shaders from the folder of
+// another back end than GL's; the GL text of the bundle serves it as well, so that folder
+// is a link to the bundle's GL shaders.
+struct Files {
+    Files()
+    {
+        char pattern[] = "/tmp/skeldon-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        home = pattern;
+        setenv("SKELDON_HOME", home.c_str(), 1);
+        up = true;
+        if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE))
+            return;
+        // The debug module up with tracing off: the platform's trace lines would only be
+        // noise between the results.
+        IwDebugTraceDisable(S3E_TRUE);
+        if (!s3eDeviceBringUp_internal("DEBUG", s3eDebugInit, S3E_DEVICE_INIT_DEBUG) ||
+            !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) || !s3eExecSetupPaths())
+            return;
+        const char* rom = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_ROM);
+        if (!rom || !*rom)
+            return;
+        const std::filesystem::path shaders = std::filesystem::path(rom) / "shaders/glsl";
+        // The folder's name comes with a trailing '/'.
+        const std::filesystem::path link =
+            (home / Kiln::ShaderProgramBGFX::GetShaderDirectory(kgfx::RendererType::Noop)).parent_path();
+        std::error_code failed;
+        std::filesystem::create_directories(link.parent_path(), failed);
+        if (!failed)
+            std::filesystem::create_directory_symlink(shaders, link, failed);
+        ok = !failed && std::filesystem::is_regular_file(shaders / "vs_uber_1.bin", failed);
+    }
+    ~Files()
+    {
+        if (up)
+            s3eDeviceTerminate();
+        unsetenv("SKELDON_HOME");
+        std::error_code ignored;
+        if (!home.empty())
+            std::filesystem::remove_all(home, ignored);
+    }
+
+    std::filesystem::path home;
+    bool up = false;
+    bool ok = false;
+};
 
 // A 64 x 64 sprite, a point emitter keeping `count` particles alive for 2 s each, moving,
 // fading, growing and changing colour, with emission high enough to refill the pool.
@@ -111,6 +170,11 @@ struct Scene {
         // Run to a steady state, and let the renderer and back end grow what they keep.
         for (int i = 0; i < 200; ++i)
             frame(true);
+        // The frames drew with the bundle's variant for a sprite made from pixel data.
+        const auto& frames = kgfx::test::frames();
+        const auto* views = frames.empty() ? nullptr : &frames.back().views;
+        shaded = views && !views->empty() && !(*views)[0].draws.empty() &&
+                 (*views)[0].draws[0].vertexShader == "vs_uber_1";
     }
     ~Scene()
     {
@@ -133,6 +197,7 @@ struct Scene {
     }
 
     bool ok = false;
+    bool shaded = false;
     Ptr<Kiln::Renderer> renderer;
     Ptr<Kiln::Texture> sprite;
     Ptr<Kiln::ParticleEmitter> emitter;
@@ -140,9 +205,18 @@ struct Scene {
 
 void run(benchmark::State& state, bool draw)
 {
+    Files files;
+    if (!files.ok) {
+        state.SkipWithError("no bundle with shaders/glsl/ beside the program's folder: build the bundle");
+        return;
+    }
     Scene scene(int32_t(state.range(0)));
     if (!scene.ok) {
         state.SkipWithError("the recording back end did not start");
+        return;
+    }
+    if (!scene.shaded) {
+        state.SkipWithError("the particles were not drawn with the bundle's uber shader");
         return;
     }
     uint64_t live = 0;

@@ -21,12 +21,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 class GlFixture : public PlatformFixture {
 protected:
     // Call from SetUp; it may skip the test.
     void bringUpGl(int width, int height)
     {
+        glWidth = width;
+        glHeight = height;
         // The bundle (with shaders/glsl/) is found beside the test program's folder.
         bringUp(Options{false, true});
         // As the program does after its configuration: paths keep their case from here on,
@@ -77,6 +81,23 @@ protected:
         PlatformFixture::TearDown();
     }
 
+    // Pixels to the top-left-origin window, for the renderer's current state.
+    void setScreenProjection()
+    {
+        float proj[16];
+        kgfx::mtxOrtho(proj, 0, float(glWidth), float(glHeight), 0, -1, 1, 0, kgfx::getCaps()->homogeneousDepth);
+        renderer->currentState.SetProjViewTransform(proj);
+    }
+
+    // Where the GL tests keep pictures for people to look at: the build's test output folder.
+    static std::filesystem::path outputFolder()
+    {
+        const std::filesystem::path folder(KILN_TEST_OUTPUT_DIR);
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return folder;
+    }
+
     TraceCallback callback;
     SDL_Window* window = nullptr;
     Ptr<Kiln::Renderer> renderer;
@@ -85,6 +106,7 @@ private:
     bool videoUp = false;
     bool started = false;
     int32_t savedWidth = 0, savedHeight = 0;
+    int glWidth = 0, glHeight = 0;
 };
 
 #endif

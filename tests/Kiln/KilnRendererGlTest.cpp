@@ -51,10 +51,8 @@ TEST_F(RendererGlTest, ATexturedQuadDrawsTheTexturesPixelsWhereItCoversTheScreen
     ASSERT_TRUE(texture->isValid());
 
     Kiln::RenderState& state = renderer->currentState;
-    float proj[16];
-    kgfx::mtxOrtho(proj, 0, float(kWidth), float(kHeight), 0, -1, 1, 0, kgfx::getCaps()->homogeneousDepth);
     renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    state.SetProjViewTransform(proj);
+    setScreenProjection();
     state.SetTexture(texture);
     const CIwFVec3 corners[4] = {{0, 0, 0}, {32, 0, 0}, {32, 48, 0}, {0, 48, 0}};
     renderer->DrawQuad(corners, nullptr, nullptr, false);

@@ -58,9 +58,6 @@ protected:
         GlFixture::TearDown();
     }
 
-    // The test program's folder (start-up moves the working folder into the bundle).
-    static std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
-
     Ptr<Kiln::TextSimple> MakeText(const char* fontName, const char* s, Kiln::TextMode mode, float x, float y, float w,
                                    float h)
     {
@@ -79,10 +76,8 @@ protected:
     // Draws the texts in white on black and reads the frame back.
     kgfx::test::Image Draw()
     {
-        float proj[16];
-        kgfx::mtxOrtho(proj, 0, float(kWidth), float(kHeight), 0, -1, 1, 0, kgfx::getCaps()->homogeneousDepth);
         renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-        renderer->currentState.SetProjViewTransform(proj);
+        setScreenProjection();
         for (const Ptr<Kiln::TextSimple>& t : texts)
             t->Draw(renderer);
         renderer->End();
@@ -213,10 +208,7 @@ TEST_F(TextGlTest, AParagraphOfRichTextIsWrittenAsAPictureForPeopleToLookAt)
     EXPECT_TRUE(cyan) << "the cyan span in the bitmap font";
     EXPECT_TRUE(green) << "the gem";
 
-    const std::filesystem::path folder = ProgramFolder() / "test-output" / "KilnTextGlTest";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::string path = (folder / "rich-text.png").string();
+    const std::string path = (outputFolder() / "rich-text.png").string();
     ASSERT_TRUE(kgfx::test::writePng(path, shot)) << path;
     std::cout << "rich-text screenshot: " << path << std::endl;
     RecordProperty("screenshot", path);
