@@ -55,6 +55,19 @@ protected:
         regionB = Texture::CreateTextureRegion(page, 128, 0, 64, 64, false, "b");
     }
 
+    // Starts kgfx over with arenas of that many vertices of the renderer's layout 0 and
+    // 16-bit indices.
+    void restart(uint32_t vertices, uint32_t indices)
+    {
+        renderer = nullptr;
+        page = pageB = regionA = regionB = nullptr;
+        kgfx::shutdown();
+        kgfx::Limits limits;
+        limits.transientVbSize = vertices * uint32_t(sizeof(Kiln::VertexPCT));
+        limits.transientIbSize = indices * 2;
+        start(limits);
+    }
+
     // A unit quad at (x, y).
     void quad(float x = 0, float y = 0, const CIwColour* colours = nullptr)
     {
@@ -225,13 +238,7 @@ TEST_F(RendererTest, AFullDeferredBatchEndsAndA1536IndexDrawGoesToThePrimaryBatc
 
 TEST_F(RendererTest, PrimaryBatchesGrowInPlaceUntilTheTransientArenaRunsOut)
 {
-    renderer = nullptr;
-    page = pageB = regionA = regionB = nullptr;
-    kgfx::shutdown();
-    kgfx::Limits small;
-    small.transientVbSize = 100 * sizeof(Kiln::VertexPCT);
-    small.transientIbSize = 1 << 16;
-    start(small);
+    restart(100, 1 << 15);
 
     renderer->Begin(nullptr);
     for (int i = 0; i < 30; ++i)
@@ -249,6 +256,39 @@ TEST_F(RendererTest, PrimaryBatchesGrowInPlaceUntilTheTransientArenaRunsOut)
     renderer->Begin(nullptr);
     quad();
     EXPECT_EQ(endFrame().draws.size(), 1u);
+}
+
+TEST_F(RendererTest, BatchesTakeFromTheArenasOnlyWhatTheyHold)
+{
+    // Arenas of exactly eight quads: every batch, and the deferred batch's copy, must start
+    // right after the data before it for all eight to be drawn; a ninth finds no room.
+    restart(8 * 4, 8 * 6);
+    struct {
+        const char* what;
+        std::function<void(RenderState&, int)> set;
+        int quads;
+        std::vector<uint32_t> sortKeys;
+    } cases[] = {
+        {"two textures, one after the other", [this](RenderState& s, int i) { s.SetTexture(i < 4 ? page : pageB); },
+         9, {0, 0}},
+        {"two sort keys in turn, the second in the deferred batch",
+         [](RenderState& s, int i) { s.sortKey = uint8_t(1 + i % 2); }, 8, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        for (int i = 0; i < c.quads; ++i) {
+            c.set(renderer->currentState, i);
+            quad(float(i));
+        }
+        const RecordedView v = endFrame();
+        EXPECT_EQ(sortKeys(v), c.sortKeys) << c.what;
+        EXPECT_EQ(indexCounts(v), (std::vector<size_t>{24, 24})) << c.what;
+        EXPECT_EQ(renderer->GetLastVertices(), 32u) << c.what;
+        // Both ways the eighth quad is the second batch's last.
+        if (v.draws.size() == 2) {
+            EXPECT_FLOAT_EQ(v.draws[1].attribute(12, kgfx::Attrib::Position, 0), 7.0f) << c.what;
+        }
+    }
 }
 
 TEST_F(RendererTest, EmptyDrawsDrawNothing)
