@@ -207,6 +207,9 @@ bool RenderState::NeedsFlush(const RenderState& o) const
         return true;
     if (sdfEnabled && (FloatsDiffer(sdfOutlineColor, o.sdfOutlineColor) | FloatsDiffer(sdfParams, o.sdfParams)))
         return true;
+    // Equal handles, the usual case, need no look-up in the table.
+    if (texture == o.texture && alphaTexture == o.alphaTexture && maskTexture == o.maskTexture)
+        return false;
     return !SameBackEndTexture(texture, o.texture) || !SameBackEndTexture(alphaTexture, o.alphaTexture) ||
            !SameBackEndTexture(maskTexture, o.maskTexture);
 }
