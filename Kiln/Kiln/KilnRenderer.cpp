@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -27,6 +28,11 @@ constexpr uint32_t kMaxBatchVertices = 65536;
 // take their room from the chunk instead of from the back end.
 constexpr uint32_t kChunkVertices = 4096;
 constexpr uint32_t kChunkIndices = 6144;
+
+uint32_t SaturatedSum(uint32_t a, uint32_t b)
+{
+    return a > UINT32_MAX - b ? UINT32_MAX : a + b;
+}
 
 uint8_t Mul(uint8_t x, uint8_t y)
 {
@@ -572,8 +578,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
         primaryState = currentState;
     }
     // Most draws fit in the batch's chunk.
-    const bool fits = primaryVertexCount != 0 && primaryVertexCount + vertexCount <= primaryVertexRoom &&
-                      primaryIndexCount + indexCount <= primaryIndexRoom;
+    const bool fits = primaryVertexCount != 0 && vertexCount <= primaryVertexRoom - primaryVertexCount &&
+                      indexCount <= primaryIndexRoom - primaryIndexCount;
     if (!fits && !ReservePrimary(vertexCount, indexCount))
         return false;
     frameVertexCounter += vertexCount;
@@ -605,7 +611,7 @@ bool Renderer::ReservePrimary(uint32_t vertexCount, uint32_t indexCount)
     // placed takes nothing from either arena.
     const uint32_t vertexRoom =
         kgfx::getAvailTransientVertexBuffer(std::min(vertexCount + kChunkVertices, kMaxBatchVertices), layout);
-    const uint32_t indexRoom = kgfx::getAvailTransientIndexBuffer(indexCount + kChunkIndices);
+    const uint32_t indexRoom = kgfx::getAvailTransientIndexBuffer(SaturatedSum(indexCount, kChunkIndices));
     if (vertexRoom < vertexCount || indexRoom < indexCount)
         return false;
     kgfx::TransientVertexBuffer tvb;
@@ -623,7 +629,10 @@ bool Renderer::ReservePrimary(uint32_t vertexCount, uint32_t indexCount)
 
 bool Renderer::GrowPrimary(uint32_t vertexCount, uint32_t indexCount)
 {
+    // Vertex counts are bounded by kMaxBatchVertices; index counts only by 32 bits.
     const uint32_t vertices = primaryVertexCount + vertexCount;
+    if (indexCount > UINT32_MAX - primaryIndexCount)
+        return false;
     const uint32_t indices = primaryIndexCount + indexCount;
     // A whole chunk more where the arena has it, else just the draw's room.
     const uint32_t vertexRoom = std::max(primaryVertexRoom, vertices);
@@ -631,7 +640,8 @@ bool Renderer::GrowPrimary(uint32_t vertexCount, uint32_t indexCount)
         !kgfx::resizeTransientVertexBuffer(&primaryTvb, std::min(vertices + kChunkVertices, kMaxBatchVertices)) &&
         !kgfx::resizeTransientVertexBuffer(&primaryTvb, vertices))
         return false;
-    if (indices > primaryIndexRoom && !kgfx::resizeTransientIndexBuffer(&primaryTib, indices + kChunkIndices) &&
+    if (indices > primaryIndexRoom &&
+        !kgfx::resizeTransientIndexBuffer(&primaryTib, SaturatedSum(indices, kChunkIndices)) &&
         !kgfx::resizeTransientIndexBuffer(&primaryTib, indices)) {
         if (vertexRoom != primaryVertexRoom)
             kgfx::resizeTransientVertexBuffer(&primaryTvb, primaryVertexRoom);
