@@ -151,6 +151,7 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
     state.counters["draws"] = draws;
     state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    state.SetLabel(kgfx::getRendererName(kgfx::getRendererType()));
 }
 
 [[gnu::noinline]] uint32_t DrawFrameThroughRenderer(const Scene& scene, Kiln::Renderer& r,
