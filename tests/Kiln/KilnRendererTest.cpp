@@ -355,6 +355,61 @@ TEST_F(RendererTest, VerticesAreTransformedColouredAndMappedOnTheCPU)
                                                                                      kgfx::State::BlendOne));
 }
 
+TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayouts)
+{
+    // A full model (rotation, shear, z terms and translation), an offset and points inside
+    // the region, so that no term of the mapping drops out.
+    const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
+    const float model[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    const CIwFVec3 p[5] = {{1.5f, 2.25f, 0.5f}, {7, -3, 1}, {-2.5f, 4, -1}, {0.125f, 9, 3}, {5, 5, 0}};
+    const CIwFVec2 st[5] = {{0.3f, 0.6f}, {0.9f, 0.1f}, {0.45f, 0.85f}, {0, 1}, {0.7f, 0.2f}};
+    const uint16_t idx[3] = {0, 1, 4};
+    struct {
+        const char* what;
+        uint32_t layout;
+        Texture* texture;
+    } cases[] = {
+        {"layout 0, region", 0, regionB},
+        {"layout 0, rotated region", 0, turned},
+        {"layout 1, region", 1, regionB},
+        {"layout 1, rotated region", 1, turned},
+    };
+    using A = kgfx::Attrib;
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        RenderState& s = renderer->currentState;
+        s.vertexLayout = c.layout;
+        s.SetTexture(c.texture);
+        s.SetModelTransform(model);
+        s.SetOffset(4.75f, -1.5f);
+        renderer->DrawTriangles(5, p, st, nullptr, false, 3, idx);
+        const RecordedView v = endFrame();
+        ASSERT_EQ(v.draws.size(), 1u) << c.what;
+        const RecordedDraw& d = v.draws[0];
+        const CIwFVec2* k = c.texture->resolve().uvs;
+        const bool rotated = c.texture == turned.Get();
+        for (uint32_t i = 0; i < 5; ++i) {
+            const float x = p[i].x, y = p[i].y, z = c.layout == 0 ? p[i].z : 0.0f;
+            const float a = st[i].x, b = st[i].y;
+            const float u = rotated ? k[0].x + (k[3].x - k[0].x) * b * (1 - a) + (k[2].x - k[1].x) * a * b
+                                    : k[0].x + (k[1].x - k[0].x) * a * (1 - b) + (k[2].x - k[3].x) * a * b;
+            const float w = rotated ? k[0].y + (k[1].y - k[0].y) * a * (1 - b) + (k[2].y - k[3].y) * a * b
+                                    : k[0].y + (k[3].y - k[0].y) * b * (1 - a) + (k[2].y - k[1].y) * a * b;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 0), model[0] * x + model[3] * y + model[6] * z + model[9] + 4.75f)
+                << c.what << ", vertex " << i;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 1), model[1] * x + model[4] * y + model[7] * z + model[10] - 1.5f)
+                << c.what << ", vertex " << i;
+            if (c.layout == 0) {
+                EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 2), model[2] * x + model[5] * y + model[8] * z + model[11])
+                    << c.what << ", vertex " << i;
+            }
+            EXPECT_FLOAT_EQ(d.attribute(i, A::TexCoord0, 0), u) << c.what << ", vertex " << i;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::TexCoord0, 1), w) << c.what << ", vertex " << i;
+            EXPECT_NEAR(d.attribute(i, A::Color0, 3), 1.0f, 1e-6) << c.what << ", vertex " << i;
+        }
+    }
+}
+
 TEST_F(RendererTest, TheTwoComponentLayoutAndStridedPositions)
 {
     renderer->Begin(nullptr);
