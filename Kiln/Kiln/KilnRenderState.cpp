@@ -50,6 +50,13 @@ bool SameBackEndTexture(TextureRef a, TextureRef b)
     return a == b || BackEndTexture(a) == BackEndTexture(b);
 }
 
+// Out of line, so that the comparison of equal handles calls nothing.
+[[gnu::noinline]] bool BackEndTexturesDiffer(const RenderState& a, const RenderState& b)
+{
+    return !SameBackEndTexture(a.texture, b.texture) || !SameBackEndTexture(a.alphaTexture, b.alphaTexture) ||
+           !SameBackEndTexture(a.maskTexture, b.maskTexture);
+}
+
 }  // namespace
 
 uint64_t GetBgfxBlendMode(uint32_t blendMode)
@@ -207,8 +214,11 @@ bool RenderState::NeedsFlush(const RenderState& o) const
         return true;
     if (sdfEnabled && (FloatsDiffer(sdfOutlineColor, o.sdfOutlineColor) | FloatsDiffer(sdfParams, o.sdfParams)))
         return true;
-    return !SameBackEndTexture(texture, o.texture) || !SameBackEndTexture(alphaTexture, o.alphaTexture) ||
-           !SameBackEndTexture(maskTexture, o.maskTexture);
+    // Equal handles, the usual case, need no look-up in the table.
+    if (((texture.handle ^ o.texture.handle) | (alphaTexture.handle ^ o.alphaTexture.handle) |
+         (maskTexture.handle ^ o.maskTexture.handle)) == 0)
+        return false;
+    return BackEndTexturesDiffer(*this, o);
 }
 
 }  // namespace Kiln

@@ -5,6 +5,9 @@
 
 #include "s3eSurface.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -21,6 +24,15 @@ namespace {
 const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // Indices are 16-bit: a batch never holds more vertices than they can reach.
 constexpr uint32_t kMaxBatchVertices = 65536;
+// What a primary batch reserves beyond a draw's own needs, so that the following draws
+// take their room from the chunk instead of from the back end.
+constexpr uint32_t kChunkVertices = 4096;
+constexpr uint32_t kChunkIndices = 6144;
+
+uint32_t SaturatedSum(uint32_t a, uint32_t b)
+{
+    return a > UINT32_MAX - b ? UINT32_MAX : a + b;
+}
 
 uint8_t Mul(uint8_t x, uint8_t y)
 {
@@ -66,15 +78,22 @@ struct StridedPositions {
     }
 };
 
+// Four and two floats in a register, in the compiler's vector types: the same arithmetic
+// lane by lane, in the same order as one float at a time, so the results are the same.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+static_assert(sizeof(CIwFVec2) == sizeof(Float2), "texture coordinates load as one pair");
+
 // Everything a vertex fill reads from the state and the texture entry, copied into locals:
 // the output is written through a byte pointer, which would otherwise make the compiler
 // reload every state field after each vertex.
 struct FillSetup {
-    float m[12];
-    float offsetX, offsetY;
+    // The model's columns (x, y, z, 0) and the offset, whose z is -0 so that adding it
+    // keeps every z as it is (also a -0).
+    Float4 axisX, axisY, axisZ, translation, offset;
     CIwColour stateColour, single;
-    // Texture corners: c0 and the differences the mapping multiplies.
-    float c0u, c0v, au, bu, av, bv;
+    // Texture corners: c0 and the differences the mapping multiplies, u and v side by side.
+    Float2 c0, a, b;
     const CIwFVec2* uvs;
     uint32_t uvMask;
     const CIwColour* colours;
@@ -92,6 +111,7 @@ void FillLoopN(uint8_t* out, uint32_t count, const Positions& positions, const F
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
     const uint32_t n = FixedCount ? FixedCount : count;
+#pragma GCC unroll 4
     for (uint32_t i = 0; i < n; ++i) {
         float x, y, z;
         positions.get(i, x, y, z);
@@ -105,36 +125,30 @@ void FillLoopN(uint8_t* out, uint32_t count, const Positions& positions, const F
             colour.a = Mul(own.a, f.stateColour.a);
         }
 
-        float u = 0.0f, v = 0.0f;
+        // u = c0.u + a.u * s * (1 - t) + b.u * s * t and v = c0.v + a.v * t * (1 - s) + b.v * s * t;
+        // rotated regions swap s and t in the middle term.
+        Float2 uv = {0.0f, 0.0f};
         if constexpr (Textured) {
-            float s = 0.0f, t = 0.0f;
-            if (f.uvs) {
-                const CIwFVec2& st = f.uvs[i & f.uvMask];
-                s = st.x;
-                t = st.y;
-            }
-            if constexpr (!Rotated) {
-                u = f.c0u + f.au * s * (1 - t) + f.bu * s * t;
-                v = f.c0v + f.av * t * (1 - s) + f.bv * s * t;
-            } else {
-                u = f.c0u + f.au * t * (1 - s) + f.bu * s * t;
-                v = f.c0v + f.av * s * (1 - t) + f.bv * s * t;
-            }
+            Float2 st = {0.0f, 0.0f};
+            if (f.uvs)
+                std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof st);
+            const Float2 ts = __builtin_shufflevector(st, st, 1, 0);
+            const Float2 p = Rotated ? ts : st;
+            const Float2 q = 1 - (Rotated ? st : ts);
+            uv = f.c0 + f.a * p * q + f.b * st[0] * st[1];
         }
 
-        Vertex vx;
-        if constexpr (Layout == 0) {
-            vx.x = f.m[0] * x + f.m[3] * y + f.m[6] * z + f.m[9] + f.offsetX;
-            vx.y = f.m[1] * x + f.m[4] * y + f.m[7] * z + f.m[10] + f.offsetY;
-            vx.z = f.m[2] * x + f.m[5] * y + f.m[8] * z + f.m[11];
-        } else {
-            vx.x = f.m[0] * x + f.m[3] * y + f.m[9] + f.offsetX;
-            vx.y = f.m[1] * x + f.m[4] * y + f.m[10] + f.offsetY;
-        }
-        vx.colour = colour;
-        vx.u = u;
-        vx.v = v;
-        std::memcpy(out + i * sizeof(Vertex), &vx, sizeof vx);
+        // Layout 1 keeps x and y of the same sums (its z term is 0 for every vertex).
+        Float4 position;
+        if constexpr (Layout == 0)
+            position = f.axisX * x + f.axisY * y + f.axisZ * z + f.translation + f.offset;
+        else
+            position = f.axisX * x + f.axisY * y + f.translation + f.offset;
+
+        uint8_t* v = out + i * sizeof(Vertex);
+        std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 12 : 8);
+        std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+        std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
     }
 }
 
@@ -167,9 +181,12 @@ void FillVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions
                   const TextureData* entry)
 {
     FillSetup f;
-    std::memcpy(f.m, state.model, sizeof f.m);
-    f.offsetX = state.offsetX;
-    f.offsetY = state.offsetY;
+    const float* m = state.model;
+    f.axisX = Float4{m[0], m[1], m[2], 0};
+    f.axisY = Float4{m[3], m[4], m[5], 0};
+    f.axisZ = Float4{m[6], m[7], m[8], 0};
+    f.translation = Float4{m[9], m[10], m[11], 0};
+    f.offset = Float4{state.offsetX, state.offsetY, -0.0f, 0};
     f.stateColour = state.colour;
     f.single = state.colour;
     if (colours && singleColour) {
@@ -183,21 +200,16 @@ void FillVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions
     const bool rotated = entry && (entry->flags & TEXTURE_ROTATED);
     if (entry) {
         const CIwFVec2* c = entry->uvs;
-        f.c0u = c[0].x;
-        f.c0v = c[0].y;
+        f.c0 = Float2{c[0].x, c[0].y};
         if (!rotated) {
-            f.au = c[1].x - c[0].x;
-            f.bu = c[2].x - c[3].x;
-            f.av = c[3].y - c[0].y;
-            f.bv = c[2].y - c[1].y;
+            f.a = Float2{c[1].x - c[0].x, c[3].y - c[0].y};
+            f.b = Float2{c[2].x - c[3].x, c[2].y - c[1].y};
         } else {
-            f.au = c[3].x - c[0].x;
-            f.bu = c[2].x - c[1].x;
-            f.av = c[1].y - c[0].y;
-            f.bv = c[2].y - c[3].y;
+            f.a = Float2{c[3].x - c[0].x, c[1].y - c[0].y};
+            f.b = Float2{c[2].x - c[1].x, c[2].y - c[3].y};
         }
     } else {
-        f.c0u = f.c0v = f.au = f.bu = f.av = f.bv = 0.0f;
+        f.c0 = f.a = f.b = Float2{0, 0};
     }
     const bool perVertex = colours && !singleColour;
     if (layout == 0) {
@@ -215,7 +227,11 @@ void FillVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions
 
 void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_t base)
 {
-    if (indices) {
+    if (count == 6 && indices) {
+        // A quad's: the compiler writes them at once.
+        for (uint32_t i = 0; i < 6; ++i)
+            out[i] = uint16_t(indices[i] + base);
+    } else if (indices) {
         for (uint32_t i = 0; i < count; ++i)
             out[i] = uint16_t(indices[i] + base);
     } else {
@@ -371,6 +387,7 @@ void Renderer::End()
     SubmitBoth();
     deferredVertexCount = deferredIndexCount = 0;
     primaryVertexCount = primaryIndexCount = 0;
+    primaryVertexRoom = primaryIndexRoom = 0;
     primaryTvb = kgfx::TransientVertexBuffer();
     primaryTib = kgfx::TransientIndexBuffer();
     scissorHandle = 0xFFFF;
@@ -395,8 +412,10 @@ void Renderer::DrawBatch()
 
 void Renderer::SubmitPrimaryBatch()
 {
+    ReturnPrimaryTail();
     SubmitBGFXBatch(primaryState, primaryVertexCount, primaryIndexCount, primaryTvb, primaryTib);
     primaryVertexCount = primaryIndexCount = 0;
+    primaryVertexRoom = primaryIndexRoom = 0;
 }
 
 void Renderer::SubmitDeferredBatch()
@@ -405,6 +424,9 @@ void Renderer::SubmitDeferredBatch()
         deferredVertexCount = deferredIndexCount = 0;
         return;
     }
+    // The copy goes right after the primary batch's data, as it would without the chunk;
+    // the primary batch then cannot grow in place any more and ends at its next draw.
+    ReturnPrimaryTail();
     const kgfx::VertexLayout& layout = GetVertexLayout(deferredState.vertexLayout);
     kgfx::TransientVertexBuffer tvb;
     kgfx::TransientIndexBuffer tib;
@@ -492,8 +514,10 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
 
 // ---- Batching ----
 
-bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
-                       uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount)
+// Inlined into each draw operation: its out parameters then stay in registers.
+[[gnu::always_inline]] inline bool Renderer::Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount,
+                                                     uint8_t*& vertices, uint16_t*& indices,
+                                                     uint32_t*& batchVertexCount, uint32_t*& batchIndexCount)
 {
     if (vertexCount == 0 || indexCount == 0)
         return false;
@@ -553,43 +577,93 @@ bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexC
         SubmitPrimaryBatch();
         primaryState = currentState;
     }
-    const kgfx::VertexLayout& layout = GetVertexLayout(primaryState.vertexLayout);
-    // The vertex allocation checks its own room; the index room is checked before it so
-    // that a draw that cannot be placed takes nothing from either arena.
-    if (kgfx::getAvailTransientIndexBuffer(indexCount) < indexCount)
-        return false;
-    kgfx::TransientVertexBuffer tvb;
-    kgfx::TransientIndexBuffer tib;
-    if (!kgfx::allocTransientVertexBuffer(&tvb, vertexCount, layout))
-        return false;
-    if (!kgfx::allocTransientIndexBuffer(&tib, indexCount))
+    // Most draws fit in the batch's chunk.
+    const bool fits = primaryVertexCount != 0 && vertexCount <= primaryVertexRoom - primaryVertexCount &&
+                      indexCount <= primaryIndexRoom - primaryIndexCount;
+    if (!fits && !ReservePrimary(vertexCount, indexCount))
         return false;
     frameVertexCounter += vertexCount;
     frameIndexCounter += indexCount;
     lastUsedDeferred = false;
-
-    if (primaryVertexCount != 0) {
-        const bool contiguous = tvb.data == primaryTvb.data + primaryTvb.size &&
-                                tvb.startVertex == primaryTvb.startVertex + primaryVertexCount &&
-                                tib.data == primaryTib.data + primaryTib.size &&
-                                primaryVertexCount + vertexCount <= kMaxBatchVertices;
-        if (contiguous) {
-            primaryTvb.size += tvb.size;
-            primaryTib.size += tib.size;
-        } else {
-            SubmitPrimaryBatch();
-            primaryTvb = tvb;
-            primaryTib = tib;
-        }
-    } else {
-        primaryTvb = tvb;
-        primaryTib = tib;
-    }
-    vertices = primaryTvb.data + primaryVertexCount * layout.getStride();
+    vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
     indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
     batchVertexCount = &primaryVertexCount;
     batchIndexCount = &primaryIndexCount;
     return true;
+}
+
+bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
+                       uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount)
+{
+    return Reserve(type, vertexCount, indexCount, vertices, indices, batchVertexCount, batchIndexCount);
+}
+
+bool Renderer::ReservePrimary(uint32_t vertexCount, uint32_t indexCount)
+{
+    if (primaryVertexCount != 0) {
+        if (primaryVertexCount + vertexCount <= kMaxBatchVertices && GrowPrimary(vertexCount, indexCount))
+            return true;
+        // The batch cannot go on in place; new buffers start right after its data.
+        ReturnPrimaryTail();
+    }
+    const kgfx::VertexLayout& layout = GetVertexLayout(primaryState.vertexLayout);
+    // Both rooms are checked before anything is taken, so that a draw that cannot be
+    // placed takes nothing from either arena.
+    const uint32_t vertexRoom =
+        kgfx::getAvailTransientVertexBuffer(std::min(vertexCount + kChunkVertices, kMaxBatchVertices), layout);
+    const uint32_t indexRoom = kgfx::getAvailTransientIndexBuffer(SaturatedSum(indexCount, kChunkIndices));
+    if (vertexRoom < vertexCount || indexRoom < indexCount)
+        return false;
+    kgfx::TransientVertexBuffer tvb;
+    kgfx::TransientIndexBuffer tib;
+    if (!kgfx::allocTransientVertexBuffer(&tvb, vertexRoom, layout) || !kgfx::allocTransientIndexBuffer(&tib, indexRoom))
+        return false;
+    if (primaryVertexCount != 0)
+        SubmitPrimaryBatch();
+    primaryTvb = tvb;
+    primaryTib = tib;
+    primaryVertexRoom = vertexRoom;
+    primaryIndexRoom = indexRoom;
+    return true;
+}
+
+bool Renderer::GrowPrimary(uint32_t vertexCount, uint32_t indexCount)
+{
+    // Vertex counts are bounded by kMaxBatchVertices; index counts only by 32 bits.
+    const uint32_t vertices = primaryVertexCount + vertexCount;
+    if (indexCount > UINT32_MAX - primaryIndexCount)
+        return false;
+    const uint32_t indices = primaryIndexCount + indexCount;
+    // A whole chunk more where the arena has it, else just the draw's room.
+    const uint32_t vertexRoom = std::max(primaryVertexRoom, vertices);
+    if (vertexRoom != primaryVertexRoom &&
+        !kgfx::resizeTransientVertexBuffer(&primaryTvb, std::min(vertices + kChunkVertices, kMaxBatchVertices)) &&
+        !kgfx::resizeTransientVertexBuffer(&primaryTvb, vertices))
+        return false;
+    if (indices > primaryIndexRoom &&
+        !kgfx::resizeTransientIndexBuffer(&primaryTib, SaturatedSum(indices, kChunkIndices)) &&
+        !kgfx::resizeTransientIndexBuffer(&primaryTib, indices)) {
+        if (vertexRoom != primaryVertexRoom)
+            kgfx::resizeTransientVertexBuffer(&primaryTvb, primaryVertexRoom);
+        return false;
+    }
+    primaryVertexRoom = primaryTvb.size / primaryTvb.stride;
+    primaryIndexRoom = primaryTib.size / 2;
+    return true;
+}
+
+void Renderer::ReturnPrimaryTail()
+{
+    if (primaryVertexCount == 0)
+        return;
+    // Shrinking fails only for buffers that are no longer the latest allocation; their
+    // tail is lost, and they cannot grow either.
+    if (primaryVertexRoom > primaryVertexCount)
+        kgfx::resizeTransientVertexBuffer(&primaryTvb, primaryVertexCount);
+    if (primaryIndexRoom > primaryIndexCount)
+        kgfx::resizeTransientIndexBuffer(&primaryTib, primaryIndexCount);
+    primaryVertexRoom = primaryVertexCount;
+    primaryIndexRoom = primaryIndexCount;
 }
 
 // ---- Drawing ----
@@ -605,7 +679,7 @@ void Renderer::DrawPrimitive(PrimitiveType type, int32_t count, const CIwFVec3* 
     uint8_t* vout;
     uint16_t* iout;
     uint32_t *vcount, *icount;
-    if (!PreDraw(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
+    if (!Reserve(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
         return;
     const TextureData* entry = currentState.texture.resolvePtr();
     // rectUVs has four corners: a caller that draws more untextured-UV vertices cycles them.
@@ -629,7 +703,7 @@ void Renderer::DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64
     uint8_t* vout;
     uint16_t* iout;
     uint32_t *vcount, *icount;
-    if (!PreDraw(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
+    if (!Reserve(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
         return;
     const TextureData* entry = currentState.texture.resolvePtr();
     FillVertices(vout, currentState.vertexLayout, uint32_t(count),

@@ -148,6 +148,17 @@ public:
 private:
     // Both batches, primary first; forgets which batch took the last draw.
     void SubmitBoth();
+    // PreDraw's work, for the draw operations to inline.
+    bool Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
+                 uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
+    // Room in the primary batch's transient buffers for a draw that does not fit in the
+    // chunk reserved for the batch: by growing the chunk in place, or in new buffers (the
+    // batch then ends). False when the arenas lack the room.
+    bool ReservePrimary(uint32_t vertexCount, uint32_t indexCount);
+    bool GrowPrimary(uint32_t vertexCount, uint32_t indexCount);
+    // Gives the primary chunk's unused tail back to the arenas, so that the next transient
+    // allocation starts right after the batch's data.
+    void ReturnPrimaryTail();
     void SetViewRectFor(Framebuffer* target);
 
     static kgfx::VertexLayout vertexLayouts[2];
@@ -167,6 +178,10 @@ private:
 
     uint32_t primaryVertexCount = 0;
     uint32_t primaryIndexCount = 0;
+    // The chunk reserved for the primary batch: room for this many vertices and indices,
+    // of which the counts above are taken.
+    uint32_t primaryVertexRoom = 0;
+    uint32_t primaryIndexRoom = 0;
     kgfx::TransientVertexBuffer primaryTvb;
     kgfx::TransientIndexBuffer primaryTib;
 

@@ -1,13 +1,18 @@
 // A frame of 10,000 textured sprites from 8 textures through the renderer, beside the same
 // sprites written straight into kgfx transient buffers and submitted as 8 draws, on the
-// recording back end.
+// recording back end and on GL (an offscreen window: Mesa's llvmpipe without a GPU; skipped
+// where no GL context can be had). The time is that of building the frame; kgfx::frame(),
+// where the back end runs it, is left out of both sides alike.
 // Counters: draw calls per frame and heap allocations per frame after the first (counted
 // from Begin to End, so the recording back end's own copy of the frame is left out; the
 // target is 0).
+// For instruction counts, each side's frame is a function of its own:
+//   valgrind --tool=callgrind --toggle-collect='*DrawFrameThroughRenderer*' ...
 #include "Kiln/KilnRender2d.h"
 
 #include "kgfx/kgfx.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 // The replacements below pair malloc with free themselves; the compiler cannot see that.
@@ -16,6 +21,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,15 +64,23 @@ namespace {
 constexpr int kSprites = 10000;
 constexpr int kTextures = 8;
 constexpr int kSpritesPerTexture = kSprites / kTextures;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 
 struct Scene {
-    Scene()
+    explicit Scene(kgfx::RendererType type)
     {
         kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 1024;
-        init.resolution.height = 768;
-        ok = kgfx::init(init);
+        init.type = type;
+        init.resolution.width = kWidth;
+        init.resolution.height = kHeight;
+        if (type == kgfx::RendererType::OpenGL && !OpenWindow(init))
+            return;
+        if (!kgfx::init(init)) {
+            error = "kgfx did not start";
+            return;
+        }
+        started = true;
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         for (int t = 0; t < kTextures; ++t)
@@ -80,46 +94,56 @@ struct Scene {
     {
         textures.clear();
         renderer = nullptr;
-        kgfx::shutdown();
+        if (started)
+            kgfx::shutdown();
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // A hidden GL window on the offscreen video driver (unless the caller chose another).
+    bool OpenWindow(kgfx::Init& init)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no video: ") + SDL_GetError();
+            return false;
+        }
+        videoUp = true;
+        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) {
+            error = std::string("no GL window: ") + SDL_GetError();
+            return false;
+        }
+        init.platformData.window = window;
+        return true;
     }
 
     struct Sprite {
         float x, y, w, h;
     };
-    bool ok = false;
+    std::string error;
+    bool started = false;
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
     Ptr<Kiln::Renderer> renderer;
     std::vector<Ptr<Kiln::Texture>> textures;
     std::vector<Sprite> sprites;
 };
 
-void BM_RendererSprites(benchmark::State& state)
+// Runs `drawFrame` once per iteration, timing it alone, and reports the counters.
+template <class DrawFrame>
+void RunFrames(benchmark::State& state, DrawFrame drawFrame)
 {
-    Scene scene;
-    if (!scene.ok) {
-        state.SkipWithError("kgfx did not start");
-        return;
-    }
-    Kiln::Renderer& r = *scene.renderer;
-    // The bench has no bundle with shader files; a program of its own (which has no shaders
-    // either) keeps the renderer from looking for the uber shader's files at every batch.
-    Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
     uint64_t allocations = 0, frames = 0;
     uint32_t draws = 0;
     for (auto _ : state) {
         const uint64_t before = g_allocations.load(std::memory_order_relaxed);
-        r.Begin(nullptr);
-        r.currentState.shader = &program;
-        for (int i = 0; i < kSprites; ++i) {
-            const Scene::Sprite& s = scene.sprites[i];
-            r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
-            const CIwFVec3 p[4] = {{s.x, s.y, 0}, {s.x + s.w, s.y, 0}, {s.x + s.w, s.y + s.h, 0}, {s.x, s.y + s.h, 0}};
-            r.DrawQuad(p, nullptr, nullptr, false);
-        }
-        r.End();
+        draws = drawFrame();
         const uint64_t after = g_allocations.load(std::memory_order_relaxed);
         if (frames++ > 0)
             allocations += after - before;
-        draws = r.GetLastDrawCalls();
         state.PauseTiming();
         kgfx::frame();
         state.ResumeTiming();
@@ -127,66 +151,93 @@ void BM_RendererSprites(benchmark::State& state)
     state.counters["draws"] = draws;
     state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    state.SetLabel(kgfx::getRendererName(kgfx::getRendererType()));
 }
-BENCHMARK(BM_RendererSprites)->Unit(benchmark::kMicrosecond);
 
-void BM_DirectKgfxBatches(benchmark::State& state)
+[[gnu::noinline]] uint32_t DrawFrameThroughRenderer(const Scene& scene, Kiln::Renderer& r,
+                                                    Kiln::ShaderProgramBGFX& program)
 {
-    Scene scene;
-    if (!scene.ok) {
-        state.SkipWithError("kgfx did not start");
+    r.Begin(nullptr);
+    r.currentState.shader = &program;
+    for (int i = 0; i < kSprites; ++i) {
+        const Scene::Sprite& s = scene.sprites[i];
+        r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
+        const CIwFVec3 p[4] = {{s.x, s.y, 0}, {s.x + s.w, s.y, 0}, {s.x + s.w, s.y + s.h, 0}, {s.x, s.y + s.h, 0}};
+        r.DrawQuad(p, nullptr, nullptr, false);
+    }
+    r.End();
+    return r.GetLastDrawCalls();
+}
+
+void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
+{
+    Scene scene(type);
+    if (!scene.started) {
+        state.SkipWithError(scene.error.c_str());
         return;
     }
-    // What any frame must do without the renderer: write every sprite's four vertices
-    // (position, colour, UVs in the renderer's layout) and six indices into transient
-    // buffers, one batch per texture, and submit the eight draws.
+    // The bench has no bundle with shader files; a program of its own (which has no shaders
+    // either) keeps the renderer from looking for the uber shader's files at every batch.
+    Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
+    RunFrames(state, [&] { return DrawFrameThroughRenderer(scene, *scene.renderer, program); });
+}
+BENCHMARK_CAPTURE(BM_RendererSprites, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RendererSprites, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
+
+// What any frame must do without the renderer: write every sprite's four vertices
+// (position, colour, UVs in the renderer's layout) and six indices into transient buffers,
+// one batch per texture, and submit the eight draws. Neither side binds textures: the
+// bench's program takes no uniforms.
+[[gnu::noinline]] uint32_t SubmitFrameDirectly(const Scene& scene)
+{
     const kgfx::VertexLayout& layout = Kiln::Renderer::GetVertexLayout(0);
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Kiln::RenderState defaults;
     const uint64_t stateWord = defaults.bgfxState | Kiln::GetBgfxBlendMode(defaults.blendMode);
-    uint64_t allocations = 0, frames = 0;
-    for (auto _ : state) {
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
-        kgfx::setViewMode(0, kgfx::ViewMode::DepthAscending);
-        kgfx::touch(0);
-        for (int t = 0; t < kTextures; ++t) {
-            kgfx::TransientVertexBuffer tvb;
-            kgfx::TransientIndexBuffer tib;
-            if (!kgfx::allocTransientVertexBuffer(&tvb, uint32_t(kSpritesPerTexture * 4), layout) ||
-                !kgfx::allocTransientIndexBuffer(&tib, uint32_t(kSpritesPerTexture * 6)))
-                break;
-            Kiln::VertexPCT* v = reinterpret_cast<Kiln::VertexPCT*>(tvb.data);
-            uint16_t* ix = reinterpret_cast<uint16_t*>(tib.data);
-            for (int i = 0; i < kSpritesPerTexture; ++i) {
-                const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
-                const float xs[4] = {s.x, s.x + s.w, s.x + s.w, s.x}, ys[4] = {s.y, s.y, s.y + s.h, s.y + s.h};
-                for (int c = 0; c < 4; ++c)
-                    v[c] = Kiln::VertexPCT{xs[c], ys[c], 0, CIwColour{255, 255, 255, 255}, uv[c][0], uv[c][1]};
-                const uint16_t base = uint16_t(i * 4);
-                const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-                for (int k = 0; k < 6; ++k)
-                    ix[k] = uint16_t(base + quad[k]);
-                v += 4;
-                ix += 6;
-            }
-            benchmark::DoNotOptimize(tvb.data);
-            kgfx::setTransform(defaults.projView);
-            kgfx::setVertexBuffer(0, &tvb);
-            kgfx::setIndexBuffer(&tib);
-            kgfx::setState(stateWord);
-            kgfx::submit(0, kgfx::ProgramHandle(), uint32_t(t));
+    kgfx::setViewMode(0, kgfx::ViewMode::DepthAscending);
+    kgfx::touch(0);
+    uint32_t draws = 0;
+    for (int t = 0; t < kTextures; ++t) {
+        kgfx::TransientVertexBuffer tvb;
+        kgfx::TransientIndexBuffer tib;
+        if (!kgfx::allocTransientVertexBuffer(&tvb, uint32_t(kSpritesPerTexture * 4), layout) ||
+            !kgfx::allocTransientIndexBuffer(&tib, uint32_t(kSpritesPerTexture * 6)))
+            break;
+        Kiln::VertexPCT* v = reinterpret_cast<Kiln::VertexPCT*>(tvb.data);
+        uint16_t* ix = reinterpret_cast<uint16_t*>(tib.data);
+        for (int i = 0; i < kSpritesPerTexture; ++i) {
+            const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
+            const float xs[4] = {s.x, s.x + s.w, s.x + s.w, s.x}, ys[4] = {s.y, s.y, s.y + s.h, s.y + s.h};
+            for (int c = 0; c < 4; ++c)
+                v[c] = Kiln::VertexPCT{xs[c], ys[c], 0, CIwColour{255, 255, 255, 255}, uv[c][0], uv[c][1]};
+            const uint16_t base = uint16_t(i * 4);
+            const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+            for (int k = 0; k < 6; ++k)
+                ix[k] = uint16_t(base + quad[k]);
+            v += 4;
+            ix += 6;
         }
-        const uint64_t after = g_allocations.load(std::memory_order_relaxed);
-        if (frames++ > 0)
-            allocations += after - before;
-        state.PauseTiming();
-        kgfx::frame();
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(tvb.data);
+        kgfx::setTransform(defaults.projView);
+        kgfx::setVertexBuffer(0, &tvb);
+        kgfx::setIndexBuffer(&tib);
+        kgfx::setState(stateWord);
+        kgfx::submit(0, kgfx::ProgramHandle(), uint32_t(t));
+        ++draws;
     }
-    state.counters["draws"] = kTextures;
-    state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    return draws;
 }
-BENCHMARK(BM_DirectKgfxBatches)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectKgfxBatches(benchmark::State& state, kgfx::RendererType type)
+{
+    Scene scene(type);
+    if (!scene.started) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    RunFrames(state, [&] { return SubmitFrameDirectly(scene); });
+}
+BENCHMARK_CAPTURE(BM_DirectKgfxBatches, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DirectKgfxBatches, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

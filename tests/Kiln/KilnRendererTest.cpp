@@ -55,6 +55,19 @@ protected:
         regionB = Texture::CreateTextureRegion(page, 128, 0, 64, 64, false, "b");
     }
 
+    // Starts kgfx over with arenas of that many vertices of the renderer's layout 0 and
+    // 16-bit indices.
+    void restart(uint32_t vertices, uint32_t indices)
+    {
+        renderer = nullptr;
+        page = pageB = regionA = regionB = nullptr;
+        kgfx::shutdown();
+        kgfx::Limits limits;
+        limits.transientVbSize = vertices * uint32_t(sizeof(Kiln::VertexPCT));
+        limits.transientIbSize = indices * 2;
+        start(limits);
+    }
+
     // A unit quad at (x, y).
     void quad(float x = 0, float y = 0, const CIwColour* colours = nullptr)
     {
@@ -225,13 +238,7 @@ TEST_F(RendererTest, AFullDeferredBatchEndsAndA1536IndexDrawGoesToThePrimaryBatc
 
 TEST_F(RendererTest, PrimaryBatchesGrowInPlaceUntilTheTransientArenaRunsOut)
 {
-    renderer = nullptr;
-    page = pageB = regionA = regionB = nullptr;
-    kgfx::shutdown();
-    kgfx::Limits small;
-    small.transientVbSize = 100 * sizeof(Kiln::VertexPCT);
-    small.transientIbSize = 1 << 16;
-    start(small);
+    restart(100, 1 << 15);
 
     renderer->Begin(nullptr);
     for (int i = 0; i < 30; ++i)
@@ -249,6 +256,39 @@ TEST_F(RendererTest, PrimaryBatchesGrowInPlaceUntilTheTransientArenaRunsOut)
     renderer->Begin(nullptr);
     quad();
     EXPECT_EQ(endFrame().draws.size(), 1u);
+}
+
+TEST_F(RendererTest, BatchesTakeFromTheArenasOnlyWhatTheyHold)
+{
+    // Arenas of exactly eight quads: every batch, and the deferred batch's copy, must start
+    // right after the data before it for all eight to be drawn; a ninth finds no room.
+    restart(8 * 4, 8 * 6);
+    struct {
+        const char* what;
+        std::function<void(RenderState&, int)> set;
+        int quads;
+        std::vector<uint32_t> sortKeys;
+    } cases[] = {
+        {"two textures, one after the other", [this](RenderState& s, int i) { s.SetTexture(i < 4 ? page : pageB); },
+         9, {0, 0}},
+        {"two sort keys in turn, the second in the deferred batch",
+         [](RenderState& s, int i) { s.sortKey = uint8_t(1 + i % 2); }, 8, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        for (int i = 0; i < c.quads; ++i) {
+            c.set(renderer->currentState, i);
+            quad(float(i));
+        }
+        const RecordedView v = endFrame();
+        EXPECT_EQ(sortKeys(v), c.sortKeys) << c.what;
+        EXPECT_EQ(indexCounts(v), (std::vector<size_t>{24, 24})) << c.what;
+        EXPECT_EQ(renderer->GetLastVertices(), 32u) << c.what;
+        // Both ways the eighth quad is the second batch's last.
+        if (v.draws.size() == 2) {
+            EXPECT_FLOAT_EQ(v.draws[1].attribute(12, kgfx::Attrib::Position, 0), 7.0f) << c.what;
+        }
+    }
 }
 
 TEST_F(RendererTest, EmptyDrawsDrawNothing)
@@ -313,6 +353,61 @@ TEST_F(RendererTest, VerticesAreTransformedColouredAndMappedOnTheCPU)
     EXPECT_FLOAT_EQ(v.draws[0].attribute(0, A::TexCoord0, 0), 0.0f) << "no texture: UV 0";
     EXPECT_EQ(v.draws[0].state & kgfx::State::BlendMask, kgfx::State::blendFunction(kgfx::State::BlendOne,
                                                                                      kgfx::State::BlendOne));
+}
+
+TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayouts)
+{
+    // A full model (rotation, shear, z terms and translation), an offset and points inside
+    // the region, so that no term of the mapping drops out.
+    const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
+    const float model[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    const CIwFVec3 p[5] = {{1.5f, 2.25f, 0.5f}, {7, -3, 1}, {-2.5f, 4, -1}, {0.125f, 9, 3}, {5, 5, 0}};
+    const CIwFVec2 st[5] = {{0.3f, 0.6f}, {0.9f, 0.1f}, {0.45f, 0.85f}, {0, 1}, {0.7f, 0.2f}};
+    const uint16_t idx[3] = {0, 1, 4};
+    struct {
+        const char* what;
+        uint32_t layout;
+        Texture* texture;
+    } cases[] = {
+        {"layout 0, region", 0, regionB},
+        {"layout 0, rotated region", 0, turned},
+        {"layout 1, region", 1, regionB},
+        {"layout 1, rotated region", 1, turned},
+    };
+    using A = kgfx::Attrib;
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        RenderState& s = renderer->currentState;
+        s.vertexLayout = c.layout;
+        s.SetTexture(c.texture);
+        s.SetModelTransform(model);
+        s.SetOffset(4.75f, -1.5f);
+        renderer->DrawTriangles(5, p, st, nullptr, false, 3, idx);
+        const RecordedView v = endFrame();
+        ASSERT_EQ(v.draws.size(), 1u) << c.what;
+        const RecordedDraw& d = v.draws[0];
+        const CIwFVec2* k = c.texture->resolve().uvs;
+        const bool rotated = c.texture == turned.Get();
+        for (uint32_t i = 0; i < 5; ++i) {
+            const float x = p[i].x, y = p[i].y, z = c.layout == 0 ? p[i].z : 0.0f;
+            const float a = st[i].x, b = st[i].y;
+            const float u = rotated ? k[0].x + (k[3].x - k[0].x) * b * (1 - a) + (k[2].x - k[1].x) * a * b
+                                    : k[0].x + (k[1].x - k[0].x) * a * (1 - b) + (k[2].x - k[3].x) * a * b;
+            const float w = rotated ? k[0].y + (k[1].y - k[0].y) * a * (1 - b) + (k[2].y - k[3].y) * a * b
+                                    : k[0].y + (k[3].y - k[0].y) * b * (1 - a) + (k[2].y - k[1].y) * a * b;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 0), model[0] * x + model[3] * y + model[6] * z + model[9] + 4.75f)
+                << c.what << ", vertex " << i;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 1), model[1] * x + model[4] * y + model[7] * z + model[10] - 1.5f)
+                << c.what << ", vertex " << i;
+            if (c.layout == 0) {
+                EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 2), model[2] * x + model[5] * y + model[8] * z + model[11])
+                    << c.what << ", vertex " << i;
+            }
+            EXPECT_FLOAT_EQ(d.attribute(i, A::TexCoord0, 0), u) << c.what << ", vertex " << i;
+            EXPECT_FLOAT_EQ(d.attribute(i, A::TexCoord0, 1), w) << c.what << ", vertex " << i;
+            EXPECT_NEAR(d.attribute(i, A::Color0, 3), 1.0f, 1e-6) << c.what << ", vertex " << i;
+        }
+    }
 }
 
 TEST_F(RendererTest, TheTwoComponentLayoutAndStridedPositions)

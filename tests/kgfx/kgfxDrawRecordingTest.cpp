@@ -309,6 +309,48 @@ TEST_F(DrawRecordingTest, ExhaustedArenasGiveWhatTheySayAndFailCleanly)
     ASSERT_TRUE(start());
 }
 
+TEST_F(DrawRecordingTest, TheLatestAllocationGrowsAndShrinksInPlace)
+{
+    kgfx::shutdown();
+    ASSERT_TRUE(start(24 * 10 + 5, 2 * 8 + 1));
+    const kgfx::VertexLayout pct = pctLayout();
+
+    kgfx::TransientVertexBuffer a, b;
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&a, 3, pct));
+    EXPECT_TRUE(kgfx::resizeTransientVertexBuffer(&a, 7));
+    EXPECT_EQ(a.size, 7u * 24);
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(20, pct), 3u);
+    EXPECT_FALSE(kgfx::resizeTransientVertexBuffer(&a, 11)) << "past the arena";
+    EXPECT_FALSE(kgfx::resizeTransientVertexBuffer(&a, 0));
+    EXPECT_EQ(a.size, 7u * 24) << "a refused resize leaves the buffer";
+    EXPECT_TRUE(kgfx::resizeTransientVertexBuffer(&a, 10)) << "to the arena's last whole vertex";
+
+    // Giving the tail back: the next allocation starts right after what is kept.
+    EXPECT_TRUE(kgfx::resizeTransientVertexBuffer(&a, 2));
+    EXPECT_EQ(kgfx::getAvailTransientVertexBuffer(20, pct), 8u);
+    ASSERT_TRUE(kgfx::allocTransientVertexBuffer(&b, 1, pct));
+    EXPECT_EQ(b.data, a.data + 48);
+    EXPECT_EQ(b.startVertex, a.startVertex + 2);
+    EXPECT_FALSE(kgfx::resizeTransientVertexBuffer(&a, 3)) << "no longer the latest allocation";
+    EXPECT_EQ(a.size, 48u);
+    kgfx::TransientVertexBuffer none;
+    EXPECT_FALSE(kgfx::resizeTransientVertexBuffer(&none, 1));
+
+    kgfx::TransientIndexBuffer i1, i2;
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&i1, 2));
+    EXPECT_TRUE(kgfx::resizeTransientIndexBuffer(&i1, 8));
+    EXPECT_FALSE(kgfx::resizeTransientIndexBuffer(&i1, 9));
+    EXPECT_EQ(kgfx::getAvailTransientIndexBuffer(1), 0u);
+    EXPECT_TRUE(kgfx::resizeTransientIndexBuffer(&i1, 5));
+    ASSERT_TRUE(kgfx::allocTransientIndexBuffer(&i2, 3));
+    EXPECT_EQ(i2.data, i1.data + 10);
+    EXPECT_FALSE(kgfx::resizeTransientIndexBuffer(&i1, 4));
+
+    // A buffer kept once its frame has run belongs to no arena.
+    kgfx::frame();
+    EXPECT_FALSE(kgfx::resizeTransientIndexBuffer(&i2, 1));
+}
+
 TEST_F(DrawRecordingTest, RangesAreCheckedAndIndicesPastTheVerticesDropTheDraw)
 {
     const kgfx::ProgramHandle p = program();

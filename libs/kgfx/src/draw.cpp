@@ -112,6 +112,45 @@ bool allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num)
     return true;
 }
 
+namespace {
+
+// Moves the end of the arena's latest allocation, [data, data + size), to `newSize` bytes.
+bool resizeLatest(std::vector<uint8_t>& arena, uint32_t& used, const uint8_t* data, uint32_t size,
+                  uint64_t newSize)
+{
+    if (!data || data + size != arena.data() + used)
+        return false;
+    const uint64_t start = (uint64_t)(data - arena.data());
+    if (start + newSize > arena.size())
+        return false;
+    used = (uint32_t)(start + newSize);
+    return true;
+}
+
+}  // namespace
+
+bool resizeTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num)
+{
+    if (!g_ctx || !tvb || num == 0 || tvb->stride == 0 || tvb->size == 0)
+        return false;
+    const uint64_t size = (uint64_t)num * tvb->stride;
+    if (!resizeLatest(g_ctx->vertexArena, g_ctx->vertexUsed, tvb->data, tvb->size, size))
+        return false;
+    tvb->size = (uint32_t)size;
+    return true;
+}
+
+bool resizeTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num)
+{
+    if (!g_ctx || !tib || num == 0 || tib->size == 0)
+        return false;
+    const uint64_t size = (uint64_t)num * 2;
+    if (!resizeLatest(g_ctx->indexArena, g_ctx->indexUsed, tib->data, tib->size, size))
+        return false;
+    tib->size = (uint32_t)size;
+    return true;
+}
+
 // ---- Draw state ----
 
 uint16_t setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height)

@@ -442,6 +442,12 @@ uint32_t getAvailTransientIndexBuffer(uint32_t num);
 // False, with `tvb` (`tib`) emptied, when fewer than `num` are available or `num` is 0.
 bool allocTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout);
 bool allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num);
+// Grows or shrinks `tvb` (`tib`) in place to `num` vertices (indices), so that a batcher
+// can reserve a chunk, append to it draw by draw and give the unused tail back. Only the
+// arena's latest allocation can change; false, leaving the buffer as it was, for any
+// other buffer, when the arena lacks the room or when `num` is 0.
+bool resizeTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num);
+bool resizeTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num);
 
 // ---- Draw state ----
 
