@@ -1,5 +1,7 @@
 #include "Kiln/KilnParticleEffect.h"
 
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnTexture.h"
 
 #include <cstdio>
@@ -16,9 +18,13 @@ bool atEnd(s3eFile* file)
     return s3eFileTell(file) >= s3eFileGetSize(file);
 }
 
-// The texture an emitter's image resolves to.
+// The texture an emitter's image resolves to: through the resource manager, so that effects
+// share their images and a name can be an atlas region; straight from the file where no
+// manager runs.
 Ptr<Texture> findTexture(const char* name)
 {
+    if (ResourceManager* manager = Singleton<ResourceManager>::_instance)
+        return Ptr<Texture>(manager->GetTexture(name, true));
     return Texture::CreateImmutableTextureFromFile(name, true);
 }
 

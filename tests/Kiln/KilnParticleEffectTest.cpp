@@ -4,6 +4,7 @@
 #include "Kiln/KilnParticleEffect.h"
 #include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnParticleManager.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 
 #include "kgfx/kgfx_test.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override
     {
         Kiln::Singleton<ParticleEffectManager>::DestroyInstance();
+        Kiln::Singleton<Kiln::ResourceManager>::DestroyInstance();
         ParticleFixture::TearDown();
     }
 
@@ -79,6 +81,34 @@ TEST_F(ParticleEffectTest, CacheLoadsOnceAndFindsImagesInTheFolder)
     EXPECT_EQ(cache->cache.size(), 1u);
     cache->Clear();
     EXPECT_TRUE(cache->Get("fx.p", "particles")->emitters.empty()) << "loaded anew";
+}
+
+TEST_F(ParticleEffectTest, WithAResourceManagerImagesAreSharedAndCanBeAtlasRegions)
+{
+    ParticleEffect source;
+    Ptr<ParticleEmitter> a = emitter("glow", 100);
+    a->setTexturePath("art/glow.png");
+    Ptr<ParticleEmitter> b = emitter("star", 100);
+    b->setTexturePath("star.png");
+    source.emitters = {a, b};
+    ASSERT_TRUE(source.save("fx.p"));
+    writePng("particles/glow.png", 4, 2);
+    // "particles/star.png" is no file of its own: a 6 x 3 region of an atlas page.
+    writePng("atlas1.png", 16, 16);
+    plant("atlas1.pack", "particles/star.png 2 4 6 3\n");
+
+    Kiln::ResourceManager* manager = Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
+    manager->LoadAtlas("atlas", true, "");
+    ParticleEffect one, two;
+    one.load("fx.p", "particles");
+    two.load("fx.p", "particles");
+    ASSERT_EQ(one.emitters.size(), 2u);
+    ASSERT_EQ(two.emitters.size(), 2u);
+    EXPECT_EQ(one.emitters[0]->getSprite(), two.emitters[0]->getSprite()) << "one registered image";
+    EXPECT_EQ(one.emitters[0]->getSprite(), manager->GetTexture("particles/glow.png", true));
+    ASSERT_NE(one.emitters[1]->getSprite(), nullptr);
+    EXPECT_EQ(one.emitters[1]->getSprite()->getVirtualWidth(), 6) << "the atlas region";
+    EXPECT_EQ(one.emitters[1]->getSprite()->getVirtualHeight(), 3);
 }
 
 TEST_F(ParticleEffectTest, CopiesHaveTheirOwnEmittersAndShareImages)
