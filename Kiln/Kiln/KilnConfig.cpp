@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -456,34 +457,6 @@ bool Config::WriteWholeFile(char const* path, char const* data, int length)
 
 // ---- ConfigScalar -------------------------------------------------------------------------
 
-ConfigScalar::ConfigScalar(int v) : Config(TYPE_INT)
-{
-    value.i = v;
-}
-ConfigScalar::ConfigScalar(unsigned int v) : Config(TYPE_UINT)
-{
-    value.u = v;
-}
-ConfigScalar::ConfigScalar(long long v) : Config(TYPE_LLINT)
-{
-    value.ll = v;
-}
-ConfigScalar::ConfigScalar(unsigned long long v) : Config(TYPE_ULLINT)
-{
-    value.ull = v;
-}
-ConfigScalar::ConfigScalar(float v) : Config(TYPE_FLOAT)
-{
-    value.f = v;
-}
-ConfigScalar::ConfigScalar(double v) : Config(TYPE_DOUBLE)
-{
-    value.d = v;
-}
-ConfigScalar::ConfigScalar(bool v) : Config(TYPE_BOOL)
-{
-    value.b = v;
-}
 ConfigScalar::ConfigScalar(char const* v) : Config(TYPE_STRING)
 {
     new (&value.text) String(v ? v : "");

@@ -20,8 +20,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -366,6 +368,17 @@ public:
         at.first->second = std::forward<V>(value);
         return at;
     }
+    // As insert_or_assign, with the key made from the bytes (no NUL among them). A key past
+    // the last one, as every stored form gives them, is compared as it lies and made in its
+    // place at the end.
+    std::pair<iterator, bool> insert_or_assign(char const* key, int length, Ptr<Config>&& value)
+    {
+        if (!entries.empty() && !ordersAfterLast(key, length))
+            return insert_or_assign(String(key, length), std::move(value));
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key, length),
+                             std::forward_as_tuple(std::move(value)));
+        return {entries.end() - 1, true};
+    }
     // Leaves an existing entry as it is.
     std::pair<iterator, bool> emplace(String key, Ptr<Config> value)
     {
@@ -412,6 +425,14 @@ private:
         }
         return low;
     }
+    // Whether the bytes come after the last key in String order: longer keys first, then
+    // the bytes.
+    bool ordersAfterLast(char const* key, int length) const
+    {
+        String const& last = entries.back().first;
+        int const n = last.length();
+        return n != length ? n > length : n != 0 && std::memcmp(last.c_str(), key, static_cast<size_t>(n)) < 0;
+    }
     // The entry for the key, appended or inserted (with a null node) when missing.
     std::pair<iterator, bool> slot(String&& key);
 
@@ -420,13 +441,14 @@ private:
 
 class ConfigScalar : public Config {
 public:
-    explicit ConfigScalar(int value);
-    explicit ConfigScalar(unsigned int value);
-    explicit ConfigScalar(long long value);
-    explicit ConfigScalar(unsigned long long value);
-    explicit ConfigScalar(float value);
-    explicit ConfigScalar(double value);
-    explicit ConfigScalar(bool value);
+    // Loaders make thousands of these: the numeric ones are inline.
+    explicit ConfigScalar(int v) : Config(TYPE_INT) { value.i = v; }
+    explicit ConfigScalar(unsigned int v) : Config(TYPE_UINT) { value.u = v; }
+    explicit ConfigScalar(long long v) : Config(TYPE_LLINT) { value.ll = v; }
+    explicit ConfigScalar(unsigned long long v) : Config(TYPE_ULLINT) { value.ull = v; }
+    explicit ConfigScalar(float v) : Config(TYPE_FLOAT) { value.f = v; }
+    explicit ConfigScalar(double v) : Config(TYPE_DOUBLE) { value.d = v; }
+    explicit ConfigScalar(bool v) : Config(TYPE_BOOL) { value.b = v; }
     // A null text gives "".
     explicit ConfigScalar(char const* value);
     explicit ConfigScalar(String const& value);
