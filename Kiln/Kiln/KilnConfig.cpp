@@ -465,6 +465,10 @@ ConfigScalar::ConfigScalar(String const& v) : Config(TYPE_STRING)
 {
     new (&value.text) String(v);
 }
+ConfigScalar::ConfigScalar(PlacedText, char const* text, std::size_t length) : Config(TYPE_STRING)
+{
+    new (&value.text) String(String::Wrap(text, length));
+}
 ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
 {
     new (&value.text) String();
@@ -484,8 +488,10 @@ ConfigScalar& ConfigScalar::operator=(ConfigScalar const& other)
     if (this == &other)
         return *this;
     changeType(other.type);
+    // A copy of its own: the other's text may lie in the other's pooled storage, which a
+    // plain assignment of the wrapped text would share.
     if (type == TYPE_STRING)
-        value.text = other.value.text;
+        value.text = String(other.value.text);
     else
         value.ull = other.value.ull;
     return *this;
@@ -956,6 +962,21 @@ void* ConfigNodePool::allocate(std::size_t size)
     ++handedOut;
     *reinterpret_cast<Block**>(raw) = block;
     return raw + kNodeHeader;
+}
+
+ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
+{
+    // Texts a string keeps inside itself (up to 23 bytes) need no room behind the scalar;
+    // long ones get a block of their own rather than tie up a pool block.
+    constexpr std::size_t kInsideString = 23;
+    constexpr std::size_t kPlacedMax = 1024;
+    if (length <= kInsideString || length > kPlacedMax)
+        return new (*this) ConfigScalar(String::Wrap(bytes, length));
+    void* const node = ConfigScalar::operator new(sizeof(ConfigScalar) + length + 1, *this);
+    char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);
+    std::memcpy(text, bytes, length);
+    text[length] = '\0';
+    return ::new (node) ConfigScalar(ConfigScalar::PlacedText{}, text, length);
 }
 
 // Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.

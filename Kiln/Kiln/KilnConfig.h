@@ -507,6 +507,12 @@ public:
     void SetScalarType(Type newType);
 
 private:
+    friend class ConfigNodePool;
+    // A string scalar over text its pool placed right behind it, which lives as long as the
+    // scalar's storage does.
+    struct PlacedText {};
+    ConfigScalar(PlacedText, char const* text, std::size_t length);
+
     // Makes the stored value a text (created empty) or a number, per the new type.
     void changeType(Type newType);
     String& text() { return value.text; }

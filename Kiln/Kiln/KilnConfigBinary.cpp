@@ -565,7 +565,7 @@ public:
             int32_t n = 0;
             if (!textView(bytes, n, state))
                 return nullptr;
-            return new (pool) ConfigScalar(String::Wrap(bytes, static_cast<unsigned long>(n)));
+            return pool.makeText(bytes, static_cast<size_t>(n));
         }
         case Config::TYPE_INT: {
             int32_t v;

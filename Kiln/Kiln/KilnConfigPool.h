@@ -2,12 +2,15 @@
 // them from blocks of a few kilobytes instead of one heap allocation each; a block goes back
 // to the heap when its last scalar is released, whichever thread releases it. A surviving
 // scalar keeps its block alive, so pools are for loads whose trees live and die together.
+// Texts too long to sit inside a string but short enough to pool share their scalar's slot.
 #ifndef KILN_CONFIG_POOL_H
 #define KILN_CONFIG_POOL_H
 
 #include <cstddef>
 
 namespace Kiln {
+
+class ConfigScalar;
 
 class ConfigNodePool {
 public:
@@ -19,6 +22,8 @@ public:
 
     // Storage for one node of the given size, preceded by the header that names its block.
     void* allocate(std::size_t size);
+    // A string scalar of a copy of the bytes.
+    ConfigScalar* makeText(char const* bytes, std::size_t length);
 
     struct Block;
 
