@@ -315,7 +315,9 @@ TEST_F(ConfigBinaryTest, MappingsReadInAnyKeyOrderWithTheLaterOfRepeatedKeys)
 TEST_F(ConfigBinaryTest, KeysInAnyOrderAndOfAnyLengthLoadAsTheMappingWouldAddThem)
 {
     // Equal lengths backwards and forwards, repeats of the last key and of earlier ones, the
-    // empty key, and keys too long to sit inside a string.
+    // empty key, and keys too long to sit inside a string. Keys of 8 to 16 bytes differ in
+    // their first, last and overlapping bytes and in bytes above 0x7f, and hold zero bytes
+    // (which cut them) at either end.
     std::string const longA(30, 'a');
     std::string const longB = std::string(29, 'a') + "b";
     std::vector<std::vector<std::string>> const orders = {
@@ -323,6 +325,12 @@ TEST_F(ConfigBinaryTest, KeysInAnyOrderAndOfAnyLengthLoadAsTheMappingWouldAddThe
         {"a", "b", "b", "", "cc", "ab"},
         {longB, longA, longA, "z", longB + "x"},
         {longA, longB, "", "", "yy", "xx", "xx"},
+        {"entry_02", "entry_01", "entry_01", "entry_10", "fntry_00", "dntry_99"},
+        {"abcdefghij", "abcdefghik", "abcdefgzij", "abcdefgaij", "abcdefgaij"},
+        {"abcdefghijklmnop", "abcdefghijklmnoa", "bbcdefghijklmnop", "abcdefghijklmnop"},
+        {"aaaaaaaa\x01", "aaaaaaaa\xff", "aaaaaaaa\x7f", "\xff" "aaaaaaaa", "\x01" "aaaaaaaa"},
+        {std::string("abcdefgh\0jk", 11), std::string("a\0cdefghij", 10), std::string("abcdefghijklmno\0", 16),
+         "abcdefghijk", "a"},
     };
     for (std::vector<std::string> const& keys : orders) {
         std::string data;
