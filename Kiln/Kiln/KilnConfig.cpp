@@ -910,9 +910,9 @@ struct ConfigNodePool::Block {
 
 namespace {
 
-constexpr std::size_t kNodeHeader = sizeof(void*);
+constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
 static_assert(alignof(ConfigScalar) <= kNodeHeader, "a scalar must fit behind its block word");
-constexpr std::size_t kPoolBlockBytes = std::size_t(16) << 10;
+constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
 constexpr std::size_t kPoolBias = std::size_t(1) << 40;
@@ -943,25 +943,24 @@ void ConfigNodePool::close()
     handedOut = 0;
 }
 
-void* ConfigNodePool::allocate(std::size_t size)
+void* ConfigNodePool::allocateElsewhere(std::size_t size)
 {
     std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
-    if (slot > kPoolBlockBytes - kNodeHeader) {
+#if defined(__SANITIZE_ADDRESS__)
+    bool const apart = true;
+#else
+    bool const apart = slot > kPoolBlockBytes - kNodeHeader;
+#endif
+    if (apart) {
         char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
         *reinterpret_cast<Block**>(raw) = nullptr;
         return raw + kNodeHeader;
     }
-    if (!block || used + slot > kPoolBlockBytes) {
-        close();
-        block = static_cast<Block*>(::operator new(kPoolBlockBytes));
-        new (&block->live) std::atomic<std::size_t>(kPoolBias);
-        used = kNodeHeader;  // the block's own count
-    }
-    char* const raw = reinterpret_cast<char*>(block) + used;
-    used += slot;
-    ++handedOut;
-    *reinterpret_cast<Block**>(raw) = block;
-    return raw + kNodeHeader;
+    close();
+    block = static_cast<Block*>(::operator new(kPoolBlockBytes));
+    new (&block->live) std::atomic<std::size_t>(kPoolBias);
+    used = kNodeHeader;  // the block's own count
+    return allocate(size);
 }
 
 ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
@@ -989,13 +988,7 @@ ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
 
 [[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size, ConfigNodePool& pool)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Heap nodes only, so the sanitizer keeps watching each one.
-    (void)pool;
-    return operator new(size);
-#else
     return pool.allocate(size);
-#endif
 }
 
 void ConfigScalar::operator delete(void* node) noexcept

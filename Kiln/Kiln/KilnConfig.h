@@ -431,7 +431,22 @@ private:
     {
         String const& last = entries.back().first;
         int const n = last.length();
-        return n != length ? n > length : n != 0 && std::memcmp(last.c_str(), key, static_cast<size_t>(n)) < 0;
+        if (n != length)
+            return n > length;
+        char const* const bytes = last.c_str();
+        if (n >= 8 && n <= 16) {
+            // Two (overlapping) words, compared as their bytes are once turned big-endian.
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, bytes, 8);
+            std::memcpy(&b, key, 8);
+            if (a == b) {
+                std::memcpy(&a, bytes + n - 8, 8);
+                std::memcpy(&b, key + n - 8, 8);
+            }
+            return __builtin_bswap64(a) < __builtin_bswap64(b);
+        }
+        return n != 0 && std::memcmp(bytes, key, static_cast<size_t>(n)) < 0;
     }
     // The entry for the key, appended or inserted (with a null node) when missing.
     std::pair<iterator, bool> slot(String&& key);

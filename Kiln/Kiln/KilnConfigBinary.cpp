@@ -480,12 +480,27 @@ struct KeyBytes {
     int32_t length = 0;
 };
 
+// Whether the bytes hold a zero byte. Keys are mostly short: up to 16 bytes are tested as two
+// (overlapping) words.
+inline bool holdsZero(char const* bytes, size_t n)
+{
+    auto zeroIn = [](uint64_t w) { return ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) != 0; };
+    if (n >= 8 && n <= 16) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + n - 8, 8);
+        return zeroIn(head) || zeroIn(tail);
+    }
+    return std::memchr(bytes, 0, n) != nullptr;
+}
+
 // Keys arrive in key order, so each usually belongs at the end of the map (no search); a
 // repeated key keeps the later node. A key holding a zero byte goes through the mapping's
 // own Add, which cuts it there.
-void addEntry(ConfigMapping& mapping, KeyBytes key, Ptr<Config>&& child)
+inline void addEntry(ConfigMapping& mapping, KeyBytes key, Ptr<Config>&& child)
 {
-    if (std::memchr(key.bytes, 0, static_cast<size_t>(key.length)) == nullptr)
+    if (!holdsZero(key.bytes, static_cast<size_t>(key.length)))
         mapping.GetNodes().insert_or_assign(key.bytes, key.length, std::move(child));
     else
         mapping.Add(key.bytes, child);
@@ -569,31 +584,31 @@ public:
         }
         case Config::TYPE_INT: {
             int32_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<int>(v)) : nullptr;
         }
         case Config::TYPE_LLINT: {
             int64_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<long long>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<long long>(v)) : nullptr;
         }
         case Config::TYPE_FLOAT: {
             float v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
         }
         case Config::TYPE_DOUBLE: {
             double v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
         }
         case Config::TYPE_BOOL: {
             uint8_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v != 0) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v != 0) : nullptr;
         }
         case Config::TYPE_UINT: {
             uint32_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned int>(v)) : nullptr;
         }
         case Config::TYPE_ULLINT: {
             uint64_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned long long>(v))
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned long long>(v))
                                               : nullptr;
         }
         default:
