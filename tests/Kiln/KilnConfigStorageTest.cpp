@@ -31,6 +31,17 @@ String keyFor(int i)
     return String(text);
 }
 
+// The plain and the compressed, enciphered binary forms: both loads pool their scalars.
+constexpr Config::Compression kPooledModes[] = {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F};
+
+Ptr<Config> reloaded(Config const& tree, Config::Compression mode)
+{
+    Config::Init2F();
+    String stored;
+    tree.SaveAsBinaryString(stored, mode);
+    return Config::LoadFromBinaryString(stored, mode);
+}
+
 void expectSameAs(ConfigMapping const& mapping, std::map<String, int> const& model)
 {
     ASSERT_EQ(static_cast<size_t>(mapping.GetSize()), model.size());
@@ -116,11 +127,8 @@ TEST(ConfigStorage, LoadedScalarsOutliveTheirTreeOnAnyThread)
     }
     root->Add("list", list);
 
-    for (Config::Compression mode : {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F}) {
-        Config::Init2F();
-        String stored;
-        root->SaveAsBinaryString(stored, mode);
-        Ptr<Config> tree = Config::LoadFromBinaryString(stored, mode);
+    for (Config::Compression mode : kPooledModes) {
+        Ptr<Config> tree = reloaded(*root, mode);
         ASSERT_TRUE(tree);
         // Survivors from the start, the middle and the end of the load.
         std::vector<Ptr<Config>> kept = {tree->AsMapping()->GetValue("e00000"),
@@ -152,11 +160,8 @@ TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
     for (size_t n : lengths)
         root->Add(("t" + std::to_string(n)).c_str(), new ConfigScalar(String(textOf(n).c_str())));
 
-    for (Config::Compression mode : {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F}) {
-        Config::Init2F();
-        String stored;
-        root->SaveAsBinaryString(stored, mode);
-        Ptr<Config> tree = Config::LoadFromBinaryString(stored, mode);
+    for (Config::Compression mode : kPooledModes) {
+        Ptr<Config> tree = reloaded(*root, mode);
         ASSERT_TRUE(tree);
         std::vector<Ptr<Config>> kept;
         for (size_t n : lengths)
