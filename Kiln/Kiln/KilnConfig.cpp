@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -456,34 +457,6 @@ bool Config::WriteWholeFile(char const* path, char const* data, int length)
 
 // ---- ConfigScalar -------------------------------------------------------------------------
 
-ConfigScalar::ConfigScalar(int v) : Config(TYPE_INT)
-{
-    value.i = v;
-}
-ConfigScalar::ConfigScalar(unsigned int v) : Config(TYPE_UINT)
-{
-    value.u = v;
-}
-ConfigScalar::ConfigScalar(long long v) : Config(TYPE_LLINT)
-{
-    value.ll = v;
-}
-ConfigScalar::ConfigScalar(unsigned long long v) : Config(TYPE_ULLINT)
-{
-    value.ull = v;
-}
-ConfigScalar::ConfigScalar(float v) : Config(TYPE_FLOAT)
-{
-    value.f = v;
-}
-ConfigScalar::ConfigScalar(double v) : Config(TYPE_DOUBLE)
-{
-    value.d = v;
-}
-ConfigScalar::ConfigScalar(bool v) : Config(TYPE_BOOL)
-{
-    value.b = v;
-}
 ConfigScalar::ConfigScalar(char const* v) : Config(TYPE_STRING)
 {
     new (&value.text) String(v ? v : "");
@@ -491,6 +464,10 @@ ConfigScalar::ConfigScalar(char const* v) : Config(TYPE_STRING)
 ConfigScalar::ConfigScalar(String const& v) : Config(TYPE_STRING)
 {
     new (&value.text) String(v);
+}
+ConfigScalar::ConfigScalar(PlacedText, char const* text, std::size_t length) : Config(TYPE_STRING)
+{
+    new (&value.text) String(String::Wrap(text, length));
 }
 ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
 {
@@ -511,8 +488,10 @@ ConfigScalar& ConfigScalar::operator=(ConfigScalar const& other)
     if (this == &other)
         return *this;
     changeType(other.type);
+    // A copy of its own: the other's text may lie in the other's pooled storage, which a
+    // plain assignment of the wrapped text would share.
     if (type == TYPE_STRING)
-        value.text = other.value.text;
+        value.text = String(other.value.text);
     else
         value.ull = other.value.ull;
     return *this;
@@ -931,9 +910,9 @@ struct ConfigNodePool::Block {
 
 namespace {
 
-constexpr std::size_t kNodeHeader = sizeof(void*);
+constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
 static_assert(alignof(ConfigScalar) <= kNodeHeader, "a scalar must fit behind its block word");
-constexpr std::size_t kPoolBlockBytes = std::size_t(16) << 10;
+constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
 constexpr std::size_t kPoolBias = std::size_t(1) << 40;
@@ -964,25 +943,39 @@ void ConfigNodePool::close()
     handedOut = 0;
 }
 
-void* ConfigNodePool::allocate(std::size_t size)
+void* ConfigNodePool::allocateElsewhere(std::size_t size)
 {
     std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
-    if (slot > kPoolBlockBytes - kNodeHeader) {
+#if defined(__SANITIZE_ADDRESS__)
+    bool const apart = true;
+#else
+    bool const apart = slot > kPoolBlockBytes - kNodeHeader;
+#endif
+    if (apart) {
         char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
         *reinterpret_cast<Block**>(raw) = nullptr;
         return raw + kNodeHeader;
     }
-    if (!block || used + slot > kPoolBlockBytes) {
-        close();
-        block = static_cast<Block*>(::operator new(kPoolBlockBytes));
-        new (&block->live) std::atomic<std::size_t>(kPoolBias);
-        used = kNodeHeader;  // the block's own count
-    }
-    char* const raw = reinterpret_cast<char*>(block) + used;
-    used += slot;
-    ++handedOut;
-    *reinterpret_cast<Block**>(raw) = block;
-    return raw + kNodeHeader;
+    close();
+    block = static_cast<Block*>(::operator new(kPoolBlockBytes));
+    new (&block->live) std::atomic<std::size_t>(kPoolBias);
+    used = kNodeHeader;  // the block's own count
+    return allocate(size);
+}
+
+ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
+{
+    // Texts a string keeps inside itself (up to 23 bytes) need no room behind the scalar;
+    // long ones get a block of their own rather than tie up a pool block.
+    constexpr std::size_t kInsideString = 23;
+    constexpr std::size_t kPlacedMax = 1024;
+    if (length <= kInsideString || length > kPlacedMax)
+        return new (*this) ConfigScalar(String::Wrap(bytes, length));
+    void* const node = ConfigScalar::operator new(sizeof(ConfigScalar) + length + 1, *this);
+    char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);
+    std::memcpy(text, bytes, length);
+    text[length] = '\0';
+    return ::new (node) ConfigScalar(ConfigScalar::PlacedText{}, text, length);
 }
 
 // Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.
@@ -995,13 +988,7 @@ void* ConfigNodePool::allocate(std::size_t size)
 
 [[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size, ConfigNodePool& pool)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Heap nodes only, so the sanitizer keeps watching each one.
-    (void)pool;
-    return operator new(size);
-#else
     return pool.allocate(size);
-#endif
 }
 
 void ConfigScalar::operator delete(void* node) noexcept

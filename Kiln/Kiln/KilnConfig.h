@@ -20,8 +20,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -366,6 +368,17 @@ public:
         at.first->second = std::forward<V>(value);
         return at;
     }
+    // As insert_or_assign, with the key made from the bytes (no NUL among them). A key past
+    // the last one, as every stored form gives them, is compared as it lies and made in its
+    // place at the end.
+    std::pair<iterator, bool> insert_or_assign(char const* key, int length, Ptr<Config>&& value)
+    {
+        if (!entries.empty() && !ordersAfterLast(key, length))
+            return insert_or_assign(String(key, length), std::move(value));
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key, length),
+                             std::forward_as_tuple(std::move(value)));
+        return {entries.end() - 1, true};
+    }
     // Leaves an existing entry as it is.
     std::pair<iterator, bool> emplace(String key, Ptr<Config> value)
     {
@@ -412,6 +425,29 @@ private:
         }
         return low;
     }
+    // Whether the bytes come after the last key in String order: longer keys first, then
+    // the bytes.
+    bool ordersAfterLast(char const* key, int length) const
+    {
+        String const& last = entries.back().first;
+        int const n = last.length();
+        if (n != length)
+            return n > length;
+        char const* const bytes = last.c_str();
+        if (n >= 8 && n <= 16) {
+            // Two (overlapping) words, compared as their bytes are once turned big-endian.
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, bytes, 8);
+            std::memcpy(&b, key, 8);
+            if (a == b) {
+                std::memcpy(&a, bytes + n - 8, 8);
+                std::memcpy(&b, key + n - 8, 8);
+            }
+            return __builtin_bswap64(a) < __builtin_bswap64(b);
+        }
+        return n != 0 && std::memcmp(bytes, key, static_cast<size_t>(n)) < 0;
+    }
     // The entry for the key, appended or inserted (with a null node) when missing.
     std::pair<iterator, bool> slot(String&& key);
 
@@ -420,13 +456,14 @@ private:
 
 class ConfigScalar : public Config {
 public:
-    explicit ConfigScalar(int value);
-    explicit ConfigScalar(unsigned int value);
-    explicit ConfigScalar(long long value);
-    explicit ConfigScalar(unsigned long long value);
-    explicit ConfigScalar(float value);
-    explicit ConfigScalar(double value);
-    explicit ConfigScalar(bool value);
+    // Loaders make thousands of these: the numeric ones are inline.
+    explicit ConfigScalar(int v) : Config(TYPE_INT) { value.i = v; }
+    explicit ConfigScalar(unsigned int v) : Config(TYPE_UINT) { value.u = v; }
+    explicit ConfigScalar(long long v) : Config(TYPE_LLINT) { value.ll = v; }
+    explicit ConfigScalar(unsigned long long v) : Config(TYPE_ULLINT) { value.ull = v; }
+    explicit ConfigScalar(float v) : Config(TYPE_FLOAT) { value.f = v; }
+    explicit ConfigScalar(double v) : Config(TYPE_DOUBLE) { value.d = v; }
+    explicit ConfigScalar(bool v) : Config(TYPE_BOOL) { value.b = v; }
     // A null text gives "".
     explicit ConfigScalar(char const* value);
     explicit ConfigScalar(String const& value);
@@ -485,6 +522,12 @@ public:
     void SetScalarType(Type newType);
 
 private:
+    friend class ConfigNodePool;
+    // A string scalar over text its pool placed right behind it, which lives as long as the
+    // scalar's storage does.
+    struct PlacedText {};
+    ConfigScalar(PlacedText, char const* text, std::size_t length);
+
     // Makes the stored value a text (created empty) or a number, per the new type.
     void changeType(Type newType);
     String& text() { return value.text; }

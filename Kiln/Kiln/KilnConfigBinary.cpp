@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -474,19 +475,44 @@ struct ReadState {
 constexpr size_t kMinElementBytes = 4;
 constexpr size_t kMinEntryBytes = 8;
 
+// A key as read: its bytes in the data (not terminated) or in a string of the reader's.
+struct KeyBytes {
+    char const* bytes = nullptr;
+    int32_t length = 0;
+};
+
+// Whether the bytes hold a zero byte. Keys are mostly short: up to 16 bytes are tested as two
+// (overlapping) words.
+inline bool holdsZero(char const* bytes, size_t n)
+{
+    auto zeroIn = [](uint64_t w) { return ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) != 0; };
+    if (n >= 8 && n <= 16) {
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + n - 8, 8);
+        return zeroIn(head) || zeroIn(tail);
+    }
+    return std::memchr(bytes, 0, n) != nullptr;
+}
+
 // Keys arrive in key order, so each usually belongs at the end of the map (no search); a
 // repeated key keeps the later node. A key holding a zero byte goes through the mapping's
 // own Add, which cuts it there.
-void addEntry(ConfigMapping& mapping, String&& key, Ptr<Config>&& child)
+inline void addEntry(ConfigMapping& mapping, KeyBytes key, Ptr<Config>&& child)
 {
-    if (std::memchr(key.c_str(), 0, static_cast<size_t>(key.length())) == nullptr)
-        mapping.GetNodes().insert_or_assign(std::move(key), std::move(child));
+    if (!holdsZero(key.bytes, static_cast<size_t>(key.length)))
+        mapping.GetNodes().insert_or_assign(key.bytes, key.length, std::move(child));
     else
-        mapping.Add(key.c_str(), child);
+        mapping.Add(key.bytes, child);
 }
 
 template <class In>
-Ptr<Config> readNode(In& in, ReadState& state, int depth)
+Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth);
+
+// Scalars, most of any tree, are read in place; collections by the recursive reader.
+template <class In>
+inline Ptr<Config> readNode(In& in, ReadState& state, int depth)
 {
     int32_t type = 0;
     if (!in.word(type, state))
@@ -497,6 +523,12 @@ Ptr<Config> readNode(In& in, ReadState& state, int depth)
         return in.scalar(static_cast<Config::Type>(type), state);
     if (type != Config::TYPE_SEQUENCE && type != Config::TYPE_MAPPING)
         return nullptr;
+    return readCollection(in, state, type, depth);
+}
+
+template <class In>
+Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth)
+{
     if (depth >= Config::kMaxLoadDepth) {
         state.corrupt = true;
         return nullptr;
@@ -517,12 +549,12 @@ Ptr<Config> readNode(In& in, ReadState& state, int depth)
     Ptr<ConfigMapping> mapping = new ConfigMapping();
     mapping->GetNodes().reserve(state.reservation(count, in.remaining(), kMinEntryBytes));
     for (int32_t i = 0; i < count && !state.stop(); ++i) {
-        String key;
-        if (!in.text(key, state))
+        typename In::Key key;
+        if (!in.key(key, state))
             break;
         Ptr<Config> child = readNode(in, state, depth + 1);
         if (child)
-            addEntry(*mapping, std::move(key), std::move(child));
+            addEntry(*mapping, in.bytesOf(key), std::move(child));
     }
     return state.corrupt ? nullptr : Ptr<Config>(mapping);
 }
@@ -536,15 +568,10 @@ public:
 
     bool word(int32_t& value, ReadState& state) { return take(&value, sizeof(value), state); }
 
-    bool text(String& value, ReadState& state)
-    {
-        char const* bytes = nullptr;
-        int32_t n = 0;
-        if (!textView(bytes, n, state))
-            return false;
-        value.setString(bytes, n);
-        return true;
-    }
+    // Keys stay in the data until their entry is made.
+    using Key = KeyBytes;
+    bool key(Key& key, ReadState& state) { return textView(key.bytes, key.length, state); }
+    static KeyBytes bytesOf(Key const& key) { return key; }
 
     Ptr<Config> scalar(Config::Type type, ReadState& state)
     {
@@ -554,35 +581,35 @@ public:
             int32_t n = 0;
             if (!textView(bytes, n, state))
                 return nullptr;
-            return new (pool) ConfigScalar(String::Wrap(bytes, static_cast<unsigned long>(n)));
+            return pool.makeText(bytes, static_cast<size_t>(n));
         }
         case Config::TYPE_INT: {
             int32_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<int>(v)) : nullptr;
         }
         case Config::TYPE_LLINT: {
             int64_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<long long>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<long long>(v)) : nullptr;
         }
         case Config::TYPE_FLOAT: {
             float v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
         }
         case Config::TYPE_DOUBLE: {
             double v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
         }
         case Config::TYPE_BOOL: {
             uint8_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(v != 0) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(v != 0) : nullptr;
         }
         case Config::TYPE_UINT: {
             uint32_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned int>(v)) : nullptr;
         }
         case Config::TYPE_ULLINT: {
             uint64_t v;
-            return take(&v, sizeof(v), state) ? new (pool) ConfigScalar(static_cast<unsigned long long>(v))
+            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned long long>(v))
                                               : nullptr;
         }
         default:
@@ -646,12 +673,14 @@ public:
         return true;
     }
 
-    bool text(String& value, ReadState& state)
+    using Key = String;
+    bool key(String& value, ReadState& state)
     {
         if (state.stop())
             return false;
         return noteResult(Serializable<String>::Serialize(value, serializer), state);
     }
+    static KeyBytes bytesOf(String const& key) { return {key.c_str(), key.length()}; }
 
     Ptr<Config> scalar(Config::Type type, ReadState& state)
     {

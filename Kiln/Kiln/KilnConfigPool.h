@@ -2,10 +2,14 @@
 // them from blocks of a few kilobytes instead of one heap allocation each; a block goes back
 // to the heap when its last scalar is released, whichever thread releases it. A surviving
 // scalar keeps its block alive, so pools are for loads whose trees live and die together.
+// Texts too long to sit inside a string but short enough to pool share their scalar's slot.
 #ifndef KILN_CONFIG_POOL_H
 #define KILN_CONFIG_POOL_H
 
+#include "Kiln/KilnConfig.h"
+
 #include <cstddef>
+#include <new>
 
 namespace Kiln {
 
@@ -18,11 +22,39 @@ public:
     ~ConfigNodePool();
 
     // Storage for one node of the given size, preceded by the header that names its block.
-    void* allocate(std::size_t size);
+    // The usual case, room left in the current block, is inline: a load asks for every node.
+    void* allocate(std::size_t size)
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::size_t const slot = kHeader + ((size + kHeader - 1) & ~(kHeader - 1));
+        if (block != nullptr && used + slot <= kBlockBytes) {
+            char* const raw = reinterpret_cast<char*>(block) + used;
+            used += slot;
+            ++handedOut;
+            *reinterpret_cast<Block**>(raw) = block;
+            return raw + kHeader;
+        }
+#endif
+        return allocateElsewhere(size);
+    }
+    // A scalar of the value (a number type) in the pool's storage.
+    template <class T>
+    ConfigScalar* make(T value)
+    {
+        return ::new (allocate(sizeof(ConfigScalar))) ConfigScalar(value);
+    }
+    // A string scalar of a copy of the bytes.
+    ConfigScalar* makeText(char const* bytes, std::size_t length);
 
     struct Block;
+    // The word before every node: its block, or null for a node of its own on the heap.
+    static constexpr std::size_t kHeader = sizeof(void*);
+    static constexpr std::size_t kBlockBytes = std::size_t(16) << 10;
 
 private:
+    // A new block, or a node of its own when the size does not fit a block (or, under the
+    // address sanitizer, always, so that it keeps watching each node).
+    void* allocateElsewhere(std::size_t size);
     void close();
 
     Block* block = nullptr;

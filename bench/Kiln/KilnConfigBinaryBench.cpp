@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 using Kiln::Config;
@@ -66,16 +65,16 @@ struct Cipher {
             key[i] = static_cast<uint8_t>(i * 13 + 5);
         twofish256_set_key(&ctx, key);
     }
-    void run(uint8_t* data, size_t n, bool encipher) const
+    void run(uint8_t const* source, uint8_t* target, size_t n, bool encipher) const
     {
         uint8_t iv[TWOFISH_BLOCK_SIZE] = {};
         nettle_cipher_func* const block = [](void const* c, size_t len, uint8_t* dst, uint8_t const* src) {
             twofish_encrypt(static_cast<twofish_ctx const*>(c), len, dst, src);
         };
         if (encipher)
-            cfb_encrypt(&ctx, block, TWOFISH_BLOCK_SIZE, iv, n, data, data);
+            cfb_encrypt(&ctx, block, TWOFISH_BLOCK_SIZE, iv, n, target, source);
         else
-            cfb_decrypt(&ctx, block, TWOFISH_BLOCK_SIZE, iv, n, data, data);
+            cfb_decrypt(&ctx, block, TWOFISH_BLOCK_SIZE, iv, n, target, source);
     }
     twofish_ctx ctx;
 };
@@ -92,7 +91,7 @@ struct Fixture {
         compress2(baselineStored.data(), &size, reinterpret_cast<Bytef const*>(payload.c_str()),
                   static_cast<uLong>(payload.length()), 9);
         baselineStored.resize(size);
-        cipher.run(baselineStored.data(), baselineStored.size(), true);
+        cipher.run(baselineStored.data(), baselineStored.data(), baselineStored.size(), true);
     }
     Ptr<Config> tree;
     String payload;
@@ -129,7 +128,7 @@ void BM_ZlibAndCipherOnlyCompress(benchmark::State& state)
         uLongf size = out.size();
         compress2(out.data(), &size, reinterpret_cast<Bytef const*>(f.payload.c_str()),
                   static_cast<uLong>(f.payload.length()), 9);
-        f.cipher.run(out.data(), size, true);
+        f.cipher.run(out.data(), out.data(), size, true);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -167,14 +166,17 @@ void BM_ConfigBinaryLoadMode0(benchmark::State& state)
 BENCHMARK(BM_ConfigBinaryLoadMode0)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The cipher and zlib over the same stored bytes, into a buffer already the payload's size.
+// As the load does, the cipher reads the stored bytes and writes its own buffer: a copy first
+// would be work the load does not do.
 void BM_ZlibAndCipherOnlyDecompress(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (f.baselineStored.size() != static_cast<size_t>(f.stored.length()))
+        state.SkipWithError("the baseline's zlib stream is not the one the save stores");
     std::vector<uint8_t> work(f.baselineStored.size());
     std::vector<uint8_t> out(static_cast<size_t>(f.payload.length()));
     for (auto _ : state) {
-        std::memcpy(work.data(), f.baselineStored.data(), work.size());
-        f.cipher.run(work.data(), work.size(), false);
+        f.cipher.run(f.baselineStored.data(), work.data(), work.size(), false);
         uLongf size = out.size();
         if (uncompress(out.data(), &size, work.data(), static_cast<uLong>(work.size())) != Z_OK)
             state.SkipWithError("the baseline did not inflate");

@@ -312,6 +312,46 @@ TEST_F(ConfigBinaryTest, MappingsReadInAnyKeyOrderWithTheLaterOfRepeatedKeys)
     EXPECT_EQ(canonical(tree), canonical(expected));
 }
 
+TEST_F(ConfigBinaryTest, KeysInAnyOrderAndOfAnyLengthLoadAsTheMappingWouldAddThem)
+{
+    // Equal lengths backwards and forwards, repeats of the last key and of earlier ones, the
+    // empty key, and keys too long to sit inside a string. Keys of 8 to 16 bytes differ in
+    // their first, last and overlapping bytes and in bytes above 0x7f, and hold zero bytes
+    // (which cut them) at either end.
+    std::string const longA(30, 'a');
+    std::string const longB = std::string(29, 'a') + "b";
+    std::vector<std::vector<std::string>> const orders = {
+        {"b", "a", "c", "a"},
+        {"a", "b", "b", "", "cc", "ab"},
+        {longB, longA, longA, "z", longB + "x"},
+        {longA, longB, "", "", "yy", "xx", "xx"},
+        {"entry_02", "entry_01", "entry_01", "entry_10", "fntry_00", "dntry_99"},
+        {"abcdefghij", "abcdefghik", "abcdefgzij", "abcdefgaij", "abcdefgaij"},
+        {"abcdefghijklmnop", "abcdefghijklmnoa", "bbcdefghijklmnop", "abcdefghijklmnop"},
+        {"aaaaaaaa\x01", "aaaaaaaa\xff", "aaaaaaaa\x7f", "\xff" "aaaaaaaa", "\x01" "aaaaaaaa"},
+        {std::string("abcdefgh\0jk", 11), std::string("a\0cdefghij", 10), std::string("abcdefghijklmno\0", 16),
+         "abcdefghijk", "a"},
+    };
+    for (std::vector<std::string> const& keys : orders) {
+        std::string data;
+        appendWord(data, 1);
+        appendWord(data, Config::TYPE_MAPPING);
+        appendWord(data, static_cast<int32_t>(keys.size()));
+        Ptr<ConfigMapping> expected = new ConfigMapping();
+        int value = 0;
+        for (std::string const& key : keys) {
+            appendWord(data, static_cast<int32_t>(key.size()));
+            data += key;
+            appendWord(data, Config::TYPE_INT);
+            appendWord(data, ++value);
+            expected->Add(key.c_str(), new ConfigScalar(value));
+        }
+        Ptr<Config> tree = decode(bytes(data));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(canonical(tree), canonical(expected)) << keys.size() << " keys from " << keys[0];
+    }
+}
+
 TEST_F(ConfigBinaryTest, DataThatEndsEarlyKeepsWhatWasRead)
 {
     Ptr<ConfigMapping> tree = new ConfigMapping();

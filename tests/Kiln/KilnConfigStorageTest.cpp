@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,17 @@ String keyFor(int i)
     char text[32];
     std::snprintf(text, sizeof text, i % 3 == 0 ? "k%d" : (i % 3 == 1 ? "key_%d" : "%dz"), i);
     return String(text);
+}
+
+// The plain and the compressed, enciphered binary forms: both loads pool their scalars.
+constexpr Config::Compression kPooledModes[] = {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F};
+
+Ptr<Config> reloaded(Config const& tree, Config::Compression mode)
+{
+    Config::Init2F();
+    String stored;
+    tree.SaveAsBinaryString(stored, mode);
+    return Config::LoadFromBinaryString(stored, mode);
 }
 
 void expectSameAs(ConfigMapping const& mapping, std::map<String, int> const& model)
@@ -115,11 +127,8 @@ TEST(ConfigStorage, LoadedScalarsOutliveTheirTreeOnAnyThread)
     }
     root->Add("list", list);
 
-    for (Config::Compression mode : {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F}) {
-        Config::Init2F();
-        String stored;
-        root->SaveAsBinaryString(stored, mode);
-        Ptr<Config> tree = Config::LoadFromBinaryString(stored, mode);
+    for (Config::Compression mode : kPooledModes) {
+        Ptr<Config> tree = reloaded(*root, mode);
         ASSERT_TRUE(tree);
         // Survivors from the start, the middle and the end of the load.
         std::vector<Ptr<Config>> kept = {tree->AsMapping()->GetValue("e00000"),
@@ -133,6 +142,54 @@ TEST(ConfigStorage, LoadedScalarsOutliveTheirTreeOnAnyThread)
         *kept[0] = 17;
         EXPECT_EQ(kept[0]->AsInt(), 17);
         std::thread([k = std::move(kept)]() mutable { k.clear(); }).join();
+    }
+}
+
+TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
+{
+    // Around the lengths a string keeps inside itself and the longest a load keeps beside
+    // its scalar.
+    std::vector<size_t> const lengths = {0, 1, 22, 23, 24, 25, 100, 1023, 1024, 1025, 5000};
+    auto textOf = [](size_t n) {
+        std::string text(n, ' ');
+        for (size_t i = 0; i < n; ++i)
+            text[i] = static_cast<char>('a' + (i * 7 + n) % 26);
+        return text;
+    };
+    Ptr<ConfigMapping> root = new ConfigMapping();
+    for (size_t n : lengths)
+        root->Add(("t" + std::to_string(n)).c_str(), new ConfigScalar(String(textOf(n).c_str())));
+
+    for (Config::Compression mode : kPooledModes) {
+        Ptr<Config> tree = reloaded(*root, mode);
+        ASSERT_TRUE(tree);
+        std::vector<Ptr<Config>> kept;
+        for (size_t n : lengths)
+            kept.push_back(tree->AsMapping()->GetValue(("t" + std::to_string(n)).c_str()));
+        std::thread([t = std::move(tree)]() mutable { t = nullptr; }).join();
+
+        // Copies made by construction and by assignment own their text: they outlive the
+        // scalars they came from and the storage of the whole load.
+        std::vector<ConfigScalar> assigned(lengths.size(), ConfigScalar(0));
+        std::vector<Ptr<ConfigScalar>> constructed;
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            std::string const expected = textOf(lengths[i]);
+            ASSERT_TRUE(kept[i] && kept[i]->IsScalar());
+            String const text = kept[i]->AsString();
+            EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.length())), expected) << lengths[i];
+            assigned[i] = *kept[i]->AsScalar();
+            constructed.push_back(new ConfigScalar(*kept[i]->AsScalar()));
+            // A longer text, then a number, written into a loaded scalar.
+            *kept[i] = String((expected + " and more").c_str());
+            EXPECT_TRUE(kept[i]->AsString() == (expected + " and more").c_str()) << lengths[i];
+            *kept[i] = 17;
+            EXPECT_EQ(kept[i]->AsInt(), 17);
+        }
+        kept.clear();
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            EXPECT_TRUE(assigned[i].AsString() == textOf(lengths[i]).c_str()) << lengths[i];
+            EXPECT_TRUE(constructed[i]->AsString() == textOf(lengths[i]).c_str()) << lengths[i];
+        }
     }
 }
 
