@@ -53,6 +53,16 @@ CIwColour Premultiplied(CIwColour c)
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 static_assert(sizeof(CIwFVec2) == sizeof(Float2), "texture coordinates load as one pair");
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// Whether every byte of a comparison's result is set.
+bool AllSet(Bytes16 equal)
+{
+    uint64_t lo, hi;
+    std::memcpy(&lo, &equal, 8);
+    std::memcpy(&hi, reinterpret_cast<const uint8_t*>(&equal) + 8, 8);
+    return (lo & hi) == ~uint64_t(0);
+}
 
 // Positions from an array of vectors.
 struct VecPositions {
@@ -63,7 +73,18 @@ struct VecPositions {
         y = p[i].y;
         z = p[i].z;
     }
-    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
+    // A quad's four corners, each in one load of four floats (the last one ending with the
+    // quad). Lane 3 holds whatever is next to a corner: only a moved corner keeps it, and
+    // the colour is written over it.
+    void corners(Float4& c0, Float4& c1, Float4& c2, Float4& c3) const
+    {
+        std::memcpy(&c0, &p[0].x, sizeof c0);
+        std::memcpy(&c1, &p[1].x, sizeof c1);
+        std::memcpy(&c2, &p[2].x, sizeof c2);
+        Float4 last;
+        std::memcpy(&last, &p[2].z, sizeof last);
+        c3 = __builtin_shufflevector(last, last, 1, 2, 3, 0);
+    }
 };
 
 // Positions from an array of two-component vectors, z 0.
@@ -75,12 +96,19 @@ struct Vec2Positions {
         y = p[i].y;
         z = 0;
     }
-    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, 0, 0}; }
+    void corners(Float4& c0, Float4& c1, Float4& c2, Float4& c3) const
+    {
+        c0 = c1 = c2 = c3 = Float4{0, 0, 0, 0};
+        std::memcpy(&c0, &p[0], sizeof p[0]);
+        std::memcpy(&c1, &p[1], sizeof p[1]);
+        std::memcpy(&c2, &p[2], sizeof p[2]);
+        std::memcpy(&c3, &p[3], sizeof p[3]);
+    }
 };
 
 // Sources that a quad's fill can take its corners from, (x, y, z, 0) each.
 template <class Positions>
-concept QuadCorners = requires(const Positions& p) { p.corner(0u); };
+concept QuadCorners = requires(const Positions& p, Float4& c) { p.corners(c, c, c, c); };
 
 const float kZeroFloat = 0.0f;
 
@@ -133,18 +161,19 @@ Axes AxesOf(const float* m)
     return {Float4{m[0], m[1], m[2], 0}, Float4{m[3], m[4], m[5], 0}, Float4{m[6], m[7], m[8], 0}};
 }
 
+// Whether the model's axes are exactly those of the identity (a -0 counts as not).
 bool IsIdentity(const float* m)
 {
-    const Float4 unitX = {1, 0, 0, 0};
-    Float4 first, second;
+    // Columns x and y with the first float of the next: 1 0 0 0 and 1 0 0 0, then z's 1.
+    const float unit[4] = {1, 0, 0, 0};
+    Bytes16 unitX, first, second;
+    std::memcpy(&unitX, unit, sizeof unitX);
     std::memcpy(&first, m, sizeof first);
     std::memcpy(&second, m + 4, sizeof second);
-    // Columns x and y with the first float of the next: 1 0 0 0 and 1 0 0 0, then z's 1.
-    const auto same = (first == unitX) & (second == unitX);
-    uint64_t lo, hi;
-    std::memcpy(&lo, &same, 8);
-    std::memcpy(&hi, reinterpret_cast<const uint8_t*>(&same) + 8, 8);
-    return (lo & hi) == ~uint64_t(0) && m[8] == 1;
+    uint32_t z;
+    std::memcpy(&z, m + 8, sizeof z);
+    const uint32_t one = 0x3F800000u;
+    return z == one && AllSet(Bytes16(first == unitX) & Bytes16(second == unitX));
 }
 
 // Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset. Only
@@ -188,12 +217,24 @@ Float4 MapCorners(Float4 st, const FillSetup& f)
 }
 
 template <uint32_t Layout>
-void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, const void* uv)
+void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, Float2 uv)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 12 : 8);
+    // Layout 0's position goes in one store of four floats, the colour over the fourth.
+    static_assert(Layout != 0 || offsetof(Vertex, colour) == 3 * sizeof(float), "the colour follows x, y and z");
+    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
     std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
-    std::memcpy(v + offsetof(Vertex, u), uv, sizeof(CIwFVec2));
+    std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
+}
+
+Float2 Low(Float4 v)
+{
+    return __builtin_shufflevector(v, v, 0, 1);
+}
+
+Float2 High(Float4 v)
+{
+    return __builtin_shufflevector(v, v, 2, 3);
 }
 
 // One layout, colour source and UV mapping per instantiation: the per-vertex loop has no
@@ -214,33 +255,93 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& positions, const Fi
             uv = MapCorners<Rotated>(st, f);
         }
         WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, false>(Float4{x, y, z, 0}, axes, f),
-                            VertexColour<PerVertexColour>(f, i), &uv);
+                            VertexColour<PerVertexColour>(f, i), Low(uv));
     }
 }
 
 // The four vertices of a quad, the texture coordinates two at a time: the same arithmetic as
 // FillLoop's.
-template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, bool TranslationOnly, class Positions>
-void FillQuad(uint8_t* out, const Positions& positions, const FillSetup& f)
+// A quad's four (s, t), two to a register; 0 without coordinates.
+struct QuadST {
+    Float4 st01 = {0, 0, 0, 0}, st23 = {0, 0, 0, 0};
+    explicit QuadST(const CIwFVec2* uvs)
+    {
+        if (uvs) {
+            std::memcpy(&st01, &uvs[0], sizeof st01);
+            std::memcpy(&st23, &uvs[2], sizeof st23);
+        }
+    }
+};
+
+// A quad's four texture coordinates, two to a register.
+struct QuadUV {
+    Float4 uv01 = {0, 0, 0, 0}, uv23 = {0, 0, 0, 0};
+};
+
+template <bool Rotated>
+QuadUV MapQuad(const QuadST& st, const FillSetup& f)
+{
+    return {MapCorners<Rotated>(st.st01, f), MapCorners<Rotated>(st.st23, f)};
+}
+
+// The texture coordinates of the last quad mapped through a texture entry, kept with what
+// they came from: most quads draw a whole texture or region with the (s, t) of the one
+// before. A value of what it was computed from (main thread only, as the renderer is).
+struct QuadMappingMemo {
+    // The (s, t) and the entry's corners, byte for byte, and the entry's rotation.
+    Bytes16 key[4] = {};
+    bool rotated = false;
+    bool valid = false;
+    QuadUV uv;
+
+    static Bytes16 Bytes(const void* p)
+    {
+        Bytes16 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static Bytes16 Bytes(Float4 v) { return Bytes16(v); }
+    bool Find(const QuadST& st, const TextureData& entry, QuadUV& out) const
+    {
+        const Bytes16 equal = Bytes16(Bytes(st.st01) == key[0]) & Bytes16(Bytes(st.st23) == key[1]) &
+                              Bytes16(Bytes(&entry.uvs[0]) == key[2]) & Bytes16(Bytes(&entry.uvs[2]) == key[3]);
+        if (!valid || rotated != bool(entry.flags & TEXTURE_ROTATED) || !AllSet(equal))
+            return false;
+        out = uv;
+        return true;
+    }
+    void Keep(const QuadST& st, const TextureData& entry, const QuadUV& mapped)
+    {
+        key[0] = Bytes(st.st01);
+        key[1] = Bytes(st.st23);
+        key[2] = Bytes(&entry.uvs[0]);
+        key[3] = Bytes(&entry.uvs[2]);
+        rotated = entry.flags & TEXTURE_ROTATED;
+        uv = mapped;
+        valid = true;
+    }
+};
+QuadMappingMemo quadMapping;
+
+template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Positions>
+[[gnu::always_inline]] inline void FillQuad(uint8_t* out, const Positions& positions, const QuadUV& uv,
+                                            const FillSetup& f)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    Float4 uv[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-    if constexpr (Textured) {
-        // Four corners' (s, t) in two registers.
-        Float4 st[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-        if (f.uvs)
-            std::memcpy(st, f.uvs, sizeof st);
-        uv[0] = MapCorners<Rotated>(st[0], f);
-        uv[1] = MapCorners<Rotated>(st[1], f);
-    }
     Axes axes{};
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
-    const float* uvs = reinterpret_cast<const float*>(uv);
-#pragma GCC unroll 4
-    for (uint32_t i = 0; i < 4; ++i)
-        WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, TranslationOnly>(positions.corner(i), axes, f),
-                            VertexColour<PerVertexColour>(f, i), uvs + 2 * i);
+    Float4 c0, c1, c2, c3;
+    positions.corners(c0, c1, c2, c3);
+    const Float4 uv01 = uv.uv01, uv23 = uv.uv23;
+    WriteVertex<Layout>(out, Transform<Layout, TranslationOnly>(c0, axes, f), VertexColour<PerVertexColour>(f, 0),
+                        Low(uv01));
+    WriteVertex<Layout>(out + sizeof(Vertex), Transform<Layout, TranslationOnly>(c1, axes, f),
+                        VertexColour<PerVertexColour>(f, 1), High(uv01));
+    WriteVertex<Layout>(out + 2 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c2, axes, f),
+                        VertexColour<PerVertexColour>(f, 2), Low(uv23));
+    WriteVertex<Layout>(out + 3 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c3, axes, f),
+                        VertexColour<PerVertexColour>(f, 3), High(uv23));
 }
 
 // FillQuad with the per-draw choices made.
@@ -249,10 +350,13 @@ void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const Fil
 {
     if constexpr (QuadCorners<Positions>) {
         if (count == 4) {
+            QuadUV uv;
+            if constexpr (Textured)
+                uv = MapQuad<Rotated>(QuadST(f.uvs), f);
             if (f.translationOnly)
-                FillQuad<Layout, PerVertexColour, Textured, Rotated, true>(out, positions, f);
+                FillQuad<Layout, PerVertexColour, true>(out, positions, uv, f);
             else
-                FillQuad<Layout, PerVertexColour, Textured, Rotated, false>(out, positions, f);
+                FillQuad<Layout, PerVertexColour, false>(out, positions, uv, f);
             return;
         }
     }
@@ -349,13 +453,15 @@ template <class Positions>
             SetUpPositions(f, state);
             if (f.translationOnly) {
                 SetUpColours(f, state, nullptr, false);
-                const bool rotated = SetUpMapping(f, entry, uvs, cycleUVs);
-                if (!entry)
-                    FillQuad<0, false, false, false, true>(out, positions, f);
-                else if (!rotated)
-                    FillQuad<0, false, true, false, true>(out, positions, f);
-                else
-                    FillQuad<0, false, true, true, true>(out, positions, f);
+                QuadUV uv;
+                if (entry) {
+                    const QuadST st(uvs);
+                    if (!quadMapping.Find(st, *entry, uv)) {
+                        uv = SetUpMapping(f, entry, uvs, cycleUVs) ? MapQuad<true>(st, f) : MapQuad<false>(st, f);
+                        quadMapping.Keep(st, *entry, uv);
+                    }
+                }
+                FillQuad<0, false, true>(out, positions, uv, f);
                 return;
             }
         }
@@ -461,8 +567,6 @@ constexpr bool KeyCoversAllFields()
 }
 static_assert(KeyCoversAllFields(), "every field of the key lies in its ranges");
 
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
 // All ones where a block's byte is padding, so that the comparison ignores it.
 template <uint32_t B>
 Bytes16 PaddingOf()
@@ -485,17 +589,13 @@ Bytes16 BlockEqual(const uint8_t* state, const Bytes16* key)
 }
 
 template <uint32_t... B>
-bool KeyMatches(const uint8_t* state, const Bytes16* key, std::integer_sequence<uint32_t, B...>)
+[[gnu::always_inline]] inline bool KeyMatches(const uint8_t* state, const Bytes16* key, std::integer_sequence<uint32_t, B...>)
 {
-    const Bytes16 equal = (BlockEqual<B>(state, key) & ...);
-    uint64_t lo, hi;
-    std::memcpy(&lo, &equal, 8);
-    std::memcpy(&hi, reinterpret_cast<const uint8_t*>(&equal) + 8, 8);
-    return (lo & hi) == ~uint64_t(0);
+    return AllSet((BlockEqual<B>(state, key) & ...));
 }
 
 // Whether `state` holds the bytes that `key` keeps.
-bool KeyMatches(const RenderState& state, const uint8_t* key)
+[[gnu::always_inline]] inline bool KeyMatches(const RenderState& state, const uint8_t* key)
 {
     return KeyMatches(reinterpret_cast<const uint8_t*>(&state), reinterpret_cast<const Bytes16*>(key),
                       std::make_integer_sequence<uint32_t, kKeyLayout.blocks>());
