@@ -682,6 +682,30 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
                         EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}))
                             << what;
                     }
+
+    // An entry whose corners or rotation change between two quads maps the second one anew.
+    Kiln::TextureData& entry = regionB->resolve();
+    const Kiln::TextureData saved = entry;
+    const std::function<void()> changes[] = {
+        [&entry] { entry.uvs[2].x = 0.5f; },
+        [&entry] { entry.flags ^= Kiln::TEXTURE_ROTATED; },
+    };
+    for (const auto& change : changes) {
+        renderer->Begin(nullptr);
+        renderer->currentState.SetTexture(regionB);
+        renderer->DrawQuad(p, st, nullptr, false);
+        change();
+        renderer->DrawQuad(p, st, nullptr, false);
+        renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, ys, 1, zs, 1, 4, st, nullptr, false, idx, 6);
+        entry = saved;
+        const RecordedView v = endFrame();
+        ASSERT_EQ(v.draws.size(), 1u);
+        for (uint32_t i = 0; i < 4; ++i)
+            for (uint8_t c = 0; c < 2; ++c)
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(4 + i, A::TexCoord0, c), v.draws[0].attribute(8 + i, A::TexCoord0, c))
+                    << "vertex " << i;
+        EXPECT_NE(v.draws[0].attribute(2, A::TexCoord0, 0), v.draws[0].attribute(6, A::TexCoord0, 0));
+    }
 }
 
 }  // namespace
