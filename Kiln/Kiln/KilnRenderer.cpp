@@ -73,18 +73,17 @@ struct VecPositions {
         y = p[i].y;
         z = p[i].z;
     }
-    // A quad's four corners, each in one load of four floats (the last one ending with the
-    // quad). Lane 3 holds whatever is next to a corner: only a moved corner keeps it, and
-    // the colour is written over it.
+    // A quad's four corners. One float at a time: callers mostly store the corners just
+    // before drawing, one float at a time, and a wider load of them would wait for the
+    // stores to finish.
     void corners(Float4& c0, Float4& c1, Float4& c2, Float4& c3) const
     {
-        std::memcpy(&c0, &p[0].x, sizeof c0);
-        std::memcpy(&c1, &p[1].x, sizeof c1);
-        std::memcpy(&c2, &p[2].x, sizeof c2);
-        Float4 last;
-        std::memcpy(&last, &p[2].z, sizeof last);
-        c3 = __builtin_shufflevector(last, last, 1, 2, 3, 0);
+        c0 = corner(0);
+        c1 = corner(1);
+        c2 = corner(2);
+        c3 = corner(3);
     }
+    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
 };
 
 // Positions from an array of two-component vectors, z 0.
@@ -487,8 +486,10 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
 // ---- The primary batch key ----
 
 // The fields of the key, with the two ranges of the state that hold them: from the layout
-// to the model, and from the alpha texture to the end. The offset, colour, model and base
-// texture lie outside; the padding between fields is masked out of the comparison.
+// to the model, and from the mask coordinates to the end. The offset, colour, model and
+// texture handles lie outside (the handles are compared one by one: callers store them just
+// before drawing, and a wide load of bytes just stored waits for the store); the padding
+// between fields is masked out of the comparison.
 struct FieldSpan {
     size_t offset, size;
 };
@@ -497,8 +498,6 @@ constexpr FieldSpan kKeyFields[] = {
     {offsetof(RenderState, bgfxState), sizeof(RenderState::bgfxState)},
     {offsetof(RenderState, sortKey), sizeof(RenderState::sortKey)},
     {offsetof(RenderState, projView), sizeof(RenderState::projView)},
-    {offsetof(RenderState, alphaTexture), sizeof(RenderState::alphaTexture)},
-    {offsetof(RenderState, maskTexture), sizeof(RenderState::maskTexture)},
     {offsetof(RenderState, clipMask), sizeof(RenderState::clipMask)},
     {offsetof(RenderState, maskMatrix), sizeof(RenderState::maskMatrix)},
     {offsetof(RenderState, maskFlag), sizeof(RenderState::maskFlag)},
@@ -513,12 +512,14 @@ constexpr FieldSpan kKeyFields[] = {
 };
 constexpr FieldSpan kKeyRanges[] = {
     {offsetof(RenderState, vertexLayout), offsetof(RenderState, model) - offsetof(RenderState, vertexLayout)},
-    {offsetof(RenderState, alphaTexture), sizeof(RenderState) - offsetof(RenderState, alphaTexture)},
+    {offsetof(RenderState, clipMask), sizeof(RenderState) - offsetof(RenderState, clipMask)},
 };
 static_assert(offsetof(RenderState, colour) + sizeof(CIwColour) <= offsetof(RenderState, vertexLayout) &&
                   offsetof(RenderState, model) < offsetof(RenderState, texture) &&
-                  offsetof(RenderState, texture) + sizeof(TextureRef) == offsetof(RenderState, alphaTexture),
-              "offset, colour, model and base texture lie outside the key's ranges");
+                  offsetof(RenderState, texture) < offsetof(RenderState, clipMask) &&
+                  offsetof(RenderState, alphaTexture) < offsetof(RenderState, clipMask) &&
+                  offsetof(RenderState, maskTexture) + sizeof(TextureRef) <= offsetof(RenderState, clipMask),
+              "offset, colour, model and texture handles lie outside the key's ranges");
 
 constexpr uint32_t kKeyBlockBytes = 16;
 constexpr uint32_t kMaxKeyBlocks = 32;
@@ -894,7 +895,11 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // Only two layouts exist; vertices of any other could not be written.
     if (currentState.vertexLayout > 1 || vertexCount > kMaxBatchVertices)
         return false;
-    currentState.bgfxState = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
+    // Stored only when it changes: a store right before the key's wide loads of the same
+    // bytes would keep them waiting.
+    const uint64_t stateWord = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
+    if (stateWord != currentState.bgfxState)
+        currentState.bgfxState = stateWord;
 
     // The common case: the draw continues the primary batch that took the previous one,
     // in its chunk, with a state that NeedsFlush would let join. The batch choice below
@@ -902,7 +907,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // last draw).
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
         indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
-        SameBackEndTexture(currentState.texture, primaryState.texture)) {
+        SameBackEndTexture(currentState.texture, primaryState.texture) &&
+        currentState.alphaTexture == primaryState.alphaTexture && currentState.maskTexture == primaryState.maskTexture) {
         frameVertexCounter += vertexCount;
         frameIndexCounter += indexCount;
         vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
@@ -988,12 +994,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
 void Renderer::SavePrimaryKey()
 {
     static_assert(kKeyLayout.blocks * kKeyBlockBytes == sizeof primaryKey, "the key's size in the header");
-    // Equal alpha and mask handles resolve alike whatever the texture table does later;
-    // different ones that happen to resolve alike now are left to NeedsFlush.
-    primaryKeyValid = currentState.alphaTexture == primaryState.alphaTexture &&
-                      currentState.maskTexture == primaryState.maskTexture;
-    if (primaryKeyValid)
-        SaveKey(currentState, primaryKey);
+    primaryKeyValid = true;
+    SaveKey(currentState, primaryKey);
 }
 
 bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,

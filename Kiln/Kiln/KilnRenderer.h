@@ -191,9 +191,10 @@ private:
     uint32_t primaryIndexRoom = 0;
     kgfx::TransientVertexBuffer primaryTvb;
     kgfx::TransientIndexBuffer primaryTib;
-    // The bytes of a state that NeedsFlush reads, all but the base texture's handle, taken
+    // The bytes of a state that NeedsFlush reads, all but the texture handles, taken
     // from currentState at a draw that joined the open primary batch. While currentState
-    // holds the same bytes (and a base texture of the batch's), a draw joins the batch
+    // holds the same bytes (and the batch's alpha and mask textures and a base texture of the
+    // same back-end texture), a draw joins the batch
     // without the comparison: callers write the state's fields directly, so this is the
     // cheapest check that nothing the GPU sees changed. Only valid while the batch is open.
     static constexpr uint32_t kPrimaryKeyBytes = 240;
