@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kiln {
 
 CIwFVec2 Renderer::rectUVs[4] = {CIwFVec2(0, 0), CIwFVec2(1, 0), CIwFVec2(1, 1), CIwFVec2(0, 1)};
@@ -58,10 +62,15 @@ typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 // Whether every byte of a comparison's result is set.
 bool AllSet(Bytes16 equal)
 {
+#if defined(__SSE2__)
+    // The top bits of the sixteen bytes in one instruction.
+    return _mm_movemask_epi8(__m128i(equal)) == 0xFFFF;
+#else
     uint64_t lo, hi;
     std::memcpy(&lo, &equal, 8);
     std::memcpy(&hi, reinterpret_cast<const uint8_t*>(&equal) + 8, 8);
     return (lo & hi) == ~uint64_t(0);
+#endif
 }
 
 // Positions from an array of vectors.
@@ -456,7 +465,9 @@ template <class Positions>
                 if (entry) {
                     const QuadST st(uvs);
                     if (!quadMapping.Find(st, *entry, uv)) {
-                        uv = SetUpMapping(f, entry, uvs, cycleUVs) ? MapQuad<true>(st, f) : MapQuad<false>(st, f);
+                        // A set-up of its own, so that the positions' can stay in registers.
+                        FillSetup m;
+                        uv = SetUpMapping(m, entry, uvs, cycleUVs) ? MapQuad<true>(st, m) : MapQuad<false>(st, m);
                         quadMapping.Keep(st, *entry, uv);
                     }
                 }
