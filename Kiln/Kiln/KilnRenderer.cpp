@@ -82,16 +82,9 @@ struct VecPositions {
         y = p[i].y;
         z = p[i].z;
     }
-    // A quad's four corners. One float at a time: callers mostly store the corners just
-    // before drawing, one float at a time, and a wider load of them would wait for the
-    // stores to finish.
-    void corners(Float4& c0, Float4& c1, Float4& c2, Float4& c3) const
-    {
-        c0 = corner(0);
-        c1 = corner(1);
-        c2 = corner(2);
-        c3 = corner(3);
-    }
+    // A quad's corner as (x, y, z, 0). One float at a time: callers mostly store the
+    // corners just before drawing, one float at a time, and a wider load of them would wait
+    // for the stores to finish.
     Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
 };
 
@@ -104,19 +97,13 @@ struct Vec2Positions {
         y = p[i].y;
         z = 0;
     }
-    void corners(Float4& c0, Float4& c1, Float4& c2, Float4& c3) const
-    {
-        c0 = c1 = c2 = c3 = Float4{0, 0, 0, 0};
-        std::memcpy(&c0, &p[0], sizeof p[0]);
-        std::memcpy(&c1, &p[1], sizeof p[1]);
-        std::memcpy(&c2, &p[2], sizeof p[2]);
-        std::memcpy(&c3, &p[3], sizeof p[3]);
-    }
+    // One float at a time, as VecPositions does.
+    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, 0, 0}; }
 };
 
 // Sources that a quad's fill can take its corners from, (x, y, z, 0) each.
 template <class Positions>
-concept QuadCorners = requires(const Positions& p, Float4& c) { p.corners(c, c, c, c); };
+concept QuadCorners = requires(const Positions& p) { p.corner(0u); };
 
 const float kZeroFloat = 0.0f;
 
@@ -339,8 +326,8 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
     Axes axes{};
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
-    Float4 c0, c1, c2, c3;
-    positions.corners(c0, c1, c2, c3);
+    const Float4 c0 = positions.corner(0), c1 = positions.corner(1), c2 = positions.corner(2),
+                 c3 = positions.corner(3);
     const Float4 uv01 = uv.uv01, uv23 = uv.uv23;
     WriteVertex<Layout>(out, Transform<Layout, TranslationOnly>(c0, axes, f), VertexColour<PerVertexColour>(f, 0),
                         Low(uv01));
