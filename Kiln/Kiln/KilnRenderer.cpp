@@ -125,7 +125,6 @@ struct StridedPositions {
     }
 };
 
-
 // Everything a vertex fill reads from the state and the texture entry, copied into locals:
 // the output is written through a byte pointer, which would otherwise make the compiler
 // reload every state field after each vertex.
@@ -173,7 +172,7 @@ bool IsIdentity(const float* m)
 
 // Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset. Only
 // moved, it is the point plus the translation: the same sums without the products of the
-// axes' zeros, which can only change the sign of a zero result.
+// axes' zeros, which for finite coordinates could only change the sign of a zero result.
 template <uint32_t Layout, bool TranslationOnly>
 Float4 Transform(Float4 p, const Axes& axes, const FillSetup& f)
 {
@@ -254,8 +253,6 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& positions, const Fi
     }
 }
 
-// The four vertices of a quad, the texture coordinates two at a time: the same arithmetic as
-// FillLoop's.
 // A quad's four (s, t), two to a register; 0 without coordinates.
 struct QuadST {
     Float4 st01 = {0, 0, 0, 0}, st23 = {0, 0, 0, 0};
@@ -318,6 +315,8 @@ struct QuadMappingMemo {
 };
 QuadMappingMemo quadMapping;
 
+// The four vertices of a quad with their texture coordinates mapped already: the same
+// arithmetic as FillLoop's.
 template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Positions>
 [[gnu::always_inline]] inline void FillQuad(uint8_t* out, const Positions& positions, const QuadUV& uv,
                                             const FillSetup& f)
