@@ -38,18 +38,6 @@ bool FloatsDiffer(const float (&a)[N], const float (&b)[N])
 #endif
 }
 
-uint16_t BackEndTexture(TextureRef ref)
-{
-    const TextureData* entry = ref.resolvePtr();
-    return entry ? entry->handle.idx : kgfx::kInvalidHandle;
-}
-
-// Equal handles resolve alike; only different ones need the table.
-bool SameBackEndTexture(TextureRef a, TextureRef b)
-{
-    return a == b || BackEndTexture(a) == BackEndTexture(b);
-}
-
 // Out of line, so that the comparison of equal handles calls nothing.
 [[gnu::noinline]] bool BackEndTexturesDiffer(const RenderState& a, const RenderState& b)
 {
@@ -130,12 +118,6 @@ void RenderState::SetColorBlend(CIwColour c, bool premultiply)
     colour.g = Mul(colour.g, c.g);
     colour.b = Mul(colour.b, c.b);
     colour.a = Mul(colour.a, c.a);
-}
-
-void RenderState::SetTexture(const Texture* base, const Texture* alpha)
-{
-    texture = base ? base->getRef() : TextureRef();
-    alphaTexture = alpha ? alpha->getRef() : TextureRef();
 }
 
 void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>& rect, bool intersectCurrent,

@@ -64,8 +64,12 @@ public:
     // Multiplies the colour by c channel by channel.
     void SetColorBlend(CIwColour c, bool premultiply);
 
-    // Null gives no texture.
-    void SetTexture(const Texture* base, const Texture* alpha = nullptr);
+    // Null gives no texture. Inline: callers set a texture before most draws.
+    void SetTexture(const Texture* base, const Texture* alpha = nullptr)
+    {
+        texture = base ? base->getRef() : TextureRef();
+        alphaTexture = alpha ? alpha->getRef() : TextureRef();
+    }
 
     // The clip becomes rect limited to bounds (or, with intersectCurrent and a clip already
     // active, to the current clip). A rect that misses gets width or height 0. Clipping is on

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kiln {
 
@@ -47,6 +52,27 @@ CIwColour Premultiplied(CIwColour c)
     return c;
 }
 
+// Four and two floats in a register, in the compiler's vector types: the same arithmetic
+// lane by lane, in the same order as one float at a time, so the results are the same.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+static_assert(sizeof(CIwFVec2) == sizeof(Float2), "texture coordinates load as one pair");
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// Whether every byte of a comparison's result is set.
+bool AllSet(Bytes16 equal)
+{
+#if defined(__SSE2__)
+    // The top bits of the sixteen bytes in one instruction.
+    return _mm_movemask_epi8(__m128i(equal)) == 0xFFFF;
+#else
+    uint64_t lo, hi;
+    std::memcpy(&lo, &equal, 8);
+    std::memcpy(&hi, reinterpret_cast<const uint8_t*>(&equal) + 8, 8);
+    return (lo & hi) == ~uint64_t(0);
+#endif
+}
+
 // Positions from an array of vectors.
 struct VecPositions {
     const CIwFVec3* p;
@@ -56,7 +82,28 @@ struct VecPositions {
         y = p[i].y;
         z = p[i].z;
     }
+    // A quad's corner as (x, y, z, 0). One float at a time: callers mostly store the
+    // corners just before drawing, one float at a time, and a wider load of them would wait
+    // for the stores to finish.
+    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
 };
+
+// Positions from an array of two-component vectors, z 0.
+struct Vec2Positions {
+    const CIwFVec2* p;
+    void get(uint32_t i, float& x, float& y, float& z) const
+    {
+        x = p[i].x;
+        y = p[i].y;
+        z = 0;
+    }
+    // One float at a time, as VecPositions does.
+    Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, 0, 0}; }
+};
+
+// Sources that a quad's fill can take its corners from, (x, y, z, 0) each.
+template <class Positions>
+concept QuadCorners = requires(const Positions& p) { p.corner(0u); };
 
 const float kZeroFloat = 0.0f;
 
@@ -78,115 +125,265 @@ struct StridedPositions {
     }
 };
 
-// Four and two floats in a register, in the compiler's vector types: the same arithmetic
-// lane by lane, in the same order as one float at a time, so the results are the same.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float2 __attribute__((vector_size(8)));
-static_assert(sizeof(CIwFVec2) == sizeof(Float2), "texture coordinates load as one pair");
-
 // Everything a vertex fill reads from the state and the texture entry, copied into locals:
 // the output is written through a byte pointer, which would otherwise make the compiler
 // reload every state field after each vertex.
 struct FillSetup {
-    // The model's columns (x, y, z, 0) and the offset, whose z is -0 so that adding it
-    // keeps every z as it is (also a -0).
-    Float4 axisX, axisY, axisZ, translation, offset;
+    // The model's translation and the offset as (x, y, z, 0); the offset's z is -0 so that
+    // adding it keeps every z as it is (also a -0).
+    Float4 translation, offset;
+    // The model's axis columns, read by the fills that need them.
+    const float* model;
+    // The model's axes are the identity: positions are only moved.
+    bool translationOnly;
     CIwColour stateColour, single;
-    // Texture corners: c0 and the differences the mapping multiplies, u and v side by side.
-    Float2 c0, a, b;
+    // Texture corners: c0 and the differences the mapping multiplies, u and v side by side,
+    // twice over for two vertices at a time.
+    Float4 c0, a, b;
     const CIwFVec2* uvs;
     uint32_t uvMask;
     const CIwColour* colours;
 };
 
-// One layout, colour source and UV mapping per instantiation: the per-vertex loop has no
-// branches left. With Rotated the region is stored turned by 90 degrees in its page.
-// Quads, the common case, get a loop of a known length of four, which the compiler unrolls
-// instead of preparing a vector loop for an unknown count.
-template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
-void FillLoop(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f);
+struct Axes {
+    Float4 x, y, z;
+};
 
-template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, uint32_t FixedCount, class Positions>
-void FillLoopN(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
+// The model's columns as (x, y, z, 0).
+Axes AxesOf(const float* m)
 {
-    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    const uint32_t n = FixedCount ? FixedCount : count;
-#pragma GCC unroll 4
-    for (uint32_t i = 0; i < n; ++i) {
-        float x, y, z;
-        positions.get(i, x, y, z);
+    return {Float4{m[0], m[1], m[2], 0}, Float4{m[3], m[4], m[5], 0}, Float4{m[6], m[7], m[8], 0}};
+}
 
-        CIwColour colour = f.single;
-        if constexpr (PerVertexColour) {
-            const CIwColour own = Premultiplied(f.colours[i]);
-            colour.r = Mul(own.r, f.stateColour.r);
-            colour.g = Mul(own.g, f.stateColour.g);
-            colour.b = Mul(own.b, f.stateColour.b);
-            colour.a = Mul(own.a, f.stateColour.a);
-        }
+// Whether the model's axes are exactly those of the identity (a -0 counts as not).
+bool IsIdentity(const float* m)
+{
+    // Columns x and y with the first float of the next: 1 0 0 0 and 1 0 0 0, then z's 1.
+    const float unit[4] = {1, 0, 0, 0};
+    Bytes16 unitX, first, second;
+    std::memcpy(&unitX, unit, sizeof unitX);
+    std::memcpy(&first, m, sizeof first);
+    std::memcpy(&second, m + 4, sizeof second);
+    uint32_t z;
+    std::memcpy(&z, m + 8, sizeof z);
+    const uint32_t one = 0x3F800000u;
+    return z == one && AllSet(Bytes16(first == unitX) & Bytes16(second == unitX));
+}
 
-        // u = c0.u + a.u * s * (1 - t) + b.u * s * t and v = c0.v + a.v * t * (1 - s) + b.v * s * t;
-        // rotated regions swap s and t in the middle term.
-        Float2 uv = {0.0f, 0.0f};
-        if constexpr (Textured) {
-            Float2 st = {0.0f, 0.0f};
-            if (f.uvs)
-                std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof st);
-            const Float2 ts = __builtin_shufflevector(st, st, 1, 0);
-            const Float2 p = Rotated ? ts : st;
-            const Float2 q = 1 - (Rotated ? st : ts);
-            uv = f.c0 + f.a * p * q + f.b * st[0] * st[1];
-        }
+// Position of a point (x, y, z, 0): the model times (x, y, z, 1), plus the offset. Only
+// moved, it is the point plus the translation: the same sums without the products of the
+// axes' zeros, which for finite coordinates could only change the sign of a zero result.
+template <uint32_t Layout, bool TranslationOnly>
+Float4 Transform(Float4 p, const Axes& axes, const FillSetup& f)
+{
+    if constexpr (TranslationOnly)
+        return p + f.translation + f.offset;
+    else if constexpr (Layout == 0)
+        return axes.x * p[0] + axes.y * p[1] + axes.z * p[2] + f.translation + f.offset;
+    else
+        return axes.x * p[0] + axes.y * p[1] + f.translation + f.offset;
+}
 
-        // Layout 1 keeps x and y of the same sums (its z term is 0 for every vertex).
-        Float4 position;
-        if constexpr (Layout == 0)
-            position = f.axisX * x + f.axisY * y + f.axisZ * z + f.translation + f.offset;
-        else
-            position = f.axisX * x + f.axisY * y + f.translation + f.offset;
-
-        uint8_t* v = out + i * sizeof(Vertex);
-        std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 12 : 8);
-        std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
-        std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
+template <bool PerVertexColour>
+CIwColour VertexColour(const FillSetup& f, uint32_t i)
+{
+    if constexpr (PerVertexColour) {
+        const CIwColour own = Premultiplied(f.colours[i]);
+        return CIwColour{Mul(own.r, f.stateColour.r), Mul(own.g, f.stateColour.g), Mul(own.b, f.stateColour.b),
+                         Mul(own.a, f.stateColour.a)};
+    } else {
+        return f.single;
     }
 }
 
+// u = c0.u + a.u * s * (1 - t) + b.u * s * t and v = c0.v + a.v * t * (1 - s) + b.v * s * t for
+// the texture coordinates (s, t), two vertices at once: st holds s0 t0 s1 t1. Rotated
+// regions swap s and t in the middle term.
+template <bool Rotated>
+Float4 MapCorners(Float4 st, const FillSetup& f)
+{
+    const Float4 ts = __builtin_shufflevector(st, st, 1, 0, 3, 2);
+    const Float4 p = Rotated ? ts : st;
+    const Float4 q = 1 - (Rotated ? st : ts);
+    const Float4 s = __builtin_shufflevector(st, st, 0, 0, 2, 2);
+    const Float4 t = __builtin_shufflevector(st, st, 1, 1, 3, 3);
+    return f.c0 + f.a * p * q + f.b * s * t;
+}
+
+template <uint32_t Layout>
+void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, Float2 uv)
+{
+    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
+    // Layout 0's position goes in one store of four floats, the colour over the fourth.
+    static_assert(Layout != 0 || offsetof(Vertex, colour) == 3 * sizeof(float), "the colour follows x, y and z");
+    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
+    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+    std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
+}
+
+Float2 Low(Float4 v)
+{
+    return __builtin_shufflevector(v, v, 0, 1);
+}
+
+Float2 High(Float4 v)
+{
+    return __builtin_shufflevector(v, v, 2, 3);
+}
+
+// One layout, colour source and UV mapping per instantiation: the per-vertex loop has no
+// branches left. With Rotated the region is stored turned by 90 degrees in its page.
 template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
 void FillLoop(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
 {
-    if (count == 4)
-        FillLoopN<Layout, PerVertexColour, Textured, Rotated, 4>(out, count, positions, f);
-    else
-        FillLoopN<Layout, PerVertexColour, Textured, Rotated, 0>(out, count, positions, f);
+    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
+    const Axes axes = AxesOf(f.model);
+    for (uint32_t i = 0; i < count; ++i) {
+        float x, y, z;
+        positions.get(i, x, y, z);
+        Float4 uv = {0, 0, 0, 0};
+        if constexpr (Textured) {
+            Float4 st = {0, 0, 0, 0};
+            if (f.uvs)
+                std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof(CIwFVec2));
+            uv = MapCorners<Rotated>(st, f);
+        }
+        WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, false>(Float4{x, y, z, 0}, axes, f),
+                            VertexColour<PerVertexColour>(f, i), Low(uv));
+    }
 }
 
-template <uint32_t Layout, bool PerVertexColour, class Positions>
-void FillTextured(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f, bool textured,
-                  bool rotated)
+// A quad's four (s, t), two to a register; 0 without coordinates.
+struct QuadST {
+    Float4 st01 = {0, 0, 0, 0}, st23 = {0, 0, 0, 0};
+    explicit QuadST(const CIwFVec2* uvs)
+    {
+        if (uvs) {
+            std::memcpy(&st01, &uvs[0], sizeof st01);
+            std::memcpy(&st23, &uvs[2], sizeof st23);
+        }
+    }
+};
+
+// A quad's four texture coordinates, two to a register.
+struct QuadUV {
+    Float4 uv01 = {0, 0, 0, 0}, uv23 = {0, 0, 0, 0};
+};
+
+template <bool Rotated>
+QuadUV MapQuad(const QuadST& st, const FillSetup& f)
 {
-    if (!textured)
-        FillLoop<Layout, PerVertexColour, false, false>(out, count, positions, f);
-    else if (!rotated)
-        FillLoop<Layout, PerVertexColour, true, false>(out, count, positions, f);
-    else
-        FillLoop<Layout, PerVertexColour, true, true>(out, count, positions, f);
+    return {MapCorners<Rotated>(st.st01, f), MapCorners<Rotated>(st.st23, f)};
 }
 
-// Fills `count` vertices of the layout at `out` from the state (Renderer::SetVerticesPCT
-// and SetVerticesP2CT in one, the layout chosen per call).
+// The texture coordinates of the last quad mapped through a texture entry, kept with what
+// they came from: most quads draw a whole texture or region with the (s, t) of the one
+// before. A value of what it was computed from (main thread only, as the renderer is).
+struct QuadMappingMemo {
+    // The (s, t) and the entry's corners, byte for byte, and the entry's rotation.
+    Bytes16 key[4] = {};
+    bool rotated = false;
+    bool valid = false;
+    QuadUV uv;
+
+    static Bytes16 Bytes(const void* p)
+    {
+        Bytes16 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static Bytes16 Bytes(Float4 v) { return Bytes16(v); }
+    bool Find(const QuadST& st, const TextureData& entry, QuadUV& out) const
+    {
+        const Bytes16 equal = Bytes16(Bytes(st.st01) == key[0]) & Bytes16(Bytes(st.st23) == key[1]) &
+                              Bytes16(Bytes(&entry.uvs[0]) == key[2]) & Bytes16(Bytes(&entry.uvs[2]) == key[3]);
+        if (!valid || rotated != bool(entry.flags & TEXTURE_ROTATED) || !AllSet(equal))
+            return false;
+        out = uv;
+        return true;
+    }
+    void Keep(const QuadST& st, const TextureData& entry, const QuadUV& mapped)
+    {
+        key[0] = Bytes(st.st01);
+        key[1] = Bytes(st.st23);
+        key[2] = Bytes(&entry.uvs[0]);
+        key[3] = Bytes(&entry.uvs[2]);
+        rotated = entry.flags & TEXTURE_ROTATED;
+        uv = mapped;
+        valid = true;
+    }
+};
+QuadMappingMemo quadMapping;
+
+// The four vertices of a quad with their texture coordinates mapped already: the same
+// arithmetic as FillLoop's.
+template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Positions>
+[[gnu::always_inline]] inline void FillQuad(uint8_t* out, const Positions& positions, const QuadUV& uv,
+                                            const FillSetup& f)
+{
+    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
+    Axes axes{};
+    if constexpr (!TranslationOnly)
+        axes = AxesOf(f.model);
+    const Float4 c0 = positions.corner(0), c1 = positions.corner(1), c2 = positions.corner(2),
+                 c3 = positions.corner(3);
+    const Float4 uv01 = uv.uv01, uv23 = uv.uv23;
+    WriteVertex<Layout>(out, Transform<Layout, TranslationOnly>(c0, axes, f), VertexColour<PerVertexColour>(f, 0),
+                        Low(uv01));
+    WriteVertex<Layout>(out + sizeof(Vertex), Transform<Layout, TranslationOnly>(c1, axes, f),
+                        VertexColour<PerVertexColour>(f, 1), High(uv01));
+    WriteVertex<Layout>(out + 2 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c2, axes, f),
+                        VertexColour<PerVertexColour>(f, 2), Low(uv23));
+    WriteVertex<Layout>(out + 3 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c3, axes, f),
+                        VertexColour<PerVertexColour>(f, 3), High(uv23));
+}
+
+// FillQuad with the per-draw choices made.
+template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
+void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
+{
+    if constexpr (QuadCorners<Positions>) {
+        if (count == 4) {
+            QuadUV uv;
+            if constexpr (Textured)
+                uv = MapQuad<Rotated>(QuadST(f.uvs), f);
+            if (f.translationOnly)
+                FillQuad<Layout, PerVertexColour, true>(out, positions, uv, f);
+            else
+                FillQuad<Layout, PerVertexColour, false>(out, positions, uv, f);
+            return;
+        }
+    }
+    FillLoop<Layout, PerVertexColour, Textured, Rotated>(out, count, positions, f);
+}
+
+// The fill for the layout, colour source and mapping of the draw.
 template <class Positions>
-void FillVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions, const CIwFVec2* uvs,
-                  bool cycleUVs, const CIwColour* colours, bool singleColour, const RenderState& state,
-                  const TextureData* entry)
+void Fill(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions, const FillSetup& f,
+          bool perVertex, bool textured, bool rotated)
 {
-    FillSetup f;
+#define KILN_FILL(L, P, T, R) FillAny<L, P, T, R>(out, count, positions, f)
+#define KILN_FILL_MAPPED(L, P)                                                                                         \
+    (!textured ? KILN_FILL(L, P, false, false) : !rotated ? KILN_FILL(L, P, true, false) : KILN_FILL(L, P, true, true))
+    if (layout == 0)
+        perVertex ? KILN_FILL_MAPPED(0, true) : KILN_FILL_MAPPED(0, false);
+    else
+        perVertex ? KILN_FILL_MAPPED(1, true) : KILN_FILL_MAPPED(1, false);
+#undef KILN_FILL_MAPPED
+#undef KILN_FILL
+}
+
+void SetUpPositions(FillSetup& f, const RenderState& state)
+{
     const float* m = state.model;
-    f.axisX = Float4{m[0], m[1], m[2], 0};
-    f.axisY = Float4{m[3], m[4], m[5], 0};
-    f.axisZ = Float4{m[6], m[7], m[8], 0};
+    f.model = m;
+    f.translationOnly = IsIdentity(m);
     f.translation = Float4{m[9], m[10], m[11], 0};
     f.offset = Float4{state.offsetX, state.offsetY, -0.0f, 0};
+}
+
+void SetUpColours(FillSetup& f, const RenderState& state, const CIwColour* colours, bool singleColour)
+{
     f.stateColour = state.colour;
     f.single = state.colour;
     if (colours && singleColour) {
@@ -195,34 +392,77 @@ void FillVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions
             f.single.a = 0;
     }
     f.colours = colours;
+}
+
+// Returns whether the entry's region is rotated.
+bool SetUpMapping(FillSetup& f, const TextureData* entry, const CIwFVec2* uvs, bool cycleUVs)
+{
     f.uvs = uvs;
     f.uvMask = cycleUVs ? 3u : ~0u;
-    const bool rotated = entry && (entry->flags & TEXTURE_ROTATED);
-    if (entry) {
-        const CIwFVec2* c = entry->uvs;
-        f.c0 = Float2{c[0].x, c[0].y};
-        if (!rotated) {
-            f.a = Float2{c[1].x - c[0].x, c[3].y - c[0].y};
-            f.b = Float2{c[2].x - c[3].x, c[2].y - c[1].y};
-        } else {
-            f.a = Float2{c[3].x - c[0].x, c[1].y - c[0].y};
-            f.b = Float2{c[2].x - c[1].x, c[2].y - c[3].y};
+    if (!entry) {
+        f.c0 = f.a = f.b = Float4{0, 0, 0, 0};
+        return false;
+    }
+    const bool rotated = entry->flags & TEXTURE_ROTATED;
+    const CIwFVec2* c = entry->uvs;
+    Float2 a, b;
+    if (!rotated) {
+        a = Float2{c[1].x - c[0].x, c[3].y - c[0].y};
+        b = Float2{c[2].x - c[3].x, c[2].y - c[1].y};
+    } else {
+        a = Float2{c[3].x - c[0].x, c[1].y - c[0].y};
+        b = Float2{c[2].x - c[1].x, c[2].y - c[3].y};
+    }
+    f.c0 = Float4{c[0].x, c[0].y, c[0].x, c[0].y};
+    f.a = Float4{a[0], a[1], a[0], a[1]};
+    f.b = Float4{b[0], b[1], b[0], b[1]};
+    return rotated;
+}
+
+// Any draw's vertices; out of line, to keep the draw operations small.
+template <class Positions>
+[[gnu::noinline]] void FillAnyVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions,
+                                       const CIwFVec2* uvs, bool cycleUVs, const CIwColour* colours,
+                                       bool singleColour, const RenderState& state, const TextureData* entry)
+{
+    FillSetup f;
+    SetUpPositions(f, state);
+    SetUpColours(f, state, colours, singleColour);
+    const bool rotated = SetUpMapping(f, entry, uvs, cycleUVs);
+    Fill(out, layout, count, positions, f, colours && !singleColour, entry != nullptr, rotated);
+}
+
+// Fills `count` vertices of the layout at `out` from the state (Renderer::SetVerticesPCT
+// and SetVerticesP2CT in one, the layout chosen per call).
+template <class Positions>
+[[gnu::always_inline]] inline void FillVertices(uint8_t* out, uint32_t layout, uint32_t count,
+                                                const Positions& positions, const CIwFVec2* uvs, bool cycleUVs, const CIwColour* colours, bool singleColour, const RenderState& state,
+                  const TextureData* entry)
+{
+    // The common quad, a sprite or a glyph: inlined into the draw operation with the
+    // fewest choices left.
+    if constexpr (QuadCorners<Positions>) {
+        if (count == 4 && layout == 0 && !colours) {
+            FillSetup f;
+            SetUpPositions(f, state);
+            if (f.translationOnly) {
+                SetUpColours(f, state, nullptr, false);
+                QuadUV uv;
+                if (entry) {
+                    const QuadST st(uvs);
+                    if (!quadMapping.Find(st, *entry, uv)) {
+                        // A set-up of its own, so that the positions' can stay in registers.
+                        FillSetup m;
+                        uv = SetUpMapping(m, entry, uvs, cycleUVs) ? MapQuad<true>(st, m) : MapQuad<false>(st, m);
+                        quadMapping.Keep(st, *entry, uv);
+                    }
+                }
+                FillQuad<0, false, true>(out, positions, uv, f);
+                return;
+            }
         }
-    } else {
-        f.c0 = f.a = f.b = Float2{0, 0};
     }
-    const bool perVertex = colours && !singleColour;
-    if (layout == 0) {
-        if (perVertex)
-            FillTextured<0, true>(out, count, positions, f, entry != nullptr, rotated);
-        else
-            FillTextured<0, false>(out, count, positions, f, entry != nullptr, rotated);
-    } else {
-        if (perVertex)
-            FillTextured<1, true>(out, count, positions, f, entry != nullptr, rotated);
-        else
-            FillTextured<1, false>(out, count, positions, f, entry != nullptr, rotated);
-    }
+    FillAnyVertices(out, layout, count, positions, uvs, cycleUVs, colours, singleColour, state, entry);
 }
 
 void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_t base)
@@ -238,6 +478,132 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
         for (uint32_t i = 0; i < count; ++i)
             out[i] = uint16_t(i + base);
     }
+}
+
+// ---- The primary batch key ----
+
+// The fields of the key, with the two ranges of the state that hold them: from the layout
+// to the model, and from the mask coordinates to the end. The offset, colour, model and
+// texture handles lie outside (the handles are compared one by one: callers store them just
+// before drawing, and a wide load of bytes just stored waits for the store); the padding
+// between fields is masked out of the comparison.
+struct FieldSpan {
+    size_t offset, size;
+};
+constexpr FieldSpan kKeyFields[] = {
+    {offsetof(RenderState, vertexLayout), sizeof(RenderState::vertexLayout)},
+    {offsetof(RenderState, bgfxState), sizeof(RenderState::bgfxState)},
+    {offsetof(RenderState, sortKey), sizeof(RenderState::sortKey)},
+    {offsetof(RenderState, projView), sizeof(RenderState::projView)},
+    {offsetof(RenderState, clipMask), sizeof(RenderState::clipMask)},
+    {offsetof(RenderState, maskMatrix), sizeof(RenderState::maskMatrix)},
+    {offsetof(RenderState, maskFlag), sizeof(RenderState::maskFlag)},
+    {offsetof(RenderState, clipEnabled), sizeof(RenderState::clipEnabled)},
+    {offsetof(RenderState, clipRect), sizeof(RenderState::clipRect)},
+    {offsetof(RenderState, blendMode), sizeof(RenderState::blendMode)},
+    {offsetof(RenderState, shader), sizeof(RenderState::shader)},
+    {offsetof(RenderState, alphaThreshold), sizeof(RenderState::alphaThreshold)},
+    {offsetof(RenderState, sdfEnabled), sizeof(RenderState::sdfEnabled)},
+    {offsetof(RenderState, sdfOutlineColor), sizeof(RenderState::sdfOutlineColor)},
+    {offsetof(RenderState, sdfParams), sizeof(RenderState::sdfParams)},
+};
+constexpr FieldSpan kKeyRanges[] = {
+    {offsetof(RenderState, vertexLayout), offsetof(RenderState, model) - offsetof(RenderState, vertexLayout)},
+    {offsetof(RenderState, clipMask), sizeof(RenderState) - offsetof(RenderState, clipMask)},
+};
+static_assert(offsetof(RenderState, colour) + sizeof(CIwColour) <= offsetof(RenderState, vertexLayout) &&
+                  offsetof(RenderState, model) < offsetof(RenderState, texture) &&
+                  offsetof(RenderState, texture) < offsetof(RenderState, clipMask) &&
+                  offsetof(RenderState, alphaTexture) < offsetof(RenderState, clipMask) &&
+                  offsetof(RenderState, maskTexture) + sizeof(TextureRef) <= offsetof(RenderState, clipMask),
+              "offset, colour, model and texture handles lie outside the key's ranges");
+
+constexpr uint32_t kKeyBlockBytes = 16;
+constexpr uint32_t kMaxKeyBlocks = 32;
+
+struct KeyLayout {
+    // Where each block starts in the state, and which of its bytes belong to a field.
+    size_t offset[kMaxKeyBlocks] = {};
+    bool cared[kMaxKeyBlocks][kKeyBlockBytes] = {};
+    bool padded[kMaxKeyBlocks] = {};
+    uint32_t blocks = 0;
+};
+
+constexpr KeyLayout MakeKeyLayout()
+{
+    KeyLayout k;
+    for (const FieldSpan& r : kKeyRanges) {
+        // Whole blocks; the last one ends with the range and may overlap the one before.
+        for (size_t at = r.offset; at < r.offset + r.size; at += kKeyBlockBytes)
+            k.offset[k.blocks++] = std::min(at, r.offset + r.size - kKeyBlockBytes);
+    }
+    for (uint32_t b = 0; b < k.blocks; ++b) {
+        for (uint32_t i = 0; i < kKeyBlockBytes; ++i) {
+            const size_t at = k.offset[b] + i;
+            for (const FieldSpan& f : kKeyFields)
+                k.cared[b][i] = k.cared[b][i] || (at >= f.offset && at < f.offset + f.size);
+            k.padded[b] = k.padded[b] || !k.cared[b][i];
+        }
+    }
+    return k;
+}
+
+constexpr KeyLayout kKeyLayout = MakeKeyLayout();
+
+constexpr bool KeyCoversAllFields()
+{
+    for (const FieldSpan& f : kKeyFields) {
+        for (size_t at = f.offset; at < f.offset + f.size; ++at) {
+            bool inRange = false;
+            for (const FieldSpan& r : kKeyRanges)
+                inRange = inRange || (at >= r.offset && at < r.offset + r.size);
+            if (!inRange)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(KeyCoversAllFields(), "every field of the key lies in its ranges");
+
+// All ones where a block's byte is padding, so that the comparison ignores it.
+template <uint32_t B>
+Bytes16 PaddingOf()
+{
+    Bytes16 m;
+    for (uint32_t i = 0; i < kKeyBlockBytes; ++i)
+        m[i] = kKeyLayout.cared[B][i] ? 0 : 0xFF;
+    return m;
+}
+
+template <uint32_t B>
+Bytes16 BlockEqual(const uint8_t* state, const Bytes16* key)
+{
+    Bytes16 v;
+    std::memcpy(&v, state + kKeyLayout.offset[B], sizeof v);
+    Bytes16 equal = Bytes16(v == key[B]);
+    if constexpr (kKeyLayout.padded[B])
+        equal |= PaddingOf<B>();
+    return equal;
+}
+
+template <uint32_t... B>
+[[gnu::always_inline]] inline bool KeyMatches(const uint8_t* state, const Bytes16* key, std::integer_sequence<uint32_t, B...>)
+{
+    return AllSet((BlockEqual<B>(state, key) & ...));
+}
+
+// Whether `state` holds the bytes that `key` keeps.
+[[gnu::always_inline]] inline bool KeyMatches(const RenderState& state, const uint8_t* key)
+{
+    return KeyMatches(reinterpret_cast<const uint8_t*>(&state), reinterpret_cast<const Bytes16*>(key),
+                      std::make_integer_sequence<uint32_t, kKeyLayout.blocks>());
+}
+
+void SaveKey(const RenderState& state, uint8_t* key)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state);
+    for (uint32_t b = 0; b < kKeyLayout.blocks; ++b)
+        std::memcpy(key + b * kKeyBlockBytes, bytes + kKeyLayout.offset[b], kKeyBlockBytes);
 }
 
 uint64_t WithClamp(uint64_t flags)
@@ -307,6 +673,7 @@ void Renderer::Cleanup()
     currentState = RenderState();
     primaryState = RenderState();
     deferredState = RenderState();
+    primaryKeyValid = false;
 }
 
 void Renderer::Terminate()
@@ -416,6 +783,7 @@ void Renderer::SubmitPrimaryBatch()
     SubmitBGFXBatch(primaryState, primaryVertexCount, primaryIndexCount, primaryTvb, primaryTib);
     primaryVertexCount = primaryIndexCount = 0;
     primaryVertexRoom = primaryIndexRoom = 0;
+    primaryKeyValid = false;
 }
 
 void Renderer::SubmitDeferredBatch()
@@ -524,7 +892,28 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // Only two layouts exist; vertices of any other could not be written.
     if (currentState.vertexLayout > 1 || vertexCount > kMaxBatchVertices)
         return false;
-    currentState.bgfxState = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
+    // Stored only when it changes: a store right before the key's wide loads of the same
+    // bytes would keep them waiting.
+    const uint64_t stateWord = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
+    if (stateWord != currentState.bgfxState)
+        currentState.bgfxState = stateWord;
+
+    // The common case: the draw continues the primary batch that took the previous one,
+    // in its chunk, with a state that NeedsFlush would let join. The batch choice below
+    // then picks the primary batch too (its sort key is the current one, and it took the
+    // last draw).
+    if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
+        indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
+        SameBackEndTexture(currentState.texture, primaryState.texture) &&
+        currentState.alphaTexture == primaryState.alphaTexture && currentState.maskTexture == primaryState.maskTexture) {
+        frameVertexCounter += vertexCount;
+        frameIndexCounter += indexCount;
+        vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
+        indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
+        batchVertexCount = &primaryVertexCount;
+        batchIndexCount = &primaryIndexCount;
+        return true;
+    }
 
     const bool primaryEmpty = primaryVertexCount == 0;
     const bool deferredEmpty = deferredVertexCount == 0;
@@ -571,17 +960,24 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
         return true;
     }
 
+    // A fresh copy may hold a NaN, which never compares equal: the key waits for a draw
+    // that NeedsFlush lets join.
+    bool joined = false;
     if (primaryVertexCount == 0) {
         primaryState = currentState;
     } else if (currentState.NeedsFlush(primaryState)) {
         SubmitPrimaryBatch();
         primaryState = currentState;
+    } else {
+        joined = true;
     }
     // Most draws fit in the batch's chunk.
     const bool fits = primaryVertexCount != 0 && vertexCount <= primaryVertexRoom - primaryVertexCount &&
                       indexCount <= primaryIndexRoom - primaryIndexCount;
     if (!fits && !ReservePrimary(vertexCount, indexCount))
         return false;
+    if (joined)
+        SavePrimaryKey();
     frameVertexCounter += vertexCount;
     frameIndexCounter += indexCount;
     lastUsedDeferred = false;
@@ -590,6 +986,13 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     batchVertexCount = &primaryVertexCount;
     batchIndexCount = &primaryIndexCount;
     return true;
+}
+
+void Renderer::SavePrimaryKey()
+{
+    static_assert(kKeyLayout.blocks * kKeyBlockBytes == sizeof primaryKey, "the key's size in the header");
+    primaryKeyValid = true;
+    SaveKey(currentState, primaryKey);
 }
 
 bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
@@ -668,6 +1071,29 @@ void Renderer::ReturnPrimaryTail()
 
 // ---- Drawing ----
 
+template <class Positions>
+[[gnu::always_inline]] inline void Renderer::DrawVertices(PrimitiveType type, uint32_t count, const Positions& positions,
+                                                          const CIwFVec2* uvs, bool defaultUVs,
+                                                          const CIwColour* colours, bool singleColour,
+                                                          uint32_t indexCount, const uint16_t* indices)
+{
+    uint8_t* vout;
+    uint16_t* iout;
+    uint32_t *vcount, *icount;
+    if (!Reserve(type, count, indexCount, vout, iout, vcount, icount))
+        return;
+    const TextureData* entry = currentState.texture.resolvePtr();
+    // rectUVs has four corners: a caller that draws more untextured-UV vertices cycles them.
+    const bool cycleUVs = defaultUVs && entry && !uvs;
+    if (cycleUVs)
+        uvs = rectUVs;
+    FillVertices(vout, currentState.vertexLayout, count, positions, uvs, cycleUVs, colours, singleColour, currentState,
+                 entry);
+    FillIndices(iout, indexCount, indices, *vcount);
+    *vcount += count;
+    *icount += indexCount;
+}
+
 void Renderer::DrawPrimitive(PrimitiveType type, int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs,
                              const CIwColour* colours, bool singleColour, int32_t indexCount,
                              const uint16_t* indices)
@@ -676,21 +1102,8 @@ void Renderer::DrawPrimitive(PrimitiveType type, int32_t count, const CIwFVec3* 
         indexCount = count;
     if (count <= 0 || indexCount <= 0 || !positions)
         return;
-    uint8_t* vout;
-    uint16_t* iout;
-    uint32_t *vcount, *icount;
-    if (!Reserve(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
-        return;
-    const TextureData* entry = currentState.texture.resolvePtr();
-    // rectUVs has four corners: a caller that draws more untextured-UV vertices cycles them.
-    const bool defaultUVs = entry && !uvs;
-    if (defaultUVs)
-        uvs = rectUVs;
-    FillVertices(vout, currentState.vertexLayout, uint32_t(count), VecPositions{positions}, uvs, defaultUVs,
-                 colours, singleColour, currentState, entry);
-    FillIndices(iout, uint32_t(indexCount), indices, *vcount);
-    *vcount += uint32_t(count);
-    *icount += uint32_t(indexCount);
+    DrawVertices(type, uint32_t(count), VecPositions{positions}, uvs, true, colours, singleColour,
+                 uint32_t(indexCount), indices);
 }
 
 void Renderer::DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64_t xStride, const float* ys,
@@ -700,18 +1113,8 @@ void Renderer::DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64
 {
     if (!indices || indexCount == 0 || count == 0 || count > kMaxBatchVertices || indexCount > UINT32_MAX)
         return;
-    uint8_t* vout;
-    uint16_t* iout;
-    uint32_t *vcount, *icount;
-    if (!Reserve(type, uint32_t(count), uint32_t(indexCount), vout, iout, vcount, icount))
-        return;
-    const TextureData* entry = currentState.texture.resolvePtr();
-    FillVertices(vout, currentState.vertexLayout, uint32_t(count),
-                 StridedPositions(xs, xStride, ys, yStride, zs, zStride), uvs, false, colours, singleColour,
-                 currentState, entry);
-    FillIndices(iout, uint32_t(indexCount), indices, *vcount);
-    *vcount += uint32_t(count);
-    *icount += uint32_t(indexCount);
+    DrawVertices(type, uint32_t(count), StridedPositions(xs, xStride, ys, yStride, zs, zStride), uvs, false, colours,
+                 singleColour, uint32_t(indexCount), indices);
 }
 
 void Renderer::DrawTriangles(int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs, const CIwColour* colours,
@@ -735,15 +1138,17 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
 void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours,
                         bool singleColour)
 {
-    DrawPrimitive(Triangles, 4, positions, uvs, colours, singleColour, 6, kQuadIndices);
+    if (positions)
+        DrawVertices(Triangles, 4, VecPositions{positions}, uvs, true, colours, singleColour, 6, kQuadIndices);
 }
 
+// As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture
+// coordinates.
 void Renderer::DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours,
                         bool singleColour)
 {
-    static const float kZero = 0.0f;
-    DrawPrimitiveAdvanced(Triangles, &positions[0].x, 2, &positions[0].y, 2, &kZero, 0, 4, uvs, colours,
-                          singleColour, kQuadIndices, 6);
+    if (positions)
+        DrawVertices(Triangles, 4, Vec2Positions{positions}, uvs, false, colours, singleColour, 6, kQuadIndices);
 }
 
 }  // namespace Kiln

@@ -148,6 +148,11 @@ public:
 private:
     // Both batches, primary first; forgets which batch took the last draw.
     void SubmitBoth();
+    // The draw operations' common body: room, vertices, indices.
+    template <class Positions>
+    void DrawVertices(PrimitiveType type, uint32_t count, const Positions& positions, const CIwFVec2* uvs,
+                      bool defaultUVs, const CIwColour* colours, bool singleColour, uint32_t indexCount,
+                      const uint16_t* indices);
     // PreDraw's work, for the draw operations to inline.
     bool Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
                  uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
@@ -160,6 +165,8 @@ private:
     // allocation starts right after the batch's data.
     void ReturnPrimaryTail();
     void SetViewRectFor(Framebuffer* target);
+    // Keeps what currentState holds of the primary batch key (see primaryKey).
+    void SavePrimaryKey();
 
     static kgfx::VertexLayout vertexLayouts[2];
 
@@ -184,6 +191,15 @@ private:
     uint32_t primaryIndexRoom = 0;
     kgfx::TransientVertexBuffer primaryTvb;
     kgfx::TransientIndexBuffer primaryTib;
+    // The bytes of a state that NeedsFlush reads, all but the texture handles, taken
+    // from currentState at a draw that joined the open primary batch. While currentState
+    // holds the same bytes (and the batch's alpha and mask textures and a base texture of the
+    // same back-end texture), a draw joins the batch
+    // without the comparison: callers write the state's fields directly, so this is the
+    // cheapest check that nothing the GPU sees changed. Only valid while the batch is open.
+    static constexpr uint32_t kPrimaryKeyBytes = 240;
+    alignas(16) uint8_t primaryKey[kPrimaryKeyBytes];
+    bool primaryKeyValid = false;
 
     uint32_t drawCallCounter = 0;
     uint32_t frameVertexCounter = 0;

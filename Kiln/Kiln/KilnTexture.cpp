@@ -105,17 +105,6 @@ bool SizeFits(int32_t width, int32_t height)
 
 // ---- TextureRef ----
 
-bool TextureRef::isValid() const
-{
-    const uint16_t i = index();
-    return i < textureDataCount && textureData[i].generation == generation();
-}
-
-TextureData* TextureRef::resolvePtr() const
-{
-    return isValid() ? &textureData[index()] : nullptr;
-}
-
 TextureData& TextureRef::resolve() const
 {
     if (TextureData* entry = resolvePtr())

@@ -81,6 +81,29 @@ extern uint16_t textureDataFreeListCapacity;
 extern TextureData invalidFallbackTextureData;
 extern bool invalidFallbackTextureDataInitialized;
 
+// Inline: the renderer resolves the current texture at every draw.
+inline bool TextureRef::isValid() const
+{
+    const uint16_t i = index();
+    return i < textureDataCount && textureData[i].generation == generation();
+}
+
+inline TextureData* TextureRef::resolvePtr() const
+{
+    return isValid() ? &textureData[index()] : nullptr;
+}
+
+// Whether both handles draw with the same back-end texture (two regions of one page do); a
+// stale or empty handle draws with none. Equal handles need no look-up.
+inline bool SameBackEndTexture(TextureRef a, TextureRef b)
+{
+    if (a == b)
+        return true;
+    const TextureData* ea = a.resolvePtr();
+    const TextureData* eb = b.resolvePtr();
+    return (ea ? ea->handle.idx : kgfx::kInvalidHandle) == (eb ? eb->handle.idx : kgfx::kInvalidHandle);
+}
+
 class Texture : public RefCount {
 public:
     ~Texture() override;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -544,6 +546,166 @@ TEST_F(RendererTest, RotatedRegionsLongDrawsAndMissingStridedArrays)
     EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 0), 5);
     EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 1), 50);
     EXPECT_FLOAT_EQ(v.draws[0].attribute(4, A::Position, 2), 35);
+}
+
+}  // namespace
+
+namespace {
+
+// A state that has let several draws join its batch is compared again after every change
+// that the GPU sees, however the caller made it.
+TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Kiln::ShaderProgramBGFX program("vs_test", "fs_test");
+    struct {
+        const char* what;
+        std::function<void(RenderState&)> change;
+        size_t draws;
+    } cases[] = {
+        // A NaN never compares equal, not even to itself: each draw ends the batch.
+        {"a NaN projection", [nan](RenderState& s) { s.projView[5] = nan; }, 3},
+        {"nothing", [](RenderState&) {}, 1},
+        {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
+        {"model, offset and colour", [](RenderState& s) { s.model[0] = 3; s.SetOffset(1, 2); s.colour.g = 7; }, 1},
+        {"the SDF floats while SDF is off", [](RenderState& s) { s.sdfParams[1] = 0.25f; }, 1},
+        {"the clip rectangle while clipping is off", [](RenderState& s) { s.clipRect.width = 9; }, 1},
+        {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
+        {"a projection float", [](RenderState& s) { s.projView[13] = 0.5f; }, 2},
+        {"the layout", [](RenderState& s) { s.vertexLayout = 1; }, 2},
+        {"the state word", [](RenderState& s) { s.bgfxState &= ~uint64_t(1); }, 2},
+        {"the alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }, 2},
+        {"the mask matrix", [](RenderState& s) { s.maskMatrix[7] = 2; }, 2},
+        {"the mask flag", [](RenderState& s) { s.maskFlag = true; }, 2},
+        {"the mask coordinates", [](RenderState& s) { s.clipMask[3] = 1; }, 2},
+        {"the clip", [](RenderState& s) { s.clipEnabled = true; }, 2},
+        {"the blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Screen; }, 2},
+        {"the shader", [&program](RenderState& s) { s.shader = &program; }, 2},
+        {"the alpha threshold", [](RenderState& s) { s.alphaThreshold = 0.5f; }, 2},
+        {"SDF on", [](RenderState& s) { s.sdfEnabled = true; }, 2},
+        {"the sort key", [](RenderState& s) { s.sortKey = 4; }, 2},
+    };
+    for (const auto& c : cases) {
+        renderer->Begin(nullptr);
+        renderer->currentState.SetTexture(regionA);
+        for (int i = 0; i < 3; ++i)
+            quad(float(i));
+        c.change(renderer->currentState);
+        quad(3);
+        quad(4);
+        const RecordedView v = endFrame();
+        EXPECT_EQ(v.draws.size(), c.draws) << c.what;
+        EXPECT_EQ(renderer->GetLastIndices(), 30u) << c.what;
+        const std::vector<size_t> counts[] = {{30}, {18, 12}, {18, 6, 6}};
+        EXPECT_EQ(indexCounts(v), counts[c.draws - 1]) << c.what;
+    }
+
+    // With SDF on, its floats count.
+    renderer->Begin(nullptr);
+    renderer->currentState.sdfEnabled = true;
+    for (int i = 0; i < 3; ++i)
+        quad(float(i));
+    renderer->currentState.sdfOutlineColor[2] = 1;
+    quad(3);
+    EXPECT_EQ(endFrame().draws.size(), 2u);
+
+    // A texture of the batch that goes stale compares like no texture.
+    Ptr<Texture> temp = Texture::CreateEmptyMutableTexture(8, 8, 0, Kiln::TextureFormat::R8G8B8A8);
+    renderer->Begin(nullptr);
+    renderer->currentState.SetTexture(temp);
+    for (int i = 0; i < 3; ++i)
+        quad(float(i));
+    const Ptr<Texture> other = Texture::CreateEmptyMutableTexture(8, 8, 0, Kiln::TextureFormat::R8G8B8A8);
+    renderer->currentState.SetTexture(other);
+    quad(3);
+    renderer->currentState.SetTexture(temp);
+    temp = nullptr;
+    quad(4);
+    renderer->currentState.SetTexture(nullptr);
+    quad(5);
+    EXPECT_EQ(indexCounts(endFrame()), (std::vector<size_t>{18, 6, 12}));
+}
+
+// Quads take a way of their own through the vertex fill; their vertices must come out as
+// those of any other draw with the same corners.
+TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
+{
+    const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
+    const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
+    const float full[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    const CIwFVec3 p[4] = {{1.5f, 2.25f, 0.5f}, {7, -3, 1}, {-2.5f, 4, -1}, {0.125f, 9, 3}};
+    const CIwFVec2 st[4] = {{0.3f, 0.6f}, {0.9f, 0.1f}, {0.45f, 0.85f}, {0, 1}};
+    const CIwColour colours[4] = {{255, 0, 0, 255}, {10, 200, 30, 128}, {0, 0, 255, 0}, {90, 90, 90, 90}};
+    const float xs[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, ys[4] = {p[0].y, p[1].y, p[2].y, p[3].y},
+                zs[4] = {p[0].z, p[1].z, p[2].z, p[3].z};
+    const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    Texture* const textures[] = {nullptr, regionB.Get(), turned.Get()};
+    const float* const models[] = {moved, full};
+    const CIwFVec2* const uvSets[] = {nullptr, st};
+    const CIwColour* const colourSets[] = {nullptr, colours};
+    using A = kgfx::Attrib;
+    const A attribs[] = {A::Position, A::Color0, A::TexCoord0};
+    for (uint32_t layout = 0; layout < 2; ++layout)
+        for (Texture* texture : textures)
+            for (const float* model : models)
+                for (const CIwFVec2* uvs : uvSets)
+                    for (const CIwColour* cs : colourSets) {
+                        renderer->Begin(nullptr);
+                        RenderState& s = renderer->currentState;
+                        s.vertexLayout = layout;
+                        s.SetTexture(texture);
+                        s.SetModelTransform(model);
+                        s.SetOffset(4.75f, -1.5f);
+                        s.SetColor(CIwColour{200, 150, 100, 220}, true);
+                        // Twice, so that the second quad is one of a batch already open.
+                        renderer->DrawQuad(p, uvs, cs, false);
+                        renderer->DrawQuad(p, uvs, cs, false);
+                        // rectUVs are DrawPrimitive's default, not DrawPrimitiveAdvanced's.
+                        renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, ys, 1, zs, 1, 4,
+                                                        uvs ? uvs : Renderer::rectUVs, cs, false, idx, 6);
+                        const RecordedView v = endFrame();
+                        const std::string what = "layout " + std::to_string(layout) + (texture ? ", textured" : "") +
+                                                 (model == full ? ", full model" : ", moved") +
+                                                 (uvs ? ", own UVs" : "") + (cs ? ", colours" : "");
+                        ASSERT_EQ(v.draws.size(), 1u) << what;
+                        const RecordedDraw& d = v.draws[0];
+                        ASSERT_EQ(d.numVertices, 12u) << what;
+                        for (uint32_t i = 0; i < 4; ++i)
+                            for (A a : attribs)
+                                for (uint8_t c = 0; c < (a == A::Color0 ? 4 : a == A::TexCoord0 || layout ? 2 : 3);
+                                     ++c) {
+                                    EXPECT_FLOAT_EQ(d.attribute(i, a, c), d.attribute(8 + i, a, c))
+                                        << what << ", vertex " << i << ", attribute " << int(a) << "." << int(c);
+                                    EXPECT_FLOAT_EQ(d.attribute(4 + i, a, c), d.attribute(8 + i, a, c))
+                                        << what << ", second quad, vertex " << i;
+                                }
+                        EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}))
+                            << what;
+                    }
+
+    // An entry whose corners or rotation change between two quads maps the second one anew.
+    Kiln::TextureData& entry = regionB->resolve();
+    const Kiln::TextureData saved = entry;
+    const std::function<void()> changes[] = {
+        [&entry] { entry.uvs[2].x = 0.5f; },
+        [&entry] { entry.flags ^= Kiln::TEXTURE_ROTATED; },
+    };
+    for (const auto& change : changes) {
+        renderer->Begin(nullptr);
+        renderer->currentState.SetTexture(regionB);
+        renderer->DrawQuad(p, st, nullptr, false);
+        change();
+        renderer->DrawQuad(p, st, nullptr, false);
+        renderer->DrawPrimitiveAdvanced(Renderer::Triangles, xs, 1, ys, 1, zs, 1, 4, st, nullptr, false, idx, 6);
+        entry = saved;
+        const RecordedView v = endFrame();
+        ASSERT_EQ(v.draws.size(), 1u);
+        for (uint32_t i = 0; i < 4; ++i)
+            for (uint8_t c = 0; c < 2; ++c)
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(4 + i, A::TexCoord0, c), v.draws[0].attribute(8 + i, A::TexCoord0, c))
+                    << "vertex " << i;
+        EXPECT_NE(v.draws[0].attribute(2, A::TexCoord0, 0), v.draws[0].attribute(6, A::TexCoord0, 0));
+    }
 }
 
 }  // namespace
