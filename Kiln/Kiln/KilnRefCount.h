@@ -25,6 +25,18 @@ public:
 
     void IncRef() const noexcept { refCount.fetch_add(1, std::memory_order_acq_rel); }
 
+    // The first reference, taken by the creator of an object no other thread can reach yet:
+    // a plain store where IncRef pays for an atomic read-modify-write, for code that makes
+    // objects by the thousand (loaders). Whatever later hands the object to another thread
+    // (a lock, a queue, a thread's start) hands the count over with it. An object that is
+    // already owned gets its reference as IncRef would give it.
+    void TakeFirstRef() const noexcept {
+        if (refCount.load(std::memory_order_relaxed) == 0)
+            refCount.store(1, std::memory_order_relaxed);
+        else
+            IncRef();
+    }
+
     // The thread whose decrement reaches 0 deletes the object.
     void DecRef() const noexcept {
         if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -56,6 +68,17 @@ public:
     template <class U>
     RefCountedPtr(const ::Ptr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
     ~RefCountedPtr() { Free(); }
+
+    // A handle to an object just made and not yet seen by any other thread, owning its
+    // first reference (see RefCount::TakeFirstRef).
+    static RefCountedPtr Adopt(T* fresh) noexcept {
+        RefCountedPtr handle;
+        if (fresh) {
+            fresh->TakeFirstRef();
+            handle.ptr = fresh;
+        }
+        return handle;
+    }
 
     RefCountedPtr& operator=(T* p) noexcept {
         if (p) p->IncRef();
@@ -152,6 +175,16 @@ public:
     Ptr(const Kiln::RefCountedPtr<U>& o) noexcept : Ptr(o.Get()) {}
     Ptr(Ptr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
     ~Ptr() { Free(); }
+
+    // As Kiln::RefCountedPtr::Adopt.
+    static Ptr Adopt(T* fresh) noexcept {
+        Ptr handle;
+        if (fresh) {
+            fresh->TakeFirstRef();
+            handle.ptr = fresh;
+        }
+        return handle;
+    }
 
     Ptr& operator=(T* p) noexcept {
         if (p) p->IncRef();
