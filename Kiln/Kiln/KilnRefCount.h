@@ -49,6 +49,15 @@ private:
     mutable std::atomic<int32_t> refCount;
 };
 
+namespace detail {
+// The first reference of an adopted object (if any), for both owning handles.
+template <class T>
+T* TakeFirstRef(T* fresh) noexcept {
+    if (fresh) fresh->TakeFirstRef();
+    return fresh;
+}
+}  // namespace detail
+
 // Owning handle. Holding a non-null pointer means owning exactly one reference.
 // Assignment takes the new reference before dropping the old one, so assigning the
 // object already held (directly or through an alias) never frees it. T must be a
@@ -72,12 +81,7 @@ public:
     // A handle to an object just made and not yet seen by any other thread, owning its
     // first reference (see RefCount::TakeFirstRef).
     static RefCountedPtr Adopt(T* fresh) noexcept {
-        RefCountedPtr handle;
-        if (fresh) {
-            fresh->TakeFirstRef();
-            handle.ptr = fresh;
-        }
-        return handle;
+        return RefCountedPtr(detail::TakeFirstRef(fresh), 0);
     }
 
     RefCountedPtr& operator=(T* p) noexcept {
@@ -123,6 +127,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    // Holds a reference already taken.
+    RefCountedPtr(T* owned, int) noexcept : ptr(owned) {}
+
     T* ptr;
 };
 
@@ -177,14 +184,7 @@ public:
     ~Ptr() { Free(); }
 
     // As Kiln::RefCountedPtr::Adopt.
-    static Ptr Adopt(T* fresh) noexcept {
-        Ptr handle;
-        if (fresh) {
-            fresh->TakeFirstRef();
-            handle.ptr = fresh;
-        }
-        return handle;
-    }
+    static Ptr Adopt(T* fresh) noexcept { return Ptr(Kiln::detail::TakeFirstRef(fresh), 0); }
 
     Ptr& operator=(T* p) noexcept {
         if (p) p->IncRef();
@@ -228,6 +228,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    // Holds a reference already taken.
+    Ptr(T* owned, int) noexcept : ptr(owned) {}
+
     T* ptr;
 };
 

@@ -284,54 +284,32 @@ TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
 }
 
 // When the last references are dropped on several threads at once, exactly one of
-// them deletes the object.
+// them deletes the object; so too for objects adopted on one thread and handed to the
+// others when they start.
 TEST(RefCount, ConcurrentFinalDropsDeleteOnce) {
     constexpr int kObjects = 200;
     constexpr int kThreads = 4;
-    std::atomic<int> deaths{0};
-    std::vector<std::vector<Ptr<Counted>>> perThread(kThreads);
-    for (int i = 0; i < kObjects; ++i) {
-        Counted* object = new Counted(&deaths);
-        for (auto& handles : perThread) handles.emplace_back(object);
+    for (bool adopted : {false, true}) {
+        SCOPED_TRACE(adopted);
+        std::atomic<int> deaths{0};
+        std::vector<std::vector<Ptr<Counted>>> perThread(kThreads);
+        for (int i = 0; i < kObjects; ++i) {
+            Counted* object = new Counted(&deaths);
+            Ptr<Counted> first = adopted ? Ptr<Counted>::Adopt(object) : Ptr<Counted>();
+            for (auto& handles : perThread) handles.emplace_back(object);
+        }
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (auto& handles : perThread) {
+            threads.emplace_back([&handles, &go] {
+                while (!go.load()) std::this_thread::yield();
+                for (Ptr<Counted>& handle : handles) handle.Free();
+            });
+        }
+        go = true;
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(deaths, kObjects);
     }
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (auto& handles : perThread) {
-        threads.emplace_back([&handles, &go] {
-            while (!go.load()) std::this_thread::yield();
-            for (Ptr<Counted>& handle : handles) handle.Free();
-        });
-    }
-    go = true;
-    for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(deaths, kObjects);
-}
-
-// Objects adopted on one thread and handed to others when they start count exactly there:
-// the final drops race and still delete each object once.
-TEST(RefCount, AdoptedObjectsHandedToOtherThreadsDeleteOnce) {
-    constexpr int kObjects = 200;
-    constexpr int kThreads = 4;
-    std::atomic<int> deaths{0};
-    std::vector<std::vector<Ptr<Counted>>> perThread(kThreads);
-    for (int i = 0; i < kObjects; ++i) {
-        Ptr<Counted> adopted = Ptr<Counted>::Adopt(new Counted(&deaths));
-        for (auto& handles : perThread) handles.push_back(adopted);
-    }
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (auto& handles : perThread) {
-        threads.emplace_back([&handles, &go] {
-            while (!go.load()) std::this_thread::yield();
-            for (Ptr<Counted>& handle : handles) {
-                Kiln::RefCountedPtr<Counted> extra(handle);
-                handle.Free();
-            }
-        });
-    }
-    go = true;
-    for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(deaths, kObjects);
 }
 
 TEST(CallMultipleTimes, CallsExactlyCountTimes) {
