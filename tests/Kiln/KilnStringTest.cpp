@@ -94,7 +94,7 @@ TEST(KilnString, BytesUpTo23BuildTheAreaExactly) {
         area[23] = static_cast<unsigned char>(23 - n);
         EXPECT_EQ(std::memcmp(&s, area, sizeof area), 0);
     }
-    // Negative counts and null texts are the empty string, as from the heap path.
+    // Negative counts and null texts give the empty string.
     EXPECT_TRUE(String("abc", -1).isEmpty());
     EXPECT_TRUE(String(nullptr, 5).isEmpty());
 }
