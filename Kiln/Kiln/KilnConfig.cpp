@@ -945,10 +945,10 @@ void ConfigNodePool::close()
 
 void* ConfigNodePool::allocateElsewhere(std::size_t size)
 {
-    std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
 #if defined(__SANITIZE_ADDRESS__)
     bool const apart = true;
 #else
+    std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
     bool const apart = slot > kPoolBlockBytes - kNodeHeader;
 #endif
     if (apart) {

@@ -510,6 +510,9 @@ inline void addEntry(ConfigMapping& mapping, KeyBytes key, Ptr<Config>&& child)
 template <class In>
 Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth);
 
+// Every node a load makes is its own until the load returns the tree.
+inline Ptr<Config> fresh(Config* node) { return Ptr<Config>::Adopt(node); }
+
 // Scalars, most of any tree, are read in place; collections by the recursive reader.
 template <class In>
 inline Ptr<Config> readNode(In& in, ReadState& state, int depth)
@@ -536,7 +539,7 @@ Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth)
     int32_t count = 0;
     in.word(count, state);
     if (type == Config::TYPE_SEQUENCE) {
-        Ptr<ConfigSequence> sequence = new ConfigSequence();
+        Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
         Config::Seq& nodes = sequence->GetNodes();
         nodes.reserve(state.reservation(count, in.remaining(), kMinElementBytes));
         for (int32_t i = 0; i < count && !state.stop(); ++i) {
@@ -546,7 +549,7 @@ Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth)
         }
         return state.corrupt ? nullptr : Ptr<Config>(sequence);
     }
-    Ptr<ConfigMapping> mapping = new ConfigMapping();
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
     mapping->GetNodes().reserve(state.reservation(count, in.remaining(), kMinEntryBytes));
     for (int32_t i = 0; i < count && !state.stop(); ++i) {
         typename In::Key key;
@@ -581,35 +584,35 @@ public:
             int32_t n = 0;
             if (!textView(bytes, n, state))
                 return nullptr;
-            return pool.makeText(bytes, static_cast<size_t>(n));
+            return fresh(pool.makeText(bytes, static_cast<size_t>(n)));
         }
         case Config::TYPE_INT: {
             int32_t v;
-            return take(&v, sizeof(v), state) ? pool.make(static_cast<int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<int>(v))) : nullptr;
         }
         case Config::TYPE_LLINT: {
             int64_t v;
-            return take(&v, sizeof(v), state) ? pool.make(static_cast<long long>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<long long>(v))) : nullptr;
         }
         case Config::TYPE_FLOAT: {
             float v;
-            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(v)) : nullptr;
         }
         case Config::TYPE_DOUBLE: {
             double v;
-            return take(&v, sizeof(v), state) ? pool.make(v) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(v)) : nullptr;
         }
         case Config::TYPE_BOOL: {
             uint8_t v;
-            return take(&v, sizeof(v), state) ? pool.make(v != 0) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(v != 0)) : nullptr;
         }
         case Config::TYPE_UINT: {
             uint32_t v;
-            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned int>(v)) : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<unsigned int>(v))) : nullptr;
         }
         case Config::TYPE_ULLINT: {
             uint64_t v;
-            return take(&v, sizeof(v), state) ? pool.make(static_cast<unsigned long long>(v))
+            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<unsigned long long>(v)))
                                               : nullptr;
         }
         default:
@@ -686,7 +689,7 @@ public:
     {
         if (state.stop())
             return nullptr;
-        Ptr<ConfigScalar> node = new ConfigScalar(0);
+        Ptr<ConfigScalar> node = Ptr<ConfigScalar>::Adopt(new ConfigScalar(0));
         node->SetScalarType(type);
         if (!noteResult(node->Serialize(serializer), state))
             return nullptr;

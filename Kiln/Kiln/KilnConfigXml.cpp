@@ -21,7 +21,7 @@ Ptr<Config> treeOf(pugi::xml_node node, int depth, bool& failed)
         return nullptr;
     }
     if (node.type() == pugi::node_document) {
-        Ptr<ConfigMapping> mapping = new ConfigMapping();
+        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
         pugi::xml_node first = node.first_child();
         if (first) {
             Ptr<Config> child = treeOf(first, depth + 1, failed);
@@ -34,7 +34,7 @@ Ptr<Config> treeOf(pugi::xml_node node, int depth, bool& failed)
     if (node.type() != pugi::node_element)
         return nullptr;
 
-    Ptr<ConfigMapping> mapping = new ConfigMapping();
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
     for (pugi::xml_attribute attribute : node.attributes())
         mapping->Add(attribute.name(), new ConfigScalar(attribute.value()));
     for (pugi::xml_node childNode : node.children()) {
@@ -52,7 +52,7 @@ Ptr<Config> treeOf(pugi::xml_node node, int depth, bool& failed)
         } else {
             // A second entry of one name: both go into a sequence, in document order.
             mapping->Remove(name);
-            Ptr<ConfigSequence> both = new ConfigSequence();
+            Ptr<ConfigSequence> both = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
             both->Add(existing);
             both->Add(child);
             mapping->Add(name, both);

@@ -175,7 +175,8 @@ void Config::LoadFromYamlClearAnchors(YamlAnchors& anchors)
 
 Ptr<Config> Config::LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors)
 {
-    Ptr<Config> scalar = new ConfigScalar(eventText(event.data.scalar.value, event.data.scalar.length));
+    Ptr<Config> scalar =
+        Ptr<Config>::Adopt(new ConfigScalar(eventText(event.data.scalar.value, event.data.scalar.length)));
     anchors.lastHeight = 0;
     if (event.data.scalar.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(event.data.scalar.anchor), scalar);
@@ -187,7 +188,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
     DepthGuard depth(anchors);
     if (depth.tooDeep())
         return nullptr;
-    Ptr<ConfigSequence> sequence = new ConfigSequence();
+    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
     Seq& nodes = sequence->GetNodes();
     Height height(anchors);
     for (;;) {
@@ -236,7 +237,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
     DepthGuard depth(anchors);
     if (depth.tooDeep())
         return nullptr;
-    Ptr<ConfigMapping> mapping = new ConfigMapping();
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
     // Text gives keys in any order: gathered first and sorted once at the end.
     Map::container_type entries;
     Height height(anchors);
@@ -335,7 +336,7 @@ namespace {
 Ptr<Config> loadAllDocuments(yaml_parser_t& parser)
 {
     Config::YamlAnchors anchors;
-    Ptr<ConfigSequence> roots = new ConfigSequence();
+    Ptr<ConfigSequence> roots = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
     Ptr<Config> pending;
     enum { BEFORE_STREAM, BETWEEN_DOCUMENTS, IN_DOCUMENT } state = BEFORE_STREAM;
     for (bool more = true; more;) {

@@ -25,6 +25,18 @@ public:
 
     void IncRef() const noexcept { refCount.fetch_add(1, std::memory_order_acq_rel); }
 
+    // The first reference, taken by the creator of an object no other thread can reach yet:
+    // a plain store where IncRef pays for an atomic read-modify-write, for code that makes
+    // objects by the thousand (loaders). Whatever later hands the object to another thread
+    // (a lock, a queue, a thread's start) hands the count over with it. An object that is
+    // already owned gets its reference as IncRef would give it.
+    void TakeFirstRef() const noexcept {
+        if (refCount.load(std::memory_order_relaxed) == 0)
+            refCount.store(1, std::memory_order_relaxed);
+        else
+            IncRef();
+    }
+
     // The thread whose decrement reaches 0 deletes the object.
     void DecRef() const noexcept {
         if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -36,6 +48,15 @@ public:
 private:
     mutable std::atomic<int32_t> refCount;
 };
+
+namespace detail {
+// The first reference of an adopted object (if any), for both owning handles.
+template <class T>
+T* TakeFirstRef(T* fresh) noexcept {
+    if (fresh) fresh->TakeFirstRef();
+    return fresh;
+}
+}  // namespace detail
 
 // Owning handle. Holding a non-null pointer means owning exactly one reference.
 // Assignment takes the new reference before dropping the old one, so assigning the
@@ -56,6 +77,12 @@ public:
     template <class U>
     RefCountedPtr(const ::Ptr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
     ~RefCountedPtr() { Free(); }
+
+    // A handle to an object just made and not yet seen by any other thread, owning its
+    // first reference (see RefCount::TakeFirstRef).
+    static RefCountedPtr Adopt(T* fresh) noexcept {
+        return RefCountedPtr(detail::TakeFirstRef(fresh), 0);
+    }
 
     RefCountedPtr& operator=(T* p) noexcept {
         if (p) p->IncRef();
@@ -100,6 +127,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    // Holds a reference already taken.
+    RefCountedPtr(T* owned, int) noexcept : ptr(owned) {}
+
     T* ptr;
 };
 
@@ -153,6 +183,9 @@ public:
     Ptr(Ptr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
     ~Ptr() { Free(); }
 
+    // As Kiln::RefCountedPtr::Adopt.
+    static Ptr Adopt(T* fresh) noexcept { return Ptr(Kiln::detail::TakeFirstRef(fresh), 0); }
+
     Ptr& operator=(T* p) noexcept {
         if (p) p->IncRef();
         T* old = ptr;
@@ -195,6 +228,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    // Holds a reference already taken.
+    Ptr(T* owned, int) noexcept : ptr(owned) {}
+
     T* ptr;
 };
 

@@ -55,8 +55,7 @@ void String::initFromBuffer(char const* text, unsigned long count) {
         m_area.big = {block, count, (count + 1) | kBigBit};
         return;
     }
-    if (count > 0) std::memcpy(m_area.bytes, text, count);
-    setLengthRaw(count);
+    setSmallText(text, static_cast<unsigned>(count));
     ++debugStatSavedSmallAllocations;
 }
 
@@ -64,8 +63,7 @@ String::String(char const* text) : m_area{.big = {nullptr, 0, kEmptySmallWord}},
     if (text != nullptr) initFromBuffer(text, std::strlen(text));
 }
 
-String::String(char const* text, int count)
-    : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {
+void String::initFromBytes(char const* text, int count) {
     if (text == nullptr || count < 0) count = 0;
     initFromBuffer(text, static_cast<unsigned long>(count));
 }
@@ -100,6 +98,9 @@ char* String::ensureLengthCapacity(unsigned long length) {
     if (size < kMinBlock) size = kMinBlock;
     char* block = allocateBlock(size);
     unsigned long const oldLength = static_cast<unsigned long>(this->length());
+    // An inline text holds at most 23 bytes; told to the compiler, whose overflow checks would
+    // otherwise take any tag byte for a negative length.
+    if (!big && oldLength > static_cast<unsigned long>(kSmallMax)) __builtin_unreachable();
     // The old text is copied and terminated here rather than copied with its NUL, since a
     // text wrapped with an explicit length may have no NUL after it.
     if (oldLength > 0) std::memcpy(block, c_str(), oldLength);

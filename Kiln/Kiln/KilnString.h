@@ -69,7 +69,17 @@ public:
     // ---- Construction, lifetime and raw access -------------------------------------------
     constexpr String() : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {}
     String(char const* text);
-    String(char const* text, int count);
+    // Texts that fit the string's own room are copied inline: loaders make keys by the
+    // thousand, and the call and a general memcpy would cost as much as the copy.
+    KILN_INLINE String(char const* text, int count)
+        : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {
+        if (text != nullptr && count >= 0 && count <= kSmallMax) {
+            setSmallText(text, static_cast<unsigned>(count));
+            ++debugStatSavedSmallAllocations;
+        } else {
+            initFromBytes(text, count);
+        }
+    }
     String(char const* text, int start, int count);
     String(String const& other) : m_findIndex(0) {
         if (!other.isBig()) {
@@ -358,6 +368,38 @@ private:
     }
     // Sets the length of a small or big buffer and writes its NUL.
     void setLengthRaw(unsigned long length);
+    // Copies up to 23 bytes into the inline area as a few (overlapping) word moves, reading
+    // none past the text, and sets the tag and NUL; other bytes of the area are kept.
+    KILN_INLINE void setSmallText(char const* text, unsigned n) {
+        char* const to = m_area.bytes;
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + n - 8, 8);
+            if (n > 16) {
+                std::uint64_t middle;
+                std::memcpy(&middle, text + 8, 8);
+                std::memcpy(to + 8, &middle, 8);
+            }
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, text, 4);
+            std::memcpy(&tail, text + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n > 0) {
+            to[0] = text[0];
+            to[n / 2] = text[n / 2];
+            to[n - 1] = text[n - 1];
+        }
+        // A 23-byte text ends on the tag itself, which is 0 then.
+        to[n] = '\0';
+        to[kSmallMax] = static_cast<char>(kSmallMax - static_cast<int>(n));
+    }
+    // The constructor from bytes for what does not fit inline, and null or negative input.
+    void initFromBytes(char const* text, int count);
     void initFromBuffer(char const* text, unsigned long count);
     void freeBlock();
     static char* allocateBlock(unsigned long size);

@@ -169,6 +169,34 @@ TYPED_TEST(HandleTest, ComparisonsTakeNoReference) {
     EXPECT_EQ(object->GetRefCount(), 2);
 }
 
+// An adopted new object is owned once, counts and dies as any other; an object that is
+// already owned gets one more reference instead of having its count overwritten.
+TYPED_TEST(HandleTest, AdoptTakesTheFirstReference) {
+    using H = typename TestFixture::template Handle<Counted>;
+    using HD = typename TestFixture::template Handle<DerivedCounted>;
+    EXPECT_EQ(H::Adopt(nullptr).Get(), nullptr);
+    {
+        Counted* object = new Counted(&this->deaths);
+        H adopted = H::Adopt(object);
+        EXPECT_EQ(adopted.Get(), object);
+        EXPECT_EQ(object->GetRefCount(), 1);
+        H copy(adopted);
+        EXPECT_EQ(object->GetRefCount(), 2);
+        adopted.Free();
+        EXPECT_EQ(this->deaths, 0);
+    }
+    EXPECT_EQ(this->deaths, 1);
+
+    H base = HD::Adopt(new DerivedCounted(&this->deaths));
+    EXPECT_EQ(base->GetRefCount(), 1);
+    H again = H::Adopt(base.Get());
+    EXPECT_EQ(base->GetRefCount(), 2);
+    base.Free();
+    EXPECT_EQ(this->deaths, 1);
+    again.Free();
+    EXPECT_EQ(this->deaths, 2);
+}
+
 TEST(RefCount, HandlesOfBothKindsShareOneCount) {
     std::atomic<int> deaths{0};
     Counted* object = new Counted(&deaths);
@@ -256,27 +284,32 @@ TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
 }
 
 // When the last references are dropped on several threads at once, exactly one of
-// them deletes the object.
+// them deletes the object; so too for objects adopted on one thread and handed to the
+// others when they start.
 TEST(RefCount, ConcurrentFinalDropsDeleteOnce) {
     constexpr int kObjects = 200;
     constexpr int kThreads = 4;
-    std::atomic<int> deaths{0};
-    std::vector<std::vector<Ptr<Counted>>> perThread(kThreads);
-    for (int i = 0; i < kObjects; ++i) {
-        Counted* object = new Counted(&deaths);
-        for (auto& handles : perThread) handles.emplace_back(object);
+    for (bool adopted : {false, true}) {
+        SCOPED_TRACE(adopted);
+        std::atomic<int> deaths{0};
+        std::vector<std::vector<Ptr<Counted>>> perThread(kThreads);
+        for (int i = 0; i < kObjects; ++i) {
+            Counted* object = new Counted(&deaths);
+            Ptr<Counted> first = adopted ? Ptr<Counted>::Adopt(object) : Ptr<Counted>();
+            for (auto& handles : perThread) handles.emplace_back(object);
+        }
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (auto& handles : perThread) {
+            threads.emplace_back([&handles, &go] {
+                while (!go.load()) std::this_thread::yield();
+                for (Ptr<Counted>& handle : handles) handle.Free();
+            });
+        }
+        go = true;
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(deaths, kObjects);
     }
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (auto& handles : perThread) {
-        threads.emplace_back([&handles, &go] {
-            while (!go.load()) std::this_thread::yield();
-            for (Ptr<Counted>& handle : handles) handle.Free();
-        });
-    }
-    go = true;
-    for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(deaths, kObjects);
 }
 
 TEST(CallMultipleTimes, CallsExactlyCountTimes) {

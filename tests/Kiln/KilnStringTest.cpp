@@ -73,6 +73,32 @@ TEST(KilnString, InlineUpTo23BytesHeapFrom24) {
     }
 }
 
+// Every inline length is built in place from exactly its bytes (each in a block of its own,
+// so that a read past them shows under the address sanitizer), with zero and high bytes at
+// either end: the area holds the text, zeros after it and the tag, and nothing is allocated.
+TEST(KilnString, BytesUpTo23BuildTheAreaExactly) {
+    for (int n = 0; n <= 23; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<char> block(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            block[static_cast<size_t>(i)] = static_cast<char>(i == 0 ? 0xff : i == n - 1 ? 0 : 'a' + i);
+        std::string const text(block.data(), block.size());
+        Counters c;
+        String s(block.data(), n);
+        EXPECT_EQ(c.newAllocations(), 0u);
+        EXPECT_EQ(c.newSmall(), 1u);
+        EXPECT_TRUE(isInline(s));
+        EXPECT_EQ(s.length(), n);
+        unsigned char area[24] = {};
+        std::memcpy(area, text.data(), text.size());
+        area[23] = static_cast<unsigned char>(23 - n);
+        EXPECT_EQ(std::memcmp(&s, area, sizeof area), 0);
+    }
+    // Negative counts and null texts give the empty string.
+    EXPECT_TRUE(String("abc", -1).isEmpty());
+    EXPECT_TRUE(String(nullptr, 5).isEmpty());
+}
+
 TEST(KilnString, GrowthDoublesAndNeverShrinksBack) {
     String s;
     std::string expect;
