@@ -36,14 +36,10 @@ protected:
         // As the program does after its configuration: paths keep their case from here on,
         // so the bundle's files open under their own names.
         s3eFileReadConfig();
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        videoUp = true;
-        if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
-        window = SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        if (const std::string why = offscreen.open(width, height); !why.empty())
+            GTEST_SKIP() << why;
+        window = offscreen.window;
+        ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);
         kgfx::Init init;
         init.type = kgfx::RendererType::OpenGL;
@@ -73,11 +69,8 @@ protected:
             EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
         }
         kgfx::test::setCaptureBackBuffer(false);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        offscreen.close();
+        window = nullptr;
         PlatformFixture::TearDown();
     }
 
@@ -103,7 +96,7 @@ protected:
     Ptr<Kiln::Renderer> renderer;
 
 private:
-    bool videoUp = false;
+    OffscreenGlWindow offscreen;
     bool started = false;
     int32_t savedWidth = 0, savedHeight = 0;
     int glWidth = 0, glHeight = 0;

@@ -87,6 +87,42 @@ inline bool canMakeGlContext()
     return c != nullptr;
 }
 
+// The offscreen window the GL pixel tests draw into, with the video subsystem under it.
+// `open` answers an empty text when the window is up, else why it is not (the caller
+// skips); `close` undoes it all, after kgfx has been shut down.
+class OffscreenGlWindow {
+public:
+    std::string open(int width, int height, uint32_t flags = SDL_WINDOW_OPENGL)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return std::string("no offscreen video: ") + SDL_GetError();
+        videoUp = true;
+        if (!canMakeGlContext())
+            return std::string("no OpenGL 3.3 core context here: ") + SDL_GetError();
+        window = SDL_CreateWindow("", 0, 0, width, height, flags);
+        if (!window)
+            ADD_FAILURE() << SDL_GetError();
+        return std::string();
+    }
+
+    void close()
+    {
+        if (window)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+        if (videoUp)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoUp = false;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+
+    SDL_Window* window = nullptr;
+
+private:
+    bool videoUp = false;
+};
+
 // Each channel within a few units: llvmpipe may round differently between processors.
 inline void expectColour(uint32_t actual, uint32_t expected, const std::string& where, bool withAlpha = false)
 {

@@ -26,14 +26,10 @@ class GlDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        videoUp = true;
-        if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        if (const std::string why = offscreen.open(kWidth, kHeight); !why.empty())
+            GTEST_SKIP() << why;
+        window = offscreen.window;
+        ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);
         kgfx::Init init;
         init.type = kgfx::RendererType::OpenGL;
@@ -51,11 +47,8 @@ protected:
     {
         kgfx::shutdown();
         kgfx::test::setCaptureBackBuffer(false);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        offscreen.close();
+        window = nullptr;
         if (started) {
             EXPECT_FALSE(callback.contains("does not compile") || callback.contains("link error"));
         }
@@ -91,7 +84,7 @@ protected:
 
     TraceCallback callback;
     SDL_Window* window = nullptr;
-    bool videoUp = false;
+    OffscreenGlWindow offscreen;
     bool started = false;
 };
 

@@ -20,14 +20,11 @@ class GlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
-        videoUp = true;
-        if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
-        window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        if (const std::string why = offscreen.open(kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+            !why.empty())
+            GTEST_SKIP() << why;
+        window = offscreen.window;
+        ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);
     }
 
@@ -36,11 +33,8 @@ protected:
         kgfx::shutdown();
         kgfx::test::setCaptureBackBuffer(false);
         kgfx::test::setRecording(false);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoUp)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        offscreen.close();
+        window = nullptr;
     }
 
     void start(kgfx::RendererType type = kgfx::RendererType::OpenGL)
@@ -64,7 +58,7 @@ protected:
 
     TraceCallback callback;
     SDL_Window* window = nullptr;
-    bool videoUp = false;
+    OffscreenGlWindow offscreen;
 };
 
 TEST_F(GlTest, TheClearColourReadsBack)
