@@ -231,25 +231,49 @@ Float2 High(Float4 v)
     return __builtin_shufflevector(v, v, 2, 3);
 }
 
-// One layout, colour source and UV mapping per instantiation: the per-vertex loop has no
-// branches left. With Rotated the region is stored turned by 90 degrees in its page.
-template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
-void FillLoop(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
+// One layout, colour source, UV mapping and kind of model per instantiation: the
+// per-vertex loop has no branches left. With Rotated the region is stored turned by 90
+// degrees in its page.
+template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, bool TranslationOnly, class Positions>
+void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillSetup& setup)
 {
     using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
-    const Axes axes = AxesOf(f.model);
-    for (uint32_t i = 0; i < count; ++i) {
+    // Copies: the vertices are written through a byte pointer, after which every field
+    // read through a reference would be read again.
+    const FillSetup f = setup;
+    const Positions positions = source;
+    Axes axes{};
+    if constexpr (!TranslationOnly)
+        axes = AxesOf(f.model);
+    const auto write = [&](uint32_t i, Float2 uv) {
         float x, y, z;
         positions.get(i, x, y, z);
-        Float4 uv = {0, 0, 0, 0};
-        if constexpr (Textured) {
-            Float4 st = {0, 0, 0, 0};
-            if (f.uvs)
-                std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof(CIwFVec2));
-            uv = MapCorners<Rotated>(st, f);
+        WriteVertex<Layout>(out + i * sizeof(Vertex),
+                            Transform<Layout, TranslationOnly>(Float4{x, y, z, 0}, axes, f),
+                            VertexColour<PerVertexColour>(f, i), uv);
+    };
+    uint32_t i = 0;
+    if constexpr (Textured) {
+        if (f.uvs) {
+            // Two vertices to a mapping, as a quad's are. Each (s, t) is loaded as a pair:
+            // eight bytes stored over a zeroed vector and read back whole would wait for the
+            // store at every vertex.
+            for (; i + 1 < count; i += 2) {
+                Float2 st0, st1;
+                std::memcpy(&st0, &f.uvs[i & f.uvMask], sizeof st0);
+                std::memcpy(&st1, &f.uvs[(i + 1) & f.uvMask], sizeof st1);
+                const Float4 uv = MapCorners<Rotated>(__builtin_shufflevector(st0, st1, 0, 1, 2, 3), f);
+                write(i, Low(uv));
+                write(i + 1, High(uv));
+            }
         }
-        WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, false>(Float4{x, y, z, 0}, axes, f),
-                            VertexColour<PerVertexColour>(f, i), Low(uv));
+    }
+    for (; i < count; ++i) {
+        Float2 st = {0, 0};
+        if (Textured && f.uvs)
+            std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof st);
+        write(i, Textured ? Low(MapCorners<Rotated>(__builtin_shufflevector(st, Float2{0, 0}, 0, 1, 2, 3), f))
+                          : Float2{0, 0});
     }
 }
 
@@ -354,7 +378,10 @@ void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const Fil
             return;
         }
     }
-    FillLoop<Layout, PerVertexColour, Textured, Rotated>(out, count, positions, f);
+    if (f.translationOnly)
+        FillLoop<Layout, PerVertexColour, Textured, Rotated, true>(out, count, positions, f);
+    else
+        FillLoop<Layout, PerVertexColour, Textured, Rotated, false>(out, count, positions, f);
 }
 
 // The fill for the layout, colour source and mapping of the draw.

@@ -1,7 +1,7 @@
-// A frame of 10,000 textured sprites from 8 textures through the renderer, beside the same
-// sprites written straight into kgfx transient buffers and submitted as 8 draws, on the
-// recording back end and on GL (an offscreen window: Mesa's llvmpipe without a GPU; skipped
-// where no GL context can be had). The time is that of building the frame; kgfx::frame(),
+// A frame of 10,000 textured sprites from 8 textures through the renderer (one quad per draw,
+// and one triangle list per texture), beside the same sprites written straight into kgfx
+// transient buffers and submitted as 8 draws, on the recording back end and on GL (an
+// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). The time is that of building the frame; kgfx::frame(),
 // where the back end runs it, is left out of both sides alike.
 // Counters: draw calls per frame and heap allocations per frame after the first (counted
 // from Begin to End, so the recording back end's own copy of the frame is left out; the
@@ -18,6 +18,7 @@
 // The replacements below pair malloc with free themselves; the compiler cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -183,6 +184,65 @@ void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
 }
 BENCHMARK_CAPTURE(BM_RendererSprites, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RendererSprites, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
+
+// The same sprites as one triangle list per texture, as the particle and text code hand the
+// renderer their quads: the caller writes each sprite's corners into an array it keeps (the
+// UVs and indices do not change), the renderer transforms, colours and maps them.
+// Against the direct side this is the renderer's per-vertex cost without the per-call state
+// check that every single-quad draw pays.
+struct QuadRuns {
+    QuadRuns()
+    {
+        positions.resize(kSpritesPerTexture * 4);
+        uvs.resize(kSpritesPerTexture * 4);
+        indices.resize(kSpritesPerTexture * 6);
+        for (int i = 0; i < kSpritesPerTexture; ++i) {
+            const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+            for (int k = 0; k < 6; ++k)
+                indices[i * 6 + k] = uint16_t(i * 4 + quad[k]);
+            std::copy(Kiln::Renderer::rectUVs, Kiln::Renderer::rectUVs + 4, &uvs[i * 4]);
+        }
+    }
+    std::vector<CIwFVec3> positions;
+    std::vector<CIwFVec2> uvs;
+    std::vector<uint16_t> indices;
+};
+
+[[gnu::noinline]] uint32_t DrawFrameAsQuadRuns(const Scene& scene, Kiln::Renderer& r,
+                                               Kiln::ShaderProgramBGFX& program, QuadRuns& runs)
+{
+    r.Begin(nullptr);
+    r.currentState.shader = &program;
+    for (int t = 0; t < kTextures; ++t) {
+        for (int i = 0; i < kSpritesPerTexture; ++i) {
+            const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
+            CIwFVec3* p = &runs.positions[i * 4];
+            p[0] = {s.x, s.y, 0};
+            p[1] = {s.x + s.w, s.y, 0};
+            p[2] = {s.x + s.w, s.y + s.h, 0};
+            p[3] = {s.x, s.y + s.h, 0};
+        }
+        r.currentState.SetTexture(scene.textures[t]);
+        r.DrawTriangles(kSpritesPerTexture * 4, runs.positions.data(), runs.uvs.data(), nullptr, false,
+                        kSpritesPerTexture * 6, runs.indices.data());
+    }
+    r.End();
+    return r.GetLastDrawCalls();
+}
+
+void BM_RendererQuadRuns(benchmark::State& state, kgfx::RendererType type)
+{
+    Scene scene(type);
+    if (!scene.started) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
+    QuadRuns runs;
+    RunFrames(state, [&] { return DrawFrameAsQuadRuns(scene, *scene.renderer, program, runs); });
+}
+BENCHMARK_CAPTURE(BM_RendererQuadRuns, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
 
 // What any frame must do without the renderer: write every sprite's four vertices
 // (position, colour, UVs in the renderer's layout) and six indices into transient buffers,

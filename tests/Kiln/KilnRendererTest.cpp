@@ -362,7 +362,9 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
     // A full model (rotation, shear, z terms and translation), an offset and points inside
     // the region, so that no term of the mapping drops out.
     const Ptr<Texture> turned = Texture::CreateTextureRegion(page, 16, 32, 64, 32, true, "turned");
-    const float model[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    // A model that only moves takes a way of its own; five vertices leave one after the pairs.
+    const float fullModel[12] = {0.8f, -0.6f, 0.25f, 0.6f, 0.8f, -0.5f, 0.3f, 0.7f, 1.5f, 11.5f, -3.25f, 2.0f};
+    const float movedModel[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
     const CIwFVec3 p[5] = {{1.5f, 2.25f, 0.5f}, {7, -3, 1}, {-2.5f, 4, -1}, {0.125f, 9, 3}, {5, 5, 0}};
     const CIwFVec2 st[5] = {{0.3f, 0.6f}, {0.9f, 0.1f}, {0.45f, 0.85f}, {0, 1}, {0.7f, 0.2f}};
     const uint16_t idx[3] = {0, 1, 4};
@@ -370,14 +372,18 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
         const char* what;
         uint32_t layout;
         Texture* texture;
+        const float* model;
     } cases[] = {
-        {"layout 0, region", 0, regionB},
-        {"layout 0, rotated region", 0, turned},
-        {"layout 1, region", 1, regionB},
-        {"layout 1, rotated region", 1, turned},
+        {"layout 0, region", 0, regionB, fullModel},
+        {"layout 0, rotated region", 0, turned, fullModel},
+        {"layout 1, region", 1, regionB, fullModel},
+        {"layout 1, rotated region", 1, turned, fullModel},
+        {"layout 0, region, moved", 0, regionB, movedModel},
+        {"layout 1, rotated region, moved", 1, turned, movedModel},
     };
     using A = kgfx::Attrib;
     for (const auto& c : cases) {
+        const float* model = c.model;
         renderer->Begin(nullptr);
         RenderState& s = renderer->currentState;
         s.vertexLayout = c.layout;
@@ -409,6 +415,18 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
             EXPECT_FLOAT_EQ(d.attribute(i, A::TexCoord0, 1), w) << c.what << ", vertex " << i;
             EXPECT_NEAR(d.attribute(i, A::Color0, 3), 1.0f, 1e-6) << c.what << ", vertex " << i;
         }
+    }
+
+    // A textured draw of more than four vertices without UVs goes round rectUVs' corners.
+    renderer->Begin(nullptr);
+    renderer->currentState.SetTexture(page);
+    const CIwFVec3 six[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}};
+    renderer->DrawTriangles(6, six, nullptr, nullptr, false);
+    const RecordedView v = endFrame();
+    ASSERT_EQ(v.draws.size(), 1u);
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::TexCoord0, 0), Renderer::rectUVs[i % 4].x) << "vertex " << i;
+        EXPECT_FLOAT_EQ(v.draws[0].attribute(i, A::TexCoord0, 1), Renderer::rectUVs[i % 4].y) << "vertex " << i;
     }
 }
 
