@@ -76,29 +76,35 @@ bool AllSet(Bytes16 equal)
 // Positions from an array of vectors.
 struct VecPositions {
     const CIwFVec3* p;
-    void get(uint32_t i, float& x, float& y, float& z) const
-    {
-        x = p[i].x;
-        y = p[i].y;
-        z = p[i].z;
-    }
     // A quad's corner as (x, y, z, 0). One float at a time: callers mostly store the
     // corners just before drawing, one float at a time, and a wider load of them would wait
     // for the stores to finish.
     Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
+    // Point i of `count` as (x, y, z, 0). Longer arrays are mostly written well before the
+    // draw: sixteen bytes at once, the next point's x masked off, except for the last point,
+    // whose array may end after its z.
+    Float4 point(uint32_t i, uint32_t count) const
+    {
+        if (i + 1 == count)
+            return corner(i);
+        Float4 v;
+        std::memcpy(&v, &p[i], sizeof v);
+        typedef int32_t Int4 __attribute__((vector_size(16)));
+        return Float4(Int4(v) & Int4{-1, -1, -1, 0});
+    }
 };
 
 // Positions from an array of two-component vectors, z 0.
 struct Vec2Positions {
     const CIwFVec2* p;
-    void get(uint32_t i, float& x, float& y, float& z) const
-    {
-        x = p[i].x;
-        y = p[i].y;
-        z = 0;
-    }
     // One float at a time, as VecPositions does.
     Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, 0, 0}; }
+    Float4 point(uint32_t i, uint32_t) const
+    {
+        Float2 v;
+        std::memcpy(&v, &p[i], sizeof v);
+        return __builtin_shufflevector(v, Float2{0, 0}, 0, 1, 2, 3);
+    }
 };
 
 // Sources that a quad's fill can take its corners from, (x, y, z, 0) each.
@@ -117,12 +123,7 @@ struct StridedPositions {
           yStride(y ? ys_ : 0), zStride(z ? zs_ : 0)
     {
     }
-    void get(uint32_t i, float& x, float& y, float& z) const
-    {
-        x = xs[i * xStride];
-        y = ys[i * yStride];
-        z = zs[i * zStride];
-    }
+    Float4 point(uint32_t i, uint32_t) const { return Float4{xs[i * xStride], ys[i * yStride], zs[i * zStride], 0}; }
 };
 
 // Everything a vertex fill reads from the state and the texture entry, copied into locals:
@@ -246,10 +247,7 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
     const auto write = [&](uint32_t i, Float2 uv) {
-        float x, y, z;
-        positions.get(i, x, y, z);
-        WriteVertex<Layout>(out + i * sizeof(Vertex),
-                            Transform<Layout, TranslationOnly>(Float4{x, y, z, 0}, axes, f),
+        WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, TranslationOnly>(positions.point(i, count), axes, f),
                             VertexColour<PerVertexColour>(f, i), uv);
     };
     uint32_t i = 0;
