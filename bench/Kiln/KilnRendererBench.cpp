@@ -170,7 +170,9 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
     return r.GetLastDrawCalls();
 }
 
-void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
+// Frames of drawFrame(scene, renderer, program) on the back end, skipped where it cannot start.
+template <class DrawFrame>
+void RunThroughRenderer(benchmark::State& state, kgfx::RendererType type, DrawFrame drawFrame)
 {
     Scene scene(type);
     if (!scene.started) {
@@ -180,7 +182,12 @@ void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
     // The bench has no bundle with shader files; a program of its own (which has no shaders
     // either) keeps the renderer from looking for the uber shader's files at every batch.
     Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
-    RunFrames(state, [&] { return DrawFrameThroughRenderer(scene, *scene.renderer, program); });
+    RunFrames(state, [&] { return drawFrame(scene, *scene.renderer, program); });
+}
+
+void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
+{
+    RunThroughRenderer(state, type, DrawFrameThroughRenderer);
 }
 BENCHMARK_CAPTURE(BM_RendererSprites, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RendererSprites, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
@@ -232,14 +239,10 @@ struct QuadRuns {
 
 void BM_RendererQuadRuns(benchmark::State& state, kgfx::RendererType type)
 {
-    Scene scene(type);
-    if (!scene.started) {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
-    Kiln::ShaderProgramBGFX program("vs_bench", "fs_bench");
     QuadRuns runs;
-    RunFrames(state, [&] { return DrawFrameAsQuadRuns(scene, *scene.renderer, program, runs); });
+    RunThroughRenderer(state, type, [&](const Scene& scene, Kiln::Renderer& r, Kiln::ShaderProgramBGFX& program) {
+        return DrawFrameAsQuadRuns(scene, r, program, runs);
+    });
 }
 BENCHMARK_CAPTURE(BM_RendererQuadRuns, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
