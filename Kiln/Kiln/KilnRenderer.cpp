@@ -56,6 +56,12 @@ CIwColour Premultiplied(CIwColour c)
 // lane by lane, in the same order as one float at a time, so the results are the same.
 typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
+
+// Two pairs side by side in one register.
+Float4 Pair(Float2 low, Float2 high)
+{
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+}
 static_assert(sizeof(CIwFVec2) == sizeof(Float2), "texture coordinates load as one pair");
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
@@ -103,7 +109,7 @@ struct Vec2Positions {
     {
         Float2 v;
         std::memcpy(&v, &p[i], sizeof v);
-        return __builtin_shufflevector(v, Float2{0, 0}, 0, 1, 2, 3);
+        return Pair(v, Float2{0, 0});
     }
 };
 
@@ -260,7 +266,7 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
                 Float2 st0, st1;
                 std::memcpy(&st0, &f.uvs[i & f.uvMask], sizeof st0);
                 std::memcpy(&st1, &f.uvs[(i + 1) & f.uvMask], sizeof st1);
-                const Float4 uv = MapCorners<Rotated>(__builtin_shufflevector(st0, st1, 0, 1, 2, 3), f);
+                const Float4 uv = MapCorners<Rotated>(Pair(st0, st1), f);
                 write(i, Low(uv));
                 write(i + 1, High(uv));
             }
@@ -270,8 +276,7 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
         Float2 st = {0, 0};
         if (Textured && f.uvs)
             std::memcpy(&st, &f.uvs[i & f.uvMask], sizeof st);
-        write(i, Textured ? Low(MapCorners<Rotated>(__builtin_shufflevector(st, Float2{0, 0}, 0, 1, 2, 3), f))
-                          : Float2{0, 0});
+        write(i, Textured ? Low(MapCorners<Rotated>(Pair(st, Float2{0, 0}), f)) : Float2{0, 0});
     }
 }
 
