@@ -1,7 +1,7 @@
 // The rectangle packers over kgfx's recording back end, which keeps texture pixels, so
 // what a packer uploads can be read back.
 #include "Kiln/KilnAtlasTool.h"
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnTexture.h"
 
@@ -22,10 +22,7 @@ class AtlasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
     }
     void TearDown() override { kgfx::shutdown(); }
 

@@ -5,7 +5,7 @@
 
 #include "PlatformFixture.h"
 
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnParticleEmitter.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnTexture.h"
@@ -28,12 +28,7 @@ protected:
     void SetUp() override
     {
         bringUp(Options{false, true});
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 320;
-        init.resolution.height = 200;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd(320, 200));
         savedWidth = g_s3eSurfaceGlobals.width;
         savedHeight = g_s3eSurfaceGlobals.height;
         g_s3eSurfaceGlobals.width = 320;

@@ -1,4 +1,4 @@
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnRenderState.h"
 #include "Kiln/KilnTexture.h"
 
@@ -20,12 +20,7 @@ class RenderStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // An application run earlier in this process leaves the flag set; textures are
-        // not freed while it is.
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
         page = Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);
         other = Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);
         a = Texture::CreateTextureRegion(page, 0, 0, 8, 8, false, "a");

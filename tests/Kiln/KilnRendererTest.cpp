@@ -1,5 +1,5 @@
 // The renderer over kgfx's recording back end: what ends up in which draw call.
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnRender2d.h"
 
 #include "kgfx/kgfx.h"
@@ -35,15 +35,7 @@ protected:
 
     void start(const kgfx::Limits& limits)
     {
-        // An application run earlier in this process leaves the flag set; textures are
-        // not freed while it is.
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 320;
-        init.resolution.height = 200;
-        init.limits = limits;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd(320, 200, limits));
         savedWidth = g_s3eSurfaceGlobals.width;
         savedHeight = g_s3eSurfaceGlobals.height;
         g_s3eSurfaceGlobals.width = 320;

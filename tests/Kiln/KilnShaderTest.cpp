@@ -1,6 +1,6 @@
 // Uber-shader selection and loading, over kgfx's recording back end with shader files in
 // the test's own bundle folder.
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnRender2d.h"
 
 #include "PlatformFixture.h"
@@ -23,13 +23,8 @@ class ShaderTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        // An application run earlier in this process leaves the flag set; textures are
-        // not freed while it is.
-        Kiln::BaseApp::shuttingDown = false;
         bringUp(Options{false, true});
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
         dataTexture = Texture::CreateEmptyMutableTexture(16, 16, 0, Kiln::TextureFormat::R8G8B8A8);
         fileTexture = Texture::CreateEmptyMutableTexture(16, 16, 0, Kiln::TextureFormat::R8G8B8A8);
         // As an image file would have made it.

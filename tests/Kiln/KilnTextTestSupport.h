@@ -6,7 +6,7 @@
 
 #include "PlatformFixture.h"
 
-#include "Kiln/KilnBaseApp.h"
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnFontSimple.h"
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnRender2d.h"
@@ -158,17 +158,10 @@ protected:
 
     void SetUp() override
     {
-        // An application run earlier in this process leaves the flag set; textures are not
-        // freed while it is.
-        Kiln::BaseApp::shuttingDown = false;
         bringUp(Options{false, true});
         for (uint32_t word : {1u, 0x101u, 0x105u, 0x20u, 0x120u})
             writeUber(word);
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = kSurfaceWidth;
-        init.resolution.height = kSurfaceHeight;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd(kSurfaceWidth, kSurfaceHeight));
         savedWidth = g_s3eSurfaceGlobals.width;
         savedHeight = g_s3eSurfaceGlobals.height;
         g_s3eSurfaceGlobals.width = kSurfaceWidth;

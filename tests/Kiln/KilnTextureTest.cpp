@@ -1,4 +1,5 @@
 // The texture table over kgfx's recording back end, which keeps texture pixels on the CPU.
+#include "KilnRecordingBackEnd.h"
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnResourceManager.h"
@@ -21,12 +22,7 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // An application run earlier in this process leaves the flag set; textures are
-        // not freed while it is.
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        ASSERT_TRUE(kgfx::init(init));
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
     }
     void TearDown() override { kgfx::shutdown(); }
 
