@@ -21,6 +21,9 @@ function(skeldon_tests name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock skeldon_warnings)
+  # Most of a test file's compile time goes into optimising its long test bodies; the code
+  # under test keeps the build's own optimisation.
+  target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null"
     DISCOVERY_TIMEOUT 60)

@@ -4,6 +4,7 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnImGuiBackend.h"
+#include "Kiln/KilnLog.h"
 #include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResourceManager.h"
@@ -12,8 +13,6 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnHttpManager.h"
-
-#include "TEV/TEVImGuiConsoleWidget.h"
 
 #include "IwGeomFMat.h"
 #include "s3eDevice.h"
@@ -163,7 +162,7 @@ void BaseApp::run(BaseGame* g)
 
 void BaseApp::OnPauseMethod()
 {
-    TEV::IM_LOG_INFO(String::Wrap("App"), String::Wrap("Paused"));
+    LogInfo(String::Wrap("App"), String::Wrap("Paused"));
     if (paused)
         return;
     paused = true;
@@ -173,7 +172,7 @@ void BaseApp::OnPauseMethod()
 
 void BaseApp::OnResumeMethod()
 {
-    TEV::IM_LOG_INFO(String::Wrap("App"), String::Wrap("Resumed"));
+    LogInfo(String::Wrap("App"), String::Wrap("Resumed"));
     if (!paused)
         return;
     paused = false;

@@ -31,7 +31,6 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -175,10 +174,7 @@ bool BaseGame::update(float ms)
     const bool saverWanted = screenAwakeCountdown <= 0;
     if (saverWanted != screenSaverEnabled) {
         screenSaverEnabled = saverWanted;
-        if (saverWanted)
-            SDL_EnableScreenSaver();
-        else
-            SDL_DisableScreenSaver();
+        s3eDeviceSetScreenSaverEnabled_internal(saverWanted ? S3E_TRUE : S3E_FALSE);
     }
     if (virtualScreen) {
         const float keyboardHeight = virtualScreen->GetKeyboardHeight();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Kiln {
 
@@ -21,11 +22,9 @@ const char* const Camera3D::ANIM_DIST_FACTOR = "dist";
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 float radians(float degrees)
 {
-    return degrees * kPi / 180.0f;
+    return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
 float surfaceHeight(const VirtualScreen* screen)

@@ -1,6 +1,7 @@
 #include "Kiln/KilnEasing.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Kiln {
 
@@ -8,7 +9,6 @@ namespace {
 
 // Single-precision constants, so results match the curves as the data was tuned against.
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
@@ -57,7 +57,7 @@ float anim_QuintEaseInOut(float t)
     return 0.5f * (x * x * x * x * x + 2.0f);
 }
 
-float anim_SinEaseInOut(float t) { return 0.5f * (1.0f - std::cos(kPi * t)); }
+float anim_SinEaseInOut(float t) { return 0.5f * (1.0f - std::cos(std::numbers::pi_v<float> * t)); }
 
 float anim_ExpEaseInOut(float t)
 {

@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kRealPathSize = 512;
 
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 // The host folder of "ram://", or empty.
 String documentsFolder()
 {
@@ -40,7 +35,7 @@ bool climbsOut(char const* path)
     char const* segment = normalised;
     while (*segment) {
         char const* end = segment;
-        while (*end && !isSeparator(*end))
+        while (*end && !File::isSeparator(*end))
             ++end;
         if (end - segment == 2 && segment[0] == '.' && segment[1] == '.')
             return true;
@@ -346,7 +341,7 @@ void File::getComponents(char const* path, FilePathComponents& components)
     if (dot == 0)
         return;
     int separator = dot - 1;
-    while (separator >= 0 && !isSeparator(path[separator]))
+    while (separator >= 0 && !File::isSeparator(path[separator]))
         --separator;
     if (separator < 0) {
         components.name = String(path, dot);

@@ -102,6 +102,8 @@ public:
     // The lower-cased extension (the whole path without a '.'); returns true.
     static bool getFileType(char const* path, String& type);
     static void getComponents(char const* path, FilePathComponents& components);
+    // Both slashes part the folders of a path.
+    static bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 private:
     // Fails the download at once when nothing can ever complete it.

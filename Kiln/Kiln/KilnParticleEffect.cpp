@@ -11,12 +11,8 @@ namespace Kiln {
 
 namespace {
 
-constexpr uint32_t kLineBuffer = 255;
-
-bool atEnd(s3eFile* file)
-{
-    return s3eFileTell(file) >= s3eFileGetSize(file);
-}
+using ParticleFile::atEnd;
+using ParticleFile::kLineBuffer;
 
 // The texture an emitter's image resolves to: through the resource manager, so that effects
 // share their images and a name can be an atlas region; straight from the file where no

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 namespace Kiln {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-// A read takes at most 254 characters.
-constexpr uint32_t kLineBuffer = 255;
+using ParticleFile::atEnd;
+using ParticleFile::kLineBuffer;
 // A written line, its line feed included.
 constexpr size_t kMaxWrittenLine = 126;
 
@@ -51,11 +51,6 @@ int32_t clampInt(int64_t v)
 bool isSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == 0x07;
-}
-
-bool atEnd(s3eFile* file)
-{
-    return s3eFileTell(file) >= s3eFileGetSize(file);
 }
 
 // One line into buf; false at the end of the file.
@@ -849,7 +844,7 @@ void ParticleEmitter::activateParticle(int32_t slot)
     drawFloatRange(angleValue, p->angleBase, p->angleRange);
     if (!(updateFlags & UPDATE_ANGLE)) {
         p->angleBase += p->angleRange * angleValue.getScale(0.0f);
-        const float radians = p->angleBase * kPi / 180.0f;
+        const float radians = p->angleBase * std::numbers::pi_v<float> / 180.0f;
         p->angleCos = std::cos(radians);
         p->angleSin = std::sin(radians);
         direction = p->angleBase;
@@ -867,7 +862,7 @@ void ParticleEmitter::activateParticle(int32_t slot)
         float rotation = p->rotationBase + p->rotationRange * rotationValue.getScale(0.0f);
         if (aligned)
             rotation += direction;
-        p->rotationRadians = rotation * kPi / 180.0f;
+        p->rotationRadians = rotation * std::numbers::pi_v<float> / 180.0f;
     }
     if (windValue.active)
         drawFloatRange(windValue, p->windBase, p->windRange);
@@ -912,7 +907,7 @@ void ParticleEmitter::activateParticle(int32_t slot)
                     const float r = float(random01());
                     const SpawnEllipseSide side = spawnShapeValue.side;
                     const float e = side == top ? -r * 180.0f : side == bottom ? r * 180.0f : r * 360.0f;
-                    const float radians = e / 180.0f * kPi;
+                    const float radians = e / 180.0f * std::numbers::pi_v<float>;
                     const float ec = std::cos(radians);
                     const float es = std::sin(radians);
                     px += ec * a;
@@ -969,7 +964,7 @@ bool ParticleEmitter::updateParticle(Particle* p, float seconds, int32_t ms)
         bool rotate;
         if (flags & UPDATE_ANGLE) {
             angle = p->angleBase + p->angleRange * angleValue.getScale(percent);
-            const float radians = angle * kPi / 180.0f;
+            const float radians = angle * std::numbers::pi_v<float> / 180.0f;
             ac = std::cos(radians);
             as = std::sin(radians);
             rotate = (flags & UPDATE_ROTATION) != 0;
@@ -983,7 +978,7 @@ bool ParticleEmitter::updateParticle(Particle* p, float seconds, int32_t ms)
             float rotation = p->rotationBase + p->rotationRange * rotationValue.getScale(percent);
             if (aligned)
                 rotation += angle;
-            p->rotationRadians = rotation / 180.0f * kPi;
+            p->rotationRadians = rotation / 180.0f * std::numbers::pi_v<float>;
         }
         float dx = v * ac;
         float dy = v * as;
@@ -996,7 +991,7 @@ bool ParticleEmitter::updateParticle(Particle* p, float seconds, int32_t ms)
         p->dirty = true;
     } else if (flags & UPDATE_ROTATION) {
         const float rotation = p->rotationBase + p->rotationRange * rotationValue.getScale(percent);
-        p->rotationRadians = rotation / 180.0f * kPi;
+        p->rotationRadians = rotation / 180.0f * std::numbers::pi_v<float>;
         p->dirty = true;
     }
 

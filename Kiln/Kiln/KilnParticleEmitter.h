@@ -21,6 +21,19 @@ namespace Kiln {
 class Renderer;
 class Texture;
 
+// Shared by the effect and emitter readers of the effect text files.
+namespace ParticleFile {
+
+// A read takes at most 254 characters.
+inline constexpr uint32_t kLineBuffer = 255;
+
+inline bool atEnd(s3eFile* file)
+{
+    return s3eFileTell(file) >= s3eFileGetSize(file);
+}
+
+}  // namespace ParticleFile
+
 class ParticleEmitter : public RefCount {
 public:
     // A fixed underlying type: values read from damaged files stay well defined.
@@ -85,7 +98,7 @@ public:
     struct GradientColorValue : ParticleValue {
         GradientColorValue() { alwaysActive = true; }
 
-        std::vector<CIwColour> colors{CIwColour{255, 255, 255, 255}};
+        std::vector<CIwColour> colors = std::vector<CIwColour>(1, CIwColour{255, 255, 255, 255});
         std::vector<float> timeline{0.0f};
 
         void setColors(const std::vector<CIwColour>& values) { colors = values; }

@@ -14,11 +14,6 @@ namespace Kiln {
 
 namespace {
 
-uint8_t Mul(uint8_t x, uint8_t y)
-{
-    return uint8_t(unsigned(x) * unsigned(y) / 255);
-}
-
 // Float comparison on purpose: a NaN always differs. Four floats at a time where the
 // processor has SSE (an unordered not-equal compare is exactly !(a == b)).
 template <int N>
@@ -87,9 +82,9 @@ void RenderState::SetModelTransform(const CIwFMat& matrix)
 void RenderState::SetColor(CIwColour c, bool premultiply)
 {
     if (premultiply) {
-        c.r = Mul(c.r, c.a);
-        c.g = Mul(c.g, c.a);
-        c.b = Mul(c.b, c.a);
+        c.r = MulChannel(c.r, c.a);
+        c.g = MulChannel(c.g, c.a);
+        c.b = MulChannel(c.b, c.a);
     }
     colour = c;
 }
@@ -110,14 +105,14 @@ CIwColour RenderState::GetColor(bool unpremultiply) const
 void RenderState::SetColorBlend(CIwColour c, bool premultiply)
 {
     if (premultiply) {
-        c.r = Mul(c.r, c.a);
-        c.g = Mul(c.g, c.a);
-        c.b = Mul(c.b, c.a);
+        c.r = MulChannel(c.r, c.a);
+        c.g = MulChannel(c.g, c.a);
+        c.b = MulChannel(c.b, c.a);
     }
-    colour.r = Mul(colour.r, c.r);
-    colour.g = Mul(colour.g, c.g);
-    colour.b = Mul(colour.b, c.b);
-    colour.a = Mul(colour.a, c.a);
+    colour.r = MulChannel(colour.r, c.r);
+    colour.g = MulChannel(colour.g, c.g);
+    colour.b = MulChannel(colour.b, c.b);
+    colour.a = MulChannel(colour.a, c.a);
 }
 
 void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>& rect, bool intersectCurrent,

@@ -17,6 +17,12 @@ namespace Kiln {
 
 class ShaderProgramBGFX;
 
+// A colour channel scaled by another, both 0 to 255.
+inline uint8_t MulChannel(uint8_t x, uint8_t y)
+{
+    return uint8_t(unsigned(x) * unsigned(y) / 255);
+}
+
 // Primitive types and blend modes; the class holds nothing else.
 class Video {
 public:

@@ -39,16 +39,11 @@ uint32_t SaturatedSum(uint32_t a, uint32_t b)
     return a > UINT32_MAX - b ? UINT32_MAX : a + b;
 }
 
-uint8_t Mul(uint8_t x, uint8_t y)
-{
-    return uint8_t(unsigned(x) * unsigned(y) / 255);
-}
-
 CIwColour Premultiplied(CIwColour c)
 {
-    c.r = Mul(c.r, c.a);
-    c.g = Mul(c.g, c.a);
-    c.b = Mul(c.b, c.a);
+    c.r = MulChannel(c.r, c.a);
+    c.g = MulChannel(c.g, c.a);
+    c.b = MulChannel(c.b, c.a);
     return c;
 }
 
@@ -196,8 +191,8 @@ CIwColour VertexColour(const FillSetup& f, uint32_t i)
 {
     if constexpr (PerVertexColour) {
         const CIwColour own = Premultiplied(f.colours[i]);
-        return CIwColour{Mul(own.r, f.stateColour.r), Mul(own.g, f.stateColour.g), Mul(own.b, f.stateColour.b),
-                         Mul(own.a, f.stateColour.a)};
+        return CIwColour{MulChannel(own.r, f.stateColour.r), MulChannel(own.g, f.stateColour.g), MulChannel(own.b, f.stateColour.b),
+                         MulChannel(own.a, f.stateColour.a)};
     } else {
         return f.single;
     }
@@ -636,22 +631,13 @@ void SaveKey(const RenderState& state, uint8_t* key)
         std::memcpy(key + b * kKeyBlockBytes, bytes + kKeyLayout.offset[b], kKeyBlockBytes);
 }
 
-uint64_t WithClamp(uint64_t flags)
-{
-    if ((flags & kgfx::Sampler::UMask) == 0)
-        flags |= kgfx::Sampler::UClamp;
-    if ((flags & kgfx::Sampler::VMask) == 0)
-        flags |= kgfx::Sampler::VClamp;
-    return flags;
-}
-
 }  // namespace
 
 // ---- Framebuffer ----
 
 Framebuffer::Framebuffer(uint16_t w, uint16_t h, uint64_t textureFlags, kgfx::TextureFormat format)
 {
-    texture = kgfx::createTexture2D(w, h, false, 1, format, WithClamp(textureFlags | kgfx::Texture::RenderTarget));
+    texture = kgfx::createTexture2D(w, h, false, 1, format, SamplerWithClamp(textureFlags | kgfx::Texture::RenderTarget));
     if (!kgfx::isValid(texture))
         return;
     kgfx::setName(texture, "Kiln::FrameBuffer:TEX");

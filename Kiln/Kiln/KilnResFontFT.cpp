@@ -30,7 +30,7 @@ int32_t libraryUsers = 0;
 // Bumped whenever a library starts, so faces of a stopped one are recognised as dead.
 uint32_t libraryGeneration = 0;
 
-constexpr float kPi = 3.1415925f;
+constexpr float kLanczosPi = 3.1415925f;
 constexpr float kSqrt2 = 1.4142137f;
 // Distance of a pixel that no edge reaches.
 constexpr float kFar = 1000000.0f;
@@ -50,7 +50,7 @@ float Lanczos(float t, float a)
 {
     if (std::fabs(t) >= a)
         return 0.0f;
-    return Sinc(kPi * t) * Sinc(kPi * t / a);
+    return Sinc(kLanczosPi * t) * Sinc(kLanczosPi * t / a);
 }
 
 // ---- Anti-aliased Euclidean distance transform ----

@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned long kMinBlock = 64;
 constexpr unsigned long kFormatScratch = 256;
 
-inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+using detail::foldAscii;
 
 } // namespace
 

@@ -60,6 +60,8 @@ constexpr StringSmallMasks makeStringSmallMasks() {
     return m;
 }
 inline constexpr StringSmallMasks kStringSmallMasks = makeStringSmallMasks();
+// ASCII letters to lower case; every other byte (UTF-8 included) stays.
+inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 } // namespace detail
 
 class String {

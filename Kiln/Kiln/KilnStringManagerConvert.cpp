@@ -20,8 +20,8 @@ char const kWrongKey[] = "--wrong Key in code--";
 
 constexpr int kOsWindows = 3;
 constexpr int kOsMac = 13;
-constexpr int kOsIos = 14;
-constexpr int kOsAndroid = 18;
+using Utils::kOsAndroid;
+using Utils::kOsIos;
 
 bool startsWith(String const& text, char const* prefix) { return text.StartsWith(prefix, true); }
 

@@ -9,7 +9,7 @@ namespace Kiln {
 
 namespace {
 
-inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+using detail::foldAscii;
 inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 inline bool bytesEqual(char a, char b, bool caseSensitive) {

@@ -87,15 +87,6 @@ void PushFree(uint16_t index)
     textureDataFreeList[textureDataFreeListCount++] = index;
 }
 
-uint64_t WithClamp(uint64_t flags)
-{
-    if ((flags & kgfx::Sampler::UMask) == 0)
-        flags |= kgfx::Sampler::UClamp;
-    if ((flags & kgfx::Sampler::VMask) == 0)
-        flags |= kgfx::Sampler::VClamp;
-    return flags;
-}
-
 bool SizeFits(int32_t width, int32_t height)
 {
     return width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
@@ -236,7 +227,7 @@ Ptr<Texture> Texture::CreateEmptyMutableTexture(int32_t width, int32_t height, u
     kgfx::TextureInfo info;
     kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, kformat);
     const kgfx::TextureHandle handle =
-        kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, kformat, WithClamp(flags));
+        kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, kformat, SamplerWithClamp(flags));
     if (!kgfx::isValid(handle))
         return GetInvalidFallbackTexture();
     kgfx::setName(handle, "Kiln::Texture mutable");

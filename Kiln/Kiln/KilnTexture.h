@@ -17,6 +17,16 @@
 namespace Kiln {
 
 class ImageData;
+
+// Sampler flags that clamp at the edges wherever they name no wrapping of their own.
+inline uint64_t SamplerWithClamp(uint64_t flags)
+{
+    if ((flags & kgfx::Sampler::UMask) == 0)
+        flags |= kgfx::Sampler::UClamp;
+    if ((flags & kgfx::Sampler::VMask) == 0)
+        flags |= kgfx::Sampler::VClamp;
+    return flags;
+}
 struct TextureData;
 
 // Low 16 bits: table index; high 16 bits: the entry's generation when the handle was made.

@@ -21,11 +21,6 @@ constexpr unsigned kNameSize = 256;
 constexpr unsigned kTransferSize = 1024;
 constexpr unsigned long kEncipheredFlag = 1;
 
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 // The folders along a path; the folder helper works below "ram://" and takes the path
 // without that drive.
 void createDirectories(char const* path)
@@ -207,7 +202,7 @@ int Unzip::Extract(void* handle, bool dropDirectories, bool overwrite, char cons
 
     char const* last = name;
     for (char const* c = name; *c; ++c)
-        if (isSeparator(*c))
+        if (File::isSeparator(*c))
             last = c + 1;
 
     if (*last == 0) {

@@ -45,9 +45,6 @@ const int32 kPropRam = 29;
 const int32 kPropUniqueId = 25;
 const int32 kPropTimezone = 31;
 
-const int kOsIos = 14;
-const int kOsAndroid = 18;
-
 struct LanguageEntry {
     const char* name;
     const char* code;

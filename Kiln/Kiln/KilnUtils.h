@@ -37,6 +37,10 @@ extern bool g_forceAndroidCutouts;
 
 namespace Utils {
 
+// The platform's numbers of the systems the engine tells apart.
+inline constexpr int kOsIos = 14;
+inline constexpr int kOsAndroid = 18;
+
 // Device facts.
 int getDeviceType();
 String getDeviceTypeAsStr();

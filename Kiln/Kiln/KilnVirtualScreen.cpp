@@ -6,7 +6,6 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -310,12 +309,8 @@ void VirtualScreen::applyScissor(Renderer* renderer) const
 
 float VirtualScreen::GetScreenDPI()
 {
-    SDL_Window* window = s3eWindowGetSDLWindow();
-    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    if (display < 0)
-        display = 0;
     float diagonal = 0, horizontal = 0, vertical = 0;
-    const int result = SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical);
+    const int result = s3eWindowGetDisplayDPI_internal(&diagonal, &horizontal, &vertical);
     return ScreenDPIFromDisplay(result, diagonal, horizontal, vertical);
 }
 

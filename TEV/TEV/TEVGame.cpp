@@ -1,5 +1,7 @@
 #include "TEV/TEVGame.h"
 
+#include "TEV/TEVImGuiConsoleWidget.h"
+
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnSingleton.h"
 
@@ -7,6 +9,7 @@ namespace TEV {
 
 Game::Game()
 {
+    InstallEngineLogSink();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::_instance)
         engine->addDispatcher(this);
 }

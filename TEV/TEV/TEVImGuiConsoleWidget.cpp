@@ -1,5 +1,6 @@
 #include "TEV/TEVImGuiConsoleWidget.h"
 
+#include "Kiln/KilnLog.h"
 #include "Kiln/KilnString.h"
 
 #include <cstdarg>
@@ -71,6 +72,12 @@ void IM_LOG_ERROR(const Kiln::String& category, const Kiln::String& text)
     ImGuiConsoleWidget& console = ImGuiConsoleWidget::GetInstance();
     std::lock_guard<std::recursive_mutex> guard(console.GetLock());
     console.LogError(category.c_str(), text.c_str());
+}
+
+void InstallEngineLogSink()
+{
+    static const Kiln::LogSink sink{IM_LOG_INFO, IM_LOG_ERROR};
+    Kiln::SetLogSink(&sink);
 }
 
 }  // namespace TEV

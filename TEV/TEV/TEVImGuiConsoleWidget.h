@@ -36,6 +36,10 @@ private:
 void IM_LOG_INFO(const Kiln::String& category, const Kiln::String& text);
 void IM_LOG_ERROR(const Kiln::String& category, const Kiln::String& text);
 
+// Sends the engine's log lines to this console; the framework's game object does it when
+// it is made. Calling it again changes nothing.
+void InstallEngineLogSink();
+
 }  // namespace TEV
 
 #endif

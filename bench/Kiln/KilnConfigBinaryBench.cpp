@@ -22,7 +22,7 @@ namespace {
 constexpr int kEntries = 10000;
 
 // Profile-like data: 10,000 entries of every scalar kind under readable keys.
-Ptr<Config> makeTree()
+Ptr<Config> makeBinaryTree()
 {
     Ptr<ConfigMapping> root = new ConfigMapping();
     char key[32];
@@ -83,7 +83,7 @@ struct Fixture {
     Fixture()
     {
         Config::Init2F();
-        tree = makeTree();
+        tree = makeBinaryTree();
         tree->SaveAsBinaryString(payload, Config::COMPRESSION_NONE);
         tree->SaveAsBinaryString(stored, Config::COMPRESSION_ZLIB_2F);
         uLongf size = compressBound(static_cast<uLong>(payload.length()));

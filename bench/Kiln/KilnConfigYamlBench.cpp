@@ -17,7 +17,7 @@ using Kiln::String;
 
 // 1,000 records of ten entries each, shaped like the game's catalogues: names, numbers, flags,
 // a short list and a nested mapping.
-Ptr<Config> makeTree()
+Ptr<Config> makeYamlTree()
 {
     Ptr<ConfigMapping> root = new ConfigMapping();
     for (int i = 0; i < 1000; ++i) {
@@ -47,7 +47,7 @@ String const& treeText()
 {
     static String const text = [] {
         String out;
-        makeTree()->SaveAsYamlString(out);
+        makeYamlTree()->SaveAsYamlString(out);
         return out;
     }();
     return text;
@@ -90,7 +90,7 @@ BENCHMARK(BM_YamlLoad)->Unit(benchmark::kMillisecond);
 
 void BM_YamlSave(benchmark::State& state)
 {
-    Ptr<Config> tree = makeTree();
+    Ptr<Config> tree = makeYamlTree();
     for (auto _ : state) {
         String out;
         tree->SaveAsYamlString(out);

@@ -120,8 +120,8 @@ struct Files {
 
 // A 64 x 64 sprite, a point emitter keeping `count` particles alive for 2 s each, moving,
 // fading, growing and changing colour, with emission high enough to refill the pool.
-struct Scene {
-    explicit Scene(int32_t count)
+struct ParticleScene {
+    explicit ParticleScene(int32_t count)
     {
         Kiln::BaseApp::shuttingDown = false;
         kgfx::Init init;
@@ -176,7 +176,7 @@ struct Scene {
         shaded = views && !views->empty() && !(*views)[0].draws.empty() &&
                  (*views)[0].draws[0].vertexShader == "vs_uber_1";
     }
-    ~Scene()
+    ~ParticleScene()
     {
         emitter = nullptr;
         sprite = nullptr;
@@ -210,7 +210,7 @@ void run(benchmark::State& state, bool draw)
         state.SkipWithError("no bundle with shaders/glsl/ beside the program's folder: build the bundle");
         return;
     }
-    Scene scene(int32_t(state.range(0)));
+    ParticleScene scene(int32_t(state.range(0)));
     if (!scene.ok) {
         state.SkipWithError("the recording back end did not start");
         return;

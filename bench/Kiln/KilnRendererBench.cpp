@@ -68,8 +68,8 @@ constexpr int kSpritesPerTexture = kSprites / kTextures;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Scene {
-    explicit Scene(kgfx::RendererType type)
+struct RendererScene {
+    explicit RendererScene(kgfx::RendererType type)
     {
         kgfx::Init init;
         init.type = type;
@@ -91,7 +91,7 @@ struct Scene {
             sprites.push_back({x, y, 32, 32});
         }
     }
-    ~Scene()
+    ~RendererScene()
     {
         textures.clear();
         renderer = nullptr;
@@ -155,13 +155,13 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
     state.SetLabel(kgfx::getRendererName(kgfx::getRendererType()));
 }
 
-[[gnu::noinline]] uint32_t DrawFrameThroughRenderer(const Scene& scene, Kiln::Renderer& r,
+[[gnu::noinline]] uint32_t DrawFrameThroughRenderer(const RendererScene& scene, Kiln::Renderer& r,
                                                     Kiln::ShaderProgramBGFX& program)
 {
     r.Begin(nullptr);
     r.currentState.shader = &program;
     for (int i = 0; i < kSprites; ++i) {
-        const Scene::Sprite& s = scene.sprites[i];
+        const RendererScene::Sprite& s = scene.sprites[i];
         r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
         const CIwFVec3 p[4] = {{s.x, s.y, 0}, {s.x + s.w, s.y, 0}, {s.x + s.w, s.y + s.h, 0}, {s.x, s.y + s.h, 0}};
         r.DrawQuad(p, nullptr, nullptr, false);
@@ -174,7 +174,7 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
 template <class DrawFrame>
 void RunThroughRenderer(benchmark::State& state, kgfx::RendererType type, DrawFrame drawFrame)
 {
-    Scene scene(type);
+    RendererScene scene(type);
     if (!scene.started) {
         state.SkipWithError(scene.error.c_str());
         return;
@@ -215,14 +215,14 @@ struct QuadRuns {
     std::vector<uint16_t> indices;
 };
 
-[[gnu::noinline]] uint32_t DrawFrameAsQuadRuns(const Scene& scene, Kiln::Renderer& r,
+[[gnu::noinline]] uint32_t DrawFrameAsQuadRuns(const RendererScene& scene, Kiln::Renderer& r,
                                                Kiln::ShaderProgramBGFX& program, QuadRuns& runs)
 {
     r.Begin(nullptr);
     r.currentState.shader = &program;
     for (int t = 0; t < kTextures; ++t) {
         for (int i = 0; i < kSpritesPerTexture; ++i) {
-            const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
+            const RendererScene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
             CIwFVec3* p = &runs.positions[i * 4];
             p[0] = {s.x, s.y, 0};
             p[1] = {s.x + s.w, s.y, 0};
@@ -240,7 +240,7 @@ struct QuadRuns {
 void BM_RendererQuadRuns(benchmark::State& state, kgfx::RendererType type)
 {
     QuadRuns runs;
-    RunThroughRenderer(state, type, [&](const Scene& scene, Kiln::Renderer& r, Kiln::ShaderProgramBGFX& program) {
+    RunThroughRenderer(state, type, [&](const RendererScene& scene, Kiln::Renderer& r, Kiln::ShaderProgramBGFX& program) {
         return DrawFrameAsQuadRuns(scene, r, program, runs);
     });
 }
@@ -251,7 +251,7 @@ BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(ben
 // (position, colour, UVs in the renderer's layout) and six indices into transient buffers,
 // one batch per texture, and submit the eight draws. Neither side binds textures: the
 // bench's program takes no uniforms.
-[[gnu::noinline]] uint32_t SubmitFrameDirectly(const Scene& scene)
+[[gnu::noinline]] uint32_t SubmitFrameDirectly(const RendererScene& scene)
 {
     const kgfx::VertexLayout& layout = Kiln::Renderer::GetVertexLayout(0);
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -269,7 +269,7 @@ BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(ben
         Kiln::VertexPCT* v = reinterpret_cast<Kiln::VertexPCT*>(tvb.data);
         uint16_t* ix = reinterpret_cast<uint16_t*>(tib.data);
         for (int i = 0; i < kSpritesPerTexture; ++i) {
-            const Scene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
+            const RendererScene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];
             const float xs[4] = {s.x, s.x + s.w, s.x + s.w, s.x}, ys[4] = {s.y, s.y, s.y + s.h, s.y + s.h};
             for (int c = 0; c < 4; ++c)
                 v[c] = Kiln::VertexPCT{xs[c], ys[c], 0, CIwColour{255, 255, 255, 255}, uv[c][0], uv[c][1]};
@@ -293,7 +293,7 @@ BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(ben
 
 void BM_DirectKgfxBatches(benchmark::State& state, kgfx::RendererType type)
 {
-    Scene scene(type);
+    RendererScene scene(type);
     if (!scene.started) {
         state.SkipWithError(scene.error.c_str());
         return;

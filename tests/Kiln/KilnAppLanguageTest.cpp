@@ -2,6 +2,7 @@
 #include "Kiln/KilnAppLanguage.h"
 
 #include "Kiln/KilnConfig.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@ using Kiln::Config;
 using Kiln::String;
 
 namespace {
-
-Ptr<Config> yaml(std::string const& text) {
-    return Config::LoadFromYamlString(text.c_str(), static_cast<int>(text.size()));
-}
 
 // A moment relative to now in the configuration's format.
 std::string moment(long long offsetSeconds) {

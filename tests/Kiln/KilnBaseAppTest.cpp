@@ -4,7 +4,8 @@
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnRenderer.h"
-#include "TEV/TEVImGuiConsoleWidget.h"
+#include "Kiln/KilnLog.h"
+#include "Kiln/KilnString.h"
 
 #include "s3eDevice.h"
 
@@ -51,7 +52,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
-class TestGame : public Kiln::BaseGame {
+class AppTestGame : public Kiln::BaseGame {
 public:
     int inits = 0, draws = 0, releases = 0, pauses = 0, resumes = 0;
     std::vector<float> updates;
@@ -90,11 +91,14 @@ protected:
     {
         PlatformFixture::SetUp();
         app = new Kiln::BaseApp;
-        game = new TestGame;
-        TEV::ImGuiConsoleWidget::GetInstance().ClearLog();
+        game = new AppTestGame;
+        logLines().clear();
+        previousSink = Kiln::GetLogSink();
+        Kiln::SetLogSink(&recordingSink);
     }
     void TearDown() override
     {
+        Kiln::SetLogSink(previousSink);
         game = nullptr;
         app = nullptr;
         PlatformFixture::TearDown();
@@ -115,13 +119,26 @@ protected:
     int consoleLinesWith(const std::string& text)
     {
         int n = 0;
-        for (const std::string& l : TEV::ImGuiConsoleWidget::GetInstance().GetLines())
+        for (const std::string& l : logLines())
             n += l.find(text) != std::string::npos;
         return n;
     }
 
+    // The engine's log lines as "[category] text".
+    static std::vector<std::string>& logLines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void recordLine(const Kiln::String& category, const Kiln::String& text)
+    {
+        logLines().push_back(std::string("[") + category.c_str() + "] " + text.c_str());
+    }
+    static constexpr Kiln::LogSink recordingSink{recordLine, recordLine};
+
+    const Kiln::LogSink* previousSink = nullptr;
     Ptr<Kiln::BaseApp> app;
-    Ptr<TestGame> game;
+    Ptr<AppTestGame> game;
 };
 
 const float kFrameTime = 1000.0f / 60.0f;
@@ -202,7 +219,7 @@ TEST_F(BaseAppTest, RateRequestsAreServedInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ptr<Kiln::BaseApp> a = new Kiln::BaseApp;
-        Ptr<TestGame> g = new TestGame;
+        Ptr<AppTestGame> g = new AppTestGame;
         g->onUpdate = [&](int i) {
             if (i == 0) {
                 g->requestedFrameRate = c.requested;
@@ -285,7 +302,7 @@ TEST_F(DeferredWindowTest, AFailedDeferredWindowSkipsInitAndRelease)
 {
     s3eConfigSetString("s3e", "DeferredDisplaySubsystemLoading", "1", S3E_TRUE);
     Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
-    Ptr<TestGame> game = new TestGame;
+    Ptr<AppTestGame> game = new AppTestGame;
     game->onUpdate = [](int) { return false; };
     app->run(game.Get());
     EXPECT_EQ(game->inits, 0);

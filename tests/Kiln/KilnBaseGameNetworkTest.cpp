@@ -10,6 +10,7 @@
 #include "Kiln/Network/KilnNetMessage.h"
 
 #include "s3eWindow.h"
+#include "KilnStringTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ using Kiln::String;
 
 namespace {
 
-class Game : public Kiln::BaseGame {
+class NetworkTestGame : public Kiln::BaseGame {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -47,11 +48,6 @@ public:
     const char* name;
 };
 
-Ptr<Config> Yaml(const char* text)
-{
-    return Config::LoadFromYamlString(String::Wrap(text));
-}
-
 class GameNetworkTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{false, true}); }
@@ -65,18 +61,16 @@ protected:
     }
 
     // What the client would send: the last message of its sent list.
-    static const NetMessageConfig* lastSent(Game& game)
+    static const NetMessageConfig* lastSent(NetworkTestGame& game)
     {
         const auto& sent = game.GetNetClient()->GetSentMessages();
         return sent.empty() ? nullptr : static_cast<const NetMessageConfig*>(sent.back().Get());
     }
 };
 
-}  // namespace
-
 TEST_F(GameNetworkTest, ConfigurationQueriesReachTheirHandlersWithTheirResults)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     struct Case {
         const char* query;
         bool consumed;
@@ -102,7 +96,7 @@ TEST_F(GameNetworkTest, ConfigurationQueriesReachTheirHandlersWithTheirResults)
 
 TEST_F(GameNetworkTest, FilesAreAskedOnceAndTheListSurvivesInTheOptions)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->SendAskFiles({String("cards/a.yaml"), String("cards/b.yaml")});
     const NetMessageConfig* sent = lastSent(*game);
@@ -120,7 +114,7 @@ TEST_F(GameNetworkTest, FilesAreAskedOnceAndTheListSurvivesInTheOptions)
 
     // After a restart the waiting names are asked again.
     game->GetOptions()->Save();
-    Ptr<Game> later = new Game;
+    Ptr<NetworkTestGame> later = new NetworkTestGame;
     later->LoadOptions("options");
     later->AskWaitingFilesToDownload();
     ASSERT_NE(lastSent(*later), nullptr);
@@ -129,7 +123,7 @@ TEST_F(GameNetworkTest, FilesAreAskedOnceAndTheListSurvivesInTheOptions)
 
 TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFolder)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->SendAskFiles({String("cards/new.txt"), String("kept.txt")});
     { std::ofstream(home / "kept.txt") << "old"; }
@@ -160,7 +154,7 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
 TEST_F(GameNetworkTest, SessionsChangeAtOnceOrAtTheNextMainSceneChange)
 {
     std::vector<std::string> log;
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->changeGameSession(new Session(7, &log, "a"), true);
     EXPECT_TRUE(game->IsCurrentSession(7));
     EXPECT_FALSE(game->IsCurrentSession(8));
@@ -177,14 +171,12 @@ TEST_F(GameNetworkTest, SessionsChangeAtOnceOrAtTheNextMainSceneChange)
 
 TEST_F(GameNetworkTest, LoginCustomDataNamesTheBuildTheSystemAndTheDevice)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     Ptr<Kiln::ConfigMapping> data = game->GetLoginCustomData();
     ASSERT_TRUE(data->HasKey("BuildVersion"));
     EXPECT_FALSE(data->GetValueAsString("OS").c_str()[0] == 0);
     EXPECT_EQ(data->GetValueAsString("HWID").length(), Kiln::Utils::GetDeviceUniqueID().length());
 }
-
-namespace {
 
 // The platform with video but no window yet, as a deferred start has it.
 class WindowModeTest : public GameNetworkTest {
@@ -202,11 +194,9 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(WindowModeTest, TheDeferredWindowOpensInTheRememberedMode)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->GetOptions()->SetBool("fullscreen", false);
     game->GetOptions()->SetInt("w_wide", 320);
@@ -220,7 +210,7 @@ TEST_F(WindowModeTest, TheDeferredWindowOpensInTheRememberedMode)
 
 TEST_F(WindowModeTest, AnUnconfirmedTrialPutsTheStoredModeBack)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->GetOptions()->SetBool("fullscreen", false);
     game->GetOptions()->SetInt("w_wide", 320);
@@ -253,7 +243,7 @@ TEST_F(WindowModeTest, AnUnconfirmedTrialPutsTheStoredModeBack)
 
 TEST_F(WindowModeTest, AConfirmedTrialIsSaved)
 {
-    Ptr<Game> game = new Game;
+    Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->GetOptions()->SetBool("fullscreen", false);
     ASSERT_TRUE(game->InitWindowWhenDeferred());
@@ -264,3 +254,5 @@ TEST_F(WindowModeTest, AConfirmedTrialIsSaved)
     EXPECT_EQ(stored->GetInt("w_wide", 0), 360);
     EXPECT_EQ(stored->GetInt("w_height", 0), 280);
 }
+
+}  // namespace

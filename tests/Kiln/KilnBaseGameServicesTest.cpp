@@ -13,7 +13,7 @@
 
 namespace {
 
-class Game : public Kiln::BaseGame {
+class ServicesTestGame : public Kiln::BaseGame {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -30,7 +30,7 @@ public:
 };
 KILN_DEFINE_CLASS_NAME(CountingProvider, "CountingProvider");
 
-class Listener : public Kiln::DataListener {
+class ServicesListener : public Kiln::DataListener {
 public:
     void ProcessDataEvent(const Ptr<Kiln::DataEvent>&, Kiln::DataProvider*) override {}
 };
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(GameServicesTest, TheConfigurationGivesItsVersionsAndAMissingOneIsEmpty)
 {
-    Ptr<Game> game = new Game;
+    Ptr<ServicesTestGame> game = new ServicesTestGame;
     game->LoadConfig("ram://no-such-config");
     ASSERT_NE(game->GetConfig(), nullptr);
     EXPECT_EQ(game->GetConfigVersion(), 0);
@@ -69,7 +69,7 @@ TEST_F(GameServicesTest, TheConfigurationGivesItsVersionsAndAMissingOneIsEmpty)
 
 TEST_F(GameServicesTest, ReleaseSavesTheOptions)
 {
-    Ptr<Game> game = new Game;
+    Ptr<ServicesTestGame> game = new ServicesTestGame;
     game->LoadOptions("options");
     ASSERT_NE(game->GetOptions(), nullptr);
     game->GetOptions()->SetInt("w_wide", 640);
@@ -83,14 +83,14 @@ TEST_F(GameServicesTest, ReleaseSavesTheOptions)
 
 TEST_F(GameServicesTest, ProvidersAreFoundByClassAndUpdatedEachFrame)
 {
-    Ptr<Game> game = new Game;
+    Ptr<ServicesTestGame> game = new ServicesTestGame;
     Ptr<CountingProvider> provider = new CountingProvider;
     game->AddDataProvider(provider.Get());
     EXPECT_EQ(game->GetDataProvider(CountingProvider::CLASS_NAME).Get(), provider.Get());
     char sameText[] = "CountingProvider";
     EXPECT_EQ(game->GetDataProvider(sameText), nullptr) << "names compare by address";
 
-    Listener listener;
+    ServicesListener listener;
     game->RegisterDataListener(&listener, CountingProvider::CLASS_NAME);
     EXPECT_EQ(provider->listeners, 1);
 
@@ -106,7 +106,7 @@ TEST_F(GameServicesTest, ProvidersAreFoundByClassAndUpdatedEachFrame)
 
 TEST_F(GameServicesTest, ARendererChoiceIsWrittenForTheNextStart)
 {
-    Ptr<Game> game = new Game;
+    Ptr<ServicesTestGame> game = new ServicesTestGame;
     game->ChangeRendererAfterRestart(6);
     EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=Metal\n");
     game->ChangeRendererAfterRestart(1);

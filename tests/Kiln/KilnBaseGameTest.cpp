@@ -67,7 +67,7 @@ public:
     static inline int alive = 0;
 };
 
-class TestGame : public Kiln::BaseGame {
+class StackTestGame : public Kiln::BaseGame {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -88,7 +88,7 @@ protected:
     void SetUp() override
     {
         g_log.clear();
-        game = new TestGame;
+        game = new StackTestGame;
         game->SetRenderer(new Kiln::Renderer);
     }
     void TearDown() override { game = nullptr; }
@@ -105,7 +105,7 @@ protected:
         Kiln::BaseGame::KeyboardHandler(&e, game.Get());
     }
 
-    Ptr<TestGame> game;
+    Ptr<StackTestGame> game;
 };
 
 TEST_F(BaseGameTest, AddingASceneLoadsItAndUpdatesItOnceWithZero)

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(StringViewTest, SubviewAndComparisons) {
     StringView const v("hello world");
     EXPECT_EQ(text(v.subview(6, 11)), "world");
@@ -197,3 +195,5 @@ TEST_F(BasicParserTest, RequireBytes) {
     EXPECT_TRUE(parser.requireBytes(476));
     EXPECT_FALSE(parser.requireBytes(477));
 }
+
+} // namespace

@@ -15,7 +15,7 @@ using Kiln::BitStreamFormatter;
 
 namespace {
 
-std::vector<unsigned char> Bytes(BitStream const& stream) {
+std::vector<unsigned char> bytesOf(BitStream const& stream) {
     unsigned char const* data = stream.GetData();
     return std::vector<unsigned char>(data, data + stream.GetNumberOfBytesUsed());
 }
@@ -45,12 +45,12 @@ TEST(BitStream, PartialBytesPackMostSignificantBitFirst) {
     unsigned char three = 0x05;
     ASSERT_TRUE(stream.WriteBits(&three, 3, true));
     EXPECT_EQ(stream.GetBitsUsed(), 3u);
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{0xA0}));
+    EXPECT_EQ(bytesOf(stream), (std::vector<unsigned char>{0xA0}));
 
     unsigned char full = 0xFF;
     ASSERT_TRUE(stream.WriteBits(&full, 8, true));
     EXPECT_EQ(stream.GetBitsUsed(), 11u);
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{0xBF, 0xE0}));
+    EXPECT_EQ(bytesOf(stream), (std::vector<unsigned char>{0xBF, 0xE0}));
 
     unsigned char out = 0;
     ASSERT_TRUE(stream.ReadBits(&out, 3, true));
@@ -140,7 +140,7 @@ TEST(BitStream, LeftAlignedPartialBytesUseTheHighBits) {
     ASSERT_TRUE(stream.WriteBits(&high, 3, false));
     unsigned char next = 0x01;
     ASSERT_TRUE(stream.WriteBits(&next, 8, false));
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{0xA0, 0x20}));
+    EXPECT_EQ(bytesOf(stream), (std::vector<unsigned char>{0xA0, 0x20}));
 
     unsigned char out = 0xFF;
     ASSERT_TRUE(stream.ReadBits(&out, 3, false));
@@ -158,7 +158,7 @@ TEST(BitStream, GrowingMovesToTheHeapAndKeepsTheData) {
     ASSERT_TRUE(stream.WriteBits(&bytes[256], 8, true));
     EXPECT_FALSE(stream.IsInline());
     EXPECT_EQ(stream.GetBitsAllocated(), 4112u);  // a heap block of 514 bytes
-    EXPECT_EQ(Bytes(stream), bytes);
+    EXPECT_EQ(bytesOf(stream), bytes);
 
     // Past a million bits growth goes in steps of 1,048,576 bits.
     std::vector<unsigned char> big(1048576 / 8);
@@ -184,7 +184,7 @@ TEST(BitStream, ConstructorsOverBlocks) {
         unsigned char extra = 0xEE;
         ASSERT_TRUE(borrowed.WriteBits(&extra, 8, true));
         EXPECT_NE(borrowed.GetData(), block);
-        EXPECT_EQ(Bytes(borrowed), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEE}));
+        EXPECT_EQ(bytesOf(borrowed), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xEE}));
         borrowed.SetWriteOffset(0);
         ASSERT_TRUE(borrowed.WriteBits(&extra, 8, true));
         EXPECT_EQ(block[0], 1);
@@ -193,14 +193,14 @@ TEST(BitStream, ConstructorsOverBlocks) {
         BitStream copied(block, sizeof block, true);
         EXPECT_TRUE(copied.IsInline());
         EXPECT_EQ(copied.GetBitsAllocated(), 2048u);
-        EXPECT_EQ(Bytes(copied), std::vector<unsigned char>(block, block + 10));
+        EXPECT_EQ(bytesOf(copied), std::vector<unsigned char>(block, block + 10));
     }
     {
         std::vector<unsigned char> large(300, 0x5A);
         BitStream copied(large.data(), 300, true);
         EXPECT_FALSE(copied.IsInline());
         EXPECT_EQ(copied.GetBitsAllocated(), 2400u);
-        EXPECT_EQ(Bytes(copied), large);
+        EXPECT_EQ(bytesOf(copied), large);
     }
     {
         BitStream empty(block, 0, true);
@@ -209,7 +209,7 @@ TEST(BitStream, ConstructorsOverBlocks) {
         EXPECT_FALSE(empty.ReadBits(&out, 8, true));
         unsigned char in = 0x42;
         ASSERT_TRUE(empty.WriteBits(&in, 8, true));  // an empty copy still grows
-        EXPECT_EQ(Bytes(empty), (std::vector<unsigned char>{0x42}));
+        EXPECT_EQ(bytesOf(empty), (std::vector<unsigned char>{0x42}));
     }
     {
         BitStream sized(1000);
@@ -278,7 +278,7 @@ TEST(BitStreamFormatter, ValuesAreTheirLittleEndianBytes) {
     ASSERT_EQ(formatter.Transfer(one, true), 0);
     ASSERT_EQ(formatter.Transfer(yes, true), 0);
     EXPECT_EQ(stream.GetNumberOfBytesUsed(), 5u);
-    EXPECT_EQ(Bytes(stream), (std::vector<unsigned char>{1, 0, 0, 0, 1}));
+    EXPECT_EQ(bytesOf(stream), (std::vector<unsigned char>{1, 0, 0, 0, 1}));
 
     float f = 1.0f;
     long double ld = 2.0L;  // travels as the 8-byte double
@@ -287,7 +287,7 @@ TEST(BitStreamFormatter, ValuesAreTheirLittleEndianBytes) {
     ASSERT_EQ(formatter.Transfer(ld, true), 0);
     ASSERT_EQ(formatter.Transfer(s, true), 0);
     std::vector<unsigned char> expected{1, 0, 0, 0, 1, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40, 0xFD, 0xFF};
-    EXPECT_EQ(Bytes(stream), expected);
+    EXPECT_EQ(bytesOf(stream), expected);
 }
 
 TEST(BitStreamFormatter, EveryTypeRoundTrips) {

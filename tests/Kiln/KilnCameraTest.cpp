@@ -17,9 +17,9 @@ namespace {
 
 // A game whose virtual screen is set by hand: W x H virtual units with the canvas at the
 // offset.
-class Game : public Kiln::BaseGame {
+class CameraTestGame : public Kiln::BaseGame {
 public:
-    Game(int W, int H, float ox = 0, float oy = 0, float w = -1, float h = -1)
+    CameraTestGame(int W, int H, float ox = 0, float oy = 0, float w = -1, float h = -1)
     {
         virtualScreen = new Kiln::VirtualScreen;
         virtualScreen->virtualScreenWidth = W;
@@ -50,7 +50,7 @@ constexpr float kTolerance = 1e-2f;
 
 TEST(Camera2D, ProjectsTheCanvasOneToOneAndZoomsAboutTheOrigin)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     EXPECT_TRUE(camera->Is(Camera2D::CLASS_NAME));
     EXPECT_TRUE(camera->Is(Kiln::Camera::CLASS_NAME));
@@ -81,7 +81,7 @@ TEST(Camera2D, ProjectsTheCanvasOneToOneAndZoomsAboutTheOrigin)
 
 TEST(Camera2D, ACanvasInsideALargerSurfaceKeepsItsOrigin)
 {
-    Ptr<Game> game = new Game(1200, 768, 88, 0, 1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1200, 768, 88, 0, 1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     const CIwFVec2 screen = camera->WorldToScreenCoords(CIwFVec3(0, 0, 0), false);
     EXPECT_NEAR(screen.x, 0, kTolerance);
@@ -93,7 +93,7 @@ TEST(Camera2D, ACanvasInsideALargerSurfaceKeepsItsOrigin)
 
 TEST(Camera2D, ACommittedMoveAnimatesTheShownPositionToTheTarget)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     camera->BeginAnimation();
     camera->pos = CIwFVec2(300, 0);
@@ -113,7 +113,7 @@ TEST(Camera2D, ACommittedMoveAnimatesTheShownPositionToTheTarget)
 
 TEST(Camera2D, KeyframesNeedTheOutermostCommitAndAChange)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     camera->BeginAnimation();
     camera->BeginAnimation();
@@ -133,7 +133,7 @@ TEST(Camera2D, KeyframesNeedTheOutermostCommitAndAChange)
 
 TEST(Camera2D, ChainedKeyframesExtendTheRunningAnimation)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     camera->pos = CIwFVec2(100, 0);
     Kiln::AnimInstance* first = camera->AddAnimationKeyframe(Camera2D::ANIM_POS, 0.1f, Kiln::ANIM_EASE_NONE,
@@ -152,7 +152,7 @@ TEST(Camera2D, ChainedKeyframesExtendTheRunningAnimation)
 
 TEST(Camera3D, TheDefaultsDrawThePlaneAsThe2DCameraDoes)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera3D> camera = new Camera3D;
     EXPECT_NEAR(camera->GetProjDist(false), 665.1f, 0.1f);
     const CIwFVec3 eye = camera->GetCameraPosition(false);
@@ -177,7 +177,7 @@ TEST(Camera3D, TheDefaultsDrawThePlaneAsThe2DCameraDoes)
 
 TEST(Camera3D, TiltingMovesTheEyeDownTheScreenAndKeepsTheCentreOnTheAxis)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera3D> camera = new Camera3D;
     const float P = camera->GetProjDist(false);
     camera->theta = 30;
@@ -199,7 +199,7 @@ TEST(Camera3D, TiltingMovesTheEyeDownTheScreenAndKeepsTheCentreOnTheAxis)
 
 TEST(Camera3D, AnimationsStopWhereTheyStandAndRemovingOneKeepsTheOthers)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera3D> camera = new Camera3D;
     camera->BeginAnimation(false);
     camera->fov = 90;
@@ -226,7 +226,7 @@ TEST(Camera3D, AnimationsStopWhereTheyStandAndRemovingOneKeepsTheOthers)
 
 TEST(Camera3D, AssignmentTakesTheTargetButNotTheAnimations)
 {
-    Ptr<Game> game = new Game(1024, 768);
+    Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera3D> a = new Camera3D;
     Ptr<Camera3D> b = new Camera3D;
     a->phi = 15;

@@ -17,18 +17,18 @@ struct Square : Polygon {
 // Declares nothing, so it answers with its base's name.
 struct PlainSquare : Square {};
 
-struct Listener {
-    virtual ~Listener() = default;
+struct ClassNameListener {
+    virtual ~ClassNameListener() = default;
     KILN_CLASS_NAME_ROOT()
 };
-struct ListeningSquare : Square, Listener {
-    KILN_CLASS_NAME2(Square, Listener)
+struct ListeningSquare : Square, ClassNameListener {
+    KILN_CLASS_NAME2(Square, ClassNameListener)
 };
 
 KILN_DEFINE_CLASS_NAME(Shape, "Shape");
 KILN_DEFINE_CLASS_NAME(Polygon, "Polygon");
 KILN_DEFINE_CLASS_NAME(Square, "Square");
-KILN_DEFINE_CLASS_NAME(Listener, "Listener");
+KILN_DEFINE_CLASS_NAME(ClassNameListener, "ClassNameListener");
 KILN_DEFINE_CLASS_NAME(ListeningSquare, "ListeningSquare");
 
 TEST(ClassName, AnswersForItselfAndEveryBase) {
@@ -51,7 +51,7 @@ TEST(ClassName, AnswersForItselfAndEveryBase) {
         EXPECT_TRUE(c.object->Is(Shape::CLASS_NAME));
         EXPECT_EQ(c.object->Is(Polygon::CLASS_NAME), c.polygon);
         EXPECT_EQ(c.object->Is(Square::CLASS_NAME), c.square);
-        EXPECT_FALSE(c.object->Is(Listener::CLASS_NAME));
+        EXPECT_FALSE(c.object->Is(ClassNameListener::CLASS_NAME));
         EXPECT_FALSE(c.object->Is(nullptr));
     }
 }
@@ -59,9 +59,9 @@ TEST(ClassName, AnswersForItselfAndEveryBase) {
 TEST(ClassName, TwoBasesAnswerThroughEitherFace) {
     ListeningSquare both;
     const Shape& asShape = both;
-    const Listener& asListener = both;
+    const ClassNameListener& asListener = both;
     for (const char* name : {ListeningSquare::CLASS_NAME, Square::CLASS_NAME, Polygon::CLASS_NAME,
-                             Shape::CLASS_NAME, Listener::CLASS_NAME}) {
+                             Shape::CLASS_NAME, ClassNameListener::CLASS_NAME}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(asShape.Is(name));
         EXPECT_TRUE(asListener.Is(name));

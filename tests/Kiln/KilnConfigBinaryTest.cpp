@@ -4,6 +4,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+#include "KilnStringTestSupport.h"
 
 #include <nettle/cfb.h>
 #include <nettle/twofish.h>
@@ -54,8 +55,6 @@ std::string hex(String const& s)
     }
     return out;
 }
-
-std::string str(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
 void appendWord(std::string& s, int32_t v) { s.append(reinterpret_cast<char const*>(&v), 4); }
 

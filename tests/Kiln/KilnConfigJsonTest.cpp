@@ -3,6 +3,7 @@
 #include "Kiln/KilnConfig.h"
 
 #include "PlatformFixture.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ using Kiln::ConfigSequence;
 using Kiln::String;
 
 namespace {
-
-std::string str(String const& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
 
 std::string compact(Config const& node)
 {

@@ -1,5 +1,6 @@
 // The configuration tree's nodes: forgiving lookups, conversions, edits, sharing and dumps.
 #include "Kiln/KilnConfig.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ using Kiln::ConfigSequence;
 using Kiln::String;
 
 namespace {
-
-std::string str(String const& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
 
 std::vector<std::string> keysOf(Config const& node)
 {

@@ -3,6 +3,7 @@
 #include "Kiln/KilnConfig.h"
 
 #include "PlatformFixture.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -15,11 +16,6 @@ using Kiln::Config;
 using Kiln::String;
 
 namespace {
-
-std::string str(String const& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
 
 class ConfigXml : public PlatformFixture {
 protected:

@@ -5,6 +5,7 @@
 #include "PlatformFixture.h"
 
 #include "s3eFile.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,6 @@ using Kiln::ConfigSequence;
 using Kiln::String;
 
 namespace {
-
-std::string str(String const& s)
-{
-    return std::string(s.c_str(), static_cast<size_t>(s.length()));
-}
-
-Ptr<Config> yaml(std::string const& text)
-{
-    return Config::LoadFromYamlString(text.data(), static_cast<int>(text.size()));
-}
 
 std::string toYaml(Config const& node)
 {

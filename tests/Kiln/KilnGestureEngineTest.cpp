@@ -17,9 +17,9 @@ namespace {
 using namespace gesture_test;
 
 // Sees every change with the number of contacts the engine holds at that moment.
-class Recorder : public Kiln::Gesture {
+class GestureRecorder : public Kiln::Gesture {
 public:
-    explicit Recorder(Kiln::GestureEngine* e, std::vector<std::string>* out) : Gesture(e), out(out) {}
+    explicit GestureRecorder(Kiln::GestureEngine* e, std::vector<std::string>* out) : Gesture(e), out(out) {}
     void processChange(const Kiln::TouchPointMap& touches, const Kiln::TouchPoint& c,
                        const Kiln::GestureDispatcherList&) override
     {
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         GestureFixture::SetUp();
-        engine->AddGesture_internal(new Recorder(engine, &changes));
+        engine->AddGesture_internal(new GestureRecorder(engine, &changes));
     }
     std::vector<std::string> changes;
 };

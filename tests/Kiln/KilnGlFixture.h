@@ -15,6 +15,7 @@
 #include "kgfx/kgfx_test.h"
 #include "s3eFile.h"
 #include "s3eSurface.h"
+#include "SkipUnlessCi.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
         // so the bundle's files open under their own names.
         s3eFileReadConfig();
         if (const std::string why = offscreen.open(width, height); !why.empty())
-            GTEST_SKIP() << why;
+            SKELDON_SKIP() << why;
         window = offscreen.window;
         ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);

@@ -211,7 +211,7 @@ public:
     bool loading = true;
 };
 
-class TestGame : public Kiln::BaseGame {
+class MusicTestGame : public Kiln::BaseGame {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -223,7 +223,7 @@ TEST_F(MusicTest, APlaylistAskedForDuringAReplayWaitsForItsEnd)
 {
     const std::vector<std::string> songs = {song("1.wav", 5)};
     list("later", PlayList::LOOP_ALL, songs);
-    Ptr<TestGame> game = new TestGame;
+    Ptr<MusicTestGame> game = new MusicTestGame;
     game->SetRenderer(new Kiln::Renderer);
     Ptr<LoadingSession> session = new LoadingSession;
     game->changeGameSession(session.Get(), true);

@@ -8,6 +8,7 @@
 #include "Kiln/Serialization/KilnBitStream.h"
 #include "Kiln/Serialization/KilnBitStreamFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,6 @@ using Kiln::NetMessages;
 using Kiln::String;
 
 namespace {
-
-Ptr<Config> Yaml(const char* text)
-{
-    return Config::LoadFromYamlString(String::Wrap(text));
-}
 
 class CargoMessage : public Kiln::NetMessageObject {
 public:
@@ -211,8 +207,8 @@ TEST(MessageFactory, TheFirstRegistrationStaysAndConfigurationsConvert)
 
 namespace {
 
-struct Recorder : Kiln::NetMessagesListener {
-    Recorder(std::vector<std::string>* log, std::string name, bool take) : log(log), name(std::move(name)), take(take) {}
+struct MessageRecorder : Kiln::NetMessagesListener {
+    MessageRecorder(std::vector<std::string>* log, std::string name, bool take) : log(log), name(std::move(name)), take(take) {}
     bool ProcessNetMessage(const NetMessage& message) override
     {
         log->push_back(name + (message.Is(NetMessageConfig::CLASS_NAME) ? ":config" : ":object"));
@@ -243,10 +239,10 @@ TEST(NetMessages, ListenersRunByPriorityThenAddressUntilOneTakesTheMessage)
 {
     std::vector<std::string> log;
     // Adjacent in one block, so their addresses order them.
-    std::vector<Recorder> low;
+    std::vector<MessageRecorder> low;
     low.emplace_back(&log, "low0", false);
     low.emplace_back(&log, "low1", false);
-    Recorder high(&log, "high", false);
+    MessageRecorder high(&log, "high", false);
     NetMessages registry;
     registry.RegisterListener(String("M"), &low[1], NetMessages::PRIORITY_NORMAL);
     registry.RegisterListener(String("M"), &low[0], NetMessages::PRIORITY_NORMAL);
@@ -271,9 +267,9 @@ TEST(NetMessages, KnownClassesArriveTypedAndListenersMayLeaveDuringDelivery)
     RegisterCargo();
     std::vector<std::string> log;
     NetMessages registry;
-    auto first = std::make_unique<Recorder>(&log, "first", false);
-    Recorder second(&log, "second", false);
-    Recorder* firstRaw = first.get();
+    auto first = std::make_unique<MessageRecorder>(&log, "first", false);
+    MessageRecorder second(&log, "second", false);
+    MessageRecorder* firstRaw = first.get();
     registry.RegisterListener(String(CargoMessage::CLASS_NAME), first.get(), NetMessages::PRIORITY_HIGH);
     registry.RegisterListener(String(CargoMessage::CLASS_NAME), &second, NetMessages::PRIORITY_NORMAL);
     // The first listener destroys itself, which takes it out of the registry.
@@ -288,7 +284,7 @@ TEST(NetMessages, KnownClassesArriveTypedAndListenersMayLeaveDuringDelivery)
 TEST(NetMessages, ARegistryGoneFirstLeavesItsListenersNothingToUndo)
 {
     std::vector<std::string> log;
-    Recorder listener(&log, "l", false);
+    MessageRecorder listener(&log, "l", false);
     {
         NetMessages registry;
         registry.RegisterListener(String("M"), &listener, NetMessages::PRIORITY_NORMAL);

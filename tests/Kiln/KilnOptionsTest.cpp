@@ -21,7 +21,7 @@ using Kiln::String;
 
 namespace {
 
-using Names = std::set<String>;
+using NameSet = std::set<String>;
 
 std::vector<std::string> asTexts(std::set<String> const& names)
 {
@@ -119,7 +119,7 @@ TEST_F(OptionsTest, EveryKindOfValueSurvivesSaveAndLoad)
         options.SetLInt("profile_win_timestamp", stamp);
         options.SetFloat("gamma", 1.75f);
         options.SetString("name", "Ada");
-        options.SetFilesToDownload(Names{"b.pak", "a.pak"}, false);
+        options.SetFilesToDownload(NameSet{"b.pak", "a.pak"}, false);
         // Nothing reaches the file before a save.
         EXPECT_FALSE(exists("options.v2"));
         ASSERT_TRUE(options.Save());
@@ -177,16 +177,16 @@ TEST_F(OptionsTest, SetRightHandedStoresLeftAndSaves)
 TEST_F(OptionsTest, FilesToDownloadAreKeptInTheStringsOrder)
 {
     Kiln::Options options("options");
-    options.SetFilesToDownload(Names{"b", "a"}, false);
+    options.SetFilesToDownload(NameSet{"b", "a"}, false);
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"a", "b"}));
     // Longer names come first.
-    options.SetFilesToDownload(Names{"cc"}, true);
+    options.SetFilesToDownload(NameSet{"cc"}, true);
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "a", "b"}));
     options.RemoveFileToDownload("a");
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "b"}));
     options.RemoveFileToDownload("missing");
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"cc", "b"}));
-    options.SetFilesToDownload(Names{"d"}, false);
+    options.SetFilesToDownload(NameSet{"d"}, false);
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"d"}));
 
     ASSERT_TRUE(options.Save());
@@ -201,7 +201,7 @@ TEST_F(OptionsTest, FilesToDownloadReplaceAnythingButASequence)
     plant("options.yaml", "dow_files: x.pak\n");
     Kiln::Options options("options");
     EXPECT_TRUE(options.GetFilesToDownload().empty());
-    options.SetFilesToDownload(Names{"a"}, true);
+    options.SetFilesToDownload(NameSet{"a"}, true);
     EXPECT_EQ(asTexts(options.GetFilesToDownload()), (std::vector<std::string>{"a"}));
     // The shared empty sequence that a scalar answers with is untouched.
     Kiln::ConfigScalar scalar(1);

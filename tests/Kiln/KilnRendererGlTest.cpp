@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kTargetWidth = 64;
+constexpr int kTargetHeight = 48;
 
 class RendererGlTest : public GlFixture {
 protected:
-    void SetUp() override { bringUpGl(kWidth, kHeight); }
+    void SetUp() override { bringUpGl(kTargetWidth, kTargetHeight); }
 
     void TearDown() override
     {
@@ -62,8 +62,8 @@ TEST_F(RendererGlTest, ATexturedQuadDrawsTheTexturesPixelsWhereItCoversTheScreen
     kgfx::frame();
     kgfx::test::Image shot;
     ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    ASSERT_EQ(shot.width, uint32_t(kWidth));
-    ASSERT_EQ(shot.height, uint32_t(kHeight));
+    ASSERT_EQ(shot.width, uint32_t(kTargetWidth));
+    ASSERT_EQ(shot.height, uint32_t(kTargetHeight));
     expectColour(shot.pixel(8, 12), 0xFF0000FF, "top-left texel");
     expectColour(shot.pixel(24, 12), 0x00FF00FF, "top-right texel");
     expectColour(shot.pixel(8, 36), 0x0000FFFF, "bottom-left texel");

@@ -24,9 +24,9 @@ using Kiln::SerializableSTLContainerReserve;
 using Kiln::SerializationResult;
 using Kiln::Serializer;
 using Kiln::String;
-using Bytes = std::vector<unsigned char>;
-
 namespace {
+
+using Bytes = std::vector<unsigned char>;
 
 // The two binary formatters behind one face: write, look at the bytes, read them back.
 class BitStreamSide {

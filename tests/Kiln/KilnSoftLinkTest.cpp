@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Target : Kiln::RefCount, Kiln::RemoveSoftLinks {
-    explicit Target(int* deaths = nullptr) : deaths(deaths) {}
-    ~Target() override {
+struct LinkTarget : Kiln::RefCount, Kiln::RemoveSoftLinks {
+    explicit LinkTarget(int* deaths = nullptr) : deaths(deaths) {}
+    ~LinkTarget() override {
         if (deaths) ++*deaths;
     }
     int* deaths;
 };
 
-struct DerivedTarget : Target {
-    using Target::Target;
+struct DerivedTarget : LinkTarget {
+    using LinkTarget::LinkTarget;
     int extra = 7;
 };
 
@@ -35,25 +35,25 @@ int TrackerRefs(const Kiln::RefCountedPtr<Kiln::SoftLinkTracker>& tracker) {
 }
 
 TEST(SoftLink, LinksToOneObjectShareOneTracker) {
-    Ptr<Target> owner(new Target);
-    Kiln::RefCountedPtr<Target> secondOwner(owner);
-    Kiln::SoftLinkPtr<Target> a(secondOwner);
-    Kiln::SoftLinkPtr<Target> b(owner);
-    Kiln::SoftLinkPtr<Target> c(a);
-    Kiln::SoftLinkPtr<Target> d;
+    Ptr<LinkTarget> owner(new LinkTarget);
+    Kiln::RefCountedPtr<LinkTarget> secondOwner(owner);
+    Kiln::SoftLinkPtr<LinkTarget> a(secondOwner);
+    Kiln::SoftLinkPtr<LinkTarget> b(owner);
+    Kiln::SoftLinkPtr<LinkTarget> c(a);
+    Kiln::SoftLinkPtr<LinkTarget> d;
     d = b;
     ASSERT_TRUE(owner->tracker);
     EXPECT_EQ(owner->tracker->GetRefCount(), 5);  // the object's own and four links
     EXPECT_EQ(owner->tracker->target, static_cast<Kiln::RemoveSoftLinks*>(owner.Get()));
-    for (Target* read : {a.Get(), b.Get(), c.Get(), d.Get()}) EXPECT_EQ(read, owner.Get());
+    for (LinkTarget* read : {a.Get(), b.Get(), c.Get(), d.Get()}) EXPECT_EQ(read, owner.Get());
     EXPECT_EQ(owner->GetRefCount(), 2);  // links own nothing
 }
 
 TEST(SoftLink, AllLinksReadNullOnceTheTargetDies) {
     int deaths = 0;
-    Ptr<Target> owner(new Target(&deaths));
-    Kiln::SoftLinkPtr<Target> a(owner);
-    Kiln::SoftLinkPtr<Target> b(owner);
+    Ptr<LinkTarget> owner(new LinkTarget(&deaths));
+    Kiln::SoftLinkPtr<LinkTarget> a(owner);
+    Kiln::SoftLinkPtr<LinkTarget> b(owner);
     Kiln::RefCountedPtr<Kiln::SoftLinkTracker> tracker(owner->tracker);
     EXPECT_EQ(TrackerRefs(tracker), 4);
 
@@ -65,7 +65,7 @@ TEST(SoftLink, AllLinksReadNullOnceTheTargetDies) {
     EXPECT_EQ(tracker->target, nullptr);
     EXPECT_EQ(TrackerRefs(tracker), 3);  // the dead object let go; the links did not
 
-    Kiln::SoftLinkPtr<Target> copyOfDead(a);
+    Kiln::SoftLinkPtr<LinkTarget> copyOfDead(a);
     EXPECT_EQ(copyOfDead.Get(), nullptr);
     EXPECT_EQ(TrackerRefs(tracker), 3);  // a dead link copies as an empty one
     b.AssignPtr(nullptr);
@@ -75,10 +75,10 @@ TEST(SoftLink, AllLinksReadNullOnceTheTargetDies) {
 
 TEST(SoftLink, ReassignedLinkFollowsItsNewTarget) {
     int deaths = 0;
-    Ptr<Target> first(new Target(&deaths));
-    Ptr<Target> second(new Target(&deaths));
-    Kiln::SoftLinkPtr<Target> link(first);
-    Kiln::SoftLinkPtr<Target> stays(first);
+    Ptr<LinkTarget> first(new LinkTarget(&deaths));
+    Ptr<LinkTarget> second(new LinkTarget(&deaths));
+    Kiln::SoftLinkPtr<LinkTarget> link(first);
+    Kiln::SoftLinkPtr<LinkTarget> stays(first);
     link.AssignPtr(second.Get());
     EXPECT_EQ(link.Get(), second.Get());
     EXPECT_EQ(first->tracker->GetRefCount(), 2);
@@ -101,13 +101,13 @@ TEST(SoftLink, ReassignedLinkFollowsItsNewTarget) {
 
 TEST(SoftLink, LinkDestroyedBeforeItsTarget) {
     int deaths = 0;
-    Ptr<Target> owner(new Target(&deaths));
+    Ptr<LinkTarget> owner(new LinkTarget(&deaths));
     {
-        Kiln::SoftLinkPtr<Target> link(owner);
+        Kiln::SoftLinkPtr<LinkTarget> link(owner);
         EXPECT_EQ(owner->tracker->GetRefCount(), 2);
     }
     EXPECT_EQ(owner->tracker->GetRefCount(), 1);
-    Kiln::SoftLinkPtr<Target> later(owner);  // the existing tracker is reused
+    Kiln::SoftLinkPtr<LinkTarget> later(owner);  // the existing tracker is reused
     EXPECT_EQ(owner->tracker->GetRefCount(), 2);
     owner.Free();
     EXPECT_EQ(deaths, 1);
@@ -115,18 +115,18 @@ TEST(SoftLink, LinkDestroyedBeforeItsTarget) {
 }
 
 TEST(SoftLink, NullAssignmentEmptiesTheLink) {
-    Ptr<Target> owner(new Target);
-    Kiln::SoftLinkPtr<Target> link(owner);
-    link.AssignPtr(static_cast<Target*>(nullptr));
+    Ptr<LinkTarget> owner(new LinkTarget);
+    Kiln::SoftLinkPtr<LinkTarget> link(owner);
+    link.AssignPtr(static_cast<LinkTarget*>(nullptr));
     EXPECT_EQ(link.Get(), nullptr);
     EXPECT_EQ(owner->tracker->GetRefCount(), 1);
     link.AssignPtr(owner.Get());
     link.AssignPtr(nullptr);
     EXPECT_EQ(owner->tracker->GetRefCount(), 1);
 
-    Kiln::SoftLinkPtr<Target> fromNullHandle{Ptr<Target>()};
+    Kiln::SoftLinkPtr<LinkTarget> fromNullHandle{Ptr<LinkTarget>()};
     EXPECT_EQ(fromNullHandle.Get(), nullptr);
-    Kiln::SoftLinkPtr<Target> empty;
+    Kiln::SoftLinkPtr<LinkTarget> empty;
     EXPECT_EQ(empty.Get(), nullptr);
 }
 
@@ -134,15 +134,15 @@ TEST(SoftLink, NullAssignmentEmptiesTheLink) {
 // those entries read null, and compacting drops them.
 TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked) {
     int deaths = 0;
-    std::vector<Ptr<Target>> owners;
-    std::vector<Kiln::SoftLinkPtr<Target>> links;
+    std::vector<Ptr<LinkTarget>> owners;
+    std::vector<Kiln::SoftLinkPtr<LinkTarget>> links;
     for (int i = 0; i < 5; ++i) {
-        owners.emplace_back(new Target(&deaths));
+        owners.emplace_back(new LinkTarget(&deaths));
         links.emplace_back(owners.back());
     }
-    std::vector<Target*> visited;
-    for (const Kiln::SoftLinkPtr<Target>& link : links) {
-        Target* target = link.Get();
+    std::vector<LinkTarget*> visited;
+    for (const Kiln::SoftLinkPtr<LinkTarget>& link : links) {
+        LinkTarget* target = link.Get();
         if (!target) continue;
         visited.push_back(target);
         if (target == owners[0].Get()) {
@@ -156,7 +156,7 @@ TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked) {
     EXPECT_EQ(visited[1], owners[1].Get());
     EXPECT_EQ(visited[2], owners[4].Get());
 
-    std::erase_if(links, [](const Kiln::SoftLinkPtr<Target>& link) { return !link.Get(); });
+    std::erase_if(links, [](const Kiln::SoftLinkPtr<LinkTarget>& link) { return !link.Get(); });
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].Get(), owners[1].Get());
     EXPECT_EQ(links[1].Get(), owners[4].Get());
@@ -169,10 +169,10 @@ TEST(SoftLink, ReadsTheFullObjectThroughAnyLinkType) {
     EXPECT_EQ(link->value, 42);
 
     Ptr<DerivedTarget> derived(new DerivedTarget);
-    Kiln::SoftLinkPtr<Target> baseLink(derived);
+    Kiln::SoftLinkPtr<LinkTarget> baseLink(derived);
     Kiln::SoftLinkPtr<DerivedTarget> derivedLink;
     derivedLink.AssignPtr(derived.Get());
-    Kiln::SoftLinkPtr<Target> converted(derivedLink);
+    Kiln::SoftLinkPtr<LinkTarget> converted(derivedLink);
     EXPECT_EQ(baseLink.Get(), derived.Get());
     EXPECT_EQ(derivedLink->extra, 7);
     EXPECT_EQ(converted.Get(), derived.Get());
@@ -183,10 +183,10 @@ TEST(SoftLink, ReadsTheFullObjectThroughAnyLinkType) {
 // take and drop a reference: that would delete it.
 TEST(SoftLink, LinkToAnUnownedObject) {
     int deaths = 0;
-    Kiln::SoftLinkPtr<Target> link;
+    Kiln::SoftLinkPtr<LinkTarget> link;
     {
-        Target local(&deaths);
-        Kiln::SoftLinkPtr<Target> direct(&local);
+        LinkTarget local(&deaths);
+        Kiln::SoftLinkPtr<LinkTarget> direct(&local);
         link = direct;
         EXPECT_EQ(link.Get(), &local);
         EXPECT_EQ(local.GetRefCount(), 0);
@@ -199,10 +199,10 @@ TEST(SoftLink, LinkToAnUnownedObject) {
 // A copy of a linked object is a different object: links to the original neither see
 // the copy nor die with it.
 TEST(SoftLink, CopiedTargetHasNoLinks) {
-    Ptr<Target> original(new Target);
-    Kiln::SoftLinkPtr<Target> link(original);
+    Ptr<LinkTarget> original(new LinkTarget);
+    Kiln::SoftLinkPtr<LinkTarget> link(original);
     {
-        Target copy(*original);
+        LinkTarget copy(*original);
         EXPECT_FALSE(copy.tracker);
         copy = *original;
         EXPECT_FALSE(copy.tracker);

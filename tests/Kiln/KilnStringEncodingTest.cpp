@@ -1,5 +1,6 @@
 // UTF-8 walking and case mapping, URL, HTML, hex and Base64 coding, MD5 and the pattern checks.
 #include "Kiln/KilnString.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using Kiln::String;
 
 namespace {
 
-std::string bytes(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
-
 String raw(std::string const& s) { return String(s.data(), static_cast<int>(s.size())); }
 
 } // namespace
@@ -19,14 +18,14 @@ TEST(StringUtf8Test, CountsAndCutsCodePoints) {
     String const zurich("z\xc3\xbcrich");
     EXPECT_EQ(zurich.length(), 7);
     EXPECT_EQ(zurich.getLengthUTF8(), 6);
-    EXPECT_EQ(bytes(zurich.getSubStringUTF8(1, 2)), "\xc3\xbcr");
-    EXPECT_EQ(bytes(zurich.getSubStringUTF8(2)), "rich");
-    EXPECT_EQ(bytes(zurich.getSubStringUTF8(-3, 2)), "z\xc3\xbc");
+    EXPECT_EQ(str(zurich.getSubStringUTF8(1, 2)), "\xc3\xbcr");
+    EXPECT_EQ(str(zurich.getSubStringUTF8(2)), "rich");
+    EXPECT_EQ(str(zurich.getSubStringUTF8(-3, 2)), "z\xc3\xbc");
     EXPECT_TRUE(zurich.getSubStringUTF8(6, 1).isEmpty());
     EXPECT_TRUE(zurich.getSubStringUTF8(0, 0).isEmpty());
     // A truncated sequence at the end never steps past the text.
     String const cut("ab\xe2\x82");
-    EXPECT_EQ(bytes(cut.getSubStringUTF8(2, 5)), "\xe2\x82");
+    EXPECT_EQ(str(cut.getSubStringUTF8(2, 5)), "\xe2\x82");
 }
 
 TEST(StringUtf8Test, DecodesStrictlyAndAligns) {
@@ -50,20 +49,20 @@ TEST(StringUtf8Test, SimpleCaseMappingKeepsInvalidBytes) {
     String s("stra\xc3\x9f" "e\xff");
     s.setFindIndex(3);
     s.toUpperUTF8(true);
-    EXPECT_EQ(bytes(s), "STRA\xc3\x9f" "E\xff");
+    EXPECT_EQ(str(s), "STRA\xc3\x9f" "E\xff");
     EXPECT_EQ(s.getFindIndex(), 0);
     s.toLowerUTF8(true);
-    EXPECT_EQ(bytes(s), "stra\xc3\x9f" "e\xff");
+    EXPECT_EQ(str(s), "stra\xc3\x9f" "e\xff");
     String greek("\xce\xb1\xce\xb2");
     greek.toUpperUTF8(true);
-    EXPECT_EQ(bytes(greek), "\xce\x91\xce\x92");
-    EXPECT_EQ(bytes(String("\xc3\xa9t\xc3\xa9").GetWithFirstUpperUTF8()), "\xc3\x89t\xc3\xa9");
-    EXPECT_EQ(bytes(String("ABC").GetWithFirstLowerUTF8()), "aBC");
+    EXPECT_EQ(str(greek), "\xce\x91\xce\x92");
+    EXPECT_EQ(str(String("\xc3\xa9t\xc3\xa9").GetWithFirstUpperUTF8()), "\xc3\x89t\xc3\xa9");
+    EXPECT_EQ(str(String("ABC").GetWithFirstLowerUTF8()), "aBC");
     EXPECT_TRUE(String().GetWithFirstUpperUTF8().isEmpty());
     // A long text is converted whole.
     String long_(std::string(100, 'x').c_str());
     long_.toUpperUTF8(true);
-    EXPECT_EQ(bytes(long_), std::string(100, 'X'));
+    EXPECT_EQ(str(long_), std::string(100, 'X'));
 }
 
 TEST(StringUrlTest, EncodesAllButAlnumAndKeepSet) {
@@ -82,23 +81,23 @@ TEST(StringUrlTest, EncodesAllButAlnumAndKeepSet) {
     for (Case const& c : cases) {
         String s = raw(c.in);
         s.URLEncode(c.keep);
-        EXPECT_EQ(bytes(s), c.out) << c.in;
+        EXPECT_EQ(str(s), c.out) << c.in;
     }
-    EXPECT_EQ(bytes(String::URLEncodeStatic(nullptr, "-_")), "");
-    EXPECT_EQ(bytes(String::URLEncodeStatic("x y", "")), "x%20y");
+    EXPECT_EQ(str(String::URLEncodeStatic(nullptr, "-_")), "");
+    EXPECT_EQ(str(String::URLEncodeStatic("x y", "")), "x%20y");
 }
 
 TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip) {
     String const plain("a<b & \"c\" 'd'>");
     String escaped(plain);
     escaped.escapeHTML();
-    EXPECT_EQ(bytes(escaped), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+    EXPECT_EQ(str(escaped), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
     EXPECT_TRUE(escaped.containsSpecialCharacters());
     String back(escaped);
     back.replaceHTMLCodes();
-    EXPECT_EQ(bytes(back), bytes(plain));
-    EXPECT_EQ(bytes(String::escapeHTML("<")), "&lt;");
-    EXPECT_EQ(bytes(String::escapeHTML(nullptr)), "");
+    EXPECT_EQ(str(back), str(plain));
+    EXPECT_EQ(str(String::escapeHTML("<")), "&lt;");
+    EXPECT_EQ(str(String::escapeHTML(nullptr)), "");
 
     // Untouched texts keep their find index.
     String untouched("plain");
@@ -119,22 +118,22 @@ TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip) {
     for (Case const& c : decodes) {
         String s(c.in);
         s.replaceHTMLCodes();
-        EXPECT_EQ(bytes(s), c.out) << c.in;
+        EXPECT_EQ(str(s), c.out) << c.in;
     }
 }
 
 TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
     String s;
     s.hexEncode("\x00\xab", 2);
-    EXPECT_EQ(bytes(s), "00ab");
+    EXPECT_EQ(str(s), "00ab");
     String untouched("keep");
     untouched.hexEncode("x", 0);
-    EXPECT_EQ(bytes(untouched), "keep");
+    EXPECT_EQ(str(untouched), "keep");
 
     // Encoding its own bytes: 24 bytes become 48 digits in a block.
     String own(std::string(24, '\x7f').c_str());
     own.hexEncode();
-    EXPECT_EQ(bytes(own), [] {
+    EXPECT_EQ(str(own), [] {
         std::string out;
         for (int i = 0; i < 24; ++i) out += "7f";
         return out;
@@ -152,7 +151,7 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
     for (Case const& c : decodes) {
         String d(c.in);
         d.hexDecode();
-        EXPECT_EQ(bytes(d), c.out) << c.in;
+        EXPECT_EQ(str(d), c.out) << c.in;
     }
     String empty;
     empty.hexDecode();
@@ -164,21 +163,21 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
     String round;
     round.hexEncode(all.data(), 256);
     round.hexDecode();
-    EXPECT_EQ(bytes(round), all);
+    EXPECT_EQ(str(round), all);
     EXPECT_EQ(String::getValueFromHexDigit('F'), 15);
     EXPECT_EQ(String::getValueFromHexDigit('x'), 0);
 }
 
 TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips) {
-    EXPECT_EQ(bytes(String("ab").Base64Encode(String::Standard)), "YWI=");
-    EXPECT_EQ(bytes(String("a").Base64Encode(String::Standard)), "YQ==");
-    EXPECT_EQ(bytes(String("abc").Base64Encode(String::Standard)), "YWJj");
-    EXPECT_EQ(bytes(String().Base64Encode(String::Standard)), "");
+    EXPECT_EQ(str(String("ab").Base64Encode(String::Standard)), "YWI=");
+    EXPECT_EQ(str(String("a").Base64Encode(String::Standard)), "YQ==");
+    EXPECT_EQ(str(String("abc").Base64Encode(String::Standard)), "YWJj");
+    EXPECT_EQ(str(String().Base64Encode(String::Standard)), "");
     String const fbff = raw("\xfb\xff");
-    EXPECT_EQ(bytes(fbff.Base64Encode(String::Standard)), "+/8=");
-    EXPECT_EQ(bytes(fbff.Base64Encode(String::UrlSafe)), "-_8=");
-    EXPECT_EQ(bytes(String("+/8=").Base64Decode(String::Standard)), "\xfb\xff");
-    EXPECT_EQ(bytes(String("-_8=").Base64Decode(String::UrlSafe)), "\xfb\xff");
+    EXPECT_EQ(str(fbff.Base64Encode(String::Standard)), "+/8=");
+    EXPECT_EQ(str(fbff.Base64Encode(String::UrlSafe)), "-_8=");
+    EXPECT_EQ(str(String("+/8=").Base64Decode(String::Standard)), "\xfb\xff");
+    EXPECT_EQ(str(String("-_8=").Base64Decode(String::UrlSafe)), "\xfb\xff");
 
     std::string all;
     for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(255 - i));
@@ -187,7 +186,7 @@ TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips) {
         for (auto alphabet : {String::Standard, String::UrlSafe}) {
             String const encoded = in.Base64Encode(alphabet);
             EXPECT_EQ(encoded.length(), 4 * ((n + 2) / 3));
-            EXPECT_EQ(bytes(encoded.Base64Decode(alphabet)), bytes(in)) << n;
+            EXPECT_EQ(str(encoded.Base64Decode(alphabet)), str(in)) << n;
         }
     }
 }
@@ -210,7 +209,7 @@ TEST(StringBase64Test, DecodingStopsQuietlyOutsideTheAlphabet) {
         {"", String::Standard, ""},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(bytes(String(c.in).Base64Decode(c.alphabet)), c.out) << c.in;
+        EXPECT_EQ(str(String(c.in).Base64Decode(c.alphabet)), c.out) << c.in;
 }
 
 TEST(StringMd5Test, MatchesTheReferenceSuite) {
@@ -229,9 +228,9 @@ TEST(StringMd5Test, MatchesTheReferenceSuite) {
          "0",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (Case const& c : suite) EXPECT_EQ(bytes(String(c.in).GetMD5()), c.digest) << c.in;
+    for (Case const& c : suite) EXPECT_EQ(str(String(c.in).GetMD5()), c.digest) << c.in;
     // Every byte counts, embedded NULs included.
-    EXPECT_NE(bytes(raw(std::string("a\0b", 3)).GetMD5()), bytes(String("a").GetMD5()));
+    EXPECT_NE(str(raw(std::string("a\0b", 3)).GetMD5()), str(String("a").GetMD5()));
 }
 
 TEST(StringPatternTest, LoginAndProfileNames) {

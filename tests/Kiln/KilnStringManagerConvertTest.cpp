@@ -4,6 +4,7 @@
 #include "PlatformFixture.h"
 
 #include "s3eDevice.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,6 @@ private:
     String name;
     Gender gender;
 };
-
-std::string text(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
 constexpr int U = StringManager::kUnsetNumber;
 constexpr float UF = StringManager::kUnsetDecimal;
@@ -69,8 +68,6 @@ struct TagCase {
     std::function<void(Args&)> fill;
     char const* expected;
 };
-
-} // namespace
 
 TEST_F(TagLanguageTest, ExamplesInEnglish) {
     KilnPlayerI const* const annP = ann.Get();
@@ -205,7 +202,7 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
     for (TagCase const& c : cases) {
         Args a;
         c.fill(a);
-        EXPECT_EQ(text(convert(english, c.input, a)), c.expected) << c.input;
+        EXPECT_EQ(str(convert(english, c.input, a)), c.expected) << c.input;
     }
 }
 
@@ -213,9 +210,9 @@ TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     StringManager czech(String("CS"));
     Args a;
     a.n[0] = 1234567;
-    EXPECT_EQ(text(convert(czech, "[h]", a)), "1 234 567");
+    EXPECT_EQ(str(convert(czech, "[h]", a)), "1 234 567");
     StringManager german(String("DE"));
-    EXPECT_EQ(text(convert(german, "[numthfrf]", a)), "???");
+    EXPECT_EQ(str(convert(german, "[numthfrf]", a)), "???");
 }
 
 TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
@@ -234,7 +231,7 @@ TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
         a.p[0] = c.player;
         a.n[0] = c.number;
         a.n[1] = 2;
-        EXPECT_EQ(text(convert(french,
+        EXPECT_EQ(str(convert(french,
                                "[P] termine [g(le|la|le)] [g([numthfrm]|[numthfrf]|[numthfrm])]. "
                                "[He] a [num1] [n1(1:vaisseau|2:vaisseaux)].",
                                a)),
@@ -244,10 +241,10 @@ TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
     Args a;
     a.p[0] = ann.Get();
     a.n[0] = 2;
-    EXPECT_EQ(text(convert(german, "[P] hat [num] Schiff[ne], [his] [numth] Flug.", a)),
+    EXPECT_EQ(str(convert(german, "[P] hat [num] Schiff[ne], [his] [numth] Flug.", a)),
               "Ann hat zwei Schiffe, ihr zweite Flug.");
     a.n[0] = 13;
-    EXPECT_EQ(text(convert(german, "der[numth]", a)), "der dreizehnte");
+    EXPECT_EQ(str(convert(german, "der[numth]", a)), "der dreizehnte");
 }
 
 TEST(TagArgumentParserTest, Leaves) {
@@ -276,7 +273,7 @@ TEST(TagArgumentParserTest, Leaves) {
         else
             table.FillVectWithStrings(c.argument, leaves);
         std::vector<std::string> got;
-        for (String const& l : leaves) got.push_back(text(l));
+        for (String const& l : leaves) got.push_back(str(l));
         EXPECT_EQ(got, c.leaves) << c.argument;
     }
 }
@@ -287,7 +284,7 @@ TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
         std::map<int, String> items;
         table.GetIntLeafs(argument, items);
         std::map<int, std::string> out;
-        for (auto const& i : items) out[i.first] = text(i.second);
+        for (auto const& i : items) out[i.first] = str(i.second);
         return out;
     };
     EXPECT_EQ(ints("0:none|1:one|5:many"), (std::map<int, std::string>{{0, "none"}, {1, "one"}, {5, "many"}}));
@@ -302,7 +299,7 @@ TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
         std::map<String, String> items;
         table.GetStringLeafs(argument, items);
         std::map<std::string, std::string> out;
-        for (auto const& i : items) out[text(i.first)] = text(i.second);
+        for (auto const& i : items) out[str(i.first)] = str(i.second);
         return out;
     };
     EXPECT_EQ(texts("red:Red [g(his|her|its)] car|blue:Blue"),
@@ -313,37 +310,37 @@ TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
     EXPECT_EQ(texts("a:[x|b:y"), (std::map<std::string, std::string>{{"a", "[x|b:y"}}));
 
     std::map<int, String> const keys = {{0, "zero"}, {1, "one"}, {2, "two"}, {5, "five"}};
-    EXPECT_EQ(text(table.GetCorrespondingString(-1, keys)), "");
-    EXPECT_EQ(text(table.GetCorrespondingString(0, keys)), "zero");
-    EXPECT_EQ(text(table.GetCorrespondingString(4, keys)), "two");
-    EXPECT_EQ(text(table.GetCorrespondingString(9, keys)), "five");
-    EXPECT_EQ(text(table.GetCorrespondingString(9, {})), "");
+    EXPECT_EQ(str(table.GetCorrespondingString(-1, keys)), "");
+    EXPECT_EQ(str(table.GetCorrespondingString(0, keys)), "zero");
+    EXPECT_EQ(str(table.GetCorrespondingString(4, keys)), "two");
+    EXPECT_EQ(str(table.GetCorrespondingString(9, keys)), "five");
+    EXPECT_EQ(str(table.GetCorrespondingString(9, {})), "");
 }
 
 TEST(TagArgumentParserTest, JoiningBracketsAndReplacing) {
     StringManager table;
     StringManager::TextList const abc = {"A", "B", "C"};
-    EXPECT_EQ(text(table.GetStringFromVector(abc, ", ", " and ")), "A, B and C");
-    EXPECT_EQ(text(table.GetStringFromVector(abc, ", ", "")), "A, B, C");
-    EXPECT_EQ(text(table.GetStringFromVector({"A"}, ", ", " and ")), "A");
-    EXPECT_EQ(text(table.GetStringFromVector({}, ", ", " and ")), "");
-    EXPECT_EQ(text(table.ParseAndCreateVectorStringString(", | and ", abc)), "A, B and C");
-    EXPECT_EQ(text(table.ParseAndCreateVectorStringString("", abc)), "ABC");
+    EXPECT_EQ(str(table.GetStringFromVector(abc, ", ", " and ")), "A, B and C");
+    EXPECT_EQ(str(table.GetStringFromVector(abc, ", ", "")), "A, B, C");
+    EXPECT_EQ(str(table.GetStringFromVector({"A"}, ", ", " and ")), "A");
+    EXPECT_EQ(str(table.GetStringFromVector({}, ", ", " and ")), "");
+    EXPECT_EQ(str(table.ParseAndCreateVectorStringString(", | and ", abc)), "A, B and C");
+    EXPECT_EQ(str(table.ParseAndCreateVectorStringString("", abc)), "ABC");
     StringManager::PlayerList players = {new TestPlayer("Ann", Kiln::GENDER_FEMALE), nullptr};
-    EXPECT_EQ(text(table.ParseAndCreateVectorPlayerString(" & ", players)), "Ann & ???");
+    EXPECT_EQ(str(table.ParseAndCreateVectorPlayerString(" & ", players)), "Ann & ???");
 
     EXPECT_EQ(table.SkipBracketInsides("a[b[c]d]e", 1), 7);
     EXPECT_EQ(table.SkipBracketInsides("a[b", 1), 2);
     EXPECT_EQ(table.SkipBracketInsides("a[b", 5), 5);
-    EXPECT_EQ(text(table.StripEncapsulationgBrackets("[abc]")), "abc");
-    EXPECT_EQ(text(table.StripEncapsulationgBrackets("[]")), "");
-    EXPECT_EQ(text(table.CheckAndReplace("the dog and the Dog", "dog", "cat")), "the dog and the Cat");
-    EXPECT_EQ(text(table.CheckAndReplace("a dog", "dog", "cat")), "a cat");
-    EXPECT_EQ(text(table.CheckAndReplace("a bird", "dog", "cat")), "a bird");
-    EXPECT_EQ(text(table.CheckAndReplace("a bird", "", "cat")), "a bird");
-    EXPECT_EQ(text(table.GetSignum(-2)), "-");
-    EXPECT_EQ(text(table.GetSignum(0)), "");
-    EXPECT_EQ(text(table.GetSignum(std::numeric_limits<float>::quiet_NaN())), "");
+    EXPECT_EQ(str(table.StripEncapsulationgBrackets("[abc]")), "abc");
+    EXPECT_EQ(str(table.StripEncapsulationgBrackets("[]")), "");
+    EXPECT_EQ(str(table.CheckAndReplace("the dog and the Dog", "dog", "cat")), "the dog and the Cat");
+    EXPECT_EQ(str(table.CheckAndReplace("a dog", "dog", "cat")), "a cat");
+    EXPECT_EQ(str(table.CheckAndReplace("a bird", "dog", "cat")), "a bird");
+    EXPECT_EQ(str(table.CheckAndReplace("a bird", "", "cat")), "a bird");
+    EXPECT_EQ(str(table.GetSignum(-2)), "-");
+    EXPECT_EQ(str(table.GetSignum(0)), "");
+    EXPECT_EQ(str(table.GetSignum(std::numeric_limits<float>::quiet_NaN())), "");
 }
 
 TEST(MessageOverloadTest, OverloadsPlaceTheirValuesInOrder) {
@@ -361,31 +358,31 @@ TEST(MessageOverloadTest, OverloadsPlaceTheirValuesInOrder) {
     KilnPlayerI const* annP = ann.Get();
     KilnPlayerI const* bobP = bob.Get();
 
-    EXPECT_EQ(text(table.Msg("raw")), "??? coin??? for ???");
-    EXPECT_EQ(text(table.Msg("raw", annP, 2)), "2 coins for Ann");
-    EXPECT_EQ(text(table.Msg("missing")), "There is no string with key: missing");
-    EXPECT_EQ(text(table.Msg("texts", "one", "two")), "one+two");
-    EXPECT_EQ(text(table.Msg("texts", String("one"))), "one+???");
-    EXPECT_EQ(text(table.Msg("pt", annP, String("x"))), text(table.Msg("pt", String("x"), annP)));
-    EXPECT_EQ(text(table.Msg("pirr", annP, 3, "a", "b")), "Ann 3 a b");
-    EXPECT_EQ(text(table.Msg("flags", true, false)), "yn");
-    EXPECT_EQ(text(table.Msg("flags", 1, true)), "yn");
-    EXPECT_EQ(text(table.Msg("ppf", annP, bobP, 1.5f, 2.0f)), "1.500000 2.000000 Bob");
+    EXPECT_EQ(str(table.Msg("raw")), "??? coin??? for ???");
+    EXPECT_EQ(str(table.Msg("raw", annP, 2)), "2 coins for Ann");
+    EXPECT_EQ(str(table.Msg("missing")), "There is no string with key: missing");
+    EXPECT_EQ(str(table.Msg("texts", "one", "two")), "one+two");
+    EXPECT_EQ(str(table.Msg("texts", String("one"))), "one+???");
+    EXPECT_EQ(str(table.Msg("pt", annP, String("x"))), str(table.Msg("pt", String("x"), annP)));
+    EXPECT_EQ(str(table.Msg("pirr", annP, 3, "a", "b")), "Ann 3 a b");
+    EXPECT_EQ(str(table.Msg("flags", true, false)), "yn");
+    EXPECT_EQ(str(table.Msg("flags", 1, true)), "yn");
+    EXPECT_EQ(str(table.Msg("ppf", annP, bobP, 1.5f, 2.0f)), "1.500000 2.000000 Bob");
 
     StringManager::PlayerList players = {ann, bob};
-    EXPECT_EQ(text(table.Msg("list", 7, players)), "Ann and Bob 7");
-    EXPECT_EQ(text(table.Msg("list", players)), "Ann and Bob ???");
+    EXPECT_EQ(str(table.Msg("list", 7, players)), "Ann and Bob 7");
+    EXPECT_EQ(str(table.Msg("list", players)), "Ann and Bob ???");
     EXPECT_EQ(players.size(), 2U);
     EXPECT_EQ(players[0].Get(), ann.Get());
 
     // Genders become temporary players: pronouns agree, the name is the default player's.
-    EXPECT_EQ(text(table.Msg("gender", Kiln::GENDER_FEMALE)), "she ??? ");
-    EXPECT_EQ(text(table.Msg("gender", String("t"), Kiln::GENDER_MALE, Kiln::GENDER_FEMALE)),
+    EXPECT_EQ(str(table.Msg("gender", Kiln::GENDER_FEMALE)), "she ??? ");
+    EXPECT_EQ(str(table.Msg("gender", String("t"), Kiln::GENDER_MALE, Kiln::GENDER_FEMALE)),
               "he she ");
 
     // MsgRaw formats the text itself, even when it is a key.
-    EXPECT_EQ(text(table.MsgRaw("raw", annP)), "raw");
-    EXPECT_EQ(text(table.MsgRaw("[P]", annP)), "Ann");
+    EXPECT_EQ(str(table.MsgRaw("raw", annP)), "raw");
+    EXPECT_EQ(str(table.MsgRaw("[P]", annP)), "Ann");
 }
 
 TEST(MessageOverloadTest, GenderOverloadsSurviveAFactoryWithoutPlayers) {
@@ -393,19 +390,15 @@ TEST(MessageOverloadTest, GenderOverloadsSurviveAFactoryWithoutPlayers) {
     table.SetText("gender", "[he]");
     StringManager::CreatePlayerFunc const previous = StringManager::_createKilnPlayerFunc;
     StringManager::SetPlayerCreateFunc([]() -> KilnPlayerI* { return nullptr; });
-    EXPECT_EQ(text(table.Msg("gender", Kiln::GENDER_FEMALE)), "???");
+    EXPECT_EQ(str(table.Msg("gender", Kiln::GENDER_FEMALE)), "???");
     StringManager::SetPlayerCreateFunc(previous);
-    EXPECT_EQ(text(table.Msg("gender", Kiln::GENDER_FEMALE)), "she");
+    EXPECT_EQ(str(table.Msg("gender", Kiln::GENDER_FEMALE)), "she");
 }
-
-namespace {
 
 class PlatformTagTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{.display = false, .files = false}); }
 };
-
-} // namespace
 
 TEST_F(PlatformTagTest, PlatformChoicesFollowTheOperatingSystem) {
     StringManager table;
@@ -413,11 +406,13 @@ TEST_F(PlatformTagTest, PlatformChoicesFollowTheOperatingSystem) {
     int const os = s3eDeviceGetInt(static_cast<s3eDeviceProperty>(0));
     bool const touch = os == 14 || os == 18;
     bool const desktop = os == 3 || os == 13;
-    EXPECT_EQ(text(convert(table, "[v(tap|click)]", a)), touch ? "tap" : desktop ? "click" : "???");
+    EXPECT_EQ(str(convert(table, "[v(tap|click)]", a)), touch ? "tap" : desktop ? "click" : "???");
     char const* own = os == 14 ? "ios" : os == 18 ? "android" : os == 3 ? "win" : os == 13 ? "osx" : "none";
     std::string const tagged = std::string("[vplatform(") + own + ":mine|else:other)]";
     bool const known = touch || desktop;
-    EXPECT_EQ(text(convert(table, tagged.c_str(), a)), known ? "mine" : "other");
-    EXPECT_EQ(text(convert(table, "[vplatform(nowhere:x|else:touch [p])]", a)), "touch [p]");
-    EXPECT_EQ(text(convert(table, "[vplatform(nowhere:x)]", a)), "???");
+    EXPECT_EQ(str(convert(table, tagged.c_str(), a)), known ? "mine" : "other");
+    EXPECT_EQ(str(convert(table, "[vplatform(nowhere:x|else:touch [p])]", a)), "touch [p]");
+    EXPECT_EQ(str(convert(table, "[vplatform(nowhere:x)]", a)), "???");
 }
+
+} // namespace

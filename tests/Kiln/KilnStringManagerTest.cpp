@@ -5,6 +5,7 @@
 #include "Kiln/KilnPlayer.h"
 
 #include "PlatformFixture.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ std::vector<std::string> strings(StringManager::TextList const& list) {
     return out;
 }
 
-std::string text(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
-
 class StringTableFileTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{.display = false, .files = true}); }
@@ -41,8 +40,6 @@ protected:
         return "ram://" + name;
     }
 };
-
-} // namespace
 
 TEST(StringManagerTest, MissingKeysAndOneLevelOfFallback) {
     Ptr<StringManager> grand = new StringManager();
@@ -102,18 +99,18 @@ TEST(StringManagerTest, WordTablesFollowTheExactLanguageCode) {
     EXPECT_EQ(german._ordinalWords[23], " dreiundzwanzigsten ");
 
     StringManager chinese(String("ZH"));
-    EXPECT_EQ(text(chinese._subjectPronouns[2]), "\xe5\xae\x83");
+    EXPECT_EQ(str(chinese._subjectPronouns[2]), "\xe5\xae\x83");
 
     // A loader switching language after construction: French fills the gendered tables,
     // and a later switch away leaves them as they are.
     StringManager table;
     table.SetLanguage("FR");
     table.Init();
-    EXPECT_EQ(text(table._subjectPronouns[2]), "\xc3\xa7" "a");
+    EXPECT_EQ(str(table._subjectPronouns[2]), "\xc3\xa7" "a");
     ASSERT_EQ(table._ordinalWordsMasculine.size(), 31U);
     ASSERT_EQ(table._ordinalWordsFeminine.size(), 31U);
-    EXPECT_EQ(text(table._ordinalWordsFeminine[1]), "premi\xc3\xa8re");
-    EXPECT_EQ(text(table._ordinalWords[12]), "douzi\xc3\xa8me");
+    EXPECT_EQ(str(table._ordinalWordsFeminine[1]), "premi\xc3\xa8re");
+    EXPECT_EQ(str(table._ordinalWords[12]), "douzi\xc3\xa8me");
     table.SetLanguage("EN");
     table.Init();
     EXPECT_EQ(table._subjectPronouns[0], "he");
@@ -124,7 +121,7 @@ TEST(StringManagerTest, TextUtilities) {
     EXPECT_TRUE(StringManager::FirstUpper(String()).isEmpty());
     EXPECT_EQ(StringManager::FirstUpper("hello"), "Hello");
     EXPECT_EQ(StringManager::FirstLower("ABC"), "aBC");
-    EXPECT_EQ(text(StringManager::FirstUpper("\xc3\xa4pfel")), "\xc3\xa4pfel");
+    EXPECT_EQ(str(StringManager::FirstUpper("\xc3\xa4pfel")), "\xc3\xa4pfel");
     EXPECT_EQ(StringManager::AllUpper("mIx3d"), "MIX3D");
     EXPECT_EQ(StringManager::AllLower("MiX"), "mix");
     EXPECT_EQ(StringManager::ConditionUpper("ab", true, true), "AB");
@@ -141,7 +138,7 @@ TEST(StringManagerTest, TextUtilities) {
         {14, true, "XIV"},        {100001, true, "100001"}, {3999, false, "mmmcmxcix"},
         {100000, false, std::string(100, 'm')},
     };
-    for (Case const& c : romans) EXPECT_EQ(text(StringManager::RomanNumber(c.n, c.upper)), c.out) << c.n;
+    for (Case const& c : romans) EXPECT_EQ(str(StringManager::RomanNumber(c.n, c.upper)), c.out) << c.n;
     EXPECT_EQ(String("ab") + String("cd"), "abcd");
 }
 
@@ -235,3 +232,5 @@ TEST_F(StringTableFileTest, MissionTablesMergeDownloadedFilesOfTheLanguage) {
     EXPECT_EQ(table->GetText("m3_title"), "There is no string with key: m3_title");
     EXPECT_EQ(table->GetText("m4_title"), "There is no string with key: m4_title");
 }
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "Kiln/KilnString.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,9 @@ using Kiln::String;
 
 namespace {
 
-std::string bytes(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
-
 std::vector<std::string> all(std::vector<String> const& v) {
     std::vector<std::string> out;
-    for (String const& s : v) out.push_back(bytes(s));
+    for (String const& s : v) out.push_back(str(s));
     return out;
 }
 
@@ -200,7 +199,7 @@ TEST(KilnStringSearch, ReplaceFirst) {
     for (Case const& c : cases) {
         String s(c.text);
         EXPECT_EQ(s.replace(c.what, c.with, c.caseSensitive), c.pos) << c.text;
-        EXPECT_EQ(bytes(s), c.expect) << c.text;
+        EXPECT_EQ(str(s), c.expect) << c.text;
         if (c.pos >= 0) {
             EXPECT_EQ(s.getFindIndex(), 0);
         }
@@ -215,18 +214,18 @@ TEST(KilnStringSearch, ReplaceAtPos) {
     String s("0123456789");
     s.setFindIndex(4);
     s.replaceAtPos("ab", 3, 2);
-    EXPECT_EQ(bytes(s), "01ab56789");
+    EXPECT_EQ(str(s), "01ab56789");
     EXPECT_EQ(s.getFindIndex(), 0);
     s.replaceAtPos("", 0, 9);
-    EXPECT_EQ(bytes(s), "01ab56789");
+    EXPECT_EQ(str(s), "01ab56789");
     s.replaceAtPos("XYZ", 0, 0);
-    EXPECT_EQ(bytes(s), "XYZ01ab56789");
+    EXPECT_EQ(str(s), "XYZ01ab56789");
     s.replaceAtPos(s.c_str() + 3, 3, 0); // a replacement taken from the string itself
-    EXPECT_EQ(bytes(s), "01ab56789" "01ab56789");
+    EXPECT_EQ(str(s), "01ab56789" "01ab56789");
 
     String wrapped = String::Wrap("literal");
     wrapped.replaceAtPos("L", 1, 0);
-    EXPECT_EQ(bytes(wrapped), "Literal");
+    EXPECT_EQ(str(wrapped), "Literal");
 }
 
 TEST(KilnStringSearch, ReplaceAll) {
@@ -253,18 +252,18 @@ TEST(KilnStringSearch, ReplaceAll) {
     for (Case const& c : cases) {
         String s(c.text);
         s.replaceAll(c.what, c.with, c.caseSensitive);
-        EXPECT_EQ(bytes(s), c.expect) << c.text << " / " << c.what << " -> " << c.with;
+        EXPECT_EQ(str(s), c.expect) << c.text << " / " << c.what << " -> " << c.with;
     }
 }
 
 TEST(KilnStringSearch, ReplaceByte) {
     String s = String::Wrap("a/B\\b/A");
     s.replace('b', '_', false);
-    EXPECT_EQ(bytes(s), "a/_\\_/A");
+    EXPECT_EQ(str(s), "a/_\\_/A");
     s.replace('A', '#', true);
-    EXPECT_EQ(bytes(s), "a/_\\_/#");
+    EXPECT_EQ(str(s), "a/_\\_/#");
     s.replace('/', '\\', true);
-    EXPECT_EQ(bytes(s), "a\\_\\_\\#");
+    EXPECT_EQ(str(s), "a\\_\\_\\#");
 }
 
 TEST(KilnStringSearch, Trimming) {
@@ -286,26 +285,26 @@ TEST(KilnStringSearch, Trimming) {
     };
     for (Case const& c : cases) {
         String const s(c.text);
-        EXPECT_EQ(bytes(s.TrimLeft()), c.left) << '"' << c.text << '"';
-        EXPECT_EQ(bytes(s.TrimRight()), c.right) << '"' << c.text << '"';
-        EXPECT_EQ(bytes(s.Trim()), c.both) << '"' << c.text << '"';
-        EXPECT_EQ(bytes(s), c.text) << "the const forms leave the string";
+        EXPECT_EQ(str(s.TrimLeft()), c.left) << '"' << c.text << '"';
+        EXPECT_EQ(str(s.TrimRight()), c.right) << '"' << c.text << '"';
+        EXPECT_EQ(str(s.Trim()), c.both) << '"' << c.text << '"';
+        EXPECT_EQ(str(s), c.text) << "the const forms leave the string";
 
         String a(c.text), b(c.text), d(c.text);
         a.trimLeftWhiteSpaces();
         b.trimRightWhiteSpaces();
         d.trimLeftAndRightWhiteSpaces();
-        EXPECT_EQ(bytes(a), c.left);
-        EXPECT_EQ(bytes(b), c.right);
-        EXPECT_EQ(bytes(d), c.both);
+        EXPECT_EQ(str(a), c.left);
+        EXPECT_EQ(str(b), c.right);
+        EXPECT_EQ(str(d), c.both);
         EXPECT_EQ(d.c_str()[d.length()], '\0');
     }
     String inPlace("  x  ");
     EXPECT_EQ(&inPlace.Trim(), &inPlace);
-    EXPECT_EQ(bytes(inPlace), "x");
+    EXPECT_EQ(str(inPlace), "x");
     String wrapped = String::Wrap(" w ");
     wrapped.Trim();
-    EXPECT_EQ(bytes(wrapped), "w");
+    EXPECT_EQ(str(wrapped), "w");
 }
 
 TEST(KilnStringSearch, TrimRightNumbers) {
@@ -315,24 +314,24 @@ TEST(KilnStringSearch, TrimRightNumbers) {
     } const cases[] = {{"level12", "level"}, {"123", ""}, {"a1b", "a1b"}, {"", ""}, {"x-1", "x-"}};
     for (Case const& c : cases) {
         String const s(c.text);
-        EXPECT_EQ(bytes(s.TrimRightNumbers()), c.expect) << c.text;
+        EXPECT_EQ(str(s.TrimRightNumbers()), c.expect) << c.text;
         String m(c.text);
         m.TrimRightNumbers();
-        EXPECT_EQ(bytes(m), c.expect) << c.text;
+        EXPECT_EQ(str(m), c.expect) << c.text;
     }
 }
 
 TEST(KilnStringSearch, CaseConversion) {
     String s = String::Wrap("Mixed Case " E_ACUTE "\xc3\x89 123");
-    EXPECT_EQ(bytes(s.toUpper()), "MIXED CASE " E_ACUTE "\xc3\x89 123");
-    EXPECT_EQ(bytes(s.toLower()), "mixed case " E_ACUTE "\xc3\x89 123");
-    EXPECT_EQ(bytes(String("word").GetWithFirstUpper()), "Word");
-    EXPECT_EQ(bytes(String("Word").GetWithFirstLower()), "word");
-    EXPECT_EQ(bytes(String(E_ACUTE "t").GetWithFirstUpper()), E_ACUTE "t");
+    EXPECT_EQ(str(s.toUpper()), "MIXED CASE " E_ACUTE "\xc3\x89 123");
+    EXPECT_EQ(str(s.toLower()), "mixed case " E_ACUTE "\xc3\x89 123");
+    EXPECT_EQ(str(String("word").GetWithFirstUpper()), "Word");
+    EXPECT_EQ(str(String("Word").GetWithFirstLower()), "word");
+    EXPECT_EQ(str(String(E_ACUTE "t").GetWithFirstUpper()), E_ACUTE "t");
     EXPECT_TRUE(String().GetWithFirstUpper().isEmpty());
     String const keep("abc");
-    EXPECT_EQ(bytes(keep.GetWithFirstUpper()), "Abc");
-    EXPECT_EQ(bytes(keep), "abc");
+    EXPECT_EQ(str(keep.GetWithFirstUpper()), "Abc");
+    EXPECT_EQ(str(keep), "abc");
 }
 
 TEST(KilnStringSearch, ClassTests) {
@@ -400,10 +399,10 @@ TEST(KilnStringSearch, Implode) {
         {{"", "a"}, "a"},    {{"a", "", "b"}, "a,,b"}, {{}, ""},
         {{"a"}, "a"},        {{"", "", "a"}, "a"},     {{"a", ""}, "a,"},
     };
-    for (Case const& c : cases) EXPECT_EQ(bytes(String::Implode(',', c.pieces)), c.expect);
+    for (Case const& c : cases) EXPECT_EQ(str(String::Implode(',', c.pieces)), c.expect);
     // Explode then Implode gives the text back when no piece before the first is empty.
     String const t("k1,k2,,k4");
-    EXPECT_EQ(bytes(String::Implode(',', t.Explode(String(",")))), "k1,k2,,k4");
+    EXPECT_EQ(str(String::Implode(',', t.Explode(String(",")))), "k1,k2,,k4");
 }
 
 TEST(KilnStringSearch, SplitFilename) {
@@ -423,16 +422,16 @@ TEST(KilnStringSearch, SplitFilename) {
     for (Case const& c : cases) {
         String name("untouched"), ext("untouched");
         EXPECT_EQ(String(c.text).splitFilename(name, ext), c.found) << c.text;
-        EXPECT_EQ(bytes(name), c.name) << c.text;
-        EXPECT_EQ(bytes(ext), c.ext) << c.text;
+        EXPECT_EQ(str(name), c.name) << c.text;
+        EXPECT_EQ(str(ext), c.ext) << c.text;
         String only("untouched");
         EXPECT_EQ(String(c.text).getFilenameExt(only), c.found) << c.text;
-        EXPECT_EQ(bytes(only), c.ext) << c.text;
+        EXPECT_EQ(str(only), c.ext) << c.text;
     }
     // The outputs may be the string itself.
     String path("image.png");
     String ext;
     EXPECT_TRUE(path.splitFilename(path, ext));
-    EXPECT_EQ(bytes(path), "image");
-    EXPECT_EQ(bytes(ext), "png");
+    EXPECT_EQ(str(path), "image");
+    EXPECT_EQ(str(ext), "png");
 }

@@ -1,4 +1,5 @@
 #include "Kiln/KilnString.h"
+#include "KilnStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 using Kiln::String;
 
 namespace {
-
-std::string bytes(String const& s) { return std::string(s.c_str(), static_cast<size_t>(s.length())); }
 
 // Snapshot of the allocation counters, to tell what an operation cost.
 struct Counters {
@@ -50,7 +49,7 @@ TEST(KilnString, InlineUpTo23BytesHeapFrom24) {
     EXPECT_EQ(tagOf(s23), 0u) << "a 23-byte text ends on the tag, which is its NUL";
     EXPECT_EQ(s23.c_str()[23], '\0');
     EXPECT_EQ(s23.length(), 23);
-    EXPECT_EQ(bytes(s23), t23);
+    EXPECT_EQ(str(s23), t23);
 
     Counters c;
     String s24(std::string(24, 'y').c_str(), 24);
@@ -63,7 +62,7 @@ TEST(KilnString, InlineUpTo23BytesHeapFrom24) {
     s23.Append("z", 1);
     EXPECT_FALSE(isInline(s23));
     EXPECT_EQ(capacityOf(s23), 64u);
-    EXPECT_EQ(bytes(s23), t23 + "z");
+    EXPECT_EQ(str(s23), t23 + "z");
 
     for (int n : {0, 1, 22}) {
         String s(std::string(static_cast<size_t>(n), 'q').c_str(), n);
@@ -109,11 +108,11 @@ TEST(KilnString, GrowthDoublesAndNeverShrinksBack) {
         if (!isInline(s) && (capacities.empty() || capacities.back() != capacityOf(s)))
             capacities.push_back(capacityOf(s));
     }
-    EXPECT_EQ(bytes(s), expect);
+    EXPECT_EQ(str(s), expect);
     EXPECT_EQ(capacities, (std::vector<std::uint64_t>{64, 128, 256, 512, 1024}));
     s.setLength(3);
     EXPECT_FALSE(isInline(s)) << "shortening keeps the block";
-    EXPECT_EQ(bytes(s), "aba");
+    EXPECT_EQ(str(s), "aba");
 }
 
 TEST(KilnString, EmbeddedZeroBytesCount) {
@@ -131,12 +130,12 @@ TEST(KilnString, EmbeddedZeroBytesCount) {
     EXPECT_TRUE(shorter < String(raw, 2)) << "longer first, whatever the bytes";
 
     String copy(s);
-    EXPECT_EQ(bytes(copy), std::string(raw, 5));
+    EXPECT_EQ(str(copy), std::string(raw, 5));
     String big(std::string(30, 'k').c_str(), 30);
     big.Append(s);
     EXPECT_EQ(big.length(), 35);
-    EXPECT_EQ(bytes(big), std::string(30, 'k') + std::string(raw, 5));
-    EXPECT_EQ(bytes(s.getSubString(1, 3)), std::string(raw + 1, 3));
+    EXPECT_EQ(str(big), std::string(30, 'k') + std::string(raw, 5));
+    EXPECT_EQ(str(s.getSubString(1, 3)), std::string(raw + 1, 3));
 }
 
 TEST(KilnString, NullAndEmptyInputs) {
@@ -169,7 +168,7 @@ TEST(KilnString, CopyAndMoveLeaveCorrectState) {
         a.setFindIndex(3);
 
         String b(a);
-        EXPECT_EQ(bytes(b), text);
+        EXPECT_EQ(str(b), text);
         EXPECT_EQ(b.getFindIndex(), 0) << "a copy starts its own search";
         if (n > 23) {
             EXPECT_NE(b.c_str(), a.c_str());
@@ -177,35 +176,35 @@ TEST(KilnString, CopyAndMoveLeaveCorrectState) {
 
         char const* storage = a.c_str();
         String moved(std::move(a));
-        EXPECT_EQ(bytes(moved), text);
+        EXPECT_EQ(str(moved), text);
         EXPECT_EQ(moved.getFindIndex(), 3) << "a move takes the find index";
         if (n > 23) {
             EXPECT_EQ(moved.c_str(), storage) << "a move takes the block";
         }
         EXPECT_TRUE(a.isEmpty()); // NOLINT(bugprone-use-after-move): moved-from state is defined
         a = "reused";
-        EXPECT_EQ(bytes(a), "reused");
+        EXPECT_EQ(str(a), "reused");
 
         String target("old text that is long enough for a block");
         target.setFindIndex(2);
         target = std::move(moved);
-        EXPECT_EQ(bytes(target), text);
+        EXPECT_EQ(str(target), text);
         EXPECT_EQ(target.getFindIndex(), 3);
         EXPECT_TRUE(moved.isEmpty()); // NOLINT(bugprone-use-after-move)
 
         String assigned("x");
         assigned.setFindIndex(1);
         assigned = target;
-        EXPECT_EQ(bytes(assigned), text);
+        EXPECT_EQ(str(assigned), text);
         EXPECT_EQ(assigned.getFindIndex(), 1) << "copy assignment keeps the target's index";
     }
 
     String self("self assignment keeps the text intact");
     String& alias = self;
     self = alias;
-    EXPECT_EQ(bytes(self), "self assignment keeps the text intact");
+    EXPECT_EQ(str(self), "self assignment keeps the text intact");
     self = std::move(alias);
-    EXPECT_EQ(bytes(self), "self assignment keeps the text intact");
+    EXPECT_EQ(str(self), "self assignment keeps the text intact");
 
     String emptied("abc");
     emptied.setFindIndex(2);
@@ -252,11 +251,11 @@ TEST(KilnString, WrapSharesAndCopiesOnWrite) {
     String appended = String::Wrap(literal);
     appended.Append("!", 1);
     EXPECT_NE(appended.c_str(), literal);
-    EXPECT_EQ(bytes(appended), std::string(literal) + "!");
+    EXPECT_EQ(str(appended), std::string(literal) + "!");
 
     String formatted = String::Wrap("short");
     formatted.AppendFormat("%d", 7);
-    EXPECT_EQ(bytes(formatted), "short7");
+    EXPECT_EQ(str(formatted), "short7");
 
     String written = String::Wrap(literal);
     written.str()[0] = 'A';
@@ -269,14 +268,14 @@ TEST(KilnString, WrapSharesAndCopiesOnWrite) {
     EXPECT_TRUE(part == "literal");
     EXPECT_EQ(part.ComputeHash(), String("literal").ComputeHash());
     part.Append("!", 1);
-    EXPECT_EQ(bytes(part), "literal!");
+    EXPECT_EQ(str(part), "literal!");
 }
 
 TEST(KilnString, AssignmentAndSetString) {
     String s("abc");
     s.setFindIndex(2);
     s = "defgh";
-    EXPECT_EQ(bytes(s), "defgh");
+    EXPECT_EQ(str(s), "defgh");
     EXPECT_EQ(s.getFindIndex(), 2) << "assigning a text leaves the find index";
 
     s.setString("");
@@ -290,15 +289,15 @@ TEST(KilnString, AssignmentAndSetString) {
     EXPECT_EQ(s.getFindIndex(), 0);
 
     s.setString("xyz123", 3);
-    EXPECT_EQ(bytes(s), "xyz");
+    EXPECT_EQ(str(s), "xyz");
 
     // A text taken from the string itself.
     String big("0123456789012345678901234567890123456789");
     big.setString(big.c_str() + 10, 20);
-    EXPECT_EQ(bytes(big), "01234567890123456789");
+    EXPECT_EQ(str(big), "01234567890123456789");
     String small("hello world");
     small = small.c_str() + 6;
-    EXPECT_EQ(bytes(small), "world");
+    EXPECT_EQ(str(small), "world");
 }
 
 TEST(KilnString, AppendVariants) {
@@ -309,23 +308,23 @@ TEST(KilnString, AppendVariants) {
     s.Append("zz", 0);
     s.Append("ij", 2ul);
     s.Append(String());
-    EXPECT_EQ(bytes(s), "abcdefij");
+    EXPECT_EQ(str(s), "abcdefij");
 
     String twice("tick");
     twice.Append(twice);
-    EXPECT_EQ(bytes(twice), "ticktick");
+    EXPECT_EQ(str(twice), "ticktick");
     String grows("0123456789abcdef"); // 16 bytes: doubling leaves the small buffer
     grows.Append(grows);
-    EXPECT_EQ(bytes(grows), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(str(grows), "0123456789abcdef0123456789abcdef");
     grows.Append(grows);
     EXPECT_EQ(grows.length(), 64);
-    EXPECT_EQ(bytes(grows.getSubString(32)), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(str(grows.getSubString(32)), "0123456789abcdef0123456789abcdef");
 }
 
 TEST(KilnString, FormatAndAppendFormat) {
     Counters c;
     String n = String::Format("%d", 42);
-    EXPECT_EQ(bytes(n), "42");
+    EXPECT_EQ(str(n), "42");
     EXPECT_EQ(c.newAllocations(), 0u);
 
     // Results around the small-buffer edge and well past the first block.
@@ -333,7 +332,7 @@ TEST(KilnString, FormatAndAppendFormat) {
         SCOPED_TRACE(len);
         Counters before;
         String s = String::Format("%s", std::string(static_cast<size_t>(len), 'f').c_str());
-        EXPECT_EQ(bytes(s), std::string(static_cast<size_t>(len), 'f'));
+        EXPECT_EQ(str(s), std::string(static_cast<size_t>(len), 'f'));
         EXPECT_EQ(before.newAllocations(), len > 23 ? 1u : 0u);
         if (len > 23) {
             EXPECT_GE(capacityOf(s), static_cast<std::uint64_t>(len + 1));
@@ -349,7 +348,7 @@ TEST(KilnString, FormatAndAppendFormat) {
         EXPECT_EQ(r, static_cast<int>(piece.size()));
         expect += piece;
     }
-    EXPECT_EQ(bytes(acc), expect);
+    EXPECT_EQ(str(acc), expect);
 
     // A large room that is still too small: formatted in place, then again after growth.
     String roomy;
@@ -357,11 +356,11 @@ TEST(KilnString, FormatAndAppendFormat) {
     roomy.Append("head:", 5);
     int const r = roomy.AppendFormat("%s|%d", std::string(1000, 'r').c_str(), 9);
     EXPECT_EQ(r, 1002);
-    EXPECT_EQ(bytes(roomy), "head:" + std::string(1000, 'r') + "|9");
+    EXPECT_EQ(str(roomy), "head:" + std::string(1000, 'r') + "|9");
 
     String padded("x");
     padded.AppendFormat("%30d|", 5);
-    EXPECT_EQ(bytes(padded), "x" + std::string(29, ' ') + "5|");
+    EXPECT_EQ(str(padded), "x" + std::string(29, ' ') + "5|");
 }
 
 TEST(KilnString, FormattingErrorLeavesTextUnchanged) {
@@ -372,7 +371,7 @@ TEST(KilnString, FormattingErrorLeavesTextUnchanged) {
         String s(start);
         int const r = s.AppendFormat("%s %ls tail", "abc", bad);
         EXPECT_LT(r, 0);
-        EXPECT_EQ(bytes(s), start);
+        EXPECT_EQ(str(s), start);
         EXPECT_EQ(s.c_str()[s.length()], '\0');
     }
     EXPECT_TRUE(String::Format("%ls", bad).isEmpty());
@@ -387,17 +386,17 @@ TEST(KilnString, IndexingAndSubStrings) {
         int pos, count;
         char const* expect;
     } const cases[] = {{2, 100, "llo"}, {5, 1, ""}, {0, 0, ""}, {1, -3, ""}, {-1, 2, ""}, {0, 5, "hello"}, {4, 1, "o"}};
-    for (Case const& c : cases) EXPECT_EQ(bytes(h.getSubString(c.pos, c.count)), c.expect) << c.pos << "," << c.count;
-    EXPECT_EQ(bytes(h.getSubString(3)), "lo");
-    EXPECT_EQ(bytes(h.getSubString(5)), "");
-    EXPECT_EQ(bytes(h.getSubString(-1)), "");
+    for (Case const& c : cases) EXPECT_EQ(str(h.getSubString(c.pos, c.count)), c.expect) << c.pos << "," << c.count;
+    EXPECT_EQ(str(h.getSubString(3)), "lo");
+    EXPECT_EQ(str(h.getSubString(5)), "");
+    EXPECT_EQ(str(h.getSubString(-1)), "");
 }
 
 TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes) {
     std::vector<String> v{"b", "a", "abc", "zz", ""};
     std::sort(v.begin(), v.end());
     std::vector<std::string> got;
-    for (String const& s : v) got.push_back(bytes(s));
+    for (String const& s : v) got.push_back(str(s));
     EXPECT_EQ(got, (std::vector<std::string>{"abc", "zz", "a", "b", ""}));
 
     String const hi("\xc3\xa9"); // a byte above 127 sorts after every ASCII byte
@@ -412,7 +411,7 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes) {
     // Maps keyed by String iterate in this order.
     std::map<String, int> m{{"key", 1}, {"a", 2}, {"longest", 3}, {"b", 4}, {"abc", 5}};
     std::vector<std::string> keys;
-    for (auto const& kv : m) keys.push_back(bytes(kv.first));
+    for (auto const& kv : m) keys.push_back(str(kv.first));
     EXPECT_EQ(keys, (std::vector<std::string>{"longest", "abc", "key", "a", "b"}));
 }
 
@@ -540,11 +539,11 @@ TEST(KilnString, LowLevelBuffers) {
     EXPECT_EQ(s.length(), 10);
     EXPECT_EQ(p[10], '\0');
     std::memcpy(p + 6, "ghij", 4);
-    EXPECT_EQ(bytes(s), "abcdefghij");
+    EXPECT_EQ(str(s), "abcdefghij");
 
     p = s.ensureLengthCapacity(40);
     EXPECT_EQ(s.length(), 10) << "capacity only";
-    EXPECT_EQ(bytes(s), "abcdefghij");
+    EXPECT_EQ(str(s), "abcdefghij");
     EXPECT_GE(capacityOf(s), 41u);
     EXPECT_EQ(p, s.c_str());
 
@@ -552,20 +551,20 @@ TEST(KilnString, LowLevelBuffers) {
     std::memcpy(block, "adopted", 7);
     s.setBigBuffer(block, 32, 7);
     EXPECT_EQ(s.c_str(), block);
-    EXPECT_EQ(bytes(s), "adopted");
+    EXPECT_EQ(str(s), "adopted");
 
     s.setSmallBuffer(0);
     EXPECT_TRUE(s.isEmpty());
     EXPECT_TRUE(isInline(s));
     std::memcpy(s.str(5), "small", 5);
-    EXPECT_EQ(bytes(s), "small");
+    EXPECT_EQ(str(s), "small");
 
     String big(std::string(50, 'r').c_str(), 50);
     big.releaseBigBuffer();
     EXPECT_EQ(big.length(), 0);
     EXPECT_EQ(big.ComputeHash(), 0u) << "a released buffer has no text";
     big = "after";
-    EXPECT_EQ(bytes(big), "after");
+    EXPECT_EQ(str(big), "after");
 
     String r("resettable text that is longer than 23");
     r.setFindIndex(5);
@@ -576,6 +575,6 @@ TEST(KilnString, LowLevelBuffers) {
 }
 
 TEST(KilnString, ConstructFromRange) {
-    EXPECT_EQ(bytes(String("0123456789", 3, 4)), "3456");
-    EXPECT_EQ(bytes(String("abc", 0)), "");
+    EXPECT_EQ(str(String("0123456789", 3, 4)), "3456");
+    EXPECT_EQ(str(String("abc", 0)), "");
 }

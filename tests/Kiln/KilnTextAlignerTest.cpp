@@ -15,7 +15,7 @@ using Kiln::text::Aligner;
 // Letters 10 wide with an advance of 10, their top 8 above the baseline; a space has no
 // pixels and an advance of 5; "j" hangs 2 to the left; "b" after "a" kerns by -3. Lines
 // are 12 apart.
-Ptr<Kiln::FontSimple> MakeFont()
+Ptr<Kiln::FontSimple> MakeAlignerFont()
 {
     Ptr<Kiln::FontSimple> font(new Kiln::FontSimple());
     font->Init("test", 16, 12, 14);
@@ -53,7 +53,7 @@ struct Layout {
 
 // Lays out `text` ("\n" ends a line) in a box of the given size.
 Layout LayOut(const std::u32string& text, int boxW, int boxH, TextStyle style = TextStyle(),
-           const Ptr<Kiln::FontSimple>& font = MakeFont())
+           const Ptr<Kiln::FontSimple>& font = MakeAlignerFont())
 {
     Layout out;
     out.symbols.reserve(text.size());
@@ -220,7 +220,7 @@ TEST(AlignerTest, LineStartsAndEnds)
 
 TEST(AlignerTest, TheBoxIsScaledToFontUnits)
 {
-    Ptr<Kiln::FontSimple> font = MakeFont();
+    Ptr<Kiln::FontSimple> font = MakeAlignerFont();
     TextStyle style;
     style.fontSize2Scale = 8;  // the font's size is 16: twice as many font units
     Aligner a;
@@ -250,7 +250,7 @@ TEST(AlignerTest, TheBoxIsScaledToFontUnits)
 TEST(AlignerTest, SymbolsWithoutGlyphsAreIgnored)
 {
     Aligner a;
-    a.SetFont(MakeFont());
+    a.SetFont(MakeAlignerFont());
     a.SetBox(100, 100);
     a.Begin();
     Symbol s;

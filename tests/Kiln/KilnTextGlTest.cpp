@@ -35,15 +35,15 @@ namespace {
 
 using texttest::manager;
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 160;
+constexpr int kCanvasWidth = 256;
+constexpr int kCanvasHeight = 160;
 constexpr int kOutlineSize = 32;
 
 class TextGlTest : public GlFixture {
 protected:
     void SetUp() override
     {
-        bringUpGl(kWidth, kHeight);
+        bringUpGl(kCanvasWidth, kCanvasHeight);
         if (IsSkipped() || HasFatalFailure())
             return;
         managerScope = std::make_unique<texttest::ManagerScope>();
@@ -135,7 +135,7 @@ TEST_F(TextGlTest, OutlineAndBitmapFontsPutInkWhereTheirGlyphsAreAndNowhereElse)
         const std::vector<Box> boxes = GlyphBoxes(*t);
         ASSERT_GE(boxes.size(), 9u) << "every letter but the space has pixels";
         const kgfx::test::Image shot = Draw();
-        ASSERT_EQ(shot.width, uint32_t(kWidth));
+        ASSERT_EQ(shot.width, uint32_t(kCanvasWidth));
 
         // Each glyph shows ink inside its rectangle.
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -148,8 +148,8 @@ TEST_F(TextGlTest, OutlineAndBitmapFontsPutInkWhereTheirGlyphsAreAndNowhereElse)
         }
         // Away from every glyph the clear colour stays.
         int stray = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kCanvasHeight; ++y) {
+            for (int x = 0; x < kCanvasWidth; ++x) {
                 const bool near = std::any_of(boxes.begin(), boxes.end(), [x, y](const Box& b) {
                     return x >= b.x0 - 3 && x < b.x1 + 3 && y >= b.y0 - 3 && y < b.y1 + 3;
                 });
@@ -195,8 +195,8 @@ TEST_F(TextGlTest, AParagraphOfRichTextIsWrittenAsAPictureForPeopleToLookAt)
 
     // Both span colours and the gem show somewhere in the picture.
     bool yellow = false, cyan = false, green = false;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        for (int x = 0; x < kCanvasWidth; ++x) {
             const uint32_t p = shot.pixel(uint32_t(x), uint32_t(y));
             const int r = int(p >> 24 & 0xff), g = int(p >> 16 & 0xff), b = int(p >> 8 & 0xff);
             yellow |= r > 200 && g > 160 && b < 60;

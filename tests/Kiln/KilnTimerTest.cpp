@@ -11,7 +11,7 @@
 
 namespace {
 
-class TestGame : public Kiln::BaseGame {
+class TimerTestGame : public Kiln::BaseGame {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -36,12 +36,12 @@ void start(Kiln::Timer& t, float interval, bool repeat = false)
 
 class TimerTest : public ::testing::Test {
 protected:
-    void SetUp() override { game = new TestGame; }
+    void SetUp() override { game = new TimerTestGame; }
     void TearDown() override { game = nullptr; }
 
     Kiln::TimerManager& manager() { return game->GetTimerManager(); }
 
-    Ptr<TestGame> game;
+    Ptr<TimerTestGame> game;
 };
 
 TEST_F(TimerTest, AOneShotTimerFiresOnTheUpdateThatReachesItsIntervalAndStops)
@@ -89,7 +89,7 @@ TEST_F(TimerTest, ARepeatingTimerFiresAtMostOncePerUpdateAndDropsTheOvershoot)
     EXPECT_EQ(fired, 4);
 }
 
-struct Target {
+struct TimerTarget {
     void Call() { ++calls; }
     int Get() const { return calls; }
     int calls = 0;
@@ -97,11 +97,11 @@ struct Target {
 
 TEST_F(TimerTest, TheDelegateIsPreferredOverTheStoredFunction)
 {
-    Target target;
+    TimerTarget target;
     int functionCalls = 0;
     Kiln::Timer t;
     t.function = [&] { ++functionCalls; };
-    t.delegate = fastdelegate::MakeDelegate(&target, &Target::Call);
+    t.delegate = fastdelegate::MakeDelegate(&target, &TimerTarget::Call);
     t.OnTime();
     EXPECT_EQ(target.calls, 1);
     EXPECT_EQ(functionCalls, 0);
@@ -115,10 +115,10 @@ TEST_F(TimerTest, TheDelegateIsPreferredOverTheStoredFunction)
     t.OnTime();
 
     // Delegates compare by object and member function.
-    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &Target::Call) == fastdelegate::MakeDelegate(&target, &Target::Call));
-    Target other;
-    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &Target::Call) != fastdelegate::MakeDelegate(&other, &Target::Call));
-    EXPECT_EQ(fastdelegate::MakeDelegate(&target, &Target::Get)(), 1);
+    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) == fastdelegate::MakeDelegate(&target, &TimerTarget::Call));
+    TimerTarget other;
+    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) != fastdelegate::MakeDelegate(&other, &TimerTarget::Call));
+    EXPECT_EQ(fastdelegate::MakeDelegate(&target, &TimerTarget::Get)(), 1);
 }
 
 TEST_F(TimerTest, ADelayedCallRunsOnceAndItsTimerIsDeletedInThePassInWhichItFired)
@@ -137,8 +137,8 @@ TEST_F(TimerTest, ADelayedCallRunsOnceAndItsTimerIsDeletedInThePassInWhichItFire
     EXPECT_EQ(calls, 1);
 
     // Seconds of delay, counted in milliseconds.
-    Target target;
-    Kiln::CallWithDelay(fastdelegate::MakeDelegate(&target, &Target::Call), 0.5f, "later");
+    TimerTarget target;
+    Kiln::CallWithDelay(fastdelegate::MakeDelegate(&target, &TimerTarget::Call), 0.5f, "later");
     manager().Update(499);
     EXPECT_EQ(target.calls, 0);
     manager().Update(1);
@@ -316,7 +316,7 @@ TEST_F(TimerTest, TimersLiveSafelyAcrossTheirGamesLifetime)
 
     // The game goes first: its member timers and others outliving it must not touch the
     // manager, and pending delayed calls go with it.
-    game = new TestGame;
+    game = new TimerTestGame;
     auto late = std::make_unique<Kiln::Timer>();
     ASSERT_TRUE(late->IsRegistered());
     auto alive = std::make_shared<int>(0);
@@ -333,7 +333,7 @@ TEST_F(TimerTest, ATimerLeavesTheManagerItJoinedEvenWhenAnotherGameIsCurrent)
 {
     auto t = std::make_unique<Kiln::Timer>();
     start(*t, 10);
-    Ptr<TestGame> second = new TestGame;
+    Ptr<TimerTestGame> second = new TimerTestGame;
     ASSERT_EQ(Kiln::GetGame(), second.Get());
     t.reset();
     manager().Update(10);  // would reach the deleted timer if it were still listed

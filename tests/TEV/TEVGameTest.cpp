@@ -3,13 +3,16 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnLog.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnString.h"
+#include "TEV/TEVImGuiConsoleWidget.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class Game : public TEV::Game {
+class FrameworkTestGame : public TEV::Game {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
@@ -20,7 +23,7 @@ TEST(TEVGameTest, IsTheGestureEnginesDispatcherWhileItLives)
 {
     Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
     {
-        Ptr<Game> game = new Game;
+        Ptr<FrameworkTestGame> game = new FrameworkTestGame;
         ASSERT_EQ(engine->GetDispatchers().size(), 1u);
         EXPECT_EQ(engine->GetDispatchers()[0], static_cast<Kiln::GestureDispatcher*>(game.Get()));
     }
@@ -30,10 +33,22 @@ TEST(TEVGameTest, IsTheGestureEnginesDispatcherWhileItLives)
 
 TEST(TEVGameTest, ASceneChangeAsksForTheDefaultFrameRate)
 {
-    Ptr<Game> game = new Game;
+    Ptr<FrameworkTestGame> game = new FrameworkTestGame;
     Ptr<Kiln::BaseScene> scene = new Kiln::BaseScene;
     game->changeScene(scene.Get());
     EXPECT_TRUE(game->resetFrameRateRequested);
+}
+
+TEST(TEVGameTest, TheEnginesLogLinesReachTheConsoleOnceTheGameIsMade)
+{
+    TEV::ImGuiConsoleWidget& console = TEV::ImGuiConsoleWidget::GetInstance();
+    Ptr<FrameworkTestGame> game = new FrameworkTestGame;
+    console.ClearLog();
+    Kiln::LogInfo(Kiln::String::Wrap("App"), Kiln::String::Wrap("Paused"));
+    Kiln::LogError(Kiln::String::Wrap("Net"), Kiln::String::Wrap("lost"));
+    ASSERT_EQ(console.GetLines().size(), 2u);
+    EXPECT_NE(console.GetLines()[0].find(": [App] Paused"), std::string::npos) << console.GetLines()[0];
+    EXPECT_NE(console.GetLines()[1].find(": [error] [Net] lost"), std::string::npos) << console.GetLines()[1];
 }
 
 }  // namespace

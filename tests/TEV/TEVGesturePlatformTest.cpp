@@ -23,14 +23,14 @@
 
 namespace {
 
-class Game : public TEV::Game {
+class PlatformTestGame : public TEV::Game {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 };
 
-class Scene : public TEV::Scene {
+class GestureRecordingScene : public TEV::Scene {
 public:
     bool ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* event) override
     {
@@ -58,8 +58,8 @@ protected:
         engine->init();
         // As the application object does once the game has started.
         engine->SetDpi(150);
-        game = new Game;
-        scene = new Scene;
+        game = new PlatformTestGame;
+        scene = new GestureRecordingScene;
         game->AddScene(scene);
         Ptr<TEV::Component> tile = new TEV::Component;
         tile->SetSize(100000, 100000);
@@ -104,8 +104,8 @@ protected:
 
     float ratio = 1.0f;
     Kiln::GestureEngine* engine = nullptr;
-    Ptr<Game> game;
-    Ptr<Scene> scene;
+    Ptr<PlatformTestGame> game;
+    Ptr<GestureRecordingScene> scene;
 };
 
 TEST_F(GesturePlatformTest, AClickIsATapAtItsPosition)

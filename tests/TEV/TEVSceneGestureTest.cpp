@@ -19,16 +19,16 @@ namespace {
 using Kiln::DragGestureEvent;
 using Kiln::TapGestureEvent;
 
-class Game : public TEV::Game {
+class StackTestGame : public TEV::Game {
 public:
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 };
 
-class Scene : public TEV::Scene {
+class LoggingScene : public TEV::Scene {
 public:
-    Scene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    LoggingScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
     void loadResources() override
     {
         TEV::Scene::loadResources();
@@ -70,9 +70,9 @@ protected:
         engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
         engine->init();
         engine->SetMultiTouchMode_internal(true);
-        game = new Game;
-        bottom = new Scene("bottom", &log);
-        top = new Scene("top", &log);
+        game = new StackTestGame;
+        bottom = new LoggingScene("bottom", &log);
+        top = new LoggingScene("top", &log);
         game->AddScene(bottom);
         game->AddScene(top);
     }
@@ -96,9 +96,9 @@ protected:
     }
 
     Kiln::GestureEngine* engine = nullptr;
-    Ptr<Game> game;
-    Ptr<Scene> bottom;
-    Ptr<Scene> top;
+    Ptr<StackTestGame> game;
+    Ptr<LoggingScene> bottom;
+    Ptr<LoggingScene> top;
     std::vector<std::string> log;
 };
 

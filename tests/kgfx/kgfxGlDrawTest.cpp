@@ -3,6 +3,7 @@
 // every uber-shader variant compiling and linking.
 #include "KgfxDrawSupport.h"
 #include "KgfxTestSupport.h"
+#include "SkipUnlessCi.h"
 
 #include <kgfx/kgfx.h>
 #include <kgfx/kgfx_test.h>
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kDrawWidth = 64;
+constexpr int kDrawHeight = 48;
 
 constexpr uint64_t kPremultiplied = kgfx::State::Default | kgfx::State::blendFunction(
                                                               kgfx::State::BlendOne, kgfx::State::BlendInvSrcAlpha);
@@ -26,16 +27,16 @@ class GlDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = offscreen.open(kWidth, kHeight); !why.empty())
-            GTEST_SKIP() << why;
+        if (const std::string why = offscreen.open(kDrawWidth, kDrawHeight); !why.empty())
+            SKELDON_SKIP() << why;
         window = offscreen.window;
         ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);
         kgfx::Init init;
         init.type = kgfx::RendererType::OpenGL;
         init.callback = &callback;
-        init.resolution.width = kWidth;
-        init.resolution.height = kHeight;
+        init.resolution.width = kDrawWidth;
+        init.resolution.height = kDrawHeight;
         init.platformData.window = window;
         init.limits.transientVbSize = 1u << 16;
         init.limits.transientIbSize = 1u << 12;
@@ -69,10 +70,10 @@ protected:
         kgfx::touch(0);
     }
 
-    // A quad in pixels of a kWidth x kHeight target, drawn into view `view`.
+    // A quad in pixels of a kDrawWidth x kDrawHeight target, drawn into view `view`.
     static void drawQuad(const Uber& u, kgfx::ViewId view, float x0, float y0, float x1, float y1, uint32_t rgba,
-                         kgfx::TextureHandle texture = {}, uint64_t state = kPremultiplied, float width = kWidth,
-                         float height = kHeight)
+                         kgfx::TextureHandle texture = {}, uint64_t state = kPremultiplied, float width = kDrawWidth,
+                         float height = kDrawHeight)
     {
         ASSERT_TRUE(bindQuad(x0, y0, x1, y1, rgba));
         setPixelTransform(width, height);
@@ -99,12 +100,12 @@ TEST_F(GlDrawTest, ATexturedQuadKeepsTheTopRowOnTop)
                                                         kgfx::copy(texels, 16));
     ASSERT_TRUE(kgfx::isValid(t));
     clearBackBuffer(0x000000ff);
-    drawQuad(u, 0, 0, 0, kWidth, kHeight, 0xffffffff, t);
+    drawQuad(u, 0, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
     const kgfx::test::Image image = present();
     expectColour(image.pixel(5, 5), 0xff0000ff, "top left");
-    expectColour(image.pixel(kWidth - 5, 5), 0x00ff00ff, "top right");
-    expectColour(image.pixel(5, kHeight - 5), 0x0000ffff, "bottom left");
-    expectColour(image.pixel(kWidth - 5, kHeight - 5), 0xffffffff, "bottom right");
+    expectColour(image.pixel(kDrawWidth - 5, 5), 0x00ff00ff, "top right");
+    expectColour(image.pixel(5, kDrawHeight - 5), 0x0000ffff, "bottom left");
+    expectColour(image.pixel(kDrawWidth - 5, kDrawHeight - 5), 0xffffffff, "bottom right");
     kgfx::destroy(t);
     kgfx::destroy(u.program);
 }
@@ -115,24 +116,24 @@ TEST_F(GlDrawTest, BlendFunctionsAndScissors)
     ASSERT_TRUE(kgfx::isValid(u.program));
     clearBackBuffer(0x0000ffff);
     // Premultiplied half-transparent red over blue, left half.
-    drawQuad(u, 0, 0, 0, 32, kHeight, 0x80000080);
+    drawQuad(u, 0, 0, 0, 32, kDrawHeight, 0x80000080);
     // Straight-alpha red over blue, right half, clipped to its top 10 rows.
     kgfx::setScissor(32, 0, 32, 10);
-    drawQuad(u, 0, 32, 0, kWidth, kHeight, 0xff000080,
+    drawQuad(u, 0, 32, 0, kDrawWidth, kDrawHeight, 0xff000080,
              {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendSrcAlpha,
                                                                    kgfx::State::BlendInvSrcAlpha));
     // Multiply (DST_COLOR, INV_SRC_ALPHA) of opaque grey, bottom-left corner, over the
     // premultiplied red.
-    drawQuad(u, 0, 0, 40, 8, kHeight, 0x808080ff,
+    drawQuad(u, 0, 0, 40, 8, kDrawHeight, 0x808080ff,
              {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendDstColor,
                                                                    kgfx::State::BlendInvSrcAlpha));
     // Screen (ONE, INV_SRC_COLOR) of grey over the clear blue, top-right corner past the
     // scissored band.
-    drawQuad(u, 0, 56, 12, kWidth, 20, 0x808080ff,
+    drawQuad(u, 0, 56, 12, kDrawWidth, 20, 0x808080ff,
              {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendOne,
                                                                    kgfx::State::BlendInvSrcColor));
     // Red writes only: green and blue of the background stay.
-    drawQuad(u, 0, 40, 40, kWidth, kHeight, 0xffffffff, {}, kgfx::State::WriteR);
+    drawQuad(u, 0, 40, 40, kDrawWidth, kDrawHeight, 0xffffffff, {}, kgfx::State::WriteR);
     const kgfx::test::Image image = present();
     expectColour(image.pixel(10, 20), 0x80007fff, "premultiplied over blue");
     expectColour(image.pixel(40, 5), 0x80007fff, "straight alpha inside the scissor");
@@ -163,7 +164,7 @@ TEST_F(GlDrawTest, ARenderTargetIsDrawnBackAsATextureTopRowFirst)
     drawQuad(flat, 1, 20, 8, 32, 16, 0x0000ffff, {}, kPremultiplied, 32, 16);
     // View 2: the back buffer shows the target over its whole surface.
     kgfx::setViewClear(2, kgfx::Clear::Color, 0x000000ff);
-    drawQuad(textured, 2, 0, 0, kWidth, kHeight, 0xffffffff, t);
+    drawQuad(textured, 2, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
     const kgfx::test::Image image = present();
 
     kgfx::test::Image target;
@@ -177,7 +178,7 @@ TEST_F(GlDrawTest, ARenderTargetIsDrawnBackAsATextureTopRowFirst)
 
     expectColour(image.pixel(10, 3), 0xff0000ff, "screen top band");
     expectColour(image.pixel(10, 30), 0x00ff00ff, "screen middle");
-    expectColour(image.pixel(kWidth - 3, kHeight - 3), 0x0000ffff, "screen bottom right");
+    expectColour(image.pixel(kDrawWidth - 3, kDrawHeight - 3), 0x0000ffff, "screen bottom right");
     kgfx::destroy(fb);
     kgfx::destroy(t);
     kgfx::destroy(flat.program);
@@ -206,7 +207,7 @@ TEST_F(GlDrawTest, SixteenBitAndSingleChannelFormatsUploadWithTheirBitLayouts)
         made[row] = kgfx::createTexture2D(2, 1, false, 1, c.format, kgfx::Sampler::Point | kgfx::Sampler::UvwClamp,
                                           kgfx::copy(c.texels, 4));
         ASSERT_TRUE(kgfx::isValid(made[row])) << (int)c.format;
-        drawQuad(u, 0, 0, (float)row * 8, kWidth, (float)row * 8 + 8, 0xffffffff, made[row]);
+        drawQuad(u, 0, 0, (float)row * 8, kDrawWidth, (float)row * 8 + 8, 0xffffffff, made[row]);
         ++row;
     }
     // A8 samples as (0, 0, 0, a): premultiplied black of that coverage.
@@ -214,7 +215,7 @@ TEST_F(GlDrawTest, SixteenBitAndSingleChannelFormatsUploadWithTheirBitLayouts)
     made[4] = kgfx::createTexture2D(2, 1, false, 1, kgfx::TextureFormat::A8, kgfx::Sampler::Point | kgfx::Sampler::UvwClamp,
                                     kgfx::copy(alpha, 2));
     ASSERT_TRUE(kgfx::isValid(made[4]));
-    drawQuad(u, 0, 0, 32, kWidth, 40, 0xffffffff, made[4]);
+    drawQuad(u, 0, 0, 32, kDrawWidth, 40, 0xffffffff, made[4]);
 
     const kgfx::test::Image image = present();
     for (int i = 0; i < 4; ++i) {
@@ -238,7 +239,7 @@ TEST_F(GlDrawTest, StraightAlphaTexturesArePremultipliedByTheirVariant)
     const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, 0,
                                                         kgfx::copy(texel, 4));
     clearBackBuffer(0x0000ffff);
-    drawQuad(u, 0, 0, 0, kWidth, kHeight, 0xffffffff, t);
+    drawQuad(u, 0, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
     const kgfx::test::Image image = present();
     expectColour(image.pixel(20, 20), 0x80007fff, "half red over blue");
     kgfx::destroy(t);
@@ -257,7 +258,7 @@ TEST_F(GlDrawTest, UpdatedRegionsShowAndTheirRowsStayInOrder)
     const uint8_t block[24] = {255, 0, 0, 255, 255, 0, 0, 255, 9, 9, 9, 9, 0, 0, 255, 255, 0, 0, 255, 255, 9, 9, 9, 9};
     kgfx::updateTexture2D(t, 0, 0, 2, 0, 2, 2, kgfx::copy(block, 24), 12);
     clearBackBuffer(0x000000ff);
-    drawQuad(u, 0, 0, 0, kWidth, kHeight, 0xffffffff, t);
+    drawQuad(u, 0, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
     const kgfx::test::Image image = present();
     expectColour(image.pixel(50, 5), 0xff0000ff, "row 0 of the update");
     expectColour(image.pixel(50, 17), 0x0000ffff, "row 1 of the update");
@@ -278,12 +279,12 @@ TEST_F(GlDrawTest, MasksClipMasksAndAlphaTestsReadTheirUniforms)
                                                            kgfx::copy(texels, 8));
     // The mask over the rows 0..16 of the whole width: s = x / width, t = y / 16, and
     // the mask's UV rectangle is all of it.
-    const float msk[16] = {0, 1.0f / kWidth, 0, 0, 0, 0, 1.0f / 16, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    const float msk[16] = {0, 1.0f / kDrawWidth, 0, 0, 0, 0, 1.0f / 16, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     const float clip[4] = {0, 0, 0.25f, 1};
     clearBackBuffer(0x000000ff);
 
-    ASSERT_TRUE(bindQuad(0, 0, kWidth, 16, 0xffffffff));
-    setPixelTransform(kWidth, kHeight);
+    ASSERT_TRUE(bindQuad(0, 0, kDrawWidth, 16, 0xffffffff));
+    setPixelTransform(kDrawWidth, kDrawHeight);
     kgfx::setState(kPremultiplied);
     kgfx::setTexture(1, masked.uniform("mask_texture"), mask);
     kgfx::setUniform(masked.uniform("msk"), msk);
@@ -293,8 +294,8 @@ TEST_F(GlDrawTest, MasksClipMasksAndAlphaTestsReadTheirUniforms)
     float lower[16];
     std::memcpy(lower, msk, sizeof lower);
     lower[4] = -1.0f;  // t = (y - 16) / 16
-    ASSERT_TRUE(bindQuad(0, 16, kWidth, 32, 0xffffffff));
-    setPixelTransform(kWidth, kHeight);
+    ASSERT_TRUE(bindQuad(0, 16, kDrawWidth, 32, 0xffffffff));
+    setPixelTransform(kDrawWidth, kDrawHeight);
     kgfx::setState(kPremultiplied);
     kgfx::setTexture(1, clipped.uniform("mask_texture"), mask);
     kgfx::setUniform(clipped.uniform("msk"), lower);
@@ -304,8 +305,8 @@ TEST_F(GlDrawTest, MasksClipMasksAndAlphaTestsReadTheirUniforms)
     // Alpha test at 0.5: the faint left quad is discarded, the strong right one drawn.
     const float threshold[4] = {0.5f, 0, 0, 0};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(bindQuad((float)i * 32, 32, (float)i * 32 + 32, kHeight, i ? 0xc0c0c0c0 : 0x40404040));
-        setPixelTransform(kWidth, kHeight);
+        ASSERT_TRUE(bindQuad((float)i * 32, 32, (float)i * 32 + 32, kDrawHeight, i ? 0xc0c0c0c0 : 0x40404040));
+        setPixelTransform(kDrawWidth, kDrawHeight);
         kgfx::setState(kgfx::State::Default);
         kgfx::setUniform(tested.uniform("alpha_threshold"), threshold);
         kgfx::submit(0, tested.program);

@@ -1,6 +1,7 @@
 // The GL back end on an offscreen window (Mesa's llvmpipe without a GPU): what a frame
 // leaves in the back buffer.
 #include "KgfxTestSupport.h"
+#include "SkipUnlessCi.h"
 
 #include <kgfx/kgfx.h>
 #include <kgfx/kgfx_test.h>
@@ -13,16 +14,16 @@
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kTargetWidth = 64;
+constexpr int kTargetHeight = 48;
 
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = offscreen.open(kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        if (const std::string why = offscreen.open(kTargetWidth, kTargetHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
             !why.empty())
-            GTEST_SKIP() << why;
+            SKELDON_SKIP() << why;
         window = offscreen.window;
         ASSERT_NE(window, nullptr);
         kgfx::test::setCaptureBackBuffer(true);
@@ -42,8 +43,8 @@ protected:
         kgfx::Init init;
         init.type = type;
         init.callback = &callback;
-        init.resolution.width = kWidth;
-        init.resolution.height = kHeight;
+        init.resolution.width = kTargetWidth;
+        init.resolution.height = kTargetHeight;
         init.platformData.window = window;
         ASSERT_TRUE(kgfx::init(init)) << "a GL context can be made here, so the back end must start";
     }
@@ -68,8 +69,8 @@ TEST_F(GlTest, TheClearColourReadsBack)
     kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, 0x336699ff);
     kgfx::touch(0);
     const kgfx::test::Image image = present();
-    ASSERT_EQ(image.width, (uint32_t)kWidth);
-    ASSERT_EQ(image.height, (uint32_t)kHeight);
+    ASSERT_EQ(image.width, (uint32_t)kTargetWidth);
+    ASSERT_EQ(image.height, (uint32_t)kTargetHeight);
     for (uint32_t y = 0; y < image.height; y += 7)
         for (uint32_t x = 0; x < image.width; x += 5)
             expectColour(image.pixel(x, y), 0x336699ff, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
@@ -90,7 +91,7 @@ TEST_F(GlTest, RectanglesCountFromTheTopLeftAndLaterViewsRunLater)
     expectColour(image.pixel(15, 7), 0xff0000ff, "last pixel of view 1");
     expectColour(image.pixel(16, 2), 0x0000ffff, "right of view 1");
     expectColour(image.pixel(2, 8), 0x0000ffff, "below view 1");
-    expectColour(image.pixel(2, kHeight - 2), 0x0000ffff, "bottom left");
+    expectColour(image.pixel(2, kTargetHeight - 2), 0x0000ffff, "bottom left");
     expectColour(image.pixel(45, 35), 0x0000ffff, "view 2 did not run");
 
     // View 3 over the same corner runs after view 1.

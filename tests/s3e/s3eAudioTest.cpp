@@ -11,6 +11,7 @@
 #include "s3eDevice.h"
 #include "s3eError.h"
 #include "s3eFile.h"
+#include "SkipUnlessCi.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ TEST_F(AudioTest, PlaysFromMemoryAndSeeksWithinTheSound)
 TEST_F(AudioTest, Mp3EncodedByLamePlaysForItsLength)
 {
     if (std::system("command -v lame >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "lame is not installed";
+        SKELDON_SKIP() << "lame is not installed";
     const std::string source = (dir / "tone.wav").string();
     audiotest::writeFile(source, audiotest::wavImage(audiotest::sine(0.5, kRate, 1, 0.5), kRate, 1));
     const std::string mp3 = (home / "tone.mp3").string();

@@ -1,4 +1,6 @@
 // The .icf language, read from text in memory.
+#include "AssertRecorder.h"
+
 #include "IwDebug.h"
 #include "s3eConfig.h"
 #include "s3eError.h"
@@ -11,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Raised {
-    std::string channel;
-    std::string text;
-};
-
-std::vector<Raised>& raised()
-{
-    static std::vector<Raised> r;
-    return r;
-}
-
-int recordAssert(const char* channel, const char*, const char*, int, const char* text)
-{
-    raised().push_back({channel ? channel : "", text ? text : ""});
-    return 0;
-}
 
 class IcfTest : public ::testing::Test {
 protected:
@@ -66,7 +51,7 @@ protected:
     static std::vector<int> uids()
     {
         std::vector<int> out;
-        for (const Raised& r : raised()) {
+        for (const RaisedAssert& r : raised()) {
             const size_t at = r.text.find(", ");
             out.push_back(r.text.rfind("IwAssert failure (", 0) == 0 && at != std::string::npos
                               ? std::atoi(r.text.c_str() + at + 2)

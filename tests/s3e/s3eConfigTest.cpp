@@ -1,4 +1,5 @@
 // The configuration store, its readers and the command line.
+#include "AssertRecorder.h"
 #include "TraceCapture.h"
 
 #include "IwDebug.h"
@@ -17,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Raised {
-    std::string channel;
-    std::string text;
-};
-
-std::vector<Raised>& raised()
-{
-    static std::vector<Raised> r;
-    return r;
-}
-
-int recordAssert(const char* channel, const char*, const char*, int, const char* text)
-{
-    raised().push_back({channel ? channel : "", text ? text : ""});
-    return 0; // continue
-}
 
 class ConfigTest : public ::testing::Test {
 protected:

@@ -427,7 +427,7 @@ struct SeenAssert {
 };
 SeenAssert g_seen;
 
-int recordAssert(const char* channel, const char*, const char*, int, const char* text)
+int recordSeenAssert(const char* channel, const char*, const char*, int, const char* text)
 {
     g_seen.calls++;
     g_seen.channel = channel;
@@ -441,7 +441,7 @@ protected:
     {
         DebugTest::SetUp();
         g_seen = SeenAssert();
-        previous_ = IwAssertRegisterCallback(recordAssert);
+        previous_ = IwAssertRegisterCallback(recordSeenAssert);
     }
     void TearDown() override
     {

@@ -60,7 +60,7 @@ protected:
     }
 };
 
-int32 countCall(void*, void* userData)
+int32 countYieldCall(void*, void* userData)
 {
     ++*static_cast<int*>(userData);
     return 0;
@@ -69,7 +69,7 @@ int32 countCall(void*, void* userData)
 TEST_F(DeviceYieldTest, ShortWaitSoonAfterAFullYieldOnlyTicksTimers)
 {
     int timerRuns = 0;
-    ASSERT_EQ(s3eTimerSetTimer(1, countCall, &timerRuns), S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eTimerSetTimer(1, countYieldCall, &timerRuns), S3E_RESULT_SUCCESS);
     FakeClock::advanceMs(2);
     pushUserEvent(1);
 
@@ -125,8 +125,8 @@ TEST_F(DeviceYieldTest, QuitLeavesLaterEventsQueued)
 TEST_F(DeviceYieldTest, PausedApplicationStaysInTheYieldUntilResumed)
 {
     int pauses = 0, resumes = 0;
-    s3eDeviceRegister(S3E_DEVICE_PAUSE, countCall, &pauses);
-    s3eDeviceRegister(S3E_DEVICE_UNPAUSE, countCall, &resumes);
+    s3eDeviceRegister(S3E_DEVICE_PAUSE, countYieldCall, &pauses);
+    s3eDeviceRegister(S3E_DEVICE_UNPAUSE, countYieldCall, &resumes);
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     FakeClock::onSleep = [] {
@@ -149,7 +149,7 @@ TEST_F(DeviceYieldTest, PausedApplicationStaysInTheYieldUntilResumed)
 TEST_F(DeviceYieldTest, FocusGainedWhileRunningSendsNoUnpause)
 {
     int resumes = 0;
-    s3eDeviceRegister(S3E_DEVICE_UNPAUSE, countCall, &resumes);
+    s3eDeviceRegister(S3E_DEVICE_UNPAUSE, countYieldCall, &resumes);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     FakeClock::advanceMs(20);
     s3eDeviceYield(0);
@@ -222,26 +222,26 @@ TEST_F(DeviceYieldTest, NetworkCheckStartsWithTheFirstCallbackAndStopsWithTheLas
     EXPECT_EQ(trace.matching(expected), expected);
 }
 
-int g_asserts = 0;
-int countAssert(const char*, const char*, const char*, int, const char*)
+int g_yieldAsserts = 0;
+int countYieldAssert(const char*, const char*, const char*, int, const char*)
 {
-    ++g_asserts;
+    ++g_yieldAsserts;
     return 0;
 }
 
 TEST_F(DeviceYieldTest, NegativeWaitIsAnAssertionThenTreatedAsZero)
 {
-    g_asserts = 0;
-    IwAssertCallback previous = IwAssertRegisterCallback(countAssert);
+    g_yieldAsserts = 0;
+    IwAssertCallback previous = IwAssertRegisterCallback(countYieldAssert);
     FakeClock::advanceMs(3);
     pushUserEvent(1);
     s3eDeviceYield(-5);
-    EXPECT_EQ(g_asserts, 1);
+    EXPECT_EQ(g_yieldAsserts, 1);
     EXPECT_EQ(queuedUserEvents(), 1) << "within 10 ms of a full yield it returns at once";
 
     FakeClock::advanceMs(20);
     s3eDeviceYield(-2147483647 - 1);
-    EXPECT_EQ(g_asserts, 1) << "the most negative wait is allowed";
+    EXPECT_EQ(g_yieldAsserts, 1) << "the most negative wait is allowed";
     EXPECT_EQ(queuedUserEvents(), 0);
     EXPECT_EQ(FakeClock::sleptMs, 0u);
     IwAssertRegisterCallback(previous);

@@ -3,6 +3,7 @@
 
 #include "s3eError.h"
 #include "s3eFile.h"
+#include "SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,7 @@ TEST_F(FileHandlesTest, BundleFilesCannotBeWritten)
 TEST_F(FileHandlesTest, WriteFailuresAreReported)
 {
     if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        SKELDON_SKIP() << "no /dev/full";
     s3eFile* f = s3eFileOpen("raw:///dev/full", "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(s3eFileWrite("abc", 1, 3, f), 3u); // buffered

@@ -37,13 +37,13 @@ int32 onKey(void* data, void*)
     return 0;
 }
 
-std::vector<std::string>& assertions()
+std::vector<std::string>& keyboardAssertions()
 {
     static std::vector<std::string> a;
     return a;
 }
 // Keeps the channel and the message of each assertion.
-int recordAssert(const char* channel, const char*, const char*, int, const char* text)
+int recordKeyboardAssert(const char* channel, const char*, const char*, int, const char* text)
 {
     std::string message = text ? text : "";
     const size_t at = message.find("Message: ");
@@ -51,7 +51,7 @@ int recordAssert(const char* channel, const char*, const char*, int, const char*
         message = message.substr(at + 9);
     while (!message.empty() && message.back() == '\n')
         message.pop_back();
-    assertions().push_back(std::string(channel) + "|" + message);
+    keyboardAssertions().push_back(std::string(channel) + "|" + message);
     return 0;
 }
 
@@ -61,8 +61,8 @@ protected:
     {
         PlatformFixture::SetUp();
         events().clear();
-        assertions().clear();
-        previousAssert = IwAssertRegisterCallback(recordAssert);
+        keyboardAssertions().clear();
+        previousAssert = IwAssertRegisterCallback(recordKeyboardAssert);
         ASSERT_EQ(s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, onKey, nullptr), S3E_RESULT_SUCCESS);
     }
     void TearDown() override
@@ -208,10 +208,10 @@ TEST_F(KeyboardTest, DefaultAbstractMappings)
         EXPECT_EQ(s3eKeyboardGetAbstractGameKeyMapping(abs), mapped) << abs;
     EXPECT_STREQ(s3eKeyboardGetIcfNameForAbsKey(s3eKeyAbsOk), "KeyAbsOk");
     EXPECT_STREQ(s3eKeyboardGetIcfNameForAbsKey(s3eKeyAbsBSK), "KeyAbsBSK");
-    EXPECT_TRUE(assertions().empty());
+    EXPECT_TRUE(keyboardAssertions().empty());
     s3eKeyboardGetIcfNameForAbsKey(s3eKeyA);
-    ASSERT_EQ(assertions().size(), 1u);
-    EXPECT_EQ(assertions()[0].substr(0, 13), "S3E_INTERNAL|");
+    ASSERT_EQ(keyboardAssertions().size(), 1u);
+    EXPECT_EQ(keyboardAssertions()[0].substr(0, 13), "S3E_INTERNAL|");
 }
 
 TEST_F(KeyboardTest, TheSeventeenthMappingIsDropped)
@@ -220,13 +220,13 @@ TEST_F(KeyboardTest, TheSeventeenthMappingIsDropped)
         set(("KeyAbsGameA" + std::to_string(n)).c_str(), std::to_string(n + 2).c_str());
     restart();
     // 7 mappings for GameA and one for each of the other ten abstract keys: the last, BSK, finds no room.
-    ASSERT_EQ(assertions().size(), 1u);
-    EXPECT_EQ(assertions()[0], "S3E|Out of abstract key mapping space, key mappings ignored");
+    ASSERT_EQ(keyboardAssertions().size(), 1u);
+    EXPECT_EQ(keyboardAssertions()[0], "S3E|Out of abstract key mapping space, key mappings ignored");
     EXPECT_EQ(s3eKeyboardGetAbstractGameKeyMapping(s3eKeyAbsASK), s3eKeyRSK);
     EXPECT_EQ(s3eKeyboardGetAbstractGameKeyMapping(s3eKeyAbsBSK), 0);
     char name[8] = {};
     EXPECT_EQ(s3eKeyboardGetDisplayName(name, s3eKeyAbsBSK, S3E_TRUE), S3E_RESULT_ERROR);
-    EXPECT_EQ(assertions().back(), "S3E|failed to find mapping for abstract key: 210");
+    EXPECT_EQ(keyboardAssertions().back(), "S3E|failed to find mapping for abstract key: 210");
     // Each of the numbered keys presses GameA.
     s3eKeyboardSetKeyState(s3eKey9, S3E_TRUE);
     s3eKeyboardUpdate();
@@ -244,14 +244,14 @@ TEST_F(KeyboardTest, ConfigurationNames)
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(s3eKeyboardCodeFromKeyMappingName(name), code) << name;
-    EXPECT_TRUE(assertions().empty());
+    EXPECT_TRUE(keyboardAssertions().empty());
 
     // Names other than single letters are case-sensitive.
     for (const char* bad : {"enter", "F13", "F0", "NumPad10", "Button9", "Button0", "xy"}) {
-        assertions().clear();
+        keyboardAssertions().clear();
         EXPECT_EQ(s3eKeyboardCodeFromKeyMappingName(bad), 0) << bad;
-        ASSERT_EQ(assertions().size(), 1u) << bad;
-        EXPECT_EQ(assertions()[0], std::string("S3E|Unknown key name ") + bad);
+        ASSERT_EQ(keyboardAssertions().size(), 1u) << bad;
+        EXPECT_EQ(keyboardAssertions()[0], std::string("S3E|Unknown key name ") + bad);
     }
     EXPECT_EQ(s3eKeyboardCodeFromKeyMappingName(nullptr), 0);
 

@@ -401,14 +401,14 @@ TEST_F(PointerTest, AnEleventhTouchReleasesEverythingAndBecomesTouchZero)
 }
 
 // Collects assertions; each answers Continue.
-std::vector<std::string>& assertions()
+std::vector<std::string>& pointerAssertions()
 {
     static std::vector<std::string> a;
     return a;
 }
-int recordAssert(const char* channel, const char* expr, const char*, int, const char* text)
+int recordPointerAssert(const char* channel, const char* expr, const char*, int, const char* text)
 {
-    assertions().push_back(std::string(channel) + "|" + expr + "|" + (text ? text : ""));
+    pointerAssertions().push_back(std::string(channel) + "|" + expr + "|" + (text ? text : ""));
     return 0;
 }
 
@@ -446,13 +446,13 @@ TEST_F(PointerTest, PropertiesReadersAndErrors)
     }
 
     // A button beyond the sixth is refused with an assertion.
-    assertions().clear();
-    IwAssertCallback previous = IwAssertRegisterCallback(recordAssert);
+    pointerAssertions().clear();
+    IwAssertCallback previous = IwAssertRegisterCallback(recordPointerAssert);
     s3ePointerSetButtonState(6, S3E_TRUE, -1, -1);
     IwAssertRegisterCallback(previous);
-    ASSERT_EQ(assertions().size(), 1u);
-    EXPECT_EQ(assertions()[0].rfind("S3E|button < S3E_POINTER_BUTTON_MAX|", 0), 0u) << assertions()[0];
-    EXPECT_NE(assertions()[0].find("Message: invalid button: 6"), std::string::npos) << assertions()[0];
+    ASSERT_EQ(pointerAssertions().size(), 1u);
+    EXPECT_EQ(pointerAssertions()[0].rfind("S3E|button < S3E_POINTER_BUTTON_MAX|", 0), 0u) << pointerAssertions()[0];
+    EXPECT_NE(pointerAssertions()[0].find("Message: invalid button: 6"), std::string::npos) << pointerAssertions()[0];
 
     // While the module is not started the readers give 0, the positions with error 5.
     take();

@@ -11,6 +11,7 @@
 #include "s3eDevice.h"
 #include "s3eSurface.h"
 #include "s3eWindow.h"
+#include "SkipUnlessCi.h"
 
 #include <kgfx/kgfx.h>
 #include <kgfx/kgfx_test.h>
@@ -221,9 +222,9 @@ protected:
         bringUp(Options{.display = false});
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+            SKELDON_SKIP() << "no offscreen video: " << SDL_GetError();
         if (!canMakeGlContext())
-            GTEST_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
+            SKELDON_SKIP() << "no OpenGL 3.3 core context here: " << SDL_GetError();
         kgfx::test::setCaptureBackBuffer(true);
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 // The text-input edit buffer: storage, replacing under a maximum length, and letter,
 // word and line navigation over multi-byte text.
+#include "GraphemeSamples.h"
+
 #include "s3eTextInput.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +35,6 @@ struct Buffer {
     }
 };
 
-const std::string kEAcute = "e\xCC\x81";                                        // e + combining acute
-const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
-const std::string kFlag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";                    // regional indicators F R
 const std::string kThumbDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";               // thumbs up + skin tone
 const std::string kHangul = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";              // conjoining jamo: one syllable
 

@@ -1,6 +1,7 @@
 // Text-input sessions: the field's delegate calls, editing keys and commands, typed and
 // composed text from the window system, the clipboard and the caret, all driven through
 // the frame pump with synthesised window-system events.
+#include "GraphemeSamples.h"
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
@@ -24,9 +25,6 @@
 
 namespace {
 
-const std::string kEAcute = "e\xCC\x81";
-const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
-const std::string kFlag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
 const std::string kKa = "\xE3\x81\x8B";   // ka
 const std::string kNa = "\xE3\x81\xAA";   // na
 const std::string kKari = "\xE4\xBB\xAE"; // kari

@@ -248,20 +248,20 @@ TEST_F(TimerTest, PropertiesAndTheNanosecondClock)
     EXPECT_GE(b, a);
 }
 
-std::vector<std::string>* g_asserts = nullptr;
+std::vector<std::string>* g_timerAsserts = nullptr;
 
-int captureAssert(const char*, const char* expr, const char*, int, const char*)
+int captureTimerAssert(const char*, const char* expr, const char*, int, const char*)
 {
-    if (g_asserts)
-        g_asserts->push_back(expr);
+    if (g_timerAsserts)
+        g_timerAsserts->push_back(expr);
     return S3E_ERROR_SHOW_CONTINUE;
 }
 
 TEST_F(TimerTest, TheListIsRefusedBeforeInitialisation)
 {
     std::vector<std::string> asserts;
-    g_asserts = &asserts;
-    IwAssertCallback previous = IwAssertRegisterCallback(captureAssert);
+    g_timerAsserts = &asserts;
+    IwAssertCallback previous = IwAssertRegisterCallback(captureTimerAssert);
     g_s3eDeviceGlobals.initialisedMask &= ~S3E_DEVICE_INIT_TIMER;
 
     LogScope s;
@@ -272,7 +272,7 @@ TEST_F(TimerTest, TheListIsRefusedBeforeInitialisation)
     s3eTimerTick(0);
 
     IwAssertRegisterCallback(previous);
-    g_asserts = nullptr;
+    g_timerAsserts = nullptr;
     ASSERT_FALSE(asserts.empty());
     EXPECT_EQ("s3eDeviceIsInitialised(S3E_DEVICE_INIT_TIMER)", asserts[0]);
     EXPECT_TRUE(s.log.empty());

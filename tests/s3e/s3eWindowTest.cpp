@@ -20,12 +20,12 @@
 
 namespace {
 
-int g_asserts = 0;
+int g_windowAsserts = 0;
 std::vector<std::string> g_errors;
 
-int countAssert(const char*, const char*, const char*, int, const char*)
+int countWindowAssert(const char*, const char*, const char*, int, const char*)
 {
-    ++g_asserts;
+    ++g_windowAsserts;
     return 0;  // handled: no dialog
 }
 
@@ -42,9 +42,9 @@ protected:
     {
         bringUp(Options{.display = false});
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        g_asserts = 0;
+        g_windowAsserts = 0;
         g_errors.clear();
-        previousAssert = IwAssertRegisterCallback(countAssert);
+        previousAssert = IwAssertRegisterCallback(countWindowAssert);
         previousError = IwDebugErrorRegisterCallback(recordError);
         ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &bounds), 0);
     }
@@ -95,10 +95,10 @@ TEST_F(WindowTest, OrientationLockWordsAndTheirHints)
         const std::string name = c.word ? c.word : "(absent)";
         if (c.word)
             set("DispFixRot", c.word);
-        g_asserts = 0;
+        g_windowAsserts = 0;
         TraceCapture trace;
         s3eWindowReadConfig();
-        EXPECT_EQ(g_asserts, c.asserts) << name;
+        EXPECT_EQ(g_windowAsserts, c.asserts) << name;
         EXPECT_EQ(trace.contains("Fixed Screen Orientation: " + name), c.word != nullptr) << name;
         EXPECT_EQ(s3eGetDisplayOrientationLock(), c.lock) << name << ": the configured lock before the window";
 

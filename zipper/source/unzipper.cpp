@@ -9,7 +9,7 @@ namespace ziputils {
 namespace {
 
 constexpr unsigned kNameSize = 1024;
-constexpr unsigned kCopyBlock = 4096;
+constexpr unsigned kUnzipCopyBlock = 4096;
 
 }  // namespace
 
@@ -87,9 +87,9 @@ unzipper& unzipper::operator>>(std::ostream& output)
     // Copied in blocks, never past the size the entry states: a forged size must not
     // make us allocate it.
     unsigned long long remaining = getEntrySize();
-    char block[kCopyBlock];
+    char block[kUnzipCopyBlock];
     while (remaining > 0) {
-        unsigned const want = remaining < kCopyBlock ? static_cast<unsigned>(remaining) : kCopyBlock;
+        unsigned const want = remaining < kUnzipCopyBlock ? static_cast<unsigned>(remaining) : kUnzipCopyBlock;
         int const got = unzReadCurrentFile(archive, block, want);
         if (got <= 0)
             break;

@@ -13,7 +13,7 @@ namespace ziputils {
 namespace {
 
 constexpr int kNativePathSize = 512;
-constexpr std::streamsize kCopyBlock = 2048;
+constexpr std::streamsize kZipCopyBlock = 2048;
 
 bool nativePath(char const* path, char* buffer)
 {
@@ -69,9 +69,9 @@ zipper& zipper::operator<<(std::istream& input)
 {
     if (!entryOpen)
         return *this;
-    char block[kCopyBlock];
+    char block[kZipCopyBlock];
     while (input.good()) {
-        input.read(block, kCopyBlock);
+        input.read(block, kZipCopyBlock);
         std::streamsize const got = input.gcount();
         if (got <= 0)
             break;

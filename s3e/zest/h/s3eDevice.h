@@ -145,6 +145,8 @@ int32 s3eDeviceLocaleToLang(const char* locale);
 const char* s3eDeviceLangCodeToCountryCode(const char* lang);
 double getIPhoneScaleFactor(void);
 void s3eDeviceBacklightOn(void);
+/* Allows or prevents the system's screen saver while the program runs. */
+void s3eDeviceSetScreenSaverEnabled_internal(s3eBool enabled);
 int32 s3eDeviceNetworkCheckStart(void);
 int32 s3eDeviceNetworkCheckStop(void);
 void s3eDeviceExit(int32 code);

@@ -12,6 +12,9 @@ void s3eDeviceReadConfig_platform(void);
 void s3eDeviceTick_platform(void);
 void s3eDeviceYield_platform(void);
 void s3eDeviceWake_platform(void);
+/* 1 once after the system asked the program to end (Ctrl+C, a termination signal); the
+   pump then quits as it does for the window's close button. */
+s3eBool s3eDeviceTakeTerminationRequest_platform(void);
 /* Properties the device module does not answer itself; an unknown or unsupported one sets
    the device's parameter error and gives -1 (or an empty text). */
 int32 s3eDeviceGetInt_platform(int32 property);

@@ -4,6 +4,7 @@
 #define S3E_FILE_INTERNAL_H
 
 #include "IwDebug.h"
+#include "s3eError.h"
 #include "s3eFile.h"
 
 #include <stddef.h>
@@ -186,6 +187,20 @@ struct s3eFileGlobals {
 };
 
 extern s3eFileGlobals g_s3eFileGlobals;
+
+inline s3eFileGlobals& fileGlobals()
+{
+    return g_s3eFileGlobals;
+}
+
+// The module's own errors, raised from every one of its files.
+inline void fileError(int32 code, int32 level)
+{
+    s3eErrorSet_internal(S3E_DEVICE_ID_FILE, code, level);
+}
+
+// The names of the system drives, by slot.
+inline const char* const kFileDriveNames[6] = {"rom://", "ram://", "rst://", "raw://", "tmp://", "cache://"};
 
 // Resolution flags.
 #define S3E_FS_WRITE 0x1u

@@ -74,6 +74,9 @@ int32 s3eWindowGetWidth(void);
 int32 s3eWindowGetHeight(void);
 /* -1 without a window. */
 int32 s3eWindowGetDisplayIndex(void);
+/* Dots per inch of the window's display (the first display without a window): 0 with
+   the three values stored, -1 when the system cannot tell. */
+int32 s3eWindowGetDisplayDPI_internal(float* diagonal, float* horizontal, float* vertical);
 /* 1 when the live window is full screen. */
 s3eBool s3eWindowIsFullscreen(void);
 /* With no array or *count below the number of modes: stores the number and returns 1;

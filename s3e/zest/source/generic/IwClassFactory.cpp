@@ -17,7 +17,7 @@ CIwArray<IwHashFactory>& factory()
     return *g_factory;
 }
 
-IwHashFactory* find(uint32 hash)
+IwHashFactory* findFactory(uint32 hash)
 {
     for (IwHashFactory& record : factory())
         if (record.hash == hash)
@@ -28,7 +28,7 @@ IwHashFactory* find(uint32 hash)
 // The first record with the hash, or the assertion and null.
 IwHashFactory* findOrAssert(uint32 hash)
 {
-    IwHashFactory* record = find(hash);
+    IwHashFactory* record = findFactory(hash);
     S3E_ASSERT("UTIL", record, "Hash not found in global factory");
     return record;
 }
@@ -71,7 +71,7 @@ int IwClassFactoryAdd(const char* /*name*/, uint32 hash, IwClassFactoryCreator c
 
 void* IwClassFactoryCreate(uint32 hash)
 {
-    IwHashFactory* record = find(hash);
+    IwHashFactory* record = findFactory(hash);
     return record && record->creator ? record->creator() : nullptr;
 }
 
@@ -82,7 +82,7 @@ void* IwClassFactoryCreate(const char* name)
 
 int IwClassFactoryExists(uint32 hash)
 {
-    return find(hash) ? 1 : 0;
+    return findFactory(hash) ? 1 : 0;
 }
 
 IwClassFactoryCreator IwClassFactoryGet(uint32 hash)

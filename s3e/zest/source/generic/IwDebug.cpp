@@ -11,15 +11,11 @@
 #include <cstring>
 #include <ctime>
 
+using s3eDebugInternal::debugGlobals;
 using s3eDebugInternal::lock;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 namespace {
-
-s3eDebugGlobals& G()
-{
-    return g_s3eDebugGlobals;
-}
 
 // Per thread: the channel named for the next line, the line being formatted (a trace
 // raised while formatting is dropped) and a settings read in progress.
@@ -38,7 +34,7 @@ uint32 bucketOf(const char* name, uint32 buckets)
 
 const s3eDebugTraceEntry* findTrace(const char* name, int level)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     for (int16 i = g.traceBuckets[bucketOf(name, S3E_DEBUG_TRACE_BUCKETS)]; i; i = g.traceSlots[i - 1].next) {
         const s3eDebugTraceEntry& e = g.traceSlots[i - 1];
         if (e.name == name && e.level == (uint16)level)
@@ -49,7 +45,7 @@ const s3eDebugTraceEntry* findTrace(const char* name, int level)
 
 void unlinkTrace(int slot)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     s3eDebugTraceEntry& e = g.traceSlots[slot];
     int16* link = &g.traceBuckets[bucketOf(e.name, S3E_DEBUG_TRACE_BUCKETS)];
     while (*link && *link != slot + 1)
@@ -61,7 +57,7 @@ void unlinkTrace(int slot)
 
 void insertTrace(const char* name, int level, bool on)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     const int slot = (int)(g.traceNextSlot % S3E_DEBUG_TRACE_SLOTS);
     g.traceNextSlot = (uint32)(slot + 1) % S3E_DEBUG_TRACE_SLOTS;
     if (g.traceSlots[slot].used)
@@ -78,7 +74,7 @@ void insertTrace(const char* name, int level, bool on)
 
 void removeTraceChannel(const char* name)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     for (int slot = 0; slot < S3E_DEBUG_TRACE_SLOTS; ++slot)
         if (g.traceSlots[slot].used && g.traceSlots[slot].name == name)
             unlinkTrace(slot);
@@ -88,7 +84,7 @@ void removeTraceChannel(const char* name)
 
 const s3eDebugAssertEntry* findAssert(const char* name)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     for (int16 i = g.assertBuckets[bucketOf(name, S3E_DEBUG_ASSERT_BUCKETS)]; i; i = g.assertSlots[i - 1].next)
         if (g.assertSlots[i - 1].name == name)
             return &g.assertSlots[i - 1];
@@ -97,7 +93,7 @@ const s3eDebugAssertEntry* findAssert(const char* name)
 
 void unlinkAssert(int slot)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     s3eDebugAssertEntry& e = g.assertSlots[slot];
     int16* link = &g.assertBuckets[bucketOf(e.name, S3E_DEBUG_ASSERT_BUCKETS)];
     while (*link && *link != slot + 1)
@@ -109,7 +105,7 @@ void unlinkAssert(int slot)
 
 void insertAssert(const char* name, int state)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     const int slot = (int)(g.assertNextSlot % S3E_DEBUG_ASSERT_SLOTS);
     g.assertNextSlot = (uint32)(slot + 1) % S3E_DEBUG_ASSERT_SLOTS;
     if (g.assertSlots[slot].used)
@@ -196,7 +192,7 @@ extern "C" {
 s3eBool IwDebugTraceIsChannelOn(const char* channel, int level)
 {
     Guard guard(lock());
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     // Until the configuration has been read every ordinary line is wanted, and nothing is
     // remembered: the settings are not known yet.
     if (g.dynamicTracingState == 0 || !channel)
@@ -277,7 +273,7 @@ void IwDebugClearConfigCache(void)
 {
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         std::memset(g.traceBuckets, 0, sizeof(g.traceBuckets));
         std::memset(g.traceSlots, 0, sizeof(g.traceSlots));
         g.traceNextSlot = 0;
@@ -315,7 +311,7 @@ void IwDebugTraceChannelSwitch(const char* channel, s3eBool on)
 void IwDebugTraceDisable(s3eBool disable)
 {
     Guard guard(lock());
-    G().traceEnabled = disable ? 0 : 1;
+    debugGlobals().traceEnabled = disable ? 0 : 1;
 }
 
 // ---- Assertions ----
@@ -323,14 +319,14 @@ void IwDebugTraceDisable(s3eBool disable)
 s3eBool IwDebugAssertIsChannelOn(const char* channel)
 {
     Guard guard(lock());
-    G().assertChannel = channel;
+    debugGlobals().assertChannel = channel;
     return assertState(channel) != 0;
 }
 
 void IwDebugAssertSetUID(uint32 uid)
 {
     Guard guard(lock());
-    G().assertUID = uid;
+    debugGlobals().assertUID = uid;
 }
 
 void IwDebugAssertSetMessage(const char* format, ...)
@@ -344,7 +340,7 @@ void IwDebugAssertSetMessage(const char* format, ...)
         va_end(args);
     }
     Guard guard(lock());
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     if (!text[0]) {
         g.assertMessage[0] = 0;
         return;
@@ -370,7 +366,7 @@ void IwDebugAssertSetSolution(const char* format, ...)
     if (!text[0])
         return;
     Guard guard(lock());
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     std::snprintf(g.assertSolution, sizeof(g.assertSolution), "\nSolution: %s\n", text);
 }
 
@@ -384,7 +380,7 @@ int IwDebugAssertShow(const char* expr, const char* file, int line, int mayIgnor
     IwAssertCallback callback;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         const char* current = g.assertChannel;
         g.assertChannel = nullptr;
         channel = current ? current : "";
@@ -429,32 +425,32 @@ int IwDebugAssertShow(const char* expr, const char* file, int line, int mayIgnor
 IwAssertCallback IwAssertRegisterCallback(IwAssertCallback fn)
 {
     Guard guard(lock());
-    IwAssertCallback old = G().assertCallback;
-    G().assertCallback = fn;
+    IwAssertCallback old = debugGlobals().assertCallback;
+    debugGlobals().assertCallback = fn;
     return old;
 }
 
 IwAssertTextCallback IwAssertRegisterTextCallback(IwAssertTextCallback fn)
 {
     Guard guard(lock());
-    IwAssertTextCallback old = G().assertTextCallback;
-    G().assertTextCallback = fn;
+    IwAssertTextCallback old = debugGlobals().assertTextCallback;
+    debugGlobals().assertTextCallback = fn;
     return old;
 }
 
 IwErrorCallback IwDebugErrorRegisterCallback(IwErrorCallback fn)
 {
     Guard guard(lock());
-    IwErrorCallback old = G().errorCallback;
-    G().errorCallback = fn;
+    IwErrorCallback old = debugGlobals().errorCallback;
+    debugGlobals().errorCallback = fn;
     return old;
 }
 
 s3eCallback _IwDebugSetAssertCallbackCallstack(s3eCallback fn)
 {
     Guard guard(lock());
-    s3eCallback old = G().callstackCallback;
-    G().callstackCallback = fn;
+    s3eCallback old = debugGlobals().callstackCallback;
+    debugGlobals().callstackCallback = fn;
     return old;
 }
 
@@ -476,7 +472,7 @@ int IwDebugErrorShow(const char* format, ...)
     IwErrorCallback callback;
     {
         Guard guard(lock());
-        callback = G().errorCallback;
+        callback = debugGlobals().errorCallback;
     }
     if (callback) {
         char buffer[S3E_DEBUG_ASSERT_TEXT_MAX];

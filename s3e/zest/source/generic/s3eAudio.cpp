@@ -37,7 +37,7 @@ bool initialised()
     return s3eDeviceIsInitialised(S3E_DEVICE_INIT_AUDIO) != 0;
 }
 
-void setError(s3eAudioError code)
+void audioError(s3eAudioError code)
 {
     s3eErrorSet_internal(S3E_DEVICE_ID_AUDIO, code, S3E_ERROR_PRI_NORMAL);
 }
@@ -46,7 +46,7 @@ bool uninitialisedError()
 {
     if (initialised())
         return false;
-    setError(S3E_AUDIO_ERR_UNINIT);
+    audioError(S3E_AUDIO_ERR_UNINIT);
     return true;
 }
 
@@ -110,7 +110,7 @@ void s3eAudioSetChannelCount_internal(int32 count)
 
 void s3eAudioSetError_internal(s3eAudioError code)
 {
-    setError(code);
+    audioError(code);
 }
 
 void s3eAudioDidStop(int32 channel)
@@ -129,12 +129,12 @@ s3eResult s3eAudioPlay(const char* filename, uint32 repeatCount)
         return S3E_RESULT_ERROR;
     s3eAudioStop_platform();
     if (!filename) {
-        setError(S3E_AUDIO_ERR_PARAM);
+        audioError(S3E_AUDIO_ERR_PARAM);
         return S3E_RESULT_ERROR;
     }
     S3E_TRACE("AUDIO", "s3eAudioPlay: %s %u", filename, repeatCount);
     if (s3eAudioIsHTTPURL(filename)) {
-        setError(S3E_AUDIO_ERR_UNAVAIL);
+        audioError(S3E_AUDIO_ERR_UNAVAIL);
         return S3E_RESULT_ERROR;
     }
 
@@ -151,7 +151,7 @@ s3eResult s3eAudioPlay(const char* filename, uint32 repeatCount)
 
     s3eFile* file = s3eFileOpen(filename, "rb");
     if (!file) {
-        setError(S3E_AUDIO_ERR_DEVICE);
+        audioError(S3E_AUDIO_ERR_DEVICE);
         return S3E_RESULT_ERROR;
     }
     s3eAudioCodec codec = s3eAudioGetFileFormat(file);
@@ -162,7 +162,7 @@ s3eResult s3eAudioPlay(const char* filename, uint32 repeatCount)
         codec = fallback < 1 ? S3E_AUDIO_CODEC_NONE : (s3eAudioCodec)fallback;
     }
     if (codec == S3E_AUDIO_CODEC_NONE || !s3eAudioIsCodecSupported(codec)) {
-        setError(S3E_AUDIO_ERR_UNSUPPORTED);
+        audioError(S3E_AUDIO_ERR_UNSUPPORTED);
         S3E_TRACE("AUDIO", "s3eAudioPlay: failed %s %d", path, 1);
         s3eFileClose(file);
         return S3E_RESULT_ERROR;
@@ -180,13 +180,13 @@ s3eResult s3eAudioPlayFromBuffer(void* buffer, uint32 bufferLen, uint32 repeatCo
     s3eAudioStop_platform();
     S3E_TRACE("AUDIO", "s3eAudioPlayFromBuffer: %p %u %u", buffer, bufferLen, repeatCount);
     if (!buffer || bufferLen < 32) {
-        setError(S3E_AUDIO_ERR_PARAM);
+        audioError(S3E_AUDIO_ERR_PARAM);
         return S3E_RESULT_ERROR;
     }
     // The first 32 bytes are read straight from the block.
     const s3eAudioCodec codec = s3eAudioDetermineFileFormat(buffer, 32);
     if (codec == S3E_AUDIO_CODEC_NONE || !s3eAudioIsCodecSupported(codec)) {
-        setError(S3E_AUDIO_ERR_UNSUPPORTED);
+        audioError(S3E_AUDIO_ERR_UNSUPPORTED);
         return S3E_RESULT_ERROR;
     }
     const s3eResult result = s3eAudioPlayFromBuffer_platform(buffer, bufferLen, repeatCount, codec);
@@ -207,7 +207,7 @@ s3eResult s3eAudioPause(void)
     if (uninitialisedError())
         return S3E_RESULT_ERROR;
     if (currentStatus() != S3E_AUDIO_PLAYING) {
-        setError(S3E_AUDIO_ERR_WRONG_STATE);
+        audioError(S3E_AUDIO_ERR_WRONG_STATE);
         return S3E_RESULT_ERROR;
     }
     return s3eAudioPause_platform();
@@ -218,7 +218,7 @@ s3eResult s3eAudioResume(void)
     if (uninitialisedError())
         return S3E_RESULT_ERROR;
     if (currentStatus() != S3E_AUDIO_PAUSED) {
-        setError(S3E_AUDIO_ERR_WRONG_STATE);
+        audioError(S3E_AUDIO_ERR_WRONG_STATE);
         return S3E_RESULT_ERROR;
     }
     return s3eAudioResume_platform();
@@ -269,7 +269,7 @@ int32 s3eAudioGetInt(s3eAudioProperty property)
     case S3E_AUDIO_PLAYBACK_FROM_HTTP_AVAILABLE:
         return s3eAudioGetInt_platform(property);
     default:
-        setError(S3E_AUDIO_ERR_PARAM);
+        audioError(S3E_AUDIO_ERR_PARAM);
         return -1;
     }
 }
@@ -281,7 +281,7 @@ s3eResult s3eAudioSetInt(s3eAudioProperty property, int32 value)
     switch (property) {
     case S3E_AUDIO_CHANNEL:
         if (value < 0 || value >= g_audio.channelCount) {
-            setError(S3E_AUDIO_ERR_PARAM);
+            audioError(S3E_AUDIO_ERR_PARAM);
             return S3E_RESULT_ERROR;
         }
         g_audio.currentChannel = value;
@@ -289,7 +289,7 @@ s3eResult s3eAudioSetInt(s3eAudioProperty property, int32 value)
     case S3E_AUDIO_VOLUME: {
         const int32 c = g_audio.currentChannel;
         if (!validChannel(c)) {
-            setError(S3E_AUDIO_ERR_PARAM);
+            audioError(S3E_AUDIO_ERR_PARAM);
             return S3E_RESULT_ERROR;
         }
         g_audio.requestedVolume[c] = clampVolume(value);
@@ -299,7 +299,7 @@ s3eResult s3eAudioSetInt(s3eAudioProperty property, int32 value)
     case S3E_AUDIO_POSITION:
         return s3eAudioSetInt_platform(property, value);
     default:
-        setError(S3E_AUDIO_ERR_PARAM);
+        audioError(S3E_AUDIO_ERR_PARAM);
         return S3E_RESULT_ERROR;
     }
 }
@@ -309,7 +309,7 @@ s3eBool s3eAudioIsCodecSupported(s3eAudioCodec codec)
     if (!initialised())
         return S3E_FALSE;
     if ((int)codec > S3E_AUDIO_CODEC_OGG || (int)codec < 0) {
-        setError(S3E_AUDIO_ERR_PARAM);
+        audioError(S3E_AUDIO_ERR_PARAM);
         return S3E_FALSE;
     }
     if (codec == S3E_AUDIO_CODEC_NONE)

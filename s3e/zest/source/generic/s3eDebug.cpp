@@ -10,6 +10,7 @@
 #include "s3eError.h"
 #include "s3eLinuxPaths.h"
 #include "s3eTimer.h"
+#include "s3eWindow.h"
 
 #include <SDL.h>
 
@@ -27,9 +28,10 @@ s3eDebugGlobals g_s3eDebugGlobals;
 // simply has no window to take out of full screen.
 extern "C" {
 __attribute__((weak)) void s3eWindowKeepShowingSplashScreen(s3eBool keep);
-__attribute__((weak)) s3eResult s3eWindowSetFullscreen(const void* mode);
+__attribute__((weak)) s3eResult s3eWindowSetFullscreen(const s3eWindowDisplayMode* mode);
 }
 
+using s3eDebugInternal::debugGlobals;
 using s3eDebugInternal::lock;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
@@ -53,11 +55,6 @@ enum {
     kDeviceFreeMemoryKiB = 30,
 };
 
-s3eDebugGlobals& G()
-{
-    return g_s3eDebugGlobals;
-}
-
 // Process-wide, not part of the module record: the hook outlives start-up's zero-fill,
 // and a box up anywhere makes every further dialog answer at once.
 std::atomic<s3eDebugTraceHook_internal> g_traceHook{nullptr};
@@ -66,7 +63,7 @@ thread_local bool t_writingFile = false;
 
 FILE* traceFile()
 {
-    return (FILE*)G().traceFile;
+    return (FILE*)debugGlobals().traceFile;
 }
 
 void writeConsole(const char* text)
@@ -143,7 +140,7 @@ void defaultTracePath(char* path, size_t size)
 
 bool openTraceFile()
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     if (g.traceFile)
         return true;
     if (!g.traceFilePath[0])
@@ -164,7 +161,7 @@ bool openTraceFile()
 
 void closeTraceFile()
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     if (g.traceFile)
         std::fclose(traceFile());
     g.traceFile = nullptr;
@@ -220,7 +217,7 @@ bool startTraceToFile()
             return false;
     }
     s3eDebugTraceLinef("-- START TRACE TO FILE --");
-    s3eDebugOutputPrintf("tracing to: '%s'", G().traceFilePath);
+    s3eDebugOutputPrintf("tracing to: '%s'", debugGlobals().traceFilePath);
     return true;
 }
 
@@ -264,7 +261,7 @@ void s3eDebugTraceLine(const char* text)
         return;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         if (g.traceEnabled)
             writeFileLine(text);
         // Before the module is up every line is shown: nothing has said otherwise yet.
@@ -295,7 +292,7 @@ void s3eDebugOutputString(const char* text)
     {
         Guard guard(lock());
         writeConsole(text);
-        if (G().traceEnabled)
+        if (debugGlobals().traceEnabled)
             writeFileLine(text);
     }
     callHook(text);
@@ -346,8 +343,8 @@ const char* s3eDebugGetErrorTitle(s3eBool isAssertion)
 s3eDebugErrorDisplayFunc s3eDebugSetErrorDisplayFunc(s3eDebugErrorDisplayFunc fn)
 {
     Guard guard(lock());
-    s3eDebugErrorDisplayFunc old = G().errorDisplayFunc;
-    G().errorDisplayFunc = fn;
+    s3eDebugErrorDisplayFunc old = debugGlobals().errorDisplayFunc;
+    debugGlobals().errorDisplayFunc = fn;
     return old;
 }
 
@@ -417,7 +414,7 @@ s3eErrorShowResult s3eDebugAssertShow(s3eMessageType type, const char* text)
     int32 mode;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         S3E_TRACE("DEBUG", "s3eDebugAssertShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type,
                   text ? text : g.assertText);
         char* buffer = g.assertText;
@@ -458,7 +455,7 @@ s3eErrorShowResult s3eDebugErrorShow(s3eMessageType type, const char* text)
     int32 mode;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         S3E_TRACE("DEBUG", "s3eDebugErrorShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type,
                   text ? text : "");
         mode = g.errorMode;
@@ -478,7 +475,7 @@ s3eErrorShowResult s3eDebugErrorShow(s3eMessageType type, const char* text)
 int32 s3eDebugGetInt(s3eDebugProperty property)
 {
     Guard guard(lock());
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     switch (property) {
     case S3E_DEBUG_TRACE_ENABLED:
         return g.traceEnabled;
@@ -498,20 +495,20 @@ s3eResult s3eDebugSetInt(s3eDebugProperty property, int32 value)
     switch (property) {
     case S3E_DEBUG_TRACE_ENABLED: {
         Guard guard(lock());
-        G().traceEnabled = value ? 1 : 0;
+        debugGlobals().traceEnabled = value ? 1 : 0;
         return S3E_RESULT_SUCCESS;
     }
     case S3E_DEBUG_TRACE_TO_FILE:
-        if (value && !G().traceFile) {
+        if (value && !debugGlobals().traceFile) {
             if (startTraceToFile())
                 writeBanner();
-        } else if (!value && G().traceFile) {
+        } else if (!value && debugGlobals().traceFile) {
             stopTraceToFile();
         }
         return S3E_RESULT_SUCCESS;
     case S3E_DEBUG_ASSERT_ENABLED: {
         Guard guard(lock());
-        G().assertEnabled = value ? 1 : 0;
+        debugGlobals().assertEnabled = value ? 1 : 0;
         return S3E_RESULT_SUCCESS;
     }
     default:
@@ -542,7 +539,7 @@ void s3eDebugTraceClearFile(void)
 {
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = G();
+        s3eDebugGlobals& g = debugGlobals();
         closeTraceFile();
         if (!g.traceFilePath[0])
             defaultTracePath(g.traceFilePath, sizeof(g.traceFilePath));
@@ -586,21 +583,21 @@ const char* s3eDebugGetErrorString(void)
 uint64 s3eDebugGetAutoStopTime_internal(void)
 {
     Guard guard(lock());
-    return G().autoStopArmed ? G().autoStopTime : 0;
+    return debugGlobals().autoStopArmed ? debugGlobals().autoStopTime : 0;
 }
 
 void s3eDebugClearAutoStop_internal(void)
 {
     Guard guard(lock());
-    G().autoStopArmed = 0;
-    G().autoStopTime = 0;
+    debugGlobals().autoStopArmed = 0;
+    debugGlobals().autoStopTime = 0;
 }
 
 // ---- Life cycle ----
 
 void s3eDebugReadConfig(int32 flag)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     if (flag == 0) {
         g.errorMode = 0;
         g.assertMode = 0;
@@ -642,7 +639,7 @@ void s3eDebugReadConfig(int32 flag)
 
 s3eResult s3eDebugInit(void)
 {
-    s3eDebugGlobals& g = G();
+    s3eDebugGlobals& g = debugGlobals();
     g.assertEnabled = 1;
     if (g.traceEnabled) {
         g.traceToConsole = std::getenv("S3E_QUIET") == nullptr ? 1 : 0;

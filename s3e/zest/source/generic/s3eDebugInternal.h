@@ -3,9 +3,16 @@
 #ifndef S3E_DEBUG_INTERNAL_H
 #define S3E_DEBUG_INTERNAL_H
 
+#include "s3eDebug.h"
+
 #include <mutex>
 
 namespace s3eDebugInternal {
+
+inline s3eDebugGlobals& debugGlobals()
+{
+    return g_s3eDebugGlobals;
+}
 
 // Serialises the channel caches, the assertion buffers and the trace file. Recursive:
 // a trace line raised while one of them is updated (an assertion text being traced, a

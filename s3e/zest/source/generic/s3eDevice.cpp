@@ -271,6 +271,15 @@ void handleSDLEvents()
     }
 }
 
+// A signal to end the program takes the window close button's path.
+void takeTerminationRequest()
+{
+    if (s3eDeviceTakeTerminationRequest_platform()) {
+        S3E_TRACE("DEVICE", "Quit requested by a termination signal");
+        s3eDeviceRequestQuit();
+    }
+}
+
 bool isNetworkNotification(s3eDeviceCallback n)
 {
     return n == S3E_DEVICE_NETWORK_ONLINE || n == S3E_DEVICE_NETWORK_OFFLINE;
@@ -337,6 +346,7 @@ void s3eDeviceReadConfig(void)
 uint64 s3eDeviceYield(int32 ms)
 {
     s3eDeviceGlobals& g = g_s3eDeviceGlobals;
+    takeTerminationRequest();
     const uint64 now = nowMs();
 
     if (ms < 0) {
@@ -388,6 +398,7 @@ uint64 s3eDeviceYield(int32 ms)
             } else {
                 deviceSleep((uint32)delay);
             }
+            takeTerminationRequest();
             s3eSurfaceNotifyWindowChange();
             s3eCallbacksDispatch();
             s3eDeviceTick_platform();
@@ -395,7 +406,8 @@ uint64 s3eDeviceYield(int32 ms)
             s3eCallbacksDispatch();
             t = nowMs();
             slept += t - start;
-        } while (ms == kYieldForever || slept < (uint64)ms || g.deviceState == S3E_DEVICE_STATE_PAUSED);
+        } while ((ms == kYieldForever && !g.deviceQuitRequested) || slept < (uint64)ms ||
+                 g.deviceState == S3E_DEVICE_STATE_PAUSED);
         s3eTimerTick(t);
     }
 

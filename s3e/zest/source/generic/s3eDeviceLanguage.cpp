@@ -49,7 +49,7 @@ const CountryOfLanguage kCountries[] = {
 const int32 kSimplifiedChinese = 24;
 const int32 kTraditionalChinese = 25;
 
-bool startsWithNoCase(const char* text, const char* prefix)
+bool localeHasPrefix(const char* text, const char* prefix)
 {
     return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -62,11 +62,11 @@ int32 s3eDeviceLocaleToLang(const char* locale)
 {
     if (!locale)
         return 0;
-    if (startsWithNoCase(locale, "zh")) {
+    if (localeHasPrefix(locale, "zh")) {
         // "zh_TW", "zh-Hant-HK", "zh_CHT": the traditional script; anything else simplified.
         if (std::strlen(locale) >= 5) {
             const char* rest = locale + 3;
-            if (startsWithNoCase(rest, "tw") || startsWithNoCase(rest, "cht") || startsWithNoCase(rest, "hant"))
+            if (localeHasPrefix(rest, "tw") || localeHasPrefix(rest, "cht") || localeHasPrefix(rest, "hant"))
                 return kTraditionalChinese;
         }
         return kSimplifiedChinese;

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool bringUp(const char* name, s3eResult (*init)(void), uint32 bit)
-{
-    return s3eDeviceBringUp_internal(name, init, bit) != 0;
-}
-
 s3eResult initError()
 {
     return (s3eResult)s3eErrorInit();
@@ -40,10 +35,10 @@ int SDL_main(int argc, char** argv)
 {
     s3eInitCommandLine(argc, argv);
 
-    if (!bringUp("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
-        !bringUp("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
-        !bringUp("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER) ||
-        !bringUp("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG))
+    if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
+        !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
+        !s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER) ||
+        !s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG))
         return 1;
 
     if (!s3eExecSetupPaths()) {
@@ -67,9 +62,9 @@ int SDL_main(int argc, char** argv)
 
     std::setlocale(LC_CTYPE, "C.UTF-8");
 
-    if (!bringUp("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS) ||
-        !bringUp("DEBUG", s3eDebugInit, S3E_DEVICE_INIT_DEBUG) ||
-        !bringUp("ERROR", initError, S3E_DEVICE_INIT_ERROR))
+    if (!s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS) ||
+        !s3eDeviceBringUp_internal("DEBUG", s3eDebugInit, S3E_DEVICE_INIT_DEBUG) ||
+        !s3eDeviceBringUp_internal("ERROR", initError, S3E_DEVICE_INIT_ERROR))
         return 1;
 
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

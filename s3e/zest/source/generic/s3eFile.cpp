@@ -20,21 +20,9 @@ s3eFileGlobals g_s3eFileGlobals;
 
 namespace {
 
-s3eFileGlobals& G()
-{
-    return g_s3eFileGlobals;
-}
-
-const char* const kDriveNames[6] = {"rom://", "ram://", "rst://", "raw://", "tmp://", "cache://"};
-
-void fileError(int32 code, int32 level)
-{
-    s3eErrorSet_internal(S3E_DEVICE_ID_FILE, code, level);
-}
-
 s3eFS* drive(int32 slot)
 {
-    return &G().m_Drives[slot];
+    return &fileGlobals().m_Drives[slot];
 }
 
 bool isUserFS(const s3eFS* fs)
@@ -197,7 +185,7 @@ s3eResult s3eFileCheckPath(char* buffer, const char* path, int32 /*ignored*/, ui
     char local[S3E_FILE_MAX_RAW_PATH];
     std::memcpy(local, path, len + 1);
     if (!raw) {
-        IwPathNorm(local, G().m_UseCase);
+        IwPathNorm(local, fileGlobals().m_UseCase);
         size_t skip = 0;
         while (local[skip] == '/' && local[skip + 1])
             ++skip;
@@ -271,7 +259,7 @@ s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot,
         refused = refused || *p == '/' || *p == '\\' || *p == ':';
     if (const char* mark = driveEnd)
         std::memmove(part, mark + 3, std::strlen(mark + 3) + 1);
-    IwPathNorm(part, G().m_UseCase);
+    IwPathNorm(part, fileGlobals().m_UseCase);
     if (std::strcmp(part, ".") == 0 || std::strcmp(part, "/") == 0)
         part[0] = 0;
     buffer[0] = 0;
@@ -290,9 +278,9 @@ s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot,
         s3eFileError_internal(module, S3E_FILE_ERR_NO_DRIVE_FOLDER, S3E_ERROR_PRI_NORMAL);
         return S3E_RESULT_ERROR;
     }
-    const bool withRoot = (slot == S3E_FILE_DRIVE_ROM || slot == S3E_FILE_DRIVE_RAM) && G().m_Root[0];
+    const bool withRoot = (slot == S3E_FILE_DRIVE_ROM || slot == S3E_FILE_DRIVE_RAM) && fileGlobals().m_Root[0];
     // A host path cut short would name another file: refuse what does not fit whole.
-    const size_t need = std::strlen(folder) + (withRoot ? 1 + std::strlen(G().m_Root) : 0) +
+    const size_t need = std::strlen(folder) + (withRoot ? 1 + std::strlen(fileGlobals().m_Root) : 0) +
                         (part[0] ? 1 + std::strlen(part) : 0) + 1;
     if (need > size) {
         s3eFileError_internal(module, S3E_FILE_ERR_INVALID_PATH, S3E_ERROR_PRI_NORMAL);
@@ -300,7 +288,7 @@ s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot,
     }
     std::strcpy(buffer, folder);
     if (withRoot)
-        IwPathJoin(buffer, G().m_Root, size);
+        IwPathJoin(buffer, fileGlobals().m_Root, size);
     if (part[0])
         IwPathJoin(buffer, part, size);
     s3eFileFixSeperators(buffer);
@@ -434,7 +422,7 @@ s3eResult s3eFileMakeDirectoryRecursive(const char* folder, s3eFS* fs)
     if (!fsIsDir(fs, folder)) {
         char path[S3E_FILE_MAX_RAW_PATH];
         copyBounded(path, folder, sizeof(path));
-        IwPathNorm(path, G().m_UseCase);
+        IwPathNorm(path, fileGlobals().m_UseCase);
         size_t skip = 0;
         while (path[skip] == '/')
             ++skip;
@@ -930,7 +918,7 @@ s3eFileList* s3eFileListDirectory(const char* path)
             return nullptr;
         }
     }
-    s3eFileList* list = G().m_Lists.Alloc();
+    s3eFileList* list = fileGlobals().m_Lists.Alloc();
     if (!list) {
         std::free(b.buffer);
         fileError(S3E_FILE_ERR_TOO_MANY, S3E_ERROR_PRI_MAJOR);
@@ -945,7 +933,7 @@ s3eFileList* s3eFileListDirectory(const char* path)
 
 s3eResult s3eFileListNext(s3eFileList* list, char* buffer, int32 size)
 {
-    if (!G().m_Lists.IsValid(list) || !buffer || size <= 0) {
+    if (!fileGlobals().m_Lists.IsValid(list) || !buffer || size <= 0) {
         fileError(S3E_FILE_ERR_PARAM, S3E_ERROR_PRI_MAJOR);
         return S3E_RESULT_ERROR;
     }
@@ -961,12 +949,12 @@ s3eResult s3eFileListNext(s3eFileList* list, char* buffer, int32 size)
 
 s3eResult s3eFileListClose(s3eFileList* list)
 {
-    if (!G().m_Lists.IsValid(list)) {
+    if (!fileGlobals().m_Lists.IsValid(list)) {
         fileError(S3E_FILE_ERR_PARAM, S3E_ERROR_PRI_MAJOR);
         return S3E_RESULT_ERROR;
     }
     std::free(list->m_Names);
-    G().m_Lists.Free(list);
+    fileGlobals().m_Lists.Free(list);
     return S3E_RESULT_SUCCESS;
 }
 
@@ -1024,7 +1012,7 @@ s3eResult s3eFileRemoveFileSys(int32 slot)
     s3eFileCloseDrive_internal(drive(slot));
     std::memset((void*)drive(slot), 0, sizeof(s3eFS));
     if (slot <= S3E_FILE_DRIVE_CACHE)
-        std::strcpy(drive(slot)->m_Name, kDriveNames[slot]);
+        std::strcpy(drive(slot)->m_Name, kFileDriveNames[slot]);
     return S3E_RESULT_SUCCESS;
 }
 
@@ -1034,7 +1022,7 @@ s3eResult s3eFileSetDrivePrefix(const char* name, const char* folder)
         return S3E_RESULT_ERROR;
     int32 slot = -1;
     for (int32 i = 0; i <= S3E_FILE_DRIVE_CACHE; ++i)
-        if (strcasecmp(name, kDriveNames[i]) == 0)
+        if (strcasecmp(name, kFileDriveNames[i]) == 0)
             slot = i;
     if (slot < 0)
         return S3E_RESULT_ERROR;
@@ -1051,8 +1039,8 @@ s3eResult s3eFileSetDrivePrefix(const char* name, const char* folder)
     s3eFS record;
     std::memset((void*)&record, 0, sizeof(record));
     record.m_ReadOnly = slot == S3E_FILE_DRIVE_ROM ? 1 : 0;
-    record.m_Type = &G().m_SystemType;
-    std::strcpy(record.m_Name, kDriveNames[slot]);
+    record.m_Type = &fileGlobals().m_SystemType;
+    std::strcpy(record.m_Name, kFileDriveNames[slot]);
     std::strcpy(record.m_Prefix, folder);
     return s3eFileAddFileSys(&record, slot);
 }
@@ -1112,11 +1100,11 @@ s3eResult s3eFileSetRoot(const char* folder)
     char norm[S3E_FILE_MAX_RAW_PATH];
     if (s3eFileCheckPath(norm, folder, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS)
         return S3E_RESULT_ERROR;
-    if (std::strlen(norm) >= sizeof(G().m_Root)) {
+    if (std::strlen(norm) >= sizeof(fileGlobals().m_Root)) {
         fileError(S3E_FILE_ERR_INVALID_PATH, S3E_ERROR_PRI_NORMAL);
         return S3E_RESULT_ERROR;
     }
-    std::strcpy(G().m_Root, std::strcmp(norm, ".") == 0 || std::strcmp(norm, "/") == 0 ? "" : norm);
+    std::strcpy(fileGlobals().m_Root, std::strcmp(norm, ".") == 0 || std::strcmp(norm, "/") == 0 ? "" : norm);
     return S3E_RESULT_SUCCESS;
 }
 
@@ -1150,7 +1138,7 @@ void s3eFileReadConfig(void)
         if (s3eFileMountDrive(folder, id) != S3E_RESULT_SUCCESS)
             S3E_ASSERT("S3E", false, "Error adding extra drive: %s -> %s", id, folder);
     }
-    G().m_UseCase = s3eConfigGetBool("FileUseCase", 1) ? 1 : 0;
+    fileGlobals().m_UseCase = s3eConfigGetBool("FileUseCase", 1) ? 1 : 0;
     s3eFileReadConfig_platform();
 }
 
@@ -1159,9 +1147,9 @@ void s3eFileTerminate(void)
     s3eFileRemoveAllCallbacks();
     s3eFileCloseAll_internal();
     for (int i = 0; i < S3E_FILE_MAX_LISTS; ++i) {
-        if (G().m_Lists.InUse(i)) {
-            std::free(G().m_Lists.m_Items[i].m_Names);
-            G().m_Lists.Free(&G().m_Lists.m_Items[i]);
+        if (fileGlobals().m_Lists.InUse(i)) {
+            std::free(fileGlobals().m_Lists.m_Items[i].m_Names);
+            fileGlobals().m_Lists.Free(&fileGlobals().m_Lists.m_Items[i]);
         }
     }
     s3eFileTerminate_platform();

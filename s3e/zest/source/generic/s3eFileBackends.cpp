@@ -14,18 +14,6 @@
 
 namespace {
 
-s3eFileGlobals& G()
-{
-    return g_s3eFileGlobals;
-}
-
-void fileError(int32 code, int32 level)
-{
-    s3eErrorSet_internal(S3E_DEVICE_ID_FILE, code, level);
-}
-
-const char* const kDriveNames[6] = {"rom://", "ram://", "rst://", "raw://", "tmp://", "cache://"};
-
 // Host paths of virtual paths; the operations give their failure value without calling
 // the host when a path cannot be translated.
 struct HostPath {
@@ -52,12 +40,12 @@ void* s3eFile_SystemFSOpen(s3eFS* fs, const char* path, const char* /*hostMode*/
     HostPath host(fs, path);
     if (!host.ok)
         return nullptr;
-    s3eSysFile* file = G().g_s3eSysFileAllocator.Alloc();
+    s3eSysFile* file = fileGlobals().g_s3eSysFileAllocator.Alloc();
     S3E_ASSERT_EXPR("S3E", file);
     if (!file)
         return nullptr;
     if (s3eFileOpen_platform(file, host.text, access) != S3E_RESULT_SUCCESS) {
-        G().g_s3eSysFileAllocator.Free(file);
+        fileGlobals().g_s3eSysFileAllocator.Free(file);
         return nullptr;
     }
     return file;
@@ -86,7 +74,7 @@ int32 s3eFile_SystemFSClose(s3eFS* /*fs*/, void* file)
     if (!validSysFile(file))
         return 1;
     s3eFileClose_platform((s3eSysFile*)file);
-    G().g_s3eSysFileAllocator.Free((s3eSysFile*)file);
+    fileGlobals().g_s3eSysFileAllocator.Free((s3eSysFile*)file);
     return 0;
 }
 
@@ -322,8 +310,8 @@ bool validMemoryFile(s3eSysFile* file)
 s3eResult s3eFile_SystemFSInit(void)
 {
     for (int32 i = 0; i <= S3E_FILE_DRIVE_CACHE; ++i)
-        std::strcpy(G().m_Drives[i].m_Name, kDriveNames[i]);
-    s3eFSType& t = G().m_SystemType;
+        std::strcpy(fileGlobals().m_Drives[i].m_Name, kFileDriveNames[i]);
+    s3eFSType& t = fileGlobals().m_SystemType;
     t.m_Kind = S3E_FS_KIND_SYSTEM;
     t.m_IsUser = 0;
     t.open = s3eFile_SystemFSOpen;
@@ -356,9 +344,9 @@ s3eResult s3eFile_SystemFSAdd(int32 slot, s3eBool writable)
     s3eFS record;
     std::memset((void*)&record, 0, sizeof(record));
     record.m_ReadOnly = writable ? 0 : 1;
-    record.m_Type = &G().m_SystemType;
-    std::memcpy(record.m_Name, G().m_Drives[slot].m_Name, sizeof(record.m_Name));
-    std::memcpy(record.m_Prefix, G().m_Drives[slot].m_Prefix, sizeof(record.m_Prefix));
+    record.m_Type = &fileGlobals().m_SystemType;
+    std::memcpy(record.m_Name, fileGlobals().m_Drives[slot].m_Name, sizeof(record.m_Name));
+    std::memcpy(record.m_Prefix, fileGlobals().m_Drives[slot].m_Prefix, sizeof(record.m_Prefix));
     return s3eFileAddFileSys(&record, slot);
 }
 
@@ -369,7 +357,7 @@ s3eResult s3eFile_SystemFSRemove(int32 slot)
 
 s3eResult s3eFile_UserFSInit(void)
 {
-    s3eFSType& t = G().m_UserType;
+    s3eFSType& t = fileGlobals().m_UserType;
     std::memset((void*)&t, 0, sizeof(t));
     t.m_Kind = S3E_FS_KIND_USER;
     t.m_IsUser = 1;
@@ -390,7 +378,7 @@ s3eResult s3eFile_UserFSInit(void)
 
 s3eResult s3eFile_MemoryFSInit(void)
 {
-    s3eFSType& t = G().m_MemoryType;
+    s3eFSType& t = fileGlobals().m_MemoryType;
     std::memset((void*)&t, 0, sizeof(t));
     t.m_Kind = S3E_FS_KIND_MEMORY;
     t.open = memoryOpen;
@@ -398,7 +386,7 @@ s3eResult s3eFile_MemoryFSInit(void)
     t.seek = memorySeek;
     t.close = memoryClose;
     t.write = memoryWrite;
-    s3eFS& fs = G().m_MemoryFS;
+    s3eFS& fs = fileGlobals().m_MemoryFS;
     std::memset((void*)&fs, 0, sizeof(fs));
     fs.m_Valid = 1;
     fs.m_Index = -1;
@@ -418,11 +406,11 @@ s3eResult s3eFileAddUserFileSys(const s3eFileUserFSFunctions* functions)
         return S3E_RESULT_ERROR;
     }
     for (int32 slot = S3E_FILE_DRIVE_USER_FIRST; slot <= S3E_FILE_DRIVE_USER_LAST; ++slot) {
-        if (G().m_Drives[slot].m_Valid)
+        if (fileGlobals().m_Drives[slot].m_Valid)
             continue;
         s3eFS record;
         std::memset((void*)&record, 0, sizeof(record));
-        record.m_Type = &G().m_UserType;
+        record.m_Type = &fileGlobals().m_UserType;
         record.m_ReadOnly = functions->write ? 0 : 1;
         record.m_User = *functions;
         return s3eFileAddFileSys(&record, slot);
@@ -438,7 +426,7 @@ s3eResult s3eFileRemoveUserFileSys(const s3eFileUserFSFunctions* functions)
         return S3E_RESULT_ERROR;
     }
     for (int32 slot = S3E_FILE_DRIVE_USER_FIRST; slot <= S3E_FILE_DRIVE_USER_LAST; ++slot) {
-        const s3eFS& fs = G().m_Drives[slot];
+        const s3eFS& fs = fileGlobals().m_Drives[slot];
         if (fs.m_Valid && std::memcmp(&fs.m_User, functions, sizeof(*functions)) == 0)
             return s3eFileRemoveFileSys(slot);
     }
@@ -451,7 +439,7 @@ void s3eFileRemoveAllCallbacks(void)
     if (s3eDeviceIsInitialised(S3E_DEVICE_INIT_CALLBACKS))
         s3eCallbacksUnRegisterDevice(S3E_DEVICE_ID_FILE, nullptr);
     for (int32 slot = S3E_FILE_DRIVE_USER_FIRST; slot <= S3E_FILE_DRIVE_USER_LAST; ++slot)
-        if (G().m_Drives[slot].m_Valid)
+        if (fileGlobals().m_Drives[slot].m_Valid)
             s3eFileRemoveFileSys(slot);
 }
 
@@ -459,7 +447,7 @@ void s3eFileRemoveAllCallbacks(void)
 
 s3eSysFile* s3eFile_MemoryFSOpen(void* buffer, uint64 size)
 {
-    s3eSysFile* ret = G().g_s3eSysFileAllocator.Alloc();
+    s3eSysFile* ret = fileGlobals().g_s3eSysFileAllocator.Alloc();
     S3E_ASSERT_EXPR("S3E", ret);
     if (!ret)
         return nullptr;
@@ -517,6 +505,6 @@ int32 s3eFile_MemoryFSClose(s3eSysFile* file)
 {
     if (!validMemoryFile(file))
         return 1;
-    G().g_s3eSysFileAllocator.Free(file);
+    fileGlobals().g_s3eSysFileAllocator.Free(file);
     return 0;
 }

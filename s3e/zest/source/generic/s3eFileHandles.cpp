@@ -15,24 +15,14 @@
 
 namespace {
 
-s3eFileGlobals& G()
-{
-    return g_s3eFileGlobals;
-}
-
 s3eFileBuffer& B()
 {
     return g_s3eFileGlobals.m_Buffer;
 }
 
-void fileError(int32 code, int32 level)
-{
-    s3eErrorSet_internal(S3E_DEVICE_ID_FILE, code, level);
-}
-
 s3eFile* handleOf(s3eFileRec* rec)
 {
-    return (s3eFile*)(uintptr_t)(S3E_FILE_HANDLE_BASE + G().m_Files.IndexOf(rec));
+    return (s3eFile*)(uintptr_t)(S3E_FILE_HANDLE_BASE + fileGlobals().m_Files.IndexOf(rec));
 }
 
 size_t beRead(s3eFileRec* rec, void* buffer, size_t n)
@@ -261,7 +251,7 @@ bool closeRecord(s3eFileRec* rec)
         rec->m_Written = 0;
     const bool failed = rec->m_Failed != 0 || rec->m_Written != 0;
     s3eFileInvokeFn(rec->m_FS, &s3eFSType::close, 0, rec->m_BackendFile);
-    G().m_Files.Free(rec);
+    fileGlobals().m_Files.Free(rec);
     return failed;
 }
 
@@ -351,7 +341,7 @@ s3eResult s3eFilePathInterpretMode(const char* mode, uint32* access, uint32* tra
 
 s3eFileRec* s3eFileHandleCheck(s3eFile* file)
 {
-    s3eFileRec* rec = G().m_Files.Lookup((uint64)(uintptr_t)file, S3E_FILE_HANDLE_BASE);
+    s3eFileRec* rec = fileGlobals().m_Files.Lookup((uint64)(uintptr_t)file, S3E_FILE_HANDLE_BASE);
     if (!rec)
         fileError(S3E_FILE_ERR_PARAM, S3E_ERROR_PRI_MAJOR);
     return rec;
@@ -379,7 +369,7 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
         return nullptr;
     }
 
-    s3eFileRec* rec = G().m_Files.Alloc();
+    s3eFileRec* rec = fileGlobals().m_Files.Alloc();
     if (!rec) {
         S3E_TRACE("FILE", "s3eFileOpen handle alloc FAILED: (\"%s\",\"%s\")", norm, mode);
         fileError(S3E_FILE_ERR_TOO_MANY, S3E_ERROR_PRI_MAJOR);
@@ -391,16 +381,16 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
     uint32 access = 0, translation = 0, uFlag = 0;
     if (s3eFilePathInterpretMode(mode, &access, &translation, &uFlag) != S3E_RESULT_SUCCESS) {
         S3E_TRACE("FILE", "s3eFileOpen s3eFilePathInterpretMode failed");
-        G().m_Files.Free(rec);
+        fileGlobals().m_Files.Free(rec);
         return nullptr;
     }
     if (translation == 0)
         rec->m_Flags |= S3E_FILE_FLAG_TEXT;
 
-    s3eFS* fs = raw ? &G().m_Drives[S3E_FILE_DRIVE_RAW] : s3eFileGetFS(norm, resolutionFlags(access, uFlag), S3E_DEVICE_ID_FILE);
+    s3eFS* fs = raw ? &fileGlobals().m_Drives[S3E_FILE_DRIVE_RAW] : s3eFileGetFS(norm, resolutionFlags(access, uFlag), S3E_DEVICE_ID_FILE);
     if (!fs || !fs->m_Valid) {
-        S3E_TRACE("FILE", "s3eFileOpen failed: ('%s', '%s') (root = %s)", norm, mode, G().m_Root);
-        G().m_Files.Free(rec);
+        S3E_TRACE("FILE", "s3eFileOpen failed: ('%s', '%s') (root = %s)", norm, mode, fileGlobals().m_Root);
+        fileGlobals().m_Files.Free(rec);
         return nullptr;
     }
     if (fs->m_Type && fs->m_Type->m_IsUser)
@@ -409,12 +399,12 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
     // One writer or any number of readers per path.
     const uint32 hash = IwHashString(norm);
     for (int i = 0; i < S3E_FILE_MAX_HANDLES; ++i) {
-        const s3eFileRec* other = &G().m_Files.m_Items[i];
-        if (other == rec || !G().m_Files.InUse(i) || other->m_Hash != hash)
+        const s3eFileRec* other = &fileGlobals().m_Files.m_Items[i];
+        if (other == rec || !fileGlobals().m_Files.InUse(i) || other->m_Hash != hash)
             continue;
         if ((access & 0x10) || (other->m_Access & 0x10)) {
             fileError(S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
-            G().m_Files.Free(rec);
+            fileGlobals().m_Files.Free(rec);
             return nullptr;
         }
     }
@@ -437,7 +427,7 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
             s3eInternalCallEnd();
         }
         S3E_TRACE("FILE", "s3eFileOpen FAILED: ('%s', '%s') [%s]", norm, mode, host);
-        G().m_Files.Free(rec);
+        fileGlobals().m_Files.Free(rec);
         return nullptr;
     }
     s3eFile* handle = handleOf(rec);
@@ -474,15 +464,15 @@ s3eResult s3eFileClose(s3eFile* file)
 void s3eFileCloseAll_internal(void)
 {
     for (int i = 0; i < S3E_FILE_MAX_HANDLES; ++i)
-        if (G().m_Files.InUse(i))
-            closeRecord(&G().m_Files.m_Items[i]);
+        if (fileGlobals().m_Files.InUse(i))
+            closeRecord(&fileGlobals().m_Files.m_Items[i]);
 }
 
 void s3eFileCloseDrive_internal(s3eFS* fs)
 {
     for (int i = 0; i < S3E_FILE_MAX_HANDLES; ++i) {
-        s3eFileRec* rec = &G().m_Files.m_Items[i];
-        if (G().m_Files.InUse(i) && rec->m_FS == fs) {
+        s3eFileRec* rec = &fileGlobals().m_Files.m_Items[i];
+        if (fileGlobals().m_Files.InUse(i) && rec->m_FS == fs) {
             S3E_TRACE("FILE", "Warning: Closing file handle %p as its file system is being removed", (void*)handleOf(rec));
             closeRecord(rec);
         }
@@ -705,8 +695,8 @@ void s3eFileFlushAll(void)
     if (B().m_Owner)
         s3eFileInvalidateBuffer();
     for (int i = 0; i < S3E_FILE_MAX_HANDLES; ++i) {
-        s3eFileRec* rec = &G().m_Files.m_Items[i];
-        if (G().m_Files.InUse(i) && rec->m_Written && beFlush(rec) == 0)
+        s3eFileRec* rec = &fileGlobals().m_Files.m_Items[i];
+        if (fileGlobals().m_Files.InUse(i) && rec->m_Written && beFlush(rec) == 0)
             rec->m_Written = 0;
     }
 }

@@ -29,14 +29,14 @@ struct KeyboardGlobals {
     AbstractMapping mappings[kMappingSlots];
 };
 
-KeyboardGlobals g;
+KeyboardGlobals keyboardGlobals;
 
-bool started()
+bool keyboardStarted()
 {
     return s3eDeviceIsInitialised(S3E_DEVICE_INIT_KEYBOARD) != 0;
 }
 
-void setError(int32 code)
+void keyboardError(int32 code)
 {
     s3eErrorSet_internal(S3E_DEVICE_ID_KEYBOARD, code, S3E_ERROR_PRI_NORMAL);
 }
@@ -129,7 +129,7 @@ const char* fixedName(int32 key)
 
 int32 firstMappedKey(int32 abstractKey)
 {
-    for (const AbstractMapping& m : g.mappings)
+    for (const AbstractMapping& m : keyboardGlobals.mappings)
         if (m.abstractKey == abstractKey)
             return m.key;
     return 0;
@@ -149,7 +149,7 @@ void addMapping(int32 abstractKey, int32 key)
 {
     S3E_TRACE("KEYBOARD_VERBOSE", "Mapping abstract key s3eKey%s to %s ", abstractShortName(abstractKey),
               displayName(key));
-    for (AbstractMapping& m : g.mappings) {
+    for (AbstractMapping& m : keyboardGlobals.mappings) {
         if (m.abstractKey == 0 && m.key == 0) {
             m.abstractKey = abstractKey;
             m.key = key;
@@ -161,7 +161,7 @@ void addMapping(int32 abstractKey, int32 key)
 
 void readAbstractMappings()
 {
-    std::memset(g.mappings, 0, sizeof g.mappings);
+    std::memset(keyboardGlobals.mappings, 0, sizeof keyboardGlobals.mappings);
     char value[S3E_CONFIG_STRING_MAX];
     char key[64];
     for (int32 abs = s3eKeyAbsFirst; abs <= s3eKeyAbsLast; ++abs) {
@@ -216,32 +216,32 @@ extern "C" {
 
 s3eResult s3eKeyboardInit(void)
 {
-    s3eInitGlobals(S3E_MODULE_KEYBOARD, &g, sizeof g);
-    std::memset(&g, 0, sizeof g);
+    s3eInitGlobals(S3E_MODULE_KEYBOARD, &keyboardGlobals, sizeof keyboardGlobals);
+    std::memset(&keyboardGlobals, 0, sizeof keyboardGlobals);
     readAbstractMappings();
     return S3E_RESULT_SUCCESS;
 }
 
 void s3eKeyboardTerminate(void)
 {
-    s3eFreeGlobals(S3E_MODULE_KEYBOARD, &g, sizeof g);
+    s3eFreeGlobals(S3E_MODULE_KEYBOARD, &keyboardGlobals, sizeof keyboardGlobals);
 }
 
 s3eResult s3eKeyboardUpdate(void)
 {
-    if (!started())
+    if (!keyboardStarted())
         return S3E_RESULT_ERROR;
     s3eDeviceTick_platform();
-    std::memcpy(g.frame, g.live, sizeof g.frame);
+    std::memcpy(keyboardGlobals.frame, keyboardGlobals.live, sizeof keyboardGlobals.frame);
     // The edge bits last one frame.
-    for (uint8& s : g.live)
+    for (uint8& s : keyboardGlobals.live)
         s &= S3E_KEY_STATE_DOWN;
     return S3E_RESULT_SUCCESS;
 }
 
 void s3eKeyboardSetKeyState(int32 key, s3eBool down)
 {
-    if (!started())
+    if (!keyboardStarted())
         return;
     if (key < 1 || key > kMaxKey) {
         S3E_TRACE("KEYBOARD", "warning: got key event (%d) out of range [%d-%d]", key, 1, kMaxKey);
@@ -249,7 +249,7 @@ void s3eKeyboardSetKeyState(int32 key, s3eBool down)
     }
     const char* name = displayName(key);
     S3E_TRACE("KEYBOARD_VERBOSE", "Key Event: key #%d, %s %s", key, name, down ? "down" : "up");
-    uint8& s = g.live[key];
+    uint8& s = keyboardGlobals.live[key];
     if (down) {
         if (s & S3E_KEY_STATE_DOWN) {
             S3E_TRACE("KEYBOARD_VERBOSE", "Got multiple down event for key %s", name);
@@ -269,7 +269,7 @@ void s3eKeyboardSetKeyState(int32 key, s3eBool down)
     }
     queueKeyEvent(key, down);
     // An abstract key's event always follows its real key's.
-    for (const AbstractMapping& m : g.mappings) {
+    for (const AbstractMapping& m : keyboardGlobals.mappings) {
         if (m.key != key || m.abstractKey == 0)
             continue;
         S3E_TRACE("KEYBOARD_VERBOSE", "Mapping key #%d(%s) to abstract key s3eKey%s", key, name,
@@ -280,69 +280,69 @@ void s3eKeyboardSetKeyState(int32 key, s3eBool down)
 
 void s3eKeyboardClear(s3eBool sendReleases)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!keyboardStarted()) {
+        keyboardError(S3E_ERROR_UNINITIALISED);
         return;
     }
     if (sendReleases)
         for (int32 key = 0; key < s3eKeyAbsFirst; ++key)
-            if (g.frame[key] & S3E_KEY_STATE_DOWN)
+            if (keyboardGlobals.frame[key] & S3E_KEY_STATE_DOWN)
                 queueKeyEvent(key, false);
-    std::memset(g.live, 0, sizeof g.live);
-    std::memset(g.frame, 0, sizeof g.frame);
+    std::memset(keyboardGlobals.live, 0, sizeof keyboardGlobals.live);
+    std::memset(keyboardGlobals.frame, 0, sizeof keyboardGlobals.frame);
 }
 
 void s3eKeyboardClearState(void)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!keyboardStarted()) {
+        keyboardError(S3E_ERROR_UNINITIALISED);
         return;
     }
-    std::memset(g.live, 0, sizeof g.live);
-    std::memset(g.frame, 0, sizeof g.frame);
+    std::memset(keyboardGlobals.live, 0, sizeof keyboardGlobals.live);
+    std::memset(keyboardGlobals.frame, 0, sizeof keyboardGlobals.frame);
 }
 
 int32 s3eKeyboardGetState(int32 key)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!keyboardStarted()) {
+        keyboardError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     if (key < 0 || key >= S3E_KEY_COUNT) {
-        setError(S3E_ERROR_PARAM);
+        keyboardError(S3E_ERROR_PARAM);
         return 0;
     }
     if (s3eKeyboardIsAbstractKey(key)) {
         int32 state = 0;
-        for (const AbstractMapping& m : g.mappings)
+        for (const AbstractMapping& m : keyboardGlobals.mappings)
             if (m.abstractKey == key && m.key > 0 && m.key < S3E_KEY_COUNT)
-                state |= g.frame[m.key];
+                state |= keyboardGlobals.frame[m.key];
         return state;
     }
-    return g.frame[key];
+    return keyboardGlobals.frame[key];
 }
 
 int32 s3eKeyboardGetKeyState(int32 key)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!keyboardStarted()) {
+        keyboardError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     if (key < 0 || key >= S3E_KEY_COUNT) {
-        setError(S3E_ERROR_PARAM);
+        keyboardError(S3E_ERROR_PARAM);
         return 0;
     }
-    return g.live[key];
+    return keyboardGlobals.live[key];
 }
 
 int32 s3eKeyboardAnyKey(void)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!keyboardStarted()) {
+        keyboardError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     for (int32 key = 0; key < s3eKeyAbsFirst; ++key)
-        if (g.frame[key] & S3E_KEY_STATE_PRESSED)
+        if (keyboardGlobals.frame[key] & S3E_KEY_STATE_PRESSED)
             return key;
     return 0;
 }

@@ -30,11 +30,6 @@ bool g_terminated = false;
 
 typedef void (*TermFn)(void);
 
-bool bringUp(const char* name, s3eResult (*init)(void), uint32 bit)
-{
-    return s3eDeviceBringUp_internal(name, init, bit) != 0;
-}
-
 }  // namespace
 
 extern "C" s3eBool s3eDeviceBringUp_internal(const char* name, s3eResult (*init)(void), uint32 bit)
@@ -115,13 +110,13 @@ s3eBool s3eIsDisplaySubsystemInitDeferred(void)
 
 s3eResult s3eInitDisplaySubsystems(void)
 {
-    if (!bringUp("SURFACE", s3eSurfaceInit, S3E_DEVICE_INIT_SURFACE))
+    if (!s3eDeviceBringUp_internal("SURFACE", s3eSurfaceInit, S3E_DEVICE_INIT_SURFACE))
         return S3E_RESULT_ERROR;
     // The program runs without any of these when they fail.
-    bringUp("KEYBOARD", s3eKeyboardInit, S3E_DEVICE_INIT_KEYBOARD);
-    bringUp("POINTER", s3ePointerInit, S3E_DEVICE_INIT_POINTER);
-    bringUp("ACCELEROMETER", s3eAccelerometerInit, S3E_DEVICE_INIT_ACCELEROMETER);
-    bringUp("AUDIO", s3eAudioInit, S3E_DEVICE_INIT_AUDIO);
+    s3eDeviceBringUp_internal("KEYBOARD", s3eKeyboardInit, S3E_DEVICE_INIT_KEYBOARD);
+    s3eDeviceBringUp_internal("POINTER", s3ePointerInit, S3E_DEVICE_INIT_POINTER);
+    s3eDeviceBringUp_internal("ACCELEROMETER", s3eAccelerometerInit, S3E_DEVICE_INIT_ACCELEROMETER);
+    s3eDeviceBringUp_internal("AUDIO", s3eAudioInit, S3E_DEVICE_INIT_AUDIO);
     g_s3eDeviceGlobals.running = 1;
     return S3E_RESULT_SUCCESS;
 }

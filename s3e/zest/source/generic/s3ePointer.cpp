@@ -37,14 +37,14 @@ struct PointerGlobals {
     int32 property7, property8;
 };
 
-PointerGlobals g;
+PointerGlobals pointerGlobals;
 
-bool started()
+bool pointerStarted()
 {
     return s3eDeviceIsInitialised(S3E_DEVICE_INIT_POINTER) != 0;
 }
 
-void setError(int32 code)
+void pointerError(int32 code)
 {
     s3eErrorSet_internal(S3E_DEVICE_ID_POINTER, code, S3E_ERROR_PRI_NORMAL);
 }
@@ -56,27 +56,27 @@ void queue(s3ePointerCallback cb, void* record, int32 size)
 
 void freeSlots()
 {
-    for (uint64& id : g.touchIds)
+    for (uint64& id : pointerGlobals.touchIds)
         id = S3E_POINTER_TOUCH_ID_NONE;
 }
 
 void setPendingPointer(int32 x, int32 y)
 {
-    g.pendingX = x;
-    g.pendingY = y;
+    pointerGlobals.pendingX = x;
+    pointerGlobals.pendingY = y;
     // Readers that run before the first frame step still see where the pointer is.
-    if (!g.updateHasRun) {
-        g.x = x;
-        g.y = y;
+    if (!pointerGlobals.updateHasRun) {
+        pointerGlobals.x = x;
+        pointerGlobals.y = y;
     }
 }
 
 void motion(int32 x, int32 y, uint64 osTouchId, int32 pressure)
 {
     if (x == -1)
-        x = g.pendingX;
+        x = pointerGlobals.pendingX;
     if (y == -1)
-        y = g.pendingY;
+        y = pointerGlobals.pendingY;
     if (x < 0)
         x = 0;
     if (y < 0)
@@ -87,16 +87,16 @@ void motion(int32 x, int32 y, uint64 osTouchId, int32 pressure)
                   (unsigned long)osTouchId, x, y, pressure);
         if (n < 0)
             return;
-        if (x != g.touchPendingX[n] || y != g.touchPendingY[n]) {
-            g.touchPendingX[n] = x;
-            g.touchPendingY[n] = y;
-            g.touchPendingPressure[n] = pressure;
+        if (x != pointerGlobals.touchPendingX[n] || y != pointerGlobals.touchPendingY[n]) {
+            pointerGlobals.touchPendingX[n] = x;
+            pointerGlobals.touchPendingY[n] = y;
+            pointerGlobals.touchPendingPressure[n] = pressure;
             s3ePointerTouchMotionEvent e = {n, x, y, pressure};
             queue(S3E_POINTER_TOUCH_MOTION_EVENT, &e, sizeof e);
         }
         if (n != 0)
             return;
-    } else if (x == g.pendingX && y == g.pendingY) {
+    } else if (x == pointerGlobals.pendingX && y == pointerGlobals.pendingY) {
         return;
     }
     setPendingPointer(x, y);
@@ -113,7 +113,7 @@ void buttonStep(int32 button, bool down, int32 x, int32 y)
         return;
     if (x != -1 && y != -1)
         motion(x, y, S3E_POINTER_TOUCH_ID_NONE, -1);
-    uint8& s = g.buttonPending[button];
+    uint8& s = pointerGlobals.buttonPending[button];
     if (down) {
         const bool wheel = button == S3E_POINTER_BUTTON_MOUSEWHEELUP || button == S3E_POINTER_BUTTON_MOUSEWHEELDOWN;
         if (!wheel && (s & kDown))
@@ -122,7 +122,7 @@ void buttonStep(int32 button, bool down, int32 x, int32 y)
     } else {
         s = (uint8)((s & ~kDown) | kReleased);
     }
-    s3ePointerEvent e = {button, down ? 1 : 0, g.pendingX, g.pendingY, 0};
+    s3ePointerEvent e = {button, down ? 1 : 0, pointerGlobals.pendingX, pointerGlobals.pendingY, 0};
     queue(S3E_POINTER_BUTTON_EVENT, &e, sizeof e);
 }
 
@@ -144,13 +144,13 @@ void touchStep(uint64 osTouchId, bool down, int32 x, int32 y, int32 pressure)
     const unsigned tapCount = 0;
     S3E_TRACE("POINTER_VERBOSE", "touch id %u (OS id %lu) %s (%d, %d) tapCount = %u pressure = %d", (unsigned)n,
               (unsigned long)osTouchId, down ? "started" : "ended", x, y, tapCount, pressure);
-    g.touchPendingX[n] = x;
-    g.touchPendingY[n] = y;
-    g.touchPendingPressure[n] = pressure;
+    pointerGlobals.touchPendingX[n] = x;
+    pointerGlobals.touchPendingY[n] = y;
+    pointerGlobals.touchPendingPressure[n] = pressure;
     s3ePointerTouchEvent e = {n, down ? 1 : 0, x, y, pressure};
     queue(S3E_POINTER_TOUCH_EVENT, &e, sizeof e);
 
-    uint8& s = g.touchPending[n];
+    uint8& s = pointerGlobals.touchPending[n];
     if (down) {
         if (s & kDown)
             return;
@@ -163,7 +163,7 @@ void touchStep(uint64 osTouchId, bool down, int32 x, int32 y, int32 pressure)
     if (n != 0)
         return;
     // Touch 0 doubles as the left button.
-    g.buttonPending[S3E_POINTER_BUTTON_SELECT] = s;
+    pointerGlobals.buttonPending[S3E_POINTER_BUTTON_SELECT] = s;
     setPendingPointer(x, y);
     S3E_TRACE("POINTER_VERBOSE", "(old-style)touch id %u %s (%d, %d) tapCount = %u pressure %d", (unsigned)n,
               down ? "started" : "ended", x, y, tapCount, pressure);
@@ -174,11 +174,11 @@ void touchStep(uint64 osTouchId, bool down, int32 x, int32 y, int32 pressure)
 void releaseAll()
 {
     for (int32 b = 0; b < S3E_POINTER_BUTTON_MAX; ++b)
-        if (g.buttonState[b] & kDown)
+        if (pointerGlobals.buttonState[b] & kDown)
             buttonStep(b, false, 0, 0);
     for (int32 n = 0; n < S3E_POINTER_TOUCH_MAX; ++n)
-        if (g.touchIds[n] != S3E_POINTER_TOUCH_ID_NONE)
-            touchStep(g.touchIds[n], false, 0, 0, -1);
+        if (pointerGlobals.touchIds[n] != S3E_POINTER_TOUCH_ID_NONE)
+            touchStep(pointerGlobals.touchIds[n], false, 0, 0, -1);
 }
 
 }  // namespace
@@ -187,17 +187,17 @@ extern "C" {
 
 s3eResult s3ePointerInit(void)
 {
-    s3eInitGlobals(S3E_MODULE_POINTER, &g, sizeof g);
-    std::memset(&g, 0, sizeof g);
-    g.pressure = -1;
-    g.pendingPressure = -1;
+    s3eInitGlobals(S3E_MODULE_POINTER, &pointerGlobals, sizeof pointerGlobals);
+    std::memset(&pointerGlobals, 0, sizeof pointerGlobals);
+    pointerGlobals.pressure = -1;
+    pointerGlobals.pendingPressure = -1;
     freeSlots();
     for (int n = 0; n < S3E_POINTER_TOUCH_MAX; ++n) {
-        g.touchPressure[n] = -1;
-        g.touchPendingPressure[n] = -1;
+        pointerGlobals.touchPressure[n] = -1;
+        pointerGlobals.touchPendingPressure[n] = -1;
     }
-    g.property7 = -1;
-    g.property8 = -1;
+    pointerGlobals.property7 = -1;
+    pointerGlobals.property8 = -1;
     return S3E_RESULT_SUCCESS;
 }
 
@@ -205,27 +205,27 @@ void s3ePointerTerminate(void)
 {
     if (s3eDeviceCheckQuitRequest())
         s3eCallbacksUnRegisterDevice(S3E_DEVICE_ID_POINTER, nullptr);
-    s3eFreeGlobals(S3E_MODULE_POINTER, &g, sizeof g);
+    s3eFreeGlobals(S3E_MODULE_POINTER, &pointerGlobals, sizeof pointerGlobals);
 }
 
 s3eResult s3ePointerUpdate(void)
 {
-    if (!started())
+    if (!pointerStarted())
         return S3E_RESULT_ERROR;
-    g.updateHasRun = 1;
-    g.x = g.pendingX;
-    g.y = g.pendingY;
-    g.pressure = g.pendingPressure;
+    pointerGlobals.updateHasRun = 1;
+    pointerGlobals.x = pointerGlobals.pendingX;
+    pointerGlobals.y = pointerGlobals.pendingY;
+    pointerGlobals.pressure = pointerGlobals.pendingPressure;
     for (int b = 0; b < S3E_POINTER_BUTTON_MAX; ++b) {
-        g.buttonState[b] = g.buttonPending[b];
-        g.buttonPending[b] &= (uint8)~kEdges;
+        pointerGlobals.buttonState[b] = pointerGlobals.buttonPending[b];
+        pointerGlobals.buttonPending[b] &= (uint8)~kEdges;
     }
     for (int n = 0; n < S3E_POINTER_TOUCH_MAX; ++n) {
-        g.touchState[n] = g.touchPending[n];
-        g.touchPending[n] &= (uint8)~kEdges;
-        g.touchX[n] = g.touchPendingX[n];
-        g.touchY[n] = g.touchPendingY[n];
-        g.touchPressure[n] = g.touchPendingPressure[n];
+        pointerGlobals.touchState[n] = pointerGlobals.touchPending[n];
+        pointerGlobals.touchPending[n] &= (uint8)~kEdges;
+        pointerGlobals.touchX[n] = pointerGlobals.touchPendingX[n];
+        pointerGlobals.touchY[n] = pointerGlobals.touchPendingY[n];
+        pointerGlobals.touchPressure[n] = pointerGlobals.touchPendingPressure[n];
     }
     return S3E_RESULT_SUCCESS;
 }
@@ -244,9 +244,9 @@ int32 s3ePointerGetInt(s3ePointerProperty property)
 {
     switch ((int)property) {
     case S3E_POINTER_AVAILABLE:
-        return started() ? 1 : 0;
+        return pointerStarted() ? 1 : 0;
     case S3E_POINTER_HIDE_CURSOR:
-        return g.cursorHidden ? 1 : 0;
+        return pointerGlobals.cursorHidden ? 1 : 0;
     case S3E_POINTER_TYPE:
     case S3E_POINTER_STYLUS_TYPE:
     case S3E_POINTER_TOUCH_TYPE:
@@ -254,11 +254,11 @@ int32 s3ePointerGetInt(s3ePointerProperty property)
     case S3E_POINTER_MULTI_TOUCH_AVAILABLE:
         return SDL_GetNumTouchDevices() > 0 ? 1 : 0;
     case S3E_POINTER_PROPERTY_7:
-        return g.property7;
+        return pointerGlobals.property7;
     case S3E_POINTER_PROPERTY_8:
-        return g.property8;
+        return pointerGlobals.property8;
     default:
-        setError(S3E_ERROR_PARAM);
+        pointerError(S3E_ERROR_PARAM);
         return -1;
     }
 }
@@ -266,98 +266,98 @@ int32 s3ePointerGetInt(s3ePointerProperty property)
 s3eResult s3ePointerSetInt(s3ePointerProperty property, int32 value)
 {
     if (property != S3E_POINTER_HIDE_CURSOR) {
-        setError(S3E_ERROR_PARAM);
+        pointerError(S3E_ERROR_PARAM);
         return S3E_RESULT_ERROR;
     }
-    g.cursorHidden = value != 0;
+    pointerGlobals.cursorHidden = value != 0;
     SDL_ShowCursor(value != 0 ? SDL_DISABLE : SDL_ENABLE);
     return S3E_RESULT_SUCCESS;
 }
 
 s3ePointerState s3ePointerGetState(s3ePointerButton button)
 {
-    if (!started())
+    if (!pointerStarted())
         return S3E_POINTER_STATE_UP;
     if ((int)button < 0 || (int)button >= S3E_POINTER_BUTTON_MAX)
         return S3E_POINTER_STATE_UNKNOWN;
-    return (s3ePointerState)g.buttonState[button];
+    return (s3ePointerState)pointerGlobals.buttonState[button];
 }
 
 s3ePointerState s3ePointerGetTouchState(uint32 touchID)
 {
-    if (!started())
+    if (!pointerStarted())
         return S3E_POINTER_STATE_UP;
     if (touchID == 0)
-        return (s3ePointerState)g.buttonState[S3E_POINTER_BUTTON_SELECT];
+        return (s3ePointerState)pointerGlobals.buttonState[S3E_POINTER_BUTTON_SELECT];
     if (touchID >= S3E_POINTER_TOUCH_MAX)
         return S3E_POINTER_STATE_UNKNOWN;
-    return (s3ePointerState)g.touchState[touchID];
+    return (s3ePointerState)pointerGlobals.touchState[touchID];
 }
 
 int32 s3ePointerGetX(void)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!pointerStarted()) {
+        pointerError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
-    if (!g.updateHasRun) {
+    if (!pointerGlobals.updateHasRun) {
         S3E_TRACE("S3E", "s3ePointerUpdate() must be invoked before s3ePointerGetX/s3ePointerGetY() is called!");
-        return g.pendingX;
+        return pointerGlobals.pendingX;
     }
-    return g.x;
+    return pointerGlobals.x;
 }
 
 int32 s3ePointerGetY(void)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!pointerStarted()) {
+        pointerError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
-    if (!g.updateHasRun) {
+    if (!pointerGlobals.updateHasRun) {
         S3E_TRACE("S3E", "s3ePointerUpdate() must be invoked before s3ePointerGetX/s3ePointerGetY() is called!");
-        return g.pendingY;
+        return pointerGlobals.pendingY;
     }
-    return g.y;
+    return pointerGlobals.y;
 }
 
 int32 s3ePointerGetPressure(void)
 {
-    if (!started())
+    if (!pointerStarted())
         return 0;
-    return g.pressure;
+    return pointerGlobals.pressure;
 }
 
 int32 s3ePointerGetTouchX(uint32 touchID)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!pointerStarted()) {
+        pointerError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     if (touchID == 0)
         return s3ePointerGetX();
-    return touchID < S3E_POINTER_TOUCH_MAX ? g.touchX[touchID] : 0;
+    return touchID < S3E_POINTER_TOUCH_MAX ? pointerGlobals.touchX[touchID] : 0;
 }
 
 int32 s3ePointerGetTouchY(uint32 touchID)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!pointerStarted()) {
+        pointerError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     if (touchID == 0)
         return s3ePointerGetY();
-    return touchID < S3E_POINTER_TOUCH_MAX ? g.touchY[touchID] : 0;
+    return touchID < S3E_POINTER_TOUCH_MAX ? pointerGlobals.touchY[touchID] : 0;
 }
 
 int32 s3ePointerGetTouchPressure(uint32 touchID)
 {
-    if (!started()) {
-        setError(S3E_ERROR_UNINITIALISED);
+    if (!pointerStarted()) {
+        pointerError(S3E_ERROR_UNINITIALISED);
         return 0;
     }
     if (touchID == 0)
-        return g.pressure;
-    return touchID < S3E_POINTER_TOUCH_MAX ? g.touchPressure[touchID] : 0;
+        return pointerGlobals.pressure;
+    return touchID < S3E_POINTER_TOUCH_MAX ? pointerGlobals.touchPressure[touchID] : 0;
 }
 
 int32 s3ePointerGetError(void)
@@ -372,28 +372,28 @@ const char* s3ePointerGetErrorString(void)
 
 void s3ePointerSetButtonState(int32 button, s3eBool pressed, int32 x, int32 y)
 {
-    if (!started())
+    if (!pointerStarted())
         return;
     buttonStep(button, pressed != 0, x, y);
 }
 
 void s3ePointerSetPos(int32 x, int32 y, uint64 osTouchId, int32 pressure)
 {
-    if (!started())
+    if (!pointerStarted())
         return;
     motion(x, y, osTouchId, pressure);
 }
 
 void s3ePointerSetTouchState(uint64 osTouchId, s3eBool pressed, int32 x, int32 y, int32 pressure)
 {
-    if (!started())
+    if (!pointerStarted())
         return;
     touchStep(osTouchId, pressed != 0, x, y, pressure);
 }
 
 void s3ePointerSetWheelChange(int32 change)
 {
-    if (!started())
+    if (!pointerStarted())
         return;
     s3ePointerWheelChangedEvent e = {change};
     queue(S3E_POINTER_WHEEL_CHANGED_EVENT, &e, sizeof e);
@@ -401,7 +401,7 @@ void s3ePointerSetWheelChange(int32 change)
 
 void s3ePointerSetReleasedAll(void)
 {
-    if (!started())
+    if (!pointerStarted())
         return;
     releaseAll();
 }
@@ -414,7 +414,7 @@ int32 s3ePointerMapOSTouchID(uint64 osTouchId, s3eBool allocate)
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (int32 n = 0; n < S3E_POINTER_TOUCH_MAX; ++n)
-            if (g.touchIds[n] == osTouchId)
+            if (pointerGlobals.touchIds[n] == osTouchId)
                 return n;
         if (!allocate) {
             S3E_TRACE("POINTER_VERBOSE", "s3ePointerMapOSTouchID OSTouchID==%lu not found, return -1",
@@ -422,10 +422,10 @@ int32 s3ePointerMapOSTouchID(uint64 osTouchId, s3eBool allocate)
             return -1;
         }
         for (int32 n = 0; n < S3E_POINTER_TOUCH_MAX; ++n) {
-            if (g.touchIds[n] == S3E_POINTER_TOUCH_ID_NONE) {
+            if (pointerGlobals.touchIds[n] == S3E_POINTER_TOUCH_ID_NONE) {
                 S3E_TRACE("POINTER_VERBOSE", "Mapping OS Touch ID %lu to S3E ID %lu", (unsigned long)osTouchId,
                           (unsigned long)n);
-                g.touchIds[n] = osTouchId;
+                pointerGlobals.touchIds[n] = osTouchId;
                 return n;
             }
         }
@@ -442,10 +442,10 @@ void s3ePointerUnmapOSTouch(uint64 osTouchId)
 {
     bool found = false;
     for (int32 n = 0; n < S3E_POINTER_TOUCH_MAX; ++n) {
-        if (g.touchIds[n] == osTouchId) {
+        if (pointerGlobals.touchIds[n] == osTouchId) {
             S3E_TRACE("POINTER_VERBOSE", "Unmapping OS Touch ID %lu and S3E ID %lu", (unsigned long)osTouchId,
                       (unsigned long)n);
-            g.touchIds[n] = S3E_POINTER_TOUCH_ID_NONE;
+            pointerGlobals.touchIds[n] = S3E_POINTER_TOUCH_ID_NONE;
             found = true;
         }
     }

@@ -19,7 +19,7 @@ s3eSurfaceGlobals g_s3eSurfaceGlobals = {0, 0, 0, 0, 0, 1.0f, 0, 0, 0};
 
 namespace {
 
-s3eSurfaceGlobals& g = g_s3eSurfaceGlobals;
+s3eSurfaceGlobals& surfaceGlobals = g_s3eSurfaceGlobals;
 
 // The one callback object the back end is handed, for the whole run.
 ZestBgfxCallbacks s_callbacks;
@@ -81,17 +81,17 @@ void refreshSize()
 {
     SDL_Window* window = s3eGetSDLWindow();
     if (!window) {
-        g.width = 0;
-        g.height = 0;
-        g.ratio = 1.0f;
+        surfaceGlobals.width = 0;
+        surfaceGlobals.height = 0;
+        surfaceGlobals.ratio = 1.0f;
         return;
     }
     int pixelWidth = 0, pixelHeight = 0, pointWidth = 0, pointHeight = 0;
     SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
     SDL_GetWindowSize(window, &pointWidth, &pointHeight);
-    g.width = pixelWidth;
-    g.height = pixelHeight;
-    g.ratio = pointWidth > 0 ? (float)pixelWidth / (float)pointWidth : 1.0f;
+    surfaceGlobals.width = pixelWidth;
+    surfaceGlobals.height = pixelHeight;
+    surfaceGlobals.ratio = pointWidth > 0 ? (float)pixelWidth / (float)pointWidth : 1.0f;
 }
 
 bool windowHasGl()
@@ -102,7 +102,7 @@ bool windowHasGl()
 
 void setViewZeroClear()
 {
-    kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, g.clearColour, 1.0f, 0);
+    kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, surfaceGlobals.clearColour, 1.0f, 0);
 }
 
 }  // namespace
@@ -111,14 +111,14 @@ extern "C" {
 
 s3eResult s3eSurfaceInit(void)
 {
-    if (g.started)
+    if (surfaceGlobals.started)
         kgfx::shutdown();
-    s3eInitGlobals(S3E_MODULE_SURFACE, &g, sizeof g);
-    std::memset(&g, 0, sizeof g);
-    g.ratio = 1.0f;
-    g.resetFlags = readResetFlags();
+    s3eInitGlobals(S3E_MODULE_SURFACE, &surfaceGlobals, sizeof surfaceGlobals);
+    std::memset(&surfaceGlobals, 0, sizeof surfaceGlobals);
+    surfaceGlobals.ratio = 1.0f;
+    surfaceGlobals.resetFlags = readResetFlags();
     const kgfx::RendererType requested = readRendererType();
-    g.rendererType = (int32)requested;
+    surfaceGlobals.rendererType = (int32)requested;
 
     const kgfx::PlatformData pd = platformData("init");
     refreshSize();
@@ -133,9 +133,9 @@ s3eResult s3eSurfaceInit(void)
     }
     init.callback = &s_callbacks;
     init.resolution.format = kgfx::TextureFormat::RGBA8;
-    init.resolution.width = (uint32)g.width;
-    init.resolution.height = (uint32)g.height;
-    init.resolution.reset = g.resetFlags;
+    init.resolution.width = (uint32)surfaceGlobals.width;
+    init.resolution.height = (uint32)surfaceGlobals.height;
+    init.resolution.reset = surfaceGlobals.resetFlags;
     init.platformData = pd;
     if (!kgfx::init(init)) {
         IwDebugErrorShow("Could not initialize bgfx.");
@@ -143,35 +143,35 @@ s3eResult s3eSurfaceInit(void)
     }
     S3E_TRACE("SURFACE", "s3eSurfaceInit requested %s, got %s", kgfx::getRendererName(requested),
               kgfx::getRendererName(kgfx::getRendererType()));
-    g.rendererType = (int32)kgfx::getRendererType();
-    g.started = 1;
+    surfaceGlobals.rendererType = (int32)kgfx::getRendererType();
+    surfaceGlobals.started = 1;
 
     setViewZeroClear();
-    kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
+    kgfx::reset((uint32)surfaceGlobals.width, (uint32)surfaceGlobals.height, surfaceGlobals.resetFlags);
     return S3E_RESULT_SUCCESS;
 }
 
 void s3eSurfaceTerminate(void)
 {
-    if (g.started)
+    if (surfaceGlobals.started)
         kgfx::shutdown();
     s3eDestroyWindow();
-    s3eFreeGlobals(S3E_MODULE_SURFACE, &g, sizeof g);
+    s3eFreeGlobals(S3E_MODULE_SURFACE, &surfaceGlobals, sizeof surfaceGlobals);
 }
 
 int32 s3eSurfaceGetWidth(void)
 {
-    return g.width;
+    return surfaceGlobals.width;
 }
 
 int32 s3eSurfaceGetHeight(void)
 {
-    return g.height;
+    return surfaceGlobals.height;
 }
 
 float s3eSurfaceToWindowRatio(void)
 {
-    return g.ratio > 0.0f ? g.ratio : 1.0f;
+    return surfaceGlobals.ratio > 0.0f ? surfaceGlobals.ratio : 1.0f;
 }
 
 int32 s3eSurfaceGetInt(int32 property)
@@ -180,11 +180,11 @@ int32 s3eSurfaceGetInt(int32 property)
     case S3E_SURFACE_WIDTH:
     case S3E_SURFACE_DEVICE_WIDTH:
     case S3E_SURFACE_DISPLAY_WIDTH:
-        return g.width;
+        return surfaceGlobals.width;
     case S3E_SURFACE_HEIGHT:
     case S3E_SURFACE_DEVICE_HEIGHT:
     case S3E_SURFACE_DISPLAY_HEIGHT:
-        return g.height;
+        return surfaceGlobals.height;
     case S3E_SURFACE_DEVICE_ORIENTATION_LOCK:
         return (int32)s3eGetDisplayOrientationLock();
     default:
@@ -202,35 +202,35 @@ s3eResult s3eSurfaceSetInt(int32 property, int32 value)
 
 uint32 s3eSurfaceSwapBuffers(void)
 {
-    if (!g.started)
-        return g.frameNumber;
+    if (!surfaceGlobals.started)
+        return surfaceGlobals.frameNumber;
     // The renderer touches view 0 when it draws; touching it here as well keeps the window
     // cleared to the clear colour on frames where nothing is drawn.
     kgfx::touch(0);
-    g.frameNumber = kgfx::frame();
-    return g.frameNumber;
+    surfaceGlobals.frameNumber = kgfx::frame();
+    return surfaceGlobals.frameNumber;
 }
 
 uint32 s3eGetFrameNumber(void)
 {
-    return g.frameNumber;
+    return surfaceGlobals.frameNumber;
 }
 
 void s3eSetClearColor(uint32 rgba)
 {
-    g.clearColour = rgba;
-    if (g.started)
+    surfaceGlobals.clearColour = rgba;
+    if (surfaceGlobals.started)
         setViewZeroClear();
 }
 
 void s3eSurfaceReset(void)
 {
-    if (!g.started)
+    if (!surfaceGlobals.started)
         return;
     const kgfx::PlatformData pd = platformData("reset");
     refreshSize();
     kgfx::setPlatformData(pd);
-    kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
+    kgfx::reset((uint32)surfaceGlobals.width, (uint32)surfaceGlobals.height, surfaceGlobals.resetFlags);
     s3eSurfaceNotifyWindowChange();
 }
 
@@ -242,15 +242,15 @@ void s3eSurfaceContextLost(void)
 
 void s3eSurfaceNotifyWindowChange(void)
 {
-    const int32 oldWidth = g.width, oldHeight = g.height;
+    const int32 oldWidth = surfaceGlobals.width, oldHeight = surfaceGlobals.height;
     refreshSize();
-    if (g.width == oldWidth && g.height == oldHeight)
+    if (surfaceGlobals.width == oldWidth && surfaceGlobals.height == oldHeight)
         return;
-    S3E_TRACE("SURFACE", "surface size %d x %d", (int)g.width, (int)g.height);
-    if (g.started)
-        kgfx::reset((uint32)g.width, (uint32)g.height, g.resetFlags);
+    S3E_TRACE("SURFACE", "surface size %d x %d", (int)surfaceGlobals.width, (int)surfaceGlobals.height);
+    if (surfaceGlobals.started)
+        kgfx::reset((uint32)surfaceGlobals.width, (uint32)surfaceGlobals.height, surfaceGlobals.resetFlags);
 
-    s3eSurfaceScreenSize size = {g.width, g.height};
+    s3eSurfaceScreenSize size = {surfaceGlobals.width, surfaceGlobals.height};
     s3eEvent event(S3E_DEVICE_ID_SURFACE, S3E_SURFACE_SCREENSIZE);
     event.systemData = &size;
     event.systemDataSize = (int32)sizeof size;
@@ -259,7 +259,7 @@ void s3eSurfaceNotifyWindowChange(void)
 
 void s3eSurfaceShow(void)
 {
-    g.showTime = s3eTimerGetMs();
+    surfaceGlobals.showTime = s3eTimerGetMs();
 }
 
 }  // extern "C"

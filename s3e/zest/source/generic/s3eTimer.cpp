@@ -85,7 +85,7 @@ bool timerListReady()
     return s3eDeviceIsInitialised(S3E_DEVICE_INIT_TIMER);
 }
 
-void setError(int32 code)
+void timerError(int32 code)
 {
     s3eErrorSet_internal(S3E_DEVICE_ID_TIMER, code, S3E_ERROR_PRI_NORMAL);
 }
@@ -204,14 +204,14 @@ int32 s3eTimerGetInt(int32 property)
 {
     if (property == S3E_TIMER_RESOLUTION)
         return 1;
-    setError(S3E_ERROR_PARAM);
+    timerError(S3E_ERROR_PARAM);
     return -1;
 }
 
 s3eResult s3eTimerSetTimer(uint32 ms, s3eCallback fn, void* userData)
 {
     if (!timerListReady()) {
-        setError(S3E_ERROR_UNINITIALISED);
+        timerError(S3E_ERROR_UNINITIALISED);
         return S3E_RESULT_ERROR;
     }
 
@@ -221,12 +221,12 @@ s3eResult s3eTimerSetTimer(uint32 ms, s3eCallback fn, void* userData)
     s3eInternalCallEnd();
 
     if (!fn) {
-        setError(S3E_ERROR_PARAM);
+        timerError(S3E_ERROR_PARAM);
         return S3E_RESULT_ERROR;
     }
     s3eTimerGlobals& g = g_s3eTimerGlobals;
     if (g.count >= S3E_TIMER_MAX_TIMERS) {
-        setError(S3E_ERROR_TOO_MANY);
+        timerError(S3E_ERROR_TOO_MANY);
         return S3E_RESULT_ERROR;
     }
 
@@ -244,11 +244,11 @@ s3eResult s3eTimerSetTimer(uint32 ms, s3eCallback fn, void* userData)
 s3eResult s3eTimerCancelTimer(s3eCallback fn, void* userData)
 {
     if (!timerListReady()) {
-        setError(S3E_ERROR_UNINITIALISED);
+        timerError(S3E_ERROR_UNINITIALISED);
         return S3E_RESULT_ERROR;
     }
     if (!fn) {
-        setError(S3E_ERROR_PARAM);
+        timerError(S3E_ERROR_PARAM);
         return S3E_RESULT_ERROR;
     }
     s3eTimerGlobals& g = g_s3eTimerGlobals;
@@ -258,14 +258,14 @@ s3eResult s3eTimerCancelTimer(s3eCallback fn, void* userData)
             return S3E_RESULT_SUCCESS;
         }
     }
-    setError(S3E_ERROR_NOT_FOUND);
+    timerError(S3E_ERROR_NOT_FOUND);
     return S3E_RESULT_ERROR;
 }
 
 int32 s3eTimerGetTimeToNextActivation(uint64 now)
 {
     if (!timerListReady()) {
-        setError(S3E_ERROR_UNINITIALISED);
+        timerError(S3E_ERROR_UNINITIALISED);
         return -1;
     }
     const s3eTimerGlobals& g = g_s3eTimerGlobals;

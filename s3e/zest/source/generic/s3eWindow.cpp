@@ -37,7 +37,7 @@ struct WindowGlobals {
     SDL_Window* window;
 };
 
-WindowGlobals g;
+WindowGlobals windowGlobals;
 
 struct OrientationWord {
     const char* word;
@@ -71,7 +71,7 @@ bool videoDriverHasGl()
 
 s3eBool liveFullscreen()
 {
-    return g.window && (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) ? S3E_TRUE : S3E_FALSE;
+    return windowGlobals.window && (SDL_GetWindowFlags(windowGlobals.window) & SDL_WINDOW_FULLSCREEN) ? S3E_TRUE : S3E_FALSE;
 }
 
 }  // namespace
@@ -80,16 +80,16 @@ extern "C" {
 
 void s3eWindowReadConfig(void)
 {
-    g.configuredWidth = s3eConfigGet("WinWidth", 0);
-    g.configuredHeight = s3eConfigGet("WinHeight", 0);
-    g.configuredLock = S3E_SURFACE_ORIENTATION_FREE;
+    windowGlobals.configuredWidth = s3eConfigGet("WinWidth", 0);
+    windowGlobals.configuredHeight = s3eConfigGet("WinHeight", 0);
+    windowGlobals.configuredLock = S3E_SURFACE_ORIENTATION_FREE;
     char word[S3E_CONFIG_STRING_MAX];
     if (s3eConfigGetStringS3E("DispFixRot", word) != S3E_RESULT_SUCCESS)
         return;
     S3E_TRACE("SURFACE", "Fixed Screen Orientation: %s", word);
     for (const OrientationWord& o : kOrientations) {
         if (strcasecmp(word, o.word) == 0) {
-            g.configuredLock = o.lock;
+            windowGlobals.configuredLock = o.lock;
             return;
         }
     }
@@ -98,7 +98,7 @@ void s3eWindowReadConfig(void)
 
 s3eResult s3eCreateWindowDefault(void)
 {
-    return s3eCreateWindowAtDisplay(g.configuredWidth, g.configuredHeight, S3E_FALSE, 0);
+    return s3eCreateWindowAtDisplay(windowGlobals.configuredWidth, windowGlobals.configuredHeight, S3E_FALSE, 0);
 }
 
 s3eResult s3eCreateWindow(int32 width, int32 height)
@@ -108,12 +108,12 @@ s3eResult s3eCreateWindow(int32 width, int32 height)
 
 s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 displayIndex)
 {
-    if (g.window) {
-        IwDebugErrorShow("s3eCreateWindow(%d, %d) already exists: %p", (int)width, (int)height, (void*)g.window);
+    if (windowGlobals.window) {
+        IwDebugErrorShow("s3eCreateWindow(%d, %d) already exists: %p", (int)width, (int)height, (void*)windowGlobals.window);
         return S3E_RESULT_SUCCESS;
     }
-    applyOrientationHint(g.configuredLock);
-    g.appliedLock = g.configuredLock;
+    applyOrientationHint(windowGlobals.configuredLock);
+    windowGlobals.appliedLock = windowGlobals.configuredLock;
 
     if (displayIndex < 0 || displayIndex >= SDL_GetNumVideoDisplays())
         displayIndex = 0;
@@ -141,25 +141,25 @@ s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 dis
         flags |= SDL_WINDOW_MAXIMIZED;
     }
 
-    g.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
+    windowGlobals.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
                                 SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), w, h, flags);
-    if (!g.window) {
+    if (!windowGlobals.window) {
         IwDebugErrorShow("Failed to create SDL window %d x %d (flags: %d): %s", w, h, (int)flags, SDL_GetError());
         return S3E_RESULT_ERROR;
     }
     // A desktop window shows its name in the title bar.
     const char* title = s3eDeviceGetAppName();
     if (title && *title)
-        SDL_SetWindowTitle(g.window, title);
-    SDL_SetWindowMinimumSize(g.window, 100, 100);
+        SDL_SetWindowTitle(windowGlobals.window, title);
+    SDL_SetWindowMinimumSize(windowGlobals.window, 100, 100);
 
-    g.fullscreenMark = liveFullscreen();
-    SDL_GetWindowSize(g.window, &g.width, &g.height);
-    g.pending = PendingRequest{};
-    g.pending.fullscreenWanted = g.fullscreenMark;
-    g.pending.width = w;
-    g.pending.height = h;
-    S3E_TRACE("WINDOW", "created window %d x %d on display %d (flags: 0x%x)", (int)g.width, (int)g.height,
+    windowGlobals.fullscreenMark = liveFullscreen();
+    SDL_GetWindowSize(windowGlobals.window, &windowGlobals.width, &windowGlobals.height);
+    windowGlobals.pending = PendingRequest{};
+    windowGlobals.pending.fullscreenWanted = windowGlobals.fullscreenMark;
+    windowGlobals.pending.width = w;
+    windowGlobals.pending.height = h;
+    S3E_TRACE("WINDOW", "created window %d x %d on display %d (flags: 0x%x)", (int)windowGlobals.width, (int)windowGlobals.height,
               (int)displayIndex, (unsigned)flags);
     s3eScreenInsetsInitIOS();
     return S3E_RESULT_SUCCESS;
@@ -167,23 +167,23 @@ s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 dis
 
 SDL_Window* s3eGetSDLWindow(void)
 {
-    return g.window;
+    return windowGlobals.window;
 }
 
 SDL_Window* s3eWindowGetSDLWindow(void)
 {
-    return g.window;
+    return windowGlobals.window;
 }
 
 void s3eDestroyWindow(void)
 {
-    if (g.window)
-        SDL_DestroyWindow(g.window);
-    g.window = nullptr;
-    g.width = 0;
-    g.height = 0;
-    g.fullscreenMark = 0;
-    g.pending = PendingRequest{};
+    if (windowGlobals.window)
+        SDL_DestroyWindow(windowGlobals.window);
+    windowGlobals.window = nullptr;
+    windowGlobals.width = 0;
+    windowGlobals.height = 0;
+    windowGlobals.fullscreenMark = 0;
+    windowGlobals.pending = PendingRequest{};
 }
 
 void s3eWindowDestroy(void)
@@ -193,55 +193,55 @@ void s3eWindowDestroy(void)
 
 s3eResult s3eWindowMinimise(void)
 {
-    if (!g.window)
+    if (!windowGlobals.window)
         return S3E_RESULT_ERROR;
-    SDL_MinimizeWindow(g.window);
+    SDL_MinimizeWindow(windowGlobals.window);
     return S3E_RESULT_SUCCESS;
 }
 
 void s3eWindowSetTitle(const char* title)
 {
-    if (g.window)
-        SDL_SetWindowTitle(g.window, title ? title : "");
+    if (windowGlobals.window)
+        SDL_SetWindowTitle(windowGlobals.window, title ? title : "");
 }
 
 s3eResult s3eWindowSetFullscreen(const s3eWindowDisplayMode* mode)
 {
-    if (!g.window)
+    if (!windowGlobals.window)
         return S3E_RESULT_ERROR;
     const bool wanted = mode != nullptr;
-    if (!wanted && !g.pending.changePending && !g.fullscreenMark)
+    if (!wanted && !windowGlobals.pending.changePending && !windowGlobals.fullscreenMark)
         return S3E_RESULT_SUCCESS;
-    g.pending.changePending = 1;
-    g.pending.fullscreenWanted = wanted ? 1 : 0;
-    g.pending.width = 0;
-    g.pending.height = 0;
+    windowGlobals.pending.changePending = 1;
+    windowGlobals.pending.fullscreenWanted = wanted ? 1 : 0;
+    windowGlobals.pending.width = 0;
+    windowGlobals.pending.height = 0;
     if (!wanted)
-        g.pending.centreWanted = 1;
+        windowGlobals.pending.centreWanted = 1;
     S3E_TRACE("WINDOW_VERBOSE", "full screen %s requested", wanted ? "on" : "off");
     return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eWindowResize(int32 width, int32 height)
 {
-    if (!g.window) {
+    if (!windowGlobals.window) {
         S3E_TRACE("WINDOW", "Could not resize window, no window defined");
         return S3E_RESULT_ERROR;
     }
-    g.pending.changePending = 1;
-    g.pending.fullscreenWanted = 0;
-    g.pending.width = width;
-    g.pending.height = height;
-    g.pending.centreWanted = 1;
+    windowGlobals.pending.changePending = 1;
+    windowGlobals.pending.fullscreenWanted = 0;
+    windowGlobals.pending.width = width;
+    windowGlobals.pending.height = height;
+    windowGlobals.pending.centreWanted = 1;
     S3E_TRACE("WINDOW_VERBOSE", "resize to %d x %d requested", (int)width, (int)height);
     return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eWindowCenterOnScreen(void)
 {
-    if (!g.window)
+    if (!windowGlobals.window)
         return S3E_RESULT_ERROR;
-    g.pending.centreWanted = 1;
+    windowGlobals.pending.centreWanted = 1;
     return S3E_RESULT_SUCCESS;
 }
 
@@ -249,27 +249,27 @@ s3eResult s3eWindowCenterOnScreen(void)
 // cause are handled in the same pump.
 void s3eWindowUpdate(void)
 {
-    if (!g.window)
+    if (!windowGlobals.window)
         return;
-    PendingRequest& p = g.pending;
+    PendingRequest& p = windowGlobals.pending;
     if (p.changePending) {
         p.changePending = 0;
         if (p.fullscreenWanted) {
-            if (SDL_SetWindowFullscreen(g.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            if (SDL_SetWindowFullscreen(windowGlobals.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
                 S3E_TRACE("WINDOW", "could not enter full screen: %s", SDL_GetError());
         } else {
-            if (liveFullscreen() && SDL_SetWindowFullscreen(g.window, 0) != 0)
+            if (liveFullscreen() && SDL_SetWindowFullscreen(windowGlobals.window, 0) != 0)
                 S3E_TRACE("WINDOW", "could not leave full screen: %s", SDL_GetError());
             if (p.width >= 1 && p.height >= 1)
-                SDL_SetWindowSize(g.window, p.width, p.height);
+                SDL_SetWindowSize(windowGlobals.window, p.width, p.height);
         }
     }
     if (p.centreWanted) {
         p.centreWanted = 0;
-        int display = SDL_GetWindowDisplayIndex(g.window);
+        int display = SDL_GetWindowDisplayIndex(windowGlobals.window);
         if (display < 0)
             display = 0;
-        SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(windowGlobals.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     if (p.displayChanged) {
         // Another display may have another pixel density.
@@ -280,22 +280,22 @@ void s3eWindowUpdate(void)
 
 void s3eWindowNotifyAboutSizeChange(void)
 {
-    if (!g.window)
+    if (!windowGlobals.window)
         return;
     const s3eBool fullscreen = liveFullscreen();
     int w = 0, h = 0;
-    SDL_GetWindowSize(g.window, &w, &h);
+    SDL_GetWindowSize(windowGlobals.window, &w, &h);
     SDL_DisplayMode mode;
-    if (fullscreen && SDL_GetWindowDisplayMode(g.window, &mode) == 0) {
+    if (fullscreen && SDL_GetWindowDisplayMode(windowGlobals.window, &mode) == 0) {
         w = mode.w;
         h = mode.h;
     }
-    g.width = w;
-    g.height = h;
+    windowGlobals.width = w;
+    windowGlobals.height = h;
     S3E_TRACE("WINDOW_VERBOSE", "window size %d x %d%s", w, h, fullscreen ? " (full screen)" : "");
 
-    if (fullscreen != g.fullscreenMark) {
-        g.fullscreenMark = fullscreen;
+    if (fullscreen != windowGlobals.fullscreenMark) {
+        windowGlobals.fullscreenMark = fullscreen;
         s3eCallbacksEnqueue(S3E_DEVICE_ID_WINDOW, fullscreen ? S3E_WINDOW_FULLSCREEN : S3E_WINDOW_WINDOWED, nullptr, 0,
                             nullptr, S3E_FALSE, nullptr, nullptr);
     }
@@ -304,22 +304,30 @@ void s3eWindowNotifyAboutSizeChange(void)
 
 void s3eWindowNotifyAboutDisplayChange(void)
 {
-    g.pending.displayChanged = 1;
+    windowGlobals.pending.displayChanged = 1;
 }
 
 int32 s3eWindowGetWidth(void)
 {
-    return g.width;
+    return windowGlobals.width;
 }
 
 int32 s3eWindowGetHeight(void)
 {
-    return g.height;
+    return windowGlobals.height;
 }
 
 int32 s3eWindowGetDisplayIndex(void)
 {
-    return g.window ? SDL_GetWindowDisplayIndex(g.window) : -1;
+    return windowGlobals.window ? SDL_GetWindowDisplayIndex(windowGlobals.window) : -1;
+}
+
+int32 s3eWindowGetDisplayDPI_internal(float* diagonal, float* horizontal, float* vertical)
+{
+    int display = windowGlobals.window ? SDL_GetWindowDisplayIndex(windowGlobals.window) : 0;
+    if (display < 0)
+        display = 0;
+    return SDL_GetDisplayDPI(display, diagonal, horizontal, vertical) == 0 ? 0 : -1;
 }
 
 s3eBool s3eWindowIsFullscreen(void)
@@ -331,7 +339,7 @@ s3eResult s3eWindowGetDisplayModes(s3eWindowDisplayMode* modes, int32* count)
 {
     if (!count)
         return S3E_RESULT_ERROR;
-    int display = g.window ? SDL_GetWindowDisplayIndex(g.window) : 0;
+    int display = windowGlobals.window ? SDL_GetWindowDisplayIndex(windowGlobals.window) : 0;
     if (display < 0)
         display = 0;
     int n = SDL_GetNumDisplayModes(display);
@@ -356,21 +364,21 @@ s3eResult s3eWindowGetDisplayModes(s3eWindowDisplayMode* modes, int32* count)
 
 s3eSurfaceOrientationLock s3eGetDisplayOrientationLock(void)
 {
-    return g.window ? g.appliedLock : g.configuredLock;
+    return windowGlobals.window ? windowGlobals.appliedLock : windowGlobals.configuredLock;
 }
 
 void s3eSetDisplayOrientationLock(s3eSurfaceOrientationLock lock)
 {
-    g.configuredLock = lock;
-    if (!g.window)
+    windowGlobals.configuredLock = lock;
+    if (!windowGlobals.window)
         return;
-    g.appliedLock = lock;
+    windowGlobals.appliedLock = lock;
     applyOrientationHint(lock);
 }
 
 void s3eWindowKeepShowingSplashScreen(s3eBool keep)
 {
-    g.keepShowingSplashScreen = keep;
+    windowGlobals.keepShowingSplashScreen = keep;
 }
 
 s3eResult s3eWindowRegister(s3eWindowCallback callback, s3eCallback fn, void* userData)

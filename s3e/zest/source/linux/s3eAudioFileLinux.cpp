@@ -14,8 +14,26 @@ namespace {
 const int32 kTypeUnsupported = s3eAudioFourCC("typ?");
 const int32 kInvalidFile = s3eAudioFourCC("dta?");
 
+
+uint16 le16(const uint8* p)
+{
+    return (uint16)(p[0] | (p[1] << 8));
+}
+uint32 le32(const uint8* p)
+{
+    return (uint32)p[0] | ((uint32)p[1] << 8) | ((uint32)p[2] << 16) | ((uint32)p[3] << 24);
+}
+
+void initMpg123()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+}  // namespace
+
 // Where the bytes come from: a host file or the owner's callbacks.
-struct Source {
+struct s3eAudioFileSource {
     FILE* host = nullptr;
     void* user = nullptr;
     s3eAudioFileReadProc readProc = nullptr;
@@ -39,25 +57,8 @@ struct Source {
     }
 };
 
-uint16 le16(const uint8* p)
-{
-    return (uint16)(p[0] | (p[1] << 8));
-}
-uint32 le32(const uint8* p)
-{
-    return (uint32)p[0] | ((uint32)p[1] << 8) | ((uint32)p[2] << 16) | ((uint32)p[3] << 24);
-}
-
-void initMpg123()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-}
-
-}  // namespace
-
 struct s3eAudioFileLinux {
-    Source source;
+    s3eAudioFileSource source;
     bool mp3 = false;
     uint32 channels = 0;
     uint32 rate = 0;

@@ -24,9 +24,9 @@ constexpr int kDeviceFrameBytes = kDeviceChannels * 2;
 // The mixer works in slices of this many device frames.
 constexpr int kChunkFrames = 4096;
 
-enum class RunState { Stopped, Running, Stopping };
-
 }  // namespace
+
+enum class s3eAudioQueueRunState { Stopped, Running, Stopping };
 
 struct s3eAudioQueueLinux {
     std::mutex lock;
@@ -48,7 +48,7 @@ struct s3eAudioQueueLinux {
     int runEvents = 0;
     bool exit = false;
 
-    RunState state = RunState::Stopped;
+    s3eAudioQueueRunState state = s3eAudioQueueRunState::Stopped;
     bool paused = false;
     bool flushed = false;
     // A stop without immediacy asked for before the start: the start only drains.
@@ -112,7 +112,7 @@ void mixQueue(s3eAudioQueueLinux* q, int frames, Output& o)
             woke = true;
         }
     }
-    if (q->queued.empty() && q->state == RunState::Stopping && !q->flushed) {
+    if (q->queued.empty() && q->state == s3eAudioQueueRunState::Stopping && !q->flushed) {
         SDL_AudioStreamFlush(q->converter);
         q->flushed = true;
     }
@@ -123,9 +123,9 @@ void mixQueue(s3eAudioQueueLinux* q, int frames, Output& o)
         o.mix[i] += (int32)((float)o.scratch[i] * gain);
     // Time moves while the queue runs, also through silence between buffers.
     q->deviceFrames += (uint64)frames;
-    if (q->state == RunState::Stopping && q->queued.empty() && q->flushed &&
+    if (q->state == s3eAudioQueueRunState::Stopping && q->queued.empty() && q->flushed &&
         SDL_AudioStreamAvailable(q->converter) == 0) {
-        q->state = RunState::Stopped;
+        q->state = s3eAudioQueueRunState::Stopped;
         ++q->runEvents;
         woke = true;
     }
@@ -143,7 +143,7 @@ void SDLCALL deviceCallback(void*, Uint8* stream, int length)
         std::fill(o.mix.begin(), o.mix.begin() + frames * kDeviceChannels, 0);
         for (s3eAudioQueueLinux* q : o.queues) {
             std::lock_guard<std::mutex> ql(q->lock);
-            if (q->state != RunState::Stopped && !q->paused)
+            if (q->state != s3eAudioQueueRunState::Stopped && !q->paused)
                 mixQueue(q, frames, o);
         }
         for (int i = 0; i < frames * kDeviceChannels; ++i)
@@ -274,7 +274,7 @@ int32 s3eAudioQueueGetIsRunning(s3eAudioQueueRef queue, uint32* running)
     if (!queue || !running)
         return S3E_AQ_ERR_PARAM;
     std::lock_guard<std::mutex> guard(queue->lock);
-    *running = queue->state == RunState::Stopped ? 0 : 1;
+    *running = queue->state == s3eAudioQueueRunState::Stopped ? 0 : 1;
     return 0;
 }
 
@@ -326,9 +326,9 @@ int32 s3eAudioQueueStart(s3eAudioQueueRef queue)
     if (!queue)
         return S3E_AQ_ERR_PARAM;
     std::lock_guard<std::mutex> guard(queue->lock);
-    if (queue->state == RunState::Stopped) {
+    if (queue->state == s3eAudioQueueRunState::Stopped) {
         queue->deviceFrames = 0;
-        queue->state = queue->drainOnStart ? RunState::Stopping : RunState::Running;
+        queue->state = queue->drainOnStart ? s3eAudioQueueRunState::Stopping : s3eAudioQueueRunState::Running;
         queue->drainOnStart = false;
         ++queue->runEvents;
         queue->wake.notify_all();
@@ -351,19 +351,19 @@ int32 s3eAudioQueueStop(s3eAudioQueueRef queue, bool immediate)
     if (!queue)
         return S3E_AQ_ERR_PARAM;
     std::lock_guard<std::mutex> guard(queue->lock);
-    if (queue->state == RunState::Stopped) {
+    if (queue->state == s3eAudioQueueRunState::Stopped) {
         queue->drainOnStart = !immediate;
         return 0;
     }
     if (immediate) {
         queue->clearData();
-        queue->state = RunState::Stopped;
+        queue->state = s3eAudioQueueRunState::Stopped;
         queue->paused = false;
         ++queue->runEvents;
         queue->wake.notify_all();
     } else {
         // What is queued still plays; the mixer reports the stop when it has.
-        queue->state = RunState::Stopping;
+        queue->state = s3eAudioQueueRunState::Stopping;
     }
     return 0;
 }
@@ -398,7 +398,7 @@ int32 s3eAudioQueueGetSampleTime(s3eAudioQueueRef queue, double* sampleTime)
     if (!queue || !sampleTime)
         return S3E_AQ_ERR_PARAM;
     std::lock_guard<std::mutex> guard(queue->lock);
-    if (queue->state == RunState::Stopped)
+    if (queue->state == s3eAudioQueueRunState::Stopped)
         return S3E_AQ_ERR_INVALID_RUN_STATE;
     *sampleTime = (double)queue->deviceFrames * queue->format.mSampleRate / kDeviceRate;
     return 0;

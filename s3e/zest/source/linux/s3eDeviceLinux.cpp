@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <set>
@@ -30,12 +31,49 @@ extern "C" int32 s3eKeyboardGetAbstractGameKeyMapping(int32 abstractKey) __attri
 
 namespace {
 
+// Ctrl+C and SIGTERM end the program through the pump's quit path, so the game shuts down
+// as when its window is closed. The handlers are ours whatever the starting disposition
+// (a shell starts background jobs with SIGINT ignored); each fires once and restores the
+// default, so a second Ctrl+C ends a shutdown that hangs.
+volatile std::sig_atomic_t g_terminationRequested = 0;
+const int kTerminationSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_previousActions[2];
+bool g_handlersInstalled = false;
+
+void onTerminationSignal(int)
+{
+    g_terminationRequested = 1;
+}
+
+void installTerminationHandlers()
+{
+    if (g_handlersInstalled)
+        return;
+    g_terminationRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (int i = 0; i < 2; ++i)
+        sigaction(kTerminationSignals[i], &action, &g_previousActions[i]);
+    g_handlersInstalled = true;
+}
+
+void restoreTerminationHandlers()
+{
+    if (!g_handlersInstalled)
+        return;
+    for (int i = 0; i < 2; ++i)
+        sigaction(kTerminationSignals[i], &g_previousActions[i], nullptr);
+    g_handlersInstalled = false;
+}
+
 // Device properties this back end answers.
 enum {
     kOS = 0,
     kClassText = 1, // a text property
     kOSVersion = 1,
-    kDeviceID = 2,
+    kID = 2,
     kPhoneNumber = 3,
     kLanguage = 4,
     kArchitecture = 8,
@@ -46,7 +84,7 @@ enum {
     kUnusedText = 14,
     kFPU = 16,
     kLocale = 20,
-    kDeviceName = 21,
+    kName = 21,
     kProximity = 24,
     kUniqueID = 25,
     kIMSI = 26,
@@ -367,10 +405,22 @@ void s3eDeviceExitLoader(int32 status)
 
 s3eResult s3eDeviceInit_platform(void)
 {
+    installTerminationHandlers();
     return S3E_RESULT_SUCCESS;
 }
 
-void s3eDeviceTerminate_platform(void) {}
+void s3eDeviceTerminate_platform(void)
+{
+    restoreTerminationHandlers();
+}
+
+s3eBool s3eDeviceTakeTerminationRequest_platform(void)
+{
+    if (!g_terminationRequested)
+        return S3E_FALSE;
+    g_terminationRequested = 0;
+    return S3E_TRUE;
+}
 
 // The file module's path set-up gives "tmp://" and "cache://" their folders on this system;
 // what is left are the two switches that keep the documents out of the device's backups,
@@ -402,7 +452,6 @@ void s3eDeviceReadConfig_platform(void)
     }
 }
 
-// A termination request reaches the pump as the windowing library's quit event.
 void s3eDeviceTick_platform(void) {}
 
 void s3eDeviceYield_platform(void) {}
@@ -417,7 +466,7 @@ int32 s3eDeviceGetInt_platform(int32 property)
         return kLinuxOSNumber;
     case kOSVersion:
         return osVersionNumber();
-    case kDeviceID:
+    case kID:
     case kUniqueID:
         return s3eDeviceGetHash(machineIdentifier());
     case kLanguage: {
@@ -431,11 +480,12 @@ int32 s3eDeviceGetInt_platform(int32 property)
     }
     case kBatteryLevel:
         return batteryLevel();
-    case kKeyboardMapping:
-        return s3eKeyboardGetAbstractGameKeyMapping &&
-                       s3eKeyboardGetAbstractGameKeyMapping(kAbstractKeyB) == kKeyLeftSoftKey
-                   ? 1
-                   : 0;
+    case kKeyboardMapping: {
+        // Through a pointer: where the keyboard module is compiled into this unit, the
+        // weak name itself counts as never null.
+        int32 (*mapping)(int32) = s3eKeyboardGetAbstractGameKeyMapping;
+        return mapping && mapping(kAbstractKeyB) == kKeyLeftSoftKey ? 1 : 0;
+    }
     case kMainsPower:
         return batteryCharging();
     case kOSVersionText:
@@ -470,7 +520,7 @@ const char* s3eDeviceGetString_platform(int32 property)
         return "LINUX";
     case kClassText:
         return "LINUX_DESKTOP";
-    case kDeviceID:
+    case kID:
         return setText(machineIdentifier());
     case kUniqueID:
         return setText(g_machineID);
@@ -488,7 +538,7 @@ const char* s3eDeviceGetString_platform(int32 property)
         return "";
     case kLocale:
         return localeIdentifier();
-    case kDeviceName: {
+    case kName: {
         struct utsname u;
         return systemName(&u) ? setText(u.nodename) : unsupportedText();
     }
@@ -519,6 +569,14 @@ void s3eDeviceBacklightOn(void)
         return;
     SDL_DisableScreenSaver();
     SDL_EnableScreenSaver();
+}
+
+void s3eDeviceSetScreenSaverEnabled_internal(s3eBool enabled)
+{
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 } // extern "C"

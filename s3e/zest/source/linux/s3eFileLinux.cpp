@@ -21,11 +21,6 @@
 
 namespace {
 
-void fileError(int32 code, int32 level)
-{
-    s3eErrorSet_internal(S3E_DEVICE_ID_FILE, code, level);
-}
-
 FILE* streamOf(s3eSysFile* file)
 {
     return file ? (FILE*)file->m_Stream : nullptr;

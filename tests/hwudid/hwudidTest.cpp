@@ -1,5 +1,5 @@
 // The device identifier: its form, its file on "ram://", and the copy into the caller's buffer.
-#include "s3eFileTestFixture.h"
+#include "../s3e/s3eFileTestFixture.h"
 
 #include "hwudid.h"
 #include "s3eInstallId.h"

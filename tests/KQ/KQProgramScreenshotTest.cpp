@@ -3,8 +3,9 @@
 //
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
-// KGFX_SHOT_PNG=/tmp/shot.png: ./kgfx_tests --gtest_filter='ProgramScreenshot.*'
-#include "KgfxTestSupport.h"
+// KGFX_SHOT_PNG=/tmp/shot.png: ./KQ_tests --gtest_filter='ProgramScreenshot.*'
+#include "../kgfx/KgfxTestSupport.h"
+#include "SkipUnlessCi.h"
 
 #include <kgfx/kgfx_png.h>
 #include <kgfx/kgfx_test.h>
@@ -58,7 +59,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
         const bool gl = video && canMakeGlContext();
         SDL_Quit();
         if (!gl)
-            GTEST_SKIP() << "no OpenGL 3.3 core context under this video driver";
+            SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     }
 
     const TemporaryHome temporary;

@@ -1,0 +1,151 @@
+// Ctrl+C (SIGINT) and SIGTERM end a running game with a window through the quit path of the
+// window's close button: exit status 0, soon, with the trace file complete.
+//
+// The game runs in a child process (SDL_main, as the executable's main calls it), so the
+// signal reaches a process whose frame loop is running; the child reports its third frame
+// through a pipe before the parent sends the signal.
+#include "../kgfx/KgfxTestSupport.h"
+#include "SkipUnlessCi.h"
+
+#include <kgfx/kgfx_test.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+int g_reportFd = -1;
+
+void reportThirdFrame(uint32_t frameNumber, void*)
+{
+    if (frameNumber == 3 && g_reportFd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(g_reportFd, &byte, 1);
+    }
+}
+
+// Waits for the child to end: its exit status, or -1 when it is still running at the limit.
+int waitForExit(pid_t child, std::chrono::milliseconds limit, std::chrono::milliseconds& took)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() - start > limit)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class QuitSignalTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The probe runs in a child of its own so this process stays without SDL state to
+        // hand to the game's process.
+        const pid_t probe = fork();
+        ASSERT_GE(probe, 0);
+        if (probe == 0) {
+            const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && canMakeGlContext();
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(probe, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            SKELDON_SKIP() << "no OpenGL 3.3 core context under the offscreen video driver";
+        char pattern[] = "/tmp/skeldon-quit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+    }
+    void TearDown() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::error_code ignored;
+        if (!home.empty())
+            std::filesystem::remove_all(home, ignored);
+    }
+
+    std::filesystem::path home;
+};
+
+TEST_P(QuitSignalTest, EndsTheRunningGameCleanly)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        setenv("SKELDON_HOME", home.c_str(), 1);
+        g_reportFd = fds[1];
+        kgfx::test::setFrameHook(reportThirdFrame, nullptr);
+        // The auto-stop only ends a game that never quits, long after the test gave up.
+        char name[] = "skeldon", trace[] = "--s3e:SysTrace=1", toFile[] = "--s3e:SysTraceToFile=1",
+             stop[] = "--s3e:SysQuitAfterTime=120000";
+        char* argv[] = {name, trace, toFile, stop, nullptr};
+        _exit(SDL_main(4, argv));
+    }
+    close(fds[1]);
+
+    pollfd ready{fds[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, 60000);
+    char byte = 0;
+    const bool framesRun = polled == 1 && read(fds[0], &byte, 1) == 1;
+    close(fds[0]);
+    if (!framesRun) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "the game ran no frames within a minute";
+    }
+
+    ASSERT_EQ(kill(child, GetParam()), 0);
+    std::chrono::milliseconds took{0};
+    const int status = waitForExit(child, std::chrono::seconds(10), took);
+    if (status < 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "the game was still running 10 s after the signal";
+    }
+    EXPECT_EQ(status, 0);
+    // A second or so is what a person waits for; the machine running the tests may be busy.
+    EXPECT_LT(took.count(), 3000) << "the game took " << took.count() << " ms to end";
+    RecordProperty("milliseconds_to_quit", std::to_string(took.count()));
+
+    const std::string trace = readFile(home / "iwtrace.txt");
+    EXPECT_NE(trace.find("Quit requested by a termination signal"), std::string::npos);
+    // The trace file is closed by the normal shutdown, which writes its last line.
+    EXPECT_NE(trace.find("-- END TRACE --"), std::string::npos) << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
+
+}  // namespace
