@@ -1,8 +1,5 @@
 #include "Kiln/KilnOggStream.h"
 
-#include "Kiln/KilnFile.h"
-#include "Kiln/KilnString.h"
-
 #include "s3eFile.h"
 
 #include <cstring>
@@ -99,8 +96,9 @@ bool OggStream::Init(void const* data, unsigned int length)
 bool OggStream::Init(char const* path)
 {
     Release();
-    const String real = File::getRealPath(path);
-    s3eFile* handle = s3eFileOpen(real.c_str(), "rb");
+    // The platform opens platform paths: the host path getRealPath gives is refused by
+    // s3eFileOpen, so every file of the bundle would fail to open.
+    s3eFile* handle = s3eFileOpen(path, "rb");
     if (!handle)
         return false;
     fileHandle = handle;
