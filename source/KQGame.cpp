@@ -1,6 +1,10 @@
 #include "KQGame.h"
 
+#include "Kiln/KilnAppLanguage.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnVirtualScreen.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -12,6 +16,23 @@ const float kWindowModeTrialSeconds = 12.0f;
 Game::Game() = default;
 
 Game::~Game() = default;
+
+void Game::init()
+{
+    // One line says whether the bundle's configuration was found: an empty one leaves every
+    // serializer on its oldest format and the saves without folders.
+    if (const Kiln::Config* c = GetConfig()) {
+        S3E_TRACE("GAME",
+                  "Engine configuration: version %d, gameID %s, savePath \"%s\", campaignSavePath \"%s\", "
+                  "crash reports %s, %d language(s)",
+                  GetConfigVersion(), c->GetValueAsString("gameID").c_str(), c->GetValueAsString("savePath").c_str(),
+                  c->GetValueAsString("campaignSavePath").c_str(), c->HasMap("crashReport") ? "on" : "off",
+                  static_cast<int>(GetAppLanguages().GetLanguages().size()));
+    } else {
+        S3E_TRACE("GAME", "Engine configuration: none loaded");
+    }
+    TEV::Game::init();
+}
 
 void Game::InitVirtualScreen(Kiln::VirtualScreen& screen)
 {

@@ -12,6 +12,8 @@ public:
     ~Game() override;
 
     // The design canvas: 1536 x 2048 units, portrait, its longer side extended to fill the screen.
+    // Reports what it read of the engine configuration, then starts as the engine does.
+    void init() override;
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     int GetGameID() const override { return 1; }

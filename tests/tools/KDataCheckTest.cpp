@@ -1,0 +1,165 @@
+// The data check on small trees of its own: each planted fault is reported with the file
+// that asks and the missing entry, and what only looks like a name is left alone.
+#include "DataCheck.h"
+#include "ToolsTestSupport.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnString.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataCheckTest : public ::testing::Test {
+public:  // the cases' planting functions reach the tree
+    void SetUp() override
+    {
+        Kiln::Config::Init2F();
+        root = scratch.path / "src";
+        bundle = scratch.path / "bundle";
+        // A tree that passes: code, a layout, a string table in the one listed language, the
+        // asset list and the bundle made from them.
+        code("source/KQMenu.cpp",
+             "// \"rom://commented/out.png\" is no name\n"
+             "void f() {\n"
+             "    Load(\"rom://common/button.png\");\n"
+             "    Load(\"flightScene/dice%d.png\");\n"
+             "    Say(x->Msg(\"HELLO\"));\n"
+             "    Open(\"rom://config\");\n"
+             "    Write(\"ram://saves/game.yaml\");\n"
+             "}\n");
+        toolstest::plant(root / "data/layouts/menu.yaml", "button: {image: common/button.png, ltext: HELLO}\n");
+        toolstest::plant(root / "data/localization_strings/game_strings_EN.yaml",
+                         "HELLO: Hello\nDIE: \"<img src=\\\"flightScene/dice1.png\\\" />\"\n");
+        toolstest::plant(root / "data/assets.tsv",
+                         "common/button.png\timage\t40x15\tbutton\nflightScene/dice1.png\timage\t8x8\tdie\n");
+        languages({"EN"});
+        toolstest::plant(bundle / "common/button.png", "png");
+        toolstest::plant(bundle / "flightScene/dice1.png", "png");
+        toolstest::plant(bundle / "localization_strings/game_strings_EN.yaml",
+                         toolstest::slurp(root / "data/localization_strings/game_strings_EN.yaml"));
+    }
+
+    void code(std::string const& name, std::string const& text) { toolstest::plant(root / name, text); }
+
+    // The packed engine configuration with these language codes.
+    void languages(std::vector<std::string> const& codes)
+    {
+        std::string yaml = "version: 350\nlanguages:\n";
+        for (std::string const& c : codes)
+            yaml += "  - {code: " + c + ", name: " + c + "}\n";
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size()));
+        ASSERT_TRUE(tree);
+        Kiln::String bytes;
+        tree->SaveAsBinaryString(bytes, Kiln::Config::COMPRESSION_ZLIB_2F);
+        toolstest::plant(bundle / "config.v2", std::string(bytes.c_str(), size_t(bytes.length())));
+    }
+
+    std::vector<std::string> check()
+    {
+        kdatacheck::Options options;
+        options.sourceRoot = root.string();
+        options.bundle = bundle.string();
+        options.codeFolders = {"source"};
+        return kdatacheck::Check(options).problems;
+    }
+
+    static std::string joined(std::vector<std::string> const& lines)
+    {
+        std::string all;
+        for (std::string const& l : lines)
+            all += l + "\n";
+        return all;
+    }
+
+    toolstest::ScratchDir scratch;
+    fs::path root;
+    fs::path bundle;
+};
+
+TEST_F(DataCheckTest, ACompleteTreePassesAndPatternsCommentsAndOtherDrivesAreNoNames)
+{
+    EXPECT_EQ(joined(check()), "");
+}
+
+TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
+{
+    struct Case {
+        char const* what;
+        void (*plant)(DataCheckTest&);
+        char const* expected;  // one problem line
+    };
+    Case const cases[] = {
+        {"a missing picture in the code",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "\n\nauto p = \"rom://parts/engine.png\";\n"); },
+         "source/KQShip.cpp:3: names \"parts/engine.png\", which is not in the bundle"},
+        {"a drive-less sound in the code",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"sounds/boom.ogg\");\n"); },
+         "source/KQShip.cpp:1: names \"sounds/boom.ogg\", which is not in the bundle"},
+        {"a missing picture in a layout",
+         [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "bg: [hud/top.png]\n"); },
+         "data/layouts/hud.yaml: names \"hud/top.png\", which is not in the bundle"},
+        {"a picture shown inside a text",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "localization_strings/game_strings_EN.yaml",
+                              "HELLO: Hi\nDIE: <img src=\"flightScene/dice9.png\" />\n");
+         },
+         "localization_strings/game_strings_EN.yaml: names \"flightScene/dice9.png\", which is not in the bundle"},
+        {"a key the code asks for",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
+         "source/KQShip.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
+        {"a key a layout asks for",
+         [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "title: {ltext: TITLE}\n"); },
+         "data/layouts/hud.yaml: names the string key \"TITLE\", which no English string table has"},
+        {"a listed language without its table",
+         [](DataCheckTest& t) { t.languages({"EN", "DE"}); },
+         "localization_strings/game_strings_DE.yaml: is missing: the engine configuration lists the language DE"},
+        {"a translation that lacks a key",
+         [](DataCheckTest& t) {
+             t.languages({"EN", "DE"});
+             toolstest::plant(t.bundle / "localization_strings/game_strings_DE.yaml", "HELLO: Hallo\n");
+         },
+         "localization_strings/game_strings_DE.yaml: lacks the key \"DIE\" of the English table"},
+        {"a listed asset the build did not make",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "flightScene/dice1.png"); },
+         "data/assets.tsv:2: lists \"flightScene/dice1.png\", which the build did not make"},
+        {"a bad asset row",
+         [](DataCheckTest& t) { toolstest::plant(t.root / "data/assets.tsv", "x.png\timage\tbig\tdie\n"); },
+         "assets.tsv:1: image size \"big\" is not WxH"},
+        {"no packed configuration",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
+         "config.v2: the packed engine configuration is missing from the bundle"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.plant(*this);
+        std::vector<std::string> const problems = check();
+        bool const found = std::any_of(problems.begin(), problems.end(), [&](std::string const& p) {
+            return p.find(c.expected) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << "expected: " << c.expected << "\ngot:\n" << joined(problems);
+        fs::remove_all(root);
+        fs::remove_all(bundle);
+    }
+}
+
+TEST_F(DataCheckTest, TheCommandFailsOnAPlantedMissingPictureAndNamesIt)
+{
+    toolstest::ToolRun const good = toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
+    EXPECT_EQ(good.status, 0) << good.output;
+
+    code("source/KQHud.cpp", "Draw(\"hud/missing.png\");\n");
+    toolstest::ToolRun const bad = toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("source/KQHud.cpp:1: names \"hud/missing.png\""), std::string::npos) << bad.output;
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The placeholder pictures: each recipe shows what it stands for, and every picture of the
+// bundle decodes with the engine's own loader at the size the asset list gives.
+#include "ImageRecipes.h"
+#include "ToolsTestSupport.h"
+
+#include "PlatformFixture.h"
+
+#include "Kiln/KilnImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+kbundle::Asset imageRow(std::string const& line)
+{
+    kbundle::AssetList const list = kbundle::ReadAssetList(line + "\n", "test");
+    EXPECT_TRUE(list.errors.empty()) << (list.errors.empty() ? "" : list.errors[0]);
+    return list.assets.empty() ? kbundle::Asset() : list.assets[0];
+}
+
+int brightness(kbundle::Rgba p)
+{
+    return p.r + p.g + p.b;
+}
+
+class ImageRecipeTest : public ::testing::Test {
+protected:
+    kbundle::Canvas draw(std::string const& row)
+    {
+        kbundle::Canvas canvas(1, 1);
+        std::string why;
+        EXPECT_TRUE(kbundle::DrawAsset(imageRow(row), text, canvas, why)) << row << ": " << why;
+        // Kept for people to look at.
+        std::filesystem::create_directories(SKELDON_TEST_OUTPUT_DIR);
+        std::string name = imageRow(row).path;
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        kbundle::WriteImage(canvas, std::string(SKELDON_TEST_OUTPUT_DIR) + "/recipe_" + name, why);
+        return canvas;
+    }
+
+    kbundle::TextPainter text{KFONT_ROBOTO_MEDIUM};
+};
+
+TEST_F(ImageRecipeTest, ATileShowsAConnectorExactlyOnTheSidesThatHaveOne)
+{
+    ASSERT_TRUE(text.ready());
+    // Bottom single, left none, top double, right universal.
+    kbundle::Canvas const tile = draw("t/cannon.png\timage\t200x200\ttile\tconnectors=1,0,2,3;kind=cannon;colour=#404040");
+    kbundle::Rgba const base = tile.at(100, 30);
+    auto isPeg = [&](int x, int y) { return tile.at(x, y).r > base.r + 60; };
+    EXPECT_TRUE(isPeg(100, 190));                     // bottom: one peg in the middle
+    EXPECT_FALSE(isPeg(72, 190));
+    EXPECT_FALSE(isPeg(10, 100));                     // left: none
+    EXPECT_TRUE(isPeg(72, 10));                       // top: two pegs
+    EXPECT_TRUE(isPeg(128, 10));
+    EXPECT_FALSE(isPeg(100, 10));
+    EXPECT_TRUE(isPeg(190, 100));                     // right: one wide peg
+    EXPECT_TRUE(isPeg(190, 84));
+    EXPECT_GT(brightness(tile.at(100, 90)), brightness(base) + 60);  // the kind's badge
+}
+
+TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds)
+{
+    ASSERT_TRUE(text.ready());
+    auto dark = [](kbundle::Rgba p) { return brightness(p) < 200; };
+    kbundle::Canvas const one = draw("dice1.png\timage\t128x128\tdie\tface=1");
+    kbundle::Canvas const two = draw("dice2.png\timage\t128x128\tdie");  // the face from the name
+    kbundle::Canvas const six = draw("dice6.png\timage\t128x128\tdie\tface=6");
+    EXPECT_TRUE(dark(one.at(64, 63)));
+    EXPECT_FALSE(dark(one.at(32, 32)));
+    EXPECT_FALSE(dark(two.at(64, 63)));
+    EXPECT_TRUE(dark(two.at(32, 32)));
+    EXPECT_TRUE(dark(two.at(96, 93)));
+    EXPECT_TRUE(dark(six.at(32, 63)));
+    EXPECT_FALSE(dark(six.at(64, 63)));
+
+    kbundle::Canvas const normal = draw("b/n.png\timage\t200x80\tbutton\tstate=normal;colour=#3a6ea5");
+    kbundle::Canvas const pressed = draw("b/p.png\timage\t200x80\tbutton\tstate=pressed;colour=#3a6ea5");
+    kbundle::Canvas const disabled = draw("b/d.png\timage\t200x80\tbutton\tstate=disabled;colour=#3a6ea5");
+    EXPECT_LT(brightness(pressed.at(30, 50)), brightness(normal.at(30, 50)));
+    EXPECT_LT(disabled.at(30, 50).a, 255);
+    EXPECT_EQ(disabled.at(30, 50).r, disabled.at(30, 50).b);  // grey
+    EXPECT_EQ(normal.at(0, 0).a, 0);                          // rounded corners stay clear
+
+    kbundle::Canvas const gradient = draw("bg.png\timage\t64x256\tgradient\tfrom=#ff0000;to=#0000ff");
+    EXPECT_EQ(gradient.at(10, 0).r, 255);
+    EXPECT_EQ(gradient.at(10, 255).b, 255);
+    EXPECT_EQ(gradient.at(10, 255).r, 0);
+}
+
+TEST_F(ImageRecipeTest, PlaceholdersAndCardsCarryTheirNamesInTheirOwnColours)
+{
+    ASSERT_TRUE(text.ready());
+    kbundle::Canvas const a = draw("menu/alpha.png\timage\t300x120\tplaceholder");
+    kbundle::Canvas const b = draw("menu/beta.png\timage\t300x120\tplaceholder");
+    kbundle::Rgba const ca = a.at(10, 60), cb = b.at(10, 60);
+    EXPECT_TRUE(ca.r != cb.r || ca.g != cb.g || ca.b != cb.b);
+    // The label: white text across the middle.
+    auto whiteIn = [](kbundle::Canvas const& c, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < c.width; ++x)
+                n += c.at(x, y).r > 240 && c.at(x, y).g > 240 && c.at(x, y).b > 240;
+        return n;
+    };
+    EXPECT_GT(whiteIn(a, 35, 75), 100);
+    kbundle::Canvas const card = draw("cards/meteor.png\timage\t240x360\tcard\ttitle=Meteor swarm");
+    EXPECT_GT(whiteIn(card, 20, 80), 100);  // the title in the header band
+    EXPECT_EQ(card.at(0, 0).a, 0);
+}
+
+TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
+{
+    struct Case {
+        char const* row;
+        char const* says;
+    };
+    Case const cases[] = {
+        {"a.png\timage\t10x10\tsparkle", "unknown image recipe"},
+        {"a.png\timage\t10x10\ttile\tconnectors=1,2,3", "is not four values"},
+        {"a.png\timage\t10x10\ttile\tconnectors=1,2,3,4", "is not four values"},
+        {"a.png\timage\t10x10\tbutton\tstate=hover", "is not normal, pressed or disabled"},
+        {"a.png\timage\t10x10\tbutton\tshape=star", "is not rounded"},
+        {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
+        {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
+        {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
+        {"a.png\timage\t10x10\tgradient\tdirection=radial", "is not vertical or horizontal"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.row);
+        kbundle::Canvas canvas(1, 1);
+        std::string why;
+        EXPECT_FALSE(kbundle::DrawAsset(imageRow(c.row), text, canvas, why));
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
+class BundleImageTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{.display = false, .files = true});
+        // As the program does after its configuration: names keep their case.
+        s3eFileReadConfig();
+    }
+};
+
+TEST_F(BundleImageTest, EveryListedPictureDecodesWithTheEngineLoaderAtItsListedSize)
+{
+    kbundle::AssetList const list =
+        kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    ASSERT_TRUE(list.errors.empty()) << list.errors.front();
+    int checked = 0;
+    for (kbundle::Asset const& a : list.assets) {
+        if (a.kind != "image" || !a.generated())
+            continue;
+        SCOPED_TRACE(a.path);
+        Kiln::ImageLoader loader;
+        std::string const path = "rom://" + a.path;
+        ASSERT_TRUE(loader.Init(path.c_str(), -1, false)) << (loader.GetErrorText() ? loader.GetErrorText() : "");
+        EXPECT_NE(loader.GetKind(), Kiln::ImageLoader::KIND_NONE);
+        EXPECT_EQ(loader.GetWidth(), a.width);
+        EXPECT_EQ(loader.GetHeight(), a.height);
+        EXPECT_TRUE(loader.Load()) << (loader.GetErrorText() ? loader.GetErrorText() : "");
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace

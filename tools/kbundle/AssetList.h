@@ -1,0 +1,52 @@
+// The bundle's asset list (data/assets.tsv): one row per file of the rom:// tree that the
+// code or the data names, with its kind, its size and how it is made.
+//
+//   path <TAB> kind <TAB> size <TAB> recipe <TAB> parameters
+//
+// path: below the rom:// root, no drive. kind: "image", "sound", or any other word for a
+// file made elsewhere (fonts, atlases, particles, skeletons). size: "WxH" for an image,
+// "N ms" (or "Nms") for a sound, "-" otherwise. recipe: the drawing or synthesis recipe,
+// "-" when another step of the build makes the file. parameters: "key=value" pairs joined
+// by ";" (may be empty or "-"). Blank lines and lines starting with "#" are skipped.
+#ifndef KBUNDLE_ASSET_LIST_H
+#define KBUNDLE_ASSET_LIST_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kbundle {
+
+struct Asset {
+    std::string path;
+    std::string kind;
+    int width = 0;
+    int height = 0;
+    int durationMs = 0;
+    std::string recipe;
+    std::map<std::string, std::string> params;
+    int line = 0;
+
+    // The parameter, or the fallback when the row does not give it.
+    std::string param(char const* key, std::string const& fallback = std::string()) const;
+    int intParam(char const* key, int fallback) const;
+    bool generated() const { return recipe != "-"; }
+};
+
+struct AssetList {
+    std::vector<Asset> assets;
+    // "file:line: why" for each row that could not be read; the good rows are kept.
+    std::vector<std::string> errors;
+};
+
+AssetList ReadAssetList(std::string const& text, std::string const& fileName);
+// errors holds one line when the file cannot be read.
+AssetList ReadAssetListFile(std::string const& path);
+
+// A stable 32-bit hash of a text (FNV-1a), for colours, pitches and noise seeds that
+// differ from name to name but never from build to build.
+unsigned HashName(std::string const& text);
+
+}  // namespace kbundle
+
+#endif

@@ -1,0 +1,625 @@
+#include "ImageRecipes.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+namespace kbundle {
+
+// ---- Pixels --------------------------------------------------------------------------------
+
+Rgba Canvas::at(int x, int y) const
+{
+    uint8_t const* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+void Canvas::blend(int x, int y, Rgba c, int coverage)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0)
+        return;
+    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    int const sa = c.a * std::min(coverage, 255) / 255;
+    if (sa == 0)
+        return;
+    int const da = p[3];
+    int const outA = sa + da * (255 - sa) / 255;
+    if (outA == 0)
+        return;
+    auto mix = [&](int s, int d) { return (s * sa + d * da * (255 - sa) / 255) / outA; };
+    p[0] = uint8_t(mix(c.r, p[0]));
+    p[1] = uint8_t(mix(c.g, p[1]));
+    p[2] = uint8_t(mix(c.b, p[2]));
+    p[3] = uint8_t(outA);
+}
+
+namespace {
+
+Rgba shade(Rgba c, float f)
+{
+    auto s = [f](uint8_t v) { return uint8_t(std::clamp(int(std::lround(v * f)), 0, 255)); };
+    return Rgba{s(c.r), s(c.g), s(c.b), c.a};
+}
+
+Rgba withAlpha(Rgba c, uint8_t a)
+{
+    c.a = a;
+    return c;
+}
+
+Rgba grey(Rgba c)
+{
+    uint8_t const l = uint8_t((c.r * 30 + c.g * 59 + c.b * 11) / 100);
+    return Rgba{l, l, l, c.a};
+}
+
+Rgba fromHsv(float h, float s, float v)
+{
+    float const c = v * s;
+    float const hp = std::fmod(h, 360.0f) / 60.0f;
+    float const x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    if (hp < 1) r = c, g = x;
+    else if (hp < 2) r = x, g = c;
+    else if (hp < 3) g = c, b = x;
+    else if (hp < 4) g = x, b = c;
+    else if (hp < 5) r = x, b = c;
+    else r = c, b = x;
+    float const m = v - c;
+    auto byte = [m](float f) { return uint8_t(std::lround((f + m) * 255.0f)); };
+    return Rgba{byte(r), byte(g), byte(b), 255};
+}
+
+// A colour of the name's own hue: every placeholder of a screen looks different.
+Rgba nameColour(std::string const& name, float saturation, float value)
+{
+    return fromHsv(float(HashName(name) % 360u), saturation, value);
+}
+
+// "#rrggbb" or "#rrggbbaa"; false for anything else.
+bool parseColour(std::string const& text, Rgba& out)
+{
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
+        char const hi = text[1 + 2 * i], lo = text[2 + 2 * i];
+        if (!std::isxdigit(static_cast<unsigned char>(hi)) || !std::isxdigit(static_cast<unsigned char>(lo)))
+            return false;
+        char const pair[3] = {hi, lo, 0};
+        v[i] = unsigned(std::strtoul(pair, nullptr, 16));
+    }
+    out = Rgba{uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};
+    return true;
+}
+
+// Coverage 0..255 from a signed distance in pixels (negative inside), a one-pixel ramp.
+int coverageOf(float distance)
+{
+    float const c = std::clamp(0.5f - distance, 0.0f, 1.0f);
+    return int(c * 255.0f + 0.5f);
+}
+
+float roundedBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float radius)
+{
+    float const cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
+    float const hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
+    radius = std::min({radius, hw, hh});
+    float const qx = std::fabs(px - cx) - (hw - radius);
+    float const qy = std::fabs(py - cy) - (hh - radius);
+    float const ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+void fillRoundedBox(Canvas& c, float x0, float y0, float x1, float y1, float radius, Rgba colour)
+{
+    int const ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
+    int const ix1 = std::min(c.width, int(std::ceil(x1)) + 1), iy1 = std::min(c.height, int(std::ceil(y1)) + 1);
+    for (int y = iy0; y < iy1; ++y)
+        for (int x = ix0; x < ix1; ++x)
+            c.blend(x, y, colour, coverageOf(roundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius)));
+}
+
+void strokeRoundedBox(Canvas& c, float x0, float y0, float x1, float y1, float radius, float width, Rgba colour)
+{
+    int const ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
+    int const ix1 = std::min(c.width, int(std::ceil(x1)) + 1), iy1 = std::min(c.height, int(std::ceil(y1)) + 1);
+    for (int y = iy0; y < iy1; ++y)
+        for (int x = ix0; x < ix1; ++x) {
+            float const d = roundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius);
+            c.blend(x, y, colour, coverageOf(std::fabs(d + width * 0.5f) - width * 0.5f));
+        }
+}
+
+void fillCircle(Canvas& c, float cx, float cy, float r, Rgba colour)
+{
+    fillRoundedBox(c, cx - r, cy - r, cx + r, cy + r, r, colour);
+}
+
+void line(Canvas& c, float ax, float ay, float bx, float by, float width, Rgba colour)
+{
+    float const dx = bx - ax, dy = by - ay;
+    float const len2 = std::max(dx * dx + dy * dy, 1e-6f);
+    int const x0 = std::max(0, int(std::min(ax, bx) - width) - 1), x1 = std::min(c.width, int(std::max(ax, bx) + width) + 2);
+    int const y0 = std::max(0, int(std::min(ay, by) - width) - 1), y1 = std::min(c.height, int(std::max(ay, by) + width) + 2);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            float const px = x + 0.5f - ax, py = y + 0.5f - ay;
+            float const t = std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f);
+            float const ex = px - t * dx, ey = py - t * dy;
+            c.blend(x, y, colour, coverageOf(std::sqrt(ex * ex + ey * ey) - width * 0.5f));
+        }
+}
+
+void verticalGradient(Canvas& c, int y0, int y1, Rgba top, Rgba bottom)
+{
+    for (int y = std::max(0, y0); y < std::min(c.height, y1); ++y) {
+        float const t = y1 - y0 > 1 ? float(y - y0) / float(y1 - y0 - 1) : 0.0f;
+        auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+        Rgba const row{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)};
+        for (int x = 0; x < c.width; ++x)
+            c.blend(x, y, row);
+    }
+}
+
+std::string fileStem(std::string const& path)
+{
+    std::string::size_type const slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string::size_type const dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The text's code points (invalid bytes become '?').
+std::vector<uint32_t> codePoints(std::string const& text)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char const b = static_cast<unsigned char>(text[i]);
+        int const extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? b : b & (0x3f >> extra);
+        bool good = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char const n = static_cast<unsigned char>(text[i + size_t(k)]);
+            if ((n & 0xc0) != 0x80)
+                good = false;
+            cp = cp << 6 | (n & 0x3f);
+        }
+        out.push_back(good ? cp : '?');
+        i += good ? size_t(extra) + 1 : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- Text ----------------------------------------------------------------------------------
+
+struct TextPainter::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
+TextPainter::TextPainter(std::string const& fontPath) : impl(new Impl)
+{
+    if (fontPath.empty() || FT_Init_FreeType(&impl->library) != 0)
+        return;
+    if (FT_New_Face(impl->library, fontPath.c_str(), 0, &impl->face) != 0)
+        impl->face = nullptr;
+}
+
+TextPainter::~TextPainter()
+{
+    if (impl->face)
+        FT_Done_Face(impl->face);
+    if (impl->library)
+        FT_Done_FreeType(impl->library);
+}
+
+bool TextPainter::ready() const
+{
+    return impl->face != nullptr;
+}
+
+void TextPainter::drawCentred(Canvas& canvas, std::string const& text, int cx, int cy, int maxWidth, int maxHeight,
+                              Rgba colour)
+{
+    FT_Face const face = impl->face;
+    if (!face || text.empty() || maxWidth < 4 || maxHeight < 4)
+        return;
+    std::vector<uint32_t> const chars = codePoints(text);
+    int size = std::min(maxHeight, 256);
+    long width = 0;
+    // Shrink until the line fits; the advances scale with the size, so two rounds settle it.
+    for (int round = 0; round < 3 && size >= 4; ++round) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0)
+            return;
+        width = 0;
+        for (uint32_t cp : chars)
+            if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0)
+                width += face->glyph->advance.x >> 6;
+        if (width <= maxWidth)
+            break;
+        size = std::max(4, int(size * double(maxWidth) / double(width)));
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0)
+        return;
+    int const ascender = int(face->size->metrics.ascender >> 6);
+    int const descender = int(face->size->metrics.descender >> 6);
+    int penX = cx - int(width / 2);
+    int const baseline = cy + (ascender + descender) / 2;
+    for (uint32_t cp : chars) {
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0)
+            continue;
+        FT_GlyphSlot const g = face->glyph;
+        FT_Bitmap const& bm = g->bitmap;
+        for (unsigned row = 0; row < bm.rows; ++row)
+            for (unsigned col = 0; col < bm.width; ++col)
+                canvas.blend(penX + g->bitmap_left + int(col), baseline - g->bitmap_top + int(row), colour,
+                             bm.buffer[row * unsigned(std::abs(bm.pitch)) + col]);
+        penX += int(g->advance.x >> 6);
+    }
+}
+
+// ---- Recipes -------------------------------------------------------------------------------
+
+namespace {
+
+struct Context {
+    Asset const& asset;
+    TextPainter& text;
+    Canvas& c;
+    std::string& why;
+
+    bool colour(char const* key, Rgba fallback, Rgba& out) const
+    {
+        std::string const value = asset.param(key);
+        if (value.empty()) {
+            out = fallback;
+            return true;
+        }
+        if (parseColour(value, out))
+            return true;
+        why = std::string("parameter ") + key + "=\"" + value + "\" is not #rrggbb or #rrggbbaa";
+        return false;
+    }
+};
+
+Rgba const kInk{255, 255, 255, 255};
+Rgba const kShadow{0, 0, 0, 140};
+
+void label(Context& k, std::string const& text, float cy, float maxW, float maxH, Rgba colour = kInk)
+{
+    int const x = k.c.width / 2, y = int(cy);
+    k.text.drawCentred(k.c, text, x + std::max(1, int(maxH / 24)), y + std::max(1, int(maxH / 24)), int(maxW),
+                       int(maxH), kShadow);
+    k.text.drawCentred(k.c, text, x, y, int(maxW), int(maxH), colour);
+}
+
+bool drawPlaceholder(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base;
+    if (!k.colour("colour", nameColour(k.asset.path, 0.45f, 0.55f), base))
+        return false;
+    float const w = float(c.width), h = float(c.height);
+    float const edge = std::max(1.0f, std::min(w, h) / 40.0f);
+    fillRoundedBox(c, 0, 0, w, h, 0, base);
+    line(c, 0, 0, w, h, edge, withAlpha(shade(base, 1.4f), 110));
+    line(c, w, 0, 0, h, edge, withAlpha(shade(base, 1.4f), 110));
+    strokeRoundedBox(c, 0, 0, w, h, 0, edge * 2, shade(base, 0.6f));
+    std::string const name = k.asset.param("label", fileStem(k.asset.path));
+    label(k, name, h * 0.45f, w * 0.9f, std::min(h * 0.3f, w * 0.25f));
+    label(k, std::to_string(c.width) + "x" + std::to_string(c.height), h * 0.75f, w * 0.6f, h * 0.12f);
+    return true;
+}
+
+// Connector values: 0 none, 1 single, 2 double, 3 universal (fits either).
+bool drawTile(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const kind = k.asset.param("kind", fileStem(k.asset.path));
+    Rgba base;
+    if (!k.colour("colour", nameColour(kind, 0.35f, 0.50f), base))
+        return false;
+    std::string const spec = k.asset.param("connectors", "0,0,0,0");
+    int sides[4] = {0, 0, 0, 0};
+    if (std::sscanf(spec.c_str(), "%d,%d,%d,%d", &sides[0], &sides[1], &sides[2], &sides[3]) != 4 ||
+        std::any_of(std::begin(sides), std::end(sides), [](int v) { return v < 0 || v > 3; })) {
+        k.why = "connectors=\"" + spec + "\" is not four values 0-3 (bottom, left, top, right)";
+        return false;
+    }
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    fillRoundedBox(c, 0, 0, w, h, s * 0.06f, base);
+    strokeRoundedBox(c, 0, 0, w, h, s * 0.06f, s * 0.03f, shade(base, 0.55f));
+    Rgba const pipe{214, 184, 96, 255};
+    // Each side: pegs across it, reaching in from the edge. The sides in the order bottom,
+    // left, top, right, as the tile draws its connectors.
+    for (int side = 0; side < 4; ++side) {
+        int const n = sides[side];
+        if (n == 0)
+            continue;
+        float const depth = s * 0.14f, thick = s * (n == 3 ? 0.20f : 0.09f);
+        int const pegs = n == 2 ? 2 : 1;
+        for (int p = 0; p < pegs; ++p) {
+            float const along = pegs == 1 ? 0.5f : (p == 0 ? 0.36f : 0.64f);
+            float x0, y0, x1, y1;
+            if (side == 0 || side == 2) {
+                float const cx = w * along;
+                x0 = cx - thick / 2, x1 = cx + thick / 2;
+                y0 = side == 2 ? 0 : h - depth, y1 = side == 2 ? depth : h;
+            } else {
+                float const cy = h * along;
+                y0 = cy - thick / 2, y1 = cy + thick / 2;
+                x0 = side == 1 ? 0 : w - depth, x1 = side == 1 ? depth : w;
+            }
+            fillRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, pipe);
+            strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), shade(pipe, 0.5f));
+        }
+    }
+    // The kind: a badge with its initial, and the word below.
+    fillCircle(c, w / 2, h * 0.45f, s * 0.2f, shade(base, 1.5f));
+    std::string const initial = kind.empty() ? "?" : std::string(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
+    label(k, initial, h * 0.45f, s * 0.3f, s * 0.3f);
+    label(k, kind, h * 0.73f, w * 0.62f, s * 0.11f);
+    return true;
+}
+
+bool drawCard(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base;
+    if (!k.colour("colour", nameColour(k.asset.path, 0.40f, 0.45f), base))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    float const r = s * 0.07f;
+    fillRoundedBox(c, 0, 0, w, h, r, shade(base, 0.5f));
+    fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h - s * 0.04f, r * 0.7f, base);
+    fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h * 0.24f, r * 0.7f, shade(base, 0.65f));
+    std::string const title = k.asset.param("title", fileStem(k.asset.path));
+    label(k, title, h * 0.14f, w * 0.84f, h * 0.12f);
+    // The body: a frame where the card's picture goes, and the file name small below.
+    strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
+                     withAlpha(kInk, 120));
+    label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, withAlpha(kInk, 200));
+    return true;
+}
+
+bool drawButton(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const state = k.asset.param("state", "normal");
+    std::string const shape = k.asset.param("shape", "rounded");
+    if (state != "normal" && state != "pressed" && state != "disabled") {
+        k.why = "state=\"" + state + "\" is not normal, pressed or disabled";
+        return false;
+    }
+    if (shape != "rounded" && shape != "pill" && shape != "square" && shape != "circle") {
+        k.why = "shape=\"" + shape + "\" is not rounded, pill, square or circle";
+        return false;
+    }
+    Rgba base;
+    if (!k.colour("colour", Rgba{58, 110, 165, 255}, base))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    float const radius = shape == "pill" || shape == "circle" ? s / 2 : shape == "square" ? s * 0.06f : s * 0.22f;
+    float x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (shape == "circle")
+        x0 = (w - s) / 2, x1 = x0 + s, y0 = (h - s) / 2, y1 = y0 + s;
+    float const rim = std::max(1.0f, s * 0.05f);
+    // Pressed: darker, the face sunk by the rim's depth; disabled: grey and faded.
+    float const sink = state == "pressed" ? rim : 0.0f;
+    Rgba face = state == "pressed" ? shade(base, 0.72f) : base;
+    if (state == "disabled")
+        face = withAlpha(grey(base), 150);
+    fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, withAlpha(shade(face, 0.5f), face.a));
+    fillRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, face);
+    if (state == "normal")
+        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, (y0 + y1) * 0.45f, radius * 0.8f,
+                       withAlpha(kInk, 45));
+    strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
+                     withAlpha(shade(face, 0.45f), face.a));
+    std::string const text = k.asset.param("label", "");
+    if (!text.empty())
+        label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * 0.8f, (y1 - y0) * 0.42f,
+              state == "disabled" ? withAlpha(kInk, 150) : kInk);
+    return true;
+}
+
+// Pips laid out as on a real die, in thirds of the face.
+bool drawDie(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const stem = fileStem(k.asset.path);
+    int const fallback = !stem.empty() && stem.back() >= '1' && stem.back() <= '6' ? stem.back() - '0' : 0;
+    int const face = k.asset.intParam("face", fallback);
+    if (face < 1 || face > 6) {
+        k.why = "face must be 1 to 6 (given, or the last digit of the file name)";
+        return false;
+    }
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    float const x0 = (w - s) / 2, y0 = (h - s) / 2;
+    fillRoundedBox(c, x0, y0, x0 + s, y0 + s, s * 0.18f, Rgba{120, 120, 120, 255});
+    fillRoundedBox(c, x0 + s * 0.03f, y0 + s * 0.03f, x0 + s * 0.97f, y0 + s * 0.95f, s * 0.16f, Rgba{246, 244, 236, 255});
+    static int const layouts[7][9] = {
+        {}, {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+        {1, 0, 1, 0, 0, 0, 1, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 0, 1}, {1, 0, 1, 1, 0, 1, 1, 0, 1},
+    };
+    for (int i = 0; i < 9; ++i)
+        if (layouts[face][i])
+            fillCircle(c, x0 + s * (0.25f + 0.25f * float(i % 3)), y0 + s * (0.25f + 0.24f * float(i / 3)), s * 0.085f,
+                       Rgba{30, 30, 40, 255});
+    return true;
+}
+
+bool drawGradient(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba top, bottom;
+    if (!k.colour("from", nameColour(k.asset.path, 0.55f, 0.35f), top) ||
+        !k.colour("to", nameColour(k.asset.path + "~", 0.60f, 0.10f), bottom))
+        return false;
+    std::string const direction = k.asset.param("direction", "vertical");
+    if (direction == "vertical") {
+        verticalGradient(c, 0, c.height, top, bottom);
+    } else if (direction == "horizontal") {
+        for (int x = 0; x < c.width; ++x) {
+            float const t = c.width > 1 ? float(x) / float(c.width - 1) : 0.0f;
+            auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+            Rgba const col{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)};
+            for (int y = 0; y < c.height; ++y)
+                c.blend(x, y, col);
+        }
+    } else {
+        k.why = "direction=\"" + direction + "\" is not vertical or horizontal";
+        return false;
+    }
+    if (k.asset.param("label", "") != "")
+        label(k, k.asset.param("label"), float(c.height) / 2, float(c.width) * 0.8f, float(c.height) * 0.08f,
+              withAlpha(kInk, 90));
+    return true;
+}
+
+struct Recipe {
+    char const* name;
+    bool (*draw)(Context&);
+};
+
+Recipe const kRecipes[] = {
+    {"placeholder", drawPlaceholder}, {"tile", drawTile}, {"card", drawCard},
+    {"button", drawButton},           {"die", drawDie},   {"gradient", drawGradient},
+};
+
+bool endsWith(std::string const& text, char const* suffix)
+{
+    size_t const n = std::strlen(suffix);
+    if (text.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+bool writePng(Canvas const& canvas, std::string const& path, std::string& why)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = "cannot be created";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        why = "could not be encoded as PNG";
+        return false;
+    }
+    png_init_io(png, f);
+    // Placeholders are flat colour: the fastest level already packs them well, and the
+    // bundle step stays quick.
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(canvas.width), png_uint_32(canvas.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < canvas.height; ++y)
+        png_write_row(png, &canvas.pixels[size_t(y) * size_t(canvas.width) * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool const closed = std::fclose(f) == 0;
+    if (!closed)
+        why = "could not be written";
+    return closed;
+}
+
+bool writeJpeg(Canvas const& canvas, std::string const& path, std::string& why)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = "cannot be created";
+        return false;
+    }
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(canvas.width);
+    cinfo.image_height = JDIMENSION(canvas.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(canvas.width) * 3);
+    for (int y = 0; y < canvas.height; ++y) {
+        // JPEG has no alpha: what is transparent shows black, as it would on screen.
+        for (int x = 0; x < canvas.width; ++x) {
+            Rgba const p = canvas.at(x, y);
+            row[size_t(x) * 3 + 0] = uint8_t(p.r * p.a / 255);
+            row[size_t(x) * 3 + 1] = uint8_t(p.g * p.a / 255);
+            row[size_t(x) * 3 + 2] = uint8_t(p.b * p.a / 255);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    bool const closed = std::fclose(f) == 0;
+    if (!closed)
+        why = "could not be written";
+    return closed;
+}
+
+}  // namespace
+
+std::vector<std::string> const& ImageRecipeNames()
+{
+    static std::vector<std::string> const names = [] {
+        std::vector<std::string> n;
+        for (Recipe const& r : kRecipes)
+            n.push_back(r.name);
+        return n;
+    }();
+    return names;
+}
+
+bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& why)
+{
+    for (Recipe const& r : kRecipes) {
+        if (asset.recipe != r.name)
+            continue;
+        out = Canvas(asset.width, asset.height);
+        Context k{asset, text, out, why};
+        return r.draw(k);
+    }
+    why = "unknown image recipe \"" + asset.recipe + "\"";
+    return false;
+}
+
+bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why)
+{
+    if (endsWith(path, ".png"))
+        return writePng(canvas, path, why);
+    if (endsWith(path, ".jpg") || endsWith(path, ".jpeg"))
+        return writeJpeg(canvas, path, why);
+    why = "has no image extension (.png, .jpg)";
+    return false;
+}
+
+}  // namespace kbundle

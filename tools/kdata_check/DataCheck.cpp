@@ -1,0 +1,412 @@
+#include "DataCheck.h"
+
+#include "AssetList.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnString.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace kdatacheck {
+
+namespace {
+
+bool readFile(fs::path const& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string lowerCase(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string extensionOf(std::string const& path)
+{
+    std::string::size_type const slash = path.rfind('/');
+    std::string::size_type const dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return lowerCase(path.substr(dot + 1));
+}
+
+std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
+std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2"};
+
+// A bundle path the text names, or empty when the text is not one.
+std::string bundlePathOf(std::string const& text)
+{
+    if (text.empty() || text.size() > 400 || text.find_first_of("%<>*\n\t ") != std::string::npos)
+        return std::string();
+    if (text.rfind("rom://", 0) == 0)
+        return text.size() > 6 ? text.substr(6) : std::string();
+    if (text.find("://") != std::string::npos || text[0] == '/' || text[0] == '.')
+        return std::string();
+    std::string const ext = extensionOf(text);
+    if (kAlwaysPaths.count(ext))
+        return text;
+    if (kPathsWithFolder.count(ext) && text.find('/') != std::string::npos)
+        return text;
+    return std::string();
+}
+
+struct Literal {
+    std::string text;
+    int line;
+    // The identifier just before the call's "(" when the literal is a call's first argument.
+    std::string callee;
+};
+
+// The string literals of a C++ file, comments and character literals skipped.
+std::vector<Literal> stringLiterals(std::string const& src)
+{
+    std::vector<Literal> out;
+    int line = 1;
+    size_t i = 0;
+    size_t const n = src.size();
+    while (i < n) {
+        char const c = src[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '/' && i + 1 < n && src[i + 1] == '/') {
+            while (i < n && src[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && src[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < n && !(src[i] == '*' && src[i + 1] == '/')) {
+                line += src[i] == '\n';
+                ++i;
+            }
+            i += 2;
+        } else if (c == '\'') {
+            // A digit separator (1'000) is no character literal.
+            if (i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1]))) {
+                ++i;
+                continue;
+            }
+            ++i;
+            while (i < n && src[i] != '\'' && src[i] != '\n')
+                i += src[i] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == 'R' && i + 1 < n && src[i + 1] == '"' &&
+                   (i == 0 || !std::isalnum(static_cast<unsigned char>(src[i - 1])))) {
+            // Raw strings carry no names: skip to their end.
+            size_t const open = src.find('(', i);
+            if (open == std::string::npos)
+                break;
+            std::string const close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+            size_t const end = src.find(close, open);
+            size_t const stop = end == std::string::npos ? n : end + close.size();
+            line += int(std::count(src.begin() + long(i), src.begin() + long(stop), '\n'));
+            i = stop;
+        } else if (c == '"') {
+            int const at = line;
+            size_t const open = i;
+            std::string text;
+            ++i;
+            while (i < n && src[i] != '"' && src[i] != '\n') {
+                if (src[i] == '\\' && i + 1 < n) {
+                    text += src[i + 1] == 'n' ? '\n' : src[i + 1] == 't' ? '\t' : src[i + 1];
+                    i += 2;
+                } else {
+                    text += src[i++];
+                }
+            }
+            ++i;
+            // The callee: the name before "(" before the literal.
+            std::string callee;
+            size_t k = open;
+            while (k > 0 && (src[k - 1] == ' ' || src[k - 1] == '\t'))
+                --k;
+            if (k > 0 && src[k - 1] == '(') {
+                size_t e = k - 1;
+                while (e > 0 && (src[e - 1] == ' ' || src[e - 1] == '\t'))
+                    --e;
+                size_t b = e;
+                while (b > 0 && (std::isalnum(static_cast<unsigned char>(src[b - 1])) || src[b - 1] == '_'))
+                    --b;
+                callee = src.substr(b, e - b);
+            }
+            out.push_back(Literal{text, at, callee});
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isCodeFile(fs::path const& p)
+{
+    std::string const ext = p.extension().string();
+    return ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc" || ext == ".inl";
+}
+
+class Checker {
+public:
+    explicit Checker(Options const& o) : options(o), root(o.sourceRoot), bundle(o.bundle) {}
+
+    Report run()
+    {
+        if (!fs::is_directory(bundle)) {
+            report.problems.push_back(options.bundle + ": the bundle folder does not exist (build the target bundle)");
+            return report;
+        }
+        loadLanguages();
+        loadTables();
+        checkAssetList();
+        for (std::string const& folder : options.codeFolders)
+            scanCode(folder);
+        scanData();
+        checkTables();
+        std::sort(report.problems.begin(), report.problems.end());
+        report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
+        return report;
+    }
+
+private:
+    void problem(std::string const& where, std::string const& what) { report.problems.push_back(where + ": " + what); }
+
+    std::string relative(fs::path const& p) const { return fs::relative(p, root).generic_string(); }
+
+    bool inBundle(std::string const& path) const
+    {
+        fs::path const p = bundle / path;
+        std::error_code e;
+        if (fs::exists(p, e))
+            return true;
+        return extensionOf(path).empty() && fs::is_regular_file(bundle / (path + ".v2"), e);
+    }
+
+    void needPath(std::string const& where, std::string const& path)
+    {
+        if (path.empty() || path.back() == '/')
+            return;
+        ++report.pathsChecked;
+        if (!inBundle(path))
+            problem(where, "names \"" + path + "\", which is not in the bundle (add it to data/assets.tsv or data/)");
+    }
+
+    void needKey(std::string const& where, std::string const& key)
+    {
+        ++report.keysChecked;
+        if (!englishKeys.count(key))
+            problem(where, "names the string key \"" + key + "\", which no English string table has");
+    }
+
+    // The languages of the packed engine configuration, read back as the engine reads it.
+    void loadLanguages()
+    {
+        std::string bytes;
+        fs::path const v2 = bundle / "config.v2";
+        if (!readFile(v2, bytes)) {
+            problem("config.v2", "the packed engine configuration is missing from the bundle");
+            return;
+        }
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromBinaryString(
+            Kiln::String(bytes.data(), int(bytes.size())), Kiln::Config::COMPRESSION_ZLIB_2F);
+        if (!tree || !tree->IsMap()) {
+            problem("config.v2", "the packed engine configuration does not load");
+            return;
+        }
+        for (Ptr<Kiln::Config> const& entry : tree->GetValueAsSeq("languages")) {
+            std::string const code = entry ? entry->GetValueAsString("code").c_str() : "";
+            if (code.empty())
+                problem("config.v2", "a language entry has no \"code\"");
+            else
+                languages.push_back(code);
+        }
+        if (languages.empty())
+            problem("config.v2", "the engine configuration lists no languages");
+    }
+
+    // Tables: localization_strings/<table>_<LANG>.yaml of the bundle.
+    void loadTables()
+    {
+        fs::path const folder = bundle / "localization_strings";
+        std::error_code e;
+        if (!fs::is_directory(folder, e))
+            return;
+        for (fs::directory_entry const& f : fs::directory_iterator(folder, e)) {
+            std::string const name = f.path().filename().string();
+            std::string::size_type const under = name.rfind('_');
+            if (f.path().extension() != ".yaml" || under == std::string::npos)
+                continue;
+            std::string const table = name.substr(0, under);
+            std::string const lang = name.substr(under + 1, name.size() - under - 1 - 5);
+            std::string text;
+            std::string const where = "localization_strings/" + name;
+            Ptr<Kiln::Config> const tree =
+                readFile(f.path(), text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+            if (!tree || !tree->IsMap()) {
+                problem(where, "is not a YAML mapping of keys to texts");
+                continue;
+            }
+            std::set<std::string>& keys = tables[table][lang];
+            for (auto const& entry : tree->AsMap()) {
+                keys.insert(entry.first.c_str());
+                if (lang == "EN")
+                    englishKeys.insert(entry.first.c_str());
+                if (entry.second)
+                    scanMarkup(where, entry.second->AsString().c_str());
+            }
+        }
+    }
+
+    // Pictures that texts show inline: <img src="path" />.
+    void scanMarkup(std::string const& where, std::string const& text)
+    {
+        static std::regex const src("src\\s*=\\s*\"([^\"]+)\"");
+        for (std::sregex_iterator it(text.begin(), text.end(), src), end; it != end; ++it)
+            needPath(where, (*it)[1].str());
+    }
+
+    void checkTables()
+    {
+        for (auto const& [table, byLanguage] : tables) {
+            ++report.tablesChecked;
+            auto const english = byLanguage.find("EN");
+            for (std::string const& lang : languages) {
+                std::string const file = "localization_strings/" + table + "_" + lang + ".yaml";
+                auto const have = byLanguage.find(lang);
+                if (have == byLanguage.end()) {
+                    problem(file, "is missing: the engine configuration lists the language " + lang);
+                    continue;
+                }
+                if (english == byLanguage.end())
+                    continue;
+                for (std::string const& key : english->second)
+                    if (!have->second.count(key))
+                        problem(file, "lacks the key \"" + key + "\" of the English table");
+            }
+        }
+    }
+
+    void checkAssetList()
+    {
+        std::string text;
+        if (!readFile(root / options.assetList, text)) {
+            problem(options.assetList, "the asset list cannot be read");
+            return;
+        }
+        kbundle::AssetList const list = kbundle::ReadAssetList(text, options.assetList);
+        for (std::string const& e : list.errors)
+            report.problems.push_back(e);
+        for (kbundle::Asset const& a : list.assets) {
+            ++report.pathsChecked;
+            if (!inBundle(a.path))
+                problem(options.assetList + ":" + std::to_string(a.line),
+                        "lists \"" + a.path + "\", which the build did not make");
+        }
+    }
+
+    void scanCode(std::string const& folder)
+    {
+        std::error_code e;
+        fs::path const dir = root / folder;
+        if (!fs::is_directory(dir, e)) {
+            problem(folder, "the source folder does not exist");
+            return;
+        }
+        std::vector<fs::path> files;
+        for (fs::directory_entry const& f : fs::recursive_directory_iterator(dir, e))
+            if (f.is_regular_file() && isCodeFile(f.path()))
+                files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        for (fs::path const& f : files) {
+            std::string src;
+            if (!readFile(f, src)) {
+                problem(relative(f), "cannot be read");
+                continue;
+            }
+            for (Literal const& lit : stringLiterals(src)) {
+                std::string const where = relative(f) + ":" + std::to_string(lit.line);
+                if ((lit.callee == "Msg" || lit.callee == "GetText") && !lit.text.empty() &&
+                    lit.text.find_first_of("%<> ") == std::string::npos)
+                    needKey(where, lit.text);
+                else
+                    needPath(where, bundlePathOf(lit.text));
+            }
+        }
+    }
+
+    void scanTree(std::string const& where, Kiln::Config const& node, std::string const& key)
+    {
+        if (node.IsMap()) {
+            for (auto const& entry : node.AsMap())
+                if (entry.second)
+                    scanTree(where, *entry.second, entry.first.c_str());
+        } else if (node.IsSeq()) {
+            for (Ptr<Kiln::Config> const& child : node.AsSeq())
+                if (child)
+                    scanTree(where, *child, key);
+        } else if (node.IsScalar()) {
+            std::string const value = node.AsString().c_str();
+            if (key == "ltext") {
+                if (!value.empty())
+                    needKey(where, value);
+            } else {
+                needPath(where, bundlePathOf(value));
+            }
+        }
+    }
+
+    void scanData()
+    {
+        std::error_code e;
+        fs::path const dir = root / options.dataFolder;
+        if (!fs::is_directory(dir, e))
+            return;
+        std::vector<fs::path> files;
+        for (fs::directory_entry const& f : fs::recursive_directory_iterator(dir, e))
+            if (f.is_regular_file() && (f.path().extension() == ".yaml" || f.path().extension() == ".json"))
+                files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        fs::path const tablesDir = dir / "localization_strings";
+        for (fs::path const& f : files) {
+            // The string tables' values are texts; their pictures are checked in the bundle.
+            if (f.parent_path() == tablesDir)
+                continue;
+            std::string text;
+            Ptr<Kiln::Config> const tree =
+                readFile(f, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+            if (!tree) {
+                problem(relative(f), "is not valid YAML");
+                continue;
+            }
+            scanTree(relative(f), *tree, std::string());
+        }
+    }
+
+    Options const& options;
+    fs::path root;
+    fs::path bundle;
+    Report report;
+    std::vector<std::string> languages;
+    std::set<std::string> englishKeys;
+    std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
+};
+
+}  // namespace
+
+Report Check(Options const& options)
+{
+    return Checker(options).run();
+}
+
+}  // namespace kdatacheck

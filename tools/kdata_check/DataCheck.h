@@ -1,0 +1,42 @@
+// The bundle's data check: every rom:// path and string-table key that the code or the data
+// names exists in the built bundle, every file of the asset list was made, and every string
+// table has every key in every language the engine configuration lists.
+//
+// What counts as a name:
+// - In the code (C++ under the given source folders, comments skipped): a string literal
+//   starting with "rom://"; a literal without a drive that ends in a picture, sound or font
+//   extension, or one with a folder that ends in ".yaml", ".json", ".atlas", ".pfx" or
+//   ".skel"; the first argument of Msg(...) or GetText(...) when it is a literal (a key).
+//   Literals with a printf field or a placeholder ("%", "<", "*") are patterns, not names.
+// - In the data (YAML under data/): the value of every "ltext" key (a string key) and every
+//   scalar that is a path as above; in the string tables, the pictures of "src=" attributes.
+// A path without extension is also found in its stored ".v2" form (rom://config).
+#ifndef KDATA_CHECK_H
+#define KDATA_CHECK_H
+
+#include <string>
+#include <vector>
+
+namespace kdatacheck {
+
+struct Options {
+    std::string sourceRoot;                // the repository (paths in messages are relative to it)
+    std::vector<std::string> codeFolders;  // below sourceRoot, e.g. Kiln/Kiln, TEV/TEV, source
+    std::string dataFolder = "data";       // below sourceRoot
+    std::string assetList = "data/assets.tsv";
+    std::string bundle;                    // the built rom:// root
+};
+
+struct Report {
+    // "file[:line]: what is missing", sorted by file.
+    std::vector<std::string> problems;
+    int pathsChecked = 0;
+    int keysChecked = 0;
+    int tablesChecked = 0;
+};
+
+Report Check(Options const& options);
+
+}  // namespace kdatacheck
+
+#endif
