@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -271,9 +270,17 @@ private:
     // Pictures that texts show inline: <img src="path" />.
     void scanMarkup(std::string const& where, std::string const& text)
     {
-        static std::regex const src("src\\s*=\\s*\"([^\"]+)\"");
-        for (std::sregex_iterator it(text.begin(), text.end(), src), end; it != end; ++it)
-            needPath(where, (*it)[1].str());
+        for (size_t at = text.find("src"); at != std::string::npos; at = text.find("src", at + 3)) {
+            size_t i = text.find_first_not_of(' ', at + 3);
+            if (i == std::string::npos || text[i] != '=')
+                continue;
+            i = text.find_first_not_of(' ', i + 1);
+            if (i == std::string::npos || text[i] != '"')
+                continue;
+            size_t const end = text.find('"', i + 1);
+            if (end != std::string::npos)
+                needPath(where, text.substr(i + 1, end - i - 1));
+        }
     }
 
     void checkTables()
