@@ -138,6 +138,10 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         EXPECT_FALSE(kbundle::DrawAsset(imageRow(c.row), text, canvas, why));
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
     }
+    toolstest::ScratchDir scratch;
+    std::string why;
+    EXPECT_FALSE(kbundle::WriteImage(kbundle::Canvas(4, 4), (scratch.path / "a.gif").string(), why));
+    EXPECT_NE(why.find("no image extension"), std::string::npos) << why;
 }
 
 class BundleImageTest : public PlatformFixture {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,29 @@ TEST(SoundRecipeTest, NamesSoundDifferentUnlessTheRowFixesThePitch)
         EXPECT_FALSE(kbundle::SynthesizeAsset(soundRow(c.row), samples, why));
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
     }
+}
+
+TEST(SoundRecipeTest, WritesOggOrWaveByTheFileNameAndRefusesOtherNames)
+{
+    toolstest::ScratchDir scratch;
+    std::vector<int16_t> const samples(441, 1000);
+    std::string why;
+    std::string const wav = (scratch.path / "a.wav").string();
+    ASSERT_TRUE(kbundle::WriteSound(samples, "a.wav", wav, why)) << why;
+    std::string const bytes = toolstest::slurp(wav);
+    ASSERT_EQ(bytes.size(), 44u + 2 * samples.size());
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(uint8_t(bytes[24]) | uint8_t(bytes[25]) << 8, kbundle::kSoundRate & 0xffff);
+
+    std::string const ogg = (scratch.path / "a.ogg").string();
+    ASSERT_TRUE(kbundle::WriteSound(samples, "a.ogg", ogg, why)) << why;
+    EXPECT_EQ(toolstest::slurp(ogg).substr(0, 4), "OggS");
+
+    EXPECT_FALSE(kbundle::WriteSound(samples, "a.mp3", (scratch.path / "a.mp3").string(), why));
+    EXPECT_NE(why.find("no sound extension"), std::string::npos) << why;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "a.mp3"));
 }
 
 class BundleSoundTest : public PlatformFixture {
