@@ -62,6 +62,9 @@ TEST_F(ImageRecipeTest, ATileShowsAConnectorExactlyOnTheSidesThatHaveOne)
     EXPECT_TRUE(isPeg(190, 100));                     // right: one wide peg
     EXPECT_TRUE(isPeg(190, 84));
     EXPECT_GT(brightness(tile.at(100, 90)), brightness(base) + 60);  // the kind's badge
+    kbundle::Canvas const blank = draw("t/front.png\timage\t200x200\ttile\tkind=;colour=#404040");
+    EXPECT_EQ(brightness(blank.at(100, 90)), brightness(base));
+    EXPECT_EQ(brightness(blank.at(100, 190)), brightness(base));
 }
 
 TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds)

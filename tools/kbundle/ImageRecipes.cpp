@@ -371,9 +371,12 @@ bool drawTile(Context& k)
             strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), shade(pipe, 0.5f));
         }
     }
-    // The kind: a badge with its initial, and the word below.
+    // The kind: a badge with its initial, and the word below; an empty kind (the blank base
+    // that faces are drawn on) shows none.
+    if (kind.empty())
+        return true;
     fillCircle(c, w / 2, h * 0.45f, s * 0.2f, shade(base, 1.5f));
-    std::string const initial = kind.empty() ? "?" : std::string(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
+    std::string const initial(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
     label(k, initial, h * 0.45f, s * 0.3f, s * 0.3f);
     label(k, kind, h * 0.73f, w * 0.62f, s * 0.11f);
     return true;
