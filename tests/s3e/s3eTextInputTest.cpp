@@ -838,11 +838,11 @@ TEST_F(TextInputTest, ResponderTraitsFollowTheSessionProperties)
         return p;
     };
     const Case cases[] = {
-        {"plain", props(), KeyboardType::Default, responder::ContentType::None, ReturnKey::Done},
-        {"number", with([](auto& p) { p.inputType = 1; }), KeyboardType::NumberPad, responder::ContentType::None,
+        {"plain", props(), KeyboardType::Default, responder::ContentType::Unspecified, ReturnKey::Done},
+        {"number", with([](auto& p) { p.inputType = 1; }), KeyboardType::NumberPad, responder::ContentType::Unspecified,
          ReturnKey::Done},
         {"secure number", with([](auto& p) { p.inputType = 1, p.secure = 1; }), KeyboardType::ASCIICapableNumberPad,
-         responder::ContentType::None, ReturnKey::Done},
+         responder::ContentType::Unspecified, ReturnKey::Done},
         {"url, go", with([](auto& p) { p.inputType = 4, p.returnKey = 2; }), KeyboardType::URL,
          responder::ContentType::URL, ReturnKey::Go},
         {"phone, search", with([](auto& p) { p.inputType = 5, p.returnKey = 5; }), KeyboardType::PhonePad,
@@ -850,9 +850,9 @@ TEST_F(TextInputTest, ResponderTraitsFollowTheSessionProperties)
         {"mail, next", with([](auto& p) { p.inputType = 6, p.returnKey = 3; }), KeyboardType::EmailAddress,
          responder::ContentType::EmailAddress, ReturnKey::Next},
         {"ascii, multi-line", with([](auto& p) { p.asciiOnly = 1, p.multiLine = 1, p.returnKey = 4; }),
-         KeyboardType::ASCIICapable, responder::ContentType::None, ReturnKey::Default},
+         KeyboardType::ASCIICapable, responder::ContentType::Unspecified, ReturnKey::Default},
         {"raw", with([](auto& p) { p.rawInput = 1, p.inputType = 4, p.returnKey = 4, p.autocorrection = 1; }),
-         KeyboardType::ASCIICapable, responder::ContentType::None, ReturnKey::Default},
+         KeyboardType::ASCIICapable, responder::ContentType::Unspecified, ReturnKey::Default},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

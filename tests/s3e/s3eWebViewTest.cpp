@@ -18,31 +18,31 @@
 
 namespace {
 
-struct Events {
+struct WebEvents {
     std::vector<std::string> seen;  // "number text"
 };
 
-int32 onEvent(int32 number, void* data, void* user)
+int32 onWebEvent(int32 number, void* data, void* user)
 {
-    static_cast<Events*>(user)->seen.push_back(std::to_string(number) + " " + static_cast<const char*>(data));
+    static_cast<WebEvents*>(user)->seen.push_back(std::to_string(number) + " " + static_cast<const char*>(data));
     return 0;
 }
-int32 onStarted(s3eWebView*, void* d, void* u) { return onEvent(0, d, u); }
-int32 onFinished(s3eWebView*, void* d, void* u) { return onEvent(1, d, u); }
-int32 onFailed(s3eWebView*, void* d, void* u) { return onEvent(2, d, u); }
-int32 onScheme(s3eWebView*, void* d, void* u) { return onEvent(3, d, u); }
-int32 onBridge(s3eWebView*, void* d, void* u) { return onEvent(4, d, u); }
+int32 onStarted(s3eWebView*, void* d, void* u) { return onWebEvent(0, d, u); }
+int32 onFinished(s3eWebView*, void* d, void* u) { return onWebEvent(1, d, u); }
+int32 onFailed(s3eWebView*, void* d, void* u) { return onWebEvent(2, d, u); }
+int32 onScheme(s3eWebView*, void* d, void* u) { return onWebEvent(3, d, u); }
+int32 onBridge(s3eWebView*, void* d, void* u) { return onWebEvent(4, d, u); }
 
-std::vector<std::string> g_opened;
-int recordOpener(const char* url)
+std::vector<std::string> g_webOpened;
+int recordWebOpener(const char* url)
 {
-    g_opened.push_back(url);
+    g_webOpened.push_back(url);
     return 0;
 }
 
 // Draws nothing; lays the links out one per 20-pixel row under the view's top.
 std::vector<std::string> g_drawnLinks;
-void layOut(const s3eWebViewDrawPage* page, void*)
+void layOutLinks(const s3eWebViewDrawPage* page, void*)
 {
     g_drawnLinks.clear();
     for (int32 i = 0; i < page->m_LinkCount; ++i) {
@@ -59,9 +59,9 @@ protected:
         bundle = home / "bundle";
         std::filesystem::create_directories(bundle / "help");
         s3eFileSetDrivePrefix("rom://", bundle.c_str());
-        g_opened.clear();
-        s3eOSExecSetOpener_internal(recordOpener);
-        s3eWebViewSetDrawHook(layOut, nullptr);
+        g_webOpened.clear();
+        s3eOSExecSetOpener_internal(recordWebOpener);
+        s3eWebViewSetDrawHook(layOutLinks, nullptr);
         ASSERT_EQ(s3eWebViewInit(), S3E_RESULT_SUCCESS);
         view = s3eWebViewCreate(S3E_FALSE);
         ASSERT_NE(view, nullptr);
@@ -74,7 +74,7 @@ protected:
         s3eOSExecSetOpener_internal(nullptr);
         PlatformFixture::TearDown();
     }
-    static void listen(s3eWebView* v, Events& e)
+    static void listen(s3eWebView* v, WebEvents& e)
     {
         ASSERT_EQ(s3eWebViewRegister(S3E_WEBVIEW_STARTED_LOADING, onStarted, &e, v), S3E_RESULT_SUCCESS);
         ASSERT_EQ(s3eWebViewRegister(S3E_WEBVIEW_FINISHED_LOADING, onFinished, &e, v), S3E_RESULT_SUCCESS);
@@ -96,7 +96,7 @@ protected:
 
     std::filesystem::path bundle;
     s3eWebView* view = nullptr;
-    Events events;
+    WebEvents events;
 };
 
 const char kHelpPage[] = R"(<html><head><title>Help &amp; rules</title>
@@ -133,7 +133,7 @@ TEST_F(WebViewTest, ALocalPageIsShownAsTextWithItsLinksAndItsBridgeMessages)
     EXPECT_TRUE(s3eWebViewTap(50, 20 + 25));
     EXPECT_EQ(take(), (std::vector<std::string>{"3 s3e://shop/item?id=7"}));
     EXPECT_TRUE(s3eWebViewTap(50, 20 + 45));
-    EXPECT_EQ(g_opened, (std::vector<std::string>{"https://example.com/rules"}));
+    EXPECT_EQ(g_webOpened, (std::vector<std::string>{"https://example.com/rules"}));
     EXPECT_EQ(take(), (std::vector<std::string>{"0 https://example.com/rules", "1 https://example.com/rules"}));
     s3eWebViewNavigate(view, "rom://help/index.html");
     take();
@@ -173,10 +173,10 @@ TEST_F(WebViewTest, AddressesAreTriedAsTheyAreWrittenOrFail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        g_opened.clear();
+        g_webOpened.clear();
         ASSERT_EQ(s3eWebViewNavigate(view, c.address), S3E_RESULT_SUCCESS);
         EXPECT_EQ(take(), c.events);
-        EXPECT_EQ(g_opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+        EXPECT_EQ(g_webOpened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
     }
     // The browser refusing counts as a failed load.
     s3eOSExecSetOpener_internal([](const char*) { return -1; });
@@ -236,7 +236,7 @@ TEST_F(WebViewTest, ADestroyedViewNeverCallsBack)
 
     // Another view's listeners hear only their own view.
     s3eWebView* second = s3eWebViewCreate(S3E_TRUE);
-    Events secondEvents;
+    WebEvents secondEvents;
     listen(second, secondEvents);
     ASSERT_EQ(s3eWebViewSendJavaScript(second, "window.webkit.messageHandlers.s3ebridge.postMessage(\"!2!hi\");"),
               S3E_RESULT_SUCCESS);
@@ -245,7 +245,7 @@ TEST_F(WebViewTest, ADestroyedViewNeverCallsBack)
     EXPECT_TRUE(events.seen.empty());
 }
 
-void collect(const char* text, void* user)
+void collectPiece(const char* text, void* user)
 {
     static_cast<std::vector<std::string>*>(user)->push_back(text);
 }
@@ -270,7 +270,7 @@ TEST(WebViewBridge, MessagesSplitIntoTheirPieces)
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces;
-        EXPECT_EQ(s3eWebViewSplitBridgeMessage_internal(c.message, collect, &pieces) != 0, c.valid) << c.message;
+        EXPECT_EQ(s3eWebViewSplitBridgeMessage_internal(c.message, collectPiece, &pieces) != 0, c.valid) << c.message;
         EXPECT_EQ(pieces, c.pieces) << c.message;
     }
 }

@@ -25,8 +25,6 @@ namespace {
 const uint32 kGCDevice = S3E_DEVICE_ID_GAME_CENTER;
 
 struct GameCenterState {
-    bool inGUI = false;
-    int32 guiResult = 1;
     bool reuseAuthenticationCB = false;
     bool matchMaking = false;
     bool friendsLoaded = false;
@@ -188,13 +186,10 @@ int32 s3eIOSGameCenterGetInt(int32 property)
     }
 }
 
-const char* s3eIOSGameCenterGetString(int32 property)
+const char* s3eIOSGameCenterGetString(int32)
 {
+    // Needs a signed-in player: an empty text, without an error.
     g_gc.stringProperty[0] = 0;
-    if (!gcSignedIn())
-        return g_gc.stringProperty;
-    gcError(S3E_IOSGAMECENTER_ERR_PARAM);
-    (void)property;
     return g_gc.stringProperty;
 }
 
@@ -240,10 +235,7 @@ int32 s3eIOSGameCenterPlayerGetInt(s3eIOSGameCenterPlayer* player, int32 propert
 
 s3eResult s3eIOSGameCenterAchievementsShowGUI(void)
 {
-    if (!gcSignedIn()) {
-        gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);
-        return S3E_RESULT_ERROR;
-    }
+    gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);  // the view needs a signed-in player
     return S3E_RESULT_ERROR;
 }
 

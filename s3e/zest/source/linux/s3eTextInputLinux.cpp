@@ -425,7 +425,7 @@ Traits traitsFor(const s3eTextInputSessionProperties& p)
         case 1: t.autocapitalization = Autocapitalization::Sentences; break;
         case 2: t.autocapitalization = Autocapitalization::Words; break;
         case 3: t.autocapitalization = Autocapitalization::AllCharacters; break;
-        default: t.autocapitalization = Autocapitalization::None;
+        default: t.autocapitalization = Autocapitalization::Off;
         }
         t.smartQuotes = t.smartDashes = t.smartInsertDelete = p.smartPunctuation != 0;
         t.autocorrection = t.spellChecking = p.autocorrection != 0;

@@ -31,21 +31,21 @@ void setInputDelegate(InputDelegate* delegate);
 void notifyDelegate(bool textChanged);
 
 // The traits the system keyboard is given for a session.
-enum class Autocapitalization { None, Sentences, Words, AllCharacters };
+enum class Autocapitalization { Off, Sentences, Words, AllCharacters };
 enum class ReturnKey { Default, Go, Next, Send, Search, Done };
 enum class KeyboardType {
     Default, ASCIICapable, NumberPad, ASCIICapableNumberPad, DecimalPad, NumbersAndPunctuation, URL, PhonePad,
     EmailAddress
 };
-enum class ContentType { None, URL, TelephoneNumber, EmailAddress };
+enum class ContentType { Unspecified, URL, TelephoneNumber, EmailAddress };
 struct Traits {
     bool secure = false;
-    Autocapitalization autocapitalization = Autocapitalization::None;
+    Autocapitalization autocapitalization = Autocapitalization::Off;
     bool smartQuotes = false, smartDashes = false, smartInsertDelete = false;
     bool autocorrection = false, spellChecking = false;
     ReturnKey returnKey = ReturnKey::Default;
     KeyboardType keyboard = KeyboardType::Default;
-    ContentType content = ContentType::None;
+    ContentType content = ContentType::Unspecified;
 };
 Traits traitsFor(const s3eTextInputSessionProperties& properties);
 // The traits of the shown session.
