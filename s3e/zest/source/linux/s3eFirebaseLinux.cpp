@@ -191,14 +191,24 @@ void armDeliveryTimer()
     s3eInternalCallEnd();
 }
 
-void showInBackground(uint64 id)
+// Takes a notification out of the queue; false when it is not pending.
+bool takePending(uint64 id, PendingNotification* out)
 {
     FirebaseGlue& g = glue();
     auto it = g.pending.find(id);
     if (it == g.pending.end())
-        return;
-    const PendingNotification n = it->second;
+        return false;
+    *out = it->second;
     g.pending.erase(it);
+    return true;
+}
+
+void showInBackground(uint64 id)
+{
+    FirebaseGlue& g = glue();
+    PendingNotification n;
+    if (!takePending(id, &n))
+        return;
     int (*notify)(const char*, const char*) = g.notifier ? g.notifier : defaultNotifier;
     if (notify(n.title.c_str(), n.body.c_str()) != 0)
         s3eDebugTraceLinePrintf("Notification: %s - %s", n.title.c_str(), n.body.c_str());
@@ -494,12 +504,9 @@ void s3eFirebaseNotifyLaunchThroughNotification(const char* text, int32 length)
 
 void s3eFirebaseWillPresentNotification_internal(uint64 id)
 {
-    FirebaseGlue& g = glue();
-    auto it = g.pending.find(id);
-    if (it == g.pending.end())
+    PendingNotification n;
+    if (!takePending(id, &n))
         return;
-    const PendingNotification n = it->second;
-    g.pending.erase(it);
     if (n.hasMetadata) {
         S3E_TRACE("FIREBASE", "Got notification: '%s'", n.metadata.c_str());
         s3eFirebaseNotifyNotificationArrived(n.metadata.c_str(), (int32)n.metadata.size());

@@ -589,6 +589,38 @@ float squareDistance(float px, float py, const s3eTextInputRect& r)
     return dx * dx + dy * dy;
 }
 
+// The start of the letter within the range whose rectangle is strictly nearest the point
+// (window coordinates, turned into the field's pixels in px, py), and that rectangle; false
+// without a shown input or a rectangle for the range's first letter.
+bool nearestLetter(float x, float y, s3eTextInputResponder::Range range, float* px, float* py, int32* nearest,
+                   s3eTextInputRect* rect)
+{
+    SessionData& s = session();
+    if (!g_responder.shown)
+        return false;
+    const float k = pixelsPerPoint();
+    *px = (float)(int32)(x * k);
+    *py = (float)(int32)(y * k);
+    *rect = s.delegate->getCharacterScreenRect(range.start);
+    if (noLetterRect(*rect))
+        return false;
+    float best = squareDistance(*px, *py, *rect);
+    *nearest = range.start;
+    for (int32 p = (int32)s.buffer.cursorToNextLetter(range.start); p < range.end;
+         p = (int32)s.buffer.cursorToNextLetter(p)) {
+        const s3eTextInputRect c = s.delegate->getCharacterScreenRect(p);
+        if (noLetterRect(c))
+            continue;
+        const float d = squareDistance(*px, *py, c);
+        if (d < best) {
+            best = d;
+            *nearest = p;
+            *rect = c;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace s3eTextInputResponder {
@@ -609,26 +641,15 @@ bool closestPosition(float x, float y, const Range* within, int32* out)
             *out = r.start;
         return true;
     }
-    if (!g_responder.shown)
+    float px = 0, py = 0;
+    int32 nearest = 0;
+    s3eTextInputRect rect;
+    if (!nearestLetter(x, y, r, &px, &py, &nearest, &rect))
         return false;
-    // Window points to surface pixels, as the field measures its letters.
-    const float k = pixelsPerPoint();
-    const float px = (float)(int32)(x * k), py = (float)(int32)(y * k);
-    const s3eTextInputRect first = s.delegate->getCharacterScreenRect(r.start);
-    if (noLetterRect(first))
-        return false;
-    float best = squareDistance(px, py, first);
+    // The range's first letter answers its start; any other the side of it the point is on.
     int32 answer = r.start;
-    for (int32 p = (int32)s.buffer.cursorToNextLetter(r.start); p < r.end; p = (int32)s.buffer.cursorToNextLetter(p)) {
-        const s3eTextInputRect c = s.delegate->getCharacterScreenRect(p);
-        if (noLetterRect(c))
-            continue;
-        const float d = squareDistance(px, py, c);
-        if (d < best) {
-            best = d;
-            answer = px < (float)c.x + (float)c.width / 2 ? p : (int32)s.buffer.cursorToNextLetter(p);
-        }
-    }
+    if (nearest != r.start)
+        answer = px < (float)rect.x + (float)rect.width / 2 ? nearest : (int32)s.buffer.cursorToNextLetter(nearest);
     if (out)
         *out = answer;
     return true;
@@ -637,26 +658,13 @@ bool closestPosition(float x, float y, const Range* within, int32* out)
 bool characterRangeAtPoint(float x, float y, Range* out)
 {
     SessionData& s = session();
-    if (!s.delegate || s.buffer.length == 0 || !g_responder.shown)
+    if (!s.delegate || s.buffer.length == 0)
         return false;
-    const float k = pixelsPerPoint();
-    const float px = (float)(int32)(x * k), py = (float)(int32)(y * k);
-    const s3eTextInputRect first = s.delegate->getCharacterScreenRect(0);
-    if (noLetterRect(first))
-        return false;
-    float best = squareDistance(px, py, first);
+    float px = 0, py = 0;
     int32 nearest = 0;
-    const int32 len = endOfDocument();
-    for (int32 p = (int32)s.buffer.cursorToNextLetter(0); p < len; p = (int32)s.buffer.cursorToNextLetter(p)) {
-        const s3eTextInputRect c = s.delegate->getCharacterScreenRect(p);
-        if (noLetterRect(c))
-            continue;
-        const float d = squareDistance(px, py, c);
-        if (d < best) {
-            best = d;
-            nearest = p;
-        }
-    }
+    s3eTextInputRect rect;
+    if (!nearestLetter(x, y, Range{0, endOfDocument()}, &px, &py, &nearest, &rect))
+        return false;
     if (out)
         *out = Range{nearest, (int32)s.buffer.cursorToNextLetter(nearest)};
     return true;
