@@ -626,7 +626,10 @@ int32 s3eDeviceGetInt_platform(int32 property)
     case kAlwaysOne:
         return 1;
     case kDensity: {
-        const int32 known = s3eDeviceModelDensity_internal(s3eDeviceGetIOSModel());
+        // A listed model's own density; any other machine (every desktop: model 12 or 32)
+        // measures its display.
+        const int32 model = s3eDeviceGetIOSModel();
+        const int32 known = model == kModelOther ? -1 : s3eDeviceModelDensity_internal(model);
         return known > 0 ? known : screenDensity();
     }
     case kProximity: // no proximity sensor on this system
