@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -248,6 +249,30 @@ TEST_F(WebViewTest, ADestroyedViewNeverCallsBack)
 void collectPiece(const char* text, void* user)
 {
     static_cast<std::vector<std::string>*>(user)->push_back(text);
+}
+
+TEST(WebViewPageText, BrokenMarkupStillGivesText)
+{
+    struct Case {
+        const char* markup;
+        const char* text;
+        int32 links;
+    } cases[] = {
+        {"<p>a<b>b</b", "ab", 0},
+        {"<a href=\"x.html\">open", "open", 0},          // a link never closed is not listed
+        {"x &#x1F600; &#99999999; &bogus; &amp", "x \xF0\x9F\x98\x80 &#99999999; &bogus; &amp", 0},
+        {"<script>never closed", "", 0},
+        {"<!-- never closed <a href=y>y</a>", "", 0},
+        {"<a href='../../x'>up</a> <a>no target</a>", "up no target", 2},  // listed, leading nowhere
+        {"<p title=\"a>b\">quoted</p>", "quoted", 0},
+    };
+    for (const Case& c : cases) {
+        int32 links = -1;
+        EXPECT_STREQ(s3eWebViewPageText_internal(c.markup, (uint32)std::strlen(c.markup), "rom://a/b.html", &links),
+                     c.text)
+            << c.markup;
+        EXPECT_EQ(links, c.links) << c.markup;
+    }
 }
 
 TEST(WebViewBridge, MessagesSplitIntoTheirPieces)

@@ -82,6 +82,10 @@ s3eBool s3eWebViewTap(int32 x, int32 y);
    UTF-16 code units; false when the message is not in that form at all. */
 s3eBool s3eWebViewSplitBridgeMessage_internal(const char* message, void (*piece)(const char* text, void* user),
                                               void* user);
+/* A page's markup as the view shows it: its text (paragraphs separated by line feeds) and
+   how many links it lists; address is the page's own (rom:// or ram://), against which its
+   links resolve. The text stays valid until the next call. */
+const char* s3eWebViewPageText_internal(const char* markup, uint32 length, const char* address, int32* linkCount);
 /* Test hook: what a shown view displays (its address and its page), false when it shows no
    local page. */
 s3eBool s3eWebViewGetShownPage_internal(s3eWebView* view, const char** address, const s3eWebViewDrawPage** page);

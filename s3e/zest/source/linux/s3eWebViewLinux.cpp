@@ -887,6 +887,19 @@ s3eBool s3eWebViewSplitBridgeMessage_internal(const char* message, void (*piece)
     }
 }
 
+const char* s3eWebViewPageText_internal(const char* markup, uint32 length, const char* address, int32* linkCount)
+{
+    static std::string text;
+    const std::string page = address && (wvStartsWith(address, "rom://") || wvStartsWith(address, "ram://"))
+                                 ? std::string(address)
+                                 : std::string("rom://");
+    const s3eWebViewPage parsed = wvParsePage(markup ? std::string(markup, length) : std::string(), page);
+    text = parsed.text;
+    if (linkCount)
+        *linkCount = (int32)parsed.links.size();
+    return text.c_str();
+}
+
 s3eBool s3eWebViewGetShownPage_internal(s3eWebView* view, const char** address, const s3eWebViewDrawPage** page)
 {
     if (!wvKnown(view) || !view->hasPage)
