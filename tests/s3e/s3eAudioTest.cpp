@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,6 +246,149 @@ TEST_F(AudioTest, Mp3EncodedByLamePlaysForItsLength)
 
     const Loudness l = finish();
     EXPECT_NEAR(l.loudWindows() * 10, 500, 60);
+}
+
+// An AAC tone made by ffmpeg (ADTS); empty when ffmpeg is missing.
+std::vector<uint8_t> adtsTone(const std::filesystem::path& dir, double seconds, int channels)
+{
+    const std::string source = (dir / "aac-source.wav").string();
+    const std::string out = (dir / "tone.aac").string();
+    audiotest::writeFile(source, audiotest::wavImage(audiotest::sine(seconds, kRate, channels, 0.5), kRate, channels));
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + source +
+                                "' -c:a aac -b:a 96k -f adts '" + out + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(out, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same frames in ADIF form: the header with one program configuration (constant-rate
+// stream, so a buffer fullness field), then the raw data blocks without their ADTS headers.
+std::vector<uint8_t> adifFromAdts(const std::vector<uint8_t>& adts)
+{
+    std::vector<int> bits;
+    auto put = [&](uint32_t v, int n) {
+        for (int k = n - 1; k >= 0; --k)
+            bits.push_back((v >> k) & 1);
+    };
+    const int profile = (adts[2] >> 6) & 3, frequency = (adts[2] >> 2) & 15;
+    const int channels = ((adts[2] & 1) << 2) | (adts[3] >> 6);
+    for (char c : std::string("ADIF"))
+        put((uint8_t)c, 8);
+    put(0, 1), put(0, 1), put(0, 1), put(0, 1);  // no copyright id; original, home; constant rate
+    put(96000, 23), put(0, 4);                   // bit rate; one program
+    put(0, 20);                                  // buffer fullness
+    put(0, 4), put(profile, 2), put(frequency, 4);
+    put(1, 4), put(0, 4), put(0, 4), put(0, 2), put(0, 3), put(0, 4);  // one front element
+    put(0, 1), put(0, 1), put(0, 1);                                    // no mixdowns
+    put(channels == 2 ? 1 : 0, 1), put(0, 4);                           // SCE or CPE, tag 0
+    while (bits.size() % 8)
+        bits.push_back(0);
+    put(0, 8);  // no comment
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t b = 0;
+        for (int k = 0; k < 8; ++k)
+            b = (uint8_t)((b << 1) | bits[i + k]);
+        out.push_back(b);
+    }
+    for (size_t i = 0; i + 7 <= adts.size();) {
+        const size_t length = ((adts[i + 3] & 3) << 11) | (adts[i + 4] << 3) | (adts[i + 5] >> 5);
+        const size_t header = (adts[i + 1] & 1) ? 7 : 9;
+        out.insert(out.end(), adts.begin() + i + header, adts.begin() + i + length);
+        i += length;
+    }
+    return out;
+}
+
+TEST_F(AudioTest, AacPlaysWithRepeatsAndPositionsInBothForms)
+{
+    const std::vector<uint8_t> adts = adtsTone(dir, 0.5, 2);
+    if (adts.empty())
+        SKELDON_SKIP() << "ffmpeg is not installed";
+    audiotest::writeFile((home / "tone.aac").string(), adts);
+    ASSERT_EQ(s3eAudioDetermineFileFormat(adts.data(), 32), S3E_AUDIO_CODEC_AAC);
+
+    // ADTS twice from a file; the encoder's priming adds a frame or two to the length.
+    ASSERT_EQ(s3eAudioPlay("ram://tone.aac", 2), S3E_RESULT_SUCCESS);
+    const int32 duration = s3eAudioGetInt(S3E_AUDIO_DURATION);
+    EXPECT_NEAR(duration, 530, 30);
+    wait(700, [] { return false; });
+    const int32 second = s3eAudioGetInt(S3E_AUDIO_POSITION);
+    EXPECT_GE(second, 0);
+    EXPECT_LT(second, duration) << "the position stays within the current repetition";
+    ASSERT_TRUE(waitForStops(1));
+    wait(100);
+    EXPECT_EQ(stops.channels.size(), 1u);
+
+    // ADIF from memory, with a seek into the middle.
+    std::vector<uint8_t> adif = adifFromAdts(adts);
+    ASSERT_EQ(s3eAudioDetermineFileFormat(adif.data(), 32), S3E_AUDIO_CODEC_AAC);
+    ASSERT_EQ(s3eAudioPlayFromBuffer(adif.data(), (uint32)adif.size(), 1), S3E_RESULT_SUCCESS);
+    EXPECT_NEAR(s3eAudioGetInt(S3E_AUDIO_DURATION), duration, 5);
+    ASSERT_EQ(s3eAudioSetInt(S3E_AUDIO_POSITION, 300), S3E_RESULT_SUCCESS);
+    EXPECT_GE(s3eAudioGetInt(S3E_AUDIO_POSITION), 300);
+    ASSERT_TRUE(waitForStops(2));
+
+    // Two plays of about half a second, then about the last 230 ms of the second form.
+    const Loudness l = finish();
+    EXPECT_NEAR(l.loudWindows() * 10, 1000 + 230, 90);
+}
+
+TEST_F(AudioTest, AacSeeksWithinAStreamedFile)
+{
+    const std::vector<uint8_t> adts = adtsTone(dir, 1.0, 1);
+    if (adts.empty())
+        SKELDON_SKIP() << "ffmpeg is not installed";
+    audiotest::writeFile((home / "long.aac").string(), adts);
+    ASSERT_EQ(s3eAudioPlay("ram://long.aac", 0), S3E_RESULT_SUCCESS);
+    wait(100);
+    ASSERT_EQ(s3eAudioSetInt(S3E_AUDIO_POSITION, 800), S3E_RESULT_SUCCESS);
+    const int32 after = s3eAudioGetInt(S3E_AUDIO_POSITION);
+    EXPECT_GE(after, 800);
+    EXPECT_LT(after, 900);
+    wait(400);  // past the end: an endless sound starts again from the top
+    EXPECT_LT(s3eAudioGetInt(S3E_AUDIO_POSITION), 400);
+    EXPECT_EQ(s3eAudioGetInt(S3E_AUDIO_STATUS), S3E_AUDIO_PLAYING);
+    s3eAudioStop();
+    ASSERT_TRUE(waitForStops(1));
+}
+
+TEST_F(AudioTest, DamagedAacFailsOrPlaysWhatItHolds)
+{
+    const std::vector<uint8_t> adts = adtsTone(dir, 0.3, 1);
+    if (adts.empty())
+        SKELDON_SKIP() << "ffmpeg is not installed";
+    // Cut in the middle of a frame and followed by junk: the whole frames before play.
+    std::vector<uint8_t> cut(adts.begin(), adts.begin() + (long)(adts.size() * 2 / 3));
+    cut.insert(cut.end(), 100, 0x5A);
+    ASSERT_EQ(s3eAudioPlayFromBuffer(cut.data(), (uint32)cut.size(), 1), S3E_RESULT_SUCCESS);
+    EXPECT_GT(s3eAudioGetInt(S3E_AUDIO_DURATION), 100);
+    EXPECT_LT(s3eAudioGetInt(S3E_AUDIO_DURATION), 300);
+    ASSERT_TRUE(waitForStops(1));
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> adifHeaderOnly = adifFromAdts(adts);
+    adifHeaderOnly.resize(40);
+    std::vector<uint8_t> adifCut = {'A', 'D', 'I', 'F', 0xFF};  // a copyright id running off the end
+    adifCut.resize(32, 0xFF);
+    std::vector<uint8_t> adifTooManyChannels = adifFromAdts(adts);
+    adifTooManyChannels[11] |= 0x04;  // nine front elements: more channels than the player takes
+    std::vector<uint8_t> adtsNoFrames = {0xFF, 0xF1, 0x50, 0x80, 0x00, 0x1F, 0xFC};  // frame length 0
+    adtsNoFrames.resize(64, 0);
+    const Case cases[] = {{"ADIF header and a few bytes", adifHeaderOnly},
+                          {"ADIF header cut short", adifCut},
+                          {"ADIF with a wrong channel count", adifTooManyChannels},
+                          {"ADTS without a whole frame", adtsNoFrames}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> block = c.bytes;
+        EXPECT_EQ(s3eAudioPlayFromBuffer(block.data(), (uint32)block.size(), 1), S3E_RESULT_ERROR);
+        EXPECT_EQ(s3eAudioGetError(), S3E_AUDIO_ERR_UNSUPPORTED);
+    }
 }
 
 // Files that the format test lets through but that do not decode as a whole.

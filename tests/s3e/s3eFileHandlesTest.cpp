@@ -361,3 +361,18 @@ TEST_F(FileBeforeStartTest, OpeningBeforeTheModuleStartsFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileHandlesTest, PrintfWritesAtMost127Characters)
+{
+    s3eFile* f = s3eFileOpen("ram://p.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(s3eFilePrintf(f, "%s=%d;", "turn", 42), 8u);
+    const std::string longText(300, 'x');
+    EXPECT_EQ(s3eFilePrintf(f, "%s", longText.c_str()), 127u);
+    s3eFileClose(f);
+    EXPECT_EQ(std::filesystem::file_size(root / "ram" / "p.txt"), 8u + 127u);
+}
+
+}  // namespace

@@ -709,4 +709,212 @@ TEST_F(TextInputTest, TheResponderDeletesAndUnmarks)
     EXPECT_EQ(text(), "axyz");
 }
 
+namespace responder = s3eTextInputResponder;
+
+TEST_F(TextInputTest, ResponderPositionsAndRangesOnMultiByteText)
+{
+    // a, e with a combining accent (3 bytes), ka (3 bytes), b: 8 bytes in four letters.
+    const std::string t = "a" + kEAcute + kKa + "b";
+    begin(t, 4, 4);
+    EXPECT_EQ(responder::beginningOfDocument(), 0);
+    EXPECT_EQ(responder::endOfDocument(), 8);
+    EXPECT_EQ(responder::textInRange({4, 7}), kKa);
+    EXPECT_EQ(responder::textInRange({-3, 100}), t);
+    EXPECT_EQ(responder::textInRange({7, 4}), "");
+
+    responder::Range r;
+    const int32 nine = 9, two = 2;
+    ASSERT_TRUE(responder::textRange(&nine, &two, &r));
+    EXPECT_EQ(r.start, 2);
+    EXPECT_EQ(r.end, 8);
+    EXPECT_FALSE(responder::textRange(nullptr, &two, &r));
+    EXPECT_EQ(responder::comparePositions(1, 4), -1);
+    EXPECT_EQ(responder::comparePositions(4, 4), 0);
+    EXPECT_EQ(responder::comparePositions(7, 4), 1);
+
+    // Offsets count letters: the accented e is one.
+    EXPECT_EQ(responder::offsetBetween(0, 8), 4);
+    EXPECT_EQ(responder::offsetBetween(8, 1), -3);
+    int32 p = -1;
+    ASSERT_TRUE(responder::positionFromPosition(1, 2, &p));
+    EXPECT_EQ(p, 7);
+    ASSERT_TRUE(responder::positionFromPosition(8, -4, &p));
+    EXPECT_EQ(p, 0);
+    EXPECT_FALSE(responder::positionFromPosition(0, 5, &p));
+    EXPECT_FALSE(responder::positionFromPosition(1, -2, &p));
+
+    struct Case {
+        responder::Direction d;
+        int32 from, offset, to;
+    } moves[] = {
+        {responder::Direction::Right, 4, 3, 7}, {responder::Direction::Left, 4, 10, 0},
+        {responder::Direction::Right, 7, 5, 8}, {responder::Direction::Up, 4, 3, 4},
+    };
+    for (const Case& c : moves)
+        EXPECT_EQ(responder::positionInDirection(c.from, c.d, c.offset), c.to) << c.from << "+" << c.offset;
+    ASSERT_TRUE(responder::farthestPosition({1, 4}, responder::Direction::Right, &p));
+    EXPECT_EQ(p, 4);
+    ASSERT_TRUE(responder::farthestPosition({1, 4}, responder::Direction::Left, &p));
+    EXPECT_EQ(p, 1);
+    EXPECT_FALSE(responder::farthestPosition({1, 4}, responder::Direction::Down, &p));
+    ASSERT_TRUE(responder::characterRangeByExtending(4, responder::Direction::Left, &r));
+    EXPECT_EQ(r.start, 0);
+    EXPECT_EQ(r.end, 4);
+    EXPECT_FALSE(responder::characterRangeByExtending(4, responder::Direction::Up, &r));
+
+    EXPECT_EQ(responder::selectedRange().start, 4);
+    EXPECT_FALSE(responder::markedRange(&r));
+    responder::setMarkedText(kNa.c_str(), kNa.size(), 3, 3);
+    ASSERT_TRUE(responder::markedRange(&r));
+    EXPECT_EQ(r.start, 4);
+    EXPECT_EQ(r.end, 7);
+    EXPECT_FALSE(responder::isRightToLeft());
+    s3eTextInputEnd(nullptr);
+
+    // Right to left: right moves towards the start, and the far ends swap.
+    s3eTextInputSessionProperties rtl = props();
+    rtl.rightToLeft = 1;
+    begin(t, 4, 4, rtl);
+    EXPECT_TRUE(responder::isRightToLeft());
+    EXPECT_EQ(responder::positionInDirection(4, responder::Direction::Right, 3), 1);
+    ASSERT_TRUE(responder::farthestPosition({1, 4}, responder::Direction::Right, &p));
+    EXPECT_EQ(p, 1);
+    ASSERT_TRUE(responder::characterRangeByExtending(4, responder::Direction::Left, &r));
+    EXPECT_EQ(r.start, 4);
+    EXPECT_EQ(r.end, 8);
+}
+
+TEST_F(TextInputTest, ResponderFindsTheLetterNearestAPoint)
+{
+    const float k = s3eSurfaceToWindowRatio();
+    begin("abcd", 0, 0);
+    int32 p = -1;
+    responder::Range r;
+    EXPECT_FALSE(responder::closestPosition(112 / k, 208 / k, nullptr, &p)) << "no letter rectangles";
+    field.letterRects = true;  // letter i covers x 100+10i .. 110+10i, y 200 .. 216 (pixels)
+    struct Case {
+        float x, y;
+        int32 closest;
+        int32 letter;
+    } cases[] = {
+        {112, 208, 1, 1},  // left half of b: before it
+        {118, 208, 2, 1},  // right half of b: after it
+        {500, 300, 4, 3},  // far right and below: after the last letter
+        {0, 0, 0, 0},      // far left: the start
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(responder::closestPosition(c.x / k, c.y / k, nullptr, &p)) << c.x;
+        EXPECT_EQ(p, c.closest) << c.x;
+        ASSERT_TRUE(responder::characterRangeAtPoint(c.x / k, c.y / k, &r)) << c.x;
+        EXPECT_EQ(r.start, c.letter) << c.x;
+        EXPECT_EQ(r.end, c.letter + 1) << c.x;
+    }
+    // Within a range: its letters only; an empty range gives its start, a reversed none.
+    const responder::Range within{2, 4};
+    ASSERT_TRUE(responder::closestPosition(112 / k, 208 / k, &within, &p));
+    EXPECT_EQ(p, 2);
+    const responder::Range empty{3, 3}, reversed{3, 1};
+    ASSERT_TRUE(responder::closestPosition(112 / k, 208 / k, &empty, &p));
+    EXPECT_EQ(p, 3);
+    EXPECT_FALSE(responder::closestPosition(112 / k, 208 / k, &reversed, &p));
+    s3eTextInputEnd(nullptr);
+    EXPECT_FALSE(responder::characterRangeAtPoint(112 / k, 208 / k, &r)) << "no session";
+}
+
+TEST_F(TextInputTest, ResponderTraitsFollowTheSessionProperties)
+{
+    using responder::KeyboardType;
+    using responder::ReturnKey;
+    struct Case {
+        const char* name;
+        s3eTextInputSessionProperties p;
+        KeyboardType keyboard;
+        responder::ContentType content;
+        ReturnKey ret;
+    };
+    auto with = [](auto change) {
+        s3eTextInputSessionProperties p = props();
+        change(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"plain", props(), KeyboardType::Default, responder::ContentType::Unspecified, ReturnKey::Done},
+        {"number", with([](auto& p) { p.inputType = 1; }), KeyboardType::NumberPad, responder::ContentType::Unspecified,
+         ReturnKey::Done},
+        {"secure number", with([](auto& p) { p.inputType = 1, p.secure = 1; }), KeyboardType::ASCIICapableNumberPad,
+         responder::ContentType::Unspecified, ReturnKey::Done},
+        {"url, go", with([](auto& p) { p.inputType = 4, p.returnKey = 2; }), KeyboardType::URL,
+         responder::ContentType::URL, ReturnKey::Go},
+        {"phone, search", with([](auto& p) { p.inputType = 5, p.returnKey = 5; }), KeyboardType::PhonePad,
+         responder::ContentType::TelephoneNumber, ReturnKey::Search},
+        {"mail, next", with([](auto& p) { p.inputType = 6, p.returnKey = 3; }), KeyboardType::EmailAddress,
+         responder::ContentType::EmailAddress, ReturnKey::Next},
+        {"ascii, multi-line", with([](auto& p) { p.asciiOnly = 1, p.multiLine = 1, p.returnKey = 4; }),
+         KeyboardType::ASCIICapable, responder::ContentType::Unspecified, ReturnKey::Default},
+        {"raw", with([](auto& p) { p.rawInput = 1, p.inputType = 4, p.returnKey = 4, p.autocorrection = 1; }),
+         KeyboardType::ASCIICapable, responder::ContentType::Unspecified, ReturnKey::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        begin("", 0, 0, c.p);
+        const responder::Traits& t = responder::traits();
+        EXPECT_EQ(t.keyboard, c.keyboard);
+        EXPECT_EQ(t.content, c.content);
+        EXPECT_EQ(t.returnKey, c.ret);
+        EXPECT_EQ(t.secure, c.p.secure != 0);
+        EXPECT_FALSE(c.p.rawInput && t.autocorrection);
+        s3eTextInputEnd(nullptr);
+    }
+    s3eTextInputSessionProperties p = props();
+    p.autocapitalisation = 2;
+    p.autocorrection = 1;
+    p.smartPunctuation = 1;
+    const responder::Traits t = responder::traitsFor(p);
+    EXPECT_EQ(t.autocapitalization, responder::Autocapitalization::Words);
+    EXPECT_TRUE(t.autocorrection && t.spellChecking && t.smartQuotes && t.smartDashes && t.smartInsertDelete);
+}
+
+// Records what the session shows during each call of the input delegate.
+class SystemSide : public responder::InputDelegate {
+public:
+    std::vector<std::string> seen;
+    void look(const char* what)
+    {
+        const responder::Range sel = responder::selectedRange();
+        seen.push_back(std::string(what) + " '" + responder::textInRange({0, responder::endOfDocument()}) + "' " +
+                       std::to_string(sel.start) + "," + std::to_string(sel.end));
+        // Editing calls made while it is told are ignored.
+        responder::insertText("X", 1);
+    }
+    void selectionWillChange() override { look("selectionWill"); }
+    void textWillChange() override { look("textWill"); }
+    void selectionDidChange() override { look("selectionDid"); }
+    void textDidChange() override { look("textDid"); }
+};
+
+TEST_F(TextInputTest, ResponderTellsTheInputDelegateOldThenNew)
+{
+    SystemSide system;
+    responder::setInputDelegate(&system);
+    begin("hello", 5, 5);
+    // The field shortens the text itself.
+    s3eTextInputNotifyChange(&field, "help", 4, 4);
+    EXPECT_EQ(system.seen, (std::vector<std::string>{"selectionWill 'hello' 0,0", "textWill 'hello' 0,0",
+                                                     "selectionDid 'help' 4,4", "textDid 'help' 4,4"}));
+    EXPECT_EQ(text(), "help");
+    system.seen.clear();
+    // A selection change only: no text calls, and the old selection is the one told before.
+    s3eTextInputNotifyChange(&field, 1, 2);
+    EXPECT_EQ(system.seen, (std::vector<std::string>{"selectionWill 'help' 4,4", "selectionDid 'help' 1,2"}));
+    system.seen.clear();
+    // An edit the maximum length refuses makes the system read the unchanged text again.
+    s3eTextInputEnd(nullptr);
+    begin("abc", 3, 3, props(false, 3));
+    responder::insertText("d", 1);
+    EXPECT_EQ(text(), "abc");
+    ASSERT_EQ(system.seen.size(), 4u);
+    EXPECT_EQ(system.seen[3], "textDid 'abc' 3,3");
+    responder::setInputDelegate(nullptr);
+}
+
 }  // namespace

@@ -144,6 +144,14 @@ const char* s3eDeviceGetErrorString(void);
 int32 s3eDeviceLocaleToLang(const char* locale);
 const char* s3eDeviceLangCodeToCountryCode(const char* lang);
 double getIPhoneScaleFactor(void);
+/* The operating system's version as the platform reports it to the program. */
+typedef struct s3eDeviceOSVersion {
+    int32 m_Major;
+    int32 m_Minor;
+    int32 m_Patch;
+} s3eDeviceOSVersion;
+/* Every part is 0: the program reads the version through the properties instead. */
+s3eDeviceOSVersion s3eDeviceGetOSVersion(void);
 void s3eDeviceBacklightOn(void);
 /* Allows or prevents the system's screen saver while the program runs. */
 void s3eDeviceSetScreenSaverEnabled_internal(s3eBool enabled);

@@ -31,6 +31,25 @@ long s3eDevicePhysicalCores_platform(void);
 /* djb2 over the text's bytes as signed chars (start 5381, times 33 plus the byte), as an
    unsigned 32-bit value; 0 and 1 give 1. */
 int32 s3eDeviceGetHash(const char* text);
+/* The device model: a machine identifier ("iPhone7,2", "iPad5,3", "x86_64" ...) maps to a
+   model number, first match wins; anything unknown is 12, a simulator or desktop 32. */
+int32 s3eDeviceModelFromIdentifier_internal(const char* identifier);
+/* Dots per inch of a known model (0 to 30 but 24), else -1: the screen decides. */
+int32 s3eDeviceModelDensity_internal(int32 model);
+/* The model of this machine. */
+int32 s3eDeviceGetIOSModel(void);
+/* The interface idiom (0 phone, 1 pad, 2 television); 0 when the system reports none,
+   as a desktop does. */
+int32 UI_USER_INTERFACE_IDIOM(void);
+s3eBool s3eDeviceIsAnIPhone(void);
+s3eBool s3eDeviceIsAnIPad(void);
+s3eBool s3eDeviceIsAnAppleTV(void);
+/* Pixels per point of the program's window; 2 when there is no window. */
+double s3eIOSGetBackingScaleFactor(void);
+/* Copies UTF-8 text into a buffer of `size` bytes: the whole text when it fits (true);
+   otherwise its first size - 1 characters, or an empty text when even those do not fit
+   (false). A size of 0 or less copies nothing and answers false. */
+s3eBool s3eGetLimitedUTF8CString(const char* text, char* out, int32 size);
 /* Ends the process with this status. */
 void s3eDeviceExitLoader(int32 status);
 

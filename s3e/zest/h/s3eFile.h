@@ -248,6 +248,9 @@ s3eResult s3eFileClose(s3eFile* file);
 uint32 s3eFileRead(void* buffer, uint32 itemSize, uint32 itemCount, s3eFile* file);
 /* itemCount when everything was written, else 0. */
 uint32 s3eFileWrite(const void* data, uint32 itemSize, uint32 itemCount, s3eFile* file);
+/* Formats at most 127 characters (longer output is cut) and writes them with s3eFileWrite;
+   returns what that returns. */
+uint32 s3eFilePrintf(s3eFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 /* One line (the LF kept) of at most length - 1 bytes, NUL-terminated; null when nothing
    was read. */
 char* s3eFileReadString(char* buffer, uint32 length, s3eFile* file);

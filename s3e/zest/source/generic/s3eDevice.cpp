@@ -669,6 +669,11 @@ double getIPhoneScaleFactor(void)
     return (double)s3eSurfaceToWindowRatio();
 }
 
+s3eDeviceOSVersion s3eDeviceGetOSVersion(void)
+{
+    return s3eDeviceOSVersion{0, 0, 0};
+}
+
 int32 s3eDeviceNetworkCheckStart(void)
 {
     return 1;

@@ -9,6 +9,7 @@
 #include "s3eError.h"
 #include "s3eFileInternal.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -547,6 +548,18 @@ uint32 s3eFileWrite(const void* data, uint32 itemSize, uint32 itemCount, s3eFile
     S3E_TRACE("FILE", "Error writing to file (data=%p, size=%lu, count=%zu, p=%p), wrote %lu", data,
               (unsigned long)itemSize, (size_t)itemCount, (void*)rec, (unsigned long)put);
     return 0;
+}
+
+uint32 s3eFilePrintf(s3eFile* file, const char* format, ...)
+{
+    char text[128];
+    va_list args;
+    va_start(args, format);
+    const int n = format ? std::vsnprintf(text, sizeof text, format, args) : -1;
+    va_end(args);
+    if (n < 0)
+        text[0] = 0;
+    return s3eFileWrite(text, 1, (uint32)std::strlen(text), file);
 }
 
 char* s3eFileReadString(char* buffer, uint32 length, s3eFile* file)

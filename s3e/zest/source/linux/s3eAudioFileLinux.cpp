@@ -1,8 +1,14 @@
-// Audio files for the music player: WAV read directly, MP3 through libmpg123; both come
-// out as 16-bit interleaved PCM, one frame per packet.
+// Audio files for the music player: WAV read directly, MP3 through libmpg123, AAC (ADTS
+// and ADIF) through FFmpeg's decoder; all come out as 16-bit interleaved PCM, one frame per
+// packet.
 #include "s3eAudioQueueLinux.h"
 
 #include <mpg123.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +34,110 @@ void initMpg123()
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
+}
+
+// The decoder's own messages would go to the standard error; failures are ours to report.
+void quietAvLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+// ADTS framing: sync word, layer 0; the frame length covers the header.
+bool adtsHeaderAt(const uint8* h, uint32* frameLength, uint32* headerLength)
+{
+    if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0)
+        return false;
+    *headerLength = (h[1] & 1) ? 7 : 9;
+    *frameLength = ((uint32)(h[3] & 3) << 11) | ((uint32)h[4] << 3) | (h[5] >> 5);
+    return *frameLength > *headerLength;
+}
+
+// Most significant bit first, never past the end (reads there give 0 and mark an overrun).
+struct BitReader {
+    const uint8* data;
+    size_t size;
+    size_t bit = 0;
+    bool overrun = false;
+    uint32 get(int n)
+    {
+        uint32 v = 0;
+        for (int i = 0; i < n; ++i) {
+            uint32 b = 0;
+            if (bit / 8 < size)
+                b = (data[bit / 8] >> (7 - bit % 8)) & 1;
+            else
+                overrun = true;
+            v = (v << 1) | b;
+            ++bit;
+        }
+        return v;
+    }
+    void align() { bit = (bit + 7) & ~(size_t)7; }
+};
+
+// The stream configuration an ADIF header's first program configuration gives, and where
+// its raw data blocks start.
+struct AdifConfig {
+    uint32 objectType = 0;  // AAC profile + 1
+    uint32 frequencyIndex = 0;
+    uint32 channels = 0;
+    size_t dataOffset = 0;
+};
+
+bool parseAdifHeader(const uint8* data, size_t size, AdifConfig* out)
+{
+    BitReader r{data, size};
+    if (r.get(32) != 0x41444946u)  // "ADIF"
+        return false;
+    if (r.get(1))
+        r.get(72);  // copyright id
+    r.get(2);       // original/copy, home
+    const uint32 bitstreamType = r.get(1);
+    r.get(23);  // bit rate
+    const uint32 programs = r.get(4) + 1;
+    for (uint32 p = 0; p < programs; ++p) {
+        if (bitstreamType == 0)
+            r.get(20);  // buffer fullness
+        r.get(4);       // element tag
+        const uint32 objectType = r.get(2) + 1;
+        const uint32 frequency = r.get(4);
+        const uint32 front = r.get(4), side = r.get(4), back = r.get(4), lfe = r.get(2);
+        const uint32 assoc = r.get(3), cc = r.get(4);
+        if (r.get(1))
+            r.get(4);
+        if (r.get(1))
+            r.get(4);
+        if (r.get(1))
+            r.get(3);
+        uint32 channels = 0;
+        for (uint32 i = 0; i < front + side + back; ++i) {
+            channels += r.get(1) ? 2 : 1;
+            r.get(4);
+        }
+        channels += lfe;
+        r.get(4 * (int)lfe);
+        r.get(4 * (int)assoc);
+        r.get(5 * (int)cc);
+        r.align();
+        const uint32 comment = r.get(8);
+        r.bit += (size_t)comment * 8;
+        if (p == 0) {
+            out->objectType = objectType;
+            out->frequencyIndex = frequency;
+            out->channels = channels;
+        }
+    }
+    if (r.overrun || r.bit / 8 > size)
+        return false;
+    out->dataOffset = r.bit / 8;
+    return true;
+}
+
+int16 toSample(float f)
+{
+    f = f > 1.f ? 1.f : (f < -1.f ? -1.f : f);
+    return (int16)(f * 32767.f);
 }
 
 }  // namespace
@@ -76,8 +186,28 @@ struct s3eAudioFileLinux {
     int64 readPosition = 0;  // byte position of the decoder's reader
     int64 nextFrame = 0;     // frame the decoder delivers next
 
+    // AAC: ADTS frames are decoded as they are read, from an index of where each starts;
+    // ADIF has no framing to index, so it is decoded whole when opened.
+    bool aac = false;
+    AVCodecContext* decoder = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    struct AacPacket {
+        int64 offset;
+        uint32 size;
+    };
+    std::vector<AacPacket> packets;
+    int64 framesPerPacket = 0;
+    size_t nextPacket = 0;         // the packet the decoder takes next
+    std::vector<int16> pcm;        // decoded and not yet delivered (all of it for ADIF)
+    size_t pcmPosition = 0;        // samples of pcm already delivered
+    bool wholeInMemory = false;
+
     ~s3eAudioFileLinux()
     {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
         if (handle) {
             mpg123_close(handle);
             mpg123_delete(handle);
@@ -88,8 +218,16 @@ struct s3eAudioFileLinux {
 
     int32 openWav(const uint8* head, uint32 headBytes);
     int32 openMp3();
+    int32 openAdts();
+    int32 openAdif();
     int32 readWav(int64 start, uint32* packets, void* buffer, uint32* bytes);
     int32 readMp3(int64 start, uint32* packets, void* buffer, uint32* bytes);
+    int32 readAac(int64 start, uint32* packets, void* buffer, uint32* bytes);
+
+    bool startDecoder(const uint8* config, int configSize);
+    bool takeFrames();
+    bool decodePacket(size_t index, bool keep);
+    void seekAac(int64 start);
 };
 
 namespace {
@@ -125,6 +263,10 @@ int32 finishOpen(s3eAudioFileLinux* f, s3eAudioFileLinux** out)
                           (head[0] == 0xFF && (head[1] == 0xF2 || head[1] == 0xF3 || head[1] == 0xFA ||
                                                head[1] == 0xFB))))
         status = f->openMp3();
+    else if (got >= 7 && head[0] == 0xFF && (head[1] & 0xF6) == 0xF0)
+        status = f->openAdts();
+    else if (got >= 4 && std::memcmp(head, "ADIF", 4) == 0)
+        status = f->openAdif();
     if (status != 0) {
         delete f;
         return status;
@@ -214,6 +356,209 @@ int32 s3eAudioFileLinux::openMp3()
     nextFrame = 0;
     if (mpg123_seek(handle, 0, SEEK_SET) < 0)
         return kInvalidFile;
+    return 0;
+}
+
+bool s3eAudioFileLinux::startDecoder(const uint8* config, int configSize)
+{
+    quietAvLog();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+    if (!codec)
+        return false;
+    decoder = avcodec_alloc_context3(codec);
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!decoder || !packet || !frame)
+        return false;
+    if (config) {
+        decoder->extradata = (uint8_t*)av_mallocz((size_t)configSize + AV_INPUT_BUFFER_PADDING_SIZE);
+        if (!decoder->extradata)
+            return false;
+        std::memcpy(decoder->extradata, config, (size_t)configSize);
+        decoder->extradata_size = configSize;
+    }
+    return avcodec_open2(decoder, codec, nullptr) == 0;
+}
+
+// Appends every decoded frame waiting in the decoder to pcm; false when one cannot be used.
+bool s3eAudioFileLinux::takeFrames()
+{
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+        const int ch = frame->ch_layout.nb_channels;
+        if (ch < 1 || ch > 2 || frame->sample_rate <= 0 || (channels && ((uint32)ch != channels || (uint32)frame->sample_rate != rate))) {
+            av_frame_unref(frame);
+            return false;
+        }
+        channels = (uint32)ch;
+        rate = (uint32)frame->sample_rate;
+        const int n = frame->nb_samples;
+        const AVSampleFormat fmt = (AVSampleFormat)frame->format;
+        const size_t base = pcm.size();
+        pcm.resize(base + (size_t)n * ch);
+        int16* out = pcm.data() + base;
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < ch; ++c) {
+                int16 v = 0;
+                switch (fmt) {
+                case AV_SAMPLE_FMT_FLTP: v = toSample(((const float*)frame->extended_data[c])[i]); break;
+                case AV_SAMPLE_FMT_FLT: v = toSample(((const float*)frame->extended_data[0])[i * ch + c]); break;
+                case AV_SAMPLE_FMT_S16P: v = ((const int16*)frame->extended_data[c])[i]; break;
+                case AV_SAMPLE_FMT_S16: v = ((const int16*)frame->extended_data[0])[i * ch + c]; break;
+                default: av_frame_unref(frame); return false;
+                }
+                out[(size_t)i * ch + c] = v;
+            }
+        }
+        av_frame_unref(frame);
+    }
+    return true;
+}
+
+// Decodes one ADTS frame; its samples are kept in pcm, or dropped (a frame decoded only to
+// prime the decoder's overlap after a seek).
+bool s3eAudioFileLinux::decodePacket(size_t index, bool keep)
+{
+    if (index >= packets.size())
+        return false;
+    const AacPacket& p = packets[index];
+    std::vector<uint8> bytes(p.size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    if (source.read(p.offset, p.size, bytes.data()) != p.size)
+        return false;
+    packet->data = bytes.data();
+    packet->size = (int)p.size;
+    const size_t before = pcm.size();
+    const int sent = avcodec_send_packet(decoder, packet);
+    packet->data = nullptr;
+    packet->size = 0;
+    nextPacket = index + 1;
+    // A damaged frame decodes to nothing; the stream goes on with the next one.
+    if (sent < 0 && sent != AVERROR(EAGAIN))
+        return true;
+    if (!takeFrames())
+        return false;
+    if (!keep)
+        pcm.resize(before);
+    return true;
+}
+
+int32 s3eAudioFileLinux::openAdts()
+{
+    // Index every frame up to the first thing that is not one (a trailing tag, a cut frame).
+    int64 pos = 0;
+    uint8 h[9];
+    while (pos + 7 <= source.size && source.read(pos, 7, h) == 7) {
+        uint32 length = 0, headerLength = 0;
+        if (!adtsHeaderAt(h, &length, &headerLength) || pos + length > source.size)
+            break;
+        packets.push_back({pos, length});
+        pos += length;
+    }
+    if (packets.empty() || !startDecoder(nullptr, 0))
+        return kInvalidFile;
+    // The first frame that decodes tells the rate, channels and samples per frame.
+    while (nextPacket < packets.size() && pcm.empty())
+        if (!decodePacket(nextPacket, true))
+            return kTypeUnsupported;
+    if (pcm.empty() || !channels)
+        return kInvalidFile;
+    framesPerPacket = (int64)(pcm.size() / channels);
+    frames = framesPerPacket * (int64)packets.size();
+    aac = true;
+    seekAac(0);
+    return 0;
+}
+
+int32 s3eAudioFileLinux::openAdif()
+{
+    std::vector<uint8> all((size_t)source.size);
+    if (source.read(0, (uint32)all.size(), all.data()) != all.size())
+        return kInvalidFile;
+    AdifConfig config;
+    if (!parseAdifHeader(all.data(), all.size(), &config))
+        return kInvalidFile;
+    if (config.channels < 1 || config.channels > 2 || config.frequencyIndex > 12)
+        return kTypeUnsupported;
+    // The decoder takes the header's configuration in its own two-byte form.
+    const uint8 audioConfig[2] = {(uint8)((config.objectType << 3) | (config.frequencyIndex >> 1)),
+                                  (uint8)(((config.frequencyIndex & 1) << 7) | (config.channels << 3))};
+    if (!startDecoder(audioConfig, 2))
+        return kInvalidFile;
+    // The raw blocks follow each other without lengths: the decoder finds their ends itself.
+    const size_t blocks = all.size() - config.dataOffset;
+    all.resize(all.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    packet->data = all.data() + config.dataOffset;
+    packet->size = (int)blocks;
+    const int sent = blocks ? avcodec_send_packet(decoder, packet) : -1;
+    packet->data = nullptr;
+    packet->size = 0;
+    if (sent == 0)
+        avcodec_send_packet(decoder, nullptr);  // drain
+    if (!takeFrames())
+        return kTypeUnsupported;
+    if (pcm.empty() || !channels)
+        return kInvalidFile;
+    frames = (int64)(pcm.size() / channels);
+    wholeInMemory = true;
+    aac = true;
+    return 0;
+}
+
+void s3eAudioFileLinux::seekAac(int64 start)
+{
+    nextFrame = start;
+    if (wholeInMemory) {
+        pcmPosition = (size_t)(start * channels);
+        return;
+    }
+    pcm.clear();
+    pcmPosition = 0;
+    avcodec_flush_buffers(decoder);
+    const int64 k = start / framesPerPacket;
+    // The frame before sets up the overlap the first frame decodes against.
+    if (k > 0)
+        decodePacket((size_t)(k - 1), false);
+    nextPacket = (size_t)k;
+    pcm.clear();
+    if (decodePacket((size_t)k, true)) {
+        const size_t skip = (size_t)(start - k * framesPerPacket) * channels;
+        pcmPosition = skip < pcm.size() ? skip : pcm.size();
+    }
+}
+
+int32 s3eAudioFileLinux::readAac(int64 start, uint32* packetsWanted, void* buffer, uint32* bytes)
+{
+    const uint32 want = *packetsWanted;
+    *packetsWanted = 0;
+    *bytes = 0;
+    if (start < 0 || start >= frames)
+        return 0;
+    if (start != nextFrame)
+        seekAac(start);
+    int16* out = static_cast<int16*>(buffer);
+    uint32 done = 0;
+    while (done < want && nextFrame + done < frames) {
+        if (pcmPosition >= pcm.size()) {
+            if (wholeInMemory)
+                break;
+            pcm.clear();
+            pcmPosition = 0;
+            if (!decodePacket(nextPacket, true))
+                break;
+            continue;
+        }
+        const size_t available = (pcm.size() - pcmPosition) / channels;
+        uint32 n = want - done;
+        if (n > available)
+            n = (uint32)available;
+        if ((int64)n > frames - nextFrame - done)
+            n = (uint32)(frames - nextFrame - done);
+        std::memcpy(out + (size_t)done * channels, pcm.data() + pcmPosition, (size_t)n * channels * 2);
+        pcmPosition += (size_t)n * channels;
+        done += n;
+    }
+    nextFrame += done;
+    *packetsWanted = done;
+    *bytes = done * channels * 2;
     return 0;
 }
 
@@ -345,6 +690,8 @@ int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32
 {
     if (!file || !packets || !buffer || !bytes)
         return S3E_AQ_ERR_PARAM;
+    if (file->aac)
+        return file->readAac(startPacket, packets, buffer, bytes);
     return file->mp3 ? file->readMp3(startPacket, packets, buffer, bytes)
                      : file->readWav(startPacket, packets, buffer, bytes);
 }

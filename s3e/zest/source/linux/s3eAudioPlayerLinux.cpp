@@ -775,8 +775,11 @@ s3eResult s3eAudioResume_platform(void)
 
 s3eBool s3eAudioIsCodecSupported_platform(s3eAudioCodec codec)
 {
-    // WAV and MP3 are decoded here; there is no AAC decoder on this platform.
-    return (codec == S3E_AUDIO_CODEC_MP3 || codec == S3E_AUDIO_CODEC_PCM) ? S3E_TRUE : S3E_FALSE;
+    // WAV, MP3 and AAC (plain and with spectral band replication) are decoded here.
+    return (codec == S3E_AUDIO_CODEC_MP3 || codec == S3E_AUDIO_CODEC_AAC || codec == S3E_AUDIO_CODEC_AACPLUS ||
+            codec == S3E_AUDIO_CODEC_PCM)
+               ? S3E_TRUE
+               : S3E_FALSE;
 }
 
 void s3eAudioBeginInterrupt_platform(void)

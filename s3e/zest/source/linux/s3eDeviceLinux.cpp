@@ -386,6 +386,46 @@ void moveDocumentsToCache(const char* cache)
                         "longer be backed up");
 }
 
+// Known machine identifiers and their model numbers, in the order they are matched.
+struct ModelEntry {
+    const char* identifier;
+    int32 model;
+};
+const ModelEntry kModels[] = {
+    {"iPhone1,1", 0}, {"iPhone1,2", 1}, {"iPhone2,1", 2}, {"iPhone3,1", 3}, {"iPhone3,3", 4},
+    {"iPhone4,1", 4}, {"iPhone5,1", 5}, {"iPhone5,2", 5}, {"iPhone5,3", 6}, {"iPhone5,4", 6},
+    {"iPhone6,1", 7}, {"iPhone6,2", 7}, {"iPhone7,2", 8}, {"iPhone7,1", 9}, {"iPhone8,1", 10},
+    {"iPhone8,2", 11}, {"iPod1,1", 25}, {"iPod2,1", 26}, {"iPod3,1", 27}, {"iPod4,1", 28},
+    {"iPod5,1", 29}, {"iPod7,1", 30}, {"iPad1,1", 13}, {"iPad2,1", 14}, {"iPad2,2", 14},
+    {"iPad2,3", 14}, {"iPad2,4", 14}, {"iPad2,5", 15}, {"iPad2,6", 15}, {"iPad2,7", 15},
+    {"iPad3,1", 16}, {"iPad3,2", 16}, {"iPad3,3", 16}, {"iPad3,4", 17}, {"iPad3,5", 17},
+    {"iPad3,6", 17}, {"iPad4,1", 18}, {"iPad4,2", 18}, {"iPad4,4", 20}, {"iPad4,5", 20},
+    {"iPad4,7", 21}, {"iPad4,8", 21}, {"iPad4,9", 21}, {"iPad5,1", 22}, {"iPad5,2", 22},
+    {"iPad5,3", 19}, {"iPad5,4", 19}, {"iPad6,7", 23}, {"iPad6,8", 23}, {"i386", 32},
+    {"x86_64", 32},
+};
+const int32 kModelOtherIPod = 31;
+const int32 kModelOtherIPad = 24;
+const int32 kModelAppleTV = 34;
+const int32 kModelOther = 12;
+
+// Dots per inch of models 0 to 30; model 24 (an unknown pad) has none.
+const int32 kModelDensity[31] = {163, 163, 163, 326, 326, 326, 326, 326, 326, 401, 326,
+                                 401, 401, 132, 132, 163, 264, 264, 264, 264, 326, 326,
+                                 326, 264, -1,  163, 163, 163, 326, 326, 326};
+
+// Bytes of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -396,6 +436,86 @@ int32 s3eDeviceGetHash(const char* text)
     for (const char* p = text ? text : ""; *p; ++p)
         hash = hash * 33u + (uint32)(int32)(signed char)*p;
     return hash < 2 ? 1 : (int32)hash;
+}
+
+int32 s3eDeviceModelFromIdentifier_internal(const char* identifier)
+{
+    const char* id = identifier ? identifier : "";
+    for (const ModelEntry& e : kModels)
+        if (std::strcmp(id, e.identifier) == 0)
+            return e.model;
+    if (std::strstr(id, "iPod"))
+        return kModelOtherIPod;
+    if (std::strstr(id, "iPad"))
+        return kModelOtherIPad;
+    if (std::strstr(id, "AppleTV"))
+        return kModelAppleTV;
+    return kModelOther;
+}
+
+int32 s3eDeviceModelDensity_internal(int32 model)
+{
+    return model >= 0 && model < 31 ? kModelDensity[model] : -1;
+}
+
+int32 s3eDeviceGetIOSModel(void)
+{
+    struct utsname u;
+    return s3eDeviceModelFromIdentifier_internal(systemName(&u) ? u.machine : "");
+}
+
+int32 UI_USER_INTERFACE_IDIOM(void)
+{
+    return 0;
+}
+
+s3eBool s3eDeviceIsAnIPhone(void)
+{
+    return UI_USER_INTERFACE_IDIOM() == 0 ? S3E_TRUE : S3E_FALSE;
+}
+
+s3eBool s3eDeviceIsAnIPad(void)
+{
+    return UI_USER_INTERFACE_IDIOM() == 1 ? S3E_TRUE : S3E_FALSE;
+}
+
+s3eBool s3eDeviceIsAnAppleTV(void)
+{
+    return UI_USER_INTERFACE_IDIOM() == 2 ? S3E_TRUE : S3E_FALSE;
+}
+
+double s3eIOSGetBackingScaleFactor(void)
+{
+    SDL_Window* w = s3eWindowGetSDLWindow();
+    if (!w)
+        return 2.0;
+    int points = 0, h = 0, pixels = 0;
+    SDL_GetWindowSize(w, &points, &h);
+    SDL_GL_GetDrawableSize(w, &pixels, &h);
+    if (points <= 0 || pixels <= 0)
+        return 2.0;
+    return (double)pixels / points;
+}
+
+s3eBool s3eGetLimitedUTF8CString(const char* text, char* out, int32 size)
+{
+    if (!out || size <= 0)
+        return S3E_FALSE;
+    const char* t = text ? text : "";
+    const size_t length = std::strlen(t);
+    if (length < (size_t)size) {
+        std::memcpy(out, t, length + 1);
+        return S3E_TRUE;
+    }
+    // The first size - 1 characters, when their bytes fit.
+    size_t bytes = 0;
+    for (int32 chars = 0; chars < size - 1 && bytes < length; ++chars)
+        bytes += utf8SequenceLength((unsigned char)t[bytes]);
+    if (bytes > length || bytes >= (size_t)size)
+        bytes = 0;
+    std::memcpy(out, t, bytes);
+    out[bytes] = 0;
+    return S3E_FALSE;
 }
 
 void s3eDeviceExitLoader(int32 status)
@@ -505,8 +625,13 @@ int32 s3eDeviceGetInt_platform(int32 property)
         return (int32)getpid();
     case kAlwaysOne:
         return 1;
-    case kDensity:
-        return screenDensity();
+    case kDensity: {
+        // A listed model's own density; any other machine (every desktop: model 12 or 32)
+        // measures its display.
+        const int32 model = s3eDeviceGetIOSModel();
+        const int32 known = model == kModelOther ? -1 : s3eDeviceModelDensity_internal(model);
+        return known > 0 ? known : screenDensity();
+    }
     case kProximity: // no proximity sensor on this system
     default:
         return unsupportedInt();

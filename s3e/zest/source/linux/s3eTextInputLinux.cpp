@@ -25,6 +25,14 @@ struct ResponderState {
     bool imeComposing = false;
     s3eTextInputRect fieldRect = {0, 0, 0, 0};
     s3eTextInputRect imeRect = {0, 0, 0, 0};
+    s3eTextInputResponder::Traits traits;
+    // Set while the input delegate is being told of a change: its editing calls are ignored.
+    bool immutable = false;
+    s3eTextInputResponder::InputDelegate* inputDelegate = nullptr;
+    // What the input delegate was last told.
+    std::string lastText;
+    int32 lastSelectionStart = 0, lastSelectionEnd = 0;
+    int32 lastCompositionStart = 0, lastCompositionEnd = 0;
 };
 
 ResponderState g_responder;
@@ -174,7 +182,7 @@ bool isRaw()
 void insertText(const char* text, uint64 n)
 {
     SessionData& s = session();
-    if (!g_responder.shown || !s.delegate || !text)
+    if (!g_responder.shown || !s.delegate || !text || g_responder.immutable)
         return;
     if (g_responder.raw) {
         if (n)
@@ -193,6 +201,7 @@ void insertText(const char* text, uint64 n)
     editRange(start, end);
     uint64 inserted = 0;
     if (!replaceLimited(start, end, text, n, &inserted)) {
+        s3eTextInputResponder::notifyDelegate(true);  // so the system reads the unchanged text again
         placeIme();
         return;
     }
@@ -204,7 +213,7 @@ void insertText(const char* text, uint64 n)
 void deleteBackward()
 {
     SessionData& s = session();
-    if (!fullSession())
+    if (!fullSession() || g_responder.immutable)
         return;
     int32 start, end;
     if (hasComposition(s)) {
@@ -221,6 +230,7 @@ void deleteBackward()
     if (start == end)
         return;
     if (!replaceLimited(start, end, "", 0, nullptr)) {
+        notifyDelegate(true);
         placeIme();
         return;
     }
@@ -232,7 +242,7 @@ void deleteBackward()
 void setMarkedText(const char* text, uint64 n, int32 selStart, int32 selEnd)
 {
     SessionData& s = session();
-    if (!fullSession())
+    if (!fullSession() || g_responder.immutable)
         return;
     std::string marked = text ? std::string(text, (size_t)n) : std::string();
     uint64 len = marked.size();
@@ -249,6 +259,7 @@ void setMarkedText(const char* text, uint64 n, int32 selStart, int32 selEnd)
         return;  // nothing marked and nothing to mark
     uint64 inserted = 0;
     if (!replaceLimited(start, end, marked.data(), len, &inserted)) {
+        notifyDelegate(true);
         placeIme();
         return;
     }
@@ -266,7 +277,7 @@ void setMarkedText(const char* text, uint64 n, int32 selStart, int32 selEnd)
 void unmarkText()
 {
     SessionData& s = session();
-    if (!fullSession() || !hasComposition(s))
+    if (!fullSession() || g_responder.immutable || !hasComposition(s))
         return;
     s.compositionStart = s.compositionEnd = 0;
     selectionChanged();
@@ -277,11 +288,12 @@ void unmarkText()
 void replaceRange(int32 start, int32 end, const char* text, uint64 n)
 {
     SessionData& s = session();
-    if (!fullSession())
+    if (!fullSession() || g_responder.immutable)
         return;
     clampRange(start, end);
     uint64 inserted = 0;
     if (!replaceLimited(start, end, text, n, &inserted)) {
+        notifyDelegate(true);
         placeIme();
         return;
     }
@@ -316,6 +328,10 @@ void setSelectedRange(int32 start, int32 end)
     SessionData& s = session();
     if (!fullSession())
         return;
+    if (g_responder.immutable) {
+        notifyDelegate(false);
+        return;
+    }
     const int32 len = (int32)s.buffer.length;
     s.selectionStart = start < 0 ? 0 : (start > len ? len : start);
     s.selectionEnd = end < 0 ? 0 : (end > len ? len : end);
@@ -352,6 +368,308 @@ s3eTextInputRect imeRect()
     return g_responder.imeRect;
 }
 
+void setInputDelegate(InputDelegate* delegate)
+{
+    g_responder.inputDelegate = delegate;
+}
+
+void notifyDelegate(bool textChanged)
+{
+    InputDelegate* d = g_responder.inputDelegate;
+    if (g_responder.immutable || !d || !fullSession())
+        return;
+    g_responder.immutable = true;
+    SessionData& s = session();
+    s3eTextInput::s3eTextEditBuffer& b = s.buffer;
+    const int32 sel[4] = {s.selectionStart, s.selectionEnd, s.compositionStart, s.compositionEnd};
+    char* const realText = b.text;
+    const uint64 realLength = b.length, realCapacity = b.capacity;
+    // The delegate first sees what it was told last time.
+    s.selectionStart = g_responder.lastSelectionStart;
+    s.selectionEnd = g_responder.lastSelectionEnd;
+    s.compositionStart = g_responder.lastCompositionStart;
+    s.compositionEnd = g_responder.lastCompositionEnd;
+    if (textChanged) {
+        b.text = g_responder.lastText.data();
+        b.length = b.capacity = g_responder.lastText.size();
+    }
+    d->selectionWillChange();
+    if (textChanged)
+        d->textWillChange();
+    b.text = realText;
+    b.length = realLength;
+    b.capacity = realCapacity;
+    s.selectionStart = sel[0];
+    s.selectionEnd = sel[1];
+    s.compositionStart = sel[2];
+    s.compositionEnd = sel[3];
+    d->selectionDidChange();
+    if (textChanged)
+        d->textDidChange();
+    g_responder.lastSelectionStart = sel[0];
+    g_responder.lastSelectionEnd = sel[1];
+    g_responder.lastCompositionStart = sel[2];
+    g_responder.lastCompositionEnd = sel[3];
+    if (textChanged)
+        g_responder.lastText.assign(b.text ? b.text : "", (size_t)b.length);
+    g_responder.immutable = false;
+}
+
+Traits traitsFor(const s3eTextInputSessionProperties& p)
+{
+    Traits t;
+    t.secure = p.secure != 0;
+    const bool raw = p.rawInput != 0;
+    if (!raw) {
+        switch (p.autocapitalisation) {
+        case 1: t.autocapitalization = Autocapitalization::Sentences; break;
+        case 2: t.autocapitalization = Autocapitalization::Words; break;
+        case 3: t.autocapitalization = Autocapitalization::AllCharacters; break;
+        default: t.autocapitalization = Autocapitalization::Off;
+        }
+        t.smartQuotes = t.smartDashes = t.smartInsertDelete = p.smartPunctuation != 0;
+        t.autocorrection = t.spellChecking = p.autocorrection != 0;
+    }
+    if (raw || p.multiLine) {
+        t.returnKey = ReturnKey::Default;
+    } else {
+        switch (p.returnKey) {
+        case 2: t.returnKey = ReturnKey::Go; break;
+        case 3: t.returnKey = ReturnKey::Next; break;
+        case 4: t.returnKey = ReturnKey::Send; break;
+        case 5: t.returnKey = ReturnKey::Search; break;
+        default: t.returnKey = ReturnKey::Done;
+        }
+    }
+    const bool plainAscii = p.asciiOnly || p.secure || raw;
+    switch (raw ? 0 : p.inputType) {
+    case 1: t.keyboard = (p.asciiOnly || p.secure) ? KeyboardType::ASCIICapableNumberPad : KeyboardType::NumberPad; break;
+    case 2: t.keyboard = KeyboardType::DecimalPad; break;
+    case 3: t.keyboard = KeyboardType::NumbersAndPunctuation; break;
+    case 4: t.keyboard = KeyboardType::URL; t.content = ContentType::URL; break;
+    case 5: t.keyboard = KeyboardType::PhonePad; t.content = ContentType::TelephoneNumber; break;
+    case 6: t.keyboard = KeyboardType::EmailAddress; t.content = ContentType::EmailAddress; break;
+    default: t.keyboard = plainAscii ? KeyboardType::ASCIICapable : KeyboardType::Default;
+    }
+    return t;
+}
+
+const Traits& traits()
+{
+    return g_responder.traits;
+}
+
+int32 beginningOfDocument()
+{
+    return 0;
+}
+
+int32 endOfDocument()
+{
+    return (int32)session().buffer.length;
+}
+
+std::string textInRange(Range range)
+{
+    clampRange(range.start, range.end);
+    const s3eTextInput::s3eTextEditBuffer& b = session().buffer;
+    if (!b.text || range.start >= range.end)
+        return std::string();
+    return std::string(b.text + range.start, (size_t)(range.end - range.start));
+}
+
+bool textRange(const int32* from, const int32* to, Range* out)
+{
+    if (!from || !to || !out)
+        return false;
+    const int32 len = endOfDocument();
+    int32 a = *from < 0 ? 0 : (*from > len ? len : *from);
+    int32 b = *to < 0 ? 0 : (*to > len ? len : *to);
+    out->start = a < b ? a : b;
+    out->end = a < b ? b : a;
+    return true;
+}
+
+int32 comparePositions(int32 a, int32 b)
+{
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+int32 offsetBetween(int32 from, int32 to)
+{
+    const s3eTextInput::s3eTextEditBuffer& b = session().buffer;
+    if (from <= to)
+        return (int32)b.cursorCountCodepointsBetween(from, to);
+    return -(int32)b.cursorCountCodepointsBetween(to, from);
+}
+
+bool positionFromPosition(int32 position, int32 offset, int32* out)
+{
+    const int64 p = session().buffer.cursorAdvanceCodepoints(position, offset);
+    if (p < 0 || p > endOfDocument())
+        return false;
+    if (out)
+        *out = (int32)p;
+    return true;
+}
+
+int32 positionInDirection(int32 position, Direction direction, int32 offset)
+{
+    const bool rtl = isRightToLeft();
+    int64 p = position;
+    if (direction == Direction::Right)
+        p += rtl ? -offset : offset;
+    else if (direction == Direction::Left)
+        p += rtl ? offset : -offset;
+    const int64 len = endOfDocument();
+    return (int32)(p < 0 ? 0 : (p > len ? len : p));
+}
+
+bool farthestPosition(Range range, Direction direction, int32* out)
+{
+    const bool rtl = isRightToLeft();
+    if (direction == Direction::Up || direction == Direction::Down)
+        return false;
+    const bool toEnd = (direction == Direction::Right) != rtl;
+    if (out)
+        *out = toEnd ? range.end : range.start;
+    return true;
+}
+
+bool characterRangeByExtending(int32 position, Direction direction, Range* out)
+{
+    if (direction == Direction::Up || direction == Direction::Down)
+        return false;
+    const bool towardsEnd = (direction == Direction::Right) != isRightToLeft();
+    if (out) {
+        out->start = towardsEnd ? position : 0;
+        out->end = towardsEnd ? endOfDocument() : position;
+    }
+    return true;
+}
+
+Range selectedRange()
+{
+    const SessionData& s = session();
+    return Range{s.selectionStart, s.selectionEnd};
+}
+
+bool markedRange(Range* out)
+{
+    const SessionData& s = session();
+    if (!hasComposition(s))
+        return false;
+    if (out)
+        *out = Range{s.compositionStart, s.compositionEnd};
+    return true;
+}
+
+bool isRightToLeft()
+{
+    return session().rightToLeft != 0;
+}
+
+}  // namespace s3eTextInputResponder
+
+namespace {
+
+bool noLetterRect(const s3eTextInputRect& r)
+{
+    return r.x == -1 && r.y == -1 && r.width == 0 && r.height == 0;
+}
+
+// Square distance from a point to a rectangle (0 inside it).
+float squareDistance(float px, float py, const s3eTextInputRect& r)
+{
+    const float halfW = (float)r.width / 2, halfH = (float)r.height / 2;
+    float dx = std::fabs(px - ((float)r.x + halfW)) - halfW;
+    float dy = std::fabs(py - ((float)r.y + halfH)) - halfH;
+    dx = dx > 0 ? dx : 0;
+    dy = dy > 0 ? dy : 0;
+    return dx * dx + dy * dy;
+}
+
+// The start of the letter within the range whose rectangle is strictly nearest the point
+// (window coordinates, turned into the field's pixels in px, py), and that rectangle; false
+// without a shown input or a rectangle for the range's first letter.
+bool nearestLetter(float x, float y, s3eTextInputResponder::Range range, float* px, float* py, int32* nearest,
+                   s3eTextInputRect* rect)
+{
+    SessionData& s = session();
+    if (!g_responder.shown)
+        return false;
+    const float k = pixelsPerPoint();
+    *px = (float)(int32)(x * k);
+    *py = (float)(int32)(y * k);
+    *rect = s.delegate->getCharacterScreenRect(range.start);
+    if (noLetterRect(*rect))
+        return false;
+    float best = squareDistance(*px, *py, *rect);
+    *nearest = range.start;
+    for (int32 p = (int32)s.buffer.cursorToNextLetter(range.start); p < range.end;
+         p = (int32)s.buffer.cursorToNextLetter(p)) {
+        const s3eTextInputRect c = s.delegate->getCharacterScreenRect(p);
+        if (noLetterRect(c))
+            continue;
+        const float d = squareDistance(*px, *py, c);
+        if (d < best) {
+            best = d;
+            *nearest = p;
+            *rect = c;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace s3eTextInputResponder {
+
+bool closestPosition(float x, float y, const Range* within, int32* out)
+{
+    SessionData& s = session();
+    if (!s.delegate)
+        return false;
+    Range r = within ? *within : Range{0, endOfDocument()};
+    const int32 len = endOfDocument();
+    r.start = r.start < 0 ? 0 : (r.start > len ? len : r.start);
+    r.end = r.end < 0 ? 0 : (r.end > len ? len : r.end);
+    if (r.start > r.end)
+        return false;
+    if (r.start == r.end) {
+        if (out)
+            *out = r.start;
+        return true;
+    }
+    float px = 0, py = 0;
+    int32 nearest = 0;
+    s3eTextInputRect rect;
+    if (!nearestLetter(x, y, r, &px, &py, &nearest, &rect))
+        return false;
+    // The range's first letter answers its start; any other the side of it the point is on.
+    int32 answer = r.start;
+    if (nearest != r.start)
+        answer = px < (float)rect.x + (float)rect.width / 2 ? nearest : (int32)s.buffer.cursorToNextLetter(nearest);
+    if (out)
+        *out = answer;
+    return true;
+}
+
+bool characterRangeAtPoint(float x, float y, Range* out)
+{
+    SessionData& s = session();
+    if (!s.delegate || s.buffer.length == 0)
+        return false;
+    float px = 0, py = 0;
+    int32 nearest = 0;
+    s3eTextInputRect rect;
+    if (!nearestLetter(x, y, Range{0, endOfDocument()}, &px, &py, &nearest, &rect))
+        return false;
+    if (out)
+        *out = Range{nearest, (int32)s.buffer.cursorToNextLetter(nearest)};
+    return true;
+}
+
 }  // namespace s3eTextInputResponder
 
 // ---- The back-end operations of the session ----
@@ -363,10 +681,14 @@ void s3eTextInputBackendBegin(const s3eTextInputSessionProperties& properties)
     g_responder.shown = true;
     g_responder.raw = properties.rawInput != 0;
     g_responder.imeComposing = false;
+    // The window system's text input has no keyboard types, return keys or correction
+    // switches: the traits are kept for whoever asks, the input method is the user's own.
+    g_responder.traits = s3eTextInputResponder::traitsFor(properties);
     SessionData& s = session();
     s.compositionStart = s.compositionEnd = 0;
-    // Keyboard types, return keys and correction traits have no desktop counterpart: the
-    // input method is the user's own.
+    g_responder.lastText.assign(s.buffer.text ? s.buffer.text : "", (size_t)s.buffer.length);
+    g_responder.lastSelectionStart = g_responder.lastSelectionEnd = 0;
+    g_responder.lastCompositionStart = g_responder.lastCompositionEnd = 0;
     SDL_StartTextInput();
 }
 
@@ -419,8 +741,9 @@ void s3eTextInputBackendResetComposition()
         s3eTextInputResponder::setMarkedText(nullptr, 0, 0, 0);
 }
 
-void s3eTextInputBackendNotifyBufferOrSelectionChanged(bool)
+void s3eTextInputBackendNotifyBufferOrSelectionChanged(bool textChanged)
 {
+    s3eTextInputResponder::notifyDelegate(textChanged);
     placeIme();
 }
 

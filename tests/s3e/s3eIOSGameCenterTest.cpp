@@ -1,0 +1,226 @@
+// The game-services extension on a system without a game service: sign-in and the loads
+// that need none answer "signed out" through their callbacks, everything else fails at once,
+// and matchmaking is unavailable.
+#include "PlatformFixture.h"
+
+#include "s3eIOSGameCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Answers {
+    std::vector<int32> errors;
+};
+
+int32 firstWord(void* systemData, void* userData)
+{
+    static_cast<Answers*>(userData)->errors.push_back(*static_cast<int32*>(systemData));
+    return 0;
+}
+
+Answers g_unowned;
+int32 unownedWord(void* systemData, void*)
+{
+    g_unowned.errors.push_back(*static_cast<int32*>(systemData));
+    return 0;
+}
+
+int32 categoriesError(void* systemData, void*)
+{
+    g_unowned.errors.push_back(static_cast<s3eIOSGameCenterLoadedCategories*>(systemData)->m_Error);
+    return 0;
+}
+
+int32 playersError(void* systemData, void*)
+{
+    const auto* r = static_cast<s3eIOSGameCenterLoadedPlayers*>(systemData);
+    g_unowned.errors.push_back(r->m_PlayerCount == 0 ? r->m_Error : -1);
+    return 0;
+}
+
+int32 activityError(void* systemData, void* userData)
+{
+    const auto* r = static_cast<s3eIOSGameCenterPlayerActivity*>(systemData);
+    static_cast<Answers*>(userData)->errors.push_back(r->m_Activity == 0 ? r->m_Error : -1);
+    return 0;
+}
+
+int32 ignore(void*, void*)
+{
+    return 0;
+}
+
+class GameCenterTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        PlatformFixture::SetUp();  // with the display: queued callbacks need a running program
+        s3eIOSGameCenterReset_internal();
+        g_unowned.errors.clear();
+    }
+    void TearDown() override
+    {
+        s3eIOSGameCenterReset_internal();
+        PlatformFixture::TearDown();
+    }
+    static s3eIOSGameCenterError lastError(std::string* text = nullptr)
+    {
+        const char* t = nullptr;
+        const s3eIOSGameCenterError e = s3eIOSGameCenterGetLastError_internal(&t);
+        if (text)
+            *text = t;
+        return e;
+    }
+};
+
+TEST_F(GameCenterTest, SignInAnswersSignedOutOnceThroughItsCallback)
+{
+    EXPECT_TRUE(s3eIOSGameCenterAvailable());
+    EXPECT_EQ(s3eIOSGameCenterInit(), S3E_RESULT_SUCCESS);
+    Answers a;
+    ASSERT_EQ(s3eIOSGameCenterAuthenticate(firstWord, &a, S3E_FALSE), S3E_RESULT_SUCCESS);
+    EXPECT_TRUE(a.errors.empty());  // delivered in the pump, not during the call
+    s3eCallbacksDispatch();
+    EXPECT_EQ(a.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
+    // The first callback stays registered: a later sign-in with another one reports to it.
+    Answers b;
+    ASSERT_EQ(s3eIOSGameCenterAuthenticate(firstWord, &b, S3E_TRUE), S3E_RESULT_SUCCESS);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(a.errors.size(), 2u);
+    EXPECT_TRUE(b.errors.empty());
+
+    EXPECT_EQ(s3eIOSGameCenterGetInt(S3E_IOSGAMECENTER_LOCAL_PLAYER_IS_AUTHENTICATED), 0);
+    EXPECT_EQ(s3eIOSGameCenterGetInt(S3E_IOSGAMECENTER_LOCAL_PLAYER_FRIENDS_LOADED), -1);
+    EXPECT_STREQ(s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ALIAS), "");
+}
+
+TEST_F(GameCenterTest, LoadsThatNeedNoSignInAnswerWithTheError)
+{
+    const char* ids[] = {"G:1", "G:2"};
+    EXPECT_EQ(s3eIOSGameCenterGetPlayers(ids, 0, playersError), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_PARAM);
+    ASSERT_EQ(s3eIOSGameCenterGetPlayers(ids, 2, playersError), S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eIOSGameCenterLeaderboardLoadCategories(categoriesError), S3E_RESULT_SUCCESS);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_unowned.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED,
+                                                    S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
+}
+
+TEST_F(GameCenterTest, CallsThatNeedASignedInPlayerFailAtOnce)
+{
+    Answers never;
+    EXPECT_EQ(s3eIOSGameCenterLoadFriends(firstWord, &never), S3E_RESULT_ERROR);
+    char buffers[2][S3E_IOSGAMECENTER_STRING_MAX];
+    EXPECT_EQ(s3eIOSGameCenterGetFriendIDs(buffers, 2), -1);
+    EXPECT_EQ(s3eIOSGameCenterLoadAchievements(unownedWord), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterLoadAchievementInfo(unownedWord), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterReportAchievement("ach.first", 100, unownedWord), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterReportScore(1200, "board", unownedWord), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterCreateLeaderboard(nullptr, 0), nullptr);
+    EXPECT_EQ(s3eIOSGameCenterLeaderboardLoadScores(nullptr, unownedWord), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterAchievementsReset(), S3E_RESULT_ERROR);
+
+    // The system views refuse at once with UNAUTHENTICATED rather than waiting on a view.
+    EXPECT_EQ(s3eIOSGameCenterAchievementsShowGUI(), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);
+    EXPECT_EQ(s3eIOSGameCenterLeaderboardShowGUI("board", S3E_IOSGAMECENTER_TIME_SCOPE_WEEK), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);
+
+    // Leaderboard properties without a leaderboard.
+    EXPECT_EQ(s3eIOSGameCenterLeaderboardGetInt(nullptr, S3E_IOSGAMECENTER_LEADERBOARD_TIME_SCOPE), 1);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_PARAM);
+    EXPECT_EQ(s3eIOSGameCenterLeaderboardRelease(nullptr), S3E_RESULT_ERROR);
+
+    s3eCallbacksDispatch();
+    EXPECT_TRUE(never.errors.empty());
+    EXPECT_TRUE(g_unowned.errors.empty());
+}
+
+TEST_F(GameCenterTest, MatchmakingIsUnavailable)
+{
+    s3eIOSGameCenterMatchCallbacks callbacks{ignore, ignore, ignore, ignore};
+    s3eIOSGameCenterMatchRequest request{};
+    request.m_MinPlayers = 2;
+    request.m_MaxPlayers = 4;
+
+    EXPECT_EQ(s3eIOSGameCenterMatchmakerGUI(&request, &callbacks), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterMatchmakerHostedGUI(&request, nullptr), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_PARAM);
+    EXPECT_EQ(s3eIOSGameCenterSetInviteHandler(ignore), S3E_RESULT_SUCCESS);
+
+    // A programmatic request answers through its callback; a second before that is busy.
+    std::string text;
+    s3eIOSGameCenterMatchCallbacks partial{ignore, nullptr, ignore, ignore};
+    EXPECT_EQ(s3eIOSGameCenterMatchmakerCreateMatch(&request, unownedWord, &partial), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(&text), S3E_IOSGAMECENTER_ERR_PARAM);
+    EXPECT_EQ(text, "One or more callback functions were null");
+    ASSERT_EQ(s3eIOSGameCenterMatchmakerCreateMatch(&request, unownedWord, &callbacks), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterMatchmakerCreateMatch(&request, unownedWord, &callbacks), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_MATCHMAKING_IN_PROGRESS);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_unowned.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
+    // Delivered, so the next request may go.
+    EXPECT_EQ(s3eIOSGameCenterMatchmakerCreateMatch(&request, unownedWord, &callbacks), S3E_RESULT_SUCCESS);
+    s3eIOSGameCenterCancelMatchmaking();
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_unowned.errors.size(), 1u);  // cancelled: nobody hears it
+
+    Answers activity;
+    ASSERT_EQ(s3eIOSGameCenterQueryPlayersActivity(activityError, 0, &activity), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterQueryPlayersActivity(activityError, 0, &activity), S3E_RESULT_ERROR);
+    EXPECT_EQ(lastError(), S3E_IOSGAMECENTER_ERR_ALREADY_REG);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(activity.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
+
+    const char* ids[] = {"G:1"};
+    EXPECT_EQ(s3eIOSGameCenterSendDataToPlayers(ids, 1, "x", 1, 0), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterSendDataToAllPlayers("x", 1, 1), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterMatchDisconnect(), S3E_RESULT_ERROR);
+    EXPECT_EQ(s3eIOSGameCenterVoiceChatOpenChannel(""), nullptr);
+    EXPECT_EQ(s3eIOSGameCenterVoiceChatOpenChannel("team"), nullptr);
+    EXPECT_FALSE(s3eGameCentreVoiceChatIsAllowed());
+}
+
+TEST(GameCenterRules, PlayerNumbersErrorsAndOrientations)
+{
+    s3eIOSGameCenterReset_internal();
+    struct Case {
+        int32 minPlayers, maxPlayers;
+        bool valid;
+        const char* text;
+    } cases[] = {
+        {2, 2, true, ""},
+        {1, 4, false, "s3eIOSGameCenterMatchRequest invalid: m_MinPlayers must be >= 2"},
+        {4, 3, false, "s3eIOSGameCenterMatchRequest invalid: m_MaxPlayers must be >= m_MinPlayers"},
+    };
+    for (const Case& c : cases) {
+        s3eIOSGameCenterMatchRequest r{};
+        r.m_MinPlayers = c.minPlayers;
+        r.m_MaxPlayers = c.maxPlayers;
+        EXPECT_EQ(requestedPlayerAmountIsValid(&r) != 0, c.valid) << c.minPlayers << "-" << c.maxPlayers;
+        const char* text = nullptr;
+        s3eIOSGameCenterGetLastError_internal(&text);
+        EXPECT_STREQ(text, c.text);
+    }
+
+    const std::pair<int32, s3eIOSGameCenterError> mapped[] = {
+        {2, S3E_IOSGAMECENTER_ERR_CANCELLED}, {6, S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED},
+        {11, S3E_IOSGAMECENTER_ERR_DEVICE},   {14, S3E_IOSGAMECENTER_ERR_UNDERAGE},
+        {15, S3E_IOSGAMECENTER_ERR_GAME_UNRECOGNISED}, {16, S3E_IOSGAMECENTER_ERR_DEVICE},
+        {0, S3E_IOSGAMECENTER_ERR_DEVICE},
+    };
+    for (const auto& m : mapped)
+        EXPECT_EQ(s3eIOSGameCenterMapError_internal(m.first), m.second) << m.first;
+
+    EXPECT_EQ(getSupportedInterfaceOrientations(1), 6);
+    EXPECT_EQ(getSupportedInterfaceOrientations(2), 24);
+    EXPECT_EQ(getSupportedInterfaceOrientations(3), 2);
+    EXPECT_EQ(getSupportedInterfaceOrientations(4), 8);
+    EXPECT_EQ(getSupportedInterfaceOrientations(0), 30);
+}
+
+}  // namespace
