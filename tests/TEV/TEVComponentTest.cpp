@@ -1,4 +1,6 @@
 // The component tree's hit tests and gesture acceptance.
+#include "TEVTestGame.h"
+
 #include "TEV/TEVComponent.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -20,8 +22,10 @@ Ptr<Component> box(float x, float y, float w, float h, int layer = Component::kI
     return c;
 }
 
+// After one frame, so that what was set is what is shown.
 Kiln::GestureAccepter* accepterAt(Component* root, float x, float y, const char* cls = TapGestureEvent::CLASS_NAME)
 {
+    TEV::test::RunFrame(root, 0);
     Component::EventAccepterQueryResult r;
     root->GetEventAccepter(x, y, cls, r);
     return r.accepter;
@@ -30,6 +34,7 @@ Kiln::GestureAccepter* accepterAt(Component* root, float x, float y, const char*
 class ComponentTest : public ::testing::Test {
 protected:
     void SetUp() override { root = box(0, 0, 1000, 1000); }
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
     Ptr<Component> root;
 };
 
@@ -39,8 +44,8 @@ TEST_F(ComponentTest, TheLaterOfTwoOverlappingSiblingsOnOneLayerWins)
     Ptr<Component> b = box(50, 50, 100, 100);
     a->AcceptTap(false);
     b->AcceptTap(false);
-    root->AddChild(a);
-    root->AddChild(b);
+    root->Add(a);
+    root->Add(b);
     EXPECT_EQ(accepterAt(root, 75, 75), b.Get());
     EXPECT_EQ(accepterAt(root, 25, 25), a.Get());
     EXPECT_EQ(accepterAt(root, 500, 500), nullptr);
@@ -54,12 +59,13 @@ TEST_F(ComponentTest, TheHigherLayerWinsAnywhereInTheTree)
     parent->AcceptTap(false);
     child->AcceptTap(false);
     sibling->AcceptTap(false);
-    parent->AddChild(child);
-    root->AddChild(parent);
-    root->AddChild(sibling);  // drawn later but on a lower layer
+    parent->Add(child);
+    root->Add(parent);
+    root->Add(sibling);  // drawn later but on a lower layer
     EXPECT_EQ(accepterAt(root, 20, 20), parent.Get());
 
     Component::EventAccepterQueryResult r;
+    TEV::test::RunFrame(root, 0);
     root->GetEventAccepter(20, 20, TapGestureEvent::CLASS_NAME, r);
     EXPECT_EQ(r.layer, 5);
     root->GetEventAccepter(20, 20, DragGestureEvent::CLASS_NAME, r);
@@ -73,11 +79,11 @@ TEST_F(ComponentTest, AChildOnTheInheritedLayerWinsOverItsParent)
     Ptr<Component> child = box(10, 10, 50, 50);  // positions are relative to the parent
     parent->AcceptTap(false);
     child->AcceptTap(false);
-    parent->AddChild(child);
-    root->AddChild(parent);
+    parent->Add(child);
+    root->Add(parent);
     EXPECT_EQ(accepterAt(root, 120, 120), child.Get());
     EXPECT_EQ(accepterAt(root, 105, 105), parent.Get());
-    EXPECT_EQ(child->GetEffectiveLayer(), 1);
+    EXPECT_EQ(child->GetDrawLayer(), 1);
 }
 
 TEST_F(ComponentTest, IgnoredInputHidesTheSubtreeFromQueriesOnly)
@@ -85,11 +91,12 @@ TEST_F(ComponentTest, IgnoredInputHidesTheSubtreeFromQueriesOnly)
     Ptr<Component> panel = box(0, 0, 200, 200);
     Ptr<Component> button = box(0, 0, 50, 50);
     button->AcceptTap(false);
-    panel->AddChild(button);
-    root->AddChild(panel);
-    panel->ignoreInput = true;
+    panel->Add(button);
+    root->Add(panel);
+    panel->SetIgnoreInput(true);
     EXPECT_EQ(accepterAt(root, 10, 10), nullptr);
     EXPECT_EQ(root->GetComponentOn(10, 10), button.Get());
+    EXPECT_TRUE(panel->HasFlag(Component::FLAG_IGNORE_INPUT));
 }
 
 TEST_F(ComponentTest, ABlockerIsFoundLikeAnAccepterAndHidesWhatLiesBelow)
@@ -98,8 +105,8 @@ TEST_F(ComponentTest, ABlockerIsFoundLikeAnAccepterAndHidesWhatLiesBelow)
     Ptr<Component> cover = box(0, 0, 200, 200, 4);
     under->AcceptTap(false);
     cover->SetBlockingEvent(TapGestureEvent::CLASS_NAME);
-    root->AddChild(under);
-    root->AddChild(cover);
+    root->Add(under);
+    root->Add(cover);
     EXPECT_EQ(accepterAt(root, 10, 10), cover.Get());
     EXPECT_FALSE(cover->IsAcceptingEvent(TapGestureEvent::CLASS_NAME, 10, 10));
 }
@@ -108,7 +115,7 @@ TEST_F(ComponentTest, HitMarginsAndVisibility)
 {
     Ptr<Component> c = box(100, 100, 50, 50);
     c->AcceptTap(false);
-    root->AddChild(c);
+    root->Add(c);
     EXPECT_EQ(accepterAt(root, 95, 120), nullptr);
     c->hitMargin.left = 10;
     EXPECT_EQ(accepterAt(root, 95, 120), c.Get());
@@ -152,8 +159,8 @@ TEST_F(ComponentTest, AChildMovesBetweenParents)
     Ptr<Component> a = box(0, 0, 10, 10);
     Ptr<Component> b = box(0, 0, 10, 10);
     Ptr<Component> child = box(0, 0, 5, 5);
-    a->AddChild(child);
-    b->AddChild(child);
+    a->Add(child);
+    b->Add(child);
     EXPECT_TRUE(a->GetChildren().empty());
     EXPECT_EQ(child->GetParent(), b.Get());
     b->RemoveChild(child);
