@@ -13,14 +13,7 @@ using Kiln::DragGestureEvent;
 using Kiln::TapGestureEvent;
 using TEV::Component;
 
-Ptr<Component> box(float x, float y, float w, float h, int layer = Component::kInheritLayer)
-{
-    Ptr<Component> c = new Component;
-    c->SetPosition(x, y);
-    c->SetSize(w, h);
-    c->SetDrawLayer(layer);
-    return c;
-}
+using TEV::test::Box;
 
 // After one frame, so that what was set is what is shown.
 Kiln::GestureAccepter* accepterAt(Component* root, float x, float y, const char* cls = TapGestureEvent::CLASS_NAME)
@@ -33,15 +26,15 @@ Kiln::GestureAccepter* accepterAt(Component* root, float x, float y, const char*
 
 class ComponentTest : public ::testing::Test {
 protected:
-    void SetUp() override { root = box(0, 0, 1000, 1000); }
+    void SetUp() override { root = Box(0, 0, 1000, 1000); }
     Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
     Ptr<Component> root;
 };
 
 TEST_F(ComponentTest, TheLaterOfTwoOverlappingSiblingsOnOneLayerWins)
 {
-    Ptr<Component> a = box(0, 0, 100, 100);
-    Ptr<Component> b = box(50, 50, 100, 100);
+    Ptr<Component> a = Box(0, 0, 100, 100);
+    Ptr<Component> b = Box(50, 50, 100, 100);
     a->AcceptTap(false);
     b->AcceptTap(false);
     root->Add(a);
@@ -53,9 +46,9 @@ TEST_F(ComponentTest, TheLaterOfTwoOverlappingSiblingsOnOneLayerWins)
 
 TEST_F(ComponentTest, TheHigherLayerWinsAnywhereInTheTree)
 {
-    Ptr<Component> parent = box(0, 0, 200, 200, 5);
-    Ptr<Component> child = box(10, 10, 50, 50, 2);
-    Ptr<Component> sibling = box(0, 0, 200, 200, 3);
+    Ptr<Component> parent = Box(0, 0, 200, 200, 5);
+    Ptr<Component> child = Box(10, 10, 50, 50, 2);
+    Ptr<Component> sibling = Box(0, 0, 200, 200, 3);
     parent->AcceptTap(false);
     child->AcceptTap(false);
     sibling->AcceptTap(false);
@@ -75,8 +68,8 @@ TEST_F(ComponentTest, TheHigherLayerWinsAnywhereInTheTree)
 
 TEST_F(ComponentTest, AChildOnTheInheritedLayerWinsOverItsParent)
 {
-    Ptr<Component> parent = box(100, 100, 200, 200, 1);
-    Ptr<Component> child = box(10, 10, 50, 50);  // positions are relative to the parent
+    Ptr<Component> parent = Box(100, 100, 200, 200, 1);
+    Ptr<Component> child = Box(10, 10, 50, 50);  // positions are relative to the parent
     parent->AcceptTap(false);
     child->AcceptTap(false);
     parent->Add(child);
@@ -88,8 +81,8 @@ TEST_F(ComponentTest, AChildOnTheInheritedLayerWinsOverItsParent)
 
 TEST_F(ComponentTest, IgnoredInputHidesTheSubtreeFromQueriesOnly)
 {
-    Ptr<Component> panel = box(0, 0, 200, 200);
-    Ptr<Component> button = box(0, 0, 50, 50);
+    Ptr<Component> panel = Box(0, 0, 200, 200);
+    Ptr<Component> button = Box(0, 0, 50, 50);
     button->AcceptTap(false);
     panel->Add(button);
     root->Add(panel);
@@ -101,8 +94,8 @@ TEST_F(ComponentTest, IgnoredInputHidesTheSubtreeFromQueriesOnly)
 
 TEST_F(ComponentTest, ABlockerIsFoundLikeAnAccepterAndHidesWhatLiesBelow)
 {
-    Ptr<Component> under = box(0, 0, 200, 200);
-    Ptr<Component> cover = box(0, 0, 200, 200, 4);
+    Ptr<Component> under = Box(0, 0, 200, 200);
+    Ptr<Component> cover = Box(0, 0, 200, 200, 4);
     under->AcceptTap(false);
     cover->SetBlockingEvent(TapGestureEvent::CLASS_NAME);
     root->Add(under);
@@ -113,7 +106,7 @@ TEST_F(ComponentTest, ABlockerIsFoundLikeAnAccepterAndHidesWhatLiesBelow)
 
 TEST_F(ComponentTest, HitMarginsAndVisibility)
 {
-    Ptr<Component> c = box(100, 100, 50, 50);
+    Ptr<Component> c = Box(100, 100, 50, 50);
     c->AcceptTap(false);
     root->Add(c);
     EXPECT_EQ(accepterAt(root, 95, 120), nullptr);
@@ -156,9 +149,9 @@ TEST_F(ComponentTest, AcceptSwitchesAddAndRemoveTheirClass)
 
 TEST_F(ComponentTest, AChildMovesBetweenParents)
 {
-    Ptr<Component> a = box(0, 0, 10, 10);
-    Ptr<Component> b = box(0, 0, 10, 10);
-    Ptr<Component> child = box(0, 0, 5, 5);
+    Ptr<Component> a = Box(0, 0, 10, 10);
+    Ptr<Component> b = Box(0, 0, 10, 10);
+    Ptr<Component> child = Box(0, 0, 5, 5);
     a->Add(child);
     b->Add(child);
     EXPECT_TRUE(a->GetChildren().empty());

@@ -40,6 +40,16 @@ public:
     }
 };
 
+// A component at (x, y) of w x h on a layer.
+inline Ptr<Component> Box(float x, float y, float w, float h, int layer = Component::kInheritLayer)
+{
+    Ptr<Component> c = new Component;
+    c->SetPosition(x, y);
+    c->SetSize(w, h);
+    c->SetDrawLayer(layer);
+    return c;
+}
+
 // One frame of the tree: the timelines' frame count moves on, as the game's update does.
 inline void RunFrame(Component* root, float ms = 16.0f)
 {
