@@ -1,7 +1,7 @@
 // A running particle effect drawn through the renderer on the GL back end with the
 // bundle's uber shaders, read back, and kept as a PNG for people to look at (the path is
 // printed): ./Kiln_tests --gtest_filter='ParticleGlTest.*'
-#include "GlFixture.h"
+#include "KilnGlFixture.h"
 
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnParticleEffect.h"

@@ -1,7 +1,7 @@
 // The renderer drawing a textured quad on the GL back end with the generated uber shaders,
 // on an offscreen window (Mesa's llvmpipe without a GPU); skipped where no GL context can
 // be made. The shaders are read from the build's bundle folder as rom://.
-#include "GlFixture.h"
+#include "KilnGlFixture.h"
 
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnImageData.h"

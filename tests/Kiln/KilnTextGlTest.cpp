@@ -2,7 +2,7 @@
 // window (Mesa's llvmpipe without a GPU); skipped where no GL context can be made. One test
 // looks for ink where the glyphs are laid out, the other writes a paragraph of rich text as
 // a PNG for people to look at.
-#include "GlFixture.h"
+#include "KilnGlFixture.h"
 #include "KilnTextTestSupport.h"
 
 #include "Kiln/KilnFontSimple.h"

@@ -2,7 +2,7 @@
 // the GL back end (an offscreen window, Mesa's llvmpipe without a GPU): positions through
 // parents, a rotation about a pivot, a scale, and a layer that lifts a component drawn
 // early over one drawn later. The picture is kept as components.png for people to look at.
-#include "GlFixture.h"
+#include "../Kiln/KilnGlFixture.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVComponent.h"

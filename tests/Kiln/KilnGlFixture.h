@@ -1,9 +1,9 @@
-// GL pixel tests of the engine and the framework: the platform with the bundle as rom://, an offscreen window
-// with an OpenGL 3.3 core context (Mesa's llvmpipe without a GPU), kgfx's GL back end that
-// keeps a copy of each presented frame, a surface of the window's size and a renderer.
-// Skipped where no GL context can be made.
-#ifndef SKELDON_TESTS_GL_FIXTURE_H
-#define SKELDON_TESTS_GL_FIXTURE_H
+// The GL pixel tests of the engine (and of the framework above it): the platform with the
+// bundle as rom://, an offscreen window with an OpenGL 3.3 core context (Mesa's llvmpipe
+// without a GPU), kgfx's GL back end that keeps a copy of each presented frame, a surface
+// of the window's size and a renderer. Skipped where no GL context can be made.
+#ifndef SKELDON_TESTS_KILN_GL_FIXTURE_H
+#define SKELDON_TESTS_KILN_GL_FIXTURE_H
 
 #include "../kgfx/KgfxTestSupport.h"
 #include "PlatformFixture.h"
