@@ -4,6 +4,8 @@
 #include "TEV/TEVComponent.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,122 @@ TEST_F(ComponentTest, AChildMovesBetweenParents)
     b->RemoveChild(child);
     EXPECT_EQ(child->GetParent(), nullptr);
     EXPECT_EQ(child->GetRefCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using TEV::test::RunFrame;
+
+// Hit tests through transforms and cameras: the point is converted the way the engine's
+// cameras convert screen points, then through the component's full shown transform.
+TEST(ComponentHitTest, PointsAreFoundThroughRotationScaleAndTheCamera)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> parent = Box(200, 200, 100, 100);
+    parent->SetScaleXY(2, 2);
+    Ptr<Component> child = Box(10, 10, 20, 10);
+    child->SetPivot(0.5f, 0.5f);
+    child->SetAngle(1.5707963f);
+    root->Add(parent);
+    parent->Add(child);
+    RunFrame(root.Get(), 0);
+    // The child's centre is at 200 + 2 * 10 = 220; turned, it spans 10 x 20 parent units,
+    // 20 x 40 on screen.
+    struct Case {
+        float x, y;
+        Component* expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {220, 220, child.Get(), "the centre"},
+        {228, 238, child.Get(), "inside the turned shape"},
+        {238, 222, parent.Get(), "where it lay before the turn"},
+        {399, 399, parent.Get(), "the scaled parent's far corner"},
+        {401, 300, root.Get(), "past the scaled parent"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(root->GetComponentOn(k.x, k.y), k.expected) << k.what;
+
+    // A camera that zooms: screen points are divided by the zoom on their way to the world.
+    Ptr<Kiln::Camera2D> zoom = new Kiln::Camera2D;
+    zoom->scale = zoom->curScale = 2.0f;
+    root->SetCamera(zoom.Get());
+    EXPECT_EQ(root->GetComponentOn(440, 440), child.Get());
+    EXPECT_EQ(root->GetComponentOn(220, 220), root.Get());
+    EXPECT_EQ(child->GetCamera(), zoom.Get());
+}
+
+TEST(ComponentHitTest, ComponentsSeenEdgeOnOrFlattenedAreNeverHit)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> card = Box(100, 100, 50, 80);
+    card->AcceptTap(false);
+    RunFrame(card.Get(), 0);
+    EXPECT_TRUE(card->IsOn(120, 120));
+    card->modelValues.Set(Component::PARAM_ANGLE_Y, 1.5707963f);
+    RunFrame(card.Get(), 0);
+    EXPECT_FALSE(card->IsOn(100, 120)) << "a quarter turn about y shows only an edge";
+    EXPECT_FALSE(card->IsOn(120, 120));
+    card->modelValues.Set(Component::PARAM_ANGLE_Y, 0.5f);
+    RunFrame(card.Get(), 0);
+    EXPECT_TRUE(card->IsOn(110, 120)) << "a card half turned is hit where it is seen";
+    card->modelValues.Set(Component::PARAM_ANGLE_Y, 0);
+    card->SetScaleXY(0, 1);
+    RunFrame(card.Get(), 0);
+    EXPECT_FALSE(card->IsOn(100, 120));
+    EXPECT_FALSE(card->IsOn(120, 120));
+
+    // Without any camera nothing is hit.
+    game = nullptr;
+    card->SetScaleXY(1, 1);
+    RunFrame(card.Get(), 0);
+    EXPECT_FALSE(card->IsOn(120, 120));
+}
+
+TEST(ComponentHitTest, HiddenAndIgnoredBranchesHideTheirAccepters)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> shown = Box(0, 0, 100, 100);
+    Ptr<Component> branch = Box(0, 0, 100, 100);
+    Ptr<Component> leaf = Box(0, 0, 50, 50, 4);
+    shown->AcceptTap(false);
+    leaf->AcceptTap(false);
+    root->Add(shown);
+    root->Add(branch);
+    branch->Add(leaf);
+    EXPECT_EQ(accepterAt(root, 10, 10), leaf.Get());
+    branch->SetVisible(false);
+    EXPECT_EQ(accepterAt(root, 10, 10), shown.Get()) << "a hidden branch is not searched";
+    branch->SetVisible(true);
+    branch->SetIgnoreInput(true);
+    EXPECT_EQ(accepterAt(root, 10, 10), shown.Get()) << "an ignored branch is not searched";
+    EXPECT_EQ(root->GetComponentOn(10, 10), leaf.Get());
+}
+
+TEST(ComponentHitTest, TheDraggingOffsetPutsHalfTheComponentBesideTheFinger)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> tile = Box(0, 0, 100, 60);
+    EXPECT_FALSE(tile->IsDraggingCorrelated());
+    CIwFVec2 offset = tile->GetDraggingCorelationOffset();
+    EXPECT_FLOAT_EQ(offset.x, 50);
+    EXPECT_FLOAT_EQ(offset.y, 30);
+    EXPECT_FLOAT_EQ(tile->GetDraggingCorelationAttachOffset().x, 10);
+
+    Ptr<Kiln::Options> options = new Kiln::Options("options");
+    options->SetRightHanded(false, false);
+    game->SetOptions(options);
+    offset = tile->GetDraggingCorelationOffset();
+    EXPECT_FLOAT_EQ(offset.x, 50) << "cached until the size changes";
+    tile->SetSize(100, 61);
+    tile->SetSize(100, 60);
+    offset = tile->GetDraggingCorelationOffset();
+    EXPECT_FLOAT_EQ(offset.x, -50);
+    EXPECT_FLOAT_EQ(offset.y, 30);
 }
 
 }  // namespace
