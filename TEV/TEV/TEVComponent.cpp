@@ -205,20 +205,35 @@ Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> chi
     return child;
 }
 
-Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child, float x, float y)
+namespace {
+
+// The forms of the add operations that also place the child.
+Kiln::RefCountedPtr<Component> positioned(Kiln::RefCountedPtr<Component> child, float x, float y)
 {
-    Add(child);
     if (child)
         child->SetPosition(x, y);
     return child;
 }
 
+Kiln::RefCountedPtr<Component> positioned(Kiln::RefCountedPtr<Component> child, float x, float y, float angle)
+{
+    if (child) {
+        child->SetPosition(x, y);
+        child->SetAngle(angle);
+    }
+    return child;
+}
+
+}  // namespace
+
+Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child, float x, float y)
+{
+    return positioned(Add(std::move(child)), x, y);
+}
+
 Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child, float x, float y, float angle)
 {
-    Add(child, x, y);
-    if (child)
-        child->SetAngle(angle);
-    return child;
+    return positioned(Add(std::move(child)), x, y, angle);
 }
 
 // where: 0 first, 1 after the sibling, 2 before it.
@@ -248,19 +263,13 @@ Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Compone
 
 Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y)
 {
-    placeChild(child, 0, nullptr);
-    if (child)
-        child->SetPosition(x, y);
-    return child;
+    return positioned(placeChild(std::move(child), 0, nullptr), x, y);
 }
 
 Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y,
                                                      float angle)
 {
-    AddAsFirst(child, x, y);
-    if (child)
-        child->SetAngle(angle);
-    return child;
+    return positioned(placeChild(std::move(child), 0, nullptr), x, y, angle);
 }
 
 Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling)
@@ -271,19 +280,13 @@ Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component
 Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
                                                    float x, float y)
 {
-    placeChild(child, 1, sibling);
-    if (child)
-        child->SetPosition(x, y);
-    return child;
+    return positioned(placeChild(std::move(child), 1, sibling), x, y);
 }
 
 Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
                                                    float x, float y, float angle)
 {
-    AddAfter(child, sibling, x, y);
-    if (child)
-        child->SetAngle(angle);
-    return child;
+    return positioned(placeChild(std::move(child), 1, sibling), x, y, angle);
 }
 
 Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling)
@@ -294,19 +297,13 @@ Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Componen
 Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
                                                     float x, float y)
 {
-    placeChild(child, 2, sibling);
-    if (child)
-        child->SetPosition(x, y);
-    return child;
+    return positioned(placeChild(std::move(child), 2, sibling), x, y);
 }
 
 Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
                                                     float x, float y, float angle)
 {
-    AddBefore(child, sibling, x, y);
-    if (child)
-        child->SetAngle(angle);
-    return child;
+    return positioned(placeChild(std::move(child), 2, sibling), x, y, angle);
 }
 
 void Component::AddTo(Kiln::RefCountedPtr<Component> newParent)

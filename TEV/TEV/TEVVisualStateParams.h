@@ -19,6 +19,14 @@ namespace TEV {
 
 class VisualStateParams {
 public:
+    // One endless cycle of a pulsing or flashing state: from low to high and back.
+    struct Cycle {
+        float duration;
+        Kiln::AnimEaseType ease;
+        float high;
+        float low;
+    };
+
     VisualStateParams();
     VisualStateParams(const VisualStateParams& other);
     VisualStateParams& operator=(const VisualStateParams& other);
@@ -32,57 +40,59 @@ public:
     void SetGlowTexture(Kiln::Texture* texture);
     CIwColour GetGlowColor() const { return glowColour; }
     void SetGlowColor(CIwColour colour) { glowColour = colour; }
-    void SetPulsing(float duration, Kiln::AnimEaseType ease, float high, float low);
-    float GetPulsingDuration() const { return pulsingDuration; }
-    Kiln::AnimEaseType GetPulsingEase() const { return pulsingEase; }
-    float GetPulsingHighMultiplier() const { return pulsingHigh; }
-    float GetPulsingLowMultiplier() const { return pulsingLow; }
-    void SetFlashing(float duration, Kiln::AnimEaseType ease, float high, float low);
-    float GetFlashingDuration() const { return flashingDuration; }
-    Kiln::AnimEaseType GetFlashingEase() const { return flashingEase; }
-    float GetFlashingHighAlpha() const { return flashingHigh; }
-    float GetFlashingLowAlpha() const { return flashingLow; }
+    // The multipliers of the scale.
+    void SetPulsing(float duration, Kiln::AnimEaseType ease, float high, float low)
+    {
+        pulsing = Cycle{duration, ease, high, low};
+    }
+    float GetPulsingDuration() const { return pulsing.duration; }
+    Kiln::AnimEaseType GetPulsingEase() const { return pulsing.ease; }
+    float GetPulsingHighMultiplier() const { return pulsing.high; }
+    float GetPulsingLowMultiplier() const { return pulsing.low; }
+    // The alphas of the additive overlay, 0 to 255.
+    void SetFlashing(float duration, Kiln::AnimEaseType ease, float high, float low)
+    {
+        flashing = Cycle{duration, ease, high, low};
+    }
+    float GetFlashingDuration() const { return flashing.duration; }
+    Kiln::AnimEaseType GetFlashingEase() const { return flashing.ease; }
+    float GetFlashingHighAlpha() const { return flashing.high; }
+    float GetFlashingLowAlpha() const { return flashing.low; }
 
     // The defaults of records made from now on.
     static void SetDefaultFade(float factor) { defaultFade = factor; }
     static float GetDefaultFadeKoef() { return defaultFade; }
     static void SetDefaultHighlight(uint8_t alpha) { defaultHighlight = alpha; }
     static uint8_t GetDefaultHightlightAlpha() { return defaultHighlight; }
-    static void SetDefaultPulsing(float duration, Kiln::AnimEaseType ease, float high, float low);
-    static float GetDefaultPulsingDuration() { return defaultPulsingDuration; }
-    static Kiln::AnimEaseType GetDefaultPulsingEase() { return defaultPulsingEase; }
-    static float GetDefaultPulsingHighMultiplier() { return defaultPulsingHigh; }
-    static float GetDefaultPulsingLowMultiplier() { return defaultPulsingLow; }
-    static void SetDefaultFlashing(float duration, Kiln::AnimEaseType ease, float high, float low);
-    static float GetDefaultFlashingDuration() { return defaultFlashingDuration; }
-    static Kiln::AnimEaseType GetDefaultFlashingEase() { return defaultFlashingEase; }
-    static float GetDefaultFlashingHighAlpha() { return defaultFlashingHigh; }
-    static float GetDefaultFlashingLowAlpha() { return defaultFlashingLow; }
+    static void SetDefaultPulsing(float duration, Kiln::AnimEaseType ease, float high, float low)
+    {
+        defaultPulsing = Cycle{duration, ease, high, low};
+    }
+    static float GetDefaultPulsingDuration() { return defaultPulsing.duration; }
+    static Kiln::AnimEaseType GetDefaultPulsingEase() { return defaultPulsing.ease; }
+    static float GetDefaultPulsingHighMultiplier() { return defaultPulsing.high; }
+    static float GetDefaultPulsingLowMultiplier() { return defaultPulsing.low; }
+    static void SetDefaultFlashing(float duration, Kiln::AnimEaseType ease, float high, float low)
+    {
+        defaultFlashing = Cycle{duration, ease, high, low};
+    }
+    static float GetDefaultFlashingDuration() { return defaultFlashing.duration; }
+    static Kiln::AnimEaseType GetDefaultFlashingEase() { return defaultFlashing.ease; }
+    static float GetDefaultFlashingHighAlpha() { return defaultFlashing.high; }
+    static float GetDefaultFlashingLowAlpha() { return defaultFlashing.low; }
 
 private:
     float fade;
     Ptr<Kiln::Texture> glowTexture;
     CIwColour glowColour{255, 255, 255, 255};
     uint8_t highlightAlpha;
-    float pulsingDuration;
-    Kiln::AnimEaseType pulsingEase;
-    float pulsingHigh;
-    float pulsingLow;
-    float flashingDuration;
-    Kiln::AnimEaseType flashingEase;
-    float flashingHigh;
-    float flashingLow;
+    Cycle pulsing;
+    Cycle flashing;
 
     static inline float defaultFade = 0.8f;
     static inline uint8_t defaultHighlight = 64;
-    static inline float defaultPulsingDuration = 1.0f;
-    static inline Kiln::AnimEaseType defaultPulsingEase = Kiln::ANIM_EASE_CUB_INOUT;
-    static inline float defaultPulsingHigh = 1.1f;
-    static inline float defaultPulsingLow = 1.0f;
-    static inline float defaultFlashingDuration = 1.0f;
-    static inline Kiln::AnimEaseType defaultFlashingEase = Kiln::ANIM_EASE_CUB_INOUT;
-    static inline float defaultFlashingHigh = 128.0f;
-    static inline float defaultFlashingLow = 0.0f;
+    static inline Cycle defaultPulsing{1.0f, Kiln::ANIM_EASE_CUB_INOUT, 1.1f, 1.0f};
+    static inline Cycle defaultFlashing{1.0f, Kiln::ANIM_EASE_CUB_INOUT, 128.0f, 0.0f};
 };
 
 }  // namespace TEV
