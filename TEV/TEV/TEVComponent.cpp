@@ -196,8 +196,13 @@ bool wouldCycle(const Component* newParent, const Component* child)
 
 Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child)
 {
-    if (!child || child->parent == this || wouldCycle(this, child.Get()))
+    if (!child || wouldCycle(this, child.Get()))
         return child;
+    if (child->parent == this) {
+        // Already here: it keeps its place, and a removal marked before is called off.
+        child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+        return child;
+    }
     child->RemoveFromParent();
     insertChild(child.Get(), children.size());
     child->OnParentChange();

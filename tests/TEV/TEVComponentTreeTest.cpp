@@ -348,6 +348,27 @@ TEST_F(ComponentTreeTest, AChildMarkedForRemovalAndAddedElsewhereStaysInItsNewPa
     TEV::test::RunFrame(slot.Get());
     EXPECT_EQ(card->GetParent(), slot.Get());
     EXPECT_EQ(labels(*slot), (Log{"card"}));
+    // Taken back by the same parent before its update: it stays too.
+    card->SafeRemoveFromParent();
+    slot->Add(RC(card));
+    TEV::test::RunFrame(slot.Get());
+    EXPECT_EQ(card->GetParent(), slot.Get());
+}
+
+TEST(ComponentVisualStateParams, NewComponentsTakeTheDefaultsOfTheirTime)
+{
+    Ptr<Component> before = new Component;
+    const float fade = TEV::VisualStateParams::GetDefaultFadeKoef();
+    EXPECT_FLOAT_EQ(fade, 0.8f);
+    EXPECT_EQ(before->GetVisualStateParams().GetHighlightAlpha(), 64);
+    EXPECT_FLOAT_EQ(before->GetVisualStateParams().GetFlashingHighAlpha(), 128);
+    EXPECT_FLOAT_EQ(before->GetVisualStateParams().GetPulsingHighMultiplier(), 1.1f);
+    EXPECT_EQ(before->GetVisualStateParams().GetPulsingEase(), Kiln::ANIM_EASE_CUB_INOUT);
+    TEV::VisualStateParams::SetDefaultFade(0.5f);
+    Ptr<Component> after = new Component;
+    TEV::VisualStateParams::SetDefaultFade(fade);
+    EXPECT_FLOAT_EQ(before->GetVisualStateParams().GetFadeKoef(), 0.8f);
+    EXPECT_FLOAT_EQ(after->GetVisualStateParams().GetFadeKoef(), 0.5f);
 }
 
 TEST(ComponentAccept, ResetUIStateClearsAcceptedEventsAndVisualStatesThroughTheSubtree)
