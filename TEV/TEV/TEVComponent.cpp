@@ -903,17 +903,4 @@ bool Component::UpdateFromAnimation(Kiln::AnimInstance* instance)
     return true;
 }
 
-// ---- Visual states ----
-
-void Component::SetVisualState(uint8_t state, bool remove)
-{
-    const uint8_t bits = remove ? uint8_t(visualState & ~state) : uint8_t(visualState | state);
-    visualState = bits;
-}
-
-void Component::ClearVisualState()
-{
-    visualState = 0;
-}
-
 }  // namespace TEV

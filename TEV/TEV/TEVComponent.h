@@ -438,10 +438,19 @@ public:
     CIwFVec2 GetDraggingCorelationAttachOffset();
 
     // ---- Visual states ----
-    // `remove` false adds the bits, true clears them.
+    // `remove` false adds the bits, true clears them; a change runs ApplyVisualState.
     void SetVisualState(uint8_t state, bool remove);
     bool HasVisualState(uint8_t state) const { return (visualState & state) != 0; }
+    // Clears every bit; pulsing and flashing finish their running cycle.
     void ClearVisualState();
+    // Prepares the effects of the states: 4 pulsing, 8 flashing, 16 glowing, 0 all three.
+    void ApplyVisualState(uint8_t state);
+    // Starts the endless cycle while the bit is set; lets it end after its current cycle
+    // once cleared, so the component returns smoothly to its normal look.
+    void ApplyPulsingAnim();
+    void ApplyFlashingAnim();
+    void ApplyGlowAnim();
+    void SetVisualStateOwnAnimationMultiplier(float multiplier);
     uint8_t GetVisualState() const { return visualState; }
     VisualStateParams& GetVisualStateParams() { return visualStateParams; }
     const VisualStateParams& GetVisualStateParams() const { return visualStateParams; }
@@ -514,6 +523,8 @@ private:
     CIwFVec3 anchorOf(bool animated);
     CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);
     void drawGlow(Kiln::Renderer* renderer);
+    void applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimeline, uint8_t bit, const char* track,
+                    const VisualStateParams::Cycle& cycle, float startTime);
     void drawParticles(const DrawParams& params);
 
     Component* parent = nullptr;

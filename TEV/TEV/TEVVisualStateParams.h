@@ -45,6 +45,7 @@ public:
     {
         pulsing = Cycle{duration, ease, high, low};
     }
+    const Cycle& GetPulsing() const { return pulsing; }
     float GetPulsingDuration() const { return pulsing.duration; }
     Kiln::AnimEaseType GetPulsingEase() const { return pulsing.ease; }
     float GetPulsingHighMultiplier() const { return pulsing.high; }
@@ -54,6 +55,7 @@ public:
     {
         flashing = Cycle{duration, ease, high, low};
     }
+    const Cycle& GetFlashing() const { return flashing; }
     float GetFlashingDuration() const { return flashing.duration; }
     Kiln::AnimEaseType GetFlashingEase() const { return flashing.ease; }
     float GetFlashingHighAlpha() const { return flashing.high; }

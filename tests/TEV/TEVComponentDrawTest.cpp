@@ -258,6 +258,21 @@ TEST_F(ComponentDrawTest, HighlightAddsAQuadForTheComponentAndItsChildren)
     EXPECT_NE(draws.front().state, draws.back().state) << "the overlay blends additively";
 }
 
+TEST_F(ComponentDrawTest, AFlashingComponentAddsAnOverlayThatFollowsTheFlashingCycle)
+{
+    Ptr<Swatch> s = swatch(0, 0, 10, 10, {255, 255, 255, 255});
+    root->Add(RC(s));
+    s->SetVisualState(Component::VS_HIGHLIGHTED | Component::VS_FLASHING, false);
+    s->SetVisualState(Component::VS_FLASHING, true);
+    s->SetVisualState(Component::VS_FLASHING, false);
+    TEV::test::RunFrame(root.Get(), 500);  // the peak of the default cycle
+    std::vector<uint8_t> alphas;
+    for (const Quad& q : draw())
+        alphas.push_back(q.a);
+    std::sort(alphas.begin(), alphas.end());
+    EXPECT_EQ(alphas, (std::vector<uint8_t>{64, 128, 255}));
+}
+
 TEST_F(ComponentDrawTest, TheRenderStateIsRestoredForSiblingsAndAfterTheTree)
 {
     const Kiln::RenderState before = renderer->currentState;
