@@ -15,6 +15,7 @@
 #include "Kiln/Gestures/KilnGestureAccepter.h"
 #include "Kiln/KilnAnimTarget.h"
 #include "Kiln/KilnEasing.h"
+#include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnRect.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnSoftLink.h"
@@ -28,9 +29,11 @@
 #include "IwGeomFVec3.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Kiln {
+class Anim;
 class AnimInstance;
 class AnimTimeline;
 class Camera;
@@ -458,10 +461,52 @@ public:
     Kiln::AnimTimeline* GetPulsingTimeline() const { return pulsingTimeline.Get(); }
 
     // ---- Animation ----
+    // A batch: BeginAnimation, set the model values to the target state, then either
+    // CommitAnimation, which tweens every changed value from what is shown with one
+    // duration and ease, or AddAnimationKeyframe calls, which chain segments per value.
+    // While saved events replay silently nothing animates and end states apply at once.
+    using Callback = fastdelegate::FastDelegate0<>;
+    using Action = std::function<void()>;
+
     Kiln::AnimTimeline* GetTimeline() const { return timeline.Get(); }
     // Created on first use.
     Kiln::AnimTimeline* GetOrCreateTimeline();
     bool IsTimelinePlaying() const;
+    // Every track holds its value for the duration (or the named one).
+    void AddAnimationDelay(float duration);
+    Kiln::AnimInstance* AddAnimationDelay(const char* name, float duration);
+    // One segment on one track, unconditionally.
+    Kiln::AnimInstance* AddAnimPosKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimWidthKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimHeightKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimScaleXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimScaleYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimShearXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimShearYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimVisibleKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimColorKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    // Freezes what is shown as the model state.
+    void ApplyAnimationValues();
+    // Null empties the whole timeline.
+    void RemoveAnimation(const char* name);
+    // Null: every existing track. The named track's instance.
+    Kiln::AnimInstance* SetAnimInterpolation(int mode, const char* name);
+    void SetAnimationRepeatCount(const char* name, int count);
+    // The instance with the longest animation, the first among equals; null when none.
+    Kiln::AnimInstance* GetLongestAnim() const;
+    // On the named track's instance, or the longest one for null; the instance changed.
+    Kiln::AnimInstance* SetAnimationStartedCallback(Callback callback, const char* name);
+    Kiln::AnimInstance* SetAnimationStartedCallback(Action action, const char* name);
+    Kiln::AnimInstance* SetAnimationStoppedCallback(Callback callback, const char* name);
+    Kiln::AnimInstance* SetAnimationStoppedCallback(Action action, const char* name);
+    Kiln::AnimInstance* SetAnimationLoopedCallback(Callback callback, const char* name);
+    // The component leaves its parent once its longest animation stops (at once without one).
+    void SetAnimationAutoRemoveCallback();
+    // Moves the pending callbacks into the instance.
+    void addCallbacksIntoAnimation(Kiln::AnimInstance* instance);
 
     // ---- Fields the other parts of the tree and derived classes use directly ----
     AnimatedValues modelValues;
@@ -487,6 +532,10 @@ public:
     Kiln::SoftLinkPtr<Component> animationParent;
     // Start delay (seconds) of the instances the next commit creates.
     float commitDelay = 0.0f;
+    // One-shot callbacks of the next commit, moved into the first instance it creates.
+    Callback pendingStarted;
+    Callback pendingStopped;
+    Callback pendingLooped;
 
 protected:
     // Links the detached child at `index` (the end when past it).
@@ -523,6 +572,13 @@ private:
     CIwFVec3 anchorOf(bool animated);
     CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);
     void drawGlow(Kiln::Renderer* renderer);
+    // Animation helpers: a new played instance on a track, replacing the track's old one.
+    Kiln::AnimInstance* startTrack(Kiln::Anim* anim, const char* track, float delay, bool withCallbacks);
+    Kiln::AnimInstance* floatSegment(Param param, const char* track, float duration, Kiln::AnimEaseType easeIn,
+                                     Kiln::AnimEaseType easeOut);
+    // The keyframe base position brought into the current parent's space after a move.
+    void rebaseKeyframePosition();
+    CIwFVec3 baseWorldPosition();
     void applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimeline, uint8_t bit, const char* track,
                     const VisualStateParams::Cycle& cycle, float startTime);
     void drawParticles(const DrawParams& params);
