@@ -507,6 +507,20 @@ public:
     void SetAnimationAutoRemoveCallback();
     // Moves the pending callbacks into the instance.
     void addCallbacksIntoAnimation(Kiln::AnimInstance* instance);
+    // A track's value at a time (relative: from the instance's current time); without the
+    // track, the model value (for the position, the anchor's world position).
+    float GetAnimatedRotInTime(float time, bool relative);
+    float GetAnimatedRotXInTime(float time, bool relative);
+    float GetAnimatedRotYInTime(float time, bool relative);
+    float GetAnimatedScaleXInTime(float time, bool relative);
+    float GetAnimatedScaleYInTime(float time, bool relative);
+    float GetAnimatedShearXInTime(float time, bool relative);
+    float GetAnimatedShearYInTime(float time, bool relative);
+    float GetAnimatedWidthInTime(float time, bool relative);
+    float GetAnimatedHeightInTime(float time, bool relative);
+    CIwFVec2 GetAnimatedPosInTime(float time, bool relative);
+    CIwColour GetAnimatedColorInTime(float time, bool relative);
+    bool GetAnimatedVisibleInTime(float time, bool relative);
 
     // ---- Fields the other parts of the tree and derived classes use directly ----
     AnimatedValues modelValues;
@@ -579,6 +593,10 @@ private:
     // The keyframe base position brought into the current parent's space after a move.
     void rebaseKeyframePosition();
     CIwFVec3 baseWorldPosition();
+    // Whether the track has an animation; then its value at the time in `out`.
+    template <class Frame, class Value>
+    bool sampleTrack(const char* track, float time, bool relative, Value& out) const;
+    float sampleFloat(Param param, float time, bool relative) const;
     void applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimeline, uint8_t bit, const char* track,
                     const VisualStateParams::Cycle& cycle, float startTime);
     void drawParticles(const DrawParams& params);

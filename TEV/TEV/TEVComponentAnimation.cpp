@@ -605,6 +605,99 @@ void Component::addCallbacksIntoAnimation(Kiln::AnimInstance* instance)
     pendingLooped.clear();
 }
 
+// ---- Sampling ----
+
+template <class Frame, class Value>
+bool Component::sampleTrack(const char* track, float time, bool relative, Value& out) const
+{
+    Kiln::AnimInstance* instance = timeline ? timeline->GetAnimation(track) : nullptr;
+    Kiln::Anim* anim = instance ? instance->getAnimation() : nullptr;
+    if (!anim || anim->getFrameCount() == 0)
+        return false;
+    Frame frame;
+    anim->calculateCurrentData(relative ? instance->getCurrentTime() + time : time, &frame,
+                               instance->getInterpolated());
+    out = frame.data;
+    return true;
+}
+
+float Component::sampleFloat(Param param, float time, bool relative) const
+{
+    float value = modelValues[param];
+    sampleTrack<Kiln::AnimFrameFloat>(trackOf(param), time, relative, value);
+    return value;
+}
+
+float Component::GetAnimatedRotInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_ANGLE, time, relative);
+}
+
+float Component::GetAnimatedRotXInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_ANGLE_X, time, relative);
+}
+
+float Component::GetAnimatedRotYInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_ANGLE_Y, time, relative);
+}
+
+float Component::GetAnimatedScaleXInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_SCALE_X, time, relative);
+}
+
+float Component::GetAnimatedScaleYInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_SCALE_Y, time, relative);
+}
+
+float Component::GetAnimatedShearXInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_SHEAR_X, time, relative);
+}
+
+float Component::GetAnimatedShearYInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_SHEAR_Y, time, relative);
+}
+
+float Component::GetAnimatedWidthInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_WIDTH, time, relative);
+}
+
+float Component::GetAnimatedHeightInTime(float time, bool relative)
+{
+    return sampleFloat(PARAM_HEIGHT, time, relative);
+}
+
+CIwFVec2 Component::GetAnimatedPosInTime(float time, bool relative)
+{
+    CIwFVec2 value;
+    if (sampleTrack<Kiln::AnimFrameVec2>(ANIM_POSITION_HASH, time, relative, value))
+        return value;
+    const CIwFVec3 anchor = GetModelTransform().t;
+    return CIwFVec2(anchor.x, anchor.y);
+}
+
+CIwColour Component::GetAnimatedColorInTime(float time, bool relative)
+{
+    CIwFVec4 value;
+    if (!sampleTrack<Kiln::AnimFrameVec4>(ANIM_COLOR_HASH, time, relative, value))
+        return modelValues.colour;
+    const auto channel = [](float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); };
+    return CIwColour{channel(value.x), channel(value.y), channel(value.z), channel(value.w)};
+}
+
+bool Component::GetAnimatedVisibleInTime(float time, bool relative)
+{
+    float value = IsVisible() ? 1.0f : 0.0f;
+    sampleTrack<Kiln::AnimFrameFloat>(ANIM_VISIBLE_HASH, time, relative, value);
+    return value > 0.0f;
+}
+
 bool Component::UpdateFromAnimation(Kiln::AnimInstance* instance)
 {
     if (!instance)

@@ -178,6 +178,27 @@ TEST(ComponentAnimation, ASilentReplayAppliesEndStatesWithoutAnimating)
     session->SetIsLoading(false);
 }
 
+TEST(ComponentAnimation, TracksAreSampledAtAnyTimeAndModelValuesStandInForMissingOnes)
+{
+    Ptr<Component> parent = Box(100, 0, 100, 100);
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    parent->Add(RC(c));
+    c->SetScaleXY(3, 1);
+    RunFrame(parent.Get(), 0);
+    c->BeginAnimation();
+    c->SetSize(30, 10);
+    c->modelValues.colour = CIwColour{0, 0, 0, 255};
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    RunFrame(parent.Get(), 500);
+    EXPECT_NEAR(c->GetAnimatedWidthInTime(0.25f, false), 15, 1e-3f);
+    EXPECT_NEAR(c->GetAnimatedWidthInTime(0.25f, true), 25, 1e-3f);
+    EXPECT_EQ(c->GetAnimatedColorInTime(0.5f, false).r, 127);
+    EXPECT_FLOAT_EQ(c->GetAnimatedScaleXInTime(0.1f, true), 3);
+    EXPECT_TRUE(c->GetAnimatedVisibleInTime(0.1f, true));
+    const CIwFVec2 anchor = c->GetAnimatedPosInTime(0, true);
+    EXPECT_FLOAT_EQ(anchor.x, 100) << "the anchor's world position";
+}
+
 TEST(ComponentAnimation, ApplyingAnimationValuesFreezesWhatIsShown)
 {
     Ptr<Component> c = Box(0, 0, 10, 10);
