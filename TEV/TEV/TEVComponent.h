@@ -588,7 +588,7 @@ private:
     void drawGlow(Kiln::Renderer* renderer);
     // Animation helpers: a new played instance on a track, replacing the track's old one.
     Kiln::AnimInstance* startTrack(Kiln::Anim* anim, const char* track, float delay, bool withCallbacks);
-    Kiln::AnimInstance* floatSegment(Param param, const char* track, float duration, Kiln::AnimEaseType easeIn,
+    Kiln::AnimInstance* floatSegment(Param param, float duration, Kiln::AnimEaseType easeIn,
                                      Kiln::AnimEaseType easeOut);
     // The keyframe base position brought into the current parent's space after a move.
     void rebaseKeyframePosition();
@@ -597,6 +597,10 @@ private:
     template <class Frame, class Value>
     bool sampleTrack(const char* track, float time, bool relative, Value& out) const;
     float sampleFloat(Param param, float time, bool relative) const;
+    // One segment on a track: a new instance, or the running one lengthened.
+    template <class Frame, class Value>
+    Kiln::AnimInstance* addSegment(const char* track, const Value& from, const Value& to, float duration,
+                                   Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
     void applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimeline, uint8_t bit, const char* track,
                     const VisualStateParams::Cycle& cycle, float startTime);
     void drawParticles(const DrawParams& params);

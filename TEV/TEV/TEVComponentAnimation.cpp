@@ -69,23 +69,25 @@ bool sameXY(const CIwFVec3& a, const CIwFVec3& b)
 }
 
 // A two-keyframe animation whose first keyframe carries the easing pair.
-template <class Frame, class Value>
-Kiln::Anim* segmentAnim(Kiln::AnimFrame::eAnimType type, const Value& from, const Value& to, float duration,
-                        Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
+Kiln::Anim* eased(Kiln::Anim* anim, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
 {
-    Kiln::Anim* anim = new Kiln::Anim;
-    anim->setType(type);
-    anim->setDuration(duration);
-    Frame* first = new Frame;
-    first->time = 0.0f;
-    first->data = from;
-    first->setEasing(easeIn, easeOut);
-    anim->addFrame(first);
-    Frame* last = new Frame;
-    last->time = duration;
-    last->data = to;
-    anim->addFrame(last);
+    anim->getFrame(0)->setEasing(easeIn, easeOut);
     return anim;
+}
+
+Kiln::Anim* segmentAnim(float from, float to, float duration)
+{
+    return Kiln::AnimUtil::createFloatAnim(from, to, duration);
+}
+
+Kiln::Anim* segmentAnim(const CIwFVec2& from, const CIwFVec2& to, float duration)
+{
+    return Kiln::AnimUtil::createVec2Anim(from, to, duration);
+}
+
+Kiln::Anim* segmentAnim(const CIwFVec4& from, const CIwFVec4& to, float duration)
+{
+    return Kiln::AnimUtil::createVec4Anim(from, to, duration);
 }
 
 // Lengthens a running track by one segment ending at `to`.
@@ -278,17 +280,23 @@ void Component::CommitAnimation(float duration, Kiln::AnimEaseType ease)
 
 // ---- Keyframes ----
 
-Kiln::AnimInstance* Component::floatSegment(Param param, const char* track, float duration,
-                                            Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
+template <class Frame, class Value>
+Kiln::AnimInstance* Component::addSegment(const char* track, const Value& from, const Value& to, float duration,
+                                          Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
 {
     Kiln::AnimInstance* instance = GetOrCreateTimeline()->GetAnimation(track);
     if (instance && instance->getAnimation()) {
-        extendAnim<Kiln::AnimFrameFloat>(instance->getAnimation(), modelValues[param], duration, easeIn, easeOut);
-    } else {
-        instance = startTrack(segmentAnim<Kiln::AnimFrameFloat>(Kiln::AnimFrame::ANIM_TYPE_FLOAT, keyframeBase[param],
-                                                                modelValues[param], duration, easeIn, easeOut),
-                              track, 0.0f, false);
+        extendAnim<Frame>(instance->getAnimation(), to, duration, easeIn, easeOut);
+        return instance;
     }
+    return startTrack(eased(segmentAnim(from, to, duration), easeIn, easeOut), track, 0.0f, false);
+}
+
+Kiln::AnimInstance* Component::floatSegment(Param param, float duration, Kiln::AnimEaseType easeIn,
+                                            Kiln::AnimEaseType easeOut)
+{
+    Kiln::AnimInstance* instance = addSegment<Kiln::AnimFrameFloat>(trackOf(param), keyframeBase[param],
+                                                                    modelValues[param], duration, easeIn, easeOut);
     keyframeBase.Set(param, modelValues[param]);
     return instance;
 }
@@ -297,16 +305,10 @@ Kiln::AnimInstance* Component::AddAnimPosKeyframe(float duration, Kiln::AnimEase
                                                   Kiln::AnimEaseType easeOut)
 {
     rebaseKeyframePosition();
+    const CIwFVec2 from(keyframeBase[PARAM_X], keyframeBase[PARAM_Y]);
     const CIwFVec2 to(modelValues[PARAM_X], modelValues[PARAM_Y]);
-    Kiln::AnimInstance* instance = GetOrCreateTimeline()->GetAnimation(ANIM_POSITION_HASH);
-    if (instance && instance->getAnimation()) {
-        extendAnim<Kiln::AnimFrameVec2>(instance->getAnimation(), to, duration, easeIn, easeOut);
-    } else {
-        const CIwFVec2 from(keyframeBase[PARAM_X], keyframeBase[PARAM_Y]);
-        instance = startTrack(
-            segmentAnim<Kiln::AnimFrameVec2>(Kiln::AnimFrame::ANIM_TYPE_VEC2, from, to, duration, easeIn, easeOut),
-            ANIM_POSITION_HASH, 0.0f, false);
-    }
+    Kiln::AnimInstance* instance =
+        addSegment<Kiln::AnimFrameVec2>(ANIM_POSITION_HASH, from, to, duration, easeIn, easeOut);
     keyframeBase.SetPos(to.x, to.y);
     return instance;
 }
@@ -314,55 +316,55 @@ Kiln::AnimInstance* Component::AddAnimPosKeyframe(float duration, Kiln::AnimEase
 Kiln::AnimInstance* Component::AddAnimWidthKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                     Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_WIDTH, ANIM_WIDTH_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_WIDTH, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimHeightKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                      Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_HEIGHT, ANIM_HEIGHT_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_HEIGHT, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimRotKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                   Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_ANGLE, ANIM_ANGLE_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_ANGLE, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimRotXKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                    Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_ANGLE_X, ANIM_ANGLEX_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_ANGLE_X, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimRotYKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                    Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_ANGLE_Y, ANIM_ANGLEY_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_ANGLE_Y, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimScaleXKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                      Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_SCALE_X, ANIM_SCALEX_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_SCALE_X, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimScaleYKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                      Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_SCALE_Y, ANIM_SCALEY_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_SCALE_Y, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimShearXKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                      Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_SHEAR_X, ANIM_SHEARX_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_SHEAR_X, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimShearYKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                      Kiln::AnimEaseType easeOut)
 {
-    return floatSegment(PARAM_SHEAR_Y, ANIM_SHEARY_HASH, duration, easeIn, easeOut);
+    return floatSegment(PARAM_SHEAR_Y, duration, easeIn, easeOut);
 }
 
 Kiln::AnimInstance* Component::AddAnimVisibleKeyframe(float duration, Kiln::AnimEaseType easeIn,
@@ -370,14 +372,8 @@ Kiln::AnimInstance* Component::AddAnimVisibleKeyframe(float duration, Kiln::Anim
 {
     const float from = IsAnimatedVisible() ? 1.0f : 0.0f;
     const float to = IsVisible() ? 1.0f : 0.0f;
-    Kiln::AnimInstance* instance = GetOrCreateTimeline()->GetAnimation(ANIM_VISIBLE_HASH);
-    if (instance && instance->getAnimation()) {
-        extendAnim<Kiln::AnimFrameFloat>(instance->getAnimation(), to, duration, easeIn, easeOut);
-    } else {
-        instance = startTrack(
-            segmentAnim<Kiln::AnimFrameFloat>(Kiln::AnimFrame::ANIM_TYPE_FLOAT, from, to, duration, easeIn, easeOut),
-            ANIM_VISIBLE_HASH, 0.0f, false);
-    }
+    Kiln::AnimInstance* instance =
+        addSegment<Kiln::AnimFrameFloat>(ANIM_VISIBLE_HASH, from, to, duration, easeIn, easeOut);
     SetFlag(FLAG_ANIMATED_VISIBLE, IsVisible());
     return instance;
 }
@@ -385,16 +381,9 @@ Kiln::AnimInstance* Component::AddAnimVisibleKeyframe(float duration, Kiln::Anim
 Kiln::AnimInstance* Component::AddAnimColorKeyframe(float duration, Kiln::AnimEaseType easeIn,
                                                     Kiln::AnimEaseType easeOut)
 {
-    const CIwFVec4 to = colourAsVector(modelValues.colour);
-    Kiln::AnimInstance* instance = GetOrCreateTimeline()->GetAnimation(ANIM_COLOR_HASH);
-    if (instance && instance->getAnimation()) {
-        extendAnim<Kiln::AnimFrameVec4>(instance->getAnimation(), to, duration, easeIn, easeOut);
-    } else {
-        instance = startTrack(segmentAnim<Kiln::AnimFrameVec4>(Kiln::AnimFrame::ANIM_TYPE_VEC4,
-                                                               colourAsVector(keyframeBase.colour), to, duration,
-                                                               easeIn, easeOut),
-                              ANIM_COLOR_HASH, 0.0f, false);
-    }
+    Kiln::AnimInstance* instance =
+        addSegment<Kiln::AnimFrameVec4>(ANIM_COLOR_HASH, colourAsVector(keyframeBase.colour),
+                                        colourAsVector(modelValues.colour), duration, easeIn, easeOut);
     keyframeBase.colour = modelValues.colour;
     return instance;
 }
@@ -534,53 +523,43 @@ Kiln::AnimInstance* Component::GetLongestAnim() const
 
 namespace {
 
-Kiln::AnimInstance* callbackTarget(const Component& c, const char* name)
+// Applies `set` to the named track's instance, or to the longest one for null.
+template <class Set>
+Kiln::AnimInstance* setOnTrack(const Component& c, const char* name, const Set& set)
 {
-    if (!c.GetTimeline())
-        return nullptr;
-    return name ? c.GetTimeline()->GetAnimation(name) : c.GetLongestAnim();
+    Kiln::AnimInstance* instance = nullptr;
+    if (c.GetTimeline())
+        instance = name ? c.GetTimeline()->GetAnimation(name) : c.GetLongestAnim();
+    if (instance)
+        set(instance);
+    return instance;
 }
 
 }  // namespace
 
 Kiln::AnimInstance* Component::SetAnimationStartedCallback(Callback callback, const char* name)
 {
-    Kiln::AnimInstance* instance = callbackTarget(*this, name);
-    if (instance)
-        instance->setStartCallback(callback);
-    return instance;
+    return setOnTrack(*this, name, [&](Kiln::AnimInstance* i) { i->setStartCallback(callback); });
 }
 
 Kiln::AnimInstance* Component::SetAnimationStartedCallback(Action action, const char* name)
 {
-    Kiln::AnimInstance* instance = callbackTarget(*this, name);
-    if (instance)
-        instance->setStartAction(std::move(action));
-    return instance;
+    return setOnTrack(*this, name, [&](Kiln::AnimInstance* i) { i->setStartAction(std::move(action)); });
 }
 
 Kiln::AnimInstance* Component::SetAnimationStoppedCallback(Callback callback, const char* name)
 {
-    Kiln::AnimInstance* instance = callbackTarget(*this, name);
-    if (instance)
-        instance->setEndCallback(callback);
-    return instance;
+    return setOnTrack(*this, name, [&](Kiln::AnimInstance* i) { i->setEndCallback(callback); });
 }
 
 Kiln::AnimInstance* Component::SetAnimationStoppedCallback(Action action, const char* name)
 {
-    Kiln::AnimInstance* instance = callbackTarget(*this, name);
-    if (instance)
-        instance->setEndAction(std::move(action));
-    return instance;
+    return setOnTrack(*this, name, [&](Kiln::AnimInstance* i) { i->setEndAction(std::move(action)); });
 }
 
 Kiln::AnimInstance* Component::SetAnimationLoopedCallback(Callback callback, const char* name)
 {
-    Kiln::AnimInstance* instance = callbackTarget(*this, name);
-    if (instance)
-        instance->setRepeatCallback(callback);
-    return instance;
+    return setOnTrack(*this, name, [&](Kiln::AnimInstance* i) { i->setRepeatCallback(callback); });
 }
 
 void Component::SetAnimationAutoRemoveCallback()
