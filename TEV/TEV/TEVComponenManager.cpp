@@ -14,7 +14,11 @@ bool ComponenManager::RegisterComponent(Component* component)
         return false;
     ++lastId;
     component->SetComponentID(lastId);
-    components.emplace(lastId, Ptr<Component>(component));
+    // A handle is made only for a new entry: dropping one again could free a component
+    // that nobody holds yet (registration runs in its constructor).
+    const auto [entry, added] = components.try_emplace(lastId);
+    if (added)
+        entry->second = component;
     return true;
 }
 

@@ -230,18 +230,17 @@ float Component::GetWorldScreenScaleY() const
 
 void Component::CheckMinimalRealSize()
 {
-    if (IsTimelinePlaying())
+    if (IsTimelinePlaying() || (!(minRealWidth > 0) && !(minRealHeight > 0)))
         return;
-    const auto inches = [](bool horizontal, float length) {
-        Kiln::BaseGame* game = Kiln::GetGame();
-        const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
-        if (!screen)
-            return length;
-        return horizontal ? screen->ConvertVirtualWidthToInches(length) : screen->ConvertVirtualHeightToInches(length);
-    };
+    Kiln::BaseGame* game = Kiln::GetGame();
+    const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
+    // Inches need the screen's density.
+    if (!screen)
+        return;
+    const CIwFVec2 before = realSizeFactor;
     if (minRealWidth > 0) {
         const float scaled = GetWidth() * GetScaleX();
-        const float real = inches(true, scaled);
+        const float real = screen->ConvertVirtualWidthToInches(scaled);
         if (real < minRealWidth)
             realSizeFactor.x = minRealWidth / real;
         if (maxWidth > 0 && realSizeFactor.x * scaled > maxWidth)
@@ -249,12 +248,17 @@ void Component::CheckMinimalRealSize()
         realSizeFactor.y = realSizeFactor.x;
     } else if (minRealHeight > 0) {
         const float scaled = GetHeight() * GetScaleY();
-        const float real = inches(false, scaled);
+        const float real = screen->ConvertVirtualHeightToInches(scaled);
         if (real < minRealHeight)
             realSizeFactor.y = minRealHeight / real;
         if (maxHeight > 0 && realSizeFactor.y * scaled > maxHeight)
             realSizeFactor.y = maxHeight / scaled;
         realSizeFactor.x = realSizeFactor.y;
+    }
+    // The factor enters both transform sets.
+    if (realSizeFactor.x != before.x || realSizeFactor.y != before.y) {
+        ++modelValues.counter;
+        ++animatedValues.counter;
     }
 }
 

@@ -247,6 +247,24 @@ TEST(ComponentTransform, ChangingParentKeepsTheWorldPositionWhenAsked)
     expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 100 + 2 * before.x, 100 + 2 * before.y, "without keeping");
 }
 
+TEST(ComponentTransform, AMinimumRealSizeEnlargesTheComponentUpToItsCap)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    const float dpi = Kiln::VirtualScreen::GetScreenDPI();
+    Ptr<Component> c = Box(0, 0, 120, 60);
+    c->minRealWidth = 1.0f;  // an inch: dpi units at one pixel per unit
+    c->CheckMinimalRealSize();
+    EXPECT_NEAR(c->realSizeFactor.x, dpi / 120, 1e-4f);
+    EXPECT_NEAR(c->realSizeFactor.y, dpi / 120, 1e-4f);
+    EXPECT_NEAR(c->GetFinalScaledWidth(), dpi, 1e-2f);
+    expectNear2(c->GetWorldPos2(CIwFVec2(120, 0)), dpi, 0, "the transform takes the factor");
+    c->maxWidth = 0.75f * dpi;
+    c->CheckMinimalRealSize();
+    EXPECT_NEAR(c->GetFinalScaledWidth(), 0.75f * dpi, 1e-2f);
+    expectNear2(c->GetWorldPos2(CIwFVec2(120, 0)), 0.75f * dpi, 0, "a new factor is a change");
+    EXPECT_FLOAT_EQ(c->GetWorldScaleX(), 1) << "the factor is not a model scale";
+}
+
 TEST(ComponentTransform, FullscreenCoversTheVisibleScreenInParentCoordinates)
 {
     Ptr<TEV::test::TestGame> game = new TEV::test::TestGame(800, 600);
