@@ -4,10 +4,12 @@
 #define KILN_PLAYER_H
 
 #include "Kiln/KilnPlayerI.h"
+#include "Kiln/KilnSoftLink.h"
 
 namespace Kiln {
 
-class Player : public KilnPlayerI {
+// Views that belong to a player hold soft links to it.
+class Player : public KilnPlayerI, public RemoveSoftLinks {
 public:
     Player() = default;
     ~Player() override = default;

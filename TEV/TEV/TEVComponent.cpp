@@ -1,129 +1,563 @@
+// The component's tree, layers, lookups, the per-frame update walk and the animation
+// hooks. Transforms, drawing and hit testing have files of their own.
 #include "TEV/TEVComponent.h"
 
+#include "TEV/TEVComponentLayout.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
+
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnAnim.h"
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnGameSession.h"
+#include "Kiln/KilnParticleManager.h"
+#include "Kiln/KilnPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Component, "Component");
 
+const char* const Component::ANIM_POSITION_HASH = "position";
+const char* const Component::ANIM_WIDTH_HASH = "width";
+const char* const Component::ANIM_HEIGHT_HASH = "height";
+const char* const Component::ANIM_ANGLE_HASH = "angle";
+const char* const Component::ANIM_ANGLEX_HASH = "anglex";
+const char* const Component::ANIM_ANGLEY_HASH = "angley";
+const char* const Component::ANIM_SCALEX_HASH = "scalex";
+const char* const Component::ANIM_SCALEY_HASH = "scaley";
+const char* const Component::ANIM_SHEARX_HASH = "shearx";
+const char* const Component::ANIM_SHEARY_HASH = "sheary";
+const char* const Component::ANIM_VISIBLE_HASH = "visible";
+const char* const Component::ANIM_COLOR_HASH = "color";
+const char* const Component::VISUAL_STATE_ANIM_PULSING_HASH = "vspulsing";
+const char* const Component::VISUAL_STATE_ANIM_FLASHING_HASH = "vsflashing";
+const float Component::ANIM_DURATION = 0.4f;
+
+namespace {
+
+int clampLayer(int layer)
+{
+    if (layer == Component::kInheritLayer)
+        return layer;
+    return std::clamp(layer, Component::kLowestLayer, Component::kHighestLayer);
+}
+
+}  // namespace
+
+// ---- AnimatedValues ----
+
+Component::AnimatedValues::AnimatedValues()
+    : values{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}
+{
+}
+
+Component::AnimatedValues& Component::AnimatedValues::operator=(const AnimatedValues& other)
+{
+    if (this != &other) {
+        if (!SameValues(other)) {
+            std::copy(std::begin(other.values), std::end(other.values), values);
+            ++counter;
+        }
+        colour = other.colour;
+    }
+    return *this;
+}
+
+bool Component::AnimatedValues::Set(Param param, float value)
+{
+    if (values[param] == value)
+        return false;
+    values[param] = value;
+    ++counter;
+    return true;
+}
+
+bool Component::AnimatedValues::Set(Param first, float a, float b)
+{
+    const int second = first + 1;
+    if (values[first] == a && values[second] == b)
+        return false;
+    values[first] = a;
+    values[second] = b;
+    ++counter;
+    return true;
+}
+
+bool Component::AnimatedValues::SameValues(const AnimatedValues& other) const
+{
+    return std::equal(std::begin(values), std::end(values), std::begin(other.values));
+}
+
+// ---- Construction ----
+
+Component::Component()
+{
+    if (EventSession* session = GetEventSession())
+        session->RegisterComponent(this);
+}
+
 Component::~Component()
 {
-    for (Ptr<Component>& child : children)
-        if (child)
-            child->parent = nullptr;
+    RemoveAllChildren();
+    delete layout;
+    layout = nullptr;
 }
 
-void Component::AddChild(Component* child)
+void Component::SetName(const Kiln::String& value)
 {
-    if (!child || child == this)
-        return;
-    Ptr<Component> keep(child);
-    if (child->parent)
-        child->parent->RemoveChild(child);
-    child->parent = this;
-    children.push_back(keep);
+    name = value;
+    if (componentIdString.isEmpty())
+        componentIdString = value;
 }
 
-void Component::RemoveChild(Component* child)
+void Component::SetOwner(Kiln::Player* player)
 {
-    auto it = std::find_if(children.begin(), children.end(),
-                           [child](const Ptr<Component>& c) { return c.Get() == child; });
-    if (it == children.end())
-        return;
-    child->parent = nullptr;
-    children.erase(it);
+    owner.AssignPtr(player);
 }
 
-float Component::GetWorldX() const
-{
-    return parent ? parent->GetWorldX() + x : x;
-}
-
-float Component::GetWorldY() const
-{
-    return parent ? parent->GetWorldY() + y : y;
-}
-
-int Component::GetEffectiveLayer() const
+Kiln::Player* Component::GetOwner() const
 {
     for (const Component* c = this; c; c = c->parent)
+        if (Kiln::Player* p = c->owner.Get())
+            return p;
+    return nullptr;
+}
+
+void Component::SetCamera(Kiln::Camera* value)
+{
+    camera = value;
+}
+
+Kiln::Camera* Component::GetCamera() const
+{
+    for (const Component* c = this; c; c = c->parent)
+        if (c->camera)
+            return c->camera.Get();
+    Kiln::BaseGame* game = Kiln::GetGame();
+    return game ? game->GetCamera() : nullptr;
+}
+
+ComponentLayout* Component::GetLayout()
+{
+    if (!layout)
+        layout = new ComponentLayout;
+    return layout;
+}
+
+// ---- Adding ----
+
+void Component::insertChild(Component* child, size_t index)
+{
+    child->parent = this;
+    // A component taken back into a tree is wanted there: a removal marked before it moved
+    // must not drop it from its new parent.
+    child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+    index = std::min(index, children.size());
+    children.insert(children.begin() + std::ptrdiff_t(index), Kiln::RefCountedPtr<Component>(child));
+}
+
+namespace {
+
+// Adding a component under itself or under its own descendant would make a cycle.
+bool wouldCycle(const Component* newParent, const Component* child)
+{
+    for (const Component* c = newParent; c; c = c->GetParent())
+        if (c == child)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child)
+{
+    if (!child || wouldCycle(this, child.Get()))
+        return child;
+    if (child->parent == this) {
+        // Already here: it keeps its place, and a removal marked before is called off.
+        child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+        return child;
+    }
+    child->RemoveFromParent();
+    insertChild(child.Get(), children.size());
+    child->OnParentChange();
+    OnAddChild(child);
+    return child;
+}
+
+namespace {
+
+// The forms of the add operations that also place the child.
+Kiln::RefCountedPtr<Component> positioned(Kiln::RefCountedPtr<Component> child, float x, float y)
+{
+    if (child)
+        child->SetPosition(x, y);
+    return child;
+}
+
+Kiln::RefCountedPtr<Component> positioned(Kiln::RefCountedPtr<Component> child, float x, float y, float angle)
+{
+    if (child) {
+        child->SetPosition(x, y);
+        child->SetAngle(angle);
+    }
+    return child;
+}
+
+}  // namespace
+
+Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child, float x, float y)
+{
+    return positioned(Add(std::move(child)), x, y);
+}
+
+Kiln::RefCountedPtr<Component> Component::Add(Kiln::RefCountedPtr<Component> child, float x, float y, float angle)
+{
+    return positioned(Add(std::move(child)), x, y, angle);
+}
+
+// where: 0 first, 1 after the sibling, 2 before it.
+Kiln::RefCountedPtr<Component> Component::placeChild(Kiln::RefCountedPtr<Component> child, int where,
+                                                     Component* sibling)
+{
+    if (!child || wouldCycle(this, child.Get()))
+        return child;
+    child->RemoveFromParent();
+    size_t index = children.size();
+    if (where == 0) {
+        index = 0;
+    } else {
+        const int at = GetChildIndex(sibling);
+        if (at >= 0)
+            index = size_t(at) + (where == 1 ? 1 : 0);
+    }
+    insertChild(child.Get(), index);
+    child->OnParentChange();
+    return child;
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Component> child)
+{
+    return placeChild(std::move(child), 0, nullptr);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y)
+{
+    return positioned(placeChild(std::move(child), 0, nullptr), x, y);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y,
+                                                     float angle)
+{
+    return positioned(placeChild(std::move(child), 0, nullptr), x, y, angle);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling)
+{
+    return placeChild(std::move(child), 1, sibling);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
+                                                   float x, float y)
+{
+    return positioned(placeChild(std::move(child), 1, sibling), x, y);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
+                                                   float x, float y, float angle)
+{
+    return positioned(placeChild(std::move(child), 1, sibling), x, y, angle);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling)
+{
+    return placeChild(std::move(child), 2, sibling);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
+                                                    float x, float y)
+{
+    return positioned(placeChild(std::move(child), 2, sibling), x, y);
+}
+
+Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
+                                                    float x, float y, float angle)
+{
+    return positioned(placeChild(std::move(child), 2, sibling), x, y, angle);
+}
+
+void Component::AddTo(Kiln::RefCountedPtr<Component> newParent)
+{
+    if (newParent.Get() == parent)
+        return;
+    if (!newParent) {
+        RemoveFromParent();
+        return;
+    }
+    // Refused before a handle to this is made: dropping that handle would free a
+    // component that nobody holds yet.
+    if (wouldCycle(newParent.Get(), this))
+        return;
+    newParent->Add(Kiln::RefCountedPtr<Component>(this));
+}
+
+void Component::AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y)
+{
+    AddTo(newParent);
+    SetPosition(x, y);
+}
+
+void Component::AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y, float angle)
+{
+    AddTo(newParent, x, y);
+    SetAngle(angle);
+}
+
+void Component::ChangeParent(Kiln::RefCountedPtr<Component> newParent, bool keepWorldPosition)
+{
+    if (!keepWorldPosition) {
+        if (newParent)
+            AddTo(newParent);
+        else
+            RemoveFromParent();
+        return;
+    }
+    if (!newParent) {
+        const CIwFVec3 world = GetModelTransform().t;
+        SetPosition(world.x, world.y);
+        RemoveFromParent();
+        return;
+    }
+    const float rx = parent ? parent->GetWorldScaleX() / newParent->GetWorldScaleX() : 1.0f;
+    const float ry = parent ? parent->GetWorldScaleY() / newParent->GetWorldScaleY() : 1.0f;
+    const CIwFVec3 anchor = newParent->otherAnchorLocal(this, false, true);
+    AddTo(newParent);
+    SetPosition(anchor.x, anchor.y);
+    SetScaleXY(GetScaleX() * rx, GetScaleY() * ry);
+}
+
+// ---- Removing ----
+
+void Component::RemoveChild(Kiln::RefCountedPtr<Component> child)
+{
+    if (!child)
+        return;
+    const auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end())
+        return;
+    children.erase(it);
+    if (child->parent == this)
+        child->parent = nullptr;
+    child->OnParentChange();
+    OnRemoveChild(child);
+}
+
+void Component::RemoveFromParent()
+{
+    if (!parent)
+        return;
+    // The parent may hold the last reference.
+    const Kiln::RefCountedPtr<Component> self(this);
+    parent->RemoveChild(self);
+    parent = nullptr;
+    OnParentChange();
+}
+
+void Component::RemoveFromParent(Ptr<Component> expected)
+{
+    if (parent && parent == expected.Get())
+        RemoveFromParent();
+}
+
+void Component::SafeRemoveFromParent()
+{
+    flags |= FLAG_PENDING_REMOVAL;
+}
+
+void Component::RemoveAllChildren()
+{
+    // Out of the member first: a hook may touch the list while it is being emptied.
+    std::vector<Kiln::RefCountedPtr<Component>> detached;
+    detached.swap(children);
+    for (const Kiln::RefCountedPtr<Component>& child : detached) {
+        if (child && child->parent == this) {
+            child->parent = nullptr;
+            child->OnParentChange();
+        }
+    }
+}
+
+void Component::SetChildrenVisible(bool visible)
+{
+    for (size_t i = 0; i < children.size(); ++i)
+        if (const Kiln::RefCountedPtr<Component> child = children[i])
+            child->SetVisible(visible);
+}
+
+// ---- Order ----
+
+int Component::GetChildIndex(const Component* child) const
+{
+    if (!child)
+        return -1;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].Get() == child)
+            return int(i);
+    return -1;
+}
+
+bool Component::MoveSubcomponentUp(Component* child)
+{
+    const int i = GetChildIndex(child);
+    if (i <= 0)
+        return false;
+    std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    return true;
+}
+
+bool Component::MoveSubcomponentDown(Component* child)
+{
+    const int i = GetChildIndex(child);
+    if (i < 0 || size_t(i) + 1 >= children.size())
+        return false;
+    std::swap(children[size_t(i)], children[size_t(i) + 1]);
+    return true;
+}
+
+bool Component::MoveChildToIndex(Component* child, int index)
+{
+    int i = GetChildIndex(child);
+    if (i < 0)
+        return false;
+    const int target = std::clamp(index, 0, int(children.size()) - 1);
+    for (; i < target; ++i)
+        std::swap(children[size_t(i)], children[size_t(i) + 1]);
+    for (; i > target; --i)
+        std::swap(children[size_t(i)], children[size_t(i) - 1]);
+    return true;
+}
+
+// ---- Layers ----
+
+void Component::SetDrawLayer(int layer)
+{
+    drawLayer = clampLayer(layer);
+}
+
+void Component::SetAnimLayer(int layer)
+{
+    animLayer = clampLayer(layer);
+}
+
+int Component::GetDrawLayer(int def) const
+{
+    if (drawLayer != kInheritLayer)
+        return drawLayer;
+    if (def != kInheritLayer)
+        return def;
+    for (const Component* c = parent; c; c = c->parent)
         if (c->drawLayer != kInheritLayer)
             return c->drawLayer;
     return 0;
 }
 
-bool Component::IsOn(float px, float py) const
+int Component::GetAnimLayer(int def) const
 {
-    if (!visible)
-        return false;
-    const float lx = px - GetWorldX();
-    const float ly = py - GetWorldY();
-    return lx >= -hitMargin.left && lx < width + hitMargin.right && ly >= -hitMargin.top &&
-           ly < height + hitMargin.bottom;
+    if (animLayer != kInheritLayer)
+        return animLayer;
+    if (def != kInheritLayer)
+        return def;
+    for (const Component* c = parent; c; c = c->parent)
+        if (c->animLayer != kInheritLayer)
+            return c->animLayer;
+    return 1;
 }
 
-Component* Component::GetComponentOn(float px, float py)
+int Component::GetLayer(int def) const
 {
-    if (!IsOn(px, py))
-        return nullptr;
-    for (size_t i = children.size(); i-- > 0;)
+    const bool playing = IsTimelinePlaying();
+    const int own = playing ? animLayer : drawLayer;
+    if (own != kInheritLayer)
+        return own;
+    if (def != kInheritLayer)
+        return def;
+    if (parent)
+        return parent->GetLayer(def);
+    return playing ? 1 : 0;
+}
+
+void Component::shiftLayers(bool anim, int n)
+{
+    int32_t& own = anim ? animLayer : drawLayer;
+    if (own == kInheritLayer)
+        own = anim ? GetAnimLayer() : GetDrawLayer();
+    own = std::clamp(own + n, kLowestLayer, kHighestLayer);
+    for (size_t i = 0; i < children.size(); ++i)
         if (Component* child = children[i].Get())
-            if (Component* hit = child->GetComponentOn(px, py))
-                return hit;
-    return this;
+            child->shiftLayers(anim, n);
 }
 
-void Component::GetComponentOnRespectLayers(float px, float py, ComponentOn& query)
+void Component::UpperDrawLayer(int n)
 {
-    if (!query.traverse(query.user, this, px, py))
-        return;
-    if (!IsOn(px, py))
-        return;
-    for (size_t i = children.size(); i-- > 0;) {
-        if (i >= children.size())
-            continue;
-        // Held: a predicate may change the tree.
-        const Ptr<Component> child = children[i];
-        if (child)
-            child->GetComponentOnRespectLayers(px, py, query);
-    }
-    const int layer = GetEffectiveLayer();
-    if (layer <= query.bestLayer)
-        return;
-    if (!query.accept(query.user, this, px, py))
-        return;
-    query.result = this;
-    query.bestLayer = layer;
+    shiftLayers(false, n);
 }
 
-namespace {
-
-bool traverseUnlessIgnored(void*, Component* component, float, float)
+void Component::LowerDrawLayer(int n)
 {
-    return !component->ignoreInput;
+    shiftLayers(false, -n);
 }
 
-bool blocksOrAccepts(void* user, Component* component, float px, float py)
+void Component::UpperAnimLayer(int n)
 {
-    const char* className = static_cast<const char*>(user);
-    return component->IsBlockingEvent(className) || component->IsAcceptingEvent(className, px, py);
+    shiftLayers(true, n);
 }
 
-}  // namespace
-
-void Component::GetEventAccepter(float px, float py, const char* className, EventAccepterQueryResult& result)
+void Component::LowerAnimLayer(int n)
 {
-    ComponentOn query;
-    query.user = const_cast<char*>(className);
-    query.traverse = &traverseUnlessIgnored;
-    query.accept = &blocksOrAccepts;
-    query.bestLayer = -2;
-    GetComponentOnRespectLayers(px, py, query);
-    Component* found = query.result.Get();
-    result.accepter = found ? static_cast<Kiln::GestureAccepter*>(found) : nullptr;
-    result.layer = query.bestLayer;
+    shiftLayers(true, -n);
+}
+
+void Component::SetDrawLayerToAll(int layer)
+{
+    SetDrawLayer(layer);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Component* child = children[i].Get())
+            child->SetDrawLayerToAll(layer);
+}
+
+void Component::SetAnimLayerToAll(int layer)
+{
+    SetAnimLayer(layer);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (Component* child = children[i].Get())
+            child->SetAnimLayerToAll(layer);
+}
+
+void Component::SetLayersToAll(int layer)
+{
+    SetDrawLayerToAll(layer);
+    SetAnimLayerToAll(layer);
+}
+
+// ---- Visibility and input ----
+
+void Component::SetVisible(bool visible)
+{
+    SetFlag(FLAG_VISIBLE, visible);
+}
+
+bool Component::IsAnyParentUnvisible() const
+{
+    for (const Component* c = parent; c; c = c->parent)
+        if (!c->IsVisible())
+            return true;
+    return false;
 }
 
 void Component::AcceptTap(bool remove)
@@ -151,16 +585,180 @@ void Component::AcceptTouch(bool remove)
     SetAcceptingEvent(Kiln::TouchGestureEvent::CLASS_NAME, remove);
 }
 
-void Component::DrawStatic(const DrawParams& params)
+void Component::ResetUIState()
 {
-    if (!visible)
-        return;
-    DrawContent(params);
-    for (size_t i = 0; i < children.size(); ++i) {
-        const Ptr<Component> child = children[i];
-        if (child)
-            child->DrawStatic(params);
+    ClearAcceptingEvent();
+    ClearVisualState();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (const Kiln::RefCountedPtr<Component> child = children[i])
+            child->ResetUIState();
+}
+
+// ---- Lookups ----
+
+bool Component::HasChild(const Component* child) const
+{
+    return GetChildIndex(child) >= 0;
+}
+
+bool Component::HasParent(const Component* p, bool recursive) const
+{
+    if (!p)
+        return false;
+    for (const Component* c = parent; c; c = recursive ? c->parent : nullptr)
+        if (c == p)
+            return true;
+    return false;
+}
+
+Component* Component::GetChildrenByName(const Kiln::String& childName) const
+{
+    for (const Kiln::RefCountedPtr<Component>& child : children)
+        if (child && child->name == childName)
+            return child.Get();
+    return nullptr;
+}
+
+namespace {
+
+template <class Match>
+void collectChildren(const std::vector<Kiln::RefCountedPtr<Component>>& children, std::vector<Component*>& out,
+                     bool recursive, const Match& match)
+{
+    for (const Kiln::RefCountedPtr<Component>& child : children) {
+        if (!child)
+            continue;
+        if (match(*child))
+            out.push_back(child.Get());
+        if (recursive)
+            collectChildren(child->GetChildren(), out, true, match);
     }
+}
+
+}  // namespace
+
+void Component::GetChildrenByName(const Kiln::String& childName, std::vector<Component*>& out, bool recursive) const
+{
+    collectChildren(children, out, recursive, [&](const Component& c) { return c.HasName(childName); });
+}
+
+void Component::GetChildrenByNames(const std::vector<Kiln::String>& names, std::vector<Component*>& out,
+                                   bool recursive) const
+{
+    collectChildren(children, out, recursive, [&](const Component& c) {
+        return std::find(names.begin(), names.end(), c.GetName()) != names.end();
+    });
+}
+
+void Component::GetChildrenByType(const char* className, std::vector<Component*>& out, bool recursive) const
+{
+    collectChildren(children, out, recursive, [&](const Component& c) { return c.Is(className); });
+}
+
+int Component::GetSubcomponentsCount(bool visibleOnly) const
+{
+    int count = 0;
+    for (const Kiln::RefCountedPtr<Component>& child : children) {
+        if (!child || (visibleOnly && !child->IsVisible()))
+            continue;
+        count += 1 + child->GetSubcomponentsCount(visibleOnly);
+    }
+    return count;
+}
+
+bool Component::ValidateSubTreeIntegrity() const
+{
+    for (const Kiln::RefCountedPtr<Component>& child : children) {
+        if (!child || child->GetRefCount() < 1)
+            return false;
+        if (!child->ValidateSubTreeIntegrity())
+            return false;
+    }
+    return true;
+}
+
+bool Component::ValidateTreeIntegrity() const
+{
+    const Component* root = this;
+    while (root->parent)
+        root = root->parent;
+    return root->ValidateSubTreeIntegrity();
+}
+
+void Component::PrintDebugPath() const
+{
+    std::vector<int> path;
+    for (const Component* c = this; c->parent; c = c->parent)
+        path.push_back(c->parent->GetChildIndex(c));
+    std::printf("[");
+    for (size_t i = path.size(); i-- > 0;)
+        std::printf("%d ", path[i]);
+    std::printf("]\n");
+}
+
+// ---- Update ----
+
+namespace {
+
+// The frame time of the pulsing visual state: divided by the current state's time factor.
+float pulsingTime(float dt)
+{
+    EventSession* session = GetEventSession();
+    State* state = session ? session->GetCurrentState() : nullptr;
+    if (!state)
+        return dt;
+    const float factor = state->GetTimeFactor();
+    return factor != 0.0f ? dt / factor : dt;
+}
+
+}  // namespace
+
+bool Component::UpdateComponent(float dt)
+{
+    const bool result = Update(dt);
+    if (camera)
+        camera->Update(dt);
+    WarpAnimation();
+    if (timeline)
+        timeline->update(dt, this);
+    if (flashingTimeline)
+        flashingTimeline->update(dt, this);
+    if (pulsingTimeline)
+        pulsingTimeline->update(pulsingTime(dt), this);
+
+    // By index, reading the list again after every call: children added during the walk
+    // are updated in the same walk. Each child is held while it runs, so a child removed
+    // (even synchronously) during its own update stays alive until it returns.
+    for (size_t i = 0; i < children.size(); ++i)
+        if (const Kiln::RefCountedPtr<Component> child = children[i])
+            child->UpdateComponent(dt);
+
+    // The marked children leave only now, after every child had its update.
+    bool anyPending = false;
+    for (const Kiln::RefCountedPtr<Component>& child : children)
+        anyPending = anyPending || (child && child->IsPendingRemoval());
+    if (anyPending) {
+        std::vector<Kiln::RefCountedPtr<Component>> removed;
+        size_t kept = 0;
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i] && children[i]->IsPendingRemoval())
+                removed.push_back(std::move(children[i]));
+            else
+                children[kept++] = std::move(children[i]);
+        }
+        children.resize(kept);
+        for (const Kiln::RefCountedPtr<Component>& child : removed) {
+            child->flags &= uint8_t(~FLAG_PENDING_REMOVAL);
+            if (child->parent == this)
+                child->parent = nullptr;
+            OnRemoveChild(child);
+            child->OnParentChange();
+        }
+    }
+
+    if (particleManager)
+        particleManager->Update(dt / 1000.0f);
+    return result;
 }
 
 }  // namespace TEV

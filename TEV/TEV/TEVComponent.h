@@ -1,31 +1,128 @@
-// A node of the UI component tree: a rectangle in virtual-screen units with children, a
-// draw layer and the gesture classes it accepts or blocks. Scenes ask their root for the
-// component that takes a gesture under a point.
+// A node of the UI component tree. Every screen, panel, tile and card is a tree of these:
+// each node owns its children in drawing order, places itself in its parent's space by a
+// position, size, pivot, scale, shear and three rotations, draws through the engine's
+// renderer on a draw layer, and names the gesture classes it accepts or blocks. Scenes
+// update their root every frame, draw it, and ask it for the component under a point.
+//
+// The geometry exists three times: the model values that the program sets, the keyframe
+// base from which animations start and the animated values that are shown. Drawing and hit
+// testing use the animated values; UpdateComponent brings them in line with values set
+// directly. World transforms are cached per component and rebuilt when anything on the
+// path to the root changed, including the parent itself.
 #ifndef TEV_COMPONENT_H
 #define TEV_COMPONENT_H
 
 #include "Kiln/Gestures/KilnGestureAccepter.h"
+#include "Kiln/KilnAnimTarget.h"
+#include "Kiln/KilnEasing.h"
+#include "Kiln/KilnFastDelegate.h"
+#include "Kiln/KilnRect.h"
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSoftLink.h"
+#include "Kiln/KilnString.h"
+#include "TEV/TEVComponentID.h"
+#include "TEV/TEVVisualStateParams.h"
 
+#include "IwColour.h"
+#include "IwGeomFMat.h"
+#include "IwGeomFVec2.h"
+#include "IwGeomFVec3.h"
+
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Kiln {
+class Anim;
+class AnimInstance;
+class AnimTimeline;
+class Camera;
+class ParticleEffect;
+class ParticleManager;
+class Player;
 class Renderer;
-}
+class Texture;
+}  // namespace Kiln
 
 namespace TEV {
 
-class Component : public Kiln::RefCount, public Kiln::GestureAccepter {
+class ComponentLayout;
+
+class Component : public Kiln::RefCount, public Kiln::GestureAccepter, public Kiln::IAnimTarget {
 public:
-    KILN_CLASS_NAME(Kiln::GestureAccepter)
-
-    // A layer of this value is taken from the nearest ancestor that sets one.
+    // Layers: -999 takes the value from the nearest ancestor that sets one.
     static constexpr int kInheritLayer = -999;
+    static constexpr int kLowestLayer = -1;
+    static constexpr int kHighestLayer = 7;
 
+    // Animation track names, compared by address.
+    static const char* const ANIM_POSITION_HASH;
+    static const char* const ANIM_WIDTH_HASH;
+    static const char* const ANIM_HEIGHT_HASH;
+    static const char* const ANIM_ANGLE_HASH;
+    static const char* const ANIM_ANGLEX_HASH;
+    static const char* const ANIM_ANGLEY_HASH;
+    static const char* const ANIM_SCALEX_HASH;
+    static const char* const ANIM_SCALEY_HASH;
+    static const char* const ANIM_SHEARX_HASH;
+    static const char* const ANIM_SHEARY_HASH;
+    static const char* const ANIM_VISIBLE_HASH;
+    static const char* const ANIM_COLOR_HASH;
+    static const char* const VISUAL_STATE_ANIM_PULSING_HASH;
+    static const char* const VISUAL_STATE_ANIM_FLASHING_HASH;
+    // Seconds; a default offered to callers.
+    static const float ANIM_DURATION;
+
+    // The animatable values, in the order of their record.
+    enum Param {
+        PARAM_X = 0,
+        PARAM_Y = 1,
+        PARAM_WIDTH = 2,
+        PARAM_HEIGHT = 3,
+        PARAM_ANGLE = 4,
+        PARAM_ANGLE_X = 5,
+        PARAM_ANGLE_Y = 6,
+        PARAM_SCALE_X = 7,
+        PARAM_SCALE_Y = 8,
+        PARAM_SHEAR_X = 9,
+        PARAM_SHEAR_Y = 10,
+        PARAM_COUNT = 11,
+    };
+
+    // One set of the animatable values with a change counter that every change moves on;
+    // the transforms compare counters to know when to rebuild.
+    struct AnimatedValues {
+        AnimatedValues();
+        AnimatedValues(const AnimatedValues&) = default;
+        // Copies the eleven values, counting one change on this record when any differs,
+        // and the colour (which alone counts nothing).
+        AnimatedValues& operator=(const AnimatedValues& other);
+
+        // Each answers whether it changed anything; a change counts once.
+        bool Set(Param param, float value);
+        bool Set(Param first, float a, float b);
+        bool SetPos(float x, float y) { return Set(PARAM_X, x, y); }
+        float Get(Param param) const { return values[param]; }
+        float operator[](Param param) const { return values[param]; }
+        bool SameValues(const AnimatedValues& other) const;
+
+        float values[PARAM_COUNT];
+        // Starts at 1 and wraps at 256.
+        uint8_t counter = 1;
+        CIwColour colour{255, 255, 255, 255};
+    };
+
+    // Passed by value down the tree while drawing.
     struct DrawParams {
         Kiln::Renderer* renderer = nullptr;
-        // The scene's position in the game object's stack, 0 = bottom.
-        unsigned scenePosition = 0;
+        // The drawing scene's position in the scene stack: the upper four bits of the sort layer.
+        int32_t sceneIndex = 0;
+        // The accumulated tint.
+        CIwColour colour{255, 255, 255, 255};
+        // Alpha of the additive highlight overlay; 0 is none.
+        uint8_t highlightAlpha = 0;
+        // The layer inherited from the parent.
+        int32_t layer = 0;
     };
 
     // The state of the layered search: the user pointer is handed to both predicates.
@@ -53,75 +150,484 @@ public:
         float bottom = 0.0f;
     };
 
-    Component() = default;
+    // Bits of the flags.
+    enum Flag : uint8_t {
+        FLAG_VISIBLE = 1,
+        // An invisible component still holds its place in a layout box.
+        FLAG_ALWAYS_IN_LAYOUT = 2,
+        // The subtree is skipped by gesture-accepter queries.
+        FLAG_IGNORE_INPUT = 4,
+        // The parent drops the child at the end of its next update walk.
+        FLAG_PENDING_REMOVAL = 8,
+        FLAG_ANIMATED_VISIBLE = 16,
+        // Tells the dragging offset to recompute.
+        FLAG_SIZE_CHANGED = 32,
+    };
+
+    // Bits of the visual state.
+    enum VisualState : uint8_t {
+        VS_DIMMED = 1,
+        VS_HIGHLIGHTED = 2,
+        VS_PULSING = 4,
+        VS_FLASHING = 8,
+        VS_GLOWING = 16,
+    };
+
+    Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // ---- Virtual operations, in the order derived classes extend them ----
     ~Component() override;
+    KILN_CLASS_NAME(Kiln::GestureAccepter)
+    virtual Kiln::String GetMsgName() const { return name; }
+    virtual bool IsDraggingCorrelated() const { return false; }
+    virtual void RemoveFromParent();
+    // Only when the current parent is `expected`.
+    virtual void RemoveFromParent(Ptr<Component> expected);
+    // Marks the component; its parent drops it at the end of its next update walk. The form
+    // to use from inside an update, an animation callback or an event handler.
+    virtual void SafeRemoveFromParent();
+    virtual Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child);
+    virtual void AddTo(Kiln::RefCountedPtr<Component> newParent);
+    virtual void SetVisible(bool visible);
+    virtual void SetPosition(float x, float y);
+    virtual void SetSize(float width, float height);
+    virtual void DrawStatic(DrawParams params);
+    virtual void DrawContent(DrawParams) {}
+    virtual void DrawChildren(DrawParams params);
+    virtual void RebuildTransform(bool animated, unsigned short version);
+    virtual void clearAnimations();
+    virtual void ResetUIState();
+    // Whether the screen point lies on the component, through its animated transform and
+    // camera; an invisible component is never hit.
+    virtual bool IsOn(float x, float y);
+    // `remove` false adds the gesture class, true takes it away.
+    virtual void AcceptTap(bool remove);
+    virtual void AcceptDoubleTap(bool remove);
+    virtual void AcceptDrag(bool remove);
+    virtual void AcceptSwipe(bool remove);
+    virtual void AcceptTouch(bool remove);
+    // Components take no mouse-over events.
+    virtual void AcceptMouseover(bool) {}
+    virtual void OnAddChild(Kiln::RefCountedPtr<Component>) {}
+    virtual void OnRemoveChild(Kiln::RefCountedPtr<Component>) {}
+    // Marks both cached transform sets stale.
+    virtual void OnParentChange();
+    virtual Kiln::AnimInstance* AddAnimationKeyframe(float duration, Kiln::AnimEaseType easeIn,
+                                                     Kiln::AnimEaseType easeOut);
+    virtual Kiln::AnimInstance* AddAnimationKeyframe(const char* name, float duration, Kiln::AnimEaseType easeIn,
+                                                     Kiln::AnimEaseType easeOut, bool force);
+    // Brings values set directly onto the screen: each one that differs from the keyframe
+    // base jumps there and its running track ends. Runs every frame.
+    virtual void WarpAnimation();
+    virtual void BeginAnimation();
+    virtual void CommitAnimation(float duration, Kiln::AnimEaseType ease);
+    bool UpdateFromAnimation(Kiln::AnimInstance* instance) override;
+    // The per-frame hook of derived classes, milliseconds; UpdateComponent answers its result.
+    virtual bool Update(float) { return true; }
+    virtual CIwFVec2 GetDraggingCorelationOffset();
 
-    void AddChild(Component* child);
-    void RemoveChild(Component* child);
+    // ---- Identity ----
+    void SetName(const Kiln::String& value);
+    bool HasName(const Kiln::String& value) const { return name == value; }
+    const Kiln::String& GetName() const { return name; }
+    void SetComponentId(Kiln::String value) { componentIdString = static_cast<Kiln::String&&>(value); }
+    const Kiln::String& GetComponentIdString() const { return componentIdString; }
+    // The registry id; -1 when not registered.
+    ComponentID GetComponentID() const { return componentId; }
+    void SetComponentID(ComponentID id) { componentId = id; }
+    void SetOwner(Kiln::Player* player);
+    // The owner of the nearest component, from this one up, whose owner still lives.
+    Kiln::Player* GetOwner() const;
+    void SetCamera(Kiln::Camera* value);
+    // The own camera, else the nearest ancestor's, else the game's default one.
+    Kiln::Camera* GetCamera() const;
+    // Created on first use.
+    ComponentLayout* GetLayout();
+
+    // ---- Tree ----
     Component* GetParent() const { return parent; }
-    const std::vector<Ptr<Component>>& GetChildren() const { return children; }
+    const std::vector<Kiln::RefCountedPtr<Component>>& GetChildren() const { return children; }
+    Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child, float x, float y);
+    Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child, float x, float y, float angle);
+    // These three do not call OnAddChild.
+    Kiln::RefCountedPtr<Component> AddAsFirst(Kiln::RefCountedPtr<Component> child);
+    Kiln::RefCountedPtr<Component> AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y);
+    Kiln::RefCountedPtr<Component> AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y, float angle);
+    // Right after (before) the sibling; at the end when it is not a child here.
+    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling);
+    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                            float y);
+    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                            float y, float angle);
+    Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling);
+    Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                             float y);
+    Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                             float y, float angle);
+    void AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y);
+    void AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y, float angle);
+    // With keepWorldPosition the component stays where it is seen: its position is
+    // re-expressed in the new parent's space and its scale divided by the change of
+    // world scale (rotations are not compensated).
+    void ChangeParent(Kiln::RefCountedPtr<Component> newParent, bool keepWorldPosition);
+    void RemoveChild(Kiln::RefCountedPtr<Component> child);
+    // Detaches every child without OnRemoveChild.
+    void RemoveAllChildren();
+    void SetChildrenVisible(bool visible);
+    bool MoveSubcomponentUp(Component* child);
+    bool MoveSubcomponentDown(Component* child);
+    int GetChildIndex(const Component* child) const;
+    bool MoveChildToIndex(Component* child, int index);
 
-    // Relative to the parent's top-left corner.
-    void SetPosition(float px, float py)
-    {
-        x = px;
-        y = py;
-    }
-    void SetSize(float w, float h)
-    {
-        width = w;
-        height = h;
-    }
-    float GetX() const { return x; }
-    float GetY() const { return y; }
-    float GetWidth() const { return width; }
-    float GetHeight() const { return height; }
-    // Top-left corner in virtual-screen units.
-    float GetWorldX() const;
-    float GetWorldY() const;
-    void SetVisible(bool on) { visible = on; }
-    bool IsVisible() const { return visible; }
-    void SetDrawLayer(int layer) { drawLayer = layer; }
-    int GetDrawLayer() const { return drawLayer; }
-    // The draw layer, or the nearest ancestor's when this one inherits; 0 at the root.
-    int GetEffectiveLayer() const;
+    // ---- Layers ----
+    // Clamped to -1 .. 7; -999 is kept.
+    void SetDrawLayer(int layer);
+    void SetAnimLayer(int layer);
+    // The own value, else def, else the nearest ancestor's; 0 (draw) and 1 (anim) at the root.
+    int GetDrawLayer(int def = kInheritLayer) const;
+    int GetAnimLayer(int def = kInheritLayer) const;
+    int GetOwnDrawLayer() const { return drawLayer; }
+    int GetOwnAnimLayer() const { return animLayer; }
+    // The layer used for ordering: the animation layer while the own timeline plays.
+    int GetLayer(int def = kInheritLayer) const;
+    void UpperDrawLayer(int n);
+    void LowerDrawLayer(int n);
+    void UpperAnimLayer(int n);
+    void LowerAnimLayer(int n);
+    void SetDrawLayerToAll(int layer);
+    void SetAnimLayerToAll(int layer);
+    void SetLayersToAll(int layer);
 
-    // Whether the virtual point lies on the component (its rectangle grown by the hit
-    // margin); an invisible component is never hit.
-    virtual bool IsOn(float px, float py) const;
+    // ---- Flags ----
+    bool IsVisible() const { return (flags & FLAG_VISIBLE) != 0; }
+    bool IsAnyParentUnvisible() const;
+    bool IsAlwaysInLayout() const { return (flags & FLAG_ALWAYS_IN_LAYOUT) != 0; }
+    void SetAlwaysInLayout(bool on) { SetFlag(FLAG_ALWAYS_IN_LAYOUT, on); }
+    bool IsIgnoringInput() const { return (flags & FLAG_IGNORE_INPUT) != 0; }
+    void SetIgnoreInput(bool on) { SetFlag(FLAG_IGNORE_INPUT, on); }
+    bool IsPendingRemoval() const { return (flags & FLAG_PENDING_REMOVAL) != 0; }
+    bool IsAnimatedVisible() const { return (flags & FLAG_ANIMATED_VISIBLE) != 0; }
+    bool HasFlag(Flag flag) const { return (flags & flag) != 0; }
+    void SetFlag(Flag flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
+
+    // ---- Lookups ----
+    bool HasChild(const Component* child) const;
+    bool HasParent(const Component* p, bool recursive) const;
+    // The first direct child of that name, or null.
+    Component* GetChildrenByName(const Kiln::String& childName) const;
+    // Matches are appended in pre-order; recursion descends into every child.
+    void GetChildrenByName(const Kiln::String& childName, std::vector<Component*>& out, bool recursive) const;
+    void GetChildrenByNames(const std::vector<Kiln::String>& names, std::vector<Component*>& out,
+                            bool recursive) const;
+    void GetChildrenByType(const char* className, std::vector<Component*>& out, bool recursive) const;
+    // With visibleOnly, an invisible child and its whole subtree are not counted.
+    int GetSubcomponentsCount(bool visibleOnly) const;
+    bool ValidateSubTreeIntegrity() const;
+    bool ValidateTreeIntegrity() const;
+    // "[i j ]": the child indices from the root down, to standard output.
+    void PrintDebugPath() const;
+
+    // ---- Update ----
+    // The whole per-frame walk (milliseconds); answers what Update answered.
+    bool UpdateComponent(float dt);
+
+    // ---- Geometry ----
+    void SetPivot(float px, float py);
+    CIwFVec2 GetPivot() const { return pivot; }
+    void SetScaleXY(float sx, float sy);
+    void SetShearXY(float shx, float shy);
+    void SetAngle(float angle);
+    void SetScaleBySize(float w, float h);
+    void SetScaleByMaxSize(float w, float h);
+    void SetSizeByRatio(float ratio, bool cover);
+    void SetRelPosition(float rx, float ry);
+    void SetRelSize(float rw, float rh);
+    void SetRelPosAndSize(float rx, float ry, float rw, float rh);
+    void CenterX();
+    void CenterY();
+    void SetPosAndSizeFullscreen(float top, float left, float right, float bottom);
+    float GetX() const { return modelValues[PARAM_X]; }
+    float GetY() const { return modelValues[PARAM_Y]; }
+    float GetWidth() const { return modelValues[PARAM_WIDTH]; }
+    float GetHeight() const { return modelValues[PARAM_HEIGHT]; }
+    float GetAngle() const { return modelValues[PARAM_ANGLE]; }
+    float GetScaleX() const { return modelValues[PARAM_SCALE_X]; }
+    float GetScaleY() const { return modelValues[PARAM_SCALE_Y]; }
+    float GetLeft() const;
+    float GetRight() const;
+    float GetTop() const;
+    float GetBottom() const;
+    float GetWorldScaleX() const;
+    float GetWorldScaleY() const;
+    float GetFinalScaledWidth();
+    float GetFinalScaledHeight();
+    float GetWorldScreenScaleY() const;
+    void CheckMinimalRealSize();
+
+    const CIwFMat& GetModelTransform();
+    const CIwFMat& GetModelTransformInverse();
+    const CIwFMat& GetModelTransformCenter();
+    const CIwFMat& GetModelTransformInverseCenter();
+    const CIwFMat& GetAnimModelTransform();
+    const CIwFMat& GetAnimModelTransformInverse();
+    const CIwFMat& GetAnimModelTransformCenter();
+    const CIwFMat& GetAnimModelTransformInverseCenter();
+
+    // Pivot-relative local point to world ("Center": corner-relative; "Anim": what is shown).
+    CIwFVec3 GetWorldPos(const CIwFVec3& local);
+    CIwFVec2 GetWorldPos2(const CIwFVec2& local);
+    CIwFVec3 GetAnimWorldPos(const CIwFVec3& local);
+    CIwFVec2 GetAnimWorldPos2(const CIwFVec2& local);
+    CIwFVec3 GetWorldPosCenter(const CIwFVec3& local);
+    CIwFVec2 GetWorldPosCenter2(const CIwFVec2& local);
+    CIwFVec3 GetAnimWorldPosCenter(const CIwFVec3& local);
+    CIwFVec2 GetAnimWorldPosCenter2(const CIwFVec2& local);
+    // World point to local.
+    CIwFVec3 GetModelPos(const CIwFVec3& world);
+    CIwFVec2 GetModelPos2(const CIwFVec2& world);
+    CIwFVec3 GetAnimModelPos(const CIwFVec3& world);
+    CIwFVec2 GetAnimModelPos2(const CIwFVec2& world);
+    CIwFVec3 GetModelPosCenter(const CIwFVec3& world);
+    CIwFVec2 GetModelPosCenter2(const CIwFVec2& world);
+    CIwFVec3 GetAnimModelPosCenter(const CIwFVec3& world);
+    CIwFVec2 GetAnimModelPosCenter2(const CIwFVec2& world);
+    // Another component's anchor in this component's local space.
+    CIwFVec3 GetModelPos(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec2 GetModelPos2(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec3 GetAnimModelPos(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec2 GetAnimModelPos2(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec3 GetModelPosCenter(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec2 GetModelPosCenter2(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec3 GetAnimModelPosCenter(const Kiln::RefCountedPtr<Component>& other);
+    CIwFVec2 GetAnimModelPosCenter2(const Kiln::RefCountedPtr<Component>& other);
+    // The world position of the component's centre.
+    CIwFVec3 GetWorldPosOfCenter();
+    CIwFVec2 GetWorldPosOfCenter2();
+    // The quad of the last transform rebuild: (0,0), (w,0), (w,h), (0,h).
+    const CIwFVec3* GetLocalQuad() const { return localQuad; }
+
+    // ---- Drawing ----
+    // Prepares the renderer's state for this component; false when nothing is to be drawn.
+    bool PrepareRenderState(DrawParams& params);
+    CIwColour ApplyComponentColor(CIwColour c) const;
+    // Draws the texture over the local quad with the colour, then the highlight and
+    // flashing overlays. The two flags are not used.
+    void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
+                              uint8_t highlightAlpha, int rotation, const CIwFVec2* uvs, bool = false, bool = false);
+    void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
+                              uint8_t highlightAlpha, int rotation);
+    void DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,
+                              uint8_t highlightAlpha);
+    void SetDefaultScissorRect();
+    // Surface pixels between the corner-relative points (left, top) and (width - right,
+    // height - bottom) of what is shown.
+    Kiln::RectT<int> GetRectInSurfacePixels(float left, float right, float top, float bottom, bool clampToSurface);
+    Kiln::ParticleManager* GetParticleManager();
+    void AddEffect(Kiln::ParticleEffect* effect);
+    void ClearParticleManager();
+    void ClearAllDescendantsParticleManagers();
+    bool HasParticleManager() const { return particleManager.Get() != nullptr; }
+
+    // ---- Hit testing ----
     // The front-most component under the point in plain tree order, layers aside.
-    Component* GetComponentOn(float px, float py);
+    Component* GetComponentOn(float x, float y);
     // Children before their parent, later siblings before earlier ones; only a strictly
     // higher layer replaces a result.
-    void GetComponentOnRespectLayers(float px, float py, ComponentOn& query);
+    void GetComponentOnRespectLayers(float x, float y, ComponentOn& query);
     // The component under the point that blocks or accepts the class, on the highest layer.
-    void GetEventAccepter(float px, float py, const char* className, EventAccepterQueryResult& result);
+    void GetEventAccepter(float x, float y, const char* className, EventAccepterQueryResult& result);
+    CIwFVec2 GetDraggingCorelationAttachOffset();
 
-    void AcceptTap(bool remove);
-    void AcceptDoubleTap(bool remove);
-    void AcceptDrag(bool remove);
-    void AcceptSwipe(bool remove);
-    void AcceptTouch(bool remove);
-    // Components take no mouse-over events.
-    void AcceptMouseover(bool) {}
+    // ---- Visual states ----
+    // `remove` false adds the bits, true clears them; a change runs ApplyVisualState.
+    void SetVisualState(uint8_t state, bool remove);
+    bool HasVisualState(uint8_t state) const { return (visualState & state) != 0; }
+    // Clears every bit; pulsing and flashing finish their running cycle.
+    void ClearVisualState();
+    // Prepares the effects of the states: 4 pulsing, 8 flashing, 16 glowing, 0 all three.
+    void ApplyVisualState(uint8_t state);
+    // Starts the endless cycle while the bit is set; lets it end after its current cycle
+    // once cleared, so the component returns smoothly to its normal look.
+    void ApplyPulsingAnim();
+    void ApplyFlashingAnim();
+    void ApplyGlowAnim();
+    void SetVisualStateOwnAnimationMultiplier(float multiplier);
+    uint8_t GetVisualState() const { return visualState; }
+    VisualStateParams& GetVisualStateParams() { return visualStateParams; }
+    const VisualStateParams& GetVisualStateParams() const { return visualStateParams; }
+    Kiln::AnimTimeline* GetFlashingTimeline() const { return flashingTimeline.Get(); }
+    Kiln::AnimTimeline* GetPulsingTimeline() const { return pulsingTimeline.Get(); }
 
-    // Draws the component and then its children, while visible.
-    void DrawStatic(const DrawParams& params);
-    virtual void DrawContent(const DrawParams&) {}
+    // ---- Animation ----
+    // A batch: BeginAnimation, set the model values to the target state, then either
+    // CommitAnimation, which tweens every changed value from what is shown with one
+    // duration and ease, or AddAnimationKeyframe calls, which chain segments per value.
+    // While saved events replay silently nothing animates and end states apply at once.
+    using Callback = fastdelegate::FastDelegate0<>;
+    using Action = std::function<void()>;
 
-    // Skips the component and its subtree in accepter queries.
-    bool ignoreInput = false;
+    Kiln::AnimTimeline* GetTimeline() const { return timeline.Get(); }
+    // Created on first use.
+    Kiln::AnimTimeline* GetOrCreateTimeline();
+    bool IsTimelinePlaying() const;
+    // Every track holds its value for the duration (or the named one).
+    void AddAnimationDelay(float duration);
+    Kiln::AnimInstance* AddAnimationDelay(const char* name, float duration);
+    // One segment on one track, unconditionally.
+    Kiln::AnimInstance* AddAnimPosKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimWidthKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimHeightKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimRotYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimScaleXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimScaleYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimShearXKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimShearYKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimVisibleKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    Kiln::AnimInstance* AddAnimColorKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    // Freezes what is shown as the model state.
+    void ApplyAnimationValues();
+    // Null empties the whole timeline.
+    void RemoveAnimation(const char* name);
+    // Null: every existing track. The named track's instance.
+    Kiln::AnimInstance* SetAnimInterpolation(int mode, const char* name);
+    void SetAnimationRepeatCount(const char* name, int count);
+    // The instance with the longest animation, the first among equals; null when none.
+    Kiln::AnimInstance* GetLongestAnim() const;
+    // On the named track's instance, or the longest one for null; the instance changed.
+    Kiln::AnimInstance* SetAnimationStartedCallback(Callback callback, const char* name);
+    Kiln::AnimInstance* SetAnimationStartedCallback(Action action, const char* name);
+    Kiln::AnimInstance* SetAnimationStoppedCallback(Callback callback, const char* name);
+    Kiln::AnimInstance* SetAnimationStoppedCallback(Action action, const char* name);
+    Kiln::AnimInstance* SetAnimationLoopedCallback(Callback callback, const char* name);
+    // The component leaves its parent once its longest animation stops (at once without one).
+    void SetAnimationAutoRemoveCallback();
+    // Moves the pending callbacks into the instance.
+    void addCallbacksIntoAnimation(Kiln::AnimInstance* instance);
+    // A track's value at a time (relative: from the instance's current time); without the
+    // track, the model value (for the position, the anchor's world position).
+    float GetAnimatedRotInTime(float time, bool relative);
+    float GetAnimatedRotXInTime(float time, bool relative);
+    float GetAnimatedRotYInTime(float time, bool relative);
+    float GetAnimatedScaleXInTime(float time, bool relative);
+    float GetAnimatedScaleYInTime(float time, bool relative);
+    float GetAnimatedShearXInTime(float time, bool relative);
+    float GetAnimatedShearYInTime(float time, bool relative);
+    float GetAnimatedWidthInTime(float time, bool relative);
+    float GetAnimatedHeightInTime(float time, bool relative);
+    CIwFVec2 GetAnimatedPosInTime(float time, bool relative);
+    CIwColour GetAnimatedColorInTime(float time, bool relative);
+    bool GetAnimatedVisibleInTime(float time, bool relative);
+
+    // ---- Fields the other parts of the tree and derived classes use directly ----
+    AnimatedValues modelValues;
+    AnimatedValues keyframeBase;
+    AnimatedValues animatedValues;
+    // Minimum on-screen size in inches and the cap (virtual units) of the enlarged size;
+    // off when not positive.
+    float minRealWidth = -1.0f;
+    float minRealHeight = -1.0f;
+    float maxWidth = -1.0f;
+    float maxHeight = -1.0f;
+    CIwFVec2 realSizeFactor{1.0f, 1.0f};
+    // Clipping of this component and its subtree, in component units, corner-relative.
+    bool clipEnabled = false;
+    bool clipToBounds = false;
+    Kiln::RectT<float> clipRect;
+    // The accepted area reaches this far beyond the rectangle.
     Margin hitMargin;
+    CIwFVec2 draggingFactor{1.0f, 1.0f};
+    CIwFVec2 draggingOffset{0.0f, 0.0f};
+    float attachFactor = 0.2f;
+    // The parent in whose space the keyframe base position is expressed.
+    Kiln::SoftLinkPtr<Component> animationParent;
+    // Start delay (seconds) of the instances the next commit creates.
+    float commitDelay = 0.0f;
+    // One-shot callbacks of the next commit, moved into the first instance it creates.
+    Callback pendingStarted;
+    Callback pendingStopped;
+    Callback pendingLooped;
+
+protected:
+    // Links the detached child at `index` (the end when past it).
+    void insertChild(Component* child, size_t index);
+    Kiln::RefCountedPtr<Component> placeChild(Kiln::RefCountedPtr<Component> child, int where, Component* sibling);
+    void shiftLayers(bool anim, int n);
 
 private:
+    // One cached set of world transforms and what it was built from.
+    struct TransformCache {
+        CIwFMat transform;
+        CIwFMat inverse;
+        CIwFMat center;
+        CIwFMat inverseCenter;
+        // The version passed to the last rebuild (the sum of the counters to the root).
+        unsigned short version = 0;
+        // Zero until built; a new number from a process-wide sequence at every rebuild, so
+        // a child knows when its parent's transform changed.
+        uint64_t stamp = 0;
+        const Component* builtParent = nullptr;
+        uint64_t builtParentStamp = 0;
+        uint8_t builtCounter = 0;
+        // The animated set also depends on the model position while no timeline plays.
+        uint8_t builtModelCounter = 0;
+        bool builtFromAnimatedPosition = false;
+        // False when the transform flattens the plane: such a component is never hit.
+        bool invertible = true;
+    };
+
+    TransformCache& cacheOf(bool animated) { return animated ? animatedCache : modelCache; }
+    // Rebuilds the set when it is stale, after bringing the parent's set up to date.
+    TransformCache& upToDate(bool animated);
+    unsigned short currentVersion(bool animated) const;
+    CIwFVec3 anchorOf(bool animated);
+    CIwFVec3 otherAnchorLocal(Component* other, bool animated, bool center);
+    void drawGlow(Kiln::Renderer* renderer);
+    // Animation helpers: a new played instance on a track, replacing the track's old one.
+    Kiln::AnimInstance* startTrack(Kiln::Anim* anim, const char* track, float delay, bool withCallbacks);
+    Kiln::AnimInstance* floatSegment(Param param, float duration, Kiln::AnimEaseType easeIn,
+                                     Kiln::AnimEaseType easeOut);
+    // The keyframe base position brought into the current parent's space after a move.
+    void rebaseKeyframePosition();
+    CIwFVec3 baseWorldPosition();
+    // Whether the track has an animation; then its value at the time in `out`.
+    template <class Frame, class Value>
+    bool sampleTrack(const char* track, float time, bool relative, Value& out) const;
+    float sampleFloat(Param param, float time, bool relative) const;
+    // One segment on a track: a new instance, or the running one lengthened.
+    template <class Frame, class Value>
+    Kiln::AnimInstance* addSegment(const char* track, const Value& from, const Value& to, float duration,
+                                   Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    void applyCycle(Kiln::RefCountedPtr<Kiln::AnimTimeline>& cycleTimeline, uint8_t bit, const char* track,
+                    const VisualStateParams::Cycle& cycle, float startTime);
+    void drawParticles(const DrawParams& params);
+
     Component* parent = nullptr;
-    std::vector<Ptr<Component>> children;
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    bool visible = true;
-    int drawLayer = kInheritLayer;
+    std::vector<Kiln::RefCountedPtr<Component>> children;
+    Kiln::String name;
+    Kiln::String componentIdString;
+    Kiln::SoftLinkPtr<Kiln::Player> owner;
+    ComponentID componentId = -1;
+    int32_t drawLayer = kInheritLayer;
+    int32_t animLayer = kInheritLayer;
+    uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
+    uint8_t visualState = 0;
+    CIwFVec2 pivot{0.0f, 0.0f};
+    Kiln::RefCountedPtr<Kiln::Camera> camera;
+    ComponentLayout* layout = nullptr;
+    Kiln::RefCountedPtr<Kiln::ParticleManager> particleManager;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> timeline;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> flashingTimeline;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> pulsingTimeline;
+    VisualStateParams visualStateParams;
+    TransformCache modelCache;
+    TransformCache animatedCache;
+    CIwFVec3 localQuad[4];
+
+    static uint64_t nextTransformStamp;
 };
 
 }  // namespace TEV

@@ -22,13 +22,25 @@ void Scene::loadResources()
             root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());
 }
 
+bool Scene::update(float ms)
+{
+    const bool alive = Kiln::BaseScene::update(ms);
+    // Held: the tree's update may replace the root.
+    if (const Ptr<Component> tree = root)
+        tree->UpdateComponent(ms);
+    return alive;
+}
+
 void Scene::draw(DrawParams params)
 {
     if (!root || !root->IsVisible())
         return;
     Component::DrawParams drawParams;
     drawParams.renderer = params.renderer;
-    drawParams.scenePosition = params.position;
+    drawParams.sceneIndex = int32_t(params.position);
+    drawParams.colour = CIwColour{255, 255, 255, 255};
+    drawParams.highlightAlpha = 0;
+    drawParams.layer = 0;
     root->DrawStatic(drawParams);
 }
 

@@ -17,6 +17,8 @@ public:
 
     // Makes the root, fitted to the virtual screen, when the scene has none.
     void loadResources() override;
+    // Updates the component tree with the frame time.
+    bool update(float ms) override;
     void draw(DrawParams params) override;
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;
 

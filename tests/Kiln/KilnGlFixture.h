@@ -1,7 +1,7 @@
-// The engine's GL pixel tests: the platform with the bundle as rom://, an offscreen window
-// with an OpenGL 3.3 core context (Mesa's llvmpipe without a GPU), kgfx's GL back end that
-// keeps a copy of each presented frame, a surface of the window's size and a renderer.
-// Skipped where no GL context can be made.
+// The GL pixel tests of the engine (and of the framework above it): the platform with the
+// bundle as rom://, an offscreen window with an OpenGL 3.3 core context (Mesa's llvmpipe
+// without a GPU), kgfx's GL back end that keeps a copy of each presented frame, a surface
+// of the window's size and a renderer. Skipped where no GL context can be made.
 #ifndef SKELDON_TESTS_KILN_GL_FIXTURE_H
 #define SKELDON_TESTS_KILN_GL_FIXTURE_H
 
@@ -86,7 +86,7 @@ protected:
     // Where the GL tests keep pictures for people to look at: the build's test output folder.
     static std::filesystem::path outputFolder()
     {
-        const std::filesystem::path folder(KILN_TEST_OUTPUT_DIR);
+        const std::filesystem::path folder(SKELDON_TEST_OUTPUT_DIR);
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         return folder;

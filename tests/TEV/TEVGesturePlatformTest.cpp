@@ -2,6 +2,8 @@
 // gesture engine to a component of a scene on the game object's stack.
 #include "PlatformFixture.h"
 
+#include "TEVTestGame.h"
+
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVScene.h"
@@ -23,12 +25,8 @@
 
 namespace {
 
-class PlatformTestGame : public TEV::Game {
-public:
-    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
-    int GetGameID() const override { return 1; }
-    void OnNetClientFailed() override {}
-};
+// Components find the point through the game's default camera.
+using PlatformTestGame = TEV::test::TestGame;
 
 class GestureRecordingScene : public TEV::Scene {
 public:
@@ -67,7 +65,8 @@ protected:
         tile->AcceptDrag(false);
         tile->SetAcceptingEvent(Kiln::ScrollGestureEvent::CLASS_NAME);
         scene->GetRoot()->SetSize(100000, 100000);
-        scene->GetRoot()->AddChild(tile);
+        scene->GetRoot()->Add(tile);
+        scene->update(0);
     }
     void TearDown() override
     {

@@ -1,12 +1,15 @@
 // Gestures through the framework: the game object asks its scenes for accepters, scenes
 // ask their component trees, uncaught gestures reach the scenes, and events travel back
 // to the scene in which their accepter was found.
+#include "TEVTestGame.h"
+
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnSingleton.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +22,8 @@ namespace {
 using Kiln::DragGestureEvent;
 using Kiln::TapGestureEvent;
 
-class StackTestGame : public TEV::Game {
-public:
-    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
-    int GetGameID() const override { return 1; }
-    void OnNetClientFailed() override {}
-};
+// Components find the point through the game's default camera.
+using StackTestGame = TEV::test::TestGame;
 
 class LoggingScene : public TEV::Scene {
 public:
@@ -52,7 +51,9 @@ public:
         c->SetSize(500, 1000);
         for (const char* cls : classes)
             c->SetAcceptingEvent(cls);
-        root->AddChild(c);
+        root->Add(c);
+        // Shown from the next frame; the tests look at once.
+        root->UpdateComponent(0);
         expected = c.Get();
         return c.Get();
     }
@@ -171,14 +172,18 @@ TEST_F(SceneGestureTest, EventsGoNowhereOnceTheirSceneStopsOrLeaves)
 TEST_F(SceneGestureTest, DrawingPassesTheStackPositionToTheTree)
 {
     struct Probe : TEV::Component {
-        void DrawContent(const DrawParams& p) override { seen.push_back((int)p.scenePosition); }
+        void DrawContent(DrawParams p) override { seen.push_back(p.sceneIndex); }
         std::vector<int> seen;
     };
     Ptr<Probe> probe = new Probe;
-    top->GetRoot()->AddChild(probe);
-    top->draw(Kiln::BaseScene::DrawParams{nullptr, 1});
+    top->GetRoot()->Add(probe);
+    probe->SetSize(10, 10);
+    top->update(0);
+    // The renderer's state is all the tree touches here; nothing is submitted.
+    Ptr<Kiln::Renderer> renderer = new Kiln::Renderer;
+    top->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 1});
     top->GetRoot()->SetVisible(false);
-    top->draw(Kiln::BaseScene::DrawParams{nullptr, 1});
+    top->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 1});
     EXPECT_EQ(probe->seen, std::vector<int>{1});
 }
 

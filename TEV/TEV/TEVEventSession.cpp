@@ -1,0 +1,44 @@
+#include "TEV/TEVEventSession.h"
+
+#include "TEV/TEVState.h"
+
+#include "Kiln/KilnBaseGame.h"
+
+namespace TEV {
+
+EventSession::EventSession() = default;
+
+EventSession::~EventSession() = default;
+
+bool EventSession::RegisterComponent(Component* component)
+{
+    return registering && components.RegisterComponent(component);
+}
+
+void EventSession::PushState(State* state)
+{
+    if (state)
+        states.emplace_back(state);
+}
+
+void EventSession::PopState()
+{
+    if (!states.empty())
+        states.pop_back();
+}
+
+State* EventSession::GetCurrentState() const
+{
+    return states.empty() ? nullptr : states.back().Get();
+}
+
+EventSession* GetEventSession()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game)
+        return nullptr;
+    // The game keeps its reference: the temporary handle only looks.
+    return dynamic_cast<EventSession*>(game->getGameSession().Get());
+}
+
+}  // namespace TEV

@@ -1,0 +1,217 @@
+// Keyframe animation of components: committed batches tween from what is shown, keyframe
+// segments chain per track, values set directly jump and end their track, and a silent
+// replay of saved events lands on end states at once.
+#include "TEVTestGame.h"
+
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVEventSession.h"
+
+#include "Kiln/KilnAnim.h"
+#include "Kiln/KilnAnimTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using TEV::Component;
+using TEV::test::Box;
+using TEV::test::RunFrame;
+using RC = Kiln::RefCountedPtr<Component>;
+
+float shownX(const Component& c)
+{
+    return c.animatedValues[Component::PARAM_X];
+}
+
+TEST(ComponentAnimation, ACommitTweensThePositionAndAValueSetDirectlyEndsTheTrack)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->SetPosition(100, 0);
+    c->CommitAnimation(0.5f, Kiln::ANIM_EASE_NONE);
+    ASSERT_NE(c->GetTimeline()->GetAnimation(Component::ANIM_POSITION_HASH), nullptr);
+    RunFrame(c.Get(), 250);
+    EXPECT_NEAR(shownX(*c), 50, 1e-3f);
+    EXPECT_TRUE(c->IsTimelinePlaying());
+    EXPECT_NEAR(c->GetAnimWorldPos2(CIwFVec2(0, 0)).x, 50, 1e-3f) << "shown where the animation is";
+    EXPECT_NEAR(c->GetWorldPos2(CIwFVec2(0, 0)).x, 100, 1e-3f) << "the model is already there";
+
+    c->SetPosition(200, 0);
+    RunFrame(c.Get(), 16);
+    EXPECT_EQ(c->GetTimeline()->GetAnimation(Component::ANIM_POSITION_HASH), nullptr);
+    EXPECT_FLOAT_EQ(shownX(*c), 200);
+}
+
+TEST(ComponentAnimation, ACommitOfNoDurationAppliesEverythingInTheCall)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->SetPosition(30, 40);
+    c->SetSize(50, 60);
+    c->modelValues.colour = CIwColour{10, 20, 30, 40};
+    c->CommitAnimation(0, Kiln::ANIM_EASE_NONE);
+    EXPECT_FLOAT_EQ(shownX(*c), 30);
+    EXPECT_FLOAT_EQ(c->animatedValues[Component::PARAM_WIDTH], 50);
+    EXPECT_EQ(c->animatedValues.colour.b, 30);
+}
+
+TEST(ComponentAnimation, AnAngleTurnsTheShortWayRound)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    c->SetAngle(6.0f);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->SetAngle(0.1f);
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    EXPECT_NEAR(c->animatedValues[Component::PARAM_ANGLE], 6.0f - 6.2831853f, 1e-4f);
+    RunFrame(c.Get(), 500);
+    EXPECT_NEAR(c->animatedValues[Component::PARAM_ANGLE], (6.0f - 6.2831853f + 0.1f) / 2, 1e-3f);
+}
+
+TEST(ComponentAnimation, KeyframesChainIntoOneTrackPerValue)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    const float durations[] = {0.2f, 0.3f, 0.5f};
+    float x = 0;
+    for (float d : durations) {
+        x += 100;
+        c->SetPosition(x, 0);
+        c->AddAnimationKeyframe(d, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+    Kiln::AnimInstance* track = c->GetTimeline()->GetAnimation(Component::ANIM_POSITION_HASH);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 1) << "only the position changed";
+    Kiln::Anim* anim = track->getAnimation();
+    EXPECT_FLOAT_EQ(anim->getDuration(), 1.0f);
+    ASSERT_EQ(anim->getFrameCount(), 4);
+    const float times[] = {0, 0.2f, 0.5f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(anim->getFrame(i)->getTime(), times[i], 1e-5f) << i;
+    EXPECT_EQ(c->GetLongestAnim(), track);
+
+    // A delay holds every track, changed or not.
+    c->AddAnimationDelay(0.3f);
+    EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 12);
+    EXPECT_FLOAT_EQ(anim->getDuration(), 1.3f);
+    EXPECT_FLOAT_EQ(c->GetTimeline()->GetAnimation(Component::ANIM_WIDTH_HASH)->getAnimation()->getDuration(), 0.3f);
+}
+
+TEST(ComponentAnimation, AHiddenComponentStaysDrawnUntilItsCommitEnds)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->SetVisible(false);
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    RunFrame(c.Get(), 500);
+    EXPECT_TRUE(c->IsVisible());
+    RunFrame(c.Get(), 600);
+    RunFrame(c.Get(), 16);
+    EXPECT_FALSE(c->IsVisible());
+}
+
+TEST(ComponentAnimation, MovingToAnotherParentMidBatchAnimatesFromWhereItWasSeen)
+{
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> deck = Box(100, 100, 50, 50);
+    Ptr<Component> slot = Box(500, 100, 50, 50);
+    Ptr<Component> card = Box(10, 0, 20, 30);
+    root->Add(RC(deck));
+    root->Add(RC(slot));
+    deck->Add(RC(card));
+    RunFrame(root.Get(), 0);
+    card->BeginAnimation();
+    slot->Add(RC(card));
+    card->SetPosition(0, 0);
+    card->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    // Seen at 110 in the world, which is -390 in the slot.
+    EXPECT_NEAR(shownX(*card), -390, 1e-3f);
+    RunFrame(root.Get(), 500);
+    EXPECT_NEAR(card->GetAnimWorldPos2(CIwFVec2(0, 0)).x, 305, 1e-2f);
+}
+
+TEST(ComponentAnimation, CallbacksFireFromTheTimelineAndAutoRemovalUsesTheDeferredForm)
+{
+    Ptr<Component> parent = Box(0, 0, 100, 100);
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    parent->Add(RC(c));
+    RunFrame(parent.Get(), 0);
+    int stopped = 0;
+    c->BeginAnimation();
+    c->SetPosition(50, 0);
+    c->CommitAnimation(0.1f, Kiln::ANIM_EASE_NONE);
+    c->SetAnimationStoppedCallback(Component::Action([&stopped] { ++stopped; }), nullptr);
+    c->SetAnimationAutoRemoveCallback();
+    for (int i = 0; i < 12; ++i)
+        RunFrame(parent.Get(), 16);
+    EXPECT_EQ(c->GetParent(), nullptr);
+    EXPECT_EQ(stopped, 0) << "the auto-removal took the stopped slot";
+
+    // Without any animation the removal is marked at once and done by the parent's walk.
+    Ptr<Component> still = Box(0, 0, 10, 10);
+    parent->Add(RC(still));
+    still->SetAnimationAutoRemoveCallback();
+    EXPECT_EQ(still->GetParent(), parent.Get());
+    RunFrame(parent.Get(), 16);
+    EXPECT_EQ(still->GetParent(), nullptr);
+}
+
+TEST(ComponentAnimation, ASilentReplayAppliesEndStatesWithoutAnimating)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    TEV::EventSession* session = game->StartEventSession();
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    session->SetIsLoading(true);
+    c->BeginAnimation();
+    c->SetPosition(100, 0);
+    EXPECT_EQ(c->AddAnimationKeyframe(1.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE), nullptr);
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    EXPECT_FLOAT_EQ(shownX(*c), 100);
+    EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 0);
+    session->SetIsLoading(false);
+}
+
+TEST(ComponentAnimation, TracksAreSampledAtAnyTimeAndModelValuesStandInForMissingOnes)
+{
+    Ptr<Component> parent = Box(100, 0, 100, 100);
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    parent->Add(RC(c));
+    c->SetScaleXY(3, 1);
+    RunFrame(parent.Get(), 0);
+    c->BeginAnimation();
+    c->SetSize(30, 10);
+    c->modelValues.colour = CIwColour{0, 0, 0, 255};
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    RunFrame(parent.Get(), 500);
+    EXPECT_NEAR(c->GetAnimatedWidthInTime(0.25f, false), 15, 1e-3f);
+    EXPECT_NEAR(c->GetAnimatedWidthInTime(0.25f, true), 25, 1e-3f);
+    EXPECT_EQ(c->GetAnimatedColorInTime(0.5f, false).r, 127);
+    EXPECT_FLOAT_EQ(c->GetAnimatedScaleXInTime(0.1f, true), 3);
+    EXPECT_TRUE(c->GetAnimatedVisibleInTime(0.1f, true));
+    const CIwFVec2 anchor = c->GetAnimatedPosInTime(0, true);
+    EXPECT_FLOAT_EQ(anchor.x, 100) << "the anchor's world position";
+}
+
+TEST(ComponentAnimation, ApplyingAnimationValuesFreezesWhatIsShown)
+{
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->SetPosition(100, 0);
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_NONE);
+    RunFrame(c.Get(), 250);
+    c->ApplyAnimationValues();
+    c->RemoveAnimation(nullptr);
+    RunFrame(c.Get(), 250);
+    EXPECT_NEAR(c->GetX(), 25, 1e-3f);
+    EXPECT_NEAR(shownX(*c), 25, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Drawing the component tree through the renderer onto the recording back end: the order
+// draws run in (tree order within a layer, layers and scenes by the sort byte), colour
+// products, clipping, the overlays of the visual states, and what the render state is
+// left as.
+#include "../Kiln/KilnRecordingBackEnd.h"
+#include "TEVTestGame.h"
+
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVEventSession.h"
+
+#include "Kiln/KilnParticleEffect.h"
+#include "Kiln/KilnParticleManager.h"
+#include "Kiln/KilnRenderer.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
+#include "s3eSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using TEV::Component;
+using RC = Kiln::RefCountedPtr<Component>;
+
+// Fills its rectangle with the tint it is given, and notes what it saw.
+class Swatch : public Component {
+public:
+    void DrawContent(DrawParams params) override
+    {
+        seenColour = params.colour;
+        seenLayer = params.layer;
+        seenSortKey = params.renderer->currentState.sortKey;
+        DrawComponentTexture(params.renderer, nullptr, params.colour, params.highlightAlpha);
+    }
+    CIwColour seenColour{0, 0, 0, 0};
+    int seenLayer = -100;
+    int seenSortKey = -1;
+};
+
+Ptr<Swatch> swatch(float x, float y, float w, float h, CIwColour colour, int layer = Component::kInheritLayer)
+{
+    Ptr<Swatch> s = new Swatch;
+    s->SetPosition(x, y);
+    s->SetSize(w, h);
+    s->modelValues.colour = colour;
+    s->SetDrawLayer(layer);
+    return s;
+}
+
+struct Quad {
+    uint32_t sortByte;
+    uint8_t r, g, b, a;
+    float left, top;
+};
+
+class ComponentDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd(320, 200));
+        savedWidth = g_s3eSurfaceGlobals.width;
+        savedHeight = g_s3eSurfaceGlobals.height;
+        g_s3eSurfaceGlobals.width = 320;
+        g_s3eSurfaceGlobals.height = 200;
+        renderer = new Kiln::Renderer;
+        renderer->Initialize();
+        root = new Component;
+        root->SetSize(320, 200);
+    }
+    void TearDown() override
+    {
+        root = nullptr;
+        renderer = nullptr;
+        game = nullptr;
+        kgfx::shutdown();
+        g_s3eSurfaceGlobals.width = savedWidth;
+        g_s3eSurfaceGlobals.height = savedHeight;
+    }
+
+    // One frame of the tree drawn as scene `sceneIndex`: every quad in the order it ran.
+    std::vector<Quad> draw(int sceneIndex = 0)
+    {
+        TEV::test::RunFrame(root.Get(), 0);
+        renderer->Begin(nullptr);
+        Component::DrawParams params;
+        params.renderer = renderer.Get();
+        params.sceneIndex = sceneIndex;
+        root->DrawStatic(params);
+        renderer->End();
+        kgfx::frame();
+        std::vector<Quad> quads;
+        const auto& frames = kgfx::test::frames();
+        if (frames.empty() || frames.back().views.empty())
+            return quads;
+        for (const kgfx::test::RecordedDraw& d : frames.back().views.front().draws) {
+            for (uint32_t v = 0; v + 3 < d.numVertices; v += 4) {
+                const auto channel = [&](uint8_t c) {
+                    return uint8_t(d.attribute(v, kgfx::Attrib::Color0, c) * 255.0f + 0.5f);
+                };
+                quads.push_back(Quad{d.depth >> 24, channel(0), channel(1), channel(2), channel(3),
+                                     d.attribute(v, kgfx::Attrib::Position, 0),
+                                     d.attribute(v, kgfx::Attrib::Position, 1)});
+            }
+        }
+        return quads;
+    }
+    static std::vector<uint8_t> reds(const std::vector<Quad>& quads)
+    {
+        std::vector<uint8_t> out;
+        for (const Quad& q : quads)
+            out.push_back(q.r);
+        return out;
+    }
+
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame(320, 200);
+    Ptr<Kiln::Renderer> renderer;
+    Ptr<Component> root;
+    int32_t savedWidth = 0, savedHeight = 0;
+};
+
+TEST_F(ComponentDrawTest, ALayerOrdersDrawsAnywhereInTheTreeAndTreeOrderDecidesWithinOne)
+{
+    // Reds tell the swatches apart: 10 and 20 inherit layer 3 from their parent, 30 is on
+    // layer 5 though drawn first, 40 follows in tree order on the default layer.
+    Ptr<Swatch> high = swatch(0, 0, 50, 50, {30, 0, 0, 255}, 5);
+    Ptr<Component> parent = new Component;
+    parent->SetSize(100, 100);
+    parent->SetDrawLayer(3);
+    Ptr<Swatch> first = swatch(0, 0, 10, 10, {10, 0, 0, 255});
+    Ptr<Swatch> second = swatch(20, 0, 10, 10, {20, 0, 0, 255});
+    Ptr<Swatch> plain = swatch(0, 0, 10, 10, {40, 0, 0, 255});
+    root->Add(RC(high));
+    root->Add(RC(parent));
+    parent->Add(RC(first));
+    parent->Add(RC(second));
+    root->Add(RC(plain));
+
+    const std::vector<Quad> quads = draw();
+    EXPECT_EQ(reds(quads), (std::vector<uint8_t>{40, 10, 20, 30}));
+    EXPECT_EQ(first->seenLayer, 3);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[0].sortByte, 0x01u);  // layer 0 in scene 0
+    EXPECT_EQ(quads[1].sortByte, 0x04u);  // layer 3
+    EXPECT_EQ(quads[3].sortByte, 0x06u);  // layer 5
+    // Children are placed through their parents.
+    EXPECT_FLOAT_EQ(quads[2].left, 20);
+}
+
+TEST_F(ComponentDrawTest, TheSortBytePacksSceneAndLayerAndClampsBoth)
+{
+    struct Case {
+        int scene, layer;
+        int sortByte;
+    };
+    const Case cases[] = {
+        {1, 7, 0x18}, {20, 0, 0xF1}, {-3, -1, 0x00}, {0, 7, 0x08}, {2, -1, 0x20},
+    };
+    Ptr<Swatch> s = swatch(0, 0, 10, 10, {255, 255, 255, 255});
+    root->Add(RC(s));
+    for (const Case& k : cases) {
+        s->SetDrawLayer(k.layer);
+        const std::vector<Quad> quads = draw(k.scene);
+        EXPECT_EQ(s->seenSortKey, k.sortByte) << k.scene << " " << k.layer;
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(int(quads[0].sortByte), k.sortByte);
+    }
+}
+
+TEST_F(ComponentDrawTest, ColoursMultiplyDownTheTreeAndDimmingFadesTheColourOnly)
+{
+    Ptr<Swatch> parent = swatch(0, 0, 100, 100, {255, 255, 255, 128});
+    Ptr<Swatch> child = swatch(0, 0, 10, 10, {255, 0, 0, 255});
+    Ptr<Swatch> dimmed = swatch(20, 0, 10, 10, {255, 0, 0, 255});
+    dimmed->SetVisualState(Component::VS_DIMMED, false);
+    root->Add(RC(parent));
+    parent->Add(RC(child));
+    parent->Add(RC(dimmed));
+    draw();
+    EXPECT_EQ(child->seenColour.r, 255);
+    EXPECT_EQ(child->seenColour.g, 0);
+    EXPECT_EQ(child->seenColour.a, 128);
+    EXPECT_EQ(dimmed->seenColour.r, 204);
+    EXPECT_EQ(dimmed->seenColour.a, 128);
+    EXPECT_EQ(child->ApplyComponentColor(CIwColour{100, 100, 100, 100}).r, 100);
+    EXPECT_EQ(child->ApplyComponentColor(CIwColour{100, 100, 100, 100}).g, 0);
+}
+
+TEST_F(ComponentDrawTest, HiddenAndEmptyComponentsDrawNothingNotEvenTheirChildren)
+{
+    Ptr<Component> empty = new Component;  // size 0
+    Ptr<Swatch> underEmpty = swatch(0, 0, 10, 10, {1, 0, 0, 255});
+    Ptr<Swatch> hidden = swatch(0, 0, 10, 10, {2, 0, 0, 255});
+    Ptr<Swatch> underHidden = swatch(0, 0, 10, 10, {3, 0, 0, 255});
+    Ptr<Swatch> shown = swatch(0, 0, 10, 10, {4, 0, 0, 255});
+    root->Add(RC(empty));
+    empty->Add(RC(underEmpty));
+    root->Add(RC(hidden));
+    hidden->Add(RC(underHidden));
+    root->Add(RC(shown));
+    hidden->SetVisible(false);
+    EXPECT_EQ(reds(draw()), std::vector<uint8_t>{4});
+}
+
+TEST_F(ComponentDrawTest, ClippingToBoundsCutsChildrenAtTheParentsEdge)
+{
+    Ptr<Component> panel = new Component;
+    panel->SetPosition(100, 50);
+    panel->SetSize(100, 100);
+    panel->clipEnabled = true;
+    panel->clipToBounds = true;
+    Ptr<Swatch> inside = swatch(10, 10, 20, 20, {1, 0, 0, 255});
+    Ptr<Swatch> partly = swatch(90, 0, 20, 20, {2, 0, 0, 255});
+    Ptr<Swatch> outside = swatch(150, 0, 20, 20, {3, 0, 0, 255});
+    root->Add(RC(panel));
+    panel->Add(RC(inside));
+    panel->Add(RC(partly));
+    panel->Add(RC(outside));
+    // A child that clips lies outside its clipping parent: it and its subtree are skipped.
+    outside->clipEnabled = true;
+    outside->clipToBounds = true;
+    Ptr<Swatch> underOutside = swatch(0, 0, 5, 5, {4, 0, 0, 255});
+    outside->Add(RC(underOutside));
+
+    EXPECT_EQ(reds(draw()), (std::vector<uint8_t>{1, 2}));
+    const auto& draws = kgfx::test::frames().back().views.front().draws;
+    ASSERT_FALSE(draws.empty());
+    EXPECT_TRUE(draws.front().scissored);
+    EXPECT_EQ(draws.front().scissorX, 100);
+    EXPECT_EQ(draws.front().scissorY, 50);
+    EXPECT_EQ(draws.front().scissorWidth, 100);
+    EXPECT_EQ(draws.front().scissorHeight, 100);
+    EXPECT_EQ(panel->GetRectInSurfacePixels(0, 0, 0, 0, true), (Kiln::RectT<int>{100, 50, 100, 100}));
+    EXPECT_EQ(panel->GetRectInSurfacePixels(-300, 0, 0, 0, true), (Kiln::RectT<int>{0, 50, 200, 100}))
+        << "clamped to the surface";
+}
+
+TEST_F(ComponentDrawTest, HighlightAddsAQuadForTheComponentAndItsChildren)
+{
+    Ptr<Swatch> lit = swatch(0, 0, 10, 10, {255, 255, 255, 255});
+    Ptr<Swatch> child = swatch(0, 0, 5, 5, {255, 255, 255, 255});
+    lit->Add(RC(child));
+    root->Add(RC(lit));
+    lit->SetVisualState(Component::VS_HIGHLIGHTED, false);
+    // The component and its child each draw their quad and an overlay with the default
+    // highlight alpha, which the child inherits.
+    std::vector<uint8_t> alphas;
+    for (const Quad& q : draw())
+        alphas.push_back(q.a);
+    std::sort(alphas.begin(), alphas.end());
+    EXPECT_EQ(alphas, (std::vector<uint8_t>{64, 64, 255, 255}));
+    const auto& draws = kgfx::test::frames().back().views.front().draws;
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_NE(draws.front().state, draws.back().state) << "the overlay blends additively";
+}
+
+TEST_F(ComponentDrawTest, AFlashingComponentAddsAnOverlayThatFollowsTheFlashingCycle)
+{
+    Ptr<Swatch> s = swatch(0, 0, 10, 10, {255, 255, 255, 255});
+    root->Add(RC(s));
+    s->SetVisualState(Component::VS_HIGHLIGHTED | Component::VS_FLASHING, false);
+    s->SetVisualState(Component::VS_FLASHING, true);
+    s->SetVisualState(Component::VS_FLASHING, false);
+    TEV::test::RunFrame(root.Get(), 500);  // the peak of the default cycle
+    std::vector<uint8_t> alphas;
+    for (const Quad& q : draw())
+        alphas.push_back(q.a);
+    std::sort(alphas.begin(), alphas.end());
+    EXPECT_EQ(alphas, (std::vector<uint8_t>{64, 128, 255}));
+}
+
+TEST_F(ComponentDrawTest, TheRenderStateIsRestoredForSiblingsAndAfterTheTree)
+{
+    const Kiln::RenderState before = renderer->currentState;
+    Ptr<Swatch> s = swatch(30, 40, 10, 10, {1, 2, 3, 255}, 6);
+    root->Add(RC(s));
+    draw();
+    EXPECT_EQ(renderer->currentState.sortKey, before.sortKey);
+    EXPECT_EQ(renderer->currentState.model[9], before.model[9]);
+    EXPECT_FALSE(renderer->currentState.clipEnabled);
+}
+
+TEST_F(ComponentDrawTest, EffectsAddedDuringASilentReplayAreDropped)
+{
+    TEV::EventSession* session = game->StartEventSession();
+    Ptr<Component> c = new Component;
+    session->SetIsLoading(true);
+    c->AddEffect(new Kiln::ParticleEffect);
+    EXPECT_FALSE(c->HasParticleManager());
+    session->SetAnimLoading(true);
+    c->AddEffect(new Kiln::ParticleEffect);
+    ASSERT_TRUE(c->HasParticleManager());
+    EXPECT_EQ(c->GetParticleManager()->effects.size(), 1u);
+    Ptr<Component> child = new Component;
+    c->Add(RC(child));
+    child->GetParticleManager();
+    c->ClearAllDescendantsParticleManagers();
+    EXPECT_FALSE(c->HasParticleManager());
+    EXPECT_FALSE(child->HasParticleManager());
+}
+
+}  // namespace

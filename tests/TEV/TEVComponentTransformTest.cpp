@@ -1,0 +1,288 @@
+// Component transforms and geometry: where points of nested, rotated, scaled and pivoted
+// components land in the world, that cached transforms never go stale (an ancestor moved,
+// the component moved to another parent), and the setters' arithmetic.
+#include "TEVTestGame.h"
+
+#include "TEV/TEVComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using TEV::Component;
+using RC = Kiln::RefCountedPtr<Component>;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTolerance = 1e-3f;
+
+using TEV::test::Box;
+
+void expectNear2(const CIwFVec2& actual, float x, float y, const char* what)
+{
+    EXPECT_NEAR(actual.x, x, kTolerance) << what;
+    EXPECT_NEAR(actual.y, y, kTolerance) << what;
+}
+
+TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
+{
+    struct Case {
+        const char* what;
+        // Configures a parent under a root at the origin and a child under the parent.
+        std::function<void(Component& parent, Component& child)> setUp;
+        // A corner-relative point of the child and where it must land in the world.
+        CIwFVec2 local;
+        CIwFVec2 world;
+    };
+    const Case cases[] = {
+        {"plain offsets add up", [](Component& p, Component& c) { p.SetPosition(100, 50); c.SetPosition(10, 20); },
+         {1, 2}, {111, 72}},
+        {"a parent's scale scales the child's offset and size",
+         [](Component& p, Component& c) {
+             p.SetPosition(100, 100);
+             p.SetScaleXY(2, 3);
+             c.SetPosition(10, 10);
+         },
+         {5, 5}, {130, 145}},
+        {"a quarter turn of the parent turns the child's offset",
+         [](Component& p, Component& c) {
+             p.SetPosition(200, 200);
+             p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+             c.SetPosition(10, 0);
+         },
+         {0, 0}, {200, 190}},
+        {"rotation and scale nest: the child's scale applies first, then the parent's turn",
+         [](Component& p, Component& c) {
+             p.SetPosition(0, 0);
+             p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+             c.SetScaleXY(2, 2);
+         },
+         {1, 0}, {0, -2}},
+        {"a centred pivot anchors the position at the middle",
+         [](Component& p, Component& c) {
+             p.SetPosition(100, 100);
+             c.SetPivot(0.5f, 0.5f);
+             c.SetPosition(50, 50);
+         },
+         {0, 0}, {100 + 50 - 20, 100 + 50 - 10}},
+        {"the child turns about its pivot",
+         [](Component& p, Component& c) {
+             p.SetPosition(0, 0);
+             c.SetPivot(0.5f, 0.5f);
+             c.SetPosition(100, 100);
+             c.modelValues.Set(Component::PARAM_ANGLE, kPi);
+         },
+         {0, 0}, {120, 110}},
+        {"the parent's pivot does not move the child's origin from its corner",
+         [](Component& p, Component& c) {
+             p.SetPivot(0.5f, 0.5f);
+             p.SetPosition(100, 100);
+             c.SetPosition(0, 0);
+         },
+         {0, 0}, {50, 50}},
+    };
+    for (const Case& k : cases) {
+        Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+        Ptr<Component> root = Box(0, 0, 1000, 1000);
+        Ptr<Component> parent = Box(0, 0, 100, 100);
+        Ptr<Component> child = Box(0, 0, 40, 20);
+        root->Add(RC(parent));
+        parent->Add(RC(child));
+        k.setUp(*parent, *child);
+        expectNear2(child->GetWorldPosCenter2(k.local), k.world.x, k.world.y, k.what);
+        // What is shown follows after a frame.
+        TEV::test::RunFrame(root.Get(), 0);
+        expectNear2(child->GetAnimWorldPosCenter2(k.local), k.world.x, k.world.y, k.what);
+        // And back: the world point is that local point again.
+        expectNear2(child->GetModelPosCenter2(k.world), k.local.x, k.local.y, k.what);
+    }
+}
+
+TEST(ComponentTransform, ACachedTransformFollowsAnAncestorThatMovedWithoutTouchingTheChild)
+{
+    Ptr<Component> root = Box(0, 0, 1000, 1000), parent = Box(10, 10, 100, 100), child = Box(5, 5, 10, 10);
+    root->Add(RC(parent));
+    parent->Add(RC(child));
+    expectNear2(child->GetWorldPos2(CIwFVec2(0, 0)), 15, 15, "before");
+    root->SetPosition(100, 0);
+    expectNear2(child->GetWorldPos2(CIwFVec2(0, 0)), 115, 15, "after the root moved");
+    // Setting the same position counts nothing: the child keeps its cached transform.
+    const unsigned before = parent->modelValues.counter;
+    parent->SetPosition(10, 10);
+    EXPECT_EQ(parent->modelValues.counter, before);
+}
+
+TEST(ComponentTransform, AComponentMovedToAnotherParentIsPlacedByItsNewParent)
+{
+    // Two parents whose counters add up to the same sum: only the parent's identity tells
+    // the child's cached transform that it is stale.
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> deck = Box(100, 100, 50, 50);
+    Ptr<Component> slot = Box(600, 300, 50, 50);
+    root->Add(RC(deck));
+    root->Add(RC(slot));
+    Ptr<Component> card = Box(0, 0, 20, 30);
+    deck->Add(RC(card));
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 100, 100, "in the deck");
+    // Bring the slot's counter level with the deck's plus what the move adds to the card.
+    while (uint8_t(slot->modelValues.counter) != uint8_t(deck->modelValues.counter - 3))
+        slot->modelValues.Set(Component::PARAM_SHEAR_X, slot->modelValues[Component::PARAM_SHEAR_X] == 0 ? 1e-9f : 0);
+    slot->Add(RC(card));
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 600, 300, "in the slot");
+    expectNear2(card->GetAnimWorldPos2(CIwFVec2(0, 0)), 600, 300, "shown in the slot");
+
+    // The same for a grandparent change: the slot moves under another holder.
+    Ptr<Component> holder = Box(0, 500, 10, 10);
+    root->Add(RC(holder));
+    holder->Add(RC(slot));
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 600, 800, "the slot moved under a holder");
+}
+
+TEST(ComponentTransform, ThePartsArithmetic)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    Ptr<Component> c = Box(300, 0, 100, 50);
+    c->SetPivot(0.5f, 0.5f);
+    c->SetScaleXY(2, 1);
+    EXPECT_FLOAT_EQ(c->GetLeft(), 200);
+    EXPECT_FLOAT_EQ(c->GetRight(), 400);
+    EXPECT_FLOAT_EQ(c->GetTop(), -25);
+    EXPECT_FLOAT_EQ(c->GetBottom(), 25);
+
+    // A quarter turn maps the pivot-relative (1, 0) to (0, -1) before the translation.
+    Ptr<Component> turned = Box(0, 0, 10, 10);
+    turned->modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
+    expectNear2(turned->GetWorldPos2(CIwFVec2(1, 0)), 0, -1, "quarter turn");
+
+    Ptr<Component> s = Box(0, 0, 100, 50);
+    s->SetScaleBySize(100, 50);
+    EXPECT_FLOAT_EQ(s->GetScaleX(), 100.001f / 100);
+    EXPECT_FLOAT_EQ(s->GetScaleY(), 50.001f / 50);
+    s->SetScaleByMaxSize(50, 100);
+    EXPECT_FLOAT_EQ(s->GetScaleX(), 0.5f);
+    EXPECT_FLOAT_EQ(s->GetScaleY(), 0.5f);
+
+    Ptr<Component> fit = Box(0, 0, 100, 100);
+    fit->SetSizeByRatio(2, false);
+    EXPECT_EQ(fit->GetWidth(), 100);
+    EXPECT_EQ(fit->GetHeight(), 50);
+    Ptr<Component> cover = Box(0, 0, 100, 100);
+    cover->SetSizeByRatio(2, true);
+    EXPECT_EQ(cover->GetWidth(), 200);
+    EXPECT_EQ(cover->GetHeight(), 100);
+    Ptr<Component> onlyWidth = Box(0, 0, 90, 0);
+    onlyWidth->SetSizeByRatio(3, false);
+    EXPECT_EQ(onlyWidth->GetHeight(), 30);
+
+    Ptr<Component> parent = Box(0, 0, 400, 200);
+    Ptr<Component> child = Box(0, 0, 100, 40);
+    parent->Add(RC(child));
+    child->SetRelPosAndSize(0.25f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(child->GetX(), 100);
+    EXPECT_EQ(child->GetY(), 100);
+    EXPECT_EQ(child->GetWidth(), 200);
+    EXPECT_EQ(child->GetHeight(), 100);
+    child->CenterX();
+    EXPECT_EQ(child->GetX(), 100);  // (400 - 200) / 2
+    child->SetPivot(0.5f, 0.5f);
+    child->CenterY();
+    EXPECT_EQ(child->GetY(), 100);
+
+    // The centre's world position, whatever the pivot.
+    Ptr<Component> centred = Box(10, 20, 100, 40);
+    expectNear2(centred->GetWorldPosOfCenter2(), 60, 40, "centre of a corner-anchored box");
+
+    // Another component's anchor in this one's corner-relative space.
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> panel = Box(100, 100, 300, 300);
+    Ptr<Component> token = Box(150, 170, 5, 5);
+    root->Add(RC(panel));
+    root->Add(RC(token));
+    expectNear2(panel->GetModelPosCenter2(RC(token)), 50, 70, "another component's anchor");
+}
+
+TEST(ComponentTransform, WithNoTimelinePlayingTheShownTransformTakesTheModelPosition)
+{
+    Ptr<Component> c = Box(40, 30, 10, 10);
+    TEV::test::RunFrame(c.Get(), 0);
+    c->animatedValues.SetPos(500, 500);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 40, 30, "model position");
+    c->SetPosition(60, 30);
+    expectNear2(c->GetAnimWorldPos2(CIwFVec2(0, 0)), 60, 30, "a new model position at once");
+    // The other values are what is shown, reconciled by the next frame.
+    c->SetSize(20, 20);
+    c->GetAnimModelTransform();
+    EXPECT_EQ(c->GetLocalQuad()[2].x, 10);
+    TEV::test::RunFrame(c.Get(), 0);
+    c->GetAnimModelTransform();
+    EXPECT_EQ(c->GetLocalQuad()[2].x, 20);
+}
+
+TEST(ComponentTransform, ChangingParentKeepsTheWorldPositionWhenAsked)
+{
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> from = Box(100, 100, 200, 200);
+    Ptr<Component> to = Box(500, 400, 200, 200);
+    from->SetScaleXY(2, 2);
+    to->SetScaleXY(0.5f, 0.5f);
+    root->Add(RC(from));
+    root->Add(RC(to));
+    Ptr<Component> card = Box(10, 20, 30, 40);
+    from->Add(RC(card));
+    const CIwFVec2 before = card->GetWorldPos2(CIwFVec2(0, 0));
+    const CIwFVec2 cornerBefore = card->GetWorldPos2(CIwFVec2(30, 40));
+    card->ChangeParent(RC(to), true);
+    EXPECT_EQ(card->GetParent(), to.Get());
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), before.x, before.y, "anchor kept");
+    expectNear2(card->GetWorldPos2(CIwFVec2(30, 40)), cornerBefore.x, cornerBefore.y, "size on screen kept");
+    EXPECT_FLOAT_EQ(card->GetScaleX(), 4);
+
+    card->ChangeParent(RC(), true);
+    EXPECT_EQ(card->GetParent(), nullptr);
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), before.x, before.y, "detached in place");
+
+    card->ChangeParent(RC(from), false);
+    expectNear2(card->GetWorldPos2(CIwFVec2(0, 0)), 100 + 2 * before.x, 100 + 2 * before.y, "without keeping");
+}
+
+TEST(ComponentTransform, AMinimumRealSizeEnlargesTheComponentUpToItsCap)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
+    const float dpi = Kiln::VirtualScreen::GetScreenDPI();
+    Ptr<Component> c = Box(0, 0, 120, 60);
+    c->minRealWidth = 1.0f;  // an inch: dpi units at one pixel per unit
+    c->CheckMinimalRealSize();
+    EXPECT_NEAR(c->realSizeFactor.x, dpi / 120, 1e-4f);
+    EXPECT_NEAR(c->realSizeFactor.y, dpi / 120, 1e-4f);
+    EXPECT_NEAR(c->GetFinalScaledWidth(), dpi, 1e-2f);
+    expectNear2(c->GetWorldPos2(CIwFVec2(120, 0)), dpi, 0, "the transform takes the factor");
+    c->maxWidth = 0.75f * dpi;
+    c->CheckMinimalRealSize();
+    EXPECT_NEAR(c->GetFinalScaledWidth(), 0.75f * dpi, 1e-2f);
+    expectNear2(c->GetWorldPos2(CIwFVec2(120, 0)), 0.75f * dpi, 0, "a new factor is a change");
+    EXPECT_FLOAT_EQ(c->GetWorldScaleX(), 1) << "the factor is not a model scale";
+}
+
+TEST(ComponentTransform, FullscreenCoversTheVisibleScreenInParentCoordinates)
+{
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame(800, 600);
+    Kiln::VirtualScreen* screen = game->GetVirtualScreen();
+    screen->marginLeft = 20;
+    screen->marginRight = 30;
+    screen->marginTop = 10;
+    screen->marginBottom = 0;
+    Ptr<Component> root = Box(0, 0, 800, 600);
+    Ptr<Component> panel = Box(100, 50, 300, 300);
+    Ptr<Component> overlay = new Component;
+    root->Add(RC(panel));
+    panel->Add(RC(overlay));
+    overlay->SetPivot(0.5f, 0.5f);
+    overlay->SetPosAndSizeFullscreen(5, 0, 0, 0);
+    EXPECT_EQ(overlay->GetWidth(), 850);
+    EXPECT_EQ(overlay->GetHeight(), 605);
+    expectNear2(overlay->GetWorldPosCenter2(CIwFVec2(0, 0)), -20, -5, "top-left corner");
+}
+
+}  // namespace
