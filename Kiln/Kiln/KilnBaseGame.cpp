@@ -31,6 +31,8 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -80,6 +82,8 @@ BaseGame::~BaseGame()
     if (keyboardRegistered)
         s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
     heldKeys.clear();
+    if (renderer && ImGui_TEV_GetRenderer() == renderer.Get())
+        ImGui_TEV_SetRenderer(nullptr);
     renderer = nullptr;
     dataProviders.clear();
     options = nullptr;
@@ -123,7 +127,9 @@ void BaseGame::init()
     sceneChangeTime = s3eTimerGetMs();
     if (!keyboardRegistered)
         keyboardRegistered = s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler, this) == S3E_RESULT_SUCCESS;
+    InstallImGuiBackendHooks();
     ImGui_TEV_Init(true);
+    ImGui::StyleColorsClassic();
 }
 
 void BaseGame::draw(bool withDebugInterface)
@@ -138,8 +144,13 @@ void BaseGame::drawFrame(bool withDebugInterface)
     if (!renderer)
         return;
     renderer->Cleanup();
+    if (camera) {
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->currentState.SetProjViewTransform(glm::value_ptr(projView));
+    }
     renderer->Begin(nullptr);
-    if (withDebugInterface)
+    if (withDebugInterface && ImGui_TEV_InFrame())
         DrawImGui();
     if (virtualScreen)
         virtualScreen->applyScissor(renderer.Get());
@@ -156,6 +167,8 @@ void BaseGame::drawFrame(bool withDebugInterface)
         if (!covered)
             covered = s->IsFullscreenOpaque();
     }
+    if (withDebugInterface)
+        ImGui_TEV_Render();
     renderer->End();
 }
 
