@@ -1,7 +1,7 @@
 #include "Kiln/KilnBaseEvent.h"
 
 #include "Kiln/KilnClassName.h"
-#include "Kiln/Serialization/KilnSerializer.h"
+#include "Kiln/Serialization/KilnSerializeField.h"
 
 namespace Kiln {
 
@@ -26,39 +26,23 @@ BaseEvent::~BaseEvent() = default;
 
 SerializationResult BaseEvent::Serialize(Serializer& s)
 {
-    SerializationFormatter& f = *s.formatter;
-    if (SerializationResult r = f.OpenSection("type"))
-        return r;
+    // The type is kept only when it was read whole.
     EventType type = eventType;
-    if (SerializationResult r = f.Transfer(type, s.writing))
+    if (SerializationResult r = SerializeField(s, "type", type))
         return r;
     eventType = type;
-    if (SerializationResult r = f.CloseSection("type"))
+    if (SerializationResult r = s.formatter->DelimMapping())
         return r;
-    if (SerializationResult r = f.DelimMapping())
+    if (SerializationResult r = SerializeField(s, "isLocallyProcessedImmediately", isLocallyProcessedImmediately))
         return r;
-    if (SerializationResult r = f.OpenSection("isLocallyProcessedImmediately"))
+    if (SerializationResult r = s.formatter->DelimMapping())
         return r;
-    if (SerializationResult r = f.Transfer(isLocallyProcessedImmediately, s.writing))
-        return r;
-    if (SerializationResult r = f.CloseSection("isLocallyProcessedImmediately"))
-        return r;
-    if (SerializationResult r = f.DelimMapping())
-        return r;
-    if (SerializationResult r = f.OpenSection("sendingPlayerID"))
-        return r;
-    if (SerializationResult r = sendingPlayerID.Serialize(s))
-        return r;
-    if (SerializationResult r = f.CloseSection("sendingPlayerID"))
+    if (SerializationResult r = SerializeField(s, "sendingPlayerID", sendingPlayerID))
         return r;
     if (s.version >= 256) {
-        if (SerializationResult r = f.DelimMapping())
+        if (SerializationResult r = s.formatter->DelimMapping())
             return r;
-        if (SerializationResult r = f.OpenSection("userID"))
-            return r;
-        if (SerializationResult r = f.Transfer(userID, s.writing))
-            return r;
-        if (SerializationResult r = f.CloseSection("userID"))
+        if (SerializationResult r = SerializeField(s, "userID", userID))
             return r;
     }
     return SERIALIZATION_OK;

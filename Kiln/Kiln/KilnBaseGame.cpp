@@ -1032,6 +1032,9 @@ void BaseGame::SetRenderer(Renderer* r)
 int32_t BaseGame::KeyboardHandler(void* systemData, void* userData)
 {
     BaseGame* game = static_cast<BaseGame*>(userData);
+    // Keys the debug UI takes (typing into its console) are not the game's.
+    if (ImGui_TEV_WantCaptureKeyboard())
+        return 0;
     if (game && systemData)
         game->routeKeyEvent(static_cast<s3eKeyboardEvent*>(systemData));
     return 0;

@@ -81,6 +81,11 @@ bool ImGui_TEV_HasContext()
     return ImGui::GetCurrentContext() != nullptr;
 }
 
+bool ImGui_TEV_WantCaptureKeyboard()
+{
+    return ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
+}
+
 bool ImGui_TEV_Init(bool registerInput)
 {
     // A second start replaces the first cleanly.

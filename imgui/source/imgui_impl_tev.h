@@ -42,6 +42,9 @@ void ImGui_TEV_RenderDrawLists(ImDrawData* drawData);
 // Whether the UI wants the pointer at (x, y) surface pixels; false without a context.
 bool ImGui_TEV_WantCaptureMouse(int32 x, int32 y);
 bool ImGui_TEV_HasContext();
+// Whether the UI takes the keyboard now (a text field or window has the keys); false
+// without a context.
+bool ImGui_TEV_WantCaptureKeyboard();
 // Between NewFrame and Render: the UI's windows may be built.
 bool ImGui_TEV_InFrame();
 

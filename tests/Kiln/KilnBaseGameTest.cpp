@@ -1,11 +1,13 @@
 // The game object's scene stack: update and draw order, scene changes, key routing.
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnImGuiBackend.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <functional>
@@ -281,6 +283,22 @@ TEST_F(BaseGameTest, KeysGoToTheScenesFromTheTopSkippingPausedOnes)
     EXPECT_TRUE(c->keys.empty());
     EXPECT_EQ(b->keys, std::vector<int>{40});
     EXPECT_TRUE(a->keys.empty());
+}
+
+TEST_F(BaseGameTest, KeysTheDebugUITakesDoNotReachTheScenes)
+{
+    Ptr<TestScene> s = add("s");
+    s->keyResult = 1;
+    ImGui_TEV_Init(false);
+    ImGui::GetIO().WantCaptureKeyboard = true;
+    key(23, true);
+    EXPECT_TRUE(s->keys.empty());
+    ImGui::GetIO().WantCaptureKeyboard = false;
+    key(23, false);
+    EXPECT_EQ(s->keys, (std::vector<int>{-23}));
+    ImGui_TEV_Shutdown();
+    key(24, true);
+    EXPECT_EQ(s->keys, (std::vector<int>{-23, 24})) << "no context takes nothing";
 }
 
 TEST_F(BaseGameTest, BackAndEscapeReachTheBackHandlersOnRelease)

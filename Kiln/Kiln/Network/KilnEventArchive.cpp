@@ -1,7 +1,7 @@
 #include "Kiln/Network/KilnEventArchive.h"
 
 #include "Kiln/KilnBaseEventFactory.h"
-#include "Kiln/Serialization/KilnSerializer.h"
+#include "Kiln/Serialization/KilnSerializeField.h"
 
 #include "s3eTimer.h"
 
@@ -9,13 +9,11 @@ namespace Kiln {
 
 namespace {
 
+// One field of the record and the delimiter after it; false on any failure.
 template <class T>
-bool archiveField(Serializer& s, const char* key, T& value, bool last = false)
+bool archiveField(Serializer& s, const char* key, T& value)
 {
-    SerializationFormatter& f = *s.formatter;
-    if (f.OpenSection(key) || f.Transfer(value, s.writing) || f.CloseSection(key))
-        return false;
-    return last || !f.DelimMapping();
+    return !SerializeField(s, key, value) && !s.formatter->DelimMapping();
 }
 
 }  // namespace
