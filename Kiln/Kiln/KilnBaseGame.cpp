@@ -12,11 +12,15 @@
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnGameSession.h"
 #include "Kiln/KilnImGuiBackend.h"
+#include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/KilnBaseEvent.h"
+#include "Kiln/Network/KilnEventArchive.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
@@ -31,6 +35,8 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -67,6 +73,7 @@ BaseGame* GetGame()
 
 BaseGame::BaseGame()
 {
+    musicManager = new MusicManager;
     netClient = new NetClient(this);
     netClient->RegisterNetMsgListener(NetMessageConfig::CLASS_NAME, this, NetMessages::PRIORITY_NORMAL);
     currentGame = this;
@@ -80,11 +87,14 @@ BaseGame::~BaseGame()
     if (keyboardRegistered)
         s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
     heldKeys.clear();
+    if (renderer && ImGui_TEV_GetRenderer() == renderer.Get())
+        ImGui_TEV_SetRenderer(nullptr);
     renderer = nullptr;
     dataProviders.clear();
     options = nullptr;
     config = nullptr;
     netClient = nullptr;
+    musicManager = nullptr;
     camera = nullptr;
     virtualScreen = nullptr;
     nextGameSession = nullptr;
@@ -102,6 +112,7 @@ void BaseGame::Clear()
         gameSession->Release();
     gameSession = nullptr;
     nextGameSession = nullptr;
+    musicManager = nullptr;
     for (Ptr<BaseScene>& s : scenes)
         s = nullptr;
     requestedMainScene = nullptr;
@@ -121,9 +132,15 @@ void BaseGame::init()
     if (loadingSceneShown && loadingScene)
         loadingScene->releaseResources();
     sceneChangeTime = s3eTimerGetMs();
+    // The game hears its client's data events (the client's messages it already hears,
+    // from its construction).
+    if (netClient)
+        netClient->RegisterListener(WeakPtr<DataListener>(this));
     if (!keyboardRegistered)
         keyboardRegistered = s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler, this) == S3E_RESULT_SUCCESS;
+    InstallImGuiBackendHooks();
     ImGui_TEV_Init(true);
+    ImGui::StyleColorsClassic();
 }
 
 void BaseGame::draw(bool withDebugInterface)
@@ -138,8 +155,13 @@ void BaseGame::drawFrame(bool withDebugInterface)
     if (!renderer)
         return;
     renderer->Cleanup();
+    if (camera) {
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->currentState.SetProjViewTransform(glm::value_ptr(projView));
+    }
     renderer->Begin(nullptr);
-    if (withDebugInterface)
+    if (withDebugInterface && ImGui_TEV_InFrame())
         DrawImGui();
     if (virtualScreen)
         virtualScreen->applyScissor(renderer.Get());
@@ -156,6 +178,8 @@ void BaseGame::drawFrame(bool withDebugInterface)
         if (!covered)
             covered = s->IsFullscreenOpaque();
     }
+    if (withDebugInterface)
+        ImGui_TEV_Render();
     renderer->End();
 }
 
@@ -644,17 +668,26 @@ void BaseGame::RegisterDataListener(WeakPtr<DataListener> listener, const char* 
         provider->RegisterListener(listener);
 }
 
-void BaseGame::ChangeRendererAfterRestart(int rendererType)
+ZestRendererType BaseGame::GetRendererType() const
 {
-    static const char* const kNames[] = {"auto", "", "Direct3D9", "Direct3D11", "Direct3D12", "GNM",
-                                         "Metal", "NVN", "OpenGLES", "OpenGL", "Vulkan"};
-    const char* name = rendererType >= 0 && rendererType < (int)(sizeof kNames / sizeof kNames[0])
-                           ? kNames[rendererType]
-                           : "";
+    return renderer ? ZestRendererType(renderer->getRendererType()) : ZestRendererType(g_s3eSurfaceGlobals.rendererType);
+}
+
+const EnumStringConverter<ZestRendererType>& BaseGame::GetRendererTypeConverter()
+{
+    static const EnumStringConverter<ZestRendererType> converter{
+        {0, "auto"}, {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
+        {6, "Metal"}, {7, "NVN"},      {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
+    return converter;
+}
+
+void BaseGame::ChangeRendererAfterRestart(ZestRendererType rendererType)
+{
     File file;
     if (!file.open("s3e.icf", "wb"))
         return;
-    const String text = String::Format("[S3E]\nRendererType=%s\n", name);
+    const String name = GetRendererTypeConverter().GetString(rendererType);
+    const String text = String::Format("[S3E]\nRendererType=%s\n", name.c_str());
     file.write(text.c_str(), text.length());
     file.close();
 }
@@ -773,6 +806,12 @@ Ptr<ConfigMapping> BaseGame::GetLoginCustomData()
 Ptr<GameSession> BaseGame::getGameSession() const
 {
     return gameSession;
+}
+
+Ptr<BaseEvent> BaseGame::CreateEventFromArchive(Serializer& serializer)
+{
+    serializer.appId = GetAppID();
+    return LoadEventFromArchive(serializer, nullptr, nullptr);
 }
 
 bool BaseGame::IsCurrentSession(const SessionId& id) const
@@ -993,6 +1032,9 @@ void BaseGame::SetRenderer(Renderer* r)
 int32_t BaseGame::KeyboardHandler(void* systemData, void* userData)
 {
     BaseGame* game = static_cast<BaseGame*>(userData);
+    // Keys the debug UI takes (typing into its console) are not the game's.
+    if (ImGui_TEV_WantCaptureKeyboard())
+        return 0;
     if (game && systemData)
         game->routeKeyEvent(static_cast<s3eKeyboardEvent*>(systemData));
     return 0;

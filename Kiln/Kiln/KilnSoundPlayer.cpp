@@ -25,7 +25,7 @@ ResSound* SoundPlayer::lookUp(char const* name)
     ResourceManager* manager = Singleton<ResourceManager>::_instance;
     if (!manager || !name)
         return nullptr;
-    return manager->GetResource<ResSound>(name, [](char const* n) { return ResSound::Create(n, false); });
+    return manager->GetSound(name, false);
 }
 
 Ptr<SoundInstance> SoundPlayer::Play(ResSound* resource, Options const& options)
