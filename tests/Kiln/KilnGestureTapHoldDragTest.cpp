@@ -39,6 +39,11 @@ TEST_F(TapHoldDragTest, OneFingerStrokes)
          {TapGestureEvent::CLASS_NAME}, 510, 0, 0, 400, {}},
         {"a tap moved 6 mm is no tap",
          {TapGestureEvent::CLASS_NAME}, 10, 60, 10, 400, {}},
+        {"a tap moved exactly 5 mm is still a tap: only a move beyond the threshold ends it",
+         {TapGestureEvent::CLASS_NAME}, 10, 50, 10, 0,
+         {"A TapGestureEvent 150,100"}},
+        {"a tap moved one pixel beyond 5 mm is no tap",
+         {TapGestureEvent::CLASS_NAME}, 10, 51, 10, 400, {}},
         {"tap and double-tap accepter: the tap comes with the first frame 300 ms after the release, at the down position",
          {TapGestureEvent::CLASS_NAME, DoubleTapGestureEvent::CLASS_NAME}, 10, 3, 20, 310,
          {"A TapGestureEvent 100,100"}},
@@ -107,6 +112,22 @@ TEST_F(TapHoldDragTest, SecondTouchNearTheFirstIsADoubleTap)
     wait(500);
     EXPECT_EQ(takeLog(), Log{});
     EXPECT_EQ(basic()->GetSlotCount(), 0);
+}
+
+TEST_F(TapHoldDragTest, SecondTouchExactlyEightMillimetresAwayIsStillADoubleTap)
+{
+    accepter("A", {TapGestureEvent::CLASS_NAME, DoubleTapGestureEvent::CLASS_NAME});
+    down(0, 100, 100);
+    wait(30);
+    up(0, 100, 100);
+    wait(250);
+    down(0, 180, 100);  // 8 mm: the radius itself still counts
+    EXPECT_EQ(basic()->GetSlotCount(), 1);
+    wait(100);
+    up(0, 180, 100);
+    EXPECT_EQ(takeLog(), (Log{"A DoubleTapGestureEvent 180,100"}));
+    wait(500);
+    EXPECT_EQ(takeLog(), Log{});
 }
 
 TEST_F(TapHoldDragTest, SecondTouchFartherThanEightMillimetresIsANewFirstTouch)

@@ -155,6 +155,10 @@ TEST(AlignerTest, WrappingFollowsTheMultilineMode)
         {"other values act as whole words", U"cdefgh", 35, TextStyle::Multiline(7), {"cdefgh"}, 60},
         {"off never wraps", U"cd ef gh", 30, TextStyle::MULTILINE_OFF, {"cd ef gh"}, 70},
         {"a zero box never wraps", U"cdefgh", 0, TextStyle::MULTILINE_SPLIT_WORDS, {"cdefgh"}, 60},
+        // Only a line strictly wider than the box wraps.
+        {"a line exactly as wide as the box stays whole", U"cd ef", 45, TextStyle::MULTILINE_WHOLE_WORDS, {"cd ef"}, 45},
+        {"a word exactly as wide as the box is not split", U"cdefgh", 60, TextStyle::MULTILINE_SPLIT_WORDS, {"cdefgh"}, 60},
+        {"one unit narrower splits it", U"cdefgh", 59, TextStyle::MULTILINE_SPLIT_WORDS, {"cdefg", "h"}, 50},
         {"wraps again on the new line", U"cd ef gh", 22, TextStyle::MULTILINE_WHOLE_WORDS, {"cd ", "ef ", "gh"}, 20},
         {"ideographs break between each other", U"\u4E00\u4E8C\u4E00", 25, TextStyle::MULTILINE_WHOLE_WORDS, {"##", "#"}, 20},
         {"no line starts with an ideographic full stop", U"\u4E00\u4E8C\u3002", 25, TextStyle::MULTILINE_WHOLE_WORDS, {"#", "##"}, 20},
