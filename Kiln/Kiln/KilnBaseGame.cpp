@@ -48,7 +48,7 @@ const int32_t kConsoleChord[] = {6, 5, 26};
 
 GestureEngine* gestureEngine()
 {
-    return Singleton<GestureEngine>::_instance;
+    return Singleton<GestureEngine>::GetIfAny();
 }
 
 void crashContext(const char* format, const char* a, const char* b = "")
@@ -677,7 +677,7 @@ bool BaseGame::InitWindowWhenDeferred()
         return false;
     if (s3eInitDisplaySubsystems() != S3E_RESULT_SUCCESS)
         return false;
-    if (ResourceManager* rm = Singleton<ResourceManager>::_instance)
+    if (ResourceManager* rm = Singleton<ResourceManager>::GetIfAny())
         rm->SetUseSD(ResourceManager::ShouldUseSDByDefault());
     return true;
 }
