@@ -206,6 +206,17 @@ protected:
     void applyPermanentLayers();
     void routeKeyEvent(s3eKeyboardEvent* event);
 
+    // The steps of update, in their order.
+    void updateCountdowns(float ms);
+    void updateVirtualScreen();
+    float scaledTimeStep(float ms);
+    void repeatHeldKeys(float step);
+    void applyMainSceneChange();
+    void updateNetwork(float step);
+    // False when a scene's update returned false.
+    bool updateScenes(float step);
+    void removeExpiredScenes();
+
     // Query handlers of configuration messages; the game's classes fill them in.
     virtual void ProcessServerLobbyInfo(NetMessageConfig*, bool /*batch*/) {}
     virtual void ProcessUserOnlineGamesInfo(NetMessageConfig*) {}
