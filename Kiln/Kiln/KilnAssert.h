@@ -25,9 +25,9 @@ void AssertFailed(const char* condition, const char* file, int line, const char*
 #define KILN_ASSERTIONS_ON 1
 #endif
 
-#define KILN_ASSERT(condition, ...)                                                  \
-    do {                                                                             \
-        if (!(condition))                                                            \
+#define KILN_ASSERT(condition, ...)                                                    \
+    do {                                                                               \
+        if (!(condition))                                                              \
             ::Kiln::detail::AssertFailed(#condition, __FILE__, __LINE__, __VA_ARGS__); \
     } while (0)
 

@@ -79,7 +79,8 @@ public:
     // A handle to an object just made and not yet seen by any other thread, owning its
     // first reference (see RefCount::TakeFirstRef).
     static RefCountedPtr Adopt(T* fresh) noexcept {
-        if (fresh) fresh->TakeFirstRef();
+        if (fresh)
+            fresh->TakeFirstRef();
         return RefCountedPtr(fresh, 0);
     }
 

@@ -18,7 +18,8 @@ public:
 
     // The instance; asking before it was made (or after it was destroyed) is a fault of
     // the caller.
-    static T* Get() {
+    static T* Get()
+    {
         KILN_ASSERT(_instance, "a service is used before it was created or after it was destroyed");
         return _instance;
     }

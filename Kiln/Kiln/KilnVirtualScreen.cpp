@@ -210,15 +210,36 @@ void canvasOriginOffset(VirtualScreen::CanvasOrigin origin, int fx, int fy, int&
 {
     ox = oy = 0;
     switch (origin) {
-    case VirtualScreen::CANVAS_ORIGIN_CENTER: ox = fx / 2; oy = fy / 2; break;
-    case VirtualScreen::CANVAS_ORIGIN_TOP_CENTER: ox = fx / 2; break;
-    case VirtualScreen::CANVAS_ORIGIN_RIGHT_CENTER: ox = fx; oy = fy / 2; break;
-    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_CENTER: ox = fx / 2; oy = fy; break;
-    case VirtualScreen::CANVAS_ORIGIN_LEFT_CENTER: oy = fy / 2; break;
-    case VirtualScreen::CANVAS_ORIGIN_TOP_LEFT: break;
-    case VirtualScreen::CANVAS_ORIGIN_TOP_RIGHT: ox = fx; break;
-    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_RIGHT: ox = fx; oy = fy; break;
-    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_LEFT: oy = fy; break;
+    case VirtualScreen::CANVAS_ORIGIN_CENTER:
+        ox = fx / 2;
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_CENTER:
+        ox = fx / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_RIGHT_CENTER:
+        ox = fx;
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_CENTER:
+        ox = fx / 2;
+        oy = fy;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_LEFT_CENTER:
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_LEFT:
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_RIGHT:
+        ox = fx;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_RIGHT:
+        ox = fx;
+        oy = fy;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_LEFT:
+        oy = fy;
+        break;
     }
 }
 
@@ -285,7 +306,6 @@ int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
 void VirtualScreen::setMarginsAndInsetPoints(float left, float top, float right, float bottom, float sx, float sy,
                                              const Insets& in)
 {
-
     // The reserved and input groups as four points: (left, top) against the left and top
     // margins, (right, bottom) against the right and bottom ones.
     const uint32 pairs[4][2] = {{in.reservedLeft, in.reservedTop},

@@ -15,7 +15,8 @@
 namespace {
 
 // Reads one bool from a store holding the single given byte, in each format.
-bool BinBoolFrom(unsigned char byte) {
+bool BinBoolFrom(unsigned char byte)
+{
     std::stringstream stream(std::string(1, static_cast<char>(byte)),
                              std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     Kiln::BinFormatter<std::stringstream> formatter(&stream);
@@ -24,7 +25,8 @@ bool BinBoolFrom(unsigned char byte) {
     return value;
 }
 
-bool BitStreamBoolFrom(unsigned char byte) {
+bool BitStreamBoolFrom(unsigned char byte)
+{
     Kiln::BitStream stream(&byte, 1, true);
     Kiln::BitStreamFormatter formatter(&stream);
     bool value = byte == 0;
@@ -32,7 +34,8 @@ bool BitStreamBoolFrom(unsigned char byte) {
     return value;
 }
 
-TEST(ByteFormatter, EachFormatKeepsItsOwnStoredBoolRule) {
+TEST(ByteFormatter, EachFormatKeepsItsOwnStoredBoolRule)
+{
     struct Row {
         unsigned char byte;
         bool bin;        // settings files, saves: any byte but 0 is true
@@ -46,7 +49,8 @@ TEST(ByteFormatter, EachFormatKeepsItsOwnStoredBoolRule) {
     }
 }
 
-TEST(ByteFormatter, BothFormatsWriteTheSameBytes) {
+TEST(ByteFormatter, BothFormatsWriteTheSameBytes)
+{
     std::stringstream text(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     Kiln::BinFormatter<std::stringstream> bin(&text);
     Kiln::BitStream bits;
@@ -55,8 +59,8 @@ TEST(ByteFormatter, BothFormatsWriteTheSameBytes) {
     list->Add(new Kiln::ConfigScalar(7));
     Ptr<Kiln::Config> tree(list.Get());
     Ptr<Kiln::Config> none;
-    for (Kiln::SerializationFormatter* f : {static_cast<Kiln::SerializationFormatter*>(&bin),
-                                            static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
+    for (Kiln::SerializationFormatter* f :
+         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
         bool yes = true, no = false;
         short s = -2;
         long double ld = 0.75L;
@@ -74,8 +78,8 @@ TEST(ByteFormatter, BothFormatsWriteTheSameBytes) {
     // The null tree is a zero length at the end.
     EXPECT_EQ(binBytes.substr(binBytes.size() - 4), std::string(4, '\0'));
 
-    for (Kiln::SerializationFormatter* f : {static_cast<Kiln::SerializationFormatter*>(&bin),
-                                            static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
+    for (Kiln::SerializationFormatter* f :
+         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
         f->SeekToBegRead();
         bool yes = false, no = true;
         short s = 0;

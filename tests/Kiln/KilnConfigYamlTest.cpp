@@ -288,7 +288,6 @@ protected:
         setenv("S3E_QUIET", "1", 1);
         bringUp(Options{false, true});
     }
-
 };
 
 TEST_F(ConfigYamlFiles, SaveAndLoadThroughTheFileSystem)

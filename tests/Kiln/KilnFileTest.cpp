@@ -36,7 +36,6 @@ protected:
         Kiln::HttpManager::DestroyInstance();
         PlatformFixture::TearDown();
     }
-
 };
 
 struct AvailableLog {

@@ -86,7 +86,9 @@ TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) 
     EXPECT_EQ(loaded.players, 9);
 
     // Version 3, players 5, then a name claiming 16 MB of which three bytes exist.
-    plant("cut.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01" "abc", 15));
+    plant("cut.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01"
+                                 "abc",
+                                 15));
     EXPECT_EQ(SerializationHelper::LoadFromFile(&loaded, "cut.bin"), 1);
     EXPECT_EQ(loaded.versionSeen, 3);
     EXPECT_EQ(loaded.players, 5);  // read before the cut

@@ -67,15 +67,9 @@ protected:
     std::string folder(const char* drive) const { return (root / drive).string(); }
 
     // A host file below the test folder, with its folders.
-    void put(const std::string& relative, const std::string& content) const
-    {
-        plantFile(root / relative, content);
-    }
+    void put(const std::string& relative, const std::string& content) const { plantFile(root / relative, content); }
 
-    std::string host(const std::string& relative) const
-    {
-        return readWholeFile(root / relative);
-    }
+    std::string host(const std::string& relative) const { return readWholeFile(root / relative); }
 
     bool hostExists(const std::string& relative) const { return std::filesystem::exists(root / relative); }
 

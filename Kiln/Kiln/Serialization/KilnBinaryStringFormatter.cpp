@@ -9,7 +9,8 @@ template <class Stream>
 BinFormatter<Stream>::~BinFormatter() = default;
 
 template <class Stream>
-SerializationResult BinFormatter<Stream>::Bytes(void* value, unsigned long size, bool write) {
+SerializationResult BinFormatter<Stream>::Bytes(void* value, unsigned long size, bool write)
+{
     auto const count = static_cast<std::streamsize>(size);
     if (write) {
         stream->write(static_cast<char const*>(value), count);
@@ -19,13 +20,15 @@ SerializationResult BinFormatter<Stream>::Bytes(void* value, unsigned long size,
         // Into a copy first: a short read leaves the value as it was.
         char bytes[8];
         stream->read(bytes, count);
-        if (!stream->fail() && !stream->bad()) std::memcpy(value, bytes, size);
+        if (!stream->fail() && !stream->bad())
+            std::memcpy(value, bytes, size);
     }
     return (stream->fail() || stream->bad()) ? SERIALIZATION_FORMATTER_FAILED : SERIALIZATION_OK;
 }
 
 template <class Stream>
-void BinFormatter<Stream>::SeekToBegRead() {
+void BinFormatter<Stream>::SeekToBegRead()
+{
     stream->seekg(0);
 }
 
