@@ -54,7 +54,7 @@ const int32_t kConsoleChord[] = {6, 5, 26};
 
 GestureEngine* gestureEngine()
 {
-    return Singleton<GestureEngine>::_instance;
+    return Singleton<GestureEngine>::GetIfAny();
 }
 
 void crashContext(const char* format, const char* a, const char* b = "")
@@ -185,7 +185,28 @@ void BaseGame::drawFrame(bool withDebugInterface)
 
 bool BaseGame::update(float ms)
 {
-    // Real-time countdowns first.
+    // The countdowns and the screen run on real time; everything after on the scaled step.
+    updateCountdowns(ms);
+    updateVirtualScreen();
+    const float step = scaledTimeStep(ms);
+    timerManager.Update(step);
+    AnimTimeline::updateRunCount();
+    repeatHeldKeys(step);
+    while (!scenesToRelease.empty())
+        scenesToRelease.pop_back();
+    applyMainSceneChange();
+    if (networkUpdateEnabled && netClient)
+        updateNetwork(step);
+    if (gameSession)
+        gameSession->update(step);
+    const bool result = updateScenes(step);
+    // Even after a false update.
+    removeExpiredScenes();
+    return result;
+}
+
+void BaseGame::updateCountdowns(float ms)
+{
     if (windowModeCountdown > 0) {
         const float left = windowModeCountdown - ms / 1000.0f;
         if (left <= 0)
@@ -200,30 +221,37 @@ bool BaseGame::update(float ms)
         screenSaverEnabled = saverWanted;
         s3eDeviceSetScreenSaverEnabled_internal(saverWanted ? S3E_TRUE : S3E_FALSE);
     }
-    if (virtualScreen) {
-        const float keyboardHeight = virtualScreen->GetKeyboardHeight();
-        if (virtualScreen->update()) {
-            if (camera)
-                camera->dirty = true;
-            OnScreenChanged(*virtualScreen);
-            if (keyboardHeight != virtualScreen->GetKeyboardHeight())
-                OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
-        }
-    }
+}
 
+void BaseGame::updateVirtualScreen()
+{
+    if (!virtualScreen)
+        return;
+    const float keyboardHeight = virtualScreen->GetKeyboardHeight();
+    if (virtualScreen->update()) {
+        if (camera)
+            camera->dirty = true;
+        OnScreenChanged(*virtualScreen);
+        if (keyboardHeight != virtualScreen->GetKeyboardHeight())
+            OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
+    }
+}
+
+float BaseGame::scaledTimeStep(float ms)
+{
     float step = ms;
     if (skipNextTimeStep) {
         skipNextTimeStep = false;
         step = 0;
     }
-    step *= timeScale;
+    return step * timeScale;
+}
 
-    timerManager.Update(step);
-    AnimTimeline::updateRunCount();
-
-    // Key repeat, in key-code order; a long step can deliver several repeats. A handler
-    // may change the held keys (a scene leaving drops its repeats), so walk a snapshot of
-    // the codes and look each entry up afresh.
+void BaseGame::repeatHeldKeys(float step)
+{
+    // In key-code order; a long step can deliver several repeats. A handler may change the
+    // held keys (a scene leaving drops its repeats), so walk a snapshot of the codes and look
+    // each entry up afresh.
     std::array<int32_t, S3E_KEY_COUNT> keys;
     size_t keyCount = 0;
     for (const auto& held : heldKeys)
@@ -251,67 +279,70 @@ bool BaseGame::update(float ms)
             it->second.countdown += keyRepeatInterval;
         }
     }
+}
 
-    while (!scenesToRelease.empty())
-        scenesToRelease.pop_back();
-
-    if (requestedMainScene != mainScene) {
-        if (loadingScene && !loadingSceneShown && IsAbleToShowLoadingScene())
-            showLoadingSceneNow();
-        ClearScenes();
-        if (gameSessionChangePending) {
-            if (gameSession)
-                gameSession->Release();
-            gameSession = nextGameSession;
-            nextGameSession = nullptr;
-            if (gameSession)
-                gameSession->Init();
-            else if (netClient)
-                netClient->CloseSession();
-            gameSessionChangePending = false;
-        }
-        if (requestedMainScene) {
-            mainScene = requestedMainScene;
-            AddScene(mainScene.Get());
-            if (loadingSceneShown && IsAbleToHideLoadingScene()) {
-                loadingSceneShown = false;
-                RemoveScene(loadingScene.Get(), false);
-            }
-            sceneChangeTime = s3eTimerGetMs();
-        }
+void BaseGame::applyMainSceneChange()
+{
+    if (requestedMainScene == mainScene)
+        return;
+    if (loadingScene && !loadingSceneShown && IsAbleToShowLoadingScene())
+        showLoadingSceneNow();
+    ClearScenes();
+    if (gameSessionChangePending) {
+        if (gameSession)
+            gameSession->Release();
+        gameSession = nextGameSession;
+        nextGameSession = nullptr;
+        if (gameSession)
+            gameSession->Init();
+        else if (netClient)
+            netClient->CloseSession();
+        gameSessionChangePending = false;
     }
-
-    if (networkUpdateEnabled && netClient) {
-        const int before = netClient->GetState();
-        netClient->Update(step);
-        // By index: an update may add or erase providers.
-        for (size_t i = 0; i < dataProviders.size(); ++i) {
-            Ptr<DataProvider> provider = dataProviders[i];
-            if (provider)
-                provider->Update(step);
+    // A request for no scene keeps the old main scene; the change is tried again next time.
+    if (requestedMainScene) {
+        mainScene = requestedMainScene;
+        AddScene(mainScene.Get());
+        if (loadingSceneShown && IsAbleToHideLoadingScene()) {
+            loadingSceneShown = false;
+            RemoveScene(loadingScene.Get(), false);
         }
-        ProcessEvents(step);
-        if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
-            OnNetClientFailed();
+        sceneChangeTime = s3eTimerGetMs();
     }
+}
 
-    if (gameSession)
-        gameSession->update(step);
+void BaseGame::updateNetwork(float step)
+{
+    const int before = netClient->GetState();
+    netClient->Update(step);
+    // By index: an update may add or erase providers.
+    for (size_t i = 0; i < dataProviders.size(); ++i) {
+        Ptr<DataProvider> provider = dataProviders[i];
+        if (provider)
+            provider->Update(step);
+    }
+    ProcessEvents(step);
+    if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
+        OnNetClientFailed();
+}
 
-    // By position over the live stack: a scene added on top during the pass is updated
-    // in the same pass.
-    bool result = true;
+bool BaseGame::updateScenes(float step)
+{
+    // By position over the live stack: a scene added on top during the pass is updated in
+    // the same pass. The first false update ends the pass.
     for (size_t i = 0; i < scenes.size(); ++i) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsUpdatePaused() || !s->IsValid())
             continue;
-        if (!s->update(step)) {
-            result = false;
-            break;
-        }
+        if (!s->update(step))
+            return false;
     }
+    return true;
+}
 
-    // Scenes whose timed removal expired leave the stack, even after a false update.
+void BaseGame::removeExpiredScenes()
+{
+    // Scenes whose timed removal expired leave the stack; the walk starts over after each.
     for (size_t i = 0; i < scenes.size();) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsValid()) {
@@ -324,7 +355,6 @@ bool BaseGame::update(float ms)
         s->removeCountdown = -1.0f;
         i = 0;
     }
-    return result;
 }
 
 void BaseGame::OnResumeUpdate(float) {}
@@ -710,7 +740,7 @@ bool BaseGame::InitWindowWhenDeferred()
         return false;
     if (s3eInitDisplaySubsystems() != S3E_RESULT_SUCCESS)
         return false;
-    if (ResourceManager* rm = Singleton<ResourceManager>::_instance)
+    if (ResourceManager* rm = Singleton<ResourceManager>::GetIfAny())
         rm->SetUseSD(ResourceManager::ShouldUseSDByDefault());
     return true;
 }

@@ -248,6 +248,16 @@ protected:
     void applyPermanentLayers();
     void routeKeyEvent(s3eKeyboardEvent* event);
 
+    // The steps of update, in their order.
+    void updateCountdowns(float ms);
+    void updateVirtualScreen();
+    float scaledTimeStep(float ms);
+    void repeatHeldKeys(float step);
+    void applyMainSceneChange();
+    void updateNetwork(float step);
+    // False when a scene's update returned false.
+    bool updateScenes(float step);
+    void removeExpiredScenes();
 
     std::vector<Ptr<BaseScene>> scenes;
     Ptr<BaseScene> mainScene;

@@ -17,12 +17,12 @@ SoundPlayer::~SoundPlayer() = default;
 
 SoundSystem* SoundPlayer::system() const
 {
-    return owner ? owner : Singleton<SoundSystem>::_instance;
+    return owner ? owner : Singleton<SoundSystem>::GetIfAny();
 }
 
 ResSound* SoundPlayer::lookUp(char const* name)
 {
-    ResourceManager* manager = Singleton<ResourceManager>::_instance;
+    ResourceManager* manager = Singleton<ResourceManager>::GetIfAny();
     if (!manager || !name)
         return nullptr;
     return manager->GetSound(name, false);
