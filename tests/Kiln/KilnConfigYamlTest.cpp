@@ -191,6 +191,52 @@ TEST(ConfigYaml, NestingIsLimited)
     EXPECT_EQ(all->GetSize(), 1);
 }
 
+// Levels of aliases of aliases, `fanOut` of the level below in each: fanOut^levels leaves.
+std::string aliasLevels(int levels, int fanOut)
+{
+    std::string text = "a0: &a0 [x]\n";
+    for (int i = 1; i < levels; ++i) {
+        text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [";
+        for (int k = 0; k < fanOut; ++k)
+            text += (k ? ", *a" : "*a") + std::to_string(i - 1);
+        text += "]\n";
+    }
+    return text;
+}
+
+TEST(ConfigYaml, AliasesMayNotExpandPastTheLimit)
+{
+    // 4^15 leaves from 488 bytes: shared when loaded, but every writer would walk them all.
+    EXPECT_EQ(yaml(aliasLevels(16, 4)).Get(), nullptr);
+    EXPECT_EQ(yaml("- " + aliasLevels(16, 4)).Get(), nullptr) << "a failed mapping fails its parents too";
+    // 4^9 leaves are well inside it, and write out in full.
+    Ptr<Config> wide = yaml(aliasLevels(10, 4));
+    ASSERT_NE(wide.Get(), nullptr);
+    EXPECT_EQ(wide->GetSize(), 10);
+    EXPECT_EQ(yaml(toYaml(*wide)).Get() != nullptr, true);
+
+    // The limit counts every node of the expanded tree, scalars too.
+    std::string items;
+    for (int i = 0; i < 1024; ++i)
+        items += (i ? ", x" : "x");
+    std::string const block = "a: &a [" + items + "]\n";
+    std::string within = block + "b: [";
+    for (int i = 0; i < 1000; ++i)
+        within += (i ? ", *a" : "*a");
+    EXPECT_NE(yaml(within + "]\n").Get(), nullptr) << "about a million nodes";
+    std::string past = block + "b: [";
+    for (int i = 0; i < 1030; ++i)
+        past += (i ? ", *a" : "*a");
+    EXPECT_EQ(yaml(past + "]\n").Get(), nullptr);
+
+    // The documents of a stream count together.
+    std::string stream = "--- &a [" + items + "]\n";
+    std::string const again = "--- [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\n";
+    for (int i = 0; i < 70; ++i)
+        stream += again;
+    EXPECT_EQ(Config::LoadFromYamlMultiDocString(stream.data(), static_cast<int>(stream.size())).Get(), nullptr);
+}
+
 TEST(ConfigYaml, HugeDocumentsOfManyKeys)
 {
     std::string text;
