@@ -5,6 +5,7 @@
 
 #include "Kiln/KilnUtils.h"
 
+#include "IwDebug.h"
 #include "s3eDevice.h"
 
 #include <cmath>
@@ -111,6 +112,15 @@ String StringManager::Convert(String const& text, KilnPlayerI const* player0,
 }
 
 String StringManager::ConvertSlots(String const& text, Slots const& slots) const {
+    if (slots.depth >= kMaxTagDepth) {
+        S3E_TRACE("STRING", "StringManager: tags nested deeper than %d levels: shown as %s", kMaxTagDepth, kUnknown);
+        return String(kUnknown);
+    }
+    struct Nesting {
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+        int& depth;
+    } const nesting(slots.depth);
     String work(text);
     int scan = 0;
     for (;;) {

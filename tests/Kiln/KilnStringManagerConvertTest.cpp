@@ -206,6 +206,29 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
     }
 }
 
+// Language packs are downloaded: a chosen leaf holding a choice holding a choice... is
+// formatted to a bounded depth, and deeper leaves show the failure text.
+TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit) {
+    auto nested = [](int levels, char const* open, char const* inner) {
+        std::string text = inner;
+        for (int i = 0; i < levels; ++i) text = std::string(open) + text + ")]";
+        return text;
+    };
+    Args keyed;
+    keyed.s[0] = "a";
+    Args counted;
+    counted.n[0] = 1;
+    int const limit = StringManager::kMaxTagDepth;
+    for (auto const& [open, args] : {std::pair{"[s(a:", &keyed}, std::pair{"[n(1:", &counted}}) {
+        EXPECT_EQ(str(convert(english, nested(limit - 1, open, "x").c_str(), *args)), "x") << open;
+        EXPECT_EQ(str(convert(english, nested(limit, open, "x").c_str(), *args)), "???") << open;
+        EXPECT_EQ(str(convert(english, nested(5000, open, "x").c_str(), *args)), "???") << open;
+        // Siblings each get the whole depth: the limit is of nesting, not of tags.
+        std::string const two = nested(limit - 2, open, "y") + nested(limit - 2, open, "z");
+        EXPECT_EQ(str(convert(english, nested(1, open, two.c_str()).c_str(), *args)), "yz") << open;
+    }
+}
+
 TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     StringManager czech(String("CS"));
     Args a;
