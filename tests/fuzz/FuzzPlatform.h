@@ -6,12 +6,17 @@
 #define SKELDON_TESTS_FUZZ_FUZZ_PLATFORM_H
 
 #include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnImageData.h"
+#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnShaderProgramBGFX.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnTextSimple.h"
+#include "Kiln/KilnTexture.h"
 
 #include "IwDebug.h"
 #include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
 #include "s3eCallbacks.h"
 #include "s3eConfig.h"
 #include "s3eDebug.h"
@@ -21,12 +26,15 @@
 #include "s3eSurface.h"
 #include "s3eTimer.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace skeldon::fuzz {
 
@@ -112,7 +120,15 @@ inline void Remove(const std::string& name)
 inline void StartRecordingRenderer()
 {
     static const bool started = [] {
-        Home();
+        const std::filesystem::path shaders = Home() / Kiln::ShaderProgramBGFX::GetShaderDirectory(kgfx::RendererType::Noop);
+        std::filesystem::create_directories(shaders);
+        for (unsigned word : {SKELDON_FUZZ_UBER_WORDS}) {
+            const std::string n = std::to_string(word);
+            std::ofstream(shaders / ("vs_uber_" + n + ".bin")) << "//!kgfx vertex\nvoid main() {}\n";
+            std::ofstream(shaders / ("fs_uber_" + n + ".bin"))
+                << "//!kgfx fragment\nuniform sampler2D base_texture;\nuniform vec4 sdf_outline_color;\n"
+                   "uniform vec4 sdf_params;\nvoid main() {}\n";
+        }
         Kiln::BaseApp::shuttingDown = false;
         kgfx::Init init;
         init.type = kgfx::RendererType::Noop;
@@ -124,6 +140,46 @@ inline void StartRecordingRenderer()
         return true;
     }();
     (void)started;
+}
+
+// An opaque grey RGBA picture of the given size as a PNG file of the documents folder.
+inline void WritePng(const std::string& name, uint32_t width, uint32_t height)
+{
+    const std::filesystem::path path = Home() / name;
+    std::filesystem::create_directories(path.parent_path());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<uint8_t> pixels(size_t(width) * height * 4, 200);
+    detail::Require(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), "a PNG file");
+}
+
+// A texture of its own, not from a file.
+inline Ptr<Kiln::Texture> MakeTexture(int32_t width, int32_t height)
+{
+    StartRecordingRenderer();
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 200);
+    Kiln::ImageData image(width, height, width * 4, Kiln::TextureFormat::R8G8B8A8, pixels.data());
+    return Kiln::Texture::CreateImmutableTextureFromData(image);
+}
+
+// Lays the text out in a 200 x 100 box and draws it in a frame of its own.
+inline void DrawText(Kiln::TextSimple& text)
+{
+    static Ptr<Kiln::Renderer> renderer = [] {
+        StartRecordingRenderer();
+        Ptr<Kiln::Renderer> made(new Kiln::Renderer);
+        made->Initialize();
+        return made;
+    }();
+    text.SetPosAndSize(0, 0, 200, 100);
+    renderer->Begin(nullptr);
+    text.Draw(renderer);
+    renderer->End();
+    kgfx::frame();
+    kgfx::test::clearFrames();
 }
 
 // The process's resource manager for one input: made on entry, destroyed (with everything
