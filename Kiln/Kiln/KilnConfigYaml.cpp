@@ -119,7 +119,7 @@ private:
 // against the limit of expanded nodes.
 class Height {
 public:
-    explicit Height(Config::YamlAnchors& state) : anchors(state) {}
+    explicit Height(Config::YamlAnchors& state) : anchors(state) { ++anchors.loadedNodes; }
     // Takes lastHeight and lastExpandedSize as a new child's; false (the load given up) when
     // too high or too large.
     bool child()
@@ -129,7 +129,8 @@ public:
         if (highest + anchors.depth - 1 > Config::kMaxLoadDepth)
             anchors.failed = true;
         size += anchors.lastExpandedSize;
-        if (size > Config::kMaxYamlExpandedNodes && !anchors.failed) {
+        // Past the text's own count only aliases can have made it that large.
+        if (size > Config::kMaxYamlExpandedNodes && size > anchors.loadedNodes && !anchors.failed) {
             S3E_TRACE("CONFIG", "Config: the YAML document expands past %llu nodes through its aliases: refused",
                       static_cast<unsigned long long>(Config::kMaxYamlExpandedNodes));
             anchors.failed = true;
@@ -196,6 +197,7 @@ Ptr<Config> Config::LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors
         Ptr<Config>::Adopt(new ConfigScalar(eventText(event.data.scalar.value, event.data.scalar.length)));
     anchors.lastHeight = 0;
     anchors.lastExpandedSize = 1;
+    ++anchors.loadedNodes;
     if (event.data.scalar.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(event.data.scalar.anchor), scalar);
     return scalar;
