@@ -33,6 +33,8 @@ public:
     // The deepest nesting of tags whose chosen leaf is formatted again; a leaf deeper than
     // that is shown as "???", the text of every other formatting failure.
     static constexpr int kMaxTagDepth = 32;
+    // The most pictures one "[i(...)*n]" tag repeats, whatever the number.
+    static constexpr int kMaxImageRepeat = 100;
 
     StringManager();
     explicit StringManager(String language);

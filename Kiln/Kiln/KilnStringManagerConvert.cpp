@@ -257,6 +257,9 @@ String StringManager::ExpandTag(String const& tag, bool firstUpper, bool allUppe
         if (!counted && tag.indexOf(")*n", 3, 0, true) >= 0)
             count = slots.number[0] < 0 ? 1 : slots.number[0];
         if (count == 0) return String();
+        // The text may come from a downloaded pack and the number from anywhere (a score):
+        // a row of pictures is never longer than this.
+        if (count > kMaxImageRepeat) count = kMaxImageRepeat;
 
         String source;
         int const from = startsWith(tag, "img(") ? 4 : startsWith(tag, "i(") ? 2 : -1;

@@ -229,6 +229,18 @@ TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit) {
     }
 }
 
+// A number from anywhere (a score) repeating a picture of a downloaded text makes a row of
+// at most kMaxImageRepeat pictures.
+TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit) {
+    std::string const one = "<img src='c.png' height='f' />";
+    for (int const count : {StringManager::kMaxImageRepeat, StringManager::kMaxImageRepeat + 1, 2147483647}) {
+        Args a;
+        a.n[0] = count;
+        std::string const out = str(convert(english, "[i(c.png)*n]", a));
+        EXPECT_EQ(out.size(), one.size() * StringManager::kMaxImageRepeat) << count;
+    }
+}
+
 TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     StringManager czech(String("CS"));
     Args a;
