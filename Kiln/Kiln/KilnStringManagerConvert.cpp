@@ -121,15 +121,17 @@ String StringManager::ConvertSlots(String const& text, Slots const& slots) const
         ~Nesting() { --depth; }
         int& depth;
     } const nesting(slots.depth);
-    String work(text);
+    // The result grows as the text is read: what lies between tags is copied once, and an
+    // expansion is never scanned again, so a long text of many tags takes linear time.
+    String out;
     int scan = 0;
     for (;;) {
-        int const start = work.indexOf("[", 1, static_cast<unsigned long>(scan), true);
+        int const start = text.indexOf("[", 1, static_cast<unsigned long>(scan), true);
         if (start < 0) break;
-        if (work.indexOf("]", 1, static_cast<unsigned long>(start + 1), true) < 0) break;
+        if (text.indexOf("]", 1, static_cast<unsigned long>(start + 1), true) < 0) break;
         // The tag's end by bracket depth; unbalanced, it runs to the last byte.
-        int end = SkipBracketInsides(work, start);
-        String tag = work.getSubString(start + 1, end - start - 1);
+        int end = SkipBracketInsides(text, start);
+        String tag = text.getSubString(start + 1, end - start - 1);
 
         bool firstUpper = false;
         bool allUpper = false;
@@ -145,14 +147,12 @@ String StringManager::ConvertSlots(String const& text, Slots const& slots) const
             allUpper = true;
         }
 
-        String const expansion = ExpandTag(tag, firstUpper, allUpper, slots);
-        String rebuilt = work.getSubString(0, start);
-        rebuilt.Append(expansion);
-        rebuilt.Append(work.getSubString(end + 1));
-        work = static_cast<String&&>(rebuilt);
-        scan = start + expansion.length();
+        out.Append(text.getSubString(scan, start - scan));
+        out.Append(ExpandTag(tag, firstUpper, allUpper, slots));
+        scan = end + 1;
     }
-    return work;
+    if (scan < text.length()) out.Append(text.getSubString(scan));
+    return out;
 }
 
 String StringManager::ExpandTag(String const& tag, bool firstUpper, bool allUpper,

@@ -241,6 +241,21 @@ TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit) {
     }
 }
 
+// A downloaded text may hold any number of tags: each is formatted, left to right, and the
+// text between them kept (a text of 200,000 tags, which the test run would not wait for if
+// each tag copied the whole text again).
+TEST_F(TagLanguageTest, ALongTextOfManyTagsFormatsEveryTag) {
+    Args a;
+    a.n[0] = 7;
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        text += i % 2 ? "[n] " : "x[N]";
+        expected += i % 2 ? "7 " : "x7";
+    }
+    EXPECT_EQ(str(convert(english, text.c_str(), a)), expected);
+}
+
 TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     StringManager czech(String("CS"));
     Args a;
