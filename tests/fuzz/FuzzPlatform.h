@@ -88,12 +88,15 @@ inline const std::filesystem::path& Home()
         detail::Require(s3eDeviceBringUp_internal("ERROR", detail::ErrorInit, S3E_DEVICE_INIT_ERROR), "ERROR");
         IwDebugTraceDisable(S3E_TRUE);
         IwAssertRegisterCallback(detail::ContinueAfterAssert);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Home(), ignored);
-        });
         return made;
     }();
+    // Registered once the folder's name is made, so it runs before that name is destroyed.
+    static const bool removedAtExit = (std::atexit([] {
+                                           std::error_code ignored;
+                                           std::filesystem::remove_all(home, ignored);
+                                       }),
+                                       true);
+    (void)removedAtExit;
     return home;
 }
 
