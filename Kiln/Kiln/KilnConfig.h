@@ -79,6 +79,11 @@ public:
     // The deepest nesting of collections a loader accepts; deeper input loads as a failure
     // instead of exhausting the stack.
     static constexpr int kMaxLoadDepth = 512;
+    // The most nodes a YAML document may hold once its aliases are expanded, unless its text
+    // holds that many itself. Aliases load as shared nodes, but every writer walks them in
+    // full: a few hundred bytes of aliases of aliases would otherwise make a tree that takes
+    // billions of steps to save.
+    static constexpr uint64_t kMaxYamlExpandedNodes = 1u << 18;
 
     explicit Config(Type nodeType) : type(nodeType) {}
     ~Config() override;
@@ -184,11 +189,16 @@ public:
     struct YamlAnchor {
         Ptr<Config> node;
         int height = 0;
+        uint64_t expandedSize = 0;
     };
     struct YamlAnchors {
         std::map<uint32_t, YamlAnchor> nodes;
         int depth = 0;
         int lastHeight = 0;
+        // The nodes of the node a loader returned last, its aliases expanded; and the nodes
+        // the text has given so far.
+        uint64_t lastExpandedSize = 0;
+        uint64_t loadedNodes = 0;
         bool failed = false;
     };
 

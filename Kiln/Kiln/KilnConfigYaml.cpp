@@ -3,6 +3,7 @@
 // into text with AsString.
 #include "Kiln/KilnConfig.h"
 
+#include "IwDebug.h"
 #include "s3eFile.h"
 
 #include <yaml.h>
@@ -114,25 +115,39 @@ private:
 
 // The height of the collection being read: one more than its highest child. Aliases can
 // hang a whole earlier tree below this one, so the height is checked against the limit as
-// well as the nesting of the text.
+// well as the nesting of the text. Its size, aliases expanded, is counted too, and checked
+// against the limit of expanded nodes.
 class Height {
 public:
-    explicit Height(Config::YamlAnchors& state) : anchors(state) {}
-    // Takes lastHeight as a new child's height; false (the load given up) when too high.
+    explicit Height(Config::YamlAnchors& state) : anchors(state) { ++anchors.loadedNodes; }
+    // Takes lastHeight and lastExpandedSize as a new child's; false (the load given up) when
+    // too high or too large.
     bool child()
     {
         if (anchors.lastHeight + 1 > highest)
             highest = anchors.lastHeight + 1;
         if (highest + anchors.depth - 1 > Config::kMaxLoadDepth)
             anchors.failed = true;
+        size += anchors.lastExpandedSize;
+        // Past the text's own count only aliases can have made it that large.
+        if (size > Config::kMaxYamlExpandedNodes && size > anchors.loadedNodes && !anchors.failed) {
+            S3E_TRACE("CONFIG", "Config: the YAML document expands past %llu nodes through its aliases: refused",
+                      static_cast<unsigned long long>(Config::kMaxYamlExpandedNodes));
+            anchors.failed = true;
+        }
         return !anchors.failed;
     }
-    // The collection's own height becomes lastHeight.
-    void done() { anchors.lastHeight = highest; }
+    // The collection's own height and size become lastHeight and lastExpandedSize.
+    void done()
+    {
+        anchors.lastHeight = highest;
+        anchors.lastExpandedSize = size;
+    }
 
 private:
     Config::YamlAnchors& anchors;
     int highest = 1;
+    uint64_t size = 1;
 };
 
 char const* anchorOf(yaml_char_t const* anchor)
@@ -153,18 +168,21 @@ void Config::LoadFromYamlStoreAnchor(YamlAnchors& anchors, char const* name, Con
     YamlAnchor& entry = anchors.nodes[String::calculateHash(name, 5381)];
     entry.node = node;
     entry.height = anchors.lastHeight;
+    entry.expandedSize = anchors.lastExpandedSize;
 }
 
-// Sets lastHeight to the found node's height.
+// Sets lastHeight and lastExpandedSize to the found node's.
 Ptr<Config> Config::LoadFromYamlGetAnchor(YamlAnchors& anchors, char const* name)
 {
     anchors.lastHeight = 0;
+    anchors.lastExpandedSize = 0;
     if (!name)
         return nullptr;
     auto it = anchors.nodes.find(String::calculateHash(name, 5381));
     if (it == anchors.nodes.end())
         return nullptr;
     anchors.lastHeight = it->second.height;
+    anchors.lastExpandedSize = it->second.expandedSize;
     return it->second.node;
 }
 
@@ -178,6 +196,8 @@ Ptr<Config> Config::LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors
     Ptr<Config> scalar =
         Ptr<Config>::Adopt(new ConfigScalar(eventText(event.data.scalar.value, event.data.scalar.length)));
     anchors.lastHeight = 0;
+    anchors.lastExpandedSize = 1;
+    ++anchors.loadedNodes;
     if (event.data.scalar.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(event.data.scalar.anchor), scalar);
     return scalar;
@@ -198,6 +218,8 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
         switch (e.event.type) {
         case YAML_SCALAR_EVENT:
             nodes.push_back(LoadScalarFromYaml(e.event, anchors));
+            if (!height.child())
+                return nullptr;
             continue;
         case YAML_SEQUENCE_START_EVENT:
         case YAML_MAPPING_START_EVENT: {
@@ -208,7 +230,8 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
                 return nullptr;
             if (child) {
                 nodes.push_back(std::move(child));
-                height.child();
+                if (!height.child())
+                    return nullptr;
             }
             continue;
         }
@@ -257,6 +280,8 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
             } else {
                 entries.emplace_back(key, LoadScalarFromYaml(e.event, anchors));
                 keyPending = false;
+                if (!height.child())
+                    return nullptr;
             }
             continue;
         case YAML_SEQUENCE_START_EVENT:
@@ -268,7 +293,8 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
                 return nullptr;
             if (child) {
                 entries.emplace_back(key, std::move(child));
-                height.child();
+                if (!height.child())
+                    return nullptr;
             }
             keyPending = false;
             continue;
@@ -337,6 +363,8 @@ Ptr<Config> loadAllDocuments(yaml_parser_t& parser)
 {
     Config::YamlAnchors anchors;
     Ptr<ConfigSequence> roots = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
+    // The documents together count against the limit of expanded nodes, as one tree.
+    Height all(anchors);
     Ptr<Config> pending;
     enum { BEFORE_STREAM, BETWEEN_DOCUMENTS, IN_DOCUMENT } state = BEFORE_STREAM;
     for (bool more = true; more;) {
@@ -359,6 +387,8 @@ Ptr<Config> loadAllDocuments(yaml_parser_t& parser)
             break;
         case YAML_DOCUMENT_END_EVENT:
             if (state == IN_DOCUMENT) {
+                if (pending && !all.child())
+                    return nullptr;
                 roots->Add(pending);
                 pending = nullptr;
                 state = BETWEEN_DOCUMENTS;

@@ -9,6 +9,9 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Kiln {
 
 namespace {
@@ -38,9 +41,22 @@ const Config* MapOf(const Config& parent, const char* key)
     return parent.HasMap(key) ? &parent[key] : nullptr;
 }
 
+// Every metric of a descriptor is clamped to the 16 bits a glyph keeps, as it is read: sums
+// and differences of them (size + lineHeight - base, yoffset - base, the pen plus a kerning
+// amount) then stay far inside the integers they are computed in.
+int32_t Metric(int32_t value)
+{
+    return std::clamp<int32_t>(value, INT16_MIN, INT16_MAX);
+}
+
 int32_t IntOf(const Config* element, const char* key)
 {
-    return element ? element->GetValueAsInt(key) : 0;
+    return element ? Metric(element->GetValueAsInt(key)) : 0;
+}
+
+int16_t Int16(int32_t value)
+{
+    return int16_t(Metric(value));
 }
 
 }  // namespace
@@ -96,8 +112,9 @@ void ResFontBM::_CreateFont(const char* path, bool, bool)
         textureName.Append("/", 1);
         textureName.Append(page->GetValueAsString("file"));
         // A page already registered (an atlas or another font) is shared; one made here
-        // belongs to the font alone.
-        Resource* texture = rm ? rm->Get(ResourceManager::Hash(textureName.c_str())) : nullptr;
+        // belongs to the font alone. Only a texture of that name is a page: a font or sound
+        // registered under it is not.
+        Resource* texture = rm ? rm->Find<ResTexture>(textureName.c_str()) : nullptr;
         if (!texture)
             texture = ResTexture::Create(textureName.c_str(), true);
         pages.push_back(Ptr<Resource>(texture));
@@ -124,16 +141,16 @@ void ResFontBM::_CreateFont(const char* path, bool, bool)
         const float du = vw > 0 ? 1.0f / float(vw) : 0.0f;
         const float dv = vh > 0 ? 1.0f / float(vh) : 0.0f;
         Glyph g;
-        g.u = float(c->GetValueAsInt("x")) * du;
-        g.v = float(c->GetValueAsInt("y")) * dv;
-        g.uvWidth = float(c->GetValueAsInt("width")) * du;
-        g.uvHeight = float(c->GetValueAsInt("height")) * dv;
+        g.u = float(IntOf(c, "x")) * du;
+        g.v = float(IntOf(c, "y")) * dv;
+        g.uvWidth = float(IntOf(c, "width")) * du;
+        g.uvHeight = float(IntOf(c, "height")) * dv;
         g.codepoint = c->GetValueAsInt("id");
-        g.width = int16_t(c->GetValueAsInt("width"));
-        g.height = int16_t(c->GetValueAsInt("height"));
-        g.xOffset = int16_t(c->GetValueAsInt("xoffset"));
-        g.yOffset = int16_t(c->GetValueAsInt("yoffset") - base);
-        g.xAdvance = int16_t(c->GetValueAsInt("xadvance"));
+        g.width = Int16(IntOf(c, "width"));
+        g.height = Int16(IntOf(c, "height"));
+        g.xOffset = Int16(IntOf(c, "xoffset"));
+        g.yOffset = Int16(IntOf(c, "yoffset") - base);
+        g.xAdvance = Int16(IntOf(c, "xadvance"));
         g.yAdvance = 0;
         g.texture = texture;
         font->AddGlyph(g);
@@ -147,7 +164,7 @@ void ResFontBM::_CreateFont(const char* path, bool, bool)
             continue;
         }
         const int32_t first = k->GetValueAsInt("first");
-        const int32_t amount = k->GetValueAsInt("amount");
+        const int32_t amount = IntOf(k, "amount");
         // A later listing of a pair wins; a zero amount is no kerning at all.
         if (amount != 0)
             second->kerning[first] = amount;

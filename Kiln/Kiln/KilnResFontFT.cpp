@@ -313,6 +313,15 @@ bool FontFT::FontFTInternal::LoadGlyph(MultiAtlas* atlas, int32_t c, Glyph& glyp
     if (FT_Load_Glyph(f, index, FT_Int32(loadFlags)) != 0)
         return false;
     FT_GlyphSlot slot = f->glyph;
+    // A glyph larger than an atlas page could never be placed, and a font from outside may
+    // state outlines of any size: rendering it and its distance field grow with its area.
+    const FT_Pos boxWidth = slot->metrics.width >> 6;
+    const FT_Pos boxHeight = slot->metrics.height >> 6;
+    if (boxWidth > FT_ATLAS_SIZE[0] || boxHeight > FT_ATLAS_SIZE[1]) {
+        S3E_TRACE("FONT", "FontFT: %s: glyph %d is larger than an atlas page (%ld x %ld): left out", path.c_str(),
+                  int(c), long(boxWidth), long(boxHeight));
+        return false;
+    }
     if (FT_Render_Glyph(slot, FT_Render_Mode(renderMode)) != 0)
         return false;
 

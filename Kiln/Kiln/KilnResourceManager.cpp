@@ -3,6 +3,8 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnResFontFT.h"
 
+#include <strings.h>
+
 #include <utility>
 
 namespace Kiln {
@@ -83,10 +85,18 @@ bool ResourceManager::AddOrKeep(Resource* resource)
     return true;
 }
 
-Resource* ResourceManager::Get(uint32_t hash, const char*) const
+Resource* ResourceManager::Get(uint32_t hash, const char* name) const
 {
     auto it = registry.find(hash);
-    return it == registry.end() ? nullptr : it->second.Get();
+    if (it == registry.end() || (name && !SameName(it->second.Get(), name)))
+        return nullptr;
+    return it->second.Get();
+}
+
+bool ResourceManager::SameName(const Resource* resource, const char* name)
+{
+    const char* own = resource ? resource->GetName() : nullptr;
+    return own && name && strcasecmp(own, name) == 0;
 }
 
 String ResourceManager::GetPrefix(const char* path) const

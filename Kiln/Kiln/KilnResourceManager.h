@@ -77,8 +77,23 @@ public:
     void Add(Resource* resource, uint32_t hash, ResourceGroup group);
     void Add(Resource* resource, uint32_t hash) { Add(resource, hash, currentGroup); }
     void Add(Resource* resource);
-    // The registered resource, or null; never creates.
+    // The registered resource, or null; never creates. Given the name too, a resource of
+    // another name that shares the hash is not taken for it.
     Resource* Get(uint32_t hash, const char* name = nullptr) const;
+    // The resource of that name (ASCII case aside) and kind, registered or kept because its
+    // hash was taken; null when there is none. A name used for one kind (an image) and
+    // asked for as another (a font) is never cast to the kind asked.
+    template <class T>
+    T* Find(const char* name) const
+    {
+        if (T* found = dynamic_cast<T*>(Get(Hash(name), name)))
+            return found;
+        for (const auto& extras : groupExtras)
+            for (const Ptr<Resource>& kept : extras)
+                if (T* found = dynamic_cast<T*>(kept.Get()); found && SameName(kept.Get(), name))
+                    return found;
+        return nullptr;
+    }
     size_t GetResourceCount() const { return registry.size(); }
     String ToString() const { return String(); }
 
@@ -98,8 +113,8 @@ public:
     template <class T, class Make>
     T* GetResource(const char* name, Make&& make)
     {
-        if (Resource* found = Get(Hash(name), name))
-            return static_cast<T*>(found);
+        if (T* found = Find<T>(name))
+            return found;
         return CreateResource<T>(make(name));
     }
 
@@ -148,6 +163,8 @@ public:
     bool thirdFlag = false;
 
 private:
+    // Whether the resource is registered under that name, ASCII case aside.
+    static bool SameName(const Resource* resource, const char* name);
     // False when the hash was taken and the resource went to the current group's extras.
     bool AddOrKeep(Resource* resource);
 

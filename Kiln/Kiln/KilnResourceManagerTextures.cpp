@@ -62,13 +62,13 @@ Texture* ResourceManager::CreateTexture(const char* name, bool premultiply)
 ResTexture* ResourceManager::GetTextureRes(const char* name, bool premultiply)
 {
     const String preferred = Prefixed(GetPrefix(), name);
-    if (Resource* found = Get(Hash(preferred.c_str())))
-        return static_cast<ResTexture*>(found);
+    if (ResTexture* found = Find<ResTexture>(preferred.c_str()))
+        return found;
     String other;
     if (useFallback) {
         other = Prefixed(OtherPrefix(*this), name);
-        if (Resource* found = Get(Hash(other.c_str())))
-            return static_cast<ResTexture*>(found);
+        if (ResTexture* found = Find<ResTexture>(other.c_str()))
+            return found;
     }
     // Whether the other file exists is not asked: it is the last chance either way.
     const String& chosen = !useFallback || File::fileExists(preferred.c_str()) ? preferred : other;

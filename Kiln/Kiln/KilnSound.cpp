@@ -4,6 +4,8 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,12 +32,15 @@ bool Sound::_Init(OggStream* stream)
         format = AL_FORMAT_MONO16;
     else if (channels == 2)
         format = AL_FORMAT_STEREO16;
-    durationMs = rate > 0 ? (int32_t)((float)totalSamples / (float)rate * 1000.0f) : 0;
-    if (durationMs > kMaxBufferedMs)
-        return true;
+    // The header may state any rate: a length is decided at no more than the highest rate
+    // a device plays, so a stated rate of billions cannot make a long sound look short.
+    const int64_t plausibleRate = rate > 0 && rate < kMaxPlausibleRate ? rate : kMaxPlausibleRate;
+    durationMs = (int32_t)std::min<int64_t>((int64_t)totalSamples * 1000 / plausibleRate, INT32_MAX);
     // Only mono and stereo can go to one buffer as decoded; others keep the mono format and
     // so are decoded as if their samples were mono.
     const size_t bytes = (size_t)totalSamples * (size_t)(channels > 0 ? channels : 1) * 2;
+    if (durationMs > kMaxBufferedMs || bytes > kMaxBufferedBytes)
+        return true;
     std::vector<unsigned char> pcm(bytes, 0);
     stream->DecodeAll(pcm.data(), (int)pcm.size());
     alGenBuffers(1, &buffer);

@@ -5,6 +5,7 @@
 
 #include "Kiln/KilnString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Kiln {
@@ -15,6 +16,10 @@ class Sound {
 public:
     // Sounds up to this long are decoded at once.
     static constexpr int kMaxBufferedMs = 3000;
+    // The highest sample rate taken as stated; and the most bytes decoded at once, those
+    // of the longest buffered sound in stereo at that rate. Anything larger streams.
+    static constexpr int kMaxPlausibleRate = 192000;
+    static constexpr size_t kMaxBufferedBytes = size_t(kMaxBufferedMs) * kMaxPlausibleRate / 1000 * 2 * 2;
 
     Sound();
     ~Sound();

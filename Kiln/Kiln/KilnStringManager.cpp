@@ -95,7 +95,9 @@ bool StringManager::LoadFromJson(char const* path) {
     while (end > 0 && text[end - 1] != '}') --end;
 
     rapidjson::Document document;
-    document.Parse(text.c_str(), static_cast<std::size_t>(end));
+    // Iteratively: the tables are downloaded, and nesting deep enough would exhaust the
+    // stack of the recursive parser.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), static_cast<std::size_t>(end));
     if (document.HasParseError() || !document.IsObject()) return false;
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         // Members that are not texts are outside the format; they are skipped.

@@ -30,6 +30,11 @@ public:
     // The value of a number or decimal slot that no argument filled.
     static constexpr int kUnsetNumber = -32100;
     static constexpr float kUnsetDecimal = -32100.0f;
+    // The deepest nesting of tags whose chosen leaf is formatted again; a leaf deeper than
+    // that is shown as "???", the text of every other formatting failure.
+    static constexpr int kMaxTagDepth = 32;
+    // The most pictures one "[i(...)*n]" tag repeats, whatever the number.
+    static constexpr int kMaxImageRepeat = 100;
 
     StringManager();
     explicit StringManager(String language);

@@ -5,6 +5,7 @@
 
 #include "Kiln/KilnUtils.h"
 
+#include "IwDebug.h"
 #include "s3eDevice.h"
 
 #include <cmath>
@@ -111,15 +112,26 @@ String StringManager::Convert(String const& text, KilnPlayerI const* player0,
 }
 
 String StringManager::ConvertSlots(String const& text, Slots const& slots) const {
-    String work(text);
+    if (slots.depth >= kMaxTagDepth) {
+        S3E_TRACE("STRING", "StringManager: tags nested deeper than %d levels: shown as %s", kMaxTagDepth, kUnknown);
+        return String(kUnknown);
+    }
+    struct Nesting {
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+        int& depth;
+    } const nesting(slots.depth);
+    // The result grows as the text is read: what lies between tags is copied once, and an
+    // expansion is never scanned again, so a long text of many tags takes linear time.
+    String out;
     int scan = 0;
     for (;;) {
-        int const start = work.indexOf("[", 1, static_cast<unsigned long>(scan), true);
+        int const start = text.indexOf("[", 1, static_cast<unsigned long>(scan), true);
         if (start < 0) break;
-        if (work.indexOf("]", 1, static_cast<unsigned long>(start + 1), true) < 0) break;
+        if (text.indexOf("]", 1, static_cast<unsigned long>(start + 1), true) < 0) break;
         // The tag's end by bracket depth; unbalanced, it runs to the last byte.
-        int end = SkipBracketInsides(work, start);
-        String tag = work.getSubString(start + 1, end - start - 1);
+        int end = SkipBracketInsides(text, start);
+        String tag = text.getSubString(start + 1, end - start - 1);
 
         bool firstUpper = false;
         bool allUpper = false;
@@ -135,14 +147,12 @@ String StringManager::ConvertSlots(String const& text, Slots const& slots) const
             allUpper = true;
         }
 
-        String const expansion = ExpandTag(tag, firstUpper, allUpper, slots);
-        String rebuilt = work.getSubString(0, start);
-        rebuilt.Append(expansion);
-        rebuilt.Append(work.getSubString(end + 1));
-        work = static_cast<String&&>(rebuilt);
-        scan = start + expansion.length();
+        out.Append(text.getSubString(scan, start - scan));
+        out.Append(ExpandTag(tag, firstUpper, allUpper, slots));
+        scan = end + 1;
     }
-    return work;
+    if (scan < text.length()) out.Append(text.getSubString(scan));
+    return out;
 }
 
 String StringManager::ExpandTag(String const& tag, bool firstUpper, bool allUpper,
@@ -247,6 +257,9 @@ String StringManager::ExpandTag(String const& tag, bool firstUpper, bool allUppe
         if (!counted && tag.indexOf(")*n", 3, 0, true) >= 0)
             count = slots.number[0] < 0 ? 1 : slots.number[0];
         if (count == 0) return String();
+        // The text may come from a downloaded pack and the number from anywhere (a score):
+        // a row of pictures is never longer than this.
+        if (count > kMaxImageRepeat) count = kMaxImageRepeat;
 
         String source;
         int const from = startsWith(tag, "img(") ? 4 : startsWith(tag, "i(") ? 2 : -1;

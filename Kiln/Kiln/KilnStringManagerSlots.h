@@ -15,6 +15,9 @@ struct StringManager::Slots {
     bool flag[4] = {false, false, false, false};
     PlayerList const* players = &noPlayers();
     TextList const* texts = &noTexts();
+    // How many formatting runs are under way: a chosen leaf is formatted again, and the
+    // texts come from downloaded language packs, so their nesting is bounded.
+    mutable int depth = 0;
 
     Slots() = default;
     Slots(Slots const&) = delete;

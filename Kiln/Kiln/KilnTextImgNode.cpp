@@ -5,12 +5,24 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnTexture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Kiln {
 namespace text {
 
 namespace {
+
+// Markup comes from downloads too: its numbers are clamped as they are read, to a picture
+// and paddings of at most this many pixels (or percent of the width ten times over), so
+// the sizes made of them stay inside the glyph's 16 bits.
+constexpr int32_t kMaxImagePixels = 4096;
+constexpr int32_t kMaxPaddingPercent = 1000;
+
+int32_t ClampedNumber(const char* value, int32_t low, int32_t high)
+{
+    return int32_t(std::clamp<long long>(std::strtoll(value, nullptr, 10), low, high));
+}
 
 // Percent of `width`, or the plain pixel count when no percentage was given.
 int32_t Padding(int32_t percent, int32_t pixels, int32_t width)
@@ -75,15 +87,19 @@ void ImgNode::SetAttribute(const char* name, const char* value)
             _color = Hex2color(value);
         }
     } else if (NameIs(name, {"h", "height"})) {
-        _imgHeight = NameIs(value, {"f", "fit"}) ? kHeightFit : std::atoi(value);
+        _imgHeight = NameIs(value, {"f", "fit"}) ? kHeightFit : ClampedNumber(value, 0, kMaxImagePixels);
     } else if (NameIs(name, {"pl", "paddingl", "paddingleft"})) {
         bool percent = false;
-        const int v = attrToInt(value, percent);
-        (percent ? _paddingLeftPercent : _paddingLeft) = v;
+        attrToInt(value, percent);
+        (percent ? _paddingLeftPercent : _paddingLeft) =
+            percent ? ClampedNumber(value, -kMaxPaddingPercent, kMaxPaddingPercent)
+                    : ClampedNumber(value, -kMaxImagePixels, kMaxImagePixels);
     } else if (NameIs(name, {"pr", "paddingr", "paddingright"})) {
         bool percent = false;
-        const int v = attrToInt(value, percent);
-        (percent ? _paddingRightPercent : _paddingRight) = v;
+        attrToInt(value, percent);
+        (percent ? _paddingRightPercent : _paddingRight) =
+            percent ? ClampedNumber(value, -kMaxPaddingPercent, kMaxPaddingPercent)
+                    : ClampedNumber(value, -kMaxImagePixels, kMaxImagePixels);
     }
 }
 
@@ -98,8 +114,10 @@ void ImgNode::_Resize(Aligner& aligner)
     if (_imgHeight != 0) {
         const FontSimple* font = aligner.GetFont();
         const int32_t target = _imgHeight == kHeightFit ? (font ? font->GetBaselineDistance() : 0) : _imgHeight;
-        // The aspect ratio stays; a texture without rows has no width to keep.
-        width = textureHeight > 0 ? int32_t(float(target) / float(textureHeight) * float(textureWidth)) : 0;
+        // The aspect ratio stays; a texture without rows has no width to keep. A thin, wide
+        // texture scaled up could pass any size: the width is kept to the picture limit.
+        const float scaled = textureHeight > 0 ? float(target) / float(textureHeight) * float(textureWidth) : 0.0f;
+        width = int32_t(std::min(scaled, float(kMaxImagePixels)));
         height = target;
     }
     const int32_t p = Padding(_paddingLeftPercent, _paddingLeft, width);

@@ -13,6 +13,17 @@ namespace TextureAtlasHelper {
 
 namespace {
 
+// Region sizes are kept in 16 bits; offsets past that size lie outside any page. A region
+// beyond either is skipped: its edges (x + width) would not even be numbers.
+constexpr int32_t kMaxRegionExtent = 65535;
+
+bool RegionFits(const PackRegion& r)
+{
+    const auto within = [](int32_t v, int32_t low) { return v >= low && v <= kMaxRegionExtent; };
+    return within(r.x, -kMaxRegionExtent) && within(r.y, -kMaxRegionExtent) && within(r.width, 0) &&
+           within(r.height, 0);
+}
+
 ResourceManager* Manager()
 {
     ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
@@ -64,10 +75,10 @@ bool LoadAtlasPage(const String& packPath, const String& imagePath, bool premult
 bool LoadAtlasPage(ResourceManager& rm, const String& packPath, const String& imagePath, bool premultiply,
                    const String& regionPrefix)
 {
-    if (rm.Get(ResourceManager::Hash(imagePath.c_str())))
+    if (rm.Find<ResTexture>(imagePath.c_str()))
         return true;
-    ResTexture* page = ResTexture::Create(imagePath.c_str(), premultiply);
-    rm.Add(page);
+    // Kept by the manager even when another kind of resource has the name.
+    ResTexture* page = rm.CreateResource(ResTexture::Create(imagePath.c_str(), premultiply));
 
     BasicParser parser(packPath.c_str());
     if (!parser.isOpen()) {
@@ -81,15 +92,18 @@ bool LoadAtlasPage(ResourceManager& rm, const String& packPath, const String& im
     while (parser.hasMore()) {
         if (!ParsePackLine(parser.readWholeLine(), region))
             continue;
+        if (!RegionFits(region)) {
+            S3E_TRACE("RESOURCE", "TextureAtlasHelper: %s: a region out of range skipped", packPath.c_str());
+            continue;
+        }
         regionName = regionPrefix;
         regionName.Append(region.name.getData(), region.name.getLength());
-        const uint32_t hash = ResourceManager::Hash(regionName.c_str());
         // The registered one stays; making a second would only be thrown away.
-        if (rm.Get(hash))
+        if (rm.Find<ResTexture>(regionName.c_str()))
             continue;
         const Ptr<Texture> texture = Texture::CreateTextureRegion(
             pageTexture, region.x, region.y, region.width, region.height, region.rotated, regionName.c_str());
-        rm.Add(ResTexture::CreateFromTexture(texture.Get(), regionName.c_str()), hash);
+        rm.CreateResource(ResTexture::CreateFromTexture(texture.Get(), regionName.c_str()));
     }
     return true;
 }

@@ -137,6 +137,28 @@ int copyEntry(unzFile archive, int method, unz_file_info64 const& info, File& ta
     return error;
 }
 
+// Whether the sizes the central directory states stay within the caps; the current entry
+// is the first again afterwards. A directory that ends early is left to the extraction to
+// report.
+bool statedSizesFit(unzFile archive, ZPOS64_T entries)
+{
+    unsigned long long total = 0;
+    int moved = unzGoToFirstFile(archive);
+    for (ZPOS64_T i = 0; i < entries && moved == UNZ_OK; ++i) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        if (info.uncompressed_size > Unzip::kMaxEntrySize)
+            return false;
+        total += info.uncompressed_size;
+        if (total > Unzip::kMaxTotalSize)
+            return false;
+        moved = unzGoToNextFile(archive);
+    }
+    unzGoToFirstFile(archive);
+    return true;
+}
+
 }  // namespace
 
 int Unzip::Unpack(char const* data, unsigned long length, String const& destination)
@@ -148,6 +170,8 @@ int Unzip::Unpack(char const* data, unsigned long length, String const& destinat
     unz_global_info64 global;
     if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
         result = UNZ_BADZIPFILE;
+    } else if (!statedSizesFit(archive, global.number_entry)) {
+        result = RESULT_TOO_LARGE;
     } else {
         for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
             result = Extract(archive, false, true, nullptr, destination);
@@ -220,6 +244,10 @@ int Unzip::Extract(void* handle, bool dropDirectories, bool overwrite, char cons
 
     if ((info.flag & kEncipheredFlag) && !password)
         return RESULT_UNSUPPORTED;
+    // Never more than the stated size is written, so a stated size within the cap bounds
+    // what the entry can take of the drive.
+    if (info.uncompressed_size > kMaxEntrySize)
+        return RESULT_TOO_LARGE;
     int method = 0;
     int level = 0;
     // Read raw, and inflated here: only then can an entry that inflates past its stated

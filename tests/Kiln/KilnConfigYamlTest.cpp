@@ -191,6 +191,61 @@ TEST(ConfigYaml, NestingIsLimited)
     EXPECT_EQ(all->GetSize(), 1);
 }
 
+// Levels of aliases of aliases, `fanOut` of the level below in each: fanOut^levels leaves.
+std::string aliasLevels(int levels, int fanOut)
+{
+    std::string text = "a0: &a0 [x]\n";
+    for (int i = 1; i < levels; ++i) {
+        text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [";
+        for (int k = 0; k < fanOut; ++k)
+            text += (k ? ", *a" : "*a") + std::to_string(i - 1);
+        text += "]\n";
+    }
+    return text;
+}
+
+TEST(ConfigYaml, AliasesMayNotExpandPastTheLimit)
+{
+    // 4^15 leaves from 488 bytes: shared when loaded, but every writer would walk them all.
+    EXPECT_EQ(yaml(aliasLevels(16, 4)).Get(), nullptr);
+    EXPECT_EQ(yaml("- " + aliasLevels(16, 4)).Get(), nullptr) << "a failed mapping fails its parents too";
+    // 4^8 leaves are well inside it, and write out in full.
+    Ptr<Config> wide = yaml(aliasLevels(9, 4));
+    ASSERT_NE(wide.Get(), nullptr);
+    EXPECT_EQ(wide->GetSize(), 9);
+    EXPECT_EQ(yaml(toYaml(*wide)).Get() != nullptr, true);
+
+    // The limit counts every node of the expanded tree, scalars too: a block of 1024 items
+    // (1025 nodes) aliased just below and just past it.
+    std::string items;
+    for (int i = 0; i < 1024; ++i)
+        items += (i ? ", x" : "x");
+    std::string const block = "a: &a [" + items + "]\n";
+    auto aliasing = [&](uint64_t count) {
+        std::string text = block + "b: [";
+        for (uint64_t i = 0; i < count; ++i)
+            text += (i ? ", *a" : "*a");
+        return text + "]\n";
+    };
+    uint64_t const fits = Config::kMaxYamlExpandedNodes / 1025 - 2;
+    EXPECT_NE(yaml(aliasing(fits)).Get(), nullptr);
+    EXPECT_EQ(yaml(aliasing(fits + 4)).Get(), nullptr);
+    // A text that holds that many nodes itself is no expansion: it loads.
+    std::string plain = "[";
+    for (uint64_t i = 0; i < Config::kMaxYamlExpandedNodes + 100; ++i)
+        plain += (i ? ", x" : "x");
+    Ptr<Config> large = yaml(plain + "]");
+    ASSERT_NE(large.Get(), nullptr);
+    EXPECT_EQ(static_cast<uint64_t>(large->GetSize()), Config::kMaxYamlExpandedNodes + 100);
+
+    // The documents of a stream count together.
+    std::string stream = "--- &a [" + items + "]\n";
+    std::string const again = "--- [*a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a, *a]\n";
+    for (uint64_t i = 0; i < Config::kMaxYamlExpandedNodes / (16 * 1025) + 2; ++i)
+        stream += again;
+    EXPECT_EQ(Config::LoadFromYamlMultiDocString(stream.data(), static_cast<int>(stream.size())).Get(), nullptr);
+}
+
 TEST(ConfigYaml, HugeDocumentsOfManyKeys)
 {
     std::string text;

@@ -231,6 +231,35 @@ TEST_F(ResFontBMTest, RegisteredPagesAreSharedAndLoadWithTheFont)
     EXPECT_EQ(held->GetSize(), 20);
 }
 
+// Descriptors come with downloads: numbers past a glyph's 16 bits are clamped as they are
+// read, so the sums made of them are never overflowed integers.
+TEST_F(ResFontBMTest, MetricsPastSixteenBitsAreClampedAsTheyAreRead)
+{
+    writePng("fonts/big_0.png", 64, 64);
+    const int kMax = 2147483647;
+    const int kMin = -kMax - 1;
+    std::string text = descriptor("size=\"2147483647\"", page("big_0.png"),
+                                  glyph('A', kMax, kMax, kMax, kMax, kMin, kMin, kMax, 0) +
+                                      glyph('B', 0, 0, 4, 4, kMax, kMax, 5, 0),
+                                  kerning('A', 'B', kMax) + kerning('B', 'A', kMin));
+    text.replace(text.find("lineHeight=\"36\" base=\"29\""), 25, "lineHeight=\"2147483647\" base=\"-2147483648\"");
+    writeFile("fonts/big.fnt", text);
+    FontSimple* font = rm->GetFontBM("fonts/big.fnt");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetSize(), 32767);
+    EXPECT_EQ(font->GetLineHeight(), 32767 + 32767 + 32768) << "size + lineHeight - base, each clamped";
+    const Glyph* a = font->GetGlyph('A');
+    const Glyph* b = font->GetGlyph('B');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->width, 32767);
+    EXPECT_EQ(a->xOffset, -32768);
+    EXPECT_EQ(a->yOffset, 0) << "yoffset - base, both at the low end";
+    EXPECT_EQ(b->yOffset, 32767) << "yoffset - base, clamped again";
+    EXPECT_EQ(b->kerning.at('A'), 32767);
+    EXPECT_EQ(a->kerning.at('B'), -32768);
+}
+
 TEST_F(ResFontBMTest, InSDModePagesAreHalfSizeAndGlyphsMapAsAtFullSize)
 {
     writePng("sd/fonts/s_0.png", 32, 32);

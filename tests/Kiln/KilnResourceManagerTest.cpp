@@ -59,7 +59,16 @@ TEST(ResourceManagerTest, GetLoadsOnceAndFindsTheNameWhateverItsCase)
     EXPECT_EQ(rm.GetResourceCount(), 1u);
 }
 
-TEST(ResourceManagerTest, TheHashIsTheKeySoCollidingNamesShareOneResource)
+// Another kind of resource, for lookups that ask for the wrong one.
+struct OtherKind : Resource {
+    explicit OtherKind(const char* n) : name(n) {}
+    const char* GetName() const override { return name.c_str(); }
+    void _Load() override {}
+    void _Unload() override {}
+    std::string name;
+};
+
+TEST(ResourceManagerTest, NamesThatShareAHashOrAKindThatDiffersAreNotTakenForEachOther)
 {
     // 'b'*33 + 'a' == 'c'*33 + '@'.
     ASSERT_EQ(ResourceManager::Hash("ba"), ResourceManager::Hash("c@"));
@@ -68,8 +77,25 @@ TEST(ResourceManagerTest, TheHashIsTheKeySoCollidingNamesShareOneResource)
     EXPECT_EQ(ResourceManager::Hash("A"), 5381u * 33 + 'a');
 
     ResourceManager rm;
-    Probe* first = GetProbe(rm, "ba");
-    EXPECT_EQ(GetProbe(rm, "c@"), first);
+    int made = 0;
+    Probe* first = GetProbe(rm, "ba", &made);
+    Probe* second = GetProbe(rm, "c@", &made);
+    EXPECT_NE(second, first) << "the second name is a resource of its own";
+    EXPECT_EQ(second->name, "c@");
+    EXPECT_EQ(GetProbe(rm, "C@", &made), second) << "kept beside the registered one, and found again";
+    EXPECT_EQ(GetProbe(rm, "BA", &made), first);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(rm.Get(ResourceManager::Hash("c@"), "c@"), nullptr) << "the registry holds the first name only";
+    EXPECT_EQ(rm.Get(ResourceManager::Hash("c@")), first) << "a lookup by hash alone is the registry's entry";
+
+    // A name registered as one kind is no resource of another.
+    rm.Add(new OtherKind("shared.png"));
+    EXPECT_EQ(rm.Find<Probe>("shared.png"), nullptr);
+    Probe* probe = GetProbe(rm, "shared.png", &made);
+    EXPECT_EQ(probe->name, "shared.png");
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(rm.Find<Probe>("SHARED.png"), probe);
+    EXPECT_NE(rm.Find<OtherKind>("shared.png"), nullptr);
 }
 
 TEST(ResourceManagerTest, RemovingAGroupReleasesOnlyItsResourcesAndLaterRequestsReload)

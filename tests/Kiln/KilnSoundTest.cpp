@@ -173,6 +173,45 @@ TEST_F(SoundTest, ShortSoundsAreDecodedIntoOneBufferAndLongOnesStream)
     }
 }
 
+// The stream with another sample rate in its identification header (the first page), the
+// page's check sum made right again so the reader takes it.
+std::vector<uint8_t> withStatedRate(std::vector<uint8_t> data, uint32_t rate)
+{
+    ogg_page page;
+    page.header = data.data();
+    page.header_len = 27 + data[26];
+    page.body = data.data() + page.header_len;
+    page.body_len = 0;
+    for (int i = 0; i < data[26]; ++i)
+        page.body_len += data[27 + i];
+    for (int i = 0; i < 4; ++i)
+        page.body[12 + i] = (unsigned char)(rate >> (8 * i));
+    ogg_page_checksum_set(&page);
+    return data;
+}
+
+TEST_F(SoundTest, AnImplausibleStatedRateNeverDecodesALongSoundAtOnce)
+{
+    // Fourteen seconds at 44.1 kHz that state 2^31 - 1 samples a second: short by the
+    // header, long even at the highest rate a device plays. They stream instead of being
+    // decoded whole.
+    const std::vector<uint8_t> data = withStatedRate(oggFrames(14 * kRate), 0x7fffffff);
+    Sound* sound = system->CreateSound(data.data(), (unsigned)data.size());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->IsStreamed());
+    EXPECT_EQ(sound->GetDurationMs(), 14 * kRate * 1000 / Sound::kMaxPlausibleRate);
+    delete sound;
+
+    // Short at a plausible rate but many channels: more bytes than a buffered sound may take.
+    const std::vector<int16_t> wide = audiotest::sine(2.9, kRate, 16, 0.5);
+    const std::vector<uint8_t> eight = audiotest::encodeOgg(wide, kRate, 16);
+    ASSERT_FALSE(eight.empty());
+    Sound* many = system->CreateSound(eight.data(), (unsigned)eight.size());
+    ASSERT_NE(many, nullptr);
+    EXPECT_TRUE(many->IsStreamed());
+    delete many;
+}
+
 TEST_F(SoundTest, BlockDecoderEndsOrRewindsAtTheEndOfTheData)
 {
     // 8500 frames of mono: one full block of 12000 bytes, then 5000.

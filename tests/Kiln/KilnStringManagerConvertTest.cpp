@@ -206,6 +206,56 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
     }
 }
 
+// Language packs are downloaded: a chosen leaf holding a choice holding a choice... is
+// formatted to a bounded depth, and deeper leaves show the failure text.
+TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit) {
+    auto nested = [](int levels, char const* open, char const* inner) {
+        std::string text = inner;
+        for (int i = 0; i < levels; ++i) text = std::string(open) + text + ")]";
+        return text;
+    };
+    Args keyed;
+    keyed.s[0] = "a";
+    Args counted;
+    counted.n[0] = 1;
+    int const limit = StringManager::kMaxTagDepth;
+    for (auto const& [open, args] : {std::pair{"[s(a:", &keyed}, std::pair{"[n(1:", &counted}}) {
+        EXPECT_EQ(str(convert(english, nested(limit - 1, open, "x").c_str(), *args)), "x") << open;
+        EXPECT_EQ(str(convert(english, nested(limit, open, "x").c_str(), *args)), "???") << open;
+        EXPECT_EQ(str(convert(english, nested(5000, open, "x").c_str(), *args)), "???") << open;
+        // Siblings each get the whole depth: the limit is of nesting, not of tags.
+        std::string const two = nested(limit - 2, open, "y") + nested(limit - 2, open, "z");
+        EXPECT_EQ(str(convert(english, nested(1, open, two.c_str()).c_str(), *args)), "yz") << open;
+    }
+}
+
+// A number from anywhere (a score) repeating a picture of a downloaded text makes a row of
+// at most kMaxImageRepeat pictures.
+TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit) {
+    std::string const one = "<img src='c.png' height='f' />";
+    for (int const count : {StringManager::kMaxImageRepeat, StringManager::kMaxImageRepeat + 1, 2147483647}) {
+        Args a;
+        a.n[0] = count;
+        std::string const out = str(convert(english, "[i(c.png)*n]", a));
+        EXPECT_EQ(out.size(), one.size() * StringManager::kMaxImageRepeat) << count;
+    }
+}
+
+// A downloaded text may hold any number of tags: each is formatted, left to right, and the
+// text between them kept (a text of 200,000 tags, which the test run would not wait for if
+// each tag copied the whole text again).
+TEST_F(TagLanguageTest, ALongTextOfManyTagsFormatsEveryTag) {
+    Args a;
+    a.n[0] = 7;
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        text += i % 2 ? "[n] " : "x[N]";
+        expected += i % 2 ? "7 " : "x7";
+    }
+    EXPECT_EQ(str(convert(english, text.c_str(), a)), expected);
+}
+
 TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     StringManager czech(String("CS"));
     Args a;

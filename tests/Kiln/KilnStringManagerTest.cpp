@@ -188,6 +188,16 @@ TEST_F(StringTableFileTest, JsonMergesAndRejectsWhatDoesNotParse) {
     EXPECT_EQ(table.GetKeysList().size(), before);
 }
 
+// Downloaded tables may nest as deep as their size allows; the reader never recurses on it.
+TEST_F(StringTableFileTest, JsonNestedAMillionLevelsDeepIsReadWithoutExhaustingTheStack) {
+    std::size_t const depth = 1000000;
+    std::string const deep = "{\"ok\": \"yes\", \"deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    StringManager table;
+    EXPECT_TRUE(table.LoadFromJson(plant("deep.json", deep).c_str()));
+    EXPECT_EQ(table.GetText("ok"), "yes");
+    EXPECT_FALSE(table.LoadFromJson(plant("open.json", "{\"deep\": " + std::string(depth, '[') + "}").c_str()));
+}
+
 TEST_F(StringTableFileTest, LoaderPicksTheLanguageFileAndFallsBackToEnglish) {
     plant("localization_strings/game_strings_EN.yaml", "title: Ship\nonly_en: English only\n");
     plant("localization_strings/game_strings_DE.yaml", "title: Schiff\n");

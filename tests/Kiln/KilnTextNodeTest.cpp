@@ -444,6 +444,44 @@ TEST_F(TextNodeDrawTest, FontsAndTexturesAreLookedUpInTheirGroupsAndTheCurrentOn
     manager().SetCurrentGroup(Kiln::RG_DEFAULT);
 }
 
+// A name used for an image and then for a font, or the other way round, is never taken for
+// the other kind: the font is missing, or the picture is.
+TEST_F(TextNodeDrawTest, AnImageNamedAsAFontAndAFontNamedAsAnImageAreNotMixedUp)
+{
+    FontShape wide;
+    wide.width = 14;
+    manager().Add(new texttest::NamedFont("fonts/wide.fnt", MakeFont(wide, page)));
+    for (const char* markup : {"a<div f='icons/star.png'>b</div><img src='icons/star.png'/>",
+                               "a<img src='fonts/wide.fnt'/><div f='fonts/wide.fnt'>b</div>"}) {
+        Ptr<TextSimple> t = MakeText(markup, Kiln::TEXT_MODE_MARKUP);
+        const std::vector<Symbol*> s = SymbolsOf(*t);
+        ASSERT_EQ(CodepointsOf(s), "ab") << markup;
+        DrawFrame(*t);
+    }
+    // Both lookups again, now that each name has a resource of the other kind beside it.
+    Ptr<TextSimple> again = MakeText("<img src='icons/star.png'/><div f='fonts/wide.fnt'>b</div>", Kiln::TEXT_MODE_MARKUP);
+    ImgNode* img = FindImage(again->GetRootNode());
+    ASSERT_NE(img, nullptr);
+    EXPECT_FLOAT_EQ(img->GetSymbol().rect[2], 20) << "the registered picture";
+    EXPECT_FLOAT_EQ(SymbolsOf(*again)[0]->rect[2], 14) << "the registered font";
+}
+
+// Heights and paddings past any picture are clamped where they are read.
+TEST_F(TextNodeDrawTest, HugeImageHeightsAndPaddingsAreClamped)
+{
+    for (const char* attributes : {"height='99999999999'", "h='2147483647' pl='2147483647' pr='-2147483648'",
+                                   "pl='99999999999%' pr='99999999999%'", "h='-2147483648'"}) {
+        const std::string markup = std::string("a<img src='icons/star.png' ") + attributes + "/>b";
+        Ptr<TextSimple> t = MakeText(markup.c_str(), Kiln::TEXT_MODE_MARKUP);
+        ImgNode* img = FindImage(t->GetRootNode());
+        ASSERT_NE(img, nullptr) << attributes;
+        EXPECT_LE(img->GetSymbol().rect[2], 4096) << attributes;
+        EXPECT_LE(img->GetSymbol().rect[3], 4096) << attributes;
+        EXPECT_GE(img->GetSymbol().rect[3], 0) << attributes;
+        DrawFrame(*t);
+    }
+}
+
 TEST_F(TextNodeDrawTest, SpansColourTheirTextOverTheSurroundingColourAndImagesTakeTheirMode)
 {
     Ptr<TextSimple> t = MakeText("a<div c='00ff00'>b</div><div color='80ff0000'>c</div>"

@@ -189,6 +189,20 @@ TEST_F(TextureAtlasTest, AMissingPackOrPageImage)
     EXPECT_FALSE(Atlas::LoadAtlas(String("ghost1.pack"), String("ghost1.png"), true, String("")));
 }
 
+// A region past what a page can hold is skipped at load, whatever its line parses to:
+// its edges would not be numbers.
+TEST_F(TextureAtlasTest, RegionsPastSixteenBitsAreSkipped)
+{
+    writePng("far1.png", 16, 16);
+    writeFile("far1.pack", "edge 2147483647 2147483647 2147483647 2147483647\nwide 0 0 65536 8\n"
+                           "negative 0 0 -1 8\nleft -65536 0 8 8\nfine -4 65535 65535 0\nafter 0 0 8 8\n");
+    rm->LoadAtlas("far", true, "");
+    for (const char* skipped : {"edge", "wide", "negative", "left"})
+        EXPECT_EQ(registered(skipped), nullptr) << skipped;
+    for (const char* kept : {"fine", "after"})
+        EXPECT_NE(registered(kept), nullptr) << kept;
+}
+
 TEST_F(TextureAtlasTest, ALineLongerThanTheParserBufferDoesNotDerailTheRest)
 {
     writePng("long1.png", 16, 16);

@@ -444,7 +444,7 @@ TEST_F(ZipTest, EntriesThatDisagreeWithTheirHeadersFailAndLeaveNoFile)
     Case const cases[] = {
         {"deflated, inflates past its stated size", true, 1000, -1, UNZ_BADZIPFILE},
         {"deflated, stops short of its stated size", true, 8000, -1, UNZ_BADZIPFILE},
-        {"deflated, forged size of 4 GB", true, 0xffffffffLL, -1, UNZ_BADZIPFILE},
+        {"deflated, forged size of 4 GB", true, 0xffffffffLL, -1, Unzip::RESULT_TOO_LARGE},
         {"deflated, wrong check sum", true, -1, goodCrc ^ 1u, UNZ_CRCERROR},
         {"stored, more bytes than stated", false, 100, -1, UNZ_BADZIPFILE},
         {"stored, wrong check sum", false, -1, goodCrc ^ 0x80000000u, UNZ_CRCERROR},
@@ -464,6 +464,43 @@ TEST_F(ZipTest, EntriesThatDisagreeWithTheirHeadersFailAndLeaveNoFile)
         EXPECT_EQ(unpack(archive, "x/"), c.expected);
         EXPECT_EQ(filesBelow(home / "x"), std::vector<std::string>{});
     }
+}
+
+// Archives come from downloads and unpack into the documents drive: stated sizes past the
+// caps are refused before a byte is written, whether one entry's or all of them together.
+TEST_F(ZipTest, SizesPastTheCapsAreRefusedBeforeAnythingIsWritten)
+{
+    std::string const data = patternBytes(4000);
+    auto entry = [&](char const* name, long long stated) {
+        ArchiveBuilder::Entry e;
+        e.name = name;
+        e.data = data;
+        e.deflate = true;
+        e.statedSize = stated;
+        return e;
+    };
+    long long const justOver = static_cast<long long>(Unzip::kMaxEntrySize) + 1;
+    long long const quarter = static_cast<long long>(Unzip::kMaxTotalSize / 4);
+    struct Case {
+        char const* what;
+        std::string archive;
+    };
+    Case const cases[] = {
+        {"one entry past the entry cap", ArchiveBuilder().add("first.txt", "first").add(entry("big.bin", justOver)).build()},
+        {"entries past the total cap together",
+         ArchiveBuilder().add("first.txt", "first").add(entry("a.bin", quarter)).add(entry("b.bin", quarter))
+             .add(entry("c.bin", quarter)).add(entry("d.bin", quarter)).add(entry("e.bin", quarter)).build()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home / "x");
+        EXPECT_EQ(unpack(c.archive, "x/"), Unzip::RESULT_TOO_LARGE);
+        EXPECT_EQ(filesBelow(home / "x"), std::vector<std::string>{}) << "not even the small first entry";
+    }
+    // Right at the caps the sizes are taken as stated, and the entry then fails on its bytes.
+    fs::remove_all(home / "x");
+    std::string const atCap = ArchiveBuilder().add(entry("big.bin", static_cast<long long>(Unzip::kMaxEntrySize))).build();
+    EXPECT_EQ(unpack(atCap, "x/"), UNZ_BADZIPFILE);
 }
 
 TEST_F(ZipTest, BlocksThatAreNoArchiveChangeNothing)

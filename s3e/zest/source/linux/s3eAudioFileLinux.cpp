@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -587,6 +588,9 @@ int32 s3eAudioFileLinux::readWav(int64 start, uint32* packets, void* buffer, uin
         else if (isFloat) {
             float f;
             std::memcpy(&f, in, 4);
+            // A NaN sample has no value to convert: it is silence.
+            if (std::isnan(f))
+                f = 0.f;
             f = f > 1.f ? 1.f : (f < -1.f ? -1.f : f);
             v = (int32)(f * 32767.f);
         } else
