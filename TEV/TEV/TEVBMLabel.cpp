@@ -75,26 +75,25 @@ BMLabel::BMLabel(const char* fontName, const char* value, bool markup) : BMLabel
 
 BMLabel::BMLabel(float x, float y, float w, float h, const char* value, bool markup) : BMLabel()
 {
-    SetPosition(x, y);
-    SetSize(w, h);
-    SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
-    SetText(Kiln::String(value ? value : ""), modeOf(markup));
+    placeText(x, y, w, h, value, markup);
 }
 
 BMLabel::BMLabel(Ptr<Kiln::FontSimple> font, float x, float y, float w, float h, const char* value, bool markup)
     : BMLabel()
 {
     SetFont(font);
-    SetPosition(x, y);
-    SetSize(w, h);
-    SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);
-    SetText(Kiln::String(value ? value : ""), modeOf(markup));
+    placeText(x, y, w, h, value, markup);
 }
 
 BMLabel::BMLabel(const char* fontName, float x, float y, float w, float h, const char* value, bool markup)
     : BMLabel()
 {
     SetFont(fontName);
+    placeText(x, y, w, h, value, markup);
+}
+
+void BMLabel::placeText(float x, float y, float w, float h, const char* value, bool markup)
+{
     SetPosition(x, y);
     SetSize(w, h);
     SetMultiline(Kiln::TextStyle::MULTILINE_SPLIT_WORDS);

@@ -90,6 +90,8 @@ public:
     float minimalRealHeight = 0.0f;
 
 private:
+    // The part of the placing constructors after the font.
+    void placeText(float x, float y, float w, float h, const char* value, bool markup);
     void setTextSize(float width, float height);
     void setFontSize(int size);
 

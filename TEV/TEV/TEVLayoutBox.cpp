@@ -23,6 +23,35 @@ bool centred(const Component& child)
 
 }  // namespace
 
+LayoutBox::LayoutAlParamsCrate LayoutBox::AxisParams(bool horizontal) const
+{
+    const bool h = horizontal;
+    LayoutAlParamsCrate p;
+    p.mainSize = h ? GetWidth() : GetHeight();
+    p.crossSize = h ? GetHeight() : GetWidth();
+    p.mainStartMargin = h ? marginLeft : marginTop;
+    p.mainEndMargin = h ? marginRight : marginBottom;
+    p.crossStartMargin = h ? marginTop : marginLeft;
+    p.crossEndMargin = h ? marginBottom : marginRight;
+    p.mainStartPadding = h ? &ComponentLayout::GetPaddingLeft : &ComponentLayout::GetPaddingTop;
+    p.mainEndPadding = h ? &ComponentLayout::GetPaddingRight : &ComponentLayout::GetPaddingBottom;
+    p.crossStartPadding = h ? &ComponentLayout::GetPaddingTop : &ComponentLayout::GetPaddingLeft;
+    p.crossEndPadding = h ? &ComponentLayout::GetPaddingBottom : &ComponentLayout::GetPaddingRight;
+    p.mainSizePolicy = h ? &ComponentLayout::GetHSizePolicy : &ComponentLayout::GetVSizePolicy;
+    p.crossSizePolicy = h ? &ComponentLayout::GetVSizePolicy : &ComponentLayout::GetHSizePolicy;
+    p.mainAlign = h ? &ComponentLayout::GetHalignAsInt : &ComponentLayout::GetValignAsInt;
+    p.crossAlign = h ? &ComponentLayout::GetValignAsInt : &ComponentLayout::GetHalignAsInt;
+    p.mainScaledSize = h ? &Component::GetScaledWidth : &Component::GetScaledHeight;
+    p.crossScaledSize = h ? &Component::GetScaledHeight : &Component::GetScaledWidth;
+    p.setMainSize = h ? &Component::SetWidth : &Component::SetHeight;
+    p.setCrossSize = h ? &Component::SetHeight : &Component::SetWidth;
+    p.setMainPosition = h ? &Component::SetX : &Component::SetY;
+    p.setCrossPosition = h ? &Component::SetY : &Component::SetX;
+    p.minimalOffset = minimalOffset;
+    p.position = CIwFVec2(GetX(), GetY());
+    return p;
+}
+
 void LayoutBox::LayoutAlgorithm(const LayoutAlParamsCrate& p)
 {
     if (GetChildren().empty())

@@ -44,6 +44,8 @@ public:
     // Lays the children out once, from the current sizes.
     virtual void DoLayout() = 0;
     void LayoutAlgorithm(const LayoutAlParamsCrate& params);
+    // The parameters of a box whose main axis is x (horizontal) or y.
+    LayoutAlParamsCrate AxisParams(bool horizontal) const;
 
     // Relative margins are taken against the box's size on their axis.
     LayoutSize marginTop;

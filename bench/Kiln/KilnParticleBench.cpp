@@ -6,7 +6,7 @@
 //
 // Another bench of this program already replaces operator new, so allocations are
 // counted one level down, at malloc, which every operator new reaches.
-#include "../support/BenchFiles.h"
+#include "KilnBenchFiles.h"
 
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnParticleEmitter.h"

@@ -3,7 +3,7 @@
 // with its owner setting the same text and size again every frame, and with a new text
 // every frame, which lays the text out again. Counter: layouts per frame (the target for
 // the unchanged label is 0).
-#include "../support/BenchFiles.h"
+#include "../Kiln/KilnBenchFiles.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGame.h"

@@ -1,7 +1,7 @@
 // What the bench programs that read the bundle share: the platform's file system over a
 // documents folder of the run's own, with the bundle beside the program's folder as rom://.
-#ifndef SKELDON_BENCH_SUPPORT_BENCH_FILES_H
-#define SKELDON_BENCH_SUPPORT_BENCH_FILES_H
+#ifndef SKELDON_BENCH_KILN_BENCH_FILES_H
+#define SKELDON_BENCH_KILN_BENCH_FILES_H
 
 #include "Kiln/KilnShaderProgramBGFX.h"
 
