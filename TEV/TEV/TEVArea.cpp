@@ -153,7 +153,6 @@ void Area::ResetImageUVs()
 
 void Area::SetMask(Area* value)
 {
-    const Ptr<Area> previous = mask;
     mask = value;
     if (value)
         value->SetVisible(false);
