@@ -348,6 +348,13 @@ public:
     void CenterX();
     void CenterY();
     void SetPosAndSizeFullscreen(float top, float left, float right, float bottom);
+    // One dimension or coordinate through the virtual setters, the other kept.
+    void SetWidth(float width) { SetSize(width, GetHeight()); }
+    void SetHeight(float height) { SetSize(GetWidth(), height); }
+    void SetX(float x) { SetPosition(x, GetY()); }
+    void SetY(float y) { SetPosition(GetX(), y); }
+    float GetScaledWidth() const { return GetWidth() * GetScaleX(); }
+    float GetScaledHeight() const { return GetHeight() * GetScaleY(); }
     float GetX() const { return modelValues[PARAM_X]; }
     float GetY() const { return modelValues[PARAM_Y]; }
     float GetWidth() const { return modelValues[PARAM_WIDTH]; }
@@ -458,6 +465,8 @@ public:
     VisualStateParams& GetVisualStateParams() { return visualStateParams; }
     const VisualStateParams& GetVisualStateParams() const { return visualStateParams; }
     Kiln::AnimTimeline* GetFlashingTimeline() const { return flashingTimeline.Get(); }
+    // The alpha of the flashing overlay now: the cycle's value held to 0 .. 255.
+    uint8_t GetFlashingAlpha() const;
     Kiln::AnimTimeline* GetPulsingTimeline() const { return pulsingTimeline.Get(); }
 
     // ---- Animation ----

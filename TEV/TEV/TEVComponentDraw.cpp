@@ -144,14 +144,18 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
     };
     if (highlightAlpha != 0)
         overlay(highlightAlpha);
-    if (HasVisualState(VS_FLASHING)) {
-        float value = 0.0f;
-        if (flashingTimeline)
-            if (Kiln::AnimInstance* flash = flashingTimeline->GetAnimation(VISUAL_STATE_ANIM_FLASHING_HASH))
-                if (Kiln::AnimFrame* data = flash->getCurrentData())
-                    value = static_cast<Kiln::AnimFrameFloat*>(data)->data;
-        overlay(value > 0.0f ? uint8_t(std::min(value, 255.0f)) : 0);
-    }
+    if (HasVisualState(VS_FLASHING))
+        overlay(GetFlashingAlpha());
+}
+
+uint8_t Component::GetFlashingAlpha() const
+{
+    float value = 0.0f;
+    if (flashingTimeline)
+        if (Kiln::AnimInstance* flash = flashingTimeline->GetAnimation(VISUAL_STATE_ANIM_FLASHING_HASH))
+            if (Kiln::AnimFrame* data = flash->getCurrentData())
+                value = static_cast<Kiln::AnimFrameFloat*>(data)->data;
+    return value > 0.0f ? uint8_t(std::min(value, 255.0f)) : 0;
 }
 
 void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* texture, CIwColour colour,

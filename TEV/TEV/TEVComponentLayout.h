@@ -4,15 +4,39 @@
 #define TEV_COMPONENT_LAYOUT_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
 
 #include <cstdint>
 
+namespace Kiln {
+class Config;
+}
+
 namespace TEV {
 
-// A length, absolute or a fraction of a reference length.
+// A length, absolute or a fraction of a reference length; written "12.5" or "12.5%".
 struct LayoutSize {
+    LayoutSize() = default;
+    LayoutSize(float v, bool isRelative) : value(v), relative(isRelative ? 1 : 0) {}
+    // Empty text is 0 absolute; a trailing "%" reads the rest as a percentage.
+    explicit LayoutSize(const Kiln::String& text);
+
+    // A relative length against a positive reference; otherwise the stored value.
+    float GetValue(float reference) const;
+    bool IsRelative() const { return relative != 0; }
+    // "%f", and a relative length as its percentage followed by "%", so it reads back the same.
+    Kiln::String GetAsStr() const;
+
     float value = 0.0f;
     uint8_t relative = 0;
+};
+
+// Four lengths: top and bottom against a height, right and left against a width.
+struct LayoutPadding {
+    LayoutSize top;
+    LayoutSize right;
+    LayoutSize bottom;
+    LayoutSize left;
 };
 
 class ComponentLayout : public Kiln::RefCount {
@@ -32,6 +56,16 @@ public:
     LayoutSize& GetPaddingTop() { return paddingTop; }
     LayoutSize& GetPaddingBottom() { return paddingBottom; }
     void SetPadding(const LayoutSize& size) { paddingTop = paddingRight = paddingBottom = paddingLeft = size; }
+
+    // The words of layout definitions: "left" / "center" / anything else right; "top" /
+    // "middle" / anything else bottom; "expanding" or else fixed (also for non-scalars).
+    static HAlign GetHAlign(Kiln::Config* node);
+    static VAlign GetVAlign(Kiln::Config* node);
+    static SizePolicy GetSizePolicy(Kiln::Config* node);
+    // The reverse, as new scalar nodes; an unknown value gives an empty text.
+    static Ptr<Kiln::Config> CreateHAlignConfig(int32_t value);
+    static Ptr<Kiln::Config> CreateVAlignConfig(int32_t value);
+    static Ptr<Kiln::Config> CreateSizePolicyConfig(int32_t value);
 
     SizePolicy vSizePolicy = FIXED;
     SizePolicy hSizePolicy = FIXED;

@@ -5,6 +5,9 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnTexture.h"
 
 namespace TEV {
 
@@ -92,8 +95,19 @@ void Component::ApplyFlashingAnim()
     applyCycle(flashingTimeline, VS_FLASHING, VISUAL_STATE_ANIM_FLASHING_HASH, visualStateParams.GetFlashing(), 0.0f);
 }
 
-// The glow texture comes from the game's resources; a component without one draws no glow.
-void Component::ApplyGlowAnim() {}
+// The glow texture comes from the game's resources; a component without one draws no glow,
+// so a file that cannot be loaded leaves the parameters without a texture.
+void Component::ApplyGlowAnim()
+{
+    if (!HasVisualState(VS_GLOWING) || visualStateParams.GetGlowTexture())
+        return;
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    if (!resources)
+        return;
+    Kiln::Texture* glow = resources->GetTexture("parts/glow.png", true);
+    if (glow && glow->isValid())
+        visualStateParams.SetGlowTexture(glow);
+}
 
 void Component::SetVisualStateOwnAnimationMultiplier(float multiplier)
 {

@@ -1,5 +1,6 @@
 #include "TEV/TEVGame.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 
 #include "Kiln/KilnBaseScene.h"
@@ -16,8 +17,15 @@ Game::Game()
 
 Game::~Game()
 {
+    BMLabel::Terminate();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
+}
+
+void Game::init()
+{
+    BMLabel::Init();
+    Kiln::BaseGame::init();
 }
 
 void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)

@@ -12,6 +12,9 @@ public:
     Game();
     ~Game() override;
 
+    // Makes the label size cache before the engine's start-up; the destructor drops it.
+    void init() override;
+
     // Every scene change returns the frame rate to the default.
     void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
 

@@ -1,5 +1,7 @@
 #include "TEV/TEVScene.h"
 
+#include "TEV/TEVArea.h"
+
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -16,7 +18,8 @@ void Scene::loadResources()
     Kiln::BaseScene::loadResources();
     if (root)
         return;
-    root = new Component;
+    // An area without a background of its own.
+    root = new Area(Area::BG_NONE);
     if (game)
         if (const Kiln::VirtualScreen* screen = game->GetVirtualScreen())
             root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());

@@ -214,4 +214,67 @@ TEST(ComponentAnimation, ApplyingAnimationValuesFreezesWhatIsShown)
     EXPECT_NEAR(shownX(*c), 25, 1e-3f);
 }
 
+// Every animatable value, committed from one value to another over a second with the
+// quadratic ease-out: three quarters of the way at half time, the target at the end, and
+// the track gone once it has run.
+TEST(ComponentAnimation, EachPropertyTweensThroughItsEasedMidpointToItsEndState)
+{
+    struct Case {
+        const char* what;
+        Component::Param param;
+        float from, to;
+    };
+    const Case cases[] = {
+        {"x", Component::PARAM_X, 0, 100},
+        {"y", Component::PARAM_Y, 20, -60},
+        {"width", Component::PARAM_WIDTH, 10, 50},
+        {"height", Component::PARAM_HEIGHT, 10, 2},
+        {"angle", Component::PARAM_ANGLE, 0, 1.2f},
+        {"angle x", Component::PARAM_ANGLE_X, 0.4f, 0},
+        {"angle y", Component::PARAM_ANGLE_Y, 0, 2},
+        {"scale x", Component::PARAM_SCALE_X, 1, 3},
+        {"scale y", Component::PARAM_SCALE_Y, 1, 0.5f},
+        {"shear x", Component::PARAM_SHEAR_X, 0, 0.4f},
+        {"shear y", Component::PARAM_SHEAR_Y, 0.2f, -0.2f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Ptr<Component> c = Box(0, 0, 10, 10);
+        c->modelValues.Set(k.param, k.from);
+        RunFrame(c.Get(), 0);
+        c->BeginAnimation();
+        c->modelValues.Set(k.param, k.to);
+        c->CommitAnimation(1.0f, Kiln::ANIM_EASE_QUAD_OUT);
+        EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 1);
+        RunFrame(c.Get(), 0);
+        EXPECT_NEAR(c->animatedValues[k.param], k.from, 1e-4f);
+        RunFrame(c.Get(), 500);
+        EXPECT_NEAR(c->animatedValues[k.param], k.from + 0.75f * (k.to - k.from), 1e-3f);
+        RunFrame(c.Get(), 600);
+        EXPECT_FLOAT_EQ(c->animatedValues[k.param], k.to);
+        RunFrame(c.Get(), 16);
+        EXPECT_EQ(c->GetTimeline()->getAnimationCount(), 0);
+        EXPECT_FLOAT_EQ(c->animatedValues[k.param], k.to) << "the end state stays";
+    }
+
+    // Colour and alpha run on one track of their own.
+    Ptr<Component> c = Box(0, 0, 10, 10);
+    RunFrame(c.Get(), 0);
+    c->BeginAnimation();
+    c->modelValues.colour = CIwColour{255, 0, 55, 0};
+    c->CommitAnimation(1.0f, Kiln::ANIM_EASE_QUAD_OUT);
+    RunFrame(c.Get(), 0);
+    RunFrame(c.Get(), 500);
+    const CIwColour mid = c->animatedValues.colour;
+    EXPECT_EQ(mid.r, 255);
+    EXPECT_EQ(mid.g, 63) << "255 - 0.75 * 255, truncated";
+    EXPECT_EQ(mid.b, 105);
+    EXPECT_EQ(mid.a, 63);
+    RunFrame(c.Get(), 600);
+    const CIwColour end = c->animatedValues.colour;
+    EXPECT_EQ(end.g, 0);
+    EXPECT_EQ(end.b, 55);
+    EXPECT_EQ(end.a, 0);
+}
+
 }  // namespace

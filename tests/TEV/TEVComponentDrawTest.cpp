@@ -2,7 +2,7 @@
 // draws run in (tree order within a layer, layers and scenes by the sort byte), colour
 // products, clipping, the overlays of the visual states, and what the render state is
 // left as.
-#include "../Kiln/KilnRecordingBackEnd.h"
+#include "TEVRecordingDrawTest.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVComponent.h"
@@ -52,76 +52,9 @@ Ptr<Swatch> swatch(float x, float y, float w, float h, CIwColour colour, int lay
     return s;
 }
 
-struct Quad {
-    uint32_t sortByte;
-    uint8_t r, g, b, a;
-    float left, top;
-};
+using Quad = TEV::test::RecordedQuad;
 
-class ComponentDrawTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd(320, 200));
-        savedWidth = g_s3eSurfaceGlobals.width;
-        savedHeight = g_s3eSurfaceGlobals.height;
-        g_s3eSurfaceGlobals.width = 320;
-        g_s3eSurfaceGlobals.height = 200;
-        renderer = new Kiln::Renderer;
-        renderer->Initialize();
-        root = new Component;
-        root->SetSize(320, 200);
-    }
-    void TearDown() override
-    {
-        root = nullptr;
-        renderer = nullptr;
-        game = nullptr;
-        kgfx::shutdown();
-        g_s3eSurfaceGlobals.width = savedWidth;
-        g_s3eSurfaceGlobals.height = savedHeight;
-    }
-
-    // One frame of the tree drawn as scene `sceneIndex`: every quad in the order it ran.
-    std::vector<Quad> draw(int sceneIndex = 0)
-    {
-        TEV::test::RunFrame(root.Get(), 0);
-        renderer->Begin(nullptr);
-        Component::DrawParams params;
-        params.renderer = renderer.Get();
-        params.sceneIndex = sceneIndex;
-        root->DrawStatic(params);
-        renderer->End();
-        kgfx::frame();
-        std::vector<Quad> quads;
-        const auto& frames = kgfx::test::frames();
-        if (frames.empty() || frames.back().views.empty())
-            return quads;
-        for (const kgfx::test::RecordedDraw& d : frames.back().views.front().draws) {
-            for (uint32_t v = 0; v + 3 < d.numVertices; v += 4) {
-                const auto channel = [&](uint8_t c) {
-                    return uint8_t(d.attribute(v, kgfx::Attrib::Color0, c) * 255.0f + 0.5f);
-                };
-                quads.push_back(Quad{d.depth >> 24, channel(0), channel(1), channel(2), channel(3),
-                                     d.attribute(v, kgfx::Attrib::Position, 0),
-                                     d.attribute(v, kgfx::Attrib::Position, 1)});
-            }
-        }
-        return quads;
-    }
-    static std::vector<uint8_t> reds(const std::vector<Quad>& quads)
-    {
-        std::vector<uint8_t> out;
-        for (const Quad& q : quads)
-            out.push_back(q.r);
-        return out;
-    }
-
-    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame(320, 200);
-    Ptr<Kiln::Renderer> renderer;
-    Ptr<Component> root;
-    int32_t savedWidth = 0, savedHeight = 0;
-};
+class ComponentDrawTest : public TEV::test::RecordingDrawTest {};
 
 TEST_F(ComponentDrawTest, ALayerOrdersDrawsAnywhereInTheTreeAndTreeOrderDecidesWithinOne)
 {

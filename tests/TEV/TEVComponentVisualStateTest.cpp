@@ -8,6 +8,8 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,59 @@ TEST(ComponentVisualState, FlashingRunsItsOwnTimelineAndClearingTouchesNothingWi
     c->ClearVisualState();
     EXPECT_EQ(c->GetVisualState(), 0);
     EXPECT_EQ(c->GetFlashingTimeline()->getAnimationCount(), 1) << "the cycle runs to its end";
+}
+
+TEST(ComponentVisualState, ClearingAndSettingAgainMidCycleKeepsOneInstanceAndMakesItEndlessAgain)
+{
+    Ptr<Component> c = TEV::test::Box(0, 0, 10, 10);
+    c->SetVisualState(Component::VS_PULSING, false);
+    RunFrame(c.Get(), 0);
+    Kiln::AnimInstance* pulse = c->GetPulsingTimeline()->GetAnimation(Component::VISUAL_STATE_ANIM_PULSING_HASH);
+    ASSERT_NE(pulse, nullptr);
+    c->SetVisualState(Component::VS_PULSING, true);
+    RunFrame(c.Get(), 300);
+    c->SetVisualState(Component::VS_PULSING, false);
+    EXPECT_EQ(c->GetPulsingTimeline()->GetAnimation(Component::VISUAL_STATE_ANIM_PULSING_HASH), pulse);
+    // Three more periods: still pulsing.
+    for (int i = 0; i < 30; ++i)
+        RunFrame(c.Get(), 100);
+    EXPECT_EQ(c->GetPulsingTimeline()->getAnimationCount(), 1);
+    EXPECT_TRUE(c->HasVisualState(Component::VS_PULSING));
+
+    // A reset clears every bit and both cycles wind down.
+    c->SetVisualState(Component::VS_FLASHING, false);
+    c->ResetUIState();
+    EXPECT_EQ(c->GetVisualState(), 0);
+    for (int i = 0; i < 12; ++i)
+        RunFrame(c.Get(), 100);
+    EXPECT_EQ(c->GetPulsingTimeline()->getAnimationCount(), 0);
+    EXPECT_EQ(c->GetFlashingTimeline()->getAnimationCount(), 0);
+}
+
+TEST(ComponentVisualState, BitsAddAndClearIndependently)
+{
+    Ptr<Component> c = TEV::test::Box(0, 0, 10, 10);
+    c->SetVisualState(Component::VS_HIGHLIGHTED, false);
+    EXPECT_TRUE(c->HasVisualState(Component::VS_HIGHLIGHTED | Component::VS_PULSING));
+    EXPECT_FALSE(c->HasVisualState(Component::VS_DIMMED | Component::VS_PULSING));
+    c->SetVisualState(Component::VS_DIMMED, false);
+    c->SetVisualState(Component::VS_HIGHLIGHTED, true);
+    EXPECT_EQ(c->GetVisualState(), Component::VS_DIMMED);
+    EXPECT_EQ(c->GetPulsingTimeline(), nullptr) << "dimming and highlighting need no cycle";
+}
+
+TEST(ComponentVisualState, AGlowWhoseTextureCannotBeLoadedLeavesNoGlowTexture)
+{
+    const bool ownManager = !Kiln::Singleton<Kiln::ResourceManager>::_instance;
+    Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();
+    {
+        Ptr<Component> c = TEV::test::Box(0, 0, 10, 10);
+        c->SetVisualState(Component::VS_GLOWING, false);
+        EXPECT_EQ(c->GetVisualStateParams().GetGlowTexture(), nullptr) << "no bundle here";
+        EXPECT_TRUE(c->HasVisualState(Component::VS_GLOWING));
+    }
+    if (ownManager)
+        Kiln::Singleton<Kiln::ResourceManager>::DestroyInstance();
 }
 
 }  // namespace
