@@ -272,6 +272,7 @@ TEST(EngineEvents, DamagedRecordsGiveATraceLineAndNoEvent)
         {"empty", {}, 1, "cut short"},
         {"cut in the envelope", cut(10), 1, "cut short"},
         {"unknown type", withInt(12, 100001), 1, "Unknown event type 100001"},
+        {"body of another type", withInt(16, 100004), 1, "Event body of type 100004 in a record of type 100011"},
         {"application 0", good, 0, "Unknown event type"},
         {"application out of range", good, 9, "Unknown event type"},
         {"cut in the base fields", cut(20), 1, "Unreadable body"},

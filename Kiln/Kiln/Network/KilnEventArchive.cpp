@@ -63,6 +63,12 @@ Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* s
         S3E_TRACE("EVENTS", "Unreadable body of event type %d", (int)type);
         return nullptr;
     }
+    // The class was chosen by the record's type: a body naming another would make an event
+    // that claims a type it is not.
+    if (event->GetEventType() != type) {
+        S3E_TRACE("EVENTS", "Event body of type %d in a record of type %d", (int)event->GetEventType(), (int)type);
+        return nullptr;
+    }
     if (!event->HasTimeStamp())
         event->SetTimeStamp(stamp);
     return event;
