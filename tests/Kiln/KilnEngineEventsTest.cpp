@@ -169,10 +169,12 @@ TEST(EngineEvents, TheReplacementArgumentArrivedWithVersion233)
     std::vector<unsigned char> old = writeEventRecord(&ai, 232);
     std::vector<unsigned char> current = writeEventRecord(&ai, 233);
     EXPECT_EQ(current.size(), old.size() + 4);
-    auto* read = dynamic_cast<Kiln::EventPlayerReplacedByAI*>(readEventRecord(old, 232).Get());
+    Ptr<BaseEvent> held = readEventRecord(old, 232);
+    auto* read = dynamic_cast<Kiln::EventPlayerReplacedByAI*>(held.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->replacementArgument, 0);
-    read = dynamic_cast<Kiln::EventPlayerReplacedByAI*>(readEventRecord(current, 233).Get());
+    held = readEventRecord(current, 233);
+    read = dynamic_cast<Kiln::EventPlayerReplacedByAI*>(held.Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->replacementArgument, 6);
 }
