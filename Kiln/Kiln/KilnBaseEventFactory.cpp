@@ -1,11 +1,15 @@
 #include "Kiln/KilnBaseEventFactory.h"
 
+#include "Kiln/KilnEngineEvents.h"
+
 namespace Kiln {
 
 Ptr<BaseEventFactory> BaseEventFactory::GetInstance()
 {
     // Never destroyed: registrations run in static initialisers and lookups may come late.
     static BaseEventFactory* const instance = [] {
+        // Keeps the engine's event types in every program that reads events.
+        KilnBaseEvent::RegisterAllEvents();
         BaseEventFactory* f = new BaseEventFactory;
         f->IncRef();
         return f;

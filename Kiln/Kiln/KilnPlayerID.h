@@ -26,6 +26,11 @@ public:
     bool operator==(const PlayerID& other) const { return value == other.value; }
     bool operator!=(const PlayerID& other) const { return value != other.value; }
 
+    // The owner player's session's next seat (the last wraps to 0). An id without an
+    // owner, or whose owner has no session, keeps its value.
+    PlayerID& operator++();
+    PlayerID operator++(int);
+
     SerializationResult Serialize(Serializer& s) { return s.formatter->Transfer(value, s.writing); }
 
     // -1: none.

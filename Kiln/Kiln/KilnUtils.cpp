@@ -28,6 +28,12 @@ namespace Kiln {
 const char* const KILN_LANGUAGE_EN = "EN";
 const char* const KILN_LANGUAGE_DE = "DE";
 const char* const KILN_LANGUAGE_CS = "CS";
+const char* const KILN_LANGUAGE_FR = "FR";
+const char* const KILN_LANGUAGE_AR = "AR";
+const char* const KILN_LANGUAGE_ES = "ES";
+const char* const KILN_LANGUAGE_PT = "PT";
+const char* const KILN_LANGUAGE_PL = "PL";
+const char* const KILN_LANGUAGE_IT = "IT";
 const char* const KILN_UNKNOWN_LANGUAGE = "unknown";
 
 bool g_forceAndroidCutouts = false;

@@ -31,6 +31,12 @@ enum StoreName { STORE_APPSTORE = 0, STORE_GOOGLEPLAY, STORE_AMAZON, STORE_WINDO
 extern const char* const KILN_LANGUAGE_EN;
 extern const char* const KILN_LANGUAGE_DE;
 extern const char* const KILN_LANGUAGE_CS;
+extern const char* const KILN_LANGUAGE_FR;
+extern const char* const KILN_LANGUAGE_AR;
+extern const char* const KILN_LANGUAGE_ES;
+extern const char* const KILN_LANGUAGE_PT;
+extern const char* const KILN_LANGUAGE_PL;
+extern const char* const KILN_LANGUAGE_IT;
 extern const char* const KILN_UNKNOWN_LANGUAGE;
 
 extern bool g_forceAndroidCutouts;

@@ -6,6 +6,8 @@
 
 namespace TEV {
 
+KILN_DEFINE_CLASS_NAME(EventSession, "EventSession");
+
 EventSession::EventSession() = default;
 
 EventSession::~EventSession() = default;
@@ -38,7 +40,13 @@ EventSession* GetEventSession()
     if (!game)
         return nullptr;
     // The game keeps its reference: the temporary handle only looks.
-    return dynamic_cast<EventSession*>(game->getGameSession().Get());
+    Kiln::GameSession* session = game->getGameSession().Get();
+    return session && session->Is(EventSession::CLASS_NAME) ? static_cast<EventSession*>(session) : nullptr;
+}
+
+Ptr<Kiln::GameSession> GetTEVEventSession()
+{
+    return Kiln::GetGameSession();
 }
 
 }  // namespace TEV

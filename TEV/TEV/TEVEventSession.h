@@ -27,6 +27,8 @@ public:
     EventSession();
     ~EventSession() override;
 
+    KILN_CLASS_NAME(Kiln::GameSession)
+
     // Registers the component while the switch is on; whether it did.
     virtual bool RegisterComponent(Component* component);
     Component* GetComponent(ComponentID id) const { return components.GetComponent(id); }
@@ -58,8 +60,10 @@ private:
     std::vector<Ptr<State>> states;
 };
 
-// The current game session when it is an event session, else null.
+// The current game session when it answers for "EventSession", else null.
 EventSession* GetEventSession();
+// The current game session, whatever its class, or null.
+Ptr<Kiln::GameSession> GetTEVEventSession();
 
 }  // namespace TEV
 

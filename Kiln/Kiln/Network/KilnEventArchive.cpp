@@ -3,6 +3,7 @@
 #include "Kiln/KilnBaseEventFactory.h"
 #include "Kiln/Serialization/KilnSerializeField.h"
 
+#include "IwDebug.h"
 #include "s3eTimer.h"
 
 namespace Kiln {
@@ -40,18 +41,34 @@ Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* s
 {
     long long stamp = 0;
     unsigned int session = 0;
-    if (!archiveField(s, "timestamp", stamp) || !archiveField(s, "gameSessionId", session))
+    if (!archiveField(s, "timestamp", stamp) || !archiveField(s, "gameSessionId", session)) {
+        S3E_TRACE("EVENTS", "Event record cut short before its type");
         return nullptr;
+    }
     if (time)
         *time = stamp;
     if (sessionId)
         *sessionId = (SessionId)session;
     EventType type = -1;
-    if (!archiveField(s, "type", type))
+    if (!archiveField(s, "type", type)) {
+        S3E_TRACE("EVENTS", "Event record cut short before its type");
         return nullptr;
+    }
     Ptr<BaseEvent> event = BaseEventFactory::GetInstance()->CreateEvent(TEVApp(s.appId), type);
-    if (!event || event->Serialize(s))
+    if (!event) {
+        S3E_TRACE("EVENTS", "Unknown event type %d for application %d", (int)type, (int)s.appId);
         return nullptr;
+    }
+    if (event->Serialize(s)) {
+        S3E_TRACE("EVENTS", "Unreadable body of event type %d", (int)type);
+        return nullptr;
+    }
+    // The class was chosen by the record's type: a body naming another would make an event
+    // that claims a type it is not.
+    if (event->GetEventType() != type) {
+        S3E_TRACE("EVENTS", "Event body of type %d in a record of type %d", (int)event->GetEventType(), (int)type);
+        return nullptr;
+    }
     if (!event->HasTimeStamp())
         event->SetTimeStamp(stamp);
     return event;
