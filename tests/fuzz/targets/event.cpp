@@ -1,6 +1,8 @@
-// Fuzz target: one game-event record as it arrives from a packet or an event file, read
+// One game-event record as it arrives from a packet or an event file, read
 // through the event factory. Byte 0 picks the format version, byte 1 the application; the
 // rest is the record. A record that reads must write back and read again to an equal event.
+#include "FuzzTarget.h"
+
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Network/KilnEventArchive.h"
@@ -18,7 +20,7 @@ namespace {
 // The gates the event bodies test, and the versions either side of them.
 const int kEventFuzzVersions[] = {350, 349, 300, 256, 255, 233, 232};
 
-Ptr<Kiln::BaseEvent> readEventBytes(std::vector<unsigned char>& bytes, int version, int app)
+Ptr<Kiln::BaseEvent> readEventRecordBytes(std::vector<unsigned char>& bytes, int version, int app)
 {
     Kiln::BitStream stream(bytes.data(), (unsigned)bytes.size(), false);
     Kiln::BitStreamFormatter formatter(&stream);
@@ -30,7 +32,7 @@ Ptr<Kiln::BaseEvent> readEventBytes(std::vector<unsigned char>& bytes, int versi
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+SKELDON_FUZZ_TARGET(event)
 {
     if (size < 2)
         return 0;
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int version = kEventFuzzVersions[data[0] % (sizeof kEventFuzzVersions / sizeof kEventFuzzVersions[0])];
     const int app = data[1] % 5;  // 0 and 4 find nothing
     std::vector<unsigned char> record(data + 2, data + size);
-    Ptr<Kiln::BaseEvent> event = readEventBytes(record, version, app);
+    Ptr<Kiln::BaseEvent> event = readEventRecordBytes(record, version, app);
     if (!event)
         return 0;
 
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Kiln::SaveEventToArchive(event, writer, 0, &session) != 0)
         std::abort();
     std::vector<unsigned char> again(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
-    Ptr<Kiln::BaseEvent> reread = readEventBytes(again, version, app);
+    Ptr<Kiln::BaseEvent> reread = readEventRecordBytes(again, version, app);
     if (!reread || !reread->IsEqual(event) || reread->userID != event->userID)
         std::abort();
     return 0;
