@@ -17,6 +17,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/KilnWebViewDrawer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
@@ -75,6 +76,7 @@ BaseGame::BaseGame()
 BaseGame::~BaseGame()
 {
     beingDestroyed = true;
+    WebViewDrawer::Stop(this);
     if (currentGame == this)
         currentGame = nullptr;
     if (keyboardRegistered)
@@ -124,6 +126,7 @@ void BaseGame::init()
     if (!keyboardRegistered)
         keyboardRegistered = s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler, this) == S3E_RESULT_SUCCESS;
     ImGui_TEV_Init(true);
+    WebViewDrawer::Start(this);
 }
 
 void BaseGame::draw(bool withDebugInterface)
@@ -156,6 +159,7 @@ void BaseGame::drawFrame(bool withDebugInterface)
         if (!covered)
             covered = s->IsFullscreenOpaque();
     }
+    WebViewDrawer::Draw(renderer.Get());
     renderer->End();
 }
 
