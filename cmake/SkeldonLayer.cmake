@@ -1,8 +1,8 @@
-# One static library per layer; sources are picked up from the layer's folders so a new
-# file needs no list edit.
+# One static library per layer; sources are picked up from the layer's folders (DIRS) so a
+# new file needs no list edit, or named one by one (SOURCES).
 function(skeldon_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;INCLUDES" ${ARGN})
-  set(srcs)
+  cmake_parse_arguments(L "" "" "DIRS;INCLUDES;SOURCES" ${ARGN})
+  set(srcs ${L_SOURCES})
   foreach(d ${L_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
     list(APPEND srcs ${found})

@@ -220,20 +220,14 @@ void Anim::calculateCurrentData(float seconds, AnimFrame* out, eAnimInterpolatio
 
 // --- AnimInstance ------------------------------------------------------------------------
 
-AnimInstance::~AnimInstance()
-{
-    delete currentData;
-    delete anim;
-}
+AnimInstance::~AnimInstance() = default;
 
 void AnimInstance::setAnimation(Anim* animation)
 {
-    if (animation != anim)
-        delete anim;
-    anim = animation;
+    if (animation != anim.get())
+        anim.reset(animation);
     // A keyframe of the old type must never receive the new animation's values.
-    delete currentData;
-    currentData = anim ? CreateAnimFrame(anim->getType()) : nullptr;
+    currentData.reset(anim ? CreateAnimFrame(anim->getType()) : nullptr);
     currentDataValid = false;
 }
 
@@ -289,7 +283,7 @@ void AnimInstance::computeCurrentData()
 {
     if (!anim || !currentData)
         return;
-    anim->calculateCurrentData(currentTime, currentData, interpolation);
+    anim->calculateCurrentData(currentTime, currentData.get(), interpolation);
     currentDataValid = true;
 }
 

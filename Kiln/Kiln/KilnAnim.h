@@ -13,6 +13,7 @@
 #include "Kiln/KilnString.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -166,7 +167,7 @@ public:
     // Takes ownership (a previous animation is deleted) and makes the current-data
     // keyframe of its value type.
     void setAnimation(Anim* animation);
-    Anim* getAnimation() const { return anim; }
+    Anim* getAnimation() const { return anim.get(); }
 
     void setTarget(IAnimTarget* target, const char* propertyHash)
     {
@@ -200,7 +201,7 @@ public:
     void setParent(AnimTimeline* timeline) { parent = timeline; }
     AnimTimeline* getParent() const { return parent; }
 
-    AnimFrame* getCurrentData() const { return currentData; }
+    AnimFrame* getCurrentData() const { return currentData.get(); }
     bool isCurrentDataValid() const { return currentDataValid; }
 
     void play() { state = STATE_PLAYING; }
@@ -226,11 +227,11 @@ private:
     Action startAction;
     Action endAction;
     AnimTimeline* parent = nullptr;
-    Anim* anim = nullptr;
+    std::unique_ptr<Anim> anim;
     bool managed = false;
     int repeatCount = 0;
     float currentTime = 0.0f;
-    AnimFrame* currentData = nullptr;
+    std::unique_ptr<AnimFrame> currentData;
     int state = STATE_STOPPED;
     IAnimTarget* targetElement = nullptr;
     const char* targetPropertyHash = nullptr;

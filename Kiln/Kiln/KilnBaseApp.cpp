@@ -66,7 +66,7 @@ BaseApp::~BaseApp()
     Singleton<GestureEngine>::DestroyInstance();
     Singleton<ParticleEffectManager>::DestroyInstance();
     Singleton<ResourceManager>::DestroyInstance();
-    if (SoundSystem* sound = Singleton<SoundSystem>::_instance) {
+    if (SoundSystem* sound = Singleton<SoundSystem>::GetIfAny()) {
         sound->Stop();
         sound->Release();
     }
@@ -86,7 +86,7 @@ void BaseApp::run(BaseGame* g)
     g->SetRenderer(renderer.Get());
     game = g;
     g->init();
-    Singleton<GestureEngine>::_instance->SetDpi((int)VirtualScreen::GetScreenDPI());
+    Singleton<GestureEngine>::Get()->SetDpi((int)VirtualScreen::GetScreenDPI());
 
     uint64_t last = s3eTimerGetMs();
     float frameTime = frameTimeOf(frameRate);
@@ -115,10 +115,10 @@ void BaseApp::run(BaseGame* g)
             }
             s3ePointerUpdate();
             s3eKeyboardUpdate();
-            Singleton<SoundSystem>::_instance->Update(elapsed);
+            Singleton<SoundSystem>::Get()->Update(elapsed);
             HttpManager::update();
             ImGui_TEV_NewFrame();
-            Singleton<GestureEngine>::_instance->update(elapsed);
+            Singleton<GestureEngine>::Get()->update(elapsed);
             if (!g->update(elapsed))
                 break;
             const uint64_t t2 = s3eTimerGetUSTNanoseconds();

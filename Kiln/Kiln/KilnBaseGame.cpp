@@ -12,12 +12,16 @@
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnGameSession.h"
 #include "Kiln/KilnImGuiBackend.h"
+#include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/KilnWebViewDrawer.h"
+#include "Kiln/KilnBaseEvent.h"
+#include "Kiln/Network/KilnEventArchive.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
@@ -32,6 +36,8 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
+#include <glm/gtc/type_ptr.hpp>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -49,7 +55,7 @@ const int32_t kConsoleChord[] = {6, 5, 26};
 
 GestureEngine* gestureEngine()
 {
-    return Singleton<GestureEngine>::_instance;
+    return Singleton<GestureEngine>::GetIfAny();
 }
 
 void crashContext(const char* format, const char* a, const char* b = "")
@@ -68,6 +74,7 @@ BaseGame* GetGame()
 
 BaseGame::BaseGame()
 {
+    musicManager = new MusicManager;
     netClient = new NetClient(this);
     netClient->RegisterNetMsgListener(NetMessageConfig::CLASS_NAME, this, NetMessages::PRIORITY_NORMAL);
     currentGame = this;
@@ -82,11 +89,14 @@ BaseGame::~BaseGame()
     if (keyboardRegistered)
         s3eKeyboardUnRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler);
     heldKeys.clear();
+    if (renderer && ImGui_TEV_GetRenderer() == renderer.Get())
+        ImGui_TEV_SetRenderer(nullptr);
     renderer = nullptr;
     dataProviders.clear();
     options = nullptr;
     config = nullptr;
     netClient = nullptr;
+    musicManager = nullptr;
     camera = nullptr;
     virtualScreen = nullptr;
     nextGameSession = nullptr;
@@ -104,6 +114,7 @@ void BaseGame::Clear()
         gameSession->Release();
     gameSession = nullptr;
     nextGameSession = nullptr;
+    musicManager = nullptr;
     for (Ptr<BaseScene>& s : scenes)
         s = nullptr;
     requestedMainScene = nullptr;
@@ -123,9 +134,15 @@ void BaseGame::init()
     if (loadingSceneShown && loadingScene)
         loadingScene->releaseResources();
     sceneChangeTime = s3eTimerGetMs();
+    // The game hears its client's data events (the client's messages it already hears,
+    // from its construction).
+    if (netClient)
+        netClient->RegisterListener(WeakPtr<DataListener>(this));
     if (!keyboardRegistered)
         keyboardRegistered = s3eKeyboardRegister(S3E_KEYBOARD_KEY_EVENT, KeyboardHandler, this) == S3E_RESULT_SUCCESS;
+    InstallImGuiBackendHooks();
     ImGui_TEV_Init(true);
+    ImGui::StyleColorsClassic();
     WebViewDrawer::Start(this);
 }
 
@@ -141,8 +158,13 @@ void BaseGame::drawFrame(bool withDebugInterface)
     if (!renderer)
         return;
     renderer->Cleanup();
+    if (camera) {
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->currentState.SetProjViewTransform(glm::value_ptr(projView));
+    }
     renderer->Begin(nullptr);
-    if (withDebugInterface)
+    if (withDebugInterface && ImGui_TEV_InFrame())
         DrawImGui();
     if (virtualScreen)
         virtualScreen->applyScissor(renderer.Get());
@@ -160,12 +182,35 @@ void BaseGame::drawFrame(bool withDebugInterface)
             covered = s->IsFullscreenOpaque();
     }
     WebViewDrawer::Draw(renderer.Get());
+    if (withDebugInterface)
+        ImGui_TEV_Render();
     renderer->End();
 }
 
 bool BaseGame::update(float ms)
 {
-    // Real-time countdowns first.
+    // The countdowns and the screen run on real time; everything after on the scaled step.
+    updateCountdowns(ms);
+    updateVirtualScreen();
+    const float step = scaledTimeStep(ms);
+    timerManager.Update(step);
+    AnimTimeline::updateRunCount();
+    repeatHeldKeys(step);
+    while (!scenesToRelease.empty())
+        scenesToRelease.pop_back();
+    applyMainSceneChange();
+    if (networkUpdateEnabled && netClient)
+        updateNetwork(step);
+    if (gameSession)
+        gameSession->update(step);
+    const bool result = updateScenes(step);
+    // Even after a false update.
+    removeExpiredScenes();
+    return result;
+}
+
+void BaseGame::updateCountdowns(float ms)
+{
     if (windowModeCountdown > 0) {
         const float left = windowModeCountdown - ms / 1000.0f;
         if (left <= 0)
@@ -180,30 +225,37 @@ bool BaseGame::update(float ms)
         screenSaverEnabled = saverWanted;
         s3eDeviceSetScreenSaverEnabled_internal(saverWanted ? S3E_TRUE : S3E_FALSE);
     }
-    if (virtualScreen) {
-        const float keyboardHeight = virtualScreen->GetKeyboardHeight();
-        if (virtualScreen->update()) {
-            if (camera)
-                camera->dirty = true;
-            OnScreenChanged(*virtualScreen);
-            if (keyboardHeight != virtualScreen->GetKeyboardHeight())
-                OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
-        }
-    }
+}
 
+void BaseGame::updateVirtualScreen()
+{
+    if (!virtualScreen)
+        return;
+    const float keyboardHeight = virtualScreen->GetKeyboardHeight();
+    if (virtualScreen->update()) {
+        if (camera)
+            camera->dirty = true;
+        OnScreenChanged(*virtualScreen);
+        if (keyboardHeight != virtualScreen->GetKeyboardHeight())
+            OnKeyboardHeightChanged(virtualScreen->GetKeyboardHeight());
+    }
+}
+
+float BaseGame::scaledTimeStep(float ms)
+{
     float step = ms;
     if (skipNextTimeStep) {
         skipNextTimeStep = false;
         step = 0;
     }
-    step *= timeScale;
+    return step * timeScale;
+}
 
-    timerManager.Update(step);
-    AnimTimeline::updateRunCount();
-
-    // Key repeat, in key-code order; a long step can deliver several repeats. A handler
-    // may change the held keys (a scene leaving drops its repeats), so walk a snapshot of
-    // the codes and look each entry up afresh.
+void BaseGame::repeatHeldKeys(float step)
+{
+    // In key-code order; a long step can deliver several repeats. A handler may change the
+    // held keys (a scene leaving drops its repeats), so walk a snapshot of the codes and look
+    // each entry up afresh.
     std::array<int32_t, S3E_KEY_COUNT> keys;
     size_t keyCount = 0;
     for (const auto& held : heldKeys)
@@ -231,67 +283,70 @@ bool BaseGame::update(float ms)
             it->second.countdown += keyRepeatInterval;
         }
     }
+}
 
-    while (!scenesToRelease.empty())
-        scenesToRelease.pop_back();
-
-    if (requestedMainScene != mainScene) {
-        if (loadingScene && !loadingSceneShown && IsAbleToShowLoadingScene())
-            showLoadingSceneNow();
-        ClearScenes();
-        if (gameSessionChangePending) {
-            if (gameSession)
-                gameSession->Release();
-            gameSession = nextGameSession;
-            nextGameSession = nullptr;
-            if (gameSession)
-                gameSession->Init();
-            else if (netClient)
-                netClient->CloseSession();
-            gameSessionChangePending = false;
-        }
-        if (requestedMainScene) {
-            mainScene = requestedMainScene;
-            AddScene(mainScene.Get());
-            if (loadingSceneShown && IsAbleToHideLoadingScene()) {
-                loadingSceneShown = false;
-                RemoveScene(loadingScene.Get(), false);
-            }
-            sceneChangeTime = s3eTimerGetMs();
-        }
+void BaseGame::applyMainSceneChange()
+{
+    if (requestedMainScene == mainScene)
+        return;
+    if (loadingScene && !loadingSceneShown && IsAbleToShowLoadingScene())
+        showLoadingSceneNow();
+    ClearScenes();
+    if (gameSessionChangePending) {
+        if (gameSession)
+            gameSession->Release();
+        gameSession = nextGameSession;
+        nextGameSession = nullptr;
+        if (gameSession)
+            gameSession->Init();
+        else if (netClient)
+            netClient->CloseSession();
+        gameSessionChangePending = false;
     }
-
-    if (networkUpdateEnabled && netClient) {
-        const int before = netClient->GetState();
-        netClient->Update(step);
-        // By index: an update may add or erase providers.
-        for (size_t i = 0; i < dataProviders.size(); ++i) {
-            Ptr<DataProvider> provider = dataProviders[i];
-            if (provider)
-                provider->Update(step);
+    // A request for no scene keeps the old main scene; the change is tried again next time.
+    if (requestedMainScene) {
+        mainScene = requestedMainScene;
+        AddScene(mainScene.Get());
+        if (loadingSceneShown && IsAbleToHideLoadingScene()) {
+            loadingSceneShown = false;
+            RemoveScene(loadingScene.Get(), false);
         }
-        ProcessEvents(step);
-        if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
-            OnNetClientFailed();
+        sceneChangeTime = s3eTimerGetMs();
     }
+}
 
-    if (gameSession)
-        gameSession->update(step);
+void BaseGame::updateNetwork(float step)
+{
+    const int before = netClient->GetState();
+    netClient->Update(step);
+    // By index: an update may add or erase providers.
+    for (size_t i = 0; i < dataProviders.size(); ++i) {
+        Ptr<DataProvider> provider = dataProviders[i];
+        if (provider)
+            provider->Update(step);
+    }
+    ProcessEvents(step);
+    if (before != NetClient::STATE_FAILED && netClient->GetState() == NetClient::STATE_FAILED)
+        OnNetClientFailed();
+}
 
-    // By position over the live stack: a scene added on top during the pass is updated
-    // in the same pass.
-    bool result = true;
+bool BaseGame::updateScenes(float step)
+{
+    // By position over the live stack: a scene added on top during the pass is updated in
+    // the same pass. The first false update ends the pass.
     for (size_t i = 0; i < scenes.size(); ++i) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsUpdatePaused() || !s->IsValid())
             continue;
-        if (!s->update(step)) {
-            result = false;
-            break;
-        }
+        if (!s->update(step))
+            return false;
     }
+    return true;
+}
 
-    // Scenes whose timed removal expired leave the stack, even after a false update.
+void BaseGame::removeExpiredScenes()
+{
+    // Scenes whose timed removal expired leave the stack; the walk starts over after each.
     for (size_t i = 0; i < scenes.size();) {
         BaseScene* s = scenes[i].Get();
         if (!s || s->IsValid()) {
@@ -304,7 +359,6 @@ bool BaseGame::update(float ms)
         s->removeCountdown = -1.0f;
         i = 0;
     }
-    return result;
 }
 
 void BaseGame::OnResumeUpdate(float) {}
@@ -648,17 +702,26 @@ void BaseGame::RegisterDataListener(WeakPtr<DataListener> listener, const char* 
         provider->RegisterListener(listener);
 }
 
-void BaseGame::ChangeRendererAfterRestart(int rendererType)
+ZestRendererType BaseGame::GetRendererType() const
 {
-    static const char* const kNames[] = {"auto", "", "Direct3D9", "Direct3D11", "Direct3D12", "GNM",
-                                         "Metal", "NVN", "OpenGLES", "OpenGL", "Vulkan"};
-    const char* name = rendererType >= 0 && rendererType < (int)(sizeof kNames / sizeof kNames[0])
-                           ? kNames[rendererType]
-                           : "";
+    return renderer ? ZestRendererType(renderer->getRendererType()) : ZestRendererType(g_s3eSurfaceGlobals.rendererType);
+}
+
+const EnumStringConverter<ZestRendererType>& BaseGame::GetRendererTypeConverter()
+{
+    static const EnumStringConverter<ZestRendererType> converter{
+        {0, "auto"}, {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
+        {6, "Metal"}, {7, "NVN"},      {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
+    return converter;
+}
+
+void BaseGame::ChangeRendererAfterRestart(ZestRendererType rendererType)
+{
     File file;
     if (!file.open("s3e.icf", "wb"))
         return;
-    const String text = String::Format("[S3E]\nRendererType=%s\n", name);
+    const String name = GetRendererTypeConverter().GetString(rendererType);
+    const String text = String::Format("[S3E]\nRendererType=%s\n", name.c_str());
     file.write(text.c_str(), text.length());
     file.close();
 }
@@ -681,7 +744,7 @@ bool BaseGame::InitWindowWhenDeferred()
         return false;
     if (s3eInitDisplaySubsystems() != S3E_RESULT_SUCCESS)
         return false;
-    if (ResourceManager* rm = Singleton<ResourceManager>::_instance)
+    if (ResourceManager* rm = Singleton<ResourceManager>::GetIfAny())
         rm->SetUseSD(ResourceManager::ShouldUseSDByDefault());
     return true;
 }
@@ -777,6 +840,12 @@ Ptr<ConfigMapping> BaseGame::GetLoginCustomData()
 Ptr<GameSession> BaseGame::getGameSession() const
 {
     return gameSession;
+}
+
+Ptr<BaseEvent> BaseGame::CreateEventFromArchive(Serializer& serializer)
+{
+    serializer.appId = GetAppID();
+    return LoadEventFromArchive(serializer, nullptr, nullptr);
 }
 
 bool BaseGame::IsCurrentSession(const SessionId& id) const
@@ -997,6 +1066,9 @@ void BaseGame::SetRenderer(Renderer* r)
 int32_t BaseGame::KeyboardHandler(void* systemData, void* userData)
 {
     BaseGame* game = static_cast<BaseGame*>(userData);
+    // Keys the debug UI takes (typing into its console) are not the game's.
+    if (ImGui_TEV_WantCaptureKeyboard())
+        return 0;
     if (game && systemData)
         game->routeKeyEvent(static_cast<s3eKeyboardEvent*>(systemData));
     return 0;

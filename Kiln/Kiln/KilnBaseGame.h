@@ -6,12 +6,16 @@
 #define KILN_BASE_GAME_H
 
 #include "Kiln/KilnAppLanguage.h"
+#include "Kiln/KilnDataListener.h"
+#include "Kiln/KilnEnumStringConverter.h"
+#include "Kiln/KilnRandom.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimerManager.h"
 #include "Kiln/Network/KilnNetMessages.h"
 #include "Kiln/Network/KilnSessionId.h"
 
+#include "ZestRendererType.h"
 #include "s3eKeyboard.h"
 
 #include <cstdint>
@@ -21,27 +25,33 @@
 
 namespace Kiln {
 
+class BaseEvent;
 class BaseScene;
 class Camera2D;
 class Config;
 class ConfigMapping;
-class DataListener;
+class DataEvent;
 class DataProvider;
 class GameSession;
+class MusicManager;
 class Options;
 class NetClient;
 class NetMessageConfig;
 class NetMessageObject;
 class OnlineAccount;
 class Renderer;
+class Serializer;
 class VirtualScreen;
 
-class BaseGame : public RefCount, public NetMessagesListener {
+class BaseGame : public NetMessagesListener, public DataListener, public RefCount {
 public:
     BaseGame();
     ~BaseGame() override;
 
-    // Releases the sessions and every scene (their slots become null).
+    // The virtual operations, in the order the subclasses and tools rely on.
+    // Configuration messages are dispatched by their "query".
+    bool ProcessNetMessage(const NetMessage& message) override;
+    // Releases the sessions, the music manager and every scene (their slots become null).
     virtual void Clear();
     virtual void init();
     virtual void draw(bool withDebugInterface);
@@ -49,18 +59,46 @@ public:
     virtual bool update(float ms);
     virtual void OnResumeUpdate(float ms);
     virtual void ProcessEvents(float ms);
+    virtual void ProcessEventFromNetwork(Ptr<BaseEvent>) {}
+    virtual void ProcessServerConnectionEstablished() {}
+    virtual bool IsCurrentSession(const SessionId& id) const;
+    void ProcessDataEvent(const Ptr<DataEvent>&, DataProvider*) override {}
     virtual void changeScene(const RefCountedPtr<BaseScene>& scene);
     virtual BaseScene* GetScene(unsigned index) const;
     virtual BaseScene* GetSceneByHash(const char* className) const;
     virtual void InitVirtualScreen(VirtualScreen& screen) = 0;
     virtual void OnScreenChanged(const VirtualScreen& screen);
+    virtual void OnNetMessageAck(unsigned) {}
+    virtual void CreateAndShowWrongVersionPopup() {}
     virtual int GetGameID() const = 0;
     virtual int GetAppID() const { return GetGameID(); }
+    virtual String GetApplicationIdentifier() { return String("KILNAPP"); }
     virtual void Release();
     virtual void OnPauseMethod();
     virtual void OnResumeMethod();
     virtual void OnExitMethod();
+    virtual void UpdateLeaderboard(OnlineAccount*) {}
+    virtual bool SendConfigEvent(NetMessageConfig* message, const char* query, unsigned short* messageId, bool clone);
+    virtual bool SendMessageObject(NetMessageObject& object, unsigned short* messageId, bool clone);
+    virtual bool OnSessionResponse(ConfigMapping*) { return true; }
+    // "BuildVersion", "OS" and "HWID" for the login server.
+    virtual Ptr<ConfigMapping> GetLoginCustomData();
+    virtual void OnLoadSessionRequestSend(const SessionId&) {}
     virtual void OnKeyboardHeightChanged(float) {}
+
+protected:
+    // Query handlers of configuration messages; the game's classes fill them in.
+    virtual void ProcessServerLobbyInfo(NetMessageConfig*, bool /*batch*/) {}
+    virtual void ProcessUserOnlineGamesInfo(NetMessageConfig*) {}
+    virtual void ProcessPlaymateLeftSession(NetMessageConfig*) {}
+    virtual void ProcessUrlNewsData(NetMessageConfig*) {}
+    virtual void ProcessUserReplacedWithAI(NetMessageConfig*) {}
+    virtual void ProcessServerDefinedMessage(NetMessageConfig*) {}
+    virtual void ProcessServerDefinedError(NetMessageConfig*) {}
+    // A file the server sent was written.
+    virtual void FileReceived(const String&) {}
+
+public:
     virtual bool IsAbleToHideLoadingScene() { return true; }
     virtual bool IsAbleToShowLoadingScene() { return true; }
     virtual void OnNetClientFailed() = 0;
@@ -117,8 +155,11 @@ public:
     Ptr<DataProvider> GetDataProvider(const char* className) const;
     void RegisterDataListener(WeakPtr<DataListener> listener, const char* className);
 
+    // The renderer type in use, and its name table ("auto", "OpenGL", "Metal", ...).
+    ZestRendererType GetRendererType() const;
+    static const EnumStringConverter<ZestRendererType>& GetRendererTypeConverter();
     // Records a renderer for the next start in "s3e.icf".
-    void ChangeRendererAfterRestart(int rendererType);
+    void ChangeRendererAfterRestart(ZestRendererType rendererType);
     // Opens the window in the mode the options remember and starts the display modules
     // when start-up deferred them; false when that fails.
     bool InitWindowWhenDeferred();
@@ -130,20 +171,16 @@ public:
     // Stores the window's mode, size and display in the options when they differ.
     void SaveWindowModeOptions();
 
-    // "BuildVersion", "OS" and "HWID" for the login server.
-    virtual Ptr<ConfigMapping> GetLoginCustomData();
-
     // Sessions: immediately, or at the next main-scene change.
     void changeGameSession(const RefCountedPtr<GameSession>& session, bool immediately);
-    bool IsCurrentSession(const SessionId& id) const;
+    // One event of an event file or archive, made for this game's application; null when
+    // the record cannot be read.
+    Ptr<BaseEvent> CreateEventFromArchive(Serializer& serializer);
 
-    // Network hooks. Configuration messages are dispatched by their "query".
-    bool ProcessNetMessage(const NetMessage& message) override;
-    virtual bool ProcessConfigMessage(NetMessageConfig* message);
+    // Network hooks.
+    bool ProcessConfigMessage(NetMessageConfig* message);
     void RegisterNetMsgListener(const char* messageName, NetMessagesListener* listener,
                                 NetMessages::ListenerPriority priority);
-    bool SendConfigEvent(NetMessageConfig* message, const char* query, unsigned short* messageId, bool clone);
-    bool SendMessageObject(NetMessageObject& object, unsigned short* messageId, bool clone);
     NetClient* GetNetClient() const { return netClient.Get(); }
     // Files asked from the server; the names survive restarts through the options.
     void SendAskFile(const String& name);
@@ -161,6 +198,11 @@ public:
     // draw through; made by init.
     Camera2D* GetCamera() const { return camera.Get(); }
     TimerManager& GetTimerManager() { return timerManager; }
+    MusicManager* GetMusicManager() const { return musicManager.Get(); }
+    // The seeded generator of the game's rules (saved with the event log, so replays draw
+    // the same numbers) and a second one for looks only (sound variants, sparks).
+    Random& GetRandom() { return random; }
+    Random& GetLooksRandom() { return looksRandom; }
     Ptr<GameSession> getGameSession() const;
 
     // The platform key callback registered by init.
@@ -206,16 +248,16 @@ protected:
     void applyPermanentLayers();
     void routeKeyEvent(s3eKeyboardEvent* event);
 
-    // Query handlers of configuration messages; the game's classes fill them in.
-    virtual void ProcessServerLobbyInfo(NetMessageConfig*, bool /*batch*/) {}
-    virtual void ProcessUserOnlineGamesInfo(NetMessageConfig*) {}
-    virtual void ProcessPlaymateLeftSession(NetMessageConfig*) {}
-    virtual void ProcessUrlNewsData(NetMessageConfig*) {}
-    virtual void ProcessUserReplacedWithAI(NetMessageConfig*) {}
-    virtual void ProcessServerDefinedMessage(NetMessageConfig*) {}
-    virtual void ProcessServerDefinedError(NetMessageConfig*) {}
-    // A file the server sent was written.
-    virtual void FileReceived(const String&) {}
+    // The steps of update, in their order.
+    void updateCountdowns(float ms);
+    void updateVirtualScreen();
+    float scaledTimeStep(float ms);
+    void repeatHeldKeys(float step);
+    void applyMainSceneChange();
+    void updateNetwork(float step);
+    // False when a scene's update returned false.
+    bool updateScenes(float step);
+    void removeExpiredScenes();
 
     std::vector<Ptr<BaseScene>> scenes;
     Ptr<BaseScene> mainScene;
@@ -228,7 +270,10 @@ protected:
     bool gameSessionChangePending = false;
     Ptr<VirtualScreen> virtualScreen;
     Ptr<Camera2D> camera;
+    Ptr<MusicManager> musicManager;
     Ptr<NetClient> netClient;
+    Random random;
+    Random looksRandom;
     AppLanguages appLanguages;
     Ptr<Config> config;
     Ptr<Options> options;

@@ -32,7 +32,7 @@ void BaseScene::loadResources()
 
 void BaseScene::releaseResources()
 {
-    if (ResourceManager* rm = Singleton<ResourceManager>::_instance) {
+    if (ResourceManager* rm = Singleton<ResourceManager>::GetIfAny()) {
         rm->RemoveGroup(RG_DEFAULT);
         rm->SetCurrentGroup(RG_DEFAULT);
     }

@@ -5,6 +5,7 @@
 #include "Kiln/KilnClassName.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnSoftLink.h"
+#include "Kiln/Network/KilnNetMessages.h"
 
 struct s3eKeyboardEvent;
 
@@ -16,8 +17,10 @@ class GestureEvent;
 class Renderer;
 class VirtualScreen;
 
-class BaseScene : public RefCount, public RemoveSoftLinks {
+class BaseScene : public NetMessagesListener, public RefCount, public RemoveSoftLinks {
 public:
+    // Messages of the names a scene registers for with the game; the base takes none.
+    bool ProcessNetMessage(const NetMessage&) override { return false; }
     KILN_CLASS_NAME_ROOT()
 
     struct DrawParams {

@@ -28,22 +28,15 @@
 #include <vector>
 
 // Library types named by the form-specific operations; only their users include the
-// libraries' headers.
+// libraries' headers (RapidJSON's own forward declarations are light).
+#include <rapidjson/fwd.h>
+
 struct yaml_parser_s;
 struct yaml_emitter_s;
 struct yaml_event_s;
 namespace pugi {
 class xml_node;
 }
-namespace rapidjson {
-template <typename CharType>
-struct UTF8;
-class CrtAllocator;
-template <typename BaseAllocator>
-class MemoryPoolAllocator;
-template <typename Encoding, typename Allocator>
-class GenericValue;
-}  // namespace rapidjson
 
 namespace Kiln {
 

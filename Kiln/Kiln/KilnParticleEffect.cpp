@@ -19,7 +19,7 @@ using ParticleFile::kLineBuffer;
 // manager runs.
 Ptr<Texture> findTexture(const char* name)
 {
-    if (ResourceManager* manager = Singleton<ResourceManager>::_instance)
+    if (ResourceManager* manager = Singleton<ResourceManager>::GetIfAny())
         return Ptr<Texture>(manager->GetTexture(name, true));
     return Texture::CreateImmutableTextureFromFile(name, true);
 }

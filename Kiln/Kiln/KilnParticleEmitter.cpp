@@ -170,9 +170,12 @@ char* copyText(const char* text)
     return copy;
 }
 
+// The file keeps a component as byte / 255 with six decimals, a hair above or below the
+// byte: the nearest byte reads it back exactly, where truncating lost one on every save of
+// nearly half the values. An exact half keeps the lower byte, as it always read.
 uint8_t colourByte(float fraction)
 {
-    const float v = std::trunc(fraction * 255.0f);
+    const float v = std::ceil(fraction * 255.0f - 0.5f);
     return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : uint8_t(v);
 }
 

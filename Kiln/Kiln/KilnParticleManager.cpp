@@ -37,7 +37,7 @@ bool ParticleManager::IsActive() const
 
 Ptr<ParticleEffect> ParticleManager::Get(const char* path, const char* imageFolder)
 {
-    ParticleEffectManager* cache = Singleton<ParticleEffectManager>::_instance;
+    ParticleEffectManager* cache = Singleton<ParticleEffectManager>::GetIfAny();
     return cache ? cache->Get(path, imageFolder) : nullptr;
 }
 

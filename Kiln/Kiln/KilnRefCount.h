@@ -7,8 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Kiln {
+
 template <class T>
-class Ptr;
+class RefCountedPtr;
+
+}  // namespace Kiln
+
+// The global-scope name of the owning handle: one type with Kiln::RefCountedPtr, so code
+// may use either name and a handle of one name is a handle of the other.
+template <class T>
+using Ptr = Kiln::RefCountedPtr<T>;
 
 namespace Kiln {
 
@@ -49,15 +58,6 @@ private:
     mutable std::atomic<int32_t> refCount;
 };
 
-namespace detail {
-// The first reference of an adopted object (if any), for both owning handles.
-template <class T>
-T* TakeFirstRef(T* fresh) noexcept {
-    if (fresh) fresh->TakeFirstRef();
-    return fresh;
-}
-}  // namespace detail
-
 // Owning handle. Holding a non-null pointer means owning exactly one reference.
 // Assignment takes the new reference before dropping the old one, so assigning the
 // object already held (directly or through an alias) never frees it. T must be a
@@ -74,14 +74,14 @@ public:
     template <class U>
     RefCountedPtr(const RefCountedPtr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
     RefCountedPtr(RefCountedPtr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
-    template <class U>
-    RefCountedPtr(const ::Ptr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
     ~RefCountedPtr() { Free(); }
 
     // A handle to an object just made and not yet seen by any other thread, owning its
     // first reference (see RefCount::TakeFirstRef).
     static RefCountedPtr Adopt(T* fresh) noexcept {
-        return RefCountedPtr(detail::TakeFirstRef(fresh), 0);
+        if (fresh)
+            fresh->TakeFirstRef();
+        return RefCountedPtr(fresh, 0);
     }
 
     RefCountedPtr& operator=(T* p) noexcept {
@@ -108,10 +108,6 @@ public:
             if (old) old->DecRef();
         }
         return *this;
-    }
-    template <class U>
-    RefCountedPtr& operator=(const ::Ptr<U>& o) noexcept {
-        return *this = o.Get();
     }
 
     // Drops the held reference (if any); the handle becomes null.
@@ -164,74 +160,5 @@ private:
 };
 
 }  // namespace Kiln
-
-// The second owning handle, at global scope; it behaves exactly as Kiln::RefCountedPtr
-// and converts to and from it.
-template <class T>
-class Ptr {
-public:
-    Ptr() noexcept : ptr(nullptr) {}
-    Ptr(std::nullptr_t) noexcept : ptr(nullptr) {}
-    Ptr(T* p) noexcept : ptr(p) {
-        if (ptr) ptr->IncRef();
-    }
-    Ptr(const Ptr& o) noexcept : Ptr(o.ptr) {}
-    template <class U>
-    Ptr(const Ptr<U>& o) noexcept : Ptr(o.Get()) {}
-    template <class U>
-    Ptr(const Kiln::RefCountedPtr<U>& o) noexcept : Ptr(o.Get()) {}
-    Ptr(Ptr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
-    ~Ptr() { Free(); }
-
-    // As Kiln::RefCountedPtr::Adopt.
-    static Ptr Adopt(T* fresh) noexcept { return Ptr(Kiln::detail::TakeFirstRef(fresh), 0); }
-
-    Ptr& operator=(T* p) noexcept {
-        if (p) p->IncRef();
-        T* old = ptr;
-        ptr = p;
-        if (old) old->DecRef();
-        return *this;
-    }
-    Ptr& operator=(std::nullptr_t) noexcept {
-        Free();
-        return *this;
-    }
-    Ptr& operator=(const Ptr& o) noexcept { return *this = o.ptr; }
-    template <class U>
-    Ptr& operator=(const Ptr<U>& o) noexcept {
-        return *this = o.Get();
-    }
-    template <class U>
-    Ptr& operator=(const Kiln::RefCountedPtr<U>& o) noexcept {
-        return *this = o.Get();
-    }
-    Ptr& operator=(Ptr&& o) noexcept {
-        if (this != &o) {
-            T* old = ptr;
-            ptr = o.ptr;
-            o.ptr = nullptr;
-            if (old) old->DecRef();
-        }
-        return *this;
-    }
-
-    void Free() noexcept {
-        T* old = ptr;
-        ptr = nullptr;
-        if (old) old->DecRef();
-    }
-
-    T* Get() const noexcept { return ptr; }
-    operator T*() const noexcept { return ptr; }
-    T* operator->() const noexcept { return ptr; }
-    T& operator*() const noexcept { return *ptr; }
-
-private:
-    // Holds a reference already taken.
-    Ptr(T* owned, int) noexcept : ptr(owned) {}
-
-    T* ptr;
-};
 
 #endif

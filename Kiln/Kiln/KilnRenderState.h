@@ -92,7 +92,8 @@ public:
     void RemoveAlphaMask();
 
     // Whether a draw with this state cannot join a batch drawn with `other`: only what the
-    // GPU sees per draw call counts (not offset, colour or model transform).
+    // GPU sees per draw call counts (not offset, colour or model transform). The renderer's
+    // batch key keeps the bytes of the same fields: a field compared here is listed there.
     bool NeedsFlush(const RenderState& other) const;
 
     float offsetX = 0.0f;

@@ -511,7 +511,10 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
 // to the model, and from the mask coordinates to the end. The offset, colour, model and
 // texture handles lie outside (the handles are compared one by one: callers store them just
 // before drawing, and a wide load of bytes just stored waits for the store); the padding
-// between fields is masked out of the comparison.
+// between fields is masked out of the comparison. The key must never let a draw join where
+// RenderState::NeedsFlush would not: a field NeedsFlush compares belongs here too (the
+// renderer test TheBatchKeyAndNeedsFlushAgreeOnEveryField changes every field and fails when
+// the two disagree).
 struct FieldSpan {
     size_t offset, size;
 };

@@ -89,7 +89,7 @@ void ResFontBM::_CreateFont(const char* path, bool, bool)
     const int slash = name.rfind('/');
     const String folder = slash < 0 ? String(".") : name.getSubString(0, slash);
 
-    ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     for (const Config* page : ElementsOf(desc, "pages", "page")) {
         String textureName(rm ? rm->GetPrefix() : "");
         textureName.Append(folder);

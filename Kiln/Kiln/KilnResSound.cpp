@@ -12,7 +12,7 @@ namespace Kiln {
 ResSound::~ResSound()
 {
     // Nothing may still play from the sound's buffer when it goes.
-    if (SoundSystem* s = Singleton<SoundSystem>::_instance)
+    if (SoundSystem* s = Singleton<SoundSystem>::GetIfAny())
         s->GetPlayer().StopByResSound(this);
     delete sound;
     sound = nullptr;
@@ -21,21 +21,21 @@ ResSound::~ResSound()
 ResSound* ResSound::Create(char const* name, bool streamed)
 {
     ResSound* r = new ResSound;
-    r->Init(name, Singleton<SoundSystem>::_instance, streamed);
+    r->Init(name, Singleton<SoundSystem>::GetIfAny(), streamed);
     return r;
 }
 
 ResSound* ResSound::Create(void const* data, unsigned int length)
 {
     ResSound* r = new ResSound;
-    r->Init(data, length, Singleton<SoundSystem>::_instance);
+    r->Init(data, length, Singleton<SoundSystem>::GetIfAny());
     return r;
 }
 
 ResSound* ResSound::CreateWAV(void const* data, unsigned int length, unsigned int rate)
 {
     ResSound* r = new ResSound;
-    r->InitWAV(data, length, rate, Singleton<SoundSystem>::_instance);
+    r->InitWAV(data, length, rate, Singleton<SoundSystem>::GetIfAny());
     return r;
 }
 

@@ -14,6 +14,7 @@
 namespace Kiln {
 
 class FontSimple;
+class ResSound;
 class ResTexture;
 class Texture;
 
@@ -125,6 +126,10 @@ public:
     // "#name" selects the outline font "name", anything else a bitmap font.
     FontSimple* CreateFont(const char* name);
     FontSimple* GetFont(const char* name);
+
+    // ---- Sounds: the resource makes its sound when first played ----
+    ResSound* CreateSound(const char* name, bool stream);
+    ResSound* GetSound(const char* name, bool stream);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".

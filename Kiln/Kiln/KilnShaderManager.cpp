@@ -6,6 +6,8 @@
 #include "Kiln/KilnUberShader.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace Kiln {
 
@@ -16,27 +18,25 @@ ShaderManager::~ShaderManager()
 
 ShaderProgramBGFX* ShaderManager::CreateShader(const char* key, const char* vertexName, const char* fragmentName)
 {
-    ShaderProgramBGFX* program = new ShaderProgramBGFX(vertexName, fragmentName);
-    if (!program->IsValid()) {
-        delete program;
+    auto program = std::make_unique<ShaderProgramBGFX>(vertexName, fragmentName);
+    if (!program->IsValid())
         return nullptr;
-    }
-    AddShader(key, program);
-    return program;
+    ShaderProgramBGFX* const made = program.release();
+    AddShader(key, made);
+    return made;
 }
 
 ShaderProgramBGFX* ShaderManager::GetShader(const char* key) const
 {
     auto it = programs.find(key);
-    return it == programs.end() ? nullptr : it->second;
+    return it == programs.end() ? nullptr : it->second.get();
 }
 
 void ShaderManager::AddShader(const char* key, ShaderProgramBGFX* program)
 {
-    ShaderProgramBGFX*& slot = programs[key];
-    if (slot != program)
-        delete slot;
-    slot = program;
+    std::unique_ptr<ShaderProgramBGFX>& slot = programs[key];
+    if (slot.get() != program)
+        slot.reset(program);
 }
 
 UberShader* ShaderManager::CreateUberShader(uint32_t flags)
@@ -44,22 +44,19 @@ UberShader* ShaderManager::CreateUberShader(uint32_t flags)
     char vs[32], fs[32];
     std::snprintf(vs, sizeof vs, "vs_uber_%u", flags);
     std::snprintf(fs, sizeof fs, "fs_uber_%u", flags);
-    UberShader* shader = new UberShader();
-    if (!shader->Init(vs, fs)) {
-        delete shader;
+    auto shader = std::make_unique<UberShader>();
+    if (!shader->Init(vs, fs))
         return nullptr;
-    }
     shader->InitUniformHandles();
-    UberShader*& slot = uberShaders[flags];
-    delete slot;
-    slot = shader;
-    return shader;
+    std::unique_ptr<UberShader>& slot = uberShaders[flags];
+    slot = std::move(shader);
+    return slot.get();
 }
 
 UberShader* ShaderManager::GetUberShader(uint32_t flags) const
 {
     auto it = uberShaders.find(flags);
-    return it == uberShaders.end() ? nullptr : it->second;
+    return it == uberShaders.end() ? nullptr : it->second.get();
 }
 
 uint32_t ShaderManager::CreateUberShaderFlagsFromState(const RenderState& state)
@@ -87,11 +84,7 @@ uint32_t ShaderManager::CreateUberShaderFlagsFromState(const RenderState& state)
 
 void ShaderManager::ReleaseShaders()
 {
-    for (auto& entry : programs)
-        delete entry.second;
     programs.clear();
-    for (auto& entry : uberShaders)
-        delete entry.second;
     uberShaders.clear();
 }
 

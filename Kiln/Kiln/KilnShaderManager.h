@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace Kiln {
 
@@ -44,8 +45,8 @@ public:
     void ReleaseShaders();
 
 private:
-    std::map<const char*, ShaderProgramBGFX*> programs;
-    std::map<uint32_t, UberShader*> uberShaders;
+    std::map<const char*, std::unique_ptr<ShaderProgramBGFX>> programs;
+    std::map<uint32_t, std::unique_ptr<UberShader>> uberShaders;
 };
 
 }  // namespace Kiln

@@ -44,10 +44,6 @@ public:
     SoftLinkPtr(const RefCountedPtr<U>& target) {
         AssignPtr(target.Get());
     }
-    template <class U>
-    SoftLinkPtr(const ::Ptr<U>& target) {
-        AssignPtr(target.Get());
-    }
     SoftLinkPtr(const SoftLinkPtr& o) { AssignPtr(o.Get()); }
     template <class U>
     SoftLinkPtr(const SoftLinkPtr<U>& o) {

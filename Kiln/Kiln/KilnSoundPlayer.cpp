@@ -17,15 +17,15 @@ SoundPlayer::~SoundPlayer() = default;
 
 SoundSystem* SoundPlayer::system() const
 {
-    return owner ? owner : Singleton<SoundSystem>::_instance;
+    return owner ? owner : Singleton<SoundSystem>::GetIfAny();
 }
 
 ResSound* SoundPlayer::lookUp(char const* name)
 {
-    ResourceManager* manager = Singleton<ResourceManager>::_instance;
+    ResourceManager* manager = Singleton<ResourceManager>::GetIfAny();
     if (!manager || !name)
         return nullptr;
-    return manager->GetResource<ResSound>(name, [](char const* n) { return ResSound::Create(n, false); });
+    return manager->GetSound(name, false);
 }
 
 Ptr<SoundInstance> SoundPlayer::Play(ResSound* resource, Options const& options)

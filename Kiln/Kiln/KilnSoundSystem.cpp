@@ -6,6 +6,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <memory>
+
 namespace Kiln {
 
 SoundSystem::SoundSystem() : player(this) {}
@@ -119,24 +121,20 @@ Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
 {
     if (!context)
         return nullptr;
-    Sound* sound = new Sound;
-    if (!sound->Init(data, length)) {
-        delete sound;
+    auto sound = std::make_unique<Sound>();
+    if (!sound->Init(data, length))
         return nullptr;
-    }
-    return sound;
+    return sound.release();
 }
 
 Sound* SoundSystem::CreateSound(char const* path)
 {
     if (!context)
         return nullptr;
-    Sound* sound = new Sound;
-    if (!sound->Init(path)) {
-        delete sound;
+    auto sound = std::make_unique<Sound>();
+    if (!sound->Init(path))
         return nullptr;
-    }
-    return sound;
+    return sound.release();
 }
 
 Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsigned int frequency)

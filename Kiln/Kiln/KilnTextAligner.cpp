@@ -21,20 +21,7 @@ Aligner::Aligner()
 
 void Aligner::SetStyle(const TextStyle& s)
 {
-    _hAlign = s.hAlign;
-    _vAlign = s.vAlign;
-    _linesOffset = s.linesOffset;
-    _kerning = s.kerning;
-    _lineSpacing = s.lineSpacing;
-    _multiline = s.multiline;
-    _color = s.color;
-    _fontSize2Scale = s.fontSize2Scale;
-    for (int i = 0; i < 4; ++i)
-        _sdfOutlineColor[i] = s.sdfOutlineColor[i];
-    _sdfWeight = s.sdfWeight;
-    _sdfContrast = s.sdfContrast;
-    _sdfOutlineWidth = s.sdfOutlineWidth;
-    _sdfOutlineContrast = s.sdfOutlineContrast;
+    _style = s;
 }
 
 void Aligner::SetBox(int32_t width, int32_t height)
@@ -48,14 +35,14 @@ float Aligner::GetScaleFactor() const
     if (!_font)
         return 1.0f;
     float s = _font->GetScaleFactor();
-    if (_fontSize2Scale != 0)
-        s *= float(_font->GetSize()) / float(_fontSize2Scale);
+    if (_style.fontSize2Scale != 0)
+        s *= float(_font->GetSize()) / float(_style.fontSize2Scale);
     return s;
 }
 
 int32_t Aligner::GetLineSkip() const
 {
-    return _linesOffset + (_font ? _font->GetBaselineDistance() : 0);
+    return _style.linesOffset + (_font ? _font->GetBaselineDistance() : 0);
 }
 
 bool Aligner::IsGoodLineWrapIndex(const std::vector<Symbol*>& line, int32_t i) const
@@ -67,7 +54,7 @@ bool Aligner::IsGoodLineWrapIndex(const std::vector<Symbol*>& line, int32_t i) c
 
 int32_t Aligner::_AlignX(int32_t w) const
 {
-    switch (_hAlign) {
+    switch (_style.hAlign) {
     case TextStyle::HALIGN_RIGHT:
         return _boxWidth - w;
     case TextStyle::HALIGN_CENTER:
@@ -79,7 +66,7 @@ int32_t Aligner::_AlignX(int32_t w) const
 
 int32_t Aligner::_AlignY(int32_t h) const
 {
-    switch (_vAlign) {
+    switch (_style.vAlign) {
     case TextStyle::VALIGN_BOTTOM:
         return _boxHeight - h;
     case TextStyle::VALIGN_MIDDLE:
@@ -157,17 +144,17 @@ void Aligner::PutSymbol(Symbol& symbol)
     }
     symbol.x = int16_t(_x + glyph->xOffset);
     symbol.y = int16_t(_y + glyph->yOffset);
-    _x += glyph->xAdvance + _kerning;
+    _x += glyph->xAdvance + _style.kerning;
     _x = std::max(_x, kMinPenX);
     _lineWidth = std::max(_lineWidth, int32_t(symbol.x) + int32_t(glyph->width));
 
-    if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 && _multiline != TextStyle::MULTILINE_OFF) {
+    if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 && _style.multiline != TextStyle::MULTILINE_OFF) {
         const int32_t count = int32_t(_line.size());
         int32_t i = count - 1;
         while (i >= 1 && !CanBreakLineBetween(_line[size_t(i) - 1]->codepoint, _line[size_t(i)]->codepoint))
             --i;
         if (i < 1) {
-            if (_multiline != TextStyle::MULTILINE_SPLIT_WORDS)
+            if (_style.multiline != TextStyle::MULTILINE_SPLIT_WORDS)
                 return;
             i = count - 1;
         }

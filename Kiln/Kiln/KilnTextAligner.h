@@ -41,12 +41,12 @@ public:
     void SetFont(const Ptr<FontSimple>& font) { _font = font; }
     const Ptr<FontSimple>& GetFont() const { return _font; }
     // The text's pixel size and distance-field look, for spans that leave them unset.
-    int32_t GetFontSize2Scale() const { return _fontSize2Scale; }
-    const float* GetSdfOutlineColor() const { return _sdfOutlineColor; }
-    float GetSdfWeight() const { return _sdfWeight; }
-    float GetSdfContrast() const { return _sdfContrast; }
-    float GetSdfOutlineWidth() const { return _sdfOutlineWidth; }
-    float GetSdfOutlineContrast() const { return _sdfOutlineContrast; }
+    int32_t GetFontSize2Scale() const { return _style.fontSize2Scale; }
+    const float* GetSdfOutlineColor() const { return _style.sdfOutlineColor; }
+    float GetSdfWeight() const { return _style.sdfWeight; }
+    float GetSdfContrast() const { return _style.sdfContrast; }
+    float GetSdfOutlineWidth() const { return _style.sdfOutlineWidth; }
+    float GetSdfOutlineContrast() const { return _style.sdfOutlineContrast; }
     // The box in the text's units; Begin scales it to font units.
     void SetBox(int32_t width, int32_t height);
 
@@ -78,19 +78,7 @@ private:
     void _AlignLine(std::vector<Symbol*>& line);
 
     Ptr<FontSimple> _font;
-    TextStyle::HorizontalAlign _hAlign = TextStyle::HALIGN_DEFAULT;
-    TextStyle::VerticalAlign _vAlign = TextStyle::VALIGN_DEFAULT;
-    int32_t _linesOffset = 0;
-    int32_t _kerning = 0;
-    float _lineSpacing = 0;
-    TextStyle::Multiline _multiline = TextStyle::MULTILINE_OFF;
-    CIwColour _color{255, 255, 255, 255};
-    int32_t _fontSize2Scale = 0;
-    float _sdfOutlineColor[4] = {0, 0, 0, 0};
-    float _sdfWeight = 0.5f;
-    float _sdfContrast = 0.5f;
-    float _sdfOutlineWidth = 0;
-    float _sdfOutlineContrast = 0.5f;
+    TextStyleBlock _style;
 
     float _textRect[4] = {0, 0, 0, 0};
     int32_t _boxWidth = 0;

@@ -9,43 +9,20 @@ TextBase::~TextBase() = default;
 void TextBase::SetStyle(const TextStyle& style)
 {
     _font = style.font;
-    if (style.hAlign != TextStyle::HALIGN_DEFAULT)
-        _hAlign = style.hAlign;
-    if (style.vAlign != TextStyle::VALIGN_DEFAULT)
-        _vAlign = style.vAlign;
-    _linesOffset = style.linesOffset;
-    _kerning = style.kerning;
-    _lineSpacing = style.lineSpacing;
-    _multiline = style.multiline;
-    _color = style.color;
-    _fontSize2Scale = style.fontSize2Scale;
-    for (int i = 0; i < 4; ++i)
-        _sdfOutlineColor[i] = style.sdfOutlineColor[i];
-    _sdfWeight = style.sdfWeight;
-    _sdfContrast = style.sdfContrast;
-    _sdfOutlineWidth = style.sdfOutlineWidth;
-    _sdfOutlineContrast = style.sdfOutlineContrast;
+    const TextStyleBlock current = _style;
+    _style = style;
+    if (style.hAlign == TextStyle::HALIGN_DEFAULT)
+        _style.hAlign = current.hAlign;
+    if (style.vAlign == TextStyle::VALIGN_DEFAULT)
+        _style.vAlign = current.vAlign;
     _layoutDirty = true;
 }
 
 TextStyle TextBase::GetStyle() const
 {
     TextStyle s;
+    static_cast<TextStyleBlock&>(s) = _style;
     s.font = _font;
-    s.hAlign = _hAlign;
-    s.vAlign = _vAlign;
-    s.linesOffset = _linesOffset;
-    s.kerning = _kerning;
-    s.lineSpacing = _lineSpacing;
-    s.multiline = _multiline;
-    s.color = _color;
-    s.fontSize2Scale = _fontSize2Scale;
-    for (int i = 0; i < 4; ++i)
-        s.sdfOutlineColor[i] = _sdfOutlineColor[i];
-    s.sdfWeight = _sdfWeight;
-    s.sdfContrast = _sdfContrast;
-    s.sdfOutlineWidth = _sdfOutlineWidth;
-    s.sdfOutlineContrast = _sdfOutlineContrast;
     return s;
 }
 
@@ -107,7 +84,7 @@ void TextBase::SetSize(float width, float height)
 
 void TextBase::SetColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    _color = CIwColour{r, g, b, a};
+    _style.color = CIwColour{r, g, b, a};
 }
 
 void TextBase::SetColor(uint32_t packed)
@@ -118,43 +95,43 @@ void TextBase::SetColor(uint32_t packed)
 
 void TextBase::SetHAlign(TextStyle::HorizontalAlign align)
 {
-    _hAlign = align;
+    _style.hAlign = align;
     _layoutDirty = true;
 }
 
 void TextBase::SetVAlign(TextStyle::VerticalAlign align)
 {
-    _vAlign = align;
+    _style.vAlign = align;
     _layoutDirty = true;
 }
 
 void TextBase::SetMultiline(TextStyle::Multiline multiline)
 {
-    _multiline = multiline;
+    _style.multiline = multiline;
     _layoutDirty = true;
 }
 
 void TextBase::SetLinesOffset(int32_t offset)
 {
-    _linesOffset = offset;
+    _style.linesOffset = offset;
     _layoutDirty = true;
 }
 
 void TextBase::SetKerning(int32_t kerning)
 {
-    _kerning = kerning;
+    _style.kerning = kerning;
     _layoutDirty = true;
 }
 
 void TextBase::SetFontSize2Scale(int32_t size)
 {
-    _fontSize2Scale = size;
+    _style.fontSize2Scale = size;
     _layoutDirty = true;
 }
 
 void TextBase::SetLineSpacing(float spacing)
 {
-    _lineSpacing = spacing;
+    _style.lineSpacing = spacing;
     _layoutDirty = true;
 }
 
@@ -162,11 +139,11 @@ void TextBase::SetSDF(const float outlineColor[4], float weight, float contrast,
                       float outlineContrast)
 {
     for (int i = 0; i < 4; ++i)
-        _sdfOutlineColor[i] = outlineColor[i];
-    _sdfWeight = weight;
-    _sdfContrast = contrast;
-    _sdfOutlineWidth = outlineWidth;
-    _sdfOutlineContrast = outlineContrast;
+        _style.sdfOutlineColor[i] = outlineColor[i];
+    _style.sdfWeight = weight;
+    _style.sdfContrast = contrast;
+    _style.sdfOutlineWidth = outlineWidth;
+    _style.sdfOutlineContrast = outlineContrast;
 }
 
 float TextBase::GetTextX()

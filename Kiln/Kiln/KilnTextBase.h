@@ -23,7 +23,9 @@ enum TextMode : int32_t {
     TEXT_MODE_UPPERCASE = 3,
 };
 
-struct TextStyle {
+// The style block of a text: everything of its look but the font. A text keeps one and
+// copies it whole into the layout engine for every layout.
+struct TextStyleBlock {
     enum HorizontalAlign : int32_t { HALIGN_DEFAULT = 0, HALIGN_LEFT = 1, HALIGN_CENTER = 2, HALIGN_RIGHT = 3 };
     enum VerticalAlign : int32_t {
         VALIGN_DEFAULT = 0,
@@ -34,20 +36,27 @@ struct TextStyle {
     };
     enum Multiline : int32_t { MULTILINE_OFF = 0, MULTILINE_SPLIT_WORDS = 1, MULTILINE_WHOLE_WORDS = 2 };
 
-    Ptr<FontSimple> font;
     HorizontalAlign hAlign = HALIGN_DEFAULT;
     VerticalAlign vAlign = VALIGN_DEFAULT;
+    // Extra pixels added to every line advance and after every symbol (may be negative).
     int32_t linesOffset = 0;
     int32_t kerning = 0;
+    // Kept and handed to the layout, which does not read it.
     float lineSpacing = 0;
     Multiline multiline = MULTILINE_OFF;
     CIwColour color{255, 255, 255, 255};
+    // Pixel size the font is scaled to; 0 keeps the font's own scale.
     int32_t fontSize2Scale = 0;
     float sdfOutlineColor[4] = {0, 0, 0, 0};
     float sdfWeight = 0.5f;
     float sdfContrast = 0.5f;
     float sdfOutlineWidth = 0;
     float sdfOutlineContrast = 0.5f;
+};
+
+// A font with a style block: what SetStyle takes and GetStyle gives.
+struct TextStyle : TextStyleBlock {
+    Ptr<FontSimple> font;
 };
 
 class TextBase : public RefCount {
@@ -99,10 +108,10 @@ public:
     const Ptr<FontSimple>& GetFont() const { return _font; }
     // The style block with the current font.
     TextStyle GetStyle() const;
-    TextStyle::HorizontalAlign GetHAlign() const { return _hAlign; }
-    TextStyle::VerticalAlign GetVAlign() const { return _vAlign; }
-    TextStyle::Multiline GetMultiline() const { return _multiline; }
-    const CIwColour& GetColor() const { return _color; }
+    TextStyle::HorizontalAlign GetHAlign() const { return _style.hAlign; }
+    TextStyle::VerticalAlign GetVAlign() const { return _style.vAlign; }
+    TextStyle::Multiline GetMultiline() const { return _style.multiline; }
+    const CIwColour& GetColor() const { return _style.color; }
     float GetPosX() const { return _posX; }
     float GetPosY() const { return _posY; }
     float GetWidth() const { return _width; }
@@ -115,20 +124,8 @@ protected:
     String _text;
     TextMode _textMode = TEXT_MODE_PLAIN;
     Ptr<FontSimple> _font;
-    // The style block, copied whole into every layout.
-    TextStyle::HorizontalAlign _hAlign = TextStyle::HALIGN_DEFAULT;
-    TextStyle::VerticalAlign _vAlign = TextStyle::VALIGN_DEFAULT;
-    int32_t _linesOffset = 0;
-    int32_t _kerning = 0;
-    float _lineSpacing = 0;
-    TextStyle::Multiline _multiline = TextStyle::MULTILINE_OFF;
-    CIwColour _color{255, 255, 255, 255};
-    int32_t _fontSize2Scale = 0;
-    float _sdfOutlineColor[4] = {0, 0, 0, 0};
-    float _sdfWeight = 0.5f;
-    float _sdfContrast = 0.5f;
-    float _sdfOutlineWidth = 0;
-    float _sdfOutlineContrast = 0.5f;
+    // Copied whole into every layout.
+    TextStyleBlock _style;
 
     bool _textDirty = true;
     bool _layoutDirty = true;

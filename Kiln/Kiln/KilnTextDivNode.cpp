@@ -27,7 +27,7 @@ void DivNode::SetAttribute(const char* name, const char* value)
     if (NameIs(name, {"c", "color"})) {
         SetColor(Hex2color(value));
     } else if (NameIs(name, {"f", "font"})) {
-        ResourceManager* manager = Singleton<ResourceManager>::_instance;
+        ResourceManager* manager = Singleton<ResourceManager>::GetIfAny();
         if (!manager)
             return;
         // Fonts named by texts belong to the font group, whatever group is loading now.

@@ -47,7 +47,7 @@ void ImgNode::SetAttribute(const char* name, const char* value)
     if (!value)
         return;
     if (NameIs(name, {"s", "src", "source"})) {
-        ResourceManager* manager = Singleton<ResourceManager>::_instance;
+        ResourceManager* manager = Singleton<ResourceManager>::GetIfAny();
         if (!manager)
             return;
         const ResourceGroup previous = manager->GetCurrentGroup();

@@ -110,19 +110,19 @@ void TextSimple::Draw(Renderer* renderer)
     const CIwColour base = state.GetColor(true);
     const RenderState saved = state;
     state.SetOffset(_posX, _posY);
-    state.SetColorBlend(_color, true);
+    state.SetColorBlend(_style.color, true);
     if (_font->IsSDF()) {
         // Smoothing in screen pixels: the font's pixel size as it ends up on the surface.
         const float surfaceWidth = float(s3eSurfaceGetWidth());
-        const float j = ModelScale(state.model) * float(_fontSize2Scale) *
+        const float j = ModelScale(state.model) * float(_style.fontSize2Scale) *
                         std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.projView));
         state.sdfEnabled = true;
         for (int i = 0; i < 4; ++i)
-            state.sdfOutlineColor[i] = _sdfOutlineColor[i];
-        state.sdfParams[0] = _sdfWeight;
-        state.sdfParams[1] = j / _sdfContrast;
-        state.sdfParams[2] = _sdfOutlineWidth;
-        state.sdfParams[3] = j / _sdfOutlineContrast;
+            state.sdfOutlineColor[i] = _style.sdfOutlineColor[i];
+        state.sdfParams[0] = _style.sdfWeight;
+        state.sdfParams[1] = j / _style.sdfContrast;
+        state.sdfParams[2] = _style.sdfOutlineWidth;
+        state.sdfParams[3] = j / _style.sdfOutlineContrast;
     }
     _rootNode->Draw(renderer, base, _glyphLimit);
     state = saved;
@@ -148,9 +148,9 @@ int32_t TextSimple::_LineOf(const Symbol& symbol, float lineHeight) const
 
 float TextSimple::_EmptyLineX() const
 {
-    if (_hAlign == TextStyle::HALIGN_CENTER)
+    if (_style.hAlign == TextStyle::HALIGN_CENTER)
         return _width * 0.5f;
-    if (_hAlign == TextStyle::HALIGN_RIGHT)
+    if (_style.hAlign == TextStyle::HALIGN_RIGHT)
         return _width;
     return 0;
 }

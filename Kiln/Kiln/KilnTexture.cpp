@@ -129,14 +129,14 @@ Texture::~Texture()
 int32_t Texture::getVirtualWidth() const
 {
     const int32_t w = resolve().info.width;
-    const ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    const ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     return rm && rm->GetUseSD() ? w << 1 : w;
 }
 
 int32_t Texture::getVirtualHeight() const
 {
     const int32_t h = resolve().info.height;
-    const ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    const ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     return rm && rm->GetUseSD() ? h << 1 : h;
 }
 

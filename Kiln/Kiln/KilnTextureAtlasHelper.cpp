@@ -15,7 +15,7 @@ namespace {
 
 ResourceManager* Manager()
 {
-    ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     if (!rm)
         S3E_TRACE("RESOURCE", "TextureAtlasHelper: no resource manager to load an atlas into");
     return rm;

@@ -96,6 +96,155 @@ bool VirtualScreen::updateFromSurface(int32_t surfaceWidth, int32_t surfaceHeigh
     return update(surfaceWidth, surfaceHeight, in, false) != 0;
 }
 
+namespace {
+
+// What a fit mode makes of the request: the virtual size used and the scales.
+struct CanvasFitResult {
+    float usedW;
+    float usedH;
+    float sx = 1.0f;
+    float sy = 1.0f;
+    // One pixel per unit, or an integer scale: the canvas is not limited to the screen.
+    bool exact = false;
+    // Scales that are one for both axes and are kept when the canvas is limited.
+    bool uniform = false;
+};
+
+CanvasFitResult fitCanvas(VirtualScreen::CanvasFit fit, int aw, int ah, int vw, int vh, float minAspectRatio,
+                          float maxAspectRatio)
+{
+    const float wScale = (float)aw / (float)vw;
+    const float hScale = (float)ah / (float)vh;
+    auto clampRatio = [&](float r) { return std::min(std::max(r, minAspectRatio), maxAspectRatio); };
+    auto withinRatio = [&](float r) { return r >= minAspectRatio && r <= maxAspectRatio; };
+
+    CanvasFitResult f{(float)vw, (float)vh};
+    switch (fit) {
+    case VirtualScreen::CANVAS_FIT_PIXEL:
+        f.exact = true;
+        break;
+    case VirtualScreen::CANVAS_FIT_STRETCH:
+        f.sx = wScale;
+        f.sy = hScale;
+        break;
+    case VirtualScreen::CANVAS_FIT_WIDTH_ASPECT: {
+        const int h = matched(vw, ah, aw);
+        const float ratio = h > 0 ? (float)vw / (float)h : std::numeric_limits<float>::infinity();
+        f.sx = wScale;
+        if (withinRatio(ratio)) {
+            f.usedH = (float)h;
+            f.sy = wScale;
+        } else {
+            f.usedH = (float)roundToInt((float)vw / clampRatio(ratio));
+            f.sy = (float)ah / std::max(f.usedH, 1.0f);
+        }
+        break;
+    }
+    case VirtualScreen::CANVAS_FIT_WIDTH:
+        f.sx = f.sy = wScale;
+        f.uniform = true;
+        break;
+    case VirtualScreen::CANVAS_FIT_HEIGHT_ASPECT: {
+        const int w = matched(vh, aw, ah);
+        const float ratio = (float)w / (float)vh;
+        f.sy = hScale;
+        if (withinRatio(ratio)) {
+            f.usedW = (float)w;
+            f.sx = hScale;
+        } else {
+            f.usedW = (float)roundToInt(clampRatio(ratio) * (float)vh);
+            f.sx = (float)aw / std::max(f.usedW, 1.0f);
+        }
+        break;
+    }
+    case VirtualScreen::CANVAS_FIT_HEIGHT:
+        f.sx = f.sy = hScale;
+        f.uniform = true;
+        break;
+    case VirtualScreen::CANVAS_FIT_EXTEND:
+        if (hScale > wScale)
+            f.usedH = (float)matched(vw, ah, aw);
+        else
+            f.usedW = (float)matched(vh, aw, ah);
+        f.sx = f.sy = std::min(wScale, hScale);
+        break;
+    case VirtualScreen::CANVAS_FIT_LETTERBOX:
+        f.sx = f.sy = std::min(wScale, hScale);
+        f.uniform = true;
+        break;
+    case VirtualScreen::CANVAS_FIT_INTEGER: {
+        const int k0 = std::min(aw / vw, ah / vh);
+        const int lw = std::abs(aw - k0 * vw);
+        const int lh = std::abs(ah - k0 * vh);
+        const bool widthDecides = (double)lw < (double)lh * aw / ah;
+        const bool larger = widthDecides ? lw >= std::abs(aw - (k0 + 1) * vw) : lh >= std::abs(ah - (k0 + 1) * vh);
+        const int k = std::max(larger ? k0 + 1 : k0, 1);
+        f.sx = f.sy = (float)k;
+        f.exact = true;
+        break;
+    }
+    }
+    f.usedW = std::max(f.usedW, 1.0f);
+    f.usedH = std::max(f.usedH, 1.0f);
+    return f;
+}
+
+// The canvas in pixels. Modes that are not exact stay within the available size and,
+// unless uniform, take the scales that fill it.
+void limitCanvas(CanvasFitResult& f, int aw, int ah, int& cw, int& ch)
+{
+    cw = std::max(roundToInt(f.sx * f.usedW), 1);
+    ch = std::max(roundToInt(f.sy * f.usedH), 1);
+    if (f.exact)
+        return;
+    cw = std::min(cw, aw);
+    ch = std::min(ch, ah);
+    if (!f.uniform) {
+        f.sx = (float)aw / f.usedW;
+        f.sy = (float)ah / f.usedH;
+    }
+}
+
+// Where the origin puts the canvas in the free space (fx, fy).
+void canvasOriginOffset(VirtualScreen::CanvasOrigin origin, int fx, int fy, int& ox, int& oy)
+{
+    ox = oy = 0;
+    switch (origin) {
+    case VirtualScreen::CANVAS_ORIGIN_CENTER:
+        ox = fx / 2;
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_CENTER:
+        ox = fx / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_RIGHT_CENTER:
+        ox = fx;
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_CENTER:
+        ox = fx / 2;
+        oy = fy;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_LEFT_CENTER:
+        oy = fy / 2;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_LEFT:
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_TOP_RIGHT:
+        ox = fx;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_RIGHT:
+        ox = fx;
+        oy = fy;
+        break;
+    case VirtualScreen::CANVAS_ORIGIN_BOTTOM_LEFT:
+        oy = fy;
+        break;
+    }
+}
+
+}  // namespace
+
 int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
 {
     Insets in = given;
@@ -113,17 +262,15 @@ int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
     insets = in;
     dirty = false;
 
-    const int insetLeft = (int)in.marginLeft;
-    const int insetTop = (int)in.marginTop;
+    // The available size, and the request resolved against it.
     int aw = W, ah = H;
     if (useSafeInsets) {
-        aw -= insetLeft + (int)in.marginRight;
-        ah -= insetTop + (int)in.marginBottom;
+        aw -= (int)in.marginLeft + (int)in.marginRight;
+        ah -= (int)in.marginTop + (int)in.marginBottom;
     }
     // Insets that leave nothing must not divide by zero below.
     aw = std::max(aw, 1);
     ah = std::max(ah, 1);
-
     auto resolve = [](int requested, int available) {
         const int v = requested < 0 ? matched(available, -requested, 100) : requested;
         return std::max(v, 1);
@@ -131,120 +278,34 @@ int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
     const int vw = resolve(requestedWidth, aw);
     const int vh = resolve(requestedHeight, ah);
 
-    const float wScale = (float)aw / (float)vw;
-    const float hScale = (float)ah / (float)vh;
-    auto clampRatio = [this](float r) { return std::min(std::max(r, minAspectRatio), maxAspectRatio); };
-    auto withinRatio = [this](float r) { return r >= minAspectRatio && r <= maxAspectRatio; };
-
-    float usedW = (float)vw, usedH = (float)vh;
-    float sx = 1.0f, sy = 1.0f;
-    bool exact = false;
-    // Fits whose scale is one for both axes keep it; the others take available / used below.
-    bool uniform = false;
-    switch (canvasFit) {
-    case CANVAS_FIT_PIXEL:
-        exact = true;
-        break;
-    case CANVAS_FIT_STRETCH:
-        sx = wScale;
-        sy = hScale;
-        break;
-    case CANVAS_FIT_WIDTH_ASPECT: {
-        const int h = matched(vw, ah, aw);
-        const float ratio = h > 0 ? (float)vw / (float)h : std::numeric_limits<float>::infinity();
-        sx = wScale;
-        if (withinRatio(ratio)) {
-            usedH = (float)h;
-            sy = wScale;
-        } else {
-            usedH = (float)roundToInt((float)vw / clampRatio(ratio));
-            sy = (float)ah / std::max(usedH, 1.0f);
-        }
-        break;
-    }
-    case CANVAS_FIT_WIDTH:
-        sx = sy = wScale;
-        uniform = true;
-        break;
-    case CANVAS_FIT_HEIGHT_ASPECT: {
-        const int w = matched(vh, aw, ah);
-        const float ratio = (float)w / (float)vh;
-        sy = hScale;
-        if (withinRatio(ratio)) {
-            usedW = (float)w;
-            sx = hScale;
-        } else {
-            usedW = (float)roundToInt(clampRatio(ratio) * (float)vh);
-            sx = (float)aw / std::max(usedW, 1.0f);
-        }
-        break;
-    }
-    case CANVAS_FIT_HEIGHT:
-        sx = sy = hScale;
-        uniform = true;
-        break;
-    case CANVAS_FIT_EXTEND:
-        if (hScale > wScale)
-            usedH = (float)matched(vw, ah, aw);
-        else
-            usedW = (float)matched(vh, aw, ah);
-        sx = sy = std::min(wScale, hScale);
-        break;
-    case CANVAS_FIT_LETTERBOX:
-        sx = sy = std::min(wScale, hScale);
-        uniform = true;
-        break;
-    case CANVAS_FIT_INTEGER: {
-        const int k0 = std::min(aw / vw, ah / vh);
-        const int lw = std::abs(aw - k0 * vw);
-        const int lh = std::abs(ah - k0 * vh);
-        const bool widthDecides = (double)lw < (double)lh * aw / ah;
-        const bool larger = widthDecides ? lw >= std::abs(aw - (k0 + 1) * vw)
-                                         : lh >= std::abs(ah - (k0 + 1) * vh);
-        const int k = std::max(larger ? k0 + 1 : k0, 1);
-        sx = sy = (float)k;
-        exact = true;
-        break;
-    }
-    }
-    usedW = std::max(usedW, 1.0f);
-    usedH = std::max(usedH, 1.0f);
-
-    int cw = std::max(roundToInt(sx * usedW), 1);
-    int ch = std::max(roundToInt(sy * usedH), 1);
-    if (!exact) {
-        cw = std::min(cw, aw);
-        ch = std::min(ch, ah);
-        if (!uniform) {
-            sx = (float)aw / usedW;
-            sy = (float)ah / usedH;
-        }
-    }
+    CanvasFitResult fit = fitCanvas(canvasFit, aw, ah, vw, vh, minAspectRatio, maxAspectRatio);
+    int cw = 0, ch = 0;
+    limitCanvas(fit, aw, ah, cw, ch);
 
     const int fx = aw - cw;
     const int fy = ah - ch;
     int ox = 0, oy = 0;
-    switch (canvasOrigin) {
-    case CANVAS_ORIGIN_CENTER: ox = fx / 2; oy = fy / 2; break;
-    case CANVAS_ORIGIN_TOP_CENTER: ox = fx / 2; break;
-    case CANVAS_ORIGIN_RIGHT_CENTER: ox = fx; oy = fy / 2; break;
-    case CANVAS_ORIGIN_BOTTOM_CENTER: ox = fx / 2; oy = fy; break;
-    case CANVAS_ORIGIN_LEFT_CENTER: oy = fy / 2; break;
-    case CANVAS_ORIGIN_TOP_LEFT: break;
-    case CANVAS_ORIGIN_TOP_RIGHT: ox = fx; break;
-    case CANVAS_ORIGIN_BOTTOM_RIGHT: ox = fx; oy = fy; break;
-    case CANVAS_ORIGIN_BOTTOM_LEFT: oy = fy; break;
-    }
+    canvasOriginOffset(canvasOrigin, fx, fy, ox, oy);
     if (useSafeInsets) {
-        ox += insetLeft;
-        oy += insetTop;
+        ox += (int)in.marginLeft;
+        oy += (int)in.marginTop;
     }
 
-    float left = (float)ox / sx;
-    float top = (float)oy / sy;
-    float right = (float)(W + fx - aw - ox) / sx;
-    float bottom = (float)(H + fy - ah - oy) / sy;
+    // The margins around the canvas, in virtual units.
+    const float left = (float)ox / fit.sx;
+    const float top = (float)oy / fit.sy;
+    const float right = (float)(W + fx - aw - ox) / fit.sx;
+    const float bottom = (float)(H + fy - ah - oy) / fit.sy;
+    setMarginsAndInsetPoints(left, top, right, bottom, fit.sx, fit.sy, in);
+    setTransforms(ox, oy, fit.sx, fit.sy);
+    virtualWidth = fit.usedW;
+    virtualHeight = fit.usedH;
+    return 1;
+}
 
+void VirtualScreen::setMarginsAndInsetPoints(float left, float top, float right, float bottom, float sx, float sy,
+                                             const Insets& in)
+{
     // The reserved and input groups as four points: (left, top) against the left and top
     // margins, (right, bottom) against the right and bottom ones.
     const uint32 pairs[4][2] = {{in.reservedLeft, in.reservedTop},
@@ -277,8 +338,11 @@ int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
     marginTop = top;
     marginRight = right;
     marginBottom = bottom;
-    scissor = RectT<int>{cutLeft, cutTop, W - cutLeft - cutRight, H - cutTop - cutBottom};
+    scissor = RectT<int>{cutLeft, cutTop, screenWidth - cutLeft - cutRight, screenHeight - cutTop - cutBottom};
+}
 
+void VirtualScreen::setTransforms(int ox, int oy, float sx, float sy)
+{
     // Products with the identity: built directly, so they hold before the identity is set.
     virtualToPixel = CIwFMat();
     virtualToPixel.m[0][0] = sx;
@@ -291,13 +355,10 @@ int VirtualScreen::update(int32_t W, int32_t H, const Insets& given, bool force)
     pixelToVirtual.m[2][2] = 1.0f;
     pixelToVirtual.t = CIwFVec3(-(float)ox / sx, -(float)oy / sy, 1.0f);
 
-    virtualScreenWidth = roundToInt((float)W / sx);
-    virtualScreenHeight = roundToInt((float)H / sy);
-    virtualWidth = usedW;
-    virtualHeight = usedH;
+    virtualScreenWidth = roundToInt((float)screenWidth / sx);
+    virtualScreenHeight = roundToInt((float)screenHeight / sy);
     scaleX = sx;
     scaleY = sy;
-    return 1;
 }
 
 void VirtualScreen::applyScissor(Renderer* renderer) const

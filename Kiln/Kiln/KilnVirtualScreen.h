@@ -147,6 +147,14 @@ public:
     // Virtual units to pixels and back.
     CIwFMat virtualToPixel;
     CIwFMat pixelToVirtual;
+
+private:
+    // The steps of the evaluation after the canvas is placed: margins (capped, with the
+    // scissor that cuts what lies beyond) and inset points, then the two transforms and the
+    // screen in virtual units, for the screen size just stored.
+    void setMarginsAndInsetPoints(float left, float top, float right, float bottom, float sx, float sy,
+                                  const Insets& in);
+    void setTransforms(int ox, int oy, float sx, float sy);
 };
 
 }  // namespace Kiln

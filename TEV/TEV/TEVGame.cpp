@@ -10,13 +10,13 @@ namespace TEV {
 Game::Game()
 {
     InstallEngineLogSink();
-    if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::_instance)
+    if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->addDispatcher(this);
 }
 
 Game::~Game()
 {
-    if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::_instance)
+    if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
 }
 

@@ -5,6 +5,8 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnDataListener.h"
 #include "Kiln/KilnDataProvider.h"
+#include "Kiln/KilnMusicManager.h"
+#include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/KilnOptions.h"
 
 #include <fstream>
@@ -111,6 +113,49 @@ TEST_F(GameServicesTest, ARendererChoiceIsWrittenForTheNextStart)
     EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=Metal\n");
     game->ChangeRendererAfterRestart(1);
     EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=\n");
+
+    const Kiln::EnumStringConverter<ZestRendererType>& names = Kiln::BaseGame::GetRendererTypeConverter();
+    const struct {
+        ZestRendererType type;
+        const char* name;
+    } table[] = {{0, "auto"}, {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
+                 {6, "Metal"}, {7, "NVN"},      {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
+    for (const auto& row : table) {
+        EXPECT_STREQ(names.GetString(row.type).c_str(), row.name);
+        EXPECT_FALSE(names.HasFailed());
+        EXPECT_EQ(names.GetValue(Kiln::String(row.name)), row.type);
+    }
+    EXPECT_STREQ(names.GetString(11).c_str(), "");
+    EXPECT_TRUE(names.HasFailed());
+    EXPECT_EQ(names.GetValue(Kiln::String("opengl")), 0) << "names match exactly";
+    EXPECT_TRUE(names.HasFailed());
+    game->ChangeRendererAfterRestart(9);
+    EXPECT_EQ(host("s3e.icf"), "[S3E]\nRendererType=OpenGL\n");
+}
+
+TEST_F(GameServicesTest, TheGameOwnsAMusicManagerTwoGeneratorsAndHearsItsClient)
+{
+    Ptr<ServicesTestGame> game = new ServicesTestGame;
+    ASSERT_NE(game->GetMusicManager(), nullptr);
+    EXPECT_NE(&game->GetRandom(), &game->GetLooksRandom());
+    // Drawing looks leaves the rules' sequence where it was.
+    const uint32_t rules = game->GetRandom().state;
+    game->GetLooksRandom().GetRand();
+    EXPECT_EQ(game->GetRandom().state, rules);
+
+    EXPECT_STREQ(game->GetApplicationIdentifier().c_str(), "KILNAPP");
+    EXPECT_EQ(game->GetAppID(), 1);
+    EXPECT_TRUE(game->OnSessionResponse(nullptr));
+
+    // After init the game listens to its network client's data events.
+    EXPECT_TRUE(game->GetProviders().empty());
+    game->init();
+    ASSERT_EQ(game->GetProviders().size(), 1u);
+    EXPECT_EQ(game->GetProviders()[0].Get(), static_cast<Kiln::DataProvider*>(game->GetNetClient()));
+
+    game->Clear();
+    EXPECT_EQ(game->GetMusicManager(), nullptr) << "Clear releases the music manager";
+    game->Release();
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The game object's scene stack: update and draw order, scene changes, key routing.
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnImGuiBackend.h"
 #include "Kiln/KilnRenderer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <functional>
@@ -281,6 +285,22 @@ TEST_F(BaseGameTest, KeysGoToTheScenesFromTheTopSkippingPausedOnes)
     EXPECT_TRUE(a->keys.empty());
 }
 
+TEST_F(BaseGameTest, KeysTheDebugUITakesDoNotReachTheScenes)
+{
+    Ptr<TestScene> s = add("s");
+    s->keyResult = 1;
+    ImGui_TEV_Init(false);
+    ImGui::GetIO().WantCaptureKeyboard = true;
+    key(23, true);
+    EXPECT_TRUE(s->keys.empty());
+    ImGui::GetIO().WantCaptureKeyboard = false;
+    key(23, false);
+    EXPECT_EQ(s->keys, (std::vector<int>{-23}));
+    ImGui_TEV_Shutdown();
+    key(24, true);
+    EXPECT_EQ(s->keys, (std::vector<int>{-23, 24})) << "no context takes nothing";
+}
+
 TEST_F(BaseGameTest, BackAndEscapeReachTheBackHandlersOnRelease)
 {
     Ptr<TestScene> a = add("a");
@@ -366,6 +386,37 @@ TEST(BaseSceneTest, IsComparesTheNameByAddress)
     EXPECT_TRUE(s->Is(Kiln::BaseScene::CLASS_NAME));
     EXPECT_FALSE(s->Is(copy));
     EXPECT_STREQ(s->GetTEVClassName(), "BaseScene");
+}
+
+// A scene that takes the messages it registered for through the game.
+class ListeningScene : public TestScene {
+public:
+    ListeningScene() : TestScene("listening") {}
+    bool ProcessNetMessage(const Kiln::NetMessage&) override
+    {
+        ++received;
+        return true;
+    }
+    int received = 0;
+};
+
+TEST_F(BaseGameTest, ScenesHearTheNetworkMessagesTheyRegisterFor)
+{
+    Ptr<TestScene> plain = add("plain");
+    Kiln::NetMessageConfig message;
+    message.SetMessageID(Kiln::String("scene_news"));
+    Kiln::NetMessages& registry = game->GetNetClient()->GetNetMessages();
+
+    game->RegisterNetMsgListener("scene_news", plain.Get(), Kiln::NetMessages::PRIORITY_NORMAL);
+    EXPECT_FALSE(registry.InvokeListeners(message)) << "the base scene takes no message";
+
+    Ptr<ListeningScene> listening = new ListeningScene;
+    game->RegisterNetMsgListener("scene_news", listening.Get(), Kiln::NetMessages::PRIORITY_HIGH);
+    EXPECT_TRUE(registry.InvokeListeners(message));
+    EXPECT_EQ(listening->received, 1);
+    // A scene that goes leaves the registry.
+    listening = nullptr;
+    EXPECT_FALSE(registry.InvokeListeners(message));
 }
 
 }  // namespace

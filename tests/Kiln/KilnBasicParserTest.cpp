@@ -21,8 +21,7 @@ protected:
     void SetUp() override { bringUp(Options{.display = false, .files = true}); }
 
     std::string plant(std::string const& name, std::string const& content) {
-        std::ofstream out(home / name, std::ios::binary);
-        out << content;
+        PlatformFixture::plant(name, content);
         return "ram://" + name;
     }
 };

@@ -174,8 +174,7 @@ TEST_F(ConfigJsonFiles, SavedFileIsReplacedWhole)
     Ptr<ConfigMapping> m = new ConfigMapping();
     m->Add("b", new ConfigScalar(1));
     ASSERT_TRUE(m->SaveAsJsonFile("ram://a.json", true));
-    std::ifstream in(home / "a.json", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "{\n    \"b\": 1\n}");
+    EXPECT_EQ(slurp("a.json"), "{\n    \"b\": 1\n}");
     std::filesystem::create_directories(home / "a.json.tmp");
     m->Add("c", new ConfigScalar(2));
     EXPECT_FALSE(m->SaveAsJsonFile("ram://a.json", false));

@@ -4,6 +4,7 @@
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnString.h"
 
+#include "KilnStringTestSupport.h"
 #include "PlatformFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::string plainBytes(Config const* tree)
         return "(null)";
     String out;
     tree->SaveAsBinaryString(out, Config::COMPRESSION_NONE);
-    return std::string(out.c_str(), static_cast<size_t>(out.length()));
+    return str(out);
 }
 
 Ptr<ConfigMapping> sampleTree(int volume)
@@ -54,20 +55,6 @@ protected:
         bringUp(Options{.display = false, .files = true});
     }
 
-    void plant(std::string const& name, std::string const& content)
-    {
-        std::filesystem::path const p = home / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << content;
-    }
-
-    std::string slurp(std::string const& name)
-    {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     bool exists(std::string const& name) { return std::filesystem::exists(home / name); }
 };
 
@@ -82,7 +69,7 @@ TEST_F(ConfigLoaderTest, SaveWritesTheEncipheredV2FileAndLoadReadsIt)
     // The file is mode 3 exactly: the tree's encoding, not a readable payload.
     String expected;
     tree->SaveAsBinaryString(expected, Config::COMPRESSION_ZLIB_2F);
-    EXPECT_EQ(slurp("profiles/p1.v2"), std::string(expected.c_str(), static_cast<size_t>(expected.length())));
+    EXPECT_EQ(slurp("profiles/p1.v2"), str(expected));
 
     // The mode and extension given to Load change nothing.
     for (Config::Compression mode : {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4, Config::COMPRESSION_ZLIB}) {

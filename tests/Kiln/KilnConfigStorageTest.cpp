@@ -4,6 +4,8 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
 
+#include "KilnStringTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,7 +178,7 @@ TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
             std::string const expected = textOf(lengths[i]);
             ASSERT_TRUE(kept[i] && kept[i]->IsScalar());
             String const text = kept[i]->AsString();
-            EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.length())), expected) << lengths[i];
+            EXPECT_EQ(str(text), expected) << lengths[i];
             assigned[i] = *kept[i]->AsScalar();
             constructed.push_back(new ConfigScalar(*kept[i]->AsScalar()));
             // A longer text, then a number, written into a loaded scalar.

@@ -288,19 +288,6 @@ protected:
         setenv("S3E_QUIET", "1", 1);
         bringUp(Options{false, true});
     }
-
-    void plant(char const* name, std::string const& bytes)
-    {
-        std::filesystem::create_directories((home / name).parent_path());
-        std::ofstream out(home / name, std::ios::binary);
-        out << bytes;
-    }
-
-    std::string slurp(char const* name)
-    {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 };
 
 TEST_F(ConfigYamlFiles, SaveAndLoadThroughTheFileSystem)

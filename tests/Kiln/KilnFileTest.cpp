@@ -36,19 +36,6 @@ protected:
         Kiln::HttpManager::DestroyInstance();
         PlatformFixture::TearDown();
     }
-
-    // Writes the bytes straight to the documents folder, past the code under test.
-    void plant(char const* name, std::string const& bytes)
-    {
-        std::ofstream out(home / name, std::ios::binary);
-        out << bytes;
-    }
-
-    std::string slurp(char const* name)
-    {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 };
 
 struct AvailableLog {

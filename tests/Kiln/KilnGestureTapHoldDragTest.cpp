@@ -33,40 +33,82 @@ TEST_F(TapHoldDragTest, OneFingerStrokes)
 {
     const Stroke strokes[] = {
         {"quick tap on a tap accepter is a tap at the release, at once",
-         {TapGestureEvent::CLASS_NAME}, 10, 3, 20, 0,
+         {TapGestureEvent::CLASS_NAME},
+         10,
+         3,
+         20,
+         0,
          {"A TapGestureEvent 103,100"}},
-        {"a tap held 510 ms is no tap",
-         {TapGestureEvent::CLASS_NAME}, 510, 0, 0, 400, {}},
-        {"a tap moved 6 mm is no tap",
-         {TapGestureEvent::CLASS_NAME}, 10, 60, 10, 400, {}},
-        {"tap and double-tap accepter: the tap comes with the first frame 300 ms after the release, at the down position",
-         {TapGestureEvent::CLASS_NAME, DoubleTapGestureEvent::CLASS_NAME}, 10, 3, 20, 310,
+        {"a tap held 510 ms is no tap", {TapGestureEvent::CLASS_NAME}, 510, 0, 0, 400, {}},
+        {"a tap moved 6 mm is no tap", {TapGestureEvent::CLASS_NAME}, 10, 60, 10, 400, {}},
+        {"a tap moved exactly 5 mm is still a tap: only a move beyond the threshold ends it",
+         {TapGestureEvent::CLASS_NAME},
+         10,
+         50,
+         10,
+         0,
+         {"A TapGestureEvent 150,100"}},
+        {"a tap moved one pixel beyond 5 mm is no tap", {TapGestureEvent::CLASS_NAME}, 10, 51, 10, 400, {}},
+        {"tap and double-tap accepter: the tap comes with the first frame 300 ms after the release, at the down "
+         "position",
+         {TapGestureEvent::CLASS_NAME, DoubleTapGestureEvent::CLASS_NAME},
+         10,
+         3,
+         20,
+         310,
          {"A TapGestureEvent 100,100"}},
         {"drag-only accepter: drag start at the down, drag end at the release, without moving",
-         {DragGestureEvent::CLASS_NAME}, 10, 0, 10, 0,
+         {DragGestureEvent::CLASS_NAME},
+         10,
+         0,
+         10,
+         0,
          {"A DragStartGestureEvent 0 100,100", "A DragEndGestureEvent 0 100,100"}},
         {"drag-only accepter: each move is a drag move with its step",
-         {DragGestureEvent::CLASS_NAME}, 10, 20, 10, 0,
+         {DragGestureEvent::CLASS_NAME},
+         10,
+         20,
+         10,
+         0,
          {"A DragStartGestureEvent 0 100,100", "A DragMoveGestureEvent 0 120,100 20,0",
           "A DragEndGestureEvent 0 120,100"}},
         {"tile moved 6 mm within 100 ms: drag start at the down and a move from the same change",
-         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME}, 50, 60, 10, 0,
+         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME},
+         50,
+         60,
+         10,
+         0,
          {"A DragStartGestureEvent 0 100,100", "A DragMoveGestureEvent 0 160,100 60,0",
           "A DragEndGestureEvent 0 160,100"}},
         {"tile moved 4 mm: still a tap when released in time",
-         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME}, 50, 40, 10, 0,
+         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME},
+         50,
+         40,
+         10,
+         0,
          {"A TapGestureEvent 140,100"}},
         {"tile moved 4 mm and held 600 ms: the frame after 500 ms starts the drag, no tap",
-         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME}, 50, 40, 550, 0,
+         {TapGestureEvent::CLASS_NAME, DragGestureEvent::CLASS_NAME},
+         50,
+         40,
+         550,
+         0,
          {"A DragStartGestureEvent 0 100,100", "A DragMoveGestureEvent 0 140,100 40,0",
           "A DragEndGestureEvent 0 140,100"}},
         {"hold accepter: 1000 ms within 5 mm is a hold at the down position",
-         {HoldGestureEvent::CLASS_NAME, TapGestureEvent::CLASS_NAME}, 1000, 10, 10, 0,
+         {HoldGestureEvent::CLASS_NAME, TapGestureEvent::CLASS_NAME},
+         1000,
+         10,
+         10,
+         0,
          {"A HoldGestureEvent 100,100"}},
-        {"hold accepter: released after 990 ms is nothing",
-         {HoldGestureEvent::CLASS_NAME}, 980, 0, 0, 100, {}},
+        {"hold accepter: released after 990 ms is nothing", {HoldGestureEvent::CLASS_NAME}, 980, 0, 0, 100, {}},
         {"touch accepter: start, move and end",
-         {TouchGestureEvent::CLASS_NAME}, 10, 5, 10, 0,
+         {TouchGestureEvent::CLASS_NAME},
+         10,
+         5,
+         10,
+         0,
          {"A TouchStartGestureEvent 0 100,100", "A TouchMoveGestureEvent 0 105,100",
           "A TouchEndGestureEvent 0 105,100"}},
     };
@@ -107,6 +149,22 @@ TEST_F(TapHoldDragTest, SecondTouchNearTheFirstIsADoubleTap)
     wait(500);
     EXPECT_EQ(takeLog(), Log{});
     EXPECT_EQ(basic()->GetSlotCount(), 0);
+}
+
+TEST_F(TapHoldDragTest, SecondTouchExactlyEightMillimetresAwayIsStillADoubleTap)
+{
+    accepter("A", {TapGestureEvent::CLASS_NAME, DoubleTapGestureEvent::CLASS_NAME});
+    down(0, 100, 100);
+    wait(30);
+    up(0, 100, 100);
+    wait(250);
+    down(0, 180, 100);  // 8 mm: the radius itself still counts
+    EXPECT_EQ(basic()->GetSlotCount(), 1);
+    wait(100);
+    up(0, 180, 100);
+    EXPECT_EQ(takeLog(), (Log{"A DoubleTapGestureEvent 180,100"}));
+    wait(500);
+    EXPECT_EQ(takeLog(), Log{});
 }
 
 TEST_F(TapHoldDragTest, SecondTouchFartherThanEightMillimetresIsANewFirstTouch)

@@ -176,12 +176,6 @@ class ImageLoaderTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{false, true}); }
 
-    void plant(const std::string& name, const Bytes& bytes)
-    {
-        std::ofstream out(home / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
     // Every block a loader delivers until Load answers false.
     static void drain(ImageLoader& loader, Loaded& out)
     {

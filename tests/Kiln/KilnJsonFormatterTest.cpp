@@ -35,8 +35,7 @@ protected:
     // Everything written so far.
     std::string Text() {
         EXPECT_EQ(s3eFileFlush(file.getHandle()), S3E_RESULT_SUCCESS);
-        std::ifstream in(home / "out.json", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return slurp("out.json");
     }
 
     Kiln::File file;
@@ -166,9 +165,7 @@ TEST_F(JsonFormatterTest, SeeksRewindTheFile) {
     f.SeekToBegWrite();
     f.ExtraText("XY");
     file.close();
-    std::ifstream in(home / "out.json", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "XYcdef");
+    EXPECT_EQ(slurp("out.json"), "XYcdef");
 }
 
 }  // namespace

@@ -39,20 +39,6 @@ protected:
         bringUp(PlatformFixture::Options{.display = false, .files = true});
     }
 
-    void plant(std::string const& name, std::string const& content)
-    {
-        std::filesystem::path const p = home / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << content;
-    }
-
-    std::string slurp(std::string const& name)
-    {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     bool exists(std::string const& name) { return std::filesystem::exists(home / name); }
 
     // A fresh object over the same files.

@@ -327,6 +327,34 @@ TEST_F(ParticleFileTest, ColourCountsReadWholeColours)
     }
 }
 
+TEST_F(ParticleFileTest, EveryColourByteSurvivesRepeatedSaves)
+{
+    // 256 colours whose components between them take every byte value.
+    std::vector<CIwColour> colours;
+    std::vector<float> timeline;
+    for (int i = 0; i < 256; ++i) {
+        colours.push_back(CIwColour{uint8_t(i), uint8_t((i + 85) % 256), uint8_t((i + 170) % 256), 255});
+        timeline.push_back(float(i) / 255.0f);
+    }
+    Ptr<ParticleEmitter> e(new ParticleEmitter);
+    e->setMaxParticleCount(4);
+    e->getTint().setColors(colours);
+    e->getTint().setTimeline(timeline);
+    for (int save = 1; save <= 3; ++save) {
+        e = readBlock(join(writtenLines(*e)));
+        const std::vector<CIwColour>& read = e->getTint().colors;
+        ASSERT_EQ(read.size(), colours.size()) << "save " << save;
+        int wrong = 0;
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const bool same = read[i].r == colours[i].r && read[i].g == colours[i].g && read[i].b == colours[i].b;
+            if (!same && wrong++ < 3)
+                ADD_FAILURE() << "save " << save << ": colour " << i << " read back as " << int(read[i].r) << ", "
+                              << int(read[i].g) << ", " << int(read[i].b);
+        }
+        EXPECT_EQ(wrong, 0) << "save " << save;
+    }
+}
+
 TEST_F(ParticleFileTest, TruncatedFilesKeepDefaultsForWhatIsMissing)
 {
     ParticleEmitter full;

@@ -46,12 +46,6 @@ protected:
         PlatformFixture::TearDown();
     }
 
-    void plant(const char* name, const std::string& bytes)
-    {
-        std::ofstream out(home / name, std::ios::binary);
-        out << bytes;
-    }
-
     // An opaque white RGBA picture, its folders made as needed.
     void writePng(const std::string& relative, uint32_t w, uint32_t h)
     {
@@ -63,12 +57,6 @@ protected:
         image.format = PNG_FORMAT_RGBA;
         std::vector<uint8_t> pixels(size_t(w) * h * 4, 255);
         ASSERT_TRUE(png_image_write_to_file(&image, (home / relative).c_str(), 0, pixels.data(), 0, nullptr));
-    }
-
-    std::string slurp(const char* name)
-    {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     Ptr<Kiln::Texture> sprite;

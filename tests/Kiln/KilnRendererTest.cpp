@@ -636,6 +636,92 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
     EXPECT_EQ(indexCounts(endFrame()), (std::vector<size_t>{18, 6, 12}));
 }
 
+// The renderer decides twice whether a draw joins the open batch: a fast comparison of the
+// bytes its batch key keeps, taken once a draw has joined, and NeedsFlush. Every field of the
+// state is changed in turn before the third draw of a batch (the first draw that takes the
+// fast path), with clipping and the distance field off and on: the draw must start a new
+// batch exactly when NeedsFlush says so. A field added to the state needs a row here.
+TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
+{
+    static_assert(sizeof(RenderState) == 304, "a field was added to the render state: give it a row below");
+    Kiln::ShaderProgramBGFX program("vs_test", "fs_test");
+    struct Row {
+        std::string what;
+        std::function<void(RenderState&)> change;
+    };
+    std::vector<Row> rows = {
+        {"offset x", [](RenderState& s) { s.offsetX = 3; }},
+        {"offset y", [](RenderState& s) { s.offsetY = 3; }},
+        {"colour", [](RenderState& s) { s.colour.b = 9; }},
+        {"vertex layout", [](RenderState& s) { s.vertexLayout = 1; }},
+        {"state word", [](RenderState& s) { s.bgfxState &= ~uint64_t(2); }},
+        {"sort key", [](RenderState& s) { s.sortKey = 5; }},
+        {"texture, same page", [this](RenderState& s) { s.texture = regionB->getRef(); }},
+        {"texture, other page", [this](RenderState& s) { s.texture = pageB->getRef(); }},
+        {"alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }},
+        {"mask texture", [this](RenderState& s) { s.maskTexture = pageB->getRef(); }},
+        {"mask flag", [](RenderState& s) { s.maskFlag = !s.maskFlag; }},
+        {"clip on or off", [](RenderState& s) { s.clipEnabled = !s.clipEnabled; }},
+        {"clip x", [](RenderState& s) { s.clipRect.x += 1; }},
+        {"clip y", [](RenderState& s) { s.clipRect.y += 1; }},
+        {"clip width", [](RenderState& s) { s.clipRect.width += 1; }},
+        {"clip height", [](RenderState& s) { s.clipRect.height += 1; }},
+        {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Multiply; }},
+        {"shader", [&program](RenderState& s) { s.shader = &program; }},
+        {"alpha threshold", [](RenderState& s) { s.alphaThreshold = 0.25f; }},
+        {"distance field on or off", [](RenderState& s) { s.sdfEnabled = !s.sdfEnabled; }},
+    };
+    for (int i = 0; i < 16; ++i) {
+        rows.push_back({"projection " + std::to_string(i), [i](RenderState& s) { s.projView[i] += 0.5f; }});
+        rows.push_back({"mask matrix " + std::to_string(i), [i](RenderState& s) { s.maskMatrix[i] += 0.5f; }});
+    }
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({"model " + std::to_string(i), [i](RenderState& s) { s.model[i] += 0.5f; }});
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back({"mask coordinate " + std::to_string(i), [i](RenderState& s) { s.clipMask[i] += 0.5f; }});
+        rows.push_back({"outline colour " + std::to_string(i), [i](RenderState& s) { s.sdfOutlineColor[i] += 0.5f; }});
+        rows.push_back({"distance field " + std::to_string(i), [i](RenderState& s) { s.sdfParams[i] += 0.125f; }});
+    }
+
+    int flushes = 0;
+    for (bool on : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what + (on ? ", clip and distance field on" : ", clip and distance field off"));
+            renderer->Begin(nullptr);
+            RenderState& s = renderer->currentState;
+            s.SetTexture(regionA);
+            s.clipEnabled = on;
+            s.clipRect = {1, 2, 30, 40};
+            s.sdfEnabled = on;
+            quad(0);
+            quad(1);
+            const RenderState batch = s;
+            row.change(s);
+            const bool flush = s.NeedsFlush(batch);
+            flushes += flush;
+            quad(2);
+            EXPECT_EQ(indexCounts(endFrame()), flush ? (std::vector<size_t>{12, 6}) : (std::vector<size_t>{18}));
+        }
+    }
+    EXPECT_GT(flushes, 40) << "most fields reach the GPU";
+}
+
+// Only the clip rectangle changes at the third draw, with clipping on: two batches.
+TEST_F(RendererTest, AClipRectangleChangedAtTheThirdDrawEndsTheBatch)
+{
+    renderer->Begin(nullptr);
+    RenderState& s = renderer->currentState;
+    s.SetTexture(regionA);
+    s.clipEnabled = true;
+    s.clipRect = {10, 20, 30, 40};
+    quad(0);
+    quad(1);
+    s.clipRect = {10, 20, 31, 40};
+    quad(2);
+    const RecordedView v = endFrame();
+    EXPECT_EQ(indexCounts(v), (std::vector<size_t>{12, 6}));
+}
+
 // Quads take a way of their own through the vertex fill; their vertices must come out as
 // those of any other draw with the same corners.
 TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)

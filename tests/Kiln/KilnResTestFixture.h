@@ -32,11 +32,7 @@ protected:
     }
 
     // A file of the documents folder, which drive-less paths reach.
-    void writeFile(const std::string& relative, const std::string& bytes)
-    {
-        std::filesystem::create_directories((home / relative).parent_path());
-        plant(relative.c_str(), bytes);
-    }
+    void writeFile(const std::string& relative, const std::string& bytes) { plant(relative, bytes); }
 
     // The file a texture was loaded from, as the back end was told; "" for none.
     static std::string fileOf(const Kiln::Texture* texture)

@@ -21,16 +21,6 @@ namespace {
 class SerializationHelperTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{false, true}); }
-
-    std::string Slurp(char const* name) {
-        std::ifstream in(home / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    void Plant(char const* name, std::string const& bytes) {
-        std::filesystem::create_directories((home / name).parent_path());
-        std::ofstream out(home / name, std::ios::binary);
-        out << bytes;
-    }
 };
 
 // Game-setup settings as kept on disk: the name arrived in version 2, the timer in 3.
@@ -56,7 +46,7 @@ TEST_F(SerializationHelperTest, AFileIsTheVersionThenTheFields) {
     SetupSettings saved{4, "duel", true};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&saved, "setup/custom.bin", 7));
     EXPECT_EQ(saved.versionSeen, 7);
-    EXPECT_EQ(Slurp("setup/custom.bin"), std::string("\x07\x00\x00\x00"
+    EXPECT_EQ(slurp("setup/custom.bin"), std::string("\x07\x00\x00\x00"
                                                      "\x04\x00\x00\x00"
                                                      "\x04\x00\x00\x00"
                                                      "duel"
@@ -75,7 +65,7 @@ TEST_F(SerializationHelperTest, AFileIsTheVersionThenTheFields) {
 TEST_F(SerializationHelperTest, OlderFilesLoadWithTheirOwnVersion) {
     SetupSettings old{2, "ignored", true};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&old, "old.bin", 1));
-    EXPECT_EQ(Slurp("old.bin").size(), 8u);  // the later fields are not written
+    EXPECT_EQ(slurp("old.bin").size(), 8u);  // the later fields are not written
 
     SetupSettings loaded{0, "default", false};
     EXPECT_EQ(SerializationHelper::LoadFromFile(&loaded, "old.bin"), 0);
@@ -91,12 +81,14 @@ TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) 
     EXPECT_EQ(loaded.versionSeen, 0);
     EXPECT_EQ(loaded.players, 9);
 
-    Plant("empty.bin", "");
+    plant("empty.bin", "");
     EXPECT_NE(SerializationHelper::LoadFromFile(&loaded, "empty.bin"), 0);
     EXPECT_EQ(loaded.players, 9);
 
     // Version 3, players 5, then a name claiming 16 MB of which three bytes exist.
-    Plant("cut.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01" "abc", 15));
+    plant("cut.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01"
+                                 "abc",
+                                 15));
     EXPECT_EQ(SerializationHelper::LoadFromFile(&loaded, "cut.bin"), 1);
     EXPECT_EQ(loaded.versionSeen, 3);
     EXPECT_EQ(loaded.players, 5);  // read before the cut
@@ -104,7 +96,7 @@ TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) 
     EXPECT_TRUE(loaded.timer);
 
     // A name length past the limit is refused before any byte of it is read.
-    Plant("long.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x01\x00\x00\x01", 12));
+    plant("long.bin", std::string("\x03\x00\x00\x00\x05\x00\x00\x00\x01\x00\x00\x01", 12));
     EXPECT_EQ(SerializationHelper::LoadFromFile(&loaded, "long.bin"), 2);
     EXPECT_EQ(loaded.name, "kept");
 }
@@ -112,13 +104,13 @@ TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) 
 TEST_F(SerializationHelperTest, AFailedSaveLeavesTheOldFile) {
     SetupSettings first{1, "one", false};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&first, "keep.bin", 3));
-    std::string const before = Slurp("keep.bin");
+    std::string const before = slurp("keep.bin");
 
     // A folder in the way of the temporary file makes the write fail.
     std::filesystem::create_directories(home / "keep.bin.tmp" / "block");
     SetupSettings second{2, "two", true};
     EXPECT_FALSE(SerializationHelper::SaveToFile(&second, "keep.bin", 3));
-    EXPECT_EQ(Slurp("keep.bin"), before);
+    EXPECT_EQ(slurp("keep.bin"), before);
 }
 
 }  // namespace

@@ -532,6 +532,43 @@ TEST_F(SoundTest, ResourcesDecodeOnceAndStopTheirSoundsWhenDestroyed)
     EXPECT_EQ(named->GetDurationMs(), 500);
 }
 
+TEST_F(SoundTest, ManagerSoundsAreFoundByNameAndReleasedWithTheirGroup)
+{
+    audiotest::writeFile((home / "click.ogg").string(), ogg(0.2));
+    Kiln::ResourceManager& manager = *Kiln::Singleton<Kiln::ResourceManager>::_instance;
+    static const Kiln::ResourceGroup level("sound-test-level");
+    manager.SetCurrentGroup(level);
+
+    ResSound* click = manager.GetSound("ram://click.ogg", false);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(manager.GetSound("RAM://Click.ogg", false), click) << "names are found case-insensitively";
+    EXPECT_EQ(manager.Get(Kiln::ResourceManager::Hash("ram://click.ogg")), click);
+    // A missing file is still registered and still yields no sound.
+    ResSound* missing = manager.GetSound("ram://missing.ogg", false);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetSound(), nullptr);
+    EXPECT_EQ(manager.GetSound("ram://missing.ogg", false), missing);
+    // Create adds without a lookup; the registered one stays the one found.
+    ResSound* second = manager.CreateSound("ram://click.ogg", true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, click);
+    EXPECT_EQ(manager.GetSound("ram://click.ogg", false), click);
+    ASSERT_NE(click->GetSound(), nullptr);
+
+    Ptr<ResSound> held = click;
+    Ptr<SoundInstance> playing = system->GetPlayer().Play("ram://click.ogg");
+    ASSERT_NE(playing, nullptr);
+    SoundChannel* channel = playing->GetChannel();
+    ASSERT_NE(channel, nullptr);
+    manager.RemoveGroup(level);
+    manager.SetCurrentGroup(Kiln::RG_DEFAULT);
+    EXPECT_EQ(manager.Get(Kiln::ResourceManager::Hash("ram://click.ogg")), nullptr);
+    EXPECT_TRUE(playing->IsPlaying()) << "a resource someone still holds keeps playing";
+    held = nullptr;
+    EXPECT_TRUE(channel->IsFree()) << "the last reference stops the channel before the buffer goes";
+    EXPECT_FALSE(playing->IsPlaying());
+}
+
 TEST(SoundSystemWithoutDevice, MakesNoSoundsAndUpdatesNothing)
 {
     SoundSystem s;

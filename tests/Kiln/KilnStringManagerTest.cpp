@@ -33,10 +33,7 @@ protected:
     // The platform folds the case of file names: the folder holds them in lower case.
     std::string plant(std::string name, std::string const& content) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::filesystem::path const p = home / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << content;
+        PlatformFixture::plant(name, content);
         return "ram://" + name;
     }
 };

@@ -1,6 +1,7 @@
 #include "Kiln/KilnTime.h"
 
 #include "FakeClock.h"
+#include "TimeZoneScope.h"
 
 #include "s3eTimer.h"
 
@@ -17,31 +18,7 @@ using Kiln::TimeUtils;
 
 namespace {
 
-// Runs a test under an explicit time zone and puts the previous one back.
-class ZoneScope {
-public:
-    explicit ZoneScope(char const* zone)
-    {
-        char const* old = std::getenv("TZ");
-        hadOld = old != nullptr;
-        if (old)
-            previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (hadOld)
-            setenv("TZ", previous.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadOld = false;
-    std::string previous;
-};
+using ZoneScope = TimeZoneScope;
 
 // POSIX zone texts, so no zone database is needed: no offset, two zones with daylight
 // saving on either side of UTC, and a fixed half-hour offset.

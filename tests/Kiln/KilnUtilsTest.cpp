@@ -178,11 +178,6 @@ namespace {
 class UtilsFilesTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{false, true}); }
-    void plant(const std::string& name, const std::string& bytes)
-    {
-        std::filesystem::create_directories((home / name).parent_path());
-        std::ofstream(home / name, std::ios::binary) << bytes;
-    }
 };
 
 TEST_F(UtilsFilesTest, CreateDirectoriesMakesEveryFolderBeforeASeparator)

@@ -11,6 +11,7 @@
 #include "ziputils.h"
 
 #include "FakeClock.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
@@ -70,18 +71,10 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    void plant(fs::path const& relative, std::string const& bytes)
-    {
-        fs::create_directories((home / relative).parent_path());
-        std::ofstream out(home / relative, std::ios::binary);
-        out << bytes;
-    }
+    void plant(fs::path const& relative, std::string const& bytes) { plantFile(home / relative, bytes); }
 
-    std::string slurp(fs::path const& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // The bytes of a host file (a full path, not one below the documents folder).
+    static std::string slurp(fs::path const& path) { return readWholeFile(path); }
 
     // Every regular file below a folder, as paths relative to it, sorted.
     static std::vector<std::string> filesBelow(fs::path const& folder)

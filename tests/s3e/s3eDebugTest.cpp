@@ -1,4 +1,5 @@
 // Trace channels, trace lines, the trace file, assertions and error dialogs.
+#include "TestFiles.h"
 #include "TraceCapture.h"
 
 #include "IwDebug.h"
@@ -64,11 +65,7 @@ protected:
 
     fs::path tracePath() const { return home_ / "iwtrace.txt"; }
 
-    static std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string readFile(const fs::path& path) { return readWholeFile(path); }
 
     // The trace file as start-up opens it: to file and tracing on.
     void startTraceFile()

@@ -11,6 +11,8 @@
 #include "s3eError.h"
 #include "s3eFile.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,19 +67,9 @@ protected:
     std::string folder(const char* drive) const { return (root / drive).string(); }
 
     // A host file below the test folder, with its folders.
-    void put(const std::string& relative, const std::string& content) const
-    {
-        const std::filesystem::path p = root / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << content;
-    }
+    void put(const std::string& relative, const std::string& content) const { plantFile(root / relative, content); }
 
-    std::string host(const std::string& relative) const
-    {
-        std::ifstream in(root / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string host(const std::string& relative) const { return readWholeFile(root / relative); }
 
     bool hostExists(const std::string& relative) const { return std::filesystem::exists(root / relative); }
 

@@ -5,6 +5,8 @@
 #include "s3eError.h"
 #include "s3eTimer.h"
 
+#include "TimeZoneScope.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -227,13 +229,24 @@ TEST_F(TimerTest, UtcStartsAtTheSystemClockAndThenFollowsOnlyTheTick)
 
 TEST_F(TimerTest, LocalTimeOffsetIsTheZoneOffsetOfNow)
 {
-    const time_t now = time(nullptr);
-    tm local{};
-    ASSERT_NE(nullptr, localtime_r(&now, &local));
-    const int64 offset = s3eTimerGetLocaltimeOffset(nullptr);
-    EXPECT_EQ((int64)local.tm_gmtoff * 1000, offset);
-    const int64 anyTime = 0;
-    EXPECT_EQ(offset, s3eTimerGetLocaltimeOffset(&anyTime)) << "this platform version answers for now";
+    // Fixed zones without daylight saving, so the offset is known whatever the date, and
+    // a machine in UTC cannot pass by answering 0.
+    const struct {
+        const char* zone;
+        int64 offsetMs;
+    } zones[] = {
+        {"<+0530>-5:30", 19800000},
+        {"<-0330>3:30", -12600000},
+    };
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        TimeZoneScope scope(z.zone);
+        advance(2000);  // past the module's one-second cache of the offset
+        const int64 offset = s3eTimerGetLocaltimeOffset(nullptr);
+        EXPECT_EQ(z.offsetMs, offset);
+        const int64 anyTime = 0;
+        EXPECT_EQ(offset, s3eTimerGetLocaltimeOffset(&anyTime)) << "this platform version answers for now";
+    }
 }
 
 TEST_F(TimerTest, PropertiesAndTheNanosecondClock)

@@ -3,6 +3,8 @@
 #ifndef SKELDON_TESTS_AUDIO_TEST_SUPPORT_H
 #define SKELDON_TESTS_AUDIO_TEST_SUPPORT_H
 
+#include "TestFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -67,14 +69,13 @@ inline std::vector<uint8_t> wavImage(const std::vector<int16_t>& samples, int ra
 
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    plantFile(path, bytes);
 }
 
 inline std::vector<uint8_t> readFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    const std::string bytes = readWholeFile(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // The RMS (0 to 1) of each 10 ms window of interleaved 16-bit frames.

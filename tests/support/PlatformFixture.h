@@ -4,6 +4,7 @@
 #define SKELDON_TESTS_PLATFORM_FIXTURE_H
 
 #include "FakeClock.h"
+#include "TestFiles.h"
 
 #include "s3eCallbacks.h"
 #include "s3eConfig.h"
@@ -70,6 +71,15 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         FakeClock::advancePerReadUs = kAdvancePerReadUs;
     }
+
+    // A file of the documents folder, written or read straight on the host, past the code
+    // under test; its folders are made as needed.
+    void plant(const std::filesystem::path& relative, std::string_view bytes) { plantFile(home / relative, bytes); }
+    void plant(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes)
+    {
+        plantFile(home / relative, bytes);
+    }
+    std::string slurp(const std::filesystem::path& relative) { return readWholeFile(home / relative); }
 
     // The documents folder (ram://) when the file system is up.
     std::filesystem::path home;

@@ -66,6 +66,19 @@ public:
 
 private:
     void processChangeInternal(const TouchPoint& change, const GestureDispatcherList& dispatchers);
+    // The steps of a change: a finger down, or a move or lift of a tracked finger.
+    void processDown(int32_t id, float x, float y, const GestureDispatcherList& dispatchers);
+    void cancelSingleFingerGestures();
+    // The slot a new finger takes (a waiting double tap's, else a free one); -1 when full.
+    int slotForDown(int32_t id, float x, float y);
+    // True when the touch went to closing the virtual keyboard and nothing else.
+    bool onlyClosesKeyboard(float x, float y, const GestureDispatcherList& dispatchers);
+    void beginTouch(int index, int32_t id, float x, float y);
+    void processMoveOrUp(int32_t id, float x, float y, bool up);
+    // The finger moved beyond the tap threshold: no tap, double tap or hold any more.
+    void leaveTapReach(TouchData& slot);
+    void moveDrag(TouchData& slot, int32_t id, float x, float y);
+    void endTouch(TouchData& slot, int32_t id, float x, float y);
     void updateInternal(float ms);
     void resetNow();
     static bool anyLinkAlive(const TouchData& slot);

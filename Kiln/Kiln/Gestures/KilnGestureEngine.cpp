@@ -20,7 +20,7 @@ namespace {
 
 GestureEngine* instance()
 {
-    return Singleton<GestureEngine>::_instance;
+    return Singleton<GestureEngine>::GetIfAny();
 }
 
 }  // namespace

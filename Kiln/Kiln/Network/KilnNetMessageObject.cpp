@@ -16,19 +16,16 @@ NetMessageObject::NetMessageObject(SessionId sessionId, bool send)
 NetMessageObject::NetMessageObject(NetMessageObject const& other)
     : NetMessage(other),
       flagged(other.flagged),
-      attached(other.attached ? new std::vector<Ptr<NetMessageObject>>(*other.attached) : nullptr)
+      attached(other.attached ? std::make_unique<std::vector<Ptr<NetMessageObject>>>(*other.attached) : nullptr)
 {
 }
 
-NetMessageObject::~NetMessageObject()
-{
-    delete attached;
-}
+NetMessageObject::~NetMessageObject() = default;
 
 void NetMessageObject::AttachNetMessageObject(NetMessageObject* object)
 {
     if (!attached)
-        attached = new std::vector<Ptr<NetMessageObject>>;
+        attached = std::make_unique<std::vector<Ptr<NetMessageObject>>>();
     attached->push_back(Ptr<NetMessageObject>(object));
 }
 

@@ -6,6 +6,7 @@
 
 #include "Kiln/Network/KilnNetMessage.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -32,7 +33,7 @@ public:
     // Appends a reference (null too) to the objects that travel with this one.
     void AttachNetMessageObject(NetMessageObject* object);
     // Null when nothing was ever attached.
-    std::vector<Ptr<NetMessageObject>> const* GetAttachedNetMessageObjects() const { return attached; }
+    std::vector<Ptr<NetMessageObject>> const* GetAttachedNetMessageObjects() const { return attached.get(); }
 
     // Null for null; a non-mapping itself; else its "main" mapping, created on demand.
     static Config* GetMainConfig(Config* config, bool create);
@@ -47,7 +48,7 @@ public:
 
 private:
     bool flagged = false;
-    std::vector<Ptr<NetMessageObject>>* attached = nullptr;  // owned
+    std::unique_ptr<std::vector<Ptr<NetMessageObject>>> attached;
 };
 
 }  // namespace Kiln

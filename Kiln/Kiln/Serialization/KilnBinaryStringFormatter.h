@@ -15,46 +15,18 @@
 #ifndef KILN_BINARY_STRING_FORMATTER_H
 #define KILN_BINARY_STRING_FORMATTER_H
 
-#include "Kiln/Serialization/KilnSerializationFormatter.h"
+#include "Kiln/Serialization/KilnByteFormatter.h"
 
 #include <iosfwd>
 
 namespace Kiln {
 
 template <class Stream>
-class BinFormatter : public SerializationFormatter {
+class BinFormatter : public ByteFormatter {
 public:
     // The stream is not owned and must outlive the formatter.
     explicit BinFormatter(Stream* stream) : stream(stream) {}
     ~BinFormatter() override;
-
-    SerializationResult Transfer(bool& value, bool write) override;
-    SerializationResult Transfer(char& value, bool write) override;
-    SerializationResult Transfer(unsigned char& value, bool write) override;
-    SerializationResult Transfer(short& value, bool write) override;
-    SerializationResult Transfer(unsigned short& value, bool write) override;
-    SerializationResult Transfer(int& value, bool write) override;
-    SerializationResult Transfer(unsigned int& value, bool write) override;
-    SerializationResult Transfer(long& value, bool write) override;
-    SerializationResult Transfer(unsigned long& value, bool write) override;
-    SerializationResult Transfer(long long& value, bool write) override;
-    SerializationResult Transfer(unsigned long long& value, bool write) override;
-    SerializationResult Transfer(float& value, bool write) override;
-    SerializationResult Transfer(double& value, bool write) override;
-    // As the 8-byte double.
-    SerializationResult Transfer(long double& value, bool write) override;
-    using SerializationFormatter::Transfer;
-    // The tree's binary string (LZ4 mode) as an int length and that many bytes.
-    SerializationResult Transfer(Ptr<Config>& value, bool write) override;
-
-    SerializationResult OpenSection(char const* key) override;
-    SerializationResult CloseSection(char const* key) override;
-    SerializationResult OpenSequence(char const* key) override;
-    SerializationResult CloseSequence() override;
-    SerializationResult DelimSequence() override;
-    SerializationResult OpenMapping(char const* key) override;
-    SerializationResult CloseMapping() override;
-    SerializationResult DelimMapping() override;
 
     void SeekToBegRead() override;
     // Later writes overwrite the content from the start; the bytes beyond stay.
@@ -64,9 +36,12 @@ public:
 
     Stream* GetStream() const { return stream; }
 
-private:
-    SerializationResult Bytes(void* value, long size, bool write);
+protected:
+    SerializationResult Bytes(void* value, unsigned long size, bool write) override;
+    // Any byte but 0 reads as true.
+    bool BoolFromByte(unsigned char byte) const override { return byte != 0; }
 
+private:
     Stream* stream;
 };
 

@@ -5,47 +5,17 @@
 #ifndef KILN_BIT_STREAM_FORMATTER_H
 #define KILN_BIT_STREAM_FORMATTER_H
 
-#include "Kiln/Serialization/KilnSerializationFormatter.h"
+#include "Kiln/Serialization/KilnByteFormatter.h"
 
 namespace Kiln {
 
 class BitStream;
 
-class BitStreamFormatter : public SerializationFormatter {
+class BitStreamFormatter : public ByteFormatter {
 public:
     // The stream is not owned and must outlive the formatter.
     explicit BitStreamFormatter(BitStream* stream) : stream(stream) {}
     ~BitStreamFormatter() override;
-
-    // One byte, 0 or 1; read back as true exactly for 1.
-    SerializationResult Transfer(bool& value, bool write) override;
-    SerializationResult Transfer(char& value, bool write) override;
-    SerializationResult Transfer(unsigned char& value, bool write) override;
-    SerializationResult Transfer(short& value, bool write) override;
-    SerializationResult Transfer(unsigned short& value, bool write) override;
-    SerializationResult Transfer(int& value, bool write) override;
-    SerializationResult Transfer(unsigned int& value, bool write) override;
-    SerializationResult Transfer(long& value, bool write) override;
-    SerializationResult Transfer(unsigned long& value, bool write) override;
-    SerializationResult Transfer(long long& value, bool write) override;
-    SerializationResult Transfer(unsigned long long& value, bool write) override;
-    SerializationResult Transfer(float& value, bool write) override;
-    SerializationResult Transfer(double& value, bool write) override;
-    // As the 8-byte double.
-    SerializationResult Transfer(long double& value, bool write) override;
-    using SerializationFormatter::Transfer;
-    // The tree's binary string (LZ4 mode) as an int length and that many bytes; a null
-    // tree travels as length 0 and reads back as null.
-    SerializationResult Transfer(Ptr<Config>& value, bool write) override;
-
-    SerializationResult OpenSection(char const* key) override;
-    SerializationResult CloseSection(char const* key) override;
-    SerializationResult OpenSequence(char const* key) override;
-    SerializationResult CloseSequence() override;
-    SerializationResult DelimSequence() override;
-    SerializationResult OpenMapping(char const* key) override;
-    SerializationResult CloseMapping() override;
-    SerializationResult DelimMapping() override;
 
     void SeekToBegRead() override;
     // What was written is given up; the next write starts at the beginning.
@@ -56,9 +26,12 @@ public:
 
     BitStream* GetStream() const { return stream; }
 
-private:
-    SerializationResult Bytes(void* value, unsigned long size, bool write);
+protected:
+    SerializationResult Bytes(void* value, unsigned long size, bool write) override;
+    // Only the byte 1 reads as true.
+    bool BoolFromByte(unsigned char byte) const override { return byte == 1; }
 
+private:
     BitStream* stream;
 };
 

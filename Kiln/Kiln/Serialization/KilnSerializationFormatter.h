@@ -5,10 +5,8 @@
 #ifndef KILN_SERIALIZATION_FORMATTER_H
 #define KILN_SERIALIZATION_FORMATTER_H
 
+#include "Kiln/KilnRefCount.h"
 #include "Kiln/Serialization/KilnSerializationResult.h"
-
-template <class T>
-class Ptr;
 
 namespace Kiln {
 
