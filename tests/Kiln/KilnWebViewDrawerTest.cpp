@@ -89,13 +89,9 @@ protected:
         TextDrawFixture::TearDown();
     }
 
-    void put(const char* name, const std::string& markup)
-    {
-        std::ofstream(home / name, std::ios::binary) << markup;
-    }
+    void put(const char* name, const std::string& markup) { std::ofstream(home / name, std::ios::binary) << markup; }
 
-    s3eWebView* open(const char* name, const std::string& markup, int x, int y, int w, int h,
-                     bool transparent = false)
+    s3eWebView* open(const char* name, const std::string& markup, int x, int y, int w, int h, bool transparent = false)
     {
         put(name, markup);
         s3eWebView* view = s3eWebViewCreate(transparent ? S3E_TRUE : S3E_FALSE);
@@ -126,8 +122,8 @@ protected:
     std::vector<std::string> tap(float x, float y)
     {
         s3ePointerEvent e{0, 0, int32(x), int32(y), 0};
-        s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_BUTTON_EVENT, &e, sizeof e, nullptr, S3E_FALSE,
-                            nullptr, nullptr);
+        s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_BUTTON_EVENT, &e, sizeof e, nullptr, S3E_FALSE, nullptr,
+                            nullptr);
         s3eCallbacksDispatch();
         std::vector<std::string> seen = g_webEvents;
         g_webEvents.clear();
@@ -140,9 +136,10 @@ protected:
     int32 savedRunning = 0;
 };
 
-const char kHangarPage[] = "<title>Hangar</title><p>Tiles join at their connectors: "
-                           "<a href='s3e://shop/buy?tiles=3'>buy</a> more or see the "
-                           "<a href='next.html'>next page</a>.</p>";
+const char kHangarPage[] =
+    "<title>Hangar</title><p>Tiles join at their connectors: "
+    "<a href='s3e://shop/buy?tiles=3'>buy</a> more or see the "
+    "<a href='next.html'>next page</a>.</p>";
 
 TEST_F(WebViewDrawerTest, APageShowsItsTextInsideTheViewAndItsLinksBelowWhereTapsFollowThem)
 {
@@ -203,9 +200,9 @@ TEST_F(WebViewDrawerTest, ALongPageKeepsItsLinksInTheViewOverItsCutText)
     open("long.html", markup, vx, vy, vw, vh, true);
     const std::vector<Quad> quads = drawViews();
 
-    EXPECT_TRUE(std::none_of(quads.begin(), quads.end(),
-                             [](const Quad& q) { return hasColour(q, Kiln::WebViewDrawer::kPageColour); }))
-        << "a transparent view has no page behind its text";
+    EXPECT_TRUE(std::none_of(quads.begin(), quads.end(), [](const Quad& q) {
+        return hasColour(q, Kiln::WebViewDrawer::kPageColour);
+    })) << "a transparent view has no page behind its text";
     const std::vector<Box> links = rowsOf(quads, Kiln::WebViewDrawer::kLinkColour);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_TRUE(links[1].inside(vx, vy, vw, vh)) << links[1].y1;
