@@ -18,6 +18,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/KilnWebViewDrawer.h"
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/Network/KilnEventArchive.h"
 #include "Kiln/Serialization/KilnSerializer.h"
@@ -82,6 +83,7 @@ BaseGame::BaseGame()
 BaseGame::~BaseGame()
 {
     beingDestroyed = true;
+    WebViewDrawer::Stop(this);
     if (currentGame == this)
         currentGame = nullptr;
     if (keyboardRegistered)
@@ -141,6 +143,7 @@ void BaseGame::init()
     InstallImGuiBackendHooks();
     ImGui_TEV_Init(true);
     ImGui::StyleColorsClassic();
+    WebViewDrawer::Start(this);
 }
 
 void BaseGame::draw(bool withDebugInterface)
@@ -178,6 +181,7 @@ void BaseGame::drawFrame(bool withDebugInterface)
         if (!covered)
             covered = s->IsFullscreenOpaque();
     }
+    WebViewDrawer::Draw(renderer.Get());
     if (withDebugInterface)
         ImGui_TEV_Render();
     renderer->End();
