@@ -888,6 +888,170 @@ private:
     String error;
 };
 
+// ---- Playing animations on tracks ----
+
+class AnimationState;
+class TrackEntry;
+
+enum EventType {
+    EventType_Start = 0,
+    EventType_Interrupt,
+    EventType_End,
+    EventType_Complete,
+    EventType_Dispose,
+    EventType_Event
+};
+
+// Called for each notification of a track entry (event is set only for EventType_Event).
+using AnimationStateListener = void (*)(AnimationState* state, EventType type, TrackEntry* entry, Event* event);
+
+// Mix durations between pairs of animations.
+class AnimationStateData {
+public:
+    explicit AnimationStateData(SkeletonData* skeletonData) : data(skeletonData) {}
+    SkeletonData* getSkeletonData() const { return data; }
+    float getDefaultMix() const { return defaultMix; }
+    void setDefaultMix(float seconds) { defaultMix = seconds; }
+    // Unknown names change nothing.
+    void setMix(const String& fromName, const String& toName, float duration);
+    void setMix(Animation* from, Animation* to, float duration);
+    float getMix(Animation* from, Animation* to) const;
+
+private:
+    SkeletonData* data;
+    float defaultMix = 0;
+    std::map<std::pair<Animation*, Animation*>, float> mixes;
+};
+
+// One animation queued or playing on a track.
+class TrackEntry : public HasRendererObject {
+public:
+    Animation* getAnimation() const { return animation; }
+    int getTrackIndex() const { return trackIndex; }
+    bool getLoop() const { return loop; }
+    void setLoop(bool on) { loop = on; }
+    float getDelay() const { return delay; }
+    void setDelay(float seconds) { delay = seconds; }
+    float getTrackTime() const { return trackTime; }
+    void setTrackTime(float t) { trackTime = t; }
+    float getTrackEnd() const { return trackEnd; }
+    void setTrackEnd(float t) { trackEnd = t; }
+    float getAnimationStart() const { return animationStart; }
+    float getAnimationEnd() const { return animationEnd; }
+    void setAnimationEnd(float t) { animationEnd = t; }
+    // Where in the animation the track is (wrapped when looping).
+    float getAnimationTime() const;
+    float getTimeScale() const { return timeScale; }
+    void setTimeScale(float s) { timeScale = s; }
+    float getAlpha() const { return alpha; }
+    void setAlpha(float a) { alpha = a; }
+    float getMixTime() const { return mixTime; }
+    float getMixDuration() const { return mixDuration; }
+    void setMixDuration(float seconds) { mixDuration = seconds; }
+    TrackEntry* getNext() const { return next; }
+    TrackEntry* getMixingFrom() const { return mixingFrom; }
+    TrackEntry* getMixingTo() const { return mixingTo; }
+    bool isComplete() const { return trackTime >= animationEnd - animationStart; }
+    // The track time at which the entry's animation completes (its next loop when looping).
+    float getTrackComplete() const;
+    void setListener(AnimationStateListener fn) { listener = fn; }
+    AnimationStateListener getListener() const { return listener; }
+
+private:
+    friend class AnimationState;
+    Animation* animation = nullptr;
+    TrackEntry *next = nullptr, *mixingFrom = nullptr, *mixingTo = nullptr;
+    AnimationStateListener listener = nullptr;
+    int trackIndex = 0;
+    bool loop = false;
+    float delay = 0, trackTime = 0, trackLast = -1, nextTrackLast = -1, trackEnd = 3.4e38f;
+    float animationStart = 0, animationEnd = 0, animationLast = -1, nextAnimationLast = -1;
+    float timeScale = 1, alpha = 1, mixTime = 0, mixDuration = 0;
+};
+
+// Plays animations on numbered tracks (higher tracks apply over lower ones); a new animation on
+// a busy track mixes in from the old one over the mix duration of the pair. Notifications are
+// delivered after the state's own work in update, apply and the track operations, so a listener
+// may call back into the state.
+class AnimationState {
+public:
+    explicit AnimationState(AnimationStateData* stateData);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
+
+    void update(float delta);
+    // Poses the skeleton; false when no track applied anything.
+    bool apply(Skeleton& skeleton);
+    // Null when the skeleton data has no animation of that name.
+    TrackEntry* setAnimation(size_t trackIndex, const String& animationName, bool loop);
+    TrackEntry* setAnimation(size_t trackIndex, Animation* animation, bool loop);
+    // Queued after the track's last entry; a delay of 0 or less starts it when that one
+    // completes, less the mix duration (and the delay).
+    TrackEntry* addAnimation(size_t trackIndex, const String& animationName, bool loop, float delay);
+    TrackEntry* addAnimation(size_t trackIndex, Animation* animation, bool loop, float delay);
+    void clearTracks();
+    void clearTrack(size_t trackIndex);
+    TrackEntry* getCurrent(size_t trackIndex) const;
+    size_t getTrackCount() const { return tracks.size(); }
+    AnimationStateData* getData() const { return data; }
+    float getTimeScale() const { return timeScale; }
+    void setTimeScale(float s) { timeScale = s; }
+    void setListener(AnimationStateListener fn) { listener = fn; }
+    void* getRendererObject() const { return rendererObject; }
+    void setRendererObject(void* object) { rendererObject = object; }
+
+private:
+    TrackEntry* newEntry(size_t trackIndex, Animation* animation, bool loop, TrackEntry* last);
+    void setCurrent(size_t index, TrackEntry* entry);
+    bool updateMixingFrom(TrackEntry* to, float delta);
+    void applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend);
+    void queueEvents(TrackEntry* entry, float animationTime);
+    void disposeNext(TrackEntry* entry);
+    void queue(EventType type, TrackEntry* entry, Event* event = nullptr);
+    void drain();
+
+    struct Note {
+        EventType type;
+        TrackEntry* entry;
+        Event* event;
+    };
+    AnimationStateData* data;
+    Vector<TrackEntry*> tracks;
+    Vector<Event*> events;
+    std::vector<Note> notes;
+    std::vector<TrackEntry*> disposed;
+    bool draining = false;
+    AnimationStateListener listener = nullptr;
+    void* rendererObject = nullptr;
+    float timeScale = 1;
+};
+
+// ---- Clipping ----
+
+// Clips triangles against the polygon of a clipping attachment, from the slot that shows it to
+// its end slot. The polygon is taken as convex (a concave one clips to its convex hull).
+class SkeletonClipping {
+public:
+    size_t clipStart(Slot& slot, ClippingAttachment* clip);
+    void clipEnd(Slot& slot);
+    void clipEnd();
+    bool isClipping() const { return clipAttachment != nullptr; }
+    void clipTriangles(float* vertices, unsigned short* triangles, size_t trianglesLength, float* uvs, size_t stride);
+    void clipTriangles(Vector<float>& vertices, Vector<unsigned short>& triangles, Vector<float>& uvs, size_t stride)
+    {
+        clipTriangles(vertices.buffer(), triangles.buffer(), triangles.size(), uvs.buffer(), stride);
+    }
+    Vector<float>& getClippedVertices() { return clippedVertices; }
+    Vector<unsigned short>& getClippedTriangles() { return clippedTriangles; }
+    Vector<float>& getClippedUVs() { return clippedUVs; }
+
+private:
+    ClippingAttachment* clipAttachment = nullptr;
+    Vector<float> polygon, scratch, work, clippedVertices, clippedUVs;
+    Vector<unsigned short> clippedTriangles;
+};
+
 // ---- File access: every file the runtime reads passes through here ----
 
 class SpineExtension {
