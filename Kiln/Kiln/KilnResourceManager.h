@@ -11,9 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+namespace spine {
+class AttachmentLoader;
+class Atlas;
+}  // namespace spine
+
 namespace Kiln {
 
 class FontSimple;
+class ResSpineSkeletonData;
 class ResSound;
 class ResTexture;
 class Texture;
@@ -145,6 +151,14 @@ public:
     // ---- Sounds: the resource makes its sound when first played ----
     ResSound* CreateSound(const char* name, bool stream);
     ResSound* GetSound(const char* name, bool stream);
+
+    // ---- Skeleton data: read with the loader or atlas and scale of the first request ----
+    ResSpineSkeletonData* CreateSpineSkeletonData(const char* name, spine::AttachmentLoader* loader, float scale);
+    ResSpineSkeletonData* CreateSpineSkeletonData(const char* name, spine::Atlas* atlas, float scale);
+    ResSpineSkeletonData* GetSpineSkeletonData(const char* name, spine::AttachmentLoader* loader, float scale);
+    ResSpineSkeletonData* GetSpineSkeletonData(const char* name, spine::Atlas* atlas, float scale);
+    // Adds a resource the caller made; null stays null.
+    ResSpineSkeletonData* _CreateSpineSkeletonDataInternal(ResSpineSkeletonData* resource);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".
