@@ -14,6 +14,7 @@
 namespace Kiln {
 
 class FontSimple;
+class ResParticleLib;
 class ResSound;
 class ResTexture;
 class Texture;
@@ -130,6 +131,10 @@ public:
     // ---- Sounds: the resource makes its sound when first played ----
     ResSound* CreateSound(const char* name, bool stream);
     ResSound* GetSound(const char* name, bool stream);
+
+    // ---- Particle-kit effect files ----
+    ResParticleLib* CreateParticleLib(const char* name);
+    ResParticleLib* GetParticleLib(const char* name);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".
