@@ -15,6 +15,7 @@ namespace Kiln {
 
 class FontSimple;
 class ResParticleLib;
+class ResPSD;
 class ResSound;
 class ResTexture;
 class Texture;
@@ -135,6 +136,14 @@ public:
     // ---- Particle-kit effect files ----
     ResParticleLib* CreateParticleLib(const char* name);
     ResParticleLib* GetParticleLib(const char* name);
+
+    // ---- Layered PSD images ----
+    ResPSD* CreatePSD(const char* name);
+    ResPSD* GetPSD(const char* name);
+    // The texture of a layer of the (prefixed) PSD, its left and top edges in x and y; null
+    // when no layer has that name.
+    Texture* CreateTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
+    Texture* GetTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".
