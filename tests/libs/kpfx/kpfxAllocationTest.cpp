@@ -19,7 +19,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The library's own nothrow form would pair another allocator's memory with the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    kpfxAllocations++;
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
