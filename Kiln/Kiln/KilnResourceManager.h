@@ -20,6 +20,8 @@ namespace Kiln {
 
 class FontSimple;
 class ResSpineSkeletonData;
+class ResParticleLib;
+class ResPSD;
 class ResSound;
 class ResTexture;
 class Texture;
@@ -159,6 +161,18 @@ public:
     ResSpineSkeletonData* GetSpineSkeletonData(const char* name, spine::Atlas* atlas, float scale);
     // Adds a resource the caller made; null stays null.
     ResSpineSkeletonData* _CreateSpineSkeletonDataInternal(ResSpineSkeletonData* resource);
+
+    // ---- Particle-kit effect files ----
+    ResParticleLib* CreateParticleLib(const char* name);
+    ResParticleLib* GetParticleLib(const char* name);
+
+    // ---- Layered PSD images ----
+    ResPSD* CreatePSD(const char* name);
+    ResPSD* GetPSD(const char* name);
+    // The texture of a layer of the (prefixed) PSD, its left and top edges in x and y; null
+    // when no layer has that name.
+    Texture* CreateTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
+    Texture* GetTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
 
     // ---- Half-resolution resources ----
     // The prefix file names get: "sd/" with SD on, else "".

@@ -65,6 +65,10 @@ class LayerCheckTest(unittest.TestCase):
             ("TEV/CMakeLists.txt", "skeldon_layer(TEV DIRS TEV)\n\ntarget_link_libraries(TEV PRIVATE SDL2::SDL2)\n",
              "TEV/CMakeLists.txt:3:"),
             ("tests/CMakeLists.txt", "skeldon_tests(Kiln_tests DIRS Kiln LIBS Kiln TEV)\n", "tests/CMakeLists.txt:1:"),
+            # The small runtimes under libs/ stand with the modules, below the engine.
+            ("libs/kpfx/src/Effect.cpp", '#include "hwudid.h"\n#include "Kiln/KilnLog.h"\n', "libs/kpfx/src/Effect.cpp:2:"),
+            ("libs/kpfx/CMakeLists.txt", "skeldon_layer(kpfx DIRS src)\ntarget_link_libraries(kpfx PUBLIC Kiln)\n",
+             "libs/kpfx/CMakeLists.txt:2:"),
         ]
         for rel, text, where in cases:
             with self.subTest(planted=rel):
