@@ -18,6 +18,10 @@ using Kiln::ResPSD;
 
 // A PSD file built field by field, big-endian, as the format lays it out.
 struct PsdLayerSpec {
+    PsdLayerSpec(std::string n, int32_t t, int32_t l, int32_t b, int32_t r)
+        : name(std::move(n)), top(t), left(l), bottom(b), right(r)
+    {
+    }
     std::string name;
     int32_t top = 0, left = 0, bottom = 0, right = 0;
     uint8_t opacity = 255, flags = 0;
