@@ -10,7 +10,10 @@ namespace Kiln {
 
 namespace {
 
-float lerp(float a, float b, float u) { return a + (b - a) * u; }
+float lerp(float a, float b, float u)
+{
+    return a + (b - a) * u;
+}
 
 float catmullRom(float p0, float p1, float p2, float p3, float u)
 {
@@ -40,23 +43,20 @@ CIwFVec3 lerp(const CIwFVec3& a, const CIwFVec3& b, float u)
 }
 CIwFVec4 lerp(const CIwFVec4& a, const CIwFVec4& b, float u)
 {
-    return CIwFVec4(wholeChannel(lerp(a.x, b.x, u)), wholeChannel(lerp(a.y, b.y, u)),
-                    wholeChannel(lerp(a.z, b.z, u)), wholeChannel(lerp(a.w, b.w, u)));
+    return CIwFVec4(wholeChannel(lerp(a.x, b.x, u)), wholeChannel(lerp(a.y, b.y, u)), wholeChannel(lerp(a.z, b.z, u)),
+                    wholeChannel(lerp(a.w, b.w, u)));
 }
 
-CIwFVec2 catmullRom(const CIwFVec2& p0, const CIwFVec2& p1, const CIwFVec2& p2,
-                    const CIwFVec2& p3, float u)
+CIwFVec2 catmullRom(const CIwFVec2& p0, const CIwFVec2& p1, const CIwFVec2& p2, const CIwFVec2& p3, float u)
 {
     return CIwFVec2(catmullRom(p0.x, p1.x, p2.x, p3.x, u), catmullRom(p0.y, p1.y, p2.y, p3.y, u));
 }
-CIwFVec3 catmullRom(const CIwFVec3& p0, const CIwFVec3& p1, const CIwFVec3& p2,
-                    const CIwFVec3& p3, float u)
+CIwFVec3 catmullRom(const CIwFVec3& p0, const CIwFVec3& p1, const CIwFVec3& p2, const CIwFVec3& p3, float u)
 {
     return CIwFVec3(catmullRom(p0.x, p1.x, p2.x, p3.x, u), catmullRom(p0.y, p1.y, p2.y, p3.y, u),
                     catmullRom(p0.z, p1.z, p2.z, p3.z, u));
 }
-CIwFVec4 catmullRom(const CIwFVec4& p0, const CIwFVec4& p1, const CIwFVec4& p2,
-                    const CIwFVec4& p3, float u)
+CIwFVec4 catmullRom(const CIwFVec4& p0, const CIwFVec4& p1, const CIwFVec4& p2, const CIwFVec4& p3, float u)
 {
     return CIwFVec4(catmullRom(p0.x, p1.x, p2.x, p3.x, u), catmullRom(p0.y, p1.y, p2.y, p3.y, u),
                     catmullRom(p0.z, p1.z, p2.z, p3.z, u), catmullRom(p0.w, p1.w, p2.w, p3.w, u));
@@ -64,8 +64,8 @@ CIwFVec4 catmullRom(const CIwFVec4& p0, const CIwFVec4& p1, const CIwFVec4& p2,
 
 // The value of a numeric keyframe type at progress u between the control keyframes.
 template <class Frame>
-void interpolate(AnimFrame* out, AnimFrame* p0, AnimFrame* a, AnimFrame* b, AnimFrame* p3,
-                 float u, Anim::eAnimInterpolation mode)
+void interpolate(AnimFrame* out, AnimFrame* p0, AnimFrame* a, AnimFrame* b, AnimFrame* p3, float u,
+                 Anim::eAnimInterpolation mode)
 {
     auto& result = static_cast<Frame*>(out)->data;
     const auto& va = static_cast<Frame*>(a)->data;
@@ -95,7 +95,10 @@ void AnimFrame::setEasing(AnimEaseType first, AnimEaseType second)
     easing2 = GetAnimEaseTypeFunction(second);
 }
 
-void AnimFrame::setEasing(AnimEaseFunction function) { easing1 = easing2 = function; }
+void AnimFrame::setEasing(AnimEaseFunction function)
+{
+    easing1 = easing2 = function;
+}
 
 void AnimFrame::setEasing(AnimEaseFunction first, AnimEaseFunction second)
 {
@@ -106,13 +109,20 @@ void AnimFrame::setEasing(AnimEaseFunction first, AnimEaseFunction second)
 AnimFrame* CreateAnimFrame(int type)
 {
     switch (type) {
-    case AnimFrame::ANIM_TYPE_BOOL: return new AnimFrameBool;
-    case AnimFrame::ANIM_TYPE_FLOAT: return new AnimFrameFloat;
-    case AnimFrame::ANIM_TYPE_VEC2: return new AnimFrameVec2;
-    case AnimFrame::ANIM_TYPE_VEC3: return new AnimFrameVec3;
-    case AnimFrame::ANIM_TYPE_VEC4: return new AnimFrameVec4;
-    case AnimFrame::ANIM_TYPE_STRING: return new AnimFrameString;
-    default: return nullptr;
+    case AnimFrame::ANIM_TYPE_BOOL:
+        return new AnimFrameBool;
+    case AnimFrame::ANIM_TYPE_FLOAT:
+        return new AnimFrameFloat;
+    case AnimFrame::ANIM_TYPE_VEC2:
+        return new AnimFrameVec2;
+    case AnimFrame::ANIM_TYPE_VEC3:
+        return new AnimFrameVec3;
+    case AnimFrame::ANIM_TYPE_VEC4:
+        return new AnimFrameVec4;
+    case AnimFrame::ANIM_TYPE_STRING:
+        return new AnimFrameString;
+    default:
+        return nullptr;
     }
 }
 
@@ -142,8 +152,8 @@ bool Anim::getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const
         a = b = frames.back();
         return true;
     }
-    const auto next = std::find_if(frames.begin() + 1, frames.end(),
-                                   [seconds](const AnimFrame* f) { return f->time > seconds; });
+    const auto next =
+        std::find_if(frames.begin() + 1, frames.end(), [seconds](const AnimFrame* f) { return f->time > seconds; });
     // Unordered keyframes are the builder's fault; hold the last one rather than read past.
     if (next == frames.end()) {
         a = b = frames.back();
@@ -154,8 +164,7 @@ bool Anim::getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const
     return true;
 }
 
-bool Anim::getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2,
-                            AnimFrame*& p3) const
+bool Anim::getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2, AnimFrame*& p3) const
 {
     if (!getCurrentFrame(seconds, p1, p2))
         return false;
@@ -177,9 +186,8 @@ void Anim::calculateCurrentData(float seconds, AnimFrame* out, eAnimInterpolatio
     AnimFrame* a = nullptr;
     AnimFrame* b = nullptr;
     AnimFrame* p3 = nullptr;
-    const bool found = mode == ANIM_INTERPOLATION_CATMULLROM
-                           ? getCurrentFrame4(seconds, p0, a, b, p3)
-                           : getCurrentFrame(seconds, a, b);
+    const bool found = mode == ANIM_INTERPOLATION_CATMULLROM ? getCurrentFrame4(seconds, p0, a, b, p3)
+                                                             : getCurrentFrame(seconds, a, b);
     if (!found)
         return;
 
@@ -345,8 +353,8 @@ void AnimInstance::forceUpdateTargetOnly(IAnimTarget* target)
 namespace {
 
 template <class Frame, class Value>
-Anim* createTwoFrameAnim(AnimFrame::eAnimType type, const Value& from, const Value& to,
-                         float duration, AnimEaseType ease, int category)
+Anim* createTwoFrameAnim(AnimFrame::eAnimType type, const Value& from, const Value& to, float duration,
+                         AnimEaseType ease, int category)
 {
     Anim* anim = new Anim;
     anim->setType(type);
@@ -366,36 +374,31 @@ Anim* createTwoFrameAnim(AnimFrame::eAnimType type, const Value& from, const Val
 
 }  // namespace
 
-Anim* AnimUtil::createFloatAnim(float from, float to, float duration, AnimEaseType ease,
-                                int category)
+Anim* AnimUtil::createFloatAnim(float from, float to, float duration, AnimEaseType ease, int category)
 {
-    return createTwoFrameAnim<AnimFrameFloat>(AnimFrame::ANIM_TYPE_FLOAT, from, to, duration,
-                                              ease, category);
+    return createTwoFrameAnim<AnimFrameFloat>(AnimFrame::ANIM_TYPE_FLOAT, from, to, duration, ease, category);
 }
 
-Anim* AnimUtil::createVec2Anim(const CIwFVec2& from, const CIwFVec2& to, float duration,
+Anim* AnimUtil::createVec2Anim(const CIwFVec2& from, const CIwFVec2& to, float duration, AnimEaseType ease,
+                               int category)
+{
+    return createTwoFrameAnim<AnimFrameVec2>(AnimFrame::ANIM_TYPE_VEC2, from, to, duration, ease, category);
+}
+
+Anim* AnimUtil::createVec3Anim(const CIwFVec3& from, const CIwFVec3& to, float duration, AnimEaseType ease,
+                               int category)
+{
+    return createTwoFrameAnim<AnimFrameVec3>(AnimFrame::ANIM_TYPE_VEC3, from, to, duration, ease, category);
+}
+
+Anim* AnimUtil::createVec4Anim(const CIwFVec4& from, const CIwFVec4& to, float duration, AnimEaseType ease,
+                               int category)
+{
+    return createTwoFrameAnim<AnimFrameVec4>(AnimFrame::ANIM_TYPE_VEC4, from, to, duration, ease, category);
+}
+
+Anim* AnimUtil::createVec2Anim(const CIwFVec2& a, const CIwFVec2& b, const CIwFVec2& c, float t1, float t2,
                                AnimEaseType ease, int category)
-{
-    return createTwoFrameAnim<AnimFrameVec2>(AnimFrame::ANIM_TYPE_VEC2, from, to, duration,
-                                             ease, category);
-}
-
-Anim* AnimUtil::createVec3Anim(const CIwFVec3& from, const CIwFVec3& to, float duration,
-                               AnimEaseType ease, int category)
-{
-    return createTwoFrameAnim<AnimFrameVec3>(AnimFrame::ANIM_TYPE_VEC3, from, to, duration,
-                                             ease, category);
-}
-
-Anim* AnimUtil::createVec4Anim(const CIwFVec4& from, const CIwFVec4& to, float duration,
-                               AnimEaseType ease, int category)
-{
-    return createTwoFrameAnim<AnimFrameVec4>(AnimFrame::ANIM_TYPE_VEC4, from, to, duration,
-                                             ease, category);
-}
-
-Anim* AnimUtil::createVec2Anim(const CIwFVec2& a, const CIwFVec2& b, const CIwFVec2& c,
-                               float t1, float t2, AnimEaseType ease, int category)
 {
     Anim* anim = new Anim;
     anim->setType(AnimFrame::ANIM_TYPE_VEC2);
@@ -417,9 +420,8 @@ Anim* AnimUtil::createVec2Anim(const CIwFVec2& a, const CIwFVec2& b, const CIwFV
     return anim;
 }
 
-AnimInstance* AnimUtil::createAnimInstance(Anim* animation, IAnimTarget* target,
-                                           const char* propertyHash, int repeatCount,
-                                           bool delta, float delay, bool interpolate)
+AnimInstance* AnimUtil::createAnimInstance(Anim* animation, IAnimTarget* target, const char* propertyHash,
+                                           int repeatCount, bool delta, float delay, bool interpolate)
 {
     AnimInstance* instance = new AnimInstance;
     instance->setAnimation(animation);
@@ -435,13 +437,11 @@ AnimInstance* AnimUtil::createAnimInstance(Anim* animation, IAnimTarget* target,
     return instance;
 }
 
-AnimTimeline* AnimUtil::createTimeline(Anim* animation, IAnimTarget* target,
-                                       const char* propertyHash, int repeatCount, bool delta,
-                                       float delay, bool interpolate)
+AnimTimeline* AnimUtil::createTimeline(Anim* animation, IAnimTarget* target, const char* propertyHash, int repeatCount,
+                                       bool delta, float delay, bool interpolate)
 {
     AnimTimeline* timeline = new AnimTimeline;
-    timeline->addAnimation(
-        createAnimInstance(animation, target, propertyHash, repeatCount, delta, delay, interpolate));
+    timeline->addAnimation(createAnimInstance(animation, target, propertyHash, repeatCount, delta, delay, interpolate));
     return timeline;
 }
 

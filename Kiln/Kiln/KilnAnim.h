@@ -123,8 +123,7 @@ public:
     // after the last keyframe); false without keyframes.
     bool getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const;
     // The four Catmull-Rom control keyframes around a time; false without keyframes.
-    bool getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2,
-                          AnimFrame*& p3) const;
+    bool getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimFrame*& p2, AnimFrame*& p3) const;
 
 private:
     AnimFrame::eAnimType type = AnimFrame::ANIM_TYPE_NONE;
@@ -247,8 +246,8 @@ private:
 class AnimUtil {
 public:
     // Two keyframes: from at 0 (eased both halves by the ease type), to at the duration.
-    static Anim* createFloatAnim(float from, float to, float duration,
-                                 AnimEaseType ease = ANIM_EASE_NONE, int category = 0);
+    static Anim* createFloatAnim(float from, float to, float duration, AnimEaseType ease = ANIM_EASE_NONE,
+                                 int category = 0);
     static Anim* createVec2Anim(const CIwFVec2& from, const CIwFVec2& to, float duration,
                                 AnimEaseType ease = ANIM_EASE_NONE, int category = 0);
     static Anim* createVec3Anim(const CIwFVec3& from, const CIwFVec3& to, float duration,
@@ -256,18 +255,15 @@ public:
     static Anim* createVec4Anim(const CIwFVec4& from, const CIwFVec4& to, float duration,
                                 AnimEaseType ease = ANIM_EASE_NONE, int category = 0);
     // Three keyframes: a at 0, b at t1 (both eased), c at t2, which is also the duration.
-    static Anim* createVec2Anim(const CIwFVec2& a, const CIwFVec2& b, const CIwFVec2& c,
-                                float t1, float t2, AnimEaseType ease = ANIM_EASE_NONE,
-                                int category = 0);
+    static Anim* createVec2Anim(const CIwFVec2& a, const CIwFVec2& b, const CIwFVec2& c, float t1, float t2,
+                                AnimEaseType ease = ANIM_EASE_NONE, int category = 0);
 
     // A managed, stopped instance of the animation (which it takes over).
-    static AnimInstance* createAnimInstance(Anim* animation, IAnimTarget* target,
-                                            const char* propertyHash, int repeatCount,
-                                            bool delta, float delay, bool interpolate);
+    static AnimInstance* createAnimInstance(Anim* animation, IAnimTarget* target, const char* propertyHash,
+                                            int repeatCount, bool delta, float delay, bool interpolate);
     // A timeline holding one such instance.
-    static AnimTimeline* createTimeline(Anim* animation, IAnimTarget* target,
-                                        const char* propertyHash, int repeatCount, bool delta,
-                                        float delay, bool interpolate);
+    static AnimTimeline* createTimeline(Anim* animation, IAnimTarget* target, const char* propertyHash, int repeatCount,
+                                        bool delta, float delay, bool interpolate);
 };
 
 }  // namespace Kiln

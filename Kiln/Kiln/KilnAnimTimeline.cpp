@@ -6,7 +6,10 @@
 
 namespace Kiln {
 
-AnimTimeline::~AnimTimeline() { clear(); }
+AnimTimeline::~AnimTimeline()
+{
+    clear();
+}
 
 void AnimTimeline::addAnimation(AnimInstance* instance)
 {
@@ -159,7 +162,10 @@ void AnimTimeline::ClearAnimations(IAnimTarget* target)
 
 // --- AnimTimelinesManager ----------------------------------------------------------------
 
-AnimTimelinesManager::~AnimTimelinesManager() { clearTimelines(); }
+AnimTimelinesManager::~AnimTimelinesManager()
+{
+    clearTimelines();
+}
 
 void AnimTimelinesManager::addTimeline(AnimTimeline* timeline)
 {

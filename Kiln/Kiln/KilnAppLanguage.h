@@ -49,6 +49,6 @@ private:
     std::unordered_map<String, AppLanguage> languages;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

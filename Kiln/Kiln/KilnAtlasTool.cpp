@@ -29,8 +29,7 @@ template <class R>
 void InsertSorted(std::deque<R>& list, const R& piece)
 {
     const int32_t key = ShortSide(piece.width, piece.height);
-    auto it = std::find_if(list.begin(), list.end(),
-                           [key](const R& r) { return ShortSide(r.width, r.height) >= key; });
+    auto it = std::find_if(list.begin(), list.end(), [key](const R& r) { return ShortSide(r.width, r.height) >= key; });
     list.insert(it, piece);
 }
 

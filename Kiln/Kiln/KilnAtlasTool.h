@@ -92,8 +92,8 @@ public:
     // The page number is 8 bits wide.
     static constexpr size_t kMaxPages = 256;
 
-    MultiAtlas(int32_t pageWidth, int32_t pageHeight, int32_t minimumSize, TextureFormat format,
-               int32_t paddingX, int32_t paddingY);
+    MultiAtlas(int32_t pageWidth, int32_t pageHeight, int32_t minimumSize, TextureFormat format, int32_t paddingX,
+               int32_t paddingY);
     ~MultiAtlas();
     MultiAtlas(const MultiAtlas&) = delete;
     MultiAtlas& operator=(const MultiAtlas&) = delete;
@@ -104,8 +104,7 @@ public:
     int32_t Add(const ImageData& image, RectT<int>& out, Texture*& texture);
     // The placement step of Add: the image centred in a cw x ch cell at the top-left of the
     // free rectangle `r` (which the caller has taken off the list); the rest goes back.
-    void Place(const Rect& r, int32_t cw, int32_t ch, const ImageData& image, Texture*& texture,
-               RectT<int>& out);
+    void Place(const Rect& r, int32_t cw, int32_t ch, const ImageData& image, Texture*& texture, RectT<int>& out);
 
     const std::vector<Ptr<Texture>>& GetTextures() const { return pages; }
     const std::deque<Rect>& GetFreeList() const { return freeList; }

@@ -704,14 +704,15 @@ void BaseGame::RegisterDataListener(WeakPtr<DataListener> listener, const char* 
 
 ZestRendererType BaseGame::GetRendererType() const
 {
-    return renderer ? ZestRendererType(renderer->getRendererType()) : ZestRendererType(g_s3eSurfaceGlobals.rendererType);
+    return renderer ? ZestRendererType(renderer->getRendererType())
+                    : ZestRendererType(g_s3eSurfaceGlobals.rendererType);
 }
 
 const EnumStringConverter<ZestRendererType>& BaseGame::GetRendererTypeConverter()
 {
     static const EnumStringConverter<ZestRendererType> converter{
-        {0, "auto"}, {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
-        {6, "Metal"}, {7, "NVN"},      {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
+        {0, "auto"},  {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
+        {6, "Metal"}, {7, "NVN"},       {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
     return converter;
 }
 
@@ -1045,16 +1046,14 @@ void forEachNetMessagesProvider(const std::vector<Ptr<DataProvider>>& providers,
 
 void BaseGame::ResetProviders(OnlineAccount* account)
 {
-    forEachNetMessagesProvider(dataProviders, [account](NetMessagesDataProvider* p) {
-        p->OnlineAccountRemoved(Ptr<OnlineAccount>(account));
-    });
+    forEachNetMessagesProvider(
+        dataProviders, [account](NetMessagesDataProvider* p) { p->OnlineAccountRemoved(Ptr<OnlineAccount>(account)); });
 }
 
 void BaseGame::OnLoginNotifyProviders(OnlineAccount* account)
 {
-    forEachNetMessagesProvider(dataProviders, [account](NetMessagesDataProvider* p) {
-        p->ChangeOnlineAccount(Ptr<OnlineAccount>(account));
-    });
+    forEachNetMessagesProvider(
+        dataProviders, [account](NetMessagesDataProvider* p) { p->ChangeOnlineAccount(Ptr<OnlineAccount>(account)); });
 }
 
 void BaseGame::SetRenderer(Renderer* r)

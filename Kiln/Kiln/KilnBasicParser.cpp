@@ -9,28 +9,31 @@ namespace Kiln {
 
 // ---- StringView ------------------------------------------------------------------------------
 
-StringView StringView::subview(unsigned long start, unsigned long end) const {
+StringView StringView::subview(unsigned long start, unsigned long end) const
+{
     unsigned long const s = std::min(start, length);
     unsigned long const e = std::min(length, std::max(s, end));
     return StringView(data + s, e - s);
 }
 
-bool StringView::startsWith(StringView other) const {
-    return length >= other.length &&
-           (other.length == 0 || std::memcmp(data, other.data, other.length) == 0);
+bool StringView::startsWith(StringView other) const
+{
+    return length >= other.length && (other.length == 0 || std::memcmp(data, other.data, other.length) == 0);
 }
 
-bool StringView::endsWith(StringView other) const {
+bool StringView::endsWith(StringView other) const
+{
     return length >= other.length &&
-           (other.length == 0 ||
-            std::memcmp(data + length - other.length, other.data, other.length) == 0);
+           (other.length == 0 || std::memcmp(data + length - other.length, other.data, other.length) == 0);
 }
 
-bool StringView::operator==(StringView other) const {
+bool StringView::operator==(StringView other) const
+{
     return length == other.length && (length == 0 || std::memcmp(data, other.data, length) == 0);
 }
 
-bool StringView::indexOf(char c, unsigned long& pos, unsigned long start) const {
+bool StringView::indexOf(char c, unsigned long& pos, unsigned long start) const
+{
     for (unsigned long i = start; i < length; ++i) {
         if (data[i] == c) {
             pos = i;
@@ -40,7 +43,8 @@ bool StringView::indexOf(char c, unsigned long& pos, unsigned long start) const 
     return false;
 }
 
-bool StringView::lastIndexOf(char c, unsigned long& pos) const {
+bool StringView::lastIndexOf(char c, unsigned long& pos) const
+{
     for (unsigned long i = length; i-- > 0;) {
         if (data[i] == c) {
             pos = i;
@@ -50,19 +54,24 @@ bool StringView::lastIndexOf(char c, unsigned long& pos) const {
     return false;
 }
 
-StringView StringView::trimStart() const {
+StringView StringView::trimStart() const
+{
     unsigned long i = 0;
-    while (i < length && isBlank(data[i])) ++i;
+    while (i < length && isBlank(data[i]))
+        ++i;
     return StringView(data + i, length - i);
 }
 
-StringView StringView::trimEnd() const {
+StringView StringView::trimEnd() const
+{
     unsigned long n = length;
-    while (n > 0 && isBlank(data[n - 1])) --n;
+    while (n > 0 && isBlank(data[n - 1]))
+        --n;
     return StringView(data, n);
 }
 
-StringView StringView::chopLastWord(StringView& view) {
+StringView StringView::chopLastWord(StringView& view)
+{
     unsigned long space = 0;
     if (!view.lastIndexOf(' ', space)) {
         StringView const word = view;
@@ -74,10 +83,13 @@ StringView StringView::chopLastWord(StringView& view) {
     return word;
 }
 
-bool StringView::parseInt(int& result, unsigned long* consumed) const {
+bool StringView::parseInt(int& result, unsigned long* consumed) const
+{
     result = 0;
-    if (consumed) *consumed = 0;
-    if (length == 0) return false;
+    if (consumed)
+        *consumed = 0;
+    if (length == 0)
+        return false;
     unsigned long i = 0;
     bool negative = false;
     if (data[0] == '+' || data[0] == '-') {
@@ -91,13 +103,17 @@ bool StringView::parseInt(int& result, unsigned long* consumed) const {
     unsigned long const firstDigit = i;
     while (i < length && data[i] >= '0' && data[i] <= '9') {
         value = value * 10 + (data[i] - '0');
-        if (value > limit) return false;
+        if (value > limit)
+            return false;
         ++i;
     }
-    if (i == firstDigit) return false;
-    if (consumed == nullptr && i < length) return false;
+    if (i == firstDigit)
+        return false;
+    if (consumed == nullptr && i < length)
+        return false;
     result = static_cast<int>(negative ? -value : value);
-    if (consumed) *consumed = i;
+    if (consumed)
+        *consumed = i;
     return true;
 }
 
@@ -105,63 +121,87 @@ bool StringView::parseInt(int& result, unsigned long* consumed) const {
 
 BasicParser::BasicParser(char const* path) : file(s3eFileOpen(path, "rb")) {}
 
-BasicParser::~BasicParser() {
-    if (file) s3eFileClose(file);
+BasicParser::~BasicParser()
+{
+    if (file)
+        s3eFileClose(file);
 }
 
-void BasicParser::refill() {
+void BasicParser::refill()
+{
     if (endOfFile || file == nullptr) {
         endOfFile = true;
         return;
     }
     unsigned int const unread = available();
-    if (position > 0 && unread > 0) std::memmove(buffer, buffer + position, unread);
+    if (position > 0 && unread > 0)
+        std::memmove(buffer, buffer + position, unread);
     position = 0;
     fill = unread;
     unsigned int const wanted = kBufferSize - fill;
-    if (wanted == 0) return;
+    if (wanted == 0)
+        return;
     unsigned int const got = s3eFileRead(buffer + fill, 1, wanted, file);
     fill += got;
-    if (got < wanted) endOfFile = true;
+    if (got < wanted)
+        endOfFile = true;
 }
 
-bool BasicParser::requireBytes(unsigned int count) {
-    if (count > kBufferSize) return false;
-    if (available() >= count) return true;
-    if (endOfFile) return false;
+bool BasicParser::requireBytes(unsigned int count)
+{
+    if (count > kBufferSize)
+        return false;
+    if (available() >= count)
+        return true;
+    if (endOfFile)
+        return false;
     refill();
     return available() >= count;
 }
 
-void BasicParser::consumePendingLineFeed() {
-    if (!pendingLineFeed) return;
+void BasicParser::consumePendingLineFeed()
+{
+    if (!pendingLineFeed)
+        return;
     pendingLineFeed = false;
-    if (available() == 0) refill();
-    if (available() > 0 && buffer[position] == '\n') ++position;
+    if (available() == 0)
+        refill();
+    if (available() > 0 && buffer[position] == '\n')
+        ++position;
 }
 
-bool BasicParser::hasMore() {
+bool BasicParser::hasMore()
+{
     consumePendingLineFeed();
-    if (autoSkipWhiteSpace) skipWhiteSpace();
-    if (available() > 0) return true;
+    if (autoSkipWhiteSpace)
+        skipWhiteSpace();
+    if (available() > 0)
+        return true;
     refill();
     return available() > 0;
 }
 
-void BasicParser::skipWhiteSpace() {
+void BasicParser::skipWhiteSpace()
+{
     consumePendingLineFeed();
     for (;;) {
-        while (position < fill && StringView::isBlank(buffer[position])) ++position;
-        if (position < fill || endOfFile) return;
+        while (position < fill && StringView::isBlank(buffer[position]))
+            ++position;
+        if (position < fill || endOfFile)
+            return;
         refill();
     }
 }
 
-bool BasicParser::skipNewLine() {
+bool BasicParser::skipNewLine()
+{
     consumePendingLineFeed();
-    if (autoSkipWhiteSpace) skipWhiteSpace();
-    if (available() <= 1) refill();
-    if (available() == 0) return true;
+    if (autoSkipWhiteSpace)
+        skipWhiteSpace();
+    if (available() <= 1)
+        refill();
+    if (available() == 0)
+        return true;
     char const c = buffer[position];
     if (c == '\n') {
         ++position;
@@ -169,20 +209,24 @@ bool BasicParser::skipNewLine() {
     }
     if (c == '\r') {
         ++position;
-        if (position < fill && buffer[position] == '\n') ++position;
+        if (position < fill && buffer[position] == '\n')
+            ++position;
         return true;
     }
     return false;
 }
 
-void BasicParser::skipWholeLine() {
+void BasicParser::skipWholeLine()
+{
     while (!skipNewLine()) {
-        if (available() == 0) return;
+        if (available() == 0)
+            return;
         ++position;
     }
 }
 
-StringView BasicParser::takeUntilWhitespaceFitBuffer(bool& complete) {
+StringView BasicParser::takeUntilWhitespaceFitBuffer(bool& complete)
+{
     complete = true;
     unsigned int offset = 0;
     for (;;) {
@@ -195,7 +239,8 @@ StringView BasicParser::takeUntilWhitespaceFitBuffer(bool& complete) {
             }
         }
         offset = available();
-        if (endOfFile || available() >= kBufferSize) break;
+        if (endOfFile || available() >= kBufferSize)
+            break;
         refill();
     }
     StringView const token(buffer + position, available());
@@ -204,8 +249,10 @@ StringView BasicParser::takeUntilWhitespaceFitBuffer(bool& complete) {
     return token;
 }
 
-String BasicParser::takeUntilWhitespace() {
-    if (autoSkipWhiteSpace) skipWhiteSpace();
+String BasicParser::takeUntilWhitespace()
+{
+    if (autoSkipWhiteSpace)
+        skipWhiteSpace();
     String token;
     bool complete = false;
     do {
@@ -215,7 +262,8 @@ String BasicParser::takeUntilWhitespace() {
     return token;
 }
 
-StringView BasicParser::readWholeLineInBuffer(unsigned int& scanned) {
+StringView BasicParser::readWholeLineInBuffer(unsigned int& scanned)
+{
     for (unsigned int i = position + scanned; i < fill; ++i) {
         if (buffer[i] == '\n') {
             StringView const line(buffer + position, i - position);
@@ -232,7 +280,8 @@ StringView BasicParser::readWholeLineInBuffer(unsigned int& scanned) {
             StringView const line(buffer + position, i - position);
             position = i + 1;
             if (position < fill) {
-                if (buffer[position] == '\n') ++position;
+                if (buffer[position] == '\n')
+                    ++position;
             } else if (!endOfFile) {
                 // A full buffer ending in '\r': its '\n' may start the next block.
                 pendingLineFeed = true;
@@ -244,13 +293,16 @@ StringView BasicParser::readWholeLineInBuffer(unsigned int& scanned) {
     return StringView();
 }
 
-StringView BasicParser::readWholeLine() {
+StringView BasicParser::readWholeLine()
+{
     consumePendingLineFeed();
     unsigned int scanned = 0;
-    if (available() == 0) refill();
+    if (available() == 0)
+        refill();
     for (;;) {
         StringView const line = readWholeLineInBuffer(scanned);
-        if (!line.isNull()) return line;
+        if (!line.isNull())
+            return line;
         if (available() >= kBufferSize || endOfFile) {
             // A full buffer without a break, or the last line of the file.
             StringView const rest(buffer + position, available());
@@ -261,26 +313,37 @@ StringView BasicParser::readWholeLine() {
     }
 }
 
-bool BasicParser::parseInt(int& result) {
-    if (autoSkipWhiteSpace) skipWhiteSpace();
+bool BasicParser::parseInt(int& result)
+{
+    if (autoSkipWhiteSpace)
+        skipWhiteSpace();
     result = 0;
-    if (available() < kBufferSize && !endOfFile) refill();
+    if (available() < kBufferSize && !endOfFile)
+        refill();
     unsigned long used = 0;
-    if (!StringView(buffer + position, available()).parseInt(result, &used)) return false;
+    if (!StringView(buffer + position, available()).parseInt(result, &used))
+        return false;
     position += static_cast<std::uint32_t>(used);
     return true;
 }
 
-bool BasicParser::takeLiteral(char const* literal) {
-    if (autoSkipWhiteSpace) skipWhiteSpace();
-    if (literal == nullptr) return false;
+bool BasicParser::takeLiteral(char const* literal)
+{
+    if (autoSkipWhiteSpace)
+        skipWhiteSpace();
+    if (literal == nullptr)
+        return false;
     std::size_t const n = std::strlen(literal);
-    if (n > kBufferSize) return false;
-    if (available() < n) refill();
-    if (available() < n) return false;
-    if (std::memcmp(buffer + position, literal, n) != 0) return false;
+    if (n > kBufferSize)
+        return false;
+    if (available() < n)
+        refill();
+    if (available() < n)
+        return false;
+    if (std::memcmp(buffer + position, literal, n) != 0)
+        return false;
     position += static_cast<std::uint32_t>(n);
     return true;
 }
 
-} // namespace Kiln
+}  // namespace Kiln

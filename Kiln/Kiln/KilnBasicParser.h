@@ -89,6 +89,6 @@ private:
     bool pendingLineFeed = false;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

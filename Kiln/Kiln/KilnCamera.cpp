@@ -113,9 +113,8 @@ glm::mat4x3 Camera::GetScreenToVirtualMatrix()
 namespace {
 
 template <class Frame, class Value>
-AnimInstance* addKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
-                          AnimFrame::eAnimType type, const Value& from, const Value& to, float duration,
-                          AnimEaseType ease1, AnimEaseType ease2)
+AnimInstance* addKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property, AnimFrame::eAnimType type,
+                          const Value& from, const Value& to, float duration, AnimEaseType ease1, AnimEaseType ease2)
 {
     if (AnimInstance* running = timeline.GetAnimation(property)) {
         if (Anim* anim = running->getAnimation(); anim && anim->getFrameCount() > 0) {
@@ -159,16 +158,16 @@ AnimInstance* Camera::AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, c
                                   const CIwFVec2& from, const CIwFVec2& to, float duration, AnimEaseType ease1,
                                   AnimEaseType ease2)
 {
-    return addKeyframe<AnimFrameVec2>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC2, from, to, duration,
-                                      ease1, ease2);
+    return addKeyframe<AnimFrameVec2>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC2, from, to, duration, ease1,
+                                      ease2);
 }
 
 AnimInstance* Camera::AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
                                   const CIwFVec3& from, const CIwFVec3& to, float duration, AnimEaseType ease1,
                                   AnimEaseType ease2)
 {
-    return addKeyframe<AnimFrameVec3>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC3, from, to, duration,
-                                      ease1, ease2);
+    return addKeyframe<AnimFrameVec3>(timeline, target, property, AnimFrame::ANIM_TYPE_VEC3, from, to, duration, ease1,
+                                      ease2);
 }
 
 }  // namespace Kiln

@@ -71,8 +71,8 @@ protected:
 
     // A keyframe from `from` to `to` over the duration: the running animation of the
     // property grows by one frame, or a new one starts on the target. Its instance.
-    static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
-                                     float from, float to, float duration, AnimEaseType ease1, AnimEaseType ease2);
+    static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property, float from,
+                                     float to, float duration, AnimEaseType ease1, AnimEaseType ease2);
     static AnimInstance* AddKeyframe(AnimTimeline& timeline, IAnimTarget* target, const char* property,
                                      const CIwFVec2& from, const CIwFVec2& to, float duration, AnimEaseType ease1,
                                      AnimEaseType ease2);

@@ -38,14 +38,14 @@ public:
 
     AnimInstance* AddAnimationKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     // Null property: both.
-    AnimInstance* AddAnimationKeyframe(const char* property, float duration, AnimEaseType ease1,
-                                       AnimEaseType ease2, bool force);
+    AnimInstance* AddAnimationKeyframe(const char* property, float duration, AnimEaseType ease1, AnimEaseType ease2,
+                                       bool force);
     AnimInstance* AddAnimPosKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     AnimInstance* AddAnimScaleKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     void AddAnimationDelay(float duration);
     AnimInstance* AddAnimationDelay(const char* property, float duration);
-    AnimInstance* CreateFloatAnimHelper(const char* property, float from, float to, float duration,
-                                        AnimEaseType ease1, AnimEaseType ease2);
+    AnimInstance* CreateFloatAnimHelper(const char* property, float from, float to, float duration, AnimEaseType ease1,
+                                        AnimEaseType ease2);
 
     AnimTimeline* GetTimeline() const { return timeline.Get(); }
 

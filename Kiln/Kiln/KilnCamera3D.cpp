@@ -265,8 +265,8 @@ AnimInstance* Camera3D::AddAnimationKeyframe(const char* property, float duratio
     return named ? last : nullptr;
 }
 
-AnimInstance* Camera3D::floatKeyframe(const char* property, float& last, float to, float duration,
-                                      AnimEaseType ease1, AnimEaseType ease2)
+AnimInstance* Camera3D::floatKeyframe(const char* property, float& last, float to, float duration, AnimEaseType ease1,
+                                      AnimEaseType ease2)
 {
     AnimInstance* instance = AddKeyframe(*timeline, this, property, last, to, duration, ease1, ease2);
     last = to;

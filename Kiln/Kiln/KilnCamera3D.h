@@ -61,8 +61,8 @@ public:
     void RemoveAnimation(const char* property);
 
     AnimInstance* AddAnimationKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
-    AnimInstance* AddAnimationKeyframe(const char* property, float duration, AnimEaseType ease1,
-                                       AnimEaseType ease2, bool force);
+    AnimInstance* AddAnimationKeyframe(const char* property, float duration, AnimEaseType ease1, AnimEaseType ease2,
+                                       bool force);
     AnimInstance* AddAnimThetaKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     AnimInstance* AddAnimPhiKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     AnimInstance* AddAnimFOVKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
@@ -70,8 +70,8 @@ public:
     AnimInstance* AddAnimDistKeyframe(float duration, AnimEaseType ease1, AnimEaseType ease2);
     AnimInstance* AddAnimationDelay(float duration);
     AnimInstance* AddAnimationDelay(const char* property, float duration);
-    AnimInstance* CreateFloatAnimHelper(const char* property, float from, float to, float duration,
-                                        AnimEaseType ease1, AnimEaseType ease2);
+    AnimInstance* CreateFloatAnimHelper(const char* property, float from, float to, float duration, AnimEaseType ease1,
+                                        AnimEaseType ease2);
 
     AnimTimeline* GetTimeline() const { return timeline.Get(); }
 

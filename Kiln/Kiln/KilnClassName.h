@@ -13,24 +13,38 @@
 #ifndef KILN_CLASSNAME_H
 #define KILN_CLASSNAME_H
 
-#define KILN_CLASS_NAME_ROOT()                                                      \
-    static const char* const CLASS_NAME;                                            \
-    virtual bool Is(const char* className) const { return className == CLASS_NAME; } \
-    virtual const char* GetTEVClassName() const { return CLASS_NAME; }
+#define KILN_CLASS_NAME_ROOT()                   \
+    static const char* const CLASS_NAME;         \
+    virtual bool Is(const char* className) const \
+    {                                            \
+        return className == CLASS_NAME;          \
+    }                                            \
+    virtual const char* GetTEVClassName() const  \
+    {                                            \
+        return CLASS_NAME;                       \
+    }
 
-#define KILN_CLASS_NAME(Base)                                           \
-    static const char* const CLASS_NAME;                                \
-    bool Is(const char* className) const override {                     \
-        return className == CLASS_NAME || Base::Is(className);          \
-    }                                                                   \
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
+#define KILN_CLASS_NAME(Base)                                  \
+    static const char* const CLASS_NAME;                       \
+    bool Is(const char* className) const override              \
+    {                                                          \
+        return className == CLASS_NAME || Base::Is(className); \
+    }                                                          \
+    const char* GetTEVClassName() const override               \
+    {                                                          \
+        return CLASS_NAME;                                     \
+    }
 
-#define KILN_CLASS_NAME2(Base1, Base2)                                                     \
-    static const char* const CLASS_NAME;                                                   \
-    bool Is(const char* className) const override {                                        \
-        return className == CLASS_NAME || Base1::Is(className) || Base2::Is(className);    \
-    }                                                                                      \
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
+#define KILN_CLASS_NAME2(Base1, Base2)                                                  \
+    static const char* const CLASS_NAME;                                                \
+    bool Is(const char* className) const override                                       \
+    {                                                                                   \
+        return className == CLASS_NAME || Base1::Is(className) || Base2::Is(className); \
+    }                                                                                   \
+    const char* GetTEVClassName() const override                                        \
+    {                                                                                   \
+        return CLASS_NAME;                                                              \
+    }
 
 // One definition, so the name has one address in the whole program.
 #define KILN_DEFINE_CLASS_NAME(Class, Text) const char* const Class::CLASS_NAME = Text

@@ -365,8 +365,7 @@ Config::Seq const& Config::GetValueAsSeq(char const* key) const
 Config::Map& Config::GetValueAsMap(char const* key)
 {
     Config const* c = childByKey(*this, key);
-    return c && c->IsMap() ? const_cast<ConfigMapping*>(static_cast<ConfigMapping const*>(c))->GetNodes()
-                           : emptyMap();
+    return c && c->IsMap() ? const_cast<ConfigMapping*>(static_cast<ConfigMapping const*>(c))->GetNodes() : emptyMap();
 }
 Config::Map const& Config::GetValueAsMap(char const* key) const
 {
@@ -443,7 +442,8 @@ bool Config::WriteWholeFile(char const* path, char const* data, int length)
     String const temporary = String::Format("%s.tmp", path);
     bool written = false;
     if (s3eFile* file = s3eFileOpen(temporary.c_str(), "wb")) {
-        written = length == 0 || s3eFileWrite(data, 1, static_cast<uint32>(length), file) == static_cast<uint32>(length);
+        written =
+            length == 0 || s3eFileWrite(data, 1, static_cast<uint32>(length), file) == static_cast<uint32>(length);
         // The platform buffers writes: only a successful flush and close say the bytes left it.
         written = s3eFileFlush(file) == S3E_RESULT_SUCCESS && written;
         written = s3eFileClose(file) == S3E_RESULT_SUCCESS && written;
@@ -932,7 +932,10 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
 
 }  // namespace
 
-ConfigNodePool::~ConfigNodePool() { close(); }
+ConfigNodePool::~ConfigNodePool()
+{
+    close();
+}
 
 void ConfigNodePool::close()
 {
@@ -1001,7 +1004,10 @@ void ConfigScalar::operator delete(void* node) noexcept
         ::operator delete(static_cast<char*>(node) - kNodeHeader);
 }
 
-void ConfigScalar::operator delete(void* node, ConfigNodePool&) noexcept { operator delete(node); }
+void ConfigScalar::operator delete(void* node, ConfigNodePool&) noexcept
+{
+    operator delete(node);
+}
 
 // ---- ConfigMap ----------------------------------------------------------------------------
 

@@ -211,10 +211,8 @@ public:
     // A sequence of the roots of all documents.
     static Ptr<Config> LoadFromYamlMultiDoc(char const* path);
     static Ptr<Config> LoadFromYamlMultiDocString(char const* data, int length);
-    static Ptr<Config> LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& parser,
-                                            YamlAnchors& anchors);
-    static Ptr<Config> LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& parser,
-                                           YamlAnchors& anchors);
+    static Ptr<Config> LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& parser, YamlAnchors& anchors);
+    static Ptr<Config> LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& parser, YamlAnchors& anchors);
     static Ptr<Config> LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors);
     static void LoadFromYamlStoreAnchor(YamlAnchors& anchors, char const* name, Config* node);
     static Ptr<Config> LoadFromYamlGetAnchor(YamlAnchors& anchors, char const* name);
@@ -390,7 +388,10 @@ public:
             at.first->second = std::move(value);
         return at;
     }
-    std::pair<iterator, bool> insert(value_type entry) { return emplace(std::move(entry.first), std::move(entry.second)); }
+    std::pair<iterator, bool> insert(value_type entry)
+    {
+        return emplace(std::move(entry.first), std::move(entry.second));
+    }
     // The hint is not needed: an entry past the last key is appended either way.
     iterator emplace_hint(const_iterator, String key, Ptr<Config> value)
     {

@@ -323,7 +323,10 @@ bool writeNode(Out& out, Config const& node, int depth)
     return true;  // any other type carries nothing after its word
 }
 
-bool textFits(int length) { return length >= 0 && length <= kMaxSerializedSize; }
+bool textFits(int length)
+{
+    return length >= 0 && length <= kMaxSerializedSize;
+}
 
 // Raw little-endian bytes in memory.
 class ByteOut {
@@ -511,7 +514,10 @@ template <class In>
 Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth);
 
 // Every node a load makes is its own until the load returns the tree.
-inline Ptr<Config> fresh(Config* node) { return Ptr<Config>::Adopt(node); }
+inline Ptr<Config> fresh(Config* node)
+{
+    return Ptr<Config>::Adopt(node);
+}
 
 // Scalars, most of any tree, are read in place; collections by the recursive reader.
 template <class In>
@@ -612,8 +618,7 @@ public:
         }
         case Config::TYPE_ULLINT: {
             uint64_t v;
-            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<unsigned long long>(v)))
-                                              : nullptr;
+            return take(&v, sizeof(v), state) ? fresh(pool.make(static_cast<unsigned long long>(v))) : nullptr;
         }
         default:
             return nullptr;
@@ -740,8 +745,8 @@ bool encodeTree(Config const& tree, Config::Compression mode, String& out)
             return false;
         int const capacity = static_cast<int>(n + n / 255 + 16);
         char* target = out.setLength(static_cast<unsigned long>(capacity));
-        int const written = LZ4_compress_default(reinterpret_cast<char const*>(payload.data()), target,
-                                                 static_cast<int>(n), capacity);
+        int const written =
+            LZ4_compress_default(reinterpret_cast<char const*>(payload.data()), target, static_cast<int>(n), capacity);
         out.setLength(written > 0 ? static_cast<unsigned long>(written) : 0);
         return written > 0;
     }
@@ -806,9 +811,9 @@ Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode)
         Bytes payload;
         if (!payload.reserve(room))
             return nullptr;
-        int const decoded = LZ4_decompress_safe(reinterpret_cast<char const*>(bytes),
-                                                reinterpret_cast<char*>(payload.data()), static_cast<int>(n),
-                                                static_cast<int>(room));
+        int const decoded =
+            LZ4_decompress_safe(reinterpret_cast<char const*>(bytes), reinterpret_cast<char*>(payload.data()),
+                                static_cast<int>(n), static_cast<int>(room));
         if (decoded <= 0)
             return nullptr;
         return decodePayload(payload.data(), static_cast<size_t>(decoded));

@@ -43,8 +43,8 @@ bool ConfigLoader::FileExist(char const* name, char const* extension)
     if (File::fileExists(storePath(name).c_str()))
         return true;
     bool const withExtension = extension != nullptr && *extension != '\0';
-    String const plain = String::Format("%s%s%s", name ? name : "", withExtension ? "." : "",
-                                        withExtension ? extension : "");
+    String const plain =
+        String::Format("%s%s%s", name ? name : "", withExtension ? "." : "", withExtension ? extension : "");
     return File::fileExists(plain.c_str());
 }
 

@@ -16,11 +16,17 @@ constexpr float kElasticPeriod = 0.3f;
 constexpr float kElasticShift = 0.075f;
 constexpr float kEpsilon = 1.1920929e-7f;
 
-float elasticWave(float a) { return std::sin((a - kElasticShift) * kTwoPi / kElasticPeriod); }
+float elasticWave(float a)
+{
+    return std::sin((a - kElasticShift) * kTwoPi / kElasticPeriod);
+}
 
 }  // namespace
 
-float anim_Identity(float t) { return t; }
+float anim_Identity(float t)
+{
+    return t;
+}
 
 float anim_QuadEaseInOut(float t)
 {
@@ -57,7 +63,10 @@ float anim_QuintEaseInOut(float t)
     return 0.5f * (x * x * x * x * x + 2.0f);
 }
 
-float anim_SinEaseInOut(float t) { return 0.5f * (1.0f - std::cos(std::numbers::pi_v<float> * t)); }
+float anim_SinEaseInOut(float t)
+{
+    return 0.5f * (1.0f - std::cos(std::numbers::pi_v<float> * t));
+}
 
 float anim_ExpEaseInOut(float t)
 {
@@ -86,16 +95,43 @@ float anim_BackInOut(float t)
     return 0.5f * (x * x * ((s + 1.0f) * x + s) + 2.0f);
 }
 
-float anim_QuadEaseIn(float t) { return t * t; }
-float anim_CubEaseIn(float t) { return t * t * t; }
-float anim_QuartEaseIn(float t) { return t * t * t * t; }
-float anim_QuintEaseIn(float t) { return t * t * t * t * t; }
-float anim_SinEaseIn(float t) { return 1.0f - std::cos(t * kHalfPi); }
-float anim_ExpEaseIn(float t) { return std::exp2(10.0f * (t - 1.0f)); }
-float anim_CircEaseIn(float t) { return 1.0f - std::sqrt(1.0f - t * t); }
-float anim_BackIn(float t) { return t * t * ((kBack + 1.0f) * t - kBack); }
+float anim_QuadEaseIn(float t)
+{
+    return t * t;
+}
+float anim_CubEaseIn(float t)
+{
+    return t * t * t;
+}
+float anim_QuartEaseIn(float t)
+{
+    return t * t * t * t;
+}
+float anim_QuintEaseIn(float t)
+{
+    return t * t * t * t * t;
+}
+float anim_SinEaseIn(float t)
+{
+    return 1.0f - std::cos(t * kHalfPi);
+}
+float anim_ExpEaseIn(float t)
+{
+    return std::exp2(10.0f * (t - 1.0f));
+}
+float anim_CircEaseIn(float t)
+{
+    return 1.0f - std::sqrt(1.0f - t * t);
+}
+float anim_BackIn(float t)
+{
+    return t * t * ((kBack + 1.0f) * t - kBack);
+}
 
-float anim_QuadEaseOut(float t) { return -t * (t - 2.0f); }
+float anim_QuadEaseOut(float t)
+{
+    return -t * (t - 2.0f);
+}
 
 float anim_CubEaseOut(float t)
 {
@@ -115,8 +151,14 @@ float anim_QuintEaseOut(float t)
     return x * x * x * x * x + 1.0f;
 }
 
-float anim_SinEaseOut(float t) { return std::sin(t * kHalfPi); }
-float anim_ExpEaseOut(float t) { return 1.0f - std::exp2(-10.0f * t); }
+float anim_SinEaseOut(float t)
+{
+    return std::sin(t * kHalfPi);
+}
+float anim_ExpEaseOut(float t)
+{
+    return 1.0f - std::exp2(-10.0f * t);
+}
 
 float anim_CircEaseOut(float t)
 {
@@ -164,14 +206,12 @@ float anim_Elastic(float t)
 AnimEaseFunction GetAnimEaseTypeFunction(int type)
 {
     static constexpr AnimEaseFunction table[ANIM_EASE_COUNT] = {
-        anim_Identity,
-        anim_QuadEaseInOut, anim_CubEaseInOut, anim_QuartEaseInOut, anim_QuintEaseInOut,
-        anim_SinEaseInOut, anim_ExpEaseInOut, anim_CircEaseInOut, anim_BackInOut,
-        anim_QuadEaseIn, anim_CubEaseIn, anim_QuartEaseIn, anim_QuintEaseIn,
-        anim_SinEaseIn, anim_ExpEaseIn, anim_CircEaseIn, anim_BackIn,
-        anim_QuadEaseOut, anim_CubEaseOut, anim_QuartEaseOut, anim_QuintEaseOut,
-        anim_SinEaseOut, anim_ExpEaseOut, anim_CircEaseOut, anim_BackOut,
-        anim_ElasticIn, anim_ElasticOut, anim_Elastic,
+        anim_Identity,     anim_QuadEaseInOut, anim_CubEaseInOut,  anim_QuartEaseInOut, anim_QuintEaseInOut,
+        anim_SinEaseInOut, anim_ExpEaseInOut,  anim_CircEaseInOut, anim_BackInOut,      anim_QuadEaseIn,
+        anim_CubEaseIn,    anim_QuartEaseIn,   anim_QuintEaseIn,   anim_SinEaseIn,      anim_ExpEaseIn,
+        anim_CircEaseIn,   anim_BackIn,        anim_QuadEaseOut,   anim_CubEaseOut,     anim_QuartEaseOut,
+        anim_QuintEaseOut, anim_SinEaseOut,    anim_ExpEaseOut,    anim_CircEaseOut,    anim_BackOut,
+        anim_ElasticIn,    anim_ElasticOut,    anim_Elastic,
     };
     if (type < 0 || type >= ANIM_EASE_COUNT)
         return anim_Identity;

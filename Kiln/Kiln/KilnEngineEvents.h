@@ -73,8 +73,7 @@ public:
 
 class EventPlayerTimedOut : public EventUserInSessionDidSomething {
 public:
-    explicit EventPlayerTimedOut(TEVApp app = TEVApp_All)
-        : EventUserInSessionDidSomething(app, EVENT_PLAYER_TIMED_OUT)
+    explicit EventPlayerTimedOut(TEVApp app = TEVApp_All) : EventUserInSessionDidSomething(app, EVENT_PLAYER_TIMED_OUT)
     {
     }
     static bool _registeredInEventFactory;
@@ -116,8 +115,7 @@ public:
 
 class PlayerReplacedEvent : public EventUserInSessionDidSomething {
 public:
-    explicit PlayerReplacedEvent(TEVApp app = TEVApp_All)
-        : EventUserInSessionDidSomething(app, EVENT_PLAYER_REPLACED)
+    explicit PlayerReplacedEvent(TEVApp app = TEVApp_All) : EventUserInSessionDidSomething(app, EVENT_PLAYER_REPLACED)
     {
     }
     void Receive(GameSession* session) override;

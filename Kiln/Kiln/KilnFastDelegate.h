@@ -14,9 +14,15 @@ class FastDelegate0 {
 public:
     FastDelegate0() = default;
     template <class X, class Y>
-    FastDelegate0(Y* object, R (X::*function)()) { bind(object, function); }
+    FastDelegate0(Y* object, R (X::*function)())
+    {
+        bind(object, function);
+    }
     template <class X, class Y>
-    FastDelegate0(const Y* object, R (X::*function)() const) { bind(object, function); }
+    FastDelegate0(const Y* object, R (X::*function)() const)
+    {
+        bind(object, function);
+    }
 
     template <class X, class Y>
     void bind(Y* object, R (X::*function)())
@@ -70,7 +76,8 @@ private:
 #if defined(__GNUC__)
     __attribute__((noinline))
 #endif
-    static R call(void* object, const Storage& stored)
+    static R
+    call(void* object, const Storage& stored)
     {
         M member;
         std::memcpy(&member, stored, sizeof member);

@@ -248,8 +248,7 @@ void fileRetrievedCallback(void* request, void* file)
         return;
     // Held so that the request outlives a file that its own callback destroys.
     Ptr<HttpRequest> keep(completed);
-    static_cast<File*>(file)->fileReceived(
-        completed, completed->getError() ? HTTP_ERROR_FAILED : HTTP_ERROR_SUCCESS);
+    static_cast<File*>(file)->fileReceived(completed, completed->getError() ? HTTP_ERROR_FAILED : HTTP_ERROR_SUCCESS);
     HttpManager::removeRequest(keep);
 }
 
@@ -369,8 +368,7 @@ unsigned long pugi_fread(void* buffer, unsigned long itemSize, unsigned long ite
     return s3eFileRead(buffer, static_cast<uint32>(itemSize), static_cast<uint32>(itemCount), file);
 }
 
-unsigned long pugi_fwrite(void const* buffer, unsigned long itemSize, unsigned long itemCount,
-                          s3eFile* file)
+unsigned long pugi_fwrite(void const* buffer, unsigned long itemSize, unsigned long itemCount, s3eFile* file)
 {
     return s3eFileWrite(buffer, static_cast<uint32>(itemSize), static_cast<uint32>(itemCount), file);
 }

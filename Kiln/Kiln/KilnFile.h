@@ -130,8 +130,7 @@ void fileRetrievedCallback(void* request, void* file);
 s3eFile* pugi_fopen(char const* path, char const* mode);
 int pugi_fclose(s3eFile* file);
 unsigned long pugi_fread(void* buffer, unsigned long itemSize, unsigned long itemCount, s3eFile* file);
-unsigned long pugi_fwrite(void const* buffer, unsigned long itemSize, unsigned long itemCount,
-                          s3eFile* file);
+unsigned long pugi_fwrite(void const* buffer, unsigned long itemSize, unsigned long itemCount, s3eFile* file);
 // The platform file layer's last error, whatever the handle.
 int pugi_ferror(s3eFile* file);
 

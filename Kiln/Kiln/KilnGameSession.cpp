@@ -23,7 +23,8 @@ bool GameSession::AddPlayer(Player* player)
 
 void GameSession::RemovePlayer(const Ptr<Player>& player)
 {
-    auto it = std::find_if(players.begin(), players.end(), [&](const Ptr<Player>& p) { return p.Get() == player.Get(); });
+    auto it =
+        std::find_if(players.begin(), players.end(), [&](const Ptr<Player>& p) { return p.Get() == player.Get(); });
     if (it != players.end())
         players.erase(it);
 }

@@ -100,8 +100,7 @@ void imguiRenderDrawLists(ImDrawData* drawData)
                 r.currentState.SetCurrentClipRect(r.GetViewRect(), clip, false, &visible);
                 if (visible && offset + cmd.ElemCount <= unsigned(list->IdxBuffer.Size)) {
                     r.currentState.SetTexture(static_cast<const Kiln::Texture*>(cmd.TextureId));
-                    r.DrawTriangles(count, positions, uvs, colours, false, int32_t(cmd.ElemCount),
-                                    indices + offset);
+                    r.DrawTriangles(count, positions, uvs, colours, false, int32_t(cmd.ElemCount), indices + offset);
                 }
             }
             offset += cmd.ElemCount;

@@ -5,15 +5,13 @@
 namespace Kiln {
 
 // floor(v * 255 / 31)
-const uint8_t lookupTable5to8[32] = {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,
-                                     90,  98,  106, 115, 123, 131, 139, 148, 156, 164, 172,
-                                     180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
+const uint8_t lookupTable5to8[32] = {0,   8,   16,  24,  32,  41,  49,  57,  65,  74,  82,  90,  98,  106, 115, 123,
+                                     131, 139, 148, 156, 164, 172, 180, 189, 197, 205, 213, 222, 230, 238, 246, 255};
 // floor(v * 255 / 63)
-const uint8_t lookupTable6to8[64] = {0,   4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  44,  48,
-                                     52,  56,  60,  64,  68,  72,  76,  80,  85,  89,  93,  97,  101,
-                                     105, 109, 113, 117, 121, 125, 129, 133, 137, 141, 145, 149, 153,
-                                     157, 161, 165, 170, 174, 178, 182, 186, 190, 194, 198, 202, 206,
-                                     210, 214, 218, 222, 226, 230, 234, 238, 242, 246, 250, 255};
+const uint8_t lookupTable6to8[64] = {0,   4,   8,   12,  16,  20,  24,  28,  32,  36,  40,  44,  48,  52,  56,  60,
+                                     64,  68,  72,  76,  80,  85,  89,  93,  97,  101, 105, 109, 113, 117, 121, 125,
+                                     129, 133, 137, 141, 145, 149, 153, 157, 161, 165, 170, 174, 178, 182, 186, 190,
+                                     194, 198, 202, 206, 210, 214, 218, 222, 226, 230, 234, 238, 242, 246, 250, 255};
 // v * 17
 const uint8_t lookupTable4to8[16] = {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255};
 
@@ -196,8 +194,8 @@ inline void applyToPixel(const Op_premultipliedAlpha&, Rgba& c)
 
 bool sizesMatch(const ImageData& src, const ImageData& dst)
 {
-    return src.width == dst.width && src.height == dst.height && src.bytesPerPixel != 0 &&
-           dst.bytesPerPixel != 0 && src.pitch != 0 && dst.pitch != 0 && src.data && dst.data;
+    return src.width == dst.width && src.height == dst.height && src.bytesPerPixel != 0 && dst.bytesPerPixel != 0 &&
+           src.pitch != 0 && dst.pitch != 0 && src.data && dst.data;
 }
 
 // Row length of a byte copy: the source's rows, but never more than a destination row holds.
@@ -236,17 +234,38 @@ template <class SrcP, class Op>
 void SwitchSrcDestT(const Op& op, SrcP s, const ImageData& src, const ImageData& dst)
 {
     switch (dst.format) {
-    case TextureFormat::A8: ApplyOperationT(op, s, PixelA8{}, src, dst); break;
-    case TextureFormat::L8: ApplyOperationT(op, s, PixelL8{}, src, dst); break;
-    case TextureFormat::A8L8: ApplyOperationT(op, s, PixelA8L8{}, src, dst); break;
-    case TextureFormat::R8G8B8A8: ApplyOperationT(op, s, PixelR8G8B8A8{}, src, dst); break;
-    case TextureFormat::B8G8R8A8: ApplyOperationT(op, s, PixelB8G8R8A8{}, src, dst); break;
-    case TextureFormat::R8G8B8: ApplyOperationT(op, s, PixelR8G8B8{}, src, dst); break;
-    case TextureFormat::R5G5B5A1: ApplyOperationT(op, s, PixelR5G5B5A1{}, src, dst); break;
-    case TextureFormat::R4G4B4A4: ApplyOperationT(op, s, PixelR4G4B4A4{}, src, dst); break;
-    case TextureFormat::R5G6B5: ApplyOperationT(op, s, PixelR5G6B5{}, src, dst); break;
-    case TextureFormat::B5G6R5: ApplyOperationT(op, s, PixelB5G6R5{}, src, dst); break;
-    default: break;
+    case TextureFormat::A8:
+        ApplyOperationT(op, s, PixelA8{}, src, dst);
+        break;
+    case TextureFormat::L8:
+        ApplyOperationT(op, s, PixelL8{}, src, dst);
+        break;
+    case TextureFormat::A8L8:
+        ApplyOperationT(op, s, PixelA8L8{}, src, dst);
+        break;
+    case TextureFormat::R8G8B8A8:
+        ApplyOperationT(op, s, PixelR8G8B8A8{}, src, dst);
+        break;
+    case TextureFormat::B8G8R8A8:
+        ApplyOperationT(op, s, PixelB8G8R8A8{}, src, dst);
+        break;
+    case TextureFormat::R8G8B8:
+        ApplyOperationT(op, s, PixelR8G8B8{}, src, dst);
+        break;
+    case TextureFormat::R5G5B5A1:
+        ApplyOperationT(op, s, PixelR5G5B5A1{}, src, dst);
+        break;
+    case TextureFormat::R4G4B4A4:
+        ApplyOperationT(op, s, PixelR4G4B4A4{}, src, dst);
+        break;
+    case TextureFormat::R5G6B5:
+        ApplyOperationT(op, s, PixelR5G6B5{}, src, dst);
+        break;
+    case TextureFormat::B5G6R5:
+        ApplyOperationT(op, s, PixelB5G6R5{}, src, dst);
+        break;
+    default:
+        break;
     }
 }
 
@@ -254,23 +273,43 @@ template <class Op>
 void ApplyOperation(const Op& op, const ImageData& src, const ImageData& dst)
 {
     switch (src.format) {
-    case TextureFormat::A8: SwitchSrcDestT(op, PixelA8{}, src, dst); break;
-    case TextureFormat::L8: SwitchSrcDestT(op, PixelL8{}, src, dst); break;
-    case TextureFormat::A8L8: SwitchSrcDestT(op, PixelA8L8{}, src, dst); break;
-    case TextureFormat::R8G8B8A8: SwitchSrcDestT(op, PixelR8G8B8A8{}, src, dst); break;
-    case TextureFormat::B8G8R8A8: SwitchSrcDestT(op, PixelB8G8R8A8{}, src, dst); break;
-    case TextureFormat::R8G8B8: SwitchSrcDestT(op, PixelR8G8B8{}, src, dst); break;
-    case TextureFormat::R5G5B5A1: SwitchSrcDestT(op, PixelR5G5B5A1{}, src, dst); break;
-    case TextureFormat::R4G4B4A4: SwitchSrcDestT(op, PixelR4G4B4A4{}, src, dst); break;
-    case TextureFormat::R5G6B5: SwitchSrcDestT(op, PixelR5G6B5{}, src, dst); break;
-    case TextureFormat::B5G6R5: SwitchSrcDestT(op, PixelB5G6R5{}, src, dst); break;
-    default: break;
+    case TextureFormat::A8:
+        SwitchSrcDestT(op, PixelA8{}, src, dst);
+        break;
+    case TextureFormat::L8:
+        SwitchSrcDestT(op, PixelL8{}, src, dst);
+        break;
+    case TextureFormat::A8L8:
+        SwitchSrcDestT(op, PixelA8L8{}, src, dst);
+        break;
+    case TextureFormat::R8G8B8A8:
+        SwitchSrcDestT(op, PixelR8G8B8A8{}, src, dst);
+        break;
+    case TextureFormat::B8G8R8A8:
+        SwitchSrcDestT(op, PixelB8G8R8A8{}, src, dst);
+        break;
+    case TextureFormat::R8G8B8:
+        SwitchSrcDestT(op, PixelR8G8B8{}, src, dst);
+        break;
+    case TextureFormat::R5G5B5A1:
+        SwitchSrcDestT(op, PixelR5G5B5A1{}, src, dst);
+        break;
+    case TextureFormat::R4G4B4A4:
+        SwitchSrcDestT(op, PixelR4G4B4A4{}, src, dst);
+        break;
+    case TextureFormat::R5G6B5:
+        SwitchSrcDestT(op, PixelR5G6B5{}, src, dst);
+        break;
+    case TextureFormat::B5G6R5:
+        SwitchSrcDestT(op, PixelB5G6R5{}, src, dst);
+        break;
+    default:
+        break;
     }
 }
 
 template void ApplyOperation<Op_blit>(const Op_blit&, const ImageData&, const ImageData&);
-template void ApplyOperation<Op_premultipliedAlpha>(const Op_premultipliedAlpha&, const ImageData&,
-                                                    const ImageData&);
+template void ApplyOperation<Op_premultipliedAlpha>(const Op_premultipliedAlpha&, const ImageData&, const ImageData&);
 template void ApplyOperation<Op_BGRAtoRGBA>(const Op_BGRAtoRGBA&, const ImageData&, const ImageData&);
 
 bool Check(const ImageData& src, const ImageData& dst)

@@ -125,9 +125,7 @@ struct JpegSource {
     JOCTET buffer[4096];
 };
 
-void jpegInitSource(j_decompress_ptr)
-{
-}
+void jpegInitSource(j_decompress_ptr) {}
 
 // The end of the file inside the image is an error: a cut-off file is not an image.
 boolean jpegFillInput(j_decompress_ptr cinfo)
@@ -154,9 +152,7 @@ void jpegSkipInput(j_decompress_ptr cinfo, long count)
     src->bytes_in_buffer -= size_t(count);
 }
 
-void jpegTermSource(j_decompress_ptr)
-{
-}
+void jpegTermSource(j_decompress_ptr) {}
 
 void jpegOutputMessage(j_common_ptr cinfo)
 {
@@ -218,16 +214,15 @@ bool jpegStart(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, s3eFile* file, 
 
     jpeg_start_decompress(jpeg);
     out->rowLength = jpeg->output_width * uint32_t(jpeg->output_components);
-    out->rowBuffer = (*jpeg->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(jpeg), JPOOL_IMAGE,
-                                                out->rowLength, 1);
+    out->rowBuffer = (*jpeg->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(jpeg), JPOOL_IMAGE, out->rowLength, 1);
     return true;
 }
 
 // Reads `count` scan lines into `dest`, rows `stride` apart: widened to RGBA with alpha 255
 // when `rgba` is set, as decoded otherwise. A warning (corrupt scan data) fails the read
 // as an error does: the rows would show garbage.
-bool jpegReadRows(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, uint8_t** line, uint8_t* dest,
-                  uint32_t count, uint32_t stride, uint32_t rowLength, bool rgba)
+bool jpegReadRows(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, uint8_t** line, uint8_t* dest, uint32_t count,
+                  uint32_t stride, uint32_t rowLength, bool rgba)
 {
     if (setjmp(jump))
         return false;
@@ -539,7 +534,8 @@ bool ImageLoader::JPEGLoad()
         return false;
     }
     const uint32_t left = jpeg->output_height - jpeg->output_scanline;
-    const uint32_t n = rowsPerLoad == -1 || rowsPerLoad <= 0 || uint32_t(rowsPerLoad) > left ? left : uint32_t(rowsPerLoad);
+    const uint32_t n =
+        rowsPerLoad == -1 || rowsPerLoad <= 0 || uint32_t(rowsPerLoad) > left ? left : uint32_t(rowsPerLoad);
     if (expandJpegToRgba)
         return JPEGLoadRGBA(n);
     return JPEGLoadCommon(n);
@@ -549,8 +545,8 @@ bool ImageLoader::JPEGLoadRGBA(uint32_t rows)
 {
     if (!allocRows(rows, uint32_t(rowBytes)))
         return false;
-    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, uint32_t(rowBytes),
-                      jpegRowLength, true)) {
+    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, uint32_t(rowBytes), jpegRowLength,
+                      true)) {
         dropDecoder("error during read");
         return false;
     }
@@ -561,8 +557,7 @@ bool ImageLoader::JPEGLoadCommon(uint32_t rows)
 {
     if (!allocRows(rows, uint32_t(rowBytes)))
         return false;
-    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, jpegRowLength, jpegRowLength,
-                      false)) {
+    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, jpegRowLength, jpegRowLength, false)) {
         dropDecoder("error during read");
         return false;
     }

@@ -579,16 +579,15 @@ void ParticleEmitter::load(s3eFile* file)
     int32_t max = maxParticleCount;
     readIntInto(file, max);
     setMaxParticleCount(max);
-    ScaledNumericValue* const scaled[] = {&emissionValue, &lifeValue, &lifeOffsetValue, &xOffsetValue,
-                                          &yOffsetValue};
+    ScaledNumericValue* const scaled[] = {&emissionValue, &lifeValue, &lifeOffsetValue, &xOffsetValue, &yOffsetValue};
     for (ScaledNumericValue* v : scaled) {
         skipLine(file);
         v->load(file);
     }
     skipLine(file);
     spawnShapeValue.load(file);
-    ScaledNumericValue* const more[] = {&spawnWidthValue, &spawnHeightValue, &scaleValue,  &velocityValue,
-                                        &angleValue,      &rotationValue,    &windValue,   &gravityValue};
+    ScaledNumericValue* const more[] = {&spawnWidthValue, &spawnHeightValue, &scaleValue, &velocityValue,
+                                        &angleValue,      &rotationValue,    &windValue,  &gravityValue};
     for (ScaledNumericValue* v : more) {
         skipLine(file);
         v->load(file);

@@ -289,8 +289,7 @@ private:
     void freeParticles();
     // Whole milliseconds to spend this step, or 0 when the carry stays below 1.
     int32_t takeStep(float seconds);
-    void stepParticles(float seconds, int32_t ms, Renderer* drawTo, const CIwFVec3* corners,
-                       const CIwFVec2* uvs);
+    void stepParticles(float seconds, int32_t ms, Renderer* drawTo, const CIwFVec3* corners, const CIwFVec2* uvs);
     void finishStep(int32_t ms);
     bool hasDrawableSprite() const;
 };

@@ -9,7 +9,10 @@ Player::Player(GameSession* owner) : ownerSession(owner) {}
 
 Player::~Player() = default;
 
-KilnPlayerI* Player::KilnCreatePlayer() { return new Player(); }
+KilnPlayerI* Player::KilnCreatePlayer()
+{
+    return new Player();
+}
 
 SerializationResult Player::Serialize(Serializer& s)
 {
@@ -46,4 +49,4 @@ PlayerID PlayerID::operator++(int)
     return old;
 }
 
-} // namespace Kiln
+}  // namespace Kiln

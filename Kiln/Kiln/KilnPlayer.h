@@ -75,6 +75,6 @@ public:
     SoftLinkPtr<GameSession> ownerSession;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

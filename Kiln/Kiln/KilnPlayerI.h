@@ -16,6 +16,6 @@ public:
     virtual String GetMsgName() const = 0;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

@@ -8,7 +8,8 @@ namespace Kiln {
 
 namespace {
 
-uint32_t ClockSeed() {
+uint32_t ClockSeed()
+{
     return static_cast<uint32_t>(static_cast<uint64_t>(s3eTimerGetUTC()));
 }
 
@@ -20,19 +21,22 @@ Random::Random(uint32_t initialSeed) : state(initialSeed), seed(initialSeed) {}
 
 Random::~Random() = default;
 
-SerializationResult Random::Serialize(Serializer& serializer) {
+SerializationResult Random::Serialize(Serializer& serializer)
+{
     unsigned int value = state;
     SerializationResult const result = serializer.formatter->Transfer(value, serializer.writing);
     state = value;
     return result;
 }
 
-void Random::Randomize() {
+void Random::Randomize()
+{
     state = ClockSeed();
     seed = state;
 }
 
-float Random::GetRand() const {
+float Random::GetRand() const
+{
     state = (state * 1103515245u + 12345u) & 0x7FFFFFFFu;
     // 2^-31 (bit pattern 0x30000000). The conversion rounds to 24 bits, the scaling
     // is exact, so the value is the same bit for bit everywhere.
@@ -40,15 +44,20 @@ float Random::GetRand() const {
     return static_cast<float>(state) * scale;
 }
 
-int Random::ToIndex(float r, int count) {
+int Random::ToIndex(float r, int count)
+{
     int index = static_cast<int>(r * static_cast<float>(count));
-    if (index >= count) index = count - 1;
-    if (index < 0) index = 0;
+    if (index >= count)
+        index = count - 1;
+    if (index < 0)
+        index = 0;
     return index;
 }
 
-int Random::GetRandIndex(int count) const {
-    if (count <= 0) return -1;
+int Random::GetRandIndex(int count) const
+{
+    if (count <= 0)
+        return -1;
     return ToIndex(GetRand(), count);
 }
 

@@ -39,7 +39,8 @@ public:
     // objects by the thousand (loaders). Whatever later hands the object to another thread
     // (a lock, a queue, a thread's start) hands the count over with it. An object that is
     // already owned gets its reference as IncRef would give it.
-    void TakeFirstRef() const noexcept {
+    void TakeFirstRef() const noexcept
+    {
         if (refCount.load(std::memory_order_relaxed) == 0)
             refCount.store(1, std::memory_order_relaxed);
         else
@@ -47,7 +48,8 @@ public:
     }
 
     // The thread whose decrement reaches 0 deletes the object.
-    void DecRef() const noexcept {
+    void DecRef() const noexcept
+    {
         if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
@@ -67,54 +69,68 @@ class RefCountedPtr {
 public:
     RefCountedPtr() noexcept : ptr(nullptr) {}
     RefCountedPtr(std::nullptr_t) noexcept : ptr(nullptr) {}
-    RefCountedPtr(T* p) noexcept : ptr(p) {
-        if (ptr) ptr->IncRef();
+    RefCountedPtr(T* p) noexcept : ptr(p)
+    {
+        if (ptr)
+            ptr->IncRef();
     }
     RefCountedPtr(const RefCountedPtr& o) noexcept : RefCountedPtr(o.ptr) {}
     template <class U>
-    RefCountedPtr(const RefCountedPtr<U>& o) noexcept : RefCountedPtr(o.Get()) {}
+    RefCountedPtr(const RefCountedPtr<U>& o) noexcept : RefCountedPtr(o.Get())
+    {
+    }
     RefCountedPtr(RefCountedPtr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
     ~RefCountedPtr() { Free(); }
 
     // A handle to an object just made and not yet seen by any other thread, owning its
     // first reference (see RefCount::TakeFirstRef).
-    static RefCountedPtr Adopt(T* fresh) noexcept {
+    static RefCountedPtr Adopt(T* fresh) noexcept
+    {
         if (fresh)
             fresh->TakeFirstRef();
         return RefCountedPtr(fresh, 0);
     }
 
-    RefCountedPtr& operator=(T* p) noexcept {
-        if (p) p->IncRef();
+    RefCountedPtr& operator=(T* p) noexcept
+    {
+        if (p)
+            p->IncRef();
         T* old = ptr;
         ptr = p;
-        if (old) old->DecRef();
+        if (old)
+            old->DecRef();
         return *this;
     }
-    RefCountedPtr& operator=(std::nullptr_t) noexcept {
+    RefCountedPtr& operator=(std::nullptr_t) noexcept
+    {
         Free();
         return *this;
     }
     RefCountedPtr& operator=(const RefCountedPtr& o) noexcept { return *this = o.ptr; }
     template <class U>
-    RefCountedPtr& operator=(const RefCountedPtr<U>& o) noexcept {
+    RefCountedPtr& operator=(const RefCountedPtr<U>& o) noexcept
+    {
         return *this = o.Get();
     }
-    RefCountedPtr& operator=(RefCountedPtr&& o) noexcept {
+    RefCountedPtr& operator=(RefCountedPtr&& o) noexcept
+    {
         if (this != &o) {
             T* old = ptr;
             ptr = o.ptr;
             o.ptr = nullptr;
-            if (old) old->DecRef();
+            if (old)
+                old->DecRef();
         }
         return *this;
     }
 
     // Drops the held reference (if any); the handle becomes null.
-    void Free() noexcept {
+    void Free() noexcept
+    {
         T* old = ptr;
         ptr = nullptr;
-        if (old) old->DecRef();
+        if (old)
+            old->DecRef();
     }
 
     T* Get() const noexcept { return ptr; }
@@ -138,7 +154,8 @@ public:
     WeakPtr(T* p) noexcept : ptr(p) {}
     WeakPtr(const WeakPtr& o) noexcept = default;
     WeakPtr& operator=(const WeakPtr& o) noexcept = default;
-    WeakPtr& operator=(T* p) noexcept {
+    WeakPtr& operator=(T* p) noexcept
+    {
         ptr = p;
         return *this;
     }

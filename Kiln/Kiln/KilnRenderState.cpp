@@ -46,15 +46,22 @@ uint64_t GetBgfxBlendMode(uint32_t blendMode)
 {
     using namespace kgfx::State;
     switch (blendMode) {
-    case Video::PremultipliedAlpha: return blendFunction(BlendOne, BlendInvSrcAlpha);
-    case Video::PremultipliedAdd: return blendFunction(BlendOne, BlendOne);
+    case Video::PremultipliedAlpha:
+        return blendFunction(BlendOne, BlendInvSrcAlpha);
+    case Video::PremultipliedAdd:
+        return blendFunction(BlendOne, BlendOne);
     case Video::PremultipliedMultiply:
-    case Video::Multiply: return blendFunction(BlendDstColor, BlendInvSrcAlpha);
+    case Video::Multiply:
+        return blendFunction(BlendDstColor, BlendInvSrcAlpha);
     case Video::PremultipliedScreen:
-    case Video::Screen: return blendFunction(BlendOne, BlendInvSrcColor);
-    case Video::Alpha: return blendFunction(BlendSrcAlpha, BlendInvSrcAlpha);
-    case Video::Add: return blendFunction(BlendSrcAlpha, BlendOne);
-    default: return 0;
+    case Video::Screen:
+        return blendFunction(BlendOne, BlendInvSrcColor);
+    case Video::Alpha:
+        return blendFunction(BlendSrcAlpha, BlendInvSrcAlpha);
+    case Video::Add:
+        return blendFunction(BlendSrcAlpha, BlendOne);
+    default:
+        return 0;
     }
 }
 
@@ -156,10 +163,22 @@ bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float 
         return false;
 
     const float m[16] = {
-        (e2x * p0y - e2y * p0x) * inv, e2y * inv, -e2x * inv, 0,
-        (e1y * p0x - e1x * p0y) * inv, -e1y * inv, e1x * inv, 0,
-        maskUVs[0], maskUVs[2] - maskUVs[0], 0, 0,
-        maskUVs[1], 0, maskUVs[3] - maskUVs[1], 0,
+        (e2x * p0y - e2y * p0x) * inv,
+        e2y * inv,
+        -e2x * inv,
+        0,
+        (e1y * p0x - e1x * p0y) * inv,
+        -e1y * inv,
+        e1x * inv,
+        0,
+        maskUVs[0],
+        maskUVs[2] - maskUVs[0],
+        0,
+        0,
+        maskUVs[1],
+        0,
+        maskUVs[3] - maskUVs[1],
+        0,
     };
     std::memcpy(maskMatrix, m, sizeof maskMatrix);
     maskTexture = mask ? mask->getRef() : TextureRef();
@@ -180,9 +199,9 @@ void RenderState::RemoveAlphaMask()
 bool RenderState::NeedsFlush(const RenderState& o) const
 {
     // The cheap scalar fields first; the answer does not depend on the order of the tests.
-    if (vertexLayout != o.vertexLayout || bgfxState != o.bgfxState || sortKey != o.sortKey ||
-        maskFlag != o.maskFlag || sdfEnabled != o.sdfEnabled || clipEnabled != o.clipEnabled ||
-        blendMode != o.blendMode || shader != o.shader || !(alphaThreshold == o.alphaThreshold))
+    if (vertexLayout != o.vertexLayout || bgfxState != o.bgfxState || sortKey != o.sortKey || maskFlag != o.maskFlag ||
+        sdfEnabled != o.sdfEnabled || clipEnabled != o.clipEnabled || blendMode != o.blendMode || shader != o.shader ||
+        !(alphaThreshold == o.alphaThreshold))
         return true;
     if (clipEnabled && !(clipRect == o.clipRect))
         return true;

@@ -42,8 +42,14 @@ public:
 };
 
 // The primitive type in (and out of) the state word's bits 48-50.
-constexpr uint64_t PTypeToBGFXMask(uint32_t type) { return uint64_t(type) << 48; }
-constexpr uint32_t PTypeFromBGFXMask(uint64_t state) { return uint32_t(state >> 48) & 7; }
+constexpr uint64_t PTypeToBGFXMask(uint32_t type)
+{
+    return uint64_t(type) << 48;
+}
+constexpr uint32_t PTypeFromBGFXMask(uint64_t state)
+{
+    return uint32_t(state >> 48) & 7;
+}
 // The state-word blend bits of a blend mode; none for modes 0 and 1 and unknown values.
 uint64_t GetBgfxBlendMode(uint32_t blendMode);
 

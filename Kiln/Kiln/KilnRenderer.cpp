@@ -110,7 +110,10 @@ struct Vec2Positions {
 
 // Sources that a quad's fill can take its corners from, (x, y, z, 0) each.
 template <class Positions>
-concept QuadCorners = requires(const Positions& p) { p.corner(0u); };
+concept QuadCorners = requires(const Positions& p)
+{
+    p.corner(0u);
+};
 
 const float kZeroFloat = 0.0f;
 
@@ -120,8 +123,12 @@ struct StridedPositions {
     const float *xs, *ys, *zs;
     uint64_t xStride, yStride, zStride;
     StridedPositions(const float* x, uint64_t xs_, const float* y, uint64_t ys_, const float* z, uint64_t zs_)
-        : xs(x ? x : &kZeroFloat), ys(y ? y : &kZeroFloat), zs(z ? z : &kZeroFloat), xStride(x ? xs_ : 0),
-          yStride(y ? ys_ : 0), zStride(z ? zs_ : 0)
+        : xs(x ? x : &kZeroFloat),
+          ys(y ? y : &kZeroFloat),
+          zs(z ? z : &kZeroFloat),
+          xStride(x ? xs_ : 0),
+          yStride(y ? ys_ : 0),
+          zStride(z ? zs_ : 0)
     {
     }
     Float4 point(uint32_t i, uint32_t) const { return Float4{xs[i * xStride], ys[i * yStride], zs[i * zStride], 0}; }
@@ -191,8 +198,8 @@ CIwColour VertexColour(const FillSetup& f, uint32_t i)
 {
     if constexpr (PerVertexColour) {
         const CIwColour own = Premultiplied(f.colours[i]);
-        return CIwColour{MulChannel(own.r, f.stateColour.r), MulChannel(own.g, f.stateColour.g), MulChannel(own.b, f.stateColour.b),
-                         MulChannel(own.a, f.stateColour.a)};
+        return CIwColour{MulChannel(own.r, f.stateColour.r), MulChannel(own.g, f.stateColour.g),
+                         MulChannel(own.b, f.stateColour.b), MulChannel(own.a, f.stateColour.a)};
     } else {
         return f.single;
     }
@@ -248,7 +255,8 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
     const auto write = [&](uint32_t i, Float2 uv) {
-        WriteVertex<Layout>(out + i * sizeof(Vertex), Transform<Layout, TranslationOnly>(positions.point(i, count), axes, f),
+        WriteVertex<Layout>(out + i * sizeof(Vertex),
+                            Transform<Layout, TranslationOnly>(positions.point(i, count), axes, f),
                             VertexColour<PerVertexColour>(f, i), uv);
     };
     uint32_t i = 0;
@@ -347,8 +355,7 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
     Axes axes{};
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
-    const Float4 c0 = positions.corner(0), c1 = positions.corner(1), c2 = positions.corner(2),
-                 c3 = positions.corner(3);
+    const Float4 c0 = positions.corner(0), c1 = positions.corner(1), c2 = positions.corner(2), c3 = positions.corner(3);
     const Float4 uv01 = uv.uv01, uv23 = uv.uv23;
     WriteVertex<Layout>(out, Transform<Layout, TranslationOnly>(c0, axes, f), VertexColour<PerVertexColour>(f, 0),
                         Low(uv01));
@@ -384,11 +391,11 @@ void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const Fil
 
 // The fill for the layout, colour source and mapping of the draw.
 template <class Positions>
-void Fill(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions, const FillSetup& f,
-          bool perVertex, bool textured, bool rotated)
+void Fill(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions, const FillSetup& f, bool perVertex,
+          bool textured, bool rotated)
 {
 #define KILN_FILL(L, P, T, R) FillAny<L, P, T, R>(out, count, positions, f)
-#define KILN_FILL_MAPPED(L, P)                                                                                         \
+#define KILN_FILL_MAPPED(L, P) \
     (!textured ? KILN_FILL(L, P, false, false) : !rotated ? KILN_FILL(L, P, true, false) : KILN_FILL(L, P, true, true))
     if (layout == 0)
         perVertex ? KILN_FILL_MAPPED(0, true) : KILN_FILL_MAPPED(0, false);
@@ -447,8 +454,8 @@ bool SetUpMapping(FillSetup& f, const TextureData* entry, const CIwFVec2* uvs, b
 // Any draw's vertices; out of line, to keep the draw operations small.
 template <class Positions>
 [[gnu::noinline]] void FillAnyVertices(uint8_t* out, uint32_t layout, uint32_t count, const Positions& positions,
-                                       const CIwFVec2* uvs, bool cycleUVs, const CIwColour* colours,
-                                       bool singleColour, const RenderState& state, const TextureData* entry)
+                                       const CIwFVec2* uvs, bool cycleUVs, const CIwColour* colours, bool singleColour,
+                                       const RenderState& state, const TextureData* entry)
 {
     FillSetup f;
     SetUpPositions(f, state);
@@ -461,8 +468,9 @@ template <class Positions>
 // and SetVerticesP2CT in one, the layout chosen per call).
 template <class Positions>
 [[gnu::always_inline]] inline void FillVertices(uint8_t* out, uint32_t layout, uint32_t count,
-                                                const Positions& positions, const CIwFVec2* uvs, bool cycleUVs, const CIwColour* colours, bool singleColour, const RenderState& state,
-                  const TextureData* entry)
+                                                const Positions& positions, const CIwFVec2* uvs, bool cycleUVs,
+                                                const CIwColour* colours, bool singleColour, const RenderState& state,
+                                                const TextureData* entry)
 {
     // The common quad, a sprite or a glyph: inlined into the draw operation with the
     // fewest choices left.
@@ -615,7 +623,8 @@ Bytes16 BlockEqual(const uint8_t* state, const Bytes16* key)
 }
 
 template <uint32_t... B>
-[[gnu::always_inline]] inline bool KeyMatches(const uint8_t* state, const Bytes16* key, std::integer_sequence<uint32_t, B...>)
+[[gnu::always_inline]] inline bool KeyMatches(const uint8_t* state, const Bytes16* key,
+                                              std::integer_sequence<uint32_t, B...>)
 {
     return AllSet((BlockEqual<B>(state, key) & ...));
 }
@@ -640,7 +649,8 @@ void SaveKey(const RenderState& state, uint8_t* key)
 
 Framebuffer::Framebuffer(uint16_t w, uint16_t h, uint64_t textureFlags, kgfx::TextureFormat format)
 {
-    texture = kgfx::createTexture2D(w, h, false, 1, format, SamplerWithClamp(textureFlags | kgfx::Texture::RenderTarget));
+    texture =
+        kgfx::createTexture2D(w, h, false, 1, format, SamplerWithClamp(textureFlags | kgfx::Texture::RenderTarget));
     if (!kgfx::isValid(texture))
         return;
     kgfx::setName(texture, "Kiln::FrameBuffer:TEX");
@@ -892,10 +902,14 @@ kgfx::RendererType Renderer::getRendererType() const
 const CIwFVec2* Renderer::GetRectUVs(int rotation)
 {
     switch (rotation) {
-    case Rot90: return rectUVsRot90;
-    case Rot180: return rectUVsRot180;
-    case Rot270: return rectUVsRot270;
-    default: return rectUVs;
+    case Rot90:
+        return rectUVsRot90;
+    case Rot180:
+        return rectUVsRot180;
+    case Rot270:
+        return rectUVsRot270;
+    default:
+        return rectUVs;
     }
 }
 
@@ -924,7 +938,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
         indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
         SameBackEndTexture(currentState.texture, primaryState.texture) &&
-        currentState.alphaTexture == primaryState.alphaTexture && currentState.maskTexture == primaryState.maskTexture) {
+        currentState.alphaTexture == primaryState.alphaTexture &&
+        currentState.maskTexture == primaryState.maskTexture) {
         frameVertexCounter += vertexCount;
         frameIndexCounter += indexCount;
         vertices = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
@@ -1038,7 +1053,8 @@ bool Renderer::ReservePrimary(uint32_t vertexCount, uint32_t indexCount)
         return false;
     kgfx::TransientVertexBuffer tvb;
     kgfx::TransientIndexBuffer tib;
-    if (!kgfx::allocTransientVertexBuffer(&tvb, vertexRoom, layout) || !kgfx::allocTransientIndexBuffer(&tib, indexRoom))
+    if (!kgfx::allocTransientVertexBuffer(&tvb, vertexRoom, layout) ||
+        !kgfx::allocTransientIndexBuffer(&tib, indexRoom))
         return false;
     if (primaryVertexCount != 0)
         SubmitPrimaryBatch();
@@ -1091,9 +1107,9 @@ void Renderer::ReturnPrimaryTail()
 // ---- Drawing ----
 
 template <class Positions>
-[[gnu::always_inline]] inline void Renderer::DrawVertices(PrimitiveType type, uint32_t count, const Positions& positions,
-                                                          const CIwFVec2* uvs, bool defaultUVs,
-                                                          const CIwColour* colours, bool singleColour,
+[[gnu::always_inline]] inline void Renderer::DrawVertices(PrimitiveType type, uint32_t count,
+                                                          const Positions& positions, const CIwFVec2* uvs,
+                                                          bool defaultUVs, const CIwColour* colours, bool singleColour,
                                                           uint32_t indexCount, const uint16_t* indices)
 {
     uint8_t* vout;
@@ -1114,15 +1130,14 @@ template <class Positions>
 }
 
 void Renderer::DrawPrimitive(PrimitiveType type, int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs,
-                             const CIwColour* colours, bool singleColour, int32_t indexCount,
-                             const uint16_t* indices)
+                             const CIwColour* colours, bool singleColour, int32_t indexCount, const uint16_t* indices)
 {
     if (!indices)
         indexCount = count;
     if (count <= 0 || indexCount <= 0 || !positions)
         return;
-    DrawVertices(type, uint32_t(count), VecPositions{positions}, uvs, true, colours, singleColour,
-                 uint32_t(indexCount), indices);
+    DrawVertices(type, uint32_t(count), VecPositions{positions}, uvs, true, colours, singleColour, uint32_t(indexCount),
+                 indices);
 }
 
 void Renderer::DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64_t xStride, const float* ys,
@@ -1154,8 +1169,7 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
     DrawPrimitive(LineStrip, count, positions, nullptr, colours, singleColour, indexCount, indices);
 }
 
-void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours,
-                        bool singleColour)
+void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour)
 {
     if (positions)
         DrawVertices(Triangles, 4, VecPositions{positions}, uvs, true, colours, singleColour, 6, kQuadIndices);
@@ -1163,8 +1177,7 @@ void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], cons
 
 // As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture
 // coordinates.
-void Renderer::DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours,
-                        bool singleColour)
+void Renderer::DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour)
 {
     if (positions)
         DrawVertices(Triangles, 4, Vec2Positions{positions}, uvs, false, colours, singleColour, 6, kQuadIndices);

@@ -106,10 +106,10 @@ public:
                        const uint16_t* indices = nullptr);
     // Positions from three float arrays with strides in floats (0 repeats one value).
     // Indices are required.
-    void DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64_t xStride, const float* ys,
-                               uint64_t yStride, const float* zs, uint64_t zStride, uint64_t count,
-                               const CIwFVec2* uvs, const CIwColour* colours, bool singleColour,
-                               const uint16_t* indices, uint64_t indexCount);
+    void DrawPrimitiveAdvanced(PrimitiveType type, const float* xs, uint64_t xStride, const float* ys, uint64_t yStride,
+                               const float* zs, uint64_t zStride, uint64_t count, const CIwFVec2* uvs,
+                               const CIwColour* colours, bool singleColour, const uint16_t* indices,
+                               uint64_t indexCount);
     void DrawTriangles(int32_t count, const CIwFVec3* positions, const CIwFVec2* uvs, const CIwColour* colours,
                        bool singleColour, int32_t indexCount = 0, const uint16_t* indices = nullptr);
     void DrawLines(int32_t count, const CIwFVec3* positions, const CIwColour* colours, bool singleColour,
@@ -120,8 +120,8 @@ public:
     void DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour);
 
     // Reserves room for a draw in one of the batches; false drops the draw.
-    bool PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
-                 uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
+    bool PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices, uint16_t*& indices,
+                 uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
     void SubmitBGFXBatch(const RenderState& state, uint32_t vertexCount, uint32_t indexCount,
                          const kgfx::TransientVertexBuffer& tvb, const kgfx::TransientIndexBuffer& tib);
 
@@ -154,8 +154,8 @@ private:
                       bool defaultUVs, const CIwColour* colours, bool singleColour, uint32_t indexCount,
                       const uint16_t* indices);
     // PreDraw's work, for the draw operations to inline.
-    bool Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
-                 uint16_t*& indices, uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
+    bool Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices, uint16_t*& indices,
+                 uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
     // Room in the primary batch's transient buffers for a draw that does not fit in the
     // chunk reserved for the batch: by growing the chunk in place, or in new buffers (the
     // batch then ends). False when the arenas lack the room.

@@ -63,10 +63,10 @@ void ComputeGradient(const float* img, int32_t w, int32_t h, float* gx, float* g
             const int32_t k = y * w + x;
             if (!(img[k] > 0.0f && img[k] < 1.0f))
                 continue;
-            float dx = -img[k - w - 1] - kSqrt2 * img[k - 1] - img[k + w - 1] + img[k - w + 1] +
-                       kSqrt2 * img[k + 1] + img[k + w + 1];
-            float dy = -img[k - w - 1] - kSqrt2 * img[k - w] - img[k - w + 1] + img[k + w - 1] +
-                       kSqrt2 * img[k + w] + img[k + w + 1];
+            float dx = -img[k - w - 1] - kSqrt2 * img[k - 1] - img[k + w - 1] + img[k - w + 1] + kSqrt2 * img[k + 1] +
+                       img[k + w + 1];
+            float dy = -img[k - w - 1] - kSqrt2 * img[k - w] - img[k - w + 1] + img[k + w - 1] + kSqrt2 * img[k + w] +
+                       img[k + w + 1];
             const float length = dx * dx + dy * dy;
             if (length > 0.0f) {
                 const float l = std::sqrt(length);
@@ -121,8 +121,7 @@ struct DistanceField {
         if (a == 0.0f)
             return kFar;
         const float di = std::sqrt(float(nx) * float(nx) + float(ny) * float(ny));
-        const float df = di == 0.0f ? EdgeDistance(gx[closest], gy[closest], a)
-                                    : EdgeDistance(float(nx), float(ny), a);
+        const float df = di == 0.0f ? EdgeDistance(gx[closest], gy[closest], a) : EdgeDistance(float(nx), float(ny), a);
         return di + df;
     }
 
@@ -207,8 +206,7 @@ struct DistanceField {
 // stored bottom up.
 const uint8_t* BitmapRow(const FT_Bitmap& bitmap, int32_t y)
 {
-    const uint8_t* top =
-        bitmap.pitch < 0 ? bitmap.buffer + (intptr_t(bitmap.rows) - 1) * -bitmap.pitch : bitmap.buffer;
+    const uint8_t* top = bitmap.pitch < 0 ? bitmap.buffer + (intptr_t(bitmap.rows) - 1) * -bitmap.pitch : bitmap.buffer;
     return top + intptr_t(y) * bitmap.pitch;
 }
 
@@ -249,8 +247,7 @@ FontFT::FontFTInternal::FontFTInternal(const char* filePath, int32_t pixelSize, 
     }
     hasKerning = FT_HAS_KERNING(face);
     FT_ULong tableLength = 0;
-    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'B', 'D', 'T'), 0, nullptr, &tableLength) == 0 &&
-        tableLength != 0) {
+    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'B', 'D', 'T'), 0, nullptr, &tableLength) == 0 && tableLength != 0) {
         loadFlags |= kLoadColor;
         if (face->num_fixed_sizes > 0) {
             int32_t best = 0;
@@ -400,8 +397,8 @@ bool FontFT::FontFTInternal::LoadGlyph(MultiAtlas* atlas, int32_t c, Glyph& glyp
         RectT<int> placed;
         Texture* page = nullptr;
         const TextureData* record = nullptr;
-        if (atlas->Add(image, placed, page) < 0 || !page || !(record = page->resolvePtr()) ||
-            record->info.width == 0 || record->info.height == 0) {
+        if (atlas->Add(image, placed, page) < 0 || !page || !(record = page->resolvePtr()) || record->info.width == 0 ||
+            record->info.height == 0) {
             S3E_TRACE("FONT", "FontFT: %s: no atlas room for glyph %d", path.c_str(), int(c));
             return false;
         }

@@ -47,8 +47,8 @@ public:
         bool LoadGlyph(MultiAtlas* atlas, int32_t codepoint, Glyph& glyph);
 
         // Resamples packed four-channel 8-bit pixels with a Lanczos kernel of radius `a`.
-        static void LanczosResample(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw,
-                                    int32_t dh, int32_t a);
+        static void LanczosResample(const uint8_t* src, int32_t sw, int32_t sh, uint8_t* dst, int32_t dw, int32_t dh,
+                                    int32_t a);
         // Turns coverage values in [0, 1] into a distance field in place: 0.5 on the outline,
         // 0 five or more pixels inside, 1 five or more pixels outside. Returns `img`.
         static float* make_distance_mapd(float* img, int32_t w, int32_t h);

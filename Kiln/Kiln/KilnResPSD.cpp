@@ -134,8 +134,8 @@ bool PsdWriteLayerPng(const char* path, const ResPSD::Layer& layer)
     if (png && info && !setjmp(png_jmpbuf(png))) {
         png_set_write_fn(png, file, PsdPngWrite, PsdPngFlush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(layer.pixelHeight), 8,
-            alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-            PNG_FILTER_TYPE_DEFAULT);
+                     alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         const bool rgba = layer.pixelsAreRGBA;
         for (int32_t y = 0; y < layer.pixelHeight; ++y) {
@@ -170,7 +170,8 @@ bool PsdReadLayerPng(const char* path, ResPSD::Layer& layer)
     const int32_t w = loader.GetWidth(), h = loader.GetHeight();
     const int32_t rowBytes = loader.GetRowBytes();
     const bool alpha = rowBytes == w * 4;
-    bool ok = w > 0 && h > 0 && (alpha || rowBytes == w * 3) && mem->size >= static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(h);
+    bool ok = w > 0 && h > 0 && (alpha || rowBytes == w * 3) &&
+              mem->size >= static_cast<uint32_t>(rowBytes) * static_cast<uint32_t>(h);
     if (ok) {
         layer.pixels.reset(new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]);
         uint8_t* dst = layer.pixels.get();
@@ -205,7 +206,10 @@ ResPSD* ResPSD::Create(const char* path)
     return res;
 }
 
-void ResPSD::Cleanup() { layers.clear(); }
+void ResPSD::Cleanup()
+{
+    layers.clear();
+}
 
 // ---- Big-endian stream functions ----
 
@@ -214,7 +218,10 @@ uint32_t ResPSD::GetInt(const uint8_t* b)
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
 }
 
-uint16_t ResPSD::GetWord(const uint8_t* b) { return uint16_t(b[0] << 8 | b[1]); }
+uint16_t ResPSD::GetWord(const uint8_t* b)
+{
+    return uint16_t(b[0] << 8 | b[1]);
+}
 
 uint32_t ResPSD::ReadInt(Stream& s)
 {
@@ -259,7 +266,10 @@ void ResPSD::Skip(Stream& s, size_t count)
     s.pos += count;
 }
 
-void ResPSD::SkipBlock(Stream& s) { Skip(s, ReadInt(s)); }
+void ResPSD::SkipBlock(Stream& s)
+{
+    Skip(s, ReadInt(s));
+}
 
 // ---- The PSD file ----
 
@@ -495,7 +505,9 @@ void ResPSD::_LoadFromCache(const String& cachePath)
             break;
         std::string imagePath = PsdLayerImagePath(cachePath, layer->name);
         String prefixed = rm ? rm->GetPrefix(imagePath.c_str()) : String(imagePath.c_str());
-        auto* registered = rm ? dynamic_cast<ResTexture*>(rm->Get(ResourceManager::Hash(prefixed.c_str()), prefixed.c_str())) : nullptr;
+        auto* registered =
+            rm ? dynamic_cast<ResTexture*>(rm->Get(ResourceManager::Hash(prefixed.c_str()), prefixed.c_str()))
+               : nullptr;
         if (registered)
             layer->texture = registered->GetTexture();
         else
@@ -520,8 +532,9 @@ Texture* ResPSD::_CreateLayerTexture(Layer* layer)
 {
     ImageData image;
     if (layer->pixels)
-        image = ImageData(layer->pixelWidth, layer->pixelHeight, layer->pixelWidth * 4,
-            layer->pixelsAreRGBA ? TextureFormat::R8G8B8A8 : TextureFormat::B8G8R8A8, layer->pixels.get());
+        image =
+            ImageData(layer->pixelWidth, layer->pixelHeight, layer->pixelWidth * 4,
+                      layer->pixelsAreRGBA ? TextureFormat::R8G8B8A8 : TextureFormat::B8G8R8A8, layer->pixels.get());
     if (layer->pixels && !layer->pixelsAreRGBA) {
         ImageOperations::BlitBGRAtoRGBA(image, image);
         layer->pixelsAreRGBA = true;

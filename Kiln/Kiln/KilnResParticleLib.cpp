@@ -10,9 +10,15 @@ namespace Kiln {
 
 ResParticleLib::EffectsLibrary::~EffectsLibrary() = default;
 
-TLFX::XMLLoader* ResParticleLib::EffectsLibrary::CreateLoader() const { return new TLFX::PugiXMLLoader(); }
+TLFX::XMLLoader* ResParticleLib::EffectsLibrary::CreateLoader() const
+{
+    return new TLFX::PugiXMLLoader();
+}
 
-TLFX::AnimImage* ResParticleLib::EffectsLibrary::CreateImage() const { return new ParticleImage(); }
+TLFX::AnimImage* ResParticleLib::EffectsLibrary::CreateImage() const
+{
+    return new ParticleImage();
+}
 
 ResParticleLib::ParticleImage::~ParticleImage() = default;
 
@@ -26,7 +32,10 @@ bool ResParticleLib::ParticleImage::Load(const char* filename)
     return data && data->handle.idx != kgfx::kInvalidHandle && data->flags != 0;
 }
 
-ResParticleLib::~ResParticleLib() { delete library; }
+ResParticleLib::~ResParticleLib()
+{
+    delete library;
+}
 
 ResParticleLib* ResParticleLib::Create(const char* fileName)
 {

@@ -56,14 +56,14 @@ void ResSpineSkeletonData::_Load()
     const size_t length = std::strlen(path);
     const bool json = length >= 6 && std::strcmp(path + length - 5, ".json") == 0;
     if (json) {
-        spine::SkeletonJson* reader = attachmentLoader ? new spine::SkeletonJson(attachmentLoader)
-                                                       : new spine::SkeletonJson(atlas);
+        spine::SkeletonJson* reader =
+            attachmentLoader ? new spine::SkeletonJson(attachmentLoader) : new spine::SkeletonJson(atlas);
         reader->setScale(scale);
         skeletonData = reader->readSkeletonDataFile(spine::String(path));
         delete reader;
     } else {
-        spine::SkeletonBinary* reader = attachmentLoader ? new spine::SkeletonBinary(attachmentLoader)
-                                                         : new spine::SkeletonBinary(atlas);
+        spine::SkeletonBinary* reader =
+            attachmentLoader ? new spine::SkeletonBinary(attachmentLoader) : new spine::SkeletonBinary(atlas);
         reader->setScale(scale);
         skeletonData = reader->readSkeletonDataFile(spine::String(path));
         delete reader;

@@ -137,9 +137,9 @@ public:
     void LoadAtlas(const char* baseName, bool premultiply, const char* regionPrefix);
     // Pages by printf patterns; count -1 loads until the pack file is missing.
     void LoadAtlas(const char* packPattern, const char* imagePattern, int32_t count, bool premultiply,
-        const char* regionPrefix);
+                   const char* regionPrefix);
     void LoadTextureAtlas(const String& packPattern, const String& imagePattern, const String& regionPrefix,
-        bool premultiply, int32_t count);
+                          bool premultiply, int32_t count);
 
     // ---- Fonts: bitmap fonts from ".fnt" descriptors, outline fonts by name ----
     FontSimple* CreateFontBM(const char* name);
@@ -171,7 +171,8 @@ public:
     ResPSD* GetPSD(const char* name);
     // The texture of a layer of the (prefixed) PSD, its left and top edges in x and y; null
     // when no layer has that name.
-    Texture* CreateTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
+    Texture* CreateTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr,
+                                  int32_t* y = nullptr);
     Texture* GetTextureFromPSD(const char* psdName, const char* layerName, int32_t* x = nullptr, int32_t* y = nullptr);
 
     // ---- Half-resolution resources ----

@@ -6,7 +6,7 @@
 namespace Kiln {
 
 ResSpineSkeletonData* ResourceManager::CreateSpineSkeletonData(const char* name, spine::AttachmentLoader* loader,
-    float scale)
+                                                               float scale)
 {
     return CreateResource<ResSpineSkeletonData>(ResSpineSkeletonData::Create(name, loader, scale));
 }
@@ -17,7 +17,7 @@ ResSpineSkeletonData* ResourceManager::CreateSpineSkeletonData(const char* name,
 }
 
 ResSpineSkeletonData* ResourceManager::GetSpineSkeletonData(const char* name, spine::AttachmentLoader* loader,
-    float scale)
+                                                            float scale)
 {
     return GetResource<ResSpineSkeletonData>(
         name, [loader, scale](const char* n) { return ResSpineSkeletonData::Create(n, loader, scale); });

@@ -144,7 +144,8 @@ FontSimple* ResourceManager::CreateFontBM(const char* name)
 
 FontSimple* ResourceManager::GetFontBM(const char* name)
 {
-    ResFont* font = GetResource<ResFont>(name ? name : "", [](const char* n) -> ResFont* { return ResFontBM::Create(n); });
+    ResFont* font =
+        GetResource<ResFont>(name ? name : "", [](const char* n) -> ResFont* { return ResFontBM::Create(n); });
     return font->GetFont(nullptr, 0);
 }
 

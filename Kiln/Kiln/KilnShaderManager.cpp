@@ -89,4 +89,3 @@ void ShaderManager::ReleaseShaders()
 }
 
 }  // namespace Kiln
-

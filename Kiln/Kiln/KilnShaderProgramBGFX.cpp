@@ -23,15 +23,23 @@ const char* ShaderProgramBGFX::GetShaderDirectory(kgfx::RendererType type)
     using T = kgfx::RendererType;
     switch (type) {
     case T::Noop:
-    case T::Direct3D9: return "shaders/dx9/";
+    case T::Direct3D9:
+        return "shaders/dx9/";
     case T::Direct3D11:
-    case T::Direct3D12: return "shaders/dx11/";
-    case T::Gnm: return "shaders/pssl/";
-    case T::Metal: return "shaders/metal/";
-    case T::OpenGLES: return "shaders/essl/";
-    case T::OpenGL: return "shaders/glsl/";
-    case T::Vulkan: return "shaders/spirv/";
-    default: return "???";
+    case T::Direct3D12:
+        return "shaders/dx11/";
+    case T::Gnm:
+        return "shaders/pssl/";
+    case T::Metal:
+        return "shaders/metal/";
+    case T::OpenGLES:
+        return "shaders/essl/";
+    case T::OpenGL:
+        return "shaders/glsl/";
+    case T::Vulkan:
+        return "shaders/spirv/";
+    default:
+        return "???";
     }
 }
 
@@ -75,8 +83,8 @@ bool ShaderProgramBGFX::Init(const char* vertexName, const char* fragmentName)
     vertexShader = LoadShader(vertexName);
     if (!kgfx::isValid(vertexShader))
         return false;
-    vertexUniformCount = std::min<uint16_t>(kgfx::getShaderUniforms(vertexShader, vertexUniforms, kMaxUniforms),
-                                            kMaxUniforms);
+    vertexUniformCount =
+        std::min<uint16_t>(kgfx::getShaderUniforms(vertexShader, vertexUniforms, kMaxUniforms), kMaxUniforms);
     if (fragmentName) {
         fragmentShader = LoadShader(fragmentName);
         if (!kgfx::isValid(fragmentShader)) {
@@ -86,8 +94,8 @@ bool ShaderProgramBGFX::Init(const char* vertexName, const char* fragmentName)
             vertexUniformCount = 0;
             return false;
         }
-        fragmentUniformCount = std::min<uint16_t>(
-            kgfx::getShaderUniforms(fragmentShader, fragmentUniforms, kMaxUniforms), kMaxUniforms);
+        fragmentUniformCount =
+            std::min<uint16_t>(kgfx::getShaderUniforms(fragmentShader, fragmentUniforms, kMaxUniforms), kMaxUniforms);
     }
     program = CreateProgram(vertexShader, fragmentShader);
     return kgfx::isValid(program);

@@ -29,13 +29,16 @@ public:
 
     // Makes the instance when there is none yet; an existing one is kept.
     template <class... Args>
-    static T* CreateInstance(Args&&... args) {
-        if (!_instance) _instance = new T(std::forward<Args>(args)...);
+    static T* CreateInstance(Args&&... args)
+    {
+        if (!_instance)
+            _instance = new T(std::forward<Args>(args)...);
         return _instance;
     }
 
     // Deletes the instance (if any) and clears the slot.
-    static void DestroyInstance() {
+    static void DestroyInstance()
+    {
         T* instance = _instance;
         _instance = nullptr;
         delete instance;

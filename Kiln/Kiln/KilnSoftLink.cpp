@@ -6,7 +6,8 @@ SoftLinkTracker::~SoftLinkTracker() = default;
 
 // Every link to this object reads null from here on; the tracker itself goes when
 // the last link drops it.
-RemoveSoftLinks::~RemoveSoftLinks() {
+RemoveSoftLinks::~RemoveSoftLinks()
+{
     if (tracker) {
         tracker->target = nullptr;
         tracker.Free();

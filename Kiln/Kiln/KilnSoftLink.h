@@ -41,20 +41,24 @@ public:
     // delete an object that nobody owns yet.
     explicit SoftLinkPtr(T* target) { AssignPtr(target); }
     template <class U>
-    SoftLinkPtr(const RefCountedPtr<U>& target) {
+    SoftLinkPtr(const RefCountedPtr<U>& target)
+    {
         AssignPtr(target.Get());
     }
     SoftLinkPtr(const SoftLinkPtr& o) { AssignPtr(o.Get()); }
     template <class U>
-    SoftLinkPtr(const SoftLinkPtr<U>& o) {
+    SoftLinkPtr(const SoftLinkPtr<U>& o)
+    {
         AssignPtr(o.Get());
     }
-    SoftLinkPtr& operator=(const SoftLinkPtr& o) {
+    SoftLinkPtr& operator=(const SoftLinkPtr& o)
+    {
         AssignPtr(o.Get());
         return *this;
     }
     template <class U>
-    SoftLinkPtr& operator=(const SoftLinkPtr<U>& o) {
+    SoftLinkPtr& operator=(const SoftLinkPtr<U>& o)
+    {
         AssignPtr(o.Get());
         return *this;
     }
@@ -63,7 +67,8 @@ public:
     // Points the link at the object, or empties it for null. The object's tracker is
     // shared when it has one; otherwise this link creates it.
     template <class U>
-    void AssignPtr(U* object) {
+    void AssignPtr(U* object)
+    {
         T* typed = object;
         if (!typed) {
             tracker.Free();
@@ -81,9 +86,11 @@ public:
     void AssignPtr(std::nullptr_t) { tracker.Free(); }
 
     // The target, or null when the link is empty or its target has been destroyed.
-    T* Get() const noexcept {
+    T* Get() const noexcept
+    {
         SoftLinkTracker* t = tracker.Get();
-        if (!t || !t->target) return nullptr;
+        if (!t || !t->target)
+            return nullptr;
         return static_cast<T*>(t->target);
     }
     operator T*() const noexcept { return Get(); }

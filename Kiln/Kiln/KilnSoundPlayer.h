@@ -46,10 +46,10 @@ public:
     Ptr<SoundInstance> Play(ResSound* resource);
     Ptr<SoundInstance> Play(char const* name, Options const& options);
     Ptr<SoundInstance> Play(char const* name);
-    Ptr<SoundInstance> Play(ResSound* resource, bool loop, unsigned int fadeInMs, unsigned int fadeOutMs,
-                            float volume, bool paused, SoundChannel* channel);
-    Ptr<SoundInstance> Play(char const* name, bool loop, unsigned int fadeInMs, unsigned int fadeOutMs,
-                            float volume, bool paused, SoundChannel* channel);
+    Ptr<SoundInstance> Play(ResSound* resource, bool loop, unsigned int fadeInMs, unsigned int fadeOutMs, float volume,
+                            bool paused, SoundChannel* channel);
+    Ptr<SoundInstance> Play(char const* name, bool loop, unsigned int fadeInMs, unsigned int fadeOutMs, float volume,
+                            bool paused, SoundChannel* channel);
 
     void PlayDelayed(ResSound* resource, float delayMs, Options const& options);
     void PlayDelayed(ResSound* resource, float delayMs);

@@ -20,34 +20,40 @@ constexpr unsigned long kFormatScratch = 256;
 
 using detail::foldAscii;
 
-} // namespace
+}  // namespace
 
 // ---- Storage -------------------------------------------------------------------------------
 
-char* String::allocateBlock(unsigned long size) {
+char* String::allocateBlock(unsigned long size)
+{
     char* block = static_cast<char*>(std::malloc(size));
-    if (block == nullptr) std::abort(); // out of memory ends the program
+    if (block == nullptr)
+        std::abort();  // out of memory ends the program
     ++debugStatAllocations;
     return block;
 }
 
-void String::freeBlock() {
+void String::freeBlock()
+{
     std::free(m_area.big.data);
     ++debugStatDeallocations;
 }
 
-void String::setLengthRaw(unsigned long length) {
+void String::setLengthRaw(unsigned long length)
+{
     if (isBig()) {
         m_area.big.length = length;
         m_area.big.data[length] = '\0';
     } else {
         // A 23-byte text ends on the tag itself, which is 0 then.
         m_area.bytes[kSmallMax] = static_cast<char>(kSmallMax - static_cast<int>(length));
-        if (length < static_cast<unsigned long>(kSmallMax)) m_area.bytes[length] = '\0';
+        if (length < static_cast<unsigned long>(kSmallMax))
+            m_area.bytes[length] = '\0';
     }
 }
 
-void String::initFromBuffer(char const* text, unsigned long count) {
+void String::initFromBuffer(char const* text, unsigned long count)
+{
     if (count > static_cast<unsigned long>(kSmallMax)) {
         char* block = allocateBlock(count + 1);
         std::memcpy(block, text, count);
@@ -59,95 +65,134 @@ void String::initFromBuffer(char const* text, unsigned long count) {
     ++debugStatSavedSmallAllocations;
 }
 
-String::String(char const* text) : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {
-    if (text != nullptr) initFromBuffer(text, std::strlen(text));
+String::String(char const* text) : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0)
+{
+    if (text != nullptr)
+        initFromBuffer(text, std::strlen(text));
 }
 
-void String::initFromBytes(char const* text, int count) {
-    if (text == nullptr || count < 0) count = 0;
+void String::initFromBytes(char const* text, int count)
+{
+    if (text == nullptr || count < 0)
+        count = 0;
     initFromBuffer(text, static_cast<unsigned long>(count));
 }
 
 String::String(char const* text, int start, int count) : String(text ? text + start : text, count) {}
 
-String String::Wrap(char const* text) {
-    if (text == nullptr) return String();
+String String::Wrap(char const* text)
+{
+    if (text == nullptr)
+        return String();
     return Wrap(text, std::strlen(text));
 }
 
-String String::Wrap(char const* text, unsigned long length) {
+String String::Wrap(char const* text, unsigned long length)
+{
     String s;
-    if (text != nullptr) s.m_area.big = {const_cast<char*>(text), length, kBigBit};
+    if (text != nullptr)
+        s.m_area.big = {const_cast<char*>(text), length, kBigBit};
     return s;
 }
 
-void String::reset() {
-    if (ownsBlock()) freeBlock();
+void String::reset()
+{
+    if (ownsBlock())
+        freeBlock();
     m_area.big = {nullptr, 0, kEmptySmallWord};
     m_findIndex = 0;
 }
 
-char* String::ensureLengthCapacity(unsigned long length) {
+char* String::ensureLengthCapacity(unsigned long length)
+{
     bool const big = isBig();
-    if (!big && length <= static_cast<unsigned long>(kSmallMax)) return m_area.bytes;
+    if (!big && length <= static_cast<unsigned long>(kSmallMax))
+        return m_area.bytes;
     unsigned long const oldCapacity = big ? blockCapacity() : 24;
-    if (big && oldCapacity != 0 && oldCapacity >= length + 1) return m_area.big.data;
+    if (big && oldCapacity != 0 && oldCapacity >= length + 1)
+        return m_area.big.data;
 
     unsigned long size = 2 * oldCapacity;
-    if (size < length + 1) size = length + 1;
-    if (size < kMinBlock) size = kMinBlock;
+    if (size < length + 1)
+        size = length + 1;
+    if (size < kMinBlock)
+        size = kMinBlock;
     char* block = allocateBlock(size);
     unsigned long const oldLength = static_cast<unsigned long>(this->length());
     // An inline text holds at most 23 bytes; told to the compiler, whose overflow checks would
     // otherwise take any tag byte for a negative length.
-    if (!big && oldLength > static_cast<unsigned long>(kSmallMax)) __builtin_unreachable();
+    if (!big && oldLength > static_cast<unsigned long>(kSmallMax))
+        __builtin_unreachable();
     // The old text is copied and terminated here rather than copied with its NUL, since a
     // text wrapped with an explicit length may have no NUL after it.
-    if (oldLength > 0) std::memcpy(block, c_str(), oldLength);
+    if (oldLength > 0)
+        std::memcpy(block, c_str(), oldLength);
     block[oldLength] = '\0';
-    if (ownsBlock()) freeBlock();
+    if (ownsBlock())
+        freeBlock();
     m_area.big = {block, oldLength, size | kBigBit};
     return block;
 }
 
-char* String::str() { return ensureLengthCapacity(static_cast<unsigned long>(length())); }
+char* String::str()
+{
+    return ensureLengthCapacity(static_cast<unsigned long>(length()));
+}
 
-char* String::str(unsigned long length) {
+char* String::str(unsigned long length)
+{
     char* p = ensureLengthCapacity(length);
     setLengthRaw(length);
     return p;
 }
 
-char* String::setLength(unsigned long length) { return str(length); }
+char* String::setLength(unsigned long length)
+{
+    return str(length);
+}
 
-void String::setSmallBuffer(int length) {
-    if (ownsBlock()) freeBlock();
-    if (length < 0) length = 0;
-    if (length > kSmallMax) length = kSmallMax;
+void String::setSmallBuffer(int length)
+{
+    if (ownsBlock())
+        freeBlock();
+    if (length < 0)
+        length = 0;
+    if (length > kSmallMax)
+        length = kSmallMax;
     m_area.bytes[kSmallMax] = static_cast<char>(kSmallMax - length);
-    if (length < kSmallMax) m_area.bytes[length] = '\0';
+    if (length < kSmallMax)
+        m_area.bytes[length] = '\0';
 }
 
-void String::setBigBuffer(char* block, unsigned long capacity, unsigned long length) {
-    if (ownsBlock()) freeBlock();
+void String::setBigBuffer(char* block, unsigned long capacity, unsigned long length)
+{
+    if (ownsBlock())
+        freeBlock();
     m_area.big = {block, length, capacity | kBigBit};
-    if (block != nullptr && length < capacity) block[length] = '\0';
+    if (block != nullptr && length < capacity)
+        block[length] = '\0';
 }
 
-void String::releaseBigBuffer() {
-    if (!isBig()) return;
-    if (ownsBlock()) freeBlock();
+void String::releaseBigBuffer()
+{
+    if (!isBig())
+        return;
+    if (ownsBlock())
+        freeBlock();
     // Keep only the tag: the string now owns nothing and holds no text.
     m_area.big = {nullptr, 0, m_area.big.capacity & (std::uint64_t(0xff) << 56)};
 }
 
 // ---- Assignment ----------------------------------------------------------------------------
 
-String& String::operator=(String const& other) {
-    if (this == &other) return *this;
+String& String::operator=(String const& other)
+{
+    if (this == &other)
+        return *this;
     if (other.isWrapped()) {
         // A wrapped source is shared, not copied: the caller keeps the text alive.
-        if (ownsBlock()) freeBlock();
+        if (ownsBlock())
+            freeBlock();
         m_area.big = other.m_area.big;
         return *this;
     }
@@ -166,12 +211,14 @@ String& String::operator=(String const& other) {
     return *this;
 }
 
-String& String::operator=(char const* text) {
+String& String::operator=(char const* text)
+{
     setString(text);
     return *this;
 }
 
-void String::setString(char const* text) {
+void String::setString(char const* text)
+{
     if (text == nullptr || *text == '\0') {
         reset();
         return;
@@ -179,7 +226,8 @@ void String::setString(char const* text) {
     setString(text, static_cast<int>(std::strlen(text)));
 }
 
-void String::setString(char const* text, int count) {
+void String::setString(char const* text, int count)
+{
     if (text == nullptr || count <= 0) {
         reset();
         return;
@@ -198,18 +246,24 @@ void String::setString(char const* text, int count) {
 
 // ---- Appending and formatting --------------------------------------------------------------
 
-void String::Append(String const& other) {
-    if (!other.isEmpty()) Append(other.c_str(), static_cast<unsigned long>(other.length()));
+void String::Append(String const& other)
+{
+    if (!other.isEmpty())
+        Append(other.c_str(), static_cast<unsigned long>(other.length()));
 }
 
-void String::Append(char const* text, int count) {
-    if (text == nullptr || count == 0) return;
+void String::Append(char const* text, int count)
+{
+    if (text == nullptr || count == 0)
+        return;
     unsigned long const n = count < 0 ? std::strlen(text) : static_cast<unsigned long>(count);
     Append(text, n);
 }
 
-void String::Append(char const* text, unsigned long count) {
-    if (count == 0 || text == nullptr) return;
+void String::Append(char const* text, unsigned long count)
+{
+    if (count == 0 || text == nullptr)
+        return;
     char const* own = c_str();
     unsigned long const oldLength = static_cast<unsigned long>(length());
     // Appending (part of) the string to itself: growth may move or overwrite the bytes.
@@ -220,7 +274,8 @@ void String::Append(char const* text, unsigned long count) {
     setLengthRaw(oldLength + count);
 }
 
-int String::AppendFormat(char const* format, ...) {
+int String::AppendFormat(char const* format, ...)
+{
     va_list args;
     va_start(args, format);
     int const r = AppendFormatInternal(format, args);
@@ -228,9 +283,10 @@ int String::AppendFormat(char const* format, ...) {
     return r;
 }
 
-int String::AppendFormatInternal(char const* format, va_list args) {
+int String::AppendFormatInternal(char const* format, va_list args)
+{
     unsigned long const oldLength = static_cast<unsigned long>(length());
-    char* p = ensureLengthCapacity(oldLength); // makes a wrapped text owned
+    char* p = ensureLengthCapacity(oldLength);  // makes a wrapped text owned
     unsigned long const room = (isBig() ? blockCapacity() : 24) - oldLength;
 
     va_list again;
@@ -249,7 +305,8 @@ int String::AppendFormatInternal(char const* format, va_list args) {
         r = std::vsnprintf(scratch, sizeof scratch, format, args);
         if (r >= 0) {
             unsigned long const n = static_cast<unsigned long>(r);
-            if (n >= room) p = ensureLengthCapacity(oldLength + n);
+            if (n >= room)
+                p = ensureLengthCapacity(oldLength + n);
             if (n < sizeof scratch)
                 std::memcpy(p + oldLength, scratch, n);
             else
@@ -258,14 +315,15 @@ int String::AppendFormatInternal(char const* format, va_list args) {
     }
     va_end(again);
     if (r < 0) {
-        setLengthRaw(oldLength); // a failed pass may have left partial output behind
+        setLengthRaw(oldLength);  // a failed pass may have left partial output behind
         return r;
     }
     setLengthRaw(oldLength + static_cast<unsigned long>(r));
     return r;
 }
 
-String String::Format(char const* format, ...) {
+String String::Format(char const* format, ...)
+{
     String s;
     va_list args;
     va_start(args, format);
@@ -276,22 +334,28 @@ String String::Format(char const* format, ...) {
 
 // ---- Access and substrings -----------------------------------------------------------------
 
-String String::getSubString(int pos, int count) const {
+String String::getSubString(int pos, int count) const
+{
     int const n = length();
-    if (count < 1 || pos < 0 || pos >= n) return String();
-    if (count > n - pos) count = n - pos;
+    if (count < 1 || pos < 0 || pos >= n)
+        return String();
+    if (count > n - pos)
+        count = n - pos;
     return String(c_str() + pos, count);
 }
 
-String String::getSubString(int pos) const {
+String String::getSubString(int pos) const
+{
     int const n = length();
-    if (pos < 0 || pos >= n) return String();
+    if (pos < 0 || pos >= n)
+        return String();
     return String(c_str() + pos, n - pos);
 }
 
 // ---- Comparison and hashing ----------------------------------------------------------------
 
-bool String::operator==(char const* text) const {
+bool String::operator==(char const* text) const
+{
     // This text counts up to its first NUL; bounded by the length so that a text wrapped
     // with an explicit length is never read past its end.
     char const* own = c_str();
@@ -300,93 +364,111 @@ bool String::operator==(char const* text) const {
     return ownLength == textLength && (ownLength == 0 || std::memcmp(own, text, ownLength) == 0);
 }
 
-bool String::compare(char const* text, int count) const {
+bool String::compare(char const* text, int count) const
+{
     return count <= 0 || std::memcmp(c_str(), text, static_cast<unsigned long>(count)) == 0;
 }
 
-bool String::compare(int pos, char const* text, int count) const {
+bool String::compare(int pos, char const* text, int count) const
+{
     return count <= 0 || std::memcmp(c_str() + pos, text, static_cast<unsigned long>(count)) == 0;
 }
 
 namespace {
 
 // Bytes from 128 up enter as negative values; capitals as their small letters.
-inline std::uint32_t hashValue(char byte) {
+inline std::uint32_t hashValue(char byte)
+{
     std::int32_t const c = static_cast<signed char>(byte);
     return static_cast<std::uint32_t>(c + (static_cast<unsigned>(c - 'A') < 26u ? 32 : 0));
 }
 
 // h = h * 33 + c over n bytes, eight at a time: the powers of 33 let the eight terms be
 // computed side by side instead of in one long chain.
-std::uint32_t hashBytes(std::uint32_t h, char const* p, std::size_t n) {
-    constexpr std::uint32_t k1 = 33u, k2 = k1 * 33u, k3 = k2 * 33u, k4 = k3 * 33u, k5 = k4 * 33u,
-                            k6 = k5 * 33u, k7 = k6 * 33u, k8 = k7 * 33u;
+std::uint32_t hashBytes(std::uint32_t h, char const* p, std::size_t n)
+{
+    constexpr std::uint32_t k1 = 33u, k2 = k1 * 33u, k3 = k2 * 33u, k4 = k3 * 33u, k5 = k4 * 33u, k6 = k5 * 33u,
+                            k7 = k6 * 33u, k8 = k7 * 33u;
     for (; n >= 8; n -= 8, p += 8) {
-        h = h * k8 + hashValue(p[0]) * k7 + hashValue(p[1]) * k6 + hashValue(p[2]) * k5 +
-            hashValue(p[3]) * k4 + hashValue(p[4]) * k3 + hashValue(p[5]) * k2 +
-            hashValue(p[6]) * k1 + hashValue(p[7]);
+        h = h * k8 + hashValue(p[0]) * k7 + hashValue(p[1]) * k6 + hashValue(p[2]) * k5 + hashValue(p[3]) * k4 +
+            hashValue(p[4]) * k3 + hashValue(p[5]) * k2 + hashValue(p[6]) * k1 + hashValue(p[7]);
     }
-    for (; n > 0; --n, ++p) h = h * 33u + hashValue(*p);
+    for (; n > 0; --n, ++p)
+        h = h * 33u + hashValue(*p);
     return h;
 }
 
-} // namespace
+}  // namespace
 
-unsigned int String::calculateHash(char const* text, int seed) {
-    if (text == nullptr) return 0;
+unsigned int String::calculateHash(char const* text, int seed)
+{
+    if (text == nullptr)
+        return 0;
     return hashBytes(static_cast<std::uint32_t>(seed), text, std::strlen(text));
 }
 
-unsigned int String::ComputeHash() const {
+unsigned int String::ComputeHash() const
+{
     char const* p = c_str();
-    if (p == nullptr) return 0;
+    if (p == nullptr)
+        return 0;
     // The same value as calculateHash over c_str: up to the first NUL, bounded by the length.
     return hashBytes(5381u, p, strnlen(p, static_cast<std::size_t>(length())));
 }
 
 // ---- Conversions ---------------------------------------------------------------------------
 
-std::int32_t String::getAsInt() const {
+std::int32_t String::getAsInt() const
+{
     char const* p = c_str();
     return p ? static_cast<std::int32_t>(std::strtol(p, nullptr, 10)) : 0;
 }
 
-std::uint32_t String::getAsUInt() const {
+std::uint32_t String::getAsUInt() const
+{
     char const* p = c_str();
     return p ? static_cast<std::uint32_t>(std::strtoul(p, nullptr, 10)) : 0;
 }
 
-std::int64_t String::getAsLLInt() const {
+std::int64_t String::getAsLLInt() const
+{
     char const* p = c_str();
     return p ? static_cast<std::int64_t>(std::strtoll(p, nullptr, 10)) : 0;
 }
 
-std::uint64_t String::getAsULLInt() const {
+std::uint64_t String::getAsULLInt() const
+{
     char const* p = c_str();
     return p ? static_cast<std::uint64_t>(std::strtoull(p, nullptr, 10)) : 0;
 }
 
-float String::getAsFloat() const {
+float String::getAsFloat() const
+{
     char const* p = c_str();
     return p ? std::strtof(p, nullptr) : 0.0f;
 }
 
-double String::getAsDouble() const {
+double String::getAsDouble() const
+{
     char const* p = c_str();
     return p ? std::strtod(p, nullptr) : 0.0;
 }
 
-bool String::getAsBool() const {
+bool String::getAsBool() const
+{
     static char const* const kTrue[] = {"true", "1", "a", "y", "j", "yes"};
     int const n = length();
     char const* p = c_str();
     for (char const* word : kTrue) {
-        if (static_cast<int>(std::strlen(word)) != n) continue;
+        if (static_cast<int>(std::strlen(word)) != n)
+            continue;
         int i = 0;
-        while (i < n && foldAscii(p[i]) == word[i]) ++i;
-        if (i == n) return true;
+        while (i < n && foldAscii(p[i]) == word[i])
+            ++i;
+        if (i == n)
+            return true;
     }
     return false;
 }
 
-} // namespace Kiln
+}  // namespace Kiln

@@ -19,13 +19,16 @@
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_DEBUG)
 namespace std {
 _GLIBCXX_BEGIN_NAMESPACE_VERSION
-template <typename> class allocator;
-template <typename> struct hash;
+template <typename>
+class allocator;
+template <typename>
+struct hash;
 _GLIBCXX_BEGIN_NAMESPACE_CONTAINER
-template <typename, typename> class vector;
+template <typename, typename>
+class vector;
 _GLIBCXX_END_NAMESPACE_CONTAINER
 _GLIBCXX_END_NAMESPACE_VERSION
-} // namespace std
+}  // namespace std
 #else
 #include <functional>
 #include <vector>
@@ -52,17 +55,22 @@ namespace detail {
 struct StringSmallMasks {
     std::uint64_t word[24][3];
 };
-constexpr StringSmallMasks makeStringSmallMasks() {
+constexpr StringSmallMasks makeStringSmallMasks()
+{
     StringSmallMasks m{};
     for (int t = 0; t < 24; ++t)
         for (int b = 0; b < 24; ++b)
-            if (b < 23 - t || b == 23) m.word[t][b / 8] |= std::uint64_t(0xff) << (8 * (b % 8));
+            if (b < 23 - t || b == 23)
+                m.word[t][b / 8] |= std::uint64_t(0xff) << (8 * (b % 8));
     return m;
 }
 inline constexpr StringSmallMasks kStringSmallMasks = makeStringSmallMasks();
 // ASCII letters to lower case; every other byte (UTF-8 included) stays.
-inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-} // namespace detail
+inline char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+}  // namespace detail
 
 class String {
 public:
@@ -73,8 +81,8 @@ public:
     String(char const* text);
     // Texts that fit the string's own room are copied inline: loaders make keys by the
     // thousand, and the call and a general memcpy would cost as much as the copy.
-    KILN_INLINE String(char const* text, int count)
-        : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0) {
+    KILN_INLINE String(char const* text, int count) : m_area{.big = {nullptr, 0, kEmptySmallWord}}, m_findIndex(0)
+    {
         if (text != nullptr && count >= 0 && count <= kSmallMax) {
             setSmallText(text, static_cast<unsigned>(count));
             ++debugStatSavedSmallAllocations;
@@ -83,7 +91,8 @@ public:
         }
     }
     String(char const* text, int start, int count);
-    String(String const& other) : m_findIndex(0) {
+    String(String const& other) : m_findIndex(0)
+    {
         if (!other.isBig()) {
             m_area = other.m_area;
             ++debugStatSavedSmallAllocations;
@@ -92,12 +101,15 @@ public:
             initFromBuffer(other.m_area.big.data, other.m_area.big.length);
         }
     }
-    String(String&& other) noexcept : m_area(other.m_area), m_findIndex(other.m_findIndex) {
+    String(String&& other) noexcept : m_area(other.m_area), m_findIndex(other.m_findIndex)
+    {
         other.m_area.big = {nullptr, 0, kEmptySmallWord};
         other.m_findIndex = 0;
     }
-    ~String() {
-        if (ownsBlock()) freeBlock();
+    ~String()
+    {
+        if (ownsBlock())
+            freeBlock();
     }
 
     // A string over text it does not own; the text must outlive every string that wraps it.
@@ -121,9 +133,11 @@ public:
 
     // ---- Assignment ------------------------------------------------------------------------
     String& operator=(String const& other);
-    String& operator=(String&& other) noexcept {
+    String& operator=(String&& other) noexcept
+    {
         if (this != &other) {
-            if (ownsBlock()) freeBlock();
+            if (ownsBlock())
+                freeBlock();
             m_area = other.m_area;
             m_findIndex = other.m_findIndex;
             other.m_area.big = {nullptr, 0, kEmptySmallWord};
@@ -146,22 +160,24 @@ public:
     static String Format(char const* format, ...) KILN_PRINTF_FORMAT(1, 2);
 
     // ---- Access and substrings ---------------------------------------------------------------
-    char operator[](int pos) const {
-        return (pos < 0 || pos >= length()) ? char(0) : c_str()[pos];
-    }
+    char operator[](int pos) const { return (pos < 0 || pos >= length()) ? char(0) : c_str()[pos]; }
     String getSubString(int pos, int count) const;
     String getSubString(int pos) const;
 
     // ---- Comparison, order and hashing -----------------------------------------------------
-    KILN_INLINE bool operator==(String const& other) const {
-        if (bothSmall(other)) return smallEqual(other);
+    KILN_INLINE bool operator==(String const& other) const
+    {
+        if (bothSmall(other))
+            return smallEqual(other);
         if (bothBig(other)) {
             std::uint64_t const n = m_area.big.length;
-            if (n != other.m_area.big.length) return false;
+            if (n != other.m_area.big.length)
+                return false;
             char const* a = m_area.big.data;
             char const* b = other.m_area.big.data;
             // Long keys that differ mostly differ at the end (numbered names, file names).
-            if (n >= 8 && tailWord(a, n) != tailWord(b, n)) return false;
+            if (n >= 8 && tailWord(a, n) != tailWord(b, n))
+                return false;
             return n == 0 || std::memcmp(a, b, n) == 0;
         }
         int const n = length();
@@ -172,17 +188,21 @@ public:
     bool operator!=(char const* text) const { return !(*this == text); }
     // Longer strings first; equal lengths in ascending unsigned byte order. Every map keyed by
     // String iterates in this order, so it decides the order of saved data.
-    KILN_INLINE bool operator<(String const& other) const {
-        if (bothSmall(other)) return smallLess(other);
+    KILN_INLINE bool operator<(String const& other) const
+    {
+        if (bothSmall(other))
+            return smallLess(other);
         if (bothBig(other)) {
             int const n = static_cast<int>(m_area.big.length);
             int const m = static_cast<int>(other.m_area.big.length);
-            if (n != m) return n > m;
+            if (n != m)
+                return n > m;
             return n != 0 && std::memcmp(m_area.big.data, other.m_area.big.data, n) < 0;
         }
         int const n = length();
         int const m = other.length();
-        if (n != m) return n > m;
+        if (n != m)
+            return n > m;
         return n != 0 && std::memcmp(c_str(), other.c_str(), n) < 0;
     }
     bool compare(char const* text, int count) const;
@@ -213,14 +233,11 @@ public:
     int find(char c) const;
     int rfind(char c) const;
     bool contains(char c) const;
-    int indexOf(char const* text, unsigned long textLength, unsigned long start,
-                bool caseSensitive) const;
+    int indexOf(char const* text, unsigned long textLength, unsigned long start, bool caseSensitive) const;
     int indexOf(String const& text, unsigned long start, bool caseSensitive) const;
-    int lastIndexOf(char const* text, unsigned long textLength, unsigned long start,
-                    bool caseSensitive) const;
+    int lastIndexOf(char const* text, unsigned long textLength, unsigned long start, bool caseSensitive) const;
     int lastIndexOf(String const& text, unsigned long start, bool caseSensitive) const;
-    bool charactersMatch(char const* text, unsigned long textLength, unsigned long pos,
-                         bool caseSensitive) const;
+    bool charactersMatch(char const* text, unsigned long textLength, unsigned long pos, bool caseSensitive) const;
     bool StartsWith(char const* prefix, bool caseSensitive) const;
     bool EndsWith(char const* suffix, bool caseSensitive) const;
 
@@ -330,41 +347,45 @@ private:
 
     // Two inline texts are compared a word at a time, without a call; differences past the
     // length (stale bytes after the NUL) are ignored.
-    bool bothSmall(String const& other) const {
+    bool bothSmall(String const& other) const
+    {
         return ((m_area.big.capacity | other.m_area.big.capacity) & kBigBit) == 0;
     }
-    bool bothBig(String const& other) const {
-        return (m_area.big.capacity & other.m_area.big.capacity & kBigBit) != 0;
-    }
-    static std::uint64_t tailWord(char const* text, std::uint64_t length) {
+    bool bothBig(String const& other) const { return (m_area.big.capacity & other.m_area.big.capacity & kBigBit) != 0; }
+    static std::uint64_t tailWord(char const* text, std::uint64_t length)
+    {
         std::uint64_t w;
         std::memcpy(&w, text + length - 8, sizeof w);
         return w;
     }
-    std::uint64_t word(int i) const {
+    std::uint64_t word(int i) const
+    {
         std::uint64_t w;
         std::memcpy(&w, m_area.bytes + 8 * i, sizeof w);
         return w;
     }
-    KILN_INLINE bool smallEqual(String const& other) const {
+    KILN_INLINE bool smallEqual(String const& other) const
+    {
         std::uint64_t const* mask = detail::kStringSmallMasks.word[tag()];
-        std::uint64_t const diff = ((word(0) ^ other.word(0)) & mask[0]) |
-                                   ((word(1) ^ other.word(1)) & mask[1]) |
+        std::uint64_t const diff = ((word(0) ^ other.word(0)) & mask[0]) | ((word(1) ^ other.word(1)) & mask[1]) |
                                    ((word(2) ^ other.word(2)) & mask[2]);
         return diff == 0;
     }
     // The system's order for two inline texts: the longer (smaller tag) first, else the bytes.
     // Masked words turned big-endian compare as their bytes do, unsigned, first byte first;
     // the tag byte ends up lowest in the last word and is equal on both sides here.
-    KILN_INLINE bool smallLess(String const& other) const {
+    KILN_INLINE bool smallLess(String const& other) const
+    {
         int const t = tag();
         int const u = other.tag();
-        if (t != u) return t < u;
+        if (t != u)
+            return t < u;
         std::uint64_t const* mask = detail::kStringSmallMasks.word[t];
         for (int i = 0; i < 2; ++i) {
             std::uint64_t const a = __builtin_bswap64(word(i) & mask[i]);
             std::uint64_t const b = __builtin_bswap64(other.word(i) & mask[i]);
-            if (a != b) return a < b;
+            if (a != b)
+                return a < b;
         }
         return __builtin_bswap64(word(2) & mask[2]) < __builtin_bswap64(other.word(2) & mask[2]);
     }
@@ -372,7 +393,8 @@ private:
     void setLengthRaw(unsigned long length);
     // Copies up to 23 bytes into the inline area as a few (overlapping) word moves, reading
     // none past the text, and sets the tag and NUL; other bytes of the area are kept.
-    KILN_INLINE void setSmallText(char const* text, unsigned n) {
+    KILN_INLINE void setSmallText(char const* text, unsigned n)
+    {
         char* const to = m_area.bytes;
         if (n >= 8) {
             std::uint64_t head, tail;
@@ -432,13 +454,14 @@ extern char const* ProfileReg;
 
 static_assert(sizeof(String) == 32, "String is a 24-byte text area and a find index");
 
-} // namespace Kiln
+}  // namespace Kiln
 
 // Hashed containers keyed by String use its case-folded hash; keys still compare exactly.
 template <>
 struct std::hash<Kiln::String> {
-    std::size_t operator()(Kiln::String const& s) const noexcept {
-        return s.ComputeHash(); // calculateHash over c_str with seed 5381
+    std::size_t operator()(Kiln::String const& s) const noexcept
+    {
+        return s.ComputeHash();  // calculateHash over c_str with seed 5381
     }
 };
 

@@ -17,7 +17,8 @@ char const* const KILN_DEFAULT_LANGUAGE = "EN";
 
 StringManager::CreatePlayerFunc StringManager::_createKilnPlayerFunc = &Player::KilnCreatePlayer;
 
-String operator+(String first, String const& second) {
+String operator+(String first, String const& second)
+{
     first.Append(second);
     return first;
 }
@@ -48,79 +49,97 @@ TableFile const kTableFiles[] = {
     {"onlinehelpStrings", "localization_strings/onlinehelp_strings_", true},
 };
 
-TableFile const* findTable(String const& name) {
+TableFile const* findTable(String const& name)
+{
     for (TableFile const& table : kTableFiles)
-        if (name == table.name) return &table;
+        if (name == table.name)
+            return &table;
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Construction ------------------------------------------------------------------------------
 
-StringManager::StringManager() : _language(KILN_DEFAULT_LANGUAGE) { Init(); }
+StringManager::StringManager() : _language(KILN_DEFAULT_LANGUAGE)
+{
+    Init();
+}
 
-StringManager::StringManager(String language) : _language(static_cast<String&&>(language)) {
+StringManager::StringManager(String language) : _language(static_cast<String&&>(language))
+{
     Init();
 }
 
 StringManager::~StringManager() = default;
 
-void StringManager::SetPlayerCreateFunc(CreatePlayerFunc func) { _createKilnPlayerFunc = func; }
+void StringManager::SetPlayerCreateFunc(CreatePlayerFunc func)
+{
+    _createKilnPlayerFunc = func;
+}
 
 // ---- Loading -----------------------------------------------------------------------------------
 
-bool StringManager::LoadFromYaml(char const* path) {
-    if (path == nullptr) return false;
+bool StringManager::LoadFromYaml(char const* path)
+{
+    if (path == nullptr)
+        return false;
     Ptr<Config> const tree = Config::LoadFromYaml(path);
-    if (!tree) return false;
+    if (!tree)
+        return false;
     for (auto const& entry : tree->AsMap())
         _texts[entry.first] = entry.second ? entry.second->AsString() : String();
     return true;
 }
 
-bool StringManager::LoadFromJson(char const* path) {
+bool StringManager::LoadFromJson(char const* path)
+{
     String text;
     File file;
     if (path != nullptr && file.open(path, "rb")) {
         int const size = file.getFileSize();
         if (size > 0) {
             char* bytes = text.setLength(static_cast<unsigned long>(size));
-            if (!file.read(bytes, size)) text.reset();
+            if (!file.read(bytes, size))
+                text.reset();
         }
         file.close();
     }
     // The text ends at the first NUL and just after the last closing brace.
     int end = static_cast<int>(std::strlen(text.c_str()));
-    while (end > 0 && text[end - 1] != '}') --end;
+    while (end > 0 && text[end - 1] != '}')
+        --end;
 
     rapidjson::Document document;
     // Iteratively: the tables are downloaded, and nesting deep enough would exhaust the
     // stack of the recursive parser.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), static_cast<std::size_t>(end));
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (document.HasParseError() || !document.IsObject())
+        return false;
     for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
         // Members that are not texts are outside the format; they are skipped.
-        if (!member->value.IsString()) continue;
+        if (!member->value.IsString())
+            continue;
         String key(member->name.GetString(), static_cast<int>(member->name.GetStringLength()));
-        _texts[key] = String(member->value.GetString(),
-                             static_cast<int>(member->value.GetStringLength()));
+        _texts[key] = String(member->value.GetString(), static_cast<int>(member->value.GetStringLength()));
     }
     return true;
 }
 
-String StringManager::GetTablePathPrefix(String const& tableName) {
+String StringManager::GetTablePathPrefix(String const& tableName)
+{
     TableFile const* table = findTable(tableName);
     return table ? String(table->prefix) : String();
 }
 
-Ptr<StringManager> StringManager::LoadTable(String const& tableName, String const& language,
-                                            String const& root) {
+Ptr<StringManager> StringManager::LoadTable(String const& tableName, String const& language, String const& root)
+{
     Ptr<StringManager> manager = new StringManager();
     manager->_language = language;
     manager->Init();
     TableFile const* table = findTable(tableName);
-    if (!table) return manager;
+    if (!table)
+        return manager;
 
     String const prefix = root + String(table->prefix);
     String path = prefix + language + String(".yaml");
@@ -144,59 +163,87 @@ Ptr<StringManager> StringManager::LoadTable(String const& tableName, String cons
 
 // ---- Lookup ------------------------------------------------------------------------------------
 
-String StringManager::GetText(String const& key) const {
+String StringManager::GetText(String const& key) const
+{
     auto const it = _texts.find(key);
-    if (it != _texts.end()) return it->second;
+    if (it != _texts.end())
+        return it->second;
     if (_fallback) {
         auto const there = _fallback->_texts.find(key);
-        if (there != _fallback->_texts.end()) return there->second;
+        if (there != _fallback->_texts.end())
+            return there->second;
     }
     return String("There is no string with key: ") + key;
 }
 
-void StringManager::SetText(String const& key, String const& text) { _texts[key] = text; }
+void StringManager::SetText(String const& key, String const& text)
+{
+    _texts[key] = text;
+}
 
-void StringManager::SetFallback(StringManager* fallback) { _fallback = fallback; }
+void StringManager::SetFallback(StringManager* fallback)
+{
+    _fallback = fallback;
+}
 
-String StringManager::GetRandomString() const {
-    if (_texts.empty()) return String();
+String StringManager::GetRandomString() const
+{
+    if (_texts.empty())
+        return String();
     auto it = _texts.begin();
-    for (int steps = std::rand() % static_cast<int>(_texts.size()); steps > 0; --steps) ++it;
+    for (int steps = std::rand() % static_cast<int>(_texts.size()); steps > 0; --steps)
+        ++it;
     return it->second;
 }
 
-StringManager::TextList StringManager::GetKeysList() const {
+StringManager::TextList StringManager::GetKeysList() const
+{
     TextList keys;
     keys.reserve(_texts.size());
-    for (auto const& entry : _texts) keys.push_back(entry.first);
+    for (auto const& entry : _texts)
+        keys.push_back(entry.first);
     return keys;
 }
 
 // ---- Text utilities ----------------------------------------------------------------------------
 
-String StringManager::FirstUpper(String const& text) { return text.GetWithFirstUpper(); }
+String StringManager::FirstUpper(String const& text)
+{
+    return text.GetWithFirstUpper();
+}
 
-String StringManager::FirstLower(String const& text) { return text.GetWithFirstLower(); }
+String StringManager::FirstLower(String const& text)
+{
+    return text.GetWithFirstLower();
+}
 
-String StringManager::AllUpper(String const& text) {
+String StringManager::AllUpper(String const& text)
+{
     String copy(text);
-    if (!copy.isEmpty()) copy.toUpper();
+    if (!copy.isEmpty())
+        copy.toUpper();
     return copy;
 }
 
-String StringManager::AllLower(String const& text) {
+String StringManager::AllLower(String const& text)
+{
     String copy(text);
-    if (!copy.isEmpty()) copy.toLower();
+    if (!copy.isEmpty())
+        copy.toLower();
     return copy;
 }
 
-String StringManager::ConditionUpper(String const& text, bool firstUpper, bool allUpper) {
-    if (allUpper) return AllUpper(text);
-    if (firstUpper) return FirstUpper(text);
+String StringManager::ConditionUpper(String const& text, bool firstUpper, bool allUpper)
+{
+    if (allUpper)
+        return AllUpper(text);
+    if (firstUpper)
+        return FirstUpper(text);
     return text;
 }
 
-String StringManager::RomanNumber(int number, bool upper) {
+String StringManager::RomanNumber(int number, bool upper)
+{
     String out;
     if (number == 0) {
         out = "a";
@@ -206,13 +253,15 @@ String StringManager::RomanNumber(int number, bool upper) {
         static char const* const hundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
         static char const* const tens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
         static char const* const units[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
-        for (int i = number / 1000; i > 0; --i) out.Append("m", 1);
+        for (int i = number / 1000; i > 0; --i)
+            out.Append("m", 1);
         out.Append(hundreds[number / 100 % 10], -1);
         out.Append(tens[number / 10 % 10], -1);
         out.Append(units[number % 10], -1);
     }
-    if (upper) out.toUpper();
+    if (upper)
+        out.toUpper();
     return out;
 }
 
-} // namespace Kiln
+}  // namespace Kiln

@@ -68,8 +68,7 @@ public:
     // (except for tables without an English fallback). root is a drive such as "rom://", or
     // empty for the platform's own resolution. An unknown name or a missing file gives an
     // empty table, whose every lookup yields the missing-key text.
-    static Ptr<StringManager> LoadTable(String const& tableName, String const& language,
-                                        String const& root = String());
+    static Ptr<StringManager> LoadTable(String const& tableName, String const& language, String const& root = String());
 
     // ---- Text utilities: ASCII case, byte by byte -------------------------------------------
     static String FirstUpper(String const& text);
@@ -81,12 +80,10 @@ public:
 
     // ---- The formatter (KilnStringManagerConvert.cpp) -----------------------------------------
     String Convert(String const& text, KilnPlayerI const* player0, KilnPlayerI const* player1,
-                   KilnPlayerI const* player2, KilnPlayerI const* player3,
-                   KilnPlayerI const* player4, int number0, int number1, int number2,
-                   int number3, int number4, float decimal0, float decimal1, float decimal2,
-                   float decimal3, String const& text0, String const& text1,
-                   String const& text2, String const& text3, bool flag0, bool flag1,
-                   bool flag2, bool flag3, PlayerList const& players,
+                   KilnPlayerI const* player2, KilnPlayerI const* player3, KilnPlayerI const* player4, int number0,
+                   int number1, int number2, int number3, int number4, float decimal0, float decimal1, float decimal2,
+                   float decimal3, String const& text0, String const& text1, String const& text2, String const& text3,
+                   bool flag0, bool flag1, bool flag2, bool flag3, PlayerList const& players,
                    TextList const& texts) const;
     String GetSignum(int number) const;
     String GetSignum(float number) const;
@@ -98,16 +95,12 @@ public:
     void GetIntLeafs(String const& argument, std::map<int, String>& items) const;
     void GetStringLeafs(String const& argument, std::map<String, String>& items) const;
     String GetCorrespondingString(int value, std::map<int, String> const& items) const;
-    String GetStringFromVector(TextList const& list, String const& separator,
-                               String const& lastSeparator) const;
-    String ParseAndCreateVectorPlayerString(String const& argument,
-                                            PlayerList const& players) const;
-    String ParseAndCreateVectorStringString(String const& argument,
-                                            TextList const& texts) const;
+    String GetStringFromVector(TextList const& list, String const& separator, String const& lastSeparator) const;
+    String ParseAndCreateVectorPlayerString(String const& argument, PlayerList const& players) const;
+    String ParseAndCreateVectorStringString(String const& argument, TextList const& texts) const;
     int SkipBracketInsides(String const& text, int pos) const;
     String StripEncapsulationgBrackets(String const& text) const;
-    String CheckAndReplace(String const& text, String const& pattern,
-                           String const& replacement) const;
+    String CheckAndReplace(String const& text, String const& pattern, String const& replacement) const;
 
     // ---- Message overloads (KilnStringManagerMsg.cpp) -----------------------------------------
     // The parameters after the key fill the slots of their kind in order; raw strings are
@@ -123,34 +116,53 @@ public:
     String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3, int number4) const;
-    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3, int number4, int number5) const;
+    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3, int number4,
+               int number5) const;
     String Msg(String const& key, KilnPlayerI const* player0, float decimal1) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, float decimal2) const;
     String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1) const;
     String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, int number3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, int number3, int number4, int number5) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, float decimal2, float decimal3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, String const& text3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, int number3, String const& text4) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, String const& text2, String const& text3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2,
+               int number3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, int number3,
+               int number4, int number5) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, float decimal2,
+               float decimal3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2,
+               String const& text3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, int number3,
+               String const& text4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, String const& text2,
+               String const& text3) const;
     String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, String text2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2, int number3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2, KilnPlayerI const* player3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2, KilnPlayerI const* player3, int number4) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2, KilnPlayerI const* player3, KilnPlayerI const* player4) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2, KilnPlayerI const* player3, KilnPlayerI const* player4, int number5) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1,
+               KilnPlayerI const* player2) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               int number3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               KilnPlayerI const* player3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               KilnPlayerI const* player3, int number4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               KilnPlayerI const* player3, KilnPlayerI const* player4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               KilnPlayerI const* player3, KilnPlayerI const* player4, int number5) const;
     String Msg(String const& key, KilnPlayerI const* player0, String const& text1) const;
     String Msg(String const& key, KilnPlayerI const* player0, String const& text1, String const& text2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, String const& text1, String const& text2, String const& text3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, String const& text1, String const& text2, String const& text3, String const& text4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, String const& text1, String const& text2,
+               String const& text3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, String const& text1, String const& text2,
+               String const& text3, String const& text4) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, String const& text2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, int number1, String const& text2, String const& text3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, int number1, String const& text2, String const& text3, String const& text4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, int number1, String const& text2,
+               String const& text3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, int number1, String const& text2, String const& text3,
+               String const& text4) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, String const& text3) const;
-    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, String const& text3, String const& text4) const;
-    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3, String const& text4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, String const& text3,
+               String const& text4) const;
+    String Msg(String const& key, KilnPlayerI const* player0, int number1, int number2, int number3,
+               String const& text4) const;
     String Msg(String const& key, KilnPlayerI const* player0, char const* text1) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, char const* text2, char const* text3) const;
     String Msg(String const& key, String const& text0, KilnPlayerI const* player1) const;
@@ -158,16 +170,19 @@ public:
     String Msg(String const& key, String const& text0) const;
     String Msg(String const& key, String const& text0, String const& text1) const;
     String Msg(String const& key, String const& text0, String const& text1, String const& text2) const;
-    String Msg(String const& key, String const& text0, String const& text1, String const& text2, String const& text3) const;
+    String Msg(String const& key, String const& text0, String const& text1, String const& text2,
+               String const& text3) const;
     String Msg(String const& key, String const& text0, int number1) const;
     String Msg(String const& key, String const& text0, String const& text1, int number2) const;
     String Msg(String const& key, int number0, String const& text1) const;
     String Msg(String const& key, int number0, String const& text1, String const& text2) const;
     String Msg(String const& key, int number0, String const& text1, String const& text2, String const& text3) const;
-    String Msg(String const& key, int number0, String const& text1, String const& text2, String const& text3, String const& text4) const;
+    String Msg(String const& key, int number0, String const& text1, String const& text2, String const& text3,
+               String const& text4) const;
     String Msg(String const& key, int number0, int number1, String const& text2) const;
     String Msg(String const& key, int number0, int number1, String const& text2, String const& text3) const;
-    String Msg(String const& key, int number0, int number1, String const& text2, String const& text3, String const& text4) const;
+    String Msg(String const& key, int number0, int number1, String const& text2, String const& text3,
+               String const& text4) const;
     String Msg(String const& key, char const* text0) const;
     String Msg(String const& key, char const* text0, char const* text1) const;
     String Msg(String const& key, char const* text0, char const* text1, char const* text2) const;
@@ -189,28 +204,25 @@ public:
     String Msg(String const& key, KilnPlayerI const* player0, TextList const& texts1) const;
     String Msg(String const& key, KilnPlayerI const* player0, int number1, TextList const& texts2) const;
     String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, TextList const& texts2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2, TextList const& texts3) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, int number2,
+               TextList const& texts3) const;
     String Msg(String const& key, Gender gender0) const;
     String Msg(String const& key, Gender gender0, int number1) const;
     String Msg(String const& key, Gender gender0, int number1, int number2) const;
     String Msg(String const& key, String const& text0, Gender gender1) const;
     String Msg(String const& key, String const& text0, Gender gender1, Gender gender2) const;
-    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1,
-               KilnPlayerI const* player2, KilnPlayerI const* player3,
-               KilnPlayerI const* player4, int number0, int number1, int number2, int number3,
-               int number4, float decimal0, float decimal1, float decimal2, float decimal3,
-               String const& text0, String const& text1, String const& text2,
-               String const& text3, bool flag0, bool flag1, bool flag2, bool flag3,
-               PlayerList const& players, TextList const& texts) const;
+    String Msg(String const& key, KilnPlayerI const* player0, KilnPlayerI const* player1, KilnPlayerI const* player2,
+               KilnPlayerI const* player3, KilnPlayerI const* player4, int number0, int number1, int number2,
+               int number3, int number4, float decimal0, float decimal1, float decimal2, float decimal3,
+               String const& text0, String const& text1, String const& text2, String const& text3, bool flag0,
+               bool flag1, bool flag2, bool flag3, PlayerList const& players, TextList const& texts) const;
     // Formats the given text itself, with no lookup.
     String MsgRaw(String const& text, KilnPlayerI const* player0);
     String MsgRaw(String const& text, KilnPlayerI const* player0, KilnPlayerI const* player1,
-                  KilnPlayerI const* player2, KilnPlayerI const* player3,
-                  KilnPlayerI const* player4, int number0, int number1, int number2,
-                  int number3, int number4, float decimal0, float decimal1, float decimal2,
-                  float decimal3, String const& text0, String const& text1,
-                  String const& text2, String const& text3, bool flag0, bool flag1,
-                  bool flag2, bool flag3, PlayerList const& players,
+                  KilnPlayerI const* player2, KilnPlayerI const* player3, KilnPlayerI const* player4, int number0,
+                  int number1, int number2, int number3, int number4, float decimal0, float decimal1, float decimal2,
+                  float decimal3, String const& text0, String const& text1, String const& text2, String const& text3,
+                  bool flag0, bool flag1, bool flag2, bool flag3, PlayerList const& players,
                   TextList const& texts) const;
 
     static CreatePlayerFunc _createKilnPlayerFunc;
@@ -234,6 +246,6 @@ private:
     Ptr<StringManager> _fallback;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

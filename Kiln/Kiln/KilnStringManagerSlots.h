@@ -24,23 +24,32 @@ struct StringManager::Slots {
     Slots& operator=(Slots const&) = delete;
 
     // Each value takes the next free slot of its kind; values beyond the slots are dropped.
-    Slots& add(KilnPlayerI const* value) {
-        if (players_ < 5) player[players_++] = value;
+    Slots& add(KilnPlayerI const* value)
+    {
+        if (players_ < 5)
+            player[players_++] = value;
         return *this;
     }
-    Slots& add(int value) {
-        if (numbers_ < 5) number[numbers_++] = value;
+    Slots& add(int value)
+    {
+        if (numbers_ < 5)
+            number[numbers_++] = value;
         return *this;
     }
-    Slots& add(float value) {
-        if (decimals_ < 4) decimal[decimals_++] = value;
+    Slots& add(float value)
+    {
+        if (decimals_ < 4)
+            decimal[decimals_++] = value;
         return *this;
     }
-    Slots& add(String const& value) {
-        if (texts_ < 4) text[texts_++] = &value;
+    Slots& add(String const& value)
+    {
+        if (texts_ < 4)
+            text[texts_++] = &value;
         return *this;
     }
-    Slots& add(char const* value) {
+    Slots& add(char const* value)
+    {
         if (texts_ < 4) {
             owned[texts_] = String(value);
             text[texts_] = &owned[texts_];
@@ -48,24 +57,30 @@ struct StringManager::Slots {
         }
         return *this;
     }
-    Slots& add(bool value) {
-        if (flags_ < 4) flag[flags_++] = value;
+    Slots& add(bool value)
+    {
+        if (flags_ < 4)
+            flag[flags_++] = value;
         return *this;
     }
-    Slots& add(PlayerList const& value) {
+    Slots& add(PlayerList const& value)
+    {
         players = &value;
         return *this;
     }
-    Slots& add(TextList const& value) {
+    Slots& add(TextList const& value)
+    {
         texts = &value;
         return *this;
     }
 
-    static PlayerList const& noPlayers() {
+    static PlayerList const& noPlayers()
+    {
         static PlayerList const none;
         return none;
     }
-    static TextList const& noTexts() {
+    static TextList const& noTexts()
+    {
         static TextList const none;
         return none;
     }
@@ -79,6 +94,6 @@ private:
     int flags_ = 0;
 };
 
-} // namespace Kiln
+}  // namespace Kiln
 
 #endif

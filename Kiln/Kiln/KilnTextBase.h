@@ -91,8 +91,7 @@ public:
     void SetKerning(int32_t kerning);
     void SetFontSize2Scale(int32_t size);
     void SetLineSpacing(float spacing);
-    void SetSDF(const float outlineColor[4], float weight, float contrast, float outlineWidth,
-                float outlineContrast);
+    void SetSDF(const float outlineColor[4], float weight, float contrast, float outlineWidth, float outlineContrast);
 
     // ---- Queries (each rebuilds first) ----
     float GetTextX();

@@ -307,8 +307,8 @@ void TextureData::UpdateRegion(int32_t x, int32_t y, const ImageData& image)
                           kgfx::copy(image.data, bytes));
 }
 
-void TextureData::UpdateRegionPadded(int32_t x, int32_t y, int32_t width, int32_t height, int32_t padX,
-                                     int32_t padY, const ImageData& image)
+void TextureData::UpdateRegionPadded(int32_t x, int32_t y, int32_t width, int32_t height, int32_t padX, int32_t padY,
+                                     const ImageData& image)
 {
     if (!(flags & TEXTURE_MUTABLE) || width <= 0 || height <= 0 || x < 0 || y < 0)
         return;

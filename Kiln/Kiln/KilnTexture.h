@@ -124,8 +124,7 @@ public:
     static Ptr<Texture> CreateImmutableTextureFromFile(const char* path, bool premultiply);
     // Rows of `image` are taken as packed.
     static Ptr<Texture> CreateImmutableTextureFromData(const ImageData& image);
-    static Ptr<Texture> CreateEmptyMutableTexture(int32_t width, int32_t height, uint64_t flags,
-                                                  TextureFormat format);
+    static Ptr<Texture> CreateEmptyMutableTexture(int32_t width, int32_t height, uint64_t flags, TextureFormat format);
     // A rectangle of `parent` (as it lies in the parent); `rotated` when it is stored turned
     // by a quarter turn. Holds no reference on the parent: keep the parent alive.
     static Ptr<Texture> CreateTextureRegion(const Ptr<Texture>& parent, int32_t x, int32_t y, int32_t width,
@@ -152,8 +151,8 @@ private:
 
 // Fills four corners (as TextureData::uvs) for the rectangle (x + left, y + top) to
 // (x + right, y + bottom) of a texture of that size, a tenth of a texel inside.
-void ComputeInnerUVs(CIwFVec2 uvs[4], int32_t textureWidth, int32_t textureHeight, int32_t x, int32_t y,
-                     int32_t left, int32_t top, int32_t right, int32_t bottom, bool rotated);
+void ComputeInnerUVs(CIwFVec2 uvs[4], int32_t textureWidth, int32_t textureHeight, int32_t x, int32_t y, int32_t left,
+                     int32_t top, int32_t right, int32_t bottom, bool rotated);
 
 }  // namespace Kiln
 

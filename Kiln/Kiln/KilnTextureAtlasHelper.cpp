@@ -101,8 +101,8 @@ bool LoadAtlasPage(ResourceManager& rm, const String& packPath, const String& im
         // The registered one stays; making a second would only be thrown away.
         if (rm.Find<ResTexture>(regionName.c_str()))
             continue;
-        const Ptr<Texture> texture = Texture::CreateTextureRegion(
-            pageTexture, region.x, region.y, region.width, region.height, region.rotated, regionName.c_str());
+        const Ptr<Texture> texture = Texture::CreateTextureRegion(pageTexture, region.x, region.y, region.width,
+                                                                  region.height, region.rotated, regionName.c_str());
         rm.CreateResource(ResTexture::CreateFromTexture(texture.Get(), regionName.c_str()));
     }
     return true;

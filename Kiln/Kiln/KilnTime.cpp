@@ -197,12 +197,7 @@ String Time::GetFormated(String const& pattern) const
         int value;
     };
     Field const fields[] = {
-        {"%S", tm_sec},
-        {"%M", tm_min},
-        {"%H", tm_hour},
-        {"%d", tm_mday},
-        {"%m", GetMonth()},
-        {"%y", GetYear()},
+        {"%S", tm_sec}, {"%M", tm_min}, {"%H", tm_hour}, {"%d", tm_mday}, {"%m", GetMonth()}, {"%y", GetYear()},
     };
     String result(pattern);
     for (Field const& field : fields) {
@@ -305,8 +300,7 @@ long long TimeUtils::GetTimeDiffInDays(Time const& a, Time const& b)
     String const pattern("%S:%M:%H %m/%d/%y");
     Time first = CopyTime(a, pattern);
     Time second = CopyTime(b, pattern);
-    return first.GetSecondsFromEpoch1970() / SECONDS_IN_DAY -
-           second.GetSecondsFromEpoch1970() / SECONDS_IN_DAY;
+    return first.GetSecondsFromEpoch1970() / SECONDS_IN_DAY - second.GetSecondsFromEpoch1970() / SECONDS_IN_DAY;
 }
 
 long long TimeUtils::GetTimeDiffInDays(long long a, long long b)

@@ -73,8 +73,7 @@ public:
 // with the tag that deletes itself when it has fired. Without a game there is no game time
 // and nothing is scheduled.
 void CallWithDelay(std::function<void()> fn, float delaySeconds, const String& tag = String());
-void CallWithDelay(const fastdelegate::FastDelegate0<>& delegate, float delaySeconds,
-                   const String& tag = String());
+void CallWithDelay(const fastdelegate::FastDelegate0<>& delegate, float delaySeconds, const String& tag = String());
 
 }  // namespace Kiln
 

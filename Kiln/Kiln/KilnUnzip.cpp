@@ -208,8 +208,7 @@ int Unzip::Unpack(File& file)
     return Unpack(bytes.data(), static_cast<unsigned long>(size), String());
 }
 
-int Unzip::Extract(void* handle, bool dropDirectories, bool overwrite, char const* password,
-                   String const& destination)
+int Unzip::Extract(void* handle, bool dropDirectories, bool overwrite, char const* password, String const& destination)
 {
     (void)overwrite;
     unzFile archive = handle;

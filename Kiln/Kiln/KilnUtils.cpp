@@ -58,26 +58,32 @@ struct LanguageEntry {
 
 // Indexed by the device's language number minus 1.
 const LanguageEntry kLanguages[] = {
-    {"ENGLISH", "EN"},       {"FRENCH", "FR"},       {"GERMAN", "DE"},       {"SPANISH", "SP"},
-    {"ITALIAN", "IT"},       {"PORTUGUESE", "PT"},   {"DUTCH", "NL"},        {"TURKISH", "TR"},
-    {"CROATIAN", "HR"},      {"CZECH", "CS"},        {"DANISH", "DA"},       {"FINNISH", "FI"},
-    {"HUNGARIAN", "HU"},     {"NORWEGIAN", "NO"},    {"POLISH", "PL"},       {"RUSSIAN", "RU"},
-    {"SERBIAN", "SR"},       {"SLOVAK", "SK"},       {"SLOVENIAN", "SL"},    {"SWEDISH", "SV"},
-    {"UKRAINIAN", "UK"},     {"GREEK", "EL"},        {"JAPANESE", "JA"},     {"SIMPL_CHINESE", "ZH-CN"},
-    {"TRAD_CHINESE", "ZH-HK"}, {"KOREAN", "KO"},     {"ICELANDIC", "IS"},    {"FLEMISH", "NL"},
-    {"THAI", "TH"},          {"AFRIKAANS", "AF"},    {"ALBANIAN", "SQ"},     {"AMHARIC", "AM"},
-    {"ARABIC", "AR"},        {"ARMENIAN", "HY"},     {"AZERBAIJANI", "AZ"},  {"TAGALOG", "TL"},
-    {"BELARUSSIAN", "BE"},   {"BENGALI", "BN"},      {"BULGARIAN", "BG"},    {"BURMESE", "MY"},
-    {"CATALAN", "CA"},       {"ESTONIAN", "ET"},     {"FARSI", "FA"},        {"GAELIC", "GD"},
-    {"GEORGIAN", "KA"},      {"GUJARATI", "GU"},     {"HEBREW", "HE"},       {"HINDI", "HI"},
-    {"INDONESIAN", "ID"},    {"IRISH", "GA"},        {"KANNADA", "KN"},      {"KAZAKH", "KK"},
-    {"KHMER", "KM"},         {"LAO", "LO"},          {"LATVIAN", "LV"},      {"LITHUANIAN", "LT"},
-    {"MACEDONIAN", "MK"},    {"MALAY", "MS"},        {"MALAYALAM", "ML"},    {"MARATHI", "MR"},
-    {"MOLDOVIAN", "RO"},     {"MONGOLIAN", "MN"},    {"PUNJABI", "PA"},      {"ROMANIAN", "RO"},
-    {"SINHALESE", "SI"},     {"SOMALI", "SO"},       {"SWAHILI", "SW"},      {"TAJIK", "TG"},
-    {"TAMIL", "TA"},         {"TELUGU", "TE"},       {"TIBETAN", "BO"},      {"TIGRINYA", "TI"},
-    {"TURKMEN", "TK"},       {"URDU", "UR"},         {"UZBEK", "UZ"},        {"VIETNAMESE", "VI"},
-    {"WELSH", "CY"},         {"ZULU", "ZU"},
+    {"ENGLISH", "EN"},         {"FRENCH", "FR"},      {"GERMAN", "DE"},
+    {"SPANISH", "SP"},         {"ITALIAN", "IT"},     {"PORTUGUESE", "PT"},
+    {"DUTCH", "NL"},           {"TURKISH", "TR"},     {"CROATIAN", "HR"},
+    {"CZECH", "CS"},           {"DANISH", "DA"},      {"FINNISH", "FI"},
+    {"HUNGARIAN", "HU"},       {"NORWEGIAN", "NO"},   {"POLISH", "PL"},
+    {"RUSSIAN", "RU"},         {"SERBIAN", "SR"},     {"SLOVAK", "SK"},
+    {"SLOVENIAN", "SL"},       {"SWEDISH", "SV"},     {"UKRAINIAN", "UK"},
+    {"GREEK", "EL"},           {"JAPANESE", "JA"},    {"SIMPL_CHINESE", "ZH-CN"},
+    {"TRAD_CHINESE", "ZH-HK"}, {"KOREAN", "KO"},      {"ICELANDIC", "IS"},
+    {"FLEMISH", "NL"},         {"THAI", "TH"},        {"AFRIKAANS", "AF"},
+    {"ALBANIAN", "SQ"},        {"AMHARIC", "AM"},     {"ARABIC", "AR"},
+    {"ARMENIAN", "HY"},        {"AZERBAIJANI", "AZ"}, {"TAGALOG", "TL"},
+    {"BELARUSSIAN", "BE"},     {"BENGALI", "BN"},     {"BULGARIAN", "BG"},
+    {"BURMESE", "MY"},         {"CATALAN", "CA"},     {"ESTONIAN", "ET"},
+    {"FARSI", "FA"},           {"GAELIC", "GD"},      {"GEORGIAN", "KA"},
+    {"GUJARATI", "GU"},        {"HEBREW", "HE"},      {"HINDI", "HI"},
+    {"INDONESIAN", "ID"},      {"IRISH", "GA"},       {"KANNADA", "KN"},
+    {"KAZAKH", "KK"},          {"KHMER", "KM"},       {"LAO", "LO"},
+    {"LATVIAN", "LV"},         {"LITHUANIAN", "LT"},  {"MACEDONIAN", "MK"},
+    {"MALAY", "MS"},           {"MALAYALAM", "ML"},   {"MARATHI", "MR"},
+    {"MOLDOVIAN", "RO"},       {"MONGOLIAN", "MN"},   {"PUNJABI", "PA"},
+    {"ROMANIAN", "RO"},        {"SINHALESE", "SI"},   {"SOMALI", "SO"},
+    {"SWAHILI", "SW"},         {"TAJIK", "TG"},       {"TAMIL", "TA"},
+    {"TELUGU", "TE"},          {"TIBETAN", "BO"},     {"TIGRINYA", "TI"},
+    {"TURKMEN", "TK"},         {"URDU", "UR"},        {"UZBEK", "UZ"},
+    {"VIETNAMESE", "VI"},      {"WELSH", "CY"},       {"ZULU", "ZU"},
 };
 const int kLanguageCount = (int)(sizeof kLanguages / sizeof kLanguages[0]);
 
@@ -87,15 +93,15 @@ struct GraphicMode {
 };
 
 const GraphicMode kGraphicModes[] = {
-    {"QQVGA", 160, 120},   {"HQVGA", 240, 160},   {"QVGA", 320, 240},    {"WQVGA", 400, 240},
-    {"HVGA", 480, 320},    {"VGA", 640, 480},     {"WVGA", 800, 480},    {"FWVGA", 854, 480},
-    {"SVGA", 800, 600},    {"DVGA", 960, 640},    {"WSVGA", 1024, 576},  {"WSVGA", 1024, 600},
-    {"XVGA", 1024, 768},   {"WXVGA", 1280, 768},  {"XVGA+", 1152, 864},  {"WXVGA+", 1140, 900},
-    {"SXVGA", 1280, 1024}, {"SXVGA+", 1400, 1050}, {"WSXVGA+", 1680, 1050}, {"UXVGA", 1600, 1200},
-    {"WUXVGA", 1920, 1200}, {"QWXGA", 2048, 1152}, {"QXGA", 2048, 1536},  {"WQXGA", 2560, 1600},
-    {"QSXGA", 2560, 2048}, {"WQSXGA", 3200, 2048}, {"QUXGA", 3200, 2400}, {"WQUXGA", 3840, 2400},
-    {"HXGA", 4096, 3072},  {"WHXGA", 5120, 3200}, {"HSXGA", 5120, 4096}, {"WHSXGA", 6400, 4096},
-    {"HUXGA", 6400, 4800}, {"WHUXGA", 7680, 4800}, {"nHD", 640, 360},    {"qHD", 960, 540},
+    {"QQVGA", 160, 120},    {"HQVGA", 240, 160},    {"QVGA", 320, 240},      {"WQVGA", 400, 240},
+    {"HVGA", 480, 320},     {"VGA", 640, 480},      {"WVGA", 800, 480},      {"FWVGA", 854, 480},
+    {"SVGA", 800, 600},     {"DVGA", 960, 640},     {"WSVGA", 1024, 576},    {"WSVGA", 1024, 600},
+    {"XVGA", 1024, 768},    {"WXVGA", 1280, 768},   {"XVGA+", 1152, 864},    {"WXVGA+", 1140, 900},
+    {"SXVGA", 1280, 1024},  {"SXVGA+", 1400, 1050}, {"WSXVGA+", 1680, 1050}, {"UXVGA", 1600, 1200},
+    {"WUXVGA", 1920, 1200}, {"QWXGA", 2048, 1152},  {"QXGA", 2048, 1536},    {"WQXGA", 2560, 1600},
+    {"QSXGA", 2560, 2048},  {"WQSXGA", 3200, 2048}, {"QUXGA", 3200, 2400},   {"WQUXGA", 3840, 2400},
+    {"HXGA", 4096, 3072},   {"WHXGA", 5120, 3200},  {"HSXGA", 5120, 4096},   {"WHSXGA", 6400, 4096},
+    {"HUXGA", 6400, 4800},  {"WHUXGA", 7680, 4800}, {"nHD", 640, 360},       {"qHD", 960, 540},
     {"WQHD", 2560, 1440},
 };
 
@@ -114,10 +120,18 @@ struct ColorEntry {
 
 // Indexed by Kiln::Color.
 const ColorEntry kColors[] = {
-    {"none", 0, 0, 0},          {"red", 0xfa, 0x14, 0x28},    {"blue", 0x00, 0x82, 0xc8},
-    {"green", 0x32, 0xc8, 0x00}, {"yellow", 0xff, 0xdc, 0x00}, {"orange", 0xfa, 0x82, 0x00},
-    {"violet", 0xba, 0x48, 0xfa}, {"black", 0x48, 0x48, 0x48}, {"white", 0xfa, 0xfa, 0xfa},
-    {"grey", 0xa1, 0xa1, 0xa1},  {"pink", 0xfa, 0x48, 0xbd},   {"cyan", 0x48, 0xfa, 0xd4},
+    {"none", 0, 0, 0},
+    {"red", 0xfa, 0x14, 0x28},
+    {"blue", 0x00, 0x82, 0xc8},
+    {"green", 0x32, 0xc8, 0x00},
+    {"yellow", 0xff, 0xdc, 0x00},
+    {"orange", 0xfa, 0x82, 0x00},
+    {"violet", 0xba, 0x48, 0xfa},
+    {"black", 0x48, 0x48, 0x48},
+    {"white", 0xfa, 0xfa, 0xfa},
+    {"grey", 0xa1, 0xa1, 0xa1},
+    {"pink", 0xfa, 0x48, 0xbd},
+    {"cyan", 0x48, 0xfa, 0xd4},
 };
 const int kColorCount = (int)(sizeof kColors / sizeof kColors[0]);
 
@@ -575,7 +589,7 @@ float GetDistance(float x1, float y1, float x2, float y2)
 
 CIwFMat InvertMatrix(CIwFMat const& m)
 {
-    const float (&a)[3][3] = m.m;
+    const float(&a)[3][3] = m.m;
     const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
     const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
     const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];

@@ -16,8 +16,20 @@
 
 namespace Kiln {
 
-enum Color { COLOR_NONE = 0, COLOR_RED, COLOR_BLUE, COLOR_GREEN, COLOR_YELLOW, COLOR_ORANGE,
-             COLOR_VIOLET, COLOR_BLACK, COLOR_WHITE, COLOR_GREY, COLOR_PINK, COLOR_CYAN };
+enum Color {
+    COLOR_NONE = 0,
+    COLOR_RED,
+    COLOR_BLUE,
+    COLOR_GREEN,
+    COLOR_YELLOW,
+    COLOR_ORANGE,
+    COLOR_VIOLET,
+    COLOR_BLACK,
+    COLOR_WHITE,
+    COLOR_GREY,
+    COLOR_PINK,
+    COLOR_CYAN
+};
 
 enum Gender { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
 
@@ -25,8 +37,15 @@ namespace KilnOnlineState {
 enum OnlineState { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE = 3 };
 }
 
-enum StoreName { STORE_APPSTORE = 0, STORE_GOOGLEPLAY, STORE_AMAZON, STORE_WINDOWSSTORE,
-                 STORE_STEAM, STORE_GOG, STORE_HUMBLE };
+enum StoreName {
+    STORE_APPSTORE = 0,
+    STORE_GOOGLEPLAY,
+    STORE_AMAZON,
+    STORE_WINDOWSSTORE,
+    STORE_STEAM,
+    STORE_GOG,
+    STORE_HUMBLE
+};
 
 extern const char* const KILN_LANGUAGE_EN;
 extern const char* const KILN_LANGUAGE_DE;
@@ -125,7 +144,7 @@ bool UncompressString(const char* data, unsigned int size, char** out, unsigned 
 namespace Logger {
 // Console, and the trace file when tracing is on.
 void log(const char* text);
-}
+}  // namespace Logger
 
 // Relative comparisons: |a - b| <= max(|a|, |b|) * epsilon.
 bool AreEqual(float a, float b, float epsilon);

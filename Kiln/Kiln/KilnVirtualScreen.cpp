@@ -6,7 +6,6 @@
 #include "s3eTimer.h"
 #include "s3eWindow.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -57,10 +56,9 @@ void VirtualScreen::setVirtualTransform(int width, int height, CanvasFit fit, Ca
     dirty = true;
 }
 
-void VirtualScreen::setVirtualTransform(int width, int height, bool keepAspect, bool widthFirst,
-                                        CanvasOrigin origin)
+void VirtualScreen::setVirtualTransform(int width, int height, bool keepAspect, bool widthFirst, CanvasOrigin origin)
 {
-    const CanvasFit fit = !keepAspect ? CANVAS_FIT_STRETCH
+    const CanvasFit fit = !keepAspect  ? CANVAS_FIT_STRETCH
                           : widthFirst ? CANVAS_FIT_WIDTH_ASPECT
                                        : CANVAS_FIT_HEIGHT_ASPECT;
     setVirtualTransform(width, height, fit, origin);

@@ -225,13 +225,16 @@ void Area::DrawContent(DrawParams params)
         return;
     switch (bgType) {
     case BG_3PATCH:
-    case BG_9PATCH: Draw9Patch(renderer, params.colour, float(params.highlightAlpha)); break;
+    case BG_9PATCH:
+        Draw9Patch(renderer, params.colour, float(params.highlightAlpha));
+        break;
     case BG_IMAGE:
     case BG_COLOR:
         DrawComponentTexture(renderer, texture.Get(), ColourProduct(params.colour, bgColour), params.highlightAlpha,
                              Kiln::NoRotation, imageUVs, true, true);
         break;
-    default: break;
+    default:
+        break;
     }
     renderer->currentState = saved;
 }

@@ -85,8 +85,7 @@ BMLabel::BMLabel(Ptr<Kiln::FontSimple> font, float x, float y, float w, float h,
     placeText(x, y, w, h, value, markup);
 }
 
-BMLabel::BMLabel(const char* fontName, float x, float y, float w, float h, const char* value, bool markup)
-    : BMLabel()
+BMLabel::BMLabel(const char* fontName, float x, float y, float w, float h, const char* value, bool markup) : BMLabel()
 {
     SetFont(fontName);
     placeText(x, y, w, h, value, markup);

@@ -52,10 +52,7 @@ int clampLayer(int layer)
 
 // ---- AnimatedValues ----
 
-Component::AnimatedValues::AnimatedValues()
-    : values{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}
-{
-}
+Component::AnimatedValues::AnimatedValues() : values{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0} {}
 
 Component::AnimatedValues& Component::AnimatedValues::operator=(const AnimatedValues& other)
 {
@@ -263,14 +260,14 @@ Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component
     return placeChild(std::move(child), 1, sibling);
 }
 
-Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
-                                                   float x, float y)
+Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                                   float y)
 {
     return positioned(placeChild(std::move(child), 1, sibling), x, y);
 }
 
-Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling,
-                                                   float x, float y, float angle)
+Kiln::RefCountedPtr<Component> Component::AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                                   float y, float angle)
 {
     return positioned(placeChild(std::move(child), 1, sibling), x, y, angle);
 }
@@ -280,14 +277,14 @@ Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Componen
     return placeChild(std::move(child), 2, sibling);
 }
 
-Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
-                                                    float x, float y)
+Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                                    float y)
 {
     return positioned(placeChild(std::move(child), 2, sibling), x, y);
 }
 
-Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling,
-                                                    float x, float y, float angle)
+Kiln::RefCountedPtr<Component> Component::AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
+                                                    float y, float angle)
 {
     return positioned(placeChild(std::move(child), 2, sibling), x, y, angle);
 }

@@ -257,15 +257,14 @@ public:
     Kiln::RefCountedPtr<Component> AddAsFirst(Kiln::RefCountedPtr<Component> child, float x, float y, float angle);
     // Right after (before) the sibling; at the end when it is not a child here.
     Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling);
-    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
-                                            float y);
-    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
-                                            float y, float angle);
+    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x, float y);
+    Kiln::RefCountedPtr<Component> AddAfter(Kiln::RefCountedPtr<Component> child, Component* sibling, float x, float y,
+                                            float angle);
     Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling);
     Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
                                              float y);
-    Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x,
-                                             float y, float angle);
+    Kiln::RefCountedPtr<Component> AddBefore(Kiln::RefCountedPtr<Component> child, Component* sibling, float x, float y,
+                                             float angle);
     void AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y);
     void AddTo(Kiln::RefCountedPtr<Component> newParent, float x, float y, float angle);
     // With keepWorldPosition the component stays where it is seen: its position is
@@ -319,8 +318,7 @@ public:
     Component* GetChildrenByName(const Kiln::String& childName) const;
     // Matches are appended in pre-order; recursion descends into every child.
     void GetChildrenByName(const Kiln::String& childName, std::vector<Component*>& out, bool recursive) const;
-    void GetChildrenByNames(const std::vector<Kiln::String>& names, std::vector<Component*>& out,
-                            bool recursive) const;
+    void GetChildrenByNames(const std::vector<Kiln::String>& names, std::vector<Component*>& out, bool recursive) const;
     void GetChildrenByType(const char* className, std::vector<Component*>& out, bool recursive) const;
     // With visibleOnly, an invisible child and its whole subtree are not counted.
     int GetSubcomponentsCount(bool visibleOnly) const;

@@ -25,10 +25,10 @@ struct ValueTrack {
 
 // The float tracks in the order WarpAnimation reconciles them.
 const ValueTrack kFloatTracks[] = {
-    {Component::PARAM_WIDTH, &Component::ANIM_WIDTH_HASH},     {Component::PARAM_HEIGHT, &Component::ANIM_HEIGHT_HASH},
-    {Component::PARAM_ANGLE, &Component::ANIM_ANGLE_HASH},     {Component::PARAM_ANGLE_X, &Component::ANIM_ANGLEX_HASH},
-    {Component::PARAM_ANGLE_Y, &Component::ANIM_ANGLEY_HASH},  {Component::PARAM_SCALE_X, &Component::ANIM_SCALEX_HASH},
-    {Component::PARAM_SCALE_Y, &Component::ANIM_SCALEY_HASH},  {Component::PARAM_SHEAR_X, &Component::ANIM_SHEARX_HASH},
+    {Component::PARAM_WIDTH, &Component::ANIM_WIDTH_HASH},    {Component::PARAM_HEIGHT, &Component::ANIM_HEIGHT_HASH},
+    {Component::PARAM_ANGLE, &Component::ANIM_ANGLE_HASH},    {Component::PARAM_ANGLE_X, &Component::ANIM_ANGLEX_HASH},
+    {Component::PARAM_ANGLE_Y, &Component::ANIM_ANGLEY_HASH}, {Component::PARAM_SCALE_X, &Component::ANIM_SCALEX_HASH},
+    {Component::PARAM_SCALE_Y, &Component::ANIM_SCALEY_HASH}, {Component::PARAM_SHEAR_X, &Component::ANIM_SHEARX_HASH},
     {Component::PARAM_SHEAR_Y, &Component::ANIM_SHEARY_HASH},
 };
 
@@ -239,8 +239,7 @@ void Component::CommitAnimation(float duration, Kiln::AnimEaseType ease)
 
     const CIwFVec3 modelWorld = GetModelTransform().t;
     const CIwFVec3 baseWorld = baseWorldPosition();
-    const bool moved =
-        modelValues[PARAM_X] != keyframeBase[PARAM_X] || modelValues[PARAM_Y] != keyframeBase[PARAM_Y];
+    const bool moved = modelValues[PARAM_X] != keyframeBase[PARAM_X] || modelValues[PARAM_Y] != keyframeBase[PARAM_Y];
     if (moved || !sameXY(modelWorld, baseWorld)) {
         if (sameXY(modelWorld, baseWorld)) {
             animatedValues.SetPos(modelValues[PARAM_X], modelValues[PARAM_Y]);
@@ -301,8 +300,7 @@ Kiln::AnimInstance* Component::floatSegment(Param param, float duration, Kiln::A
     return instance;
 }
 
-Kiln::AnimInstance* Component::AddAnimPosKeyframe(float duration, Kiln::AnimEaseType easeIn,
-                                                  Kiln::AnimEaseType easeOut)
+Kiln::AnimInstance* Component::AddAnimPosKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
 {
     rebaseKeyframePosition();
     const CIwFVec2 from(keyframeBase[PARAM_X], keyframeBase[PARAM_Y]);
@@ -325,8 +323,7 @@ Kiln::AnimInstance* Component::AddAnimHeightKeyframe(float duration, Kiln::AnimE
     return floatSegment(PARAM_HEIGHT, duration, easeIn, easeOut);
 }
 
-Kiln::AnimInstance* Component::AddAnimRotKeyframe(float duration, Kiln::AnimEaseType easeIn,
-                                                  Kiln::AnimEaseType easeOut)
+Kiln::AnimInstance* Component::AddAnimRotKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
 {
     return floatSegment(PARAM_ANGLE, duration, easeIn, easeOut);
 }

@@ -100,9 +100,8 @@ bool Component::PrepareRenderState(DrawParams& params)
         SetDefaultScissorRect();
     const float aw = animatedValues[PARAM_WIDTH];
     const float ah = animatedValues[PARAM_HEIGHT];
-    const Kiln::RectT<int> rect =
-        GetRectInSurfacePixels(clipRect.x, aw - clipRect.width - clipRect.x, clipRect.y,
-                               ah - clipRect.height - clipRect.y, true);
+    const Kiln::RectT<int> rect = GetRectInSurfacePixels(clipRect.x, aw - clipRect.width - clipRect.x, clipRect.y,
+                                                         ah - clipRect.height - clipRect.y, true);
     bool visible = false;
     state.SetCurrentClipRect(params.renderer->GetViewRect(), rect, true, &visible);
     return visible;

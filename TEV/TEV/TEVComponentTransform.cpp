@@ -159,8 +159,7 @@ void Component::SetPosAndSizeFullscreen(float top, float left, float right, floa
     const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
     if (!screen)
         return;
-    const float width =
-        screen->marginLeft + std::trunc(screen->GetVirtualWidth()) + screen->marginRight - left - right;
+    const float width = screen->marginLeft + std::trunc(screen->GetVirtualWidth()) + screen->marginRight - left - right;
     const float height =
         screen->marginTop + std::trunc(screen->GetVirtualHeight()) + screen->marginBottom - top - bottom;
     float cornerX = left - screen->marginLeft;

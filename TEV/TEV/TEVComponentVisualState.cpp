@@ -32,15 +32,22 @@ void Component::ClearVisualState()
 void Component::ApplyVisualState(uint8_t state)
 {
     switch (state) {
-    case VS_PULSING: ApplyPulsingAnim(); break;
-    case VS_FLASHING: ApplyFlashingAnim(); break;
-    case VS_GLOWING: ApplyGlowAnim(); break;
+    case VS_PULSING:
+        ApplyPulsingAnim();
+        break;
+    case VS_FLASHING:
+        ApplyFlashingAnim();
+        break;
+    case VS_GLOWING:
+        ApplyGlowAnim();
+        break;
     case 0:
         ApplyPulsingAnim();
         ApplyFlashingAnim();
         ApplyGlowAnim();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

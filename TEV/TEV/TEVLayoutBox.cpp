@@ -112,9 +112,8 @@ void LayoutBox::LayoutAlgorithm(const LayoutAlParamsCrate& p)
             ComponentLayout* rules = child->GetLayout();
             if (!takesPlace(*child) || (rules->*p.mainSizePolicy)() != ComponentLayout::EXPANDING)
                 continue;
-            const float share = factorSum > 0.0f && i < stretchFactors.size()
-                                    ? free * stretchFactors[i] / factorSum
-                                    : remaining / float(expanding - k);
+            const float share = factorSum > 0.0f && i < stretchFactors.size() ? free * stretchFactors[i] / factorSum
+                                                                              : remaining / float(expanding - k);
             const float padding = pads(rules, p.mainStartPadding, p.mainEndPadding, p.mainSize);
             (child->*p.setMainSize)(share - padding);
             if (rules->ratio > 0.0f)
@@ -143,11 +142,19 @@ void LayoutBox::LayoutAlgorithm(const LayoutAlParamsCrate& p)
         float mainPos = cursor + pMS;
         float crossPos;
         switch ((rules->*p.crossAlign)()) {
-        case 0: crossPos = cS + pCS; break;
+        case 0:
+            crossPos = cS + pCS;
+            break;
         // Centred between the margins; paddings do not count.
-        case 1: crossPos = cS + (p.crossSize - crossSize - cE - cS) / 2; break;
-        case 2: crossPos = p.crossSize - crossSize - cE - pCE; break;
-        default: crossPos = 0.0f; break;
+        case 1:
+            crossPos = cS + (p.crossSize - crossSize - cE - cS) / 2;
+            break;
+        case 2:
+            crossPos = p.crossSize - crossSize - cE - pCE;
+            break;
+        default:
+            crossPos = 0.0f;
+            break;
         }
         if (centred(*child)) {
             mainPos += mainSize / 2;

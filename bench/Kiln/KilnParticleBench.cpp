@@ -128,8 +128,8 @@ struct ParticleScene {
         // The frames drew with the bundle's variant for a sprite made from pixel data.
         const auto& frames = kgfx::test::frames();
         const auto* views = frames.empty() ? nullptr : &frames.back().views;
-        shaded = views && !views->empty() && !(*views)[0].draws.empty() &&
-                 (*views)[0].draws[0].vertexShader == "vs_uber_1";
+        shaded =
+            views && !views->empty() && !(*views)[0].draws.empty() && (*views)[0].draws[0].vertexShader == "vs_uber_1";
     }
     ~ParticleScene()
     {

@@ -1,12 +1,10 @@
 // A frame of 10,000 textured sprites from 8 textures through the renderer (one quad per draw,
 // and one triangle list per texture), beside the same sprites written straight into kgfx
 // transient buffers and submitted as 8 draws, on the recording back end and on GL (an
-// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). The time is that of building the frame; kgfx::frame(),
-// where the back end runs it, is left out of both sides alike.
-// Counters: draw calls per frame and heap allocations per frame after the first (counted
-// from Begin to End, so the recording back end's own copy of the frame is left out; the
-// target is 0).
-// For instruction counts, each side's frame is a function of its own:
+// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). The time is that of
+// building the frame; kgfx::frame(), where the back end runs it, is left out of both sides alike. Counters: draw calls
+// per frame and heap allocations per frame after the first (counted from Begin to End, so the recording back end's own
+// copy of the frame is left out; the target is 0). For instruction counts, each side's frame is a function of its own:
 //   valgrind --tool=callgrind --toggle-collect='*DrawFrameThroughRenderer*' ...
 #include "Kiln/KilnRender2d.h"
 
@@ -240,9 +238,10 @@ struct QuadRuns {
 void BM_RendererQuadRuns(benchmark::State& state, kgfx::RendererType type)
 {
     QuadRuns runs;
-    RunThroughRenderer(state, type, [&](const RendererScene& scene, Kiln::Renderer& r, Kiln::ShaderProgramBGFX& program) {
-        return DrawFrameAsQuadRuns(scene, r, program, runs);
-    });
+    RunThroughRenderer(state, type,
+                       [&](const RendererScene& scene, Kiln::Renderer& r, Kiln::ShaderProgramBGFX& program) {
+                           return DrawFrameAsQuadRuns(scene, r, program, runs);
+                       });
 }
 BENCHMARK_CAPTURE(BM_RendererQuadRuns, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);

@@ -11,20 +11,21 @@
 
 namespace {
 
-constexpr int kCount = 64; // distinct texts per run, so no single text is learnt by the branch predictor
+constexpr int kCount = 64;  // distinct texts per run, so no single text is learnt by the branch predictor
 
 enum Size { kSmall = 0, kLong = 1 };
 
 // Texts of equal length that differ only near their end, so comparisons read them whole.
-std::vector<std::string> makeTexts(Size size) {
+std::vector<std::string> makeTexts(Size size)
+{
     std::vector<std::string> out;
     for (int i = 0; i < kCount; ++i) {
         char tail[16];
         std::snprintf(tail, sizeof tail, "%04d", i);
         if (size == kSmall)
-            out.push_back(std::string("key_id_") + tail); // 11 bytes
+            out.push_back(std::string("key_id_") + tail);  // 11 bytes
         else
-            out.push_back(std::string(96, 'p') + "/resource/" + tail); // 110 bytes
+            out.push_back(std::string(96, 'p') + "/resource/" + tail);  // 110 bytes
     }
     return out;
 }
@@ -32,24 +33,34 @@ std::vector<std::string> makeTexts(Size size) {
 template <typename S>
 S make(std::string const& t);
 template <>
-std::string make<std::string>(std::string const& t) { return t; }
+std::string make<std::string>(std::string const& t)
+{
+    return t;
+}
 template <>
-Kiln::String make<Kiln::String>(std::string const& t) { return Kiln::String(t.c_str(), static_cast<int>(t.size())); }
+Kiln::String make<Kiln::String>(std::string const& t)
+{
+    return Kiln::String(t.c_str(), static_cast<int>(t.size()));
+}
 
 template <typename S>
-std::vector<S> makeAll(Size size) {
+std::vector<S> makeAll(Size size)
+{
     std::vector<S> out;
-    for (std::string const& t : makeTexts(size)) out.push_back(make<S>(t));
+    for (std::string const& t : makeTexts(size))
+        out.push_back(make<S>(t));
     return out;
 }
 
-std::string const& label(Size size) {
+std::string const& label(Size size)
+{
     static std::string const names[] = {"small", "long"};
     return names[size];
 }
 
 template <typename S>
-void BM_Copy(benchmark::State& state) {
+void BM_Copy(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);
     for (auto _ : state) {
@@ -63,12 +74,14 @@ void BM_Copy(benchmark::State& state) {
 }
 
 template <typename S>
-void BM_CompareLess(benchmark::State& state) {
+void BM_CompareLess(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);
     for (auto _ : state) {
         int less = 0;
-        for (int i = 0; i < kCount; ++i) less += src[i] < src[(i + 1) % kCount];
+        for (int i = 0; i < kCount; ++i)
+            less += src[i] < src[(i + 1) % kCount];
         benchmark::DoNotOptimize(less);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
@@ -76,7 +89,8 @@ void BM_CompareLess(benchmark::State& state) {
 }
 
 template <typename S>
-void BM_CompareEqual(benchmark::State& state) {
+void BM_CompareEqual(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);
     std::vector<S> const same = makeAll<S>(size);
@@ -93,30 +107,40 @@ void BM_CompareEqual(benchmark::State& state) {
 }
 
 template <typename S>
-void BM_Hash(benchmark::State& state) {
+void BM_Hash(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);
     std::hash<S> const hash;
     for (auto _ : state) {
         std::size_t h = 0;
-        for (S const& s : src) h += hash(s);
+        for (S const& s : src)
+            h += hash(s);
         benchmark::DoNotOptimize(h);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
     state.SetLabel(label(size));
 }
 
-int findIn(std::string const& s, char const* what) { return static_cast<int>(s.find(what)); }
-int findIn(Kiln::String const& s, char const* what) { return s.find(what, true); }
+int findIn(std::string const& s, char const* what)
+{
+    return static_cast<int>(s.find(what));
+}
+int findIn(Kiln::String const& s, char const* what)
+{
+    return s.find(what, true);
+}
 
 template <typename S>
-void BM_Find(benchmark::State& state) {
+void BM_Find(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);
     char const* const what = size == kSmall ? "d_0" : "ce/0";
     for (auto _ : state) {
         int sum = 0;
-        for (S const& s : src) sum += findIn(s, what);
+        for (S const& s : src)
+            sum += findIn(s, what);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
@@ -124,7 +148,8 @@ void BM_Find(benchmark::State& state) {
 }
 
 // The usual way to printf into a std::string: measure, size, format.
-std::string formatStd(char const* format, int n, char const* text) {
+std::string formatStd(char const* format, int n, char const* text)
+{
     int const len = std::snprintf(nullptr, 0, format, n, text);
     std::string out(static_cast<std::size_t>(len), '\0');
     std::snprintf(out.data(), out.size() + 1, format, n, text);
@@ -134,14 +159,19 @@ std::string formatStd(char const* format, int n, char const* text) {
 template <typename S>
 S formatInto(char const* format, int n, char const* text);
 template <>
-std::string formatInto<std::string>(char const* format, int n, char const* text) { return formatStd(format, n, text); }
+std::string formatInto<std::string>(char const* format, int n, char const* text)
+{
+    return formatStd(format, n, text);
+}
 template <>
-Kiln::String formatInto<Kiln::String>(char const* format, int n, char const* text) {
+Kiln::String formatInto<Kiln::String>(char const* format, int n, char const* text)
+{
     return Kiln::String::Format(format, n, text);
 }
 
 template <typename S>
-void BM_Format(benchmark::State& state) {
+void BM_Format(benchmark::State& state)
+{
     Size const size = static_cast<Size>(state.range(0));
     std::string const text = size == kSmall ? "item" : std::string(90, 'w');
     int n = 0;
@@ -152,10 +182,10 @@ void BM_Format(benchmark::State& state) {
     state.SetLabel(label(size));
 }
 
-} // namespace
+}  // namespace
 
-#define KILN_STRING_BENCH(name)                                                                \
-    BENCHMARK_TEMPLATE(name, std::string)->Arg(kSmall)->Arg(kLong);                            \
+#define KILN_STRING_BENCH(name)                                     \
+    BENCHMARK_TEMPLATE(name, std::string)->Arg(kSmall)->Arg(kLong); \
     BENCHMARK_TEMPLATE(name, Kiln::String)->Arg(kSmall)->Arg(kLong)
 
 KILN_STRING_BENCH(BM_Copy);

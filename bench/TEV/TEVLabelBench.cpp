@@ -107,7 +107,8 @@ void run(benchmark::State& state, Change change)
     uint64_t n = 0;
     for (auto _ : state) {
         switch (change) {
-        case Change::None: break;
+        case Change::None:
+            break;
         case Change::SameAgain:
             scene.label->SetText(texts[0]);
             scene.label->SetSize(400, 200);

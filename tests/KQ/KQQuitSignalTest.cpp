@@ -140,7 +140,8 @@ TEST_P(QuitSignalTest, EndsTheRunningGameCleanly)
     const std::string trace = readFile(home / "iwtrace.txt");
     EXPECT_NE(trace.find("Quit requested by a termination signal"), std::string::npos);
     // The trace file is closed by the normal shutdown, which writes its last line.
-    EXPECT_NE(trace.find("-- END TRACE --"), std::string::npos) << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
+    EXPECT_NE(trace.find("-- END TRACE --"), std::string::npos)
+        << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGTERM),

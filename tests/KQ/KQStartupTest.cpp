@@ -33,8 +33,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
 
     EXPECT_TRUE(trace.contains("Auto stop reached"));
     // The bundle's packed engine configuration was read, whole.
-    EXPECT_TRUE(trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
-                               "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
+    EXPECT_TRUE(
+        trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
+                       "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.

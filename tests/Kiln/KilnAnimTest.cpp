@@ -92,9 +92,8 @@ protected:
 
     AnimInstance* addPlaying(int repeatCount, float delay = 0.0f)
     {
-        AnimInstance* instance = AnimUtil::createAnimInstance(floatAnim({{0, 0}, {1, 100}}, 1.0f),
-                                                              &target, kPosition, repeatCount,
-                                                              false, delay, true);
+        AnimInstance* instance = AnimUtil::createAnimInstance(floatAnim({{0, 0}, {1, 100}}, 1.0f), &target, kPosition,
+                                                              repeatCount, false, delay, true);
         counter.attach(instance);
         timeline->addAnimation(instance);
         instance->play();
@@ -119,10 +118,9 @@ TEST(AnimTest, SegmentLookupAroundTheKeyframes)
         float t;
         int a, b;
     } cases[] = {
-        {0.0f, 0, 0},  // before the first keyframe: held at it
-        {0.5f, 0, 1},  // exactly on a keyframe: the segment it starts
-        {1.2f, 1, 2},
-        {2.0f, 2, 2},  // at and after the last: held at it
+        {0.0f, 0, 0},                // before the first keyframe: held at it
+        {0.5f, 0, 1},                // exactly on a keyframe: the segment it starts
+        {1.2f, 1, 2}, {2.0f, 2, 2},  // at and after the last: held at it
         {9.0f, 2, 2},
     };
     for (const auto& c : cases) {
@@ -187,8 +185,7 @@ TEST(AnimTest, EasingsSplitTheSegmentAtHalfway)
 
 TEST(AnimTest, LinearColoursStayWholeOtherTypesHold)
 {
-    std::unique_ptr<Anim> colour(AnimUtil::createVec4Anim(CIwFVec4(0, 0, 0, 255),
-                                                          CIwFVec4(255, 0, 0, 255), 1.0f));
+    std::unique_ptr<Anim> colour(AnimUtil::createVec4Anim(CIwFVec4(0, 0, 0, 255), CIwFVec4(255, 0, 0, 255), 1.0f));
     Kiln::AnimFrameVec4 out;
     colour->calculateCurrentData(0.5f, &out, Anim::ANIM_INTERPOLATION_LINEAR);
     EXPECT_EQ(out.data.x, 127.0f);  // 127.5 truncated
@@ -231,8 +228,7 @@ TEST(AnimTest, FactoriesBuildTheKeyframes)
     EXPECT_EQ(f->getFrame(1)->easing1, nullptr);
     EXPECT_EQ(f->getFrame(1)->time, 0.5f);
 
-    std::unique_ptr<Anim> path(AnimUtil::createVec2Anim(CIwFVec2(0, 0), CIwFVec2(10, 0),
-                                                        CIwFVec2(10, 10), 0.25f, 0.75f,
+    std::unique_ptr<Anim> path(AnimUtil::createVec2Anim(CIwFVec2(0, 0), CIwFVec2(10, 0), CIwFVec2(10, 10), 0.25f, 0.75f,
                                                         Kiln::ANIM_EASE_QUAD_IN, 1));
     ASSERT_EQ(path->getFrameCount(), 3);
     EXPECT_EQ(path->getDuration(), 0.75f);
@@ -248,8 +244,8 @@ TEST(AnimTest, FactoriesBuildTheKeyframes)
     EXPECT_FLOAT_EQ(out.data.y, 2.5f);  // quadratic-in at half the second segment
 
     RecordingTarget target;
-    std::unique_ptr<AnimInstance> inst(AnimUtil::createAnimInstance(
-        AnimUtil::createFloatAnim(0, 1, 1), &target, kAlpha, 3, true, 0.2f, false));
+    std::unique_ptr<AnimInstance> inst(
+        AnimUtil::createAnimInstance(AnimUtil::createFloatAnim(0, 1, 1), &target, kAlpha, 3, true, 0.2f, false));
     EXPECT_EQ(inst->getTargetElement(), &target);
     EXPECT_EQ(inst->getTargetPropertyHash(), kAlpha);
     EXPECT_EQ(inst->getRepeatCount(), 3);
@@ -261,8 +257,7 @@ TEST(AnimTest, FactoriesBuildTheKeyframes)
     ASSERT_NE(inst->getCurrentData(), nullptr);
     EXPECT_FALSE(inst->isCurrentDataValid());
 
-    AnimTimeline* tl = AnimUtil::createTimeline(AnimUtil::createFloatAnim(0, 1, 1), &target,
-                                                kAlpha, 1, false, 0, true);
+    AnimTimeline* tl = AnimUtil::createTimeline(AnimUtil::createFloatAnim(0, 1, 1), &target, kAlpha, 1, false, 0, true);
     ASSERT_EQ(tl->getAnimationCount(), 1);
     EXPECT_EQ((*tl->begin())->getParent(), tl);
     EXPECT_EQ((*tl->begin())->getInterpolated(), Anim::ANIM_INTERPOLATION_LINEAR);
@@ -368,8 +363,8 @@ TEST_F(TimelineFixture, TimeScalePauseAndUnplayedInstances)
     EXPECT_NEAR(target.lastValue(), 6.4f, 1e-3f);
 
     // An instance left stopped is dropped at the next update.
-    timeline->addAnimation(AnimUtil::createAnimInstance(AnimUtil::createFloatAnim(0, 1, 1),
-                                                        &target, kAlpha, 1, false, 0, true));
+    timeline->addAnimation(
+        AnimUtil::createAnimInstance(AnimUtil::createFloatAnim(0, 1, 1), &target, kAlpha, 1, false, 0, true));
     EXPECT_EQ(timeline->getAnimationCount(), 2);
     frame();
     EXPECT_EQ(timeline->getAnimationCount(), 1);
@@ -392,9 +387,8 @@ TEST_F(TimelineFixture, PropertiesAreFoundByAddress)
 TEST_F(TimelineFixture, ClearAnimationsAppliesFinalValuesWithoutEnding)
 {
     RecordingTarget pathTarget;
-    AnimInstance* move = AnimUtil::createAnimInstance(
-        AnimUtil::createVec2Anim(CIwFVec2(0, 0), CIwFVec2(300, 40), 2.0f), &pathTarget,
-        kPosition, 1, false, 0, true);
+    AnimInstance* move = AnimUtil::createAnimInstance(AnimUtil::createVec2Anim(CIwFVec2(0, 0), CIwFVec2(300, 40), 2.0f),
+                                                      &pathTarget, kPosition, 1, false, 0, true);
     Counter moveCounter;
     moveCounter.attach(move);
     timeline->addAnimation(move);

@@ -18,7 +18,8 @@ using Kiln::String;
 namespace {
 
 // A moment relative to now in the configuration's format.
-std::string moment(long long offsetSeconds) {
+std::string moment(long long offsetSeconds)
+{
     std::time_t const t = std::time(nullptr) + offsetSeconds;
     std::tm utc{};
     gmtime_r(&t, &utc);
@@ -27,22 +28,26 @@ std::string moment(long long offsetSeconds) {
     return text;
 }
 
-std::vector<std::string> codes(std::vector<AppLanguage> const& list) {
+std::vector<std::string> codes(std::vector<AppLanguage> const& list)
+{
     std::vector<std::string> out;
-    for (AppLanguage const& l : list) out.emplace_back(l.code.c_str());
+    for (AppLanguage const& l : list)
+        out.emplace_back(l.code.c_str());
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(AppLanguageTest, ImportReadsEveryFieldAndRejectsIncompleteEntries) {
+TEST(AppLanguageTest, ImportReadsEveryFieldAndRejectsIncompleteEntries)
+{
     AppLanguage entry;
-    ASSERT_TRUE(entry.Import(yaml("code: DE\nname: Deutsch\nhidden: true\n"
-                                  "available_at: 01/02/2030 10:00:00\ncoming_soon: Bald\n")));
+    ASSERT_TRUE(
+        entry.Import(yaml("code: DE\nname: Deutsch\nhidden: true\n"
+                          "available_at: 01/02/2030 10:00:00\ncoming_soon: Bald\n")));
     EXPECT_EQ(entry.code, "DE");
     EXPECT_EQ(entry.name, "Deutsch");
     EXPECT_TRUE(entry.hidden);
-    EXPECT_EQ(entry.availableAt, 1896170400); // 1 February 2030, 10:00 UTC: day first
+    EXPECT_EQ(entry.availableAt, 1896170400);  // 1 February 2030, 10:00 UTC: day first
     EXPECT_EQ(entry.GetTranslateComingSoonText(), "Bald");
     EXPECT_FALSE(entry.IsAvailable());
 
@@ -62,7 +67,8 @@ TEST(AppLanguageTest, ImportReadsEveryFieldAndRejectsIncompleteEntries) {
     EXPECT_TRUE(always.GetTranslateComingSoonText().isEmpty());
 }
 
-TEST(AppLanguageTest, ParseAvailableAtTime) {
+TEST(AppLanguageTest, ParseAvailableAtTime)
+{
     AppLanguage entry;
     EXPECT_EQ(entry.ParseAvailableAtTime(String(), "%d/%m/%Y %H:%M:%S"), 0);
     EXPECT_EQ(entry.ParseAvailableAtTime(String("01/01/1970 00:00:10"), "%d/%m/%Y %H:%M:%S"), 10);
@@ -71,27 +77,27 @@ TEST(AppLanguageTest, ParseAvailableAtTime) {
               static_cast<long long>(std::time(nullptr)));
 }
 
-TEST(AppLanguageTest, ListKeepsTheLastEntryPerCodeAndSortsAvailableFirst) {
+TEST(AppLanguageTest, ListKeepsTheLastEntryPerCodeAndSortsAvailableFirst)
+{
     AppLanguages languages;
-    languages.Import(yaml("- {code: fr, name: Francais}\n"
-                          "- {code: de, name: Deutsch}\n"
-                          "- {code: en, name: English}\n"
-                          "- {code: xx}\n"
-                          "- {code: fr, name: French, hidden: yes}\n"));
+    languages.Import(
+        yaml("- {code: fr, name: Francais}\n"
+             "- {code: de, name: Deutsch}\n"
+             "- {code: en, name: English}\n"
+             "- {code: xx}\n"
+             "- {code: fr, name: French, hidden: yes}\n"));
     ASSERT_EQ(languages.GetLanguages().size(), 3U);
     AppLanguage const& fr = languages.GetLanguages().at(String("fr"));
     EXPECT_EQ(fr.name, "French");
     EXPECT_TRUE(fr.hidden);
-    EXPECT_EQ(codes(languages.GetAllLanguagesSorted()),
-              (std::vector<std::string>{"de", "en", "fr"}));
+    EXPECT_EQ(codes(languages.GetAllLanguagesSorted()), (std::vector<std::string>{"de", "en", "fr"}));
     EXPECT_TRUE(languages.IsLanguageAvailable(String("de")));
     EXPECT_FALSE(languages.IsLanguageAvailable(String("xx")));
 
     // German announced an hour from now: not available, and last.
     languages.Import(yaml("- {code: de, name: Deutsch, available_at: '" + moment(3600) + "'}\n"));
     EXPECT_FALSE(languages.IsLanguageAvailable(String("de")));
-    EXPECT_EQ(codes(languages.GetAllLanguagesSorted()),
-              (std::vector<std::string>{"en", "fr", "de"}));
+    EXPECT_EQ(codes(languages.GetAllLanguagesSorted()), (std::vector<std::string>{"en", "fr", "de"}));
     // An hour ago: available again.
     languages.Import(yaml("- {code: de, name: Deutsch, available_at: '" + moment(-3600) + "'}\n"));
     EXPECT_TRUE(languages.IsLanguageAvailable(String("de")));

@@ -20,15 +20,16 @@ using Kiln::RectT;
 
 class AtlasTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
-    }
+    void SetUp() override { ASSERT_TRUE(Kiln::test::StartRecordingBackEnd()); }
     void TearDown() override { kgfx::shutdown(); }
 
     // An RGBA image of one colour.
     struct Solid {
-        Solid(int w, int h, uint32_t colour) : pixels(size_t(w) * h, colour), image(w, h, w * 4, Kiln::TextureFormat::R8G8B8A8, reinterpret_cast<uint8_t*>(pixels.data())) {}
+        Solid(int w, int h, uint32_t colour)
+            : pixels(size_t(w) * h, colour),
+              image(w, h, w * 4, Kiln::TextureFormat::R8G8B8A8, reinterpret_cast<uint8_t*>(pixels.data()))
+        {
+        }
         std::vector<uint32_t> pixels;
         Kiln::ImageData image;
     };

@@ -39,16 +39,46 @@ static void* countedAllocOrAbort(std::size_t size)
     return p;
 }
 
-void* operator new(std::size_t size) { return countedAllocOrAbort(size); }
-void* operator new[](std::size_t size) { return countedAllocOrAbort(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size)
+{
+    return countedAllocOrAbort(size);
+}
+void* operator new[](std::size_t size)
+{
+    return countedAllocOrAbort(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAlloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -234,8 +264,7 @@ TEST_F(BaseAppTest, RateRequestsAreServedInOrder)
         a->run(g.Get());
         EXPECT_EQ(a->GetFrameRate(), c.expectRate);
         EXPECT_EQ(a->GetDefaultFrameRate(), c.expectDefault);
-        EXPECT_FALSE(g->newDefaultFrameRateRequested || g->resetFrameRateRequested ||
-                     g->temporaryFrameRateRequested);
+        EXPECT_FALSE(g->newDefaultFrameRateRequested || g->resetFrameRateRequested || g->temporaryFrameRateRequested);
         ASSERT_EQ(g->updates.size(), 2u);
         // The second frame waits a whole frame time of the new rate.
         EXPECT_GE(g->updates[1], 1000.0f / (float)c.expectRate);

@@ -46,11 +46,10 @@ public:
     GameOnlyEvent() : BaseEvent(Kiln::TEVApp_All, kGameOnlyType) {}
 };
 
-const bool kRegistered =
-    BaseEventFactory::GetInstance()->RegisterEvent(Kiln::TEVApp_All, kShotType,
-                                                   Kiln::CreateNewEvent<Kiln::TEVApp_All, ShotEvent>) &&
-    BaseEventFactory::GetInstance()->RegisterEvent(Kiln::TEVApp_2, kGameOnlyType,
-                                                   Kiln::CreateNewEvent<Kiln::TEVApp_2, GameOnlyEvent>);
+const bool kRegistered = BaseEventFactory::GetInstance()->RegisterEvent(
+                             Kiln::TEVApp_All, kShotType, Kiln::CreateNewEvent<Kiln::TEVApp_All, ShotEvent>) &&
+                         BaseEventFactory::GetInstance()->RegisterEvent(
+                             Kiln::TEVApp_2, kGameOnlyType, Kiln::CreateNewEvent<Kiln::TEVApp_2, GameOnlyEvent>);
 
 class EventTestGame : public Kiln::BaseGame {
 public:
@@ -65,7 +64,8 @@ TEST(BaseEventFactory, RegistrationAndCreationByApplication)
     Ptr<BaseEventFactory> factory = BaseEventFactory::GetInstance();
     EXPECT_EQ(factory.Get(), BaseEventFactory::GetInstance().Get());
     // A second registration keeps the first creator.
-    EXPECT_FALSE(factory->RegisterEvent(Kiln::TEVApp_All, kShotType, Kiln::CreateNewEvent<Kiln::TEVApp_All, GameOnlyEvent>));
+    EXPECT_FALSE(
+        factory->RegisterEvent(Kiln::TEVApp_All, kShotType, Kiln::CreateNewEvent<Kiln::TEVApp_All, GameOnlyEvent>));
     EXPECT_FALSE(factory->RegisterEvent(Kiln::TEVApp(7), 900050, Kiln::CreateNewEvent<Kiln::TEVApp_All, ShotEvent>));
 
     for (Kiln::TEVApp app : {Kiln::TEVApp_1, Kiln::TEVApp_2, Kiln::TEVApp_3}) {

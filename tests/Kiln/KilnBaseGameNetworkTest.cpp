@@ -30,7 +30,10 @@ public:
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
     void ProcessUserOnlineGamesInfo(NetMessageConfig*) override { handled.push_back("games"); }
-    void ProcessServerLobbyInfo(NetMessageConfig*, bool batch) override { handled.push_back(batch ? "batch" : "lobby"); }
+    void ProcessServerLobbyInfo(NetMessageConfig*, bool batch) override
+    {
+        handled.push_back(batch ? "batch" : "lobby");
+    }
     void FileReceived(const String& name) override { received.push_back(name.c_str()); }
     std::vector<std::string> handled;
     std::vector<std::string> received;
@@ -126,7 +129,9 @@ TEST_F(GameNetworkTest, ReceivedFilesAreWrittenOnceAndOnlyInsideTheDocumentsFold
     Ptr<NetworkTestGame> game = new NetworkTestGame;
     game->LoadOptions("options");
     game->SendAskFiles({String("cards/new.txt"), String("kept.txt")});
-    { std::ofstream(home / "kept.txt") << "old"; }
+    {
+        std::ofstream(home / "kept.txt") << "old";
+    }
 
     Ptr<Config> files = Yaml(
         "- {fileName: cards/new.txt, fileData: fresh}\n"

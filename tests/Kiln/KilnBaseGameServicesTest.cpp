@@ -56,7 +56,8 @@ TEST_F(GameServicesTest, TheConfigurationGivesItsVersionsAndAMissingOneIsEmpty)
     ASSERT_NE(game->GetConfig(), nullptr);
     EXPECT_EQ(game->GetConfigVersion(), 0);
 
-    Ptr<Kiln::Config> config = Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("version: 7\nclient_api_version: 3\n"));
+    Ptr<Kiln::Config> config =
+        Kiln::Config::LoadFromYamlString(Kiln::String::Wrap("version: 7\nclient_api_version: 3\n"));
     ASSERT_NE(config.Get(), nullptr);
     game->SetConfig(config);
     EXPECT_EQ(game->GetConfigVersion(), 7);
@@ -118,8 +119,8 @@ TEST_F(GameServicesTest, ARendererChoiceIsWrittenForTheNextStart)
     const struct {
         ZestRendererType type;
         const char* name;
-    } table[] = {{0, "auto"}, {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
-                 {6, "Metal"}, {7, "NVN"},      {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
+    } table[] = {{0, "auto"},  {2, "Direct3D9"}, {3, "Direct3D11"}, {4, "Direct3D12"}, {5, "GNM"},
+                 {6, "Metal"}, {7, "NVN"},       {8, "OpenGLES"},   {9, "OpenGL"},     {10, "Vulkan"}};
     for (const auto& row : table) {
         EXPECT_STREQ(names.GetString(row.type).c_str(), row.name);
         EXPECT_FALSE(names.HasFailed());

@@ -14,19 +14,24 @@ using Kiln::StringView;
 
 namespace {
 
-std::string text(StringView v) { return std::string(v.getData() ? v.getData() : "", v.getLength()); }
+std::string text(StringView v)
+{
+    return std::string(v.getData() ? v.getData() : "", v.getLength());
+}
 
 class BasicParserTest : public PlatformFixture {
 protected:
     void SetUp() override { bringUp(Options{.display = false, .files = true}); }
 
-    std::string plant(std::string const& name, std::string const& content) {
+    std::string plant(std::string const& name, std::string const& content)
+    {
         PlatformFixture::plant(name, content);
         return "ram://" + name;
     }
 };
 
-TEST(StringViewTest, SubviewAndComparisons) {
+TEST(StringViewTest, SubviewAndComparisons)
+{
     StringView const v("hello world");
     EXPECT_EQ(text(v.subview(6, 11)), "world");
     EXPECT_EQ(text(v.subview(6, 99)), "world");
@@ -52,7 +57,8 @@ TEST(StringViewTest, SubviewAndComparisons) {
     EXPECT_EQ(text(StringView("x\n").trimEnd()), "x\n");
 }
 
-TEST(StringViewTest, ChopLastWordTakesWordsFromTheRight) {
+TEST(StringViewTest, ChopLastWordTakesWordsFromTheRight)
+{
     StringView line("name  10 20");
     EXPECT_EQ(text(StringView::chopLastWord(line)), "20");
     EXPECT_EQ(text(line), "name  10");
@@ -66,7 +72,8 @@ TEST(StringViewTest, ChopLastWordTakesWordsFromTheRight) {
     EXPECT_EQ(text(trailing), "a");
 }
 
-TEST(StringViewTest, ParseIntTable) {
+TEST(StringViewTest, ParseIntTable)
+{
     struct Case {
         char const* in;
         bool ok;
@@ -101,21 +108,25 @@ TEST(StringViewTest, ParseIntTable) {
     EXPECT_EQ(used, 0UL);
 }
 
-TEST_F(BasicParserTest, MissingFileLeavesTheHandleNull) {
+TEST_F(BasicParserTest, MissingFileLeavesTheHandleNull)
+{
     BasicParser parser("ram://does-not-exist.txt");
     EXPECT_FALSE(parser.isOpen());
 }
 
-TEST_F(BasicParserTest, ReadsLinesWithEveryLineBreak) {
+TEST_F(BasicParserTest, ReadsLinesWithEveryLineBreak)
+{
     BasicParser parser(plant("lines.txt", "one\r\ntwo\nthree\rfour\n\nlast").c_str());
     ASSERT_TRUE(parser.isOpen());
     std::vector<std::string> lines;
-    while (parser.hasMore()) lines.push_back(text(parser.readWholeLine()));
+    while (parser.hasMore())
+        lines.push_back(text(parser.readWholeLine()));
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "", "last"}));
     EXPECT_FALSE(parser.hasMore());
 }
 
-TEST_F(BasicParserTest, CarriageReturnAtTheBufferEdgeKeepsItsLineFeed) {
+TEST_F(BasicParserTest, CarriageReturnAtTheBufferEdgeKeepsItsLineFeed)
+{
     // The '\r' is byte 1024, its '\n' the first byte of the next block.
     std::string content(1023, 'a');
     content += "\r\nb";
@@ -126,17 +137,20 @@ TEST_F(BasicParserTest, CarriageReturnAtTheBufferEdgeKeepsItsLineFeed) {
     EXPECT_FALSE(parser.hasMore());
 }
 
-TEST_F(BasicParserTest, LongLinesComeBackInBufferSizedPieces) {
+TEST_F(BasicParserTest, LongLinesComeBackInBufferSizedPieces)
+{
     std::string content(3000, 'x');
     content += "\nend\n";
     BasicParser parser(plant("long.txt", content).c_str());
     ASSERT_TRUE(parser.isOpen());
     std::vector<unsigned long> lengths;
-    while (parser.hasMore()) lengths.push_back(parser.readWholeLine().getLength());
+    while (parser.hasMore())
+        lengths.push_back(parser.readWholeLine().getLength());
     EXPECT_EQ(lengths, (std::vector<unsigned long>{1024, 1024, 952, 3}));
 }
 
-TEST_F(BasicParserTest, BlankSkippingAndNewLines) {
+TEST_F(BasicParserTest, BlankSkippingAndNewLines)
+{
     {
         BasicParser parser(plant("blank.txt", " \t \t  ").c_str());
         parser.autoSkipWhiteSpace = true;
@@ -149,7 +163,7 @@ TEST_F(BasicParserTest, BlankSkippingAndNewLines) {
         EXPECT_TRUE(parser.skipNewLine());
         EXPECT_TRUE(parser.skipNewLine());
         EXPECT_FALSE(parser.hasMore());
-        EXPECT_TRUE(parser.skipNewLine()); // at the end of the data
+        EXPECT_TRUE(parser.skipNewLine());  // at the end of the data
     }
     {
         BasicParser parser(plant("skip.txt", "rest of line\r\nnext").c_str());
@@ -159,7 +173,8 @@ TEST_F(BasicParserTest, BlankSkippingAndNewLines) {
     }
 }
 
-TEST_F(BasicParserTest, TokensIntegersAndLiterals) {
+TEST_F(BasicParserTest, TokensIntegersAndLiterals)
+{
     std::string big(2500, 't');
     BasicParser parser(plant("tokens.txt", "page  12 -7 x9\tsize: " + big + " tail").c_str());
     ASSERT_TRUE(parser.isOpen());
@@ -186,13 +201,14 @@ TEST_F(BasicParserTest, TokensIntegersAndLiterals) {
     EXPECT_FALSE(parser.takeLiteral(std::string(1025, 'a').c_str()));
 }
 
-TEST_F(BasicParserTest, RequireBytes) {
+TEST_F(BasicParserTest, RequireBytes)
+{
     BasicParser parser(plant("req.txt", std::string(1500, 'r')).c_str());
     EXPECT_FALSE(parser.requireBytes(1025));
     EXPECT_TRUE(parser.requireBytes(1024));
-    parser.readWholeLine(); // the first 1024 bytes
+    parser.readWholeLine();  // the first 1024 bytes
     EXPECT_TRUE(parser.requireBytes(476));
     EXPECT_FALSE(parser.requireBytes(477));
 }
 
-} // namespace
+}  // namespace

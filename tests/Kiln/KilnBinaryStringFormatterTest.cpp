@@ -17,7 +17,8 @@ class BinFormatterTest : public ::testing::Test {
 protected:
     BinFormatterTest() : stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary), formatter(&stream) {}
 
-    void Load(std::string const& bytes) {
+    void Load(std::string const& bytes)
+    {
         stream.str(bytes);
         stream.clear();
     }
@@ -27,7 +28,8 @@ protected:
     Formatter formatter;
 };
 
-TEST_F(BinFormatterTest, GoldenBytes) {
+TEST_F(BinFormatterTest, GoldenBytes)
+{
     float one = 1.0f;
     int minusTwo = -2;
     bool yes = true;
@@ -55,7 +57,8 @@ TEST_F(BinFormatterTest, GoldenBytes) {
     EXPECT_EQ(formatter.Transfer(text, true), 1);
 }
 
-TEST_F(BinFormatterTest, EveryTypeRoundTrips) {
+TEST_F(BinFormatterTest, EveryTypeRoundTrips)
+{
     bool b = true;
     char c = 'z';
     unsigned char uc = 255;
@@ -104,7 +107,8 @@ TEST_F(BinFormatterTest, EveryTypeRoundTrips) {
     EXPECT_EQ(ld, 1.5L);
 }
 
-TEST_F(BinFormatterTest, AnyNonZeroByteReadsTrue) {
+TEST_F(BinFormatterTest, AnyNonZeroByteReadsTrue)
+{
     Load(std::string("\x00\x02\xFF", 3));
     bool value = true;
     ASSERT_EQ(formatter.Transfer(value, false), 0);
@@ -116,7 +120,8 @@ TEST_F(BinFormatterTest, AnyNonZeroByteReadsTrue) {
     EXPECT_TRUE(value);
 }
 
-TEST_F(BinFormatterTest, AFailedReadStaysFailed) {
+TEST_F(BinFormatterTest, AFailedReadStaysFailed)
+{
     Load("abc");
     int value = 5;
     EXPECT_EQ(formatter.Transfer(value, false), 1);
@@ -128,7 +133,8 @@ TEST_F(BinFormatterTest, AFailedReadStaysFailed) {
     EXPECT_EQ(formatter.GetRemainingRawSize(), 0u);
 }
 
-TEST_F(BinFormatterTest, SeekToBegWriteOverwritesFromTheStart) {
+TEST_F(BinFormatterTest, SeekToBegWriteOverwritesFromTheStart)
+{
     Load(std::string("\x10\x11\x12\x13\x14\x15\x16\x17", 8));
     formatter.SeekToBegWrite();
     int five = 5;
@@ -136,7 +142,8 @@ TEST_F(BinFormatterTest, SeekToBegWriteOverwritesFromTheStart) {
     EXPECT_EQ(Content(), std::string("\x05\x00\x00\x00\x14\x15\x16\x17", 8));
 }
 
-TEST_F(BinFormatterTest, RemainingRawDataLeavesTheReadPosition) {
+TEST_F(BinFormatterTest, RemainingRawDataLeavesTheReadPosition)
+{
     Load("0123456789");
     short s = 0;
     ASSERT_EQ(formatter.Transfer(s, false), 0);
@@ -150,7 +157,8 @@ TEST_F(BinFormatterTest, RemainingRawDataLeavesTheReadPosition) {
     EXPECT_EQ(c, '2');
 }
 
-TEST_F(BinFormatterTest, ConfigurationTreesTravelAsOneValue) {
+TEST_F(BinFormatterTest, ConfigurationTreesTravelAsOneValue)
+{
     Ptr<Kiln::ConfigSequence> list(new Kiln::ConfigSequence());
     list->Add(new Kiln::ConfigScalar(true));
     list->Add(new Kiln::ConfigScalar("hi"));
@@ -180,7 +188,8 @@ TEST_F(BinFormatterTest, ConfigurationTreesTravelAsOneValue) {
     EXPECT_EQ(marker, 0x55);
 }
 
-TEST_F(BinFormatterTest, BadTreeLengthsFailWithoutAllocating) {
+TEST_F(BinFormatterTest, BadTreeLengthsFailWithoutAllocating)
+{
     struct Case {
         int32_t length;
         int result;

@@ -15,24 +15,29 @@ using Kiln::BitStreamFormatter;
 
 namespace {
 
-std::vector<unsigned char> bytesOf(BitStream const& stream) {
+std::vector<unsigned char> bytesOf(BitStream const& stream)
+{
     unsigned char const* data = stream.GetData();
     return std::vector<unsigned char>(data, data + stream.GetNumberOfBytesUsed());
 }
 
 // The bits of a value, low `width` bits, as the right-aligned little-endian byte block
 // WriteBits takes.
-std::vector<unsigned char> RightAligned(uint64_t value, unsigned width) {
+std::vector<unsigned char> RightAligned(uint64_t value, unsigned width)
+{
     std::vector<unsigned char> block((width + 7) / 8);
     // The last partial byte carries the leftover high bits in its low bits.
     unsigned char raw[8];
     std::memcpy(raw, &value, sizeof raw);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = raw[i];
-    if (width % 8) block.back() &= static_cast<unsigned char>((1u << (width % 8)) - 1);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = raw[i];
+    if (width % 8)
+        block.back() &= static_cast<unsigned char>((1u << (width % 8)) - 1);
     return block;
 }
 
-uint64_t FromBlock(std::vector<unsigned char> const& block) {
+uint64_t FromBlock(std::vector<unsigned char> const& block)
+{
     unsigned char raw[8] = {};
     std::memcpy(raw, block.data(), block.size());
     uint64_t value;
@@ -40,7 +45,8 @@ uint64_t FromBlock(std::vector<unsigned char> const& block) {
     return value;
 }
 
-TEST(BitStream, PartialBytesPackMostSignificantBitFirst) {
+TEST(BitStream, PartialBytesPackMostSignificantBitFirst)
+{
     BitStream stream;
     unsigned char three = 0x05;
     ASSERT_TRUE(stream.WriteBits(&three, 3, true));
@@ -61,7 +67,8 @@ TEST(BitStream, PartialBytesPackMostSignificantBitFirst) {
 }
 
 // A table of writes at every alignment: each value lands at the expected bits and reads back.
-TEST(BitStream, ValuesOfEveryWidthCrossByteBoundaries) {
+TEST(BitStream, ValuesOfEveryWidthCrossByteBoundaries)
+{
     struct Field {
         uint64_t value;
         unsigned width;
@@ -81,7 +88,8 @@ TEST(BitStream, ValuesOfEveryWidthCrossByteBoundaries) {
         ASSERT_TRUE(stream.WriteBits(block.data(), f.width, true));
     }
     uint64_t total = 0;
-    for (Field const& f : fields) total += f.width;
+    for (Field const& f : fields)
+        total += f.width;
     EXPECT_EQ(stream.GetBitsUsed(), total);
 
     // Independent check of the layout: bit i of the stream is bit 7 - i % 8 of byte i / 8,
@@ -94,8 +102,7 @@ TEST(BitStream, ValuesOfEveryWidthCrossByteBoundaries) {
         for (unsigned i = 0; i < f.width; ++i, ++position) {
             unsigned const byteBits = (i / 8 + 1) * 8 <= f.width ? 8 : f.width % 8;
             unsigned const expected = (block[i / 8] >> (byteBits - 1 - i % 8)) & 1u;
-            ASSERT_EQ((data[position / 8] >> (7 - position % 8)) & 1u, expected)
-                << "width " << f.width << " bit " << i;
+            ASSERT_EQ((data[position / 8] >> (7 - position % 8)) & 1u, expected) << "width " << f.width << " bit " << i;
         }
     }
 
@@ -107,7 +114,8 @@ TEST(BitStream, ValuesOfEveryWidthCrossByteBoundaries) {
     EXPECT_EQ(stream.GetReadOffset(), total);
 }
 
-TEST(BitStream, SignedValuesKeepTheirBitPatterns) {
+TEST(BitStream, SignedValuesKeepTheirBitPatterns)
+{
     struct Case {
         int64_t value;
         unsigned width;
@@ -128,13 +136,14 @@ TEST(BitStream, SignedValuesKeepTheirBitPatterns) {
         ASSERT_TRUE(stream.ReadBits(block.data(), c.width, true));
         uint64_t raw = FromBlock(block);
         // Sign-extend from the field width.
-        int64_t value = c.width == 64 ? static_cast<int64_t>(raw)
-                                      : static_cast<int64_t>(raw << (64 - c.width)) >> (64 - c.width);
+        int64_t value =
+            c.width == 64 ? static_cast<int64_t>(raw) : static_cast<int64_t>(raw << (64 - c.width)) >> (64 - c.width);
         EXPECT_EQ(value, c.value) << "width " << c.width;
     }
 }
 
-TEST(BitStream, LeftAlignedPartialBytesUseTheHighBits) {
+TEST(BitStream, LeftAlignedPartialBytesUseTheHighBits)
+{
     BitStream stream;
     unsigned char high = 0xB7;  // 101 10111: only the top three bits count
     ASSERT_TRUE(stream.WriteBits(&high, 3, false));
@@ -147,12 +156,14 @@ TEST(BitStream, LeftAlignedPartialBytesUseTheHighBits) {
     EXPECT_EQ(out, 0xA0);  // the other bits of the byte are cleared
 }
 
-TEST(BitStream, GrowingMovesToTheHeapAndKeepsTheData) {
+TEST(BitStream, GrowingMovesToTheHeapAndKeepsTheData)
+{
     BitStream stream;
     EXPECT_TRUE(stream.IsInline());
     EXPECT_EQ(stream.GetBitsAllocated(), 2048u);
     std::vector<unsigned char> bytes(257);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
     ASSERT_TRUE(stream.WriteBits(bytes.data(), 256 * 8, true));
     EXPECT_TRUE(stream.IsInline());  // exactly full
     ASSERT_TRUE(stream.WriteBits(&bytes[256], 8, true));
@@ -168,7 +179,8 @@ TEST(BitStream, GrowingMovesToTheHeapAndKeepsTheData) {
     EXPECT_EQ(std::memcmp(stream.GetData(), bytes.data(), bytes.size()), 0);
 }
 
-TEST(BitStream, ConstructorsOverBlocks) {
+TEST(BitStream, ConstructorsOverBlocks)
+{
     unsigned char block[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     {
         BitStream borrowed(block, sizeof block, false);
@@ -220,7 +232,8 @@ TEST(BitStream, ConstructorsOverBlocks) {
     }
 }
 
-TEST(BitStream, ReadsPastTheEndReadNothing) {
+TEST(BitStream, ReadsPastTheEndReadNothing)
+{
     BitStream stream;
     unsigned char two[2] = {0x12, 0x34};
     ASSERT_TRUE(stream.WriteBits(two, 16, true));
@@ -233,7 +246,8 @@ TEST(BitStream, ReadsPastTheEndReadNothing) {
     ASSERT_TRUE(stream.ReadBits(out, 16, true));
 }
 
-TEST(BitStream, SeekToBegWriteStartsOver) {
+TEST(BitStream, SeekToBegWriteStartsOver)
+{
     BitStream stream;
     BitStreamFormatter formatter(&stream);
     int value = 0x01020304;
@@ -257,7 +271,8 @@ TEST(BitStream, SeekToBegWriteStartsOver) {
     EXPECT_EQ(stream.GetBitsUsed(), stream.GetBitsAllocated());
 }
 
-TEST(BitStream, ReverseBytes) {
+TEST(BitStream, ReverseBytes)
+{
     unsigned char source[4] = {1, 2, 3, 4};
     unsigned char target[4] = {};
     BitStream::ReverseBytes(source, target, 4);
@@ -270,7 +285,8 @@ TEST(BitStream, ReverseBytes) {
 
 // ---- The formatter ---------------------------------------------------------------------
 
-TEST(BitStreamFormatter, ValuesAreTheirLittleEndianBytes) {
+TEST(BitStreamFormatter, ValuesAreTheirLittleEndianBytes)
+{
     BitStream stream;
     BitStreamFormatter formatter(&stream);
     int one = 1;
@@ -290,7 +306,8 @@ TEST(BitStreamFormatter, ValuesAreTheirLittleEndianBytes) {
     EXPECT_EQ(bytesOf(stream), expected);
 }
 
-TEST(BitStreamFormatter, EveryTypeRoundTrips) {
+TEST(BitStreamFormatter, EveryTypeRoundTrips)
+{
     BitStream stream;
     BitStreamFormatter formatter(&stream);
     bool b = true;
@@ -346,7 +363,8 @@ TEST(BitStreamFormatter, EveryTypeRoundTrips) {
     EXPECT_EQ(formatter.GetRemainingRawSize(), 0u);
 }
 
-TEST(BitStreamFormatter, ABoolReadsTrueOnlyFromOne) {
+TEST(BitStreamFormatter, ABoolReadsTrueOnlyFromOne)
+{
     unsigned char bytes[3] = {1, 2, 0};
     BitStream stream(bytes, 3, true);
     BitStreamFormatter formatter(&stream);
@@ -363,7 +381,8 @@ TEST(BitStreamFormatter, ABoolReadsTrueOnlyFromOne) {
     EXPECT_TRUE(value);
 }
 
-TEST(BitStreamFormatter, TruncatedDataIsAnErrorAndLeavesTheValue) {
+TEST(BitStreamFormatter, TruncatedDataIsAnErrorAndLeavesTheValue)
+{
     unsigned char two[2] = {0xAB, 0xCD};
     BitStream stream(two, 2, true);
     BitStreamFormatter formatter(&stream);
@@ -376,7 +395,8 @@ TEST(BitStreamFormatter, TruncatedDataIsAnErrorAndLeavesTheValue) {
     EXPECT_EQ(s, static_cast<short>(0xCDAB));
 }
 
-TEST(BitStreamFormatter, RemainingRawDataFromTheReadPosition) {
+TEST(BitStreamFormatter, RemainingRawDataFromTheReadPosition)
+{
     unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
     BitStream stream(bytes, 6, false);
     BitStreamFormatter formatter(&stream);
@@ -392,7 +412,8 @@ TEST(BitStreamFormatter, RemainingRawDataFromTheReadPosition) {
     EXPECT_EQ(formatter.GetRemainingRawSize(), 3u);  // a started byte counts as read
 }
 
-TEST(BitStreamFormatter, ConfigurationTreesTravelAsOneValue) {
+TEST(BitStreamFormatter, ConfigurationTreesTravelAsOneValue)
+{
     Ptr<Kiln::ConfigMapping> tree(new Kiln::ConfigMapping());
     tree->Set("name", Kiln::String("ship"));
     tree->Set("crew", 4);
@@ -419,7 +440,8 @@ TEST(BitStreamFormatter, ConfigurationTreesTravelAsOneValue) {
     EXPECT_EQ(tail, 99);
 }
 
-TEST(BitStreamFormatter, BadTreeLengthsFailWithoutReading) {
+TEST(BitStreamFormatter, BadTreeLengthsFailWithoutReading)
+{
     struct Case {
         int length;
         int result;

@@ -136,11 +136,11 @@ TEST(Camera2D, ChainedKeyframesExtendTheRunningAnimation)
     Ptr<CameraTestGame> game = new CameraTestGame(1024, 768);
     Ptr<Camera2D> camera = new Camera2D;
     camera->pos = CIwFVec2(100, 0);
-    Kiln::AnimInstance* first = camera->AddAnimationKeyframe(Camera2D::ANIM_POS, 0.1f, Kiln::ANIM_EASE_NONE,
-                                                             Kiln::ANIM_EASE_NONE, false);
+    Kiln::AnimInstance* first =
+        camera->AddAnimationKeyframe(Camera2D::ANIM_POS, 0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, false);
     camera->pos = CIwFVec2(100, 200);
-    Kiln::AnimInstance* second = camera->AddAnimationKeyframe(Camera2D::ANIM_POS, 0.1f, Kiln::ANIM_EASE_NONE,
-                                                              Kiln::ANIM_EASE_NONE, false);
+    Kiln::AnimInstance* second =
+        camera->AddAnimationKeyframe(Camera2D::ANIM_POS, 0.1f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, false);
     EXPECT_EQ(first, second);
     EXPECT_EQ(camera->GetTimeline()->getAnimationCount(), 1);
     run(*camera, 100);

@@ -31,7 +31,8 @@ KILN_DEFINE_CLASS_NAME(Square, "Square");
 KILN_DEFINE_CLASS_NAME(ClassNameListener, "ClassNameListener");
 KILN_DEFINE_CLASS_NAME(ListeningSquare, "ListeningSquare");
 
-TEST(ClassName, AnswersForItselfAndEveryBase) {
+TEST(ClassName, AnswersForItselfAndEveryBase)
+{
     struct Case {
         const Shape* object;
         const char* name;
@@ -42,10 +43,8 @@ TEST(ClassName, AnswersForItselfAndEveryBase) {
     Polygon polygon;
     Square square;
     PlainSquare plain;
-    for (Case c : {Case{&shape, Shape::CLASS_NAME, false, false},
-                   Case{&polygon, Polygon::CLASS_NAME, true, false},
-                   Case{&square, Square::CLASS_NAME, true, true},
-                   Case{&plain, Square::CLASS_NAME, true, true}}) {
+    for (Case c : {Case{&shape, Shape::CLASS_NAME, false, false}, Case{&polygon, Polygon::CLASS_NAME, true, false},
+                   Case{&square, Square::CLASS_NAME, true, true}, Case{&plain, Square::CLASS_NAME, true, true}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.object->GetTEVClassName(), c.name);
         EXPECT_TRUE(c.object->Is(Shape::CLASS_NAME));
@@ -56,12 +55,13 @@ TEST(ClassName, AnswersForItselfAndEveryBase) {
     }
 }
 
-TEST(ClassName, TwoBasesAnswerThroughEitherFace) {
+TEST(ClassName, TwoBasesAnswerThroughEitherFace)
+{
     ListeningSquare both;
     const Shape& asShape = both;
     const ClassNameListener& asListener = both;
-    for (const char* name : {ListeningSquare::CLASS_NAME, Square::CLASS_NAME, Polygon::CLASS_NAME,
-                             Shape::CLASS_NAME, ClassNameListener::CLASS_NAME}) {
+    for (const char* name : {ListeningSquare::CLASS_NAME, Square::CLASS_NAME, Polygon::CLASS_NAME, Shape::CLASS_NAME,
+                             ClassNameListener::CLASS_NAME}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(asShape.Is(name));
         EXPECT_TRUE(asListener.Is(name));
@@ -71,7 +71,8 @@ TEST(ClassName, TwoBasesAnswerThroughEitherFace) {
 }
 
 // Names are told apart by address: the same text elsewhere is another name.
-TEST(ClassName, SameTextInAnotherBufferDoesNotMatch) {
+TEST(ClassName, SameTextInAnotherBufferDoesNotMatch)
+{
     Square square;
     char copy[] = "Square";
     EXPECT_STREQ(square.GetTEVClassName(), copy);

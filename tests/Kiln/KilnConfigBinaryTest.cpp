@@ -29,8 +29,8 @@ using Kiln::String;
 
 namespace {
 
-constexpr Config::Compression kModes[] = {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4,
-                                          Config::COMPRESSION_ZLIB, Config::COMPRESSION_ZLIB_2F};
+constexpr Config::Compression kModes[] = {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4, Config::COMPRESSION_ZLIB,
+                                          Config::COMPRESSION_ZLIB_2F};
 
 String bytes(std::initializer_list<int> list)
 {
@@ -40,7 +40,10 @@ String bytes(std::initializer_list<int> list)
     return String(s.data(), static_cast<int>(s.size()));
 }
 
-String bytes(std::string const& s) { return String(s.data(), static_cast<int>(s.size())); }
+String bytes(std::string const& s)
+{
+    return String(s.data(), static_cast<int>(s.size()));
+}
 
 std::string hex(String const& s)
 {
@@ -56,7 +59,10 @@ std::string hex(String const& s)
     return out;
 }
 
-void appendWord(std::string& s, int32_t v) { s.append(reinterpret_cast<char const*>(&v), 4); }
+void appendWord(std::string& s, int32_t v)
+{
+    s.append(reinterpret_cast<char const*>(&v), 4);
+}
 
 String encode(Config const& tree, Config::Compression mode)
 {
@@ -66,7 +72,10 @@ String encode(Config const& tree, Config::Compression mode)
 }
 
 // Equal trees encode to equal bytes, so the plain encoding is a faithful comparison.
-std::string canonical(Config const* tree) { return tree ? hex(encode(*tree, Config::COMPRESSION_NONE)) : "(null)"; }
+std::string canonical(Config const* tree)
+{
+    return tree ? hex(encode(*tree, Config::COMPRESSION_NONE)) : "(null)";
+}
 
 Ptr<Config> decode(String const& data, Config::Compression mode = Config::COMPRESSION_NONE)
 {
@@ -110,8 +119,7 @@ TEST_F(ConfigBinaryTest, PlainEncodingHasTheDocumentedBytes)
         String expected;
     } const cases[] = {
         {"empty mapping", empty, bytes({1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0})},
-        {"{a: 5}", a5,
-         bytes({1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x61, 5, 0, 0, 0, 5, 0, 0, 0})},
+        {"{a: 5}", a5, bytes({1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x61, 5, 0, 0, 0, 5, 0, 0, 0})},
         {"[true, hi]", seq,
          bytes({1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 1, 4, 0, 0, 0, 2, 0, 0, 0, 0x68, 0x69})},
     };
@@ -212,8 +220,7 @@ TEST_F(ConfigBinaryTest, ZlibModesAndTheCipher)
     ASSERT_EQ(uncompress(plain.data(), &plainSize, reinterpret_cast<Bytef const*>(zlib.c_str()),
                          static_cast<uLong>(zlib.length())),
               Z_OK);
-    EXPECT_EQ(hex(String(reinterpret_cast<char const*>(plain.data()), static_cast<int>(plainSize))),
-              canonical(tree));
+    EXPECT_EQ(hex(String(reinterpret_cast<char const*>(plain.data()), static_cast<int>(plainSize))), canonical(tree));
     // Each mode reads only its own bytes.
     EXPECT_FALSE(decode(enciphered, Config::COMPRESSION_ZLIB));
     EXPECT_FALSE(decode(zlib, Config::COMPRESSION_ZLIB_2F));
@@ -297,7 +304,7 @@ TEST_F(ConfigBinaryTest, MappingsReadInAnyKeyOrderWithTheLaterOfRepeatedKeys)
     appendWord(data, 5);
     entry(data, "a", 2);
     entry(data, "bb", 1);
-    entry(data, "a", 3);                    // repeated: the later one stays
+    entry(data, "a", 3);                     // repeated: the later one stays
     entry(data, std::string("k\0x", 3), 4);  // a key is used up to its first zero byte
     entry(data, "ccc", 5);
     Ptr<Config> tree = decode(bytes(data));
@@ -327,7 +334,11 @@ TEST_F(ConfigBinaryTest, KeysInAnyOrderAndOfAnyLengthLoadAsTheMappingWouldAddThe
         {"entry_02", "entry_01", "entry_01", "entry_10", "fntry_00", "dntry_99"},
         {"abcdefghij", "abcdefghik", "abcdefgzij", "abcdefgaij", "abcdefgaij"},
         {"abcdefghijklmnop", "abcdefghijklmnoa", "bbcdefghijklmnop", "abcdefghijklmnop"},
-        {"aaaaaaaa\x01", "aaaaaaaa\xff", "aaaaaaaa\x7f", "\xff" "aaaaaaaa", "\x01" "aaaaaaaa"},
+        {"aaaaaaaa\x01", "aaaaaaaa\xff", "aaaaaaaa\x7f",
+         "\xff"
+         "aaaaaaaa",
+         "\x01"
+         "aaaaaaaa"},
         {std::string("abcdefgh\0jk", 11), std::string("a\0cdefghij", 10), std::string("abcdefghijklmno\0", 16),
          "abcdefghijk", "a"},
     };

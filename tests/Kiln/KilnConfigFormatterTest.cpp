@@ -19,19 +19,22 @@ using Kiln::String;
 
 namespace {
 
-Ptr<ConfigMapping> Map() {
+Ptr<ConfigMapping> Map()
+{
     return Ptr<ConfigMapping>(new ConfigMapping());
 }
 
 // A string field in tree form: a mapping of "length" and "value".
-Ptr<ConfigMapping> StringNode(char const* text) {
+Ptr<ConfigMapping> StringNode(char const* text)
+{
     Ptr<ConfigMapping> node = Map();
     node->Set("length", static_cast<int>(String(text).length()));
     node->Set("value", text);
     return node;
 }
 
-TEST(KilnConfigFormatter, ValuesUnderTheSelectedKey) {
+TEST(KilnConfigFormatter, ValuesUnderTheSelectedKey)
+{
     Ptr<ConfigMapping> root = Map();
     root->Set("a", 7);
     KilnConfigFormatter f(root);
@@ -44,7 +47,7 @@ TEST(KilnConfigFormatter, ValuesUnderTheSelectedKey) {
     f.OpenSection("b");
     value = -1;
     EXPECT_EQ(f.Transfer(value, true), 0);  // it only reads, whatever the direction
-    EXPECT_EQ(value, 0);                     // a missing key gives the default
+    EXPECT_EQ(value, 0);                    // a missing key gives the default
     f.CloseSection("b");
 
     value = -1;
@@ -52,7 +55,8 @@ TEST(KilnConfigFormatter, ValuesUnderTheSelectedKey) {
     EXPECT_EQ(value, -1);
 }
 
-TEST(KilnConfigFormatter, TypedReadsAndTheirConversions) {
+TEST(KilnConfigFormatter, TypedReadsAndTheirConversions)
+{
     Ptr<ConfigMapping> root = Map();
     root->Set("n", 300);
     root->Set("neg", -2);
@@ -94,7 +98,8 @@ TEST(KilnConfigFormatter, TypedReadsAndTheirConversions) {
     EXPECT_EQ(f.GetRemainingRawSize(), 42u);
 }
 
-TEST(KilnConfigFormatter, ElementsOfASequenceAreEnteredInTurn) {
+TEST(KilnConfigFormatter, ElementsOfASequenceAreEnteredInTurn)
+{
     Ptr<ConfigMapping> root = Map();
     Ptr<ConfigSequence> items(new ConfigSequence());
     for (int i = 0; i < 2; ++i) {
@@ -131,7 +136,8 @@ TEST(KilnConfigFormatter, ElementsOfASequenceAreEnteredInTurn) {
     EXPECT_EQ(f.GetKey(), "");
 }
 
-TEST(KilnConfigFormatter, MissingContainersFailAndTheCursorComesBack) {
+TEST(KilnConfigFormatter, MissingContainersFailAndTheCursorComesBack)
+{
     Ptr<ConfigMapping> root = Map();
     root->Set("after", 9);
     root->Set("x", 1);
@@ -164,15 +170,18 @@ TEST(KilnConfigFormatter, MissingContainersFailAndTheCursorComesBack) {
 struct Crew {
     int count = 0;
     String name;
-    SerializationResult Serialize(Serializer& s) {
+    SerializationResult Serialize(Serializer& s)
+    {
         Kiln::SerializationFormatter& f = *s.formatter;
         f.OpenMapping(nullptr);
         f.OpenSection("count");
-        if (SerializationResult r = f.Transfer(count, s.writing)) return r;
+        if (SerializationResult r = f.Transfer(count, s.writing))
+            return r;
         f.CloseSection("count");
         f.DelimMapping();
         f.OpenSection("name");
-        if (SerializationResult r = Serializable<String>::Serialize(name, s)) return r;
+        if (SerializationResult r = Serializable<String>::Serialize(name, s))
+            return r;
         f.CloseSection("name");
         f.CloseMapping();
         return Kiln::SERIALIZATION_OK;
@@ -182,20 +191,24 @@ struct Crew {
 struct Ship {
     String title;
     std::vector<Crew> crews;
-    SerializationResult Serialize(Serializer& s) {
+    SerializationResult Serialize(Serializer& s)
+    {
         Kiln::SerializationFormatter& f = *s.formatter;
         f.OpenSection("title");
-        if (SerializationResult r = Serializable<String>::Serialize(title, s)) return r;
+        if (SerializationResult r = Serializable<String>::Serialize(title, s))
+            return r;
         f.CloseSection("title");
         f.DelimMapping();
         f.OpenSection("crews");
-        if (SerializationResult r = Kiln::SerializableSTLContainerReserve::Serialize(crews, s)) return r;
+        if (SerializationResult r = Kiln::SerializableSTLContainerReserve::Serialize(crews, s))
+            return r;
         f.CloseSection("crews");
         return Kiln::SERIALIZATION_OK;
     }
 };
 
-TEST(KilnConfigFormatter, ReadsAWholeObject) {
+TEST(KilnConfigFormatter, ReadsAWholeObject)
+{
     Ptr<ConfigMapping> root = Map();
     root->Add("title", StringNode("Albatross"));
     Ptr<ConfigMapping> crews = Map();
@@ -224,7 +237,8 @@ TEST(KilnConfigFormatter, ReadsAWholeObject) {
     EXPECT_EQ(f.GetCurrent(), root.Get());
 }
 
-TEST(KilnConfigFormatter, AClaimedSizeBeyondTheItemsIsAnError) {
+TEST(KilnConfigFormatter, AClaimedSizeBeyondTheItemsIsAnError)
+{
     Ptr<ConfigMapping> root = Map();
     Ptr<ConfigMapping> crews = Map();
     crews->Set("size", 3);
@@ -243,7 +257,8 @@ TEST(KilnConfigFormatter, AClaimedSizeBeyondTheItemsIsAnError) {
     EXPECT_EQ(ship.crews.size(), 1u);
 }
 
-TEST(KilnConfigFormatter, TreesAreReadFromTheirBinaryString) {
+TEST(KilnConfigFormatter, TreesAreReadFromTheirBinaryString)
+{
     Ptr<ConfigMapping> payload = Map();
     payload->Set("k", 5);
     String encoded;

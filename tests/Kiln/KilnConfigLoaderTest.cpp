@@ -109,9 +109,8 @@ TEST_F(ConfigLoaderTest, FileExistLooksForTheStoreThenThePlainName)
         char const* extension;
         bool expected;
     } const cases[] = {
-        {"options", "yaml", true},  {"options", "json", false}, {"options", "", false},
-        {"plain", "", true},        {"plain", nullptr, true},   {"stored", "", true},
-        {"stored", "yaml", true},   {"absent", "yaml", false},
+        {"options", "yaml", true}, {"options", "json", false}, {"options", "", false},   {"plain", "", true},
+        {"plain", nullptr, true},  {"stored", "", true},       {"stored", "yaml", true}, {"absent", "yaml", false},
     };
     for (Case const& c : cases)
         EXPECT_EQ(ConfigLoader::FileExist(c.name, c.extension), c.expected)
@@ -153,8 +152,8 @@ TEST_F(ConfigLoaderTest, AFailedWriteLeavesTheOldFileReadable)
 TEST_F(ConfigLoaderTest, BinaryFilesInEveryMode)
 {
     Ptr<ConfigMapping> tree = sampleTree(2);
-    for (Config::Compression mode : {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4, Config::COMPRESSION_ZLIB,
-                                     Config::COMPRESSION_ZLIB_2F}) {
+    for (Config::Compression mode :
+         {Config::COMPRESSION_NONE, Config::COMPRESSION_LZ4, Config::COMPRESSION_ZLIB, Config::COMPRESSION_ZLIB_2F}) {
         std::string const name = "modes/m" + std::to_string(static_cast<int>(mode)) + ".bin";
         std::filesystem::create_directories(home / "modes");
         ASSERT_TRUE(tree->SaveAsBinaryFile(name.c_str(), mode)) << "mode " << mode;

@@ -72,10 +72,9 @@ TEST(ConfigParams, ShapeTestWhenTypesAreChecked)
         bool passes;
     };
     Case const cases[] = {
-        {number, &one, true},      {text, &one, false},       {oneFloat, &one, true},
-        {oneKey, &one, false},     {twoFloats, &two, true},   {oneFloat, &two, false},
-        {mixed, &two, false},      {nothing, &empty, true},   {number, &empty, false},
-        {text, &any, true},        {nothing, &any, true},     {nullptr, &one, false},
+        {number, &one, true},    {text, &one, false},     {oneFloat, &one, true}, {oneKey, &one, false},
+        {twoFloats, &two, true}, {oneFloat, &two, false}, {mixed, &two, false},   {nothing, &empty, true},
+        {number, &empty, false}, {text, &any, true},      {nothing, &any, true},  {nullptr, &one, false},
     };
     // A one-element sequence matches a one-entry list element by element, like any sequence.
     int index = 0;

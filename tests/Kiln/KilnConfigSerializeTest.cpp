@@ -46,7 +46,9 @@ TEST(ConfigSerialize, ScalarsTransferTheirValueOnly)
         {new ConfigScalar(-1LL), std::string(8, '\xff')},
         {new ConfigScalar(2ULL), std::string("\x02\x00\x00\x00\x00\x00\x00\x00", 8)},
         {new ConfigScalar(0.5), std::string("\x00\x00\x00\x00\x00\x00\xe0\x3f", 8)},
-        {new ConfigScalar("ab"), std::string("\x02\x00\x00\x00" "ab", 6)},
+        {new ConfigScalar("ab"), std::string("\x02\x00\x00\x00"
+                                             "ab",
+                                             6)},
     };
     for (Case const& c : cases) {
         Channel ch;
@@ -77,7 +79,9 @@ TEST(ConfigSerialize, ContainersRoundTripAndDropMissingChildren)
     Channel ch;
     ASSERT_EQ(m->Serialize(ch.serializer), Kiln::SERIALIZATION_OK);
     // The entry count, then the longer key first.
-    EXPECT_EQ(ch.bytes().substr(0, 10), std::string("\x02\x00\x00\x00\x02\x00\x00\x00" "bb", 10));
+    EXPECT_EQ(ch.bytes().substr(0, 10), std::string("\x02\x00\x00\x00\x02\x00\x00\x00"
+                                                    "bb",
+                                                    10));
 
     Ptr<ConfigMapping> back = new ConfigMapping();
     back->Add("stale", new ConfigScalar(1));
@@ -91,15 +95,25 @@ TEST(ConfigSerialize, ContainersRoundTripAndDropMissingChildren)
 
     // A child that arrives as nothing (an empty tree string) is not kept.
     Channel crafted;
-    crafted.stream.write("\x02\x00\x00\x00" "\x01\x00\x00\x00" "k" "\x00\x00\x00\x00"
-                         "\x01\x00\x00\x00" "k" "\x00\x00\x00\x00",
-                         4 + 4 + 1 + 4 + 4 + 1 + 4);
+    crafted.stream.write(
+        "\x02\x00\x00\x00"
+        "\x01\x00\x00\x00"
+        "k"
+        "\x00\x00\x00\x00"
+        "\x01\x00\x00\x00"
+        "k"
+        "\x00\x00\x00\x00",
+        4 + 4 + 1 + 4 + 4 + 1 + 4);
     Ptr<ConfigMapping> dropped = new ConfigMapping();
     EXPECT_EQ(dropped->Serialize(crafted.reading()), Kiln::SERIALIZATION_OK);
     EXPECT_EQ(dropped->GetSize(), 0);
 
     Channel list;
-    list.stream.write("\x02\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 12);
+    list.stream.write(
+        "\x02\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00",
+        12);
     Ptr<ConfigSequence> nothing = new ConfigSequence();
     nothing->Add(new ConfigScalar(1));
     EXPECT_EQ(nothing->Serialize(list.reading()), Kiln::SERIALIZATION_OK);

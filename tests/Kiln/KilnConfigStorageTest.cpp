@@ -103,8 +103,8 @@ TEST(ConfigStorage, UnsortedBatchKeepsTheLastOfEqualKeys)
     ConfigMap map;
     map.emplace(String("old"), new ConfigScalar(0));
     ConfigMap::container_type batch;
-    for (auto [key, value] : {std::pair{"b", 1}, std::pair{"aa", 2}, std::pair{"b", 3},
-                              std::pair{"ccc", 4}, std::pair{"aa", 5}, std::pair{"b", 6}})
+    for (auto [key, value] : {std::pair{"b", 1}, std::pair{"aa", 2}, std::pair{"b", 3}, std::pair{"ccc", 4},
+                              std::pair{"aa", 5}, std::pair{"b", 6}})
         batch.emplace_back(String(key), Ptr<Config>(new ConfigScalar(value)));
     map.assignUnsorted(std::move(batch));
     std::vector<std::pair<const char*, int>> const expected = {{"ccc", 4}, {"aa", 5}, {"b", 6}};
@@ -133,8 +133,7 @@ TEST(ConfigStorage, LoadedScalarsOutliveTheirTreeOnAnyThread)
         Ptr<Config> tree = reloaded(*root, mode);
         ASSERT_TRUE(tree);
         // Survivors from the start, the middle and the end of the load.
-        std::vector<Ptr<Config>> kept = {tree->AsMapping()->GetValue("e00000"),
-                                         tree->AsMapping()->GetValue("e02501"),
+        std::vector<Ptr<Config>> kept = {tree->AsMapping()->GetValue("e00000"), tree->AsMapping()->GetValue("e02501"),
                                          Ptr<Config>(&(*tree)["list"][4999])};
         std::thread([t = std::move(tree)]() mutable { t = nullptr; }).join();
         EXPECT_TRUE(kept[0]->AsString() == "text number 0 of many");

@@ -35,7 +35,8 @@ Ptr<ConfigMapping> mappingOf(std::initializer_list<std::pair<char const*, Config
 
 TEST(ConfigTree, MappingKeysIterateLongerFirstThenByUnsignedBytes)
 {
-    Ptr<ConfigMapping> m = mappingOf({{"x", new ConfigScalar(1)}, {"yy", new ConfigScalar(2)}, {"ab", new ConfigScalar(3)}});
+    Ptr<ConfigMapping> m =
+        mappingOf({{"x", new ConfigScalar(1)}, {"yy", new ConfigScalar(2)}, {"ab", new ConfigScalar(3)}});
     EXPECT_EQ(keysOf(*m), (std::vector<std::string>{"ab", "yy", "x"}));
 
     Ptr<ConfigMapping> cases = mappingOf({{"a", new ConfigScalar(1)},
@@ -123,9 +124,9 @@ TEST(ConfigTree, TextReadsThroughTheStringParsers)
         bool asBool;
     };
     Case const cases[] = {
-        {"42", 42, false},  {" -7x", -7, false}, {"0x10", 0, false}, {"", 0, false},   {"YES", 0, true},
-        {"True", 0, true},  {"y", 0, true},      {"1", 1, true},     {"j", 0, true},   {"a", 0, true},
-        {"no", 0, false},   {"0", 0, false},     {"2", 2, false},    {"on", 0, false},
+        {"42", 42, false}, {" -7x", -7, false}, {"0x10", 0, false}, {"", 0, false},   {"YES", 0, true},
+        {"True", 0, true}, {"y", 0, true},      {"1", 1, true},     {"j", 0, true},   {"a", 0, true},
+        {"no", 0, false},  {"0", 0, false},     {"2", 2, false},    {"on", 0, false},
     };
     for (Case const& c : cases) {
         ConfigScalar s(c.text);
@@ -421,9 +422,10 @@ TEST(ConfigTree, TypeNames)
         int type;
         char const* name;
     };
-    Case const cases[] = {{0, "invalid"}, {1, "invalid"}, {2, "sequence"}, {3, "mapping"}, {4, "string"},
-                          {5, "int"}, {6, "long long int"}, {7, "float"}, {8, "double"}, {9, "bool"},
-                          {10, "unsigned int"}, {11, "unsigned long long int"}, {12, "invalid"}};
+    Case const cases[] = {{0, "invalid"}, {1, "invalid"}, {2, "sequence"},      {3, "mapping"},
+                          {4, "string"},  {5, "int"},     {6, "long long int"}, {7, "float"},
+                          {8, "double"},  {9, "bool"},    {10, "unsigned int"}, {11, "unsigned long long int"},
+                          {12, "invalid"}};
     for (Case const& c : cases)
         EXPECT_STREQ(Config::GetTypeName(static_cast<Config::Type>(c.type)), c.name);
 }

@@ -34,8 +34,9 @@ protected:
 
 TEST_F(ConfigXml, ElementsAttributesAndRepeatedChildren)
 {
-    Ptr<Config> root = load("<?xml version=\"1.0\"?>\n<!-- note -->\n"
-                            "<r a=\"1\"><c/><c x=\"2\"/><d>text<![CDATA[more]]></d><?pi data?></r>");
+    Ptr<Config> root = load(
+        "<?xml version=\"1.0\"?>\n<!-- note -->\n"
+        "<r a=\"1\"><c/><c x=\"2\"/><d>text<![CDATA[more]]></d><?pi data?></r>");
     ASSERT_NE(root.Get(), nullptr);
     ASSERT_TRUE(root->IsMap());
     ASSERT_EQ(root->GetSize(), 1);
@@ -55,8 +56,9 @@ TEST_F(ConfigXml, ElementsAttributesAndRepeatedChildren)
 
 TEST_F(ConfigXml, NameClashesBecomeSequencesInDocumentOrder)
 {
-    Ptr<Config> root = load("<r n=\"attr\" dup=\"1\" dup=\"2\"><n k=\"1\"/><n k=\"2\"/><n k=\"3\"/>"
-                            "<m>&lt;&#65;</m></r>");
+    Ptr<Config> root = load(
+        "<r n=\"attr\" dup=\"1\" dup=\"2\"><n k=\"1\"/><n k=\"2\"/><n k=\"3\"/>"
+        "<m>&lt;&#65;</m></r>");
     ASSERT_NE(root.Get(), nullptr);
     Config& r = (*root)["r"];
     Config& n = r["n"];

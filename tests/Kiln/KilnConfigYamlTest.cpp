@@ -285,9 +285,28 @@ TEST(ConfigYaml, WritingFollowsKeyOrderAndWritesScalarsAsText)
 TEST(ConfigYaml, RoundTripKeepsTextsAndStructure)
 {
     Ptr<ConfigMapping> root = new ConfigMapping();
-    char const* const texts[] = {"", " leading", "trailing ", "a: b", "# not a comment", "- dash", "line\nbreak",
-                                 "~", "true", "[x]", "{y}", "'quote'", "\"dq\"", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
-                                 "tab\there", "*star", "&amp", "@at", "%pc", "!bang", "3.0", "null",
+    char const* const texts[] = {"",
+                                 " leading",
+                                 "trailing ",
+                                 "a: b",
+                                 "# not a comment",
+                                 "- dash",
+                                 "line\nbreak",
+                                 "~",
+                                 "true",
+                                 "[x]",
+                                 "{y}",
+                                 "'quote'",
+                                 "\"dq\"",
+                                 "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+                                 "tab\there",
+                                 "*star",
+                                 "&amp",
+                                 "@at",
+                                 "%pc",
+                                 "!bang",
+                                 "3.0",
+                                 "null",
                                  "a text well past the emitter's preferred width of eighty columns, which it "
                                  "folds over several lines   with runs of  blanks kept"};
     Ptr<ConfigSequence> list = new ConfigSequence();

@@ -340,17 +340,9 @@ TEST(FilePaths, IsHttp)
         bool expected;
     };
     Case const cases[] = {
-        {"http:", false},
-        {"https://a.b", true},
-        {"http://a.b", true},
-        {"http://a", false},
-        {"HTTP://x.yz", true},
-        {"HTTPS://x.y", true},
-        {"Http://x.yz", false},
-        {"ftp://x.y.z", false},
-        {"httpx//a.bc", false},
-        {"httpsx:a.bc", false},
-        {"ram://http:x", false},
+        {"http:", false},       {"https://a.b", true},  {"http://a.b", true},    {"http://a", false},
+        {"HTTP://x.yz", true},  {"HTTPS://x.y", true},  {"Http://x.yz", false},  {"ftp://x.y.z", false},
+        {"httpx//a.bc", false}, {"httpsx:a.bc", false}, {"ram://http:x", false},
     };
     for (Case const& c : cases)
         EXPECT_EQ(File::isHttp(c.path, static_cast<int>(std::strlen(c.path))), c.expected) << c.path;
@@ -367,9 +359,8 @@ TEST(FilePaths, IsFile)
         bool expected;
     };
     Case const cases[] = {
-        {"a.b", 3, true},     {"ab", 2, false},   {".ab", 3, true},       {"abc", 3, false},
-        {"dir/f.txt", 9, true}, {"..", 2, false}, {"abc.", 4, true},      {"abc.d", 3, false},
-        {"x", 1, false},      {nullptr, 5, false},
+        {"a.b", 3, true}, {"ab", 2, false},  {".ab", 3, true},    {"abc", 3, false}, {"dir/f.txt", 9, true},
+        {"..", 2, false}, {"abc.", 4, true}, {"abc.d", 3, false}, {"x", 1, false},   {nullptr, 5, false},
     };
     for (Case const& c : cases)
         EXPECT_EQ(File::isFile(c.path, c.length), c.expected) << (c.path ? c.path : "null");
@@ -382,9 +373,8 @@ TEST(FilePaths, GetFileType)
         char const* expected;
     };
     Case const cases[] = {
-        {"Data/Tiles.YAML", "yaml"}, {"README", "readme"},     {"a.tar.GZ", "gz"},
-        {"dir.v2/Name", "v2/name"},  {".hidden", "hidden"},    {"noext.", ""},
-        {"", "unchanged"},
+        {"Data/Tiles.YAML", "yaml"}, {"README", "readme"}, {"a.tar.GZ", "gz"}, {"dir.v2/Name", "v2/name"},
+        {".hidden", "hidden"},       {"noext.", ""},       {"", "unchanged"},
     };
     for (Case const& c : cases) {
         String type("unchanged");

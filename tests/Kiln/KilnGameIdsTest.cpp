@@ -14,9 +14,9 @@ TEST(GameIds, ApplicationsAndAbbreviations)
         const char *lower, *upper;
         bool old, hl;
     } cases[] = {
-        {1, 1, "kq", "KQ", true, false},     {2, 2, "amv", "AMV", true, false}, {4, 4, "", "", false, false},
-        {300, 300, "", "", false, false},    {301, 3, "hl", "HL", false, true}, {305, 3, "hl", "HL", false, true},
-        {309, 3, "hl", "HL", false, true},   {310, 310, "", "", false, false},  {3, 3, "hl", "HL", false, false},
+        {1, 1, "kq", "KQ", true, false},   {2, 2, "amv", "AMV", true, false}, {4, 4, "", "", false, false},
+        {300, 300, "", "", false, false},  {301, 3, "hl", "HL", false, true}, {305, 3, "hl", "HL", false, true},
+        {309, 3, "hl", "HL", false, true}, {310, 310, "", "", false, false},  {3, 3, "hl", "HL", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);

@@ -24,9 +24,8 @@ public:
                        const Kiln::GestureDispatcherList&) override
     {
         const bool held = touches.count(c.touchId) != 0;
-        out->push_back(std::to_string(c.touchId) + ":" + std::to_string((int)c.state) + " at " +
-                       std::to_string(c.x) + "," + std::to_string(c.y) + " map " +
-                       std::to_string(touches.size()) + (held ? " held" : ""));
+        out->push_back(std::to_string(c.touchId) + ":" + std::to_string((int)c.state) + " at " + std::to_string(c.x) +
+                       "," + std::to_string(c.y) + " map " + std::to_string(touches.size()) + (held ? " held" : ""));
     }
     void reset() override { out->push_back("reset"); }
     void resetAccepter(Kiln::GestureAccepter*) override {}
@@ -61,9 +60,9 @@ TEST_F(GestureEngineTest, ATouchsChangesReachTheRecognisersWhileTheMapHoldsIt)
     move(2, 12, 20);
     move(2, 13, 21);
     up(2, 13, 21);
-    EXPECT_EQ(changes, (std::vector<std::string>{"2:0 at 10,20 map 1 held", "2:1 at 11,20 map 1 held",
-                                                 "2:1 at 12,20 map 1 held", "2:1 at 13,21 map 1 held",
-                                                 "2:2 at 13,21 map 1 held"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"2:0 at 10,20 map 1 held", "2:1 at 11,20 map 1 held", "2:1 at 12,20 map 1 held",
+                                        "2:1 at 13,21 map 1 held", "2:2 at 13,21 map 1 held"}));
     EXPECT_TRUE(engine->GetTouchPoints().empty());
 }
 
@@ -86,8 +85,8 @@ TEST_F(GestureEngineTest, MouseModeMovesWithTheButtonHeldArriveTwice)
     engine->SetMultiTouchMode_internal(false);
     down(0, 10, 10);
     move(0, 20, 10);
-    EXPECT_EQ(changes, (std::vector<std::string>{"0:0 at 10,10 map 1 held", "-1:1 at 20,10 map 1",
-                                                 "0:1 at 20,10 map 1 held"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"0:0 at 10,10 map 1 held", "-1:1 at 20,10 map 1", "0:1 at 20,10 map 1 held"}));
     EXPECT_EQ(engine->GetHoverPoint()->x, 20);
 }
 

@@ -20,9 +20,9 @@ TEST_F(MultiTouchTest, OneFingerMultiPointDragReportsTheCentroidAndItsSteps)
     down(0, 100, 200);
     move(0, 110, 200);
     up(0, 110, 200);
-    EXPECT_EQ(takeLog(), (Log{"M MultiPointDragStartGestureEvent 1 100,200",
-                              "M MultiPointDragMoveGestureEvent 1 100,200 10,0",
-                              "M MultiPointDragEndGestureEvent 0 100,200"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"M MultiPointDragStartGestureEvent 1 100,200", "M MultiPointDragMoveGestureEvent 1 100,200 10,0",
+                   "M MultiPointDragEndGestureEvent 0 100,200"}));
 }
 
 TEST_F(MultiTouchTest, EveryNewFingerStartsAgainAndAnyLiftEndsTheSequence)

@@ -13,7 +13,7 @@ TEST_F(RawTest, ContactsPassThroughToTheAccepterAtTheirDown)
 {
     accepter("R", {RawGestureEvent::CLASS_NAME}, 0, 0, 100, 100);
     down(3, 10, 10);
-    move(3, 500, 10);  // outside: still the same accepter
+    move(3, 500, 10);   // outside: still the same accepter
     down(4, 500, 500);  // nobody here
     move(4, 20, 20);
     up(3, 600, 10);
@@ -34,8 +34,8 @@ TEST_F(RawTest, ARefusedMoveEndsTheContactWithoutAnEnd)
     move(0, 3, 1);
     move(0, 4, 1);
     up(0, 4, 1);
-    EXPECT_EQ(takeLog(), (Log{"R RawStartGestureEvent 0 1,1", "R RawMoveGestureEvent 0 2,1",
-                              "R RawMoveGestureEvent 0 3,1"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"R RawStartGestureEvent 0 1,1", "R RawMoveGestureEvent 0 2,1", "R RawMoveGestureEvent 0 3,1"}));
 
     // A refused start is not followed either.
     r.answer = [](const Kiln::GestureEvent*) { return false; };

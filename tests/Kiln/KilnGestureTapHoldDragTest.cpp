@@ -201,8 +201,8 @@ TEST_F(TapHoldDragTest, ARefusedDragMoveEndsTheDragWithoutAnEnd)
 
 TEST_F(TapHoldDragTest, ASecondFingerCancelsTapsAndHoldsButNotARunningDrag)
 {
-    accepter("T", {TapGestureEvent::CLASS_NAME, HoldGestureEvent::CLASS_NAME, TouchGestureEvent::CLASS_NAME}, 0, 0,
-             500, 10000);
+    accepter("T", {TapGestureEvent::CLASS_NAME, HoldGestureEvent::CLASS_NAME, TouchGestureEvent::CLASS_NAME}, 0, 0, 500,
+             10000);
     accepter("D", {DragGestureEvent::CLASS_NAME}, 500, 0, 10000, 10000);
 
     down(0, 100, 100);

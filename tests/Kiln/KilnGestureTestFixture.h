@@ -81,8 +81,8 @@ inline std::string describe(const GestureEvent* e)
         describeTap<DoubleTapGestureEvent>(e, b, n) || describeTap<HoldGestureEvent>(e, b, n) ||
         describeTap<ScrollUpGestureEvent>(e, b, n) || describeTap<ScrollDownGestureEvent>(e, b, n) ||
         describeMultiPoint<MultiPointDragStartGestureEvent>(e, b, n) ||
-        describeMultiPoint<MultiPointDragEndGestureEvent>(e, b, n) ||
-        describePinch<PinchMoveGestureEvent>(e, b, n) || describePinch<PinchEndGestureEvent>(e, b, n))
+        describeMultiPoint<MultiPointDragEndGestureEvent>(e, b, n) || describePinch<PinchMoveGestureEvent>(e, b, n) ||
+        describePinch<PinchEndGestureEvent>(e, b, n))
         return b;
     if (const auto* p = as<DragMoveGestureEvent>(e))
         std::snprintf(b, n, "%s %d %g,%g %g,%g", p->CLASS_NAME, p->touchId, p->x, p->y, p->dx, p->dy);
@@ -165,8 +165,8 @@ protected:
     }
 
     // An accepter of the listed classes, on top of those made before.
-    Accepter& accepter(const std::string& name, std::initializer_list<const char*> classes, float x0 = 0,
-                       float y0 = 0, float x1 = 10000, float y1 = 10000)
+    Accepter& accepter(const std::string& name, std::initializer_list<const char*> classes, float x0 = 0, float y0 = 0,
+                       float x1 = 10000, float y1 = 10000)
     {
         owned.push_back(std::make_unique<Accepter>(name, x0, y0, x1, y1));
         for (const char* c : classes)

@@ -195,8 +195,9 @@ TEST_F(ImGuiDrawTest, TheUIDrawsInAViewOfItsOwnAndLeavesTheRendererAsItWas)
 
 TEST_F(ImGuiDrawTest, AClippedAwayCommandIsSkippedButItsIndicesAreSteppedOver)
 {
-    auto list = makeList(4, {command(0, 0, 100, 100, 3), command(1000, 1000, 1100, 1100, 3), command(0, 0, 100, 100, 3)},
-                         {0, 1, 2, 0, 2, 3, 1, 2, 3});
+    auto list =
+        makeList(4, {command(0, 0, 100, 100, 3), command(1000, 1000, 1100, 1100, 3), command(0, 0, 100, 100, 3)},
+                 {0, 1, 2, 0, 2, 3, 1, 2, 3});
     const RecordedView ui = drawLists({list.get()});
     EXPECT_EQ(indexedXs(ui), (std::vector<float>{0, 1, 2, 1, 2, 3}));
 }

@@ -32,8 +32,8 @@ std::string hex(const Bytes& b)
 }
 
 const TextureFormat kFormats[] = {
-    TextureFormat::A8,       TextureFormat::L8,       TextureFormat::A8L8,   TextureFormat::R8G8B8A8,
-    TextureFormat::B8G8R8A8, TextureFormat::R8G8B8,   TextureFormat::R5G5B5A1, TextureFormat::R4G4B4A4,
+    TextureFormat::A8,       TextureFormat::L8,     TextureFormat::A8L8,     TextureFormat::R8G8B8A8,
+    TextureFormat::B8G8R8A8, TextureFormat::R8G8B8, TextureFormat::R5G5B5A1, TextureFormat::R4G4B4A4,
     TextureFormat::R5G6B5,   TextureFormat::B5G6R5,
 };
 
@@ -141,8 +141,7 @@ TEST(ImageOperations, PremultiplyingUsesTheAlphaTheDestinationKeeps)
     for (const auto& c : cases) {
         Bytes src = c.src, out(c.out.size(), 0xee);
         Ops::BlitPremultiply(pixel(TextureFormat::R8G8B8A8, src), pixel(c.format, out));
-        EXPECT_EQ(out, c.out) << Kiln::TextureFormat2String(c.format) << " alpha " << int(c.src[3]) << ": "
-                              << hex(out);
+        EXPECT_EQ(out, c.out) << Kiln::TextureFormat2String(c.format) << " alpha " << int(c.src[3]) << ": " << hex(out);
     }
 }
 
@@ -160,8 +159,8 @@ TEST(ImageOperations, AlphaAndLuminanceSourcesIntoEachOther)
 
 TEST(ImageOperations, SixteenBitFormatsIntoThemselvesReproduceEveryWord)
 {
-    for (TextureFormat f : {TextureFormat::R5G5B5A1, TextureFormat::R4G4B4A4, TextureFormat::R5G6B5,
-                            TextureFormat::B5G6R5}) {
+    for (TextureFormat f :
+         {TextureFormat::R5G5B5A1, TextureFormat::R4G4B4A4, TextureFormat::R5G6B5, TextureFormat::B5G6R5}) {
         Bytes src(256 * 256 * 2), dst(src.size(), 0);
         for (size_t v = 0; v < 65536; ++v) {
             src[v * 2] = uint8_t(v);
@@ -306,7 +305,8 @@ TEST(ImageOperations, CopyNeverWritesMoreThanADestinationRowHolds)
     Bytes src(16), dst(6, 0xee);
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = uint8_t(i + 1);
-    Ops::Copy(ImageData(2, 2, 8, TextureFormat::R8G8B8A8, src.data()), ImageData(2, 2, 3, TextureFormat::A8, dst.data()));
+    Ops::Copy(ImageData(2, 2, 8, TextureFormat::R8G8B8A8, src.data()),
+              ImageData(2, 2, 3, TextureFormat::A8, dst.data()));
     EXPECT_EQ(dst, (Bytes{1, 2, 0xee, 9, 10, 0xee}));
 }
 
@@ -326,11 +326,13 @@ TEST(ImageOperations, FlipYTurnsRowsOver)
     EXPECT_EQ(dst, (Bytes{5, 6, 3, 4, 1, 2}));
 
     Bytes one = {7, 8}, out(2, 0);
-    Ops::FlipY(ImageData(1, 1, 2, TextureFormat::A8L8, one.data()), ImageData(1, 1, 2, TextureFormat::A8L8, out.data()));
+    Ops::FlipY(ImageData(1, 1, 2, TextureFormat::A8L8, one.data()),
+               ImageData(1, 1, 2, TextureFormat::A8L8, out.data()));
     EXPECT_EQ(out, one);
 
     out.assign(2, 0);
-    Ops::FlipY(ImageData(1, 0, 2, TextureFormat::A8L8, one.data()), ImageData(1, 0, 2, TextureFormat::A8L8, out.data()));
+    Ops::FlipY(ImageData(1, 0, 2, TextureFormat::A8L8, one.data()),
+               ImageData(1, 0, 2, TextureFormat::A8L8, out.data()));
     EXPECT_EQ(out, Bytes(2, 0));
 }
 

@@ -234,11 +234,16 @@ TEST_F(ImageLoaderTest, PngColourTypesArriveAsEightBitRgbOrRgba)
         Source source;
         int outChannels;
     } cases[] = {
-        {"rgb", RGB, 3},           {"rgba", RGBA, 4},
-        {"grey", GREY, 3},         {"grey 1-bit", GREY1, 3},
-        {"grey alpha", GREY_ALPHA, 4}, {"palette", PALETTE, 3},
-        {"palette tRNS", PALETTE_TRNS, 4}, {"rgba 16-bit", RGBA16, 4},
-        {"grey key tRNS", GREY_KEY, 4}, {"rgb interlaced", RGB_INTERLACED, 3},
+        {"rgb", RGB, 3},
+        {"rgba", RGBA, 4},
+        {"grey", GREY, 3},
+        {"grey 1-bit", GREY1, 3},
+        {"grey alpha", GREY_ALPHA, 4},
+        {"palette", PALETTE, 3},
+        {"palette tRNS", PALETTE_TRNS, 4},
+        {"rgba 16-bit", RGBA16, 4},
+        {"grey key tRNS", GREY_KEY, 4},
+        {"rgb interlaced", RGB_INTERLACED, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +292,9 @@ TEST_F(ImageLoaderTest, PngColourTypesArriveAsEightBitRgbOrRgba)
             }
         }
         switch (c.source) {
-        case RGB: rowBytes = w * 3; break;
+        case RGB:
+            rowBytes = w * 3;
+            break;
         case RGB_INTERLACED:
             rowBytes = w * 3;
             shape.interlaced = true;
@@ -437,9 +444,9 @@ TEST_F(ImageLoaderTest, NamesDecideTheKindBySuffixAlone)
         int kind;
         int width;
     } cases[] = {
-        {"IMAGE.PNG", true, ImageLoader::KIND_NONE, 0}, {"a.txt", true, ImageLoader::KIND_NONE, 0},
-        {"x.Jpg", true, ImageLoader::KIND_NONE, 0},     {"pn", true, ImageLoader::KIND_NONE, 0},
-        {"imagepng", true, ImageLoader::KIND_PNG, 1},   {"png", true, ImageLoader::KIND_PNG, 1},
+        {"IMAGE.PNG", true, ImageLoader::KIND_NONE, 0},    {"a.txt", true, ImageLoader::KIND_NONE, 0},
+        {"x.Jpg", true, ImageLoader::KIND_NONE, 0},        {"pn", true, ImageLoader::KIND_NONE, 0},
+        {"imagepng", true, ImageLoader::KIND_PNG, 1},      {"png", true, ImageLoader::KIND_PNG, 1},
         {"missing.png", false, ImageLoader::KIND_NONE, 0}, {"missing.jpeg", false, ImageLoader::KIND_NONE, 0},
     };
     for (const auto& c : cases) {
@@ -536,8 +543,8 @@ TEST_F(ImageLoaderTest, FourChannelJpegIsNoRgbaImage)
 // A chunk's CRC recomputed after its bytes were changed.
 void fixCrc(Bytes& png, size_t chunkStart)
 {
-    const uint32_t length = uint32_t(png[chunkStart]) << 24 | png[chunkStart + 1] << 16 | png[chunkStart + 2] << 8 |
-                            png[chunkStart + 3];
+    const uint32_t length =
+        uint32_t(png[chunkStart]) << 24 | png[chunkStart + 1] << 16 | png[chunkStart + 2] << 8 | png[chunkStart + 3];
     const uLong crc = crc32(0, png.data() + chunkStart + 4, uInt(length + 4));
     for (int i = 0; i < 4; ++i)
         png[chunkStart + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
@@ -618,7 +625,8 @@ TEST_F(ImageLoaderTest, EveryTruncatedPngFailsOrDeliversTheWholeImage)
                 if (rows == -1) {
                     EXPECT_TRUE(l.strips.empty() || all == pixels) << "never part of an image, cut at " << cut;
                 } else if (!interlaced) {
-                    EXPECT_TRUE(std::equal(all.begin(), all.end(), pixels.begin())) << "strips before the cut are whole";
+                    EXPECT_TRUE(std::equal(all.begin(), all.end(), pixels.begin()))
+                        << "strips before the cut are whole";
                 }
             }
         }

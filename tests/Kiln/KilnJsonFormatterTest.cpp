@@ -23,17 +23,20 @@ namespace {
 
 class JsonFormatterTest : public PlatformFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         bringUp(Options{false, true});
         ASSERT_TRUE(file.open("out.json", "wb"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         file.close();
         PlatformFixture::TearDown();
     }
 
     // Everything written so far.
-    std::string Text() {
+    std::string Text()
+    {
         EXPECT_EQ(s3eFileFlush(file.getHandle()), S3E_RESULT_SUCCESS);
         return slurp("out.json");
     }
@@ -44,20 +47,24 @@ protected:
 struct Sample {
     int a = 1;
     String s = "hi";
-    SerializationResult Serialize(Serializer& ser) {
+    SerializationResult Serialize(Serializer& ser)
+    {
         Kiln::SerializationFormatter& f = *ser.formatter;
         f.OpenSection("a");
-        if (SerializationResult r = f.Transfer(a, ser.writing)) return r;
+        if (SerializationResult r = f.Transfer(a, ser.writing))
+            return r;
         f.CloseSection("a");
         f.DelimMapping();
         f.OpenSection("s");
-        if (SerializationResult r = Serializable<String>::Serialize(s, ser)) return r;
+        if (SerializationResult r = Serializable<String>::Serialize(s, ser))
+            return r;
         f.CloseSection("s");
         return Kiln::SERIALIZATION_OK;
     }
 };
 
-TEST_F(JsonFormatterTest, AnObjectWithAStringField) {
+TEST_F(JsonFormatterTest, AnObjectWithAStringField)
+{
     KilnJsonFormatter formatter(&file);
     Serializer serializer(&formatter);
     serializer.writing = true;
@@ -70,7 +77,8 @@ TEST_F(JsonFormatterTest, AnObjectWithAStringField) {
               "\"value\": \"hi\"}\n");
 }
 
-TEST_F(JsonFormatterTest, ValueAndStructureTexts) {
+TEST_F(JsonFormatterTest, ValueAndStructureTexts)
+{
     KilnJsonFormatter f(&file);
     struct Step {
         std::function<SerializationResult()> call;
@@ -129,7 +137,8 @@ TEST_F(JsonFormatterTest, ValueAndStructureTexts) {
     EXPECT_EQ(f.GetRemainingRawSize(), 42u);
 }
 
-TEST_F(JsonFormatterTest, LongKeysAndValuesAreWrittenWhole) {
+TEST_F(JsonFormatterTest, LongKeysAndValuesAreWrittenWhole)
+{
     KilnJsonFormatter f(&file);
     std::string key(500, 'k');
     float huge = 3.0e38f;
@@ -143,7 +152,8 @@ TEST_F(JsonFormatterTest, LongKeysAndValuesAreWrittenWhole) {
     EXPECT_EQ(Text().substr(text.size()), "a\"b");  // as it is, unescaped
 }
 
-TEST_F(JsonFormatterTest, ATreeAsItsJsonText) {
+TEST_F(JsonFormatterTest, ATreeAsItsJsonText)
+{
     Ptr<Kiln::ConfigMapping> tree(new Kiln::ConfigMapping());
     tree->Set("n", 1);
     String json;
@@ -152,14 +162,15 @@ TEST_F(JsonFormatterTest, ATreeAsItsJsonText) {
     KilnJsonFormatter f(&file);
     Ptr<Kiln::Config> value(tree.Get());
     ASSERT_EQ(f.Transfer(value, true), 0);
-    std::string const expected = std::string("{\n\"length\": ") + std::to_string(json.length()) +
-                                 ",\n\"config\": " + json.c_str() + "}\n";
+    std::string const expected =
+        std::string("{\n\"length\": ") + std::to_string(json.length()) + ",\n\"config\": " + json.c_str() + "}\n";
     EXPECT_EQ(Text(), expected);
     Ptr<Kiln::Config> read;
     EXPECT_EQ(f.Transfer(read, false), 1);  // it cannot read
 }
 
-TEST_F(JsonFormatterTest, SeeksRewindTheFile) {
+TEST_F(JsonFormatterTest, SeeksRewindTheFile)
+{
     KilnJsonFormatter f(&file);
     f.ExtraText("abcdef");
     f.SeekToBegWrite();

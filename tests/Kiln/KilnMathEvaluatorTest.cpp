@@ -9,11 +9,7 @@ using Kiln::String;
 namespace {
 
 const KilnMathEvaluator::Params kParams = {
-    {"x", "4"},
-    {"y", "$x+1"},
-    {"paramA", "2*3"},
-    {"tier", "1+1"},
-    {"word", "hello"},
+    {"x", "4"}, {"y", "$x+1"}, {"paramA", "2*3"}, {"tier", "1+1"}, {"word", "hello"},
 };
 
 struct EvalCase {
@@ -49,7 +45,8 @@ const EvalCase kWellFormed[] = {
     {"abc+1", "1"},
 };
 
-TEST(MathEvaluator, WellFormedExpressions) {
+TEST(MathEvaluator, WellFormedExpressions)
+{
     for (const EvalCase& c : kWellFormed) {
         SCOPED_TRACE(c.expression);
         String error;
@@ -58,7 +55,8 @@ TEST(MathEvaluator, WellFormedExpressions) {
     }
 }
 
-TEST(MathEvaluator, TypedResults) {
+TEST(MathEvaluator, TypedResults)
+{
     EXPECT_EQ(KilnMathEvaluator::EvaluateParamAsInt(kParams, "$x*2"), 8);
     EXPECT_EQ(KilnMathEvaluator::EvaluateParamAsInt(kParams, "word"), 0);
     EXPECT_TRUE(KilnMathEvaluator::EvaluateParamAsBool(kParams, "'on' == 'on'"));
@@ -66,7 +64,8 @@ TEST(MathEvaluator, TypedResults) {
     EXPECT_STREQ(KilnMathEvaluator::EvaluateParamAsStr(kParams, "@y").c_str(), "5");
 }
 
-TEST(MathEvaluator, ApostropheRightAfterAnOperatorJoinsIt) {
+TEST(MathEvaluator, ApostropheRightAfterAnOperatorJoinsIt)
+{
     // "=='" is one token: not an operator, so no comparison is made.
     const std::vector<String> postfix = KilnMathEvaluator::InfixToPostfix("'a' =='a'");
     ASSERT_EQ(postfix.size(), 3u);
@@ -74,7 +73,8 @@ TEST(MathEvaluator, ApostropheRightAfterAnOperatorJoinsIt) {
     EXPECT_FALSE(KilnMathEvaluator::EvaluateParamAsBool(kParams, "'a' =='a'"));
 }
 
-TEST(MathEvaluator, PostfixOrderAndPriorities) {
+TEST(MathEvaluator, PostfixOrderAndPriorities)
+{
     const std::vector<String> postfix = KilnMathEvaluator::InfixToPostfix("1+2*3==7-(4-1)");
     std::string joined;
     for (const String& t : postfix)
@@ -116,7 +116,8 @@ const MalformedCase kMalformed[] = {
     {"paramTwice", nullptr, "nested deeper"},
 };
 
-TEST(MathEvaluator, MalformedInputGivesAnErrorAndEnds) {
+TEST(MathEvaluator, MalformedInputGivesAnErrorAndEnds)
+{
     KilnMathEvaluator::Params params = kParams;
     params["loop"] = "@loop";
     params["paramSelf"] = "1+paramSelf";
@@ -133,7 +134,8 @@ TEST(MathEvaluator, MalformedInputGivesAnErrorAndEnds) {
     }
 }
 
-TEST(MathEvaluator, DeepNestingNeitherCrashesNorRecurses) {
+TEST(MathEvaluator, DeepNestingNeitherCrashesNorRecurses)
+{
     std::string deep(200000, '(');
     deep += "1";
     deep += std::string(200000, ')');
@@ -145,7 +147,8 @@ TEST(MathEvaluator, DeepNestingNeitherCrashesNorRecurses) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(MathEvaluator, LongExpressionsStopAtTheBudget) {
+TEST(MathEvaluator, LongExpressionsStopAtTheBudget)
+{
     std::string sum;
     for (int i = 0; i < 60000; ++i)
         sum += "1+";
@@ -155,7 +158,8 @@ TEST(MathEvaluator, LongExpressionsStopAtTheBudget) {
     EXPECT_NE(std::string(error.c_str()).find("too long"), std::string::npos) << error.c_str();
 }
 
-TEST(MathEvaluator, FirstErrorIsKept) {
+TEST(MathEvaluator, FirstErrorIsKept)
+{
     String error;
     KilnMathEvaluator::EvaluateParam({}, "1/0 + $none", &error);
     EXPECT_STREQ(error.c_str(), "division by zero");

@@ -37,10 +37,8 @@ TEST(PlayList, NextFollowsThePlayingType)
         std::vector<std::string> expected;  // four calls of Next after the first song
     };
     const Case cases[] = {
-        {PlayList::PLAY_ONCE, {"b", "c", "", "b"}},
-        {PlayList::REPEAT_ONE, {"a", "a", "a", "a"}},
-        {PlayList::LOOP_ALL, {"b", "c", "a", "b"}},
-        {PlayList::HOLD_LAST, {"b", "c", "c", "c"}},
+        {PlayList::PLAY_ONCE, {"b", "c", "", "b"}},      {PlayList::REPEAT_ONE, {"a", "a", "a", "a"}},
+        {PlayList::LOOP_ALL, {"b", "c", "a", "b"}},      {PlayList::HOLD_LAST, {"b", "c", "c", "c"}},
         {(PlayList::ETypeOfPlaying)9, {"", "", "", ""}},
     };
     for (const Case& c : cases) {

@@ -208,7 +208,10 @@ TEST(MessageFactory, TheFirstRegistrationStaysAndConfigurationsConvert)
 namespace {
 
 struct MessageRecorder : Kiln::NetMessagesListener {
-    MessageRecorder(std::vector<std::string>* log, std::string name, bool take) : log(log), name(std::move(name)), take(take) {}
+    MessageRecorder(std::vector<std::string>* log, std::string name, bool take)
+        : log(log), name(std::move(name)), take(take)
+    {
+    }
     bool ProcessNetMessage(const NetMessage& message) override
     {
         log->push_back(name + (message.Is(NetMessageConfig::CLASS_NAME) ? ":config" : ":object"));

@@ -15,12 +15,13 @@ struct CodeCase {
 };
 
 const CodeCase kCodes[] = {
-    {0, "JA"},      {1, "MA"},         {16, "HA"},          {17, "JE"},
-    {83, "CU"},     {84, "JAMA"},      {85, "MAMA"},        {7056, "JAJAMA"},
-    {1000000, "FOZODOMA"},
+    {0, "JA"},    {1, "MA"},        {16, "HA"},
+    {17, "JE"},   {83, "CU"},       {84, "JAMA"},
+    {85, "MAMA"}, {7056, "JAJAMA"}, {1000000, "FOZODOMA"},
 };
 
-TEST(NumberToReadableCode, KnownCodesBothWays) {
+TEST(NumberToReadableCode, KnownCodesBothWays)
+{
     const NumberToReadableCodeConvert convert;
     for (const CodeCase& c : kCodes) {
         SCOPED_TRACE(c.number);
@@ -30,10 +31,10 @@ TEST(NumberToReadableCode, KnownCodesBothWays) {
     }
 }
 
-TEST(NumberToReadableCode, RoundTripsAcrossTheRange) {
+TEST(NumberToReadableCode, RoundTripsAcrossTheRange)
+{
     const NumberToReadableCodeConvert convert;
-    const uint32_t samples[] = {2, 83, 84, 7055, 7056, 592703, 592704, 49787135, 0x7FFFFFFF,
-                                0xFFFFFFFE, 0xFFFFFFFF};
+    const uint32_t samples[] = {2, 83, 84, 7055, 7056, 592703, 592704, 49787135, 0x7FFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF};
     for (uint32_t n : samples) {
         SCOPED_TRACE(n);
         const String code = convert.GetCode(n);
@@ -44,11 +45,14 @@ TEST(NumberToReadableCode, RoundTripsAcrossTheRange) {
         ASSERT_EQ(convert.GetNumber(convert.GetCode(uint32_t(n))), uint32_t(n));
 }
 
-TEST(NumberToReadableCode, ValidationAndOddPieces) {
+TEST(NumberToReadableCode, ValidationAndOddPieces)
+{
     const NumberToReadableCodeConvert convert;
-    struct { const char* code; bool valid; } cases[] = {
-        {"", false}, {"MAM", false}, {"ma", false}, {"XA", false}, {"JAXA", false},
-        {"HU", true}, {"JAMA", true},
+    struct {
+        const char* code;
+        bool valid;
+    } cases[] = {
+        {"", false}, {"MAM", false}, {"ma", false}, {"XA", false}, {"JAXA", false}, {"HU", true}, {"JAMA", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -65,7 +69,8 @@ TEST(NumberToReadableCode, ValidationAndOddPieces) {
     EXPECT_FALSE(convert.IsValidDigit(unknown));
 }
 
-TEST(NumberToReadableCode, LongCodesSaturate) {
+TEST(NumberToReadableCode, LongCodesSaturate)
+{
     const NumberToReadableCodeConvert convert;
     EXPECT_EQ(convert.GetNumber("CUCUCUCUCUCU"), 4294967295u);
     String code;

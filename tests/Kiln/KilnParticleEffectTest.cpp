@@ -237,8 +237,7 @@ TEST_F(ParticleEffectTest, ManagerDrawsEveryEffectInOrder)
     kgfx::frame();
     const auto& view = kgfx::test::frames().back().views.front();
     ASSERT_EQ(view.draws.size(), 2u) << "the blend modes differ";
-    EXPECT_EQ(view.draws[0].state & Kiln::GetBgfxBlendMode(Kiln::Video::Add),
-              Kiln::GetBgfxBlendMode(Kiln::Video::Add));
+    EXPECT_EQ(view.draws[0].state & Kiln::GetBgfxBlendMode(Kiln::Video::Add), Kiln::GetBgfxBlendMode(Kiln::Video::Add));
 }
 
 TEST_F(ParticleEffectTest, SaveToAPathThatCannotBeOpened)

@@ -142,9 +142,9 @@ protected:
         e.getDuration().lowMin = e.getDuration().lowMax = 1500;
         e.minParticleCount = 2;
         e.setMaxParticleCount(40);
-        Scaled* all[] = {&e.getLifeOffset(), &e.getLife(), &e.emissionValue, &e.getScale(),
-                         &e.getRotation(),   &e.getVelocity(), &e.getAngle(), &e.getWind(),
-                         &e.getGravity(),    &e.getTransparency(), &e.getXOffset(), &e.getYOffset(),
+        Scaled* all[] = {&e.getLifeOffset(), &e.getLife(),         &e.emissionValue, &e.getScale(),
+                         &e.getRotation(),   &e.getVelocity(),     &e.getAngle(),    &e.getWind(),
+                         &e.getGravity(),    &e.getTransparency(), &e.getXOffset(),  &e.getYOffset(),
                          &e.getSpawnWidth(), &e.getSpawnHeight()};
         float k = 1;
         for (Scaled* v : all) {
@@ -394,8 +394,11 @@ TEST_F(ParticleFileTest, BadNumbersReadAsZeroAndNeverExhaustMemory)
         float duration;
         int32_t max;
     } cases[] = {
-        {"abc", 0.0f, 0},          {"nan", 0.0f, 0},         {"1e999", 0.0f, 1},
-        {"-5", -5.0f, 0},          {"99999999999", 1e11f, Kiln::ParticleEmitter::kMaxPoolSize},
+        {"abc", 0.0f, 0},
+        {"nan", 0.0f, 0},
+        {"1e999", 0.0f, 1},
+        {"-5", -5.0f, 0},
+        {"99999999999", 1e11f, Kiln::ParticleEmitter::kMaxPoolSize},
         {"", 0.0f, 0},
     };
     for (const auto& c : cases) {
@@ -461,7 +464,10 @@ TEST_F(ParticleFileTest, EffectBlockSeparation)
         std::string tail;
         size_t emitters;
     } cases[] = {
-        {"", 1}, {"\n", 1}, {"\n\n", 2}, {"\n\n" + block + "- Image Path -\nb.png\n", 2},
+        {"", 1},
+        {"\n", 1},
+        {"\n\n", 2},
+        {"\n\n" + block + "- Image Path -\nb.png\n", 2},
     };
     for (const auto& c : cases) {
         plant("sep.p", block + "- Image Path -\nx/a.png\n" + c.tail);

@@ -14,9 +14,11 @@ constexpr uint32_t kIncrement = 12345u;
 
 // The state whose successor is `next`, so a test can make the generator produce a
 // chosen state on its next draw.
-uint32_t Predecessor(uint32_t next) {
+uint32_t Predecessor(uint32_t next)
+{
     uint32_t inverse = kMultiplier;  // Newton's iteration for the inverse mod 2^32
-    for (int i = 0; i < 5; ++i) inverse *= 2u - kMultiplier * inverse;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - kMultiplier * inverse;
     return ((next - kIncrement) * inverse) & 0x7FFFFFFFu;
 }
 
@@ -35,7 +37,8 @@ const SeedCase kSeeds[] = {
     {123456789u, {231794730u, 1126946331u, 1757975480u}, {0.10793784f, 0.52477527f, 0.81862110f}},
 };
 
-TEST(Random, SeededSequencesAreFixed) {
+TEST(Random, SeededSequencesAreFixed)
+{
     for (const SeedCase& c : kSeeds) {
         SCOPED_TRACE(c.seed);
         const Kiln::Random generator(c.seed);
@@ -50,7 +53,8 @@ TEST(Random, SeededSequencesAreFixed) {
     }
 }
 
-TEST(Random, SameSeedSameSequenceAndAlwaysInRange) {
+TEST(Random, SameSeedSameSequenceAndAlwaysInRange)
+{
     for (const SeedCase& c : kSeeds) {
         SCOPED_TRACE(c.seed);
         Kiln::Random a(c.seed);
@@ -66,13 +70,14 @@ TEST(Random, SameSeedSameSequenceAndAlwaysInRange) {
 }
 
 // Single-precision rounding makes the topmost states read as exactly 1.0.
-TEST(Random, TopStatesGiveExactlyOne) {
+TEST(Random, TopStatesGiveExactlyOne)
+{
     struct Case {
         uint32_t state;
         bool one;
     };
-    for (Case c : {Case{2147483600u, true}, Case{2147483584u, true}, Case{2147483647u, true},
-                   Case{2147483583u, false}, Case{0u, false}}) {
+    for (Case c : {Case{2147483600u, true}, Case{2147483584u, true}, Case{2147483647u, true}, Case{2147483583u, false},
+                   Case{0u, false}}) {
         SCOPED_TRACE(c.state);
         Kiln::Random generator(Predecessor(c.state));
         float value = generator.GetRand();
@@ -84,14 +89,15 @@ TEST(Random, TopStatesGiveExactlyOne) {
     }
 }
 
-TEST(Random, IndexDrawsStayInRange) {
+TEST(Random, IndexDrawsStayInRange)
+{
     struct Case {
         float r;
         int count;
         int index;
     };
-    for (Case c : {Case{0.0f, 5, 0}, Case{0.5f, 5, 2}, Case{0.99999994f, 5, 4}, Case{1.0f, 5, 4},
-                   Case{1.0f, 62, 61}, Case{1.0f, 1, 0}, Case{0.7f, 1, 0}, Case{0.25f, 4, 1}}) {
+    for (Case c : {Case{0.0f, 5, 0}, Case{0.5f, 5, 2}, Case{0.99999994f, 5, 4}, Case{1.0f, 5, 4}, Case{1.0f, 62, 61},
+                   Case{1.0f, 1, 0}, Case{0.7f, 1, 0}, Case{0.25f, 4, 1}}) {
         SCOPED_TRACE(testing::Message() << c.r << " x " << c.count);
         EXPECT_EQ(Kiln::Random::ToIndex(c.r, c.count), c.index);
     }
@@ -106,7 +112,8 @@ TEST(Random, IndexDrawsStayInRange) {
     EXPECT_EQ(generator.state, kSeeds[0].states[0]);
 }
 
-TEST(Random, ClockSeedingSetsStateAndSeedAlike) {
+TEST(Random, ClockSeedingSetsStateAndSeedAlike)
+{
     Kiln::Random generator;
     EXPECT_EQ(generator.state, generator.seed);
     generator.GetRand();
@@ -115,7 +122,8 @@ TEST(Random, ClockSeedingSetsStateAndSeedAlike) {
 }
 
 // A generator read back continues the written one's sequence; its own seed stays.
-TEST(Random, SerializeRestoresTheNextDrawNotTheSeed) {
+TEST(Random, SerializeRestoresTheNextDrawNotTheSeed)
+{
     Kiln::Random written(42u);
     written.GetRand();
     written.GetRand();
@@ -132,7 +140,8 @@ TEST(Random, SerializeRestoresTheNextDrawNotTheSeed) {
     ASSERT_EQ(read.Serialize(reader), 0);
     EXPECT_EQ(read.state, written.state);
     EXPECT_EQ(read.seed, 7u);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(read.GetRand(), written.GetRand());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(read.GetRand(), written.GetRand());
 
     // Nothing left to read: an error, and the state as it was.
     uint32_t const before = read.state;

@@ -49,7 +49,8 @@ protected:
 using HandleKinds = ::testing::Types<HandleKind<Ptr>, HandleKind<Kiln::RefCountedPtr>>;
 TYPED_TEST_SUITE(HandleTest, HandleKinds);
 
-TYPED_TEST(HandleTest, CountFollowsHandlesAndDeletesOnceAtZero) {
+TYPED_TEST(HandleTest, CountFollowsHandlesAndDeletesOnceAtZero)
+{
     using H = typename TestFixture::template Handle<Counted>;
     Counted* object = new Counted(&this->deaths);
     EXPECT_EQ(object->GetRefCount(), 0);
@@ -67,7 +68,8 @@ TYPED_TEST(HandleTest, CountFollowsHandlesAndDeletesOnceAtZero) {
     EXPECT_EQ(this->deaths, 1);
 }
 
-TYPED_TEST(HandleTest, FreeDropsTheReferenceAndNulls) {
+TYPED_TEST(HandleTest, FreeDropsTheReferenceAndNulls)
+{
     using H = typename TestFixture::template Handle<Counted>;
     H a(new Counted(&this->deaths));
     H b(a);
@@ -81,7 +83,8 @@ TYPED_TEST(HandleTest, FreeDropsTheReferenceAndNulls) {
     EXPECT_EQ(empty.Get(), nullptr);
 }
 
-TYPED_TEST(HandleTest, MoveTransfersOwnershipWithoutCounting) {
+TYPED_TEST(HandleTest, MoveTransfersOwnershipWithoutCounting)
+{
     using H = typename TestFixture::template Handle<Counted>;
     Counted* object = new Counted(&this->deaths);
     H source(object);
@@ -104,7 +107,8 @@ TYPED_TEST(HandleTest, MoveTransfersOwnershipWithoutCounting) {
     EXPECT_EQ(this->deaths, 2);
 }
 
-TYPED_TEST(HandleTest, AssigningTheHeldObjectKeepsIt) {
+TYPED_TEST(HandleTest, AssigningTheHeldObjectKeepsIt)
+{
     using H = typename TestFixture::template Handle<Counted>;
     Counted* object = new Counted(&this->deaths);
     H only(object);
@@ -119,7 +123,8 @@ TYPED_TEST(HandleTest, AssigningTheHeldObjectKeepsIt) {
 
 // The new reference is taken before the old one is dropped: an object kept alive
 // only by the previously held object must survive the assignment.
-TYPED_TEST(HandleTest, AssignmentTakesNewReferenceBeforeDroppingOld) {
+TYPED_TEST(HandleTest, AssignmentTakesNewReferenceBeforeDroppingOld)
+{
     using H = typename TestFixture::template Handle<Counted>;
     Holder* holder = new Holder(&this->deaths);
     Counted* inner = new Counted(&this->deaths);
@@ -131,7 +136,8 @@ TYPED_TEST(HandleTest, AssignmentTakesNewReferenceBeforeDroppingOld) {
     EXPECT_EQ(inner->GetRefCount(), 1);
 }
 
-TYPED_TEST(HandleTest, DerivedObjectsInBaseHandles) {
+TYPED_TEST(HandleTest, DerivedObjectsInBaseHandles)
+{
     using HB = typename TestFixture::template Handle<Counted>;
     using HD = typename TestFixture::template Handle<DerivedCounted>;
     HB base(new Counted(&this->deaths));
@@ -151,7 +157,8 @@ TYPED_TEST(HandleTest, DerivedObjectsInBaseHandles) {
     EXPECT_EQ(this->deaths, 2);
 }
 
-TYPED_TEST(HandleTest, ComparisonsTakeNoReference) {
+TYPED_TEST(HandleTest, ComparisonsTakeNoReference)
+{
     using H = typename TestFixture::template Handle<Counted>;
     using HD = typename TestFixture::template Handle<DerivedCounted>;
     DerivedCounted* object = new DerivedCounted(&this->deaths);
@@ -171,7 +178,8 @@ TYPED_TEST(HandleTest, ComparisonsTakeNoReference) {
 
 // An adopted new object is owned once, counts and dies as any other; an object that is
 // already owned gets one more reference instead of having its count overwritten.
-TYPED_TEST(HandleTest, AdoptTakesTheFirstReference) {
+TYPED_TEST(HandleTest, AdoptTakesTheFirstReference)
+{
     using H = typename TestFixture::template Handle<Counted>;
     using HD = typename TestFixture::template Handle<DerivedCounted>;
     EXPECT_EQ(H::Adopt(nullptr).Get(), nullptr);
@@ -197,7 +205,8 @@ TYPED_TEST(HandleTest, AdoptTakesTheFirstReference) {
     EXPECT_EQ(this->deaths, 2);
 }
 
-TEST(RefCount, HandlesOfBothKindsShareOneCount) {
+TEST(RefCount, HandlesOfBothKindsShareOneCount)
+{
     std::atomic<int> deaths{0};
     Counted* object = new Counted(&deaths);
     Ptr<Counted> p(object);
@@ -218,7 +227,8 @@ TEST(RefCount, HandlesOfBothKindsShareOneCount) {
 
 // A copy is a new object with owners of its own; the original's count is untouched
 // by copying and by assigning into it.
-TEST(RefCount, CopiedObjectStartsUnowned) {
+TEST(RefCount, CopiedObjectStartsUnowned)
+{
     std::atomic<int> deaths{0};
     Ptr<Counted> original(new Counted(&deaths));
     Ptr<Counted> second(original);
@@ -228,7 +238,8 @@ TEST(RefCount, CopiedObjectStartsUnowned) {
     EXPECT_EQ(original->GetRefCount(), 2);
 }
 
-TEST(RefCount, WeakPointerNeitherOwnsNorClears) {
+TEST(RefCount, WeakPointerNeitherOwnsNorClears)
+{
     std::atomic<int> deaths{0};
     Counted* object = new Counted(&deaths);
     Ptr<Counted> owner(object);
@@ -257,7 +268,8 @@ TEST(RefCount, WeakPointerNeitherOwnsNorClears) {
 }
 
 // Counts stay exact while several threads copy, move and drop handles to one object.
-TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
+TEST(RefCount, ConcurrentCopiesKeepTheCountExact)
+{
     std::atomic<int> deaths{0};
     Ptr<Counted> shared(new Counted(&deaths));
     constexpr int kThreads = 8;
@@ -266,7 +278,8 @@ TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&shared, &go] {
-            while (!go.load()) std::this_thread::yield();
+            while (!go.load())
+                std::this_thread::yield();
             for (int i = 0; i < kRounds; ++i) {
                 Ptr<Counted> copy(shared);
                 Kiln::RefCountedPtr<Counted> other(copy);
@@ -276,7 +289,8 @@ TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
         });
     }
     go = true;
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(shared->GetRefCount(), 1);
     EXPECT_EQ(deaths, 0);
     shared.Free();
@@ -286,7 +300,8 @@ TEST(RefCount, ConcurrentCopiesKeepTheCountExact) {
 // When the last references are dropped on several threads at once, exactly one of
 // them deletes the object; so too for objects adopted on one thread and handed to the
 // others when they start.
-TEST(RefCount, ConcurrentFinalDropsDeleteOnce) {
+TEST(RefCount, ConcurrentFinalDropsDeleteOnce)
+{
     constexpr int kObjects = 200;
     constexpr int kThreads = 4;
     for (bool adopted : {false, true}) {
@@ -296,23 +311,28 @@ TEST(RefCount, ConcurrentFinalDropsDeleteOnce) {
         for (int i = 0; i < kObjects; ++i) {
             Counted* object = new Counted(&deaths);
             Ptr<Counted> first = adopted ? Ptr<Counted>::Adopt(object) : Ptr<Counted>();
-            for (auto& handles : perThread) handles.emplace_back(object);
+            for (auto& handles : perThread)
+                handles.emplace_back(object);
         }
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
         for (auto& handles : perThread) {
             threads.emplace_back([&handles, &go] {
-                while (!go.load()) std::this_thread::yield();
-                for (Ptr<Counted>& handle : handles) handle.Free();
+                while (!go.load())
+                    std::this_thread::yield();
+                for (Ptr<Counted>& handle : handles)
+                    handle.Free();
             });
         }
         go = true;
-        for (std::thread& thread : threads) thread.join();
+        for (std::thread& thread : threads)
+            thread.join();
         EXPECT_EQ(deaths, kObjects);
     }
 }
 
-TEST(CallMultipleTimes, CallsExactlyCountTimes) {
+TEST(CallMultipleTimes, CallsExactlyCountTimes)
+{
     for (uint64_t count : {uint64_t{0}, uint64_t{1}, uint64_t{7}}) {
         uint64_t calls = 0;
         Kiln::CallMultipleTimes(count, [&calls] { ++calls; });

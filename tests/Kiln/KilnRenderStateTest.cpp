@@ -42,12 +42,25 @@ TEST_F(RenderStateTest, OnlyWhatTheGPUSeesNeedsAFlush)
         std::function<void(RenderState&)> change;
         bool flush;
     } cases[] = {
-        {"colour", [](RenderState& s) { s.colour = CIwColour{1, 2, 3, 4}; }, false},
+        {"colour",
+         [](RenderState& s) {
+             s.colour = CIwColour{1, 2, 3, 4};
+         },
+         false},
         {"offset", [](RenderState& s) { s.SetOffset(3, 4); }, false},
         {"model", [](RenderState& s) { s.model[4] = 9; }, false},
         {"another region of the page", [this](RenderState& s) { s.SetTexture(b); }, false},
-        {"SDF floats while SDF is off", [](RenderState& s) { s.sdfParams[0] = 9; s.sdfOutlineColor[1] = 1; }, false},
-        {"clip rectangle while clipping is off", [](RenderState& s) { s.clipRect = {1, 1, 1, 1}; }, false},
+        {"SDF floats while SDF is off",
+         [](RenderState& s) {
+             s.sdfParams[0] = 9;
+             s.sdfOutlineColor[1] = 1;
+         },
+         false},
+        {"clip rectangle while clipping is off",
+         [](RenderState& s) {
+             s.clipRect = {1, 1, 1, 1};
+         },
+         false},
         {"another texture", [this](RenderState& s) { s.SetTexture(other); }, true},
         {"no texture", [](RenderState& s) { s.SetTexture(nullptr); }, true},
         {"alpha texture", [this](RenderState& s) { s.SetTexture(a, other); }, true},
@@ -181,10 +194,16 @@ TEST(RenderBlendTest, BlendModesAndPrimitiveBits)
         uint32_t mode;
         uint64_t bits;
     } cases[] = {
-        {0, 0}, {1, 0}, {2, blendFunction(BlendOne, BlendInvSrcAlpha)}, {3, blendFunction(BlendOne, BlendOne)},
-        {4, blendFunction(BlendDstColor, BlendInvSrcAlpha)}, {5, blendFunction(BlendOne, BlendInvSrcColor)},
-        {6, blendFunction(BlendSrcAlpha, BlendInvSrcAlpha)}, {7, blendFunction(BlendSrcAlpha, BlendOne)},
-        {8, blendFunction(BlendDstColor, BlendInvSrcAlpha)}, {9, blendFunction(BlendOne, BlendInvSrcColor)},
+        {0, 0},
+        {1, 0},
+        {2, blendFunction(BlendOne, BlendInvSrcAlpha)},
+        {3, blendFunction(BlendOne, BlendOne)},
+        {4, blendFunction(BlendDstColor, BlendInvSrcAlpha)},
+        {5, blendFunction(BlendOne, BlendInvSrcColor)},
+        {6, blendFunction(BlendSrcAlpha, BlendInvSrcAlpha)},
+        {7, blendFunction(BlendSrcAlpha, BlendOne)},
+        {8, blendFunction(BlendDstColor, BlendInvSrcAlpha)},
+        {9, blendFunction(BlendOne, BlendInvSrcColor)},
         {10, 0},
     };
     for (const auto& c : cases)

@@ -15,11 +15,11 @@
 
 namespace {
 
+using kgfx::test::RecordedDraw;
+using kgfx::test::RecordedView;
 using Kiln::Renderer;
 using Kiln::RenderState;
 using Kiln::Texture;
-using kgfx::test::RecordedDraw;
-using kgfx::test::RecordedView;
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -109,12 +109,21 @@ TEST_F(RendererTest, ChangesBakedIntoVerticesKeepOneBatchWhileWhatTheGPUSeesEnds
     } cases[] = {
         {"nothing", [](RenderState&) {}, 1},
         {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
-        {"colour", [](RenderState& s) { s.SetColor(CIwColour{10, 20, 30, 40}, true); }, 1},
+        {"colour",
+         [](RenderState& s) {
+             s.SetColor(CIwColour{10, 20, 30, 40}, true);
+         },
+         1},
         {"offset", [](RenderState& s) { s.SetOffset(5, 7); }, 1},
         {"model", [](RenderState& s) { s.model[9] = 100; }, 1},
         {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
         {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Add; }, 2},
-        {"clip", [](RenderState& s) { s.clipEnabled = true; s.clipRect = {1, 2, 30, 40}; }, 2},
+        {"clip",
+         [](RenderState& s) {
+             s.clipEnabled = true;
+             s.clipRect = {1, 2, 30, 40};
+         },
+         2},
         {"projection", [](RenderState& s) { s.projView[0] = 2; }, 2},
         {"sort key", [](RenderState& s) { s.sortKey = 3; }, 2},
     };
@@ -263,10 +272,14 @@ TEST_F(RendererTest, BatchesTakeFromTheArenasOnlyWhatTheyHold)
         int quads;
         std::vector<uint32_t> sortKeys;
     } cases[] = {
-        {"two textures, one after the other", [this](RenderState& s, int i) { s.SetTexture(i < 4 ? page : pageB); },
-         9, {0, 0}},
+        {"two textures, one after the other",
+         [this](RenderState& s, int i) { s.SetTexture(i < 4 ? page : pageB); },
+         9,
+         {0, 0}},
         {"two sort keys in turn, the second in the deferred batch",
-         [](RenderState& s, int i) { s.sortKey = uint8_t(1 + i % 2); }, 8, {1, 2}},
+         [](RenderState& s, int i) { s.sortKey = uint8_t(1 + i % 2); },
+         8,
+         {1, 2}},
     };
     for (const auto& c : cases) {
         renderer->Begin(nullptr);
@@ -345,8 +358,8 @@ TEST_F(RendererTest, VerticesAreTransformedColouredAndMappedOnTheCPU)
     EXPECT_NEAR(v.draws[0].attribute(3, A::Color0, 0), 102 / 255.0f, 1e-4);
     EXPECT_NEAR(v.draws[0].attribute(3, A::Color0, 3), 0.0f, 1e-4);
     EXPECT_FLOAT_EQ(v.draws[0].attribute(0, A::TexCoord0, 0), 0.0f) << "no texture: UV 0";
-    EXPECT_EQ(v.draws[0].state & kgfx::State::BlendMask, kgfx::State::blendFunction(kgfx::State::BlendOne,
-                                                                                     kgfx::State::BlendOne));
+    EXPECT_EQ(v.draws[0].state & kgfx::State::BlendMask,
+              kgfx::State::blendFunction(kgfx::State::BlendOne, kgfx::State::BlendOne));
 }
 
 TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayouts)
@@ -366,12 +379,9 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
         Texture* texture;
         const float* model;
     } cases[] = {
-        {"layout 0, region", 0, regionB, fullModel},
-        {"layout 0, rotated region", 0, turned, fullModel},
-        {"layout 1, region", 1, regionB, fullModel},
-        {"layout 1, rotated region", 1, turned, fullModel},
-        {"layout 0, region, moved", 0, regionB, movedModel},
-        {"layout 1, rotated region, moved", 1, turned, movedModel},
+        {"layout 0, region", 0, regionB, fullModel},         {"layout 0, rotated region", 0, turned, fullModel},
+        {"layout 1, region", 1, regionB, fullModel},         {"layout 1, rotated region", 1, turned, fullModel},
+        {"layout 0, region, moved", 0, regionB, movedModel}, {"layout 1, rotated region, moved", 1, turned, movedModel},
     };
     using A = kgfx::Attrib;
     for (const auto& c : cases) {
@@ -395,9 +405,11 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
                                     : k[0].x + (k[1].x - k[0].x) * a * (1 - b) + (k[2].x - k[3].x) * a * b;
             const float w = rotated ? k[0].y + (k[1].y - k[0].y) * a * (1 - b) + (k[2].y - k[3].y) * a * b
                                     : k[0].y + (k[3].y - k[0].y) * b * (1 - a) + (k[2].y - k[1].y) * a * b;
-            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 0), model[0] * x + model[3] * y + model[6] * z + model[9] + 4.75f)
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 0),
+                            model[0] * x + model[3] * y + model[6] * z + model[9] + 4.75f)
                 << c.what << ", vertex " << i;
-            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 1), model[1] * x + model[4] * y + model[7] * z + model[10] - 1.5f)
+            EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 1),
+                            model[1] * x + model[4] * y + model[7] * z + model[10] - 1.5f)
                 << c.what << ", vertex " << i;
             if (c.layout == 0) {
                 EXPECT_FLOAT_EQ(d.attribute(i, A::Position, 2), model[2] * x + model[5] * y + model[8] * z + model[11])
@@ -577,7 +589,13 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
         {"a NaN projection", [nan](RenderState& s) { s.projView[5] = nan; }, 3},
         {"nothing", [](RenderState&) {}, 1},
         {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
-        {"model, offset and colour", [](RenderState& s) { s.model[0] = 3; s.SetOffset(1, 2); s.colour.g = 7; }, 1},
+        {"model, offset and colour",
+         [](RenderState& s) {
+             s.model[0] = 3;
+             s.SetOffset(1, 2);
+             s.colour.g = 7;
+         },
+         1},
         {"the SDF floats while SDF is off", [](RenderState& s) { s.sdfParams[1] = 0.25f; }, 1},
         {"the clip rectangle while clipping is off", [](RenderState& s) { s.clipRect.width = 9; }, 1},
         {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
@@ -768,14 +786,17 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
                         ASSERT_EQ(d.numVertices, 12u) << what;
                         for (uint32_t i = 0; i < 4; ++i)
                             for (A a : attribs)
-                                for (uint8_t c = 0; c < (a == A::Color0 ? 4 : a == A::TexCoord0 || layout ? 2 : 3);
+                                for (uint8_t c = 0; c < (a == A::Color0                ? 4
+                                                         : a == A::TexCoord0 || layout ? 2
+                                                                                       : 3);
                                      ++c) {
                                     EXPECT_FLOAT_EQ(d.attribute(i, a, c), d.attribute(8 + i, a, c))
                                         << what << ", vertex " << i << ", attribute " << int(a) << "." << int(c);
                                     EXPECT_FLOAT_EQ(d.attribute(4 + i, a, c), d.attribute(8 + i, a, c))
                                         << what << ", second quad, vertex " << i;
                                 }
-                        EXPECT_EQ(d.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}))
+                        EXPECT_EQ(d.indices,
+                                  (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11}))
                             << what;
                     }
 
@@ -798,7 +819,8 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
         ASSERT_EQ(v.draws.size(), 1u);
         for (uint32_t i = 0; i < 4; ++i)
             for (uint8_t c = 0; c < 2; ++c)
-                EXPECT_FLOAT_EQ(v.draws[0].attribute(4 + i, A::TexCoord0, c), v.draws[0].attribute(8 + i, A::TexCoord0, c))
+                EXPECT_FLOAT_EQ(v.draws[0].attribute(4 + i, A::TexCoord0, c),
+                                v.draws[0].attribute(8 + i, A::TexCoord0, c))
                     << "vertex " << i;
         EXPECT_NE(v.draws[0].attribute(2, A::TexCoord0, 0), v.draws[0].attribute(6, A::TexCoord0, 0));
     }

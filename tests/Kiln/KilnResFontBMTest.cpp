@@ -59,8 +59,8 @@ TEST_F(ResFontBMTest, MetricsGlyphsAndKerningFromTheDescriptor)
                          glyph('A', 8, 16, 20, 24, 1, 5, 22, 0) + glyph('V', 0, 0, 10, 12, -1, 7, 11, 1) +
                              glyph(' ', 0, 0, 0, 0, 0, 29, 8, 0) + glyph('B', 0, 0, 4, 4, 0, 0, 5, 2) +
                              glyph('C', 0, 0, 4, 4, 0, 0, 5, -1),
-                         kerning('A', 'V', -3) + kerning('A', 'V', -2) + kerning('V', 'A', -1) +
-                             kerning('A', 'Z', -4) + kerning('V', ' ', 0)));
+                         kerning('A', 'V', -3) + kerning('A', 'V', -2) + kerning('V', 'A', -1) + kerning('A', 'Z', -4) +
+                             kerning('V', ' ', 0)));
     TraceCapture trace;
     FontSimple* font = rm->GetFontBM("fonts/t.fnt");
     ASSERT_NE(font, nullptr);
@@ -121,13 +121,16 @@ TEST_F(ResFontBMTest, SmallDescriptors)
     };
     const Case cases[] = {
         {"sdf 1 marks a distance-field font", "f/sdf1.fnt",
-         descriptor("size=\"16\" sdf=\"1\"", page("p_0.png"), glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
+         descriptor("size=\"16\" sdf=\"1\"", page("p_0.png"),
+                    glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
          true, 2, "f/p_0.png"},
         {"sdf 2 does not", "f/sdf2.fnt",
-         descriptor("size=\"16\" sdf=\"2\"", page("p_0.png"), glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
+         descriptor("size=\"16\" sdf=\"2\"", page("p_0.png"),
+                    glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
          false, 2, "f/p_0.png"},
         {"a path without a folder reads its pages from \".\"", "solo.fnt",
-         descriptor("size=\"16\"", page("solo_0.png"), glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
+         descriptor("size=\"16\"", page("solo_0.png"),
+                    glyph('a', 0, 0, 4, 4, 0, 0, 5, 0) + glyph('b', 4, 0, 4, 4, 0, 0, 5, 0)),
          false, 2, "./solo_0.png"},
         {"no chars element", "f/empty.fnt", "<font><info size=\"16\"/><pages>" + page("p_0.png") + "</pages></font>",
          false, 0, "f/p_0.png"},
@@ -167,7 +170,8 @@ TEST_F(ResFontBMTest, DescriptorsThatCannotBeReadGiveAResourceWithoutAFont)
     writeFile("bad/empty.fnt", "");
     writeFile("bad/other.fnt", "<other size=\"3\"><info size=\"9\"/></other>");
     writeFile("bad/text.fnt", "info size=32\nchar id=65\n");
-    for (const char* path : {"bad/missing.fnt", "bad/truncated.fnt", "bad/empty.fnt", "bad/other.fnt", "bad/text.fnt"}) {
+    for (const char* path :
+         {"bad/missing.fnt", "bad/truncated.fnt", "bad/empty.fnt", "bad/other.fnt", "bad/text.fnt"}) {
         SCOPED_TRACE(path);
         TraceCapture trace;
         Ptr<ResFontBM> res(ResFontBM::Create(path));
@@ -238,10 +242,10 @@ TEST_F(ResFontBMTest, MetricsPastSixteenBitsAreClampedAsTheyAreRead)
     writePng("fonts/big_0.png", 64, 64);
     const int kMax = 2147483647;
     const int kMin = -kMax - 1;
-    std::string text = descriptor("size=\"2147483647\"", page("big_0.png"),
-                                  glyph('A', kMax, kMax, kMax, kMax, kMin, kMin, kMax, 0) +
-                                      glyph('B', 0, 0, 4, 4, kMax, kMax, 5, 0),
-                                  kerning('A', 'B', kMax) + kerning('B', 'A', kMin));
+    std::string text =
+        descriptor("size=\"2147483647\"", page("big_0.png"),
+                   glyph('A', kMax, kMax, kMax, kMax, kMin, kMin, kMax, 0) + glyph('B', 0, 0, 4, 4, kMax, kMax, 5, 0),
+                   kerning('A', 'B', kMax) + kerning('B', 'A', kMin));
     text.replace(text.find("lineHeight=\"36\" base=\"29\""), 25, "lineHeight=\"2147483647\" base=\"-2147483648\"");
     writeFile("fonts/big.fnt", text);
     FontSimple* font = rm->GetFontBM("fonts/big.fnt");

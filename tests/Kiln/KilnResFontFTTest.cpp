@@ -559,7 +559,9 @@ TEST_F(ResFontFTTest, HashNamesSelectOutlineFontsInTheManager)
 
     // A second manager shares the library and leaves it running when it goes.
     const void* before = Kiln::_library;
-    { Kiln::ResourceManager other; }
+    {
+        Kiln::ResourceManager other;
+    }
     EXPECT_EQ(Kiln::_library, before);
     EXPECT_NE(rm->GetFont("#ui")->GetGlyph('Q'), nullptr);
 }

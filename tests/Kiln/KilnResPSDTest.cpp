@@ -64,7 +64,7 @@ std::string PackRow(const uint8_t* row, int32_t w)
 }
 
 std::string MakePsd(int32_t w, int32_t h, const std::vector<PsdLayerSpec>& layers, uint16_t mode = 3,
-    uint16_t storedCount = 0)
+                    uint16_t storedCount = 0)
 {
     PsdBytes f;
     f.Raw("8BPS");
@@ -244,7 +244,7 @@ TEST_F(ResPSDTest, TheFirstLoadWritesTheCacheThatLaterLoadsRead)
     ASSERT_EQ(first->GetLayers().size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(home / "campaign/panel.cache"));
     EXPECT_TRUE(std::filesystem::exists(home / "campaign/panel.cachesky.png") ||
-        std::filesystem::exists(home / "campaign/panel.cacheSky.png"));
+                std::filesystem::exists(home / "campaign/panel.cacheSky.png"));
     EXPECT_EQ(rm->GetPSD("campaign/panel.psd"), first);
 
     // Later loads read the cache: the PSD itself may be gone.

@@ -24,24 +24,25 @@ const char* kResSkelJson = R"({"skeleton": {"spine": "4.0.64"}, "bones": [{"name
 // The same bone in the binary form, written out field by field.
 std::string resSkelBinary()
 {
-    std::string b(8, '\0'); // no hash
+    std::string b(8, '\0');  // no hash
     auto flt = [&](float f) {
         uint32_t u;
         std::memcpy(&u, &f, 4);
         for (int s = 24; s >= 0; s -= 8)
             b.push_back((char)(u >> s));
     };
-    b += "\x07" "4.0.64";
+    b += "\x07"
+         "4.0.64";
     for (int i = 0; i < 4; i++)
         flt(0);
-    b.push_back(0); // no nonessential data
-    b.push_back(0); // no shared strings
-    b.push_back(1); // one bone
+    b.push_back(0);  // no nonessential data
+    b.push_back(0);  // no shared strings
+    b.push_back(1);  // one bone
     b += "\x05root";
     for (float f : {0.f, 8.f, 0.f, 1.f, 1.f, 0.f, 0.f, 0.f})
         flt(f);
-    b.push_back(0), b.push_back(0); // transform mode, skin required
-    for (int i = 0; i < 8; i++)     // slots, three constraint kinds, default skin, skins, events, animations
+    b.push_back(0), b.push_back(0);  // transform mode, skin required
+    for (int i = 0; i < 8; i++)      // slots, three constraint kinds, default skin, skins, events, animations
         b.push_back(0);
     return b;
 }
@@ -139,7 +140,7 @@ TEST_F(ResSpineSkeletonDataTest, SharedByNameWithTheFirstScaleAndReloadable)
     EXPECT_FLOAT_EQ(rootX(first), 4);
 
     Kiln::ResSpineSkeletonData* made = rm.CreateSpineSkeletonData("other.json", &loader, 1);
-    EXPECT_EQ(made->GetSkeletonData(), nullptr); // no such file
+    EXPECT_EQ(made->GetSkeletonData(), nullptr);  // no such file
     EXPECT_EQ(rm.GetSpineSkeletonData("other.json", &loader, 1), made);
     EXPECT_EQ(rm._CreateSpineSkeletonDataInternal(nullptr), nullptr);
 }
@@ -186,7 +187,7 @@ TEST_F(ResSpineSkeletonDataTest, ReadsWithAnAtlasWhenNoLoaderIsSet)
     auto* body = static_cast<spine::RegionAttachment*>(skeleton.findSlot("s")->getAttachment());
     ASSERT_TRUE(body);
     EXPECT_EQ(body->getRendererObject(), atlas.findRegion("body"));
-    EXPECT_FLOAT_EQ(body->getUVs()[0], 0.5f); // bottom-right u of the 8-wide region on a 16-wide page
+    EXPECT_FLOAT_EQ(body->getUVs()[0], 0.5f);  // bottom-right u of the 8-wide region on a 16-wide page
     delete r;
 
     spine::Atlas missing(spine::String("nowhere.atlas"), nullptr);
@@ -194,4 +195,4 @@ TEST_F(ResSpineSkeletonDataTest, ReadsWithAnAtlasWhenNoLoaderIsSet)
     EXPECT_TRUE(missing.getPages().empty());
 }
 
-} // namespace
+}  // namespace

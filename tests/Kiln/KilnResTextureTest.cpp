@@ -100,9 +100,8 @@ TEST_F(ResTextureTest, CreateTextureMakesANewTextureAndKeepsTheRegisteredOne)
 TEST_F(ResTextureTest, ResourcesFromTexturesAndPixelData)
 {
     const uint8_t rgba[4] = {10, 20, 30, 255};
-    Ptr<ResTexture> fromData(
-        ResTexture::CreateFromImageData(Kiln::ImageData(1, 1, 4, Kiln::TextureFormat::R8G8B8A8, const_cast<uint8_t*>(rgba)),
-                                        "generated/dot"));
+    Ptr<ResTexture> fromData(ResTexture::CreateFromImageData(
+        Kiln::ImageData(1, 1, 4, Kiln::TextureFormat::R8G8B8A8, const_cast<uint8_t*>(rgba)), "generated/dot"));
     EXPECT_STREQ(fromData->GetName(), "generated/dot");
     ASSERT_TRUE(fromData->GetTexture()->isValid());
 

@@ -30,19 +30,24 @@ struct SetupSettings {
     bool timer = false;
     int versionSeen = -1;
 
-    SerializationResult Serialize(Serializer& s) {
+    SerializationResult Serialize(Serializer& s)
+    {
         versionSeen = s.version;
         Kiln::SerializationFormatter& f = *s.formatter;
-        if (SerializationResult r = f.Transfer(players, s.writing)) return r;
+        if (SerializationResult r = f.Transfer(players, s.writing))
+            return r;
         if (s.version >= 2)
-            if (SerializationResult r = Serializable<String>::Serialize(name, s)) return r;
+            if (SerializationResult r = Serializable<String>::Serialize(name, s))
+                return r;
         if (s.version >= 3)
-            if (SerializationResult r = f.Transfer(timer, s.writing)) return r;
+            if (SerializationResult r = f.Transfer(timer, s.writing))
+                return r;
         return Kiln::SERIALIZATION_OK;
     }
 };
 
-TEST_F(SerializationHelperTest, AFileIsTheVersionThenTheFields) {
+TEST_F(SerializationHelperTest, AFileIsTheVersionThenTheFields)
+{
     SetupSettings saved{4, "duel", true};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&saved, "setup/custom.bin", 7));
     EXPECT_EQ(saved.versionSeen, 7);
@@ -62,7 +67,8 @@ TEST_F(SerializationHelperTest, AFileIsTheVersionThenTheFields) {
     EXPECT_TRUE(loaded.timer);
 }
 
-TEST_F(SerializationHelperTest, OlderFilesLoadWithTheirOwnVersion) {
+TEST_F(SerializationHelperTest, OlderFilesLoadWithTheirOwnVersion)
+{
     SetupSettings old{2, "ignored", true};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&old, "old.bin", 1));
     EXPECT_EQ(slurp("old.bin").size(), 8u);  // the later fields are not written
@@ -75,7 +81,8 @@ TEST_F(SerializationHelperTest, OlderFilesLoadWithTheirOwnVersion) {
     EXPECT_FALSE(loaded.timer);
 }
 
-TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) {
+TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues)
+{
     SetupSettings loaded{9, "kept", true};
     EXPECT_NE(SerializationHelper::LoadFromFile(&loaded, "absent.bin"), 0);
     EXPECT_EQ(loaded.versionSeen, 0);
@@ -101,7 +108,8 @@ TEST_F(SerializationHelperTest, MissingEmptyAndTruncatedFilesFailAndKeepValues) 
     EXPECT_EQ(loaded.name, "kept");
 }
 
-TEST_F(SerializationHelperTest, AFailedSaveLeavesTheOldFile) {
+TEST_F(SerializationHelperTest, AFailedSaveLeavesTheOldFile)
+{
     SetupSettings first{1, "one", false};
     ASSERT_TRUE(SerializationHelper::SaveToFile(&first, "keep.bin", 3));
     std::string const before = slurp("keep.bin");

@@ -32,7 +32,8 @@ using Bytes = std::vector<unsigned char>;
 class BitStreamSide {
 public:
     BitStreamSide() { Load({}); }
-    void Load(Bytes const& bytes) {
+    void Load(Bytes const& bytes)
+    {
         formatter.reset();
         stream = std::make_unique<Kiln::BitStream>(const_cast<unsigned char*>(bytes.data()),
                                                    static_cast<unsigned int>(bytes.size()), true);
@@ -49,12 +50,14 @@ private:
 class BinSide {
 public:
     BinSide() : stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary), formatter(&stream) {}
-    void Load(Bytes const& bytes) {
+    void Load(Bytes const& bytes)
+    {
         stream.str(std::string(bytes.begin(), bytes.end()));
         stream.clear();
         stream.seekg(0);
     }
-    Bytes Content() const {
+    Bytes Content() const
+    {
         std::string const s = stream.str();
         return Bytes(s.begin(), s.end());
     }
@@ -70,7 +73,8 @@ class BinarySerializer : public ::testing::Test {
 protected:
     // Writes through fn and returns the bytes.
     template <class Fn>
-    Bytes Write(Fn fn, int version = 0) {
+    Bytes Write(Fn fn, int version = 0)
+    {
         Side side;
         Serializer s(side.Formatter());
         s.writing = true;
@@ -81,7 +85,8 @@ protected:
 
     // Reads the bytes through fn, returning its result.
     template <class Fn>
-    SerializationResult Read(Bytes const& bytes, Fn fn, int version = 0) {
+    SerializationResult Read(Bytes const& bytes, Fn fn, int version = 0)
+    {
         side.Load(bytes);
         Serializer s(side.Formatter());
         s.version = version;
@@ -94,59 +99,70 @@ protected:
 using Sides = ::testing::Types<BitStreamSide, BinSide>;
 TYPED_TEST_SUITE(BinarySerializer, Sides);
 
-Bytes Int32(int32_t v) {
+Bytes Int32(int32_t v)
+{
     Bytes b(4);
     std::memcpy(b.data(), &v, 4);
     return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
     Bytes all;
-    for (Bytes const& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (Bytes const& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 template <class T>
-auto StringOf(T& value) {
+auto StringOf(T& value)
+{
     return [&value](Serializer& s) { return Serializable<String>::Serialize(value, s); };
 }
 
 template <class C>
-auto Reserved(C& c) {
+auto Reserved(C& c)
+{
     return [&c](Serializer& s) { return SerializableSTLContainerReserve::Serialize(c, s); };
 }
 
 template <class C>
-auto Unreserved(C& c) {
+auto Unreserved(C& c)
+{
     return [&c](Serializer& s) { return SerializableSTLContainerNoReserve::Serialize(c, s); };
 }
 
 template <class C>
-auto Sorted(C& c) {
+auto Sorted(C& c)
+{
     return [&c](Serializer& s) { return Serializable<C>::Serialize(c, s); };
 }
 
 // A record with fields added in later format versions.
 struct Settings {
     int rounds = 0;
-    String name;     // since version 2
+    String name;      // since version 2
     float speed = 0;  // since version 3
 
-    SerializationResult Serialize(Serializer& s) {
+    SerializationResult Serialize(Serializer& s)
+    {
         Kiln::SerializationFormatter& f = *s.formatter;
         f.OpenSection("rounds");
-        if (SerializationResult r = f.Transfer(rounds, s.writing)) return r;
+        if (SerializationResult r = f.Transfer(rounds, s.writing))
+            return r;
         f.CloseSection("rounds");
         if (s.version >= 2) {
             f.DelimMapping();
             f.OpenSection("name");
-            if (SerializationResult r = Serializable<String>::Serialize(name, s)) return r;
+            if (SerializationResult r = Serializable<String>::Serialize(name, s))
+                return r;
             f.CloseSection("name");
         }
         if (s.version >= 3) {
             f.DelimMapping();
             f.OpenSection("speed");
-            if (SerializationResult r = f.Transfer(speed, s.writing)) return r;
+            if (SerializationResult r = f.Transfer(speed, s.writing))
+                return r;
             f.CloseSection("speed");
         }
         return Kiln::SERIALIZATION_OK;
@@ -155,7 +171,8 @@ struct Settings {
     bool operator<(Settings const& o) const { return rounds < o.rounds; }
 };
 
-TYPED_TEST(BinarySerializer, GoldenBytes) {
+TYPED_TEST(BinarySerializer, GoldenBytes)
+{
     String ab("ab");
     String empty;
     std::vector<int> ints{1, 2};
@@ -166,7 +183,8 @@ TYPED_TEST(BinarySerializer, GoldenBytes) {
     EXPECT_EQ(this->Write(Sorted(map)), (Bytes{1, 0, 0, 0, 5, 0, 0, 0, 7, 0, 0, 0}));
 }
 
-TYPED_TEST(BinarySerializer, RoundTrips) {
+TYPED_TEST(BinarySerializer, RoundTrips)
+{
     int number = 10;
     float real = 10.0f;
     std::string byteString = "test string";
@@ -184,16 +202,26 @@ TYPED_TEST(BinarySerializer, RoundTrips) {
     std::vector<bool> flags{true, false, true};
 
     auto all = [&](Serializer& s) -> SerializationResult {
-        if (auto r = s.formatter->Transfer(number, s.writing)) return r;
-        if (auto r = s.formatter->Transfer(real, s.writing)) return r;
-        if (auto r = SerializableSTLContainerReserve::Serialize(byteString, s)) return r;
-        if (auto r = SerializableSTLContainerReserve::Serialize(vector, s)) return r;
-        if (auto r = SerializableSTLContainerNoReserve::Serialize(list, s)) return r;
-        if (auto r = Serializable<std::map<int, int>>::Serialize(map, s)) return r;
-        if (auto r = Serializable<std::set<String>>::Serialize(names, s)) return r;
-        if (auto r = SerializableSTLContainerReserve::Serialize(texts, s)) return r;
-        if (auto r = SerializableSTLContainerReserve::Serialize(records, s)) return r;
-        if (auto r = SerializableSTLContainerReserve::Serialize(flags, s)) return r;
+        if (auto r = s.formatter->Transfer(number, s.writing))
+            return r;
+        if (auto r = s.formatter->Transfer(real, s.writing))
+            return r;
+        if (auto r = SerializableSTLContainerReserve::Serialize(byteString, s))
+            return r;
+        if (auto r = SerializableSTLContainerReserve::Serialize(vector, s))
+            return r;
+        if (auto r = SerializableSTLContainerNoReserve::Serialize(list, s))
+            return r;
+        if (auto r = Serializable<std::map<int, int>>::Serialize(map, s))
+            return r;
+        if (auto r = Serializable<std::set<String>>::Serialize(names, s))
+            return r;
+        if (auto r = SerializableSTLContainerReserve::Serialize(texts, s))
+            return r;
+        if (auto r = SerializableSTLContainerReserve::Serialize(records, s))
+            return r;
+        if (auto r = SerializableSTLContainerReserve::Serialize(flags, s))
+            return r;
         return Kiln::SERIALIZATION_OK;
     };
     Bytes const bytes = this->Write(all, 3);
@@ -215,7 +243,9 @@ TYPED_TEST(BinarySerializer, RoundTrips) {
     texts.clear();
     records.clear();
     flags.clear();
-    ASSERT_EQ(this->Read(bytes, [&](Serializer& s) { return all(s); }, 3), 0);
+    ASSERT_EQ(this->Read(
+                  bytes, [&](Serializer& s) { return all(s); }, 3),
+              0);
     EXPECT_EQ(number, 10);
     EXPECT_EQ(real, 10.0f);
     EXPECT_EQ(byteString, "test string");
@@ -228,7 +258,8 @@ TYPED_TEST(BinarySerializer, RoundTrips) {
     EXPECT_EQ(flags, expectedFlags);
 }
 
-TYPED_TEST(BinarySerializer, LaterFieldsAreReadOnlyAtTheirVersion) {
+TYPED_TEST(BinarySerializer, LaterFieldsAreReadOnlyAtTheirVersion)
+{
     Settings written{5, "fleet", 2.5f};
     struct Case {
         int version;
@@ -236,7 +267,7 @@ TYPED_TEST(BinarySerializer, LaterFieldsAreReadOnlyAtTheirVersion) {
         Settings read;
     };
     Case const cases[] = {
-        {1, 4, {5, "old", -1.0f}},           // rounds only
+        {1, 4, {5, "old", -1.0f}},            // rounds only
         {2, 4 + 4 + 5, {5, "fleet", -1.0f}},  // and the name
         {3, 4 + 4 + 5 + 4, {5, "fleet", 2.5f}},
     };
@@ -245,17 +276,22 @@ TYPED_TEST(BinarySerializer, LaterFieldsAreReadOnlyAtTheirVersion) {
         Bytes const bytes = this->Write([&](Serializer& s) { return written.Serialize(s); }, c.version);
         EXPECT_EQ(bytes.size(), c.size);
         Settings read{0, "old", -1.0f};
-        ASSERT_EQ(this->Read(bytes, [&](Serializer& s) { return read.Serialize(s); }, c.version), 0);
+        ASSERT_EQ(this->Read(
+                      bytes, [&](Serializer& s) { return read.Serialize(s); }, c.version),
+                  0);
         EXPECT_EQ(read, c.read);
     }
     // Data of version 2 read as version 3 runs out at the field it lacks.
     Bytes const v2 = this->Write([&](Serializer& s) { return written.Serialize(s); }, 2);
     Settings read;
-    EXPECT_EQ(this->Read(v2, [&](Serializer& s) { return read.Serialize(s); }, 3), 1);
+    EXPECT_EQ(this->Read(
+                  v2, [&](Serializer& s) { return read.Serialize(s); }, 3),
+              1);
     EXPECT_EQ(read.name, "fleet");
 }
 
-TYPED_TEST(BinarySerializer, SizesOutOfRangeLeaveTheTargetAlone) {
+TYPED_TEST(BinarySerializer, SizesOutOfRangeLeaveTheTargetAlone)
+{
     for (int32_t stored : {16777217, -1, INT32_MIN}) {
         SCOPED_TRACE(stored);
         Bytes const bytes = Cat({Int32(stored), Int32(1), Int32(2)});
@@ -285,7 +321,8 @@ TYPED_TEST(BinarySerializer, SizesOutOfRangeLeaveTheTargetAlone) {
     EXPECT_EQ(vector, std::vector<int>{1});
 }
 
-TYPED_TEST(BinarySerializer, TruncatedDataIsAnError) {
+TYPED_TEST(BinarySerializer, TruncatedDataIsAnError)
+{
     // A string whose bytes run out keeps its earlier value.
     String text("keep");
     EXPECT_EQ(this->Read(Cat({Int32(5), Bytes{'a', 'b'}}), StringOf(text)), 1);
@@ -308,7 +345,8 @@ TYPED_TEST(BinarySerializer, TruncatedDataIsAnError) {
 }
 
 // Claimed sizes are trusted no further than the bytes that are there.
-TYPED_TEST(BinarySerializer, HugeClaimsAllocateOnlyForTheBytesPresent) {
+TYPED_TEST(BinarySerializer, HugeClaimsAllocateOnlyForTheBytesPresent)
+{
     std::vector<int> vector;
     EXPECT_EQ(this->Read(Cat({Int32(16777216), Int32(1), Int32(2)}), Reserved(vector)), 1);
     EXPECT_EQ(vector.size(), 2u);
@@ -323,7 +361,8 @@ TYPED_TEST(BinarySerializer, HugeClaimsAllocateOnlyForTheBytesPresent) {
     EXPECT_TRUE(map.empty());
 }
 
-TYPED_TEST(BinarySerializer, RepeatedKeysKeepTheLaterValue) {
+TYPED_TEST(BinarySerializer, RepeatedKeysKeepTheLaterValue)
+{
     std::map<int, int> map;
     ASSERT_EQ(this->Read(Cat({Int32(2), Int32(3), Int32(1), Int32(3), Int32(2)}), Sorted(map)), 0);
     EXPECT_EQ(map, (std::map<int, int>{{3, 2}}));
@@ -333,7 +372,8 @@ TYPED_TEST(BinarySerializer, RepeatedKeysKeepTheLaterValue) {
     EXPECT_EQ(set, (std::set<int>{1, 4}));
 }
 
-TYPED_TEST(BinarySerializer, TooLongAStringIsNotWritten) {
+TYPED_TEST(BinarySerializer, TooLongAStringIsNotWritten)
+{
     String huge;
     huge.setLength(16777217);
     std::memset(huge.str(), 'z', 16777217);
@@ -354,11 +394,13 @@ class CrewMessage : public Kiln::NetMessageObject {
 public:
     static constexpr char const* CLASS_NAME = "TEST_CrewMessage";
     char const* GetTEVClassName() const override { return CLASS_NAME; }
-    void Init(Kiln::Config* config) override {
+    void Init(Kiln::Config* config) override
+    {
         crew = config ? config->GetValueAsInt("crew", -1) : -1;
         name = config ? config->GetValueAsString("name") : String();
     }
-    Ptr<Kiln::ConfigMapping> CreateDataConfig(int) override {
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int) override
+    {
         Ptr<Kiln::ConfigMapping> data(new Kiln::ConfigMapping());
         data->Set("crew", crew);
         data->Set("name", name);
@@ -373,7 +415,8 @@ public:
     char const* GetTEVClassName() const override { return "TEST_NobodyKnowsMe"; }
 };
 
-Ptr<Kiln::NetMessageObject> Crew(int crew, char const* name, bool flagged = false) {
+Ptr<Kiln::NetMessageObject> Crew(int crew, char const* name, bool flagged = false)
+{
     auto* message = new CrewMessage();
     message->crew = crew;
     message->name = name;
@@ -383,11 +426,14 @@ Ptr<Kiln::NetMessageObject> Crew(int crew, char const* name, bool flagged = fals
 
 class MessageObjects : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Kiln::MessageFactory::GetInstance()->RegisterMessage(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);
+    void SetUp() override
+    {
+        Kiln::MessageFactory::GetInstance()->RegisterMessage(CrewMessage::CLASS_NAME,
+                                                             &Kiln::CreateMessage<CrewMessage>);
     }
 
-    Bytes Write(std::vector<Ptr<Kiln::NetMessageObject>>& objects, bool filter) {
+    Bytes Write(std::vector<Ptr<Kiln::NetMessageObject>>& objects, bool filter)
+    {
         Kiln::BitStream stream;
         Kiln::BitStreamFormatter formatter(&stream);
         Serializer s(&formatter);
@@ -399,21 +445,25 @@ protected:
         return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
     }
 
-    SerializationResult Read(Bytes bytes, std::vector<Ptr<Kiln::NetMessageObject>>& objects, int* tail = nullptr) {
+    SerializationResult Read(Bytes bytes, std::vector<Ptr<Kiln::NetMessageObject>>& objects, int* tail = nullptr)
+    {
         Kiln::BitStream stream(bytes.data(), static_cast<unsigned int>(bytes.size()), true);
         Kiln::BitStreamFormatter formatter(&stream);
         Serializer s(&formatter);
         SerializationResult r = Kiln::SerializableNetMessageObjectsVector::Serialize(objects, s);
-        if (tail) formatter.Transfer(*tail, false);
+        if (tail)
+            formatter.Transfer(*tail, false);
         return r;
     }
 
-    static CrewMessage* At(std::vector<Ptr<Kiln::NetMessageObject>>& objects, size_t i) {
+    static CrewMessage* At(std::vector<Ptr<Kiln::NetMessageObject>>& objects, size_t i)
+    {
         return static_cast<CrewMessage*>(objects[i].Get());
     }
 };
 
-TEST_F(MessageObjects, RoundTripThroughTheFactory) {
+TEST_F(MessageObjects, RoundTripThroughTheFactory)
+{
     std::vector<Ptr<Kiln::NetMessageObject>> written{Crew(3, "ann"), Crew(5, "bo")};
     std::vector<Ptr<Kiln::NetMessageObject>> read{Crew(99, "stale")};
     int tail = 0;
@@ -426,7 +476,8 @@ TEST_F(MessageObjects, RoundTripThroughTheFactory) {
     EXPECT_EQ(tail, 12345);
 }
 
-TEST_F(MessageObjects, FilterWritesOnlyFlaggedObjects) {
+TEST_F(MessageObjects, FilterWritesOnlyFlaggedObjects)
+{
     std::vector<Ptr<Kiln::NetMessageObject>> written{Crew(1, "a"), Crew(2, "b", true), Crew(3, "c")};
     std::vector<Ptr<Kiln::NetMessageObject>> read;
     ASSERT_EQ(Read(Write(written, true), read), 0);
@@ -436,7 +487,8 @@ TEST_F(MessageObjects, FilterWritesOnlyFlaggedObjects) {
     EXPECT_EQ(read.size(), 3u);
 }
 
-TEST_F(MessageObjects, UnknownNamesAreSkippedAndWhatFollowsStillReads) {
+TEST_F(MessageObjects, UnknownNamesAreSkippedAndWhatFollowsStillReads)
+{
     Ptr<Kiln::NetMessageObject> unknown(new UnknownMessage());
     std::vector<Ptr<Kiln::NetMessageObject>> written{Crew(1, "a"), unknown, Crew(3, "c")};
     std::vector<Ptr<Kiln::NetMessageObject>> read;
@@ -448,7 +500,8 @@ TEST_F(MessageObjects, UnknownNamesAreSkippedAndWhatFollowsStillReads) {
     EXPECT_EQ(tail, 12345);
 }
 
-TEST_F(MessageObjects, TruncatedItemsAreAnError) {
+TEST_F(MessageObjects, TruncatedItemsAreAnError)
+{
     std::vector<Ptr<Kiln::NetMessageObject>> written{Crew(1, "a"), Crew(2, "b")};
     Bytes const bytes = Write(written, false);
     ASSERT_GT(bytes.size(), 7u);
@@ -463,7 +516,8 @@ TEST_F(MessageObjects, TruncatedItemsAreAnError) {
     EXPECT_TRUE(read.empty());
 }
 
-TEST(MessageFactory, CreatesByWireName) {
+TEST(MessageFactory, CreatesByWireName)
+{
     Ptr<Kiln::MessageFactory> factory = Kiln::MessageFactory::GetInstance();
     EXPECT_EQ(factory.Get(), Kiln::MessageFactory::GetInstance().Get());
     factory->RegisterMessage(CrewMessage::CLASS_NAME, &Kiln::CreateMessage<CrewMessage>);

@@ -66,31 +66,43 @@ TEST_F(ShaderTest, TheFlagWordFollowsTheState)
         {"file texture", [&](RenderState& s) { s.SetTexture(fileTexture); }, 0},
         {"data texture", [&](RenderState& s) { s.SetTexture(dataTexture); }, 1},
         {"no texture", [](RenderState&) {}, 32},
-        {"mask with flag", [&](RenderState& s) {
+        {"mask with flag",
+         [&](RenderState& s) {
              s.SetTexture(fileTexture);
              s.SetAlphaMask(mask, identity, rect, uvs, true);
-         }, 0x18},
-        {"mask flag without mask", [&](RenderState& s) {
+         },
+         0x18},
+        {"mask flag without mask",
+         [&](RenderState& s) {
              s.SetTexture(fileTexture);
              s.RemoveAlphaMask();
-         }, 0},
-        {"mask without flag", [&](RenderState& s) {
+         },
+         0},
+        {"mask without flag",
+         [&](RenderState& s) {
              s.SetTexture(fileTexture);
              s.SetAlphaMask(mask, identity, rect, uvs, false);
-         }, 0x10},
-        {"outlined distance field", [&](RenderState& s) {
+         },
+         0x10},
+        {"outlined distance field",
+         [&](RenderState& s) {
              s.SetTexture(dataTexture);
              s.sdfEnabled = true;
              s.sdfParams[2] = 0.25f;
-         }, 261},
-        {"outline params without the distance field", [&](RenderState& s) {
+         },
+         261},
+        {"outline params without the distance field",
+         [&](RenderState& s) {
              s.SetTexture(dataTexture);
              s.sdfParams[2] = 0.25f;
-         }, 1},
-        {"alpha texture and test", [&](RenderState& s) {
+         },
+         1},
+        {"alpha texture and test",
+         [&](RenderState& s) {
              s.SetTexture(fileTexture, dataTexture);
              s.alphaThreshold = 0.5f;
-         }, 0x44},
+         },
+         0x44},
     };
     for (const auto& c : cases) {
         RenderState s;

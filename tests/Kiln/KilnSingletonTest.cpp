@@ -7,7 +7,8 @@ namespace {
 struct Service {
     Service() = default;
     explicit Service(int v) : value(v) {}
-    ~Service() {
+    ~Service()
+    {
         ++destroyed;
         slotDuringDestruction = Kiln::Singleton<Service>::_instance;
     }
@@ -21,7 +22,8 @@ struct Manager : Kiln::Singleton<Manager> {
     int calls = 0;
 };
 
-TEST(Singleton, CreateDestroyAndCreateAgain) {
+TEST(Singleton, CreateDestroyAndCreateAgain)
+{
     Service::destroyed = 0;
     ASSERT_EQ(Kiln::Singleton<Service>::_instance, nullptr);
 
@@ -47,7 +49,8 @@ TEST(Singleton, CreateDestroyAndCreateAgain) {
     EXPECT_EQ(Service::destroyed, 2);
 }
 
-TEST(Singleton, OwnerMaySetTheSlotDirectly) {
+TEST(Singleton, OwnerMaySetTheSlotDirectly)
+{
     Manager::_instance = new Manager;
     Manager::_instance->calls = 3;
     EXPECT_EQ(Kiln::Singleton<Manager>::CreateInstance()->calls, 3);

@@ -8,8 +8,10 @@ namespace {
 
 struct LinkTarget : Kiln::RefCount, Kiln::RemoveSoftLinks {
     explicit LinkTarget(int* deaths = nullptr) : deaths(deaths) {}
-    ~LinkTarget() override {
-        if (deaths) ++*deaths;
+    ~LinkTarget() override
+    {
+        if (deaths)
+            ++*deaths;
     }
     int* deaths;
 };
@@ -30,11 +32,13 @@ struct OffsetTarget : Padding, Kiln::RefCount, Kiln::RemoveSoftLinks {
 };
 
 // References held on a tracker besides the given owners' (the target's and links').
-int TrackerRefs(const Kiln::RefCountedPtr<Kiln::SoftLinkTracker>& tracker) {
+int TrackerRefs(const Kiln::RefCountedPtr<Kiln::SoftLinkTracker>& tracker)
+{
     return tracker->GetRefCount();
 }
 
-TEST(SoftLink, LinksToOneObjectShareOneTracker) {
+TEST(SoftLink, LinksToOneObjectShareOneTracker)
+{
     Ptr<LinkTarget> owner(new LinkTarget);
     Kiln::RefCountedPtr<LinkTarget> secondOwner(owner);
     Kiln::SoftLinkPtr<LinkTarget> a(secondOwner);
@@ -45,11 +49,13 @@ TEST(SoftLink, LinksToOneObjectShareOneTracker) {
     ASSERT_TRUE(owner->tracker);
     EXPECT_EQ(owner->tracker->GetRefCount(), 5);  // the object's own and four links
     EXPECT_EQ(owner->tracker->target, static_cast<Kiln::RemoveSoftLinks*>(owner.Get()));
-    for (LinkTarget* read : {a.Get(), b.Get(), c.Get(), d.Get()}) EXPECT_EQ(read, owner.Get());
+    for (LinkTarget* read : {a.Get(), b.Get(), c.Get(), d.Get()})
+        EXPECT_EQ(read, owner.Get());
     EXPECT_EQ(owner->GetRefCount(), 2);  // links own nothing
 }
 
-TEST(SoftLink, AllLinksReadNullOnceTheTargetDies) {
+TEST(SoftLink, AllLinksReadNullOnceTheTargetDies)
+{
     int deaths = 0;
     Ptr<LinkTarget> owner(new LinkTarget(&deaths));
     Kiln::SoftLinkPtr<LinkTarget> a(owner);
@@ -73,7 +79,8 @@ TEST(SoftLink, AllLinksReadNullOnceTheTargetDies) {
     EXPECT_EQ(TrackerRefs(tracker), 1);  // only this test holds it now
 }
 
-TEST(SoftLink, ReassignedLinkFollowsItsNewTarget) {
+TEST(SoftLink, ReassignedLinkFollowsItsNewTarget)
+{
     int deaths = 0;
     Ptr<LinkTarget> first(new LinkTarget(&deaths));
     Ptr<LinkTarget> second(new LinkTarget(&deaths));
@@ -99,7 +106,8 @@ TEST(SoftLink, ReassignedLinkFollowsItsNewTarget) {
     EXPECT_EQ(deaths, 2);
 }
 
-TEST(SoftLink, LinkDestroyedBeforeItsTarget) {
+TEST(SoftLink, LinkDestroyedBeforeItsTarget)
+{
     int deaths = 0;
     Ptr<LinkTarget> owner(new LinkTarget(&deaths));
     {
@@ -114,7 +122,8 @@ TEST(SoftLink, LinkDestroyedBeforeItsTarget) {
     EXPECT_EQ(later.Get(), nullptr);
 }
 
-TEST(SoftLink, NullAssignmentEmptiesTheLink) {
+TEST(SoftLink, NullAssignmentEmptiesTheLink)
+{
     Ptr<LinkTarget> owner(new LinkTarget);
     Kiln::SoftLinkPtr<LinkTarget> link(owner);
     link.AssignPtr(static_cast<LinkTarget*>(nullptr));
@@ -132,7 +141,8 @@ TEST(SoftLink, NullAssignmentEmptiesTheLink) {
 
 // Links are read while walking a list; a visit that destroys targets further on makes
 // those entries read null, and compacting drops them.
-TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked) {
+TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked)
+{
     int deaths = 0;
     std::vector<Ptr<LinkTarget>> owners;
     std::vector<Kiln::SoftLinkPtr<LinkTarget>> links;
@@ -143,7 +153,8 @@ TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked) {
     std::vector<LinkTarget*> visited;
     for (const Kiln::SoftLinkPtr<LinkTarget>& link : links) {
         LinkTarget* target = link.Get();
-        if (!target) continue;
+        if (!target)
+            continue;
         visited.push_back(target);
         if (target == owners[0].Get()) {
             owners[0].Free();  // the one being visited
@@ -162,7 +173,8 @@ TEST(SoftLink, TargetsDestroyedWhileLinksAreWalked) {
     EXPECT_EQ(links[1].Get(), owners[4].Get());
 }
 
-TEST(SoftLink, ReadsTheFullObjectThroughAnyLinkType) {
+TEST(SoftLink, ReadsTheFullObjectThroughAnyLinkType)
+{
     Ptr<OffsetTarget> owner(new OffsetTarget);
     Kiln::SoftLinkPtr<OffsetTarget> link(owner);
     ASSERT_EQ(link.Get(), owner.Get());
@@ -181,7 +193,8 @@ TEST(SoftLink, ReadsTheFullObjectThroughAnyLinkType) {
 
 // Linking to an object nobody owns yet (a local, or `this` in a constructor) must not
 // take and drop a reference: that would delete it.
-TEST(SoftLink, LinkToAnUnownedObject) {
+TEST(SoftLink, LinkToAnUnownedObject)
+{
     int deaths = 0;
     Kiln::SoftLinkPtr<LinkTarget> link;
     {
@@ -198,7 +211,8 @@ TEST(SoftLink, LinkToAnUnownedObject) {
 
 // A copy of a linked object is a different object: links to the original neither see
 // the copy nor die with it.
-TEST(SoftLink, CopiedTargetHasNoLinks) {
+TEST(SoftLink, CopiedTargetHasNoLinks)
+{
     Ptr<LinkTarget> original(new LinkTarget);
     Kiln::SoftLinkPtr<LinkTarget> link(original);
     {

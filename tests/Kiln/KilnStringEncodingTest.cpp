@@ -10,11 +10,15 @@ using Kiln::String;
 
 namespace {
 
-String raw(std::string const& s) { return String(s.data(), static_cast<int>(s.size())); }
+String raw(std::string const& s)
+{
+    return String(s.data(), static_cast<int>(s.size()));
+}
 
-} // namespace
+}  // namespace
 
-TEST(StringUtf8Test, CountsAndCutsCodePoints) {
+TEST(StringUtf8Test, CountsAndCutsCodePoints)
+{
     String const zurich("z\xc3\xbcrich");
     EXPECT_EQ(zurich.length(), 7);
     EXPECT_EQ(zurich.getLengthUTF8(), 6);
@@ -28,7 +32,8 @@ TEST(StringUtf8Test, CountsAndCutsCodePoints) {
     EXPECT_EQ(str(cut.getSubStringUTF8(2, 5)), "\xe2\x82");
 }
 
-TEST(StringUtf8Test, DecodesStrictlyAndAligns) {
+TEST(StringUtf8Test, DecodesStrictlyAndAligns)
+{
     String const zurich("z\xc3\xbcrich");
     EXPECT_EQ(zurich.codepointAt(1), 0xFC);
     EXPECT_EQ(zurich.codepointLength(1), 2);
@@ -45,14 +50,21 @@ TEST(StringUtf8Test, DecodesStrictlyAndAligns) {
     EXPECT_EQ(String("a\xe2\x82").codepointAt(1), -1);
 }
 
-TEST(StringUtf8Test, SimpleCaseMappingKeepsInvalidBytes) {
-    String s("stra\xc3\x9f" "e\xff");
+TEST(StringUtf8Test, SimpleCaseMappingKeepsInvalidBytes)
+{
+    String s(
+        "stra\xc3\x9f"
+        "e\xff");
     s.setFindIndex(3);
     s.toUpperUTF8(true);
-    EXPECT_EQ(str(s), "STRA\xc3\x9f" "E\xff");
+    EXPECT_EQ(str(s),
+              "STRA\xc3\x9f"
+              "E\xff");
     EXPECT_EQ(s.getFindIndex(), 0);
     s.toLowerUTF8(true);
-    EXPECT_EQ(str(s), "stra\xc3\x9f" "e\xff");
+    EXPECT_EQ(str(s),
+              "stra\xc3\x9f"
+              "e\xff");
     String greek("\xce\xb1\xce\xb2");
     greek.toUpperUTF8(true);
     EXPECT_EQ(str(greek), "\xce\x91\xce\x92");
@@ -65,18 +77,15 @@ TEST(StringUtf8Test, SimpleCaseMappingKeepsInvalidBytes) {
     EXPECT_EQ(str(long_), std::string(100, 'X'));
 }
 
-TEST(StringUrlTest, EncodesAllButAlnumAndKeepSet) {
+TEST(StringUrlTest, EncodesAllButAlnumAndKeepSet)
+{
     struct Case {
         std::string in;
         char const* keep;
         std::string out;
     } const cases[] = {
-        {"a b&c", "-_", "a%20b%26c"},
-        {"A-z_9", "-_", "A-z_9"},
-        {"a.b~c", "-_", "a%2eb%7ec"},
-        {"\xc3\xbc", "-_", "%c3%bc"},
-        {"a-b", nullptr, "a%2db"},
-        {std::string("a\0b", 3), "", "a%00b"},
+        {"a b&c", "-_", "a%20b%26c"}, {"A-z_9", "-_", "A-z_9"},  {"a.b~c", "-_", "a%2eb%7ec"},
+        {"\xc3\xbc", "-_", "%c3%bc"}, {"a-b", nullptr, "a%2db"}, {std::string("a\0b", 3), "", "a%00b"},
     };
     for (Case const& c : cases) {
         String s = raw(c.in);
@@ -87,7 +96,8 @@ TEST(StringUrlTest, EncodesAllButAlnumAndKeepSet) {
     EXPECT_EQ(str(String::URLEncodeStatic("x y", "")), "x%20y");
 }
 
-TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip) {
+TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip)
+{
     String const plain("a<b & \"c\" 'd'>");
     String escaped(plain);
     escaped.escapeHTML();
@@ -109,9 +119,9 @@ TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip) {
         char const* in;
         char const* out;
     } const decodes[] = {
-        {"x&am", "x&am"},           // incomplete entity at the end
-        {"&amp;lt;", "&lt;"},       // decoded output is not read again
-        {"&nbsp;&gt", "&nbsp;&gt"}, // unknown and truncated entities stay
+        {"x&am", "x&am"},            // incomplete entity at the end
+        {"&amp;lt;", "&lt;"},        // decoded output is not read again
+        {"&nbsp;&gt", "&nbsp;&gt"},  // unknown and truncated entities stay
         {"&&lt;", "&<"},
         {"no entity", "no entity"},
     };
@@ -122,7 +132,8 @@ TEST(StringHtmlTest, EscapesAndUnescapesRoundTrip) {
     }
 }
 
-TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
+TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits)
+{
     String s;
     s.hexEncode("\x00\xab", 2);
     EXPECT_EQ(str(s), "00ab");
@@ -135,7 +146,8 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
     own.hexEncode();
     EXPECT_EQ(str(own), [] {
         std::string out;
-        for (int i = 0; i < 24; ++i) out += "7f";
+        for (int i = 0; i < 24; ++i)
+            out += "7f";
         return out;
     }());
 
@@ -146,7 +158,7 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
         {"00AB", std::string("\x00\xab", 2)},
         {"abc", "\xab"},
         {"a", ""},
-        {"zz1g", std::string("\x00\x10", 2)}, // non-digits count as 0
+        {"zz1g", std::string("\x00\x10", 2)},  // non-digits count as 0
     };
     for (Case const& c : decodes) {
         String d(c.in);
@@ -159,7 +171,8 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
 
     // Round trip over every byte value.
     std::string all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(i));
     String round;
     round.hexEncode(all.data(), 256);
     round.hexDecode();
@@ -168,7 +181,8 @@ TEST(StringHexTest, EncodesAndDecodesIncludingInvalidDigits) {
     EXPECT_EQ(String::getValueFromHexDigit('x'), 0);
 }
 
-TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips) {
+TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips)
+{
     EXPECT_EQ(str(String("ab").Base64Encode(String::Standard)), "YWI=");
     EXPECT_EQ(str(String("a").Base64Encode(String::Standard)), "YQ==");
     EXPECT_EQ(str(String("abc").Base64Encode(String::Standard)), "YWJj");
@@ -180,7 +194,8 @@ TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips) {
     EXPECT_EQ(str(String("-_8=").Base64Decode(String::UrlSafe)), "\xfb\xff");
 
     std::string all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(255 - i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(255 - i));
     for (int n : {0, 1, 2, 3, 4, 5, 100, 256}) {
         String const in = raw(all.substr(0, static_cast<size_t>(n)));
         for (auto alphabet : {String::Standard, String::UrlSafe}) {
@@ -191,20 +206,21 @@ TEST(StringBase64Test, EncodesBothAlphabetsAndRoundTrips) {
     }
 }
 
-TEST(StringBase64Test, DecodingStopsQuietlyOutsideTheAlphabet) {
+TEST(StringBase64Test, DecodingStopsQuietlyOutsideTheAlphabet)
+{
     struct Case {
         char const* in;
         String::Base64Alphabet alphabet;
         std::string out;
     } const cases[] = {
-        {"YWJj\nZGVm", String::Standard, "abc"}, // wrapped lines: only the first
+        {"YWJj\nZGVm", String::Standard, "abc"},  // wrapped lines: only the first
         {"YWJjZGVm", String::Standard, "abcdef"},
-        {"-_8=", String::Standard, ""},        // the other alphabet's characters
+        {"-_8=", String::Standard, ""},  // the other alphabet's characters
         {"+/8=", String::UrlSafe, ""},
-        {"YWI", String::Standard, "ab"},       // unpadded final group
+        {"YWI", String::Standard, "ab"},  // unpadded final group
         {"YQ", String::Standard, "a"},
-        {"Y", String::Standard, ""},           // a single leftover character
-        {"YW=Jj", String::Standard, "a"},      // stops at the first '='
+        {"Y", String::Standard, ""},       // a single leftover character
+        {"YW=Jj", String::Standard, "a"},  // stops at the first '='
         {"YWJj!!!!", String::Standard, "abc"},
         {"", String::Standard, ""},
     };
@@ -212,7 +228,8 @@ TEST(StringBase64Test, DecodingStopsQuietlyOutsideTheAlphabet) {
         EXPECT_EQ(str(String(c.in).Base64Decode(c.alphabet)), c.out) << c.in;
 }
 
-TEST(StringMd5Test, MatchesTheReferenceSuite) {
+TEST(StringMd5Test, MatchesTheReferenceSuite)
+{
     struct Case {
         char const* in;
         char const* digest;
@@ -222,18 +239,19 @@ TEST(StringMd5Test, MatchesTheReferenceSuite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"1234567890123456789012345678901234567890123456789012345678901234567890123456789"
          "0",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (Case const& c : suite) EXPECT_EQ(str(String(c.in).GetMD5()), c.digest) << c.in;
+    for (Case const& c : suite)
+        EXPECT_EQ(str(String(c.in).GetMD5()), c.digest) << c.in;
     // Every byte counts, embedded NULs included.
     EXPECT_NE(str(raw(std::string("a\0b", 3)).GetMD5()), str(String("a").GetMD5()));
 }
 
-TEST(StringPatternTest, LoginAndProfileNames) {
+TEST(StringPatternTest, LoginAndProfileNames)
+{
     struct Case {
         std::string name;
         bool login;
@@ -251,8 +269,20 @@ TEST(StringPatternTest, LoginAndProfileNames) {
         {"", false, false},
         {"n\xc3\xa4me", false, true},
         // Bytes, not letters: ten two-byte letters pass, eleven do not.
-        {[] { std::string s; for (int i = 0; i < 10; ++i) s += "\xc3\xa4"; return s; }(), false, true},
-        {[] { std::string s; for (int i = 0; i < 11; ++i) s += "\xc3\xa4"; return s; }(), false, false},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 10; ++i)
+                 s += "\xc3\xa4";
+             return s;
+         }(),
+         false, true},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 11; ++i)
+                 s += "\xc3\xa4";
+             return s;
+         }(),
+         false, false},
     };
     for (Case const& c : cases) {
         String const s = raw(c.name);
@@ -261,35 +291,33 @@ TEST(StringPatternTest, LoginAndProfileNames) {
     }
 }
 
-TEST(StringPatternTest, EmailAddresses) {
+TEST(StringPatternTest, EmailAddresses)
+{
     struct Case {
         char const* address;
         bool valid;
     } const cases[] = {
-        {"a@b.c", true},
-        {"first.last+tag@mail.example.org", true},
-        {"a@b", false},          // one label
-        {".a@b.c", false},
-        {"a.@b.c", false},
-        {"a..b@b.c", false},
-        {"a@b..c", false},
-        {"@b.c", false},
-        {"a@", false},
-        {"no-at-sign", false},
-        {"a b@c.d", false},
-        {"\"a b\"@c.d", true},   // quoted local part
-        {"\"a@b\"@c.d", true},   // split at the last '@'
-        {"a\\ b@c.d", true},     // escaped byte
-        {"a\\\\@c.d", true},     // escaped backslash
-        {"a@-b.c", true},        // hyphens are label bytes
+        {"a@b.c", true},       {"first.last+tag@mail.example.org", true},
+        {"a@b", false},  // one label
+        {".a@b.c", false},     {"a.@b.c", false},
+        {"a..b@b.c", false},   {"a@b..c", false},
+        {"@b.c", false},       {"a@", false},
+        {"no-at-sign", false}, {"a b@c.d", false},
+        {"\"a b\"@c.d", true},  // quoted local part
+        {"\"a@b\"@c.d", true},  // split at the last '@'
+        {"a\\ b@c.d", true},    // escaped byte
+        {"a\\\\@c.d", true},    // escaped backslash
+        {"a@-b.c", true},       // hyphens are label bytes
         {"a@b_c.d", false},
     };
-    for (Case const& c : cases) EXPECT_EQ(String(c.address).EmailMatch(), c.valid) << c.address;
+    for (Case const& c : cases)
+        EXPECT_EQ(String(c.address).EmailMatch(), c.valid) << c.address;
     EXPECT_FALSE(String((std::string(65, 'a') + "@b.c").c_str()).EmailMatch());
     EXPECT_TRUE(String((std::string(64, 'a') + "@b.c").c_str()).EmailMatch());
 }
 
-TEST(StringPatternTest, GeneralMatchAndSearch) {
+TEST(StringPatternTest, GeneralMatchAndSearch)
+{
     EXPECT_TRUE(String("abc123").REMatch("^[a-z]+[0-9]+$"));
     EXPECT_FALSE(String("abc123").REMatch("[a-z]+"));
     EXPECT_TRUE(String("abc123").RESearch("[0-9]"));

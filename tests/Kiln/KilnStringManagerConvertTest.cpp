@@ -49,10 +49,11 @@ struct Args {
     StringManager::TextList texts;
 };
 
-String convert(StringManager const& table, char const* input, Args const& a) {
-    return table.Convert(String(input), a.p[0], a.p[1], a.p[2], a.p[3], a.p[4], a.n[0], a.n[1],
-                         a.n[2], a.n[3], a.n[4], a.f[0], a.f[1], a.f[2], a.f[3], a.s[0], a.s[1],
-                         a.s[2], a.s[3], a.b[0], a.b[1], a.b[2], a.b[3], a.players, a.texts);
+String convert(StringManager const& table, char const* input, Args const& a)
+{
+    return table.Convert(String(input), a.p[0], a.p[1], a.p[2], a.p[3], a.p[4], a.n[0], a.n[1], a.n[2], a.n[3], a.n[4],
+                         a.f[0], a.f[1], a.f[2], a.f[3], a.s[0], a.s[1], a.s[2], a.s[3], a.b[0], a.b[1], a.b[2], a.b[3],
+                         a.players, a.texts);
 }
 
 class TagLanguageTest : public ::testing::Test {
@@ -69,7 +70,8 @@ struct TagCase {
     char const* expected;
 };
 
-TEST_F(TagLanguageTest, ExamplesInEnglish) {
+TEST_F(TagLanguageTest, ExamplesInEnglish)
+{
     KilnPlayerI const* const annP = ann.Get();
     KilnPlayerI const* const bobP = bob.Get();
     auto none = [](Args&) {};
@@ -83,7 +85,12 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"a]b[", none, "a]b["},
         {"[n] [", n0(4), "4 ["},
         {"pre [p is [n] big", n0(1), "pre "},
-        {"[s] and [s1]", [](Args& a) { a.s[0] = "[n]"; a.s[1] = "x"; }, "[n] and x"},
+        {"[s] and [s1]",
+         [](Args& a) {
+             a.s[0] = "[n]";
+             a.s[1] = "x";
+         },
+         "[n] and x"},
         // Unset slots
         {"[n]|[ns]|[nn]", none, "???|???|???"},
         {"[n4e]|[n3e]", none, "|???"},
@@ -100,7 +107,13 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"Spieler[ne] Gegner[ner] Karte[nn] Frau[nen]", n0(2), "Spielere Gegnerer Karten Frauen"},
         {"[ne][ner][nn][nen]", n0(1), ""},
         {"[n4e]", [](Args& a) { a.n[4] = 2; }, "e"},
-        {"[+n]|[+n1]|[+n2]", [](Args& a) { a.n[0] = 5; a.n[1] = 0; a.n[2] = -5; }, "+5|0|-5"},
+        {"[+n]|[+n1]|[+n2]",
+         [](Args& a) {
+             a.n[0] = 5;
+             a.n[1] = 0;
+             a.n[2] = -5;
+         },
+         "+5|0|-5"},
         {"[+h]", n0(-1500), "-1,500"},
         {"[+h1]", [](Args& a) { a.n[1] = 1500; }, "+1,500"},
         {"[sgn(n)]", n0(-5), "-"},
@@ -122,7 +135,12 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"[num4]", none, "???"},
         {"[rnum]", n0(2), "two"},
         {"[rnum1]", n0(2), ""},
-        {"[numth] [Numth2]", [](Args& a) { a.n[0] = 3; a.n[2] = 21; }, "third Twenty-first"},
+        {"[numth] [Numth2]",
+         [](Args& a) {
+             a.n[0] = 3;
+             a.n[2] = 21;
+         },
+         "third Twenty-first"},
         {"[numthfrf] [numthfrm]", n0(1), "??? ???"},
         {"[num5] [numthx]", n0(1), " "},
         // Players and pronouns
@@ -140,7 +158,11 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"[hello]", [&](Args& a) { a.p[0] = annP; }, ""},
         // Choices
         {"[g(he has [n] coin[ns]|she has [n] coin[ns]|it has [n] coin[ns])]",
-         [&](Args& a) { a.p[0] = annP; a.n[0] = 2; }, "she has 2 coins"},
+         [&](Args& a) {
+             a.p[0] = annP;
+             a.n[0] = 2;
+         },
+         "she has 2 coins"},
         {"[G(he|she|it)]", [&](Args& a) { a.p[0] = annP; }, "She"},
         {"[g2(he|she)]", [&](Args& a) { a.p[2] = cy.Get(); }, ""},
         {"[g(he|she|it)]", none, "???"},
@@ -155,9 +177,23 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"[b(yes|no)]", none, "no"},
         {"[b(yes)]", none, ""},
         {"[B2(yes|no)]", [](Args& a) { a.b[2] = true; }, "Yes"},
-        {"[b([n]|x)]", [](Args& a) { a.b[0] = true; a.n[0] = 1; }, "[n]"},
-        {"[s(red:Red [p]|blue:Blue)]", [&](Args& a) { a.s[0] = "red"; a.p[0] = bobP; }, "Red Bob"},
-        {"[s(red:Red [g(his|her|its)] car|blue:Blue)]", [&](Args& a) { a.s[0] = "red"; a.p[0] = annP; },
+        {"[b([n]|x)]",
+         [](Args& a) {
+             a.b[0] = true;
+             a.n[0] = 1;
+         },
+         "[n]"},
+        {"[s(red:Red [p]|blue:Blue)]",
+         [&](Args& a) {
+             a.s[0] = "red";
+             a.p[0] = bobP;
+         },
+         "Red Bob"},
+        {"[s(red:Red [g(his|her|its)] car|blue:Blue)]",
+         [&](Args& a) {
+             a.s[0] = "red";
+             a.p[0] = annP;
+         },
          "Red her car"},
         {"[s(red:Red|blue:Blue)]", [](Args& a) { a.s[0] = "blue"; }, "Blue"},
         {"[s(red:Red [p]|blue:Blue)]", [](Args& a) { a.s[0] = "green"; }, "--wrong Key in code--"},
@@ -165,16 +201,40 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"[s(red:Red [p]|blue:Blue)]", none, ""},
         {"[s3(a:x|b:y)]", [](Args& a) { a.s[3] = "b"; }, "y"},
         // Lists
-        {"[vecP(, | and )]", [&](Args& a) { a.players = {ann, bob, cy}; }, "ann, Bob and Cy"},
-        {"[vecP(, | and )]", [&](Args& a) { a.players = {bob, cy}; }, "Bob and Cy"},
+        {"[vecP(, | and )]",
+         [&](Args& a) {
+             a.players = {ann, bob, cy};
+         },
+         "ann, Bob and Cy"},
+        {"[vecP(, | and )]",
+         [&](Args& a) {
+             a.players = {bob, cy};
+         },
+         "Bob and Cy"},
         {"[vecP(, | and )]", [&](Args& a) { a.players = {bob}; }, "Bob"},
         {"[vecP(, | and )]", none, "???"},
-        {"[vecP(, )]", [&](Args& a) { a.players = {ann, bob, cy}; }, "ann, Bob, Cy"},
-        {"[vecPn(0:nobody|1:one player|2:players)]", [&](Args& a) { a.players = {ann, bob, cy}; }, "players"},
+        {"[vecP(, )]",
+         [&](Args& a) {
+             a.players = {ann, bob, cy};
+         },
+         "ann, Bob, Cy"},
+        {"[vecPn(0:nobody|1:one player|2:players)]",
+         [&](Args& a) {
+             a.players = {ann, bob, cy};
+         },
+         "players"},
         {"[VecPn(0:nobody|1:one player)]", none, "Nobody"},
-        {"[vecS(, | and )]", [](Args& a) { a.texts = {"A", "B", "C"}; }, "A, B and C"},
+        {"[vecS(, | and )]",
+         [](Args& a) {
+             a.texts = {"A", "B", "C"};
+         },
+         "A, B and C"},
         {"[vecS(, | and )]", none, "???"},
-        {"[vecSn(1:one|2:two)]", [](Args& a) { a.texts = {"A", "B", "C"}; }, "two"},
+        {"[vecSn(1:one|2:two)]",
+         [](Args& a) {
+             a.texts = {"A", "B", "C"};
+         },
+         "two"},
         // Images
         {"[img(a.png)*n2]", [](Args& a) { a.n[2] = 0; }, ""},
         {"[i(a.png)]", none, "<img src='a.png' height='f' />"},
@@ -182,20 +242,30 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
         {"[i(icons/coin.png)*n]", n0(3),
          "<img src='icons/coin.png' height='f' /><img src='icons/coin.png' height='f' />"
          "<img src='icons/coin.png' height='f' />"},
-        {"[img(b.png)*n1]", [](Args& a) { a.n[1] = 2; }, "<img src='b.png' height='f' /><img src='b.png' height='f' />"},
+        {"[img(b.png)*n1]", [](Args& a) { a.n[1] = 2; },
+         "<img src='b.png' height='f' /><img src='b.png' height='f' />"},
         {"[img(b.png)*n]", n0(-4), "<img src='b.png' height='f' />"},
         // Malformed arguments
         {"[n(abc)]", n0(1), ""},
         {"[n(1:one|bad|3:three)]", n0(2), "one"},
         {"[g()]", [&](Args& a) { a.p[0] = annP; }, ""},
         {"[b()]", [](Args& a) { a.b[0] = true; }, ""},
-        {"[vecP()]", [&](Args& a) { a.players = {bob, cy}; }, "BobCy"},
+        {"[vecP()]",
+         [&](Args& a) {
+             a.players = {bob, cy};
+         },
+         "BobCy"},
         {"[s(nocolon)]", [](Args& a) { a.s[0] = "x"; }, "--wrong Key in code--"},
         {"[s(a:[unclosed|b:y)]", [](Args& a) { a.s[0] = "b"; }, "--wrong Key in code--"},
         {"[img(]", none, "<img src='' height='f' />"},
         // Texts
         {"[s]", [](Args& a) { a.s[0] = "word"; }, "word"},
-        {"[S] [S1]", [](Args& a) { a.s[0] = "word"; a.s[1] = "x"; }, "Word X"},
+        {"[S] [S1]",
+         [](Args& a) {
+             a.s[0] = "word";
+             a.s[1] = "x";
+         },
+         "Word X"},
         {"[s4]", [](Args& a) { a.s[0] = "word"; }, ""},
         {"[s2]", none, "???"},
     };
@@ -208,10 +278,12 @@ TEST_F(TagLanguageTest, ExamplesInEnglish) {
 
 // Language packs are downloaded: a chosen leaf holding a choice holding a choice... is
 // formatted to a bounded depth, and deeper leaves show the failure text.
-TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit) {
+TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit)
+{
     auto nested = [](int levels, char const* open, char const* inner) {
         std::string text = inner;
-        for (int i = 0; i < levels; ++i) text = std::string(open) + text + ")]";
+        for (int i = 0; i < levels; ++i)
+            text = std::string(open) + text + ")]";
         return text;
     };
     Args keyed;
@@ -231,7 +303,8 @@ TEST_F(TagLanguageTest, NestedChoicesStopAtTheDepthLimit) {
 
 // A number from anywhere (a score) repeating a picture of a downloaded text makes a row of
 // at most kMaxImageRepeat pictures.
-TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit) {
+TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit)
+{
     std::string const one = "<img src='c.png' height='f' />";
     for (int const count : {StringManager::kMaxImageRepeat, StringManager::kMaxImageRepeat + 1, 2147483647}) {
         Args a;
@@ -244,7 +317,8 @@ TEST_F(TagLanguageTest, RepeatedPicturesStopAtTheLimit) {
 // A downloaded text may hold any number of tags: each is formatted, left to right, and the
 // text between them kept (a text of 200,000 tags, which the test run would not wait for if
 // each tag copied the whole text again).
-TEST_F(TagLanguageTest, ALongTextOfManyTagsFormatsEveryTag) {
+TEST_F(TagLanguageTest, ALongTextOfManyTagsFormatsEveryTag)
+{
     Args a;
     a.n[0] = 7;
     std::string text;
@@ -256,7 +330,8 @@ TEST_F(TagLanguageTest, ALongTextOfManyTagsFormatsEveryTag) {
     EXPECT_EQ(str(convert(english, text.c_str(), a)), expected);
 }
 
-TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
+TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage)
+{
     StringManager czech(String("CS"));
     Args a;
     a.n[0] = 1234567;
@@ -265,7 +340,8 @@ TEST_F(TagLanguageTest, GroupingFollowsTheTableLanguage) {
     EXPECT_EQ(str(convert(german, "[numthfrf]", a)), "???");
 }
 
-TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
+TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman)
+{
     StringManager french(String("FR"));
     struct Case {
         KilnPlayerI const* player;
@@ -282,9 +358,9 @@ TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
         a.n[0] = c.number;
         a.n[1] = 2;
         EXPECT_EQ(str(convert(french,
-                               "[P] termine [g(le|la|le)] [g([numthfrm]|[numthfrf]|[numthfrm])]. "
-                               "[He] a [num1] [n1(1:vaisseau|2:vaisseaux)].",
-                               a)),
+                              "[P] termine [g(le|la|le)] [g([numthfrm]|[numthfrf]|[numthfrm])]. "
+                              "[He] a [num1] [n1(1:vaisseau|2:vaisseaux)].",
+                              a)),
                   c.expected);
     }
     StringManager german(String("DE"));
@@ -297,11 +373,12 @@ TEST_F(TagLanguageTest, GendersAndWordsInFrenchAndGerman) {
     EXPECT_EQ(str(convert(german, "der[numth]", a)), "der dreizehnte");
 }
 
-TEST(TagArgumentParserTest, Leaves) {
+TEST(TagArgumentParserTest, Leaves)
+{
     StringManager table;
     struct Case {
         char const* argument;
-        int fill; // 0 none, 2 bool, 3 gender
+        int fill;  // 0 none, 2 bool, 3 gender
         std::vector<std::string> leaves;
     } const cases[] = {
         {"he|she|it", 3, {"he", "she", "it"}},
@@ -323,18 +400,21 @@ TEST(TagArgumentParserTest, Leaves) {
         else
             table.FillVectWithStrings(c.argument, leaves);
         std::vector<std::string> got;
-        for (String const& l : leaves) got.push_back(str(l));
+        for (String const& l : leaves)
+            got.push_back(str(l));
         EXPECT_EQ(got, c.leaves) << c.argument;
     }
 }
 
-TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
+TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber)
+{
     StringManager table;
     auto ints = [&](char const* argument) {
         std::map<int, String> items;
         table.GetIntLeafs(argument, items);
         std::map<int, std::string> out;
-        for (auto const& i : items) out[i.first] = str(i.second);
+        for (auto const& i : items)
+            out[i.first] = str(i.second);
         return out;
     };
     EXPECT_EQ(ints("0:none|1:one|5:many"), (std::map<int, std::string>{{0, "none"}, {1, "one"}, {5, "many"}}));
@@ -349,7 +429,8 @@ TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
         std::map<String, String> items;
         table.GetStringLeafs(argument, items);
         std::map<std::string, std::string> out;
-        for (auto const& i : items) out[str(i.first)] = str(i.second);
+        for (auto const& i : items)
+            out[str(i.first)] = str(i.second);
         return out;
     };
     EXPECT_EQ(texts("red:Red [g(his|her|its)] car|blue:Blue"),
@@ -367,7 +448,8 @@ TEST(TagArgumentParserTest, KeyedItemsAndChoosingByNumber) {
     EXPECT_EQ(str(table.GetCorrespondingString(9, {})), "");
 }
 
-TEST(TagArgumentParserTest, JoiningBracketsAndReplacing) {
+TEST(TagArgumentParserTest, JoiningBracketsAndReplacing)
+{
     StringManager table;
     StringManager::TextList const abc = {"A", "B", "C"};
     EXPECT_EQ(str(table.GetStringFromVector(abc, ", ", " and ")), "A, B and C");
@@ -393,7 +475,8 @@ TEST(TagArgumentParserTest, JoiningBracketsAndReplacing) {
     EXPECT_EQ(str(table.GetSignum(std::numeric_limits<float>::quiet_NaN())), "");
 }
 
-TEST(MessageOverloadTest, OverloadsPlaceTheirValuesInOrder) {
+TEST(MessageOverloadTest, OverloadsPlaceTheirValuesInOrder)
+{
     StringManager table;
     table.SetText("raw", "[n] coin[ns] for [p]");
     table.SetText("texts", "[s]+[s1]");
@@ -427,15 +510,15 @@ TEST(MessageOverloadTest, OverloadsPlaceTheirValuesInOrder) {
 
     // Genders become temporary players: pronouns agree, the name is the default player's.
     EXPECT_EQ(str(table.Msg("gender", Kiln::GENDER_FEMALE)), "she ??? ");
-    EXPECT_EQ(str(table.Msg("gender", String("t"), Kiln::GENDER_MALE, Kiln::GENDER_FEMALE)),
-              "he she ");
+    EXPECT_EQ(str(table.Msg("gender", String("t"), Kiln::GENDER_MALE, Kiln::GENDER_FEMALE)), "he she ");
 
     // MsgRaw formats the text itself, even when it is a key.
     EXPECT_EQ(str(table.MsgRaw("raw", annP)), "raw");
     EXPECT_EQ(str(table.MsgRaw("[P]", annP)), "Ann");
 }
 
-TEST(MessageOverloadTest, GenderOverloadsSurviveAFactoryWithoutPlayers) {
+TEST(MessageOverloadTest, GenderOverloadsSurviveAFactoryWithoutPlayers)
+{
     StringManager table;
     table.SetText("gender", "[he]");
     StringManager::CreatePlayerFunc const previous = StringManager::_createKilnPlayerFunc;
@@ -450,7 +533,8 @@ protected:
     void SetUp() override { bringUp(Options{.display = false, .files = false}); }
 };
 
-TEST_F(PlatformTagTest, PlatformChoicesFollowTheOperatingSystem) {
+TEST_F(PlatformTagTest, PlatformChoicesFollowTheOperatingSystem)
+{
     StringManager table;
     Args a;
     int const os = s3eDeviceGetInt(static_cast<s3eDeviceProperty>(0));
@@ -465,4 +549,4 @@ TEST_F(PlatformTagTest, PlatformChoicesFollowTheOperatingSystem) {
     EXPECT_EQ(str(convert(table, "[vplatform(nowhere:x)]", a)), "???");
 }
 
-} // namespace
+}  // namespace

@@ -20,9 +20,11 @@ using Kiln::StringManager;
 
 namespace {
 
-std::vector<std::string> strings(StringManager::TextList const& list) {
+std::vector<std::string> strings(StringManager::TextList const& list)
+{
     std::vector<std::string> out;
-    for (String const& s : list) out.emplace_back(s.c_str(), static_cast<size_t>(s.length()));
+    for (String const& s : list)
+        out.emplace_back(s.c_str(), static_cast<size_t>(s.length()));
     return out;
 }
 
@@ -31,14 +33,17 @@ protected:
     void SetUp() override { bringUp(Options{.display = false, .files = true}); }
 
     // The platform folds the case of file names: the folder holds them in lower case.
-    std::string plant(std::string name, std::string const& content) {
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string plant(std::string name, std::string const& content)
+    {
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         PlatformFixture::plant(name, content);
         return "ram://" + name;
     }
 };
 
-TEST(StringManagerTest, MissingKeysAndOneLevelOfFallback) {
+TEST(StringManagerTest, MissingKeysAndOneLevelOfFallback)
+{
     Ptr<StringManager> grand = new StringManager();
     grand->SetText("deep", "from the grandparent");
     Ptr<StringManager> english = new StringManager();
@@ -63,7 +68,8 @@ TEST(StringManagerTest, MissingKeysAndOneLevelOfFallback) {
     EXPECT_EQ(german->GetText("hello"), "There is no string with key: hello");
 }
 
-TEST(StringManagerTest, KeysInStringOrderAndRandomEntries) {
+TEST(StringManagerTest, KeysInStringOrderAndRandomEntries)
+{
     StringManager table;
     EXPECT_TRUE(table.GetRandomString().isEmpty());
     table.SetText("ab", "2");
@@ -76,7 +82,8 @@ TEST(StringManagerTest, KeysInStringOrderAndRandomEntries) {
     }
 }
 
-TEST(StringManagerTest, WordTablesFollowTheExactLanguageCode) {
+TEST(StringManagerTest, WordTablesFollowTheExactLanguageCode)
+{
     StringManager english;
     EXPECT_EQ(english.GetLanguage(), "EN");
     EXPECT_EQ(english._subjectPronouns[2], "it");
@@ -103,7 +110,9 @@ TEST(StringManagerTest, WordTablesFollowTheExactLanguageCode) {
     StringManager table;
     table.SetLanguage("FR");
     table.Init();
-    EXPECT_EQ(str(table._subjectPronouns[2]), "\xc3\xa7" "a");
+    EXPECT_EQ(str(table._subjectPronouns[2]),
+              "\xc3\xa7"
+              "a");
     ASSERT_EQ(table._ordinalWordsMasculine.size(), 31U);
     ASSERT_EQ(table._ordinalWordsFeminine.size(), 31U);
     EXPECT_EQ(str(table._ordinalWordsFeminine[1]), "premi\xc3\xa8re");
@@ -114,7 +123,8 @@ TEST(StringManagerTest, WordTablesFollowTheExactLanguageCode) {
     EXPECT_EQ(table._ordinalWordsMasculine.size(), 31U);
 }
 
-TEST(StringManagerTest, TextUtilities) {
+TEST(StringManagerTest, TextUtilities)
+{
     EXPECT_TRUE(StringManager::FirstUpper(String()).isEmpty());
     EXPECT_EQ(StringManager::FirstUpper("hello"), "Hello");
     EXPECT_EQ(StringManager::FirstLower("ABC"), "aBC");
@@ -130,16 +140,24 @@ TEST(StringManagerTest, TextUtilities) {
         bool upper;
         std::string out;
     } const romans[] = {
-        {1994, false, "mcmxciv"}, {4, false, "iv"},       {40, false, "xl"},
-        {0, false, "a"},          {0, true, "A"},         {-3, false, "-3"},
-        {14, true, "XIV"},        {100001, true, "100001"}, {3999, false, "mmmcmxcix"},
+        {1994, false, "mcmxciv"},
+        {4, false, "iv"},
+        {40, false, "xl"},
+        {0, false, "a"},
+        {0, true, "A"},
+        {-3, false, "-3"},
+        {14, true, "XIV"},
+        {100001, true, "100001"},
+        {3999, false, "mmmcmxcix"},
         {100000, false, std::string(100, 'm')},
     };
-    for (Case const& c : romans) EXPECT_EQ(str(StringManager::RomanNumber(c.n, c.upper)), c.out) << c.n;
+    for (Case const& c : romans)
+        EXPECT_EQ(str(StringManager::RomanNumber(c.n, c.upper)), c.out) << c.n;
     EXPECT_EQ(String("ab") + String("cd"), "abcd");
 }
 
-TEST(StringManagerTest, DefaultPlayerCreateFunctionMakesAnEnginePlayer) {
+TEST(StringManagerTest, DefaultPlayerCreateFunctionMakesAnEnginePlayer)
+{
     Ptr<Kiln::KilnPlayerI> player = StringManager::_createKilnPlayerFunc();
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->GetMsgName().isEmpty());
@@ -147,13 +165,14 @@ TEST(StringManagerTest, DefaultPlayerCreateFunctionMakesAnEnginePlayer) {
     EXPECT_EQ(player->GetGender(), Kiln::GENDER_FEMALE);
 }
 
-TEST_F(StringTableFileTest, YamlMergesAddAndOverwrite) {
+TEST_F(StringTableFileTest, YamlMergesAddAndOverwrite)
+{
     StringManager table;
     EXPECT_TRUE(table.LoadFromYaml(plant("a.yaml", "one: first\nshared: from a\n").c_str()));
-    EXPECT_TRUE(table.LoadFromYaml(
-        plant("b.yaml", "shared: from b\nnested: {x: 1}\nlist: [1, 2]\n"
-                        "tags: \"[P] has [n] coin[ns]\"\nnum: 42\n")
-            .c_str()));
+    EXPECT_TRUE(table.LoadFromYaml(plant("b.yaml",
+                                         "shared: from b\nnested: {x: 1}\nlist: [1, 2]\n"
+                                         "tags: \"[P] has [n] coin[ns]\"\nnum: 42\n")
+                                       .c_str()));
     EXPECT_EQ(table.GetText("one"), "first");
     EXPECT_EQ(table.GetText("shared"), "from b");
     EXPECT_EQ(table.GetText("nested"), "");
@@ -169,14 +188,15 @@ TEST_F(StringTableFileTest, YamlMergesAddAndOverwrite) {
     EXPECT_EQ(table.GetKeysList().size(), 6U);
 }
 
-TEST_F(StringTableFileTest, JsonMergesAndRejectsWhatDoesNotParse) {
+TEST_F(StringTableFileTest, JsonMergesAndRejectsWhatDoesNotParse)
+{
     StringManager table;
     table.SetText("old", "kept");
     EXPECT_TRUE(table.LoadFromJson(
         plant("t.json", "{\"a\": \"A\", \"b\": \"B\", \"a\": \"A2\", \"n\": 5} trailing junk").c_str()));
     EXPECT_EQ(table.GetText("a"), "A2");
     EXPECT_EQ(table.GetText("b"), "B");
-    EXPECT_EQ(table.GetText("n"), "There is no string with key: n"); // not a text: skipped
+    EXPECT_EQ(table.GetText("n"), "There is no string with key: n");  // not a text: skipped
     EXPECT_EQ(table.GetText("old"), "kept");
 
     std::size_t const before = table.GetKeysList().size();
@@ -189,7 +209,8 @@ TEST_F(StringTableFileTest, JsonMergesAndRejectsWhatDoesNotParse) {
 }
 
 // Downloaded tables may nest as deep as their size allows; the reader never recurses on it.
-TEST_F(StringTableFileTest, JsonNestedAMillionLevelsDeepIsReadWithoutExhaustingTheStack) {
+TEST_F(StringTableFileTest, JsonNestedAMillionLevelsDeepIsReadWithoutExhaustingTheStack)
+{
     std::size_t const depth = 1000000;
     std::string const deep = "{\"ok\": \"yes\", \"deep\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
     StringManager table;
@@ -198,7 +219,8 @@ TEST_F(StringTableFileTest, JsonNestedAMillionLevelsDeepIsReadWithoutExhaustingT
     EXPECT_FALSE(table.LoadFromJson(plant("open.json", "{\"deep\": " + std::string(depth, '[') + "}").c_str()));
 }
 
-TEST_F(StringTableFileTest, LoaderPicksTheLanguageFileAndFallsBackToEnglish) {
+TEST_F(StringTableFileTest, LoaderPicksTheLanguageFileAndFallsBackToEnglish)
+{
     plant("localization_strings/game_strings_EN.yaml", "title: Ship\nonly_en: English only\n");
     plant("localization_strings/game_strings_DE.yaml", "title: Schiff\n");
     plant("localization_strings/voidrelics_strings_EN.yaml", "relic: Relic\n");
@@ -227,17 +249,17 @@ TEST_F(StringTableFileTest, LoaderPicksTheLanguageFileAndFallsBackToEnglish) {
     EXPECT_EQ(missing->GetText("hi"), "There is no string with key: hi");
 }
 
-TEST_F(StringTableFileTest, MissionTablesMergeDownloadedFilesOfTheLanguage) {
+TEST_F(StringTableFileTest, MissionTablesMergeDownloadedFilesOfTheLanguage)
+{
     plant("localization_strings/multiplayermissions_strings_EN.yaml", "m1_title: Base\n");
     plant("localization_strings/m2_EN.yaml", "m2_title: Downloaded\n");
     plant("localization_strings/m3_DE.yaml", "m3_title: Andere Sprache\n");
     plant("localization_strings/_EN.yaml", "m4_title: Name starts with the suffix\n");
-    Ptr<StringManager> table =
-        StringManager::LoadTable("multiplayermissionStrings", "EN", "ram://");
+    Ptr<StringManager> table = StringManager::LoadTable("multiplayermissionStrings", "EN", "ram://");
     EXPECT_EQ(table->GetText("m1_title"), "Base");
     EXPECT_EQ(table->GetText("m2_title"), "Downloaded");
     EXPECT_EQ(table->GetText("m3_title"), "There is no string with key: m3_title");
     EXPECT_EQ(table->GetText("m4_title"), "There is no string with key: m4_title");
 }
 
-} // namespace
+}  // namespace

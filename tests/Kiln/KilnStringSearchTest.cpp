@@ -10,9 +10,11 @@ using Kiln::String;
 
 namespace {
 
-std::vector<std::string> all(std::vector<String> const& v) {
+std::vector<std::string> all(std::vector<String> const& v)
+{
     std::vector<std::string> out;
-    for (String const& s : v) out.push_back(str(s));
+    for (String const& s : v)
+        out.push_back(str(s));
     return out;
 }
 
@@ -20,21 +22,30 @@ std::vector<std::string> all(std::vector<String> const& v) {
 #define E_ACUTE "\xc3\xa9"
 #define NBSP "\xc2\xa0"
 
-} // namespace
+}  // namespace
 
-TEST(KilnStringSearch, FindCaseTable) {
+TEST(KilnStringSearch, FindCaseTable)
+{
     struct Case {
         char const* text;
         char const* what;
         bool caseSensitive;
         int expect;
     } const cases[] = {
-        {"xxABxx", "ab", false, 2}, {"xxAbxx", "ab", false, 2}, {"aB", "ab", false, 0},
-        {"xxABxx", "ab", true, -1}, {"xABabx", "ab", true, 3},  {"", "ab", true, -1},
-        {"a", "ab", false, -1},     {"abc", "", true, -1},      {"caf" E_ACUTE, E_ACUTE, true, 3},
+        {"xxABxx", "ab", false, 2},
+        {"xxAbxx", "ab", false, 2},
+        {"aB", "ab", false, 0},
+        {"xxABxx", "ab", true, -1},
+        {"xABabx", "ab", true, 3},
+        {"", "ab", true, -1},
+        {"a", "ab", false, -1},
+        {"abc", "", true, -1},
+        {"caf" E_ACUTE, E_ACUTE, true, 3},
         // ASCII folding only: the two bytes of É and é differ.
-        {"CAF\xc3\x89", E_ACUTE, false, -1}, {"CAF" E_ACUTE, "caf", false, 0},
-        {"[NAME] and [name]", "[name]", false, 0}, {"[NAME] and [name]", "[name]", true, 11},
+        {"CAF\xc3\x89", E_ACUTE, false, -1},
+        {"CAF" E_ACUTE, "caf", false, 0},
+        {"[NAME] and [name]", "[name]", false, 0},
+        {"[NAME] and [name]", "[name]", true, 11},
         {"tail ab", "ab", true, 5},
     };
     for (Case const& c : cases) {
@@ -45,7 +56,8 @@ TEST(KilnStringSearch, FindCaseTable) {
     }
 }
 
-TEST(KilnStringSearch, FindNextWalksOccurrences) {
+TEST(KilnStringSearch, FindNextWalksOccurrences)
+{
     String const s("axbx");
     EXPECT_EQ(s.findNext("x", true), 1);
     EXPECT_EQ(s.findNext("x", true), 3);
@@ -85,7 +97,8 @@ TEST(KilnStringSearch, FindNextWalksOccurrences) {
     EXPECT_EQ(e.findNext('a', true), -1);
 }
 
-TEST(KilnStringSearch, StepFindIndexClamps) {
+TEST(KilnStringSearch, StepFindIndexClamps)
+{
     String const s("0123456789");
     s.setFindIndex(2);
     EXPECT_EQ(s.stepFindIndex(-5), 0);
@@ -94,7 +107,8 @@ TEST(KilnStringSearch, StepFindIndexClamps) {
     EXPECT_EQ(s.getFindIndex(), 7);
 }
 
-TEST(KilnStringSearch, ByteSearches) {
+TEST(KilnStringSearch, ByteSearches)
+{
     String const s("a.b.c");
     EXPECT_EQ(s.find('.'), 1);
     EXPECT_EQ(s.rfind('.'), 3);
@@ -109,7 +123,8 @@ TEST(KilnStringSearch, ByteSearches) {
     EXPECT_EQ(String(raw, 3).find('y'), 2);
 }
 
-TEST(KilnStringSearch, IndexOfAndLastIndexOf) {
+TEST(KilnStringSearch, IndexOfAndLastIndexOf)
+{
     String const s("abcABCabc");
     struct Case {
         char const* what;
@@ -117,10 +132,9 @@ TEST(KilnStringSearch, IndexOfAndLastIndexOf) {
         bool caseSensitive;
         int first;
     } const cases[] = {
-        {"abc", 0, true, 0},  {"abc", 1, true, 6},   {"abc", 8, true, -1},
-        {"ABC", 0, true, 3},  {"ABC", 0, false, 0},  {"abc", 100, true, -1},
-        {"", 4, true, 4},     {"", 9, true, 9},      {"", 10, true, -1},
-        {"abcABCabcX", 0, true, -1}, {"cab", 0, false, 2},
+        {"abc", 0, true, 0},  {"abc", 1, true, 6},         {"abc", 8, true, -1}, {"ABC", 0, true, 3},
+        {"ABC", 0, false, 0}, {"abc", 100, true, -1},      {"", 4, true, 4},     {"", 9, true, 9},
+        {"", 10, true, -1},   {"abcABCabcX", 0, true, -1}, {"cab", 0, false, 2},
     };
     for (Case const& c : cases) {
         unsigned long const n = std::strlen(c.what);
@@ -145,7 +159,8 @@ TEST(KilnStringSearch, IndexOfAndLastIndexOf) {
     EXPECT_EQ(utf.lastIndexOf(E_ACUTE, 2, 100, false), 4);
 }
 
-TEST(KilnStringSearch, CharactersMatch) {
+TEST(KilnStringSearch, CharactersMatch)
+{
     String const s("Hello");
     EXPECT_TRUE(s.charactersMatch("llo", 3, 2, true));
     EXPECT_FALSE(s.charactersMatch("LLO", 3, 2, true));
@@ -155,18 +170,24 @@ TEST(KilnStringSearch, CharactersMatch) {
     EXPECT_TRUE(s.charactersMatch("xyz", 0, 1, true));
 }
 
-TEST(KilnStringSearch, StartsWithEndsWith) {
+TEST(KilnStringSearch, StartsWithEndsWith)
+{
     struct Case {
         char const* text;
         char const* part;
         bool caseSensitive;
         bool starts, ends;
     } const cases[] = {
-        {"Config.yaml", "config", false, true, false}, {"Config.yaml", "config", true, false, false},
-        {"Config.yaml", ".YAML", false, false, true},  {"Config.yaml", ".YAML", true, false, false},
-        {"abc", "", true, true, true},                 {"", "", true, true, true},
-        {"abc", "abcd", false, false, false},          {"abc", "abc", true, true, true},
-        {E_ACUTE "t" E_ACUTE, E_ACUTE, true, true, true}, {"\xc3\x89t", E_ACUTE, false, false, false},
+        {"Config.yaml", "config", false, true, false},
+        {"Config.yaml", "config", true, false, false},
+        {"Config.yaml", ".YAML", false, false, true},
+        {"Config.yaml", ".YAML", true, false, false},
+        {"abc", "", true, true, true},
+        {"", "", true, true, true},
+        {"abc", "abcd", false, false, false},
+        {"abc", "abc", true, true, true},
+        {E_ACUTE "t" E_ACUTE, E_ACUTE, true, true, true},
+        {"\xc3\x89t", E_ACUTE, false, false, false},
     };
     for (Case const& c : cases) {
         String const s(c.text);
@@ -177,7 +198,8 @@ TEST(KilnStringSearch, StartsWithEndsWith) {
     EXPECT_FALSE(String("abc").EndsWith(nullptr, false));
 }
 
-TEST(KilnStringSearch, ReplaceFirst) {
+TEST(KilnStringSearch, ReplaceFirst)
+{
     struct Case {
         char const* text;
         char const* what;
@@ -210,7 +232,8 @@ TEST(KilnStringSearch, ReplaceFirst) {
     EXPECT_EQ(absent.getFindIndex(), 6);
 }
 
-TEST(KilnStringSearch, ReplaceAtPos) {
+TEST(KilnStringSearch, ReplaceAtPos)
+{
     String s("0123456789");
     s.setFindIndex(4);
     s.replaceAtPos("ab", 3, 2);
@@ -220,15 +243,18 @@ TEST(KilnStringSearch, ReplaceAtPos) {
     EXPECT_EQ(str(s), "01ab56789");
     s.replaceAtPos("XYZ", 0, 0);
     EXPECT_EQ(str(s), "XYZ01ab56789");
-    s.replaceAtPos(s.c_str() + 3, 3, 0); // a replacement taken from the string itself
-    EXPECT_EQ(str(s), "01ab56789" "01ab56789");
+    s.replaceAtPos(s.c_str() + 3, 3, 0);  // a replacement taken from the string itself
+    EXPECT_EQ(str(s),
+              "01ab56789"
+              "01ab56789");
 
     String wrapped = String::Wrap("literal");
     wrapped.replaceAtPos("L", 1, 0);
     EXPECT_EQ(str(wrapped), "Literal");
 }
 
-TEST(KilnStringSearch, ReplaceAll) {
+TEST(KilnStringSearch, ReplaceAll)
+{
     struct Case {
         char const* text;
         char const* what;
@@ -245,9 +271,8 @@ TEST(KilnStringSearch, ReplaceAll) {
         {"none", "z", "y", true, "none"},
         {"", "a", "b", true, ""},
         {E_ACUTE E_ACUTE, E_ACUTE, "e", true, "ee"},
-        {"x", "x", "a text long enough to need a heap block", true,
-         "a text long enough to need a heap block"},
-        {"abc", "", "z", true, "abc"}, // an empty text is never found
+        {"x", "x", "a text long enough to need a heap block", true, "a text long enough to need a heap block"},
+        {"abc", "", "z", true, "abc"},  // an empty text is never found
     };
     for (Case const& c : cases) {
         String s(c.text);
@@ -256,7 +281,8 @@ TEST(KilnStringSearch, ReplaceAll) {
     }
 }
 
-TEST(KilnStringSearch, ReplaceByte) {
+TEST(KilnStringSearch, ReplaceByte)
+{
     String s = String::Wrap("a/B\\b/A");
     s.replace('b', '_', false);
     EXPECT_EQ(str(s), "a/_\\_/A");
@@ -266,7 +292,8 @@ TEST(KilnStringSearch, ReplaceByte) {
     EXPECT_EQ(str(s), "a\\_\\_\\#");
 }
 
-TEST(KilnStringSearch, Trimming) {
+TEST(KilnStringSearch, Trimming)
+{
     struct Case {
         char const* text;
         char const* left;
@@ -307,7 +334,8 @@ TEST(KilnStringSearch, Trimming) {
     EXPECT_EQ(str(wrapped), "w");
 }
 
-TEST(KilnStringSearch, TrimRightNumbers) {
+TEST(KilnStringSearch, TrimRightNumbers)
+{
     struct Case {
         char const* text;
         char const* expect;
@@ -321,7 +349,8 @@ TEST(KilnStringSearch, TrimRightNumbers) {
     }
 }
 
-TEST(KilnStringSearch, CaseConversion) {
+TEST(KilnStringSearch, CaseConversion)
+{
     String s = String::Wrap("Mixed Case " E_ACUTE "\xc3\x89 123");
     EXPECT_EQ(str(s.toUpper()), "MIXED CASE " E_ACUTE "\xc3\x89 123");
     EXPECT_EQ(str(s.toLower()), "mixed case " E_ACUTE "\xc3\x89 123");
@@ -334,15 +363,15 @@ TEST(KilnStringSearch, CaseConversion) {
     EXPECT_EQ(str(keep), "abc");
 }
 
-TEST(KilnStringSearch, ClassTests) {
+TEST(KilnStringSearch, ClassTests)
+{
     struct Case {
         char const* text;
         bool number, alpha, upper, alnumUpper;
     } const cases[] = {
-        {"", false, false, false, false},       {"0123", true, false, false, true},
-        {"-1", false, false, false, false},     {"abcXYZ", false, true, false, false},
-        {"ABC", false, true, true, true},       {"AB12", false, false, false, true},
-        {E_ACUTE, false, false, false, false},  {"A B", false, false, false, false},
+        {"", false, false, false, false},      {"0123", true, false, false, true},  {"-1", false, false, false, false},
+        {"abcXYZ", false, true, false, false}, {"ABC", false, true, true, true},    {"AB12", false, false, false, true},
+        {E_ACUTE, false, false, false, false}, {"A B", false, false, false, false},
     };
     for (Case const& c : cases) {
         String const s(c.text);
@@ -361,7 +390,8 @@ TEST(KilnStringSearch, ClassTests) {
     EXPECT_FALSE(String::isLower('['));
 }
 
-TEST(KilnStringSearch, ExplodeAtString) {
+TEST(KilnStringSearch, ExplodeAtString)
+{
     struct Case {
         char const* text;
         char const* separator;
@@ -377,35 +407,39 @@ TEST(KilnStringSearch, ExplodeAtString) {
         {"x" E_ACUTE "y" E_ACUTE, E_ACUTE, {"x", "y", ""}},
         {"abc", "", {"abc"}},
     };
-    for (Case const& c : cases) EXPECT_EQ(all(String(c.text).Explode(String(c.separator))), c.expect) << c.text;
+    for (Case const& c : cases)
+        EXPECT_EQ(all(String(c.text).Explode(String(c.separator))), c.expect) << c.text;
 }
 
-TEST(KilnStringSearch, ExplodeAtByteDropsFinalEmptyPiece) {
+TEST(KilnStringSearch, ExplodeAtByteDropsFinalEmptyPiece)
+{
     struct Case {
         char const* text;
         std::vector<std::string> expect;
     } const cases[] = {
-        {"a,,b,", {"a", "", "b"}}, {"", {}},           {",", {""}},
-        {",a", {"", "a"}},         {"a,b", {"a", "b"}}, {"a,,", {"a", ""}},
+        {"a,,b,", {"a", "", "b"}}, {"", {}}, {",", {""}}, {",a", {"", "a"}}, {"a,b", {"a", "b"}}, {"a,,", {"a", ""}},
     };
-    for (Case const& c : cases) EXPECT_EQ(all(String(c.text).Explode(',')), c.expect) << c.text;
+    for (Case const& c : cases)
+        EXPECT_EQ(all(String(c.text).Explode(',')), c.expect) << c.text;
 }
 
-TEST(KilnStringSearch, Implode) {
+TEST(KilnStringSearch, Implode)
+{
     struct Case {
         std::vector<String> pieces;
         char const* expect;
     } const cases[] = {
-        {{"", "a"}, "a"},    {{"a", "", "b"}, "a,,b"}, {{}, ""},
-        {{"a"}, "a"},        {{"", "", "a"}, "a"},     {{"a", ""}, "a,"},
+        {{"", "a"}, "a"}, {{"a", "", "b"}, "a,,b"}, {{}, ""}, {{"a"}, "a"}, {{"", "", "a"}, "a"}, {{"a", ""}, "a,"},
     };
-    for (Case const& c : cases) EXPECT_EQ(str(String::Implode(',', c.pieces)), c.expect);
+    for (Case const& c : cases)
+        EXPECT_EQ(str(String::Implode(',', c.pieces)), c.expect);
     // Explode then Implode gives the text back when no piece before the first is empty.
     String const t("k1,k2,,k4");
     EXPECT_EQ(str(String::Implode(',', t.Explode(String(",")))), "k1,k2,,k4");
 }
 
-TEST(KilnStringSearch, SplitFilename) {
+TEST(KilnStringSearch, SplitFilename)
+{
     struct Case {
         char const* text;
         bool found;

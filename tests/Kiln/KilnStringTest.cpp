@@ -27,22 +27,28 @@ struct Counters {
 };
 
 // True when the string's text lies inside the object itself (no heap).
-bool isInline(String const& s) {
+bool isInline(String const& s)
+{
     auto const* p = reinterpret_cast<char const*>(&s);
     return s.c_str() >= p && s.c_str() < p + sizeof(String);
 }
 
 // The tag byte is the last of the 24-byte area; the block size is the capacity word less bit 63.
-unsigned tagOf(String const& s) { return reinterpret_cast<unsigned char const*>(&s)[23]; }
-std::uint64_t capacityOf(String const& s) {
+unsigned tagOf(String const& s)
+{
+    return reinterpret_cast<unsigned char const*>(&s)[23];
+}
+std::uint64_t capacityOf(String const& s)
+{
     std::uint64_t word;
     std::memcpy(&word, reinterpret_cast<char const*>(&s) + 16, sizeof word);
     return word & ~(std::uint64_t(1) << 63);
 }
 
-} // namespace
+}  // namespace
 
-TEST(KilnString, InlineUpTo23BytesHeapFrom24) {
+TEST(KilnString, InlineUpTo23BytesHeapFrom24)
+{
     std::string const t23(23, 'x');
     String s23(t23.c_str(), 23);
     EXPECT_TRUE(isInline(s23));
@@ -75,7 +81,8 @@ TEST(KilnString, InlineUpTo23BytesHeapFrom24) {
 // Every inline length is built in place from exactly its bytes (each in a block of its own,
 // so that a read past them shows under the address sanitizer), with zero and high bytes at
 // either end: the area holds the text, zeros after it and the tag, and nothing is allocated.
-TEST(KilnString, BytesUpTo23BuildTheAreaExactly) {
+TEST(KilnString, BytesUpTo23BuildTheAreaExactly)
+{
     for (int n = 0; n <= 23; ++n) {
         SCOPED_TRACE(n);
         std::vector<char> block(static_cast<size_t>(n));
@@ -98,7 +105,8 @@ TEST(KilnString, BytesUpTo23BuildTheAreaExactly) {
     EXPECT_TRUE(String(nullptr, 5).isEmpty());
 }
 
-TEST(KilnString, GrowthDoublesAndNeverShrinksBack) {
+TEST(KilnString, GrowthDoublesAndNeverShrinksBack)
+{
     String s;
     std::string expect;
     std::vector<std::uint64_t> capacities;
@@ -115,7 +123,8 @@ TEST(KilnString, GrowthDoublesAndNeverShrinksBack) {
     EXPECT_EQ(str(s), "aba");
 }
 
-TEST(KilnString, EmbeddedZeroBytesCount) {
+TEST(KilnString, EmbeddedZeroBytesCount)
+{
     char const raw[] = {'a', '\0', 'b', '\0', 'c'};
     String s(raw, 5);
     EXPECT_EQ(s.length(), 5);
@@ -138,7 +147,8 @@ TEST(KilnString, EmbeddedZeroBytesCount) {
     EXPECT_EQ(str(s.getSubString(1, 3)), std::string(raw + 1, 3));
 }
 
-TEST(KilnString, NullAndEmptyInputs) {
+TEST(KilnString, NullAndEmptyInputs)
+{
     String fromNull(static_cast<char const*>(nullptr));
     EXPECT_TRUE(fromNull.isEmpty());
     EXPECT_STREQ(fromNull.c_str(), "");
@@ -160,7 +170,8 @@ TEST(KilnString, NullAndEmptyInputs) {
     EXPECT_STREQ(String::empty.c_str(), "");
 }
 
-TEST(KilnString, CopyAndMoveLeaveCorrectState) {
+TEST(KilnString, CopyAndMoveLeaveCorrectState)
+{
     for (int n : {5, 23, 24, 100}) {
         SCOPED_TRACE(n);
         std::string const text(static_cast<size_t>(n), 'm');
@@ -181,7 +192,7 @@ TEST(KilnString, CopyAndMoveLeaveCorrectState) {
         if (n > 23) {
             EXPECT_EQ(moved.c_str(), storage) << "a move takes the block";
         }
-        EXPECT_TRUE(a.isEmpty()); // NOLINT(bugprone-use-after-move): moved-from state is defined
+        EXPECT_TRUE(a.isEmpty());  // NOLINT(bugprone-use-after-move): moved-from state is defined
         a = "reused";
         EXPECT_EQ(str(a), "reused");
 
@@ -190,7 +201,7 @@ TEST(KilnString, CopyAndMoveLeaveCorrectState) {
         target = std::move(moved);
         EXPECT_EQ(str(target), text);
         EXPECT_EQ(target.getFindIndex(), 3);
-        EXPECT_TRUE(moved.isEmpty()); // NOLINT(bugprone-use-after-move)
+        EXPECT_TRUE(moved.isEmpty());  // NOLINT(bugprone-use-after-move)
 
         String assigned("x");
         assigned.setFindIndex(1);
@@ -213,7 +224,8 @@ TEST(KilnString, CopyAndMoveLeaveCorrectState) {
     EXPECT_EQ(emptied.getFindIndex(), 0) << "assigning an empty string empties as reset";
 }
 
-TEST(KilnString, EveryBlockIsFreedOnce) {
+TEST(KilnString, EveryBlockIsFreedOnce)
+{
     Counters c;
     {
         String a(std::string(40, 'a').c_str(), 40);
@@ -231,7 +243,8 @@ TEST(KilnString, EveryBlockIsFreedOnce) {
     EXPECT_EQ(c.newAllocations(), c.newDeallocations());
 }
 
-TEST(KilnString, WrapSharesAndCopiesOnWrite) {
+TEST(KilnString, WrapSharesAndCopiesOnWrite)
+{
     static char const literal[] = "a literal long enough to need a heap block";
     String w = String::Wrap(literal);
     EXPECT_EQ(w.c_str(), literal);
@@ -271,7 +284,8 @@ TEST(KilnString, WrapSharesAndCopiesOnWrite) {
     EXPECT_EQ(str(part), "literal!");
 }
 
-TEST(KilnString, AssignmentAndSetString) {
+TEST(KilnString, AssignmentAndSetString)
+{
     String s("abc");
     s.setFindIndex(2);
     s = "defgh";
@@ -300,7 +314,8 @@ TEST(KilnString, AssignmentAndSetString) {
     EXPECT_EQ(str(small), "world");
 }
 
-TEST(KilnString, AppendVariants) {
+TEST(KilnString, AppendVariants)
+{
     String s("ab");
     s.Append(static_cast<char const*>(nullptr), -1);
     s.Append("cd", -1);
@@ -313,7 +328,7 @@ TEST(KilnString, AppendVariants) {
     String twice("tick");
     twice.Append(twice);
     EXPECT_EQ(str(twice), "ticktick");
-    String grows("0123456789abcdef"); // 16 bytes: doubling leaves the small buffer
+    String grows("0123456789abcdef");  // 16 bytes: doubling leaves the small buffer
     grows.Append(grows);
     EXPECT_EQ(str(grows), "0123456789abcdef0123456789abcdef");
     grows.Append(grows);
@@ -321,7 +336,8 @@ TEST(KilnString, AppendVariants) {
     EXPECT_EQ(str(grows.getSubString(32)), "0123456789abcdef0123456789abcdef");
 }
 
-TEST(KilnString, FormatAndAppendFormat) {
+TEST(KilnString, FormatAndAppendFormat)
+{
     Counters c;
     String n = String::Format("%d", 42);
     EXPECT_EQ(str(n), "42");
@@ -363,7 +379,8 @@ TEST(KilnString, FormatAndAppendFormat) {
     EXPECT_EQ(str(padded), "x" + std::string(29, ' ') + "5|");
 }
 
-TEST(KilnString, FormattingErrorLeavesTextUnchanged) {
+TEST(KilnString, FormattingErrorLeavesTextUnchanged)
+{
     // A wide character the C locale cannot encode makes the formatter fail.
     wchar_t const bad[] = {L'\x100', 0};
     for (char const* start : {"", "short", "a text that lives in a heap block"}) {
@@ -377,7 +394,8 @@ TEST(KilnString, FormattingErrorLeavesTextUnchanged) {
     EXPECT_TRUE(String::Format("%ls", bad).isEmpty());
 }
 
-TEST(KilnString, IndexingAndSubStrings) {
+TEST(KilnString, IndexingAndSubStrings)
+{
     String const h("hello");
     EXPECT_EQ(h[-1], 0);
     EXPECT_EQ(h[5], 0);
@@ -386,20 +404,23 @@ TEST(KilnString, IndexingAndSubStrings) {
         int pos, count;
         char const* expect;
     } const cases[] = {{2, 100, "llo"}, {5, 1, ""}, {0, 0, ""}, {1, -3, ""}, {-1, 2, ""}, {0, 5, "hello"}, {4, 1, "o"}};
-    for (Case const& c : cases) EXPECT_EQ(str(h.getSubString(c.pos, c.count)), c.expect) << c.pos << "," << c.count;
+    for (Case const& c : cases)
+        EXPECT_EQ(str(h.getSubString(c.pos, c.count)), c.expect) << c.pos << "," << c.count;
     EXPECT_EQ(str(h.getSubString(3)), "lo");
     EXPECT_EQ(str(h.getSubString(5)), "");
     EXPECT_EQ(str(h.getSubString(-1)), "");
 }
 
-TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes) {
+TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes)
+{
     std::vector<String> v{"b", "a", "abc", "zz", ""};
     std::sort(v.begin(), v.end());
     std::vector<std::string> got;
-    for (String const& s : v) got.push_back(str(s));
+    for (String const& s : v)
+        got.push_back(str(s));
     EXPECT_EQ(got, (std::vector<std::string>{"abc", "zz", "a", "b", ""}));
 
-    String const hi("\xc3\xa9"); // a byte above 127 sorts after every ASCII byte
+    String const hi("\xc3\xa9");  // a byte above 127 sorts after every ASCII byte
     String const lo("zz");
     EXPECT_TRUE(lo < hi);
     EXPECT_FALSE(hi < lo);
@@ -411,11 +432,13 @@ TEST(KilnString, OrderIsLongerFirstThenUnsignedBytes) {
     // Maps keyed by String iterate in this order.
     std::map<String, int> m{{"key", 1}, {"a", 2}, {"longest", 3}, {"b", 4}, {"abc", 5}};
     std::vector<std::string> keys;
-    for (auto const& kv : m) keys.push_back(str(kv.first));
+    for (auto const& kv : m)
+        keys.push_back(str(kv.first));
     EXPECT_EQ(keys, (std::vector<std::string>{"longest", "abc", "key", "a", "b"}));
 }
 
-TEST(KilnString, StaleBytesAfterTheTextDoNotCount) {
+TEST(KilnString, StaleBytesAfterTheTextDoNotCount)
+{
     // Shortened inline strings keep old bytes after their NUL; only the text may compare.
     for (int n : {0, 3, 8, 15, 16, 22}) {
         SCOPED_TRACE(n);
@@ -429,7 +452,7 @@ TEST(KilnString, StaleBytesAfterTheTextDoNotCount) {
         EXPECT_FALSE(fresh < shortened);
         if (n > 0) {
             String next(full.c_str(), n - 1);
-            next.Append("{", 1); // '{' follows 'z': the same length, one byte higher at the end
+            next.Append("{", 1);  // '{' follows 'z': the same length, one byte higher at the end
             EXPECT_TRUE(shortened < next);
             EXPECT_FALSE(next < shortened);
             EXPECT_FALSE(shortened == next);
@@ -437,7 +460,8 @@ TEST(KilnString, StaleBytesAfterTheTextDoNotCount) {
     }
 }
 
-TEST(KilnString, CompareRanges) {
+TEST(KilnString, CompareRanges)
+{
     String const s("configuration");
     EXPECT_TRUE(s.compare("config", 6));
     EXPECT_FALSE(s.compare("confix", 6));
@@ -445,7 +469,8 @@ TEST(KilnString, CompareRanges) {
     EXPECT_FALSE(s.compare(6, "urb", 3));
 }
 
-TEST(KilnString, HashFoldsAsciiCase) {
+TEST(KilnString, HashFoldsAsciiCase)
+{
     EXPECT_EQ(String("abc").ComputeHash(), 193485963u);
     EXPECT_EQ(String("ABC").ComputeHash(), 193485963u);
     EXPECT_EQ(String::calculateHash("abc", 5381), 193485963u);
@@ -466,7 +491,8 @@ TEST(KilnString, HashFoldsAsciiCase) {
     EXPECT_EQ(std::hash<String>()(String("Key")), String::calculateHash("key", 5381));
 }
 
-TEST(KilnString, IntegerParsing) {
+TEST(KilnString, IntegerParsing)
+{
     struct Case {
         char const* text;
         std::int32_t i;
@@ -497,13 +523,14 @@ TEST(KilnString, IntegerParsing) {
     }
 }
 
-TEST(KilnString, FloatParsing) {
+TEST(KilnString, FloatParsing)
+{
     struct Case {
         char const* text;
         double value;
     } const cases[] = {
-        {"1.5", 1.5}, {"  -2.25e2kg", -225.0}, {"0x1p4", 16.0}, {"0x1.8p1", 3.0},
-        {"", 0.0},    {"abc", 0.0},            {".5", 0.5},     {"7", 7.0},
+        {"1.5", 1.5}, {"  -2.25e2kg", -225.0}, {"0x1p4", 16.0}, {"0x1.8p1", 3.0}, {"", 0.0}, {"abc", 0.0}, {".5", 0.5},
+        {"7", 7.0},
     };
     for (Case const& c : cases) {
         EXPECT_DOUBLE_EQ(String(c.text).getAsDouble(), c.value) << c.text;
@@ -518,22 +545,25 @@ TEST(KilnString, FloatParsing) {
     EXPECT_DOUBLE_EQ(String("1e40").getAsDouble(), 1e40);
 }
 
-TEST(KilnString, BoolParsing) {
+TEST(KilnString, BoolParsing)
+{
     struct Case {
         char const* text;
         bool value;
     } const cases[] = {
-        {"true", true}, {"TRUE", true}, {"True", true}, {"1", true},   {"a", true},  {"A", true},
-        {"y", true},    {"Y", true},    {"j", true},    {"J", true},   {"yes", true}, {"YES", true},
-        {"yEs", true},  {"no", false},  {"0", false},   {"", false},   {"true ", false},
-        {" true", false}, {"yess", false}, {"2", false}, {"false", false}, {"t", false},
+        {"true", true},  {"TRUE", true}, {"True", true},   {"1", true},  {"a", true},      {"A", true},
+        {"y", true},     {"Y", true},    {"j", true},      {"J", true},  {"yes", true},    {"YES", true},
+        {"yEs", true},   {"no", false},  {"0", false},     {"", false},  {"true ", false}, {" true", false},
+        {"yess", false}, {"2", false},   {"false", false}, {"t", false},
     };
-    for (Case const& c : cases) EXPECT_EQ(String(c.text).getAsBool(), c.value) << '"' << c.text << '"';
+    for (Case const& c : cases)
+        EXPECT_EQ(String(c.text).getAsBool(), c.value) << '"' << c.text << '"';
     char const yesNul[] = {'y', 'e', 's', '\0'};
     EXPECT_FALSE(String(yesNul, 4).getAsBool()) << "the whole text must match";
 }
 
-TEST(KilnString, LowLevelBuffers) {
+TEST(KilnString, LowLevelBuffers)
+{
     String s("abcdef");
     char* p = s.str(10);
     EXPECT_EQ(s.length(), 10);
@@ -574,7 +604,8 @@ TEST(KilnString, LowLevelBuffers) {
     EXPECT_EQ(r.getFindIndex(), 0);
 }
 
-TEST(KilnString, ConstructFromRange) {
+TEST(KilnString, ConstructFromRange)
+{
     EXPECT_EQ(str(String("0123456789", 3, 4)), "3456");
     EXPECT_EQ(str(String("abc", 0)), "");
 }

@@ -53,7 +53,7 @@ struct Layout {
 
 // Lays out `text` ("\n" ends a line) in a box of the given size.
 Layout LayOut(const std::u32string& text, int boxW, int boxH, TextStyle style = TextStyle(),
-           const Ptr<Kiln::FontSimple>& font = MakeAlignerFont())
+              const Ptr<Kiln::FontSimple>& font = MakeAlignerFont())
 {
     Layout out;
     out.symbols.reserve(text.size());
@@ -291,11 +291,11 @@ TEST(LineBreakTest, BreakOpportunities)
         bool allowed;
     };
     const Case cases[] = {
-        {'a', ' ', true},          {' ', '!', true},         {'a', 'b', false},       {0x4E00, 0x4E8C, true},
-        {0x4E00, 0x3002, false},   {'a', 0x4E00, false},     {0x4E00, 'a', true},     {0x3042, 0x3044, false},
-        {0x3010, 0x4E00, false},   {0x4E00, 0x0027, false},  {0x0027, 0x4E00, false}, {0x20000, 'a', true},
-        {0x323AF, 'a', true},      {0x323B0, 'a', false},    {0xA0, 'a', false},      {0, 'a', false},
-        {0x4E00, 0x31F5, false},   {0x9FFF, 0xFF64, false},  {0xFFE5, 0x4E00, false}, {0xF900, 0xAC00, true},
+        {'a', ' ', true},        {' ', '!', true},        {'a', 'b', false},       {0x4E00, 0x4E8C, true},
+        {0x4E00, 0x3002, false}, {'a', 0x4E00, false},    {0x4E00, 'a', true},     {0x3042, 0x3044, false},
+        {0x3010, 0x4E00, false}, {0x4E00, 0x0027, false}, {0x0027, 0x4E00, false}, {0x20000, 'a', true},
+        {0x323AF, 'a', true},    {0x323B0, 'a', false},   {0xA0, 'a', false},      {0, 'a', false},
+        {0x4E00, 0x31F5, false}, {0x9FFF, 0xFF64, false}, {0xFFE5, 0x4E00, false}, {0xF900, 0xAC00, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Kiln::CanBreakLineBetween(c.previous, c.next), c.allowed)

@@ -74,7 +74,8 @@ TEST_F(TextBaseTest, SettersMarkExactlyWhatTheyChange)
     };
     const Case cases[] = {
         {"same text and mode", [](CountingText& t) { t.SetText(Kiln::String("abc"), Kiln::TEXT_MODE_PLAIN); }, 0, 0},
-        {"same text, other mode", [](CountingText& t) { t.SetText(Kiln::String("abc"), Kiln::TEXT_MODE_MASKED); }, 1, 1},
+        {"same text, other mode", [](CountingText& t) { t.SetText(Kiln::String("abc"), Kiln::TEXT_MODE_MASKED); }, 1,
+         1},
         {"other text", [](CountingText& t) { t.SetText(Kiln::String("abcd"), Kiln::TEXT_MODE_PLAIN); }, 1, 1},
         {"same mode", [](CountingText& t) { t.SetTextMode(Kiln::TEXT_MODE_PLAIN); }, 0, 0},
         {"other mode", [](CountingText& t) { t.SetTextMode(Kiln::TEXT_MODE_UPPERCASE); }, 1, 1},
@@ -90,7 +91,12 @@ TEST_F(TextBaseTest, SettersMarkExactlyWhatTheyChange)
         {"kerning", [](CountingText& t) { t.SetKerning(1); }, 0, 1},
         {"font size scale", [](CountingText& t) { t.SetFontSize2Scale(40); }, 0, 1},
         {"line spacing", [](CountingText& t) { t.SetLineSpacing(1.5f); }, 0, 1},
-        {"distance field", [](CountingText& t) { const float c[4] = {1, 0, 0, 1}; t.SetSDF(c, 0.4f, 0.3f, 0.2f, 0.1f); }, 0, 0},
+        {"distance field",
+         [](CountingText& t) {
+             const float c[4] = {1, 0, 0, 1};
+             t.SetSDF(c, 0.4f, 0.3f, 0.2f, 0.1f);
+         },
+         0, 0},
         {"font", [](CountingText& t) { t.SetFont(new Kiln::FontSimple()); }, 0, 1},
     };
     for (const Case& c : cases) {

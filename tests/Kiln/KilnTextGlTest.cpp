@@ -182,12 +182,12 @@ TEST_F(TextGlTest, AParagraphOfRichTextIsWrittenAsAPictureForPeopleToLookAt)
     Ptr<Kiln::Texture> gem = Kiln::Texture::CreateImmutableTextureFromData(image);
     manager().Add(Kiln::ResTexture::CreateFromTexture(gem, "icons/gem.png"));
 
-    Ptr<Kiln::TextSimple> t = MakeText(
-        "#roboto",
-        "Build your <div c='ffcb05'>ship</div> from tiles: every <img src='icons/gem.png' v='middle' h='fit' "
-        "pl='10%' pr='10%'/> crystal feeds the <div c='00ccff' f='fonts/amorpheus.fnt'>engines</div>, and "
-        "<div c='ff6060'>loose</div> pieces fall away.",
-        Kiln::TEXT_MODE_MARKUP, 8, 8, 240, 144);
+    Ptr<Kiln::TextSimple> t =
+        MakeText("#roboto",
+                 "Build your <div c='ffcb05'>ship</div> from tiles: every <img src='icons/gem.png' v='middle' h='fit' "
+                 "pl='10%' pr='10%'/> crystal feeds the <div c='00ccff' f='fonts/amorpheus.fnt'>engines</div>, and "
+                 "<div c='ff6060'>loose</div> pieces fall away.",
+                 Kiln::TEXT_MODE_MARKUP, 8, 8, 240, 144);
     t->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     t->SetFontSize2Scale(22);
     ASSERT_GE(t->GetLinesCount(), 3);

@@ -123,8 +123,12 @@ TEST(TextMarkupTest, Utf8DecodingTakesWholeSequencesAndOneByteOfAnythingBroken)
         {"\xF8\x80", 2, 0xFFFD, 1},
         // Cut short by the end of the string, or broken by a byte that does not continue.
         {"\xE2\x82", 2, 0xE2, 1},
-        {"\xC3" "A", 2, 0xC3, 1},
-        {"\xF0\x9F\x98" "A", 4, 0xF0, 1},
+        {"\xC3"
+         "A",
+         2, 0xC3, 1},
+        {"\xF0\x9F\x98"
+         "A",
+         4, 0xF0, 1},
     };
     for (const auto& c : cases) {
         int32_t consumed = 0;
@@ -213,7 +217,10 @@ TEST_F(TextNodeLayoutTest, SourcePositionsCountBytesAndImagesButNotNonBreakingSp
     EXPECT_EQ(t->GetRenderableGlyphs(), 9);
 
     // Without markup every index is the byte offset in the text.
-    Ptr<TextSimple> plain = Text("a\xC3\xA9" "b", Kiln::TEXT_MODE_PLAIN);
+    Ptr<TextSimple> plain = Text(
+        "a\xC3\xA9"
+        "b",
+        Kiln::TEXT_MODE_PLAIN);
     indices.clear();
     for (const Symbol* s : SymbolsOf(*plain))
         indices.push_back(s->index);
@@ -257,7 +264,10 @@ TEST_F(TextNodeLayoutTest, ModesMaskUpperCaseAndSplitTheCapitalSharpS)
 
 TEST_F(TextNodeLayoutTest, AMissingGlyphShowsAsAQuestionMarkOrIsLeftOut)
 {
-    Ptr<TextSimple> with = Text("a\xE4\xB8\x80" "b", Kiln::TEXT_MODE_PLAIN);
+    Ptr<TextSimple> with = Text(
+        "a\xE4\xB8\x80"
+        "b",
+        Kiln::TEXT_MODE_PLAIN);
     std::vector<Symbol*> s = SymbolsOf(*with);
     EXPECT_EQ(CodepointsOf(s), "a<19968>b");
     ASSERT_EQ(s.size(), 3u);
@@ -266,7 +276,10 @@ TEST_F(TextNodeLayoutTest, AMissingGlyphShowsAsAQuestionMarkOrIsLeftOut)
 
     FontShape noQuestion;
     noQuestion.questionMark = false;
-    Ptr<TextSimple> without = Text("a\xE4\xB8\x80" "b", Kiln::TEXT_MODE_PLAIN, noQuestion);
+    Ptr<TextSimple> without = Text(
+        "a\xE4\xB8\x80"
+        "b",
+        Kiln::TEXT_MODE_PLAIN, noQuestion);
     s = SymbolsOf(*without);
     EXPECT_EQ(CodepointsOf(s), "ab");
     ASSERT_EQ(s.size(), 2u);
@@ -394,8 +407,8 @@ TEST_F(TextNodeDrawTest, ImagesAlignAgainstTheLineAfterTheLayout)
         const char* valign;
         float top;
     } cases[] = {
-        {"", 2}, {"baseline", 2}, {"l", 2}, {"top", 0}, {"T", 0}, {"middle", 1}, {"m", 1}, {"bottom", 4},
-        {"B", 4}, {"sideways", 2},
+        {"", 2},       {"baseline", 2}, {"l", 2},      {"top", 0}, {"T", 0},
+        {"middle", 1}, {"m", 1},        {"bottom", 4}, {"B", 4},   {"sideways", 2},
     };
     for (const auto& c : cases) {
         const std::string markup = std::string("a<img src='icons/star.png' v='") + c.valign + "'/>";
@@ -459,7 +472,8 @@ TEST_F(TextNodeDrawTest, AnImageNamedAsAFontAndAFontNamedAsAnImageAreNotMixedUp)
         DrawFrame(*t);
     }
     // Both lookups again, now that each name has a resource of the other kind beside it.
-    Ptr<TextSimple> again = MakeText("<img src='icons/star.png'/><div f='fonts/wide.fnt'>b</div>", Kiln::TEXT_MODE_MARKUP);
+    Ptr<TextSimple> again =
+        MakeText("<img src='icons/star.png'/><div f='fonts/wide.fnt'>b</div>", Kiln::TEXT_MODE_MARKUP);
     ImgNode* img = FindImage(again->GetRootNode());
     ASSERT_NE(img, nullptr);
     EXPECT_FLOAT_EQ(img->GetSymbol().rect[2], 20) << "the registered picture";
@@ -484,10 +498,11 @@ TEST_F(TextNodeDrawTest, HugeImageHeightsAndPaddingsAreClamped)
 
 TEST_F(TextNodeDrawTest, SpansColourTheirTextOverTheSurroundingColourAndImagesTakeTheirMode)
 {
-    Ptr<TextSimple> t = MakeText("a<div c='00ff00'>b</div><div color='80ff0000'>c</div>"
-                                 "<img src='icons/star.png'/><img src='icons/star.png' c='i'/>"
-                                 "<img src='icons/star.png' c='0000ff'/><img src='icons/star.png' c='d'/>",
-                                 Kiln::TEXT_MODE_MARKUP);
+    Ptr<TextSimple> t = MakeText(
+        "a<div c='00ff00'>b</div><div color='80ff0000'>c</div>"
+        "<img src='icons/star.png'/><img src='icons/star.png' c='i'/>"
+        "<img src='icons/star.png' c='0000ff'/><img src='icons/star.png' c='d'/>",
+        Kiln::TEXT_MODE_MARKUP);
     t->SetColor(255, 0, 0, 255);
     // The colour around the text: mid grey.
     beforeDraw = [](Kiln::RenderState& s) { s.SetColor(CIwColour{128, 128, 128, 255}, true); };

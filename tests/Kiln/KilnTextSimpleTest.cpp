@@ -166,9 +166,16 @@ TEST(TextSimpleTest, TheCursorOfAnIndexStandsAfterTheLetterBeforeIt)
         int index;
         float x, y;
     } cases[] = {
-        {-3, 0, 0}, {0, 0, 0}, {1, 10, 0}, {2, 20, 0},
+        {-3, 0, 0},
+        {0, 0, 0},
+        {1, 10, 0},
+        {2, 20, 0},
         // After a line feed: at the start of the next line, empty or not.
-        {3, 0, 12}, {4, 0, 24}, {5, 10, 24}, {6, 20, 24}, {7, 0, 36},
+        {3, 0, 12},
+        {4, 0, 24},
+        {5, 10, 24},
+        {6, 20, 24},
+        {7, 0, 36},
     };
     for (const auto& c : cases) {
         const Cursor at = CursorAt(*t, c.index);

@@ -199,7 +199,7 @@ protected:
 
     // A text over the fixture's page, in a box at the origin.
     Ptr<Kiln::TextSimple> MakeText(const char* s, Kiln::TextMode mode, float w = 200, float h = 100,
-                                  const FontShape& shape = FontShape())
+                                   const FontShape& shape = FontShape())
     {
         Ptr<Kiln::TextSimple> text(new Kiln::TextSimple());
         text->SetFont(MakeFont(shape, page));

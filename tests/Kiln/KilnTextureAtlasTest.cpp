@@ -71,13 +71,18 @@ protected:
     {
         const std::string n = std::to_string(page);
         writePng(base + n + ".png", 128, 64);
-        writeFile(base + n + ".pack", "plain" + n + " 10 20 64 32\r\n"
-                                      "turned" + n + " 0 0 64 32 rot\r"
-                                      "with spaces " + n + " 1 2 3 4\n"
-                                      "\n"
-                                      "   \n"
-                                      "tabbed\t1\t2\t3\t4\n"
-                                      "justaname");
+        writeFile(base + n + ".pack", "plain" + n +
+                                          " 10 20 64 32\r\n"
+                                          "turned" +
+                                          n +
+                                          " 0 0 64 32 rot\r"
+                                          "with spaces " +
+                                          n +
+                                          " 1 2 3 4\n"
+                                          "\n"
+                                          "   \n"
+                                          "tabbed\t1\t2\t3\t4\n"
+                                          "justaname");
     }
 
     Texture* registered(const std::string& name) const
@@ -194,8 +199,9 @@ TEST_F(TextureAtlasTest, AMissingPackOrPageImage)
 TEST_F(TextureAtlasTest, RegionsPastSixteenBitsAreSkipped)
 {
     writePng("far1.png", 16, 16);
-    writeFile("far1.pack", "edge 2147483647 2147483647 2147483647 2147483647\nwide 0 0 65536 8\n"
-                           "negative 0 0 -1 8\nleft -65536 0 8 8\nfine -4 65535 65535 0\nafter 0 0 8 8\n");
+    writeFile("far1.pack",
+              "edge 2147483647 2147483647 2147483647 2147483647\nwide 0 0 65536 8\n"
+              "negative 0 0 -1 8\nleft -65536 0 8 8\nfine -4 65535 65535 0\nafter 0 0 8 8\n");
     rm->LoadAtlas("far", true, "");
     for (const char* skipped : {"edge", "wide", "negative", "left"})
         EXPECT_EQ(registered(skipped), nullptr) << skipped;

@@ -20,10 +20,7 @@ using Kiln::TextureFormat;
 
 class TextureTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
-    }
+    void SetUp() override { ASSERT_TRUE(Kiln::test::StartRecordingBackEnd()); }
     void TearDown() override { kgfx::shutdown(); }
 
     static Ptr<Texture> mutableTexture(int w, int h, TextureFormat f = TextureFormat::R8G8B8A8)

@@ -138,8 +138,8 @@ TEST_P(TimeInZone, FormatsWithoutPadding)
 
 TEST_P(TimeInZone, FormattedTextReadsBackExactly)
 {
-    char const* const records[] = {"29.2.2024 23:59:59", "1.1.1970 0:0:0", "31.12.1999 12:0:1",
-                                   "1.7.2024 2:30:0", "27.10.2024 2:30:0"};
+    char const* const records[] = {"29.2.2024 23:59:59", "1.1.1970 0:0:0", "31.12.1999 12:0:1", "1.7.2024 2:30:0",
+                                   "27.10.2024 2:30:0"};
     for (char const* text : records) {
         Time const original = at(text);
         String const formatted = original.GetFormated(String(kDateTime));
@@ -239,9 +239,9 @@ TEST_P(TimeInZone, DayArithmeticOnRecords)
 
 TEST_P(TimeInZone, WeekendsAreSaturdayAndSunday)
 {
-    EXPECT_TRUE(at("3.3.2024 12:0:0").IsWeekend());   // Sunday
-    EXPECT_TRUE(at("2.3.2024 12:0:0").IsWeekend());   // Saturday
-    EXPECT_FALSE(at("4.3.2024 12:0:0").IsWeekend());  // Monday
+    EXPECT_TRUE(at("3.3.2024 12:0:0").IsWeekend());     // Sunday
+    EXPECT_TRUE(at("2.3.2024 12:0:0").IsWeekend());     // Saturday
+    EXPECT_FALSE(at("4.3.2024 12:0:0").IsWeekend());    // Monday
     EXPECT_FALSE(at("1.3.2024 23:59:59").IsWeekend());  // Friday
 }
 

@@ -21,7 +21,9 @@ public:
 // A heap timer that reports its deletion.
 class CountedTimer : public Kiln::Timer {
 public:
-    explicit CountedTimer(int* deletions, const Kiln::String& tag = Kiln::String()) : Timer(tag), deletions(deletions) {}
+    explicit CountedTimer(int* deletions, const Kiln::String& tag = Kiln::String()) : Timer(tag), deletions(deletions)
+    {
+    }
     ~CountedTimer() override { ++*deletions; }
     int* deletions;
 };
@@ -115,9 +117,11 @@ TEST_F(TimerTest, TheDelegateIsPreferredOverTheStoredFunction)
     t.OnTime();
 
     // Delegates compare by object and member function.
-    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) == fastdelegate::MakeDelegate(&target, &TimerTarget::Call));
+    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) ==
+                fastdelegate::MakeDelegate(&target, &TimerTarget::Call));
     TimerTarget other;
-    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) != fastdelegate::MakeDelegate(&other, &TimerTarget::Call));
+    EXPECT_TRUE(fastdelegate::MakeDelegate(&target, &TimerTarget::Call) !=
+                fastdelegate::MakeDelegate(&other, &TimerTarget::Call));
     EXPECT_EQ(fastdelegate::MakeDelegate(&target, &TimerTarget::Get)(), 1);
 }
 

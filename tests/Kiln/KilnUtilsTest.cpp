@@ -20,9 +20,14 @@ TEST(UtilsTest, HumanReadableGroupsThousands)
         const char* expected;
     };
     const Case cases[] = {
-        {0, "EN", "0"},          {999, "EN", "999"},           {1000, "EN", "1,000"},
-        {-1234567, "CS", "-1 234 567"}, {1000, "cs", "1,000"}, {-1000, "CS", "-1 000"},
-        {1234567, "DE", "1,234,567"},   {-2147483647 - 1, "EN", "-2,147,483,648"},
+        {0, "EN", "0"},
+        {999, "EN", "999"},
+        {1000, "EN", "1,000"},
+        {-1234567, "CS", "-1 234 567"},
+        {1000, "cs", "1,000"},
+        {-1000, "CS", "-1 000"},
+        {1234567, "DE", "1,234,567"},
+        {-2147483647 - 1, "EN", "-2,147,483,648"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(HumanReadable(c.value, String::Wrap(c.language)).c_str(), c.expected) << c.value;

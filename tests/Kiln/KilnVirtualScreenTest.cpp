@@ -31,45 +31,43 @@ struct FitCase {
 
 const FitCase kFitCases[] = {
     // The game's own request: 1536 x 2048, extended to fill, centred.
-    {"tall phone", 1170, 2532, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER,
-     1536, 3324, 1170.0f / 1536, 2532.0f / 3324, 0, 0, 0, 0},
-    {"landscape window", 2048, 1536, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER,
-     2730, 2048, 2048.0f / 2730, 0.75f, 0, 0, 0, 0},
-    {"the design size", 1536, 2048, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER,
-     1536, 2048, 1, 1, 0, 0, 0, 0},
-    {"wider than the design, portrait", 1800, 2048, 1536, 2048, VS::CANVAS_FIT_EXTEND,
-     VS::CANVAS_ORIGIN_CENTER, 1800, 2048, 1, 1, 0, 0, 0, 0},
-    {"landscape design on a tall screen", 1000, 2000, 2000, 1000, VS::CANVAS_FIT_EXTEND,
-     VS::CANVAS_ORIGIN_CENTER, 2000, 4000, 0.5f, 0.5f, 0, 0, 0, 0},
+    {"tall phone", 1170, 2532, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER, 1536, 3324, 1170.0f / 1536,
+     2532.0f / 3324, 0, 0, 0, 0},
+    {"landscape window", 2048, 1536, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER, 2730, 2048,
+     2048.0f / 2730, 0.75f, 0, 0, 0, 0},
+    {"the design size", 1536, 2048, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER, 1536, 2048, 1, 1, 0, 0,
+     0, 0},
+    {"wider than the design, portrait", 1800, 2048, 1536, 2048, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER, 1800,
+     2048, 1, 1, 0, 0, 0, 0},
+    {"landscape design on a tall screen", 1000, 2000, 2000, 1000, VS::CANVAS_FIT_EXTEND, VS::CANVAS_ORIGIN_CENTER, 2000,
+     4000, 0.5f, 0.5f, 0, 0, 0, 0},
     // One pixel per unit, placed top left: the rest of the window is margin.
-    {"pixel, top left", 800, 600, 400, 300, VS::CANVAS_FIT_PIXEL, VS::CANVAS_ORIGIN_TOP_LEFT,
-     400, 300, 1, 1, 0, 0, 400, 300},
-    {"stretch", 1000, 500, 500, 500, VS::CANVAS_FIT_STRETCH, VS::CANVAS_ORIGIN_CENTER,
-     500, 500, 2, 1, 0, 0, 0, 0},
+    {"pixel, top left", 800, 600, 400, 300, VS::CANVAS_FIT_PIXEL, VS::CANVAS_ORIGIN_TOP_LEFT, 400, 300, 1, 1, 0, 0, 400,
+     300},
+    {"stretch", 1000, 500, 500, 500, VS::CANVAS_FIT_STRETCH, VS::CANVAS_ORIGIN_CENTER, 500, 500, 2, 1, 0, 0, 0, 0},
     // Letterbox keeps one scale and leaves bars on the long side.
-    {"letterbox, centred", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_CENTER,
-     1000, 1000, 1, 1, 500, 0, 500, 0},
-    {"letterbox, right centre", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX,
-     VS::CANVAS_ORIGIN_RIGHT_CENTER, 1000, 1000, 1, 1, 1000, 0, 0, 0},
-    {"letterbox, bottom centre", 1000, 2000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX,
-     VS::CANVAS_ORIGIN_BOTTOM_CENTER, 1000, 1000, 1, 1, 0, 1000, 0, 0},
-    {"letterbox, odd free space", 1001, 500, 500, 500, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_CENTER,
-     500, 500, 1, 1, 250, 0, 251, 0},
-    {"width first", 1000, 2000, 1000, 1000, VS::CANVAS_FIT_WIDTH_ASPECT, VS::CANVAS_ORIGIN_CENTER,
-     1000, 2000, 1, 1, 0, 0, 0, 0},
-    {"height first", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_HEIGHT_ASPECT, VS::CANVAS_ORIGIN_CENTER,
-     2000, 1000, 1, 1, 0, 0, 0, 0},
-    {"width scale, cropped", 1000, 1000, 500, 1000, VS::CANVAS_FIT_WIDTH, VS::CANVAS_ORIGIN_CENTER,
-     500, 1000, 2, 2, 0, 0, 0, 0, true},
-    {"height scale", 1000, 1000, 250, 500, VS::CANVAS_FIT_HEIGHT, VS::CANVAS_ORIGIN_CENTER,
-     250, 500, 2, 2, 125, 0, 125, 0},
+    {"letterbox, centred", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_CENTER, 1000, 1000, 1, 1,
+     500, 0, 500, 0},
+    {"letterbox, right centre", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_RIGHT_CENTER, 1000,
+     1000, 1, 1, 1000, 0, 0, 0},
+    {"letterbox, bottom centre", 1000, 2000, 1000, 1000, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_BOTTOM_CENTER,
+     1000, 1000, 1, 1, 0, 1000, 0, 0},
+    {"letterbox, odd free space", 1001, 500, 500, 500, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_CENTER, 500, 500, 1,
+     1, 250, 0, 251, 0},
+    {"width first", 1000, 2000, 1000, 1000, VS::CANVAS_FIT_WIDTH_ASPECT, VS::CANVAS_ORIGIN_CENTER, 1000, 2000, 1, 1, 0,
+     0, 0, 0},
+    {"height first", 2000, 1000, 1000, 1000, VS::CANVAS_FIT_HEIGHT_ASPECT, VS::CANVAS_ORIGIN_CENTER, 2000, 1000, 1, 1,
+     0, 0, 0, 0},
+    {"width scale, cropped", 1000, 1000, 500, 1000, VS::CANVAS_FIT_WIDTH, VS::CANVAS_ORIGIN_CENTER, 500, 1000, 2, 2, 0,
+     0, 0, 0, true},
+    {"height scale", 1000, 1000, 250, 500, VS::CANVAS_FIT_HEIGHT, VS::CANVAS_ORIGIN_CENTER, 250, 500, 2, 2, 125, 0, 125,
+     0},
     // Whole multiples of the canvas: 3 x fills 700 pixels of height closer than 2 x.
-    {"integer, rounds up", 1000, 700, 320, 240, VS::CANVAS_FIT_INTEGER, VS::CANVAS_ORIGIN_TOP_LEFT,
-     320, 240, 3, 3, 0, 0, 40.0f / 3, -20.0f / 3},
-    {"integer, keeps the lower", 700, 700, 320, 240, VS::CANVAS_FIT_INTEGER, VS::CANVAS_ORIGIN_TOP_LEFT,
-     320, 240, 2, 2, 0, 0, 30, 110},
-    {"percentages", 1000, 800, -50, -25, VS::CANVAS_FIT_STRETCH, VS::CANVAS_ORIGIN_CENTER,
-     500, 200, 2, 4, 0, 0, 0, 0},
+    {"integer, rounds up", 1000, 700, 320, 240, VS::CANVAS_FIT_INTEGER, VS::CANVAS_ORIGIN_TOP_LEFT, 320, 240, 3, 3, 0,
+     0, 40.0f / 3, -20.0f / 3},
+    {"integer, keeps the lower", 700, 700, 320, 240, VS::CANVAS_FIT_INTEGER, VS::CANVAS_ORIGIN_TOP_LEFT, 320, 240, 2, 2,
+     0, 0, 30, 110},
+    {"percentages", 1000, 800, -50, -25, VS::CANVAS_FIT_STRETCH, VS::CANVAS_ORIGIN_CENTER, 500, 200, 2, 4, 0, 0, 0, 0},
 };
 
 class VirtualScreenFitTest : public ::testing::TestWithParam<FitCase> {};
@@ -103,7 +101,8 @@ TEST_P(VirtualScreenFitTest, ScalesAndPlacesTheCanvas)
 INSTANTIATE_TEST_SUITE_P(Cases, VirtualScreenFitTest, ::testing::ValuesIn(kFitCases),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
                              std::string name = info.param.what;
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !isalnum((unsigned char)ch); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char ch) { return !isalnum((unsigned char)ch); }, '_');
                              return name;
                          });
 
@@ -312,12 +311,12 @@ TEST(VirtualScreenTest, TheDensityFollowsTheDisplaysPlausibleValues)
         int result;
         float diagonal, horizontal, vertical, dpi;
     } cases[] = {
-        {0, 0, 0, 0, 240},          // a display that tells nothing
-        {0, 0, 326, 326, 326},      // horizontal and vertical agree
-        {0, 400, 100, 200, 150},    // their mean wins over the diagonal
-        {0, 400, 30, 326, 280},     // one implausible: 0.7 of the diagonal
-        {0, 50, 5000, 326, 240},    // the limits themselves are implausible
-        {-1, 400, 326, 326, 240},   // the query failed
+        {0, 0, 0, 0, 240},         // a display that tells nothing
+        {0, 0, 326, 326, 326},     // horizontal and vertical agree
+        {0, 400, 100, 200, 150},   // their mean wins over the diagonal
+        {0, 400, 30, 326, 280},    // one implausible: 0.7 of the diagonal
+        {0, 50, 5000, 326, 240},   // the limits themselves are implausible
+        {-1, 400, 326, 326, 240},  // the query failed
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(VS::ScreenDPIFromDisplay(c.result, c.diagonal, c.horizontal, c.vertical), c.dpi)
@@ -378,13 +377,13 @@ TEST(RenderStateClipTest, TheClipIsLimitedToItsBaseAndOnWhenItDiffersFromTheBoun
         Kiln::RectT<int> rect, expected;
         bool enabled, visible;
     } cases[] = {
-        {{0, 0, 320, 200}, {0, 0, 320, 200}, false, true},     // the whole target: no clipping
+        {{0, 0, 320, 200}, {0, 0, 320, 200}, false, true},  // the whole target: no clipping
         {{40, 0, 240, 200}, {40, 0, 240, 200}, true, true},
-        {{-50, -10, 100, 100}, {0, 0, 50, 90}, true, true},    // cut at the top-left
-        {{300, 150, 100, 100}, {300, 150, 20, 50}, true, true}, // cut at the bottom-right
-        {{-100, 10, 50, 50}, {0, 10, 0, 50}, true, false},     // entirely to the left
-        {{10, 400, 50, 50}, {10, 200, 50, 0}, true, false},    // entirely below
-        {{-10, -10, 400, 300}, {0, 0, 320, 200}, false, true}, // covering: clipping off
+        {{-50, -10, 100, 100}, {0, 0, 50, 90}, true, true},      // cut at the top-left
+        {{300, 150, 100, 100}, {300, 150, 20, 50}, true, true},  // cut at the bottom-right
+        {{-100, 10, 50, 50}, {0, 10, 0, 50}, true, false},       // entirely to the left
+        {{10, 400, 50, 50}, {10, 200, 50, 0}, true, false},      // entirely below
+        {{-10, -10, 400, 300}, {0, 0, 320, 200}, false, true},   // covering: clipping off
     };
     for (const auto& c : cases) {
         Kiln::RenderState state;

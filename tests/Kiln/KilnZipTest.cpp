@@ -148,11 +148,12 @@ public:
         std::string central;
         for (Entry const& e : entries) {
             std::string const stored = e.deflate ? rawDeflate(e.data) : e.data;
-            uint32_t const crc = e.statedCrc >= 0 ? static_cast<uint32_t>(e.statedCrc)
-                                                  : static_cast<uint32_t>(crc32(0, reinterpret_cast<Bytef const*>(e.data.data()),
-                                                                                 static_cast<uInt>(e.data.size())));
-            uint32_t const size = e.statedSize >= 0 ? static_cast<uint32_t>(e.statedSize)
-                                                    : static_cast<uint32_t>(e.data.size());
+            uint32_t const crc = e.statedCrc >= 0
+                                     ? static_cast<uint32_t>(e.statedCrc)
+                                     : static_cast<uint32_t>(crc32(0, reinterpret_cast<Bytef const*>(e.data.data()),
+                                                                   static_cast<uInt>(e.data.size())));
+            uint32_t const size =
+                e.statedSize >= 0 ? static_cast<uint32_t>(e.statedSize) : static_cast<uint32_t>(e.data.size());
             uint32_t const offset = static_cast<uint32_t>(out.size());
             uint16_t const method = e.deflate ? 8 : 0;
 
@@ -486,10 +487,16 @@ TEST_F(ZipTest, SizesPastTheCapsAreRefusedBeforeAnythingIsWritten)
         std::string archive;
     };
     Case const cases[] = {
-        {"one entry past the entry cap", ArchiveBuilder().add("first.txt", "first").add(entry("big.bin", justOver)).build()},
-        {"entries past the total cap together",
-         ArchiveBuilder().add("first.txt", "first").add(entry("a.bin", quarter)).add(entry("b.bin", quarter))
-             .add(entry("c.bin", quarter)).add(entry("d.bin", quarter)).add(entry("e.bin", quarter)).build()},
+        {"one entry past the entry cap",
+         ArchiveBuilder().add("first.txt", "first").add(entry("big.bin", justOver)).build()},
+        {"entries past the total cap together", ArchiveBuilder()
+                                                    .add("first.txt", "first")
+                                                    .add(entry("a.bin", quarter))
+                                                    .add(entry("b.bin", quarter))
+                                                    .add(entry("c.bin", quarter))
+                                                    .add(entry("d.bin", quarter))
+                                                    .add(entry("e.bin", quarter))
+                                                    .build()},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,7 +506,8 @@ TEST_F(ZipTest, SizesPastTheCapsAreRefusedBeforeAnythingIsWritten)
     }
     // Right at the caps the sizes are taken as stated, and the entry then fails on its bytes.
     fs::remove_all(home / "x");
-    std::string const atCap = ArchiveBuilder().add(entry("big.bin", static_cast<long long>(Unzip::kMaxEntrySize))).build();
+    std::string const atCap =
+        ArchiveBuilder().add(entry("big.bin", static_cast<long long>(Unzip::kMaxEntrySize))).build();
     EXPECT_EQ(unpack(atCap, "x/"), UNZ_BADZIPFILE);
 }
 

@@ -52,8 +52,8 @@ protected:
     float realLineHeight(BMLabel& label)
     {
         Kiln::TextSimple* t = label.GetTextObject();
-        return game->GetVirtualScreen()->ConvertVirtualHeightToInches(
-            label.GetWorldScreenScaleY() * t->GetTextHeight() / float(t->GetLinesCount()));
+        return game->GetVirtualScreen()->ConvertVirtualHeightToInches(label.GetWorldScreenScaleY() *
+                                                                      t->GetTextHeight() / float(t->GetLinesCount()));
     }
 
     Ptr<TEV::test::TestGame> game;
@@ -74,8 +74,8 @@ TEST_F(BMLabelTest, MultiByteTextWrapsAtLetterBoundariesInsideTheLabelsWidth)
         int minLines;
     };
     const Case cases[] = {
-        {"words of accented letters", "Größere Schiffsrümpfe überstehen Meteoriten", Kiln::TextStyle::MULTILINE_SPLIT_WORDS,
-         220, 2},
+        {"words of accented letters", "Größere Schiffsrümpfe überstehen Meteoriten",
+         Kiln::TextStyle::MULTILINE_SPLIT_WORDS, 220, 2},
         {"one long word split inside", "ÄÖÜßÄÖÜßÄÖÜßÄÖÜßÄÖÜß", Kiln::TextStyle::MULTILINE_SPLIT_WORDS, 160, 2},
         {"Cyrillic and Greek", "Корабль летит αβγδε дальше", Kiln::TextStyle::MULTILINE_WHOLE_WORDS, 200, 2},
         {"single line stays one line", "Größere Schiffsrümpfe", Kiln::TextStyle::MULTILINE_OFF, 120, 1},

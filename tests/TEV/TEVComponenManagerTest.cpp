@@ -13,8 +13,8 @@
 
 namespace {
 
-using TEV::Component;
 using TEV::ComponenManager;
+using TEV::Component;
 using TEV::EventSession;
 
 class ComponenManagerTest : public ::testing::Test {
@@ -84,11 +84,13 @@ TEST_F(ComponenManagerTest, ATemporaryComponentGivesItsIdBack)
 
 TEST_F(ComponenManagerTest, AShallowClearKeepsWhatTheTreeStillHolds)
 {
-    Ptr<Component> root = new Component;  // id 1
+    Ptr<Component> root = new Component;      // id 1
     Ptr<Component> onScreen = new Component;  // id 2
     root->Add(Kiln::RefCountedPtr<Component>(onScreen));
     onScreen = nullptr;
-    { Ptr<Component> gone = new Component; }  // id 3, held by the registry alone
+    {
+        Ptr<Component> gone = new Component;
+    }  // id 3, held by the registry alone
     session->ShallowClearComponents();
     ASSERT_NE(session->GetComponent(2), nullptr);
     EXPECT_EQ(session->GetComponent(2)->GetParent(), root.Get());

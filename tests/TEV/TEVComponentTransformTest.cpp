@@ -37,36 +37,45 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
         CIwFVec2 world;
     };
     const Case cases[] = {
-        {"plain offsets add up", [](Component& p, Component& c) { p.SetPosition(100, 50); c.SetPosition(10, 20); },
-         {1, 2}, {111, 72}},
+        {"plain offsets add up",
+         [](Component& p, Component& c) {
+             p.SetPosition(100, 50);
+             c.SetPosition(10, 20);
+         },
+         {1, 2},
+         {111, 72}},
         {"a parent's scale scales the child's offset and size",
          [](Component& p, Component& c) {
              p.SetPosition(100, 100);
              p.SetScaleXY(2, 3);
              c.SetPosition(10, 10);
          },
-         {5, 5}, {130, 145}},
+         {5, 5},
+         {130, 145}},
         {"a quarter turn of the parent turns the child's offset",
          [](Component& p, Component& c) {
              p.SetPosition(200, 200);
              p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
              c.SetPosition(10, 0);
          },
-         {0, 0}, {200, 190}},
+         {0, 0},
+         {200, 190}},
         {"rotation and scale nest: the child's scale applies first, then the parent's turn",
          [](Component& p, Component& c) {
              p.SetPosition(0, 0);
              p.modelValues.Set(Component::PARAM_ANGLE, kPi / 2);
              c.SetScaleXY(2, 2);
          },
-         {1, 0}, {0, -2}},
+         {1, 0},
+         {0, -2}},
         {"a centred pivot anchors the position at the middle",
          [](Component& p, Component& c) {
              p.SetPosition(100, 100);
              c.SetPivot(0.5f, 0.5f);
              c.SetPosition(50, 50);
          },
-         {0, 0}, {100 + 50 - 20, 100 + 50 - 10}},
+         {0, 0},
+         {100 + 50 - 20, 100 + 50 - 10}},
         {"the child turns about its pivot",
          [](Component& p, Component& c) {
              p.SetPosition(0, 0);
@@ -74,14 +83,16 @@ TEST(ComponentTransform, PointsOfNestedComponentsLandWhereTheirParentsPutThem)
              c.SetPosition(100, 100);
              c.modelValues.Set(Component::PARAM_ANGLE, kPi);
          },
-         {0, 0}, {120, 110}},
+         {0, 0},
+         {120, 110}},
         {"the parent's pivot does not move the child's origin from its corner",
          [](Component& p, Component& c) {
              p.SetPivot(0.5f, 0.5f);
              p.SetPosition(100, 100);
              c.SetPosition(0, 0);
          },
-         {0, 0}, {50, 50}},
+         {0, 0},
+         {50, 50}},
     };
     for (const Case& k : cases) {
         Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;

@@ -304,9 +304,8 @@ TEST_F(ComponentTreeTest, TheUpdateWalkReachesChildrenAddedOnTheWayAndDropsMarke
     };
     take();
     TEV::test::RunFrame(root.Get());
-    EXPECT_EQ(take(), (Log{"root update", "a update", "b update", "late parent changed", "root added late",
-                           "c update", "late update", "root removed a", "a parent changed", "root removed b",
-                           "b parent changed"}));
+    EXPECT_EQ(take(), (Log{"root update", "a update", "b update", "late parent changed", "root added late", "c update",
+                           "late update", "root removed a", "a parent changed", "root removed b", "b parent changed"}));
     EXPECT_EQ(labels(*root), (Log{"c", "late"}));
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_FALSE(a->IsPendingRemoval());

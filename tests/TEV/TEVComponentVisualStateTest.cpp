@@ -20,9 +20,9 @@ using TEV::test::RunFrame;
 
 float flashValue(const Component& c)
 {
-    Kiln::AnimInstance* flash =
-        c.GetFlashingTimeline() ? c.GetFlashingTimeline()->GetAnimation(Component::VISUAL_STATE_ANIM_FLASHING_HASH)
-                                : nullptr;
+    Kiln::AnimInstance* flash = c.GetFlashingTimeline()
+                                    ? c.GetFlashingTimeline()->GetAnimation(Component::VISUAL_STATE_ANIM_FLASHING_HASH)
+                                    : nullptr;
     return flash && flash->getCurrentData() ? static_cast<Kiln::AnimFrameFloat*>(flash->getCurrentData())->data : -1;
 }
 

@@ -128,8 +128,8 @@ TEST_F(GesturePlatformTest, AMouseDragIsADragAndTheWheelScrolls)
     pump();
     mouseButton(false, 200, 20);
     pump();
-    EXPECT_EQ(scene->got, (std::vector<std::string>{"DragStartGestureEvent", "DragMoveGestureEvent",
-                                                    "DragEndGestureEvent"}));
+    EXPECT_EQ(scene->got,
+              (std::vector<std::string>{"DragStartGestureEvent", "DragMoveGestureEvent", "DragEndGestureEvent"}));
     scene->got.clear();
 
     SDL_Event wheel{};

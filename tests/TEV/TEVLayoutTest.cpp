@@ -30,12 +30,8 @@ TEST(LayoutRules, LengthsReadWriteAndResolveAgainstAReference)
         const char* written;
     };
     const Case cases[] = {
-        {"12.5%", 0.125f, true, "12.500000%"},
-        {"12.5", 12.5f, false, "12.500000"},
-        {"", 0, false, "0.000000"},
-        {"%", 0, true, "0.000000%"},
-        {"-4", -4, false, "-4.000000"},
-        {"50%", 0.5f, true, "50.000000%"},
+        {"12.5%", 0.125f, true, "12.500000%"}, {"12.5", 12.5f, false, "12.500000"}, {"", 0, false, "0.000000"},
+        {"%", 0, true, "0.000000%"},           {"-4", -4, false, "-4.000000"},      {"50%", 0.5f, true, "50.000000%"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -59,9 +55,8 @@ TEST(LayoutRules, WordsOfAlignmentsAndPoliciesAndTheirReadBack)
         int h, v, policy;
     };
     const Case cases[] = {
-        {"left", 0, 2, 0},   {"center", 1, 2, 0}, {"right", 2, 2, 0},     {"top", 2, 0, 0},
-        {"middle", 2, 1, 0}, {"bottom", 2, 2, 0}, {"expanding", 2, 2, 1}, {"fixed", 2, 2, 0},
-        {"sideways", 2, 2, 0},
+        {"left", 0, 2, 0},   {"center", 1, 2, 0},    {"right", 2, 2, 0}, {"top", 2, 0, 0},      {"middle", 2, 1, 0},
+        {"bottom", 2, 2, 0}, {"expanding", 2, 2, 1}, {"fixed", 2, 2, 0}, {"sideways", 2, 2, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.word);
@@ -158,7 +153,8 @@ TEST(LayoutBox, AVBoxWithMarginsPaddingsAndCrossAlignment)
     box->marginBottom = LayoutSize(0.05f, true);  // 20 of the height
     box->minimalOffset = 5;
     // Left aligned with a padding; centred (paddings ignored); right aligned; expanding both ways.
-    Ptr<Component> left = child(40, 30), centre = child(40, 30), right = child(40, 30), fill = child(10, 10, true, true);
+    Ptr<Component> left = child(40, 30), centre = child(40, 30), right = child(40, 30),
+                   fill = child(10, 10, true, true);
     left->GetLayout()->paddingLeft = LayoutSize(6, false);
     left->GetLayout()->paddingTop = LayoutSize(4, false);
     centre->GetLayout()->hAlign = ComponentLayout::HALIGN_CENTER;

@@ -86,10 +86,9 @@ int main(int argc, char** argv)
         for (const char* folder : kFolders) {
             for (const fs::path& file : InputsOf(kCorpus / name / folder)) {
                 const std::string test = TestNameOf(folder, file);
-                ::testing::RegisterTest(("FuzzCorpus_" + name).c_str(), test.c_str(), nullptr, nullptr, __FILE__,
-                                        __LINE__, [entry = entry, file]() -> ::testing::Test* {
-                                            return new CorpusInput(entry, file);
-                                        });
+                ::testing::RegisterTest(
+                    ("FuzzCorpus_" + name).c_str(), test.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                    [entry = entry, file]() -> ::testing::Test* { return new CorpusInput(entry, file); });
             }
         }
     }

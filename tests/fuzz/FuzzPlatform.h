@@ -123,7 +123,8 @@ inline void Remove(const std::string& name)
 inline void StartRecordingRenderer()
 {
     static const bool started = [] {
-        const std::filesystem::path shaders = Home() / Kiln::ShaderProgramBGFX::GetShaderDirectory(kgfx::RendererType::Noop);
+        const std::filesystem::path shaders =
+            Home() / Kiln::ShaderProgramBGFX::GetShaderDirectory(kgfx::RendererType::Noop);
         std::filesystem::create_directories(shaders);
         for (unsigned word : {SKELDON_FUZZ_UBER_WORDS}) {
             const std::string n = std::to_string(word);

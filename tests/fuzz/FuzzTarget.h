@@ -30,18 +30,18 @@ inline bool Register(const char* name, Entry entry)
 }  // namespace skeldon::fuzz
 
 #ifdef SKELDON_FUZZ_ENGINE
-#define SKELDON_FUZZ_TARGET(name)                                                                  \
-    static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size);                          \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)                        \
-    {                                                                                              \
-        return SkeldonFuzzEntry_##name(data, size);                                                \
-    }                                                                                              \
+#define SKELDON_FUZZ_TARGET(name)                                           \
+    static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size);   \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \
+    {                                                                       \
+        return SkeldonFuzzEntry_##name(data, size);                         \
+    }                                                                       \
     static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size)
 #else
-#define SKELDON_FUZZ_TARGET(name)                                                                  \
-    static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size);                          \
-    [[maybe_unused]] static const bool SkeldonFuzzRegistered_##name =                              \
-        ::skeldon::fuzz::Register(#name, SkeldonFuzzEntry_##name);                                 \
+#define SKELDON_FUZZ_TARGET(name)                                         \
+    static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size); \
+    [[maybe_unused]] static const bool SkeldonFuzzRegistered_##name =     \
+        ::skeldon::fuzz::Register(#name, SkeldonFuzzEntry_##name);        \
     static int SkeldonFuzzEntry_##name(const uint8_t* data, size_t size)
 #endif
 

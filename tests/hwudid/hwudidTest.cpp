@@ -152,11 +152,11 @@ TEST_F(HwudidTest, CopiedOnlyWhenItFitsWithItsTerminator)
 
 TEST_F(HwudidTest, WithoutADocumentsFolderTheIdentifierStillHoldsForTheRun)
 {
-    s3eDeviceTerminate(); // no file module: nothing can be stored
+    s3eDeviceTerminate();  // no file module: nothing can be stored
     const std::string id = value();
     EXPECT_TRUE(wellFormed(id)) << id;
     EXPECT_EQ(value(), id);
     EXPECT_FALSE(hostExists("ram/install_id"));
 }
 
-} // namespace
+}  // namespace

@@ -120,9 +120,8 @@ TEST_F(DrawRecordingTest, ADrawRecordsItsProgramStateTransformGeometryTexturesAn
     ASSERT_TRUE(kgfx::isValid(base) && kgfx::isValid(params) && kgfx::isValid(colours));
 
     const uint8_t pixel[4] = {1, 2, 3, 4};
-    const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8,
-                                                        kgfx::Sampler::UClamp | kgfx::Sampler::Point,
-                                                        kgfx::copy(pixel, 4));
+    const kgfx::TextureHandle t = kgfx::createTexture2D(
+        1, 1, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Sampler::UClamp | kgfx::Sampler::Point, kgfx::copy(pixel, 4));
     kgfx::setName(t, "pixel");
 
     float m[16];
@@ -448,12 +447,12 @@ TEST_F(DrawRecordingTest, ShaderTextsThatAreRefused)
 {
     const char* const bad[] = {
         "",
-        "uniform vec4 x;\n",                                // no stage line
-        "//!kgfx geometry\n",                               // no such stage
-        "//!kgfx vertex\nuniform vec3 x;\n",                // a type we do not know
-        "//!kgfx vertex\nuniform vec4 x\n",                 // no ';'
-        "//!kgfx vertex\nuniform vec4 x[0];\n",             // an empty array
-        "//!kgfx vertex\nuniform vec4 x[70000];\n",         // too long an array
+        "uniform vec4 x;\n",                         // no stage line
+        "//!kgfx geometry\n",                        // no such stage
+        "//!kgfx vertex\nuniform vec3 x;\n",         // a type we do not know
+        "//!kgfx vertex\nuniform vec4 x\n",          // no ';'
+        "//!kgfx vertex\nuniform vec4 x[0];\n",      // an empty array
+        "//!kgfx vertex\nuniform vec4 x[70000];\n",  // too long an array
     };
     for (const char* text : bad)
         EXPECT_FALSE(kgfx::isValid(shaderFromText(text))) << text;
@@ -558,7 +557,7 @@ TEST_F(DrawRecordingTest, TexturesKeepTheirPixelsRowsTopFirst)
 TEST_F(DrawRecordingTest, FormatsAndSizesThatGiveNoTexture)
 {
     const kgfx::TextureFormat refused[] = {
-        kgfx::TextureFormat::Unknown, kgfx::TextureFormat::PTC12, kgfx::TextureFormat::PTC12A,
+        kgfx::TextureFormat::Unknown, kgfx::TextureFormat::PTC12,  kgfx::TextureFormat::PTC12A,
         kgfx::TextureFormat::PTC14,   kgfx::TextureFormat::PTC14A, kgfx::TextureFormat::PTC22,
         kgfx::TextureFormat::PTC24,   kgfx::TextureFormat::Count,
     };
@@ -598,7 +597,7 @@ TEST(KgfxTextureSize, SizesOfFormatsAndMipChains)
         {kgfx::TextureFormat::A8, 7, 1, false, 7, 8, 1},
         {kgfx::TextureFormat::RGB5A1, 3, 3, false, 18, 16, 1},
         {kgfx::TextureFormat::ETC1, 4, 4, false, 8, 4, 1},
-        {kgfx::TextureFormat::ETC1, 5, 4, false, 16, 4, 1},      // whole blocks
+        {kgfx::TextureFormat::ETC1, 5, 4, false, 16, 4, 1},  // whole blocks
         {kgfx::TextureFormat::PTC12, 8, 4, false, 8, 2, 1},
         {kgfx::TextureFormat::RGBA8, 4, 4, true, 64 + 16 + 4, 32, 3},
         {kgfx::TextureFormat::RGBA8, 4, 1, true, 16 + 8 + 4, 32, 3},

@@ -169,12 +169,18 @@ TEST(KgfxRendererNames, EveryTypeHasItsName)
         kgfx::RendererType type;
         const char* name;
     } cases[] = {
-        {kgfx::RendererType::Noop, "Noop"},           {kgfx::RendererType::Agc, "Agc"},
-        {kgfx::RendererType::Direct3D9, "Direct3D9"}, {kgfx::RendererType::Direct3D11, "Direct3D11"},
-        {kgfx::RendererType::Direct3D12, "Direct3D12"}, {kgfx::RendererType::Gnm, "Gnm"},
-        {kgfx::RendererType::Metal, "Metal"},         {kgfx::RendererType::Nvn, "Nvn"},
-        {kgfx::RendererType::OpenGLES, "OpenGLES"},   {kgfx::RendererType::OpenGL, "OpenGL"},
-        {kgfx::RendererType::Vulkan, "Vulkan"},       {kgfx::RendererType::Count, "Unknown"},
+        {kgfx::RendererType::Noop, "Noop"},
+        {kgfx::RendererType::Agc, "Agc"},
+        {kgfx::RendererType::Direct3D9, "Direct3D9"},
+        {kgfx::RendererType::Direct3D11, "Direct3D11"},
+        {kgfx::RendererType::Direct3D12, "Direct3D12"},
+        {kgfx::RendererType::Gnm, "Gnm"},
+        {kgfx::RendererType::Metal, "Metal"},
+        {kgfx::RendererType::Nvn, "Nvn"},
+        {kgfx::RendererType::OpenGLES, "OpenGLES"},
+        {kgfx::RendererType::OpenGL, "OpenGL"},
+        {kgfx::RendererType::Vulkan, "Vulkan"},
+        {kgfx::RendererType::Count, "Unknown"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(kgfx::getRendererName(c.type), c.name) << (int)c.type;

@@ -20,8 +20,8 @@ namespace {
 constexpr int kDrawWidth = 64;
 constexpr int kDrawHeight = 48;
 
-constexpr uint64_t kPremultiplied = kgfx::State::Default | kgfx::State::blendFunction(
-                                                              kgfx::State::BlendOne, kgfx::State::BlendInvSrcAlpha);
+constexpr uint64_t kPremultiplied =
+    kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendOne, kgfx::State::BlendInvSrcAlpha);
 
 class GlDrawTest : public ::testing::Test {
 protected:
@@ -95,9 +95,9 @@ TEST_F(GlDrawTest, ATexturedQuadKeepsTheTopRowOnTop)
     ASSERT_TRUE(kgfx::isValid(u.program));
     // 2x2 texels, top row red and green, bottom row blue and white.
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const kgfx::TextureHandle t = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8,
-                                                        kgfx::Sampler::Point | kgfx::Sampler::UvwClamp,
-                                                        kgfx::copy(texels, 16));
+    const kgfx::TextureHandle t =
+        kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8,
+                              kgfx::Sampler::Point | kgfx::Sampler::UvwClamp, kgfx::copy(texels, 16));
     ASSERT_TRUE(kgfx::isValid(t));
     clearBackBuffer(0x000000ff);
     drawQuad(u, 0, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
@@ -119,19 +119,18 @@ TEST_F(GlDrawTest, BlendFunctionsAndScissors)
     drawQuad(u, 0, 0, 0, 32, kDrawHeight, 0x80000080);
     // Straight-alpha red over blue, right half, clipped to its top 10 rows.
     kgfx::setScissor(32, 0, 32, 10);
-    drawQuad(u, 0, 32, 0, kDrawWidth, kDrawHeight, 0xff000080,
-             {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendSrcAlpha,
-                                                                   kgfx::State::BlendInvSrcAlpha));
+    drawQuad(
+        u, 0, 32, 0, kDrawWidth, kDrawHeight, 0xff000080, {},
+        kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendSrcAlpha, kgfx::State::BlendInvSrcAlpha));
     // Multiply (DST_COLOR, INV_SRC_ALPHA) of opaque grey, bottom-left corner, over the
     // premultiplied red.
-    drawQuad(u, 0, 0, 40, 8, kDrawHeight, 0x808080ff,
-             {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendDstColor,
-                                                                   kgfx::State::BlendInvSrcAlpha));
+    drawQuad(
+        u, 0, 0, 40, 8, kDrawHeight, 0x808080ff, {},
+        kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendDstColor, kgfx::State::BlendInvSrcAlpha));
     // Screen (ONE, INV_SRC_COLOR) of grey over the clear blue, top-right corner past the
     // scissored band.
-    drawQuad(u, 0, 56, 12, kDrawWidth, 20, 0x808080ff,
-             {}, kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendOne,
-                                                                   kgfx::State::BlendInvSrcColor));
+    drawQuad(u, 0, 56, 12, kDrawWidth, 20, 0x808080ff, {},
+             kgfx::State::Default | kgfx::State::blendFunction(kgfx::State::BlendOne, kgfx::State::BlendInvSrcColor));
     // Red writes only: green and blue of the background stay.
     drawQuad(u, 0, 40, 40, kDrawWidth, kDrawHeight, 0xffffffff, {}, kgfx::State::WriteR);
     const kgfx::test::Image image = present();
@@ -149,9 +148,9 @@ TEST_F(GlDrawTest, ARenderTargetIsDrawnBackAsATextureTopRowFirst)
     const Uber flat = uberProgram(32);
     const Uber textured = uberProgram(0);
     ASSERT_TRUE(kgfx::isValid(flat.program) && kgfx::isValid(textured.program));
-    const kgfx::TextureHandle t = kgfx::createTexture2D(
-        32, 16, false, 1, kgfx::TextureFormat::RGBA8,
-        kgfx::Texture::RenderTarget | kgfx::Sampler::UvwClamp | kgfx::Sampler::Point);
+    const kgfx::TextureHandle t =
+        kgfx::createTexture2D(32, 16, false, 1, kgfx::TextureFormat::RGBA8,
+                              kgfx::Texture::RenderTarget | kgfx::Sampler::UvwClamp | kgfx::Sampler::Point);
     const kgfx::FrameBufferHandle fb = kgfx::createFrameBuffer(1, &t);
     ASSERT_TRUE(kgfx::isValid(fb));
 
@@ -212,8 +211,8 @@ TEST_F(GlDrawTest, SixteenBitAndSingleChannelFormatsUploadWithTheirBitLayouts)
     }
     // A8 samples as (0, 0, 0, a): premultiplied black of that coverage.
     const uint8_t alpha[2] = {255, 0};
-    made[4] = kgfx::createTexture2D(2, 1, false, 1, kgfx::TextureFormat::A8, kgfx::Sampler::Point | kgfx::Sampler::UvwClamp,
-                                    kgfx::copy(alpha, 2));
+    made[4] = kgfx::createTexture2D(2, 1, false, 1, kgfx::TextureFormat::A8,
+                                    kgfx::Sampler::Point | kgfx::Sampler::UvwClamp, kgfx::copy(alpha, 2));
     ASSERT_TRUE(kgfx::isValid(made[4]));
     drawQuad(u, 0, 0, 32, kDrawWidth, 40, 0xffffffff, made[4]);
 
@@ -236,8 +235,8 @@ TEST_F(GlDrawTest, StraightAlphaTexturesArePremultipliedByTheirVariant)
     const Uber u = uberProgram(1);
     ASSERT_TRUE(kgfx::isValid(u.program));
     const uint8_t texel[4] = {255, 0, 0, 128};
-    const kgfx::TextureHandle t = kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, 0,
-                                                        kgfx::copy(texel, 4));
+    const kgfx::TextureHandle t =
+        kgfx::createTexture2D(1, 1, false, 1, kgfx::TextureFormat::RGBA8, 0, kgfx::copy(texel, 4));
     clearBackBuffer(0x0000ffff);
     drawQuad(u, 0, 0, 0, kDrawWidth, kDrawHeight, 0xffffffff, t);
     const kgfx::test::Image image = present();
@@ -249,8 +248,8 @@ TEST_F(GlDrawTest, StraightAlphaTexturesArePremultipliedByTheirVariant)
 TEST_F(GlDrawTest, UpdatedRegionsShowAndTheirRowsStayInOrder)
 {
     const Uber u = uberProgram(0);
-    const kgfx::TextureHandle t =
-        kgfx::createTexture2D(4, 4, false, 1, kgfx::TextureFormat::RGBA8, kgfx::Sampler::Point | kgfx::Sampler::UvwClamp);
+    const kgfx::TextureHandle t = kgfx::createTexture2D(4, 4, false, 1, kgfx::TextureFormat::RGBA8,
+                                                        kgfx::Sampler::Point | kgfx::Sampler::UvwClamp);
     ASSERT_TRUE(kgfx::isValid(t));
     std::vector<uint8_t> fill(4 * 4 * 4, 255);
     kgfx::updateTexture2D(t, 0, 0, 0, 0, 4, 4, kgfx::copy(fill.data(), (uint32_t)fill.size()));
@@ -274,9 +273,9 @@ TEST_F(GlDrawTest, MasksClipMasksAndAlphaTestsReadTheirUniforms)
     ASSERT_TRUE(kgfx::isValid(masked.program) && kgfx::isValid(clipped.program) && kgfx::isValid(tested.program));
     // Mask alpha: opaque left texel, clear right texel.
     const uint8_t texels[8] = {0, 0, 0, 255, 0, 0, 0, 0};
-    const kgfx::TextureHandle mask = kgfx::createTexture2D(2, 1, false, 1, kgfx::TextureFormat::RGBA8,
-                                                           kgfx::Sampler::Point | kgfx::Sampler::UvwClamp,
-                                                           kgfx::copy(texels, 8));
+    const kgfx::TextureHandle mask =
+        kgfx::createTexture2D(2, 1, false, 1, kgfx::TextureFormat::RGBA8,
+                              kgfx::Sampler::Point | kgfx::Sampler::UvwClamp, kgfx::copy(texels, 8));
     // The mask over the rows 0..16 of the whole width: s = x / width, t = y / 16, and
     // the mask's UV rectangle is all of it.
     const float msk[16] = {0, 1.0f / kDrawWidth, 0, 0, 0, 0, 1.0f / 16, 0, 0, 1, 0, 0, 0, 0, 1, 0};

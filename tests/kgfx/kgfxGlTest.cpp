@@ -21,7 +21,8 @@ class GlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = offscreen.open(kTargetWidth, kTargetHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        if (const std::string why =
+                offscreen.open(kTargetWidth, kTargetHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
             !why.empty())
             SKELDON_SKIP() << why;
         window = offscreen.window;

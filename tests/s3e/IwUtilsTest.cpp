@@ -65,9 +65,11 @@ TEST(IwHashStringTest, HandComputedValues)
         {"ABC", 193485963u},
         {"aBc", 193485963u},
         {"hello", 261238937u},
-        {"Hello World", 894552257u}, // wraps modulo 2^32
-        {"\x80", 177445u},           // 5381 * 33 - 128: bytes are signed
-        {"a\xe9" "b", 193481969u},
+        {"Hello World", 894552257u},  // wraps modulo 2^32
+        {"\x80", 177445u},            // 5381 * 33 - 128: bytes are signed
+        {"a\xe9"
+         "b",
+         193481969u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hash, IwHashString(c.text)) << c.text;
@@ -201,8 +203,8 @@ TEST(IwPathTest, Join)
         const char* out;
         bool overflow;
     } const cases[] = {
-        {"a", "b", 64, "a/b", false},   {"a/", "/b", 64, "a/b", false}, {"a/", "b", 64, "a/b", false},
-        {"a", "/b", 64, "a/b", false},  {"", "/b", 64, "/b", false},    {"a", "", 64, "a", false},
+        {"a", "b", 64, "a/b", false},       {"a/", "/b", 64, "a/b", false},     {"a/", "b", 64, "a/b", false},
+        {"a", "/b", 64, "a/b", false},      {"", "/b", 64, "/b", false},        {"a", "", 64, "a", false},
         {"abc", "defgh", 6, "abc/d", true}, {"abcdef", "g", 6, "abcde", false}, {"abcd", "x", 6, "abcd/", true},
     };
     for (const auto& c : cases) {
@@ -234,8 +236,8 @@ TEST(IwPathTest, JoinNeverWritesPastTheSize)
 TEST(IwPathTest, Dirname)
 {
     const NormCase cases[] = {
-        {"a/b/c.txt", "a/b"}, {"c.txt", ""},    {"/c.txt", ""},   {"//c.txt", "/"},        {"a//b", "a"},
-        {"a/b/", "a/b"},      {"rom://x", "rom:"}, {"rom://x/y", "rom://x"}, {"/", ""},   {"a\\b\\c", "a\\b"},
+        {"a/b/c.txt", "a/b"}, {"c.txt", ""},       {"/c.txt", ""},           {"//c.txt", "/"}, {"a//b", "a"},
+        {"a/b/", "a/b"},      {"rom://x", "rom:"}, {"rom://x/y", "rom://x"}, {"/", ""},        {"a\\b\\c", "a\\b"},
     };
     for (const NormCase& c : cases) {
         char out[IW_PATH_MAX];
@@ -322,12 +324,12 @@ TEST(IwArrayTest, GrowthMargin)
     while (a.size() < 15)
         a.push_back(1);
     a.push_back(2);
-    EXPECT_EQ(18u, a.capacity()); // below 16: 2 more
+    EXPECT_EQ(18u, a.capacity());  // below 16: 2 more
     a.set_capacity(16);
     a.truncate(16);
     EXPECT_EQ(16u, a.size());
     a.push_back(3);
-    EXPECT_EQ(19u, a.capacity()); // 16 and more: an eighth more
+    EXPECT_EQ(19u, a.capacity());  // 16 and more: an eighth more
     a.set_capacity(64);
     while (a.size() < 64)
         a.push_back(4);
@@ -388,7 +390,7 @@ TEST(IwArrayTest, MisuseAssertsAndLeavesTheArrayAlone)
     EXPECT_NE(std::string::npos, asserts.last().text.find("Attempting to expand an array that has its size locked."));
     while (a.size() < a.capacity())
         a.push_back(7);
-    EXPECT_EQ(-1, a.push_back(8)); // full and locked
+    EXPECT_EQ(-1, a.push_back(8));  // full and locked
     EXPECT_EQ(capacity, a.size());
     a.no_grow = 0;
 
@@ -401,8 +403,9 @@ TEST(IwArrayTest, MisuseAssertsAndLeavesTheArrayAlone)
     borrowed.set_capacity(8);
     EXPECT_EQ(4u, borrowed.capacity());
     EXPECT_EQ(external, borrowed.p);
-    EXPECT_NE(std::string::npos,
-              asserts.last().text.find("Attempting to change capacity of an array that doesn't own its data allocation."));
+    EXPECT_NE(
+        std::string::npos,
+        asserts.last().text.find("Attempting to change capacity of an array that doesn't own its data allocation."));
     borrowed.push_back(9);
     EXPECT_EQ(9, external[2]);
     for (const AssertLog::Entry& e : AssertLog::entries())
@@ -413,7 +416,7 @@ TEST(IwArrayTest, PushingAnOwnElementWhileGrowingCopiesItFirst)
 {
     AssertLog asserts;
     CIwArray<std::string> a;
-    a.push_back(std::string(40, 'x')); // long enough to live on the heap
+    a.push_back(std::string(40, 'x'));  // long enough to live on the heap
     a.push_back("b");
     a.push_back("c");
     ASSERT_EQ(a.size(), a.capacity());
@@ -481,8 +484,8 @@ TEST(IwMemoryTest, ArraysGoThroughTheCurrentRouter)
             strings.push_back("u");
             strings.push_back("v");
         }
-        EXPECT_GT(router.reallocs, 0); // plain elements are reallocated
-        EXPECT_EQ(2, router.allocs);   // the strings' two blocks are allocated and moved
+        EXPECT_GT(router.reallocs, 0);  // plain elements are reallocated
+        EXPECT_EQ(2, router.allocs);    // the strings' two blocks are allocated and moved
         EXPECT_EQ(router.allocs + 1, router.frees);
     }
     // The current router was destroyed: a fresh default one comes on first use.
@@ -571,10 +574,10 @@ TEST(IwGeomTest, TransposeInterpolateAndFixedPoint)
     EXPECT_EQ(0.0f, r.m[2][2]);
     r.InterpRot(a, b, 0.25f);
     EXPECT_FLOAT_EQ(a.m[2][2] * 0.75f, r.m[2][2]);
-    EXPECT_EQ(7.0f, r.t.x); // rotation only
+    EXPECT_EQ(7.0f, r.t.x);  // rotation only
     r.InterpTrans(a, b, 0.5f);
     EXPECT_FLOAT_EQ(10.0f, r.t.y);
-    EXPECT_FLOAT_EQ(a.m[2][2] * 0.75f, r.m[2][2]); // translation only
+    EXPECT_FLOAT_EQ(a.m[2][2] * 0.75f, r.m[2][2]);  // translation only
     r.InterpTrans(a, b, 1.0f);
     EXPECT_TRUE(r.t.IsZero());
 
@@ -614,4 +617,4 @@ TEST(ZestBgfxCallbacksTest, TraceGoesToThePlatformTraceAndThereIsNoCache)
     callbacks.cacheWrite(1, data, sizeof(data));
 }
 
-} // namespace
+}  // namespace

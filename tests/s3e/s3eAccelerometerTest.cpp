@@ -72,7 +72,7 @@ TEST_F(AccelerometerTest, SettingsScaleFlipAndBoundTheDamping)
         const char* assertion;
     } cases[] = {
         {"0", "0", false, 1000, 400, nullptr},
-        {"0", "50", false, 500, 200, nullptr},   // halved before damping
+        {"0", "50", false, 500, 200, nullptr},  // halved before damping
         {"0", "0", true, 1000, -400, nullptr},
         {"150", "0", false, 10, 4, "damping factor is greater than 99%"},
         {"-5", "0", false, 1000, 400, "damping factor is less than 0"},

@@ -254,8 +254,8 @@ std::vector<uint8_t> adtsTone(const std::filesystem::path& dir, double seconds, 
     const std::string source = (dir / "aac-source.wav").string();
     const std::string out = (dir / "tone.aac").string();
     audiotest::writeFile(source, audiotest::wavImage(audiotest::sine(seconds, kRate, channels, 0.5), kRate, channels));
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + source +
-                                "' -c:a aac -b:a 96k -f adts '" + out + "'";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + source + "' -c:a aac -b:a 96k -f adts '" + out + "'";
     if (std::system(command.c_str()) != 0)
         return {};
     std::ifstream in(out, std::ios::binary);
@@ -280,8 +280,8 @@ std::vector<uint8_t> adifFromAdts(const std::vector<uint8_t>& adts)
     put(0, 20);                                  // buffer fullness
     put(0, 4), put(profile, 2), put(frequency, 4);
     put(1, 4), put(0, 4), put(0, 4), put(0, 2), put(0, 3), put(0, 4);  // one front element
-    put(0, 1), put(0, 1), put(0, 1);                                    // no mixdowns
-    put(channels == 2 ? 1 : 0, 1), put(0, 4);                           // SCE or CPE, tag 0
+    put(0, 1), put(0, 1), put(0, 1);                                   // no mixdowns
+    put(channels == 2 ? 1 : 0, 1), put(0, 4);                          // SCE or CPE, tag 0
     while (bits.size() % 8)
         bits.push_back(0);
     put(0, 8);  // no comment

@@ -50,7 +50,7 @@ private:
 
 struct Counter {
     int calls = 0;
-    std::vector<int32> values; // first int of the system data, per call
+    std::vector<int32> values;  // first int of the system data, per call
 };
 
 int32 countCall(void* systemData, void* userData)
@@ -97,8 +97,7 @@ TEST_F(CallbacksTest, DuplicateRegistrationFailsWithError3AndTheCallbackRunsOnce
 
     // Another function where uniqueness is required is refused too.
     Counter other;
-    EXPECT_EQ(S3E_RESULT_ERROR,
-              s3eCallbacksRegister(kKeyboard, 1, 0, otherCall, &other, S3E_TRUE));
+    EXPECT_EQ(S3E_RESULT_ERROR, s3eCallbacksRegister(kKeyboard, 1, 0, otherCall, &other, S3E_TRUE));
     EXPECT_EQ(S3E_ERROR_ALREADY_REG, s3eErrorGet(kKeyboard));
 
     EXPECT_EQ(S3E_RESULT_SUCCESS, enqueueKey(7));
@@ -116,18 +115,15 @@ TEST_F(CallbacksTest, BadArgumentsFailWithTheirErrors)
         uint32 device;
         int32 error;
     } cases[] = {
-        {"keyboard notification 1 (limit 1)",
-         [](Counter* k) { return s3eKeyboardRegister(1, countCall, k); }, kKeyboard, S3E_ERROR_PARAM},
-        {"null callback", [](Counter* k) { return s3eKeyboardRegister(0, nullptr, k); },
+        {"keyboard notification 1 (limit 1)", [](Counter* k) { return s3eKeyboardRegister(1, countCall, k); },
          kKeyboard, S3E_ERROR_PARAM},
-        {"unregister notification at the limit",
-         [](Counter*) { return s3eKeyboardUnRegister(1, countCall); }, kKeyboard, S3E_ERROR_PARAM},
-        {"unregister what is not registered",
-         [](Counter*) { return s3eKeyboardUnRegister(0, countCall); }, kKeyboard,
+        {"null callback", [](Counter* k) { return s3eKeyboardRegister(0, nullptr, k); }, kKeyboard, S3E_ERROR_PARAM},
+        {"unregister notification at the limit", [](Counter*) { return s3eKeyboardUnRegister(1, countCall); },
+         kKeyboard, S3E_ERROR_PARAM},
+        {"unregister what is not registered", [](Counter*) { return s3eKeyboardUnRegister(0, countCall); }, kKeyboard,
          S3E_ERROR_NOT_FOUND},
-        {"surface notification 3 (limit 3)",
-         [](Counter* k) { return s3eSurfaceRegister(3, countCall, k); }, (uint32)S3E_DEVICE_ID_SURFACE,
-         S3E_ERROR_PARAM},
+        {"surface notification 3 (limit 3)", [](Counter* k) { return s3eSurfaceRegister(3, countCall, k); },
+         (uint32)S3E_DEVICE_ID_SURFACE, S3E_ERROR_PARAM},
     };
     for (const Case& t : cases) {
         EXPECT_EQ(S3E_RESULT_ERROR, t.call(&c)) << t.what;
@@ -194,7 +190,7 @@ TEST_F(CallbacksTest, ARegistrationRemovedByAnEarlierCallbackIsNotCalled)
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eKeyboardRegister(0, removeNext, &later));
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eKeyboardRegister(0, countCall, later));
     ASSERT_EQ(S3E_RESULT_SUCCESS, enqueueKey(1));
-    s3eCallbacksDispatch(); // a call of countCall would touch freed memory
+    s3eCallbacksDispatch();  // a call of countCall would touch freed memory
     EXPECT_EQ(nullptr, later);
 }
 
@@ -243,8 +239,7 @@ TEST_F(CallbacksTest, InstanceCallbacksHearOnlyTheirInstance)
     InstanceCalls onA, onAny;
     const uint32 webView = S3E_DEVICE_ID_WEBVIEW;
     s3eCallback fn = reinterpret_cast<s3eCallback>(reinterpret_cast<void (*)(void)>(onInstance));
-    ASSERT_EQ(S3E_RESULT_SUCCESS,
-              s3eCallbacksRegisterSpecific(webView, 7, 4, fn, &onA, S3E_FALSE, &a));
+    ASSERT_EQ(S3E_RESULT_SUCCESS, s3eCallbacksRegisterSpecific(webView, 7, 4, fn, &onA, S3E_FALSE, &a));
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eCallbacksRegister(webView, 7, 4, fn, &onAny, S3E_FALSE))
         << "the same function without an instance is a different registration";
 
@@ -292,7 +287,7 @@ TEST_F(CallbacksTest, QueuedDataIsACopyThatTheCompletionSeesAfterTheCallbacks)
 
 struct GroupProbe {
     int callbacks = 0;
-    int completionsAfter = -1; // callbacks seen when the completion ran
+    int completionsAfter = -1;  // callbacks seen when the completion ran
     int completions = 0;
 };
 
@@ -320,8 +315,8 @@ TEST_F(CallbacksTest, CompletionRunsOnceAfterAllCallbacks)
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eAudioRegister(2, groupCallback, &p));
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eAudioRegister(2, groupCallback2, &p));
     int32 channel = 1;
-    ASSERT_EQ(S3E_RESULT_SUCCESS, s3eCallbacksEnqueue(S3E_DEVICE_ID_AUDIO, 2, &channel, sizeof(channel),
-                                                      nullptr, S3E_FALSE, groupComplete, &p));
+    ASSERT_EQ(S3E_RESULT_SUCCESS, s3eCallbacksEnqueue(S3E_DEVICE_ID_AUDIO, 2, &channel, sizeof(channel), nullptr,
+                                                      S3E_FALSE, groupComplete, &p));
     s3eCallbacksDispatch();
     EXPECT_EQ(2, p.callbacks);
     EXPECT_EQ(1, p.completions);
@@ -513,4 +508,4 @@ TEST_F(ErrorTest, EnableWithoutDisableAsserts)
     EXPECT_EQ(1, s3eErrorGet(S3E_DEVICE_ID_DEVICE));
 }
 
-} // namespace
+}  // namespace

@@ -70,8 +70,9 @@ TEST_F(ConfigFilesTest, AppIcfThenS3eIcfThenTheCommandLine)
     put("rom/app.icf", "[s3e]\nA = app\nB = app\nC = app\n");
     put("rom/game.icf", "[s3e]\nG = game\n");
     // A later file sees what is stored before it, the command line included.
-    put("ram/s3e.icf", "[s3e]\nB = s3e\nC = s3e\n{[s3e] A == app}\nSawApp = 1\n"
-                       "{[commandline] argv[1] == first}\nSawArg = 1\n{}\n");
+    put("ram/s3e.icf",
+        "[s3e]\nB = s3e\nC = s3e\n{[s3e] A == app}\nSawApp = 1\n"
+        "{[commandline] argv[1] == first}\nSawArg = 1\n{}\n");
     commandLine({"skeldon", "first", "--s3e:C=cmd"});
 
     TraceCapture trace;
@@ -188,7 +189,8 @@ TEST_F(ConfigFilesTest, ReadingOneOpenFile)
     // Enough lines to cross many reads of the file module.
     // The device's id is the device module's hash of the machine identifier.
     const std::string id = std::to_string((uint32_t)s3eDeviceGetInt((s3eDeviceProperty)2));
-    std::string text = "[s3e]\n{OS=LINUX}\nOs = 1\n{CLASS=LINUX_DESKTOP}\nCls = 1\n{ID=LINUX " + id + "}\nId = 1\n"
+    std::string text = "[s3e]\n{OS=LINUX}\nOs = 1\n{CLASS=LINUX_DESKTOP}\nCls = 1\n{ID=LINUX " + id +
+                       "}\nId = 1\n"
                        "{RUNTIME=ANY}\nRt = 1\n{}\n";
 #if defined(__x86_64__)
     text += "{ARCH=X86_64}\nArch = 1\n{}\n";
@@ -217,4 +219,4 @@ TEST_F(ConfigFilesTest, ReadingOneOpenFile)
     EXPECT_EQ(s3eConfigGetError(), S3E_CONFIG_ERR_PARAM);
 }
 
-} // namespace
+}  // namespace

@@ -66,23 +66,24 @@ private:
 
 TEST_F(IcfTest, SectionsCommentsAndPlainSettings)
 {
-    parse("# a comment\n"
-          "// another\n"
-          "\n"
-          "[Trace]\n"
-          "all=1\n"
-          "   [S3E]   text after the bracket is ignored\n"
-          "\tWinTitle   =   Skeldon the game   \n"
-          "Tabbed\t= yes\n"
-          "Flag\n"
-          "Word then more = ignored\n"
-          "Windows = a\\nb\\tc\\qd\n"
-          "Url = http://example\n"
-          "Hash = a # b\n"
-          "Quoted = \"a # b // c\"\n"
-          "Padded = \"  inside   \n"
-          "Unclosed = \"open # still\n"
-          "Empty = \"\"\n");
+    parse(
+        "# a comment\n"
+        "// another\n"
+        "\n"
+        "[Trace]\n"
+        "all=1\n"
+        "   [S3E]   text after the bracket is ignored\n"
+        "\tWinTitle   =   Skeldon the game   \n"
+        "Tabbed\t= yes\n"
+        "Flag\n"
+        "Word then more = ignored\n"
+        "Windows = a\\nb\\tc\\qd\n"
+        "Url = http://example\n"
+        "Hash = a # b\n"
+        "Quoted = \"a # b // c\"\n"
+        "Padded = \"  inside   \n"
+        "Unclosed = \"open # still\n"
+        "Empty = \"\"\n");
     EXPECT_EQ(get("trace", "ALL"), "1");
     EXPECT_EQ(get("s3e", "WinTitle"), "Skeldon the game");
     EXPECT_EQ(get("s3e", "Tabbed"), "yes");
@@ -116,11 +117,12 @@ TEST_F(IcfTest, SettingLineErrors)
 {
     const std::string key127(127, 'k');
     const std::string key128(128, 'k');
-    parse("Early = 1\n"
-          "[s3e]\n"
-          "= no key\n" +
-          key127 + " = fits\n" + key128 + " = too long\n" + "V887 = " + std::string(887, 'v') + "\n" +
-          "V888 = " + std::string(888, 'v') + "\n");
+    parse(
+        "Early = 1\n"
+        "[s3e]\n"
+        "= no key\n" +
+        key127 + " = fits\n" + key128 + " = too long\n" + "V887 = " + std::string(887, 'v') + "\n" +
+        "V888 = " + std::string(888, 'v') + "\n");
     EXPECT_EQ(get("s3e", "Early"), "<missing>");
     EXPECT_EQ(get("s3e", key127.c_str()), "fits");
     EXPECT_EQ(get("s3e", key128.c_str()), "<missing>");
@@ -138,10 +140,11 @@ TEST_F(IcfTest, AssertionsNameTheFileAndLine)
     parse("[s3e]\nok = 1\nbroken = [s3e] Missing + 1\n", "rom://app.icf");
     ASSERT_EQ(raised().size(), 1u);
     EXPECT_EQ(raised()[0].channel, "S3E");
-    EXPECT_EQ(raised()[0].text, "IwAssert failure (S3E, 30).\n"
-                                "Message: Parse error in config file: Couldn't get value for [s3e]Missing in "
-                                "arithmetic expression\n"
-                                "In icf file: rom://app.icf\nLine: 2");
+    EXPECT_EQ(raised()[0].text,
+              "IwAssert failure (S3E, 30).\n"
+              "Message: Parse error in config file: Couldn't get value for [s3e]Missing in "
+              "arithmetic expression\n"
+              "In icf file: rom://app.icf\nLine: 2");
 
     // Without a name: an internal assertion first, then the short form of the suffix.
     raised().clear();
@@ -172,8 +175,8 @@ TEST_F(IcfTest, ArithmeticForms)
 {
     struct Case {
         const char* line;
-        const char* value; // null: dropped
-        int uid;           // the assertion raised, 0 for none
+        const char* value;  // null: dropped
+        int uid;            // the assertion raised, 0 for none
     } cases[] = {
         {"Width = [s3e] Base * 2 + 10", "210", 0},
         {"Width = [s3e] Base + 5", "105", 0},
@@ -224,7 +227,7 @@ TEST_F(IcfTest, DeviceConditions)
         {"{OS=LINUX}", true, 0},
         {"{os=linux}", true, 0},
         {"{OS=IPHONE}", false, 0},
-        {"{OS=LINUX }", false, 26}, // the blank belongs to the name
+        {"{OS=LINUX }", false, 26},  // the blank belongs to the name
         {"{OS=BEOS}", false, 26},
         {"{OS=ANY}", true, 0},
         {"{OS=LINUX >= 15.0}", true, 0},
@@ -233,7 +236,7 @@ TEST_F(IcfTest, DeviceConditions)
         {"{OS=LINUX > 15.2}", false, 0},
         {"{OS=LINUX < 16.0}", true, 0},
         {"{OS=LINUX <= 14.9}", false, 0},
-        {"{OS=LINUX>=15.0}", false, 26}, // the name swallows the comparison
+        {"{OS=LINUX>=15.0}", false, 26},  // the name swallows the comparison
         {"{OS=IPHONE >= 1.0}", false, 0},
         {"{CLASS=LINUX_DESKTOP}", true, 0},
         {"{CLASS=LINUX_GENERIC}", false, 0},
@@ -281,25 +284,17 @@ TEST_F(IcfTest, ComparisonsWithStoredSettings)
 {
     s3eConfigSetString("commandline", "mode", "Demo", S3E_TRUE);
     const ConditionCase cases[] = {
-        {"{[s3e] SysTrace == 1}", true, 0},
-        {"{ [S3E] systrace == 1 }", true, 0},
-        {"{[s3e] Name == HELLO}", true, 0},
-        {"{[s3e] Name != HELLO}", false, 0},
-        {"{[s3e] Name != other}", true, 0},
-        {"{[s3e] Title == \"My Game\"}", true, 0},
-        {"{[s3e] Missing == 1}", false, 0},
-        {"{[s3e] Missing != 1}", false, 0},
-        {"{[s3e] Missing > 0}", false, 0},
-        {"{[s3e] Count > 4}", true, 0},
-        {"{[s3e] Count >= 5}", true, 0},
-        {"{[s3e] Count < 5}", false, 0},
-        {"{[s3e] Count <= 0x5}", true, 0},
-        {"{[s3e] Count > -10}", true, 0},
-        {"{[s3e] Name > 1}", false, 0},     // the setting is not a number
-        {"{[s3e] Count > abc}", false, 28}, // the value is not
-        {"{[s3e] Count = 5}", false, 0},    // not an operator
-        {"{[s3e] Count <> 5}", false, 0},
-        {"{[commandline] mode == demo}", true, 0},
+        {"{[s3e] SysTrace == 1}", true, 0}, {"{ [S3E] systrace == 1 }", true, 0},
+        {"{[s3e] Name == HELLO}", true, 0}, {"{[s3e] Name != HELLO}", false, 0},
+        {"{[s3e] Name != other}", true, 0}, {"{[s3e] Title == \"My Game\"}", true, 0},
+        {"{[s3e] Missing == 1}", false, 0}, {"{[s3e] Missing != 1}", false, 0},
+        {"{[s3e] Missing > 0}", false, 0},  {"{[s3e] Count > 4}", true, 0},
+        {"{[s3e] Count >= 5}", true, 0},    {"{[s3e] Count < 5}", false, 0},
+        {"{[s3e] Count <= 0x5}", true, 0},  {"{[s3e] Count > -10}", true, 0},
+        {"{[s3e] Name > 1}", false, 0},      // the setting is not a number
+        {"{[s3e] Count > abc}", false, 28},  // the value is not
+        {"{[s3e] Count = 5}", false, 0},     // not an operator
+        {"{[s3e] Count <> 5}", false, 0},   {"{[commandline] mode == demo}", true, 0},
     };
     for (const ConditionCase& c : cases) {
         raised().clear();
@@ -313,17 +308,18 @@ TEST_F(IcfTest, ComparisonsWithStoredSettings)
 
 TEST_F(IcfTest, ConditionBlocks)
 {
-    parse("[s3e]\n"
-          "{OS=IPHONE}\n"
-          "InBlock = 1\n"
-          "}\n"
-          "AfterBrace = 1\n"
-          "{ }\n"
-          "AfterEnd = 1\n"
-          "{OS=IPHONE}\n"
-          "{OS=LINUX}\n"
-          "Second = 1\n"
-          "{}\n");
+    parse(
+        "[s3e]\n"
+        "{OS=IPHONE}\n"
+        "InBlock = 1\n"
+        "}\n"
+        "AfterBrace = 1\n"
+        "{ }\n"
+        "AfterEnd = 1\n"
+        "{OS=IPHONE}\n"
+        "{OS=LINUX}\n"
+        "Second = 1\n"
+        "{}\n");
     EXPECT_EQ(get("s3e", "InBlock"), "<missing>");
     // A lone closing brace is a setting line, not the end of the block.
     EXPECT_EQ(get("s3e", "AfterBrace"), "<missing>");
@@ -371,4 +367,4 @@ TEST_F(IcfTest, BadInputNeverBreaksTheReader)
     EXPECT_EQ(s3eConfigGetError(), S3E_CONFIG_ERR_NOT_FOUND);
 }
 
-} // namespace
+}  // namespace

@@ -164,13 +164,30 @@ TEST_F(ConfigTest, IntFromStringTable)
         bool ok;
         int value;
     } cases[] = {
-        {"On", true, 1},        {"OFF", true, 0},       {"true", true, 1},     {"False", true, 0},
-        {"one", true, 1},       {"offset", true, 0},    {"0xff", true, 255},   {"0XFF", true, 255},
-        {"010", true, 8},       {"0", true, 0},         {"42", true, 42},      {"  \t-12", true, -12},
-        {"+7", true, 7},        {"-0x10", true, -16},   {"12abc", true, 12},   {"0xffffffff", true, -1},
-        {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
-        {"abc", false, 0},      {"", false, 0},         {"-", false, 0},       {"   ", false, 0},
-        {"yes", false, 0},      {"- 5", false, 0},
+        {"On", true, 1},
+        {"OFF", true, 0},
+        {"true", true, 1},
+        {"False", true, 0},
+        {"one", true, 1},
+        {"offset", true, 0},
+        {"0xff", true, 255},
+        {"0XFF", true, 255},
+        {"010", true, 8},
+        {"0", true, 0},
+        {"42", true, 42},
+        {"  \t-12", true, -12},
+        {"+7", true, 7},
+        {"-0x10", true, -16},
+        {"12abc", true, 12},
+        {"0xffffffff", true, -1},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"   ", false, 0},
+        {"yes", false, 0},
+        {"- 5", false, 0},
     };
     for (const Case& c : cases) {
         int value = 99;
@@ -343,4 +360,4 @@ TEST_F(ConfigTest, DesktopQueries)
     EXPECT_EQ(tiny[0], 0);
 }
 
-} // namespace
+}  // namespace

@@ -83,8 +83,8 @@ protected:
 // ---- Channels ----
 
 struct ChannelCase {
-    const char* all;     // null: key absent
-    const char* channel; // null: key absent
+    const char* all;      // null: key absent
+    const char* channel;  // null: key absent
     int level;
     bool on;
 };
@@ -93,15 +93,33 @@ TEST_F(DebugTest, ChannelSwitchesFollowAllAndTheChannelKey)
 {
     const ChannelCase cases[] = {
         // "all" absent or 1: every channel on unless it is set to 0 or 2.
-        {nullptr, nullptr, 1, true}, {nullptr, "0", 1, false}, {nullptr, "1", 1, true}, {nullptr, "2", 1, false},
-        {"1", nullptr, 1, true},     {"1", "0", 1, false},     {"1", "1", 1, true},     {"1", "2", 1, false},
+        {nullptr, nullptr, 1, true},
+        {nullptr, "0", 1, false},
+        {nullptr, "1", 1, true},
+        {nullptr, "2", 1, false},
+        {"1", nullptr, 1, true},
+        {"1", "0", 1, false},
+        {"1", "1", 1, true},
+        {"1", "2", 1, false},
         // "all" 0: only channels set to 1.
-        {"0", nullptr, 1, false},    {"0", "0", 1, false},     {"0", "1", 1, true},     {"0", "2", 1, false},
+        {"0", nullptr, 1, false},
+        {"0", "0", 1, false},
+        {"0", "1", 1, true},
+        {"0", "2", 1, false},
         // "all" 2 behaves like 1 at level 1, and also switches on the other levels.
-        {"2", nullptr, 1, true},     {"2", "0", 1, false},     {"2", "1", 1, true},     {"2", "2", 1, false},
-        {"2", nullptr, 0, true},     {"2", nullptr, 2, true},  {"1", nullptr, 0, false}, {nullptr, nullptr, 2, false},
+        {"2", nullptr, 1, true},
+        {"2", "0", 1, false},
+        {"2", "1", 1, true},
+        {"2", "2", 1, false},
+        {"2", nullptr, 0, true},
+        {"2", nullptr, 2, true},
+        {"1", nullptr, 0, false},
+        {nullptr, nullptr, 2, false},
         // Values outside 0..2 count as absent.
-        {"7", nullptr, 1, true},     {"0", "5", 1, false},     {"1", "-1", 1, true},    {"abc", "x", 1, true},
+        {"7", nullptr, 1, true},
+        {"0", "5", 1, false},
+        {"1", "-1", 1, true},
+        {"abc", "x", 1, true},
     };
     static const char channel[] = "TESTCHAN";
     for (const ChannelCase& c : cases) {
@@ -198,16 +216,16 @@ TEST_F(DebugTest, TheRingForgetsTheOldestEntry)
     static const char forced[] = "FORCED";
     set("trace", "FORCED", "0");
     IwDebugClearConfigCache();
-    IwDebugTraceChannelOverride(forced, S3E_TRUE); // three entries, the oldest in the ring
+    IwDebugTraceChannelOverride(forced, S3E_TRUE);  // three entries, the oldest in the ring
     static char names[S3E_DEBUG_TRACE_SLOTS][16];
     for (int i = 0; i < S3E_DEBUG_TRACE_SLOTS - 3; ++i) {
         std::snprintf(names[i], sizeof(names[i]), "FILL%d", i);
         IwDebugTraceIsChannelOn(names[i], 1);
     }
-    EXPECT_TRUE(IwDebugTraceIsChannelOn(forced, 1)); // the ring is exactly full
+    EXPECT_TRUE(IwDebugTraceIsChannelOn(forced, 1));  // the ring is exactly full
     IwDebugTraceIsChannelOn(names[S3E_DEBUG_TRACE_SLOTS - 3], 1);
     IwDebugTraceIsChannelOn(names[S3E_DEBUG_TRACE_SLOTS - 2], 1);
-    EXPECT_FALSE(IwDebugTraceIsChannelOn(forced, 1)); // its level-1 entry was reused
+    EXPECT_FALSE(IwDebugTraceIsChannelOn(forced, 1));  // its level-1 entry was reused
     EXPECT_EQ(S3E_DEBUG_TRACE_SLOTS, usedTraceSlots());
 }
 
@@ -455,12 +473,13 @@ TEST_F(AssertTest, TextNamesChannelFileLineExpressionMessageAndSolution)
     ASSERT_TRUE(IwDebugAssertIsChannelOn(channel));
     IwDebugAssertSetMessage("bad value %d", 7);
     IwDebugAssertSetSolution("pass a good one");
-    IwDebugAssertSetSolution("%s", ""); // an empty solution keeps the last one
+    IwDebugAssertSetSolution("%s", "");  // an empty solution keeps the last one
     EXPECT_EQ(S3E_ERROR_SHOW_STOP, IwDebugAssertShow("x > 0", "/some/where\\file.cpp", 12, 1));
     EXPECT_EQ("S3E", g_seen.channel);
-    EXPECT_EQ("IwAssert failure:\nChannel: S3E\nFile: file.cpp\nLine: 12\nExpression: x > 0\n"
-              "Message: bad value 7\n\nSolution: pass a good one\n",
-              g_seen.text);
+    EXPECT_EQ(
+        "IwAssert failure:\nChannel: S3E\nFile: file.cpp\nLine: 12\nExpression: x > 0\n"
+        "Message: bad value 7\n\nSolution: pass a good one\n",
+        g_seen.text);
 
     // Message and solution are used once; the channel is taken by the show.
     IwDebugAssertShow("y", "f.cpp", 1, 1);
@@ -470,21 +489,20 @@ TEST_F(AssertTest, TextNamesChannelFileLineExpressionMessageAndSolution)
 TEST_F(AssertTest, IdentifierFormAndTheTextCallback)
 {
     g_seen.answer = S3E_ERROR_SHOW_CONTINUE;
-    IwAssertTextCallback previous = IwAssertRegisterTextCallback([](char* end, int room) {
-        std::snprintf(end, (size_t)room, "In icf file: %s\nLine: %d", "app.icf", 3);
-    });
+    IwAssertTextCallback previous = IwAssertRegisterTextCallback(
+        [](char* end, int room) { std::snprintf(end, (size_t)room, "In icf file: %s\nLine: %d", "app.icf", 3); });
     S3E_ASSERT_UID("S3E", 28, false, "Error parsing line {%s", "oops");
     IwAssertRegisterTextCallback(previous);
     EXPECT_EQ("IwAssert failure (S3E, 28).\nMessage: Error parsing line {oops\nIn icf file: app.icf\nLine: 3",
               g_seen.text);
-    EXPECT_EQ(0u, g_s3eDebugGlobals.assertUID); // reset after the site
+    EXPECT_EQ(0u, g_s3eDebugGlobals.assertUID);  // reset after the site
 }
 
 TEST_F(AssertTest, ChannelTwoTracesTheTextAndShowsNoBox)
 {
     set("Assert", "QUIETCH", "2");
     IwDebugClearConfigCache();
-    IwAssertRegisterCallback(previous_); // let the default handling run
+    IwAssertRegisterCallback(previous_);  // let the default handling run
     TraceCapture capture;
     testing::internal::CaptureStderr();
     int reached = 0;
@@ -618,4 +636,4 @@ TEST_F(DebugTest, ErrorCallbackSeesTheTextAndMayAnswer)
     IwDebugErrorRegisterCallback(previous);
 }
 
-} // namespace
+}  // namespace

@@ -17,10 +17,10 @@ TEST(DeviceModel, IdentifiersMapToModelsAndDensities)
         int32 model;
         int32 density;  // -1: the screen decides
     } cases[] = {
-        {"iPhone1,1", 0, 163},   {"iPhone3,3", 4, 326},  {"iPhone7,2", 8, 326},   {"iPhone7,1", 9, 401},
-        {"iPad5,3", 19, 264},    {"iPad5,1", 22, 326},   {"iPad2,7", 15, 163},    {"iPod7,1", 30, 326},
-        {"iPhone12,1", 12, 401}, {"iPad8,1", 24, -1},    {"iPod9,1", 31, -1},     {"AppleTV5,3", 34, -1},
-        {"x86_64", 32, -1},      {"i386", 32, -1},       {"aarch64", 12, 401},    {"", 12, 401},
+        {"iPhone1,1", 0, 163},   {"iPhone3,3", 4, 326}, {"iPhone7,2", 8, 326}, {"iPhone7,1", 9, 401},
+        {"iPad5,3", 19, 264},    {"iPad5,1", 22, 326},  {"iPad2,7", 15, 163},  {"iPod7,1", 30, 326},
+        {"iPhone12,1", 12, 401}, {"iPad8,1", 24, -1},   {"iPod9,1", 31, -1},   {"AppleTV5,3", 34, -1},
+        {"x86_64", 32, -1},      {"i386", 32, -1},      {"aarch64", 12, 401},  {"", 12, 401},
     };
     for (const Case& c : cases) {
         const int32 model = s3eDeviceModelFromIdentifier_internal(c.identifier);

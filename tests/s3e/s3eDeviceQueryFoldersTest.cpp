@@ -14,10 +14,7 @@ namespace {
 
 class DeviceFoldersTest : public FileFixture {
 protected:
-    static void set(const char* key)
-    {
-        ASSERT_EQ(s3eConfigSetString("s3e", key, "1", S3E_TRUE), S3E_RESULT_SUCCESS);
-    }
+    static void set(const char* key) { ASSERT_EQ(s3eConfigSetString("s3e", key, "1", S3E_TRUE), S3E_RESULT_SUCCESS); }
     static std::string ramPrefix()
     {
         const char* p = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_RAM);
@@ -41,8 +38,9 @@ TEST_F(DeviceFoldersTest, CacheForRamPointsTheDocumentsDriveAtTheCache)
     EXPECT_EQ(ramPrefix(), folder("cache"));
     EXPECT_TRUE(writeAll("ram://new.txt", "x"));
     EXPECT_TRUE(hostExists("cache/new.txt"));
-    EXPECT_EQ(trace.matching({"Using [s3e] IOSFileUseCacheForRam: ram:// (and drive-less file operations) use "
-                              "/Library/Cache - files will never be backed up to iCloud/iTunes"})
+    EXPECT_EQ(trace
+                  .matching({"Using [s3e] IOSFileUseCacheForRam: ram:// (and drive-less file operations) use "
+                             "/Library/Cache - files will never be backed up to iCloud/iTunes"})
                   .size(),
               1u);
 }
@@ -74,11 +72,12 @@ TEST_F(DeviceFoldersTest, WithoutACacheFolderTheDocumentsStay)
     s3eDeviceReadConfig_platform();
     EXPECT_EQ(ramPrefix(), folder("ram"));
     EXPECT_EQ(host("ram/save.bin"), "data");
-    EXPECT_EQ(trace.matching({"Find iOS app home drive failed - extra drives not set",
-                              "Ignoring [s3e] IOSFileMoveDataFolderContents as cache folder is not available",
-                              "Ignoring [s3e] IOSFileUseCacheForRam as cache folder is not available"})
+    EXPECT_EQ(trace
+                  .matching({"Find iOS app home drive failed - extra drives not set",
+                             "Ignoring [s3e] IOSFileMoveDataFolderContents as cache folder is not available",
+                             "Ignoring [s3e] IOSFileUseCacheForRam as cache folder is not available"})
                   .size(),
               3u);
 }
 
-} // namespace
+}  // namespace

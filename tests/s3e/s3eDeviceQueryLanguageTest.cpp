@@ -16,12 +16,10 @@ TEST(DeviceLanguage, LocalesGiveLanguageNumbers)
         int32 language;
     };
     const Case cases[] = {
-        {"en", 1},         {"EN_us", 1},      {"en-GB", 1},      {"fr_CA", 2},       {"de-AT", 3},
-        {"es_ES", 4},      {"pt_BR", 6},      {"nl_BE", 7},      {"cs_CZ", 10},      {"no", 14},
-        {"nb_NO", 14},     {"nn_NO", 14},     {"el_GR", 22},     {"ja_JP", 23},      {"ko_KR", 26},
-        {"th", 29},        {"he_IL", 47},     {"mo", 61},        {"ro_MD", 64},      {"vi", 76},
-        {"cy_GB", 77},     {"zu", 78},        {"xx_YY", 0},      {"e", 0},           {"", 0},
-        {"C", 0},          {"POSIX", 0},      {"1en", 0},
+        {"en", 1},     {"EN_us", 1},  {"en-GB", 1},  {"fr_CA", 2},  {"de-AT", 3},  {"es_ES", 4},  {"pt_BR", 6},
+        {"nl_BE", 7},  {"cs_CZ", 10}, {"no", 14},    {"nb_NO", 14}, {"nn_NO", 14}, {"el_GR", 22}, {"ja_JP", 23},
+        {"ko_KR", 26}, {"th", 29},    {"he_IL", 47}, {"mo", 61},    {"ro_MD", 64}, {"vi", 76},    {"cy_GB", 77},
+        {"zu", 78},    {"xx_YY", 0},  {"e", 0},      {"", 0},       {"C", 0},      {"POSIX", 0},  {"1en", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s3eDeviceLocaleToLang(c.locale), c.language) << "'" << c.locale << "'";
@@ -35,11 +33,27 @@ TEST(DeviceLanguage, ChineseIsTraditionalOnlyByItsScriptOrTaiwan)
         int32 language;
     };
     const Case cases[] = {
-        {"zh", 24},         {"ZH", 24},        {"zh_CN", 24},      {"zh-Hans", 24},   {"zh-Hans-HK", 24},
-        {"zh_HK", 24},      {"zh_SG", 24},     {"zh_TW", 25},      {"zh-tw", 25},     {"ZH_TW.UTF-8", 25},
-        {"zh-Hant", 25},    {"zh-Hant-HK", 25}, {"zh_hant", 25},   {"zh_CHT", 25},    {"zh_cht", 25},
+        {"zh", 24},
+        {"ZH", 24},
+        {"zh_CN", 24},
+        {"zh-Hans", 24},
+        {"zh-Hans-HK", 24},
+        {"zh_HK", 24},
+        {"zh_SG", 24},
+        {"zh_TW", 25},
+        {"zh-tw", 25},
+        {"ZH_TW.UTF-8", 25},
+        {"zh-Hant", 25},
+        {"zh-Hant-HK", 25},
+        {"zh_hant", 25},
+        {"zh_CHT", 25},
+        {"zh_cht", 25},
         // The script or region must start at the fourth character, and the text be five long.
-        {"zh_T", 24},       {"zhTW", 24},      {"zh__TW", 24},     {"zh_TWN", 25},    {"zhx", 24},
+        {"zh_T", 24},
+        {"zhTW", 24},
+        {"zh__TW", 24},
+        {"zh_TWN", 25},
+        {"zhx", 24},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s3eDeviceLocaleToLang(c.locale), c.language) << "'" << c.locale << "'";
@@ -80,10 +94,28 @@ TEST(DeviceLanguage, LanguagesGiveTheirCountry)
         const char* country;
     };
     const Case cases[] = {
-        {"en", "GB"}, {"fr", "FR"}, {"de", "DE"}, {"EN", "GB"}, {"pt", "PT"}, {"es", "ES"}, {"zh", "CN"},
-        {"ja", "JP"}, {"cs", "CZ"}, {"sv", "SE"}, {"uk", "UA"}, {"el", "GR"}, {"nb", "NO"}, {"he", "IL"},
+        {"en", "GB"},
+        {"fr", "FR"},
+        {"de", "DE"},
+        {"EN", "GB"},
+        {"pt", "PT"},
+        {"es", "ES"},
+        {"zh", "CN"},
+        {"ja", "JP"},
+        {"cs", "CZ"},
+        {"sv", "SE"},
+        {"uk", "UA"},
+        {"el", "GR"},
+        {"nb", "NO"},
+        {"he", "IL"},
         // No entry: unknown, not a bare two-letter code, or no single home country.
-        {"xx", ""},   {"", ""},     {"eng", ""},  {"en_GB", ""}, {"e", ""},  {"ar", ""},   {"sw", ""},
+        {"xx", ""},
+        {"", ""},
+        {"eng", ""},
+        {"en_GB", ""},
+        {"e", ""},
+        {"ar", ""},
+        {"sw", ""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(s3eDeviceLangCodeToCountryCode(c.language), c.country) << "'" << c.language << "'";
@@ -109,4 +141,4 @@ TEST(DeviceLanguage, EveryCountryBelongsToAKnownLanguage)
     EXPECT_EQ(pairs, 62);
 }
 
-} // namespace
+}  // namespace

@@ -57,10 +57,12 @@ protected:
 
 const std::string kIPv4Default = "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
 const std::string kIPv4Subnet = "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-const std::string kIPv6LoopbackReject = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                                        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n";
-const std::string kIPv6Default = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                                 "fd000000000000000000000000000001 00000400 00000002 00000000 00000003 wlan0\n";
+const std::string kIPv6LoopbackReject =
+    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+    "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n";
+const std::string kIPv6Default =
+    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+    "fd000000000000000000000000000001 00000400 00000002 00000000 00000003 wlan0\n";
 
 TEST_F(NetworkProbeTest, OnlineOnlyWithADefaultRouteOnAWorkingInterface)
 {
@@ -88,10 +90,10 @@ TEST_F(NetworkProbeTest, DefaultRoutesThatDoNotCount)
 {
     interface("eth0", "up");
     const std::vector<std::string> routes = {
-        "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",   // the loopback
-        "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", // not up
-        "eth0\t00000000\t010200C0\t0201\t0\t0\t0\t00000000\t0\t0\t0\n", // a reject route
-        "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t000000FF\t0\t0\t0\n", // a mask: not the default
+        "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",    // the loopback
+        "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n",  // not up
+        "eth0\t00000000\t010200C0\t0201\t0\t0\t0\t00000000\t0\t0\t0\n",  // a reject route
+        "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t000000FF\t0\t0\t0\n",  // a mask: not the default
         "eth0 garbage\n",
     };
     for (const std::string& r : routes) {
@@ -216,10 +218,11 @@ TEST_F(NetworkCheckTest, ShutdownWhileTheCheckRuns)
 {
     ASSERT_EQ(s3eDeviceRegister(S3E_DEVICE_NETWORK_ONLINE, onOnline, nullptr), S3E_RESULT_SUCCESS);
     // Changes keep coming while the platform goes down.
-    s3eDeviceSetNetworkProbe_internal(+[]() -> int32 { return ++g_probes % 2; }, 1);
+    s3eDeviceSetNetworkProbe_internal(
+        +[]() -> int32 { return ++g_probes % 2; }, 1);
     waitForProbes(5);
     s3eDeviceTerminate();
     EXPECT_FALSE(s3eDeviceNetworkCheckRunning_internal());
 }
 
-} // namespace
+}  // namespace

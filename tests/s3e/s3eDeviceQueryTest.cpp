@@ -130,7 +130,7 @@ TEST_F(DeviceQueryTest, UnsupportedPropertiesAreParameterErrors)
 {
     std::vector<int> ints = {24, 3, 5000, -1, 99};
 #if !defined(__aarch64__)
-    ints.push_back(S3E_DEVICE_FPU); // floating point of the ARM kind only
+    ints.push_back(S3E_DEVICE_FPU);  // floating point of the ARM kind only
 #endif
     for (int p : ints) {
         EXPECT_EQ(s3eDeviceGetInt((s3eDeviceProperty)p), -1) << "property " << p;
@@ -220,7 +220,8 @@ TEST_F(DeviceQueryTest, LanguageAndLocaleFollowTheLocaleEnvironment)
         setOrUnset("LC_MESSAGES", c.messages);
         setOrUnset("LANG", c.lang);
         EXPECT_EQ(s3eDeviceGetInt((s3eDeviceProperty)4), c.language) << c.all << "|" << c.messages << "|" << c.lang;
-        EXPECT_STREQ(s3eDeviceGetString((s3eDeviceProperty)20), c.locale) << c.all << "|" << c.messages << "|" << c.lang;
+        EXPECT_STREQ(s3eDeviceGetString((s3eDeviceProperty)20), c.locale)
+            << c.all << "|" << c.messages << "|" << c.lang;
     }
 }
 
@@ -261,4 +262,4 @@ TEST(DeviceHash, SignedBytesAndTheSmallestValues)
     EXPECT_EQ(s3eDeviceGetHash("wzkzgaa~"), 2);
 }
 
-} // namespace
+}  // namespace

@@ -161,7 +161,7 @@ TEST_F(FileUserTest, AUserFileSystemServesWhatTheDrivesLack)
 
     EXPECT_EQ(readAll("mem://a.txt"), "from user");
     EXPECT_EQ(readAll("only.txt", "r"), "only user");
-    EXPECT_EQ(readAll("both.txt"), "drive"); // the drives come first
+    EXPECT_EQ(readAll("both.txt"), "drive");  // the drives come first
     EXPECT_EQ(readAll("only.txt", "rbU"), "<no file>");
     EXPECT_EQ(driveOf("mem://a.txt"), "user");
     EXPECT_EQ(s3eFileGetFileInt("only.txt", S3E_FILE_ISUSER), 1);
@@ -193,7 +193,7 @@ TEST_F(FileUserTest, AUserFileSystemServesWhatTheDrivesLack)
 
 TEST_F(FileUserTest, WritesGoStraightToTheCallbacks)
 {
-    UserFiles::files()["mem://"] = ""; // makes the folder listable
+    UserFiles::files()["mem://"] = "";  // makes the folder listable
     UserFiles::files()["mem://x"] = "";
     const s3eFileUserFSFunctions t = UserFiles::table(true);
     ASSERT_EQ(s3eFileAddUserFileSys(&t), S3E_RESULT_SUCCESS);
@@ -201,7 +201,7 @@ TEST_F(FileUserTest, WritesGoStraightToTheCallbacks)
     ASSERT_NE(f, nullptr);
     for (const char* piece : {"ab", "cd", "e"})
         ASSERT_EQ(s3eFileWrite(piece, 1, (uint32)std::strlen(piece), f), 1u * (uint32)std::strlen(piece));
-    EXPECT_EQ(UserFiles::writeCalls, 3); // never buffered
+    EXPECT_EQ(UserFiles::writeCalls, 3);  // never buffered
     EXPECT_EQ(UserFiles::files()["mem://new.txt"], "abcde");
     s3eFileClose(f);
 }
@@ -227,7 +227,7 @@ TEST_F(FileUserTest, RegistrationAndRemoval)
     std::vector<s3eFileUserFSFunctions> tables;
     for (int i = 0; i < 5; ++i) {
         tables.push_back(UserFiles::table(i % 2 == 0));
-        tables.back().reserved12 = (s3eFileUserReservedFn)(uintptr_t)(i + 1); // tells them apart
+        tables.back().reserved12 = (s3eFileUserReservedFn)(uintptr_t)(i + 1);  // tells them apart
     }
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(s3eFileAddUserFileSys(&tables[i]), S3E_RESULT_SUCCESS) << i;
@@ -242,7 +242,7 @@ TEST_F(FileUserTest, RegistrationAndRemoval)
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_NOT_FOUND);
     EXPECT_EQ(s3eFileAddUserFileSys(&tables[4]), S3E_RESULT_SUCCESS);
     EXPECT_EQ(s3eFileRemoveUserFileSys(&tables[0]), S3E_RESULT_SUCCESS);
-    EXPECT_EQ(s3eFileTell(f), -1); // its file was closed with it
+    EXPECT_EQ(s3eFileTell(f), -1);  // its file was closed with it
     EXPECT_EQ(s3eFileRemoveUserFileSys(nullptr), S3E_RESULT_ERROR);
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_PARAM);
 }
@@ -260,7 +260,7 @@ TEST_F(FileMemoryTest, ReadsWritesAndSeeksWithinItsBuffer)
     EXPECT_EQ(s3eFile_MemoryFSRead(f, buf, 4), 4u);
     EXPECT_EQ(std::string(buf, 4), "0123");
     EXPECT_EQ(s3eFile_MemoryFSWrite(f, "ab", 2), 2u);
-    EXPECT_EQ(s3eFile_MemoryFSWrite(f, "0123456789", 10), 0u); // would pass the end
+    EXPECT_EQ(s3eFile_MemoryFSWrite(f, "0123456789", 10), 0u);  // would pass the end
     EXPECT_EQ(s3eFile_MemoryFSTell(f), 6);
     EXPECT_EQ(s3eFile_MemoryFSSeek(f, -3, S3E_FILESEEK_END), 7);
     EXPECT_EQ(s3eFile_MemoryFSRead(f, buf, 16), 3u);
@@ -396,4 +396,4 @@ TEST_F(FileSetupPathsTest, WithoutABundleTheDocumentsStillWork)
     EXPECT_TRUE(writeAll("x.txt", "x"));
 }
 
-} // namespace
+}  // namespace

@@ -105,7 +105,7 @@ TEST_F(FileHandlesTest, ModeStrings)
 struct TextCase {
     const char* name;
     std::string stored;
-    std::string text; // as "r" reads it
+    std::string text;  // as "r" reads it
 };
 
 // CR LF becomes LF; a lone CR stays; a CR that ends the file is dropped. The cases put
@@ -257,7 +257,7 @@ TEST_F(FileHandlesTest, PositionsCountBufferedBytes)
     EXPECT_EQ(s3eFileTell(f), 8);
     EXPECT_EQ(s3eFileSeek(f, -3, S3E_FILESEEK_CUR), S3E_RESULT_SUCCESS);
     EXPECT_EQ(s3eFileTell(f), 5);
-    EXPECT_EQ(s3eFileSeek(f, 20, S3E_FILESEEK_SET), S3E_RESULT_SUCCESS); // past the end is allowed
+    EXPECT_EQ(s3eFileSeek(f, 20, S3E_FILESEEK_SET), S3E_RESULT_SUCCESS);  // past the end is allowed
     EXPECT_EQ(s3eFileTell(f), 20);
     s3eFileClose(f);
 }
@@ -322,13 +322,13 @@ TEST_F(FileHandlesTest, WriteFailuresAreReported)
         SKELDON_SKIP() << "no /dev/full";
     s3eFile* f = s3eFileOpen("raw:///dev/full", "wb");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(s3eFileWrite("abc", 1, 3, f), 3u); // buffered
+    EXPECT_EQ(s3eFileWrite("abc", 1, 3, f), 3u);  // buffered
     EXPECT_EQ(s3eFileFlush(f), S3E_RESULT_ERROR);
     EXPECT_EQ(s3eFileClose(f), S3E_RESULT_ERROR);
 
     f = s3eFileOpen("raw:///dev/full", "wb");
     ASSERT_NE(f, nullptr);
-    const std::string big(2000, 'b'); // straight to the file
+    const std::string big(2000, 'b');  // straight to the file
     EXPECT_EQ(s3eFileWrite(big.data(), 1, (uint32)big.size(), f), 0u);
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_SHORT_WRITE);
     s3eFileClose(f);
@@ -360,7 +360,7 @@ TEST_F(FileBeforeStartTest, OpeningBeforeTheModuleStartsFails)
     s3eDeviceTerminate();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

@@ -36,14 +36,15 @@ TEST_F(FileReplaceTest, RefusalsLeaveBothFilesAsTheyWere)
         {"absent.txt", "target.txt", S3E_FILE_ERR_NOT_FOUND},  // nothing to move
         {"folder", "target.txt", S3E_FILE_ERR_NOT_FOUND},      // a directory is not a file
         {"bundle.txt", "target.txt", S3E_FILE_ERR_ACCESS},     // across drives
-        {"mine.txt", "rom://bundle.txt", -1},                 // the bundle is read-only
+        {"mine.txt", "rom://bundle.txt", -1},                  // the bundle is read-only
         {"mine.txt", "missing/dir/x.txt", S3E_FILE_ERR_NOT_FOUND},
         {"mine.txt", "../outside.txt", S3E_FILE_ERR_INVALID_PATH},
         {nullptr, "target.txt", -1},
     };
     for (const Case& c : cases) {
         s3eFileGetError();
-        EXPECT_EQ(s3eFileReplace_internal(c.from, c.to), S3E_RESULT_ERROR) << (c.from ? c.from : "(null)") << " -> " << c.to;
+        EXPECT_EQ(s3eFileReplace_internal(c.from, c.to), S3E_RESULT_ERROR)
+            << (c.from ? c.from : "(null)") << " -> " << c.to;
         const int32 error = s3eFileGetError();
         if (c.error >= 0)
             EXPECT_EQ(error, c.error) << (c.from ? c.from : "(null)") << " -> " << c.to;

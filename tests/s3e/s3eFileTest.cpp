@@ -173,7 +173,8 @@ TEST_F(FileDrivesTest, PathsThatLeaveTheirDriveAreRefused)
 TEST_F(FileDrivesTest, RootedPathsStayInsideTheDrive)
 {
     put("ram/etc/passwd", "inside");
-    for (const char* path : {"/etc/passwd", "rom:///etc/passwd", "ram:///etc/passwd", "\\etc\\passwd", "//etc//passwd"}) {
+    for (const char* path :
+         {"/etc/passwd", "rom:///etc/passwd", "ram:///etc/passwd", "\\etc\\passwd", "//etc//passwd"}) {
         char real[1024];
         const char* got = s3eFileGetFileString(path, S3E_FILE_REAL_PATH, real, sizeof(real));
         if (std::string(path).rfind("rom", 0) == 0) {
@@ -215,7 +216,7 @@ TEST_F(FileDrivesTest, MissingFilesReportNotFound)
     EXPECT_EQ(s3eFileGetLastWriteTime("missing.txt"), -1);
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_NOT_FOUND);
     EXPECT_EQ(s3eFileCheckExists("missing.txt"), 0);
-    EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_NONE); // existence questions are quiet
+    EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_NONE);  // existence questions are quiet
     EXPECT_EQ(s3eFileOpen(nullptr, "rb"), nullptr);
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_PARAM);
 }
@@ -303,7 +304,7 @@ TEST_F(FileDrivesTest, ListingsMergeBundleAndDocumentsSorted)
     put("ram/lvl/shared", "");
     put("ram/lvl/c.yaml", "");
     put("ram/lvl/B.yaml", "");
-    put("cache/lvl/cached", ""); // the caches folder is not listed for drive-less paths
+    put("cache/lvl/cached", "");  // the caches folder is not listed for drive-less paths
     EXPECT_EQ(listing("lvl"), (std::vector<std::string>{"B.yaml", "a.yaml", "b.yaml", "c.yaml", "shared"}));
     EXPECT_EQ(listing("rom://lvl"), (std::vector<std::string>{"a.yaml", "b.yaml", "shared"}));
     EXPECT_EQ(listing(nullptr), (std::vector<std::string>{"cache://", "ram://", "rom://", "tmp://"}));
@@ -315,7 +316,7 @@ TEST_F(FileDrivesTest, ListingsMergeBundleAndDocumentsSorted)
     ASSERT_NE(list, nullptr);
     char name[4];
     ASSERT_EQ(s3eFileListNext(list, name, sizeof(name)), S3E_RESULT_SUCCESS);
-    EXPECT_STREQ(name, "a.y"); // cut to the buffer
+    EXPECT_STREQ(name, "a.y");  // cut to the buffer
     ASSERT_EQ(s3eFileListNext(list, name, sizeof(name)), S3E_RESULT_SUCCESS);
     ASSERT_EQ(s3eFileListNext(list, name, sizeof(name)), S3E_RESULT_SUCCESS);
     EXPECT_EQ(s3eFileListNext(list, name, sizeof(name)), S3E_RESULT_ERROR);
@@ -337,7 +338,7 @@ TEST_F(FileDrivesTest, AtMostFourListingsAreOpen)
     EXPECT_TRUE(asserted("Too many open directory list handles"));
     for (s3eFileList* l : lists)
         EXPECT_EQ(s3eFileListClose(l), S3E_RESULT_SUCCESS);
-    EXPECT_NE(s3eFileListDirectory(nullptr), nullptr); // closed again by terminate
+    EXPECT_NE(s3eFileListDirectory(nullptr), nullptr);  // closed again by terminate
 }
 
 TEST_F(FileDrivesTest, SettingADriveAgainTakesTheNewFolder)
@@ -418,4 +419,4 @@ TEST_F(FileDrivesTest, RawPathsAreHostPaths)
     EXPECT_EQ(driveOf(path.c_str()), "raw://");
 }
 
-} // namespace
+}  // namespace

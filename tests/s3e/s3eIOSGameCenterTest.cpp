@@ -106,8 +106,8 @@ TEST_F(GameCenterTest, LoadsThatNeedNoSignInAnswerWithTheError)
     ASSERT_EQ(s3eIOSGameCenterGetPlayers(ids, 2, playersError), S3E_RESULT_SUCCESS);
     ASSERT_EQ(s3eIOSGameCenterLeaderboardLoadCategories(categoriesError), S3E_RESULT_SUCCESS);
     s3eCallbacksDispatch();
-    EXPECT_EQ(g_unowned.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED,
-                                                    S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
+    EXPECT_EQ(g_unowned.errors,
+              (std::vector<int32>{S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED, S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED}));
 }
 
 TEST_F(GameCenterTest, CallsThatNeedASignedInPlayerFailAtOnce)
@@ -208,9 +208,12 @@ TEST(GameCenterRules, PlayerNumbersErrorsAndOrientations)
     }
 
     const std::pair<int32, s3eIOSGameCenterError> mapped[] = {
-        {2, S3E_IOSGAMECENTER_ERR_CANCELLED}, {6, S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED},
-        {11, S3E_IOSGAMECENTER_ERR_DEVICE},   {14, S3E_IOSGAMECENTER_ERR_UNDERAGE},
-        {15, S3E_IOSGAMECENTER_ERR_GAME_UNRECOGNISED}, {16, S3E_IOSGAMECENTER_ERR_DEVICE},
+        {2, S3E_IOSGAMECENTER_ERR_CANCELLED},
+        {6, S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED},
+        {11, S3E_IOSGAMECENTER_ERR_DEVICE},
+        {14, S3E_IOSGAMECENTER_ERR_UNDERAGE},
+        {15, S3E_IOSGAMECENTER_ERR_GAME_UNRECOGNISED},
+        {16, S3E_IOSGAMECENTER_ERR_DEVICE},
         {0, S3E_IOSGAMECENTER_ERR_DEVICE},
     };
     for (const auto& m : mapped)

@@ -199,10 +199,10 @@ TEST_F(KeyboardTest, AbstractKeysFollowEveryMappedKey)
 TEST_F(KeyboardTest, DefaultAbstractMappings)
 {
     const std::pair<int, int> defaults[] = {
-        {s3eKeyAbsGameA, s3eKey1}, {s3eKeyAbsGameB, s3eKey2}, {s3eKeyAbsGameC, s3eKey3}, {s3eKeyAbsGameD, s3eKey4},
-        {s3eKeyAbsUp, s3eKeyUp},   {s3eKeyAbsDown, s3eKeyDown}, {s3eKeyAbsLeft, s3eKeyLeft},
-        {s3eKeyAbsRight, s3eKeyRight}, {s3eKeyAbsOk, s3eKeyOk}, {s3eKeyAbsASK, s3eKeyRSK},
-        {s3eKeyAbsBSK, s3eKeyLSK},
+        {s3eKeyAbsGameA, s3eKey1},   {s3eKeyAbsGameB, s3eKey2},     {s3eKeyAbsGameC, s3eKey3},
+        {s3eKeyAbsGameD, s3eKey4},   {s3eKeyAbsUp, s3eKeyUp},       {s3eKeyAbsDown, s3eKeyDown},
+        {s3eKeyAbsLeft, s3eKeyLeft}, {s3eKeyAbsRight, s3eKeyRight}, {s3eKeyAbsOk, s3eKeyOk},
+        {s3eKeyAbsASK, s3eKeyRSK},   {s3eKeyAbsBSK, s3eKeyLSK},
     };
     for (const auto& [abs, mapped] : defaults)
         EXPECT_EQ(s3eKeyboardGetAbstractGameKeyMapping(abs), mapped) << abs;
@@ -236,11 +236,11 @@ TEST_F(KeyboardTest, TheSeventeenthMappingIsDropped)
 TEST_F(KeyboardTest, ConfigurationNames)
 {
     const std::pair<const char*, int> cases[] = {
-        {"F1", 49},        {"F01", 49},       {"F9", 57},      {"F09", 57},    {"F10", 58},     {"F11", 97},
-        {"F12", 98},       {"NumPad7", 66},   {"NumPad07", 66}, {"NumPad0", 59}, {"Button1", 89}, {"Button08", 96},
-        {"x", 46},         {"X", 46},         {"7", 20},       {"Enter", 4},   {"Backspace", 3}, {"Control", 6},
-        {"NumPadEnter", 71}, {"Hash", 76},    {"At", 125},     {"Home", 119},  {"Alt", 99},     {"Minus", 113},
-        {"Fn", 84},
+        {"F1", 49},      {"F01", 49},      {"F9", 57},      {"F09", 57},         {"F10", 58},
+        {"F11", 97},     {"F12", 98},      {"NumPad7", 66}, {"NumPad07", 66},    {"NumPad0", 59},
+        {"Button1", 89}, {"Button08", 96}, {"x", 46},       {"X", 46},           {"7", 20},
+        {"Enter", 4},    {"Backspace", 3}, {"Control", 6},  {"NumPadEnter", 71}, {"Hash", 76},
+        {"At", 125},     {"Home", 119},    {"Alt", 99},     {"Minus", 113},      {"Fn", 84},
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(s3eKeyboardCodeFromKeyMappingName(name), code) << name;
@@ -268,9 +268,9 @@ TEST_F(KeyboardTest, ConfigurationNames)
 TEST_F(KeyboardTest, DisplayNamesAndCharacters)
 {
     const std::pair<int, const char*> names[] = {
-        {59, "NP0"},   {68, "NP9"},      {90, "BT2"},       {58, "F10"},      {97, "F11"},     {220, "###"},
-        {219, "###"},  {7, "###"},       {13, "0"},         {48, "Z"},        {1, "Esc"},      {3, "Bspc"},
-        {213, "L \\"}, {131, "Print Screen"}, {122, "End"}, {87, "End"},      {129, "###"},    {221, "###"},
+        {59, "NP0"},  {68, "NP9"}, {90, "BT2"},  {58, "F10"},  {97, "F11"}, {220, "###"},  {219, "###"},
+        {7, "###"},   {13, "0"},   {48, "Z"},    {1, "Esc"},   {3, "Bspc"}, {213, "L \\"}, {131, "Print Screen"},
+        {122, "End"}, {87, "End"}, {129, "###"}, {221, "###"},
     };
     for (const auto& [code, name] : names) {
         char buf[32];
@@ -288,9 +288,9 @@ TEST_F(KeyboardTest, DisplayNamesAndCharacters)
     EXPECT_EQ(std::string(buf, 4), "Tabx");
 
     const std::pair<int, int> chars[] = {
-        {s3eKeyA, 'a'},  {s3eKeyZ, 'z'},     {s3eKey0, '0'},         {s3eKeyTab, 9},      {s3eKeyBackspace, 8},
+        {s3eKeyA, 'a'},    {s3eKeyZ, 'z'},     {s3eKey0, '0'},          {s3eKeyTab, 9},           {s3eKeyBackspace, 8},
         {s3eKeyEnter, 10}, {s3eKeySpace, ' '}, {s3eKeyBackSlash, '\\'}, {s3eKeyApostrophe, '\''}, {s3eKeyAt, '@'},
-        {s3eKeyLeft, -1}, {s3eKeyEsc, -1},    {s3eKeyNumPad1, -1},
+        {s3eKeyLeft, -1},  {s3eKeyEsc, -1},    {s3eKeyNumPad1, -1},
     };
     for (const auto& [code, c] : chars)
         EXPECT_EQ(s3eKeyToChar(code), c) << code;

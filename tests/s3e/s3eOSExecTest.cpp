@@ -109,7 +109,8 @@ TEST_F(OSExecTest, ExecuteTracesAroundTheSystem)
 TEST_F(OSExecTest, FallbackMustBeAWebPage)
 {
     TraceCapture trace;
-    for (const char* fallback : {"ftp://example.com", "HTTP://example.com", "mailto:a@example.com", "", "example.com"}) {
+    for (const char* fallback :
+         {"ftp://example.com", "HTTP://example.com", "mailto:a@example.com", "", "example.com"}) {
         EXPECT_EQ(s3eOSExecExecuteWithFallbackURL("https://example.com", fallback, S3E_TRUE), S3E_RESULT_ERROR)
             << fallback;
     }
@@ -137,7 +138,8 @@ TEST_F(OSExecTest, FallbackOpensOnlyWhenTheURLIsRefused)
     g_opened.clear();
     g_openerResult = -1;
     EXPECT_EQ(s3eOSExecExecuteWithFallbackURL("https://example.com/d", "https://example.com/e", S3E_FALSE),
-              S3E_RESULT_ERROR) << "the result is the last attempt's";
+              S3E_RESULT_ERROR)
+        << "the result is the last attempt's";
     EXPECT_EQ(g_opened, (std::vector<std::string>{"https://example.com/d", "https://example.com/e"}));
 
     EXPECT_EQ(execTraces(trace), (std::vector<std::string>{
@@ -193,4 +195,4 @@ TEST(ViewController, IsTheWindowWhileThereIsOne)
     }
 }
 
-} // namespace
+}  // namespace

@@ -208,8 +208,8 @@ TEST_F(PointerTest, SecondDownIsSilentButALoneReleaseIsReported)
     pump();
     frame();
     EXPECT_EQ(take(), (std::vector<std::string>{format("motion (%d,%d) p-1", mx(5), mx(5)),
-                                                 format("button 0 1 (%d,%d) p0", mx(5), mx(5)),
-                                                 format("button 1 0 (%d,%d) p0", mx(5), mx(5))}));
+                                                format("button 0 1 (%d,%d) p0", mx(5), mx(5)),
+                                                format("button 1 0 (%d,%d) p0", mx(5), mx(5))}));
     EXPECT_EQ(s3ePointerGetState(S3E_POINTER_BUTTON_RIGHTMOUSE), S3E_POINTER_STATE_RELEASED);
 }
 
@@ -220,7 +220,7 @@ TEST_F(PointerTest, MotionIsReportedOnlyWhenThePointerMovesAndNeverNegative)
     mouseMove(-7, 40);
     pump();
     EXPECT_EQ(take(), (std::vector<std::string>{format("motion (%d,%d) p-1", mx(30), mx(40)),
-                                                 format("motion (0,%d) p-1", mx(40))}));
+                                                format("motion (0,%d) p-1", mx(40))}));
     frame();
     EXPECT_EQ(s3ePointerGetX(), 0);
     EXPECT_EQ(s3ePointerGetY(), mx(40));
@@ -236,9 +236,9 @@ TEST_F(PointerTest, AWheelNotchIsAPressAndReleaseOfAWheelButton)
     wheel(-2);
     pump();
     const int x = mx(8), y = mx(9);
-    EXPECT_EQ(take(), (std::vector<std::string>{
-                          format("button 3 1 (%d,%d) p0", x, y), format("button 3 0 (%d,%d) p0", x, y),
-                          format("button 4 1 (%d,%d) p0", x, y), format("button 4 0 (%d,%d) p0", x, y)}))
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{format("button 3 1 (%d,%d) p0", x, y), format("button 3 0 (%d,%d) p0", x, y),
+                                        format("button 4 1 (%d,%d) p0", x, y), format("button 4 0 (%d,%d) p0", x, y)}))
         << "no wheel-change record: the pump reports the wheel as buttons";
     frame();
     EXPECT_EQ((int)s3ePointerGetState(S3E_POINTER_BUTTON_MOUSEWHEELUP), 6);
@@ -327,8 +327,8 @@ TEST_F(PointerTest, FingerMotionReportsOnlyRealMovesButTouchZeroAlsoMovesThePoin
     finger(SDL_FINGERDOWN, 2, 0.25f, 0.25f);
     pump();
     take();
-    finger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);   // same pixel: pointer motion only
-    finger(SDL_FINGERMOTION, 2, 0.25f, 0.25f); // same pixel, touch 1: nothing
+    finger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);    // same pixel: pointer motion only
+    finger(SDL_FINGERMOTION, 2, 0.25f, 0.25f);  // same pixel, touch 1: nothing
     finger(SDL_FINGERMOTION, 2, 0.75f, 0.25f);
     finger(SDL_FINGERMOTION, 1, 0.1f, 0.2f);
     pump();
@@ -441,7 +441,8 @@ TEST_F(PointerTest, PropertiesReadersAndErrors)
         mouseMove(12, 13);
         pump();
         EXPECT_EQ(s3ePointerGetX(), mx(12));
-        EXPECT_TRUE(trace.contains("s3ePointerUpdate() must be invoked before s3ePointerGetX/s3ePointerGetY() is called!"));
+        EXPECT_TRUE(
+            trace.contains("s3ePointerUpdate() must be invoked before s3ePointerGetX/s3ePointerGetY() is called!"));
         s3eDebugTraceChannelOverrideReset("S3E");
     }
 

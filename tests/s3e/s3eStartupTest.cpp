@@ -49,15 +49,15 @@ protected:
 };
 
 const std::vector<std::string> kStartLines = {
-    "Initialising DEVICE",  "Initialising FILE",     "Initialising TIMER",         "Initialising CONFIG",
-    "Initialising CALLBACKS", "Initialising DEBUG",  "Initialising ERROR",         "Initialising SURFACE",
-    "Initialising KEYBOARD", "Initialising POINTER", "Initialising ACCELEROMETER", "Initialising AUDIO",
+    "Initialising DEVICE",    "Initialising FILE",    "Initialising TIMER",         "Initialising CONFIG",
+    "Initialising CALLBACKS", "Initialising DEBUG",   "Initialising ERROR",         "Initialising SURFACE",
+    "Initialising KEYBOARD",  "Initialising POINTER", "Initialising ACCELEROMETER", "Initialising AUDIO",
 };
 
 const std::vector<std::string> kShutdownLines = {
-    "Terminating AUDIO",    "Terminating POINTER",  "Terminating ACCELEROMETER", "Terminating TIMER",
-    "Terminating CONFIG",   "Terminating ERROR",    "Terminating SURFACE",       "Terminating KEYBOARD",
-    "Terminating DEBUG",    "Terminating FILE",     "Terminating CALLBACKS",     "Terminating Platform",
+    "Terminating AUDIO",       "Terminating POINTER", "Terminating ACCELEROMETER", "Terminating TIMER",
+    "Terminating CONFIG",      "Terminating ERROR",   "Terminating SURFACE",       "Terminating KEYBOARD",
+    "Terminating DEBUG",       "Terminating FILE",    "Terminating CALLBACKS",     "Terminating Platform",
     "done s3eDeviceTerminate",
 };
 
@@ -70,10 +70,10 @@ TEST_F(StartupTest, BringsModulesUpAndDownInOrder)
     g_testMain = [&] {
         runningInMain = s3eDeviceAppIsRunning();
         allUp = true;
-        for (uint32 bit : {S3E_DEVICE_INIT_DEVICE, S3E_DEVICE_INIT_FILE, S3E_DEVICE_INIT_TIMER, S3E_DEVICE_INIT_CONFIG,
-                           S3E_DEVICE_INIT_CALLBACKS, S3E_DEVICE_INIT_DEBUG, S3E_DEVICE_INIT_ERROR,
-                           S3E_DEVICE_INIT_SURFACE, S3E_DEVICE_INIT_KEYBOARD, S3E_DEVICE_INIT_POINTER,
-                           S3E_DEVICE_INIT_ACCELEROMETER, S3E_DEVICE_INIT_AUDIO})
+        for (uint32 bit :
+             {S3E_DEVICE_INIT_DEVICE, S3E_DEVICE_INIT_FILE, S3E_DEVICE_INIT_TIMER, S3E_DEVICE_INIT_CONFIG,
+              S3E_DEVICE_INIT_CALLBACKS, S3E_DEVICE_INIT_DEBUG, S3E_DEVICE_INIT_ERROR, S3E_DEVICE_INIT_SURFACE,
+              S3E_DEVICE_INIT_KEYBOARD, S3E_DEVICE_INIT_POINTER, S3E_DEVICE_INIT_ACCELEROMETER, S3E_DEVICE_INIT_AUDIO})
             allUp = allUp && s3eDeviceIsInitialised(bit);
         windowInMain = s3eWindowGetSDLWindow() != nullptr;
         return 0;

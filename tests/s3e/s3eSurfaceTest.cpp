@@ -65,10 +65,18 @@ TEST_F(SurfaceTest, ResetFlagsTakeEachSettingOnlyWhenItIsExactlyOne)
         const char* value;
         uint32 flags;
     } cases[] = {
-        {"BGFX_VSYNC", "1", 0x80},         {"BGFX_MSAA_X2", "1", 0x10},    {"BGFX_MSAA_X4", "1", 0x20},
-        {"BGFX_MSAA_X8", "1", 0x30},       {"BGFX_MSAA_X16", "1", 0x40},   {"BGFX_MSAA_SHIFT", "1", 0x4},
-        {"BGFX_MAXANISOTROPY", "1", 0x100}, {"BGFX_VSYNC", "2", 0},         {"BGFX_VSYNC", "-1", 0},
-        {"BGFX_VSYNC", "yes please", 0},   {"BGFX_VSYNC", "true", 0x80},   {nullptr, "1", 0x1F4},
+        {"BGFX_VSYNC", "1", 0x80},
+        {"BGFX_MSAA_X2", "1", 0x10},
+        {"BGFX_MSAA_X4", "1", 0x20},
+        {"BGFX_MSAA_X8", "1", 0x30},
+        {"BGFX_MSAA_X16", "1", 0x40},
+        {"BGFX_MSAA_SHIFT", "1", 0x4},
+        {"BGFX_MAXANISOTROPY", "1", 0x100},
+        {"BGFX_VSYNC", "2", 0},
+        {"BGFX_VSYNC", "-1", 0},
+        {"BGFX_VSYNC", "yes please", 0},
+        {"BGFX_VSYNC", "true", 0x80},
+        {nullptr, "1", 0x1F4},
         {nullptr, "0", 0},
     };
     for (const auto& c : cases) {
@@ -91,8 +99,8 @@ TEST_F(SurfaceTest, RendererTypeWordsAndTheRecordingBackEndWithoutGL)
         const char* value;  // null: absent
         const char* requested;
     } cases[] = {
-        {nullptr, "Metal"},         {"OpenGL", "OpenGL"}, {"Vulkan", "Vulkan"},   {"Direct3D11", "Direct3D11"},
-        {"GNM", "Gnm"},             {"metal", "Metal"},   {"opengl", "Metal"},
+        {nullptr, "Metal"}, {"OpenGL", "OpenGL"}, {"Vulkan", "Vulkan"}, {"Direct3D11", "Direct3D11"},
+        {"GNM", "Gnm"},     {"metal", "Metal"},   {"opengl", "Metal"},
     };
     for (const auto& c : cases) {
         if (c.value)

@@ -35,8 +35,8 @@ struct Buffer {
     }
 };
 
-const std::string kThumbDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";               // thumbs up + skin tone
-const std::string kHangul = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";              // conjoining jamo: one syllable
+const std::string kThumbDark = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBF";   // thumbs up + skin tone
+const std::string kHangul = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";  // conjoining jamo: one syllable
 
 TEST(TextEditBufferTest, LettersAreGraphemeClusters)
 {
@@ -53,7 +53,10 @@ TEST(TextEditBufferTest, LettersAreGraphemeClusters)
         {"skin tone", kThumbDark, {0, 8}},
         {"hangul jamo", kHangul, {0, 9}},
         {"CR LF", "a\r\nb", {0, 1, 3, 4}},
-        {"invalid bytes", "a\xFF\xFE" "b", {0, 1, 2, 3, 4}},
+        {"invalid bytes",
+         "a\xFF\xFE"
+         "b",
+         {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,8 +66,7 @@ TEST(TextEditBufferTest, LettersAreGraphemeClusters)
         for (size_t i = c.boundaries.size() - 1; i > 0; --i)
             EXPECT_EQ(buf.b.cursorToPreviousLetter(c.boundaries[i]), c.boundaries[i - 1]);
         for (int64 p = 0; p <= (int64)c.text.size(); ++p) {
-            const bool expected =
-                std::find(c.boundaries.begin(), c.boundaries.end(), p) != c.boundaries.end();
+            const bool expected = std::find(c.boundaries.begin(), c.boundaries.end(), p) != c.boundaries.end();
             EXPECT_EQ(buf.b.cursorAtLetterBoundary(p), expected) << p;
         }
         EXPECT_EQ(buf.b.cursorCountCodepointsBetween(0, (int64)c.text.size()), (int64)c.boundaries.size() - 1);
@@ -119,7 +121,9 @@ TEST(TextEditBufferTest, WordsAndLines)
     EXPECT_EQ(words.b.cursorToWordStart(0), 0);
 
     // Punctuation separates; marks, digits and symbols belong to words.
-    Buffer mixed("x, " + kEAcute + "t\xC3\xA9" "2$ (y)");
+    Buffer mixed("x, " + kEAcute +
+                 "t\xC3\xA9"
+                 "2$ (y)");
     const int64 wordStart = 3;
     const int64 wordEnd = 3 + 3 + 1 + 2 + 2;  // e+mark, t, e-acute, 2, $
     EXPECT_EQ(mixed.b.cursorToWordEnd(1), wordEnd);

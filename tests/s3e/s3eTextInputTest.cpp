@@ -25,10 +25,10 @@
 
 namespace {
 
-const std::string kKa = "\xE3\x81\x8B";   // ka
-const std::string kNa = "\xE3\x81\xAA";   // na
-const std::string kKari = "\xE4\xBB\xAE"; // kari
-const std::string kMei = "\xE5\x90\x8D";  // na (name)
+const std::string kKa = "\xE3\x81\x8B";    // ka
+const std::string kNa = "\xE3\x81\xAA";    // na
+const std::string kKari = "\xE4\xBB\xAE";  // kari
+const std::string kMei = "\xE5\x90\x8D";   // na (name)
 
 std::string fmt(const char* f, int a, int b, int c, int d)
 {
@@ -351,10 +351,10 @@ TEST_F(TextInputTest, TypingKeysAreTakenSoTheyArriveOnlyAsText)
         bool taken;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, KMOD_NONE, false, true},    {SDL_SCANCODE_A, KMOD_NONE, true, true},
-        {SDL_SCANCODE_F5, KMOD_NONE, false, false},  {SDL_SCANCODE_TAB, KMOD_NONE, false, false},
-        {SDL_SCANCODE_A, KMOD_LGUI, false, false},   {SDL_SCANCODE_ESCAPE, KMOD_NONE, true, false},
-        {SDL_SCANCODE_LSHIFT, KMOD_NONE, true, false}, {SDL_SCANCODE_KP_ENTER, KMOD_NONE, false, false},
+        {SDL_SCANCODE_A, KMOD_NONE, false, true},       {SDL_SCANCODE_A, KMOD_NONE, true, true},
+        {SDL_SCANCODE_F5, KMOD_NONE, false, false},     {SDL_SCANCODE_TAB, KMOD_NONE, false, false},
+        {SDL_SCANCODE_A, KMOD_LGUI, false, false},      {SDL_SCANCODE_ESCAPE, KMOD_NONE, true, false},
+        {SDL_SCANCODE_LSHIFT, KMOD_NONE, true, false},  {SDL_SCANCODE_KP_ENTER, KMOD_NONE, false, false},
         {SDL_SCANCODE_SPACE, KMOD_LSHIFT, false, true}, {SDL_SCANCODE_VOLUMEUP, KMOD_NONE, false, false},
     };
     for (const Case& c : cases) {
@@ -438,7 +438,10 @@ TEST_F(TextInputTest, TypedTextReplacesTheSelection)
     typed("ab");
     typed(kFamily);
     pump();
-    EXPECT_EQ(text(), "h\xC3\xA9" "ab" + kFamily + "o");
+    EXPECT_EQ(text(),
+              "h\xC3\xA9"
+              "ab" +
+                  kFamily + "o");
     EXPECT_EQ(selection(), fmt("%d,%d 0,0", 23, 23, 0, 0));
     s3eTextInputEnd(nullptr);
 
@@ -747,8 +750,10 @@ TEST_F(TextInputTest, ResponderPositionsAndRangesOnMultiByteText)
         responder::Direction d;
         int32 from, offset, to;
     } moves[] = {
-        {responder::Direction::Right, 4, 3, 7}, {responder::Direction::Left, 4, 10, 0},
-        {responder::Direction::Right, 7, 5, 8}, {responder::Direction::Up, 4, 3, 4},
+        {responder::Direction::Right, 4, 3, 7},
+        {responder::Direction::Left, 4, 10, 0},
+        {responder::Direction::Right, 7, 5, 8},
+        {responder::Direction::Up, 4, 3, 4},
     };
     for (const Case& c : moves)
         EXPECT_EQ(responder::positionInDirection(c.from, c.d, c.offset), c.to) << c.from << "+" << c.offset;

@@ -180,8 +180,7 @@ TEST_F(TimerTest, TimeToNextActivationStaysInRange)
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eTimerSetTimer(0xffffffffu, logTag, tag(1)));
     EXPECT_EQ(S3E_TIMER_NO_TIMER, s3eTimerGetTimeToNextActivation(0));
     EXPECT_EQ(S3E_TIMER_NO_TIMER, s3eTimerGetTimeToNextActivation(0xffffffffu - S3E_TIMER_NO_TIMER));
-    EXPECT_EQ(S3E_TIMER_NO_TIMER - 1,
-              s3eTimerGetTimeToNextActivation(0xffffffffu - S3E_TIMER_NO_TIMER + 1));
+    EXPECT_EQ(S3E_TIMER_NO_TIMER - 1, s3eTimerGetTimeToNextActivation(0xffffffffu - S3E_TIMER_NO_TIMER + 1));
 }
 
 TEST_F(TimerTest, MillisecondsCarryOnAcrossTheTickCounterWrap)
@@ -195,7 +194,7 @@ TEST_F(TimerTest, MillisecondsCarryOnAcrossTheTickCounterWrap)
     const int64 utcBefore = s3eTimerGetUTC();
     ASSERT_EQ(S3E_RESULT_SUCCESS, s3eTimerSetTimer(0x180, logTag, tag(1)));
 
-    advance(0x200); // the 32-bit counter wraps to 0x100
+    advance(0x200);  // the 32-bit counter wraps to 0x100
     ASSERT_EQ(0x100u, g_fakeTick);
     EXPECT_EQ(0x200u, s3eTimerGetMs());
     EXPECT_EQ((int64)0x200, s3eTimerGetUST());
@@ -291,4 +290,4 @@ TEST_F(TimerTest, TheListIsRefusedBeforeInitialisation)
     EXPECT_TRUE(s.log.empty());
 }
 
-} // namespace
+}  // namespace

@@ -28,11 +28,26 @@ int32 onWebEvent(int32 number, void* data, void* user)
     static_cast<WebEvents*>(user)->seen.push_back(std::to_string(number) + " " + static_cast<const char*>(data));
     return 0;
 }
-int32 onStarted(s3eWebView*, void* d, void* u) { return onWebEvent(0, d, u); }
-int32 onFinished(s3eWebView*, void* d, void* u) { return onWebEvent(1, d, u); }
-int32 onFailed(s3eWebView*, void* d, void* u) { return onWebEvent(2, d, u); }
-int32 onScheme(s3eWebView*, void* d, void* u) { return onWebEvent(3, d, u); }
-int32 onBridge(s3eWebView*, void* d, void* u) { return onWebEvent(4, d, u); }
+int32 onStarted(s3eWebView*, void* d, void* u)
+{
+    return onWebEvent(0, d, u);
+}
+int32 onFinished(s3eWebView*, void* d, void* u)
+{
+    return onWebEvent(1, d, u);
+}
+int32 onFailed(s3eWebView*, void* d, void* u)
+{
+    return onWebEvent(2, d, u);
+}
+int32 onScheme(s3eWebView*, void* d, void* u)
+{
+    return onWebEvent(3, d, u);
+}
+int32 onBridge(s3eWebView*, void* d, void* u)
+{
+    return onWebEvent(4, d, u);
+}
 
 std::vector<std::string> g_webOpened;
 int recordWebOpener(const char* url)
@@ -124,8 +139,9 @@ TEST_F(WebViewTest, ALocalPageIsShownAsTextWithItsLinksAndItsBridgeMessages)
     ASSERT_TRUE(s3eWebViewGetShownPage_internal(view, &address, &page));
     EXPECT_STREQ(address, "rom://help/index.html");
     EXPECT_STREQ(page->m_Title, "Help & rules");
-    EXPECT_STREQ(page->m_Text, "Building your ship\nTiles join at connectors.\nKeep it <tidy>.\n"
-                               "Next page\nBuy\nOnline rules\nOut\nTop");
+    EXPECT_STREQ(page->m_Text,
+                 "Building your ship\nTiles join at connectors.\nKeep it <tidy>.\n"
+                 "Next page\nBuy\nOnline rules\nOut\nTop");
     s3eWebViewDraw();
     EXPECT_EQ(g_drawnLinks, (std::vector<std::string>{"Next page", "Buy", "Online rules", "Out", "Top"}));
 
@@ -147,8 +163,8 @@ TEST_F(WebViewTest, ALocalPageIsShownAsTextWithItsLinksAndItsBridgeMessages)
 
     // A relative link loads the next page of the bundle in the view, through the pointer.
     s3ePointerEvent tap{0, 0, 50, 25, 0};  // a release of the first button
-    s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_BUTTON_EVENT, &tap, sizeof tap, nullptr, S3E_FALSE,
-                        nullptr, nullptr);
+    s3eCallbacksEnqueue(S3E_DEVICE_ID_POINTER, S3E_POINTER_BUTTON_EVENT, &tap, sizeof tap, nullptr, S3E_FALSE, nullptr,
+                        nullptr);
     const std::string other = "file://" + bundle.string() + "/help/other.html";
     EXPECT_EQ(take(), (std::vector<std::string>{"0 " + other, "1 " + other}));
     ASSERT_TRUE(s3eWebViewGetShownPage_internal(view, &address, &page));
@@ -165,7 +181,8 @@ TEST_F(WebViewTest, AddressesAreTriedAsTheyAreWrittenOrFail)
     } cases[] = {
         {"example.com/path", {"0 http://example.com/path", "1 http://example.com/path"}, "http://example.com/path"},
         {"https://example.com/a b", {"2 URL is undefined."}, nullptr},
-        {"ram://news.html", {"0 file://" + home.string() + "/news.html", "1 file://" + home.string() + "/news.html"},
+        {"ram://news.html",
+         {"0 file://" + home.string() + "/news.html", "1 file://" + home.string() + "/news.html"},
          nullptr},
         {"ram://missing.html", {"0 file://" + home.string() + "/missing.html", "2 ram://missing.html"}, nullptr},
         {"rom://../secret.html", {"2 rom://../secret.html"}, nullptr},
@@ -259,7 +276,7 @@ TEST(WebViewPageText, BrokenMarkupStillGivesText)
         int32 links;
     } cases[] = {
         {"<p>a<b>b</b", "ab", 0},
-        {"<a href=\"x.html\">open", "open", 0},          // a link never closed is not listed
+        {"<a href=\"x.html\">open", "open", 0},  // a link never closed is not listed
         {"x &#x1F600; &#99999999; &bogus; &amp", "x \xF0\x9F\x98\x80 &#99999999; &bogus; &amp", 0},
         {"<script>never closed", "", 0},
         {"<!-- never closed <a href=y>y</a>", "", 0},
@@ -288,7 +305,7 @@ TEST(WebViewBridge, MessagesSplitIntoTheirPieces)
         {" ! 3 !abc ! 1!d", true, {"abc", "d"}},
         {"!2!\xF0\x9F\x98\x80!1!\xC3\xA9", true, {"\xF0\x9F\x98\x80", "\xC3\xA9"}},  // lengths in UTF-16 units
         {"!x!abc", true, {""}},
-        {"!9!abc", true, {}},             // runs past the end: dropped
+        {"!9!abc", true, {}},  // runs past the end: dropped
         {"!2!ab!99999999999999999999!c", true, {"ab"}},
         {"5!hello", false, {}},
         {"", false, {}},

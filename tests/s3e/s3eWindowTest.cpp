@@ -142,8 +142,8 @@ TEST_F(WindowTest, SizeAgainstTheDisplaysUsableBounds)
         {300, 200, -1, true},
     };
     for (const auto& c : cases) {
-        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "@" +
-                                 std::to_string(c.display);
+        const std::string name =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + "@" + std::to_string(c.display);
         ASSERT_EQ(s3eCreateWindowAtDisplay(c.width, c.height, S3E_FALSE, c.display), S3E_RESULT_SUCCESS) << name;
         SDL_Window* w = s3eGetSDLWindow();
         ASSERT_NE(w, nullptr);

@@ -29,7 +29,6 @@ inline const char* skipOrFailPrefix()
 
 }  // namespace skeldon::test
 
-#define SKELDON_SKIP()                                                                             \
-    return GTEST_MESSAGE_(::skeldon::test::skipOrFailPrefix(), ::skeldon::test::skipOrFailType())
+#define SKELDON_SKIP() return GTEST_MESSAGE_(::skeldon::test::skipOrFailPrefix(), ::skeldon::test::skipOrFailType())
 
 #endif

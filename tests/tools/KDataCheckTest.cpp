@@ -112,14 +112,15 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "HELLO: Hi\nDIE: <img src=\"flightScene/dice9.png\" />\n");
          },
          "localization_strings/game_strings_EN.yaml: names \"flightScene/dice9.png\", which is not in the bundle"},
-        {"a key the code asks for",
-         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
+        {"a key the code asks for", [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
          "source/KQShip.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
         {"a key a layout asks for",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "title: {ltext: TITLE}\n"); },
          "data/layouts/hud.yaml: names the string key \"TITLE\", which no English string table has"},
         {"a listed language without its table",
-         [](DataCheckTest& t) { t.languages({"EN", "DE"}); },
+         [](DataCheckTest& t) {
+             t.languages({"EN", "DE"});
+         },
          "localization_strings/game_strings_DE.yaml: is missing: the engine configuration lists the language DE"},
         {"a translation that lacks a key",
          [](DataCheckTest& t) {
@@ -133,8 +134,7 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a bad asset row",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/assets.tsv", "x.png\timage\tbig\tdie\n"); },
          "assets.tsv:1: image size \"big\" is not WxH"},
-        {"no packed configuration",
-         [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
+        {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };
     for (Case const& c : cases) {
@@ -142,9 +142,8 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         SetUp();
         c.plant(*this);
         std::vector<std::string> const problems = check();
-        bool const found = std::any_of(problems.begin(), problems.end(), [&](std::string const& p) {
-            return p.find(c.expected) != std::string::npos;
-        });
+        bool const found = std::any_of(problems.begin(), problems.end(),
+                                       [&](std::string const& p) { return p.find(c.expected) != std::string::npos; });
         EXPECT_TRUE(found) << "expected: " << c.expected << "\ngot:\n" << joined(problems);
         fs::remove_all(root);
         fs::remove_all(bundle);
@@ -153,11 +152,13 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
 
 TEST_F(DataCheckTest, TheCommandFailsOnAPlantedMissingPictureAndNamesIt)
 {
-    toolstest::ToolRun const good = toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
+    toolstest::ToolRun const good =
+        toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
     EXPECT_EQ(good.status, 0) << good.output;
 
     code("source/KQHud.cpp", "Draw(\"hud/missing.png\");\n");
-    toolstest::ToolRun const bad = toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
+    toolstest::ToolRun const bad =
+        toolstest::runTool(KDATA_CHECK, {root.string(), bundle.string(), "source"}, scratch.path);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("source/KQHud.cpp:1: names \"hud/missing.png\""), std::string::npos) << bad.output;
 }

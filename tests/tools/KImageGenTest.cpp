@@ -50,16 +50,17 @@ TEST_F(ImageRecipeTest, ATileShowsAConnectorExactlyOnTheSidesThatHaveOne)
 {
     ASSERT_TRUE(text.ready());
     // Bottom single, left none, top double, right universal.
-    kbundle::Canvas const tile = draw("t/cannon.png\timage\t200x200\ttile\tconnectors=1,0,2,3;kind=cannon;colour=#404040");
+    kbundle::Canvas const tile =
+        draw("t/cannon.png\timage\t200x200\ttile\tconnectors=1,0,2,3;kind=cannon;colour=#404040");
     kbundle::Rgba const base = tile.at(100, 30);
     auto isPeg = [&](int x, int y) { return tile.at(x, y).r > base.r + 60; };
-    EXPECT_TRUE(isPeg(100, 190));                     // bottom: one peg in the middle
+    EXPECT_TRUE(isPeg(100, 190));  // bottom: one peg in the middle
     EXPECT_FALSE(isPeg(72, 190));
-    EXPECT_FALSE(isPeg(10, 100));                     // left: none
-    EXPECT_TRUE(isPeg(72, 10));                       // top: two pegs
+    EXPECT_FALSE(isPeg(10, 100));  // left: none
+    EXPECT_TRUE(isPeg(72, 10));    // top: two pegs
     EXPECT_TRUE(isPeg(128, 10));
     EXPECT_FALSE(isPeg(100, 10));
-    EXPECT_TRUE(isPeg(190, 100));                     // right: one wide peg
+    EXPECT_TRUE(isPeg(190, 100));  // right: one wide peg
     EXPECT_TRUE(isPeg(190, 84));
     EXPECT_GT(brightness(tile.at(100, 90)), brightness(base) + 60);  // the kind's badge
     kbundle::Canvas const blank = draw("t/front.png\timage\t200x200\ttile\tkind=;colour=#404040");
@@ -159,8 +160,7 @@ protected:
 
 TEST_F(BundleImageTest, EveryListedPictureDecodesWithTheEngineLoaderAtItsListedSize)
 {
-    kbundle::AssetList const list =
-        kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
     int checked = 0;
     for (kbundle::Asset const& a : list.assets) {

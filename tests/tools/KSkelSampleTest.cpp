@@ -134,7 +134,8 @@ TEST(KSkelSampleBinary, EveryCutOfTheFileFailsCleanly)
     ASSERT_FALSE(binary.empty());
     struct Bare : spine::AtlasAttachmentLoader {
         Bare() : spine::AtlasAttachmentLoader(nullptr) {}
-        spine::RegionAttachment* newRegionAttachment(spine::Skin&, const spine::String& n, const spine::String&) override
+        spine::RegionAttachment* newRegionAttachment(spine::Skin&, const spine::String& n,
+                                                     const spine::String&) override
         {
             return new spine::RegionAttachment(n);
         }
@@ -153,13 +154,15 @@ TEST(KSkelSampleBinary, EveryCutOfTheFileFailsCleanly)
     for (size_t at = 0; at < binary.size(); at++) {
         std::string bad = binary;
         bad[at] = (char)(bad[at] ^ 0xa5);
-        std::unique_ptr<spine::SkeletonData> data(reader.readSkeletonData((const unsigned char*)bad.data(), bad.size()));
+        std::unique_ptr<spine::SkeletonData> data(
+            reader.readSkeletonData((const unsigned char*)bad.data(), bad.size()));
         if (!data) {
             EXPECT_FALSE(reader.getError().isEmpty());
         }
     }
-    std::unique_ptr<spine::SkeletonData> whole(reader.readSkeletonData((const unsigned char*)binary.data(), binary.size()));
+    std::unique_ptr<spine::SkeletonData> whole(
+        reader.readSkeletonData((const unsigned char*)binary.data(), binary.size()));
     EXPECT_TRUE(whole) << reader.getError().str();
 }
 
-} // namespace
+}  // namespace

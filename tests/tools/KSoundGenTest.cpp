@@ -115,8 +115,7 @@ protected:
 
 TEST_F(BundleSoundTest, EveryListedSoundOpensByItsPathAndLastsItsListedLength)
 {
-    kbundle::AssetList const list =
-        kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
+    kbundle::AssetList const list = kbundle::ReadAssetListFile(std::string(SKELDON_SOURCE_DIR) + "/data/assets.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
     int checked = 0;
     for (kbundle::Asset const& a : list.assets) {

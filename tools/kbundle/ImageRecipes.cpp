@@ -68,12 +68,18 @@ Rgba fromHsv(float h, float s, float v)
     float const hp = std::fmod(h, 360.0f) / 60.0f;
     float const x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
     float r = 0, g = 0, b = 0;
-    if (hp < 1) r = c, g = x;
-    else if (hp < 2) r = x, g = c;
-    else if (hp < 3) g = c, b = x;
-    else if (hp < 4) g = x, b = c;
-    else if (hp < 5) r = x, b = c;
-    else r = c, b = x;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
     float const m = v - c;
     auto byte = [m](float f) { return uint8_t(std::lround((f + m) * 255.0f)); };
     return Rgba{byte(r), byte(g), byte(b), 255};
@@ -149,8 +155,10 @@ void line(Canvas& c, float ax, float ay, float bx, float by, float width, Rgba c
 {
     float const dx = bx - ax, dy = by - ay;
     float const len2 = std::max(dx * dx + dy * dy, 1e-6f);
-    int const x0 = std::max(0, int(std::min(ax, bx) - width) - 1), x1 = std::min(c.width, int(std::max(ax, bx) + width) + 2);
-    int const y0 = std::max(0, int(std::min(ay, by) - width) - 1), y1 = std::min(c.height, int(std::max(ay, by) + width) + 2);
+    int const x0 = std::max(0, int(std::min(ax, bx) - width) - 1),
+              x1 = std::min(c.width, int(std::max(ax, bx) + width) + 2);
+    int const y0 = std::max(0, int(std::min(ay, by) - width) - 1),
+              y1 = std::min(c.height, int(std::max(ay, by) + width) + 2);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             float const px = x + 0.5f - ax, py = y + 0.5f - ay;
@@ -432,8 +440,7 @@ bool drawButton(Context& k)
     fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, withAlpha(shade(face, 0.5f), face.a));
     fillRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, face);
     if (state == "normal")
-        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, (y0 + y1) * 0.45f, radius * 0.8f,
-                       withAlpha(kInk, 45));
+        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, (y0 + y1) * 0.45f, radius * 0.8f, withAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      withAlpha(shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
@@ -457,10 +464,16 @@ bool drawDie(Context& k)
     float const w = float(c.width), h = float(c.height), s = std::min(w, h);
     float const x0 = (w - s) / 2, y0 = (h - s) / 2;
     fillRoundedBox(c, x0, y0, x0 + s, y0 + s, s * 0.18f, Rgba{120, 120, 120, 255});
-    fillRoundedBox(c, x0 + s * 0.03f, y0 + s * 0.03f, x0 + s * 0.97f, y0 + s * 0.95f, s * 0.16f, Rgba{246, 244, 236, 255});
+    fillRoundedBox(c, x0 + s * 0.03f, y0 + s * 0.03f, x0 + s * 0.97f, y0 + s * 0.95f, s * 0.16f,
+                   Rgba{246, 244, 236, 255});
     static int const layouts[7][9] = {
-        {}, {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-        {1, 0, 1, 0, 0, 0, 1, 0, 1}, {1, 0, 1, 0, 1, 0, 1, 0, 1}, {1, 0, 1, 1, 0, 1, 1, 0, 1},
+        {},
+        {0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {1, 0, 0, 0, 0, 0, 0, 0, 1},
+        {1, 0, 0, 0, 1, 0, 0, 0, 1},
+        {1, 0, 1, 0, 0, 0, 1, 0, 1},
+        {1, 0, 1, 0, 1, 0, 1, 0, 1},
+        {1, 0, 1, 1, 0, 1, 1, 0, 1},
     };
     for (int i = 0; i < 9; ++i)
         if (layouts[face][i])

@@ -217,8 +217,8 @@ private:
             problem("config.v2", "the packed engine configuration is missing from the bundle");
             return;
         }
-        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromBinaryString(
-            Kiln::String(bytes.data(), int(bytes.size())), Kiln::Config::COMPRESSION_ZLIB_2F);
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromBinaryString(Kiln::String(bytes.data(), int(bytes.size())),
+                                                                          Kiln::Config::COMPRESSION_ZLIB_2F);
         if (!tree || !tree->IsMap()) {
             problem("config.v2", "the packed engine configuration does not load");
             return;

@@ -24,7 +24,7 @@ struct Options {
     std::vector<std::string> codeFolders;  // below sourceRoot, e.g. Kiln/Kiln, TEV/TEV, source
     std::string dataFolder = "data";       // below sourceRoot
     std::string assetList = "data/assets.tsv";
-    std::string bundle;                    // the built rom:// root
+    std::string bundle;  // the built rom:// root
 };
 
 struct Report {

@@ -98,11 +98,20 @@ std::string XmlEscape(const std::string& s)
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -128,7 +137,8 @@ int main(int argc, char** argv)
 
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, ttf.c_str(), 0, &face) || FT_Set_Pixel_Sizes(face, 0, FT_UInt(size))) {
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, ttf.c_str(), 0, &face) ||
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size))) {
         std::fprintf(stderr, "kfont_gen: cannot open %s as a font\n", ttf.c_str());
         return 1;
     }
@@ -136,14 +146,15 @@ int main(int argc, char** argv)
     // Shadow: offset down and right by a sixteenth of the size, softened by a blur.
     const int shadowOffset = shadow ? std::max(1, size / 16) : 0;
     const int blur = shadow ? std::max(1, size / 24) : 0;
-    const int pad = blur;                      // room for the blur on every side
+    const int pad = blur;  // room for the blur on every side
     const int base = int(face->size->metrics.ascender >> 6);
     const int lineHeight = int(face->size->metrics.height >> 6);
 
     std::vector<Char> chars;
     for (uint32_t cp : CharacterSet()) {
         const FT_UInt index = FT_Get_Char_Index(face, cp);
-        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) ||
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
@@ -251,7 +262,8 @@ int main(int argc, char** argv)
         for (const Char& a : chars)
             for (const Char& b : chars) {
                 FT_Vector k;
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a.id), FT_Get_Char_Index(face, b.id), FT_KERNING_DEFAULT, &k) == 0 &&
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, a.id), FT_Get_Char_Index(face, b.id),
+                                   FT_KERNING_DEFAULT, &k) == 0 &&
                     (k.x >> 6) != 0)
                     kerns.push_back({a.id, b.id, int(k.x >> 6)});
             }
@@ -267,7 +279,8 @@ int main(int argc, char** argv)
     std::fprintf(f, "<?xml version=\"1.0\"?>\n<font>\n");
     std::fprintf(f, "  <info face=\"%s\" size=\"%d\" bold=\"0\" italic=\"0\" unicode=\"1\" padding=\"%d,%d,%d,%d\"/>\n",
                  faceName.c_str(), size, pad, pad + shadowOffset, pad + shadowOffset, pad);
-    std::fprintf(f, "  <common lineHeight=\"%d\" base=\"%d\" scaleW=\"%d\" scaleH=\"%d\" pages=\"%zu\" packed=\"0\"/>\n",
+    std::fprintf(f,
+                 "  <common lineHeight=\"%d\" base=\"%d\" scaleW=\"%d\" scaleH=\"%d\" pages=\"%zu\" packed=\"0\"/>\n",
                  lineHeight, base, pageSize, pageSize, pages.size());
     std::fprintf(f, "  <pages>\n");
     for (size_t p = 0; p < pageFiles.size(); ++p)

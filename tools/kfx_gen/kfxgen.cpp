@@ -29,37 +29,40 @@ bool WriteFile(const std::filesystem::path& root, std::string relative, const st
 
 // An emitter that bursts or streams round particles of one image.
 std::string Emitter(const char* name, int shape, bool oneShot, int amount, int life, int speed, int range,
-    const char* colourFrom, const char* colourTo)
+                    const char* colourFrom, const char* colourTo)
 {
     int r0, g0, b0, r1, g1, b1;
     std::sscanf(colourFrom, "%d,%d,%d", &r0, &g0, &b0);
     std::sscanf(colourTo, "%d,%d,%d", &r1, &g1, &b1);
     char buf[2048];
     std::snprintf(buf, sizeof buf,
-        "      <PARTICLE NAME=\"%s\" ONE_SHOT=\"%d\" HANDLE_CENTERED=\"1\" BLENDMODE=\"4\" UNIFORM=\"1\" ANGLE_TYPE=\"2\">\n"
-        "        <SHAPE_INDEX>%d</SHAPE_INDEX>\n"
-        "        <AMOUNT FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <LIFE FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <LIFE_VARIATION FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <BASE_SPEED FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <VELOCITY_VARIATION FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <EMISSION_RANGE FRAME=\"0\" VALUE=\"%d\"/>\n"
-        "        <BASE_SIZE_X FRAME=\"0\" VALUE=\"0.5\"/>\n"
-        "        <SIZE_X_VARIATION FRAME=\"0\" VALUE=\"0.3\"/>\n"
-        "        <BASE_SPIN FRAME=\"0\" VALUE=\"90\"/>\n"
-        "        <VELOCITY_OVERTIME FRAME=\"0\" VALUE=\"1\"/>\n"
-        "        <VELOCITY_OVERTIME FRAME=\"1\" VALUE=\"0.2\"><CURVE LEFT_CURVE_POINT_X=\"0.6\" LEFT_CURVE_POINT_Y=\"0.3\" "
-        "RIGHT_CURVE_POINT_X=\"1\" RIGHT_CURVE_POINT_Y=\"0.2\"/></VELOCITY_OVERTIME>\n"
-        "        <SCALE_X_OVERTIME FRAME=\"0\" VALUE=\"0.4\"/>\n"
-        "        <SCALE_X_OVERTIME FRAME=\"1\" VALUE=\"1.2\"/>\n"
-        "        <ALPHA_OVERTIME FRAME=\"0\" VALUE=\"1\"/>\n"
-        "        <ALPHA_OVERTIME FRAME=\"0.7\" VALUE=\"0.8\"/>\n"
-        "        <ALPHA_OVERTIME FRAME=\"1\" VALUE=\"0\"/>\n"
-        "        <RED_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><RED_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
-        "        <GREEN_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><GREEN_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
-        "        <BLUE_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><BLUE_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
-        "      </PARTICLE>\n",
-        name, oneShot ? 1 : 0, shape, amount, life, life / 4, speed, speed / 3, range, r0, r1, g0, g1, b0, b1);
+                  "      <PARTICLE NAME=\"%s\" ONE_SHOT=\"%d\" HANDLE_CENTERED=\"1\" BLENDMODE=\"4\" UNIFORM=\"1\" "
+                  "ANGLE_TYPE=\"2\">\n"
+                  "        <SHAPE_INDEX>%d</SHAPE_INDEX>\n"
+                  "        <AMOUNT FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <LIFE FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <LIFE_VARIATION FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <BASE_SPEED FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <VELOCITY_VARIATION FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <EMISSION_RANGE FRAME=\"0\" VALUE=\"%d\"/>\n"
+                  "        <BASE_SIZE_X FRAME=\"0\" VALUE=\"0.5\"/>\n"
+                  "        <SIZE_X_VARIATION FRAME=\"0\" VALUE=\"0.3\"/>\n"
+                  "        <BASE_SPIN FRAME=\"0\" VALUE=\"90\"/>\n"
+                  "        <VELOCITY_OVERTIME FRAME=\"0\" VALUE=\"1\"/>\n"
+                  "        <VELOCITY_OVERTIME FRAME=\"1\" VALUE=\"0.2\"><CURVE LEFT_CURVE_POINT_X=\"0.6\" "
+                  "LEFT_CURVE_POINT_Y=\"0.3\" "
+                  "RIGHT_CURVE_POINT_X=\"1\" RIGHT_CURVE_POINT_Y=\"0.2\"/></VELOCITY_OVERTIME>\n"
+                  "        <SCALE_X_OVERTIME FRAME=\"0\" VALUE=\"0.4\"/>\n"
+                  "        <SCALE_X_OVERTIME FRAME=\"1\" VALUE=\"1.2\"/>\n"
+                  "        <ALPHA_OVERTIME FRAME=\"0\" VALUE=\"1\"/>\n"
+                  "        <ALPHA_OVERTIME FRAME=\"0.7\" VALUE=\"0.8\"/>\n"
+                  "        <ALPHA_OVERTIME FRAME=\"1\" VALUE=\"0\"/>\n"
+                  "        <RED_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><RED_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
+                  "        <GREEN_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><GREEN_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
+                  "        <BLUE_OVERTIME FRAME=\"0\" VALUE=\"%d\"/><BLUE_OVERTIME FRAME=\"1\" VALUE=\"%d\"/>\n"
+                  "      </PARTICLE>\n",
+                  name, oneShot ? 1 : 0, shape, amount, life, life / 4, speed, speed / 3, range, r0, r1, g0, g1, b0,
+                  b1);
     return buf;
 }
 
@@ -69,10 +72,9 @@ std::string LevelUpLibrary()
            "    <IMAGE URL=\"particles/levelup/flash.png\" WIDTH=\"64\" HEIGHT=\"64\" FRAMES=\"1\" INDEX=\"0\"/>\n"
            "  </SHAPES>\n"
            "  <EFFECT NAME=\"FlashBurst\" TYPE=\"0\" EFFECT_LENGTH=\"600\" END_BEHAVIOUR=\"1\">\n"
-           "    <ANIMATION_PROPERTIES FRAMES=\"32\" WIDTH=\"128\" HEIGHT=\"128\" LOOPED=\"0\" ZOOM=\"1\"/>\n"
-        + Emitter("Flash", 0, true, 24, 700, 160, 360, "255,240,160", "255,140,40")
-        + Emitter("Glow", 0, false, 20, 400, 30, 360, "255,255,255", "255,220,120")
-        + "  </EFFECT>\n</EFFECTS>\n";
+           "    <ANIMATION_PROPERTIES FRAMES=\"32\" WIDTH=\"128\" HEIGHT=\"128\" LOOPED=\"0\" ZOOM=\"1\"/>\n" +
+           Emitter("Flash", 0, true, 24, 700, 160, 360, "255,240,160", "255,140,40") +
+           Emitter("Glow", 0, false, 20, 400, 30, 360, "255,255,255", "255,220,120") + "  </EFFECT>\n</EFFECTS>\n";
 }
 
 std::string ExplosionsLibrary()
@@ -82,11 +84,12 @@ std::string ExplosionsLibrary()
            "    <IMAGE URL=\"particles/explosions/smoke.png\" WIDTH=\"64\" HEIGHT=\"64\" FRAMES=\"1\" INDEX=\"1\"/>\n"
            "  </SHAPES>\n"
            "  <FOLDER NAME=\"Explosion\">\n"
-           "    <EFFECT NAME=\"Stylised 3\" TYPE=\"0\" EMISSION_TYPE=\"3\" EFFECT_LENGTH=\"3000\" END_BEHAVIOUR=\"0\">\n"
-           "      <AREA_WIDTH FRAME=\"0\" VALUE=\"40\"/>\n      <AREA_HEIGHT FRAME=\"0\" VALUE=\"40\"/>\n"
-        + Emitter("Sparks", 0, false, 40, 900, 220, 360, "255,230,120", "220,60,20")
-        + Emitter("Smoke", 1, false, 8, 2000, 40, 360, "120,110,100", "40,40,40")
-        + "    </EFFECT>\n  </FOLDER>\n</EFFECTS>\n";
+           "    <EFFECT NAME=\"Stylised 3\" TYPE=\"0\" EMISSION_TYPE=\"3\" EFFECT_LENGTH=\"3000\" "
+           "END_BEHAVIOUR=\"0\">\n"
+           "      <AREA_WIDTH FRAME=\"0\" VALUE=\"40\"/>\n      <AREA_HEIGHT FRAME=\"0\" VALUE=\"40\"/>\n" +
+           Emitter("Sparks", 0, false, 40, 900, 220, 360, "255,230,120", "220,60,20") +
+           Emitter("Smoke", 1, false, 8, 2000, 40, 360, "120,110,100", "40,40,40") +
+           "    </EFFECT>\n  </FOLDER>\n</EFFECTS>\n";
 }
 
 // ---- The PSD image ----
@@ -138,7 +141,8 @@ uint32_t PanelPixel(int x, int y, int w, int h)
 {
     bool border = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
     uint8_t shade = static_cast<uint8_t>(40 + 60 * y / (h > 1 ? h - 1 : 1));
-    return border ? 0xc8b070ffu : (uint32_t(shade / 2) << 24 | uint32_t(shade) << 16 | uint32_t(shade + 40) << 8 | 0xe0u);
+    return border ? 0xc8b070ffu
+                  : (uint32_t(shade / 2) << 24 | uint32_t(shade) << 16 | uint32_t(shade + 40) << 8 | 0xe0u);
 }
 
 uint32_t TitlePixel(int x, int y, int w, int h)
@@ -248,9 +252,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::filesystem::path root(argv[1]);
-    bool ok = WriteFile(root, "particles/levelup/levelUp.xml", LevelUpLibrary())
-        && WriteFile(root, "particles/explosions.xml", ExplosionsLibrary())
-        && WriteFile(root, "campaign/panel.psd", PanelPsd());
+    bool ok = WriteFile(root, "particles/levelup/levelUp.xml", LevelUpLibrary()) &&
+              WriteFile(root, "particles/explosions.xml", ExplosionsLibrary()) &&
+              WriteFile(root, "campaign/panel.psd", PanelPsd());
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);
         return 1;

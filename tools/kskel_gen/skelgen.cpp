@@ -36,7 +36,7 @@ struct GenKey {
 };
 struct GenBoneTimeline {
     int bone;
-    int type; // 0 rotate, 1 translate, 4 scale
+    int type;  // 0 rotate, 1 translate, 4 scale
     std::vector<GenKey> keys;
 };
 struct GenAnimation {
@@ -45,7 +45,7 @@ struct GenAnimation {
     // Alpha keys of one slot.
     int alphaSlot;
     std::vector<GenKey> alpha;
-    std::vector<std::pair<float, int>> events; // time, int value of "step"
+    std::vector<std::pair<float, int>> events;  // time, int value of "step"
 };
 
 const GenBone kBones[] = {
@@ -63,13 +63,19 @@ std::vector<GenAnimation> animations()
 {
     return {
         {"idle",
-            {{1, 1, {{0, {0, 0}, 2, {0.333f, 0, 0.666f, 5, 0.333f, 0, 0.666f, 0}}, {1, {0, 5}, 0, {}}, {2, {0, 0}, 0, {}}}},
-                {2, 0, {{0, {0}, 0, {}}, {1, {-30}, 0, {}}, {2, {0}, 0, {}}}}},
-            -1, {}, {}},
+         {{1,
+           1,
+           {{0, {0, 0}, 2, {0.333f, 0, 0.666f, 5, 0.333f, 0, 0.666f, 0}}, {1, {0, 5}, 0, {}}, {2, {0, 0}, 0, {}}}},
+          {2, 0, {{0, {0}, 0, {}}, {1, {-30}, 0, {}}, {2, {0}, 0, {}}}}},
+         -1,
+         {},
+         {}},
         {"wave",
-            {{2, 0, {{0, {0}, 2, {0.25f, 60, 0.75f, 60}}, {0.5f, {60}, 1, {}}, {1, {-20}, 0, {}}}},
-                {1, 4, {{0, {1, 1}, 0, {}}, {1, {1.2f, 0.8f}, 0, {}}}}},
-            1, {{0, {1}, 0, {}}, {1, {0.25f}, 0, {}}}, {{0.5f, 1}, {1, 2}}},
+         {{2, 0, {{0, {0}, 2, {0.25f, 60, 0.75f, 60}}, {0.5f, {60}, 1, {}}, {1, {-20}, 0, {}}}},
+          {1, 4, {{0, {1, 1}, 0, {}}, {1, {1.2f, 0.8f}, 0, {}}}}},
+         1,
+         {{0, {1}, 0, {}}, {1, {0.25f}, 0, {}}},
+         {{0.5f, 1}, {1, 2}}},
     };
 }
 
@@ -91,26 +97,28 @@ std::string hex8(uint32_t v)
 
 std::string writeJson()
 {
-    std::string o = "{\n\"skeleton\": {\"hash\": \"kskelgen\", \"spine\": \"4.0.64\", \"x\": -40, \"y\": 0, "
-                    "\"width\": 120, \"height\": 140, \"images\": \"./\"},\n\"bones\": [\n";
+    std::string o =
+        "{\n\"skeleton\": {\"hash\": \"kskelgen\", \"spine\": \"4.0.64\", \"x\": -40, \"y\": 0, "
+        "\"width\": 120, \"height\": 140, \"images\": \"./\"},\n\"bones\": [\n";
     for (size_t i = 0; i < std::size(kBones); i++) {
         const GenBone& b = kBones[i];
         o += std::string("  {\"name\": \"") + b.name + "\"";
         if (b.parent >= 0)
             o += std::string(", \"parent\": \"") + kBones[b.parent].name + "\"";
-        o += ", \"x\": " + num(b.x) + ", \"y\": " + num(b.y) + ", \"rotation\": " + num(b.rotation)
-            + ", \"length\": " + num(b.length) + "}" + (i + 1 < std::size(kBones) ? ",\n" : "\n");
+        o += ", \"x\": " + num(b.x) + ", \"y\": " + num(b.y) + ", \"rotation\": " + num(b.rotation) +
+             ", \"length\": " + num(b.length) + "}" + (i + 1 < std::size(kBones) ? ",\n" : "\n");
     }
     o += "],\n\"slots\": [\n";
     for (size_t i = 0; i < std::size(kSlots); i++) {
         const GenSlot& s = kSlots[i];
-        o += std::string("  {\"name\": \"") + s.name + "\", \"bone\": \"" + kBones[s.bone].name + "\", \"color\": \""
-            + hex8(s.color) + "\", \"attachment\": \"" + s.attachment + "\", \"blend\": \"" + kJsonBlend[s.blend]
-            + "\"}" + (i + 1 < std::size(kSlots) ? ",\n" : "\n");
+        o += std::string("  {\"name\": \"") + s.name + "\", \"bone\": \"" + kBones[s.bone].name + "\", \"color\": \"" +
+             hex8(s.color) + "\", \"attachment\": \"" + s.attachment + "\", \"blend\": \"" + kJsonBlend[s.blend] +
+             "\"}" + (i + 1 < std::size(kSlots) ? ",\n" : "\n");
     }
     o += "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
          "  \"body\": {\"body\": {\"x\": 0, \"y\": 30, \"width\": 64, \"height\": 64, \"rotation\": 90}},\n"
-         "  \"arm\": {\"arm\": {\"type\": \"mesh\", \"uvs\": [0, 1, 1, 1, 1, 0, 0, 0], \"triangles\": [0, 1, 2, 2, 3, 0],"
+         "  \"arm\": {\"arm\": {\"type\": \"mesh\", \"uvs\": [0, 1, 1, 1, 1, 0, 0, 0], \"triangles\": [0, 1, 2, 2, 3, "
+         "0],"
          " \"vertices\": [0, -16, 40, -16, 40, 16, 0, 16], \"hull\": 4, \"width\": 32, \"height\": 64}}\n"
          "}}],\n\"events\": {\"step\": {\"int\": 0, \"string\": \"foot\"}},\n\"animations\": {\n";
     const auto anims = animations();
@@ -145,15 +153,15 @@ std::string writeJson()
         if (an.alphaSlot >= 0) {
             o += std::string(",\n    \"slots\": {\"") + kSlots[an.alphaSlot].name + "\": {\"alpha\": [";
             for (size_t k = 0; k < an.alpha.size(); k++)
-                o += std::string(k ? ", " : "") + "{\"time\": " + num(an.alpha[k].time) + ", \"value\": "
-                    + num(an.alpha[k].v[0]) + "}";
+                o += std::string(k ? ", " : "") + "{\"time\": " + num(an.alpha[k].time) +
+                     ", \"value\": " + num(an.alpha[k].v[0]) + "}";
             o += "]}}";
         }
         if (!an.events.empty()) {
             o += ",\n    \"events\": [";
             for (size_t e = 0; e < an.events.size(); e++)
-                o += std::string(e ? ", " : "") + "{\"time\": " + num(an.events[e].first) + ", \"name\": \"step\", \"int\": "
-                    + std::to_string(an.events[e].second) + "}";
+                o += std::string(e ? ", " : "") + "{\"time\": " + num(an.events[e].first) +
+                     ", \"name\": \"step\", \"int\": " + std::to_string(an.events[e].second) + "}";
             o += "]";
         }
         o += std::string("\n  }") + (a + 1 < anims.size() ? ",\n" : "\n");
@@ -221,11 +229,11 @@ void writeCurve(Out& o, const GenKey& key, int values)
 std::string writeBinary()
 {
     Out o;
-    o.int32(0x6b736b6c); // the hash, low then high
+    o.int32(0x6b736b6c);  // the hash, low then high
     o.int32(0x67656e00);
     o.str("4.0.64");
     o.flt(-40), o.flt(0), o.flt(120), o.flt(140);
-    o.boolean(true); // nonessential data
+    o.boolean(true);  // nonessential data
     o.flt(30), o.str("./"), o.str(nullptr);
     o.varint((int)std::size(kStrings));
     for (const char* s : kStrings)
@@ -236,7 +244,8 @@ std::string writeBinary()
         o.str(b.name);
         if (i)
             o.varint(b.parent);
-        o.flt(b.rotation), o.flt(b.x), o.flt(b.y), o.flt(b.scaleX), o.flt(b.scaleY), o.flt(0), o.flt(0), o.flt(b.length);
+        o.flt(b.rotation), o.flt(b.x), o.flt(b.y), o.flt(b.scaleX), o.flt(b.scaleY), o.flt(0), o.flt(0),
+            o.flt(b.length);
         o.varint(0), o.boolean(false), o.int32(0x9b9b9bff);
     }
     o.varint((int)std::size(kSlots));
@@ -244,11 +253,11 @@ std::string writeBinary()
         o.str(s.name), o.varint(s.bone), o.int32(s.color), o.int32(0xffffffff), o.varint(ref(s.attachment)),
             o.varint(s.blend);
     }
-    o.varint(0), o.varint(0), o.varint(0); // constraints
+    o.varint(0), o.varint(0), o.varint(0);  // constraints
     // Default skin: two slots with one attachment each.
     o.varint(2);
     o.varint(0), o.varint(1), o.varint(ref("body")), o.varint(0), o.byte(0);
-    o.varint(0); // path: the name
+    o.varint(0);  // path: the name
     o.flt(90), o.flt(0), o.flt(30), o.flt(1), o.flt(1), o.flt(64), o.flt(64), o.int32(0xffffffff);
     o.varint(1), o.varint(1), o.varint(ref("arm")), o.varint(0), o.byte(2);
     o.varint(0), o.int32(0xffffffff), o.varint(4);
@@ -263,8 +272,8 @@ std::string writeBinary()
     o.varint(4);  // hull
     o.varint(0);  // edges
     o.flt(32), o.flt(64);
-    o.varint(0); // no other skins
-    o.varint(1); // events
+    o.varint(0);  // no other skins
+    o.varint(1);  // events
     o.varint(ref("step")), o.varint(0, false), o.flt(0), o.str("foot"), o.str(nullptr);
     const auto anims = animations();
     o.varint((int)anims.size());
@@ -312,9 +321,9 @@ std::string writeBinary()
                 }
             }
         }
-        o.varint(0), o.varint(0), o.varint(0); // constraint timelines
-        o.varint(0);                           // deform
-        o.varint(0);                           // draw order
+        o.varint(0), o.varint(0), o.varint(0);  // constraint timelines
+        o.varint(0);                            // deform
+        o.varint(0);                            // draw order
         o.varint((int)an.events.size());
         for (const auto& e : an.events)
             o.flt(e.first), o.varint(0), o.varint(e.second, false), o.flt(0), o.boolean(false);
@@ -322,14 +331,15 @@ std::string writeBinary()
     return o.b;
 }
 
-const char* kAtlas = "sample.png\n"
-                     "size: 128, 64\n"
-                     "filter: Linear, Linear\n"
-                     "pma: true\n"
-                     "body\n"
-                     "  bounds: 0, 0, 64, 64\n"
-                     "arm\n"
-                     "  bounds: 64, 0, 32, 64\n";
+const char* kAtlas =
+    "sample.png\n"
+    "size: 128, 64\n"
+    "filter: Linear, Linear\n"
+    "pma: true\n"
+    "body\n"
+    "  bounds: 0, 0, 64, 64\n"
+    "arm\n"
+    "  bounds: 64, 0, 32, 64\n";
 
 bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -338,7 +348,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes)
     return (bool)f;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -349,8 +359,8 @@ int main(int argc, char** argv)
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "skeletons";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!writeFile(dir / "sample.json", writeJson()) || !writeFile(dir / "sample.skel", writeBinary())
-        || !writeFile(dir / "sample.atlas", kAtlas)) {
+    if (!writeFile(dir / "sample.json", writeJson()) || !writeFile(dir / "sample.skel", writeBinary()) ||
+        !writeFile(dir / "sample.atlas", kAtlas)) {
         std::fprintf(stderr, "kskel_gen: cannot write into %s\n", dir.c_str());
         return 1;
     }

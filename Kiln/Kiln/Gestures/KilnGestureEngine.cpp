@@ -292,15 +292,23 @@ int32_t GestureEngine::singleTouchButtonCB(void* systemData, void*)
     if (event->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELUP || event->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELDOWN) {
         engine->processTouchPoint(-1, event->m_x, event->m_y,
                                   event->m_Button == S3E_POINTER_BUTTON_MOUSEWHEELUP ? TouchPoint::TOUCH_WHEEL_UP
-                                                                                   : TouchPoint::TOUCH_WHEEL_DOWN);
+                                                                                     : TouchPoint::TOUCH_WHEEL_DOWN);
         return 0;
     }
     int32_t id = 0;
     switch (event->m_Button) {
-    case S3E_POINTER_BUTTON_RIGHTMOUSE: id = 1; break;
-    case S3E_POINTER_BUTTON_MIDDLEMOUSE: id = 2; break;
-    case S3E_POINTER_BUTTON_SIXTH: id = 3; break;
-    default: id = 0; break;
+    case S3E_POINTER_BUTTON_RIGHTMOUSE:
+        id = 1;
+        break;
+    case S3E_POINTER_BUTTON_MIDDLEMOUSE:
+        id = 2;
+        break;
+    case S3E_POINTER_BUTTON_SIXTH:
+        id = 3;
+        break;
+    default:
+        id = 0;
+        break;
     }
     engine->processTouchPoint(id, event->m_x, event->m_y,
                               event->m_Pressed ? TouchPoint::TOUCH_DOWN : TouchPoint::TOUCH_UP);

@@ -53,19 +53,19 @@ public:
 };
 
 // A contact's life, unchanged: id and position.
-#define KILN_POINT_EVENT(Name, Base)                                     \
-    class Name : public Base {                                           \
-    public:                                                              \
-        KILN_CLASS_NAME(Base)                                            \
-        void Set(int32_t id, float px, float py)                         \
-        {                                                                \
-            touchId = id;                                                \
-            x = px;                                                      \
-            y = py;                                                      \
-        }                                                                \
-        int32_t touchId = 0;                                             \
-        float x = 0.0f;                                                  \
-        float y = 0.0f;                                                  \
+#define KILN_POINT_EVENT(Name, Base)             \
+    class Name : public Base {                   \
+    public:                                      \
+        KILN_CLASS_NAME(Base)                    \
+        void Set(int32_t id, float px, float py) \
+        {                                        \
+            touchId = id;                        \
+            x = px;                              \
+            y = py;                              \
+        }                                        \
+        int32_t touchId = 0;                     \
+        float x = 0.0f;                          \
+        float y = 0.0f;                          \
     }
 
 KILN_POINT_EVENT(TouchStartGestureEvent, TouchGestureEvent);
@@ -102,19 +102,19 @@ public:
 };
 
 // Taps, double taps and holds: where, and the button (always the left one).
-#define KILN_TAP_EVENT(Name)                                             \
-    class Name : public GestureEvent {                                   \
-    public:                                                              \
-        KILN_CLASS_NAME(GestureEvent)                                    \
-        void Set(float px, float py)                                     \
-        {                                                                \
-            x = px;                                                      \
-            y = py;                                                      \
-            button = MOUSE_BUTTON_LEFT;                                  \
-        }                                                                \
-        float x = 0.0f;                                                  \
-        float y = 0.0f;                                                  \
-        MouseButton button = MOUSE_BUTTON_LEFT;                          \
+#define KILN_TAP_EVENT(Name)                    \
+    class Name : public GestureEvent {          \
+    public:                                     \
+        KILN_CLASS_NAME(GestureEvent)           \
+        void Set(float px, float py)            \
+        {                                       \
+            x = px;                             \
+            y = py;                             \
+            button = MOUSE_BUTTON_LEFT;         \
+        }                                       \
+        float x = 0.0f;                         \
+        float y = 0.0f;                         \
+        MouseButton button = MOUSE_BUTTON_LEFT; \
     }
 
 KILN_TAP_EVENT(TapGestureEvent);

@@ -17,10 +17,17 @@ void StandardDynamicGesture::processChange(const TouchPointMap&, const TouchPoin
                                            const GestureDispatcherList& dispatchers)
 {
     switch (change.state) {
-    case TouchPoint::TOUCH_DOWN: handleBirth(change, dispatchers); break;
-    case TouchPoint::TOUCH_MOVED: handleMove(change, dispatchers); break;
-    case TouchPoint::TOUCH_UP: handleDeath(change, dispatchers); break;
-    default: break;
+    case TouchPoint::TOUCH_DOWN:
+        handleBirth(change, dispatchers);
+        break;
+    case TouchPoint::TOUCH_MOVED:
+        handleMove(change, dispatchers);
+        break;
+    case TouchPoint::TOUCH_UP:
+        handleDeath(change, dispatchers);
+        break;
+    default:
+        break;
     }
 }
 
@@ -128,8 +135,7 @@ void MultiPointDragGesture::processBirth(TouchData, const GestureDispatcherList&
     if (!target) {
         // Dispatchers are asked in surface pixels here, as the events are.
         for (size_t i = 0; i < dispatchers.size() && !target; ++i) {
-            target = dispatchers[i]->GetGestureAccepter(centroidX, centroidY,
-                                                        MultiPointDragGestureEvent::CLASS_NAME);
+            target = dispatchers[i]->GetGestureAccepter(centroidX, centroidY, MultiPointDragGestureEvent::CLASS_NAME);
             if (target)
                 target->dispatcherLink.AssignPtr(dispatchers[i]);
         }
@@ -295,7 +301,8 @@ void DragTapRotateGesture::HandleGesture(const TouchPoint& release)
     const int32_t dy = release.y - secondContact.y;
     const int32_t dx = release.x - secondContact.x;
     const bool movedDown = release.y > secondContact.y;
-    const bool flag = std::abs(dy) >= kMovementLimitPixels ? movedDown : (std::abs(dx) < kMovementLimitPixels || movedDown);
+    const bool flag =
+        std::abs(dy) >= kMovementLimitPixels ? movedDown : (std::abs(dx) < kMovementLimitPixels || movedDown);
     const bool rotation = flag != (secondContact.x <= firstContact.x);
 
     float x1 = (float)firstContact.x;

@@ -4,8 +4,7 @@
 
 namespace Kiln {
 
-void RawGesture::processChange(const TouchPointMap&, const TouchPoint& change,
-                               const GestureDispatcherList& dispatchers)
+void RawGesture::processChange(const TouchPointMap&, const TouchPoint& change, const GestureDispatcherList& dispatchers)
 {
     float x = (float)change.x;
     float y = (float)change.y;

@@ -18,8 +18,7 @@ void SwipeGesture::processChange(const TouchPointMap&, const TouchPoint& change,
     switch (change.state) {
     case TouchPoint::TOUCH_DOWN:
         if (trackedTouchId == -1) {
-            if (GestureAccepter* found =
-                    engine->FindAndAssignGestureAccepter(x, y, SwipeGestureEvent::CLASS_NAME)) {
+            if (GestureAccepter* found = engine->FindAndAssignGestureAccepter(x, y, SwipeGestureEvent::CLASS_NAME)) {
                 accepter.AssignPtr(found);
                 trackedTouchId = change.touchId;
                 samples.push_back({now, x, y});

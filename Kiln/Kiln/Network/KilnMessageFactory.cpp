@@ -6,44 +6,56 @@
 
 namespace Kiln {
 
-Ptr<MessageFactory> MessageFactory::GetInstance() {
+Ptr<MessageFactory> MessageFactory::GetInstance()
+{
     // Static registrations may run before anything else; the handle keeps the factory
     // until the process ends.
     static Ptr<MessageFactory> instance(new MessageFactory());
     return instance;
 }
 
-bool MessageFactory::RegisterMessage(String const& name, Creator creator) {
-    if (!creator) return false;
+bool MessageFactory::RegisterMessage(String const& name, Creator creator)
+{
+    if (!creator)
+        return false;
     return creators.emplace(name, creator).second;
 }
 
-bool MessageFactory::IsRegistered(String const& name) const {
+bool MessageFactory::IsRegistered(String const& name) const
+{
     return creators.count(name) != 0;
 }
 
-Ptr<NetMessageObject> MessageFactory::CreateMessage(String const& name) const {
+Ptr<NetMessageObject> MessageFactory::CreateMessage(String const& name) const
+{
     auto found = creators.find(name);
-    if (found == creators.end()) return nullptr;
+    if (found == creators.end())
+        return nullptr;
     return Ptr<NetMessageObject>(found->second());
 }
 
-Ptr<NetMessageObject> MessageFactory::CreateAndInitMessage(String const& name, Config* config) const {
+Ptr<NetMessageObject> MessageFactory::CreateAndInitMessage(String const& name, Config* config) const
+{
     Ptr<NetMessageObject> object = CreateMessage(name);
-    if (object) object->Init(config);
+    if (object)
+        object->Init(config);
     return object;
 }
 
-bool MessageFactory::SetQueryMessageType(String const& name) {
+bool MessageFactory::SetQueryMessageType(String const& name)
+{
     queryMessageType = name;
     return true;
 }
 
-Ptr<NetMessageObject> MessageFactory::ConvertConfigToObject(NetMessageConfig const& message) const {
+Ptr<NetMessageObject> MessageFactory::ConvertConfigToObject(NetMessageConfig const& message) const
+{
     const String id = message.GetMessageID();
-    if (IsRegistered(id)) return CreateAndInitMessage(id, message.GetData());
+    if (IsRegistered(id))
+        return CreateAndInitMessage(id, message.GetData());
     ConfigMapping* body = message.GetAttachedNetMessageObjects();
-    if (!body || !body->HasKey("query")) return nullptr;
+    if (!body || !body->HasKey("query"))
+        return nullptr;
     Ptr<ConfigMapping> query(new ConfigMapping());
     query->Set("query", message.GetQuery());
     query->Add("config", body);

@@ -16,7 +16,8 @@ class NetMessageObject;
 
 // The creator of one message class: a new default-constructed object with count 0.
 template <class T>
-NetMessageObject* CreateMessage() {
+NetMessageObject* CreateMessage()
+{
     return new T();
 }
 

@@ -43,9 +43,9 @@ public:
 
     // Queue a message for the server; false when refused. The out id is the one the
     // message will carry.
-    bool SendMessageConfigToServer(NetMessageConfig* message, char const* query, unsigned short* messageId,
-                                   bool clone);
-    bool SendMessageConfigToServer(NetMessageConfig* message, unsigned short* messageId, bool clone) {
+    bool SendMessageConfigToServer(NetMessageConfig* message, char const* query, unsigned short* messageId, bool clone);
+    bool SendMessageConfigToServer(NetMessageConfig* message, unsigned short* messageId, bool clone)
+    {
         return SendMessageConfigToServer(message, nullptr, messageId, clone);
     }
     bool SendMessageObjectToServer(NetMessageObject& object, unsigned short* messageId, bool clone);

@@ -25,7 +25,9 @@ public:
     static constexpr SessionId NO_SESSION_ID = -1;
 
     NetMessage(EMessageType type, SessionId sessionId, bool send)
-        : messageType(type), sendFlag(send), sessionId(sessionId) {}
+        : messageType(type), sendFlag(send), sessionId(sessionId)
+    {
+    }
     ~NetMessage() override = default;
 
     KILN_CLASS_NAME_ROOT()
@@ -38,7 +40,8 @@ public:
     void SetSendFlag(bool send) { sendFlag = send; }
     void SetSessionId(SessionId id) { sessionId = id; }
     int32_t GetRoutingDirectiveType() const { return routingDirectiveType; }
-    void SetRouting(int32_t directiveType, String const& service) {
+    void SetRouting(int32_t directiveType, String const& service)
+    {
         routingDirectiveType = directiveType;
         serviceType = service;
     }

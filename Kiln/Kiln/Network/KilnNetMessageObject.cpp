@@ -8,10 +8,7 @@ namespace Kiln {
 
 KILN_DEFINE_CLASS_NAME(NetMessageObject, "KILN_NetMessageObject");
 
-NetMessageObject::NetMessageObject(SessionId sessionId, bool send)
-    : NetMessage(MESSAGE_TYPE_CONFIG, sessionId, send)
-{
-}
+NetMessageObject::NetMessageObject(SessionId sessionId, bool send) : NetMessage(MESSAGE_TYPE_CONFIG, sessionId, send) {}
 
 NetMessageObject::NetMessageObject(NetMessageObject const& other)
     : NetMessage(other),
@@ -77,14 +74,16 @@ Config* NetMessageObject::GetMainConfig(Config* config, bool create)
     return main.Get();
 }
 
-SerializationResult NetMessageObject::Serialize(Serializer& serializer) {
+SerializationResult NetMessageObject::Serialize(Serializer& serializer)
+{
     if (serializer.writing) {
         Ptr<Config> tree(CreateDataConfig(serializer.version));
         return serializer.formatter->Transfer(tree, true);
     }
     Ptr<Config> tree;
     SerializationResult result = serializer.formatter->Transfer(tree, false);
-    if (result == SERIALIZATION_OK) Init(tree);
+    if (result == SERIALIZATION_OK)
+        Init(tree);
     return result;
 }
 

@@ -108,8 +108,7 @@ bool NetMessages::InvokeListeners(NetMessageConfig const& message)
     return false;
 }
 
-Ptr<NetMessage> NetMessages::QueueMessageConfig(Queue& queue, NetMessageConfig* message, char const* query,
-                                                bool clone)
+Ptr<NetMessage> NetMessages::QueueMessageConfig(Queue& queue, NetMessageConfig* message, char const* query, bool clone)
 {
     if (!message || !message->GetAttachedNetMessageObjects())
         return nullptr;
@@ -118,9 +117,9 @@ Ptr<NetMessage> NetMessages::QueueMessageConfig(Queue& queue, NetMessageConfig* 
         queued->SetQuery(String(query));
     if (!queued->HasMessageID())
         queued->SetMessageID(String(NetMessageConfig::CLASS_NAME));
-    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+    const long long now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     queued->GetAttachedNetMessageObjects()->Set("timestamp", String::Format("%lld", now));
     queue.push_back(Ptr<NetMessage>(queued.Get()));
     return Ptr<NetMessage>(queued.Get());

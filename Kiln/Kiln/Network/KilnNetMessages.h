@@ -62,8 +62,7 @@ public:
     // Stamps the message ("query" when given, "messageID" when absent, "timestamp") and
     // appends it (or a copy sharing its body) to the queue; null for a message without
     // a body.
-    static Ptr<NetMessage> QueueMessageConfig(Queue& queue, NetMessageConfig* message, char const* query,
-                                              bool clone);
+    static Ptr<NetMessage> QueueMessageConfig(Queue& queue, NetMessageConfig* message, char const* query, bool clone);
     // A configuration message shares the body; an object message is rebuilt through the
     // factory at the version; null for anything else.
     static Ptr<NetMessage> CloneMessage(NetMessage const* message, int version);

@@ -33,26 +33,33 @@ void BinFormatter<Stream>::SeekToBegRead()
 }
 
 template <class Stream>
-void BinFormatter<Stream>::SeekToBegWrite() {
+void BinFormatter<Stream>::SeekToBegWrite()
+{
     stream->seekp(0);
 }
 
 template <class Stream>
-unsigned int BinFormatter<Stream>::GetRemainingRawSize() {
-    if (stream->fail() || stream->bad()) return 0;
+unsigned int BinFormatter<Stream>::GetRemainingRawSize()
+{
+    if (stream->fail() || stream->bad())
+        return 0;
     auto const position = stream->tellg();
-    if (position < 0) return 0;
+    if (position < 0)
+        return 0;
     stream->seekg(0, std::ios_base::end);
     auto const end = stream->tellg();
     stream->seekg(position);
-    if (end < position) return 0;
+    if (end < position)
+        return 0;
     return static_cast<unsigned int>(end - position);
 }
 
 template <class Stream>
-void BinFormatter<Stream>::GetRemainingRawData(void* destination) {
+void BinFormatter<Stream>::GetRemainingRawData(void* destination)
+{
     unsigned int const size = GetRemainingRawSize();
-    if (size == 0) return;
+    if (size == 0)
+        return;
     auto const position = stream->tellg();
     stream->read(static_cast<char*>(destination), size);
     stream->clear(stream->rdstate() & ~std::ios_base::eofbit);

@@ -11,7 +11,8 @@
 
 namespace Kiln {
 
-bool SerializationHelper::Save(String const& path, int version, SerializeFunction serialize, void* object) {
+bool SerializationHelper::Save(String const& path, int version, SerializeFunction serialize, void* object)
+{
     Utils::CreateDirectories(path.c_str());
     std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     BinFormatter<std::stringstream> formatter(&stream);
@@ -26,12 +27,14 @@ bool SerializationHelper::Save(String const& path, int version, SerializeFunctio
     stream.write(reinterpret_cast<char const*>(head), sizeof head);
     serializer.version = version;
     serialize(object, serializer);
-    if (stream.fail() || stream.bad()) return false;
+    if (stream.fail() || stream.bad())
+        return false;
     std::string const content = stream.str();
     return Config::WriteWholeFile(path.c_str(), content.data(), static_cast<int>(content.size()));
 }
 
-SerializationResult SerializationHelper::Load(String const& path, SerializeFunction serialize, void* object) {
+SerializationResult SerializationHelper::Load(String const& path, SerializeFunction serialize, void* object)
+{
     std::stringstream stream = Utils::LoadStreamFromFile(path, "rb");
     BinFormatter<std::stringstream> formatter(&stream);
     Serializer serializer(&formatter);

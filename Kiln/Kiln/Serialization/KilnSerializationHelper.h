@@ -24,14 +24,16 @@ public:
     // does not stop the write. The old file is replaced only by a complete new one; false
     // when the file could not be written.
     template <class T>
-    static bool SaveToFile(T* object, String const& path, int version) {
+    static bool SaveToFile(T* object, String const& path, int version)
+    {
         return Save(path, version, &Call<T>, object);
     }
 
     // Reads the version into the serializer, then the object. A missing, empty or truncated
     // file gives a non-zero result; the fields not reached keep their earlier values.
     template <class T>
-    static SerializationResult LoadFromFile(T* object, String const& path) {
+    static SerializationResult LoadFromFile(T* object, String const& path)
+    {
         return Load(path, &Call<T>, object);
     }
 
@@ -39,7 +41,8 @@ private:
     using SerializeFunction = SerializationResult (*)(void* object, Serializer& serializer);
 
     template <class T>
-    static SerializationResult Call(void* object, Serializer& serializer) {
+    static SerializationResult Call(void* object, Serializer& serializer)
+    {
         return static_cast<T*>(object)->Serialize(serializer);
     }
 

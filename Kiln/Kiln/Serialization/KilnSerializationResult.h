@@ -17,7 +17,8 @@ enum SerializationResult : int32_t {
 };
 
 // 2 when size lies outside [minimum, maximum], else 0.
-inline SerializationResult IsValidSize(int size, int minimum, int maximum) {
+inline SerializationResult IsValidSize(int size, int minimum, int maximum)
+{
     return (size > maximum || size < minimum) ? SERIALIZATION_OUT_OF_RANGE : SERIALIZATION_OK;
 }
 

@@ -9,30 +9,38 @@
 
 namespace Kiln {
 
-SerializationResult SerializationFormatter::Transfer(String&, bool) {
+SerializationResult SerializationFormatter::Transfer(String&, bool)
+{
     return SERIALIZATION_FORMATTER_FAILED;
 }
 
-SerializationResult SerializationFormatter::ExtraText(char const*) {
+SerializationResult SerializationFormatter::ExtraText(char const*)
+{
     return SERIALIZATION_OK;
 }
 
 namespace {
 
-SerializationResult WriteString(String& value, Serializer& s) {
+SerializationResult WriteString(String& value, Serializer& s)
+{
     SerializationFormatter& f = *s.formatter;
     int length = value.length();
-    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize)) return r;
-    if (SerializationResult r = f.OpenSection("length")) return r;
-    if (SerializationResult r = f.Transfer(length, true)) return r;
-    if (SerializationResult r = f.CloseSection("length")) return r;
+    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize))
+        return r;
+    if (SerializationResult r = f.OpenSection("length"))
+        return r;
+    if (SerializationResult r = f.Transfer(length, true))
+        return r;
+    if (SerializationResult r = f.CloseSection("length"))
+        return r;
     f.DelimMapping();
     f.OpenSection("value");
     f.ExtraText("\"");
     char const* bytes = value.c_str();
     for (int i = 0; i < length; ++i) {
         char c = bytes[i];
-        if (SerializationResult r = f.Transfer(c, true)) return r;
+        if (SerializationResult r = f.Transfer(c, true))
+            return r;
     }
     f.ExtraText("\"");
     f.CloseSection("value");
@@ -43,40 +51,52 @@ SerializationResult WriteString(String& value, Serializer& s) {
 // Byte by byte into a text of its own, which grows only as bytes actually arrive: a
 // damaged length cannot make the reader allocate for bytes that are not there, and a
 // string whose bytes run out keeps its earlier value.
-SerializationResult ReadStringBytes(String& value, int length, SerializationFormatter& f) {
+SerializationResult ReadStringBytes(String& value, int length, SerializationFormatter& f)
+{
     String text;
     char chunk[1024];
     int filled = 0;
     for (int i = 0; i < length; ++i) {
-        if (SerializationResult r = f.Transfer(chunk[filled], false)) return r;
+        if (SerializationResult r = f.Transfer(chunk[filled], false))
+            return r;
         if (++filled == static_cast<int>(sizeof chunk)) {
             text.Append(chunk, filled);
             filled = 0;
         }
     }
-    if (filled > 0) text.Append(chunk, filled);
+    if (filled > 0)
+        text.Append(chunk, filled);
     value = std::move(text);
     return SERIALIZATION_OK;
 }
 
-SerializationResult ReadString(String& value, Serializer& s) {
+SerializationResult ReadString(String& value, Serializer& s)
+{
     SerializationFormatter& f = *s.formatter;
     int length = 0;
-    if (SerializationResult r = f.OpenSection("length")) return r;
-    if (SerializationResult r = f.Transfer(length, false)) return r;
-    if (SerializationResult r = f.CloseSection("length")) return r;
-    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize)) return r;
+    if (SerializationResult r = f.OpenSection("length"))
+        return r;
+    if (SerializationResult r = f.Transfer(length, false))
+        return r;
+    if (SerializationResult r = f.CloseSection("length"))
+        return r;
+    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize))
+        return r;
     if (length < 1) {
         value.reset();
     } else if (f.IsStringSupport()) {
-        if (SerializationResult r = f.OpenSection("value")) return r;
-        if (SerializationResult r = f.Transfer(value, false)) return r;
-        if (SerializationResult r = f.CloseSection("value")) return r;
+        if (SerializationResult r = f.OpenSection("value"))
+            return r;
+        if (SerializationResult r = f.Transfer(value, false))
+            return r;
+        if (SerializationResult r = f.CloseSection("value"))
+            return r;
     } else {
         f.DelimMapping();
         f.OpenSection("value");
         f.ExtraText("\"");
-        if (SerializationResult r = ReadStringBytes(value, length, f)) return r;
+        if (SerializationResult r = ReadStringBytes(value, length, f))
+            return r;
         f.ExtraText("\"");
         f.CloseSection("value");
     }
@@ -86,7 +106,8 @@ SerializationResult ReadString(String& value, Serializer& s) {
 
 }  // namespace
 
-SerializationResult Serializable<String>::Serialize(String& value, Serializer& s) {
+SerializationResult Serializable<String>::Serialize(String& value, Serializer& s)
+{
     // A failed open is not final: the tree formatter reports a missing mapping here and
     // the transfers below then fail for themselves.
     s.formatter->OpenMapping(nullptr);
@@ -95,37 +116,51 @@ SerializationResult Serializable<String>::Serialize(String& value, Serializer& s
 
 namespace {
 
-SerializationResult WriteMessageObjects(std::vector<Ptr<NetMessageObject>>& objects, Serializer& s) {
+SerializationResult WriteMessageObjects(std::vector<Ptr<NetMessageObject>>& objects, Serializer& s)
+{
     SerializationFormatter& f = *s.formatter;
     auto const included = [&s](Ptr<NetMessageObject> const& object) {
         return object && (!s.filterFlagged || object->IsFlagged());
     };
     std::size_t n = 0;
     for (Ptr<NetMessageObject> const& object : objects)
-        if (included(object)) ++n;
-    if (n > static_cast<std::size_t>(kMaxSerializedSize)) return SERIALIZATION_OUT_OF_RANGE;
+        if (included(object))
+            ++n;
+    if (n > static_cast<std::size_t>(kMaxSerializedSize))
+        return SERIALIZATION_OUT_OF_RANGE;
     int count = static_cast<int>(n);
 
     f.OpenMapping(nullptr);
-    if (SerializationResult r = f.OpenSection("size")) return r;
-    if (SerializationResult r = f.Transfer(count, true)) return r;
-    if (SerializationResult r = f.CloseSection("size")) return r;
+    if (SerializationResult r = f.OpenSection("size"))
+        return r;
+    if (SerializationResult r = f.Transfer(count, true))
+        return r;
+    if (SerializationResult r = f.CloseSection("size"))
+        return r;
     f.DelimMapping();
     f.OpenSequence("items");
     bool first = true;
     for (Ptr<NetMessageObject> const& object : objects) {
-        if (!included(object)) continue;
-        if (!first) f.DelimMapping();
+        if (!included(object))
+            continue;
+        if (!first)
+            f.DelimMapping();
         first = false;
         f.OpenMapping(nullptr);
         String name(object->GetTEVClassName());
-        if (SerializationResult r = f.OpenSection("messageId")) return r;
-        if (SerializationResult r = Serializable<String>::Serialize(name, s)) return r;
-        if (SerializationResult r = f.CloseSection("messageId")) return r;
+        if (SerializationResult r = f.OpenSection("messageId"))
+            return r;
+        if (SerializationResult r = Serializable<String>::Serialize(name, s))
+            return r;
+        if (SerializationResult r = f.CloseSection("messageId"))
+            return r;
         f.DelimMapping();
-        if (SerializationResult r = f.OpenSection("object")) return r;
-        if (SerializationResult r = object->Serialize(s)) return r;
-        if (SerializationResult r = f.CloseSection("object")) return r;
+        if (SerializationResult r = f.OpenSection("object"))
+            return r;
+        if (SerializationResult r = object->Serialize(s))
+            return r;
+        if (SerializationResult r = f.CloseSection("object"))
+            return r;
         f.CloseMapping();
     }
     f.CloseSequence();
@@ -133,14 +168,19 @@ SerializationResult WriteMessageObjects(std::vector<Ptr<NetMessageObject>>& obje
     return SERIALIZATION_OK;
 }
 
-SerializationResult ReadMessageObjects(std::vector<Ptr<NetMessageObject>>& objects, Serializer& s) {
+SerializationResult ReadMessageObjects(std::vector<Ptr<NetMessageObject>>& objects, Serializer& s)
+{
     SerializationFormatter& f = *s.formatter;
     f.OpenMapping(nullptr);
     int count = 0;
-    if (SerializationResult r = f.OpenSection("size")) return r;
-    if (SerializationResult r = f.Transfer(count, false)) return r;
-    if (SerializationResult r = f.CloseSection("size")) return r;
-    if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize)) return r;
+    if (SerializationResult r = f.OpenSection("size"))
+        return r;
+    if (SerializationResult r = f.Transfer(count, false))
+        return r;
+    if (SerializationResult r = f.CloseSection("size"))
+        return r;
+    if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+        return r;
     objects.clear();
     objects.reserve(detail::ReservationFor(count, s));
     Ptr<MessageFactory> factory = MessageFactory::GetInstance();
@@ -151,21 +191,26 @@ SerializationResult ReadMessageObjects(std::vector<Ptr<NetMessageObject>>& objec
         f.OpenSection("messageId");
         // An item whose name cannot be read means the data ran out before the count did:
         // stop there instead of asking for every remaining item.
-        if (SerializationResult r = Serializable<String>::Serialize(name, s)) return r;
+        if (SerializationResult r = Serializable<String>::Serialize(name, s))
+            return r;
         f.CloseSection("messageId");
         f.DelimMapping();
         Ptr<NetMessageObject> object = factory->CreateMessage(name);
         if (object) {
-            if (SerializationResult r = f.OpenSection("object")) return r;
-            if (SerializationResult r = object->Serialize(s)) return r;
-            if (SerializationResult r = f.CloseSection("object")) return r;
+            if (SerializationResult r = f.OpenSection("object"))
+                return r;
+            if (SerializationResult r = object->Serialize(s))
+                return r;
+            if (SerializationResult r = f.CloseSection("object"))
+                return r;
             objects.push_back(object);
         } else {
             // Every object's data is one tree: consume it, or the items after an unknown
             // one would be read from the middle of its bytes.
             Ptr<Config> skipped;
             f.OpenSection("object");
-            if (SerializationResult r = f.Transfer(skipped, false)) return r;
+            if (SerializationResult r = f.Transfer(skipped, false))
+                return r;
             f.CloseSection("object");
         }
         f.CloseMapping();
@@ -178,7 +223,8 @@ SerializationResult ReadMessageObjects(std::vector<Ptr<NetMessageObject>>& objec
 }  // namespace
 
 SerializationResult SerializableNetMessageObjectsVector::Serialize(std::vector<Ptr<NetMessageObject>>& objects,
-                                                                   Serializer& s) {
+                                                                   Serializer& s)
+{
     return s.writing ? WriteMessageObjects(objects, s) : ReadMessageObjects(objects, s);
 }
 

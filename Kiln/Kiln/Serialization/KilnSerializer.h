@@ -53,27 +53,33 @@ struct Serializable<String> {
 namespace detail {
 
 template <class T>
-struct IsConfigHandle : std::false_type {};
+struct IsConfigHandle : std::false_type {
+};
 template <>
-struct IsConfigHandle<Ptr<Config>> : std::true_type {};
+struct IsConfigHandle<Ptr<Config>> : std::true_type {
+};
 
 template <class C>
-concept SortedMap = requires {
+concept SortedMap = requires
+{
     typename C::key_type;
     typename C::mapped_type;
     typename C::key_compare;
 };
 
 template <class C>
-concept SortedSet = requires {
+concept SortedSet = requires
+{
     typename C::key_type;
     typename C::key_compare;
-} && !SortedMap<C>;
+}
+&&!SortedMap<C>;
 
 // One element of a container: numbers through the formatter, strings through their
 // serializer, configuration trees as one value, everything else through its own Serialize.
 template <class T>
-SerializationResult SerializeElement(T& element, Serializer& s) {
+SerializationResult SerializeElement(T& element, Serializer& s)
+{
     if constexpr (std::is_same_v<T, String>)
         return Serializable<String>::Serialize(element, s);
     else if constexpr (std::is_arithmetic_v<T> || IsConfigHandle<T>::value)
@@ -84,7 +90,8 @@ SerializationResult SerializeElement(T& element, Serializer& s) {
 
 // Writing never changes the value, but the transfers take it by reference.
 template <class T>
-SerializationResult WriteElement(T const& element, Serializer& s) {
+SerializationResult WriteElement(T const& element, Serializer& s)
+{
     if constexpr (std::is_arithmetic_v<T>) {
         T copy = element;
         return s.formatter->Transfer(copy, true);
@@ -95,37 +102,45 @@ SerializationResult WriteElement(T const& element, Serializer& s) {
 
 // Reservation is only a hint: a claimed count is not trusted beyond the bytes that are
 // still to be read, so damaged data cannot make the reader allocate for it.
-inline unsigned int ReservationFor(int count, Serializer& s) {
+inline unsigned int ReservationFor(int count, Serializer& s)
+{
     unsigned int const remaining = s.formatter->GetRemainingRawSize();
     unsigned int const wanted = static_cast<unsigned int>(count);
     return wanted < remaining ? wanted : remaining;
 }
 
 // The count of the count-and-elements forms: written and read as an int, checked both ways.
-inline SerializationResult TransferCount(int& count, Serializer& s) {
+inline SerializationResult TransferCount(int& count, Serializer& s)
+{
     if (s.writing) {
-        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize)) return r;
+        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+            return r;
         return s.formatter->Transfer(count, true);
     }
-    if (SerializationResult r = s.formatter->Transfer(count, false)) return r;
+    if (SerializationResult r = s.formatter->Transfer(count, false))
+        return r;
     return IsValidSize(count, 0, kMaxSerializedSize);
 }
 
 template <class C>
-SerializationResult SerializeCountAndElements(C& container, Serializer& s) {
+SerializationResult SerializeCountAndElements(C& container, Serializer& s)
+{
     int count = static_cast<int>(container.size());
     if (s.writing && container.size() > static_cast<std::size_t>(kMaxSerializedSize))
         return SERIALIZATION_OUT_OF_RANGE;
-    if (SerializationResult r = TransferCount(count, s)) return r;
+    if (SerializationResult r = TransferCount(count, s))
+        return r;
     if (s.writing) {
         for (auto it = container.begin(); it != container.end(); ++it)
-            if (SerializationResult r = WriteElement<typename C::value_type>(*it, s)) return r;
+            if (SerializationResult r = WriteElement<typename C::value_type>(*it, s))
+                return r;
         return SERIALIZATION_OK;
     }
     container.clear();
     for (int i = 0; i < count; ++i) {
         typename C::value_type element{};
-        if (SerializationResult r = SerializeElement(element, s)) return r;
+        if (SerializationResult r = SerializeElement(element, s))
+            return r;
         container.push_back(std::move(element));
     }
     return SERIALIZATION_OK;
@@ -136,39 +151,50 @@ SerializationResult SerializeCountAndElements(C& container, Serializer& s) {
 // Vectors and byte strings: a mapping with the section "size", then the sequence "items".
 struct SerializableSTLContainerReserve {
     template <class C>
-    static SerializationResult Serialize(C& container, Serializer& s) {
+    static SerializationResult Serialize(C& container, Serializer& s)
+    {
         SerializationFormatter& f = *s.formatter;
         f.OpenMapping(nullptr);
         if (s.writing) {
             if (container.size() > static_cast<std::size_t>(kMaxSerializedSize))
                 return SERIALIZATION_OUT_OF_RANGE;
             int count = static_cast<int>(container.size());
-            if (SerializationResult r = f.OpenSection("size")) return r;
-            if (SerializationResult r = f.Transfer(count, true)) return r;
-            if (SerializationResult r = f.CloseSection("size")) return r;
+            if (SerializationResult r = f.OpenSection("size"))
+                return r;
+            if (SerializationResult r = f.Transfer(count, true))
+                return r;
+            if (SerializationResult r = f.CloseSection("size"))
+                return r;
             f.DelimMapping();
             f.OpenSequence("items");
             int index = 0;
             // Through value_type: the elements of a vector of bool are proxies.
             for (auto it = container.begin(); it != container.end(); ++it) {
-                if (index++ > 0) f.DelimSequence();
-                if (SerializationResult r = detail::WriteElement<typename C::value_type>(*it, s)) return r;
+                if (index++ > 0)
+                    f.DelimSequence();
+                if (SerializationResult r = detail::WriteElement<typename C::value_type>(*it, s))
+                    return r;
             }
             f.CloseSequence();
             f.CloseMapping();
             return SERIALIZATION_OK;
         }
         int count = 0;
-        if (SerializationResult r = f.OpenSection("size")) return r;
-        if (SerializationResult r = f.Transfer(count, false)) return r;
-        if (SerializationResult r = f.CloseSection("size")) return r;
-        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize)) return r;
+        if (SerializationResult r = f.OpenSection("size"))
+            return r;
+        if (SerializationResult r = f.Transfer(count, false))
+            return r;
+        if (SerializationResult r = f.CloseSection("size"))
+            return r;
+        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+            return r;
         container.clear();
         container.reserve(detail::ReservationFor(count, s));
         f.OpenSequence("items");
         for (int i = 0; i < count; ++i) {
             typename C::value_type element{};
-            if (SerializationResult r = detail::SerializeElement(element, s)) return r;
+            if (SerializationResult r = detail::SerializeElement(element, s))
+                return r;
             container.push_back(std::move(element));
             f.DelimSequence();
         }
@@ -181,7 +207,8 @@ struct SerializableSTLContainerReserve {
 // Lists: a 32-bit count, then the elements; no structure calls.
 struct SerializableSTLContainerNoReserve {
     template <class C>
-    static SerializationResult Serialize(C& container, Serializer& s) {
+    static SerializationResult Serialize(C& container, Serializer& s)
+    {
         return detail::SerializeCountAndElements(container, s);
     }
 };
@@ -190,14 +217,17 @@ struct SerializableSTLContainerNoReserve {
 // read twice keeps the later value.
 template <detail::SortedMap M>
 struct Serializable<M> {
-    static SerializationResult Serialize(M& map, Serializer& s) {
+    static SerializationResult Serialize(M& map, Serializer& s)
+    {
         if (s.writing && map.size() > static_cast<std::size_t>(kMaxSerializedSize))
             return SERIALIZATION_OUT_OF_RANGE;
         int count = static_cast<int>(map.size());
-        if (SerializationResult r = detail::TransferCount(count, s)) return r;
+        if (SerializationResult r = detail::TransferCount(count, s))
+            return r;
         if (s.writing) {
             for (auto const& entry : map) {
-                if (SerializationResult r = detail::WriteElement<typename M::key_type>(entry.first, s)) return r;
+                if (SerializationResult r = detail::WriteElement<typename M::key_type>(entry.first, s))
+                    return r;
                 if (SerializationResult r = detail::WriteElement<typename M::mapped_type>(entry.second, s))
                     return r;
             }
@@ -206,9 +236,11 @@ struct Serializable<M> {
         map.clear();
         for (int i = 0; i < count; ++i) {
             typename M::key_type key{};
-            if (SerializationResult r = detail::SerializeElement(key, s)) return r;
+            if (SerializationResult r = detail::SerializeElement(key, s))
+                return r;
             typename M::mapped_type value{};
-            if (SerializationResult r = detail::SerializeElement(value, s)) return r;
+            if (SerializationResult r = detail::SerializeElement(value, s))
+                return r;
             map.insert_or_assign(std::move(key), std::move(value));
         }
         return SERIALIZATION_OK;
@@ -218,20 +250,24 @@ struct Serializable<M> {
 // Sorted sets: a 32-bit count, then the elements in the set's order.
 template <detail::SortedSet S>
 struct Serializable<S> {
-    static SerializationResult Serialize(S& set, Serializer& s) {
+    static SerializationResult Serialize(S& set, Serializer& s)
+    {
         if (s.writing && set.size() > static_cast<std::size_t>(kMaxSerializedSize))
             return SERIALIZATION_OUT_OF_RANGE;
         int count = static_cast<int>(set.size());
-        if (SerializationResult r = detail::TransferCount(count, s)) return r;
+        if (SerializationResult r = detail::TransferCount(count, s))
+            return r;
         if (s.writing) {
             for (auto const& element : set)
-                if (SerializationResult r = detail::WriteElement<typename S::key_type>(element, s)) return r;
+                if (SerializationResult r = detail::WriteElement<typename S::key_type>(element, s))
+                    return r;
             return SERIALIZATION_OK;
         }
         set.clear();
         for (int i = 0; i < count; ++i) {
             typename S::key_type element{};
-            if (SerializationResult r = detail::SerializeElement(element, s)) return r;
+            if (SerializationResult r = detail::SerializeElement(element, s))
+                return r;
             set.insert(std::move(element));
         }
         return SERIALIZATION_OK;
@@ -242,8 +278,8 @@ struct Serializable<S> {
 // data ("object"); reading makes each object through the message factory and skips the
 // items whose name the factory does not know.
 struct SerializableNetMessageObjectsVector {
-    static SerializationResult Serialize(std::vector<Ptr<NetMessageObject>, std::allocator<Ptr<NetMessageObject>>>& objects,
-                                         Serializer& s);
+    static SerializationResult Serialize(
+        std::vector<Ptr<NetMessageObject>, std::allocator<Ptr<NetMessageObject>>>& objects, Serializer& s);
 };
 
 }  // namespace Kiln

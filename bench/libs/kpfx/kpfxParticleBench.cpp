@@ -33,7 +33,10 @@ std::unique_ptr<TLFX::Effect> MakeFountain()
     return fx;
 }
 
-void SumSprite(void* user, const TLFX::Sprite& s) { *static_cast<float*>(user) += s.x + s.alpha; }
+void SumSprite(void* user, const TLFX::Sprite& s)
+{
+    *static_cast<float*>(user) += s.x + s.alpha;
+}
 
 void BM_ParticleFrame(benchmark::State& state)
 {

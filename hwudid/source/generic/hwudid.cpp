@@ -11,7 +11,7 @@ namespace {
 // The device module's unique-identifier text, for a system without installation ids.
 const s3eDeviceProperty kDeviceUniqueID = (s3eDeviceProperty)25;
 
-} // namespace
+}  // namespace
 
 s3eBool hwudidAvailable()
 {

@@ -126,7 +126,7 @@ const char* installIdentifier()
     return g_value[0] ? g_value : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -163,4 +163,4 @@ void s3eInstallIdForget_internal(void)
     g_value[0] = 0;
 }
 
-} // extern "C"
+}  // extern "C"

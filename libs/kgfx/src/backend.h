@@ -49,15 +49,15 @@ struct Draw {
     uint32_t depth = 0;
     uint16_t program = kInvalidHandle;
     uint64_t state = State::Default;
-    uint16_t scissor = UINT16_MAX;      // index into Frame::scissors
-    uint32_t transform = UINT32_MAX;    // index of a matrix in Frame::transforms
+    uint16_t scissor = UINT16_MAX;    // index into Frame::scissors
+    uint32_t transform = UINT32_MAX;  // index of a matrix in Frame::transforms
     VertexLayout layout;
-    uint32_t vertexOffset = 0;          // bytes into the vertex arena
+    uint32_t vertexOffset = 0;  // bytes into the vertex arena
     uint32_t numVertices = 0;
     bool indexed = false;
-    uint32_t firstIndex = 0;            // 16-bit indices into the index arena
+    uint32_t firstIndex = 0;  // 16-bit indices into the index arena
     uint32_t numIndices = 0;
-    uint8_t textureMask = 0;            // stages bound
+    uint8_t textureMask = 0;  // stages bound
     TextureBinding textures[kMaxTextureStages];
     uint32_t uniformBegin = 0, uniformEnd = 0;  // into Frame::uniforms
 };
@@ -75,8 +75,8 @@ struct Frame {
     uint32_t number = 0;
     Resolution resolution;
     std::vector<FrameView> views;
-    std::vector<Draw> draws;       // in submission order
-    std::vector<uint32_t> order;   // indices into draws, view by view in execution order
+    std::vector<Draw> draws;      // in submission order
+    std::vector<uint32_t> order;  // indices into draws, view by view in execution order
     std::vector<Rect16> scissors;
     std::vector<float> transforms;  // 16 per matrix
     std::vector<UniformValue> uniforms;
@@ -131,7 +131,8 @@ public:
     virtual bool readFrameBuffer(uint16_t idx, Pixels& out) = 0;
     virtual bool createShader(uint16_t idx, ShaderStage stage, const char* text, uint32_t size) = 0;
     virtual void destroyShader(uint16_t idx) = 0;
-    virtual bool createProgram(uint16_t idx, uint16_t vsh, uint16_t fsh, const std::vector<ShaderUniform>& uniforms) = 0;
+    virtual bool createProgram(uint16_t idx, uint16_t vsh, uint16_t fsh,
+                               const std::vector<ShaderUniform>& uniforms) = 0;
     virtual void destroyProgram(uint16_t idx) = 0;
 };
 

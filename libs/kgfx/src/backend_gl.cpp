@@ -15,9 +15,9 @@ namespace gl {
 
 const char* Functions::load(void* (*lookup)(const char* name))
 {
-#define KGFX_GL_LOAD(ret, fn, params)                                                              \
-    fn = reinterpret_cast<ret(*) params>(lookup("gl" #fn));                                        \
-    if (!fn)                                                                                       \
+#define KGFX_GL_LOAD(ret, fn, params)                       \
+    fn = reinterpret_cast<ret(*) params>(lookup("gl" #fn)); \
+    if (!fn)                                                \
         return "gl" #fn;
     KGFX_GL_FUNCTIONS(KGFX_GL_LOAD)
 #undef KGFX_GL_LOAD
@@ -187,7 +187,6 @@ public:
             SDL_GL_SwapWindow(window_);
     }
 
-
     // GL's internal format, format and type for each of ours.
     struct GlFormat {
         gl::GLenum internal = 0, format = 0, type = 0;
@@ -197,20 +196,31 @@ public:
     {
         switch (f) {
         case TextureFormat::A8:
-        case TextureFormat::R8: return {gl::R8, gl::RED, gl::UNSIGNED_BYTE};
-        case TextureFormat::RG8: return {gl::RG8, gl::RG, gl::UNSIGNED_BYTE};
-        case TextureFormat::RGB8: return {gl::RGB8, gl::RGB, gl::UNSIGNED_BYTE};
-        case TextureFormat::RGBA8: return {gl::RGBA8, gl::RGBA, gl::UNSIGNED_BYTE};
-        case TextureFormat::BGRA8: return {gl::RGBA8, gl::BGRA, gl::UNSIGNED_BYTE};
+        case TextureFormat::R8:
+            return {gl::R8, gl::RED, gl::UNSIGNED_BYTE};
+        case TextureFormat::RG8:
+            return {gl::RG8, gl::RG, gl::UNSIGNED_BYTE};
+        case TextureFormat::RGB8:
+            return {gl::RGB8, gl::RGB, gl::UNSIGNED_BYTE};
+        case TextureFormat::RGBA8:
+            return {gl::RGBA8, gl::RGBA, gl::UNSIGNED_BYTE};
+        case TextureFormat::BGRA8:
+            return {gl::RGBA8, gl::BGRA, gl::UNSIGNED_BYTE};
         // The 16-bit pixels are one little-endian word each, red (blue for B5G6R5) in
         // the top bits: GL's packed types read them so on a little-endian machine.
-        case TextureFormat::RGB5A1: return {gl::RGB5_A1, gl::RGBA, gl::UNSIGNED_SHORT_5_5_5_1};
-        case TextureFormat::RGBA4: return {gl::RGBA4, gl::RGBA, gl::UNSIGNED_SHORT_4_4_4_4};
-        case TextureFormat::R5G6B5: return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5};
-        case TextureFormat::B5G6R5: return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5_REV};
+        case TextureFormat::RGB5A1:
+            return {gl::RGB5_A1, gl::RGBA, gl::UNSIGNED_SHORT_5_5_5_1};
+        case TextureFormat::RGBA4:
+            return {gl::RGBA4, gl::RGBA, gl::UNSIGNED_SHORT_4_4_4_4};
+        case TextureFormat::R5G6B5:
+            return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5};
+        case TextureFormat::B5G6R5:
+            return {gl::RGB565, gl::RGB, gl::UNSIGNED_SHORT_5_6_5_REV};
         // ETC2 decoders read ETC1 data unchanged.
-        case TextureFormat::ETC1: return {gl::COMPRESSED_RGB8_ETC2, 0, 0, true};
-        default: return {};
+        case TextureFormat::ETC1:
+            return {gl::COMPRESSED_RGB8_ETC2, 0, 0, true};
+        default:
+            return {};
         }
     }
 
@@ -237,7 +247,8 @@ public:
             gl_.CompressedTexImage2D(gl::TEXTURE_2D, 0, f.internal, info.width, info.height, 0,
                                      (gl::GLsizei)textureLevelSize(info.format, info.width, info.height), data);
         } else {
-            gl_.TexImage2D(gl::TEXTURE_2D, 0, (gl::GLint)f.internal, info.width, info.height, 0, f.format, f.type, data);
+            gl_.TexImage2D(gl::TEXTURE_2D, 0, (gl::GLint)f.internal, info.width, info.height, 0, f.format, f.type,
+                           data);
         }
         if (info.format == TextureFormat::A8) {
             gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_SWIZZLE_R, (gl::GLint)gl::ZERO);
@@ -474,28 +485,38 @@ private:
     static gl::GLenum blendFactor(uint64_t code)
     {
         switch (code) {
-        case State::BlendOne: return gl::ONE;
-        case State::BlendSrcAlpha: return gl::SRC_ALPHA;
-        case State::BlendInvSrcAlpha: return gl::ONE_MINUS_SRC_ALPHA;
-        case State::BlendDstColor: return gl::DST_COLOR;
-        case State::BlendInvSrcColor: return gl::ONE_MINUS_SRC_COLOR;
-        default: return gl::ZERO;
+        case State::BlendOne:
+            return gl::ONE;
+        case State::BlendSrcAlpha:
+            return gl::SRC_ALPHA;
+        case State::BlendInvSrcAlpha:
+            return gl::ONE_MINUS_SRC_ALPHA;
+        case State::BlendDstColor:
+            return gl::DST_COLOR;
+        case State::BlendInvSrcColor:
+            return gl::ONE_MINUS_SRC_COLOR;
+        default:
+            return gl::ZERO;
         }
     }
 
     static gl::GLenum primitive(uint64_t state)
     {
         switch ((state & State::PtMask) >> State::PtShift) {
-        case 1: return gl::TRIANGLE_STRIP;
-        case 2: return gl::LINES;
-        case 3: return gl::LINE_STRIP;
-        case 4: return gl::POINTS;
-        default: return gl::TRIANGLES;
+        case 1:
+            return gl::TRIANGLE_STRIP;
+        case 2:
+            return gl::LINES;
+        case 3:
+            return gl::LINE_STRIP;
+        case 4:
+            return gl::POINTS;
+        default:
+            return gl::TRIANGLES;
         }
     }
 
-    void runDraw(const Frame& frame, const Draw& d, int vx, int vy, int vw, int vh, int targetHeight,
-                 bool renderTarget)
+    void runDraw(const Frame& frame, const Draw& d, int vx, int vy, int vw, int vh, int targetHeight, bool renderTarget)
     {
         const auto pit = programs_.find(d.program);
         if (pit == programs_.end())
@@ -598,10 +619,14 @@ private:
         gl_.GenSamplers(1, &id);
         const auto wrap = [](uint32_t mode) {
             switch (mode) {
-            case 1: return gl::MIRRORED_REPEAT;
-            case 2: return gl::CLAMP_TO_EDGE;
-            case 3: return gl::CLAMP_TO_BORDER;
-            default: return gl::REPEAT;
+            case 1:
+                return gl::MIRRORED_REPEAT;
+            case 2:
+                return gl::CLAMP_TO_EDGE;
+            case 3:
+                return gl::CLAMP_TO_BORDER;
+            default:
+                return gl::REPEAT;
             }
         };
         gl_.SamplerParameteri(id, gl::TEXTURE_WRAP_S, (gl::GLint)wrap(flags & Sampler::UMask));

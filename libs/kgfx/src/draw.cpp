@@ -115,8 +115,7 @@ bool allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num)
 namespace {
 
 // Moves the end of the arena's latest allocation, [data, data + size), to `newSize` bytes.
-bool resizeLatest(std::vector<uint8_t>& arena, uint32_t& used, const uint8_t* data, uint32_t size,
-                  uint64_t newSize)
+bool resizeLatest(std::vector<uint8_t>& arena, uint32_t& used, const uint8_t* data, uint32_t size, uint64_t newSize)
 {
     if (!data || data + size != arena.data() + used)
         return false;

@@ -112,81 +112,82 @@ constexpr GLenum LINK_STATUS = 0x8B82;
 constexpr GLenum INFO_LOG_LENGTH = 0x8B84;
 
 // X(return type, name, parameter list)
-#define KGFX_GL_FUNCTIONS(X)                                                                       \
-    X(const GLubyte*, GetString, (GLenum name))                                                    \
-    X(void, GetIntegerv, (GLenum pname, GLint * data))                                             \
-    X(GLenum, GetError, (void))                                                                    \
-    X(void, Enable, (GLenum cap))                                                                  \
-    X(void, Disable, (GLenum cap))                                                                 \
-    X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                           \
-    X(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                            \
-    X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a))                       \
-    X(void, DepthMask, (GLboolean flag))                                                           \
-    X(void, StencilMask, (GLuint mask))                                                            \
-    X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                              \
-    X(void, ClearDepth, (GLdouble depth))                                                          \
-    X(void, ClearStencil, (GLint s))                                                               \
-    X(void, Clear, (GLbitfield mask))                                                              \
-    X(void, PixelStorei, (GLenum pname, GLint param))                                              \
-    X(void, ReadBuffer, (GLenum mode))                                                             \
-    X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, \
-                         void* pixels))                                                            \
-    X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                  \
-    X(void, Finish, (void))                                                                        \
-    X(void, GenTextures, (GLsizei n, GLuint * textures))                                           \
-    X(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                   \
-    X(void, BindTexture, (GLenum target, GLuint texture))                                          \
-    X(void, ActiveTexture, (GLenum texture))                                                       \
-    X(void, TexImage2D, (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, \
-                         GLint border, GLenum format, GLenum type, const void* pixels))            \
-    X(void, TexSubImage2D, (GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, \
-                            GLenum format, GLenum type, const void* pixels))                       \
-    X(void, CompressedTexImage2D, (GLenum target, GLint level, GLenum internalFormat, GLsizei width, \
-                                   GLsizei height, GLint border, GLsizei imageSize, const void* data)) \
-    X(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                             \
-    X(void, GenerateMipmap, (GLenum target))                                                       \
-    X(void, GenSamplers, (GLsizei n, GLuint * samplers))                                           \
-    X(void, DeleteSamplers, (GLsizei n, const GLuint* samplers))                                   \
-    X(void, BindSampler, (GLuint unit, GLuint sampler))                                            \
-    X(void, SamplerParameteri, (GLuint sampler, GLenum pname, GLint param))                        \
-    X(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                   \
-    X(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                           \
-    X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, \
-                                   GLint level))                                                   \
-    X(GLenum, CheckFramebufferStatus, (GLenum target))                                             \
-    X(GLuint, CreateShader, (GLenum type))                                                         \
-    X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length)) \
-    X(void, CompileShader, (GLuint shader))                                                        \
-    X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                            \
-    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog)) \
-    X(void, DeleteShader, (GLuint shader))                                                         \
-    X(GLuint, CreateProgram, (void))                                                               \
-    X(void, AttachShader, (GLuint program, GLuint shader))                                         \
-    X(void, DetachShader, (GLuint program, GLuint shader))                                         \
-    X(void, LinkProgram, (GLuint program))                                                         \
-    X(void, GetProgramiv, (GLuint program, GLenum pname, GLint * params))                          \
-    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * infoLog)) \
-    X(void, DeleteProgram, (GLuint program))                                                       \
-    X(void, UseProgram, (GLuint program))                                                          \
-    X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                             \
-    X(void, Uniform1i, (GLint location, GLint v0))                                                 \
-    X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* value))                     \
-    X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)) \
-    X(void, GenVertexArrays, (GLsizei n, GLuint * arrays))                                         \
-    X(void, DeleteVertexArrays, (GLsizei n, const GLuint* arrays))                                 \
-    X(void, BindVertexArray, (GLuint array))                                                       \
-    X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                             \
-    X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                     \
-    X(void, BindBuffer, (GLenum target, GLuint buffer))                                            \
-    X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))          \
-    X(void, VertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean normalized,     \
-                                  GLsizei stride, const void* pointer))                            \
-    X(void, VertexAttrib4f, (GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w))            \
-    X(void, EnableVertexAttribArray, (GLuint index))                                               \
-    X(void, DisableVertexAttribArray, (GLuint index))                                              \
-    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                 \
-    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))          \
-    X(void, BlendFuncSeparate, (GLenum srcRgb, GLenum dstRgb, GLenum srcAlpha, GLenum dstAlpha))   \
+#define KGFX_GL_FUNCTIONS(X)                                                                                         \
+    X(const GLubyte*, GetString, (GLenum name))                                                                      \
+    X(void, GetIntegerv, (GLenum pname, GLint * data))                                                               \
+    X(GLenum, GetError, (void))                                                                                      \
+    X(void, Enable, (GLenum cap))                                                                                    \
+    X(void, Disable, (GLenum cap))                                                                                   \
+    X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                             \
+    X(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                                              \
+    X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a))                                         \
+    X(void, DepthMask, (GLboolean flag))                                                                             \
+    X(void, StencilMask, (GLuint mask))                                                                              \
+    X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                                                \
+    X(void, ClearDepth, (GLdouble depth))                                                                            \
+    X(void, ClearStencil, (GLint s))                                                                                 \
+    X(void, Clear, (GLbitfield mask))                                                                                \
+    X(void, PixelStorei, (GLenum pname, GLint param))                                                                \
+    X(void, ReadBuffer, (GLenum mode))                                                                               \
+    X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)) \
+    X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                                    \
+    X(void, Finish, (void))                                                                                          \
+    X(void, GenTextures, (GLsizei n, GLuint * textures))                                                             \
+    X(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                                     \
+    X(void, BindTexture, (GLenum target, GLuint texture))                                                            \
+    X(void, ActiveTexture, (GLenum texture))                                                                         \
+    X(void, TexImage2D,                                                                                              \
+      (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, \
+       GLenum type, const void* pixels))                                                                             \
+    X(void, TexSubImage2D,                                                                                           \
+      (GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,      \
+       const void* pixels))                                                                                          \
+    X(void, CompressedTexImage2D,                                                                                    \
+      (GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height, GLint border,               \
+       GLsizei imageSize, const void* data))                                                                         \
+    X(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                                               \
+    X(void, GenerateMipmap, (GLenum target))                                                                         \
+    X(void, GenSamplers, (GLsizei n, GLuint * samplers))                                                             \
+    X(void, DeleteSamplers, (GLsizei n, const GLuint* samplers))                                                     \
+    X(void, BindSampler, (GLuint unit, GLuint sampler))                                                              \
+    X(void, SamplerParameteri, (GLuint sampler, GLenum pname, GLint param))                                          \
+    X(void, GenFramebuffers, (GLsizei n, GLuint * framebuffers))                                                     \
+    X(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers))                                             \
+    X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level)) \
+    X(GLenum, CheckFramebufferStatus, (GLenum target))                                                               \
+    X(GLuint, CreateShader, (GLenum type))                                                                           \
+    X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length))          \
+    X(void, CompileShader, (GLuint shader))                                                                          \
+    X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                              \
+    X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog))                  \
+    X(void, DeleteShader, (GLuint shader))                                                                           \
+    X(GLuint, CreateProgram, (void))                                                                                 \
+    X(void, AttachShader, (GLuint program, GLuint shader))                                                           \
+    X(void, DetachShader, (GLuint program, GLuint shader))                                                           \
+    X(void, LinkProgram, (GLuint program))                                                                           \
+    X(void, GetProgramiv, (GLuint program, GLenum pname, GLint * params))                                            \
+    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei * length, GLchar * infoLog))                \
+    X(void, DeleteProgram, (GLuint program))                                                                         \
+    X(void, UseProgram, (GLuint program))                                                                            \
+    X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                                               \
+    X(void, Uniform1i, (GLint location, GLint v0))                                                                   \
+    X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* value))                                       \
+    X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))            \
+    X(void, GenVertexArrays, (GLsizei n, GLuint * arrays))                                                           \
+    X(void, DeleteVertexArrays, (GLsizei n, const GLuint* arrays))                                                   \
+    X(void, BindVertexArray, (GLuint array))                                                                         \
+    X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                               \
+    X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                                       \
+    X(void, BindBuffer, (GLenum target, GLuint buffer))                                                              \
+    X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))                            \
+    X(void, VertexAttribPointer,                                                                                     \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer))            \
+    X(void, VertexAttrib4f, (GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w))                              \
+    X(void, EnableVertexAttribArray, (GLuint index))                                                                 \
+    X(void, DisableVertexAttribArray, (GLuint index))                                                                \
+    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                                   \
+    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices))                            \
+    X(void, BlendFuncSeparate, (GLenum srcRgb, GLenum dstRgb, GLenum srcAlpha, GLenum dstAlpha))                     \
     X(void, BlendEquation, (GLenum mode))
 
 struct Functions {

@@ -38,8 +38,7 @@ constexpr size_t kRecordedViewsReserve = 8;
 TestState g_test;
 
 const char* const kRendererNames[] = {
-    "Noop", "Agc", "Direct3D9", "Direct3D11", "Direct3D12", "Gnm",
-    "Metal", "Nvn", "OpenGLES", "OpenGL", "Vulkan",
+    "Noop", "Agc", "Direct3D9", "Direct3D11", "Direct3D12", "Gnm", "Metal", "Nvn", "OpenGLES", "OpenGL", "Vulkan",
 };
 
 // MSAA and anisotropy change nothing here; say so once rather than every reset.

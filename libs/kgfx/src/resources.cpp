@@ -191,11 +191,20 @@ void retire(Pool<T>& pool, uint16_t idx, Kind kind)
         return;
     }
     switch (kind) {
-    case Kind::Texture: g_ctx->backend->destroyTexture(idx); break;
-    case Kind::FrameBuffer: g_ctx->backend->destroyFrameBuffer(idx); break;
-    case Kind::Shader: g_ctx->backend->destroyShader(idx); break;
-    case Kind::Program: g_ctx->backend->destroyProgram(idx); break;
-    case Kind::Uniform: break;
+    case Kind::Texture:
+        g_ctx->backend->destroyTexture(idx);
+        break;
+    case Kind::FrameBuffer:
+        g_ctx->backend->destroyFrameBuffer(idx);
+        break;
+    case Kind::Shader:
+        g_ctx->backend->destroyShader(idx);
+        break;
+    case Kind::Program:
+        g_ctx->backend->destroyProgram(idx);
+        break;
+    case Kind::Uniform:
+        break;
     }
     pool.release(idx);
 }
@@ -282,8 +291,7 @@ TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uin
         consume(mem);
         return h;
     }
-    if (width == 0 || height == 0 || width > c.caps.maxTextureSize || height > c.caps.maxTextureSize ||
-        numLayers > 1) {
+    if (width == 0 || height == 0 || width > c.caps.maxTextureSize || height > c.caps.maxTextureSize || numLayers > 1) {
         trace("kgfx: no texture of %ux%u with %u layers", width, height, numLayers);
         consume(mem);
         return h;
@@ -566,8 +574,8 @@ ShaderHandle createShader(const Memory* mem)
             break;
         }
     }
-    const bool made = taken == uniforms.size() &&
-                      c.backend->createShader(idx, stage, text.data(), (uint32_t)text.size());
+    const bool made =
+        taken == uniforms.size() && c.backend->createShader(idx, stage, text.data(), (uint32_t)text.size());
     consume(mem);
     if (!made) {
         for (size_t i = 0; i < taken; ++i)

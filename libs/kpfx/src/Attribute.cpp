@@ -17,7 +17,7 @@ AttributeNode& EmitterArray::Add(float frame, float value)
 void EmitterArray::Compile()
 {
     std::stable_sort(nodes.begin(), nodes.end(),
-        [](const AttributeNode& a, const AttributeNode& b) { return a.frame < b.frame; });
+                     [](const AttributeNode& a, const AttributeNode& b) { return a.frame < b.frame; });
     compiled = true;
     if (nodes.empty())
         return;

@@ -9,7 +9,10 @@ namespace TLFX {
 EffectsLibrary::EffectsLibrary() = default;
 EffectsLibrary::~EffectsLibrary() = default;
 
-XMLLoader* EffectsLibrary::CreateLoader() const { return new PugiXMLLoader(); }
+XMLLoader* EffectsLibrary::CreateLoader() const
+{
+    return new PugiXMLLoader();
+}
 
 void EffectsLibrary::ClearAll()
 {

@@ -19,7 +19,7 @@ struct ParticleManager::Particle {
     bool alive = false;
     int slot = -1;
     const Emitter* emitter = nullptr;
-    float x = 0, y = 0;  // relative to the effect when the emitter is relative
+    float x = 0, y = 0;       // relative to the effect when the emitter is relative
     float age = 0, life = 1;  // ms; a single particle has life 0 and lives while its effect does
     float speed = 0, direction = 0, weight = 0, gravity = 0;
     float sizeX = 1, sizeY = 1;
@@ -50,7 +50,10 @@ float ParticleManager::Random01()
     return static_cast<float>(random >> 8) / static_cast<float>(1u << 24);
 }
 
-float ParticleManager::RandomRange(float range) { return (Random01() - 0.5f) * range; }
+float ParticleManager::RandomRange(float range)
+{
+    return (Random01() - 0.5f) * range;
+}
 
 ParticleManager::EffectId ParticleManager::AddEffect(const Effect& effect, float x, float y)
 {
@@ -92,7 +95,10 @@ const ParticleManager::Playing* ParticleManager::Find(EffectId id) const
     return &p;
 }
 
-bool ParticleManager::IsPlaying(EffectId id) const { return Find(id) != nullptr; }
+bool ParticleManager::IsPlaying(EffectId id) const
+{
+    return Find(id) != nullptr;
+}
 
 void ParticleManager::SetPosition(EffectId id, float x, float y)
 {
@@ -129,7 +135,10 @@ void ParticleManager::ClearAll()
         p.effect = nullptr;
 }
 
-int ParticleManager::GetParticleCapacity() const { return static_cast<int>(particles.size()); }
+int ParticleManager::GetParticleCapacity() const
+{
+    return static_cast<int>(particles.size());
+}
 
 int ParticleManager::GetEffectsInUse() const
 {
@@ -192,26 +201,32 @@ void ParticleManager::Spawn(int slot, EmitterState& state, float t)
     q.x = em.relative ? ox : p.x + ox;
     q.y = em.relative ? oy : p.y + oy;
 
-    q.life = em.singleParticle ? 0
-                               : (em.Attribute(kEmitterLife).Get(t) + RandomRange(em.Attribute(kEmitterLifeVariation).Get(t) * 2))
-            * fx.Attribute(kEffectLife).Get(t);
+    q.life = em.singleParticle
+                 ? 0
+                 : (em.Attribute(kEmitterLife).Get(t) + RandomRange(em.Attribute(kEmitterLifeVariation).Get(t) * 2)) *
+                       fx.Attribute(kEffectLife).Get(t);
     if (!em.singleParticle && q.life < 1)
         q.life = 1;
-    q.speed = (em.Attribute(kEmitterBaseSpeed).Get(t) + RandomRange(em.Attribute(kEmitterVelocityVariation).Get(t) * 2))
-        * fx.Attribute(kEffectVelocity).Get(t);
-    q.weight = (em.Attribute(kEmitterBaseWeight).Get(t) + RandomRange(em.Attribute(kEmitterWeightVariation).Get(t) * 2))
-        * fx.Attribute(kEffectWeight).Get(t);
+    q.speed =
+        (em.Attribute(kEmitterBaseSpeed).Get(t) + RandomRange(em.Attribute(kEmitterVelocityVariation).Get(t) * 2)) *
+        fx.Attribute(kEffectVelocity).Get(t);
+    q.weight =
+        (em.Attribute(kEmitterBaseWeight).Get(t) + RandomRange(em.Attribute(kEmitterWeightVariation).Get(t) * 2)) *
+        fx.Attribute(kEffectWeight).Get(t);
     float sizeX = em.Attribute(kEmitterBaseSizeX).Get(t) + Random01() * em.Attribute(kEmitterSizeXVariation).Get(t);
-    float sizeY = em.uniform ? sizeX
-                             : em.Attribute(kEmitterBaseSizeY).Get(t) + Random01() * em.Attribute(kEmitterSizeYVariation).Get(t);
+    float sizeY =
+        em.uniform ? sizeX
+                   : em.Attribute(kEmitterBaseSizeY).Get(t) + Random01() * em.Attribute(kEmitterSizeYVariation).Get(t);
     q.sizeX = sizeX * fx.Attribute(kEffectSizeX).Get(t);
     q.sizeY = sizeY * (em.uniform ? fx.Attribute(kEffectSizeX).Get(t) : fx.Attribute(kEffectSizeY).Get(t));
-    q.spin = (em.Attribute(kEmitterBaseSpin).Get(t) + RandomRange(em.Attribute(kEmitterSpinVariation).Get(t) * 2))
-        * fx.Attribute(kEffectSpin).Get(t);
+    q.spin = (em.Attribute(kEmitterBaseSpin).Get(t) + RandomRange(em.Attribute(kEmitterSpinVariation).Get(t) * 2)) *
+             fx.Attribute(kEffectSpin).Get(t);
 
     // The emission angle comes from the effect or the emitter, spread over its range.
-    float angle = em.useEffectEmission ? fx.Attribute(kEffectEmissionAngle).Get(t) : em.Attribute(kEmitterEmissionAngle).Get(t);
-    float range = em.useEffectEmission ? fx.Attribute(kEffectEmissionRange).Get(t) : em.Attribute(kEmitterEmissionRange).Get(t);
+    float angle =
+        em.useEffectEmission ? fx.Attribute(kEffectEmissionAngle).Get(t) : em.Attribute(kEmitterEmissionAngle).Get(t);
+    float range =
+        em.useEffectEmission ? fx.Attribute(kEffectEmissionRange).Get(t) : em.Attribute(kEmitterEmissionRange).Get(t);
     q.direction = angle + fx.Attribute(kEffectAngle).Get(t) + RandomRange(range);
     q.directionVariation = RandomRange(em.Attribute(kEmitterDirectionVariation).Get(t) * 2);
     q.rotation = static_cast<float>(em.angleOffset);
@@ -245,9 +260,11 @@ void ParticleManager::Update(float ms)
             continue;
         }
         float f = q.life > 0 ? q.age / q.life : std::fmod(q.age / 1000.0f, 1.0f);
-        float velocity = q.speed * em.Attribute(kEmitterVelocityOvertime).Get(f) * em.Attribute(kEmitterGlobalVelocity).Get(p.age);
-        float dir = (q.direction + em.Attribute(kEmitterDirection).Get(f)
-            + q.directionVariation * em.Attribute(kEmitterDirectionVariationOvertime).Get(f)) * kDegToRad;
+        float velocity =
+            q.speed * em.Attribute(kEmitterVelocityOvertime).Get(f) * em.Attribute(kEmitterGlobalVelocity).Get(p.age);
+        float dir = (q.direction + em.Attribute(kEmitterDirection).Get(f) +
+                     q.directionVariation * em.Attribute(kEmitterDirectionVariationOvertime).Get(f)) *
+                    kDegToRad;
         q.x += std::sin(dir) * velocity * seconds;
         q.y -= std::cos(dir) * velocity * seconds;
         q.gravity += q.weight * em.Attribute(kEmitterWeightOvertime).Get(f) * seconds;
@@ -255,7 +272,8 @@ void ParticleManager::Update(float ms)
         q.rotation += q.spin * em.Attribute(kEmitterSpinOvertime).Get(f) * seconds;
         if (em.animate && em.image && em.image->GetFramesCount() > 1) {
             float frames = static_cast<float>(em.image->GetFramesCount());
-            q.frame += static_cast<float>(em.animationDirection) * em.Attribute(kEmitterFramerateOvertime).Get(f) * 30.0f * seconds;
+            q.frame += static_cast<float>(em.animationDirection) * em.Attribute(kEmitterFramerateOvertime).Get(f) *
+                       30.0f * seconds;
             if (em.animateOnce)
                 q.frame = std::fmax(0.0f, std::fmin(q.frame, frames - 1));
             else
@@ -275,15 +293,17 @@ void ParticleManager::Update(float ms)
                 const Emitter& em = *state.emitter;
                 if (em.singleParticle || em.oneShot) {
                     if (!state.spawnedOnce) {
-                        int n = em.singleParticle ? 1 : static_cast<int>(std::lround(em.Attribute(kEmitterAmount).Get(0)));
+                        int n =
+                            em.singleParticle ? 1 : static_cast<int>(std::lround(em.Attribute(kEmitterAmount).Get(0)));
                         for (int i = 0; i < n; ++i)
                             Spawn(static_cast<int>(s), state, 0);
                         state.spawnedOnce = true;
                     }
                     continue;
                 }
-                double rate = (em.Attribute(kEmitterAmount).Get(t) + Random01() * em.Attribute(kEmitterAmountVariation).Get(t))
-                    * fx.Attribute(kEffectAmount).Get(t);
+                double rate =
+                    (em.Attribute(kEmitterAmount).Get(t) + Random01() * em.Attribute(kEmitterAmountVariation).Get(t)) *
+                    fx.Attribute(kEffectAmount).Get(t);
                 state.pending += rate * seconds;
                 // A little slack so that rates adding up to whole particles per step give them.
                 while (state.pending >= 1 - 1e-6) {
@@ -330,12 +350,16 @@ void ParticleManager::DrawParticles() const
         sprite.y = em.relative ? p.y + q.y : q.y;
         sprite.frame = q.frame;
         sprite.scaleX = q.sizeX * em.Attribute(kEmitterScaleXOvertime).Get(f) * zoom;
-        sprite.scaleY = q.sizeY * (em.uniform ? em.Attribute(kEmitterScaleXOvertime).Get(f) : em.Attribute(kEmitterScaleYOvertime).Get(f)) * zoom;
+        sprite.scaleY =
+            q.sizeY *
+            (em.uniform ? em.Attribute(kEmitterScaleXOvertime).Get(f) : em.Attribute(kEmitterScaleYOvertime).Get(f)) *
+            zoom;
         sprite.rotation = q.rotation;
         sprite.r = em.Attribute(kEmitterRedOvertime).Get(colourF);
         sprite.g = em.Attribute(kEmitterGreenOvertime).Get(colourF);
         sprite.b = em.Attribute(kEmitterBlueOvertime).Get(colourF);
-        sprite.alpha = std::fmax(0.0f, std::fmin(1.0f, em.Attribute(kEmitterAlphaOvertime).Get(alphaF) * fx.Attribute(kEffectAlpha).Get(p.age)));
+        sprite.alpha = std::fmax(0.0f, std::fmin(1.0f, em.Attribute(kEmitterAlphaOvertime).Get(alphaF) *
+                                                           fx.Attribute(kEffectAlpha).Get(p.age)));
         sprite.blendMode = em.blendMode;
         if (em.handleCentered && em.image) {
             sprite.handleX = em.image->GetWidth() * 0.5f;

@@ -79,7 +79,8 @@ void ReadCurves(pugi::xml_node element, const AttributeInfo (&info)[N], Get&& ar
         for (size_t i = 0; i < N; ++i) {
             if (std::strcmp(tag, info[i].element) != 0)
                 continue;
-            AttributeNode& node = array(i).Add(child.attribute("FRAME").as_float(), child.attribute("VALUE").as_float());
+            AttributeNode& node =
+                array(i).Add(child.attribute("FRAME").as_float(), child.attribute("VALUE").as_float());
             pugi::xml_node curve = child.child("CURVE");
             if (curve && i < curveLimit) {
                 node.isCurve = true;
@@ -94,9 +95,10 @@ void ReadCurves(pugi::xml_node element, const AttributeInfo (&info)[N], Get&& ar
 }
 
 std::unique_ptr<Effect> ReadEffect(pugi::xml_node element, const std::string& prefix, const EffectsLibrary& library,
-    bool withChildren = true);
+                                   bool withChildren = true);
 
-std::unique_ptr<Emitter> ReadEmitter(pugi::xml_node element, const std::string& effectPath, const EffectsLibrary& library)
+std::unique_ptr<Emitter> ReadEmitter(pugi::xml_node element, const std::string& effectPath,
+                                     const EffectsLibrary& library)
 {
     auto e = std::make_unique<Emitter>();
     e->name = element.attribute("NAME").as_string();
@@ -155,7 +157,8 @@ std::unique_ptr<Emitter> ReadEmitter(pugi::xml_node element, const std::string& 
 
     // Colour points carry no curve; the colour curves are the table's last three.
     static_assert(kEmitterRedOvertime + 3 == kEmitterAttributeCount);
-    ReadCurves(element, kEmitterAttributeInfo, [&](size_t i) -> EmitterArray& { return e->attributes[i]; },
+    ReadCurves(
+        element, kEmitterAttributeInfo, [&](size_t i) -> EmitterArray& { return e->attributes[i]; },
         kEmitterRedOvertime);
 
     for (pugi::xml_node sub : element.children("EFFECT"))
@@ -164,7 +167,7 @@ std::unique_ptr<Emitter> ReadEmitter(pugi::xml_node element, const std::string& 
 }
 
 std::unique_ptr<Effect> ReadEffect(pugi::xml_node element, const std::string& prefix, const EffectsLibrary& library,
-    bool withChildren)
+                                   bool withChildren)
 {
     auto fx = std::make_unique<Effect>();
     fx->type = element.attribute("TYPE").as_int();
@@ -199,7 +202,9 @@ std::unique_ptr<Effect> ReadEffect(pugi::xml_node element, const std::string& pr
         fx->animation.looped = anim.attribute("LOOPED").as_bool();
         fx->animation.zoom = anim.attribute("ZOOM").as_float();
     }
-    ReadCurves(element, kEffectAttributeInfo, [&](size_t i) -> EmitterArray& { return fx->attributes[i]; }, kEffectAttributeCount);
+    ReadCurves(
+        element, kEffectAttributeInfo, [&](size_t i) -> EmitterArray& { return fx->attributes[i]; },
+        kEffectAttributeCount);
     if (fx->attributes[kEffectStretch].IsEmpty())
         fx->attributes[kEffectStretch].Add(0, 1);
     for (pugi::xml_node particle : element.children("PARTICLE"))
@@ -208,7 +213,7 @@ std::unique_ptr<Effect> ReadEffect(pugi::xml_node element, const std::string& pr
 }
 
 void ReadGroup(pugi::xml_node parent, const std::string& prefix, const EffectsLibrary& library,
-    std::vector<std::unique_ptr<Effect>>& out)
+               std::vector<std::unique_ptr<Effect>>& out)
 {
     for (pugi::xml_node element : parent.children("EFFECT"))
         out.push_back(ReadEffect(element, prefix, library));

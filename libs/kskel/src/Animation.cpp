@@ -27,7 +27,7 @@ float skelBezierValue(float t0, float v0, const float* b, float t1, float v1, fl
     }
     return cubic(v0, b[1], b[3], v1, (lo + hi) / 2);
 }
-} // namespace
+}  // namespace
 
 CurveTimeline::CurveTimeline(size_t frameCount, size_t channelCount) : channels(channelCount)
 {
@@ -86,7 +86,7 @@ BoneTimeline::BoneTimeline(size_t frameCount, int bone, std::vector<Property> ch
 }
 
 void BoneTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float alpha, MixBlend blend,
-    MixDirection)
+                         MixDirection)
 {
     if ((size_t)boneIndex >= skeleton.getBones().size())
         return;
@@ -100,13 +100,27 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*,
         float setup = 0;
         bool scale = false;
         switch (properties[ch]) {
-        case Rotate: current = &bone.rotation, setup = data.getRotation(); break;
-        case X: current = &bone.x, setup = data.getX(); break;
-        case Y: current = &bone.y, setup = data.getY(); break;
-        case ScaleX: current = &bone.scaleX, setup = data.getScaleX(), scale = true; break;
-        case ScaleY: current = &bone.scaleY, setup = data.getScaleY(), scale = true; break;
-        case ShearX: current = &bone.shearX, setup = data.getShearX(); break;
-        case ShearY: current = &bone.shearY, setup = data.getShearY(); break;
+        case Rotate:
+            current = &bone.rotation, setup = data.getRotation();
+            break;
+        case X:
+            current = &bone.x, setup = data.getX();
+            break;
+        case Y:
+            current = &bone.y, setup = data.getY();
+            break;
+        case ScaleX:
+            current = &bone.scaleX, setup = data.getScaleX(), scale = true;
+            break;
+        case ScaleY:
+            current = &bone.scaleY, setup = data.getScaleY(), scale = true;
+            break;
+        case ShearX:
+            current = &bone.shearX, setup = data.getShearX();
+            break;
+        case ShearY:
+            current = &bone.shearY, setup = data.getShearY();
+            break;
         }
         if (beforeFirst) {
             if (blend == MixBlend_Setup)
@@ -120,10 +134,16 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*,
         // factor of it.
         const float target = scale ? v * setup : setup + v;
         switch (blend) {
-        case MixBlend_Setup: *current = setup + (target - setup) * alpha; break;
+        case MixBlend_Setup:
+            *current = setup + (target - setup) * alpha;
+            break;
         case MixBlend_First:
-        case MixBlend_Replace: *current += (target - *current) * alpha; break;
-        case MixBlend_Add: *current += (target - setup) * alpha; break;
+        case MixBlend_Replace:
+            *current += (target - *current) * alpha;
+            break;
+        case MixBlend_Add:
+            *current += (target - setup) * alpha;
+            break;
         }
     }
 }
@@ -131,13 +151,16 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*,
 // ---- Slot colours ----
 
 ColorTimeline::ColorTimeline(size_t frameCount, int slot, bool rgb, bool alpha, bool dark)
-    : CurveTimeline(frameCount, (rgb ? 3u : 0u) + (alpha ? 1u : 0u) + (dark ? 3u : 0u)), slotIndex(slot),
-      hasRGB(rgb), hasAlpha(alpha), hasDark(dark)
+    : CurveTimeline(frameCount, (rgb ? 3u : 0u) + (alpha ? 1u : 0u) + (dark ? 3u : 0u)),
+      slotIndex(slot),
+      hasRGB(rgb),
+      hasAlpha(alpha),
+      hasDark(dark)
 {
 }
 
 void ColorTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float alpha, MixBlend blend,
-    MixDirection)
+                          MixDirection)
 {
     if ((size_t)slotIndex >= skeleton.getSlots().size() || times.empty())
         return;
@@ -199,7 +222,7 @@ void AttachmentTimeline::setFrame(size_t frame, float time, const String& attach
 }
 
 void AttachmentTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float, MixBlend blend,
-    MixDirection direction)
+                               MixDirection direction)
 {
     if ((size_t)slotIndex >= skeleton.getSlots().size() || times.empty())
         return;
@@ -241,13 +264,13 @@ void DeformTimeline::setVertices(size_t frame, float time, Vector<float> vertice
 }
 
 void DeformTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float alpha, MixBlend blend,
-    MixDirection)
+                           MixDirection)
 {
     if ((size_t)slotIndex >= skeleton.getSlots().size() || times.empty())
         return;
     Slot& slot = *skeleton.getSlots()[(size_t)slotIndex];
-    if (!slot.getBone().isActive() || !slot.getAttachment()
-        || !slot.getAttachment()->getRTTI().instanceOf(VertexAttachment::rtti))
+    if (!slot.getBone().isActive() || !slot.getAttachment() ||
+        !slot.getAttachment()->getRTTI().instanceOf(VertexAttachment::rtti))
         return;
     auto* shown = static_cast<VertexAttachment*>(slot.getAttachment());
     if (shown->getTimelineAttachment() != attachment)
@@ -321,7 +344,7 @@ void DrawOrderTimeline::setFrame(size_t frame, float time, Vector<int> drawOrder
 }
 
 void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float, MixBlend blend,
-    MixDirection direction)
+                              MixDirection direction)
 {
     Vector<Slot*>& drawOrder = skeleton.getDrawOrder();
     Vector<Slot*>& slots = skeleton.getSlots();
@@ -348,7 +371,10 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, Vector<Even
 
 // ---- Events ----
 
-EventTimeline::EventTimeline(size_t frameCount) { events.setSize(frameCount, nullptr); }
+EventTimeline::EventTimeline(size_t frameCount)
+{
+    events.setSize(frameCount, nullptr);
+}
 
 EventTimeline::~EventTimeline()
 {
@@ -363,7 +389,7 @@ void EventTimeline::setFrame(size_t frame, Event* event)
 }
 
 void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* fired, float alpha,
-    MixBlend blend, MixDirection direction)
+                          MixBlend blend, MixDirection direction)
 {
     if (!fired || events.empty())
         return;
@@ -395,7 +421,7 @@ Animation::~Animation()
 }
 
 void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop, Vector<Event*>* events, float alpha,
-    MixBlend blend, MixDirection direction)
+                      MixBlend blend, MixDirection direction)
 {
     if (loop && duration != 0) {
         time = std::fmod(time, duration);
@@ -406,4 +432,4 @@ void Animation::apply(Skeleton& skeleton, float lastTime, float time, bool loop,
         t->apply(skeleton, lastTime, time, events, alpha, blend, direction);
 }
 
-} // namespace spine
+}  // namespace spine

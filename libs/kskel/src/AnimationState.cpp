@@ -305,7 +305,7 @@ void AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlen
         fromBlend = MixBlend_Replace;
     }
     from->animation->apply(skeleton, from->animationLast, from->getAnimationTime(), from->loop, nullptr, alpha,
-        fromBlend, MixDirection_In);
+                           fromBlend, MixDirection_In);
     from->nextAnimationLast = from->getAnimationTime();
     from->nextTrackLast = from->trackTime;
 }
@@ -329,7 +329,7 @@ bool AnimationState::apply(Skeleton& skeleton)
         const float animationLast = current->animationLast, animationTime = current->getAnimationTime();
         events.clear();
         current->animation->apply(skeleton, animationLast, animationTime, current->loop, &events, mix, blend,
-            MixDirection_In);
+                                  MixDirection_In);
         queueEvents(current, animationTime);
         current->nextAnimationLast = animationTime;
         current->nextTrackLast = current->trackTime;
@@ -363,4 +363,4 @@ void AnimationState::queueEvents(TrackEntry* entry, float animationTime)
             queue(EventType_Event, entry, events[i]);
 }
 
-} // namespace spine
+}  // namespace spine

@@ -48,15 +48,21 @@ bool atlasInt(const std::string& text, int& out)
 
 TextureFilter atlasFilter(const std::string& s)
 {
-    static const char* names[] = {"Unknown", "Nearest", "Linear", "MipMap", "MipMapNearestNearest",
-        "MipMapLinearNearest", "MipMapNearestLinear", "MipMapLinearLinear"};
+    static const char* names[] = {"Unknown",
+                                  "Nearest",
+                                  "Linear",
+                                  "MipMap",
+                                  "MipMapNearestNearest",
+                                  "MipMapLinearNearest",
+                                  "MipMapNearestLinear",
+                                  "MipMapLinearLinear"};
     for (int i = 0; i < 8; i++)
         if (s == names[i])
             return (TextureFilter)i;
     return TextureFilter_Unknown;
 }
 
-} // namespace
+}  // namespace
 
 Atlas::Atlas(const String& path, TextureLoader* loader, bool createTexture) : textureLoader(loader)
 {
@@ -113,9 +119,7 @@ void Atlas::load(const char* data, size_t length, const std::string& dir, bool c
         pages.clear();
         regions.clear();
     };
-    auto pair = [&](int& a, int& b) {
-        return v.size() >= 2 && atlasInt(v[0], a) && atlasInt(v[1], b);
-    };
+    auto pair = [&](int& a, int& b) { return v.size() >= 2 && atlasInt(v[0], a) && atlasInt(v[1], b); };
     int lineNumber = 0;
     while (std::getline(in, raw)) {
         lineNumber++;
@@ -163,8 +167,8 @@ void Atlas::load(const char* data, size_t length, const std::string& dir, bool c
         else if (key == "size")
             ok = pair(region->width, region->height);
         else if (key == "bounds")
-            ok = v.size() >= 4 && pair(region->x, region->y) && atlasInt(v[2], region->width)
-                && atlasInt(v[3], region->height);
+            ok = v.size() >= 4 && pair(region->x, region->y) && atlasInt(v[2], region->width) &&
+                 atlasInt(v[3], region->height);
         else if (key == "offset") {
             int ox = 0, oy = 0;
             ok = pair(ox, oy);
@@ -173,8 +177,8 @@ void Atlas::load(const char* data, size_t length, const std::string& dir, bool c
             ok = pair(region->originalWidth, region->originalHeight);
         else if (key == "offsets") {
             int ox = 0, oy = 0;
-            ok = v.size() >= 4 && pair(ox, oy) && atlasInt(v[2], region->originalWidth)
-                && atlasInt(v[3], region->originalHeight);
+            ok = v.size() >= 4 && pair(ox, oy) && atlasInt(v[2], region->originalWidth) &&
+                 atlasInt(v[3], region->originalHeight);
             region->offsetX = (float)ox, region->offsetY = (float)oy;
         } else if (key == "rotate") {
             if (!v.empty() && v[0] == "true")
@@ -213,7 +217,8 @@ void Atlas::load(const char* data, size_t length, const std::string& dir, bool c
             r->originalWidth = r->width;
             r->originalHeight = r->height;
         }
-        const float pw = r->page->width > 0 ? (float)r->page->width : 1, ph = r->page->height > 0 ? (float)r->page->height : 1;
+        const float pw = r->page->width > 0 ? (float)r->page->width : 1,
+                    ph = r->page->height > 0 ? (float)r->page->height : 1;
         // A rotated region lies on the page with width and height swapped.
         const bool turned = r->degrees == 90 || r->degrees == 270;
         r->u = r->x / pw;
@@ -269,12 +274,18 @@ BoundingBoxAttachment* AtlasAttachmentLoader::newBoundingBoxAttachment(Skin&, co
     return new BoundingBoxAttachment(name);
 }
 
-PathAttachment* AtlasAttachmentLoader::newPathAttachment(Skin&, const String& name) { return new PathAttachment(name); }
-PointAttachment* AtlasAttachmentLoader::newPointAttachment(Skin&, const String& name) { return new PointAttachment(name); }
+PathAttachment* AtlasAttachmentLoader::newPathAttachment(Skin&, const String& name)
+{
+    return new PathAttachment(name);
+}
+PointAttachment* AtlasAttachmentLoader::newPointAttachment(Skin&, const String& name)
+{
+    return new PointAttachment(name);
+}
 
 ClippingAttachment* AtlasAttachmentLoader::newClippingAttachment(Skin&, const String& name)
 {
     return new ClippingAttachment(name);
 }
 
-} // namespace spine
+}  // namespace spine

@@ -45,7 +45,7 @@ void SkeletonClipping::clipEnd()
 }
 
 void SkeletonClipping::clipTriangles(float* vertices, unsigned short* triangles, size_t trianglesLength, float* uvs,
-    size_t stride)
+                                     size_t stride)
 {
     clippedVertices.clear();
     clippedUVs.clear();
@@ -101,4 +101,4 @@ void SkeletonClipping::clipTriangles(float* vertices, unsigned short* triangles,
     }
 }
 
-} // namespace spine
+}  // namespace spine

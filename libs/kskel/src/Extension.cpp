@@ -31,7 +31,10 @@ SpineExtension* skelExtensionInUse = nullptr;
 }
 
 // A program that brings its own getDefaultExtension replaces this one.
-__attribute__((weak)) SpineExtension* getDefaultExtension() { return new DefaultSpineExtension; }
+__attribute__((weak)) SpineExtension* getDefaultExtension()
+{
+    return new DefaultSpineExtension;
+}
 
 SpineExtension* getExtension()
 {
@@ -40,6 +43,9 @@ SpineExtension* getExtension()
     return skelExtensionInUse;
 }
 
-void setExtension(SpineExtension* extension) { skelExtensionInUse = extension; }
+void setExtension(SpineExtension* extension)
+{
+    skelExtensionInUse = extension;
+}
 
-} // namespace spine
+}  // namespace spine

@@ -9,10 +9,19 @@ namespace spine {
 
 namespace {
 constexpr float kSkelDegRad = 3.14159265358979323846f / 180.0f;
-float skelCosDeg(float deg) { return std::cos(deg * kSkelDegRad); }
-float skelSinDeg(float deg) { return std::sin(deg * kSkelDegRad); }
-float skelAtan2Deg(float y, float x) { return std::atan2(y, x) / kSkelDegRad; }
-} // namespace
+float skelCosDeg(float deg)
+{
+    return std::cos(deg * kSkelDegRad);
+}
+float skelSinDeg(float deg)
+{
+    return std::sin(deg * kSkelDegRad);
+}
+float skelAtan2Deg(float y, float x)
+{
+    return std::atan2(y, x) / kSkelDegRad;
+}
+}  // namespace
 
 Color& Color::setFromRGBA8888(uint32_t rgba)
 {
@@ -55,7 +64,7 @@ const RTTI PathAttachment::rtti("PathAttachment", &VertexAttachment::rtti);
 const RTTI PointAttachment::rtti("PointAttachment", &Attachment::rtti);
 
 void VertexAttachment::computeWorldVertices(Slot& slot, size_t start, size_t count, float* out, size_t offset,
-    size_t stride)
+                                            size_t stride)
 {
     count = offset + (count >> 1) * stride;
     Vector<float>& deform = slot.getDeform();
@@ -234,8 +243,13 @@ SlotData::SlotData(int slotIndex, const String& slotName, BoneData& bone)
 }
 
 Event::Event(float eventTime, const EventData& eventData)
-    : data(eventData), time(eventTime), intValue(eventData.getIntValue()), floatValue(eventData.getFloatValue()),
-      stringValue(eventData.getStringValue()), volume(eventData.getVolume()), balance(eventData.getBalance())
+    : data(eventData),
+      time(eventTime),
+      intValue(eventData.getIntValue()),
+      floatValue(eventData.getFloatValue()),
+      stringValue(eventData.getStringValue()),
+      volume(eventData.getVolume()),
+      balance(eventData.getBalance())
 {
 }
 
@@ -262,13 +276,28 @@ T* skelFindByName(const Vector<T*>& items, const String& name)
             return item;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
-BoneData* SkeletonData::findBone(const String& n) const { return skelFindByName(bones, n); }
-SlotData* SkeletonData::findSlot(const String& n) const { return skelFindByName(slots, n); }
-Skin* SkeletonData::findSkin(const String& n) const { return skelFindByName(skins, n); }
-EventData* SkeletonData::findEvent(const String& n) const { return skelFindByName(events, n); }
-Animation* SkeletonData::findAnimation(const String& n) const { return skelFindByName(animations, n); }
+BoneData* SkeletonData::findBone(const String& n) const
+{
+    return skelFindByName(bones, n);
+}
+SlotData* SkeletonData::findSlot(const String& n) const
+{
+    return skelFindByName(slots, n);
+}
+Skin* SkeletonData::findSkin(const String& n) const
+{
+    return skelFindByName(skins, n);
+}
+EventData* SkeletonData::findEvent(const String& n) const
+{
+    return skelFindByName(events, n);
+}
+Animation* SkeletonData::findAnimation(const String& n) const
+{
+    return skelFindByName(animations, n);
+}
 
 // ---- Bones ----
 
@@ -390,10 +419,22 @@ void Bone::localToWorld(float lx, float ly, float& wx, float& wy) const
     wy = lx * c + ly * d + worldY;
 }
 
-float Bone::getWorldRotationX() const { return skelAtan2Deg(c, a); }
-float Bone::getWorldRotationY() const { return skelAtan2Deg(d, b); }
-float Bone::getWorldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::getWorldScaleY() const { return std::sqrt(b * b + d * d); }
+float Bone::getWorldRotationX() const
+{
+    return skelAtan2Deg(c, a);
+}
+float Bone::getWorldRotationY() const
+{
+    return skelAtan2Deg(d, b);
+}
+float Bone::getWorldScaleX() const
+{
+    return std::sqrt(a * a + c * c);
+}
+float Bone::getWorldScaleY() const
+{
+    return std::sqrt(b * b + d * d);
+}
 
 // ---- Slots ----
 
@@ -402,17 +443,20 @@ Slot::Slot(SlotData& slotData, Bone& slotBone) : data(slotData), bone(slotBone)
     setToSetupPose();
 }
 
-Skeleton& Slot::getSkeleton() const { return bone.getSkeleton(); }
+Skeleton& Slot::getSkeleton() const
+{
+    return bone.getSkeleton();
+}
 
 void Slot::setAttachment(Attachment* a)
 {
     if (a == attachment)
         return;
     // Deform keys carry over only between attachments that share them.
-    const bool sameKeys = a && attachment && a->getRTTI().instanceOf(VertexAttachment::rtti)
-        && attachment->getRTTI().instanceOf(VertexAttachment::rtti)
-        && static_cast<VertexAttachment*>(a)->getTimelineAttachment()
-            == static_cast<VertexAttachment*>(attachment)->getTimelineAttachment();
+    const bool sameKeys = a && attachment && a->getRTTI().instanceOf(VertexAttachment::rtti) &&
+                          attachment->getRTTI().instanceOf(VertexAttachment::rtti) &&
+                          static_cast<VertexAttachment*>(a)->getTimelineAttachment() ==
+                              static_cast<VertexAttachment*>(attachment)->getTimelineAttachment();
     if (!sameKeys)
         deform.clear();
     attachment = a;
@@ -610,4 +654,4 @@ void Skeleton::getBounds(float& outX, float& outY, float& outWidth, float& outHe
     outHeight = maxY - minY;
 }
 
-} // namespace spine
+}  // namespace spine

@@ -52,7 +52,7 @@ public:
                 break;
         }
         if (!optimizePositive)
-            result = (result >> 1) ^ (uint32_t)-(int32_t)(result & 1);
+            result = (result >> 1) ^ (uint32_t) - (int32_t)(result & 1);
         return (int)result;
     }
     // A count that cannot exceed what is left of the file (each item takes a byte at least).
@@ -106,7 +106,9 @@ struct BinaryLinkedMesh {
 
 class BinaryReader {
 public:
-    BinaryReader(AttachmentLoader& attachmentLoader, float lengthScale) : loader(attachmentLoader), scale(lengthScale) {}
+    BinaryReader(AttachmentLoader& attachmentLoader, float lengthScale) : loader(attachmentLoader), scale(lengthScale)
+    {
+    }
 
     void read(BinaryInput& in, SkeletonData& data)
     {
@@ -461,8 +463,11 @@ private:
     static void readCurve(BinaryInput& in, CurveTimeline& t, size_t frame, float valueScale)
     {
         switch (in.readByte()) {
-        case kBinCurveLinear: break;
-        case kBinCurveStepped: t.setStepped(frame); break;
+        case kBinCurveLinear:
+            break;
+        case kBinCurveStepped:
+            t.setStepped(frame);
+            break;
         case kBinCurveBezier:
             for (size_t ch = 0; ch < t.getChannelCount(); ch++) {
                 const float cx1 = in.readFloat(), cy1 = in.readFloat() * valueScale;
@@ -470,7 +475,8 @@ private:
                 t.setBezier(frame, ch, cx1, cy1, cx2, cy2);
             }
             break;
-        default: throw BinaryFault("unknown curve type");
+        default:
+            throw BinaryFault("unknown curve type");
         }
     }
 
@@ -493,7 +499,11 @@ private:
         Vector<Timeline*> timelines;
         struct Owner {
             Vector<Timeline*>& t;
-            ~Owner() { for (Timeline* x : t) delete x; }
+            ~Owner()
+            {
+                for (Timeline* x : t)
+                    delete x;
+            }
         } owner{timelines};
 
         for (size_t i = 0, n = in.readCount(); i < n; i++) {
@@ -512,10 +522,13 @@ private:
                     }
                     continue;
                 }
-                in.readCount(); // the Bezier count: curves are kept per frame here
-                static const bool kinds[6][3] = {
-                    {}, {true, true, false}, {true, false, false}, {true, true, true}, {true, false, true},
-                    {false, true, false}};
+                in.readCount();  // the Bezier count: curves are kept per frame here
+                static const bool kinds[6][3] = {{},
+                                                 {true, true, false},
+                                                 {true, false, false},
+                                                 {true, true, true},
+                                                 {true, false, true},
+                                                 {false, true, false}};
                 if (type < 1 || type > 5)
                     throw BinaryFault("unknown slot timeline");
                 auto* t = new ColorTimeline(frameCount, slot, kinds[type][0], kinds[type][1], kinds[type][2]);
@@ -532,8 +545,9 @@ private:
                     throw BinaryFault("a timeline without frames");
                 in.readCount();
                 using P = BoneTimeline::Property;
-                static const std::vector<P> props[10] = {{P::Rotate}, {P::X, P::Y}, {P::X}, {P::Y},
-                    {P::ScaleX, P::ScaleY}, {P::ScaleX}, {P::ScaleY}, {P::ShearX, P::ShearY}, {P::ShearX}, {P::ShearY}};
+                static const std::vector<P> props[10] = {
+                    {P::Rotate}, {P::X, P::Y},           {P::X},      {P::Y},     {P::ScaleX, P::ScaleY}, {P::ScaleX},
+                    {P::ScaleY}, {P::ShearX, P::ShearY}, {P::ShearX}, {P::ShearY}};
                 if (type < 0 || type > 9)
                     throw BinaryFault("unknown bone timeline");
                 auto* t = new BoneTimeline(frameCount, boneIndex, props[type]);
@@ -651,7 +665,7 @@ private:
     std::vector<BinaryLinkedMesh> linked;
 };
 
-} // namespace
+}  // namespace
 
 SkeletonBinary::SkeletonBinary(Atlas* atlas) : loader(new AtlasAttachmentLoader(atlas)), ownsLoader(true) {}
 SkeletonBinary::SkeletonBinary(AttachmentLoader* attachmentLoader) : loader(attachmentLoader), ownsLoader(false) {}
@@ -701,4 +715,4 @@ SkeletonData* SkeletonBinary::readSkeletonDataFile(const String& path)
     return data;
 }
 
-} // namespace spine
+}  // namespace spine

@@ -1,8 +1,6 @@
 // The JSON skeleton form (version 4.0) read with RapidJSON.
 #include "spine/spine.h"
 
-
-
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -160,7 +158,7 @@ void jsonCurve(const JValue& key, CurveTimeline& t, size_t frame, float valueSca
             if (!p[k].IsNumber())
                 throw JsonFault("bad curve");
         t.setBezier(frame, ch, p[0].GetFloat(), p[1].GetFloat() * valueScale, p[2].GetFloat(),
-            p[3].GetFloat() * valueScale);
+                    p[3].GetFloat() * valueScale);
     }
 }
 
@@ -257,12 +255,18 @@ private:
         b->shearX = jsonFloat(map, "shearX", 0);
         b->shearY = jsonFloat(map, "shearY", 0);
         const std::string mode = jsonString(map, "transform", "normal").str();
-        if (mode == "normal") b->transformMode = TransformMode_Normal;
-        else if (mode == "onlyTranslation") b->transformMode = TransformMode_OnlyTranslation;
-        else if (mode == "noRotationOrReflection") b->transformMode = TransformMode_NoRotationOrReflection;
-        else if (mode == "noScale") b->transformMode = TransformMode_NoScale;
-        else if (mode == "noScaleOrReflection") b->transformMode = TransformMode_NoScaleOrReflection;
-        else throw JsonFault("unknown transform mode: " + mode);
+        if (mode == "normal")
+            b->transformMode = TransformMode_Normal;
+        else if (mode == "onlyTranslation")
+            b->transformMode = TransformMode_OnlyTranslation;
+        else if (mode == "noRotationOrReflection")
+            b->transformMode = TransformMode_NoRotationOrReflection;
+        else if (mode == "noScale")
+            b->transformMode = TransformMode_NoScale;
+        else if (mode == "noScaleOrReflection")
+            b->transformMode = TransformMode_NoScaleOrReflection;
+        else
+            throw JsonFault("unknown transform mode: " + mode);
         b->skinRequired = jsonBool(map, "skin", false);
         b->color = jsonColor(map, "color", b->color);
     }
@@ -283,11 +287,16 @@ private:
         }
         s->attachmentName = jsonString(map, "attachment", "");
         const std::string blend = jsonString(map, "blend", "normal").str();
-        if (blend == "normal") s->blendMode = BlendMode_Normal;
-        else if (blend == "additive") s->blendMode = BlendMode_Additive;
-        else if (blend == "multiply") s->blendMode = BlendMode_Multiply;
-        else if (blend == "screen") s->blendMode = BlendMode_Screen;
-        else throw JsonFault("unknown blend mode: " + blend);
+        if (blend == "normal")
+            s->blendMode = BlendMode_Normal;
+        else if (blend == "additive")
+            s->blendMode = BlendMode_Additive;
+        else if (blend == "multiply")
+            s->blendMode = BlendMode_Multiply;
+        else if (blend == "screen")
+            s->blendMode = BlendMode_Screen;
+        else
+            throw JsonFault("unknown blend mode: " + blend);
     }
 
     void readSkin(const JValue& map, SkeletonData& data)
@@ -324,7 +333,7 @@ private:
     }
 
     Attachment* readAttachment(const JValue& map, Skin& skin, size_t slotIndex, const String& entryName,
-        SkeletonData& data)
+                               SkeletonData& data)
     {
         if (!map.IsObject())
             throw JsonFault("an attachment is not an object");
@@ -462,7 +471,8 @@ private:
 
     // Reads a curve timeline whose keys hold `names` (with `fallback` values) into a new timeline.
     template <class T>
-    T* readCurveKeys(T* t, const JValue& keys, std::initializer_list<const char*> names, float fallback, float valueScale)
+    T* readCurveKeys(T* t, const JValue& keys, std::initializer_list<const char*> names, float fallback,
+                     float valueScale)
     {
         std::unique_ptr<T> guard(t);
         size_t frame = 0;
@@ -485,7 +495,11 @@ private:
         Vector<Timeline*> timelines;
         struct Owner {
             Vector<Timeline*>& t;
-            ~Owner() { for (Timeline* x : t) delete x; }
+            ~Owner()
+            {
+                for (Timeline* x : t)
+                    delete x;
+            }
         } owner{timelines};
 
         if (const JValue* bones = jsonMember(map, "bones")) {
@@ -505,19 +519,30 @@ private:
                     auto make = [&](std::vector<P> props, std::initializer_list<const char*> names, float fallback,
                                     float valueScale) {
                         timelines.add(readCurveKeys(new BoneTimeline(n, bone->getIndex(), std::move(props)), keys,
-                            names, fallback, valueScale));
+                                                    names, fallback, valueScale));
                     };
-                    if (type == "rotate") make({P::Rotate}, {"value"}, 0, 1);
-                    else if (type == "translate") make({P::X, P::Y}, {"x", "y"}, 0, scale);
-                    else if (type == "translatex") make({P::X}, {"value"}, 0, scale);
-                    else if (type == "translatey") make({P::Y}, {"value"}, 0, scale);
-                    else if (type == "scale") make({P::ScaleX, P::ScaleY}, {"x", "y"}, 1, 1);
-                    else if (type == "scalex") make({P::ScaleX}, {"value"}, 1, 1);
-                    else if (type == "scaley") make({P::ScaleY}, {"value"}, 1, 1);
-                    else if (type == "shear") make({P::ShearX, P::ShearY}, {"x", "y"}, 0, 1);
-                    else if (type == "shearx") make({P::ShearX}, {"value"}, 0, 1);
-                    else if (type == "sheary") make({P::ShearY}, {"value"}, 0, 1);
-                    else throw JsonFault("unknown bone timeline: " + type);
+                    if (type == "rotate")
+                        make({P::Rotate}, {"value"}, 0, 1);
+                    else if (type == "translate")
+                        make({P::X, P::Y}, {"x", "y"}, 0, scale);
+                    else if (type == "translatex")
+                        make({P::X}, {"value"}, 0, scale);
+                    else if (type == "translatey")
+                        make({P::Y}, {"value"}, 0, scale);
+                    else if (type == "scale")
+                        make({P::ScaleX, P::ScaleY}, {"x", "y"}, 1, 1);
+                    else if (type == "scalex")
+                        make({P::ScaleX}, {"value"}, 1, 1);
+                    else if (type == "scaley")
+                        make({P::ScaleY}, {"value"}, 1, 1);
+                    else if (type == "shear")
+                        make({P::ShearX, P::ShearY}, {"x", "y"}, 0, 1);
+                    else if (type == "shearx")
+                        make({P::ShearX}, {"value"}, 0, 1);
+                    else if (type == "sheary")
+                        make({P::ShearY}, {"value"}, 0, 1);
+                    else
+                        throw JsonFault("unknown bone timeline: " + type);
                 }
             }
         }
@@ -696,7 +721,7 @@ private:
     std::vector<JsonLinkedMesh> linked;
 };
 
-} // namespace
+}  // namespace
 
 SkeletonJson::SkeletonJson(Atlas* atlas) : loader(new AtlasAttachmentLoader(atlas)), ownsLoader(true) {}
 SkeletonJson::SkeletonJson(AttachmentLoader* attachmentLoader) : loader(attachmentLoader), ownsLoader(false) {}
@@ -751,4 +776,4 @@ SkeletonData* SkeletonJson::readSkeletonDataFile(const String& path)
     return data;
 }
 
-} // namespace spine
+}  // namespace spine

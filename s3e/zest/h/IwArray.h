@@ -56,7 +56,10 @@ public:
     int push_back(const X& x)
     {
         const bool inside = &x >= p && &x < p + max_p;
+        // The expression text is what the assertion reports: keep it as written.
+        // clang-format off
         S3E_ASSERT_EXPR("CORE", !(&x>=p && &x<p+max_p));
+        // clang-format on
         if (num_p + 1 > max_p) {
             // The element may live in the storage about to be moved: copy it out first.
             if (inside) {
@@ -75,7 +78,9 @@ public:
     /* Drops the elements from n on. */
     void truncate(uint32 q)
     {
+        // clang-format off
         S3E_ASSERT_EXPR("CORE", q<=num_p);
+        // clang-format on
         if (q > num_p)
             return;
         destroy(q, num_p);
@@ -89,7 +94,9 @@ public:
         S3E_ASSERT("CORE", !block_delete,
                    "Attempting to change capacity of an array that doesn't own its data allocation.");
         S3E_ASSERT("CORE", !no_grow || q <= max_p, "Attempting to expand an array that has its size locked.");
+        // clang-format off
         S3E_ASSERT_EXPR("CORE", q>=num_p);
+        // clang-format on
         if (block_delete || (no_grow && q > max_p) || q < num_p || q == max_p)
             return;
         if (q == 0) {
@@ -124,7 +131,9 @@ public:
 
     void reserve_optimised(int q)
     {
+        // clang-format off
         S3E_ASSERT_EXPR("CORE", q>=0);
+        // clang-format on
         if (q >= 0 && (uint32)q > max_p)
             set_capacity((uint32)q);
     }
@@ -132,7 +141,9 @@ public:
     /* Removes [i, j) by moving the last elements into the gap; the order is not kept. */
     void erase_fast(int i, int j)
     {
+        // clang-format off
         S3E_ASSERT_EXPR("CORE", i >= 0 && j >= 0 && i <= j && (uint32)j<=num_p);
+        // clang-format on
         if (!(i >= 0 && j >= 0 && i <= j && (uint32)j <= num_p))
             return;
         const uint32 gap = (uint32)(j - i);

@@ -24,8 +24,7 @@
 #include "s3eTypes.h"
 
 /* Assertion callback: answer 3 (not handled) to let the default display run. */
-typedef int (*IwAssertCallback)(const char* channel, const char* expr, const char* file, int line,
-                                const char* text);
+typedef int (*IwAssertCallback)(const char* channel, const char* expr, const char* file, int line, const char* text);
 /* Assertion text callback: called when a message is set, with the end of the message text
    and the room left there (bytes including the NUL); may append to it. */
 typedef void (*IwAssertTextCallback)(char* end, int room);
@@ -39,8 +38,7 @@ S3E_BEGIN_C_DECL
 s3eBool IwDebugTraceIsChannelOn(const char* channel, int level);
 void IwDebugTraceSetTraceChannel(const char* channel);
 void IwDebugTraceLinePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void IwDebugTraceLineVPrintf(const char* format, va_list args)
-    __attribute__((format(printf, 1, 0)));
+void IwDebugTraceLineVPrintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 /* Empties both channel caches and makes tracing configuration-driven. */
 void IwDebugClearConfigCache(void);
 void IwDebugTraceChannelOverride(const char* channel, s3eBool on);
@@ -70,50 +68,48 @@ S3E_END_C_DECL
 /* ---- One-line trace and assertion sites ---- */
 
 /* Trace a line on a channel given as a string literal. */
-#define S3E_TRACE(channelLiteral, ...)                                                             \
-    do {                                                                                           \
-        static const char iwTraceChannel_[] = channelLiteral;                                      \
-        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) {                                         \
-            IwDebugTraceSetTraceChannel(iwTraceChannel_);                                          \
-            IwDebugTraceLinePrintf(__VA_ARGS__);                                                   \
-        }                                                                                          \
+#define S3E_TRACE(channelLiteral, ...)                        \
+    do {                                                      \
+        static const char iwTraceChannel_[] = channelLiteral; \
+        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) {    \
+            IwDebugTraceSetTraceChannel(iwTraceChannel_);     \
+            IwDebugTraceLinePrintf(__VA_ARGS__);              \
+        }                                                     \
     } while (0)
 
 /* The assertion site: uid 0 means none; setMessage is a statement run before the show.
    The expression text is taken by the outer macros so it reads as written. */
-#define IW_ASSERT_SITE_(channelLiteral, uid, expr, exprText, setMessage)                           \
-    do {                                                                                           \
-        if (!(expr)) {                                                                             \
-            static const char iwAssertChannel_[] = channelLiteral;                                 \
-            static s3eBool iwAssertIgnored_ = 0;                                                   \
-            if (IwDebugAssertIsChannelOn(iwAssertChannel_) && !iwAssertIgnored_) {                 \
-                IwDebugAssertSetUID(uid);                                                          \
-                setMessage;                                                                        \
-                if (IwDebugAssertShow(exprText, __FILE__, __LINE__, 1) == 2)                       \
-                    iwAssertIgnored_ = 1;                                                          \
-                IwDebugAssertSetUID(0);                                                            \
-            }                                                                                      \
-        }                                                                                          \
+#define IW_ASSERT_SITE_(channelLiteral, uid, expr, exprText, setMessage)           \
+    do {                                                                           \
+        if (!(expr)) {                                                             \
+            static const char iwAssertChannel_[] = channelLiteral;                 \
+            static s3eBool iwAssertIgnored_ = 0;                                   \
+            if (IwDebugAssertIsChannelOn(iwAssertChannel_) && !iwAssertIgnored_) { \
+                IwDebugAssertSetUID(uid);                                          \
+                setMessage;                                                        \
+                if (IwDebugAssertShow(exprText, __FILE__, __LINE__, 1) == 2)       \
+                    iwAssertIgnored_ = 1;                                          \
+                IwDebugAssertSetUID(0);                                            \
+            }                                                                      \
+        }                                                                          \
     } while (0)
 
-#define S3E_ASSERT(channelLiteral, expr, ...)                                                      \
+#define S3E_ASSERT(channelLiteral, expr, ...) \
     IW_ASSERT_SITE_(channelLiteral, 0, expr, #expr, IwDebugAssertSetMessage(__VA_ARGS__))
-#define S3E_ASSERT_UID(channelLiteral, uid, expr, ...)                                             \
+#define S3E_ASSERT_UID(channelLiteral, uid, expr, ...) \
     IW_ASSERT_SITE_(channelLiteral, uid, expr, #expr, IwDebugAssertSetMessage(__VA_ARGS__))
-#define S3E_ASSERT_EXPR(channelLiteral, expr)                                                      \
-    IW_ASSERT_SITE_(channelLiteral, 0, expr, #expr, (void)0)
+#define S3E_ASSERT_EXPR(channelLiteral, expr) IW_ASSERT_SITE_(channelLiteral, 0, expr, #expr, (void)0)
 
 /* Older form: bare channel name, parenthesised printf arguments. */
-#define IwTrace(channel, args)                                                                     \
-    do {                                                                                           \
-        static const char iwTraceChannel_[] = #channel;                                            \
-        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) {                                         \
-            IwDebugTraceSetTraceChannel(iwTraceChannel_);                                          \
-            IwDebugTraceLinePrintf args;                                                           \
-        }                                                                                          \
+#define IwTrace(channel, args)                             \
+    do {                                                   \
+        static const char iwTraceChannel_[] = #channel;    \
+        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) { \
+            IwDebugTraceSetTraceChannel(iwTraceChannel_);  \
+            IwDebugTraceLinePrintf args;                   \
+        }                                                  \
     } while (0)
-#define IwAssertMsg(channel, expr, args)                                                           \
-    IW_ASSERT_SITE_(#channel, 0, expr, #expr, IwDebugAssertSetMessage args)
+#define IwAssertMsg(channel, expr, args) IW_ASSERT_SITE_(#channel, 0, expr, #expr, IwDebugAssertSetMessage args)
 #define IwAssert(channel, expr) IW_ASSERT_SITE_(#channel, 0, expr, #expr, (void)0)
 
 #endif

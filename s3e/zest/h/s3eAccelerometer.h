@@ -11,9 +11,9 @@
 #include "s3eTypes.h"
 
 typedef enum s3eAccelerometerProperty {
-    S3E_ACCELEROMETER_AVAILABLE = 0,    /* 1 while the module is started */
-    S3E_ACCELEROMETER_ACTIVE = 2,       /* the sensor delivers samples */
-    S3E_ACCELEROMETER_UPDATE_RATE = 3   /* samples per second */
+    S3E_ACCELEROMETER_AVAILABLE = 0,  /* 1 while the module is started */
+    S3E_ACCELEROMETER_ACTIVE = 2,     /* the sensor delivers samples */
+    S3E_ACCELEROMETER_UPDATE_RATE = 3 /* samples per second */
 } s3eAccelerometerProperty;
 
 typedef enum s3eAccelerometerError {

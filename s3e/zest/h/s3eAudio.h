@@ -15,15 +15,15 @@
 typedef struct s3eFile s3eFile;
 
 typedef enum s3eAudioProperty {
-    S3E_AUDIO_VOLUME = 0,          /* requested volume 0-256 */
-    S3E_AUDIO_STATUS = 1,          /* s3eAudioStatus */
-    S3E_AUDIO_POSITION = 2,        /* ms; writing seeks */
+    S3E_AUDIO_VOLUME = 0,   /* requested volume 0-256 */
+    S3E_AUDIO_STATUS = 1,   /* s3eAudioStatus */
+    S3E_AUDIO_POSITION = 2, /* ms; writing seeks */
     S3E_AUDIO_VOLUME_DEFAULT = 3,
-    S3E_AUDIO_CHANNEL = 4,         /* the current channel */
+    S3E_AUDIO_CHANNEL = 4, /* the current channel */
     S3E_AUDIO_NUM_CHANNELS = 5,
-    S3E_AUDIO_AVAILABLE = 6,       /* readable before the module starts */
-    S3E_AUDIO_MUTES_S3ESOUND = 7,  /* always 0 */
-    S3E_AUDIO_DURATION = 8,        /* ms of the loaded sound, 0 when not playing */
+    S3E_AUDIO_AVAILABLE = 6,                   /* readable before the module starts */
+    S3E_AUDIO_MUTES_S3ESOUND = 7,              /* always 0 */
+    S3E_AUDIO_DURATION = 8,                    /* ms of the loaded sound, 0 when not playing */
     S3E_AUDIO_PLAYBACK_FROM_HTTP_AVAILABLE = 9 /* always 0 */
 } s3eAudioProperty;
 
@@ -52,17 +52,14 @@ typedef enum s3eAudioError {
     S3E_AUDIO_ERR_NONE = 0,
     S3E_AUDIO_ERR_PARAM = 1,
     S3E_AUDIO_ERR_UNINIT = 5,
-    S3E_AUDIO_ERR_DEVICE = 6,       /* cannot open the data, or the output refused */
-    S3E_AUDIO_ERR_UNAVAIL = 7,      /* an http:// or https:// name */
+    S3E_AUDIO_ERR_DEVICE = 6,  /* cannot open the data, or the output refused */
+    S3E_AUDIO_ERR_UNAVAIL = 7, /* an http:// or https:// name */
     S3E_AUDIO_ERR_UNSUPPORTED = 1000,
     S3E_AUDIO_ERR_WRONG_STATE = 1001
 } s3eAudioError;
 
 /* Notifications of the module. */
-typedef enum s3eAudioCallback {
-    S3E_AUDIO_STOP = 2,
-    S3E_AUDIO_CALLBACK_MAX = 3
-} s3eAudioCallback;
+typedef enum s3eAudioCallback { S3E_AUDIO_STOP = 2, S3E_AUDIO_CALLBACK_MAX = 3 } s3eAudioCallback;
 
 /* What the stop notification carries. */
 typedef struct s3eAudioCallbackData {
@@ -127,8 +124,7 @@ void s3eAudioTerminate_platform(void);
 int32 s3eAudioGetInt_platform(s3eAudioProperty property);
 s3eResult s3eAudioSetInt_platform(s3eAudioProperty property, int32 value);
 s3eResult s3eAudioPlay_platform(const char* path, uint32 repeatCount, s3eAudioCodec codec);
-s3eResult s3eAudioPlayFromBuffer_platform(void* buffer, uint32 length, uint32 repeatCount,
-                                          s3eAudioCodec codec);
+s3eResult s3eAudioPlayFromBuffer_platform(void* buffer, uint32 length, uint32 repeatCount, s3eAudioCodec codec);
 void s3eAudioStop_platform(void);
 s3eResult s3eAudioPause_platform(void);
 s3eResult s3eAudioResume_platform(void);

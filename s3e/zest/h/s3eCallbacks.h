@@ -9,8 +9,8 @@
 
 /* Runs after an event's callbacks (or at once when it has none); result is always 0.
    The system data is the queued copy, so it shows what the callbacks wrote into it. */
-typedef void (*s3eCallbackCompleteFn)(uint32 deviceID, int32 notification, void* systemData,
-                                      void* instance, int32 result, void* completeData);
+typedef void (*s3eCallbackCompleteFn)(uint32 deviceID, int32 notification, void* systemData, void* instance,
+                                      int32 result, void* completeData);
 
 /* Events that carry an instance call their callbacks in this form; register such
    callbacks (cast to s3eCallback) with s3eCallbacksRegisterSpecific. */
@@ -23,8 +23,7 @@ typedef int32 (*s3eCallbackInvokeFn)(void* arg1, void* arg2, void* arg3, void* a
 #define S3E_EVENT_FLAG_ONE_SHOT 2
 
 /* The event-data part of a queued event. */
-typedef struct s3eEventData
-{
+typedef struct s3eEventData {
     uint32 deviceID;
     int32 notification;
     uint64 timeStamp; /* s3eTimerGetMs when queued */
@@ -35,15 +34,14 @@ typedef struct s3eEventData
 #endif
 } s3eEventData;
 
-typedef struct s3eEvent
-{
+typedef struct s3eEvent {
     void* systemData;
     int32 systemDataSize; /* bytes copied when queued */
     void* instance;       /* null: none */
     s3eCallbackCompleteFn completeFn;
     void* completeData;
-    uint32 flags;         /* S3E_EVENT_FLAG_ONE_SHOT */
-    int32 size;           /* systemDataSize + sizeof(s3eEventData) once queued */
+    uint32 flags; /* S3E_EVENT_FLAG_ONE_SHOT */
+    int32 size;   /* systemDataSize + sizeof(s3eEventData) once queued */
     s3eEventData data;
 #ifdef __cplusplus
     /* Zeroes the rest; size of the event-data part, time stamp now, group -1. */
@@ -59,20 +57,18 @@ s3eResult s3eCallbacksInit(void);
 void s3eCallbacksTerminate(void);
 
 /* Registration. limit: notifications must be below it. Duplicates fail with error 3. */
-s3eResult s3eCallbacksRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn,
-                               void* userData, s3eBool requireUnique);
+s3eResult s3eCallbacksRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                               s3eBool requireUnique);
 /* Runs only for events of that instance. */
-s3eResult s3eCallbacksRegisterSpecific(uint32 deviceID, int32 limit, int32 notification,
-                                       s3eCallback fn, void* userData, s3eBool requireUnique,
-                                       void* instance);
-s3eResult s3eCallbacksRegisterInternal(uint32 deviceID, int32 limit, int32 notification,
-                                       s3eCallback fn, void* userData, s3eBool requireUnique);
+s3eResult s3eCallbacksRegisterSpecific(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                                       s3eBool requireUnique, void* instance);
+s3eResult s3eCallbacksRegisterInternal(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                                       s3eBool requireUnique);
 
 /* fn null = any, instance null = any; notification -1 = every notification of the device.
    Queued events that no remaining registration would take are dropped and their
    completions run. */
-s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn,
-                                 void* instance);
+s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* instance);
 s3eResult s3eCallbacksUnRegisterDevice(uint32 deviceID, void* instance);
 void s3eCallbacksUnRegisterAll(void);
 void s3eCallbacksUnRegisterThread(void);
@@ -83,9 +79,8 @@ s3eBool s3eCallbacksIsRegistered(uint32 deviceID, int32 notification, void* inst
 /* Any thread. Copies systemDataSize bytes of the system data (size 0 passes the pointer
    through as it is). Fails (1) when the registry is down or the application is not
    running; the completion then runs at once and no callback runs. */
-s3eResult s3eCallbacksEnqueue(uint32 deviceID, int32 notification, void* systemData,
-                              int32 systemDataSize, void* instance, s3eBool oneShot,
-                              s3eCallbackCompleteFn completeFn, void* completeData);
+s3eResult s3eCallbacksEnqueue(uint32 deviceID, int32 notification, void* systemData, int32 systemDataSize,
+                              void* instance, s3eBool oneShot, s3eCallbackCompleteFn completeFn, void* completeData);
 s3eResult s3eCallbacksEnqueueEvent(const s3eEvent* event);
 
 /* Main thread: runs every queued event, including those queued meanwhile. */
@@ -93,8 +88,7 @@ void s3eCallbacksDispatch(void);
 /* Runs an event's callbacks, then its completion, at once on the calling thread. */
 s3eResult s3eCallbacksNotifyEvent(s3eEvent* event);
 
-int32 s3eCallbacksInvoke(s3eCallbackInvokeFn fn, void* arg1, void* arg2, void* arg3, void* arg4,
-                         void* userData);
+int32 s3eCallbacksInvoke(s3eCallbackInvokeFn fn, void* arg1, void* arg2, void* arg3, void* arg4, void* userData);
 
 /* Module forms with the module's device id and notification limit. */
 s3eResult s3eAudioRegister(int32 notification, s3eCallback fn, void* userData);

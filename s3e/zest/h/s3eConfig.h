@@ -112,9 +112,9 @@ char* s3eDesktopGetWorkingDirectory(char* buffer, int size);
 /* ---- Test hooks ---- */
 
 /* Parses text in memory as s3eConfigReadFile parses a file. */
-s3eResult s3eConfigReadText_internal(const char* text, uint32 length, const char* osName,
-                                     const char* className, uint32 deviceID, const char* runtimeName,
-                                     const char* archFamily, const char* icfName);
+s3eResult s3eConfigReadText_internal(const char* text, uint32 length, const char* osName, const char* className,
+                                     uint32 deviceID, const char* runtimeName, const char* archFamily,
+                                     const char* icfName);
 /* Replaces what the device module reports for the "OS" and "ID" tests: the OS version
    (major << 16 | minor) and the hardware model text. Off restores the device module. */
 void s3eConfigOverrideDeviceInfo_internal(s3eBool on, int32 osVersion, const char* hardwareModel);

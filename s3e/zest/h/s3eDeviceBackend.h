@@ -61,8 +61,7 @@ s3eBool s3eDeviceNetworkCheckRunning_internal(void);
 /* The routing-table probe over the given files (the routing tables in /proc and the
    interface folder in /sys in normal use): 1 when a default route is up on an interface
    that is not down, else 0. */
-int32 s3eDeviceNetworkProbeFiles_internal(const char* ipv4Routes, const char* ipv6Routes,
-                                          const char* interfaces);
+int32 s3eDeviceNetworkProbeFiles_internal(const char* ipv4Routes, const char* ipv6Routes, const char* interfaces);
 S3E_END_C_DECL
 
 #endif

@@ -7,8 +7,7 @@
 
 /* Device ids: the numbers of the notifying modules in the callback registry, and of
    the error slots (0 to 32). */
-enum
-{
+enum {
     S3E_DEVICE_ID_DEVICE = 0,
     S3E_DEVICE_ID_FILE = 1,
     S3E_DEVICE_ID_SURFACE = 2,
@@ -30,24 +29,18 @@ enum
 #define S3E_ERROR_MAX_DEVICE_ID 32
 
 /* Error codes used by the platform layer itself; modules may add their own. */
-enum
-{
+enum {
     S3E_ERROR_NONE = 0,
-    S3E_ERROR_PARAM = 1,          /* bad argument or unknown property */
-    S3E_ERROR_TOO_MANY = 2,       /* a fixed table is full */
-    S3E_ERROR_ALREADY_REG = 3,    /* already registered */
+    S3E_ERROR_PARAM = 1,       /* bad argument or unknown property */
+    S3E_ERROR_TOO_MANY = 2,    /* a fixed table is full */
+    S3E_ERROR_ALREADY_REG = 3, /* already registered */
     S3E_ERROR_NOT_FOUND = 4,
-    S3E_ERROR_UNINITIALISED = 5,  /* module not started */
-    S3E_ERROR_UNAVAILABLE = 7     /* not available on this device */
+    S3E_ERROR_UNINITIALISED = 5, /* module not started */
+    S3E_ERROR_UNAVAILABLE = 7    /* not available on this device */
 };
 
 /* Error levels. */
-enum
-{
-    S3E_ERROR_PRI_MINOR = 0,
-    S3E_ERROR_PRI_NORMAL = 1,
-    S3E_ERROR_PRI_MAJOR = 2
-};
+enum { S3E_ERROR_PRI_MINOR = 0, S3E_ERROR_PRI_NORMAL = 1, S3E_ERROR_PRI_MAJOR = 2 };
 
 S3E_BEGIN_C_DECL
 

@@ -32,44 +32,44 @@ typedef struct s3eFileList s3eFileList;
 /* Error codes of the file module. */
 typedef enum s3eFileError {
     S3E_FILE_ERR_NONE = 0,
-    S3E_FILE_ERR_PARAM = 1,          /* invalid argument or handle; unsupported property */
-    S3E_FILE_ERR_TOO_MANY = 2,       /* no free slot (drive, handle, listing, user file system) */
+    S3E_FILE_ERR_PARAM = 1,    /* invalid argument or handle; unsupported property */
+    S3E_FILE_ERR_TOO_MANY = 2, /* no free slot (drive, handle, listing, user file system) */
     S3E_FILE_ERR_NOT_FOUND = 4,
-    S3E_FILE_ERR_UNINITIALISED = 5,  /* file module not started */
-    S3E_FILE_ERR_DEVICE = 6,         /* input or output failure of the back end */
-    S3E_FILE_ERR_READ_ONLY = 7,      /* the drive is read-only */
-    S3E_FILE_ERR_MEM = 8,            /* out of memory while building a listing */
-    S3E_FILE_ERR_GENERIC = 9,        /* host error without a mapping; removed file system */
+    S3E_FILE_ERR_UNINITIALISED = 5,    /* file module not started */
+    S3E_FILE_ERR_DEVICE = 6,           /* input or output failure of the back end */
+    S3E_FILE_ERR_READ_ONLY = 7,        /* the drive is read-only */
+    S3E_FILE_ERR_MEM = 8,              /* out of memory while building a listing */
+    S3E_FILE_ERR_GENERIC = 9,          /* host error without a mapping; removed file system */
     S3E_FILE_ERR_NO_DRIVE_FOLDER = 10, /* the drive has no host folder */
-    S3E_FILE_ERR_INVALID_PATH = 11,  /* path too long or not allowed */
-    S3E_FILE_ERR_SHORT_WRITE = 12,   /* fewer bytes written than asked */
+    S3E_FILE_ERR_INVALID_PATH = 11,    /* path too long or not allowed */
+    S3E_FILE_ERR_SHORT_WRITE = 12,     /* fewer bytes written than asked */
     S3E_FILE_ERR_INVALID_MODE = 1000,
     S3E_FILE_ERR_EXISTS = 1001,
     S3E_FILE_ERR_NOT_EMPTY = 1002,
-    S3E_FILE_ERR_ACCESS = 1003,      /* access refused */
-    S3E_FILE_ERR_NO_MORE = 1004,     /* no more names in a listing */
+    S3E_FILE_ERR_ACCESS = 1003,  /* access refused */
+    S3E_FILE_ERR_NO_MORE = 1004, /* no more names in a listing */
     S3E_FILE_ERR_EOF = 1005
 } s3eFileError;
 
 /* Properties of a path, s3eFileGetFileInt and s3eFileGetFileString. */
 typedef enum s3eFileProperty {
-    S3E_FILE_ISFILE = 0,         /* int: a regular file exists */
-    S3E_FILE_ISDIR = 1,          /* int: a directory exists */
-    S3E_FILE_ISUSER = 2,         /* int: served only by a user file system */
-    S3E_FILE_ISWRITABLE = 3,     /* int: the file may be written */
-    S3E_FILE_SIZE = 4,           /* int: size in bytes */
-    S3E_FILE_MODIFIED_DATE = 5,  /* int: last write time, milliseconds since 1970 */
-    S3E_FILE_SPACE_FREE = 6,     /* int: free bytes of the drive (the path names a directory) */
-    S3E_FILE_DRIVE_NAME = 7,     /* string: name of the drive that serves the path */
-    S3E_FILE_SPACE_TOTAL = 8,    /* int: total bytes of the drive's volume */
-    S3E_FILE_REAL_PATH = 9       /* string: host path */
+    S3E_FILE_ISFILE = 0,        /* int: a regular file exists */
+    S3E_FILE_ISDIR = 1,         /* int: a directory exists */
+    S3E_FILE_ISUSER = 2,        /* int: served only by a user file system */
+    S3E_FILE_ISWRITABLE = 3,    /* int: the file may be written */
+    S3E_FILE_SIZE = 4,          /* int: size in bytes */
+    S3E_FILE_MODIFIED_DATE = 5, /* int: last write time, milliseconds since 1970 */
+    S3E_FILE_SPACE_FREE = 6,    /* int: free bytes of the drive (the path names a directory) */
+    S3E_FILE_DRIVE_NAME = 7,    /* string: name of the drive that serves the path */
+    S3E_FILE_SPACE_TOTAL = 8,   /* int: total bytes of the drive's volume */
+    S3E_FILE_REAL_PATH = 9      /* string: host path */
 } s3eFileProperty;
 
 /* Properties of the module, s3eFileGetInt. */
 typedef enum s3eFileModuleProperty {
-    S3E_FILE_ROM_EXISTS = 1,     /* "rom://" has a host folder */
-    S3E_FILE_RAM_TOTAL = 2,      /* total bytes of the volume of "ram://", capped at 2^31-1 */
-    S3E_FILE_RAM_FREE = 3        /* free bytes of "ram://", capped at 2^31-1 */
+    S3E_FILE_ROM_EXISTS = 1, /* "rom://" has a host folder */
+    S3E_FILE_RAM_TOTAL = 2,  /* total bytes of the volume of "ram://", capped at 2^31-1 */
+    S3E_FILE_RAM_FREE = 3    /* free bytes of "ram://", capped at 2^31-1 */
 } s3eFileModuleProperty;
 
 /* Access of an open file; bit 0x10 is write access. */
@@ -82,11 +82,7 @@ typedef enum s3eFileAccess {
     S3E_FILE_ACCESS_APPEND_UPDATE = 58 /* "a+" */
 } s3eFileAccess;
 
-typedef enum s3eFileSeekOrigin {
-    S3E_FILESEEK_SET = 0,
-    S3E_FILESEEK_CUR = 1,
-    S3E_FILESEEK_END = 2
-} s3eFileSeekOrigin;
+typedef enum s3eFileSeekOrigin { S3E_FILESEEK_SET = 0, S3E_FILESEEK_CUR = 1, S3E_FILESEEK_END = 2 } s3eFileSeekOrigin;
 
 /* Drive slots. */
 #define S3E_FILE_DRIVE_ROM 0
@@ -101,8 +97,8 @@ typedef enum s3eFileSeekOrigin {
 #define S3E_FILE_DRIVE_USER_LAST 14
 #define S3E_FILE_MAX_DRIVES 15
 
-#define S3E_FILE_MAX_PATH 512       /* a path must be shorter */
-#define S3E_FILE_MAX_RAW_PATH 1024  /* a "raw://" path must be shorter */
+#define S3E_FILE_MAX_PATH 512      /* a path must be shorter */
+#define S3E_FILE_MAX_RAW_PATH 1024 /* a "raw://" path must be shorter */
 #define S3E_FILE_MAX_HANDLES 128
 #define S3E_FILE_HANDLE_BASE 1000
 #define S3E_FILE_BUFFER_SIZE 512
@@ -128,18 +124,18 @@ typedef int32 (*s3eFileUserDeleteFn)(const char* path);
 typedef void (*s3eFileUserReservedFn)(void);
 
 typedef struct s3eFileUserFSFunctions {
-    s3eFileUserExistsFn exists;          /* 0, optional */
-    s3eFileUserOpenFn open;              /* 1 */
-    s3eFileUserReadFn read;              /* 2 */
-    s3eFileUserReservedFn reserved3;     /* 3, required though never called */
-    s3eFileUserSeekFn seek;              /* 4 */
-    s3eFileUserTellFn tell;              /* 5 */
-    s3eFileUserCloseFn close;            /* 6 */
-    s3eFileUserListOpenFn listOpen;      /* 7 */
-    s3eFileUserListNextFn listNext;      /* 8 */
-    s3eFileUserListCloseFn listClose;    /* 9 */
-    s3eFileUserWriteFn write;            /* 10, optional: absent makes it read-only */
-    s3eFileUserDeleteFn deleteFile;      /* 11, optional */
+    s3eFileUserExistsFn exists;       /* 0, optional */
+    s3eFileUserOpenFn open;           /* 1 */
+    s3eFileUserReadFn read;           /* 2 */
+    s3eFileUserReservedFn reserved3;  /* 3, required though never called */
+    s3eFileUserSeekFn seek;           /* 4 */
+    s3eFileUserTellFn tell;           /* 5 */
+    s3eFileUserCloseFn close;         /* 6 */
+    s3eFileUserListOpenFn listOpen;   /* 7 */
+    s3eFileUserListNextFn listNext;   /* 8 */
+    s3eFileUserListCloseFn listClose; /* 9 */
+    s3eFileUserWriteFn write;         /* 10, optional: absent makes it read-only */
+    s3eFileUserDeleteFn deleteFile;   /* 11, optional */
     s3eFileUserReservedFn reserved12;
     s3eFileUserReservedFn reserved13;
     s3eFileUserReservedFn reserved14;
@@ -212,11 +208,9 @@ s3eResult s3eFileTruncate(const char* path, uint32 length);
    resolution, with its side effects), else 0. */
 s3eBool s3eFileIsReadOnly(const char* path);
 /* Host path of the path on the drive that serves it for that access; errors for module. */
-s3eResult s3eFileGetSystemPath(char* buffer, const char* path, s3eFileAccess access, uint32 size,
-                               uint32 module);
+s3eResult s3eFileGetSystemPath(char* buffer, const char* path, s3eFileAccess access, uint32 size, uint32 module);
 /* Host path of the path on a given slot. */
-s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot, uint32 size,
-                                     uint32 module);
+s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot, uint32 size, uint32 module);
 /* Copies the bundle folder or the documents folder; 0 when it fit. */
 s3eResult s3eFileGetInstalledLocation(char* buffer, uint32 size);
 s3eResult s3eFileGetApplicationDataLocation(char* buffer, uint32 size);

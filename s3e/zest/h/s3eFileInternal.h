@@ -16,26 +16,26 @@ struct s3eFS;
 // The back end's operations. Every one receives the drive record first; paths are the
 // module's normalised virtual paths, which the back end turns into its own names.
 struct s3eFSType {
-    int32 m_Kind;   // 0 system, 1 user, 3 memory
-    uint8 m_IsUser; // 1 for user file systems
+    int32 m_Kind;    // 0 system, 1 user, 3 memory
+    uint8 m_IsUser;  // 1 for user file systems
     void* (*open)(s3eFS* fs, const char* path, const char* hostMode, uint32 access);
     size_t (*read)(s3eFS* fs, void* file, void* buffer, size_t bytes);
-    int64 (*seek)(s3eFS* fs, void* file, int64 offset, int32 origin); // new position or -1
+    int64 (*seek)(s3eFS* fs, void* file, int64 offset, int32 origin);  // new position or -1
     int32 (*close)(s3eFS* fs, void* file);
     void* (*listOpen)(s3eFS* fs, const char* path);
-    int32 (*listNext)(s3eFS* fs, void* list, char* buffer, int32 size); // 0 while a name came
+    int32 (*listNext)(s3eFS* fs, void* list, char* buffer, int32 size);  // 0 while a name came
     int32 (*listClose)(s3eFS* fs, void* list);
     size_t (*write)(s3eFS* fs, void* file, const void* data, size_t bytes);
-    int32 (*deleteFile)(s3eFS* fs, const char* path);   // 0 on success, as the rest below
+    int32 (*deleteFile)(s3eFS* fs, const char* path);  // 0 on success, as the rest below
     int32 (*makeDir)(s3eFS* fs, const char* path);
     int32 (*deleteDir)(s3eFS* fs, const char* path);
-    int32 (*isDir)(s3eFS* fs, const char* path);        // 1 or 0
+    int32 (*isDir)(s3eFS* fs, const char* path);  // 1 or 0
     int32 (*truncate)(s3eFS* fs, const char* path, uint64 length);
-    int64 (*writeTime)(s3eFS* fs, const char* path);    // ms since 1970 or -1
-    int32 (*exists)(s3eFS* fs, const char* path);       // 1 or 0
+    int64 (*writeTime)(s3eFS* fs, const char* path);  // ms since 1970 or -1
+    int32 (*exists)(s3eFS* fs, const char* path);     // 1 or 0
     int32 (*flush)(s3eFS* fs, void* file);
     int32 (*rename)(s3eFS* fs, const char* from, const char* to);
-    int64 (*size)(s3eFS* fs, const char* path);         // bytes or -1
+    int64 (*size)(s3eFS* fs, const char* path);  // bytes or -1
     uint64 (*freeSpace)(s3eFS* fs, const char* path);
     uint64 (*totalSpace)(s3eFS* fs, const char* path);
 };
@@ -55,8 +55,8 @@ struct s3eFS {
     const s3eFSType* m_Type;
     char m_Name[S3E_FS_NAME_MAX];
     union {
-        char m_Prefix[S3E_FS_PREFIX_MAX];      // host folder of a system drive
-        s3eFileUserFSFunctions m_User;         // callbacks of a user file system
+        char m_Prefix[S3E_FS_PREFIX_MAX];  // host folder of a system drive
+        s3eFileUserFSFunctions m_User;     // callbacks of a user file system
     };
 };
 
@@ -138,9 +138,9 @@ struct s3eFileRec {
     uint32 m_Flags;
     void* m_BackendFile;
     s3eFS* m_FS;
-    int32 m_Pending; // text mode: a byte read ahead after a CR, -1 when none
-    uint8 m_Written; // set by every write, cleared by a successful back-end flush
-    uint8 m_Failed;  // buffered bytes could not be written: reported by flush and close
+    int32 m_Pending;  // text mode: a byte read ahead after a CR, -1 when none
+    uint8 m_Written;  // set by every write, cleared by a successful back-end flush
+    uint8 m_Failed;   // buffered bytes could not be written: reported by flush and close
     uint32 m_Hash;
     uint32 m_Access;
 };
@@ -148,9 +148,9 @@ struct s3eFileRec {
 // The one buffer all open files share.
 struct s3eFileBuffer {
     s3eFileRec* m_Owner;
-    int32 m_Pos;       // next byte to read or write
-    int32 m_End;       // bytes valid
-    int32 m_ReadAhead; // bytes the back end delivered at the last fill
+    int32 m_Pos;        // next byte to read or write
+    int32 m_End;        // bytes valid
+    int32 m_ReadAhead;  // bytes the back end delivered at the last fill
     uint8 m_Written;
     uint8 m_Data[S3E_FILE_BUFFER_SIZE];
 };
@@ -167,7 +167,7 @@ struct s3eSysFile {
     uint64 m_MemBuffer;
     uint64 m_MemSize;
     uint64 m_MemPos;
-    uint8 m_LastOp; // host stream: 1 read, 2 write; a change of direction repositions first
+    uint8 m_LastOp;  // host stream: 1 read, 2 write; a change of direction repositions first
 };
 
 #define S3E_FILE_SYS_FILES 129

@@ -43,22 +43,22 @@ typedef enum s3eIOSGameCenterError {
 
 /* Callback notifications of the extension. */
 typedef enum s3eIOSGameCenterCallback {
-    S3E_IOSGAMECENTER_CALLBACK_AUTHENTICATION = 0,      /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_LOAD_FRIENDS = 1,        /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_FIND_PLAYERS = 2,        /* s3eIOSGameCenterPlayerIDsInfo */
-    S3E_IOSGAMECENTER_CALLBACK_PLAYER_ACTIVITY = 3,     /* s3eIOSGameCenterPlayerActivity */
-    S3E_IOSGAMECENTER_CALLBACK_INVITE = 4,              /* never on this system */
-    S3E_IOSGAMECENTER_CALLBACK_CREATE_MATCH = 5,        /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_ADD_PLAYERS = 6,         /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_MATCH_FAILED = 7,        /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_CONNECTION_FAILED = 8,   /* s3eIOSGameCenterPlayerError */
-    S3E_IOSGAMECENTER_CALLBACK_PLAYER_STATE = 9,        /* s3eIOSGameCenterPlayerState */
-    S3E_IOSGAMECENTER_CALLBACK_RECEIVE_DATA = 10,       /* s3eIOSGameCenterReceivedData */
-    S3E_IOSGAMECENTER_CALLBACK_LOAD_PLAYERS = 11,       /* s3eIOSGameCenterLoadedPlayers */
-    S3E_IOSGAMECENTER_CALLBACK_LOAD_CATEGORIES = 12,    /* s3eIOSGameCenterLoadedCategories */
-    S3E_IOSGAMECENTER_CALLBACK_LOAD_SCORES = 13,        /* s3eIOSGameCenterLoadScoresResult */
-    S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE = 14,       /* s3eIOSGameCenterError */
-    S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENTS = 15,  /* s3eIOSGameCenterAchievementList */
+    S3E_IOSGAMECENTER_CALLBACK_AUTHENTICATION = 0,         /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_LOAD_FRIENDS = 1,           /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_FIND_PLAYERS = 2,           /* s3eIOSGameCenterPlayerIDsInfo */
+    S3E_IOSGAMECENTER_CALLBACK_PLAYER_ACTIVITY = 3,        /* s3eIOSGameCenterPlayerActivity */
+    S3E_IOSGAMECENTER_CALLBACK_INVITE = 4,                 /* never on this system */
+    S3E_IOSGAMECENTER_CALLBACK_CREATE_MATCH = 5,           /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_ADD_PLAYERS = 6,            /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_MATCH_FAILED = 7,           /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_CONNECTION_FAILED = 8,      /* s3eIOSGameCenterPlayerError */
+    S3E_IOSGAMECENTER_CALLBACK_PLAYER_STATE = 9,           /* s3eIOSGameCenterPlayerState */
+    S3E_IOSGAMECENTER_CALLBACK_RECEIVE_DATA = 10,          /* s3eIOSGameCenterReceivedData */
+    S3E_IOSGAMECENTER_CALLBACK_LOAD_PLAYERS = 11,          /* s3eIOSGameCenterLoadedPlayers */
+    S3E_IOSGAMECENTER_CALLBACK_LOAD_CATEGORIES = 12,       /* s3eIOSGameCenterLoadedCategories */
+    S3E_IOSGAMECENTER_CALLBACK_LOAD_SCORES = 13,           /* s3eIOSGameCenterLoadScoresResult */
+    S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE = 14,          /* s3eIOSGameCenterError */
+    S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENTS = 15,     /* s3eIOSGameCenterAchievementList */
     S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENT_INFO = 16, /* s3eIOSGameCenterAchievementInfoList */
     S3E_IOSGAMECENTER_CALLBACK_REPORT_ACHIEVEMENTS = 17,   /* s3eIOSGameCenterError */
     S3E_IOSGAMECENTER_CALLBACK_VOICE_CHAT_STATE = 18,      /* s3eIOSGameCenterPlayerState */
@@ -185,10 +185,10 @@ typedef struct s3eIOSGameCenterLeaderboard s3eIOSGameCenterLeaderboard;
 /* ---- Matchmaking ---- */
 
 typedef struct s3eIOSGameCenterMatchRequest {
-    uint8 m_Hosted;             /* set by the matchmaking-view functions themselves */
+    uint8 m_Hosted; /* set by the matchmaking-view functions themselves */
     int32 m_MaxPlayers;
-    int32 m_MinPlayers;         /* at least 2, not above m_MaxPlayers */
-    int32 m_PlayerGroup;        /* 0: none */
+    int32 m_MinPlayers;  /* at least 2, not above m_MaxPlayers */
+    int32 m_PlayerGroup; /* 0: none */
     uint8 m_UsePlayerAttributes;
     uint32 m_PlayerAttributes;
     const char** m_PlayersToInviteIDs;
@@ -197,10 +197,10 @@ typedef struct s3eIOSGameCenterMatchRequest {
 } s3eIOSGameCenterMatchRequest;
 
 typedef struct s3eIOSGameCenterMatchCallbacks {
-    s3eCallback m_FailedCB;           /* notification 7 */
-    s3eCallback m_ConnectionFailureCB;/* 8 */
-    s3eCallback m_PlayerStateChangeCB;/* 9 */
-    s3eCallback m_ReceiveDataCB;      /* 10 */
+    s3eCallback m_FailedCB;            /* notification 7 */
+    s3eCallback m_ConnectionFailureCB; /* 8 */
+    s3eCallback m_PlayerStateChangeCB; /* 9 */
+    s3eCallback m_ReceiveDataCB;       /* 10 */
 } s3eIOSGameCenterMatchCallbacks;
 
 typedef struct s3eIOSGameCenterInvite s3eIOSGameCenterInvite;
@@ -257,14 +257,15 @@ s3eResult s3eIOSGameCenterMatchmakerGUI(s3eIOSGameCenterMatchRequest* request,
                                         const s3eIOSGameCenterMatchCallbacks* callbacks);
 s3eResult s3eIOSGameCenterMatchmakerHostedGUI(s3eIOSGameCenterMatchRequest* request, s3eCallback playersFound);
 s3eResult s3eIOSGameCenterSetInviteHandler(s3eCallback callback);
-s3eBool s3eIOSGameCenterInviteAcceptGUI(s3eIOSGameCenterInvite* invite, const s3eIOSGameCenterMatchCallbacks* callbacks);
+s3eBool s3eIOSGameCenterInviteAcceptGUI(s3eIOSGameCenterInvite* invite,
+                                        const s3eIOSGameCenterMatchCallbacks* callbacks);
 s3eResult s3eIOSGameCenterReleaseInvite(s3eIOSGameCenterInvite* invite);
 s3eResult s3eIOSGameCenterMatchmakerCreateMatch(const s3eIOSGameCenterMatchRequest* request, s3eCallback created,
                                                 const s3eIOSGameCenterMatchCallbacks* callbacks);
 s3eResult s3eIOSGameCenterMatchmakerFindPlayersForHostedRequest(const s3eIOSGameCenterMatchRequest* request,
                                                                 s3eCallback callback, void* userData);
-s3eResult s3eIOSGameCenterMatchmakerAddPlayersToMatch(const s3eIOSGameCenterMatchRequest* request,
-                                                      s3eCallback callback, void* userData);
+s3eResult s3eIOSGameCenterMatchmakerAddPlayersToMatch(const s3eIOSGameCenterMatchRequest* request, s3eCallback callback,
+                                                      void* userData);
 void s3eIOSGameCenterCancelMatchmaking(void);
 s3eResult s3eIOSGameCenterQueryPlayersActivity(s3eCallback callback, int32 playerGroup, void* userData);
 s3eResult s3eIOSGameCenterMatchDisconnect(void);

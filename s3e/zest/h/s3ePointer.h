@@ -34,15 +34,15 @@ typedef enum s3ePointerButton {
 #define S3E_POINTER_TOUCH_MAX 10
 
 /* The operating-system touch identifier of the mouse (all bits set); also a free slot. */
-#define S3E_POINTER_TOUCH_ID_NONE ((uint64)~(uint64)0)
+#define S3E_POINTER_TOUCH_ID_NONE ((uint64) ~(uint64)0)
 
 /* Callback numbers. */
 typedef enum s3ePointerCallback {
-    S3E_POINTER_BUTTON_EVENT = 0,       /* s3ePointerEvent */
-    S3E_POINTER_MOTION_EVENT = 1,       /* s3ePointerMotionEvent */
-    S3E_POINTER_TOUCH_EVENT = 2,        /* s3ePointerTouchEvent */
-    S3E_POINTER_TOUCH_MOTION_EVENT = 3, /* s3ePointerTouchMotionEvent */
-    S3E_POINTER_WHEEL_CHANGED_EVENT = 4,/* s3ePointerWheelChangedEvent */
+    S3E_POINTER_BUTTON_EVENT = 0,        /* s3ePointerEvent */
+    S3E_POINTER_MOTION_EVENT = 1,        /* s3ePointerMotionEvent */
+    S3E_POINTER_TOUCH_EVENT = 2,         /* s3ePointerTouchEvent */
+    S3E_POINTER_TOUCH_MOTION_EVENT = 3,  /* s3ePointerTouchMotionEvent */
+    S3E_POINTER_WHEEL_CHANGED_EVENT = 4, /* s3ePointerWheelChangedEvent */
     S3E_POINTER_CALLBACK_MAX = 5
 } s3ePointerCallback;
 
@@ -53,9 +53,9 @@ typedef enum s3ePointerProperty {
     S3E_POINTER_TYPE = 2,        /* 0 */
     S3E_POINTER_STYLUS_TYPE = 3, /* 0 */
     S3E_POINTER_MULTI_TOUCH_AVAILABLE = 4,
-    S3E_POINTER_TOUCH_TYPE = 5,  /* 0 */
-    S3E_POINTER_PROPERTY_7 = 7,  /* kept for callers that read it: -1 */
-    S3E_POINTER_PROPERTY_8 = 8   /* kept for callers that read it: -1 */
+    S3E_POINTER_TOUCH_TYPE = 5, /* 0 */
+    S3E_POINTER_PROPERTY_7 = 7, /* kept for callers that read it: -1 */
+    S3E_POINTER_PROPERTY_8 = 8  /* kept for callers that read it: -1 */
 } s3ePointerProperty;
 
 /* Event records; every field is a 32-bit signed integer, in this order. */

@@ -10,15 +10,15 @@
 
 /* The module record (module index 9). The renderer reads the first field. */
 typedef struct s3eSurfaceGlobals {
-    int32 rendererType;   /* kgfx::RendererType: requested before start, chosen after */
-    uint32 resetFlags;    /* from the "BGFX_..." settings */
-    s3eBool started;      /* the back end runs */
-    int32 width;          /* surface in pixels, 0 before the window exists */
+    int32 rendererType; /* kgfx::RendererType: requested before start, chosen after */
+    uint32 resetFlags;  /* from the "BGFX_..." settings */
+    s3eBool started;    /* the back end runs */
+    int32 width;        /* surface in pixels, 0 before the window exists */
     int32 height;
-    float ratio;          /* surface pixels per window point; 0 stands for "not known" (1) */
-    uint32 frameNumber;   /* of the last presented frame */
-    uint32 clearColour;   /* RGBA of view 0, red in the most significant byte */
-    uint64 showTime;      /* s3eTimerGetMs at s3eSurfaceShow */
+    float ratio;        /* surface pixels per window point; 0 stands for "not known" (1) */
+    uint32 frameNumber; /* of the last presented frame */
+    uint32 clearColour; /* RGBA of view 0, red in the most significant byte */
+    uint64 showTime;    /* s3eTimerGetMs at s3eSurfaceShow */
 } s3eSurfaceGlobals;
 
 /* Surface properties. */

@@ -54,17 +54,17 @@ typedef enum s3eTextInputShortcut {
 #define S3E_TEXT_INPUT_SHORTCUT_NOT_HANDLED 2
 
 typedef struct s3eTextInputSessionProperties {
-    int32 inputType;   /* 1 number, 2 decimal, 3 numbers and punctuation, 4 URL, 5 phone,
-                          6 e-mail; anything else plain text */
-    int32 returnKey;   /* 2 Go, 3 Next, 4 Send, 5 Search; anything else Done */
+    int32 inputType; /* 1 number, 2 decimal, 3 numbers and punctuation, 4 URL, 5 phone,
+                        6 e-mail; anything else plain text */
+    int32 returnKey; /* 2 Go, 3 Next, 4 Send, 5 Search; anything else Done */
     s3eBool secure;
     s3eBool asciiOnly;
-    s3eBool multiLine; /* Return inserts a line feed instead of command 303 */
+    s3eBool multiLine;        /* Return inserts a line feed instead of command 303 */
     int32 autocapitalisation; /* 1 sentences, 2 words, 3 all characters; else none */
     s3eBool autocorrection;
     s3eBool smartPunctuation;
-    s3eBool rawInput;  /* typed text goes to onRawInput; no buffer editing */
-    int32 maxLength;   /* bytes; 0 unlimited */
+    s3eBool rawInput; /* typed text goes to onRawInput; no buffer editing */
+    int32 maxLength;  /* bytes; 0 unlimited */
     int32 rightToLeft;
 } s3eTextInputSessionProperties;
 
@@ -78,9 +78,13 @@ public:
     virtual ~s3eTextInputDelegate() = default;
     virtual void onSessionStart() {}
     virtual void onBufferChange(const char* /*text*/, int32 /*selectionStart*/, int32 /*selectionEnd*/,
-                                int32 /*compositionStart*/, int32 /*compositionEnd*/) {}
-    virtual void onSelectionChange(int32 /*selectionStart*/, int32 /*selectionEnd*/,
-                                   int32 /*compositionStart*/, int32 /*compositionEnd*/) {}
+                                int32 /*compositionStart*/, int32 /*compositionEnd*/)
+    {
+    }
+    virtual void onSelectionChange(int32 /*selectionStart*/, int32 /*selectionEnd*/, int32 /*compositionStart*/,
+                                   int32 /*compositionEnd*/)
+    {
+    }
     /* Raw sessions only. */
     virtual void onRawInput(const char* /*text*/, int32 /*length*/) {}
     virtual s3eTextInputRect getInputScreenRect() { return s3eTextInputRect{0, 0, 0, 0}; }
@@ -168,8 +172,8 @@ void sendInputRect();
 }  // namespace s3eTextInput
 
 /* Session interface. */
-void s3eTextInputBegin(s3eTextInputDelegate* delegate, const char* text, int32 selectionStart,
-                       int32 selectionEnd, s3eTextInputSessionProperties properties);
+void s3eTextInputBegin(s3eTextInputDelegate* delegate, const char* text, int32 selectionStart, int32 selectionEnd,
+                       s3eTextInputSessionProperties properties);
 /* Null ends any session. True when a session ended. */
 bool s3eTextInputEnd(s3eTextInputDelegate* delegate);
 void s3eTextInputReopen(s3eTextInputDelegate* delegate);
@@ -177,8 +181,8 @@ void s3eTextInputNotifyChange(s3eTextInputDelegate* delegate, int32 selectionSta
 void s3eTextInputNotifyChange(s3eTextInputDelegate* delegate, const char* text, int32 selectionStart,
                               int32 selectionEnd);
 /* Only from inside onBufferChange: replaces the change with the field's own text. */
-void s3eTextInputInterceptBufferChange(s3eTextInputDelegate* delegate, const char* text,
-                                       int32* selectionStart, int32* selectionEnd);
+void s3eTextInputInterceptBufferChange(s3eTextInputDelegate* delegate, const char* text, int32* selectionStart,
+                                       int32* selectionEnd);
 void s3eTextInputNotifyPositionChange(s3eTextInputDelegate* delegate);
 bool s3eTextInputIsActive();
 bool s3eTextInputPerformDefaultShortcutAction(s3eTextInputShortcut shortcut);

@@ -6,8 +6,7 @@
 #include "s3eTypes.h"
 
 /* s3eTimerGetInt properties. */
-enum
-{
+enum {
     S3E_TIMER_RESOLUTION = 0 /* milliseconds per tick: 1 */
 };
 

@@ -38,7 +38,7 @@ typedef struct s3eWebViewDrawPage {
     const char* m_Title;               /* may be empty */
     const char* m_Text;                /* paragraphs separated by line feeds */
     int32 m_LinkCount;
-    const char* const* m_Links;        /* each link's text, in page order */
+    const char* const* m_Links; /* each link's text, in page order */
 } s3eWebViewDrawPage;
 
 typedef void (*s3eWebViewDrawHook)(const s3eWebViewDrawPage* page, void* userData);

@@ -25,9 +25,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     kpfxAllocations++;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -48,7 +57,10 @@ const char* const kFountainXml = R"(<EFFECTS>
 
 class AllocationTest : public KpfxFixture {};
 
-void CountSprite(void* user, const TLFX::Sprite&) { ++*static_cast<int*>(user); }
+void CountSprite(void* user, const TLFX::Sprite&)
+{
+    ++*static_cast<int*>(user);
+}
 
 TEST_F(AllocationTest, SteadyStateAllocatesNothing)
 {

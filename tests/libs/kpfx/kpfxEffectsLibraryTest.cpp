@@ -55,10 +55,18 @@ TEST_F(EffectsLibraryTest, EffectsAreFoundByTheirPathsOnly)
         const char* path;
         bool found;
     } cases[] = {
-        {"Flash", true}, {"Combo", true}, {"PartA", true}, {"PartB", true},
-        {"Explosion/Stylised 3", true}, {"Explosion/Big", true}, {"Explosion/Core", true},
-        {"Stylised 3", false}, {"explosion/stylised 3", false}, {"Flash/Sparks", false},
-        {"Flash/Sparks/Trail", false}, {"", false},
+        {"Flash", true},
+        {"Combo", true},
+        {"PartA", true},
+        {"PartB", true},
+        {"Explosion/Stylised 3", true},
+        {"Explosion/Big", true},
+        {"Explosion/Core", true},
+        {"Stylised 3", false},
+        {"explosion/stylised 3", false},
+        {"Flash/Sparks", false},
+        {"Flash/Sparks/Trail", false},
+        {"", false},
     };
     for (const Case& c : cases) {
         TLFX::Effect* fx = lib.GetEffect(c.path);

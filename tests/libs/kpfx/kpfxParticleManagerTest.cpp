@@ -60,8 +60,8 @@ TEST_F(ParticleManagerTest, ParticleCountsFollowAmountLifeAndLength)
         pm.Update(100);
         counts.push_back(pm.GetParticlesInUse());
     }
-    std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10,
-        9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0};
+    std::vector<int> expected = {1,  2,  3,  4,  5, 6, 7, 8, 9, 10, 10, 10, 10, 10, 10, 10,
+                                 10, 10, 10, 10, 9, 8, 7, 6, 5, 4,  3,  2,  1,  0,  0,  0};
     EXPECT_EQ(counts, expected);
     EXPECT_FALSE(pm.IsPlaying(id));
     EXPECT_EQ(pm.GetEffectsInUse(), 0);

@@ -40,10 +40,7 @@ protected:
         state->update(seconds);
         state->apply(*skeleton);
     }
-    bool heardLine(const std::string& line) const
-    {
-        return std::find(heard.begin(), heard.end(), line) != heard.end();
-    }
+    bool heardLine(const std::string& line) const { return std::find(heard.begin(), heard.end(), line) != heard.end(); }
 
     std::vector<std::string> heard;
     std::unique_ptr<spine::SkeletonData> data;
@@ -63,11 +60,11 @@ TEST_F(KskelState, LoopingTrackStartsFiresEventsAndCompletesEachLoop)
     EXPECT_EQ(heard.size(), 1u);
     step(0.2f);
     EXPECT_EQ(heard.back(), "event wave hit");
-    step(0.5f); // 1.1: past the end of the first loop
+    step(0.5f);  // 1.1: past the end of the first loop
     EXPECT_EQ(heard.back(), "complete wave");
     EXPECT_NEAR(entry->getAnimationTime(), 0.1f, 1e-5f);
     EXPECT_NEAR(skeleton->findBone("root")->getX(), 10 + 2, 1e-4f);
-    step(0.5f); // 1.6: the event again
+    step(0.5f);  // 1.6: the event again
     EXPECT_EQ(heard.back(), "event wave hit");
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "complete wave"), 1);
 }
@@ -195,4 +192,4 @@ TEST(KskelClipping, TrianglesAreCutToThePolygonWithTheirUVs)
     EXPECT_FALSE(clipper.isClipping());
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ protected:
     {
         skeleton->setToSetupPose();
         data->findAnimation("wave")->apply(*skeleton, lastTime, time, false, events, 1, spine::MixBlend_Setup,
-            spine::MixDirection_In);
+                                           spine::MixDirection_In);
         skeleton->updateWorldTransform();
     }
     Bone& bone(const char* name) { return *skeleton->findBone(name); }
@@ -71,10 +71,11 @@ TEST_F(KskelPose, AnimationPosesAtFixedTimes)
     // hand: its key's scale x stays 1 before 0.5 (stepped), then 3 -> 2 × 3 = 6.
     const Case cases[] = {
         {0, {1, 0, 0, 1, 10, 20}, {0, -1, 1, 0, 15, 20}, {0, -1, 2, 0, 15, 30}},
-        {0.5f, {1, 0, 0, 1, 20, 15},
-            {std::cos(168.75f * 3.14159265f / 180), std::cos(258.75f * 3.14159265f / 180),
-                std::sin(168.75f * 3.14159265f / 180), std::sin(258.75f * 3.14159265f / 180), 25, 15},
-            {}},
+        {0.5f,
+         {1, 0, 0, 1, 20, 15},
+         {std::cos(168.75f * 3.14159265f / 180), std::cos(258.75f * 3.14159265f / 180),
+          std::sin(168.75f * 3.14159265f / 180), std::sin(258.75f * 3.14159265f / 180), 25, 15},
+         {}},
         {1, {1, 0, 0, 1, 30, 10}, {-1, 0, 0, -1, 35, 10}, {-6, 0, 0, -1, 25, 10}},
         // Past the end the last keys hold.
         {2, {1, 0, 0, 1, 30, 10}, {-1, 0, 0, -1, 35, 10}, {-6, 0, 0, -1, 25, 10}},
@@ -100,7 +101,7 @@ TEST_F(KskelPose, MixWeightBlendsFromTheSetupPose)
 {
     skeleton->setToSetupPose();
     data->findAnimation("wave")->apply(*skeleton, -1, 1, false, nullptr, 0.25f, spine::MixBlend_Setup,
-        spine::MixDirection_In);
+                                       spine::MixDirection_In);
     EXPECT_NEAR(bone("root").getX(), 10 + 5, 1e-5f);
     EXPECT_NEAR(bone("arm").getRotation(), 90 + 22.5f, 1e-4f);
     EXPECT_NEAR(bone("hand").getScaleX(), 2 + (6 - 2) * 0.25f, 1e-5f);
@@ -140,7 +141,7 @@ TEST_F(KskelPose, EventsFireOnceBetweenTheTimes)
     // Looping from 0.9 around to 0.6 passes 0.5 again.
     skeleton->setToSetupPose();
     data->findAnimation("wave")->apply(*skeleton, 0.9f, 1.6f, true, &events, 1, spine::MixBlend_Setup,
-        spine::MixDirection_In);
+                                       spine::MixDirection_In);
     EXPECT_EQ(events.size(), 1u);
 }
 
@@ -227,9 +228,10 @@ TEST(KskelJson, MalformedFilesGiveAnErrorAndNoData)
         {"skin for unknown slot", with("\"handSlot\": {\"palm\"", "\"foot\": {\"palm\"")},
         {"triangle past the vertices", with("\"triangles\": [0, 1, 2]", "\"triangles\": [0, 1, 3]")},
         {"triangles not in threes", with("\"triangles\": [0, 1, 2]", "\"triangles\": [0, 1]")},
-        {"weighted vertex on unknown bone", with("\"vertices\": [0, 0, 2, 0, 2, 2]",
-                                                 "\"vertices\": [1, 9, 0, 0, 1, 1, 0, 2, 0, 1, 1, 0, 2, 2, 1]")},
-        {"weighted vertices cut short", with("\"vertices\": [0, 0, 2, 0, 2, 2]", "\"vertices\": [1, 0, 0, 0, 1, 1, 0]")},
+        {"weighted vertex on unknown bone",
+         with("\"vertices\": [0, 0, 2, 0, 2, 2]", "\"vertices\": [1, 9, 0, 0, 1, 1, 0, 2, 0, 1, 1, 0, 2, 2, 1]")},
+        {"weighted vertices cut short",
+         with("\"vertices\": [0, 0, 2, 0, 2, 2]", "\"vertices\": [1, 0, 0, 0, 1, 1, 0]")},
         {"bad colour", with("\"ff800080\"", "\"ff80zz80\"")},
         {"unknown attachment type", with("\"type\": \"boundingbox\"", "\"type\": \"sprite\"")},
         {"clipping ends at unknown slot", with("\"end\": \"handSlot\"", "\"end\": \"nowhere\"")},
@@ -252,4 +254,4 @@ TEST(KskelJson, MalformedFilesGiveAnErrorAndNoData)
     EXPECT_TRUE(kskelReadJson(good, &error)) << error;
 }
 
-} // namespace
+}  // namespace

@@ -84,7 +84,7 @@ public:
 };
 
 inline std::unique_ptr<spine::SkeletonData> kskelReadJson(const std::string& json, std::string* error = nullptr,
-    float scale = 1)
+                                                          float scale = 1)
 {
     KskelBareLoader loader;
     spine::SkeletonJson reader(&loader);

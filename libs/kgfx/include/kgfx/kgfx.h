@@ -161,8 +161,7 @@ void shutdown();
 void setPlatformData(const PlatformData& data);
 
 // New back-buffer size and reset flags; Count keeps the format.
-void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None,
-           TextureFormat format = TextureFormat::Count);
+void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None, TextureFormat format = TextureFormat::Count);
 
 // Runs the frame (views in ascending id, only those touched or with draws), presents it
 // and returns its number: 1 for the first frame after init. 0 when not started.
@@ -221,11 +220,26 @@ struct UniformHandle {
     uint16_t idx = kInvalidHandle;
 };
 
-constexpr bool isValid(TextureHandle h) { return h.idx != kInvalidHandle; }
-constexpr bool isValid(FrameBufferHandle h) { return h.idx != kInvalidHandle; }
-constexpr bool isValid(ShaderHandle h) { return h.idx != kInvalidHandle; }
-constexpr bool isValid(ProgramHandle h) { return h.idx != kInvalidHandle; }
-constexpr bool isValid(UniformHandle h) { return h.idx != kInvalidHandle; }
+constexpr bool isValid(TextureHandle h)
+{
+    return h.idx != kInvalidHandle;
+}
+constexpr bool isValid(FrameBufferHandle h)
+{
+    return h.idx != kInvalidHandle;
+}
+constexpr bool isValid(ShaderHandle h)
+{
+    return h.idx != kInvalidHandle;
+}
+constexpr bool isValid(ProgramHandle h)
+{
+    return h.idx != kInvalidHandle;
+}
+constexpr bool isValid(UniformHandle h)
+{
+    return h.idx != kInvalidHandle;
+}
 
 // Draws into the frame buffer instead of the back buffer; an invalid handle goes back to
 // the back buffer. A view rectangle of width or height 0 covers the frame buffer.
@@ -303,15 +317,15 @@ struct TextureInfo {
 
 // Fills `info` for a texture of that size and format. Compressed formats are sized by
 // their blocks (4x4 for ETC1 and the 4-bit PTC kinds, 8x4 for the 2-bit ones).
-void calcTextureSize(TextureInfo& info, uint16_t width, uint16_t height, uint16_t depth, bool cubeMap,
-                     bool hasMips, uint16_t numLayers, TextureFormat format);
+void calcTextureSize(TextureInfo& info, uint16_t width, uint16_t height, uint16_t depth, bool cubeMap, bool hasMips,
+                     uint16_t numLayers, TextureFormat format);
 
 // A 2D texture, rows top first. With `mem` the texture is immutable and `mem` holds all
 // its pixels (rows packed); without, its contents are undefined until updateTexture2D.
 // Formats that cannot be made here (Unknown, the PTC kinds; ETC1 where the driver has no
 // support) and sizes of 0 or above the maximum give an invalid handle. `mem` is consumed.
-TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers,
-                              TextureFormat format, uint64_t flags = Texture::None, const Memory* mem = nullptr);
+TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uint16_t numLayers, TextureFormat format,
+                              uint64_t flags = Texture::None, const Memory* mem = nullptr);
 
 // Writes a rectangle of a texture made without contents. `pitch` is the bytes from one
 // row of `mem` to the next; UINT16_MAX means packed rows. A rectangle that leaves the
@@ -340,12 +354,7 @@ void destroy(FrameBufferHandle handle);
 // "kgfx_" belong to the library (kgfx_modelViewProj: the draw's transform) and are not
 // listed. The vertex inputs are a_position (location 0), a_color0 (1), a_texcoord0 (2).
 
-enum class UniformType : uint8_t {
-    Sampler,
-    Vec4,
-    Mat4,
-    Count
-};
+enum class UniformType : uint8_t { Sampler, Vec4, Mat4, Count };
 
 struct UniformInfo {
     char name[256] = {};
@@ -382,11 +391,7 @@ enum class Attrib : uint8_t {
     Count
 };
 
-enum class AttribType : uint8_t {
-    Uint8,
-    Float,
-    Count
-};
+enum class AttribType : uint8_t { Uint8, Float, Count };
 
 // The layout of one vertex: begin(), add() in memory order, end().
 class VertexLayout {
@@ -522,8 +527,7 @@ void setState(uint64_t state, uint32_t rgba = 0);
 void setUniform(UniformHandle handle, const void* value, uint16_t num = 1);
 // Binds a texture to a sampler stage (0-7) and its sampler uniform. `flags`: sampler
 // flags, or kSamplerUseTextureFlags for the texture's own.
-void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle texture,
-                uint32_t flags = kSamplerUseTextureFlags);
+void setTexture(uint8_t stage, UniformHandle sampler, TextureHandle texture, uint32_t flags = kSamplerUseTextureFlags);
 
 // Queues a draw with the bound state into the view and forgets the bound state. Views
 // in DepthAscending mode run their draws sorted by `depth` (ties in submission order);
@@ -533,16 +537,13 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth = 0);
 
 // ---- Matrices ----
 
-enum class Handedness : uint8_t {
-    Left,
-    Right
-};
+enum class Handedness : uint8_t { Left, Right };
 
 // An orthographic projection into `result` (16 floats, column-major) mapping left..right
 // to x -1..1, bottom..top to y -1..1 and near..far to z -1..1 (`homogeneousNdc`) or 0..1;
 // `offset` is added to x's translation. Left-handed looks down +z.
-void mtxOrtho(float* result, float left, float right, float bottom, float top, float near, float far,
-              float offset, bool homogeneousNdc, Handedness handedness = Handedness::Left);
+void mtxOrtho(float* result, float left, float right, float bottom, float top, float near, float far, float offset,
+              bool homogeneousNdc, Handedness handedness = Handedness::Left);
 
 }  // namespace kgfx
 

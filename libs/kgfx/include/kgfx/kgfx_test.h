@@ -31,7 +31,7 @@ struct RecordedUniform {
 // One draw as it ran.
 struct RecordedDraw {
     uint16_t program = kInvalidHandle;
-    std::string vertexShader;    // the shaders' names (setName), "" when unnamed
+    std::string vertexShader;  // the shaders' names (setName), "" when unnamed
     std::string fragmentShader;
     uint64_t state = 0;
     uint32_t depth = 0;
@@ -41,8 +41,8 @@ struct RecordedDraw {
     float transform[16] = {};
     VertexLayout layout;
     uint32_t numVertices = 0;
-    std::vector<uint8_t> vertices;  // numVertices * layout stride bytes, as submitted
-    std::vector<uint16_t> indices;  // empty when drawn without an index buffer
+    std::vector<uint8_t> vertices;          // numVertices * layout stride bytes, as submitted
+    std::vector<uint16_t> indices;          // empty when drawn without an index buffer
     std::vector<RecordedTexture> textures;  // by ascending stage
     std::vector<RecordedUniform> uniforms;  // in the order first set
 

@@ -22,7 +22,11 @@ public:
     explicit EmitterArray(float defaultValue = 0) : defaultValue(defaultValue) {}
 
     AttributeNode& Add(float frame, float value);
-    void Clear() { nodes.clear(); compiled = false; }
+    void Clear()
+    {
+        nodes.clear();
+        compiled = false;
+    }
     const std::vector<AttributeNode>& GetNodes() const { return nodes; }
     bool IsEmpty() const { return nodes.empty(); }
     float GetLastFrame() const { return nodes.empty() ? 0 : nodes.back().frame; }

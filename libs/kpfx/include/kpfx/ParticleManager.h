@@ -37,7 +37,11 @@ public:
     ParticleManager(const ParticleManager&) = delete;
     ParticleManager& operator=(const ParticleManager&) = delete;
 
-    void SetDrawCallback(DrawCallback callback, void* user) { draw = callback; drawUser = user; }
+    void SetDrawCallback(DrawCallback callback, void* user)
+    {
+        draw = callback;
+        drawUser = user;
+    }
     void SetSeed(uint32_t seed) { random = seed ? seed : 1; }
 
     // Starts a copy of the effect at the position; -1 when every effect slot is taken.

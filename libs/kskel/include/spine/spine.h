@@ -440,7 +440,7 @@ public:
     // Poses the skeleton for `time`; events between lastTime (exclusive) and time (inclusive)
     // go to `events` when it is given.
     virtual void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha,
-        MixBlend blend, MixDirection direction) = 0;
+                       MixBlend blend, MixDirection direction) = 0;
     virtual float getDuration() const = 0;
 };
 
@@ -466,9 +466,9 @@ protected:
     int search(float time) const;
     size_t channels;
     Vector<float> times;
-    Vector<float> values;   // frames × channels
-    Vector<uint8_t> curves; // per frame
-    Vector<float> bezier;   // frames × channels × 4
+    Vector<float> values;    // frames × channels
+    Vector<uint8_t> curves;  // per frame
+    Vector<float> bezier;    // frames × channels × 4
 };
 
 // One or two of a bone's local properties: rotate, translate (x, y), scale, shear, or one axis.
@@ -478,7 +478,7 @@ public:
     BoneTimeline(size_t frameCount, int bone, std::vector<Property> channelProperties);
     int getBoneIndex() const { return boneIndex; }
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
 
 private:
     int boneIndex;
@@ -490,7 +490,7 @@ class ColorTimeline : public CurveTimeline {
 public:
     ColorTimeline(size_t frameCount, int slot, bool rgb, bool alpha, bool dark);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
     int getSlotIndex() const { return slotIndex; }
 
 private:
@@ -503,14 +503,14 @@ public:
     AttachmentTimeline(size_t frameCount, int slot);
     void setFrame(size_t frame, float time, const String& attachmentName);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
     float getDuration() const override { return times.empty() ? 0 : times.back(); }
     int getSlotIndex() const { return slotIndex; }
 
 private:
     int slotIndex;
     Vector<float> times;
-    Vector<String> names; // empty: no attachment
+    Vector<String> names;  // empty: no attachment
 };
 
 // Offsets of a vertex attachment's vertices, blended by the curve of channel 0.
@@ -519,7 +519,7 @@ public:
     DeformTimeline(size_t frameCount, int slot, VertexAttachment* attachment);
     void setVertices(size_t frame, float time, Vector<float> vertices);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
 
 private:
     int slotIndex;
@@ -533,7 +533,7 @@ public:
     // An empty order stands for the setup order.
     void setFrame(size_t frame, float time, Vector<int> drawOrder);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
     float getDuration() const override { return times.empty() ? 0 : times.back(); }
 
 private:
@@ -548,7 +548,7 @@ public:
     // Takes ownership of the event.
     void setFrame(size_t frame, Event* event);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
-        MixDirection direction) override;
+               MixDirection direction) override;
     float getDuration() const override { return events.empty() ? 0 : events.back()->getTime(); }
 
 private:
@@ -567,7 +567,7 @@ public:
     Vector<Timeline*>& getTimelines() { return timelines; }
     // With loop, both times are taken modulo the duration.
     void apply(Skeleton& skeleton, float lastTime, float time, bool loop, Vector<Event*>* events, float alpha,
-        MixBlend blend, MixDirection direction);
+               MixBlend blend, MixDirection direction);
 
 private:
     String name;
@@ -760,11 +760,25 @@ private:
 
 // ---- Texture atlases: the text form of pages and their regions ----
 
-enum Format { Format_Alpha, Format_Intensity, Format_LuminanceAlpha, Format_RGB565, Format_RGBA4444, Format_RGB888,
-    Format_RGBA8888 };
-enum TextureFilter { TextureFilter_Unknown, TextureFilter_Nearest, TextureFilter_Linear, TextureFilter_MipMap,
-    TextureFilter_MipMapNearestNearest, TextureFilter_MipMapLinearNearest, TextureFilter_MipMapNearestLinear,
-    TextureFilter_MipMapLinearLinear };
+enum Format {
+    Format_Alpha,
+    Format_Intensity,
+    Format_LuminanceAlpha,
+    Format_RGB565,
+    Format_RGBA4444,
+    Format_RGB888,
+    Format_RGBA8888
+};
+enum TextureFilter {
+    TextureFilter_Unknown,
+    TextureFilter_Nearest,
+    TextureFilter_Linear,
+    TextureFilter_MipMap,
+    TextureFilter_MipMapNearestNearest,
+    TextureFilter_MipMapLinearNearest,
+    TextureFilter_MipMapNearestLinear,
+    TextureFilter_MipMapLinearLinear
+};
 enum TextureWrap { TextureWrap_MirroredRepeat, TextureWrap_ClampToEdge, TextureWrap_Repeat };
 
 class AtlasPage : public HasRendererObject {
@@ -1076,6 +1090,6 @@ SpineExtension* getDefaultExtension();
 SpineExtension* getExtension();
 void setExtension(SpineExtension* extension);
 
-} // namespace spine
+}  // namespace spine
 
 #endif

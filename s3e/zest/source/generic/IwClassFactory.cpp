@@ -33,7 +33,7 @@ IwHashFactory* findOrAssert(uint32 hash)
     return record;
 }
 
-} // namespace
+}  // namespace
 
 void _IwClassFactoryInit(uint32 reserve)
 {

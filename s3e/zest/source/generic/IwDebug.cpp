@@ -157,7 +157,7 @@ const char* baseName(const char* path)
     return base;
 }
 
-} // namespace
+}  // namespace
 
 namespace s3eDebugInternal {
 
@@ -183,7 +183,7 @@ bool readSetting(const char* section, const char* key, int* value)
     return ok;
 }
 
-} // namespace s3eDebugInternal
+}  // namespace s3eDebugInternal
 
 extern "C" {
 
@@ -386,8 +386,7 @@ int IwDebugAssertShow(const char* expr, const char* file, int line, int mayIgnor
         channel = current ? current : "";
         char* out = g.assertText;
         if (g.assertUID)
-            std::snprintf(out, sizeof(g.assertText), "IwAssert failure (%s, %u).\n", channel,
-                          (unsigned)g.assertUID);
+            std::snprintf(out, sizeof(g.assertText), "IwAssert failure (%s, %u).\n", channel, (unsigned)g.assertUID);
         else
             std::snprintf(out, sizeof(g.assertText),
                           "IwAssert failure:\nChannel: %s\nFile: %s\nLine: %d\nExpression: %s\n", channel,
@@ -484,4 +483,4 @@ int IwDebugErrorShow(const char* format, ...)
     return s3eDebugErrorShow(S3E_MESSAGE_CONTINUE, text);
 }
 
-} // extern "C"
+}  // extern "C"

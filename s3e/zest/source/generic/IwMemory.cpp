@@ -18,7 +18,7 @@ void makeCurrent(CIwDefaultMallocRouter* router, bool own)
         delete old;
 }
 
-} // namespace
+}  // namespace
 
 CIwDefaultMallocRouter::~CIwDefaultMallocRouter()
 {

@@ -67,7 +67,7 @@ char* foldSegments(char* part)
     return w;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -205,4 +205,4 @@ void IwPathStripDrive(char* filename)
         std::memmove(filename, mark + 3, std::strlen(mark + 3) + 1);
 }
 
-} // extern "C"
+}  // extern "C"

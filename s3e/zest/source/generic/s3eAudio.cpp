@@ -27,10 +27,8 @@ struct s3eAudioGlobals {
 
 s3eAudioGlobals g_audio;
 
-const char* const kCodecWords[] = {"",    "MIDI", "MP3", "AAC", "AACPLUS", "QCP",
-                                   "PCM", "SPF",  "AMR", "MP4", "OGG"};
-const char* const kCodecExtensions[] = {"",    "mid", "mp3", "aac", "aac", "qcp",
-                                        "wav", "spf", "amr", "mp4", "ogg"};
+const char* const kCodecWords[] = {"", "MIDI", "MP3", "AAC", "AACPLUS", "QCP", "PCM", "SPF", "AMR", "MP4", "OGG"};
+const char* const kCodecExtensions[] = {"", "mid", "mp3", "aac", "aac", "qcp", "wav", "spf", "amr", "mp4", "ogg"};
 
 bool initialised()
 {
@@ -392,8 +390,7 @@ s3eBool s3eAudioIsHTTPURL(const char* text)
 {
     if (!text)
         return S3E_FALSE;
-    return (std::strncmp(text, "http://", 7) == 0 || std::strncmp(text, "https://", 8) == 0) ? S3E_TRUE
-                                                                                           : S3E_FALSE;
+    return (std::strncmp(text, "http://", 7) == 0 || std::strncmp(text, "https://", 8) == 0) ? S3E_TRUE : S3E_FALSE;
 }
 
 int32 s3eAudioRequestPriority(int32 priority)

@@ -24,7 +24,7 @@ struct s3eRegistrationInfo {
     uint32 deviceID;
     int32 notification;
     s3eCallback fn;
-    void* instance; // null: any
+    void* instance;  // null: any
     void* userData;
     bool internal;
     std::atomic<bool> removed;
@@ -58,7 +58,7 @@ struct alignas(alignof(std::max_align_t)) QueuedRecord {
 };
 
 struct s3eCallbacksGlobals {
-    QueuedRecord* head; // oldest first
+    QueuedRecord* head;  // oldest first
     QueuedRecord* tail;
     Registry* registry;
 };
@@ -118,8 +118,7 @@ size_t countMatches(uint32 deviceID, int32 notification, void* instance)
 void runCompletion(const s3eEvent& ev)
 {
     S3E_TRACE("CALLBACKS_VERBOSE", "Calling complete fn: %p", fnAddress(ev.completeFn));
-    ev.completeFn(ev.data.deviceID, ev.data.notification, ev.systemData, ev.instance, 0,
-                  ev.completeData);
+    ev.completeFn(ev.data.deviceID, ev.data.notification, ev.systemData, ev.instance, 0, ev.completeData);
 }
 
 void completeAtOnce(const s3eEvent& ev)
@@ -181,8 +180,7 @@ void dropQueuedEvents(const RegistrationList& removed)
         // The last record of a completion group carries its completion.
         for (QueuedRecord* r = dropped; r; r = r->next) {
             const int32 group = r->event.data.group;
-            if (r->event.completeFn && group != kNoGroup && !groupQueued(group, g.head) &&
-                !groupQueued(group, r->next))
+            if (r->event.completeFn && group != kNoGroup && !groupQueued(group, g.head) && !groupQueued(group, r->next))
                 r->event.data.group = kNoGroup;
         }
     }
@@ -234,17 +232,15 @@ void removeDeviceRegistrations(bool allDevices, uint32 deviceID, void* instance)
                 continue;
             removeMatching(
                 entry.second,
-                [instance](const s3eRegistrationInfo* r) {
-                    return instance == nullptr || r->instance == instance;
-                },
+                [instance](const s3eRegistrationInfo* r) { return instance == nullptr || r->instance == instance; },
                 removed);
         }
     }
     finishRemoval(removed);
 }
 
-s3eResult doRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn,
-                     void* userData, s3eBool requireUnique, void* instance, bool internal)
+s3eResult doRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                     s3eBool requireUnique, void* instance, bool internal)
 {
     S3E_TRACE("CALLBACKS_VERBOSE",
               "doRegister: deviceID:%u notification:%d func:%p userdata:%p requireUnique:%d "
@@ -268,8 +264,8 @@ s3eResult doRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallba
         if (errorLevel < 0 && requireUnique && !list.empty())
             errorLevel = S3E_ERROR_PRI_NORMAL;
         if (errorLevel < 0) {
-            s3eRegistrationInfo* r = new (std::nothrow) s3eRegistrationInfo{
-                deviceID, notification, fn, instance, userData, internal, {false}, {1}};
+            s3eRegistrationInfo* r = new (std::nothrow)
+                s3eRegistrationInfo{deviceID, notification, fn, instance, userData, internal, {false}, {1}};
             if (!r)
                 return S3E_RESULT_ERROR;
             list.push_back(r);
@@ -280,17 +276,22 @@ s3eResult doRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallba
     return S3E_RESULT_ERROR;
 }
 
-} // namespace
+}  // namespace
 
 s3eEventData::s3eEventData(uint32 device, int32 notification_)
-    : deviceID(device), notification(notification_), timeStamp(s3eTimerGetMs()), reserved(0),
-      group(kNoGroup)
+    : deviceID(device), notification(notification_), timeStamp(s3eTimerGetMs()), reserved(0), group(kNoGroup)
 {
 }
 
 s3eEvent::s3eEvent(uint32 device, int32 notification)
-    : systemData(nullptr), systemDataSize(0), instance(nullptr), completeFn(nullptr),
-      completeData(nullptr), flags(0), size((int32)sizeof(s3eEventData)), data(device, notification)
+    : systemData(nullptr),
+      systemDataSize(0),
+      instance(nullptr),
+      completeFn(nullptr),
+      completeData(nullptr),
+      flags(0),
+      size((int32)sizeof(s3eEventData)),
+      data(device, notification)
 {
 }
 
@@ -336,27 +337,25 @@ void s3eCallbacksTerminate(void)
     s3eFreeGlobals(S3E_MODULE_CALLBACKS, &g_s3eCallbacksGlobals, sizeof(g_s3eCallbacksGlobals));
 }
 
-s3eResult s3eCallbacksRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn,
-                               void* userData, s3eBool requireUnique)
+s3eResult s3eCallbacksRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                               s3eBool requireUnique)
 {
     return doRegister(deviceID, limit, notification, fn, userData, requireUnique, nullptr, false);
 }
 
-s3eResult s3eCallbacksRegisterSpecific(uint32 deviceID, int32 limit, int32 notification,
-                                       s3eCallback fn, void* userData, s3eBool requireUnique,
-                                       void* instance)
+s3eResult s3eCallbacksRegisterSpecific(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                                       s3eBool requireUnique, void* instance)
 {
     return doRegister(deviceID, limit, notification, fn, userData, requireUnique, instance, false);
 }
 
-s3eResult s3eCallbacksRegisterInternal(uint32 deviceID, int32 limit, int32 notification,
-                                       s3eCallback fn, void* userData, s3eBool requireUnique)
+s3eResult s3eCallbacksRegisterInternal(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* userData,
+                                       s3eBool requireUnique)
 {
     return doRegister(deviceID, limit, notification, fn, userData, requireUnique, nullptr, true);
 }
 
-s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn,
-                                 void* instance)
+s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notification, s3eCallback fn, void* instance)
 {
     if (!moduleUp())
         return S3E_RESULT_ERROR;
@@ -369,8 +368,8 @@ s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notificatio
         return S3E_RESULT_SUCCESS;
     }
 
-    S3E_TRACE("CALLBACKS_VERBOSE", "removeCallback: deviceID:%u notification:%d func:%p instance:%p",
-              deviceID, notification, fnAddress(fn), instance);
+    S3E_TRACE("CALLBACKS_VERBOSE", "removeCallback: deviceID:%u notification:%d func:%p instance:%p", deviceID,
+              notification, fnAddress(fn), instance);
     RegistrationList removed;
     {
         std::lock_guard<std::mutex> lock(g_registryLock);
@@ -382,8 +381,7 @@ s3eResult s3eCallbacksUnRegister(uint32 deviceID, int32 limit, int32 notificatio
             removeMatching(
                 it->second,
                 [fn, instance](const s3eRegistrationInfo* r) {
-                    return (fn == nullptr || r->fn == fn) &&
-                           (instance == nullptr || r->instance == instance);
+                    return (fn == nullptr || r->fn == fn) && (instance == nullptr || r->instance == instance);
                 },
                 removed);
     }
@@ -419,9 +417,8 @@ s3eBool s3eCallbacksIsRegistered(uint32 deviceID, int32 notification, void* inst
     return countMatches(deviceID, notification, instance) > 0 ? S3E_TRUE : S3E_FALSE;
 }
 
-s3eResult s3eCallbacksEnqueue(uint32 deviceID, int32 notification, void* systemData,
-                              int32 systemDataSize, void* instance, s3eBool oneShot,
-                              s3eCallbackCompleteFn completeFn, void* completeData)
+s3eResult s3eCallbacksEnqueue(uint32 deviceID, int32 notification, void* systemData, int32 systemDataSize,
+                              void* instance, s3eBool oneShot, s3eCallbackCompleteFn completeFn, void* completeData)
 {
     s3eEvent ev(deviceID, notification);
     ev.systemData = systemData;
@@ -458,16 +455,13 @@ s3eResult s3eCallbacksEnqueueEvent(const s3eEvent* event)
               "Enqueuing callback deviceID:%u notification:%d systemData:%p systemDataSize:%d "
               "instance:%p oneShot:%u completeFn:%p completeData:%p",
               ev.data.deviceID, ev.data.notification, ev.systemData, ev.systemDataSize, ev.instance,
-              (ev.flags & S3E_EVENT_FLAG_ONE_SHOT) ? 1u : 0u, fnAddress(ev.completeFn),
-              ev.completeData);
+              (ev.flags & S3E_EVENT_FLAG_ONE_SHOT) ? 1u : 0u, fnAddress(ev.completeFn), ev.completeData);
     if (matches > 1 && ev.completeFn)
-        ev.data.group = (int32)((g_groupCounter.fetch_add(1, std::memory_order_relaxed) + 1) &
-                                0x7fffffffu);
+        ev.data.group = (int32)((g_groupCounter.fetch_add(1, std::memory_order_relaxed) + 1) & 0x7fffffffu);
 
     // Nothing to copy from a null pointer or a size of 0 or less; with size 0 the pointer
     // itself is the data and passes through.
-    const size_t dataSize =
-        (ev.systemData && ev.systemDataSize > 0) ? (size_t)ev.systemDataSize : 0;
+    const size_t dataSize = (ev.systemData && ev.systemDataSize > 0) ? (size_t)ev.systemDataSize : 0;
     void* block = std::malloc(sizeof(QueuedRecord) + dataSize);
     if (!block) {
         completeAtOnce(ev);
@@ -528,22 +522,20 @@ s3eResult s3eCallbacksNotifyEvent(s3eEvent* event)
     RegistrationList calls;
     {
         std::lock_guard<std::mutex> lock(g_registryLock);
-        forEachMatch(event->data.deviceID, event->data.notification, event->instance,
-                     [&calls](s3eRegistrationInfo* r) {
-                         addRef(r);
-                         calls.push_back(r);
-                     });
+        forEachMatch(event->data.deviceID, event->data.notification, event->instance, [&calls](s3eRegistrationInfo* r) {
+            addRef(r);
+            calls.push_back(r);
+        });
     }
-    S3E_TRACE("CALLBACKS_VERBOSE", "s3eCallbacksNotifyEvent numCallbacks=%lu",
-              (unsigned long)calls.size());
+    S3E_TRACE("CALLBACKS_VERBOSE", "s3eCallbacksNotifyEvent numCallbacks=%lu", (unsigned long)calls.size());
 
     for (s3eRegistrationInfo* r : calls) {
         // An earlier callback may have unregistered this one.
         if (!r->removed.load(std::memory_order_acquire)) {
             if (event->instance) {
                 // Instance events use the three-argument form (the registrant's own type).
-                const s3eCallbackSpecific specific = reinterpret_cast<s3eCallbackSpecific>(
-                    reinterpret_cast<void (*)(void)>(r->fn));
+                const s3eCallbackSpecific specific =
+                    reinterpret_cast<s3eCallbackSpecific>(reinterpret_cast<void (*)(void)>(r->fn));
                 specific(event->instance, event->systemData, r->userData);
             } else {
                 r->fn(event->systemData, r->userData);
@@ -556,8 +548,7 @@ s3eResult s3eCallbacksNotifyEvent(s3eEvent* event)
     return S3E_RESULT_SUCCESS;
 }
 
-int32 s3eCallbacksInvoke(s3eCallbackInvokeFn fn, void* arg1, void* arg2, void* arg3, void* arg4,
-                         void* userData)
+int32 s3eCallbacksInvoke(s3eCallbackInvokeFn fn, void* arg1, void* arg2, void* arg3, void* arg4, void* userData)
 {
     return fn ? fn(arg1, arg2, arg3, arg4, userData) : 0;
 }
@@ -604,4 +595,4 @@ s3eResult s3eKeyboardUnRegister(int32 notification, s3eCallback fn)
     return s3eCallbacksUnRegister(S3E_DEVICE_ID_KEYBOARD, 1, notification, fn, nullptr);
 }
 
-} // extern "C"
+}  // extern "C"

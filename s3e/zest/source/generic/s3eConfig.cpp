@@ -78,7 +78,7 @@ bool addValue(s3eConfigState* s, const std::string& value, uint32* offset)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void store(uint32 hash, const char* value, bool replace)
 {
@@ -109,7 +109,7 @@ void setError(int32 code, int32 level)
     s3eErrorSet_internal(S3E_DEVICE_ID_CONFIG, code, level);
 }
 
-} // namespace s3eConfigInternal
+}  // namespace s3eConfigInternal
 
 using namespace s3eConfigInternal;
 
@@ -198,7 +198,7 @@ bool manyArgsValid(const char* const* sections, const char* const* keys, const v
     return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -393,4 +393,4 @@ const char* s3eConfigGetErrorString(void)
     return "";
 }
 
-} // extern "C"
+}  // extern "C"

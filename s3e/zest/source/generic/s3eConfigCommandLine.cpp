@@ -12,14 +12,14 @@ using namespace s3eConfigInternal;
 
 namespace {
 
-const size_t kPartMax = 511; // section, key and value each
+const size_t kPartMax = 511;  // section, key and value each
 const char kSection[] = "commandline";
 
 struct Option {
     std::string section;
     std::string key;
     std::string value;
-    size_t end = 0; // where parsing goes on
+    size_t end = 0;  // where parsing goes on
 };
 
 bool fits(const Option& o)
@@ -108,7 +108,7 @@ bool shortForm(const char* text, size_t start, size_t end, bool quoted, size_t a
     return fits(*o);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -185,4 +185,4 @@ void InsertCommandLineIntoConfig(void)
     ParseCommandLineData(line, S3E_TRUE);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -75,7 +75,7 @@ const char* commandLineValue(const char* key)
     return find(hashOf("commandline", key));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -187,4 +187,4 @@ int s3eReadConfigFiles(void)
     return 0;
 }
 
-} // extern "C"
+}  // extern "C"

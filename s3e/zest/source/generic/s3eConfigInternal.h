@@ -6,8 +6,8 @@
 #include "s3eConfig.h"
 
 struct s3eConfigSetting {
-    uint32 m_Hash;   // of section and key
-    uint32 m_Offset; // into the value pool
+    uint32 m_Hash;    // of section and key
+    uint32 m_Offset;  // into the value pool
 };
 
 typedef CIwArray<s3eConfigSetting> CIwArrayConfig;
@@ -15,22 +15,22 @@ typedef CIwArray<s3eConfigSetting> CIwArrayConfig;
 #define S3E_CONFIG_DEVICE_NAME_MAX 32
 
 struct s3eConfigState {
-    CIwArrayConfig m_Settings; // unordered, searched from the start
-    CIwArray<char> m_Values;   // NUL-terminated values back to back; nothing is removed
+    CIwArrayConfig m_Settings;  // unordered, searched from the start
+    CIwArray<char> m_Values;    // NUL-terminated values back to back; nothing is removed
 
     // The file being parsed.
     bool m_HasSection;
     uint32 m_SectionHash;
-    bool m_Condition; // settings are stored only while set
+    bool m_Condition;  // settings are stored only while set
     char m_OSName[S3E_CONFIG_DEVICE_NAME_MAX];
     char m_ClassName[S3E_CONFIG_DEVICE_NAME_MAX];
     char m_RuntimeName[S3E_CONFIG_DEVICE_NAME_MAX];
     char m_ArchFamily[S3E_CONFIG_DEVICE_NAME_MAX];
     uint32 m_DeviceID;
-    int32 m_OSVersion; // major << 16 | minor
+    int32 m_OSVersion;  // major << 16 | minor
     char m_HardwareModel[128];
     const char* m_IcfName;
-    int m_Lines; // lines read before the current one
+    int m_Lines;  // lines read before the current one
 };
 
 namespace s3eConfigInternal {
@@ -63,6 +63,6 @@ typedef int (*ReadFn)(void* context, char* buffer, int size);
 void parse(ReadFn read, void* context, const char* osName, const char* className, uint32 deviceID,
            const char* runtimeName, const char* archFamily, const char* icfName);
 
-} // namespace s3eConfigInternal
+}  // namespace s3eConfigInternal
 
 #endif

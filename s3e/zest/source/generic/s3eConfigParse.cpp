@@ -21,22 +21,22 @@ using namespace s3eConfigInternal;
 
 namespace {
 
-const int kLineMax = 1023;   // characters of one line; further ones start the next line
-const size_t kNameMax = 127; // sections, keys, device-test names
+const int kLineMax = 1023;    // characters of one line; further ones start the next line
+const size_t kNameMax = 127;  // sections, keys, device-test names
 const size_t kCompareValueMax = 129;
 const size_t kDeviceValueMax = 893;
 const size_t kPlainValueMax = 887;
 
 const char* const kKnownClasses[] = {
-    "SYMBIAN_GENERIC", "SYMBIAN_SERIES60", "SYMBIAN_UIQ", "BREW_GENERIC", "BREW_QCIF_3G", "BREW_QCIF_25G",
-    "BREW_SQCIF_25G", "BREW_QVGA_3G", "WINDOWS_GENERIC", "WINMOBILE_GENERIC", "WINMOBILE_PPC", "WINMOBILE_SP",
-    "LINUX_GENERIC", "LINUX_DESKTOP", "LINUX_EMBED", "WIPI_GENERIC", nullptr};
+    "SYMBIAN_GENERIC", "SYMBIAN_SERIES60", "SYMBIAN_UIQ",     "BREW_GENERIC",      "BREW_QCIF_3G",  "BREW_QCIF_25G",
+    "BREW_SQCIF_25G",  "BREW_QVGA_3G",     "WINDOWS_GENERIC", "WINMOBILE_GENERIC", "WINMOBILE_PPC", "WINMOBILE_SP",
+    "LINUX_GENERIC",   "LINUX_DESKTOP",    "LINUX_EMBED",     "WIPI_GENERIC",      nullptr};
 const char* const kKnownArchs[] = {"ARM", "AARCH64", "X86", "X86_64", nullptr};
 const char* const kKnownRuntimes[] = {"ART", "DALVIK", nullptr};
-const char* const kKnownOS[] = {
-    "SYMBIAN", "BREW", "WINDOWS", "WINMOBILE", "LINUX", "WIPI", "NDS", "ARM_SEMIH", "NUCLEUS", "NGI",
-    "WINCE", "SHARPEMP", "OSX", "IPHONE", "UIQ", "ANDROID", "WEBOS", "PSP", "MEEGO", "QNX",
-    "WP8", "WS8", "WS81", "WP81", "WIN10", "LGTV_NC40", "TIZEN", "TIZEN_X86", "NACL", "TVOS", nullptr};
+const char* const kKnownOS[] = {"SYMBIAN", "BREW",      "WINDOWS", "WINMOBILE", "LINUX", "WIPI",   "NDS",  "ARM_SEMIH",
+                                "NUCLEUS", "NGI",       "WINCE",   "SHARPEMP",  "OSX",   "IPHONE", "UIQ",  "ANDROID",
+                                "WEBOS",   "PSP",       "MEEGO",   "QNX",       "WP8",   "WS8",    "WS81", "WP81",
+                                "WIN10",   "LGTV_NC40", "TIZEN",   "TIZEN_X86", "NACL",  "TVOS",   nullptr};
 
 // What the device module reports, unless a test replaced it.
 bool g_overrideDevice = false;
@@ -399,8 +399,8 @@ private:
         const uint32 version = (uint32)m_S->m_OSVersion;
         const uint32 haveMajor = version >> 16;
         const uint32 haveMinor = version & 0xffff;
-        const int order = haveMajor != major ? (haveMajor < major ? -1 : 1)
-                                             : (haveMinor != minor ? (haveMinor < minor ? -1 : 1) : 0);
+        const int order =
+            haveMajor != major ? (haveMajor < major ? -1 : 1) : (haveMinor != minor ? (haveMinor < minor ? -1 : 1) : 0);
         if (op == "==")
             return order == 0;
         if (op == ">=")
@@ -691,7 +691,7 @@ int readMemory(void* context, char* buffer, int size)
     return (int)n;
 }
 
-} // namespace
+}  // namespace
 
 namespace s3eConfigInternal {
 
@@ -729,7 +729,7 @@ void parse(ReadFn read, void* context, const char* osName, const char* className
         const int32 version = s3eDeviceGetInt(S3E_DEVICE_OS_VERSION);
         const char* reported = s3eDeviceGetString((s3eDeviceProperty)2);
         s3eInternalCallEnd();
-        s->m_OSVersion = version < 0 ? 0 : version; // unknown reads as 0.0
+        s->m_OSVersion = version < 0 ? 0 : version;  // unknown reads as 0.0
         deviceModel = reported ? reported : "";
         model = deviceModel.c_str();
     }
@@ -784,7 +784,7 @@ void parse(ReadFn read, void* context, const char* osName, const char* className
     s->m_IcfName = nullptr;
 }
 
-} // namespace s3eConfigInternal
+}  // namespace s3eConfigInternal
 
 extern "C" {
 
@@ -808,4 +808,4 @@ void s3eConfigOverrideDeviceInfo_internal(s3eBool on, int32 osVersion, const cha
     g_overrideModel = hardwareModel ? hardwareModel : "";
 }
 
-} // extern "C"
+}  // extern "C"

@@ -37,8 +37,8 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 
-const long kTraceFileLimit = 750000; // at opening, a larger file is cut ...
-const long kTraceFileKeep = 375000;  // ... to its last this many bytes
+const long kTraceFileLimit = 750000;  // at opening, a larger file is cut ...
+const long kTraceFileKeep = 375000;   // ... to its last this many bytes
 const size_t kConsoleLineMax = 510;
 
 // Device properties shown in the banner.
@@ -249,7 +249,7 @@ bool headlessVideo()
     return driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -265,8 +265,8 @@ void s3eDebugTraceLine(const char* text)
         if (g.traceEnabled)
             writeFileLine(text);
         // Before the module is up every line is shown: nothing has said otherwise yet.
-        const bool console = s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? g.traceToConsole != 0
-                                                                           : std::getenv("S3E_QUIET") == nullptr;
+        const bool console =
+            s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? g.traceToConsole != 0 : std::getenv("S3E_QUIET") == nullptr;
         if (console)
             writeConsole(text);
     }
@@ -361,11 +361,11 @@ s3eErrorShowResult s3eDebugDisplayError(s3eMessageType type, const char* text, s
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
     };
     static const SDL_MessageBoxColorScheme colours = {{
-        {255, 255, 255}, // background
-        {0, 0, 0},       // text
-        {0, 0, 0},       // button border
-        {100, 100, 100}, // button background
-        {200, 200, 200}, // button selected
+        {255, 255, 255},  // background
+        {0, 0, 0},        // text
+        {0, 0, 0},        // button border
+        {100, 100, 100},  // button background
+        {200, 200, 200},  // button selected
     }};
     int count = 1;
     if (type == S3E_MESSAGE_CONTINUE_STOP)
@@ -456,8 +456,7 @@ s3eErrorShowResult s3eDebugErrorShow(s3eMessageType type, const char* text)
     {
         Guard guard(lock());
         s3eDebugGlobals& g = debugGlobals();
-        S3E_TRACE("DEBUG", "s3eDebugErrorShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type,
-                  text ? text : "");
+        S3E_TRACE("DEBUG", "s3eDebugErrorShow %p type=%d '%s'", (void*)g.errorDisplayFunc, (int)type, text ? text : "");
         mode = g.errorMode;
     }
     if (mode == 1)
@@ -659,4 +658,4 @@ void s3eDebugTerminate(void)
     s3eFreeGlobals(S3E_MODULE_DEBUG, &g_s3eDebugGlobals, sizeof(g_s3eDebugGlobals));
 }
 
-} // extern "C"
+}  // extern "C"

@@ -25,6 +25,6 @@ std::recursive_mutex& lock();
 bool readSetting(const char* section, const char* key, int* value);
 bool readingSettings();
 
-} // namespace s3eDebugInternal
+}  // namespace s3eDebugInternal
 
 #endif

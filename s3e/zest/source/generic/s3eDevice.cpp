@@ -49,21 +49,22 @@ uint64 nowMs()
 // Key codes indexed by code, giving the scan code; a scan code maps to the lowest code
 // whose entry equals it. Codes 79 and up have no entry.
 const int kKeyCodeToScanCode[] = {
-    0,                                     // 0
-    41, 43, 42, 40, 225, 224, 41, 44,      // 1..8
-    80, 82, 79, 81,                        // 9..12 arrows
-    39,                                    // 13 digit 0
-    30, 31, 32, 33, 34, 35, 36, 37, 38,    // 14..22 digits 1..9
-    4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, // 23..48 A..Z
-    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, // 49..58 F1..F10
-    98,                                    // 59 keypad 0
-    89, 90, 91, 92, 93, 94, 95, 96, 97,    // 60..68 keypad 1..9
-    87, 86, 88,                            // 69..71 keypad plus, minus, Enter
-    6, 29,                                 // 72, 73
-    229, 225,                              // 74, 75
-    204,                                   // 76 keypad #
-    85,                                    // 77 keypad multiply
-    22,                                    // 78
+    0,                                       // 0
+    41,  43,  42, 40, 225, 224, 41, 44,      // 1..8
+    80,  82,  79, 81,                        // 9..12 arrows
+    39,                                      // 13 digit 0
+    30,  31,  32, 33, 34,  35,  36, 37, 38,  // 14..22 digits 1..9
+    4,   5,   6,  7,  8,   9,   10, 11, 12, 13, 14, 15, 16,
+    17,  18,  19, 20, 21,  22,  23, 24, 25, 26, 27, 28, 29,  // 23..48 A..Z
+    58,  59,  60, 61, 62,  63,  64, 65, 66, 67,              // 49..58 F1..F10
+    98,                                                      // 59 keypad 0
+    89,  90,  91, 92, 93,  94,  95, 96, 97,                  // 60..68 keypad 1..9
+    87,  86,  88,                                            // 69..71 keypad plus, minus, Enter
+    6,   29,                                                 // 72, 73
+    229, 225,                                                // 74, 75
+    204,                                                     // 76 keypad #
+    85,                                                      // 77 keypad multiply
+    22,                                                      // 78
 };
 
 struct FixedKey {
@@ -73,20 +74,19 @@ struct FixedKey {
 
 // Scan codes with a fixed key code, tested before the general table.
 const FixedKey kFixedKeys[] = {
-    {41, 1}, {42, 3}, {45, 113}, {46, 112}, {47, 110}, {48, 111}, {49, 107}, {51, 108},
-    {52, 109}, {53, 103}, {54, 104}, {55, 105}, {56, 106}, {72, 124}, {74, 119}, {75, 120},
-    {76, 123}, {77, 87}, {78, 121}, {83, 117}, {85, 77}, {226, 99}, {227, 219}, {228, 100},
-    {229, 102}, {230, 101}, {231, 220}, {257, 101}, {270, 126},
+    {41, 1},   {42, 3},   {45, 113},  {46, 112},  {47, 110},  {48, 111},  {49, 107},  {51, 108},  {52, 109},  {53, 103},
+    {54, 104}, {55, 105}, {56, 106},  {72, 124},  {74, 119},  {75, 120},  {76, 123},  {77, 87},   {78, 121},  {83, 117},
+    {85, 77},  {226, 99}, {227, 219}, {228, 100}, {229, 102}, {230, 101}, {231, 220}, {257, 101}, {270, 126},
 };
 
 const char* const kArchNames[] = {
-    "UNKNOWN", "ARMv4T", "ARMv4", "ARMv5T", "ARMv5TE", "ARMv5TEJ", "ARMv6", "ARMv6K", "ARMv6T2",
-    "ARMv6Z", "X86", "PPC", "AMD64", "ARMv7-A", "", "ARMv8-A", "ARMv8-A_AARCH64", "NACLX86_64",
+    "UNKNOWN", "ARMv4T", "ARMv4", "ARMv5T", "ARMv5TE", "ARMv5TEJ", "ARMv6",   "ARMv6K",          "ARMv6T2",
+    "ARMv6Z",  "X86",    "PPC",   "AMD64",  "ARMv7-A", "",         "ARMv8-A", "ARMv8-A_AARCH64", "NACLX86_64",
 };
 
 const char* const kArchFamilies[] = {
-    "ARM", "UNKNOWN", "ARM", "ARM", "ARM", "ARM", "ARM", "ARM", "ARM", "X86", "POWERPC",
-    "X86_64", "ARM", "UNKNOWN", "ARM", "AARCH64", "NACLX86_64",
+    "ARM", "UNKNOWN", "ARM",    "ARM", "ARM",     "ARM", "ARM",     "ARM",        "ARM",
+    "X86", "POWERPC", "X86_64", "ARM", "UNKNOWN", "ARM", "AARCH64", "NACLX86_64",
 };
 
 // The step of the volume keys, run after the last volume callback.
@@ -200,8 +200,8 @@ void handleInputEvent(SDL_Event& e)
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         const int x = roundToInt(e.button.x * ratio);
         const int y = roundToInt(e.button.y * ratio);
-        S3E_TRACE("DEVICE_VERBOSE", "Mouse button: id=%d btn=%d %s (%d, %d)", (int)e.button.which,
-                  (int)e.button.button, down ? "down" : "up", x, y);
+        S3E_TRACE("DEVICE_VERBOSE", "Mouse button: id=%d btn=%d %s (%d, %d)", (int)e.button.which, (int)e.button.button,
+                  down ? "down" : "up", x, y);
         int button = 0;
         if (e.button.button == SDL_BUTTON_RIGHT)
             button = 1;
@@ -247,7 +247,8 @@ void handleSDLEvents()
             s3eDeviceRequestQuit();
             return;  // later events stay queued
         case SDL_APP_LOWMEMORY:
-            s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_MEMORY_LOW, nullptr, 0, nullptr, S3E_FALSE, nullptr, nullptr);
+            s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_MEMORY_LOW, nullptr, 0, nullptr, S3E_FALSE, nullptr,
+                                nullptr);
             break;
         case SDL_DISPLAYEVENT:
             if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION)
@@ -463,7 +464,8 @@ void s3eDeviceNotify(int32 notification, int32 value)
     default:
         break;
     }
-    s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, notification, &value, sizeof(value), nullptr, S3E_FALSE, nullptr, nullptr);
+    s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, notification, &value, sizeof(value), nullptr, S3E_FALSE, nullptr,
+                        nullptr);
     S3E_TRACE("DEVICE", "done s3eDeviceNotify");
 }
 
@@ -494,8 +496,8 @@ void s3eDeviceVolumeChange(int32 up)
         volumeChangeComplete(S3E_DEVICE_ID_DEVICE, notification, data, nullptr, 0, nullptr);
         return;
     }
-    s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, notification, data, sizeof(data), nullptr, S3E_FALSE, volumeChangeComplete,
-                        nullptr);
+    s3eCallbacksEnqueue(S3E_DEVICE_ID_DEVICE, notification, data, sizeof(data), nullptr, S3E_FALSE,
+                        volumeChangeComplete, nullptr);
 }
 
 void s3eDeviceSignalMainsPowerChanged(int32 state)
@@ -516,7 +518,8 @@ s3eBool (*s3eGetHandleEventHook(void))(void* sdlEvent)
 
 s3eResult s3eDeviceRegister(s3eDeviceCallback notification, s3eCallback fn, void* userData)
 {
-    const s3eResult r = s3eCallbacksRegister(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_CALLBACK_MAX, notification, fn, userData, S3E_FALSE);
+    const s3eResult r =
+        s3eCallbacksRegister(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_CALLBACK_MAX, notification, fn, userData, S3E_FALSE);
     if (r == S3E_RESULT_SUCCESS && isNetworkNotification(notification)) {
         if (g_s3eDeviceGlobals.deviceNetworkOnlineCount++ == 0) {
             S3E_TRACE("DEVICE_VERBOSE", "s3eDeviceRegister: Starting network checker");
@@ -528,7 +531,8 @@ s3eResult s3eDeviceRegister(s3eDeviceCallback notification, s3eCallback fn, void
 
 s3eResult s3eDeviceUnRegister(s3eDeviceCallback notification, s3eCallback fn)
 {
-    const s3eResult r = s3eCallbacksUnRegister(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_CALLBACK_MAX, notification, fn, nullptr);
+    const s3eResult r =
+        s3eCallbacksUnRegister(S3E_DEVICE_ID_DEVICE, S3E_DEVICE_CALLBACK_MAX, notification, fn, nullptr);
     if (r == S3E_RESULT_SUCCESS && isNetworkNotification(notification)) {
         const int32 deviceNetworkOnlineCount = --g_s3eDeviceGlobals.deviceNetworkOnlineCount;
         S3E_ASSERT("S3E", deviceNetworkOnlineCount >= 0,
@@ -556,8 +560,7 @@ int32 s3eDeviceGetInt(s3eDeviceProperty property)
     case S3E_DEVICE_STATE:
         return g_s3eDeviceGlobals.deviceState;
     case S3E_DEVICE_ARCHITECTURE:
-        return g_s3eDeviceGlobals.overrideArch != -1 ? g_s3eDeviceGlobals.overrideArch
-                                                     : s3eDeviceGetInt_platform(p);
+        return g_s3eDeviceGlobals.overrideArch != -1 ? g_s3eDeviceGlobals.overrideArch : s3eDeviceGetInt_platform(p);
     case S3E_DEVICE_S3E_VERSION:
         return 0x42800;
     case S3E_DEVICE_EXIT_CODE:

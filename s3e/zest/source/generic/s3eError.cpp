@@ -21,7 +21,7 @@ struct ErrorGlobals {
     // lower it so that nested failures are not recorded.
     int32 g_EnableErrors;
     int32 internalCallDepth;
-    int32 traceThreshold; // "SysTraceError": 0 none .. 3 every level
+    int32 traceThreshold;  // "SysTraceError": 0 none .. 3 every level
 };
 
 // Recorded on the main thread only, so no lock.
@@ -29,8 +29,8 @@ ErrorGlobals g_errors;
 
 bool validDevice(uint32 deviceID)
 {
-    S3E_ASSERT("S3E", deviceID <= S3E_ERROR_MAX_DEVICE_ID,
-               "attempt to access error info for unknown deviceid: %u", deviceID);
+    S3E_ASSERT("S3E", deviceID <= S3E_ERROR_MAX_DEVICE_ID, "attempt to access error info for unknown deviceid: %u",
+               deviceID);
     return deviceID <= S3E_ERROR_MAX_DEVICE_ID;
 }
 
@@ -43,7 +43,7 @@ const char* levelText(int32 level)
     return "";
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -58,9 +58,7 @@ s3eResult s3eErrorInit(void)
     return S3E_RESULT_SUCCESS;
 }
 
-void s3eErrorTerminate(void)
-{
-}
+void s3eErrorTerminate(void) {}
 
 int32 s3eErrorGet(uint32 deviceID)
 {
@@ -85,13 +83,9 @@ const char* s3eErrorGetString(uint32 /*deviceID*/)
     return "";
 }
 
-void s3eErrorSetString(uint32 /*deviceID*/, const char* /*text*/)
-{
-}
+void s3eErrorSetString(uint32 /*deviceID*/, const char* /*text*/) {}
 
-void s3eErrorSetStringf(uint32 /*deviceID*/, const char* /*format*/, ...)
-{
-}
+void s3eErrorSetStringf(uint32 /*deviceID*/, const char* /*format*/, ...) {}
 
 void s3eErrorSet_internal(uint32 deviceID, int32 code, int32 level)
 {
@@ -149,4 +143,4 @@ void s3eInternalCallEnd(void)
     g_errors.internalCallDepth--;
 }
 
-} // extern "C"
+}  // extern "C"

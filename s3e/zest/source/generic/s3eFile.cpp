@@ -154,7 +154,7 @@ void copyBounded(char* to, const char* from, size_t size)
     to[c] = 0;
 }
 
-} // namespace
+}  // namespace
 
 void s3eFileInvalidFSCall_internal(const s3eFS* fs)
 {
@@ -270,10 +270,10 @@ s3eResult s3eFileGetSystemPathManual(char* buffer, const char* path, int32 slot,
         return S3E_RESULT_ERROR;
     }
     const s3eFS* fs = (slot >= 0 && slot < S3E_FILE_MAX_DRIVES) ? drive(slot) : nullptr;
-    const char* folder = (fs && fs->m_Valid && fs->m_Type && fs->m_Type->m_Kind == S3E_FS_KIND_SYSTEM &&
-                          slot != S3E_FILE_DRIVE_RAW)
-                             ? fs->m_Prefix
-                             : nullptr;
+    const char* folder =
+        (fs && fs->m_Valid && fs->m_Type && fs->m_Type->m_Kind == S3E_FS_KIND_SYSTEM && slot != S3E_FILE_DRIVE_RAW)
+            ? fs->m_Prefix
+            : nullptr;
     if (!folder || !*folder) {
         s3eFileError_internal(module, S3E_FILE_ERR_NO_DRIVE_FOLDER, S3E_ERROR_PRI_NORMAL);
         return S3E_RESULT_ERROR;
@@ -436,8 +436,8 @@ s3eResult s3eFileMakeDirectoryRecursive(const char* folder, s3eFS* fs)
             s3eFileInvokeFn(fs, &s3eFSType::makeDir, 1, (const char*)path);
             path[i] = '/';
         }
-        result = s3eFileInvokeFn(fs, &s3eFSType::makeDir, 1, (const char*)path) == 0 ? S3E_RESULT_SUCCESS
-                                                                                   : S3E_RESULT_ERROR;
+        result =
+            s3eFileInvokeFn(fs, &s3eFSType::makeDir, 1, (const char*)path) == 0 ? S3E_RESULT_SUCCESS : S3E_RESULT_ERROR;
     }
     s3eInternalCallEnd();
     return result;
@@ -491,7 +491,7 @@ uint64 spaceOf(const char* path, bool total)
                  : s3eFileInvokeFn(fs, &s3eFSType::freeSpace, (uint64)0, (const char*)norm);
 }
 
-} // namespace
+}  // namespace
 
 int64 s3eFileGetFileInt(const char* path, s3eFileProperty property)
 {
@@ -635,8 +635,8 @@ int64 s3eFileGetLastWriteTime(const char* path)
 // (never a folder). Leaves the checked paths in f and t and their file systems behind them;
 // false when the move must not happen (the error is recorded), and alreadyDone when both
 // name the same file.
-static bool prepareMove(const char* from, const char* to, bool replace, char* f, char* t, s3eFS*& fromFS,
-                        s3eFS*& toFS, bool& alreadyDone)
+static bool prepareMove(const char* from, const char* to, bool replace, char* f, char* t, s3eFS*& fromFS, s3eFS*& toFS,
+                        bool& alreadyDone)
 {
     alreadyDone = false;
     if (s3eFileCheckPath(f, from, 0, S3E_DEVICE_ID_FILE) != S3E_RESULT_SUCCESS ||
@@ -728,7 +728,7 @@ s3eResult s3eFileDelete(const char* path)
     if (!fs)
         return S3E_RESULT_ERROR;
     return s3eFileInvokeFn(fs, &s3eFSType::deleteFile, 1, (const char*)norm) == 0 ? S3E_RESULT_SUCCESS
-                                                                                 : S3E_RESULT_ERROR;
+                                                                                  : S3E_RESULT_ERROR;
 }
 
 s3eResult s3eFileMakeDirectory(const char* path)
@@ -744,8 +744,7 @@ s3eResult s3eFileMakeDirectory(const char* path)
         fileError(S3E_FILE_ERR_EXISTS, S3E_ERROR_PRI_NORMAL);
         return S3E_RESULT_ERROR;
     }
-    return s3eFileInvokeFn(fs, &s3eFSType::makeDir, 1, (const char*)norm) == 0 ? S3E_RESULT_SUCCESS
-                                                                              : S3E_RESULT_ERROR;
+    return s3eFileInvokeFn(fs, &s3eFSType::makeDir, 1, (const char*)norm) == 0 ? S3E_RESULT_SUCCESS : S3E_RESULT_ERROR;
 }
 
 s3eResult s3eFileDeleteDirectory(const char* path)
@@ -758,7 +757,7 @@ s3eResult s3eFileDeleteDirectory(const char* path)
     if (!fs)
         return S3E_RESULT_ERROR;
     return s3eFileInvokeFn(fs, &s3eFSType::deleteDir, 1, (const char*)norm) == 0 ? S3E_RESULT_SUCCESS
-                                                                                : S3E_RESULT_ERROR;
+                                                                                 : S3E_RESULT_ERROR;
 }
 
 s3eResult s3eFileTruncate(const char* path, uint32 length)
@@ -782,8 +781,8 @@ s3eBool s3eFileIsReadOnly(const char* path)
 
 s3eResult s3eFileGetSystemPath(char* buffer, const char* path, s3eFileAccess access, uint32 size, uint32 module)
 {
-    const uint32 flags = access == S3E_FILE_ACCESS_READ ? S3E_FS_NO_USER
-                                                        : (S3E_FS_NO_USER | S3E_FS_PARENT_DIR | S3E_FS_WRITE);
+    const uint32 flags =
+        access == S3E_FILE_ACCESS_READ ? S3E_FS_NO_USER : (S3E_FS_NO_USER | S3E_FS_PARENT_DIR | S3E_FS_WRITE);
     s3eFS* fs = s3eFileGetFS(path, flags, module);
     if (!fs)
         return S3E_RESULT_ERROR;

@@ -57,8 +57,7 @@ size_t s3eFile_SystemFSRead(s3eFS* /*fs*/, void* file, void* buffer, size_t byte
         return 0;
     S3E_TRACE("FILE_VERBOSE", "s3eFile_SystemFSRead(%p, %p, %zu, %p)", buffer, (void*)nullptr, bytes, file);
     const size_t got = s3eFileRead_platform((s3eSysFile*)file, buffer, bytes);
-    S3E_TRACE("FILE_VERBOSE", "s3eFile_SystemFSRead(%p, %p, %zu, %p) -> %zu", buffer, (void*)nullptr, bytes, file,
-              got);
+    S3E_TRACE("FILE_VERBOSE", "s3eFile_SystemFSRead(%p, %p, %zu, %p) -> %zu", buffer, (void*)nullptr, bytes, file, got);
     return got;
 }
 
@@ -303,7 +302,7 @@ bool validMemoryFile(s3eSysFile* file)
     return valid;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Tables and slots ----
 

@@ -51,7 +51,7 @@ bool ownsUnread(const s3eFileRec* rec)
     return B().m_Owner == rec && B().m_End > B().m_Pos;
 }
 
-} // namespace
+}  // namespace
 
 // ---- The shared buffer ----
 
@@ -65,7 +65,7 @@ void s3eFileInvalidateBuffer(void)
         if (b.m_Written) {
             if (b.m_ReadAhead)
                 beSeek(owner, -(int64)b.m_ReadAhead, S3E_FILESEEK_CUR);
-            int64 at = 0; // where the back end now is, from the buffer's start
+            int64 at = 0;  // where the back end now is, from the buffer's start
             if (!owner->m_FS->m_ReadOnly && b.m_End > 0) {
                 const size_t put = beWrite(owner, b.m_Data, (size_t)b.m_End);
                 at = (int64)put;
@@ -256,7 +256,7 @@ bool closeRecord(s3eFileRec* rec)
     return failed;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Modes ----
 
@@ -388,7 +388,8 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
     if (translation == 0)
         rec->m_Flags |= S3E_FILE_FLAG_TEXT;
 
-    s3eFS* fs = raw ? &fileGlobals().m_Drives[S3E_FILE_DRIVE_RAW] : s3eFileGetFS(norm, resolutionFlags(access, uFlag), S3E_DEVICE_ID_FILE);
+    s3eFS* fs = raw ? &fileGlobals().m_Drives[S3E_FILE_DRIVE_RAW]
+                    : s3eFileGetFS(norm, resolutionFlags(access, uFlag), S3E_DEVICE_ID_FILE);
     if (!fs || !fs->m_Valid) {
         S3E_TRACE("FILE", "s3eFileOpen failed: ('%s', '%s') (root = %s)", norm, mode, fileGlobals().m_Root);
         fileGlobals().m_Files.Free(rec);
@@ -412,8 +413,8 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
     rec->m_Hash = hash;
     rec->m_Access = access;
     rec->m_FS = fs;
-    rec->m_BackendFile =
-        s3eFileInvokeFn(fs, &s3eFSType::open, (void*)nullptr, (const char*)norm, s3eFileGet_platformMode(access), access);
+    rec->m_BackendFile = s3eFileInvokeFn(fs, &s3eFSType::open, (void*)nullptr, (const char*)norm,
+                                         s3eFileGet_platformMode(access), access);
     if (!rec->m_BackendFile) {
         fileError(S3E_FILE_ERR_DEVICE, S3E_ERROR_PRI_NORMAL);
         char host[S3E_FILE_MAX_RAW_PATH];
@@ -474,7 +475,8 @@ void s3eFileCloseDrive_internal(s3eFS* fs)
     for (int i = 0; i < S3E_FILE_MAX_HANDLES; ++i) {
         s3eFileRec* rec = &fileGlobals().m_Files.m_Items[i];
         if (fileGlobals().m_Files.InUse(i) && rec->m_FS == fs) {
-            S3E_TRACE("FILE", "Warning: Closing file handle %p as its file system is being removed", (void*)handleOf(rec));
+            S3E_TRACE("FILE", "Warning: Closing file handle %p as its file system is being removed",
+                      (void*)handleOf(rec));
             closeRecord(rec);
         }
     }

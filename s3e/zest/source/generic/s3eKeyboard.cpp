@@ -49,10 +49,9 @@ struct AbstractKeyInfo {
 };
 
 const AbstractKeyInfo kAbstractKeys[kAbstractCount] = {
-    {"KeyAbsGameA", s3eKey1}, {"KeyAbsGameB", s3eKey2}, {"KeyAbsGameC", s3eKey3},
-    {"KeyAbsGameD", s3eKey4}, {"KeyAbsUp", s3eKeyUp},   {"KeyAbsDown", s3eKeyDown},
-    {"KeyAbsLeft", s3eKeyLeft}, {"KeyAbsRight", s3eKeyRight}, {"KeyAbsOk", s3eKeyOk},
-    {"KeyAbsASK", s3eKeyRSK}, {"KeyAbsBSK", s3eKeyLSK},
+    {"KeyAbsGameA", s3eKey1}, {"KeyAbsGameB", s3eKey2},   {"KeyAbsGameC", s3eKey3},   {"KeyAbsGameD", s3eKey4},
+    {"KeyAbsUp", s3eKeyUp},   {"KeyAbsDown", s3eKeyDown}, {"KeyAbsLeft", s3eKeyLeft}, {"KeyAbsRight", s3eKeyRight},
+    {"KeyAbsOk", s3eKeyOk},   {"KeyAbsASK", s3eKeyRSK},   {"KeyAbsBSK", s3eKeyLSK},
 };
 
 const char* abstractShortName(int32 abstractKey)
@@ -67,35 +66,88 @@ struct NamedKey {
 
 // Names of the codes that no rule below builds.
 const NamedKey kKeyNames[] = {
-    {1, "Esc"}, {2, "Tab"}, {3, "Bspc"}, {4, "CR"}, {5, "Shift"}, {6, "Ctrl"}, {8, "Spc"},
-    {9, "Left"}, {10, "Up"}, {11, "Right"}, {12, "Down"}, {69, "NPPlus"}, {70, "NPMin"},
-    {71, "NUMPCR"}, {72, "RSK"}, {73, "LSK"}, {74, "LS"}, {75, "RS"}, {76, "#"}, {77, "*"},
-    {78, "Ok"}, {79, "Clr"}, {80, "VolUp"}, {81, "VolDwn"}, {82, "Cam"}, {83, "Mic"}, {84, "Fn"},
-    {85, "Sym"}, {86, "Accept"}, {87, "End"}, {88, "HomePage"}, {99, "Alt"}, {100, "R Ctrl"},
-    {101, "R Alt"}, {102, "R Shift"}, {103, "Backtick"}, {104, "Comma"}, {105, "Period"},
-    {106, "Slash"}, {107, "Back Slash"}, {108, ";"}, {109, "'"}, {110, "L Brkt"}, {111, "R Brkt"},
-    {112, "Equals"}, {113, "Minus"}, {114, "Caps Lock"}, {115, "NP Period"}, {116, "NP Slash"},
-    {117, "Num Lock"}, {118, "Insert"}, {119, "Home"}, {120, "Page Up"}, {121, "Page Down"},
-    {122, "End"}, {123, "Delete"}, {124, "Pause"}, {125, "@"}, {126, "Back"}, {127, "Menu"},
-    {128, "Search"}, {131, "Print Screen"}, {132, "Scroll Lock"}, {211, "L Windows"},
-    {212, "R Windows"}, {213, "L \\"},
+    {1, "Esc"},
+    {2, "Tab"},
+    {3, "Bspc"},
+    {4, "CR"},
+    {5, "Shift"},
+    {6, "Ctrl"},
+    {8, "Spc"},
+    {9, "Left"},
+    {10, "Up"},
+    {11, "Right"},
+    {12, "Down"},
+    {69, "NPPlus"},
+    {70, "NPMin"},
+    {71, "NUMPCR"},
+    {72, "RSK"},
+    {73, "LSK"},
+    {74, "LS"},
+    {75, "RS"},
+    {76, "#"},
+    {77, "*"},
+    {78, "Ok"},
+    {79, "Clr"},
+    {80, "VolUp"},
+    {81, "VolDwn"},
+    {82, "Cam"},
+    {83, "Mic"},
+    {84, "Fn"},
+    {85, "Sym"},
+    {86, "Accept"},
+    {87, "End"},
+    {88, "HomePage"},
+    {99, "Alt"},
+    {100, "R Ctrl"},
+    {101, "R Alt"},
+    {102, "R Shift"},
+    {103, "Backtick"},
+    {104, "Comma"},
+    {105, "Period"},
+    {106, "Slash"},
+    {107, "Back Slash"},
+    {108, ";"},
+    {109, "'"},
+    {110, "L Brkt"},
+    {111, "R Brkt"},
+    {112, "Equals"},
+    {113, "Minus"},
+    {114, "Caps Lock"},
+    {115, "NP Period"},
+    {116, "NP Slash"},
+    {117, "Num Lock"},
+    {118, "Insert"},
+    {119, "Home"},
+    {120, "Page Up"},
+    {121, "Page Down"},
+    {122, "End"},
+    {123, "Delete"},
+    {124, "Pause"},
+    {125, "@"},
+    {126, "Back"},
+    {127, "Menu"},
+    {128, "Search"},
+    {131, "Print Screen"},
+    {132, "Scroll Lock"},
+    {211, "L Windows"},
+    {212, "R Windows"},
+    {213, "L \\"},
 };
 
 // Configuration names with a fixed code, tested in this order before the rule-built ones.
 const NamedKey kMappingNames[] = {
-    {1, "Esc"}, {2, "Tab"}, {3, "Backspace"}, {4, "Enter"}, {5, "Shift"}, {6, "Control"},
-    {8, "Space"}, {9, "Left"}, {10, "Up"}, {11, "Right"}, {12, "Down"}, {69, "NumPadPlus"},
-    {70, "NumPadMinus"}, {71, "NumPadEnter"}, {72, "RSK"}, {73, "LSK"}, {74, "LS"}, {75, "RS"},
-    {76, "Hash"}, {77, "Star"}, {78, "Ok"}, {79, "CLR"}, {80, "VolUp"}, {81, "VolDown"},
-    {82, "Camera"}, {83, "Mic"}, {84, "Fn"}, {85, "Sym"}, {86, "Accept"}, {87, "End"},
-    {88, "HomePage"}, {119, "Home"}, {126, "Back"}, {127, "Menu"}, {128, "Search"}, {125, "At"},
+    {1, "Esc"},          {2, "Tab"},          {3, "Backspace"}, {4, "Enter"},  {5, "Shift"},    {6, "Control"},
+    {8, "Space"},        {9, "Left"},         {10, "Up"},       {11, "Right"}, {12, "Down"},    {69, "NumPadPlus"},
+    {70, "NumPadMinus"}, {71, "NumPadEnter"}, {72, "RSK"},      {73, "LSK"},   {74, "LS"},      {75, "RS"},
+    {76, "Hash"},        {77, "Star"},        {78, "Ok"},       {79, "CLR"},   {80, "VolUp"},   {81, "VolDown"},
+    {82, "Camera"},      {83, "Mic"},         {84, "Fn"},       {85, "Sym"},   {86, "Accept"},  {87, "End"},
+    {88, "HomePage"},    {119, "Home"},       {126, "Back"},    {127, "Menu"}, {128, "Search"}, {125, "At"},
 };
 
 const char* const kDigitNames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 const char* const kLetterNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                     "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
-const char* const kFunctionNames[] = {"F1", "F2", "F3", "F4", "F5", "F6",
-                                      "F7", "F8", "F9", "F10", "F11", "F12"};
+const char* const kFunctionNames[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 const char* const kNumPadNames[] = {"NP0", "NP1", "NP2", "NP3", "NP4", "NP5", "NP6", "NP7", "NP8", "NP9"};
 const char* const kButtonNames[] = {"BT1", "BT2", "BT3", "BT4", "BT5", "BT6", "BT7", "BT8"};
 
@@ -388,25 +440,62 @@ int32 s3eKeyToChar(int32 key)
         c = 'a' + (key - s3eKeyA);
     else {
         switch (key) {
-        case s3eKeyTab: c = 9; break;
-        case s3eKeyBackspace: c = 8; break;
-        case s3eKeyEnter: c = 10; break;
-        case s3eKeySpace: c = ' '; break;
-        case s3eKeyHash: c = '#'; break;
-        case s3eKeyStar: c = '*'; break;
-        case s3eKeyBacktick: c = '`'; break;
-        case s3eKeyComma: c = ','; break;
-        case s3eKeyPeriod: c = '.'; break;
-        case s3eKeySlash: c = '/'; break;
-        case s3eKeyBackSlash: c = '\\'; break;
-        case s3eKeySemicolon: c = ';'; break;
-        case s3eKeyApostrophe: c = '\''; break;
-        case s3eKeyLeftBracket: c = '['; break;
-        case s3eKeyRightBracket: c = ']'; break;
-        case s3eKeyEquals: c = '='; break;
-        case s3eKeyMinus: c = '-'; break;
-        case s3eKeyAt: c = '@'; break;
-        default: break;
+        case s3eKeyTab:
+            c = 9;
+            break;
+        case s3eKeyBackspace:
+            c = 8;
+            break;
+        case s3eKeyEnter:
+            c = 10;
+            break;
+        case s3eKeySpace:
+            c = ' ';
+            break;
+        case s3eKeyHash:
+            c = '#';
+            break;
+        case s3eKeyStar:
+            c = '*';
+            break;
+        case s3eKeyBacktick:
+            c = '`';
+            break;
+        case s3eKeyComma:
+            c = ',';
+            break;
+        case s3eKeyPeriod:
+            c = '.';
+            break;
+        case s3eKeySlash:
+            c = '/';
+            break;
+        case s3eKeyBackSlash:
+            c = '\\';
+            break;
+        case s3eKeySemicolon:
+            c = ';';
+            break;
+        case s3eKeyApostrophe:
+            c = '\'';
+            break;
+        case s3eKeyLeftBracket:
+            c = '[';
+            break;
+        case s3eKeyRightBracket:
+            c = ']';
+            break;
+        case s3eKeyEquals:
+            c = '=';
+            break;
+        case s3eKeyMinus:
+            c = '-';
+            break;
+        case s3eKeyAt:
+            c = '@';
+            break;
+        default:
+            break;
         }
     }
     if (c < 0) {

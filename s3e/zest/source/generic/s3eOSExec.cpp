@@ -21,7 +21,7 @@ bool isWebURL(const char* url)
     return std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -57,4 +57,4 @@ s3eResult s3eOSExecExecuteWithFallbackURL(const char* url, const char* fallbackU
     return r;
 }
 
-} // extern "C"
+}  // extern "C"

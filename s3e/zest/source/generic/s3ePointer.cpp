@@ -106,8 +106,8 @@ void motion(int32 x, int32 y, uint64 osTouchId, int32 pressure)
 
 void buttonStep(int32 button, bool down, int32 x, int32 y)
 {
-    S3E_TRACE("POINTER_VERBOSE", "s3ePointerSetButtonState(button:%d, down:%d, x:%d, y:%d)", button, down ? 1 : 0,
-              x, y);
+    S3E_TRACE("POINTER_VERBOSE", "s3ePointerSetButtonState(button:%d, down:%d, x:%d, y:%d)", button, down ? 1 : 0, x,
+              y);
     S3E_ASSERT("S3E", button < S3E_POINTER_BUTTON_MAX, "invalid button: %d", button);
     if (button < 0 || button >= S3E_POINTER_BUTTON_MAX)
         return;

@@ -23,8 +23,8 @@ s3eScreenInsetsCallbackData s3eScreenInsetsGet(void)
 
 s3eResult s3eScreenInsetsRegister(s3eCallback fn, void* userData)
 {
-    const s3eResult r = s3eCallbacksRegister(S3E_DEVICE_ID_SCREEN_INSETS, kInsetsCallbackMax, kInsetsCallback, fn,
-                                             userData, S3E_FALSE);
+    const s3eResult r =
+        s3eCallbacksRegister(S3E_DEVICE_ID_SCREEN_INSETS, kInsetsCallbackMax, kInsetsCallback, fn, userData, S3E_FALSE);
     if (r == S3E_RESULT_SUCCESS && fn) {
         s3eScreenInsetsCallbackData copy = g_insets;
         fn(&copy, userData);

@@ -30,7 +30,7 @@ struct ResetSetting {
 };
 
 const ResetSetting kResetSettings[] = {
-    {"BGFX_VSYNC", 0x80},    {"BGFX_MSAA_X2", 0x10},    {"BGFX_MSAA_X4", 0x20},       {"BGFX_MSAA_X8", 0x30},
+    {"BGFX_VSYNC", 0x80},    {"BGFX_MSAA_X2", 0x10},   {"BGFX_MSAA_X4", 0x20},        {"BGFX_MSAA_X8", 0x30},
     {"BGFX_MSAA_X16", 0x40}, {"BGFX_MSAA_SHIFT", 0x4}, {"BGFX_MAXANISOTROPY", 0x100},
 };
 

@@ -37,8 +37,7 @@ int32 decodeAt(const char* text, int64 len, int64 pos, utf8proc_int32_t* cp)
 {
     if (pos < 0 || pos >= len)
         return 0;
-    const utf8proc_ssize_t n =
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text + pos), len - pos, cp);
+    const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text + pos), len - pos, cp);
     return n > 0 ? (int32)n : 0;
 }
 
@@ -101,8 +100,8 @@ void callBufferChange()
         return;
     const bool wasInChange = s.inChange;
     s.inChange = true;
-    s.delegate->onBufferChange(s.buffer.text ? s.buffer.text : "", s.selectionStart, s.selectionEnd,
-                               s.compositionStart, s.compositionEnd);
+    s.delegate->onBufferChange(s.buffer.text ? s.buffer.text : "", s.selectionStart, s.selectionEnd, s.compositionStart,
+                               s.compositionEnd);
     s.inChange = wasInChange;
 }
 
@@ -227,26 +226,45 @@ int32 commandForKey(const SDL_KeyboardEvent& key)
     if (sym == SDLK_UNKNOWN)
         sym = SDL_GetKeyFromScancode(key.keysym.scancode);
     switch (sym) {
-    case SDLK_BACKSPACE: return none ? 200 : 0;
-    case SDLK_TAB: return none ? 306 : (shift ? 307 : 0);
-    case SDLK_RETURN: return none ? (multiLine ? 600 : 303) : 0;
-    case SDLK_DELETE: return none ? 201 : (alt ? 202 : 0);
-    case SDLK_LEFT: return none ? 100 : (alt ? 102 : (cmd ? 106 : 0));
-    case SDLK_RIGHT: return none ? 101 : (alt ? 103 : (cmd ? 107 : 0));
-    case SDLK_UP: return none ? 104 : (cmd ? 108 : 0);
-    case SDLK_DOWN: return none ? 105 : (cmd ? 109 : 0);
-    case SDLK_HOME: return none ? 402 : 0;
-    case SDLK_END: return none ? 403 : 0;
-    case SDLK_PAGEUP: return none ? 400 : 0;
-    case SDLK_PAGEDOWN: return none ? 401 : 0;
+    case SDLK_BACKSPACE:
+        return none ? 200 : 0;
+    case SDLK_TAB:
+        return none ? 306 : (shift ? 307 : 0);
+    case SDLK_RETURN:
+        return none ? (multiLine ? 600 : 303) : 0;
+    case SDLK_DELETE:
+        return none ? 201 : (alt ? 202 : 0);
+    case SDLK_LEFT:
+        return none ? 100 : (alt ? 102 : (cmd ? 106 : 0));
+    case SDLK_RIGHT:
+        return none ? 101 : (alt ? 103 : (cmd ? 107 : 0));
+    case SDLK_UP:
+        return none ? 104 : (cmd ? 108 : 0);
+    case SDLK_DOWN:
+        return none ? 105 : (cmd ? 109 : 0);
+    case SDLK_HOME:
+        return none ? 402 : 0;
+    case SDLK_END:
+        return none ? 403 : 0;
+    case SDLK_PAGEUP:
+        return none ? 400 : 0;
+    case SDLK_PAGEDOWN:
+        return none ? 401 : 0;
     // Desktop Linux users expect Control for these; the Command (Super) key works too.
-    case SDLK_a: return cmd || ctrl ? 500 : 0;
-    case SDLK_c: return cmd || ctrl ? 301 : 0;
-    case SDLK_x: return cmd || ctrl ? 300 : 0;
-    case SDLK_v: return cmd || ctrl ? 302 : 0;
-    case SDLK_d: return ctrl ? 201 : 0;
-    case SDLK_h: return ctrl ? 200 : 0;
-    default: return 0;
+    case SDLK_a:
+        return cmd || ctrl ? 500 : 0;
+    case SDLK_c:
+        return cmd || ctrl ? 301 : 0;
+    case SDLK_x:
+        return cmd || ctrl ? 300 : 0;
+    case SDLK_v:
+        return cmd || ctrl ? 302 : 0;
+    case SDLK_d:
+        return ctrl ? 201 : 0;
+    case SDLK_h:
+        return ctrl ? 200 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -612,7 +630,8 @@ bool isKeyTypingEvent(const SDL_Event* event)
         sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_APPLICATION || sc == SDL_SCANCODE_POWER)
         return false;
     if (within(SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_NUMLOCKCLEAR) || within(SDL_SCANCODE_F13, SDL_SCANCODE_VOLUMEDOWN) ||
-        within(SDL_SCANCODE_ALTERASE, SDL_SCANCODE_EXSEL) || within(SDL_SCANCODE_KP_MEMSTORE, SDL_SCANCODE_KP_MEMDIVIDE) ||
+        within(SDL_SCANCODE_ALTERASE, SDL_SCANCODE_EXSEL) ||
+        within(SDL_SCANCODE_KP_MEMSTORE, SDL_SCANCODE_KP_MEMDIVIDE) ||
         within(SDL_SCANCODE_KP_CLEAR, SDL_SCANCODE_AUDIOFASTFORWARD))
         return false;
     return true;

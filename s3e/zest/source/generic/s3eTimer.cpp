@@ -14,7 +14,7 @@
 namespace {
 
 struct TimerEntry {
-    uint64 due; // milliseconds since start-up
+    uint64 due;  // milliseconds since start-up
     s3eCallback fn;
     void* userData;
 };
@@ -99,7 +99,7 @@ void removeAt(int32 index)
     g.timers[g.count] = TimerEntry{};
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -170,8 +170,7 @@ int64 s3eTimerGetUTC(void)
     if (offset == 0) {
         // The millisecond part comes from the tick counter, so the clock runs on with it
         // and never follows the system clock back.
-        const int64 computed =
-            s3eClockGetSystemSeconds_platform() * 1000 + (int64)(tick % 1000) - (int64)tick;
+        const int64 computed = s3eClockGetSystemSeconds_platform() * 1000 + (int64)(tick % 1000) - (int64)tick;
         if (g_utcOffset.compare_exchange_strong(offset, computed, std::memory_order_acq_rel))
             offset = computed;
     }
@@ -193,8 +192,7 @@ int64 s3eTimerGetLocaltimeOffset(const int64* utcMs)
     if (computedAt != 0 && now - computedAt <= 1000)
         return g_localOffset.load(std::memory_order_acquire);
 
-    const int64 offset =
-        s3eClockGetLocalOffsetSeconds_platform(s3eClockGetSystemSeconds_platform()) * 1000;
+    const int64 offset = s3eClockGetLocalOffsetSeconds_platform(s3eClockGetSystemSeconds_platform()) * 1000;
     g_localOffset.store(offset, std::memory_order_release);
     g_localOffsetTime.store(now, std::memory_order_release);
     return offset;
@@ -304,4 +302,4 @@ const char* s3eTimerGetErrorString(void)
     return "";
 }
 
-} // extern "C"
+}  // extern "C"

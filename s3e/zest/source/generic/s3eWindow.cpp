@@ -71,7 +71,8 @@ bool videoDriverHasGl()
 
 s3eBool liveFullscreen()
 {
-    return windowGlobals.window && (SDL_GetWindowFlags(windowGlobals.window) & SDL_WINDOW_FULLSCREEN) ? S3E_TRUE : S3E_FALSE;
+    return windowGlobals.window && (SDL_GetWindowFlags(windowGlobals.window) & SDL_WINDOW_FULLSCREEN) ? S3E_TRUE
+                                                                                                      : S3E_FALSE;
 }
 
 }  // namespace
@@ -109,7 +110,8 @@ s3eResult s3eCreateWindow(int32 width, int32 height)
 s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 displayIndex)
 {
     if (windowGlobals.window) {
-        IwDebugErrorShow("s3eCreateWindow(%d, %d) already exists: %p", (int)width, (int)height, (void*)windowGlobals.window);
+        IwDebugErrorShow("s3eCreateWindow(%d, %d) already exists: %p", (int)width, (int)height,
+                         (void*)windowGlobals.window);
         return S3E_RESULT_SUCCESS;
     }
     applyOrientationHint(windowGlobals.configuredLock);
@@ -142,7 +144,7 @@ s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 dis
     }
 
     windowGlobals.window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex),
-                                SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), w, h, flags);
+                                            SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex), w, h, flags);
     if (!windowGlobals.window) {
         IwDebugErrorShow("Failed to create SDL window %d x %d (flags: %d): %s", w, h, (int)flags, SDL_GetError());
         return S3E_RESULT_ERROR;
@@ -159,8 +161,8 @@ s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 dis
     windowGlobals.pending.fullscreenWanted = windowGlobals.fullscreenMark;
     windowGlobals.pending.width = w;
     windowGlobals.pending.height = h;
-    S3E_TRACE("WINDOW", "created window %d x %d on display %d (flags: 0x%x)", (int)windowGlobals.width, (int)windowGlobals.height,
-              (int)displayIndex, (unsigned)flags);
+    S3E_TRACE("WINDOW", "created window %d x %d on display %d (flags: 0x%x)", (int)windowGlobals.width,
+              (int)windowGlobals.height, (int)displayIndex, (unsigned)flags);
     s3eScreenInsetsInitIOS();
     return S3E_RESULT_SUCCESS;
 }
@@ -269,7 +271,8 @@ void s3eWindowUpdate(void)
         int display = SDL_GetWindowDisplayIndex(windowGlobals.window);
         if (display < 0)
             display = 0;
-        SDL_SetWindowPosition(windowGlobals.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(windowGlobals.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     if (p.displayChanged) {
         // Another display may have another pixel density.

@@ -21,7 +21,6 @@ namespace {
 const int32 kTypeUnsupported = s3eAudioFourCC("typ?");
 const int32 kInvalidFile = s3eAudioFourCC("dta?");
 
-
 uint16 le16(const uint8* p)
 {
     return (uint16)(p[0] | (p[1] << 8));
@@ -199,9 +198,9 @@ struct s3eAudioFileLinux {
     };
     std::vector<AacPacket> packets;
     int64 framesPerPacket = 0;
-    size_t nextPacket = 0;         // the packet the decoder takes next
-    std::vector<int16> pcm;        // decoded and not yet delivered (all of it for ADIF)
-    size_t pcmPosition = 0;        // samples of pcm already delivered
+    size_t nextPacket = 0;   // the packet the decoder takes next
+    std::vector<int16> pcm;  // decoded and not yet delivered (all of it for ADIF)
+    size_t pcmPosition = 0;  // samples of pcm already delivered
     bool wholeInMemory = false;
 
     ~s3eAudioFileLinux()
@@ -260,9 +259,9 @@ int32 finishOpen(s3eAudioFileLinux* f, s3eAudioFileLinux** out)
     int32 status = kTypeUnsupported;
     if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
         status = f->openWav(head, got);
-    else if (got >= 3 && (std::memcmp(head, "ID3", 3) == 0 ||
-                          (head[0] == 0xFF && (head[1] == 0xF2 || head[1] == 0xF3 || head[1] == 0xFA ||
-                                               head[1] == 0xFB))))
+    else if (got >= 3 &&
+             (std::memcmp(head, "ID3", 3) == 0 ||
+              (head[0] == 0xFF && (head[1] == 0xF2 || head[1] == 0xF3 || head[1] == 0xFA || head[1] == 0xFB))))
         status = f->openMp3();
     else if (got >= 7 && head[0] == 0xFF && (head[1] & 0xF6) == 0xF0)
         status = f->openAdts();
@@ -386,7 +385,8 @@ bool s3eAudioFileLinux::takeFrames()
 {
     while (avcodec_receive_frame(decoder, frame) == 0) {
         const int ch = frame->ch_layout.nb_channels;
-        if (ch < 1 || ch > 2 || frame->sample_rate <= 0 || (channels && ((uint32)ch != channels || (uint32)frame->sample_rate != rate))) {
+        if (ch < 1 || ch > 2 || frame->sample_rate <= 0 ||
+            (channels && ((uint32)ch != channels || (uint32)frame->sample_rate != rate))) {
             av_frame_unref(frame);
             return false;
         }
@@ -401,11 +401,21 @@ bool s3eAudioFileLinux::takeFrames()
             for (int c = 0; c < ch; ++c) {
                 int16 v = 0;
                 switch (fmt) {
-                case AV_SAMPLE_FMT_FLTP: v = toSample(((const float*)frame->extended_data[c])[i]); break;
-                case AV_SAMPLE_FMT_FLT: v = toSample(((const float*)frame->extended_data[0])[i * ch + c]); break;
-                case AV_SAMPLE_FMT_S16P: v = ((const int16*)frame->extended_data[c])[i]; break;
-                case AV_SAMPLE_FMT_S16: v = ((const int16*)frame->extended_data[0])[i * ch + c]; break;
-                default: av_frame_unref(frame); return false;
+                case AV_SAMPLE_FMT_FLTP:
+                    v = toSample(((const float*)frame->extended_data[c])[i]);
+                    break;
+                case AV_SAMPLE_FMT_FLT:
+                    v = toSample(((const float*)frame->extended_data[0])[i * ch + c]);
+                    break;
+                case AV_SAMPLE_FMT_S16P:
+                    v = ((const int16*)frame->extended_data[c])[i];
+                    break;
+                case AV_SAMPLE_FMT_S16:
+                    v = ((const int16*)frame->extended_data[0])[i * ch + c];
+                    break;
+                default:
+                    av_frame_unref(frame);
+                    return false;
                 }
                 out[(size_t)i * ch + c] = v;
             }
@@ -689,8 +699,7 @@ int64 s3eAudioFileGetFrameCount(s3eAudioFileLinux* file)
     return file ? file->frames : 0;
 }
 
-int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32* packets, void* buffer,
-                              uint32* bytes)
+int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32* packets, void* buffer, uint32* bytes)
 {
     if (!file || !packets || !buffer || !bytes)
         return S3E_AQ_ERR_PARAM;

@@ -21,28 +21,50 @@ constexpr int kBufferCount = 3;
 const char* AudioErrorToString(int32 status)
 {
     switch (status) {
-    case -66687: return "kAudioQueueErr_InvalidBuffer";
-    case -66686: return "kAudioQueueErr_BufferEmpty";
-    case -66685: return "kAudioQueueErr_DisposalPending";
-    case -66684: return "kAudioQueueErr_InvalidProperty";
-    case -66683: return "kAudioQueueErr_InvalidPropertySize";
-    case -66682: return "kAudioQueueErr_InvalidParameter";
-    case -66681: return "kAudioQueueErr_CannotStart";
-    case -66680: return "kAudioQueueErr_InvalidDevice";
-    case -66679: return "kAudioQueueErr_BufferInQueue";
-    case -66678: return "kAudioQueueErr_InvalidRunState";
-    case -66677: return "kAudioQueueErr_InvalidQueueType";
-    case -66676: return "kAudioQueueErr_Permissions";
-    case -66675: return "kAudioQueueErr_InvalidPropertyValue";
-    case -66674: return "PrimeTimedOut";
-    case -66673: return "kAudioQueueErr_CodecNotFound";
-    case -66672: return "InvalidCodecAccess";
-    case -66671: return "kAudioQueueErr_QueueInvalidated";
-    case -66632: return "EnqueueDuringReset";
-    case -50: return "errParam";
-    case 560030580: return "AudioSessionNotActive";
-    case 2003329396: return "Audio Session UnspecifiedError";
-    default: break;
+    case -66687:
+        return "kAudioQueueErr_InvalidBuffer";
+    case -66686:
+        return "kAudioQueueErr_BufferEmpty";
+    case -66685:
+        return "kAudioQueueErr_DisposalPending";
+    case -66684:
+        return "kAudioQueueErr_InvalidProperty";
+    case -66683:
+        return "kAudioQueueErr_InvalidPropertySize";
+    case -66682:
+        return "kAudioQueueErr_InvalidParameter";
+    case -66681:
+        return "kAudioQueueErr_CannotStart";
+    case -66680:
+        return "kAudioQueueErr_InvalidDevice";
+    case -66679:
+        return "kAudioQueueErr_BufferInQueue";
+    case -66678:
+        return "kAudioQueueErr_InvalidRunState";
+    case -66677:
+        return "kAudioQueueErr_InvalidQueueType";
+    case -66676:
+        return "kAudioQueueErr_Permissions";
+    case -66675:
+        return "kAudioQueueErr_InvalidPropertyValue";
+    case -66674:
+        return "PrimeTimedOut";
+    case -66673:
+        return "kAudioQueueErr_CodecNotFound";
+    case -66672:
+        return "InvalidCodecAccess";
+    case -66671:
+        return "kAudioQueueErr_QueueInvalidated";
+    case -66632:
+        return "EnqueueDuringReset";
+    case -50:
+        return "errParam";
+    case 560030580:
+        return "AudioSessionNotActive";
+    case 2003329396:
+        return "Audio Session UnspecifiedError";
+    default:
+        break;
     }
     static char text[5];
     const uint32 v = (uint32)status;
@@ -171,8 +193,7 @@ void s3eAudioPlayerChannel::notifyStop()
     m_InStopCallBack = false;
 }
 
-int32 s3eAudioPlayerChannel::AudioFileReadProc(void* user, int64 offset, uint32 size, void* destination,
-                                               uint32* actual)
+int32 s3eAudioPlayerChannel::AudioFileReadProc(void* user, int64 offset, uint32 size, void* destination, uint32* actual)
 {
     s3eAudioPlayerChannel* c = static_cast<s3eAudioPlayerChannel*>(user);
     *actual = 0;
@@ -234,8 +255,7 @@ s3eResult s3eAudioPlayerChannel::PlayFromBuffer(void* data, uint32 length, uint3
     PrepareToPlay();
     m_MemData = static_cast<const uint8*>(data);
     m_MemSize = length;
-    const int32 status =
-        s3eAudioFileOpenWithCallbacks(this, AudioFileReadProc, AudioFileGetSizeProc, &m_AudioFile);
+    const int32 status = s3eAudioFileOpenWithCallbacks(this, AudioFileReadProc, AudioFileGetSizeProc, &m_AudioFile);
     if (status != 0) {
         m_AudioFile = nullptr;
         s3eAudioSetError_internal(unsupportedStatus(status) ? S3E_AUDIO_ERR_UNSUPPORTED : S3E_AUDIO_ERR_DEVICE);
@@ -402,7 +422,8 @@ void s3eAudioPlayerChannel::AudioOutput(s3eAudioQueueRef queue, s3eAudioQueueBuf
         S3E_TRACE("AUDIO_VERBOSE", "queuing buffer: %lld", (long long)m_CurrentPacket);
         uint32 packets = m_PacketsPerBuffer;
         uint32 bytes = buffer->mAudioDataBytesCapacity;
-        const int32 status = s3eAudioFileReadPackets(m_AudioFile, m_CurrentPacket, &packets, buffer->mAudioData, &bytes);
+        const int32 status =
+            s3eAudioFileReadPackets(m_AudioFile, m_CurrentPacket, &packets, buffer->mAudioData, &bytes);
         if (status != 0) {
             traceFailure("AudioFileReadPackets", status);
             return;
@@ -448,8 +469,8 @@ void s3eAudioPlayerChannel::AudioIsRunning(s3eAudioQueueRef queue, uint32 proper
     }
     uint32 running = 0;
     s3eAudioQueueGetIsRunning(queue, &running);
-    S3E_TRACE("AUDIO", "AudioIsRunningCallback m_PlayingCB=%d, m_Playing=%d, isRunning = %u",
-              (int)m_PlayingCB.load(), (int)m_Playing.load(), running);
+    S3E_TRACE("AUDIO", "AudioIsRunningCallback m_PlayingCB=%d, m_Playing=%d, isRunning = %u", (int)m_PlayingCB.load(),
+              (int)m_Playing.load(), running);
     if (!m_NotifyStop || m_Interrupted || m_PlayingCB)
         return;
     S3E_TRACE("AUDIO", "AudioIsRunningCallback -> %u", running);

@@ -210,8 +210,8 @@ void s3eAudioQueueLinux::refillLoop()
     }
 }
 
-int32 s3eAudioQueueNewOutput(const s3eAudioStreamFormat* format, s3eAudioQueueOutputCallback callback,
-                             void* user, s3eAudioQueueRef* queue)
+int32 s3eAudioQueueNewOutput(const s3eAudioStreamFormat* format, s3eAudioQueueOutputCallback callback, void* user,
+                             s3eAudioQueueRef* queue)
 {
     if (!format || !callback || !queue || format->mChannelsPerFrame < 1 || format->mChannelsPerFrame > 2 ||
         format->mSampleRate < 1)
@@ -222,9 +222,9 @@ int32 s3eAudioQueueNewOutput(const s3eAudioStreamFormat* format, s3eAudioQueueOu
         if (!openDevice(o))
             return S3E_AQ_ERR_INVALID_DEVICE;
     }
-    SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)format->mChannelsPerFrame,
-                                                    (int)format->mSampleRate, AUDIO_S16SYS, kDeviceChannels,
-                                                    kDeviceRate);
+    SDL_AudioStream* converter =
+        SDL_NewAudioStream(AUDIO_S16SYS, (Uint8)format->mChannelsPerFrame, (int)format->mSampleRate, AUDIO_S16SYS,
+                           kDeviceChannels, kDeviceRate);
     if (!converter)
         return s3eAudioFourCC("fmt?");
     s3eAudioQueueLinux* q = new s3eAudioQueueLinux;
@@ -256,8 +256,8 @@ int32 s3eAudioQueueAllocateBuffer(s3eAudioQueueRef queue, uint32 capacity, s3eAu
     return 0;
 }
 
-int32 s3eAudioQueueAddPropertyListener(s3eAudioQueueRef queue, uint32 property,
-                                       s3eAudioQueuePropertyListener listener, void* user)
+int32 s3eAudioQueueAddPropertyListener(s3eAudioQueueRef queue, uint32 property, s3eAudioQueuePropertyListener listener,
+                                       void* user)
 {
     if (!queue)
         return S3E_AQ_ERR_PARAM;

@@ -20,8 +20,8 @@
 // Four-character status and property codes, packed big-endian as the device service does.
 constexpr int32 s3eAudioFourCC(const char (&c)[5])
 {
-    return (int32)(((uint32)(uint8)c[0] << 24) | ((uint32)(uint8)c[1] << 16) |
-                   ((uint32)(uint8)c[2] << 8) | (uint32)(uint8)c[3]);
+    return (int32)(((uint32)(uint8)c[0] << 24) | ((uint32)(uint8)c[1] << 16) | ((uint32)(uint8)c[2] << 8) |
+                   (uint32)(uint8)c[3]);
 }
 
 enum : int32 {
@@ -61,8 +61,7 @@ struct s3eAudioFileLinux;
 
 // Read callback: copy up to size bytes at offset into the destination, set *actual; return
 // 0, or S3E_AF_END_OF_FILE when the request reaches past the end.
-typedef int32 (*s3eAudioFileReadProc)(void* user, int64 offset, uint32 size, void* destination,
-                                      uint32* actual);
+typedef int32 (*s3eAudioFileReadProc)(void* user, int64 offset, uint32 size, void* destination, uint32* actual);
 typedef int64 (*s3eAudioFileGetSizeProc)(void* user);
 
 int32 s3eAudioFileOpenPath(const char* path, s3eAudioFileLinux** file);
@@ -74,8 +73,7 @@ int32 s3eAudioFileGetDataFormat(s3eAudioFileLinux* file, s3eAudioStreamFormat* f
 int64 s3eAudioFileGetFrameCount(s3eAudioFileLinux* file);
 // Reads up to *packets packets from startPacket into the buffer; *packets and *bytes say
 // what came (0 packets at the end of the data).
-int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32* packets, void* buffer,
-                              uint32* bytes);
+int32 s3eAudioFileReadPackets(s3eAudioFileLinux* file, int64 startPacket, uint32* packets, void* buffer, uint32* bytes);
 
 // ---- Audio queues ----
 
@@ -94,11 +92,11 @@ typedef void (*s3eAudioQueuePropertyListener)(void* user, s3eAudioQueueRef queue
 // The is-running property.
 constexpr uint32 S3E_AQ_PROPERTY_IS_RUNNING = (uint32)s3eAudioFourCC("aqrn");
 
-int32 s3eAudioQueueNewOutput(const s3eAudioStreamFormat* format, s3eAudioQueueOutputCallback callback,
-                             void* user, s3eAudioQueueRef* queue);
+int32 s3eAudioQueueNewOutput(const s3eAudioStreamFormat* format, s3eAudioQueueOutputCallback callback, void* user,
+                             s3eAudioQueueRef* queue);
 int32 s3eAudioQueueAllocateBuffer(s3eAudioQueueRef queue, uint32 capacity, s3eAudioQueueBuffer** buffer);
-int32 s3eAudioQueueAddPropertyListener(s3eAudioQueueRef queue, uint32 property,
-                                       s3eAudioQueuePropertyListener listener, void* user);
+int32 s3eAudioQueueAddPropertyListener(s3eAudioQueueRef queue, uint32 property, s3eAudioQueuePropertyListener listener,
+                                       void* user);
 int32 s3eAudioQueueGetIsRunning(s3eAudioQueueRef queue, uint32* running);
 int32 s3eAudioQueueSetVolume(s3eAudioQueueRef queue, float gain);
 int32 s3eAudioQueueEnqueueBuffer(s3eAudioQueueRef queue, s3eAudioQueueBuffer* buffer);

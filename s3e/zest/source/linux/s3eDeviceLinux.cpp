@@ -71,7 +71,7 @@ void restoreTerminationHandlers()
 // Device properties this back end answers.
 enum {
     kOS = 0,
-    kClassText = 1, // a text property
+    kClassText = 1,  // a text property
     kOSVersion = 1,
     kID = 2,
     kPhoneNumber = 3,
@@ -382,8 +382,9 @@ void moveDocumentsToCache(const char* cache)
         // An entry that cannot be moved (one of that name in the cache folder) stays.
         std::rename(from.c_str(), to.c_str());
     }
-    S3E_TRACE("DEVICE", "Existing files moved internally from /Documents to Library/Caches - these will no "
-                        "longer be backed up");
+    S3E_TRACE("DEVICE",
+              "Existing files moved internally from /Documents to Library/Caches - these will no "
+              "longer be backed up");
 }
 
 // Known machine identifiers and their model numbers, in the order they are matched.
@@ -392,17 +393,15 @@ struct ModelEntry {
     int32 model;
 };
 const ModelEntry kModels[] = {
-    {"iPhone1,1", 0}, {"iPhone1,2", 1}, {"iPhone2,1", 2}, {"iPhone3,1", 3}, {"iPhone3,3", 4},
-    {"iPhone4,1", 4}, {"iPhone5,1", 5}, {"iPhone5,2", 5}, {"iPhone5,3", 6}, {"iPhone5,4", 6},
-    {"iPhone6,1", 7}, {"iPhone6,2", 7}, {"iPhone7,2", 8}, {"iPhone7,1", 9}, {"iPhone8,1", 10},
-    {"iPhone8,2", 11}, {"iPod1,1", 25}, {"iPod2,1", 26}, {"iPod3,1", 27}, {"iPod4,1", 28},
-    {"iPod5,1", 29}, {"iPod7,1", 30}, {"iPad1,1", 13}, {"iPad2,1", 14}, {"iPad2,2", 14},
-    {"iPad2,3", 14}, {"iPad2,4", 14}, {"iPad2,5", 15}, {"iPad2,6", 15}, {"iPad2,7", 15},
-    {"iPad3,1", 16}, {"iPad3,2", 16}, {"iPad3,3", 16}, {"iPad3,4", 17}, {"iPad3,5", 17},
-    {"iPad3,6", 17}, {"iPad4,1", 18}, {"iPad4,2", 18}, {"iPad4,4", 20}, {"iPad4,5", 20},
-    {"iPad4,7", 21}, {"iPad4,8", 21}, {"iPad4,9", 21}, {"iPad5,1", 22}, {"iPad5,2", 22},
-    {"iPad5,3", 19}, {"iPad5,4", 19}, {"iPad6,7", 23}, {"iPad6,8", 23}, {"i386", 32},
-    {"x86_64", 32},
+    {"iPhone1,1", 0}, {"iPhone1,2", 1}, {"iPhone2,1", 2},  {"iPhone3,1", 3},  {"iPhone3,3", 4}, {"iPhone4,1", 4},
+    {"iPhone5,1", 5}, {"iPhone5,2", 5}, {"iPhone5,3", 6},  {"iPhone5,4", 6},  {"iPhone6,1", 7}, {"iPhone6,2", 7},
+    {"iPhone7,2", 8}, {"iPhone7,1", 9}, {"iPhone8,1", 10}, {"iPhone8,2", 11}, {"iPod1,1", 25},  {"iPod2,1", 26},
+    {"iPod3,1", 27},  {"iPod4,1", 28},  {"iPod5,1", 29},   {"iPod7,1", 30},   {"iPad1,1", 13},  {"iPad2,1", 14},
+    {"iPad2,2", 14},  {"iPad2,3", 14},  {"iPad2,4", 14},   {"iPad2,5", 15},   {"iPad2,6", 15},  {"iPad2,7", 15},
+    {"iPad3,1", 16},  {"iPad3,2", 16},  {"iPad3,3", 16},   {"iPad3,4", 17},   {"iPad3,5", 17},  {"iPad3,6", 17},
+    {"iPad4,1", 18},  {"iPad4,2", 18},  {"iPad4,4", 20},   {"iPad4,5", 20},   {"iPad4,7", 21},  {"iPad4,8", 21},
+    {"iPad4,9", 21},  {"iPad5,1", 22},  {"iPad5,2", 22},   {"iPad5,3", 19},   {"iPad5,4", 19},  {"iPad6,7", 23},
+    {"iPad6,8", 23},  {"i386", 32},     {"x86_64", 32},
 };
 const int32 kModelOtherIPod = 31;
 const int32 kModelOtherIPad = 24;
@@ -410,9 +409,8 @@ const int32 kModelAppleTV = 34;
 const int32 kModelOther = 12;
 
 // Dots per inch of models 0 to 30; model 24 (an unknown pad) has none.
-const int32 kModelDensity[31] = {163, 163, 163, 326, 326, 326, 326, 326, 326, 401, 326,
-                                 401, 401, 132, 132, 163, 264, 264, 264, 264, 326, 326,
-                                 326, 264, -1,  163, 163, 163, 326, 326, 326};
+const int32 kModelDensity[31] = {163, 163, 163, 326, 326, 326, 326, 326, 326, 401, 326, 401, 401, 132, 132, 163,
+                                 264, 264, 264, 264, 326, 326, 326, 264, -1,  163, 163, 163, 326, 326, 326};
 
 // Bytes of the UTF-8 sequence that starts with this byte (1 for a stray byte).
 size_t utf8SequenceLength(unsigned char lead)
@@ -426,7 +424,7 @@ size_t utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -567,8 +565,9 @@ void s3eDeviceReadConfig_platform(void)
     if (cacheForRam) {
         // The drive is set already, so this reports failure, but the folder takes effect.
         s3eFileSetDrivePrefix("ram://", folder.c_str());
-        S3E_TRACE("DEVICE", "Using [s3e] IOSFileUseCacheForRam: ram:// (and drive-less file operations) use "
-                            "/Library/Cache - files will never be backed up to iCloud/iTunes");
+        S3E_TRACE("DEVICE",
+                  "Using [s3e] IOSFileUseCacheForRam: ram:// (and drive-less file operations) use "
+                  "/Library/Cache - files will never be backed up to iCloud/iTunes");
     }
 }
 
@@ -632,7 +631,7 @@ int32 s3eDeviceGetInt_platform(int32 property)
         const int32 known = model == kModelOther ? -1 : s3eDeviceModelDensity_internal(model);
         return known > 0 ? known : screenDensity();
     }
-    case kProximity: // no proximity sensor on this system
+    case kProximity:  // no proximity sensor on this system
     default:
         return unsupportedInt();
     }
@@ -704,4 +703,4 @@ void s3eDeviceSetScreenSaverEnabled_internal(s3eBool enabled)
         SDL_DisableScreenSaver();
 }
 
-} // extern "C"
+}  // extern "C"

@@ -148,7 +148,7 @@ void* checkLoop(void* arg)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -202,4 +202,4 @@ void s3eDeviceNetworkCheckStop_platform(void)
     g_check = nullptr;
 }
 
-} // extern "C"
+}  // extern "C"

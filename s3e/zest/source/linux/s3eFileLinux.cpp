@@ -62,7 +62,7 @@ void turnTo(s3eSysFile* file, uint8 op)
     file->m_LastOp = op;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Streams ----
 
@@ -304,13 +304,9 @@ s3eResult s3eFileInit_platform(void)
     return S3E_RESULT_SUCCESS;
 }
 
-void s3eFileTerminate_platform(void)
-{
-}
+void s3eFileTerminate_platform(void) {}
 
-void s3eFileReadConfig_platform(void)
-{
-}
+void s3eFileReadConfig_platform(void) {}
 
 // ---- The folders of the drives ----
 
@@ -407,7 +403,7 @@ void setExtraFolder(const char* drive, const char* folder)
         S3E_TRACE("LOADER", "%s drive not set", drive);
 }
 
-} // namespace
+}  // namespace
 
 s3eBool s3eExecSetupPaths(void)
 {

@@ -45,7 +45,7 @@ struct PendingNotification {
     std::string body;
     bool hasMetadata = false;
     std::string metadata;
-    uint64 fireTimeUTC = 0; // when it fires, ms since 1970
+    uint64 fireTimeUTC = 0;  // when it fires, ms since 1970
 };
 
 struct FirebaseGlue {
@@ -368,8 +368,9 @@ s3eBool s3eFirebaseGetLocalNotificationInfo(uint64 id, uint64* fireTimeUTC, char
     auto it = g.pending.find(id);
     if (it == g.pending.end()) {
         if (!g.pendingLoaded)
-            S3E_TRACE("FIREBASE", "s3eFirebaseGetLocalNotificationInfo may be returning false incorrectly - "
-                                    "pending notifications are not known yet");
+            S3E_TRACE("FIREBASE",
+                      "s3eFirebaseGetLocalNotificationInfo may be returning false incorrectly - "
+                      "pending notifications are not known yet");
         if (length) {
             if (metadata && *length >= 1)
                 metadata[0] = 0;

@@ -143,19 +143,32 @@ s3eBool isGameCenterAvailable(void)
 s3eIOSGameCenterError s3eIOSGameCenterMapError_internal(int32 serviceCode)
 {
     switch (serviceCode) {
-    case 2: return S3E_IOSGAMECENTER_ERR_CANCELLED;
-    case 3: return S3E_IOSGAMECENTER_ERR_COMMUNICATIONS_FAILURE;
-    case 4: return S3E_IOSGAMECENTER_ERR_DENIED;
-    case 5: return S3E_IOSGAMECENTER_ERR_INVALID_CREDENTIALS;
-    case 6: return S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED;
-    case 7: return S3E_IOSGAMECENTER_ERR_AUTHENTICATION_IN_PROGRESS;
-    case 8: return S3E_IOSGAMECENTER_ERR_INVALID_PLAYER;
-    case 9: return S3E_IOSGAMECENTER_ERR_SCORE_NOT_SET;
-    case 10: return S3E_IOSGAMECENTER_ERR_PARENTAL_CONTROLS_BLOCKED;
-    case 13: return S3E_IOSGAMECENTER_ERR_INVALID_MATCH_REQUEST;
-    case 14: return S3E_IOSGAMECENTER_ERR_UNDERAGE;
-    case 15: return S3E_IOSGAMECENTER_ERR_GAME_UNRECOGNISED;
-    default: return S3E_IOSGAMECENTER_ERR_DEVICE;
+    case 2:
+        return S3E_IOSGAMECENTER_ERR_CANCELLED;
+    case 3:
+        return S3E_IOSGAMECENTER_ERR_COMMUNICATIONS_FAILURE;
+    case 4:
+        return S3E_IOSGAMECENTER_ERR_DENIED;
+    case 5:
+        return S3E_IOSGAMECENTER_ERR_INVALID_CREDENTIALS;
+    case 6:
+        return S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED;
+    case 7:
+        return S3E_IOSGAMECENTER_ERR_AUTHENTICATION_IN_PROGRESS;
+    case 8:
+        return S3E_IOSGAMECENTER_ERR_INVALID_PLAYER;
+    case 9:
+        return S3E_IOSGAMECENTER_ERR_SCORE_NOT_SET;
+    case 10:
+        return S3E_IOSGAMECENTER_ERR_PARENTAL_CONTROLS_BLOCKED;
+    case 13:
+        return S3E_IOSGAMECENTER_ERR_INVALID_MATCH_REQUEST;
+    case 14:
+        return S3E_IOSGAMECENTER_ERR_UNDERAGE;
+    case 15:
+        return S3E_IOSGAMECENTER_ERR_GAME_UNRECOGNISED;
+    default:
+        return S3E_IOSGAMECENTER_ERR_DEVICE;
     }
 }
 
@@ -303,10 +316,14 @@ int32 s3eIOSGameCenterLeaderboardGetInt(s3eIOSGameCenterLeaderboard* leaderboard
         return 1;
     }
     switch (property) {
-    case S3E_IOSGAMECENTER_LEADERBOARD_PLAYER_SCOPE: return leaderboard->playerScope;
-    case S3E_IOSGAMECENTER_LEADERBOARD_RANGE_START: return leaderboard->rangeStart;
-    case S3E_IOSGAMECENTER_LEADERBOARD_RANGE_SIZE: return leaderboard->rangeLength;
-    case S3E_IOSGAMECENTER_LEADERBOARD_TIME_SCOPE: return leaderboard->timeScope;
+    case S3E_IOSGAMECENTER_LEADERBOARD_PLAYER_SCOPE:
+        return leaderboard->playerScope;
+    case S3E_IOSGAMECENTER_LEADERBOARD_RANGE_START:
+        return leaderboard->rangeStart;
+    case S3E_IOSGAMECENTER_LEADERBOARD_RANGE_SIZE:
+        return leaderboard->rangeLength;
+    case S3E_IOSGAMECENTER_LEADERBOARD_TIME_SCOPE:
+        return leaderboard->timeScope;
     default:
         gcError(S3E_IOSGAMECENTER_ERR_PARAM);
         return -1;
@@ -470,8 +487,7 @@ s3eResult s3eIOSGameCenterMatchmakerCreateMatch(const s3eIOSGameCenterMatchReque
     return S3E_RESULT_SUCCESS;
 }
 
-s3eResult s3eIOSGameCenterMatchmakerFindPlayersForHostedRequest(const s3eIOSGameCenterMatchRequest*, s3eCallback,
-                                                                void*)
+s3eResult s3eIOSGameCenterMatchmakerFindPlayersForHostedRequest(const s3eIOSGameCenterMatchRequest*, s3eCallback, void*)
 {
     return S3E_RESULT_ERROR;  // needs a signed-in player
 }
@@ -583,11 +599,16 @@ s3eResult s3eIOSGameCenterVoiceChatMutePlayer(s3eIOSGameCenterVoiceChat*, s3eIOS
 int32 getSupportedInterfaceOrientations(int32 orientationLock)
 {
     switch (orientationLock) {
-    case 1: return 6;   // portrait and upside down
-    case 2: return 24;  // both landscapes
-    case 3: return 2;   // portrait only
-    case 4: return 8;   // landscape right only
-    default: return 30;
+    case 1:
+        return 6;  // portrait and upside down
+    case 2:
+        return 24;  // both landscapes
+    case 3:
+        return 2;  // portrait only
+    case 4:
+        return 8;  // landscape right only
+    default:
+        return 30;
     }
 }
 

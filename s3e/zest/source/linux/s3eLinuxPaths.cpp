@@ -37,7 +37,7 @@ bool makeFolders(char* path)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" const char* s3eLinuxDocumentsFolder(void)
 {

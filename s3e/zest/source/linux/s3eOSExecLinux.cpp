@@ -37,7 +37,7 @@ bool openable(const char* url)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -55,4 +55,4 @@ void s3eOSExecSetOpener_internal(int (*open)(const char* url))
     g_opener = open;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-using s3eTextInput::SessionData;
 using s3eTextInput::session;
+using s3eTextInput::SessionData;
 
 namespace {
 
@@ -96,8 +96,8 @@ void bufferChanged()
         return;
     const bool wasInChange = s.inChange;
     s.inChange = true;
-    s.delegate->onBufferChange(s.buffer.text ? s.buffer.text : "", s.selectionStart, s.selectionEnd,
-                               s.compositionStart, s.compositionEnd);
+    s.delegate->onBufferChange(s.buffer.text ? s.buffer.text : "", s.selectionStart, s.selectionEnd, s.compositionStart,
+                               s.compositionEnd);
     s.inChange = wasInChange;
 }
 
@@ -422,10 +422,17 @@ Traits traitsFor(const s3eTextInputSessionProperties& p)
     const bool raw = p.rawInput != 0;
     if (!raw) {
         switch (p.autocapitalisation) {
-        case 1: t.autocapitalization = Autocapitalization::Sentences; break;
-        case 2: t.autocapitalization = Autocapitalization::Words; break;
-        case 3: t.autocapitalization = Autocapitalization::AllCharacters; break;
-        default: t.autocapitalization = Autocapitalization::Off;
+        case 1:
+            t.autocapitalization = Autocapitalization::Sentences;
+            break;
+        case 2:
+            t.autocapitalization = Autocapitalization::Words;
+            break;
+        case 3:
+            t.autocapitalization = Autocapitalization::AllCharacters;
+            break;
+        default:
+            t.autocapitalization = Autocapitalization::Off;
         }
         t.smartQuotes = t.smartDashes = t.smartInsertDelete = p.smartPunctuation != 0;
         t.autocorrection = t.spellChecking = p.autocorrection != 0;
@@ -434,22 +441,47 @@ Traits traitsFor(const s3eTextInputSessionProperties& p)
         t.returnKey = ReturnKey::Default;
     } else {
         switch (p.returnKey) {
-        case 2: t.returnKey = ReturnKey::Go; break;
-        case 3: t.returnKey = ReturnKey::Next; break;
-        case 4: t.returnKey = ReturnKey::Send; break;
-        case 5: t.returnKey = ReturnKey::Search; break;
-        default: t.returnKey = ReturnKey::Done;
+        case 2:
+            t.returnKey = ReturnKey::Go;
+            break;
+        case 3:
+            t.returnKey = ReturnKey::Next;
+            break;
+        case 4:
+            t.returnKey = ReturnKey::Send;
+            break;
+        case 5:
+            t.returnKey = ReturnKey::Search;
+            break;
+        default:
+            t.returnKey = ReturnKey::Done;
         }
     }
     const bool plainAscii = p.asciiOnly || p.secure || raw;
     switch (raw ? 0 : p.inputType) {
-    case 1: t.keyboard = (p.asciiOnly || p.secure) ? KeyboardType::ASCIICapableNumberPad : KeyboardType::NumberPad; break;
-    case 2: t.keyboard = KeyboardType::DecimalPad; break;
-    case 3: t.keyboard = KeyboardType::NumbersAndPunctuation; break;
-    case 4: t.keyboard = KeyboardType::URL; t.content = ContentType::URL; break;
-    case 5: t.keyboard = KeyboardType::PhonePad; t.content = ContentType::TelephoneNumber; break;
-    case 6: t.keyboard = KeyboardType::EmailAddress; t.content = ContentType::EmailAddress; break;
-    default: t.keyboard = plainAscii ? KeyboardType::ASCIICapable : KeyboardType::Default;
+    case 1:
+        t.keyboard = (p.asciiOnly || p.secure) ? KeyboardType::ASCIICapableNumberPad : KeyboardType::NumberPad;
+        break;
+    case 2:
+        t.keyboard = KeyboardType::DecimalPad;
+        break;
+    case 3:
+        t.keyboard = KeyboardType::NumbersAndPunctuation;
+        break;
+    case 4:
+        t.keyboard = KeyboardType::URL;
+        t.content = ContentType::URL;
+        break;
+    case 5:
+        t.keyboard = KeyboardType::PhonePad;
+        t.content = ContentType::TelephoneNumber;
+        break;
+    case 6:
+        t.keyboard = KeyboardType::EmailAddress;
+        t.content = ContentType::EmailAddress;
+        break;
+    default:
+        t.keyboard = plainAscii ? KeyboardType::ASCIICapable : KeyboardType::Default;
     }
     return t;
 }

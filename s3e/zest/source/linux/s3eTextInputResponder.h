@@ -34,7 +34,14 @@ void notifyDelegate(bool textChanged);
 enum class Autocapitalization { Off, Sentences, Words, AllCharacters };
 enum class ReturnKey { Default, Go, Next, Send, Search, Done };
 enum class KeyboardType {
-    Default, ASCIICapable, NumberPad, ASCIICapableNumberPad, DecimalPad, NumbersAndPunctuation, URL, PhonePad,
+    Default,
+    ASCIICapable,
+    NumberPad,
+    ASCIICapableNumberPad,
+    DecimalPad,
+    NumbersAndPunctuation,
+    URL,
+    PhonePad,
     EmailAddress
 };
 enum class ContentType { Unspecified, URL, TelephoneNumber, EmailAddress };

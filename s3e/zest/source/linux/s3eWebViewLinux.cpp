@@ -108,8 +108,8 @@ std::string wvLower(std::string s)
 std::string wvScheme(const std::string& address)
 {
     size_t i = 0;
-    while (i < address.size() && (std::isalnum((unsigned char)address[i]) || address[i] == '+' || address[i] == '-' ||
-                                  address[i] == '.'))
+    while (i < address.size() &&
+           (std::isalnum((unsigned char)address[i]) || address[i] == '+' || address[i] == '-' || address[i] == '.'))
         ++i;
     if (i == 0 || i >= address.size() || address[i] != ':' || !std::isalpha((unsigned char)address[0]))
         return std::string();
@@ -208,7 +208,7 @@ std::string wvDecodeEntities(const std::string& s)
     static const struct {
         const char* name;
         uint32 cp;
-    } named[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0},
+    } named[] = {{"amp", '&'},   {"lt", '<'},   {"gt", '>'},        {"quot", '"'},     {"apos", '\''},   {"nbsp", 0xA0},
                  {"copy", 0xA9}, {"reg", 0xAE}, {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013}};
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -226,8 +226,9 @@ std::string wvDecodeEntities(const std::string& s)
         if (ref.size() > 1 && ref[0] == '#') {
             const bool hex = ref[1] == 'x' || ref[1] == 'X';
             const std::string digits = ref.substr(hex ? 2 : 1);
-            if (!digits.empty() && digits.size() <= 7 &&
-                std::all_of(digits.begin(), digits.end(), [&](char c) { return hex ? std::isxdigit((unsigned char)c) : std::isdigit((unsigned char)c); })) {
+            if (!digits.empty() && digits.size() <= 7 && std::all_of(digits.begin(), digits.end(), [&](char c) {
+                    return hex ? std::isxdigit((unsigned char)c) : std::isdigit((unsigned char)c);
+                })) {
                 wvAppendUtf8(out, (uint32)std::stoul(digits, nullptr, hex ? 16 : 10));
                 done = true;
             }
@@ -307,9 +308,9 @@ std::string wvAttribute(const std::string& tag, const char* name)
 
 s3eWebViewPage wvParsePage(const std::string& html, const std::string& address)
 {
-    static const char* const blocks[] = {"p", "br", "div", "li", "ul", "ol", "tr", "table", "h1", "h2", "h3", "h4",
-                                         "h5", "h6", "hr", "section", "article", "header", "footer", "blockquote",
-                                         "pre", "dt", "dd", "body", "nav", "main"};
+    static const char* const blocks[] = {
+        "p",  "br", "div",     "li",      "ul",     "ol",     "tr",         "table", "h1", "h2", "h3",   "h4",  "h5",
+        "h6", "hr", "section", "article", "header", "footer", "blockquote", "pre",   "dt", "dd", "body", "nav", "main"};
     s3eWebViewPage page;
     std::string raw;
     std::string linkText;
@@ -471,17 +472,24 @@ std::vector<std::string> wvBridgePosts(const std::string& script)
             }
             const char esc = script[i++];
             switch (esc) {
-            case 'n': text += '\n'; break;
-            case 't': text += '\t'; break;
-            case 'r': text += '\r'; break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'r':
+                text += '\r';
+                break;
             case 'u':
                 if (i + 4 <= script.size() && std::all_of(script.begin() + (long)i, script.begin() + (long)i + 4,
-                                                         [](char h) { return std::isxdigit((unsigned char)h); })) {
+                                                          [](char h) { return std::isxdigit((unsigned char)h); })) {
                     wvAppendUtf8(text, (uint32)std::stoul(script.substr(i, 4), nullptr, 16));
                     i += 4;
                 }
                 break;
-            default: text += esc;
+            default:
+                text += esc;
             }
         }
         if (closed)
@@ -526,7 +534,8 @@ bool wvReadLocal(const std::string& address, std::string* out)
 // The file address a local page has for the page itself (as a web engine reports it).
 std::string wvFileAddress(const std::string& address)
 {
-    const char* prefix = s3eFileGetDrivePrefix(wvStartsWith(address, "rom://") ? S3E_FILE_DRIVE_ROM : S3E_FILE_DRIVE_RAM);
+    const char* prefix =
+        s3eFileGetDrivePrefix(wvStartsWith(address, "rom://") ? S3E_FILE_DRIVE_ROM : S3E_FILE_DRIVE_RAM);
     if (!prefix || !*prefix)
         return address;
     std::string folder = prefix;

@@ -22,7 +22,7 @@ void initClock()
     });
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -52,4 +52,4 @@ int64 s3eClockGetSystemSeconds_platform(void)
     return (int64)time(nullptr);
 }
 
-} // extern "C"
+}  // extern "C"

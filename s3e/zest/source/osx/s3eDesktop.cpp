@@ -25,7 +25,7 @@ void copyCut(char* buffer, int size, const std::string& text)
     buffer[n] = 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -82,4 +82,4 @@ char* s3eDesktopGetWorkingDirectory(char* buffer, int size)
     return buffer;
 }
 
-} // extern "C"
+}  // extern "C"
