@@ -1,6 +1,8 @@
 #include "TEV/TEVGame.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 
 #include "Kiln/KilnBaseScene.h"
@@ -77,6 +79,30 @@ bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEv
     if (!takesGestures(scene.Get()))
         return false;
     return scene->ProcessGesture(accepter, event);
+}
+
+void Game::ProcessEvents(float ms)
+{
+    if (Ptr<Kiln::GameSession> session = getGameSession(); session && session->Is(EventSession::CLASS_NAME))
+        static_cast<EventSession*>(session.Get())->ProcessEvents(ms);
+}
+
+bool Game::update(float ms)
+{
+    if (EventSession* session = GetEventSession())
+        if (State* state = session->GetCurrentState())
+            ms *= state->GetTimeFactor();
+    return Kiln::BaseGame::update(ms);
+}
+
+Ptr<Profile> Game::GetActiveProfile() const
+{
+    return profiles ? profiles->GetActiveProfile() : nullptr;
+}
+
+Game* GetTEVGame()
+{
+    return dynamic_cast<Game*>(Kiln::GetGame());
 }
 
 }  // namespace TEV

@@ -4,6 +4,7 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseGame.h"
+#include "TEV/TEVProfile.h"
 
 namespace TEV {
 
@@ -23,7 +24,27 @@ public:
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* className) override;
     // Hands the event to the scene in which the accepter was found.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+
+    // Applies the queued events of the current event session.
+    void ProcessEvents(float ms) override;
+    // While an event session has a current state, the frame's time runs at that state's
+    // time factor.
+    bool update(float ms) override;
+    // The current event session left its loading mode.
+    virtual void OnSessionLoadingFinished() {}
+
+    // The local player profiles; may be null.
+    Ptr<Profiles> GetProfiles() const { return profiles; }
+    void SetProfiles(Ptr<Profiles> list) { profiles = list; }
+    // The profiles' active profile; null without profiles.
+    virtual Ptr<Profile> GetActiveProfile() const;
+
+protected:
+    Ptr<Profiles> profiles;
 };
+
+// The running game when it is a framework game, or null.
+Game* GetTEVGame();
 
 }  // namespace TEV
 
