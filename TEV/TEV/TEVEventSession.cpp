@@ -60,11 +60,8 @@ bool EventSession::IsBusyForPlayers() const
     return IsLoading() || (eventManager && !eventManager->events.empty());
 }
 
-void EventSession::SetState(Ptr<State> state, bool ui)
+void EventSession::startState(Ptr<State> state, bool ui)
 {
-    while (!suspendedStates.empty())
-        suspendedStates.pop_back();
-    previousState = currentState;
     currentState = state;
     if (state) {
         state->Init();
@@ -72,25 +69,25 @@ void EventSession::SetState(Ptr<State> state, bool ui)
     }
 }
 
+void EventSession::SetState(Ptr<State> state, bool ui)
+{
+    while (!suspendedStates.empty())
+        suspendedStates.pop_back();
+    previousState = currentState;
+    startState(state, ui);
+}
+
 void EventSession::ChangeState(Ptr<State> state, bool ui)
 {
     previousState = currentState;
-    currentState = state;
-    if (state) {
-        state->Init();
-        SetUI(ui);
-    }
+    startState(state, ui);
 }
 
 void EventSession::SetSubState(Ptr<State> state, bool ui)
 {
     if (currentState)
         suspendedStates.push_back(currentState);
-    currentState = state;
-    if (state) {
-        state->Init();
-        SetUI(ui);
-    }
+    startState(state, ui);
 }
 
 void EventSession::SwitchBackState(bool ui)

@@ -168,8 +168,11 @@ protected:
     // applied event end the frame's replay.
     static const int kFastReplayStepLimit = 10000;
 
-    // Applies the replay step that was held back: false when the loop must end.
+    // Steps the state that holds a fast replay back: false when the replay must wait for
+    // a later frame.
     bool advanceStateForReplay();
+    // Makes the state current, initialised, with its views set up or down.
+    void startState(Ptr<State> state, bool ui);
 
     int processedEventCount = 0;
     Ptr<State> currentState;

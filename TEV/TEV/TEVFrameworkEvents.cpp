@@ -105,9 +105,7 @@ Component* EventWithComponent::GetComponent(EventSession* session)
 
 Kiln::SerializationResult EventWithComponent::Serialize(Kiln::Serializer& s)
 {
-    if (Kiln::SerializationResult r = Kiln::BaseEvent::Serialize(s))
-        return r;
-    if (Kiln::SerializationResult r = serializeControlFlag(s, controlEvent))
+    if (Kiln::SerializationResult r = BaseGameEvent::Serialize(s))
         return r;
     // A read id names another view: the cached one is stale.
     ComponentID id = componentId;
@@ -177,9 +175,7 @@ bool AskForReplacementEvent::Is(const char* className) const
 
 Kiln::SerializationResult AskForReplacementEvent::Serialize(Kiln::Serializer& s)
 {
-    if (Kiln::SerializationResult r = Kiln::BaseEvent::Serialize(s))
-        return r;
-    if (Kiln::SerializationResult r = serializeControlFlag(s, controlEvent))
+    if (Kiln::SerializationResult r = BaseGameEvent::Serialize(s))
         return r;
     if (Kiln::SerializationResult r = nextFrameworkEventField(s, "firstValue", firstValue))
         return r;
