@@ -290,6 +290,11 @@ void EventSaver::Clear()
 bool EventSaver::LoadEvents(const Kiln::String& saveName)
 {
     events.clear();
+    // The loaded events are the game from now on: the next recorded event starts a file of
+    // them, never one behind the records of the game recorded before.
+    headerWritten = false;
+    fileBehind = false;
+    fileImage.clear();
     const Kiln::String path = GetEventsFilePath(saveName);
     bool complete = false;
     if (!saveFileExists(path)) {

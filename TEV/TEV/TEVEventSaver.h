@@ -69,7 +69,8 @@ public:
     void Clear();
 
     // Replaces the events list by the file's events, sets the game's random generator to
-    // the stored seed and starts the replay. False, with a trace line, when the file was
+    // the stored seed and starts the replay; the next recorded event writes a new file of
+    // the loaded events and itself. False, with a trace line, when the file was
     // missing, had no header, or stopped at a record that could not be read; the events
     // before that record are kept.
     bool LoadEvents(const Kiln::String& saveName);

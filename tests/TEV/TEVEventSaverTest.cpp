@@ -221,6 +221,29 @@ TEST_F(EventSaverTest, AReplayRebuildsTheSameGameWithTheSameSeedEventsAndCompone
         << "loading rewrote nothing";
 }
 
+TEST_F(EventSaverTest, AGameLoadedIntoARecordingSaverIsWrittenAloneWithTheNextMove)
+{
+    EventSaver& saver = session->GetEventSaver();
+    saver.SaveEvent(Move(1).Get());
+    saver.SaveEvent(Move(2).Get());
+    saver.name = "other";
+    saver.SaveEvent(Move(3).Get());
+    EXPECT_TRUE(saver.Save("loaded"));
+    saver.name = "autosavecustom";
+    ASSERT_TRUE(saver.LoadEvents("loaded"));
+    ASSERT_EQ(saver.events.size(), 3u);
+    saver.EraseEventsFromIndex(0);
+    saver.LoadAllEvents();
+    session->Frame();
+    ReplayUntilLoaded();
+    EXPECT_TRUE(saver.SaveEvent(Move(4).Get())) << "a new file";
+    EventSaver reader;
+    ASSERT_TRUE(reader.LoadEvents("autosavecustom"));
+    ASSERT_EQ(reader.events.size(), 2u) << "the loaded game and the new move, nothing of the old recording";
+    EXPECT_TRUE(reader.events[0]->IsEqual(Move(1).Get()));
+    EXPECT_TRUE(reader.events[1]->IsEqual(Move(4).Get()));
+}
+
 TEST_F(EventSaverTest, ImmediateEventsHeldBackForAReloadAreMergedBehindTheLoadedOnes)
 {
     EventSaver& saver = session->GetEventSaver();
