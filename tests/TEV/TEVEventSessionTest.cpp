@@ -4,6 +4,7 @@
 
 #include "TEV/TEVAchievements.h"
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnEngineEvents.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,37 @@ TEST_F(EventFlowTest, ReplayedAchievementsOfTheLocalPlayerAreCountedAndOtherEven
     session->ProcessEvent(Move(1).Get());
     EXPECT_EQ(achievements->GetLoadedAchievementCalls(), 0);
     game->EraseDataProvider(achievements.Get());
+}
+
+TEST_F(EventFlowTest, ALoadResponseGivesTheEventsFromTheFirstOneWantedAndSkipsUnreadableOnes)
+{
+    // Ten moves with the session event ids 10 to 19; the third cannot be read.
+    Ptr<Kiln::ConfigMapping> response = new Kiln::ConfigMapping;
+    response->Add("firstEventId", new Kiln::ConfigScalar(10));
+    auto* events = new Kiln::ConfigSequence;
+    for (int i = 0; i < 10; ++i) {
+        std::string bytes = std::string(1, '\x01') + std::string("\x5E\x01\x00\x00", 4);
+        bytes += TEV::EventSaver::WriteEventFile(350, -1, 0, {Move(i)}).substr(12);
+        if (i == 2)
+            bytes.resize(bytes.size() - 2);
+        events->Add(new Kiln::ConfigScalar(Kiln::String(bytes.data(), 0, (int)bytes.size())));
+    }
+    response->Add("events", events);
+    auto valuesFrom = [&](int firstWanted) {
+        std::vector<Ptr<Kiln::BaseEvent>> out;
+        session->LoadBinarySessionEvents(response.Get(), firstWanted, out);
+        std::vector<int> values;
+        for (const Ptr<Kiln::BaseEvent>& e : out)
+            values.push_back(static_cast<TEV::test::TestMoveEvent*>(e.Get())->value);
+        return values;
+    };
+    EXPECT_EQ(valuesFrom(15), (std::vector<int>{5, 6, 7, 8, 9})) << "last id 14: from element 5";
+    EXPECT_EQ(valuesFrom(6), (std::vector<int>{0, 1, 3, 4, 5, 6, 7, 8, 9})) << "last id 5: from element 0";
+    EXPECT_TRUE(valuesFrom(20).empty());
+    Ptr<Kiln::ConfigMapping> none = new Kiln::ConfigMapping;
+    std::vector<Ptr<Kiln::BaseEvent>> out;
+    session->LoadBinarySessionEvents(none.Get(), 0, out);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
