@@ -164,9 +164,9 @@ public:
     int64_t lastLoadTimeStamp = 0;
 
 protected:
-    // Fast replay steps states with no time until one waits; this many steps without an
-    // applied event end the frame's replay.
-    static const int kFastReplayStepLimit = 10000;
+    // A fast replay steps states with no time until one waits, and the frame's loop steps
+    // them until one waits: this many steps without a wait give the frame back.
+    static const int kStateStepLimit = 10000;
 
     // Steps the state that holds a fast replay back: false when the replay must wait for
     // a later frame.

@@ -123,9 +123,9 @@ void EventSession::ProcessGameEvents()
                     return;
                 continue;
             }
-            if (++idleSteps > kFastReplayStepLimit) {
+            if (++idleSteps > kStateStepLimit) {
                 S3E_TRACE("EVENTS", "Replay waits: state %s took %d steps without waiting for an event",
-                          currentState->GetTEVClassName(), kFastReplayStepLimit);
+                          currentState->GetTEVClassName(), kStateStepLimit);
                 return;
             }
             if (!advanceStateForReplay())
@@ -215,7 +215,7 @@ bool EventSession::update(float elapsedMs)
         previousState = nullptr;
         // A state that neither waits nor moves on would stop the game: the frame ends here
         // and the loop goes on in the next one.
-        if (++passes >= kFastReplayStepLimit) {
+        if (++passes >= kStateStepLimit) {
             S3E_TRACE("EVENTS", "State %s took %d steps in one frame without waiting", currentState->GetTEVClassName(),
                       passes);
             break;
