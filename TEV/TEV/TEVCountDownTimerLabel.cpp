@@ -34,17 +34,16 @@ CountDownTimerLabel::CountDownTimerLabel(const CIwColour& nonReserve, const CIwC
     : showingOnlyReserve(onlyReserve), nonReserveColour(nonReserve), reserveColour(reserve)
 {
     SetFont(fontName.c_str());
-    SetSize(100.0f, 100.0f);
-    SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
-    SetText(Kiln::String(), Kiln::TEXT_MODE_PLAIN);
-    SetFontSize2Scale(kTimerFontSize);
-    SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    SetColor(nonReserve);
+    applyTimerLook();
 }
 
 CountDownTimerLabel::CountDownTimerLabel(bool onlyReserve)
     : showingOnlyReserve(onlyReserve), nonReserveColour(kNormalTimeColour), reserveColour(kReserveTimeColour)
+{
+    applyTimerLook();
+}
+
+void CountDownTimerLabel::applyTimerLook()
 {
     SetSize(100.0f, 100.0f);
     SetMultiline(Kiln::TextStyle::MULTILINE_OFF);

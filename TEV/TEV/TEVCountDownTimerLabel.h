@@ -48,6 +48,9 @@ public:
     Kiln::String format = "%time";
 
 private:
+    // 100 x 100, one centred line at font size 45, in the normal colour.
+    void applyTimerLook();
+
     Ptr<CountDownTimer> timer;
     bool showingOnlyReserve;
     CIwColour nonReserveColour;
