@@ -18,6 +18,8 @@ Game::Game()
 
 Game::~Game()
 {
+    // From here on the game counts as gone: clocks and labels destroyed with it leave it alone.
+    beingDestroyed = true;
     updateCallbacks.clear();
     stringManagers.clear();
     BMLabel::Terminate();
