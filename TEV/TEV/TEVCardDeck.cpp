@@ -61,12 +61,6 @@ void CardDeck::SetCardsFacing(Card::Facing value)
         card->SetFacing(value);
 }
 
-void CardDeck::SetCardStep(float x, float y)
-{
-    cardStepX = x;
-    cardStepY = y;
-}
-
 void CardDeck::AddCardToDeck(Card* card, bool arrange)
 {
     if (!card)

@@ -57,7 +57,6 @@ public:
     TapDirection GetTapDirection() const { return tapDirection; }
     void SetDeckType(DeckType value) { deckType = value; }
     DeckType GetDeckType() const { return deckType; }
-    void SetCardStep(float x, float y);
 
     const Cards& GetCards() const { return cards; }
     bool IsEmpty() const { return cards.empty(); }
