@@ -314,7 +314,17 @@ TEST_F(LoaderTest, AnUpdateThatWouldMakeAComponentItsOwnAncestorMakesANewOne)
 
 TEST_F(LoaderTest, BundleLayoutsSurviveSavingFromTheLiveTree)
 {
-    for (const char* path : {"ComponentsConf/common/message_window.yaml", "ComponentsConf/common/player_panel.yaml"}) {
+    // The keys the bundle's layouts do not use, and those written back in another form
+    // than they were given in.
+    plant("ComponentsConf/test/keys.yaml",
+          "class_name: TEVArea\nname: keys\nimage: common/button.png\nsize: [200, 0]\nset_size_by_ratio: 4\n"
+          "rotation: 0.5\nscale: [2, 0.5]\nlhalign: center\nlpadding_left: '3'\nlpadding_top: 2%\n"
+          "extended_all: 2\nextended_bottom: 7\ncolor: '#102030'\nposition: [center, 10]\n"
+          "children:\n  - {class_name: TEVArea, name: sub, 9patch: [common/button.png, 0.1], size: [parent, 20],\n"
+          "     hsize_policy: expanding, vsize_policy: fixed, lvalign: middle, always_in_layout: true}\n"
+          "  - {class_name: TEVLayoutVBox, name: column, margin: 10%, stretch_factors: [3]}\n");
+    for (const char* path : {"ComponentsConf/common/message_window.yaml", "ComponentsConf/common/player_panel.yaml",
+                             "ComponentsConf/test/keys.yaml"}) {
         ComponentsLoader first;
         Ptr<Component> firstRoot = new Component;
         firstRoot->SetSize(1000, 800);
@@ -334,6 +344,7 @@ TEST_F(LoaderTest, BundleLayoutsSurviveSavingFromTheLiveTree)
         second.Load(Config::LoadFromYamlString(yaml).Get());
         second.Resize(false);
         EXPECT_EQ(describe(secondRoot.Get()), describe(firstRoot.Get())) << path << "\n" << yaml.c_str();
+        EXPECT_NE(describe(secondRoot.Get()).find("texture yes"), std::string::npos) << path << ": images kept";
     }
 }
 
