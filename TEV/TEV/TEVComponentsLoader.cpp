@@ -171,7 +171,9 @@ void ComponentsLoader::CreateComponent(Component* parent, SettingsNode* node)
     if (reused != reuseMap.end()) {
         component = reused->second;
         reuseMap.erase(reused);
-        if (component && parent && loaderWouldCycle(parent, component.Get())) {
+        // The root of a loader without one of its own is the first node's component: it
+        // stays the root. Any other ancestor of the parent cannot become its child.
+        if (component && parent && component.Get() != parent && loaderWouldCycle(parent, component.Get())) {
             S3E_TRACE("UI", "Layout %s: node %s would become its own ancestor: a new one is made",
                       sourceText(sourceName), node->GetName().c_str());
             component = nullptr;
@@ -188,7 +190,7 @@ void ComponentsLoader::CreateComponent(Component* parent, SettingsNode* node)
     }
     nameIndex[node->GetName()].AssignPtr(component.Get());
 
-    if (parent)
+    if (parent && parent != component.Get())
         parent->Add(component);
     else if (!root.Get())
         root.AssignPtr(component.Get());

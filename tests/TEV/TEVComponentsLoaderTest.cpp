@@ -304,6 +304,13 @@ TEST_F(LoaderTest, AnUpdateThatWouldMakeAComponentItsOwnAncestorMakesANewOne)
     ComponentsLoader rootless;
     ASSERT_TRUE(rootless.Load("ComponentsConf/test/first.yaml"));
     Ptr<Component> a = rootless.GetRoot();
+    Component* b = rootless.GetComponent("b");
+    // The same file again: the root stays the root, nothing is made anew.
+    ASSERT_TRUE(rootless.Update("ComponentsConf/test/first.yaml"));
+    EXPECT_EQ(rootless.GetRoot().Get(), a.Get());
+    EXPECT_EQ(rootless.GetComponent("a"), a.Get());
+    EXPECT_EQ(rootless.GetComponent("b"), b);
+    EXPECT_EQ(shape(a.Get()), "a(b)");
     TraceCapture trace;
     ASSERT_TRUE(rootless.Update("ComponentsConf/test/swapped.yaml"));
     EXPECT_TRUE(trace.contains("node a would become its own ancestor"));
