@@ -128,16 +128,12 @@ AnimFrame* CreateAnimFrame(int type)
 
 // --- Anim --------------------------------------------------------------------------------
 
-Anim::~Anim()
-{
-    for (AnimFrame* f : frames)
-        delete f;
-}
+Anim::~Anim() = default;
 
 void Anim::addFrame(AnimFrame* frame)
 {
     if (frame)
-        frames.push_back(frame);
+        frames.emplace_back(frame);
 }
 
 bool Anim::getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const
@@ -145,18 +141,17 @@ bool Anim::getCurrentFrame(float seconds, AnimFrame*& a, AnimFrame*& b) const
     if (frames.empty())
         return false;
     if (frames.size() == 1 || seconds < frames.front()->time) {
-        a = b = frames.front();
+        a = b = frames.front().get();
         return true;
     }
     if (seconds >= frames.back()->time) {
-        a = b = frames.back();
+        a = b = frames.back().get();
         return true;
     }
-    const auto next =
-        std::find_if(frames.begin() + 1, frames.end(), [seconds](const AnimFrame* f) { return f->time > seconds; });
+    const auto next = std::find_if(begin() + 1, end(), [seconds](const AnimFrame* f) { return f->time > seconds; });
     // Unordered keyframes are the builder's fault; hold the last one rather than read past.
-    if (next == frames.end()) {
-        a = b = frames.back();
+    if (next == end()) {
+        a = b = frames.back().get();
         return true;
     }
     b = *next;
@@ -173,8 +168,8 @@ bool Anim::getCurrentFrame4(float seconds, AnimFrame*& p0, AnimFrame*& p1, AnimF
         p0 = p1;
         return true;
     }
-    const auto at = std::find(frames.begin(), frames.end(), p1);
-    p0 = at == frames.begin() ? p1 : *(at - 1);
+    const auto at = std::find(begin(), end(), p1);
+    p0 = at == begin() ? p1 : *(at - 1);
     return true;
 }
 

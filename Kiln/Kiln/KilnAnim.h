@@ -10,6 +10,7 @@
 #include "Kiln/KilnAnimTarget.h"
 #include "Kiln/KilnEasing.h"
 #include "Kiln/KilnFastDelegate.h"
+#include "Kiln/KilnOwnedPointerIterator.h"
 #include "Kiln/KilnString.h"
 
 #include <functional>
@@ -93,7 +94,7 @@ public:
         ANIM_INTERPOLATION_LINEAR = 1,
         ANIM_INTERPOLATION_CATMULLROM = 2,
     };
-    using FrameList = std::vector<AnimFrame*>;
+    using FrameList = std::vector<std::unique_ptr<AnimFrame>>;
 
     Anim() = default;
     Anim(const Anim&) = delete;
@@ -111,10 +112,10 @@ public:
     // Takes ownership. Keyframes must come in the order of their times; nothing sorts them.
     void addFrame(AnimFrame* frame);
     int getFrameCount() const { return (int)frames.size(); }
-    AnimFrame* getFrame(int index) const { return frames[(size_t)index]; }
-    AnimFrame* getLastFrame() const { return frames.back(); }
-    FrameList::const_iterator begin() const { return frames.begin(); }
-    FrameList::const_iterator end() const { return frames.end(); }
+    AnimFrame* getFrame(int index) const { return frames[(size_t)index].get(); }
+    AnimFrame* getLastFrame() const { return frames.back().get(); }
+    OwnedPointerIterator<AnimFrame> begin() const { return OwnedPointerIterator<AnimFrame>(frames.begin()); }
+    OwnedPointerIterator<AnimFrame> end() const { return OwnedPointerIterator<AnimFrame>(frames.end()); }
 
     // Writes the value at a time into a keyframe of this animation's type; does nothing
     // without keyframes.

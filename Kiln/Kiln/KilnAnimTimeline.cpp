@@ -6,6 +6,23 @@
 
 namespace Kiln {
 
+namespace {
+
+AnimTimeline::InstanceList::iterator findInstance(AnimTimeline::InstanceList& instances, const AnimInstance* instance)
+{
+    return std::find_if(instances.begin(), instances.end(),
+                        [instance](const std::unique_ptr<AnimInstance>& held) { return held.get() == instance; });
+}
+
+// Takes the entry out before the instance goes, so its destruction never sees itself listed.
+void dropAt(AnimTimeline::InstanceList& instances, AnimTimeline::InstanceList::iterator at)
+{
+    std::unique_ptr<AnimInstance> doomed = std::move(*at);
+    instances.erase(at);
+}
+
+}  // namespace
+
 AnimTimeline::~AnimTimeline()
 {
     clear();
@@ -15,18 +32,16 @@ void AnimTimeline::addAnimation(AnimInstance* instance)
 {
     if (!instance)
         return;
-    instances.push_back(instance);
+    instances.emplace_back(instance);
     instance->setManaged(true);
     instance->setParent(this);
 }
 
 void AnimTimeline::removeAnimation(AnimInstance* instance)
 {
-    const auto it = std::find(instances.begin(), instances.end(), instance);
-    if (it == instances.end())
-        return;
-    instances.erase(it);
-    delete instance;
+    const auto it = findInstance(instances, instance);
+    if (it != instances.end())
+        dropAt(instances, it);
 }
 
 void AnimTimeline::removeAnimation(const char* propertyHash)
@@ -37,59 +52,60 @@ void AnimTimeline::removeAnimation(const char* propertyHash)
 
 AnimInstance* AnimTimeline::GetAnimation(const char* propertyHash) const
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         if (instance->getTargetPropertyHash() == propertyHash)
-            return instance;
+            return instance.get();
     return nullptr;
 }
 
 void AnimTimeline::play()
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->play();
 }
 
 void AnimTimeline::pause()
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->pause();
 }
 
 void AnimTimeline::stop()
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->stop();
 }
 
 void AnimTimeline::restart()
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->restart();
 }
 
 void AnimTimeline::clear()
 {
+    // Emptied first: an instance's destruction may reach back into this timeline.
     InstanceList doomed;
     doomed.swap(instances);
-    for (AnimInstance* instance : doomed)
-        delete instance;
+    for (std::unique_ptr<AnimInstance>& instance : doomed)
+        instance.reset();
 }
 
 bool AnimTimeline::isPlaying() const
 {
     return std::any_of(instances.begin(), instances.end(),
-                       [](const AnimInstance* instance) { return instance->isPlaying(); });
+                       [](const std::unique_ptr<AnimInstance>& instance) { return instance->isPlaying(); });
 }
 
 void AnimTimeline::setCurrentTime(float seconds)
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->setCurrentTime(seconds);
 }
 
 void AnimTimeline::setTargetElement(IAnimTarget* target)
 {
-    for (AnimInstance* instance : instances)
+    for (const std::unique_ptr<AnimInstance>& instance : instances)
         instance->setTargetElement(target);
 }
 
@@ -102,17 +118,16 @@ void walkDropping(AnimTimeline::InstanceList& instances, Step step)
 {
     size_t i = 0;
     while (i < instances.size()) {
-        AnimInstance* instance = instances[i];
+        AnimInstance* instance = instances[i].get();
         step(instance);
-        if (i >= instances.size() || instances[i] != instance) {
-            const auto it = std::find(instances.begin(), instances.end(), instance);
+        if (i >= instances.size() || instances[i].get() != instance) {
+            const auto it = findInstance(instances, instance);
             if (it == instances.end())
                 continue;  // removed by a callback; i now holds its successor
             i = (size_t)(it - instances.begin());
         }
         if (instance->isFinished()) {
-            instances.erase(instances.begin() + (std::ptrdiff_t)i);
-            delete instance;
+            dropAt(instances, instances.begin() + (std::ptrdiff_t)i);
         } else {
             ++i;
         }
@@ -146,7 +161,7 @@ void AnimTimeline::forceUpdateTargetOnly(IAnimTarget* target)
 void AnimTimeline::ClearAnimations(IAnimTarget* target)
 {
     for (size_t i = 0; i < instances.size(); ++i) {
-        AnimInstance* instance = instances[i];
+        AnimInstance* instance = instances[i].get();
         Anim* anim = instance->getAnimation();
         if (!anim)
             continue;

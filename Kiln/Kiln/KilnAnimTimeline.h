@@ -3,8 +3,10 @@
 #ifndef KILN_ANIM_TIMELINE_H
 #define KILN_ANIM_TIMELINE_H
 
+#include "Kiln/KilnOwnedPointerIterator.h"
 #include "Kiln/KilnRefCount.h"
 
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -14,7 +16,7 @@ class IAnimTarget;
 
 class AnimTimeline : public RefCount {
 public:
-    using InstanceList = std::vector<AnimInstance*>;
+    using InstanceList = std::vector<std::unique_ptr<AnimInstance>>;
 
     AnimTimeline() = default;
     AnimTimeline(const AnimTimeline&) = delete;
@@ -45,8 +47,8 @@ public:
     void setTimeScale(float scale) { timeScale = scale; }
     float getTimeScale() const { return timeScale; }
     int getAnimationCount() const { return (int)instances.size(); }
-    InstanceList::const_iterator begin() const { return instances.begin(); }
-    InstanceList::const_iterator end() const { return instances.end(); }
+    OwnedPointerIterator<AnimInstance> begin() const { return OwnedPointerIterator<AnimInstance>(instances.begin()); }
+    OwnedPointerIterator<AnimInstance> end() const { return OwnedPointerIterator<AnimInstance>(instances.end()); }
 
     // Jumps every playing instance to its end so the target gets the final values (no end
     // callbacks), then destroys every instance.

@@ -75,11 +75,7 @@ bool MultiAtlas::SortRects(const Rect& a, const Rect& b)
 
 AtlasNode::AtlasNode(AtlasNode* p, const RectT<int>& r) : parent(p), rect(r) {}
 
-AtlasNode::~AtlasNode()
-{
-    delete left;
-    delete right;
-}
+AtlasNode::~AtlasNode() = default;
 
 AtlasNode* AtlasNode::Insert(int32_t w, int32_t h)
 {
@@ -89,15 +85,15 @@ AtlasNode* AtlasNode::Insert(int32_t w, int32_t h)
         if (node->left) {
             if (AtlasNode* found = node->left->Insert(w, h))
                 return found;
-            node = node->right;
+            node = node->right.get();
             continue;
         }
         if (node->used || node->rect.width < w || node->rect.height < h)
             return nullptr;
         if (node->rect.width == w && node->rect.height == h)
             return node;
-        node->left = new AtlasNode(node, node->rect);
-        node->right = new AtlasNode(node, node->rect);
+        node->left = std::make_unique<AtlasNode>(node, node->rect);
+        node->right = std::make_unique<AtlasNode>(node, node->rect);
         const int32_t dw = node->rect.width - w;
         const int32_t dh = node->rect.height - h;
         if (dh < dw) {
@@ -109,7 +105,7 @@ AtlasNode* AtlasNode::Insert(int32_t w, int32_t h)
             node->right->rect.y = node->rect.y + h;
             node->right->rect.height = node->rect.height - h;
         }
-        node = node->left;
+        node = node->left.get();
     }
 }
 
@@ -123,13 +119,12 @@ Atlas::~Atlas()
 void Atlas::Init(int32_t width, int32_t height)
 {
     Clean();
-    root = new AtlasNode(nullptr, RectT<int>{0, 0, width, height});
+    root = std::make_unique<AtlasNode>(nullptr, RectT<int>{0, 0, width, height});
 }
 
 void Atlas::Clean()
 {
-    delete root;
-    root = nullptr;
+    root.reset();
 }
 
 bool Atlas::Add(Texture* texture, const ImageData& image, RectT<int>& out)

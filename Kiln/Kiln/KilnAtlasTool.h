@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -32,8 +33,8 @@ public:
     AtlasNode* Insert(int32_t w, int32_t h);
 
     AtlasNode* parent;
-    AtlasNode* left = nullptr;
-    AtlasNode* right = nullptr;
+    std::unique_ptr<AtlasNode> left;
+    std::unique_ptr<AtlasNode> right;
     RectT<int> rect;
     bool used = false;
 };
@@ -54,7 +55,7 @@ public:
 
 private:
     RectT<int> bounds;
-    AtlasNode* root = nullptr;
+    std::unique_ptr<AtlasNode> root;
 };
 
 class Atlas2 {

@@ -823,20 +823,20 @@ ConfigScalar& ConfigScalar::operator=(File& file)
 
 // ---- ConfigSequence -----------------------------------------------------------------------
 
-ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE), nodes(new Seq()) {}
+ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE), nodes(std::make_unique<Seq>()) {}
 
-ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(new Seq(*other.nodes)) {}
-
-ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other), nodes(other.nodes)
+ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(std::make_unique<Seq>(*other.nodes))
 {
-    other.nodes = new Seq();
+}
+
+ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other), nodes(std::move(other.nodes))
+{
+    other.nodes = std::make_unique<Seq>();
 }
 
 ConfigSequence& ConfigSequence::operator=(ConfigSequence const& other)
 {
-    Seq* copy = new Seq(*other.nodes);
-    delete nodes;
-    nodes = copy;
+    nodes = std::make_unique<Seq>(*other.nodes);
     return *this;
 }
 
@@ -846,10 +846,7 @@ ConfigSequence& ConfigSequence::operator=(ConfigSequence&& other)
     return *this;
 }
 
-ConfigSequence::~ConfigSequence()
-{
-    delete nodes;
-}
+ConfigSequence::~ConfigSequence() = default;
 
 void ConfigSequence::Swap(ConfigSequence& a, ConfigSequence& b)
 {
@@ -1104,20 +1101,18 @@ void ConfigMap::assignUnsorted(container_type&& unsorted)
 
 // ---- ConfigMapping ------------------------------------------------------------------------
 
-ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING), nodes(new Map()) {}
+ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING), nodes(std::make_unique<Map>()) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(new Map(*other.nodes)) {}
+ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(std::make_unique<Map>(*other.nodes)) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other), nodes(other.nodes)
+ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other), nodes(std::move(other.nodes))
 {
-    other.nodes = new Map();
+    other.nodes = std::make_unique<Map>();
 }
 
 ConfigMapping& ConfigMapping::operator=(ConfigMapping const& other)
 {
-    Map* copy = new Map(*other.nodes);
-    delete nodes;
-    nodes = copy;
+    nodes = std::make_unique<Map>(*other.nodes);
     return *this;
 }
 
@@ -1127,10 +1122,7 @@ ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
     return *this;
 }
 
-ConfigMapping::~ConfigMapping()
-{
-    delete nodes;
-}
+ConfigMapping::~ConfigMapping() = default;
 
 void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)
 {

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -590,7 +591,7 @@ public:
 private:
     void AddStringScalar(String const& value);
 
-    Seq* nodes;  // owned; never null
+    std::unique_ptr<Seq> nodes;  // never null
 };
 
 class ConfigMapping : public Config {
@@ -652,7 +653,7 @@ private:
     void AddStringScalar(char const* key, String const& value);
     Config* find(char const* key) const;
 
-    Map* nodes;  // owned; never null
+    std::unique_ptr<Map> nodes;  // never null
 };
 
 }  // namespace Kiln

@@ -107,8 +107,6 @@ MusicManager::MusicManager()
 MusicManager::~MusicManager()
 {
     s3eAudioUnRegister(S3E_AUDIO_STOP, &MusicManager::onMusicStopped);
-    for (auto& entry : buffered)
-        delete[] entry.second.data;
     buffered.clear();
     playlists.clear();
     currentPlaylist = nullptr;
@@ -210,7 +208,7 @@ bool MusicManager::playMusic(std::string const& file, int32_t repeatCount)
     s3eResult result;
     auto held = buffered.find(file);
     if (held != buffered.end())
-        result = s3eAudioPlayFromBuffer(held->second.data, (uint32)held->second.size, (uint32)repeatCount);
+        result = s3eAudioPlayFromBuffer(held->second.data.get(), (uint32)held->second.size, (uint32)repeatCount);
     else
         result = s3eAudioPlay(file.c_str(), (uint32)repeatCount);
     if (result != S3E_RESULT_SUCCESS) {
@@ -289,15 +287,14 @@ bool MusicManager::bufferMusicFile(std::string const& file)
         s3eFileClose(handle);
         return false;
     }
-    uint8_t* data = new uint8_t[(size_t)size];
-    if (s3eFileRead(data, (uint32)size, 1, handle) != 1) {
+    auto data = std::make_unique_for_overwrite<uint8_t[]>((size_t)size);
+    if (s3eFileRead(data.get(), (uint32)size, 1, handle) != 1) {
         s3eFileGetError();
-        delete[] data;
         s3eFileClose(handle);
         return false;
     }
     s3eFileClose(handle);
-    buffered[file] = Buffered{data, size};
+    buffered[file] = Buffered{std::move(data), size};
     return true;
 }
 
@@ -306,7 +303,6 @@ void MusicManager::deleteFromBuffer(std::string const& file)
     auto it = buffered.find(file);
     if (it == buffered.end())
         return;
-    delete[] it->second.data;
     buffered.erase(it);
 }
 

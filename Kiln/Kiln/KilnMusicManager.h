@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ public:
 
 private:
     struct Buffered {
-        uint8_t* data = nullptr;
+        std::unique_ptr<uint8_t[]> data;
         int32_t size = 0;
     };
 

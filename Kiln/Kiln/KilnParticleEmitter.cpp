@@ -453,7 +453,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : ParticleEmitter
 {
     setMaxParticleCount(other.maxParticleCount);
     setSprite(other.sprite.Get());
-    setName(other.name);
+    setName(other.name.get());
     minParticleCount = other.minParticleCount;
     delayValue.load(other.delayValue);
     durationValue.load(other.durationValue);
@@ -480,12 +480,7 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : ParticleEmitter
     additive = other.additive;
 }
 
-ParticleEmitter::~ParticleEmitter()
-{
-    freeParticles();
-    delete[] name;
-    delete[] texturePath;
-}
+ParticleEmitter::~ParticleEmitter() = default;
 
 void ParticleEmitter::setAlwaysActive()
 {
@@ -506,23 +501,17 @@ void ParticleEmitter::initialize()
 
 void ParticleEmitter::freeParticles()
 {
-    for (Particle* p : particles)
-        delete p;
     particles.clear();
 }
 
 void ParticleEmitter::setName(const char* text)
 {
-    char* copy = copyText(text);
-    delete[] name;
-    name = copy;
+    name.reset(copyText(text));
 }
 
 void ParticleEmitter::setTexturePath(const char* text)
 {
-    char* copy = copyText(text);
-    delete[] texturePath;
-    texturePath = copy;
+    texturePath.reset(copyText(text));
 }
 
 char* ParticleEmitter::strtrim(char* text)
@@ -606,7 +595,7 @@ void ParticleEmitter::load(s3eFile* file)
 
 void ParticleEmitter::save(s3eFile* file)
 {
-    writeLine(file, "%s", name ? name : "");
+    writeLine(file, "%s", name ? name.get() : "");
     writeLine(file, "- Delay -");
     delayValue.save(file);
     writeLine(file, "- Duration -");
@@ -665,13 +654,13 @@ void ParticleEmitter::setMaxParticleCount(int32_t count)
     freeParticles();
     particles.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
-        particles.push_back(new Particle());
+        particles.push_back(std::make_unique<Particle>());
 }
 
 void ParticleEmitter::setSprite(Texture* texture)
 {
     sprite = texture;
-    for (Particle* p : particles) {
+    for (const std::unique_ptr<Particle>& p : particles) {
         if (!p)
             break;
         p->updateFromSprite(texture);
@@ -816,7 +805,7 @@ void ParticleEmitter::setPosition(float px, float py)
         for (int32_t slot = 0; slot < int32_t(activeSlots.size()); ++slot) {
             if (!activeSlots[size_t(slot)])
                 continue;
-            Particle* p = particles[size_t(slot)];
+            Particle* p = particles[size_t(slot)].get();
             p->x += dx;
             p->y += dy;
             p->dirty = true;
@@ -830,10 +819,10 @@ void ParticleEmitter::setPosition(float px, float py)
 
 void ParticleEmitter::activateParticle(int32_t slot)
 {
-    Particle*& record = particles[size_t(slot)];
+    std::unique_ptr<Particle>& record = particles[size_t(slot)];
     if (!record)
-        record = newParticle(sprite.Get());
-    Particle* p = record;
+        record.reset(newParticle(sprite.Get()));
+    Particle* p = record.get();
     const float c = durationTimer / duration;
 
     const int32_t life = clampInt(int64_t(lifeBase) + truncInt(double(lifeRange) * lifeValue.getScale(c)));
@@ -1026,7 +1015,7 @@ void ParticleEmitter::stepParticles(float seconds, int32_t ms, Renderer* drawTo,
     for (int32_t slot = 0; slot < int32_t(activeSlots.size()); ++slot) {
         if (!activeSlots[size_t(slot)])
             continue;
-        Particle* p = particles[size_t(slot)];
+        Particle* p = particles[size_t(slot)].get();
         if (!updateParticle(p, seconds, ms)) {
             activeSlots[size_t(slot)] = false;
             --activeCount;

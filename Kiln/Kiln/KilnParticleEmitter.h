@@ -14,6 +14,7 @@
 #include "s3eFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -213,9 +214,9 @@ public:
     ScaledNumericValue& getSpawnHeight() { return spawnHeightValue; }
     SpawnShapeValue& getSpawnShape() { return spawnShapeValue; }
 
-    const char* getName() const { return name; }
+    const char* getName() const { return name.get(); }
     void setName(const char* text);
-    const char* getTexturePath() const { return texturePath; }
+    const char* getTexturePath() const { return texturePath.get(); }
     void setTexturePath(const char* text);
     Texture* getSprite() const { return sprite.Get(); }
 
@@ -256,12 +257,12 @@ public:
 
     float deltaCarry = 0.0f;
     Ptr<Texture> sprite;
-    std::vector<Particle*> particles;
+    std::vector<std::unique_ptr<Particle>> particles;
     int32_t minParticleCount = 0;
     int32_t maxParticleCount = 4;
     float x = 0.0f, y = 0.0f;
-    char* name = nullptr;
-    char* texturePath = nullptr;
+    std::unique_ptr<char[]> name;
+    std::unique_ptr<char[]> texturePath;
     int32_t activeCount = 0;
     std::vector<bool> activeSlots;
     bool firstUpdate = false;

@@ -32,10 +32,7 @@ bool ResParticleLib::ParticleImage::Load(const char* filename)
     return data && data->handle.idx != kgfx::kInvalidHandle && data->flags != 0;
 }
 
-ResParticleLib::~ResParticleLib()
-{
-    delete library;
-}
+ResParticleLib::~ResParticleLib() = default;
 
 ResParticleLib* ResParticleLib::Create(const char* fileName)
 {
@@ -47,8 +44,7 @@ ResParticleLib* ResParticleLib::Create(const char* fileName)
 bool ResParticleLib::Init(const char* fileName)
 {
     name = String(fileName ? fileName : "");
-    delete library;
-    library = new EffectsLibrary();
+    library = std::make_unique<EffectsLibrary>();
     return library->Load(name.c_str(), true);
 }
 
@@ -60,15 +56,14 @@ TLFX::Effect* ResParticleLib::GetEffect(const char* path) const
 void ResParticleLib::_Load()
 {
     if (!library) {
-        library = new EffectsLibrary();
+        library = std::make_unique<EffectsLibrary>();
         library->Load(name.c_str(), true);
     }
 }
 
 void ResParticleLib::_Unload()
 {
-    delete library;
-    library = nullptr;
+    library.reset();
 }
 
 }  // namespace Kiln

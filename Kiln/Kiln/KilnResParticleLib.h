@@ -10,6 +10,8 @@
 #include "kpfx/AnimImage.h"
 #include "kpfx/EffectsLibrary.h"
 
+#include <memory>
+
 namespace TLFX {
 class Effect;
 class XMLLoader;
@@ -52,7 +54,7 @@ public:
 
     // The effect of that path ("Folder/Effect"), or null (also while unloaded).
     TLFX::Effect* GetEffect(const char* path) const;
-    const EffectsLibrary* GetLibrary() const { return library; }
+    const EffectsLibrary* GetLibrary() const { return library.get(); }
     const char* GetName() const override { return name.c_str(); }
 
 protected:
@@ -61,7 +63,7 @@ protected:
 
 private:
     String name;
-    EffectsLibrary* library = nullptr;
+    std::unique_ptr<EffectsLibrary> library;
 };
 
 }  // namespace Kiln

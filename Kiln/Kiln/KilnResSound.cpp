@@ -14,8 +14,7 @@ ResSound::~ResSound()
     // Nothing may still play from the sound's buffer when it goes.
     if (SoundSystem* s = Singleton<SoundSystem>::GetIfAny())
         s->GetPlayer().StopByResSound(this);
-    delete sound;
-    sound = nullptr;
+    sound.reset();
 }
 
 ResSound* ResSound::Create(char const* name, bool streamed)
@@ -74,17 +73,17 @@ bool ResSound::InitWAV(void const* data, unsigned int length, unsigned int rate,
 Sound* ResSound::GetSound()
 {
     if (sound)
-        return sound;
+        return sound.get();
     if (!system)
         return nullptr;
     if (memoryData) {
-        sound = wav ? system->CreateSoundWAV(memoryData, memorySize, frequency)
-                    : system->CreateSound(memoryData, memorySize);
-        return sound;
+        sound.reset(wav ? system->CreateSoundWAV(memoryData, memorySize, frequency)
+                        : system->CreateSound(memoryData, memorySize));
+        return sound.get();
     }
     if (stream) {
-        sound = system->CreateSound(fileName.c_str());
-        return sound;
+        sound.reset(system->CreateSound(fileName.c_str()));
+        return sound.get();
     }
     File file(fileName.c_str());
     if (!file.open(nullptr, "rb", false))
@@ -95,9 +94,9 @@ Sound* ResSound::GetSound()
         const bool ok = file.read(bytes.data(), size);
         file.close();
         if (ok)
-            sound = system->CreateSound(bytes.data(), (unsigned int)size);
+            sound.reset(system->CreateSound(bytes.data(), (unsigned int)size));
     }
-    return sound;
+    return sound.get();
 }
 
 }  // namespace Kiln

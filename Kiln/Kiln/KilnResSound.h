@@ -6,6 +6,8 @@
 #include "Kiln/KilnResource.h"
 #include "Kiln/KilnString.h"
 
+#include <memory>
+
 namespace Kiln {
 
 class Sound;
@@ -31,7 +33,7 @@ public:
     // The sound, made on first use; null while it cannot be made (each call retries).
     Sound* GetSound();
     // The sound when it was made already; never makes it.
-    Sound* GetSoundIfMade() const { return sound; }
+    Sound* GetSoundIfMade() const { return sound.get(); }
     char const* GetName() const override { return fileName.c_str(); }
     void SetName(char const* name) { fileName = String(name ? name : ""); }
 
@@ -47,7 +49,7 @@ private:
     unsigned int memorySize = 0;
     unsigned int frequency = 0;
     bool stream = false;
-    Sound* sound = nullptr;
+    std::unique_ptr<Sound> sound;
 };
 
 }  // namespace Kiln

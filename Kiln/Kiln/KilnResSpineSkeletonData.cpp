@@ -6,11 +6,21 @@
 
 namespace Kiln {
 
-ResSpineSkeletonData::~ResSpineSkeletonData()
+namespace {
+
+// One reader of the given form over the loader, or else over the atlas.
+template <class Reader>
+spine::SkeletonData* readSkeletonWith(spine::AttachmentLoader* loader, spine::Atlas* atlas, float scale,
+                                      const char* path)
 {
-    delete skeletonData;
-    skeletonData = nullptr;
+    std::unique_ptr<Reader> reader = loader ? std::make_unique<Reader>(loader) : std::make_unique<Reader>(atlas);
+    reader->setScale(scale);
+    return reader->readSkeletonDataFile(spine::String(path));
 }
+
+}  // namespace
+
+ResSpineSkeletonData::~ResSpineSkeletonData() = default;
 
 ResSpineSkeletonData* ResSpineSkeletonData::Create(const char* path, spine::AttachmentLoader* loader, float scale)
 {
@@ -55,25 +65,13 @@ void ResSpineSkeletonData::_Load()
     const char* path = name.c_str();
     const size_t length = std::strlen(path);
     const bool json = length >= 6 && std::strcmp(path + length - 5, ".json") == 0;
-    if (json) {
-        spine::SkeletonJson* reader =
-            attachmentLoader ? new spine::SkeletonJson(attachmentLoader) : new spine::SkeletonJson(atlas);
-        reader->setScale(scale);
-        skeletonData = reader->readSkeletonDataFile(spine::String(path));
-        delete reader;
-    } else {
-        spine::SkeletonBinary* reader =
-            attachmentLoader ? new spine::SkeletonBinary(attachmentLoader) : new spine::SkeletonBinary(atlas);
-        reader->setScale(scale);
-        skeletonData = reader->readSkeletonDataFile(spine::String(path));
-        delete reader;
-    }
+    skeletonData.reset(json ? readSkeletonWith<spine::SkeletonJson>(attachmentLoader, atlas, scale, path)
+                            : readSkeletonWith<spine::SkeletonBinary>(attachmentLoader, atlas, scale, path));
 }
 
 void ResSpineSkeletonData::_Unload()
 {
-    delete skeletonData;
-    skeletonData = nullptr;
+    skeletonData.reset();
 }
 
 }  // namespace Kiln

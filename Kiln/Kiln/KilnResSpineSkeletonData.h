@@ -6,6 +6,8 @@
 #include "Kiln/KilnResource.h"
 #include "Kiln/KilnString.h"
 
+#include <memory>
+
 namespace spine {
 class AttachmentLoader;
 class Atlas;
@@ -30,7 +32,7 @@ public:
     bool Init(const char* path, spine::Atlas* atlas, float scale);
 
     // The loaded skeleton data, or null (not loaded, unloaded, or the file did not read).
-    spine::SkeletonData* GetSkeletonData() const { return skeletonData; }
+    spine::SkeletonData* GetSkeletonData() const { return skeletonData.get(); }
     const char* GetName() const override { return name.c_str(); }
 
 protected:
@@ -42,7 +44,7 @@ private:
     spine::AttachmentLoader* attachmentLoader = nullptr;
     spine::Atlas* atlas = nullptr;
     float scale = 1.0f;
-    spine::SkeletonData* skeletonData = nullptr;
+    std::unique_ptr<spine::SkeletonData> skeletonData;
 };
 
 }  // namespace Kiln

@@ -17,7 +17,6 @@ Sound::~Sound()
 {
     if (buffer)
         alDeleteBuffers(1, &buffer);
-    delete[] data;
 }
 
 bool Sound::_Init(OggStream* stream)
@@ -54,8 +53,8 @@ bool Sound::Init(void const* bytes, unsigned int length)
     if (!stream.Init(bytes, length))
         return false;
     if (_Init(&stream)) {
-        data = new unsigned char[length];
-        std::memcpy(data, bytes, length);
+        data = std::make_unique_for_overwrite<unsigned char[]>(length);
+        std::memcpy(data.get(), bytes, length);
         dataSize = length;
     }
     return true;
@@ -84,7 +83,7 @@ void Sound::InitStream(OggStream* stream)
     if (!path.isEmpty())
         stream->Init(path.c_str());
     else
-        stream->Init(data, dataSize);
+        stream->Init(data.get(), dataSize);
 }
 
 }  // namespace Kiln

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace Kiln {
 
@@ -50,7 +51,7 @@ private:
     String path;
     unsigned int buffer = 0;
     unsigned int dataSize = 0;
-    unsigned char* data = nullptr;
+    std::unique_ptr<unsigned char[]> data;
 };
 
 }  // namespace Kiln

@@ -408,6 +408,35 @@ TEST_F(TimelineFixture, ClearAnimationsAppliesFinalValuesWithoutEnding)
     EXPECT_EQ(timeline->getAnimationCount(), 0);
 }
 
+TEST_F(TimelineFixture, EndActionsMayChangeTheTimelineTheyRunIn)
+{
+    auto make = [&](float seconds, int repeatCount) {
+        AnimInstance* instance = AnimUtil::createAnimInstance(floatAnim({{0, 0}, {seconds, 1}}, seconds), &target,
+                                                              kAlpha, repeatCount, false, 0, true);
+        timeline->addAnimation(instance);
+        instance->play();
+        return instance;
+    };
+    AnimInstance* first = make(0.1f, 1);
+    AnimInstance* looping = make(1.0f, 0);
+    AnimInstance* later = nullptr;
+    // Ending, the first drops the looping one behind it and starts another, which in turn
+    // empties the whole timeline, itself included, when it ends.
+    first->setEndAction([&] {
+        timeline->removeAnimation(looping);
+        later = make(0.1f, 1);
+        later->setEndAction([&] { timeline->clear(); });
+    });
+    for (int i = 0; i < 20 && !later; ++i)
+        frame();
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(timeline->getAnimationCount(), 1);
+    EXPECT_EQ(*timeline->begin(), later);
+    for (int i = 0; i < 20 && timeline->getAnimationCount() > 0; ++i)
+        frame();
+    EXPECT_EQ(timeline->getAnimationCount(), 0);
+}
+
 TEST(AnimInstanceTest, CallbacksAndActionsRunOnce)
 {
     RecordingTarget target;

@@ -99,6 +99,19 @@ TEST_F(ConfigLoaderTest, MissingEmptyOrDamagedFilesLoadAsNull)
     EXPECT_TRUE(ConfigLoader::Load("good", "", Config::COMPRESSION_ZLIB_2F));
 }
 
+TEST_F(ConfigLoaderTest, LoadNeverFollowsItsExtensionOrMode)
+{
+    // A plain file of the extension is the callers' fall-back, never the store's; a store
+    // file in another mode does not read even when that mode is asked for.
+    plant("options.yaml", "music: 0.2\n");
+    String plain;
+    sampleTree(1)->SaveAsBinaryString(plain, Config::COMPRESSION_NONE);
+    plant("profile.v2", str(plain));
+    EXPECT_FALSE(ConfigLoader::Load("options", "yaml", Config::COMPRESSION_NONE));
+    EXPECT_FALSE(ConfigLoader::Load("profile", "", Config::COMPRESSION_NONE));
+    EXPECT_FALSE(ConfigLoader::Load("profile", "v2", Config::COMPRESSION_NONE));
+}
+
 TEST_F(ConfigLoaderTest, FileExistLooksForTheStoreThenThePlainName)
 {
     plant("options.yaml", "music: 0.2\n");

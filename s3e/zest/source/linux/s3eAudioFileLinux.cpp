@@ -13,6 +13,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -252,7 +253,7 @@ off_t mp3Seek(void* handle, off_t offset, int whence)
     return (off_t)target;
 }
 
-int32 finishOpen(s3eAudioFileLinux* f, s3eAudioFileLinux** out)
+int32 finishOpen(std::unique_ptr<s3eAudioFileLinux> f, s3eAudioFileLinux** out)
 {
     uint8 head[64] = {};
     const uint32 got = f->source.read(0, sizeof(head), head);
@@ -267,11 +268,9 @@ int32 finishOpen(s3eAudioFileLinux* f, s3eAudioFileLinux** out)
         status = f->openAdts();
     else if (got >= 4 && std::memcmp(head, "ADIF", 4) == 0)
         status = f->openAdif();
-    if (status != 0) {
-        delete f;
+    if (status != 0)
         return status;
-    }
-    *out = f;
+    *out = f.release();
     return 0;
 }
 
@@ -654,11 +653,11 @@ int32 s3eAudioFileOpenPath(const char* path, s3eAudioFileLinux** file)
     FILE* host = fopen(path, "rb");
     if (!host)
         return S3E_AF_FILE_NOT_FOUND;
-    s3eAudioFileLinux* f = new s3eAudioFileLinux;
+    auto f = std::make_unique<s3eAudioFileLinux>();
     f->source.host = host;
     if (fseeko(host, 0, SEEK_END) == 0)
         f->source.size = (int64)ftello(host);
-    return finishOpen(f, file);
+    return finishOpen(std::move(f), file);
 }
 
 int32 s3eAudioFileOpenWithCallbacks(void* user, s3eAudioFileReadProc read, s3eAudioFileGetSizeProc getSize,
@@ -666,11 +665,11 @@ int32 s3eAudioFileOpenWithCallbacks(void* user, s3eAudioFileReadProc read, s3eAu
 {
     if (!read || !getSize || !file)
         return S3E_AQ_ERR_PARAM;
-    s3eAudioFileLinux* f = new s3eAudioFileLinux;
+    auto f = std::make_unique<s3eAudioFileLinux>();
     f->source.user = user;
     f->source.readProc = read;
     f->source.size = getSize(user);
-    return finishOpen(f, file);
+    return finishOpen(std::move(f), file);
 }
 
 void s3eAudioFileClose(s3eAudioFileLinux* file)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 
@@ -141,7 +142,7 @@ private:
     s3eAudioQueueBuffer* m_Buffers[kBufferCount] = {};
     uint32 m_PacketsPerBuffer = 0;
     s3eAudioFileLinux* m_AudioFile = nullptr;
-    s3eAudioPacketDescription* m_PacketDescs = nullptr;
+    std::unique_ptr<s3eAudioPacketDescription[]> m_PacketDescs;
     int64 m_CurrentPacket = 0;
     int32 m_StartOffsetMs = 0;
     uint32 m_RepeatCount = 0;
@@ -163,7 +164,7 @@ private:
 };
 
 struct s3eAudioPlayer {
-    s3eAudioPlayerChannel* channels[S3E_AUDIO_MAX_CHANNELS] = {};
+    std::unique_ptr<s3eAudioPlayerChannel> channels[S3E_AUDIO_MAX_CHANNELS];
     int32 current = 0;
 };
 
@@ -173,7 +174,7 @@ s3eAudioPlayerChannel* currentChannel()
 {
     if (!g_player || g_player->current < 0 || g_player->current >= S3E_AUDIO_MAX_CHANNELS)
         return nullptr;
-    return g_player->channels[g_player->current];
+    return g_player->channels[g_player->current].get();
 }
 
 s3eAudioPlayerChannel* currentOrError()
@@ -281,7 +282,7 @@ bool s3eAudioPlayerChannel::getDataFormat()
     // Our audio files always give constant-size packets.
     const uint32 bytesPerPacket = m_DataFormat.mBytesPerPacket ? m_DataFormat.mBytesPerPacket : 1;
     m_PacketsPerBuffer = kBufferBytes / bytesPerPacket;
-    m_PacketDescs = nullptr;
+    m_PacketDescs.reset();
     return true;
 }
 
@@ -313,8 +314,7 @@ bool s3eAudioPlayerChannel::startPlayback()
 {
     getDataFormat();
     if (!CreateQueue()) {
-        delete[] m_PacketDescs;
-        m_PacketDescs = nullptr;
+        m_PacketDescs.reset();
         if (!m_Queue) {
             // No queue: the file is still ours to close.
             s3eAudioFileClose(m_AudioFile);
@@ -390,8 +390,7 @@ void s3eAudioPlayerChannel::FreeBuffers()
             return;
         s3eAudioFileClose(m_AudioFile);
         m_AudioFile = nullptr;
-        delete[] m_PacketDescs;
-        m_PacketDescs = nullptr;
+        m_PacketDescs.reset();
         queue = m_Queue;
         m_Queue = nullptr;
         for (auto& b : m_Buffers)
@@ -698,7 +697,7 @@ s3eResult s3eAudioInit_platform(void)
     if (!g_player) {
         g_player = new s3eAudioPlayer;
         for (int32 i = 0; i < S3E_AUDIO_MAX_CHANNELS; ++i)
-            g_player->channels[i] = new s3eAudioPlayerChannel(i);
+            g_player->channels[i] = std::make_unique<s3eAudioPlayerChannel>(i);
     }
     g_player->current = 0;
     s3eAudioSetChannelCount_internal(S3E_AUDIO_MAX_CHANNELS);
@@ -709,10 +708,9 @@ void s3eAudioTerminate_platform(void)
 {
     if (!g_player)
         return;
-    for (s3eAudioPlayerChannel*& c : g_player->channels) {
+    for (std::unique_ptr<s3eAudioPlayerChannel>& c : g_player->channels) {
         c->Stop();
-        delete c;
-        c = nullptr;
+        c.reset();
     }
     delete g_player;
     g_player = nullptr;
@@ -808,7 +806,7 @@ void s3eAudioBeginInterrupt_platform(void)
     if (!g_player)
         return;
     S3E_TRACE("AUDIO", "BeginInterruption");
-    for (s3eAudioPlayerChannel* c : g_player->channels)
+    for (const std::unique_ptr<s3eAudioPlayerChannel>& c : g_player->channels)
         c->BeginInterruption();
     S3E_TRACE("AUDIO", "BeginInterruption done");
 }
@@ -818,7 +816,7 @@ void s3eAudioEndInterrupt_platform(void)
     if (!g_player)
         return;
     S3E_TRACE("AUDIO", "EndInterruption");
-    for (s3eAudioPlayerChannel* c : g_player->channels)
+    for (const std::unique_ptr<s3eAudioPlayerChannel>& c : g_player->channels)
         c->EndInterruption();
     S3E_TRACE("AUDIO", "EndInterruption done");
 }

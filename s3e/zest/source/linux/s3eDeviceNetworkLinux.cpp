@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -172,16 +173,15 @@ int32 s3eDeviceNetworkCheckStart_platform(void)
 {
     if (g_check)
         return 0;
-    NetworkCheck* check = new (std::nothrow) NetworkCheck;
+    std::unique_ptr<NetworkCheck> check(new (std::nothrow) NetworkCheck);
     if (!check)
         return 0;
     // Only changes are reported: the state at the start is the one to compare with.
     check->lastState = probeNow();
-    if (pthread_create(&check->thread, nullptr, checkLoop, check) != 0) {
-        delete check;
+    if (pthread_create(&check->thread, nullptr, checkLoop, check.get()) != 0)
         return 0;
-    }
-    g_check = check;
+    // Stopped and deleted by s3eDeviceNetworkCheckStop_platform, never at process exit.
+    g_check = check.release();
     S3E_TRACE("DEVICE", "schedule network check");
     return 1;
 }
