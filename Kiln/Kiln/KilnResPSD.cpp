@@ -16,6 +16,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace Kiln {
@@ -38,6 +39,30 @@ std::string PsdLayerImagePath(const String& cachePath, const String& layerName)
     }
     return path + ".png";
 }
+
+// The layer images of one cache, in layer order. Layers of one name would share one image,
+// the last written overwriting the others, so a name met again gets a number ("Sky.2.png");
+// writer and reader go through the layers alike and so agree on every name.
+class PsdLayerImageNames {
+public:
+    explicit PsdLayerImageNames(const String& cache) : cachePath(cache) {}
+    std::string Next(const String& layerName)
+    {
+        std::string path = PsdLayerImagePath(cachePath, layerName);
+        if (used.insert(path).second)
+            return path;
+        const std::string stem = path.substr(0, path.size() - 4);
+        for (size_t n = 2;; ++n) {
+            std::string numbered = stem + "." + std::to_string(n) + ".png";
+            if (used.insert(numbered).second)
+                return numbered;
+        }
+    }
+
+private:
+    String cachePath;
+    std::set<std::string> used;
+};
 
 // ---- The cache file: little-endian fields, no padding ----
 
@@ -336,22 +361,27 @@ void ResPSD::ParsePSD(const uint8_t* data, size_t size)
             layers.push_back(layer);
     }
 
-    // Channel image data, layer by layer.
+    // Channel image data, layer by layer. Every layer's pixels come out of what is left of the
+    // file, so all of them together (not each alone: a layer without channels reads nothing)
+    // are held to what that data could yield.
     std::vector<uint8_t> row;
+    size_t pixelBudget = s.Remaining() * kPackBitsMaxGain;
     for (Ptr<Layer>& layer : layers) {
         if (s.failed)
             break;
         const int32_t w = layer->width, h = layer->height;
         const size_t pixelCount = static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0);
-        if (w < 0 || h < 0 || w > kPsdMaxSide || h > kPsdMaxSide || pixelCount > s.Remaining() * kPackBitsMaxGain) {
+        if (w < 0 || h < 0 || w > kPsdMaxSide || h > kPsdMaxSide || pixelCount > pixelBudget) {
             // Bounds that the data cannot fill: the file is broken from here on.
             layer->pixelWidth = layer->pixelHeight = 0;
             s.failed = true;
             break;
         }
+        pixelBudget -= pixelCount;
         layer->pixels.reset(new uint8_t[pixelCount * 4]);
         std::memset(layer->pixels.get(), layer->channelCount < 4 ? 255 : 0, pixelCount * 4);
-        row.resize(static_cast<size_t>(w) + 128);
+        // Room for a run of up to 129 bytes that starts on the row's last byte.
+        row.resize(static_cast<size_t>(w) + 129);
         for (const Channel& ch : layer->channels) {
             if (s.failed)
                 break;
@@ -382,7 +412,8 @@ void ResPSD::ParsePSD(const uint8_t* data, size_t size)
                             std::memcpy(row.data() + got, s.data + s.pos, copy);
                             s.pos += copy;
                             got += copy;
-                        } else if (n != -128) {
+                        } else {
+                            // -128 too: a run of 129, as the header byte reads.
                             size_t repeat = static_cast<size_t>(1 - n);
                             uint8_t v = ReadByte(s);
                             std::memset(row.data() + got, v, repeat);
@@ -439,6 +470,7 @@ void ResPSD::_SaveToCache(const String& cachePath)
     if (!file)
         return;
     PsdCacheWriter out{file};
+    PsdLayerImageNames images(cachePath);
     out.U8(1);
     out.Text(name);
     out.I32(width);
@@ -456,7 +488,7 @@ void ResPSD::_SaveToCache(const String& cachePath)
             out.I32(static_cast<int32_t>(ch.length));
         }
         out.Text(layer->name);
-        PsdWriteLayerPng(PsdLayerImagePath(cachePath, layer->name).c_str(), *layer);
+        PsdWriteLayerPng(images.Next(layer->name).c_str(), *layer);
         out.Bytes(layer->blendMode, 4);
         out.U8(0);
         out.U8(layer->opacity);
@@ -487,6 +519,7 @@ void ResPSD::_LoadFromCache(const String& cachePath)
     colourMode = in.U16();
     int32_t count = in.I32();
     ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    PsdLayerImageNames images(cachePath);
     for (int32_t i = 0; i < count && !in.s.failed; ++i) {
         Ptr<Layer> layer(new Layer());
         layer->left = in.I32();
@@ -503,7 +536,7 @@ void ResPSD::_LoadFromCache(const String& cachePath)
         layer->name = in.Text();
         if (in.s.failed)
             break;
-        std::string imagePath = PsdLayerImagePath(cachePath, layer->name);
+        std::string imagePath = images.Next(layer->name);
         String prefixed = rm ? rm->GetPrefix(imagePath.c_str()) : String(imagePath.c_str());
         auto* registered =
             rm ? dynamic_cast<ResTexture*>(rm->Get(ResourceManager::Hash(prefixed.c_str()), prefixed.c_str()))

@@ -278,6 +278,28 @@ TEST_F(ResPSDTest, TheFirstLoadWritesTheCacheThatLaterLoadsRead)
     EXPECT_EQ(y, 5);
 }
 
+TEST_F(ResPSDTest, LayersOfOneNameKeepTheirOwnPixelsThroughTheCache)
+{
+    std::vector<PsdLayerSpec> twins;
+    for (uint8_t red : {10, 20, 30}) {
+        PsdLayerSpec twin{"Twin", 0, 0, 1, 2};
+        twin.channels = {{0, {red, red}}, {1, {1, 1}}, {2, {2, 2}}};
+        twins.push_back(twin);
+    }
+    writeFile("twins.psd", MakePsd(4, 4, twins));
+    delete ResPSD::Create("twins.psd");  // writes the cache
+    Ptr<ResPSD> psd(ResPSD::Create("twins.psd"));
+    ASSERT_EQ(psd->GetLayers().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ResPSD::Layer& l = *psd->GetLayers()[i];
+        EXPECT_STREQ(l.name.c_str(), "Twin");
+        ASSERT_NE(l.pixels, nullptr);
+        EXPECT_EQ(PixelsOf(l),
+                  (std::vector<uint8_t>{uint8_t(10 * (i + 1)), 1, 2, 255, uint8_t(10 * (i + 1)), 1, 2, 255}));
+    }
+}
+
 TEST_F(ResPSDTest, ARegisteredTextureOfTheLayerImageIsTakenInsteadOfItsFile)
 {
     writeFile("map.psd", MakePsd(20, 10, SampleLayers()));
@@ -331,6 +353,11 @@ TEST_F(ResPSDTest, OddCountsModesAndBrokenFilesGiveAResourceAndStayInBounds)
         {"cut in the pixels", good.substr(0, good.size() - 60), 3},
         {"huge bounds", MakePsd(20, 10, {PsdLayerSpec{"Big", 0, 0, 2000000000, 2000000000}}), 1},
         {"negative bounds", MakePsd(20, 10, {PsdLayerSpec{"Neg", 10, 10, 0, 0}}), 1},
+        // Each as large as what follows could hold; together far more, and none reads a byte.
+        {"many layers without channels",
+         MakePsd(20, 10, std::vector<PsdLayerSpec>(100, PsdLayerSpec{"Empty", 0, 0, 256, 256})) +
+             std::string(1100, '\0'),
+         100},
     };
     // A run that overshoots its row: only the row's width is kept.
     PsdLayerSpec over{"Over", 0, 0, 2, 3};
@@ -345,8 +372,13 @@ TEST_F(ResPSDTest, OddCountsModesAndBrokenFilesGiveAResourceAndStayInBounds)
         ResPSD* psd = rm->GetPSD(name.c_str());
         ASSERT_NE(psd, nullptr);
         EXPECT_EQ(psd->GetLayers().size(), c.layers);
-        for (const auto& l : psd->GetLayers())
+        size_t pixels = 0;
+        for (const auto& l : psd->GetLayers()) {
             psd->GetLayerTexture(l.Get());
+            pixels += l->pixels ? static_cast<size_t>(l->pixelWidth) * static_cast<size_t>(l->pixelHeight) : 0;
+        }
+        // No more pixels than the file's bytes could have held.
+        EXPECT_LE(pixels, c.bytes.size() * 128);
     }
     writeFile("over.psd", overshoot);
     ResPSD* psd = rm->GetPSD("over.psd");

@@ -40,9 +40,12 @@ float EmitterArray::Get(float frame) const
     if (frame >= last)
         return table[kTableSize - 1];
     float pos = (frame - first) / (last - first) * static_cast<float>(kTableSize - 1);
-    int i = static_cast<int>(pos);
-    if (i >= kTableSize - 1)
+    // Points at infinite frames leave no place in the table (pos is then not a number).
+    if (!(pos >= 0))
+        return table[0];
+    if (!(pos < static_cast<float>(kTableSize - 1)))
         return table[kTableSize - 1];
+    int i = static_cast<int>(pos);
     float t = pos - static_cast<float>(i);
     return table[i] + (table[i + 1] - table[i]) * t;
 }

@@ -293,9 +293,12 @@ void ParticleManager::Update(float ms)
                 const Emitter& em = *state.emitter;
                 if (em.singleParticle || em.oneShot) {
                     if (!state.spawnedOnce) {
-                        int n =
-                            em.singleParticle ? 1 : static_cast<int>(std::lround(em.Attribute(kEmitterAmount).Get(0)));
-                        for (int i = 0; i < n; ++i)
+                        // No more than the pool holds, however many the file asks for.
+                        const double amount = em.singleParticle ? 1 : std::round(em.Attribute(kEmitterAmount).Get(0));
+                        const size_t n =
+                            amount > 0 ? static_cast<size_t>(std::fmin(amount, static_cast<double>(freeList.size())))
+                                       : 0;
+                        for (size_t i = 0; i < n; ++i)
                             Spawn(static_cast<int>(s), state, 0);
                         state.spawnedOnce = true;
                     }
@@ -307,6 +310,11 @@ void ParticleManager::Update(float ms)
                 state.pending += rate * seconds;
                 // A little slack so that rates adding up to whole particles per step give them.
                 while (state.pending >= 1 - 1e-6) {
+                    if (freeList.empty()) {
+                        // The pool is full: what it cannot take is dropped, not owed.
+                        state.pending = 0;
+                        break;
+                    }
                     Spawn(static_cast<int>(s), state, t);
                     state.pending -= 1;
                 }

@@ -16,6 +16,30 @@ struct PugiXMLLoader::Document {
     pugi::xml_node root;
 };
 
+namespace {
+
+// Effects nest in emitters nest in effects; the reader follows them by recursion, so a file
+// nested deeper than any effect needs is refused rather than allowed to exhaust the stack.
+constexpr int kMostNesting = 64;
+
+bool DeeperThan(pugi::xml_node root, int most)
+{
+    struct Depth : pugi::xml_tree_walker {
+        int most;
+        bool deeper = false;
+        explicit Depth(int limit) : most(limit) {}
+        bool for_each(pugi::xml_node&) override
+        {
+            deeper = depth() >= most;
+            return !deeper;
+        }
+    } walker(most);
+    root.traverse(walker);
+    return walker.deeper;
+}
+
+}  // namespace
+
 PugiXMLLoader::PugiXMLLoader() = default;
 PugiXMLLoader::~PugiXMLLoader() = default;
 
@@ -38,7 +62,7 @@ bool PugiXMLLoader::OpenBuffer(const void* data, size_t size)
     if (!parsed->xml.load_buffer(data, size))
         return false;
     parsed->root = parsed->xml.child("EFFECTS");
-    if (!parsed->root)
+    if (!parsed->root || DeeperThan(parsed->root, kMostNesting))
         return false;
     doc = std::move(parsed);
     return true;

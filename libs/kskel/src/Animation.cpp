@@ -252,15 +252,17 @@ DeformTimeline::DeformTimeline(size_t frameCount, int slot, VertexAttachment* ve
     : CurveTimeline(frameCount, 1), slotIndex(slot), attachment(vertexAttachment)
 {
     frameVertices.resize(frameCount);
+    frameStarts.resize(frameCount);
 }
 
-void DeformTimeline::setVertices(size_t frame, float time, Vector<float> vertices)
+void DeformTimeline::setVertices(size_t frame, float time, Vector<float> vertices, size_t start)
 {
     const float zero = 0;
     setFrame(frame, time, &zero);
     // Channel 0 runs from 0 to 1 across each key so its curve gives the blend percentage.
     values[frame] = 0;
     frameVertices[frame] = std::move(vertices);
+    frameStarts[frame] = start;
 }
 
 void DeformTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>*, float alpha, MixBlend blend,
@@ -291,8 +293,10 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, Vector<Event*>
     }
     const size_t f = (size_t)search(time);
     auto frameValue = [&](size_t frame, size_t i) {
+        // Keys hold only the floats they change, so a file's keys take no more than its bytes.
         const Vector<float>& v = frameVertices[frame];
-        const float offset = i < v.size() ? v[i] : 0;
+        const size_t start = frameStarts[frame];
+        const float offset = i >= start && i - start < v.size() ? v[i - start] : 0;
         // Unweighted keys are offsets from the setup vertices.
         if (unweighted)
             return attachment->getVertices()[i] + offset;

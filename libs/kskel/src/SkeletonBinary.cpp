@@ -16,6 +16,8 @@ struct BinaryFault : std::runtime_error {
 
 enum : int { kBinRegion = 0, kBinBoundingBox, kBinMesh, kBinLinkedMesh, kBinPath, kBinPoint, kBinClipping };
 enum : int { kBinCurveLinear = 0, kBinCurveStepped, kBinCurveBezier };
+// Slots of all draw-order keys of a file together (16 M: far past any real skeleton).
+constexpr size_t kBinMostDrawOrderSlots = size_t(1) << 24;
 
 class BinaryInput {
 public:
@@ -342,7 +344,10 @@ private:
                     scratch.getRegionUVs().add(in.readFloat());
                 scratch.getTriangles() = readShorts(in);
                 readVertices(in, scratch, vertexCount, data);
-                scratch.setHullLength(in.readVarint(true) * 2);
+                const int hull = in.readVarint(true);
+                if (hull < 0 || (size_t)hull > vertexCount)
+                    throw BinaryFault("mesh hull longer than its vertices");
+                scratch.setHullLength(hull * 2);
                 for (unsigned short t : scratch.getTriangles())
                     if (t >= vertexCount)
                         throw BinaryFault("mesh triangle names a vertex it lacks");
@@ -580,17 +585,18 @@ private:
                     timelines.add(t);
                     for (size_t f = 0; f < frameCount; f++) {
                         const float time = in.readFloat();
-                        Vector<float> v(length, 0.0f);
+                        Vector<float> v;
+                        size_t start = 0;
                         const size_t count = in.readCount();
                         if (count) {
                             const int startAt = in.readVarint(true);
-                            const size_t start = startAt < 0 ? length : (size_t)startAt;
+                            start = startAt < 0 ? length : (size_t)startAt;
                             if (start + count > length)
                                 throw BinaryFault("deform vertices out of range");
-                            for (size_t k = start; k < start + count; k++)
-                                v[k] = in.readFloat() * scale;
+                            for (size_t k = 0; k < count; k++)
+                                v.add(in.readFloat() * scale);
                         }
-                        t->setVertices(f, time, std::move(v));
+                        t->setVertices(f, time, std::move(v), start);
                         if (f + 1 < frameCount)
                             readCurve(in, *t, f, 1);
                     }
@@ -604,6 +610,15 @@ private:
             for (size_t i = 0; i < n; i++) {
                 const float time = in.readFloat();
                 const size_t offsets = in.readCount();
+                if (offsets == 0) {
+                    t->setFrame(i, time, Vector<int>());  // the setup order
+                    continue;
+                }
+                // Each key holds the whole order: a few bytes of offsets could otherwise ask
+                // for slots times keys without end.
+                drawOrderSlots += slotCount;
+                if (drawOrderSlots > kBinMostDrawOrderSlots)
+                    throw BinaryFault("more draw order keys than a skeleton holds");
                 Vector<int> order(slotCount, -1), unchanged;
                 size_t original = 0;
                 for (size_t ii = 0; ii < offsets; ii++) {
@@ -612,11 +627,11 @@ private:
                         throw BinaryFault("draw order offsets out of order");
                     while (original != index)
                         unchanged.add((int)original++);
-                    const int offset = in.readVarint(true);
-                    const size_t target = original + (size_t)(offset < 0 ? slotCount : (size_t)offset);
-                    if (target >= slotCount || order[target] != -1)
+                    // Written as a positive-optimised varint, yet a slot may move back.
+                    const long target = (long)original + in.readVarint(true);
+                    if (target < 0 || target >= (long)slotCount || order[(size_t)target] != -1)
                         throw BinaryFault("draw order offset out of range");
-                    order[target] = (int)original++;
+                    order[(size_t)target] = (int)original++;
                 }
                 while (original < slotCount)
                     unchanged.add((int)original++);
@@ -661,6 +676,7 @@ private:
     AttachmentLoader& loader;
     float scale;
     bool nonessential = false;
+    size_t drawOrderSlots = 0;
     std::vector<String> strings;
     std::vector<BinaryLinkedMesh> linked;
 };

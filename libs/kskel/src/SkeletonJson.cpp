@@ -17,6 +17,9 @@ struct JsonFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Slots of all draw-order keys of a file together (16 M: far past any real skeleton).
+constexpr size_t kJsonMostDrawOrderSlots = size_t(1) << 24;
+
 const JValue* jsonMember(const JValue& v, const char* key)
 {
     if (!v.IsObject())
@@ -100,6 +103,15 @@ Vector<unsigned short> jsonShorts(const JValue& v, const char* key)
     return out;
 }
 
+// A whole number from 0 to below `limit` (what a float of the file may hold instead).
+bool jsonWhole(float f, size_t limit, size_t& out)
+{
+    if (!(f >= 0 && f < (float)limit))
+        return false;
+    out = (size_t)f;
+    return (float)out == f;
+}
+
 // Unweighted vertices (two floats per vertex) or, when the list is longer, weighted ones.
 void jsonVertices(const JValue& map, VertexAttachment& a, size_t verticesLength, float scale, size_t boneCount)
 {
@@ -117,14 +129,13 @@ void jsonVertices(const JValue& map, VertexAttachment& a, size_t verticesLength,
     for (size_t vertex = 0; vertex < verticesLength / 2; vertex++) {
         if (i >= raw.size())
             throw JsonFault("weighted vertices end early");
-        const float countF = raw[i++];
-        if (countF < 0 || countF != (float)(int)countF || i + (size_t)countF * 4 > raw.size())
+        size_t count = 0;
+        if (!jsonWhole(raw[i++], raw.size() / 4 + 1, count) || i + count * 4 > raw.size())
             throw JsonFault("bad weighted vertex");
-        const int count = (int)countF;
-        bones.add(count);
-        for (int b = 0; b < count; b++) {
-            const float bone = raw[i];
-            if (bone < 0 || bone >= (float)boneCount || bone != (float)(int)bone)
+        bones.add((int)count);
+        for (size_t b = 0; b < count; b++) {
+            size_t bone = 0;
+            if (!jsonWhole(raw[i], boneCount, bone))
                 throw JsonFault("weighted vertex names an unknown bone");
             bones.add((int)bone);
             weights.add(raw[i + 1] * scale);
@@ -379,7 +390,10 @@ private:
             m->getTriangles() = jsonShorts(map, "triangles");
             checkTriangles(*m);
             m->getEdges() = jsonShorts(map, "edges");
-            m->setHullLength(jsonInt(map, "hull", 0) * 2);
+            const int hull = jsonInt(map, "hull", 0);
+            if (hull < 0 || (size_t)hull * 2 > m->getWorldVerticesLength())
+                throw JsonFault("mesh hull longer than its vertices");
+            m->setHullLength(hull * 2);
             m->updateUVs();
             loader.configureAttachment(m);
             return guard.release();
@@ -660,13 +674,11 @@ private:
                     timelines.add(t);
                     size_t frame = 0;
                     for (const JValue& key : keys) {
-                        Vector<float> v(length, 0.0f);
-                        const Vector<float> given = jsonFloats(key, "vertices", scale);
+                        Vector<float> given = jsonFloats(key, "vertices", scale);
                         const int start = jsonInt(key, "offset", 0);
                         if (start < 0 || (size_t)start + given.size() > length)
                             throw JsonFault("deform vertices out of range");
-                        std::copy(given.begin(), given.end(), v.begin() + start);
-                        t->setVertices(frame, jsonFloat(key, "time", 0), std::move(v));
+                        t->setVertices(frame, jsonFloat(key, "time", 0), std::move(given), (size_t)start);
                         jsonCurve(key, *t, frame, 1);
                         frame++;
                     }
@@ -685,6 +697,11 @@ private:
         for (const JValue& key : keys.GetArray()) {
             Vector<int> order;
             if (const JValue* offsets = jsonMember(key, "offsets")) {
+                // Each key holds the whole order: a few bytes of offsets could otherwise ask
+                // for slots times keys without end.
+                drawOrderSlots += slotCount;
+                if (drawOrderSlots > kJsonMostDrawOrderSlots)
+                    throw JsonFault("more draw order keys than a skeleton holds");
                 order.assign(slotCount, -1);
                 Vector<int> unchanged;
                 size_t original = 0;
@@ -718,6 +735,7 @@ private:
 
     AttachmentLoader& loader;
     float scale;
+    size_t drawOrderSlots = 0;
     std::vector<JsonLinkedMesh> linked;
 };
 

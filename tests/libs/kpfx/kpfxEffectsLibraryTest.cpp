@@ -160,6 +160,17 @@ TEST_F(EffectsLibraryTest, ImagesThatDoNotLoadAreLeftOut)
     EXPECT_EQ(fx->GetEmitters()[1]->GetImage(), nullptr);
 }
 
+// Effects inside emitters inside effects, that many deep.
+std::string NestedEffects(int depth)
+{
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<PARTICLE NAME=\"P\"><EFFECT NAME=\"E\">";
+        close += "</EFFECT></PARTICLE>";
+    }
+    return "<EFFECTS><EFFECT NAME=\"A\">" + open + close + "</EFFECT></EFFECTS>";
+}
+
 TEST_F(EffectsLibraryTest, FilesThatAreNotEffectLibrariesLeaveItEmpty)
 {
     struct Case {
@@ -173,6 +184,7 @@ TEST_F(EffectsLibraryTest, FilesThatAreNotEffectLibrariesLeaveItEmpty)
         {"unclosed element", true, "<EFFECTS><EFFECT NAME=\"A\">"},
         {"other root", true, "<LIBRARY><EFFECT NAME=\"A\"/></LIBRARY>"},
         {"binary", true, std::string("\0\xff\x01<EFFECTS/>", 14)},
+        {"effects nested past any real file", true, NestedEffects(50000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,6 +198,10 @@ TEST_F(EffectsLibraryTest, FilesThatAreNotEffectLibrariesLeaveItEmpty)
         EXPECT_TRUE(lib.GetImages().empty());
         EXPECT_EQ(lib.GetEffect("A"), nullptr);
     }
+    // Nesting as deep as effects go is read.
+    KpfxTestLibrary nested;
+    EXPECT_TRUE(nested.Load(Write("nested.xml", NestedEffects(8)).c_str()));
+    EXPECT_NE(nested.GetEffect("A"), nullptr);
 }
 
 TEST(EmitterArrayTest, CompiledCurvesMatchThePoints)

@@ -21,6 +21,10 @@ const char* const kPlayXml = R"(<EFFECTS>
   <EFFECT NAME="Looping" EFFECT_LENGTH="500" END_BEHAVIOUR="0">
     <PARTICLE NAME="E"><AMOUNT FRAME="0" VALUE="20"/><LIFE FRAME="0" VALUE="400"/></PARTICLE>
   </EFFECT>
+  <EFFECT NAME="Flood">
+    <PARTICLE NAME="Rate"><AMOUNT FRAME="0" VALUE="1e30"/><LIFE FRAME="0" VALUE="1000"/></PARTICLE>
+    <PARTICLE NAME="Once" ONE_SHOT="1"><AMOUNT FRAME="0" VALUE="2e9"/><LIFE FRAME="0" VALUE="1000"/></PARTICLE>
+  </EFFECT>
   <FOLDER NAME="Move">
     <EFFECT NAME="Mover">
       <PARTICLE NAME="Abs" ONE_SHOT="1" HANDLE_CENTERED="1"><SHAPE_INDEX>1</SHAPE_INDEX>
@@ -121,6 +125,14 @@ TEST_F(ParticleManagerTest, PoolsBoundWhatPlays)
     pm.ClearAll();
     EXPECT_EQ(pm.GetParticlesInUse(), 0);
     EXPECT_EQ(pm.GetEffectsInUse(), 0);
+
+    // Amounts no pool could hold fill it, step after step, and take no longer than that.
+    TLFX::ParticleManager flood(50, 1);
+    EXPECT_GE(flood.AddEffect(*lib.GetEffect("Flood"), 0, 0), 0);
+    for (int step = 0; step < 3; ++step) {
+        flood.Update(10);
+        EXPECT_EQ(flood.GetParticlesInUse(), 50);
+    }
 }
 
 TEST_F(ParticleManagerTest, SpritesMoveAndFollowRelativeEmitters)

@@ -517,7 +517,8 @@ private:
 class DeformTimeline : public CurveTimeline {
 public:
     DeformTimeline(size_t frameCount, int slot, VertexAttachment* attachment);
-    void setVertices(size_t frame, float time, Vector<float> vertices);
+    // The key's offsets of the vertex floats from `start` on; the others' are 0.
+    void setVertices(size_t frame, float time, Vector<float> vertices, size_t start = 0);
     void apply(Skeleton& skeleton, float lastTime, float time, Vector<Event*>* events, float alpha, MixBlend blend,
                MixDirection direction) override;
 
@@ -525,6 +526,7 @@ private:
     int slotIndex;
     VertexAttachment* attachment;
     std::vector<Vector<float>> frameVertices;
+    std::vector<size_t> frameStarts;
 };
 
 class DrawOrderTimeline : public Timeline {
