@@ -5,11 +5,14 @@
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
 
 namespace KQ {
+
+const Kiln::ResourceGroup RG_SHIP("ship");
 
 namespace {
 // Seconds the player has to confirm a window mode before it is reverted.

@@ -9,7 +9,14 @@
 
 #include <memory>
 
+namespace Kiln {
+class ResourceGroup;
+}
+
 namespace KQ {
+
+// The resource group of the ship's pictures and effects.
+extern const Kiln::ResourceGroup RG_SHIP;
 
 class Game : public TEV::Game {
 public:

@@ -3,6 +3,8 @@
 #ifndef KQ_TOKENS_H
 #define KQ_TOKENS_H
 
+#include "Kiln/KilnRefCount.h"
+
 #include <cstdint>
 
 namespace KQ {
@@ -13,8 +15,11 @@ enum UseState : int32_t {
     UseStateIncoming = 1,
 };
 
-class Token {
+// A token on a ship: crew, a battery or cargo.
+class Token : public Kiln::RefCount {
 public:
+    ~Token() override = default;
+
     // Stored in game events and saved games: the values never change.
     enum TokenType : int32_t {
         Crew = 0,
