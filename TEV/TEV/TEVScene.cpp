@@ -1,6 +1,9 @@
 #include "TEV/TEVScene.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVButton.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -54,6 +57,33 @@ Kiln::GestureAccepter* Scene::GetGestureAccepter(float x, float y, const char* g
     Component::EventAccepterQueryResult result;
     root->GetEventAccepter(x, y, gestureClass, result);
     return result.accepter;
+}
+
+bool Scene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    Button* button = accepter && event && accepter->Is(Button::CLASS_NAME) ? dynamic_cast<Button*>(accepter) : nullptr;
+    if (!button || !button->IsEnabled())
+        return Kiln::BaseScene::ProcessGesture(accepter, event);
+    // Held: a handler may take the button out of the tree.
+    const Ptr<Button> held(button);
+    const char* cls = event->GetTEVClassName();
+    if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
+        const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
+        return held->onTap(tap->x, tap->y);
+    }
+    if (cls == Kiln::TouchStartGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchStartGestureEvent*>(event);
+        return held->onTouchStart(touch->touchId, touch->x, touch->y);
+    }
+    if (cls == Kiln::TouchMoveGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchMoveGestureEvent*>(event);
+        return held->onTouchMove(touch->touchId, touch->x, touch->y);
+    }
+    if (cls == Kiln::TouchEndGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchEndGestureEvent*>(event);
+        return held->onTouchEnd(touch->touchId, touch->x, touch->y);
+    }
+    return Kiln::BaseScene::ProcessGesture(accepter, event);
 }
 
 }  // namespace TEV

@@ -21,6 +21,8 @@ public:
     bool update(float ms) override;
     void draw(DrawParams params) override;
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;
+    // Taps and touches on an enabled first-generation button go to the button's handlers.
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     Component* GetRoot() const { return root.Get(); }
     void SetRoot(Component* component) { root = component; }
