@@ -1,5 +1,7 @@
 #include "KQShipBuildRules.h"
 
+#include "KQShipPart.h"
+
 #include "Kiln/KilnString.h"
 
 namespace KQ {
@@ -23,6 +25,17 @@ ShipBuildRuleType ShipBuildRuleHelper::ruleTypeFromString(Kiln::String const& na
         if (lower == rule.name)
             return rule.type;
     return StandardRule;
+}
+
+bool ShipBuildRuleHelper::rotatePart(bool clockwise, ShipPart* part)
+{
+    if (!part)
+        return false;
+    part->lastTurnClockwise = clockwise;
+    if (part->type && part->type->buildRules.count(EngineRule))
+        return false;
+    part->setPartRotation(((part->rotation + (clockwise ? 1 : -1)) % 4 + 4) % 4);
+    return true;
 }
 
 }  // namespace KQ

@@ -11,6 +11,8 @@ class String;
 
 namespace KQ {
 
+class ShipPart;
+
 enum ShipBuildRuleType : int32_t {
     BasicRule = 0,
     StandardRule = 1,
@@ -28,6 +30,9 @@ public:
     // "connector", "engine", "gunfront", "gunright", "radioactive", "artifact"; any other
     // name is the standard rule.
     static ShipBuildRuleType ruleTypeFromString(Kiln::String const& name);
+    // A quarter turn of the tile (clockwise: rotation + 1), remembering the direction;
+    // refused for a tile whose rules keep it as laid (an engine).
+    static bool rotatePart(bool clockwise, ShipPart* part);
 };
 
 }  // namespace KQ
