@@ -442,7 +442,7 @@ bool ShipPlanGenerator::Generate()
     size[0] = size[1] = 0;
     basicIndex = 0;
     // Below the least passing shape every attempt fails: don't draw at all.
-    if (slotsCount < kLeastSlots) {
+    if (slotsCount < kLeastSlots || slotsCount > kMostSlots) {
         cells.clear();
         return false;
     }

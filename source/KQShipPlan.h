@@ -140,7 +140,7 @@ public:
     ShipPlanGenerator(uint64_t slots, const Kiln::Random& random, bool symmetric);
 
     // False when no passing shape was found within the generator's budget of draws (always
-    // so for a slots count below the least passing shape); the results are then empty.
+    // so for a slots count outside kLeastSlots to kMostSlots); the results are then empty.
     bool Generate();
 
     void CreateCore();
@@ -155,8 +155,10 @@ public:
     bool IsFourSidedSlot(size_t cell) const;
     bool CheckShipShape() const;
 
-    // The fewest cells a passing shape can have.
+    // The fewest cells a passing shape can have, and the most a generated ship may have (no
+    // board shows more; the cell searches are linear).
     static constexpr uint64_t kLeastSlots = 11;
+    static constexpr uint64_t kMostSlots = 400;
 
     int32_t badSlotDivisor = 6;
     uint64_t slotsCount;

@@ -312,7 +312,7 @@ TEST(ShipPlanGeneratorTest, TheShapeTestCountsBadAndFourSidedCells)
 
 TEST(ShipPlanGeneratorTest, FixedSeedsGiveTheSameMirroredShapeThatPassesItsOwnTest)
 {
-    for (uint64_t count : {11u, 14u, 24u, 32u, 45u}) {
+    for (uint64_t count : {11u, 14u, 24u, 32u, 45u, 400u}) {
         for (uint32_t seed : {1u, 42u, 2026u}) {
             SCOPED_TRACE(std::to_string(count) + " cells, seed " + std::to_string(seed));
             Kiln::Random a(seed), b(seed);
@@ -345,7 +345,7 @@ TEST(ShipPlanGeneratorTest, FixedSeedsGiveTheSameMirroredShapeThatPassesItsOwnTe
 
 TEST(ShipPlanGeneratorTest, ACountNoPassingShapeHasReportsFailureInsteadOfLooping)
 {
-    for (uint64_t count : {0u, 1u, 5u, 10u}) {
+    for (uint64_t count : {uint64_t(0), uint64_t(1), uint64_t(5), uint64_t(10), uint64_t(401), uint64_t(1) << 40}) {
         Kiln::Random random(3);
         uint32_t const state = random.state;
         KQ::ShipPlanGenerator g(count, random, true);
