@@ -1,21 +1,56 @@
 #include "KQGame.h"
 
+#include "KQMissionHandler.h"
+#include "KQShipPartType.h"
+
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
 
 namespace KQ {
 
+const Kiln::ResourceGroup RG_SHIP("ship");
+
 namespace {
 // Seconds the player has to confirm a window mode before it is reverted.
 const float kWindowModeTrialSeconds = 12.0f;
 }  // namespace
 
-Game::Game() = default;
+Game::Game() : shipPlanHelper(new ShipPlanHelper)
+{
+    if (!ShipPartTypeManager::GetIfAny()) {
+        ShipPartTypeManager::CreateInstance();
+        ownsTypeManager = true;
+    }
+}
 
-Game::~Game() = default;
+Game::~Game()
+{
+    if (ownsTypeManager)
+        ShipPartTypeManager::DestroyInstance();
+}
+
+void Game::LoadGameData()
+{
+    ShipPartTypeManager::Get()->LoadAllFromFile("parts/types.yaml");
+    shipPlanHelper->LoadShipPlansInfo();
+    if (shipPlanHelper->infos.empty())
+        S3E_TRACE("GAME", "Ship plans: none found in \"ships/\"");
+}
+
+bool Game::CanStartMission() const
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    return types && types->IsComplete();
+}
+
+Game* GetZUDeze()
+{
+    return dynamic_cast<Game*>(Kiln::GetGame());
+}
 
 void Game::init()
 {
@@ -31,6 +66,7 @@ void Game::init()
     } else {
         S3E_TRACE("GAME", "Engine configuration: none loaded");
     }
+    LoadGameData();
     TEV::Game::init();
 }
 

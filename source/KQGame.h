@@ -2,9 +2,21 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQMissionHandler.h"
+#include "KQShipPlan.h"
+
 #include "TEV/TEVGame.h"
 
+#include <memory>
+
+namespace Kiln {
+class ResourceGroup;
+}
+
 namespace KQ {
+
+// The resource group of the ship's pictures and effects.
+extern const Kiln::ResourceGroup RG_SHIP;
 
 class Game : public TEV::Game {
 public:
@@ -19,11 +31,27 @@ public:
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 
+    // Loads the data every game needs: the tile-type catalogue and the plan catalogue.
+    void LoadGameData();
+    // A mission can be played: the tile-type catalogue was read whole. A damaged or missing
+    // catalogue leaves a trace line at start-up and the game refuses missions.
+    bool CanStartMission() const;
+    ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
+
+    // The mission being run; null while none runs.
+    Ptr<MissionHandler> missionHandler;
+
 private:
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
+    std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    // This game made the tile-type catalogue (and so deletes it).
+    bool ownsTypeManager = false;
 };
+
+// The running game, or null.
+Game* GetZUDeze();
 
 }  // namespace KQ
 

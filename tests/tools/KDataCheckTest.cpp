@@ -45,6 +45,13 @@ public:  // the cases' planting functions reach the tree
         toolstest::plant(bundle / "flightScene/dice1.png", "png");
         toolstest::plant(bundle / "localization_strings/game_strings_EN.yaml",
                          toolstest::slurp(root / "data/localization_strings/game_strings_EN.yaml"));
+        // A tile-type catalogue: its pictures lie below "parts/", a missing "image" is the
+        // name + ".png".
+        toolstest::plant(root / "data/parts/types.yaml",
+                         "- {name: gun, active: gun_on.png, flightImg: gun_fly.png}\n"
+                         "- {name: cabin, image: crew.png, active: [crew_a.png]}\n");
+        for (char const* picture : {"gun.png", "gun_on.png", "gun_fly.png", "crew.png", "crew_a.png"})
+            toolstest::plant(bundle / "parts" / picture, "png");
     }
 
     void code(std::string const& name, std::string const& text) { toolstest::plant(root / name, text); }
@@ -134,6 +141,13 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a bad asset row",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/assets.tsv", "x.png\timage\tbig\tdie\n"); },
          "assets.tsv:1: image size \"big\" is not WxH"},
+        {"a tile type's own picture, named by its name",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "parts/gun.png"); },
+         "data/parts/types.yaml: names \"parts/gun.png\", which is not in the bundle"},
+        {"a tile type's active picture in a list", [](DataCheckTest& t) { fs::remove(t.bundle / "parts/crew_a.png"); },
+         "data/parts/types.yaml: names \"parts/crew_a.png\", which is not in the bundle"},
+        {"a tile type's flight picture", [](DataCheckTest& t) { fs::remove(t.bundle / "parts/gun_fly.png"); },
+         "data/parts/types.yaml: names \"parts/gun_fly.png\", which is not in the bundle"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,63 @@ TEST_F(ImageRecipeTest, ATileShowsAConnectorExactlyOnTheSidesThatHaveOne)
     kbundle::Canvas const blank = draw("t/front.png\timage\t200x200\ttile\tkind=;colour=#404040");
     EXPECT_EQ(brightness(blank.at(100, 90)), brightness(base));
     EXPECT_EQ(brightness(blank.at(100, 190)), brightness(base));
+}
+
+TEST_F(ImageRecipeTest, FacesLeaveTheConnectorBandClearAndConnectorsLieOnTheBottomSide)
+{
+    ASSERT_TRUE(text.ready());
+    kbundle::Canvas const face = draw("parts/gun.png\timage\t200x200\ttileface\tkind=gun;colour=#964ebe");
+    kbundle::Canvas const lit = draw("parts/gun_active.png\timage\t200x200\ttileface\tkind=gun;look=active");
+    kbundle::Canvas const flying =
+        draw("parts/battery2_flight.png\timage\t200x200\ttileface\tkind=battery2;look=flight");
+    // The band along every edge, where the connectors show, is clear; the plate is opaque.
+    for (auto [x, y] : {std::pair{100, 8}, {100, 192}, {8, 100}, {192, 100}, {4, 4}})
+        EXPECT_EQ(face.at(x, y).a, 0) << x << "," << y;
+    EXPECT_EQ(face.at(50, 60).a, 255);
+    EXPECT_GT(brightness(face.at(100, 88)), brightness(face.at(50, 60)) + 60);  // the kind's badge
+    // The powered look rings the plate with light; the flight look marks it.
+    EXPECT_EQ(face.at(100, 26).a, 0);
+    EXPECT_GT(lit.at(100, 26).a, 100);
+    EXPECT_GT(brightness(flying.at(40, 47)), brightness(flying.at(40, 70)) + 100);
+
+    kbundle::Canvas const pegs[3] = {draw("connectors/1.png\timage\t200x200\tconnector\tvalue=1"),
+                                     draw("connectors/2.png\timage\t200x200\tconnector"),
+                                     draw("connectors/3.png\timage\t200x200\tconnector\tvalue=3")};
+    auto drawn = [](kbundle::Canvas const& c, int x, int y) { return c.at(x, y).a > 128; };
+    EXPECT_TRUE(drawn(pegs[0], 100, 190));
+    EXPECT_FALSE(drawn(pegs[0], 72, 190));
+    EXPECT_TRUE(drawn(pegs[1], 72, 190));
+    EXPECT_TRUE(drawn(pegs[1], 128, 190));
+    EXPECT_FALSE(drawn(pegs[1], 100, 190));
+    EXPECT_TRUE(drawn(pegs[2], 84, 190));
+    for (kbundle::Canvas const& c : pegs)
+        for (auto [x, y] : {std::pair{100, 10}, {10, 100}, {190, 100}, {100, 100}})
+            EXPECT_FALSE(drawn(c, x, y)) << x << "," << y;
+
+    // The tile as a ship shows it, for people to look at: the blank base, a connector on each
+    // side (the bottom picture turned), then the face.
+    kbundle::Canvas tile = draw("parts/front.png\timage\t200x200\ttile\tconnectors=0,0,0,0;kind=;colour=#6b7075");
+    int const values[4] = {1, 2, 3, 1};  // bottom, left, top, right
+    for (int side = 0; side < 4; ++side)
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                // Side k is the bottom picture turned k quarter turns clockwise.
+                int sx = x, sy = y;
+                for (int k = 0; k < side; ++k) {
+                    int const t = sx;
+                    sx = sy;
+                    sy = 199 - t;
+                }
+                kbundle::Rgba const p = pegs[values[side] - 1].at(sx, sy);
+                tile.blend(x, y, p);
+            }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            tile.blend(x, y, face.at(x, y));
+    std::string why;
+    EXPECT_TRUE(kbundle::WriteImage(tile, std::string(SKELDON_TEST_OUTPUT_DIR) + "/tile_gun_composed.png", why));
+    EXPECT_GT(brightness(tile.at(100, 190)), brightness(tile.at(60, 190)) + 60);  // bottom: one peg
+    EXPECT_GT(brightness(tile.at(10, 72)), brightness(tile.at(10, 100)) + 60);    // left: two pegs
 }
 
 TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds)
@@ -129,6 +187,9 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\ttile\tconnectors=1,2,3", "is not four values"},
         {"a.png\timage\t10x10\ttile\tconnectors=1,2,3,4", "is not four values"},
         {"a.png\timage\t10x10\tbutton\tstate=hover", "is not normal, pressed or disabled"},
+        {"a.png\timage\t10x10\ttileface\tkind=gun;look=glow", "is not normal, active or flight"},
+        {"a.png\timage\t10x10\ttileface\tkind=", "needs a kind"},
+        {"a.png\timage\t10x10\tconnector\tvalue=4", "is not 0-3"},
         {"a.png\timage\t10x10\tbutton\tshape=star", "is not rounded"},
         {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},

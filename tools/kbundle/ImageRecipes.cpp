@@ -337,6 +337,55 @@ bool drawPlaceholder(Context& k)
 }
 
 // Connector values: 0 none, 1 single, 2 double, 3 universal (fits either).
+bool connectorValue(Context& k, std::string const& text, int& out)
+{
+    if (text.size() != 1 || text[0] < '0' || text[0] > '3') {
+        k.why = "connector value \"" + text + "\" is not 0-3";
+        return false;
+    }
+    out = text[0] - '0';
+    return true;
+}
+
+// The connector of value n on one side, reaching in from the edge: one peg for 1, two for 2,
+// one wide peg for 3. Sides in the order the tile draws its connectors: 0 bottom, 1 left,
+// 2 top, 3 right.
+void drawConnector(Canvas& c, int side, int n)
+{
+    if (n == 0)
+        return;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    Rgba const pipe{214, 184, 96, 255};
+    float const depth = s * 0.14f, thick = s * (n == 3 ? 0.20f : 0.09f);
+    int const pegs = n == 2 ? 2 : 1;
+    for (int p = 0; p < pegs; ++p) {
+        float const along = pegs == 1 ? 0.5f : (p == 0 ? 0.36f : 0.64f);
+        float x0, y0, x1, y1;
+        if (side == 0 || side == 2) {
+            float const cx = w * along;
+            x0 = cx - thick / 2, x1 = cx + thick / 2;
+            y0 = side == 2 ? 0 : h - depth, y1 = side == 2 ? depth : h;
+        } else {
+            float const cy = h * along;
+            y0 = cy - thick / 2, y1 = cy + thick / 2;
+            x0 = side == 1 ? 0 : w - depth, x1 = side == 1 ? depth : w;
+        }
+        fillRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, pipe);
+        strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), shade(pipe, 0.5f));
+    }
+}
+
+// The kind: a badge with its initial, and the word below.
+void drawKind(Context& k, std::string const& kind, Rgba base, float cy, float scale)
+{
+    Canvas& c = k.c;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    fillCircle(c, w / 2, h * cy, s * 0.2f * scale, shade(base, 1.5f));
+    std::string const initial(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
+    label(k, initial, h * cy, s * 0.3f * scale, s * 0.3f * scale);
+    label(k, kind, h * (cy + 0.28f * scale), w * 0.62f, s * 0.11f);
+}
+
 bool drawTile(Context& k)
 {
     Canvas& c = k.c;
@@ -354,39 +403,54 @@ bool drawTile(Context& k)
     float const w = float(c.width), h = float(c.height), s = std::min(w, h);
     fillRoundedBox(c, 0, 0, w, h, s * 0.06f, base);
     strokeRoundedBox(c, 0, 0, w, h, s * 0.06f, s * 0.03f, shade(base, 0.55f));
-    Rgba const pipe{214, 184, 96, 255};
-    // Each side: pegs across it, reaching in from the edge. The sides in the order bottom,
-    // left, top, right, as the tile draws its connectors.
-    for (int side = 0; side < 4; ++side) {
-        int const n = sides[side];
-        if (n == 0)
-            continue;
-        float const depth = s * 0.14f, thick = s * (n == 3 ? 0.20f : 0.09f);
-        int const pegs = n == 2 ? 2 : 1;
-        for (int p = 0; p < pegs; ++p) {
-            float const along = pegs == 1 ? 0.5f : (p == 0 ? 0.36f : 0.64f);
-            float x0, y0, x1, y1;
-            if (side == 0 || side == 2) {
-                float const cx = w * along;
-                x0 = cx - thick / 2, x1 = cx + thick / 2;
-                y0 = side == 2 ? 0 : h - depth, y1 = side == 2 ? depth : h;
-            } else {
-                float const cy = h * along;
-                y0 = cy - thick / 2, y1 = cy + thick / 2;
-                x0 = side == 1 ? 0 : w - depth, x1 = side == 1 ? depth : w;
-            }
-            fillRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, pipe);
-            strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), shade(pipe, 0.5f));
-        }
+    for (int side = 0; side < 4; ++side)
+        drawConnector(c, side, sides[side]);
+    // An empty kind (the blank base that faces are drawn on) shows none.
+    if (!kind.empty())
+        drawKind(k, kind, base, 0.45f, 1.0f);
+    return true;
+}
+
+// The face of a tile type, drawn over the blank base and its connectors: a plate inside the
+// band where the connectors lie, in the type's colour, with the kind. look=active rings it
+// in light (the powered look), look=flight marks the plate with a band (the face in flight).
+bool drawTileFace(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const kind = k.asset.param("kind", fileStem(k.asset.path));
+    std::string const look = k.asset.param("look", "normal");
+    if (look != "normal" && look != "active" && look != "flight") {
+        k.why = "look=\"" + look + "\" is not normal, active or flight";
+        return false;
     }
-    // The kind: a badge with its initial, and the word below; an empty kind (the blank base
-    // that faces are drawn on) shows none.
-    if (kind.empty())
-        return true;
-    fillCircle(c, w / 2, h * 0.45f, s * 0.2f, shade(base, 1.5f));
-    std::string const initial(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
-    label(k, initial, h * 0.45f, s * 0.3f, s * 0.3f);
-    label(k, kind, h * 0.73f, w * 0.62f, s * 0.11f);
+    Rgba base;
+    if (!k.colour("colour", nameColour(kind, 0.35f, 0.50f), base))
+        return false;
+    if (kind.empty()) {
+        k.why = "a tile face needs a kind";
+        return false;
+    }
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    float const inset = s * 0.17f, r = s * 0.08f;
+    if (look == "active")
+        fillRoundedBox(c, inset * 0.55f, inset * 0.55f, w - inset * 0.55f, h - inset * 0.55f, r * 1.5f,
+                       Rgba{255, 236, 120, 200});
+    fillRoundedBox(c, inset, inset, w - inset, h - inset, r, base);
+    strokeRoundedBox(c, inset, inset, w - inset, h - inset, r, s * 0.025f, shade(base, 0.5f));
+    if (look == "flight")
+        fillRoundedBox(c, inset, h * 0.2f, w - inset, h * 0.27f, 0, withAlpha(kInk, 150));
+    drawKind(k, kind, base, 0.44f, 0.85f);
+    return true;
+}
+
+// One connector picture: the connector of the value on the bottom side, the rest clear; the
+// tile turns it to each side as it draws.
+bool drawConnectorPicture(Context& k)
+{
+    int value = 0;
+    if (!connectorValue(k, k.asset.param("value", fileStem(k.asset.path)), value))
+        return false;
+    drawConnector(k.c, 0, value);
     return true;
 }
 
@@ -516,8 +580,14 @@ struct Recipe {
 };
 
 Recipe const kRecipes[] = {
-    {"placeholder", drawPlaceholder}, {"tile", drawTile}, {"card", drawCard},
-    {"button", drawButton},           {"die", drawDie},   {"gradient", drawGradient},
+    {"placeholder", drawPlaceholder},
+    {"tile", drawTile},
+    {"tileface", drawTileFace},
+    {"connector", drawConnectorPicture},
+    {"card", drawCard},
+    {"button", drawButton},
+    {"die", drawDie},
+    {"gradient", drawGradient},
 };
 
 bool endsWith(std::string const& text, char const* suffix)

@@ -396,7 +396,39 @@ private:
                 problem(relative(f), "is not valid YAML");
                 continue;
             }
-            scanTree(relative(f), *tree, std::string());
+            if (f == dir / "parts" / "types.yaml")
+                scanTileTypes(relative(f), *tree);
+            else
+                scanTree(relative(f), *tree, std::string());
+        }
+    }
+
+    // The tile-type catalogue names its pictures below "parts/": a record's "image" (its name
+    // + ".png" when absent), its "active" pictures and its "flightImg".
+    void scanTileTypes(std::string const& where, Kiln::Config const& root)
+    {
+        if (!root.IsSeq()) {
+            problem(where, "is not a list of tile types");
+            return;
+        }
+        for (Ptr<Kiln::Config> const& record : root.AsSeq()) {
+            if (!record || !record->IsMap())
+                continue;
+            std::string const name = record->GetValueAsString("name").c_str();
+            if (record->HasKey("image"))
+                needPath(where, "parts/" + std::string((*record)["image"].AsString().c_str()));
+            else
+                needPath(where, "parts/" + name + ".png");
+            if (record->HasKey("active")) {
+                Kiln::Config const& active = (*record)["active"];
+                if (active.IsScalar())
+                    needPath(where, "parts/" + std::string(active.AsString().c_str()));
+                for (Ptr<Kiln::Config> const& entry : active.AsSeq())
+                    if (entry)
+                        needPath(where, "parts/" + std::string(entry->AsString().c_str()));
+            }
+            if (record->HasKey("flightImg"))
+                needPath(where, "parts/" + std::string((*record)["flightImg"].AsString().c_str()));
         }
     }
 

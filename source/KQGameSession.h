@@ -1,0 +1,36 @@
+// The game's session: the players of one game and the ship plans their ships are built on.
+#ifndef KQ_GAME_SESSION_H
+#define KQ_GAME_SESSION_H
+
+#include "KQShipPlan.h"
+
+#include "TEV/TEVEventSession.h"
+
+#include <map>
+
+namespace KQ {
+
+class GameSession : public TEV::EventSession {
+public:
+    GameSession();
+    ~GameSession() override;
+
+    KILN_CLASS_NAME(TEV::EventSession)
+
+    // A plan of the name for one ship: each call gives a plan of its own, so growing one
+    // ship's plan never changes another's. All plans of a name share their shape: the
+    // session reads the file once and cuts an amoeba plan's holes and makes a random plan's
+    // shape on the first request, with the game's seeded generator. Null when the plan
+    // catalogue has no file for the name.
+    Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
+
+private:
+    std::map<Kiln::String, Ptr<ShipPlan>> plans;
+};
+
+// The current game session, or null when no game runs.
+GameSession* GetZUDezeSession();
+
+}  // namespace KQ
+
+#endif

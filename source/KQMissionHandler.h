@@ -1,0 +1,27 @@
+// The mission being run: its description and the round's ship class.
+#ifndef KQ_MISSION_HANDLER_H
+#define KQ_MISSION_HANDLER_H
+
+#include "KQMissionDescription.h"
+
+#include "Kiln/KilnRefCount.h"
+
+#include <cstdint>
+
+namespace KQ {
+
+class MissionHandler : public Kiln::RefCount {
+public:
+    ~MissionHandler() override = default;
+
+    const Ptr<MissionDescription>& GetMissionDescription() const { return description; }
+    // The running round's ship class (1 I, 2 II, 3 III, 4 IIIA); 0 when none.
+    int32_t GetCurrentShipType() const { return currentShipType; }
+
+    Ptr<MissionDescription> description;
+    int32_t currentShipType = 0;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,578 @@
+#include "KQShip.h"
+
+#include "KQGame.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(ShipSlot, "ShipSlot");
+KILN_DEFINE_CLASS_NAME(AsideSlot, "AsideSlot");
+KILN_DEFINE_CLASS_NAME(Ship, "Ship");
+
+namespace {
+
+// The look of an ordinary cell.
+constexpr CIwColour kNormalCellColour{141, 212, 225, 90};
+constexpr CIwColour kClearWhite{255, 255, 255, 0};
+constexpr unsigned int kNoIndex = 0xffffffffu;
+
+void setColour(TEV::Component& c, CIwColour colour)
+{
+    c.modelValues.colour = colour;
+    c.animatedValues.colour = colour;
+}
+
+}  // namespace
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+ShipSlot::ShipSlot(int32_t gridIndex, float x, float y, float width, float height) : index(gridIndex)
+{
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
+        resources->SetCurrentGroup(RG_SHIP);
+        resources->LoadAtlas("atlases/parts/device/parts", true, "");
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
+    SetPosition(x, y);
+    SetSize(width, height);
+    SetDrawLayer(0);
+    SetAnimLayer(0);
+    background = new TEV::Area("ShipSlot.png", TEV::Area::BG_IMAGE);
+    background->SetPivot(0.5f, 0.5f);
+    background->SetPosition(0, 0);
+    background->SetSize(width, height);
+    Add(background);
+    background->CenterX();
+    background->CenterY();
+    background->SetAnimLayer(0);
+    setColour(*background, kNormalCellColour);
+}
+
+ShipSlot::~ShipSlot() = default;
+
+void ShipSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
+{
+    if (!part)
+        return;
+    float const w = part->GetWidth(), h = part->GetHeight();
+    PutCard(part);
+    part->SetSize(w, h);
+    part->setState(ShipPart::OnShip);
+    part->SetScaleXY(w > 0 ? GetWidth() / w : 1.0f, h > 0 ? GetHeight() / h : 1.0f);
+    setColour(*part, CIwColour{255, 255, 255, 255});
+}
+
+Ptr<ShipPart> ShipSlot::GetPart() const
+{
+    TEV::Card* card = GetCard();
+    if (ghost || !card || !card->Is(ShipPart::CLASS_NAME))
+        return nullptr;
+    return static_cast<ShipPart*>(card);
+}
+
+// ---- Aside slots ---------------------------------------------------------------------------
+
+AsideSlot::AsideSlot(Ptr<ShipPlanAsideSlot> slotDescription) : description(std::move(slotDescription)) {}
+
+AsideSlot::~AsideSlot() = default;
+
+AsideSlotsGroup::AsideSlotsGroup(Kiln::RefCountedPtr<ShipPlanAsideSlotsGroup> groupDescription)
+    : TEV::Area(TEV::Area::BG_NONE), description(std::move(groupDescription))
+{
+}
+
+AsideSlotsGroup::~AsideSlotsGroup() = default;
+
+void AsideSlotsGroup::AddSlot(Kiln::RefCountedPtr<AsideSlot> slot)
+{
+    if (!slot)
+        return;
+    slots.push_back(slot);
+    Add(slot);
+}
+
+void AsideSlotsGroup::CreateAndAdjustBackground(Kiln::String picture)
+{
+    if (!background) {
+        background = new TEV::Area(picture.c_str(), TEV::Area::BG_IMAGE);
+        Add(background);
+        setColour(*background, kNormalCellColour);
+    }
+    background->SetPosition(0, 0);
+    background->SetSize(GetWidth(), GetHeight());
+    background->SetAnimLayer(0);
+}
+
+void AsideSlotsGroup::FlipBackgroundHorizontally(bool toLeft)
+{
+    if (!background)
+        return;
+    background->SetScaleXY(-background->GetScaleX(), background->GetScaleY());
+    float const shift = background->GetWidth();
+    background->SetPosition(background->GetX() + (toLeft ? -shift : shift), background->GetY());
+}
+
+AsideSlotsGroups::~AsideSlotsGroups() = default;
+
+Ptr<AsideSlot> AsideSlotsGroups::GetEmptySlot() const
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        for (Ptr<AsideSlot> const& slot : group->slots)
+            if (slot->GetChildren().empty())
+                return slot;
+    return nullptr;
+}
+
+Ptr<AsideSlot> AsideSlotsGroups::GetSlot(Kiln::RefCountedPtr<ShipPart> part) const
+{
+    if (!part)
+        return nullptr;
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        for (Ptr<AsideSlot> const& slot : group->slots)
+            if (slot->GetCard() == part.Get())
+                return slot;
+    return nullptr;
+}
+
+// ---- The ship ------------------------------------------------------------------------------
+
+Ship::Ship() : TEV::Area(TEV::Area::BG_NONE) {}
+
+Ship::~Ship()
+{
+    listenToPlan(false);
+}
+
+void Ship::listenToPlan(bool on)
+{
+    if (!plan || !plan->growing)
+        return;
+    auto const added = fastdelegate::MakeDelegate(this, &Ship::CreateSlot);
+    auto const removed = fastdelegate::MakeDelegate(this, &Ship::RemoveSlot);
+    if (on) {
+        plan->slotAdded += added;
+        plan->slotRemoved += removed;
+    } else {
+        plan->slotAdded -= added;
+        plan->slotRemoved -= removed;
+    }
+}
+
+void Ship::SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan)
+{
+    // A second plan replaces the first: the ship stops hearing the old one.
+    listenToPlan(false);
+    plan = std::move(newPlan);
+    if (!plan)
+        return;
+    listenToPlan(true);
+    if (plan->amoeba) {
+        Kiln::BaseGame* game = Kiln::GetGame();
+        if (game)
+            plan->GenerateHoles(game->GetRandom());
+        else
+            plan->GenerateHoles(Kiln::Random(1));
+    }
+    if (plan->random)
+        plan->Generate();
+    ConstructSlots();
+    ConstructAsideSlots();
+}
+
+void Ship::ConstructSlots()
+{
+    for (Ptr<ShipSlot>& slot : slots)
+        if (slot) {
+            slot->RemoveFromParent();
+            slot = nullptr;
+        }
+    slots.clear_optimised();
+    basicSlot = nullptr;
+    if (!plan)
+        return;
+
+    uint32_t const width = plan->width, height = plan->height;
+    float const W = GetWidth(), H = GetHeight();
+    Kiln::BaseGame* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const reserve = float(int16_t(int(screen ? screen->GetBiggerHeight(80.0f, 0.2f) : 80.0f))) + 64.0f;
+    float const usable = H - reserve;
+    float const across = float(width) + plan->buildBoardOffset[0];
+    float const down = float(height) + plan->buildBoardOffset[1];
+    cellSize = std::min(across > 0 ? W / across : 0.0f, down > 0 ? usable / down : 0.0f);
+    gridLeft = (W - cellSize * float(width)) * 0.5f;
+    gridTop = (usable - cellSize * float(height)) * 0.5f + 64.0f;
+
+    uint32_t const count = width * height;
+    slots.reserve_optimised(int(count));
+    for (uint32_t i = 0; i < count; ++i)
+        slots.push_back(nullptr);
+    for (uint32_t i = 0; i < count; ++i) {
+        float const x = gridLeft + float(i % width) * cellSize, y = gridTop + float(i / width) * cellSize;
+        if (plan->isValidIndex(i)) {
+            Ptr<ShipSlot> slot = new ShipSlot(int32_t(i), x, y, cellSize, cellSize);
+            slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+            Add(slot);
+            slots[i] = slot;
+            if (i == plan->basic) {
+                slot->basic = true;
+                basicSlot = slot;
+            }
+        } else if (plan->growing && !plan->disabledIndices.count(i)) {
+            Ptr<ShipSlot> slot = new ShipSlot(int32_t(i), x, y, cellSize, cellSize);
+            slot->graphicsState = ShipSlot::Hidden;
+            setColour(*slot->background, kClearWhite);
+            Add(slot);
+            slots[i] = slot;
+        }
+    }
+}
+
+void Ship::ConstructAsideSlots()
+{
+    // Groups of an earlier layout leave the ship with their list.
+    if (asideSlotsGroups)
+        for (Ptr<AsideSlotsGroup> const& group : asideSlotsGroups->groups)
+            group->RemoveFromParent();
+    asideSlotsGroups = new AsideSlotsGroups;
+    if (!plan || plan->asideSlots.empty())
+        return;
+    Ptr<ShipPlanAsideSlotsGroups> const layout = plan->asideSlots[plan->asideSlotsCount];
+    if (!layout)
+        return;
+    for (Ptr<ShipPlanAsideSlotsGroup> const& description : layout->groups) {
+        Ptr<AsideSlotsGroup> group = new AsideSlotsGroup(description);
+        if (otherSide) {
+            float const x = description->positionOtherSide[0] + (plan->random ? float(plan->width) : 0.0f);
+            group->SetPosition(gridLeft + cellSize * x, gridTop + cellSize * description->positionOtherSide[1]);
+        } else {
+            group->SetPosition(gridLeft + cellSize * description->position[0],
+                               gridTop + cellSize * description->position[1]);
+        }
+        group->SetSize(description->size[0] * cellSize, description->size[1] * cellSize);
+        group->CreateAndAdjustBackground(description->background);
+        if (otherSide)
+            group->FlipBackgroundHorizontally(false);
+        Add(group);
+        asideSlotsGroups->groups.push_back(group);
+        for (Ptr<ShipPlanAsideSlot> const& slotDescription : description->slots) {
+            Ptr<AsideSlot> slot = new AsideSlot(slotDescription);
+            slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+            // The mirrored layout keeps each slot's own place in its group.
+            slot->SetPosition(slotDescription->x * cellSize, slotDescription->y * cellSize);
+            slot->SetSize(cellSize, cellSize);
+            group->AddSlot(slot);
+        }
+    }
+}
+
+void Ship::CreateSlot(unsigned int gridIndex)
+{
+    Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
+    if (!slot)
+        return;
+    TEV::Area& bg = *slot->background;
+    bg.RemoveAnimation(ANIM_SCALEX_HASH);
+    bg.RemoveAnimation(ANIM_SCALEY_HASH);
+    bg.SetScaleXY(0.05f, 0.05f);
+    bg.BeginAnimation();
+    slot->graphicsState = ShipSlot::Normal;
+    bg.modelValues.colour = kNormalCellColour;
+    bg.SetScaleXY(1.05f, 1.05f);
+    bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    bg.SetScaleXY(1.0f, 1.0f);
+    bg.AddAnimationKeyframe(0.15f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+void Ship::RemoveSlot(unsigned int gridIndex)
+{
+    Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
+    if (!slot)
+        return;
+    slot->graphicsState = ShipSlot::Hidden;
+    setColour(*slot->background, kClearWhite);
+}
+
+// ---- Cells by position ---------------------------------------------------------------------
+
+Ptr<ShipSlot> Ship::GetSlot(int gridIndex) const
+{
+    if (gridIndex < 0 || uint32_t(gridIndex) >= slots.size())
+        return nullptr;
+    return slots[uint32_t(gridIndex)];
+}
+
+Ptr<ShipSlot> Ship::GetSlot(int column, int row) const
+{
+    if (!plan || column < 0 || row < 0 || uint32_t(column) >= plan->width || uint32_t(row) >= plan->height)
+        return nullptr;
+    return GetSlot(column + row * int(plan->width));
+}
+
+CIwVec2 Ship::coordsOf(const ShipSlot& slot) const
+{
+    uint32_t const w = plan ? plan->width : 0;
+    uint32_t const i = uint32_t(slot.index);
+    return w ? CIwVec2(int32_t(i % w), int32_t(i / w)) : CIwVec2(int32_t(i), 0);
+}
+
+CIwVec2 Ship::GetSlotCoords(Kiln::RefCountedPtr<ShipSlot> slot) const
+{
+    return slot ? coordsOf(*slot) : CIwVec2(-1, -1);
+}
+
+ShipSlot* Ship::GetSlotByKQCoordinates(int boardColumn, int boardRow) const
+{
+    if (!plan)
+        return nullptr;
+    return GetSlot(boardColumn - plan->boardOffset[0], boardRow - plan->boardOffset[1]).Get();
+}
+
+float Ship::GetColX(int boardColumn)
+{
+    int const offset = plan ? plan->boardOffset[0] : 0;
+    int const width = plan ? int(plan->width) : 0;
+    if (boardColumn < offset)
+        return gridLeft - 0.5f * cellSize;
+    if (boardColumn < width + offset)
+        return gridLeft + 0.5f * cellSize + float(boardColumn - offset) * cellSize;
+    return (GetWidth() - gridLeft) + 0.5f * cellSize;
+}
+
+float Ship::GetRowY(int boardRow)
+{
+    int const offset = plan ? plan->boardOffset[1] : 0;
+    int const height = plan ? int(plan->height) : 0;
+    if (boardRow < offset)
+        return gridTop - 0.5f * cellSize;
+    if (boardRow < height + offset)
+        return gridTop + 0.5f * cellSize + float(boardRow - offset) * cellSize;
+    return (GetHeight() - gridTop) + 0.5f * cellSize;
+}
+
+unsigned int Ship::GetPotentialSlotIndex(int column, int row, int direction) const
+{
+    static int const kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+    if (direction >= 0 && direction < 4) {
+        column += kDx[direction];
+        row += kDy[direction];
+    }
+    if (!plan || column < 0 || row < 0 || uint32_t(column) >= plan->width || uint32_t(row) >= plan->height)
+        return kNoIndex;
+    return uint32_t(row) * plan->width + uint32_t(column);
+}
+
+int Ship::GetAvailableSlotsCnt() const
+{
+    int count = 0;
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot && !slot->GetPart() && slot->graphicsState != ShipSlot::Forbidden &&
+            slot->graphicsState != ShipSlot::Hidden)
+            ++count;
+    return count;
+}
+
+Ptr<ShipSlot> Ship::GetBasicSlot() const
+{
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot && slot->basic)
+            return slot;
+    return nullptr;
+}
+
+// ---- Neighbours ----------------------------------------------------------------------------
+
+Ptr<ShipSlot> Ship::GetNeighbouringSlot(int column, int row, int direction) const
+{
+    unsigned int const i = GetPotentialSlotIndex(column, row, direction);
+    return i == kNoIndex ? nullptr : GetSlot(int(i));
+}
+
+Ptr<ShipSlot> Ship::GetNeighbouringSlot(Kiln::RefCountedPtr<ShipSlot> const& slot, int direction) const
+{
+    if (!slot)
+        return nullptr;
+    CIwVec2 const at = coordsOf(*slot);
+    return GetNeighbouringSlot(at.x, at.y, direction);
+}
+
+Ptr<ShipPart> Ship::partUnderTest(const ShipSlot* slot) const
+{
+    if (!slot)
+        return nullptr;
+    if (testedSlot && slot == testedSlot.Get())
+        return testedPart;
+    return slot->GetPart();
+}
+
+Ptr<ShipPart> Ship::GetNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const
+{
+    return partUnderTest(GetNeighbouringSlot(slot, direction).Get());
+}
+
+Ptr<ShipSlot> Ship::GetNeighbouringConnectedSlot(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const
+{
+    Ptr<ShipPart> const own = slot ? slot->GetPart() : nullptr;
+    if (!own || own->getConnectorInDirPartRotated(direction) == 0)
+        return nullptr;
+    Ptr<ShipSlot> const next = GetNeighbouringSlot(slot, direction);
+    return next && next->GetPart() ? next : nullptr;
+}
+
+Ptr<ShipPart> Ship::GetNeighbouringConnectedPart(ShipSlot* slot, int direction) const
+{
+    if (!slot)
+        return nullptr;
+    return partUnderTest(GetNeighbouringConnectedSlot(slot, direction).Get());
+}
+
+Ptr<ShipPart> Ship::GetNeighbouringConnectedPart(ShipPart* part, int direction) const
+{
+    if (!part)
+        return nullptr;
+    return GetNeighbouringConnectedPart(GetSlot(Ptr<ShipPart>(part)).Get(), direction);
+}
+
+Ptr<ShipPart> Ship::GetNeighbouringConnectedPart(ShipPart* part, ShipPartType* partType) const
+{
+    for (int d = 0; d < 4; ++d)
+        if (Ptr<ShipPart> const next = GetNeighbouringConnectedPart(part, d))
+            if (next->getType(false) == partType)
+                return next;
+    return nullptr;
+}
+
+bool Ship::IsPartDirectlyConnected(ShipPart* a, ShipPart* b)
+{
+    if (!a || !b)
+        return false;
+    for (int d = 0; d < 4; ++d)
+        if (GetNeighbouringConnectedPart(a, d).Get() == b)
+            return true;
+    return false;
+}
+
+Ptr<ShipPart> Ship::GetFirstNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const
+{
+    if (!slot || !plan)
+        return nullptr;
+    uint32_t const steps = std::max(plan->width, plan->height);
+    CIwVec2 at = coordsOf(*slot);
+    for (uint32_t step = 0; step < steps; ++step) {
+        unsigned int const i = GetPotentialSlotIndex(at.x, at.y, direction);
+        // The walk ends at the grid's edge; a hole of the plan is walked over.
+        if (i == kNoIndex)
+            return nullptr;
+        at = CIwVec2(int32_t(i % plan->width), int32_t(i / plan->width));
+        Ptr<ShipSlot> const next = GetSlot(int(i));
+        if (Ptr<ShipPart> const part = next ? next->GetPart() : nullptr)
+            return part;
+    }
+    return nullptr;
+}
+
+std::vector<Ptr<ShipSlot>> Ship::GetAdjacentSlots(ShipSlot* slot) const
+{
+    std::vector<Ptr<ShipSlot>> out;
+    if (!slot)
+        return out;
+    CIwVec2 const at = coordsOf(*slot);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                if (Ptr<ShipSlot> const next = GetSlot(at.x + dx, at.y + dy))
+                    out.push_back(next);
+    return out;
+}
+
+// ---- Tiles and cells -----------------------------------------------------------------------
+
+Ptr<ShipPart> Ship::GetPart(Kiln::RefCountedPtr<ShipSlot> const& slot) const
+{
+    return partUnderTest(slot.Get());
+}
+
+Ptr<ShipPart> Ship::GetPart(int gridIndex) const
+{
+    if (!plan || gridIndex < 0 || !plan->isValidIndex(uint32_t(gridIndex)))
+        return nullptr;
+    return partUnderTest(GetSlot(gridIndex).Get());
+}
+
+Ptr<ShipPart> Ship::GetPart(int column, int row) const
+{
+    if (!plan || column < 0 || row < 0 || uint32_t(column) >= plan->width || uint32_t(row) >= plan->height)
+        return nullptr;
+    return GetPart(column + row * int(plan->width));
+}
+
+Ptr<ShipSlot> Ship::GetSlot(Kiln::RefCountedPtr<ShipPart> part) const
+{
+    if (!part)
+        return nullptr;
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot && slot->GetPart() == part.Get())
+            return slot;
+    return nullptr;
+}
+
+unsigned int Ship::GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const
+{
+    Ptr<ShipSlot> const slot = GetSlot(part);
+    return slot ? uint32_t(slot->index) : kNoIndex;
+}
+
+ShipPart* Ship::GetPartByWorldPos(float x, float y)
+{
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (Ptr<ShipPart> const part = slot ? slot->GetPart() : nullptr)
+            if (part->IsOn(x, y))
+                return part.Get();
+    return nullptr;
+}
+
+bool Ship::IsValidSlot(Kiln::RefCountedPtr<ShipSlot> slot)
+{
+    if (!slot)
+        return false;
+    for (uint32_t i : validSlotIndices)
+        if (GetSlot(int(i)) == slot.Get())
+            return true;
+    return false;
+}
+
+Ptr<AsideSlot> Ship::GetAsideSlot(Kiln::RefCountedPtr<ShipPart> part)
+{
+    return asideSlotsGroups ? asideSlotsGroups->GetSlot(part) : nullptr;
+}
+
+Ptr<AsideSlot> Ship::GetEmptyAsideSlot()
+{
+    return asideSlotsGroups ? asideSlotsGroups->GetEmptySlot() : nullptr;
+}
+
+int Ship::CharToNumDirection(char letter) const
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'U':
+        return 0;
+    case 'R':
+        return 1;
+    case 'D':
+        return 2;
+    case 'L':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace KQ

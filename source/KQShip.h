@@ -1,0 +1,179 @@
+// A player's ship: a rectangular grid of cells built from its plan, each cell holding at
+// most one tile, and the aside slots beside the grid. The ship answers every neighbour and
+// lookup question of the placement rules, welding, power, crew, damage and the computer
+// opponents. Directions: 0 up, 1 right, 2 down, 3 left.
+#ifndef KQ_SHIP_H
+#define KQ_SHIP_H
+
+#include "KQShipPart.h"
+#include "KQShipPlan.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVCardSlot.h"
+
+#include "IwArray.h"
+#include "IwGeomVec2.h"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace KQ {
+
+class ShipSlot : public TEV::CardSlot {
+public:
+    enum EGraphicsState : int32_t {
+        Normal = 0,
+        Available = 1,
+        AvailableNoPoints = 2,
+        DragTarget = 3,
+        Welded = 4,
+        Forbidden = 5,
+        Hidden = 6,
+    };
+
+    // Grid index, place and size in the ship.
+    ShipSlot(int32_t gridIndex, float x, float y, float width, float height);
+    ~ShipSlot() override;
+    KILN_CLASS_NAME(TEV::CardSlot)
+
+    // Draws nothing itself: the background and the tile are children.
+    void DrawContent(DrawParams) override {}
+
+    // Puts the tile in, covering the cell: it keeps its own size and is scaled to the cell.
+    void PutPart(Kiln::RefCountedPtr<ShipPart> part);
+    // The tile, or null while the cell is empty, shows a broken-off tile or holds another card.
+    Ptr<ShipPart> GetPart() const;
+
+    std::vector<float> fitCache;
+    bool fitCacheDirty = true;
+    bool basic = false;
+    bool radiated = false;
+    int32_t index;
+    bool ghost = false;
+    EGraphicsState graphicsState = Normal;
+    Ptr<TEV::Area> background;
+};
+
+class AsideSlot : public TEV::CardSlot {
+public:
+    explicit AsideSlot(Ptr<ShipPlanAsideSlot> description);
+    ~AsideSlot() override;
+    KILN_CLASS_NAME(TEV::CardSlot)
+
+    Ptr<ShipPlanAsideSlot> description;
+};
+
+class AsideSlotsGroup : public TEV::Area {
+public:
+    explicit AsideSlotsGroup(Kiln::RefCountedPtr<ShipPlanAsideSlotsGroup> groupDescription);
+    ~AsideSlotsGroup() override;
+
+    // Appends the slot and adds it as a child.
+    void AddSlot(Kiln::RefCountedPtr<AsideSlot> slot);
+    // The first call makes the background from the picture, tinted as an ordinary cell;
+    // every call fits it to the group.
+    void CreateAndAdjustBackground(Kiln::String picture);
+    // Mirrors the background in place.
+    void FlipBackgroundHorizontally(bool toLeft);
+
+    Ptr<ShipPlanAsideSlotsGroup> description;
+    std::vector<Ptr<AsideSlot>> slots;
+    Ptr<TEV::Area> background;
+    int32_t mark = 0;
+};
+
+class AsideSlotsGroups : public Kiln::RefCount {
+public:
+    ~AsideSlotsGroups() override;
+
+    // The first aside slot without a child, or null.
+    Ptr<AsideSlot> GetEmptySlot() const;
+    // The aside slot holding the tile, or null.
+    Ptr<AsideSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
+
+    std::vector<Ptr<AsideSlotsGroup>> groups;
+};
+
+class Ship : public TEV::Area {
+public:
+    Ship();
+    ~Ship() override;
+    KILN_CLASS_NAME(TEV::Area)
+
+    // Takes the plan and builds the cells and the aside slots from it.
+    void SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan);
+    void ConstructSlots();
+    void ConstructAsideSlots();
+    // A growing plan's cell appears or disappears.
+    void CreateSlot(unsigned int gridIndex);
+    void RemoveSlot(unsigned int gridIndex);
+    static ShipPlan::Type GetTypeFromStr(Kiln::String const& text) { return ShipPlan::GetTypeFromStr(text); }
+
+    // ---- Cells by position: null (or -1) outside the grid or where the plan has no cell ----
+    Ptr<ShipSlot> GetSlot(int gridIndex) const;
+    Ptr<ShipSlot> GetSlot(int column, int row) const;
+    CIwVec2 GetSlotCoords(Kiln::RefCountedPtr<ShipSlot> slot) const;
+    ShipSlot* GetSlotByKQCoordinates(int boardColumn, int boardRow) const;
+    float GetColX(int boardColumn);
+    float GetRowY(int boardRow);
+    // The index next to the position in the direction (the position itself for another
+    // direction); all bits set outside the grid.
+    unsigned int GetPotentialSlotIndex(int column, int row, int direction) const;
+    int GetAvailableSlotsCnt() const;
+    Ptr<ShipSlot> GetBasicSlot() const;
+
+    // ---- Neighbours ----
+    Ptr<ShipSlot> GetNeighbouringSlot(int column, int row, int direction) const;
+    Ptr<ShipSlot> GetNeighbouringSlot(Kiln::RefCountedPtr<ShipSlot> const& slot, int direction) const;
+    Ptr<ShipPart> GetNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const;
+    Ptr<ShipSlot> GetNeighbouringConnectedSlot(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const;
+    Ptr<ShipPart> GetNeighbouringConnectedPart(ShipSlot* slot, int direction) const;
+    Ptr<ShipPart> GetNeighbouringConnectedPart(ShipPart* part, int direction) const;
+    Ptr<ShipPart> GetNeighbouringConnectedPart(ShipPart* part, ShipPartType* partType) const;
+    bool IsPartDirectlyConnected(ShipPart* a, ShipPart* b);
+    Ptr<ShipPart> GetFirstNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const;
+    std::vector<Ptr<ShipSlot>> GetAdjacentSlots(ShipSlot* slot) const;
+
+    // ---- Tiles and cells ----
+    Ptr<ShipPart> GetPart(Kiln::RefCountedPtr<ShipSlot> const& slot) const;
+    Ptr<ShipPart> GetPart(int gridIndex) const;
+    Ptr<ShipPart> GetPart(int column, int row) const;
+    Ptr<ShipSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
+    unsigned int GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const;
+    ShipPart* GetPartByWorldPos(float x, float y);
+    bool IsValidSlot(Kiln::RefCountedPtr<ShipSlot> slot);
+    Ptr<AsideSlot> GetAsideSlot(Kiln::RefCountedPtr<ShipPart> part);
+    Ptr<AsideSlot> GetEmptyAsideSlot();
+    // 'U' 0, 'R' 1, 'D' 2, 'L' 3 in either case; -1 for any other letter.
+    int CharToNumDirection(char letter) const;
+
+    Kiln::String fileToLoad;
+    Ptr<ShipPlan> plan;
+    CIwArray<Ptr<ShipSlot>> slots;
+    Ptr<ShipSlot> basicSlot;
+    std::unordered_set<uint32_t> validSlotIndices;
+    Ptr<AsideSlotsGroups> asideSlotsGroups;
+    Ptr<ShipPart> lastPart;
+    float cellSize = 0.0f;
+    float gridLeft = 0.0f;
+    float gridTop = 0.0f;
+    // A tile a building opponent places virtually while it rates a move: the tile queries
+    // read testedPart as the tile of testedSlot.
+    Ptr<ShipSlot> testedSlot;
+    Ptr<ShipPart> testedPart;
+    Ptr<ShipSlot> draggedPartTarget;
+    // The aside slots and the avatar stand on the other side of the grid.
+    bool otherSide = false;
+
+private:
+    // The column and row of a cell's index.
+    CIwVec2 coordsOf(const ShipSlot& slot) const;
+    // The tile of the cell under the tested-slot rule.
+    Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
+    void listenToPlan(bool on);
+};
+
+}  // namespace KQ
+
+#endif

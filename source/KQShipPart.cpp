@@ -1,0 +1,381 @@
+#include "KQShipPart.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQGunMeteorBlastRule.h"
+#include "KQShip.h"
+#include "KQShipBuildRules.h"
+#include "KQTokenSlot.h"
+
+#include "TEV/TEVArea.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(ShipPart, "ShipPart");
+
+namespace {
+
+constexpr float kPartPi = 3.1415927f;
+constexpr float kPartDragFactor = 0.15f;
+
+Kiln::ResourceManager* partResources()
+{
+    return Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+}
+
+// Loads a picture in the ship's resource group.
+Kiln::Texture* shipTexture(const char* path)
+{
+    Kiln::ResourceManager* resources = partResources();
+    if (!resources)
+        return nullptr;
+    resources->SetCurrentGroup(RG_SHIP);
+    Kiln::Texture* texture = resources->GetTexture(path, true);
+    resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    return texture;
+}
+
+}  // namespace
+
+ShipPart::ShipPart() : ShipPart(nullptr, 0, 0, 0, 0) {}
+
+ShipPart::ShipPart(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
+    : type(std::move(partType))
+{
+    connectors[0] = left;
+    connectors[1] = top;
+    connectors[2] = right;
+    connectors[3] = bottom;
+    SetPivot(0.5f, 0.5f);
+    SetDrawLayer(1);
+    SetAnimLayer(2);
+    draggingFactor = CIwFVec2(kPartDragFactor, kPartDragFactor);
+}
+
+ShipPart::~ShipPart()
+{
+    buildTokenSlots.clear();
+    buildTokens.clear();
+    blastRule.reset();
+    activeOverlay = nullptr;
+    type = nullptr;
+    droppedOnAsideSlot = nullptr;
+    droppedOnShip = nullptr;
+}
+
+ShipPart& ShipPart::operator=(const Kiln::Config& record)
+{
+    ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny();
+    Kiln::String const typeName = record.HasKey("type") ? record["type"].AsString() : Kiln::String();
+    type = types ? types->Get(typeName) : nullptr;
+    faceUp = record.HasKey("state") && record["state"].AsString() == "up";
+    SetFacing(faceUp ? FaceUp : FaceDown);
+    if (record.HasKey("connectors")) {
+        const Kiln::Config& list = record["connectors"];
+        for (int i = 0; i < 4; ++i)
+            connectors[i] = list.IsSeq() && i < list.GetSize() ? uint8_t(list[i].AsInt()) : 0;
+    }
+    if (record.HasKey("cargoTokens")) {
+        buildTokens.clear();
+        for (Ptr<Kiln::Config> const& entry : record["cargoTokens"].AsSeq()) {
+            if (!entry)
+                continue;
+            Kiln::String word = entry->AsString();
+            word.toUpper();
+            int32_t const kind = word == "BLUE"     ? 1
+                                 : word == "GREEN"  ? 2
+                                 : word == "YELLOW" ? 3
+                                 : word == "RED"    ? 4
+                                                    : 0;
+            if (kind)
+                buildTokens.push_back(kind);
+        }
+    }
+    return *this;
+}
+
+// ---- Type and connectors -------------------------------------------------------------------
+
+ShipPartType* ShipPart::getType(bool real) const
+{
+    if (real || !artifacted || !type)
+        return type.Get();
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    if (!types)
+        return type.Get();
+    using N = ShipPartTypeManager::Named;
+    for (N passive : {N::PlatingL, N::PlatingU, N::Booze, N::BoozeBroken, N::Explosive, N::Radioactive, N::Ingot})
+        if (types->GetNamed(passive) == type.Get())
+            return type.Get();
+    return types->GetNamed(N::Nothing);
+}
+
+uint8_t ShipPart::getConnectorInDir(int32_t d) const
+{
+    // Sides clockwise from the top; the stored order is left, top, right, bottom.
+    static int const kStored[4] = {1, 2, 3, 0};
+    return d >= 0 && d < 4 ? connectors[kStored[d]] : 0;
+}
+
+uint8_t ShipPart::getConnectorInDirRotated(int32_t d, int32_t r) const
+{
+    if (d < 0 || d > 3)
+        return 0;
+    return getConnectorInDir(((d - r) % 4 + 4) % 4);
+}
+
+uint8_t ShipPart::getConnectorInDirPartRotated(int32_t d) const
+{
+    return getConnectorInDirRotated(d, rotation);
+}
+
+uint8_t ShipPart::getConnectorLeftRotated(int32_t r) const
+{
+    return getConnectorInDirRotated(3, r);
+}
+
+uint8_t ShipPart::getConnectorTopRotated(int32_t r) const
+{
+    return getConnectorInDirRotated(0, r);
+}
+
+uint8_t ShipPart::getConnectorRightRotated(int32_t r) const
+{
+    return getConnectorInDirRotated(1, r);
+}
+
+uint8_t ShipPart::getConnectorBottomRotated(int32_t r) const
+{
+    return getConnectorInDirRotated(2, r);
+}
+
+// ---- Rotation, place and looks -------------------------------------------------------------
+
+void ShipPart::setPartRotation(int32_t r)
+{
+    rotation = r;
+    float const radians = (360.0f - 90.0f * float(r)) * kPartPi / 180.0f;
+    modelValues.Set(PARAM_ANGLE, radians);
+    animatedValues.Set(PARAM_ANGLE, radians);
+}
+
+bool ShipPart::RotatePart(bool clockwise)
+{
+    if (state == DroppedOnShipUnconfirmedPick || dropLocked || fixed || !faceUp)
+        return false;
+    // A tile on a ship turns through a pick and a drop, which tile moves make.
+    if (state == OnShip)
+        return false;
+    if (!ShipBuildRuleHelper::rotatePart(clockwise, this))
+        return false;
+    if (state == OnHeap) {
+        Kiln::BaseGame* game = Kiln::GetGame();
+        int const tilt = game ? Kiln::Random::ToIndex(game->GetRandom().GetRand(), 30) - 15 : 0;
+        float const degrees = 360.0f - 90.0f * float(rotation) + float(tilt);
+        SetAngle(degrees * kPartPi / 180.0f);
+    }
+    return true;
+}
+
+void ShipPart::setState(State s)
+{
+    state = s;
+    if (s == OnBelt1 || s == OnBelt2 || s == OnBelt3)
+        beltState = s;
+}
+
+ShipSlot* ShipPart::GetShipSlot() const
+{
+    TEV::Component* parent = GetParent();
+    return parent && parent->Is(ShipSlot::CLASS_NAME) ? static_cast<ShipSlot*>(parent) : nullptr;
+}
+
+uint32_t ShipPart::GetSlotIndex() const
+{
+    ShipSlot const* slot = GetShipSlot();
+    return slot ? uint32_t(slot->index) : uint32_t(-1);
+}
+
+void ShipPart::setRefundable(bool r)
+{
+    refundable = r;
+    if (r) {
+        ClearVisualState();
+        return;
+    }
+    GetVisualStateParams().SetGlowColor(CIwColour{210, 25, 190, 255});
+    SetVisualState(VS_GLOWING, false);
+}
+
+void ShipPart::SetActivatedState(bool active, bool animate, Token* token)
+{
+    int32_t const index = GetActiveImageIndex(token);
+    if (active) {
+        if (activeOverlay) {
+            activeOverlay->RemoveFromParent();
+            activeOverlay = nullptr;
+        }
+        Kiln::String const picture = type ? type->getActiveImage(index) : Kiln::String();
+        if (picture.isEmpty())
+            return;
+        Kiln::String path("parts/");
+        path.Append(picture);
+        activeOverlay = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
+        Add(activeOverlay);
+        activeOverlay->modelValues.colour.a = 0;
+        activeOverlay->animatedValues.colour.a = 0;
+        activeOverlay->SetLayersToAll(1);
+        float const scale = activeOverlay->GetWidth() > 0 ? GetWidth() / activeOverlay->GetWidth() : 1.0f;
+        activeOverlay->SetScaleXY(scale, scale);
+    } else if (!activeOverlay) {
+        return;
+    }
+    uint8_t const alpha = active ? 255 : 0;
+    if (animate) {
+        activeOverlay->BeginAnimation();
+        activeOverlay->modelValues.colour.a = alpha;
+        activeOverlay->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    } else {
+        activeOverlay->modelValues.colour.a = alpha;
+        activeOverlay->animatedValues.colour.a = alpha;
+    }
+}
+
+bool ShipPart::IsActive() const
+{
+    return activeOverlay && activeOverlay->IsVisible() && activeOverlay->modelValues.colour.a == 255;
+}
+
+void ShipPart::clearAnimations()
+{
+    for (const char* track : {ANIM_COLOR_HASH, ANIM_POSITION_HASH, ANIM_ANGLE_HASH, ANIM_WIDTH_HASH, ANIM_HEIGHT_HASH,
+                              ANIM_VISIBLE_HASH, ANIM_SCALEX_HASH, ANIM_SCALEY_HASH})
+        RemoveAnimation(track);
+}
+
+void ShipPart::ReleaseTextures()
+{
+    faceTexture = nullptr;
+    for (Kiln::Texture*& t : connectorTextures)
+        t = nullptr;
+}
+
+bool ShipPart::IsVulnerable(bool meteor, char side) const
+{
+    ShipPartType const* t = getType(false);
+    bool const indestructible = t && t->IsIndestructibleType();
+    bool const large = std::isupper(static_cast<unsigned char>(side)) != 0;
+    if (!indestructible && (!meteor || large))
+        return true;
+    int32_t direction = -1;
+    switch (std::tolower(static_cast<unsigned char>(side))) {
+    case 'u':
+        direction = 0;
+        break;
+    case 'r':
+        direction = 1;
+        break;
+    case 'd':
+        direction = 2;
+        break;
+    case 'l':
+        direction = 3;
+        break;
+    default:
+        return false;
+    }
+    return getConnectorInDirPartRotated(direction) != 0;
+}
+
+void ShipPart::RemoveBuildSlots()
+{
+    for (Ptr<TokenSlot> const& slot : buildTokenSlots)
+        if (slot)
+            slot->RemoveFromParent();
+    buildTokenSlots.clear();
+}
+
+CIwFVec2 ShipPart::GetDraggingCorelationOffset()
+{
+    if (!GetZUDezeSession())
+        return dragOffset;
+    if (!dragOffsetDirty && !HasFlag(FLAG_SIZE_CHANGED))
+        return dragOffset;
+    float x = GetScaledWidth() * 0.5f * draggingFactor.x;
+    float y = GetScaledHeight() * 0.5f * draggingFactor.y;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr) {
+        x = screen->GetBiggerWidth(x, minDragOffset.x);
+        y = screen->GetBiggerHeight(y, minDragOffset.y);
+    }
+    if (game && game->GetOptions() && !game->GetOptions()->IsRightHanded())
+        x = -x;
+    dragOffsetDirty = false;
+    SetFlag(FLAG_SIZE_CHANGED, false);
+    dragOffset = CIwFVec2(x, y);
+    return dragOffset;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void ShipPart::DrawContent(DrawParams params)
+{
+    Facing const shown = GetDisplayedFacing();
+    if (shown == FaceDown) {
+        if (!GetBackTexture())
+            SetBackTexture(shipTexture(special ? "parts/back_special.png" : "parts/back.png"));
+        DrawComponentTexture(params.renderer, GetBackTexture(), params.colour, params.highlightAlpha);
+        return;
+    }
+    if (shown != FaceUp)
+        return;
+    if (!fixed) {
+        if (!GetFrontTexture()) {
+            if (Kiln::ResourceManager* resources = partResources()) {
+                resources->SetCurrentGroup(RG_SHIP);
+                resources->LoadAtlas("atlases/parts/device/parts", true, "");
+                resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+            }
+            SetFrontTexture(shipTexture("parts/front.png"));
+        }
+        DrawComponentTexture(params.renderer, GetFrontTexture(), params.colour, params.highlightAlpha);
+    }
+    if (!faceTexture && type) {
+        Kiln::String path("parts/");
+        path.Append(useFlightImage && !type->flightImage.isEmpty() ? type->flightImage : type->image);
+        faceTexture = shipTexture(path.c_str());
+    }
+    if (!connectorTextures[0]) {
+        static const char* const kConnectorPictures[3] = {"connectors/1.png", "connectors/2.png", "connectors/3.png"};
+        for (int i = 0; i < 3; ++i)
+            connectorTextures[i] = shipTexture(kConnectorPictures[i]);
+    }
+    auto drawConnectors = [&]() {
+        // Bottom, left, top, right: the bottom picture turned by quarter turns.
+        static int const kSides[4] = {3, 0, 1, 2};
+        for (int turn = 0; turn < 4; ++turn) {
+            uint8_t const value = connectors[kSides[turn]];
+            if (value >= 1 && value <= 3 && connectorTextures[value - 1])
+                DrawComponentTexture(params.renderer, connectorTextures[value - 1], params.colour,
+                                     params.highlightAlpha, turn);
+        }
+    };
+    bool const over = type && type->connectorsOver;
+    if (!over)
+        drawConnectors();
+    if (faceTexture)
+        DrawComponentTexture(params.renderer, faceTexture, params.colour, params.highlightAlpha);
+    if (over)
+        drawConnectors();
+}
+
+}  // namespace KQ

@@ -1,0 +1,173 @@
+// A tile: one square piece of a ship. It shows its type's face with its connectors on the
+// four sides, lies face down or face up, and knows where it is (heap, belt, hand, ship
+// cell, aside slot). Its type says what it is; its connectors and rotation decide how it
+// joins its neighbours.
+#ifndef KQ_SHIP_PART_H
+#define KQ_SHIP_PART_H
+
+#include "KQShipPartType.h"
+
+#include "TEV/TEVCard.h"
+
+#include "IwGeomFVec2.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Kiln {
+class Config;
+class Texture;
+}  // namespace Kiln
+
+namespace TEV {
+class Area;
+}
+
+namespace KQ {
+
+class AsideSlot;
+class GunMeteorBlastRule;
+class Player;
+class ShipSlot;
+class Token;
+class TokenSlot;
+
+// What a tile offers to the belts of turn-based building.
+class BeltPart {
+public:
+    virtual ~BeltPart() = default;
+};
+
+class ShipPart : public TEV::Card, public BeltPart {
+public:
+    enum State : int32_t {
+        OnHeap = 0,
+        OnShip = 1,
+        OnAsideSlot = 2,
+        OnBelt1 = 3,
+        OnBelt2 = 4,
+        OnBelt3 = 5,
+        InHandUnconfirmed = 6,
+        DroppedOnShipUnconfirmedPick = 7,
+        DroppedAsideUnconfirmedPick = 8,
+        DroppedOnShipPending = 9,
+        DroppedAsidePending = 10,
+        DroppedOnHeapPending = 11,
+        InHandHeapDropPending = 12,
+        DroppedOnShipHeapDropPending = 13,
+        DroppedAsideHeapDropPending = 14,
+        InHand = 15,
+    };
+
+    ShipPart();
+    // Connectors in the order left, top, right, bottom.
+    ShipPart(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    ~ShipPart() override;
+    KILN_CLASS_NAME(TEV::Card)
+
+    // Reads a tile record: "type", "state", "connectors", "cargoTokens".
+    ShipPart& operator=(const Kiln::Config& record);
+
+    bool IsDraggingCorrelated() const override { return true; }
+    void DrawContent(DrawParams params) override;
+    void clearAnimations() override;
+    bool Update(float) override { return true; }
+    CIwFVec2 GetDraggingCorelationOffset() override;
+
+    virtual float GetEnginePower() { return 0.0f; }
+    virtual float GetGunPower() { return 0.0f; }
+    virtual void SetActivatedState(bool active, bool animate, Token* token);
+    virtual void FillDefault() {}
+    virtual void SetUIFlight(bool) {}
+    virtual void PickFromBelt() {}
+    virtual void OnPartAdded() {}
+    virtual void OnPartRemoved() {}
+    virtual bool IsAbleToDropOnBelt() { return false; }
+    virtual int32_t GetActiveImageIndex(Token*) const { return 0; }
+
+    // The type; with `real` false a tile switched off by an artifact reads as "nothing",
+    // unless its type is one of the passive ones.
+    ShipPartType* getType(bool real) const;
+
+    // The connector facing left, up, right or down after r quarter turns clockwise.
+    uint8_t getConnectorLeftRotated(int32_t r) const;
+    uint8_t getConnectorTopRotated(int32_t r) const;
+    uint8_t getConnectorRightRotated(int32_t r) const;
+    uint8_t getConnectorBottomRotated(int32_t r) const;
+    // Side d (0 up, 1 right, 2 down, 3 left) before rotation; 0 for any other d.
+    uint8_t getConnectorInDir(int32_t d) const;
+    uint8_t getConnectorInDirRotated(int32_t d, int32_t r) const;
+    uint8_t getConnectorInDirPartRotated(int32_t d) const;
+
+    void setPartRotation(int32_t r);
+    // Until tile moves exist a turn is refused.
+    bool RotatePart(bool clockwise);
+
+    void setState(State s);
+    // The ship cell the tile lies in, or null.
+    ShipSlot* GetShipSlot() const;
+    // The index of the ship cell the tile lies in; only for tiles on a ship.
+    uint32_t GetSlotIndex() const;
+
+    void setRefundable(bool r);
+    bool IsActive() const;
+    void ClearNonFlipAnimations() { clearAnimations(); }
+    void ReleaseTextures();
+    // Whether a projectile from the side destroys the tile: a shot (meteor false) or a large
+    // meteor (upper-case side) always, unless the tile is indestructible; otherwise exactly
+    // when a connector faces the side.
+    bool IsVulnerable(bool meteor, char side) const;
+
+    // Preset cargo of a tile set's tiles: until token slots exist, nothing is made.
+    void CreateBuildTokens() {}
+    void RemoveBuildSlots();
+
+    int32_t leftBelt = 1;
+    int32_t pendingPicks = 0;
+    int32_t pendingHeapDrops = 0;
+    bool dropLocked = false;
+    Ptr<ShipSlot> droppedOnShip;
+    Ptr<AsideSlot> droppedOnAsideSlot;
+    CIwFVec2 pickPosition{0.0f, 0.0f};
+    CIwFVec2 minDragOffset{0.2f, 0.2f};
+    State state = OnHeap;
+    State stateBeforePick = OnHeap;
+    State beltState = OnBelt2;
+    Ptr<ShipPartType> type;
+    bool special = false;
+    bool lastTurnClockwise = true;
+    bool faceUp = false;
+    bool revealedUnconfirmed = false;
+    bool refundable = true;
+    bool fixed = false;
+    bool alterEgoCopy = false;
+    bool revealed = false;
+    int64_t revealTime = 0;
+    Player* revealingPlayer = nullptr;
+    bool useFlightImage = false;
+    bool sendEvents = true;
+    // Left, top, right, bottom.
+    uint8_t connectors[4] = {0, 0, 0, 0};
+    int64_t heapDropTime = 0;
+    int32_t rotation = 0;
+    Kiln::Texture* faceTexture = nullptr;
+    Kiln::Texture* connectorTextures[3] = {nullptr, nullptr, nullptr};
+    Ptr<TEV::Area> activeOverlay;
+    bool radiated = false;
+    bool artifacted = false;
+    float durability;
+    float loosingProbability = 0.0f;
+    std::unique_ptr<GunMeteorBlastRule> blastRule;
+    std::vector<int32_t> buildTokens;
+    std::vector<Ptr<TokenSlot>> buildTokenSlots;
+
+private:
+    // The cached dragging offset must be computed again.
+    bool dragOffsetDirty = true;
+    CIwFVec2 dragOffset{0.0f, 0.0f};
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,139 @@
+// A ship of the bundle's class II plan with tiles of the catalogue, drawn on the GL back end
+// (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
+// the sides that have them and its kind. Kept as ship.png for people to look at.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+
+#include "KQGame.h"
+#include "KQShip.h"
+#include "KQShipPartType.h"
+
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRenderer.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kShotWidth = 480;
+constexpr int kShotHeight = 480;
+
+// The game with a virtual screen of the picture's size, one unit per pixel.
+class ShipShotGame : public KQ::Game {
+public:
+    ShipShotGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        virtualScreen->virtualScreenWidth = kShotWidth;
+        virtualScreen->virtualScreenHeight = kShotHeight;
+        virtualScreen->virtualWidth = float(kShotWidth);
+        virtualScreen->virtualHeight = float(kShotHeight);
+        virtualScreen->screenWidth = kShotWidth;
+        virtualScreen->screenHeight = kShotHeight;
+        camera = new Kiln::Camera2D;
+    }
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+};
+
+class ShipGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kShotWidth, kShotHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<ShipShotGame> game;
+    Ptr<TEV::Scene> scene;
+};
+
+TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
+{
+    game = new ShipShotGame;
+    game->LoadGameData();
+    ASSERT_TRUE(game->CanStartMission());
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_ii.yaml", "II");
+    Ptr<KQ::Ship> ship = new KQ::Ship;
+    ship->SetSize(kShotWidth, kShotHeight);
+    ship->SetPlan(plan);
+    scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    struct Placed {
+        const char* type;
+        int column, row;
+        uint8_t left, top, right, bottom;
+        int rotation;
+    };
+    // The starting cabin, a cannon pointing up, an engine, a battery and cargo around it;
+    // the probe tile (a pipe with a connector on its left side only) is turned once.
+    Placed const placed[] = {
+        {"basic1", 3, 2, 3, 3, 3, 3, 0},   {"gun", 3, 1, 0, 0, 0, 1, 0},    {"engine", 3, 3, 2, 0, 1, 3, 0},
+        {"battery2", 2, 2, 1, 2, 3, 0, 0}, {"cargo3", 4, 2, 3, 0, 2, 2, 0}, {"nothing", 5, 2, 1, 0, 0, 0, 1},
+        {"shield", 1, 2, 0, 1, 1, 2, 3},   {"cabin", 2, 1, 2, 1, 2, 1, 2},
+    };
+    for (Placed const& p : placed) {
+        Ptr<KQ::ShipPart> part = new KQ::ShipPart(types.Get(p.type), p.left, p.top, p.right, p.bottom);
+        part->SetSize(200, 200);
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        part->setPartRotation(p.rotation);
+        ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
+        ship->GetSlot(p.column, p.row)->PutPart(part);
+    }
+
+    scene->update(16);
+    Kiln::Camera2D* camera = game->GetCamera();
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
+    renderer->currentState.SetProjViewTransform(&projView[0][0]);
+    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+    renderer->End();
+    kgfx::frame();
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "ship.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // The probe: its only connector (on its left side) faces up after one quarter turn.
+    Ptr<KQ::ShipSlot> const probe = ship->GetSlot(5, 2);
+    float const s = ship->cellSize;
+    auto at = [&](float fx, float fy) {
+        return shot.pixel(uint32_t(probe->GetX() + fx * s), uint32_t(probe->GetY() + fy * s));
+    };
+    // The connector picture's yellow against the blank base's grey.
+    auto connector = [](uint32_t rgba) {
+        int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
+        return r > 150 && g > 130 && b < 140;
+    };
+    EXPECT_TRUE(connector(at(0.5f, 0.05f))) << std::hex << at(0.5f, 0.05f);
+    EXPECT_FALSE(connector(at(0.05f, 0.5f)));
+    EXPECT_FALSE(connector(at(0.95f, 0.5f)));
+    EXPECT_FALSE(connector(at(0.5f, 0.95f)));
+}
+
+}  // namespace
