@@ -135,9 +135,17 @@ int String::find(char const* text, bool caseSensitive) const
     if (text == nullptr)
         return -1;
     m_findIndex = 0;
-    int const pos = findNext(text, static_cast<int>(std::strlen(text)), caseSensitive);
-    m_findIndex = 0;
-    return pos;
+    int const textLength = static_cast<int>(std::strlen(text));
+    if (!caseSensitive) {
+        int const pos = findNext(text, textLength, false);
+        m_findIndex = 0;
+        return pos;
+    }
+    // The search of findNext from 0, without the index it would leave behind.
+    int const n = length();
+    if (textLength <= 0 || n == 0)
+        return -1;
+    return findBytes(c_str(), n, 0, text, textLength);
 }
 
 // ---- Searches that ignore the find index ---------------------------------------------------
