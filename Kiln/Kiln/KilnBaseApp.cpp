@@ -39,6 +39,17 @@ float frameTimeOf(int rate)
     return 1000.0f / (float)rate;
 }
 
+uint64_t frameNsOf(int rate)
+{
+    return rate > 0 ? (1000000000ull + (uint64_t)rate / 2) / (uint64_t)rate : 0;
+}
+
+// A frame that starts at most this late keeps the schedule (the next one comes that much
+// sooner), so that the wake-up delay of each sleep does not lower the rate. A frame later
+// than that has overrun: the schedule starts again from it, and no frame is shortened to
+// catch up.
+const uint64_t kCatchUpNs = 250000;
+
 }  // namespace
 
 BaseApp::BaseApp()
@@ -88,22 +99,32 @@ void BaseApp::run(BaseGame* g)
     g->init();
     Singleton<GestureEngine>::Get()->SetDpi((int)VirtualScreen::GetScreenDPI());
 
-    uint64_t last = s3eTimerGetMs();
+    // Each frame is due one frame time after the one before, on a clock finer than a
+    // millisecond; the loop sleeps until then.
+    uint64_t last = s3eTimerGetPacingNs_internal();
     float frameTime = frameTimeOf(frameRate);
+    uint64_t frameNs = frameNsOf(frameRate);
+    uint64_t due = last + frameNs;
+    const auto setRate = [&](int rate) {
+        frameRate = rate;
+        frameTime = frameTimeOf(rate);
+        frameNs = frameNsOf(rate);
+    };
 
     if (!s3eDeviceCheckQuitRequest()) {
         for (;;) {
             if (g->quitRequested)
                 break;
             const uint64_t t0 = s3eTimerGetUSTNanoseconds();
-            const uint64_t now = s3eTimerGetMs();
-            float elapsed = (float)(now - last);
-            if (frameTime > elapsed) {
-                s3eDeviceYield((int32_t)(frameTime - elapsed));
+            uint64_t now = s3eTimerGetPacingNs_internal();
+            if (now < due) {
+                now = s3eDeviceYieldUntil_internal(now, due);
                 if (s3eDeviceCheckQuitRequest())
                     break;
-                continue;
+                if (now < due)
+                    continue;
             }
+            float elapsed = (float)(now - last) / 1e6f;
             s3eDeviceYield(0);
             const uint64_t t1 = s3eTimerGetUSTNanoseconds();
             if (resumePending) {
@@ -129,20 +150,20 @@ void BaseApp::run(BaseGame* g)
 
             if (g->newDefaultFrameRateRequested) {
                 g->newDefaultFrameRateRequested = false;
-                defaultFrameRate = frameRate = g->requestedFrameRate;
-                frameTime = frameTimeOf(frameRate);
+                defaultFrameRate = g->requestedFrameRate;
+                setRate(defaultFrameRate);
             }
             if (g->resetFrameRateRequested) {
                 g->resetFrameRateRequested = false;
-                frameRate = defaultFrameRate;
                 g->requestedFrameRate = defaultFrameRate;
-                frameTime = frameTimeOf(frameRate);
+                setRate(defaultFrameRate);
             }
             if (g->temporaryFrameRateRequested) {
                 g->temporaryFrameRateRequested = false;
-                frameRate = g->requestedFrameRate;
-                frameTime = frameTimeOf(frameRate);
+                setRate(g->requestedFrameRate);
             }
+
+            due = (now - due <= kCatchUpNs ? due : now) + frameNs;
 
             const uint64_t t5 = s3eTimerGetUSTNanoseconds();
             lastTimingYield = (uint32_t)(t1 - t0);

@@ -398,6 +398,26 @@ std::uint32_t hashBytes(std::uint32_t h, char const* p, std::size_t n)
     return h;
 }
 
+// hashBytes over the bytes before the first NUL of the n, without a separate pass to find it:
+// a block of eight with a NUL in it is taken a byte at a time.
+std::uint32_t hashBytesToNul(std::uint32_t h, char const* p, std::size_t n)
+{
+    constexpr std::uint32_t k1 = 33u, k2 = k1 * 33u, k3 = k2 * 33u, k4 = k3 * 33u, k5 = k4 * 33u, k6 = k5 * 33u,
+                            k7 = k6 * 33u, k8 = k7 * 33u;
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if (((w - ones) & ~w & highs) != 0)
+            break;
+        h = h * k8 + hashValue(p[0]) * k7 + hashValue(p[1]) * k6 + hashValue(p[2]) * k5 + hashValue(p[3]) * k4 +
+            hashValue(p[4]) * k3 + hashValue(p[5]) * k2 + hashValue(p[6]) * k1 + hashValue(p[7]);
+    }
+    for (; n > 0 && *p != 0; --n, ++p)
+        h = h * 33u + hashValue(*p);
+    return h;
+}
+
 }  // namespace
 
 unsigned int String::calculateHash(char const* text, int seed)
@@ -413,7 +433,7 @@ unsigned int String::ComputeHash() const
     if (p == nullptr)
         return 0;
     // The same value as calculateHash over c_str: up to the first NUL, bounded by the length.
-    return hashBytes(5381u, p, strnlen(p, static_cast<std::size_t>(length())));
+    return hashBytesToNul(5381u, p, static_cast<std::size_t>(length()));
 }
 
 // ---- Conversions ---------------------------------------------------------------------------

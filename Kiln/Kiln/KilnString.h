@@ -65,6 +65,21 @@ constexpr StringSmallMasks makeStringSmallMasks()
     return m;
 }
 inline constexpr StringSmallMasks kStringSmallMasks = makeStringSmallMasks();
+// First exact occurrence of needle (non-empty) in hay at or after from, or -1.
+KILN_INLINE int findBytes(char const* hay, int hayLength, int from, char const* needle, int needleLength)
+{
+    int const last = hayLength - needleLength;
+    while (from <= last) {
+        void const* hit = std::memchr(hay + from, needle[0], static_cast<std::size_t>(last - from + 1));
+        if (hit == nullptr)
+            return -1;
+        int const pos = static_cast<int>(static_cast<char const*>(hit) - hay);
+        if (std::memcmp(hay + pos + 1, needle + 1, static_cast<std::size_t>(needleLength - 1)) == 0)
+            return pos;
+        from = pos + 1;
+    }
+    return -1;
+}
 // ASCII letters to lower case; every other byte (UTF-8 included) stays.
 inline char foldAscii(char c)
 {
@@ -227,7 +242,22 @@ public:
     int findNext(char const* text, int textLength, bool caseSensitive) const;
     int findNext(char const* text, bool caseSensitive) const;
     int findNext(char c, bool caseSensitive) const;
-    int find(char const* text, bool caseSensitive) const;
+    // From the start, leaving the find index at 0. The exact search is inline: it is the one
+    // that loops call.
+    KILN_INLINE int find(char const* text, bool caseSensitive) const
+    {
+        if (text == nullptr || !caseSensitive)
+            return findFromStart(text, caseSensitive);
+        // Stored only when it changes: a store in the caller's loop would keep the compiler
+        // measuring the text again at every call.
+        if (m_findIndex != 0)
+            m_findIndex = 0;
+        int const textLength = static_cast<int>(std::strlen(text));
+        int const n = length();
+        if (textLength <= 0 || n == 0)
+            return -1;
+        return detail::findBytes(c_str(), n, 0, text, textLength);
+    }
 
     // ---- Searches that ignore the find index -------------------------------------------------
     int find(char c) const;
@@ -389,6 +419,8 @@ private:
         }
         return __builtin_bswap64(word(2) & mask[2]) < __builtin_bswap64(other.word(2) & mask[2]);
     }
+    // find's case-insensitive search (and the null text).
+    int findFromStart(char const* text, bool caseSensitive) const;
     // Sets the length of a small or big buffer and writes its NUL.
     void setLengthRaw(unsigned long length);
     // Copies up to 23 bytes into the inline area as a few (overlapping) word moves, reading

@@ -35,22 +35,7 @@ inline bool isWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// First exact occurrence of needle (non-empty) in hay at or after from, or -1.
-inline __attribute__((always_inline)) int findBytes(char const* hay, int hayLength, int from, char const* needle,
-                                                    int needleLength)
-{
-    int const last = hayLength - needleLength;
-    while (from <= last) {
-        void const* hit = std::memchr(hay + from, needle[0], static_cast<std::size_t>(last - from + 1));
-        if (hit == nullptr)
-            return -1;
-        int const pos = static_cast<int>(static_cast<char const*>(hit) - hay);
-        if (std::memcmp(hay + pos + 1, needle + 1, static_cast<std::size_t>(needleLength - 1)) == 0)
-            return pos;
-        from = pos + 1;
-    }
-    return -1;
-}
+using detail::findBytes;
 
 }  // namespace
 
@@ -130,7 +115,7 @@ int String::findNext(char c, bool caseSensitive) const
     return -1;
 }
 
-int String::find(char const* text, bool caseSensitive) const
+int String::findFromStart(char const* text, bool caseSensitive) const
 {
     if (text == nullptr)
         return -1;

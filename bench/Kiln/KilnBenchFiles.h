@@ -1,5 +1,5 @@
-// What the bench programs that read the bundle share: the platform's file system over a
-// documents folder of the run's own, with the bundle beside the program's folder as rom://.
+// What the bench programs share: a folder of the run's own for every file they write, and
+// the platform's file system over it with the bundle beside the program's folder as rom://.
 #ifndef SKELDON_BENCH_KILN_BENCH_FILES_H
 #define SKELDON_BENCH_KILN_BENCH_FILES_H
 
@@ -13,22 +13,70 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace skeldon::bench {
 
-// The file system over a documents folder of the run's own, with the bundle beside the
-// program's folder as rom://. The recording back end reads its shaders from the folder of
-// another back end than GL's; the GL text of the bundle serves it as well, so that folder
-// is a link to the bundle's GL shaders.
-struct Files {
-    Files()
+// A folder of the run's own that every file the program writes goes into: the documents,
+// cache and temporary folders of the platform (and of the GL driver's shader cache) are
+// made inside it, and removed with it. The platform's trace lines stay off the console, so
+// that only results are printed. The environment is restored afterwards.
+struct Folder {
+    Folder()
     {
         char pattern[] = "/tmp/skeldon-bench-XXXXXX";
         if (!mkdtemp(pattern))
             return;
         home = pattern;
-        setenv("SKELDON_HOME", home.c_str(), 1);
+        std::error_code failed;
+        std::filesystem::create_directory(home / "tmp", failed);
+        set("SKELDON_HOME", home.string());
+        set("XDG_CACHE_HOME", (home / "cache").string());
+        set("TMPDIR", (home / "tmp").string());
+        set("S3E_QUIET", "1");
+    }
+    ~Folder()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+        std::error_code ignored;
+        if (!home.empty())
+            std::filesystem::remove_all(home, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::filesystem::path home;
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
+    void set(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        saved.push_back(Saved{name, old ? old : "", old != nullptr});
+        setenv(name, value.c_str(), 1);
+    }
+    std::vector<Saved> saved;
+};
+
+// The file system over the run's folder, with the bundle beside the program's folder as
+// rom://. The recording back end reads its shaders from the folder of another back end than
+// GL's; the GL text of the bundle serves it as well, so that folder is a link to the bundle's
+// GL shaders.
+struct Files {
+    Files() : home(folder.home)
+    {
+        if (home.empty())
+            return;
         up = true;
         if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE))
             return;
@@ -55,12 +103,9 @@ struct Files {
     {
         if (up)
             s3eDeviceTerminate();
-        unsetenv("SKELDON_HOME");
-        std::error_code ignored;
-        if (!home.empty())
-            std::filesystem::remove_all(home, ignored);
     }
 
+    Folder folder;
     std::filesystem::path home;
     bool up = false;
     bool ok = false;

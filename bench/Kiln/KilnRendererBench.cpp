@@ -1,11 +1,14 @@
 // A frame of 10,000 textured sprites from 8 textures through the renderer (one quad per draw,
 // and one triangle list per texture), beside the same sprites written straight into kgfx
 // transient buffers and submitted as 8 draws, on the recording back end and on GL (an
-// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). The time is that of
-// building the frame; kgfx::frame(), where the back end runs it, is left out of both sides alike. Counters: draw calls
-// per frame and heap allocations per frame after the first (counted from Begin to End, so the recording back end's own
-// copy of the frame is left out; the target is 0). For instruction counts, each side's frame is a function of its own:
+// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). On the recording back end
+// the time is that of building the frame: kgfx::frame(), where that back end copies the frame for the tests, is left
+// out of both sides alike. On GL the time includes kgfx::frame(), where the GL back end uploads and submits the draws.
+// Counters: draw calls per frame and heap allocations per frame after the first, over the same span as the time (the
+// target is 0). For instruction counts, each side's frame is a function of its own:
 //   valgrind --tool=callgrind --toggle-collect='*DrawFrameThroughRenderer*' ...
+#include "KilnBenchFiles.h"
+
 #include "Kiln/KilnRender2d.h"
 
 #include "kgfx/kgfx.h"
@@ -122,6 +125,8 @@ struct RendererScene {
     struct Sprite {
         float x, y, w, h;
     };
+    // First: the folder's environment is in place before anything starts.
+    skeldon::bench::Folder folder;
     std::string error;
     bool started = false;
     bool videoUp = false;
@@ -131,21 +136,27 @@ struct RendererScene {
     std::vector<Sprite> sprites;
 };
 
-// Runs `drawFrame` once per iteration, timing it alone, and reports the counters.
+// Runs `drawFrame` once per iteration, then kgfx::frame(), timed on GL only (see the top),
+// and reports the counters.
 template <class DrawFrame>
 void RunFrames(benchmark::State& state, DrawFrame drawFrame)
 {
+    const bool timeSubmission = kgfx::getRendererType() == kgfx::RendererType::OpenGL;
     uint64_t allocations = 0, frames = 0;
     uint32_t draws = 0;
     for (auto _ : state) {
         const uint64_t before = g_allocations.load(std::memory_order_relaxed);
         draws = drawFrame();
+        if (timeSubmission)
+            kgfx::frame();
         const uint64_t after = g_allocations.load(std::memory_order_relaxed);
         if (frames++ > 0)
             allocations += after - before;
-        state.PauseTiming();
-        kgfx::frame();
-        state.ResumeTiming();
+        if (!timeSubmission) {
+            state.PauseTiming();
+            kgfx::frame();
+            state.ResumeTiming();
+        }
     }
     state.counters["draws"] = draws;
     state.counters["allocs/frame"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;

@@ -1,12 +1,16 @@
 // Kiln::String against std::string on the same data: copy, compare, hash, find and format,
-// for small texts (at most 15 bytes, inline in both) and long texts (heap in both).
+// for small texts (at most 15 bytes, inline in both) and long texts (heap in both). The
+// hash's fair reference is the same case-folding hash written plainly (std::hash of
+// std::string neither folds case nor gives the stored values).
 #include "Kiln/KilnString.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,21 +92,53 @@ void BM_CompareLess(benchmark::State& state)
     state.SetLabel(label(size));
 }
 
+// Pairs for equality: equal texts and texts of the same length that differ at the first
+// byte, in the middle or in the last, in even shares, and texts of another length; every
+// pair is the same bytes on both sides.
+std::vector<std::pair<std::string, std::string>> makeEqualityPairs(Size size)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<std::string> const texts = makeTexts(size);
+    for (int i = 0; i < kCount; ++i) {
+        std::string a = texts[static_cast<std::size_t>((i * 37) % kCount)];
+        std::string b = a;
+        switch (i % 5) {
+        case 0:
+            break;
+        case 1:
+            b.front() ^= 1;
+            break;
+        case 2:
+            b[b.size() / 2] ^= 1;
+            break;
+        case 3:
+            b.back() ^= 1;
+            break;
+        default:
+            b.push_back('x');
+            break;
+        }
+        out.emplace_back(a, b);
+    }
+    return out;
+}
+
 template <typename S>
 void BM_CompareEqual(benchmark::State& state)
 {
     Size const size = static_cast<Size>(state.range(0));
-    std::vector<S> const src = makeAll<S>(size);
-    std::vector<S> const same = makeAll<S>(size);
+    std::vector<S> left, right;
+    for (auto const& pair : makeEqualityPairs(size)) {
+        left.push_back(make<S>(pair.first));
+        right.push_back(make<S>(pair.second));
+    }
     for (auto _ : state) {
         int equal = 0;
-        for (int i = 0; i < kCount; ++i) {
-            equal += src[i] == same[i];
-            equal += src[i] == src[(i + 1) % kCount];
-        }
+        for (int i = 0; i < kCount; ++i)
+            equal += left[i] == right[i];
         benchmark::DoNotOptimize(equal);
     }
-    state.SetItemsProcessed(state.iterations() * kCount * 2);
+    state.SetItemsProcessed(state.iterations() * kCount);
     state.SetLabel(label(size));
 }
 
@@ -121,6 +157,37 @@ void BM_Hash(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
     state.SetLabel(label(size));
 }
+
+// The reference for Kiln::String's hash: the same case-folding h * 33 + byte (bytes from 128
+// up as negative values), seeded with 5381, over the same bytes, written as a plain loop.
+std::uint32_t plainFoldingHash(std::string const& s)
+{
+    std::uint32_t h = 5381u;
+    for (char c : s)
+        h = h * 33u + static_cast<std::uint32_t>(c >= 'A' && c <= 'Z' ? c + 32 : static_cast<signed char>(c));
+    return h;
+}
+
+void BM_HashPlainFoldingReference(benchmark::State& state)
+{
+    Size const size = static_cast<Size>(state.range(0));
+    std::vector<std::string> const src = makeTexts(size);
+    for (std::string const& s : src) {
+        if (plainFoldingHash(s) != std::hash<Kiln::String>()(make<Kiln::String>(s))) {
+            state.SkipWithError("the reference does not give Kiln::String's hash values");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        std::size_t h = 0;
+        for (std::string const& s : src)
+            h += plainFoldingHash(s);
+        benchmark::DoNotOptimize(h);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetLabel(label(size));
+}
+BENCHMARK(BM_HashPlainFoldingReference)->Arg(kSmall)->Arg(kLong);
 
 int findIn(std::string const& s, char const* what)
 {
@@ -147,10 +214,16 @@ void BM_Find(benchmark::State& state)
     state.SetLabel(label(size));
 }
 
-// The usual way to printf into a std::string: measure, size, format.
+// Printf into a std::string with the work Kiln::String::Format does: one pass into a
+// scratch buffer of the same size, then the copy (a second pass only for longer results).
 std::string formatStd(char const* format, int n, char const* text)
 {
-    int const len = std::snprintf(nullptr, 0, format, n, text);
+    char scratch[256];
+    int const len = std::snprintf(scratch, sizeof scratch, format, n, text);
+    if (len < 0)
+        return std::string();
+    if (static_cast<std::size_t>(len) < sizeof scratch)
+        return std::string(scratch, static_cast<std::size_t>(len));
     std::string out(static_cast<std::size_t>(len), '\0');
     std::snprintf(out.data(), out.size() + 1, format, n, text);
     return out;

@@ -312,6 +312,36 @@ TEST_F(BaseAppTest, FramesAllocateNothing)
     EXPECT_EQ(allocationsInFrames, 0);
 }
 
+TEST_F(BaseAppTest, TheLoopSleepsUntilEachFrameInsteadOfPollingTheClock)
+{
+    // Every read of the clock moves it a little (the fixture's 50 us), so a loop that polled
+    // would still end, but only after hundreds of reads a frame.
+    const uint64_t startUs = FakeClock::nowUs;
+    stopAfter(30);
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 30u);
+    const uint64_t spentMs = (FakeClock::nowUs - startUs) / 1000;
+    EXPECT_GE(spentMs, 30 * 1000 / 60);
+    // The time went by asleep, in a few sleeps a frame.
+    EXPECT_GE(FakeClock::sleptMs * 10, spentMs * 9);
+    EXPECT_LE(FakeClock::sleepCalls, 30 * 3);
+    EXPECT_LE(FakeClock::reads, 30u * 40u);
+}
+
+TEST_F(BaseAppTest, AFrameThatOverranDoesNotShortenTheFramesAfterIt)
+{
+    // The second frame's work takes two and a half frame times.
+    stopAfter(6, [](int i) {
+        if (i == 1)
+            FakeClock::advanceMs(40);
+    });
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 6u);
+    EXPECT_GE(game->updates[2], 40.0f);
+    for (size_t i = 3; i < game->updates.size(); ++i)
+        EXPECT_GE(game->updates[i], kFrameTime) << "frame " << i;
+}
+
 class DeferredWindowTest : public PlatformFixture {
 protected:
     // A video driver that does not exist: the deferred window cannot be made.

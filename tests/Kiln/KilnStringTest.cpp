@@ -491,6 +491,24 @@ TEST(KilnString, HashFoldsAsciiCase)
     EXPECT_EQ(std::hash<String>()(String("Key")), String::calculateHash("key", 5381));
 }
 
+TEST(KilnString, TheHashOfAnyLengthStopsAtTheFirstNul)
+{
+    // Every position of the NUL in and around the blocks of eight the hash takes at once.
+    std::string const text = "Resource/Tile_0042/Sprite.PNG-and-a-longer-tail-of-BYTES";
+    for (size_t length = 0; length <= text.size(); ++length) {
+        SCOPED_TRACE(length);
+        String const whole(text.c_str(), static_cast<int>(length));
+        EXPECT_EQ(whole.ComputeHash(), String::calculateHash(whole.c_str(), 5381));
+        for (size_t nul = 0; nul < length; ++nul) {
+            std::string bytes = text.substr(0, length);
+            bytes[nul] = '\0';
+            EXPECT_EQ(String(bytes.data(), static_cast<int>(length)).ComputeHash(),
+                      String::calculateHash(text.substr(0, nul).c_str(), 5381))
+                << "NUL at " << nul;
+        }
+    }
+}
+
 TEST(KilnString, IntegerParsing)
 {
     struct Case {

@@ -1,4 +1,5 @@
 // Trace channels, trace lines, the trace file, assertions and error dialogs.
+#include "FakeClock.h"
 #include "TestFiles.h"
 #include "TraceCapture.h"
 
@@ -253,6 +254,35 @@ TEST_F(DebugTest, TraceLineHasTimeStampChannelAndMessage)
     EXPECT_TRUE(stampedLine(TraceCapture::lines()[0], "DEVICE: hello 5")) << TraceCapture::lines()[0];
     // The channel names one line only.
     EXPECT_TRUE(stampedLine(TraceCapture::lines()[1], "no channel")) << TraceCapture::lines()[1];
+}
+
+// "HH:MM:SS.mmm" of a stamped line in milliseconds of the day.
+int lineTimeOfDayMs(const std::string& line)
+{
+    const auto field = [&](size_t at) { return std::stoi(line.substr(at, 2)); };
+    return ((field(9) * 60 + field(12)) * 60 + field(15)) * 1000 + std::stoi(line.substr(18, 3));
+}
+
+TEST_F(DebugTest, TraceTimesNeverRunBackwardsAcrossASecond)
+{
+    // Lines 10 ms before and after the clock's turn of a second, and one within the next.
+    FakeClock::install(100990);
+    TraceCapture capture;
+    IwDebugTraceLinePrintf("before");
+    FakeClock::advanceMs(20);
+    IwDebugTraceLinePrintf("after");
+    FakeClock::advanceMs(500);
+    IwDebugTraceLinePrintf("later");
+    FakeClock::uninstall();
+    const std::vector<std::string>& lines = TraceCapture::lines();
+    ASSERT_EQ(3u, lines.size());
+    // Differences of the time of day, across a midnight too.
+    const auto msBetween = [](const std::string& a, const std::string& b) {
+        const int day = 24 * 3600 * 1000;
+        return ((lineTimeOfDayMs(b) - lineTimeOfDayMs(a)) % day + day) % day;
+    };
+    EXPECT_EQ(20, msBetween(lines[0], lines[1])) << lines[0] << " / " << lines[1];
+    EXPECT_EQ(500, msBetween(lines[1], lines[2])) << lines[1] << " / " << lines[2];
 }
 
 TEST_F(DebugTest, LongMessagesAreCutToTheLineBuffer)

@@ -16,6 +16,8 @@ struct FakeClock {
     static inline uint64_t advancePerReadUs = 0;
     static inline uint64_t sleptMs = 0;
     static inline int sleepCalls = 0;
+    // Reads of the tick since install.
+    static inline uint64_t reads = 0;
     // Runs after each sleep (e.g. to post window events while the pump waits).
     static inline std::function<void()> onSleep;
 
@@ -23,6 +25,7 @@ struct FakeClock {
     {
         const uint32 ms = (uint32)(nowUs / 1000);
         nowUs += advancePerReadUs;
+        ++reads;
         return ms;
     }
     static void sleep(uint32 ms)
@@ -41,6 +44,7 @@ struct FakeClock {
         advancePerReadUs = 0;
         sleptMs = 0;
         sleepCalls = 0;
+        reads = 0;
         onSleep = nullptr;
         s3eTimerSetTickSource_internal(&FakeClock::tick);
         s3eDeviceSetSleepHook_internal(&FakeClock::sleep);

@@ -6,12 +6,36 @@
 
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace kgfx {
+
+// A fixed block of transient geometry, zero until written. The block comes from calloc, so
+// its pages are only touched (and made resident) by the frames that fill them.
+class Arena {
+public:
+    // False, leaving the arena empty, when the block cannot be had.
+    bool allocate(size_t bytes)
+    {
+        block.reset(bytes ? static_cast<uint8_t*>(std::calloc(bytes, 1)) : nullptr);
+        length = block ? bytes : 0;
+        return block || bytes == 0;
+    }
+    uint8_t* data() { return block.get(); }
+    const uint8_t* data() const { return block.get(); }
+    size_t size() const { return length; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> block;
+    size_t length = 0;
+};
 
 // A table of objects addressed by 16-bit handles. Freed indices are reused last in,
 // first out.
@@ -136,9 +160,9 @@ struct Context {
     std::unordered_map<std::string, uint16_t> uniformByName;
     std::vector<DeferredDestroy> deferred;
 
-    std::vector<uint8_t> vertexArena;
+    Arena vertexArena;
     uint32_t vertexUsed = 0;
-    std::vector<uint8_t> indexArena;
+    Arena indexArena;
     uint32_t indexUsed = 0;
 
     std::unordered_map<uint64_t, uint16_t> scissorIndex;

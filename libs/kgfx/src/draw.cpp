@@ -32,7 +32,7 @@ void resetPending()
 }
 
 // The offset of `data` into `arena` when it lies within what this frame handed out.
-bool offsetIn(const std::vector<uint8_t>& arena, uint32_t used, const uint8_t* data, uint32_t size, uint32_t& offset)
+bool offsetIn(const Arena& arena, uint32_t used, const uint8_t* data, uint32_t size, uint32_t& offset)
 {
     if (!data || data < arena.data() || data > arena.data() + used)
         return false;
@@ -115,7 +115,7 @@ bool allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num)
 namespace {
 
 // Moves the end of the arena's latest allocation, [data, data + size), to `newSize` bytes.
-bool resizeLatest(std::vector<uint8_t>& arena, uint32_t& used, const uint8_t* data, uint32_t size, uint64_t newSize)
+bool resizeLatest(Arena& arena, uint32_t& used, const uint8_t* data, uint32_t size, uint64_t newSize)
 {
     if (!data || data + size != arena.data() + used)
         return false;
@@ -284,15 +284,26 @@ void submit(ViewId id, ProgramHandle program, uint32_t depth)
     }
     if (p.indexed) {
         // An index past the bound vertices would read outside the geometry handed over.
+        // The largest index first, in a loop the compiler vectorises; the one to name only
+        // when the draw is dropped.
         const uint8_t* raw = c.indexArena.data() + (size_t)p.firstIndex * 2;
+        uint16_t largest = 0;
         for (uint32_t i = 0; i < p.numIndices; ++i) {
             uint16_t index;
             std::memcpy(&index, raw + (size_t)i * 2, 2);
-            if (index >= p.numVertices) {
-                trace("kgfx: draw dropped: index %u of %u vertices", index, p.numVertices);
-                resetPending();
-                return;
+            largest = index > largest ? index : largest;
+        }
+        if (largest >= p.numVertices) {
+            for (uint32_t i = 0; i < p.numIndices; ++i) {
+                uint16_t index;
+                std::memcpy(&index, raw + (size_t)i * 2, 2);
+                if (index >= p.numVertices) {
+                    trace("kgfx: draw dropped: index %u of %u vertices", index, p.numVertices);
+                    break;
+                }
             }
+            resetPending();
+            return;
         }
     }
     Draw d;

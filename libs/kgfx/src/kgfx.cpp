@@ -229,9 +229,12 @@ bool init(const Init& desc)
         ctx->resolution.format = TextureFormat::RGBA8;
 
     ctx->limits = desc.limits;
-    // Whole arenas up front: a frame's geometry then never moves.
-    ctx->vertexArena.resize(desc.limits.transientVbSize);
-    ctx->indexArena.resize(desc.limits.transientIbSize & ~1u);
+    // Whole arenas up front: a frame's geometry then never moves. A block that cannot be
+    // had leaves its arena empty, so that transient allocations fail as when it is full.
+    if (!ctx->vertexArena.allocate(desc.limits.transientVbSize))
+        trace("kgfx: no room for %u bytes of transient vertices", desc.limits.transientVbSize);
+    if (!ctx->indexArena.allocate(desc.limits.transientIbSize & ~1u))
+        trace("kgfx: no room for %u bytes of transient indices", desc.limits.transientIbSize & ~1u);
     ctx->frame.views.reserve(kMaxViews);
     prepareRecording();
     g_test.resets = 0;

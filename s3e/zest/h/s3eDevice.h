@@ -165,6 +165,12 @@ void s3eDeviceResetTerminated_internal(void);
 /* Brings one module up: its trace lines on "DEVICE", its mask bit on success. */
 s3eBool s3eDeviceBringUp_internal(const char* name, s3eResult (*init)(void), uint32 maskBit);
 
+/* Waits until the pacing clock (s3eTimerGetPacingNs_internal), read as `now` by the caller,
+   reaches deadlineNs: whole milliseconds as s3eDeviceYield (events, timers and callbacks
+   served), the rest asleep, never polling the clock. Returns the clock's last reading: at
+   once when the deadline has passed, early when a quit was requested. */
+uint64 s3eDeviceYieldUntil_internal(uint64 now, uint64 deadlineNs);
+
 /* Test hook: replaces the sleep of the pump (null restores SDL_Delay), so tests can run
    the pump on a virtual clock. */
 void s3eDeviceSetSleepHook_internal(void (*sleep)(uint32 ms));

@@ -58,12 +58,19 @@ const char* s3eTimerGetErrorString(void);
    next s3eTimerInit (0 until then) and the UTC offset is recomputed. */
 void s3eTimerSetTickSource_internal(uint32 (*tick)(void));
 
+/* The clock that frames are paced against, in nanoseconds: the monotonic clock, or, while a
+   tick source replaces the tick counter, that source's milliseconds (so that a virtual
+   clock drives the pacing as well). */
+uint64 s3eTimerGetPacingNs_internal(void);
+
 /* Called by the device module's start: brings up the tick counter and the clock back
    end, so the device can read the time before s3eTimerInit runs. */
 void s3eTimerStartBackend_internal(void);
 
 /* Desktop clock back end. */
 uint64 s3eClockGetNanoseconds_platform(void);
+/* Sleeps until s3eClockGetNanoseconds_platform reaches the deadline. */
+void s3eClockSleepUntilNanoseconds_platform(uint64 deadline);
 /* Offset of local time from UTC, in seconds, at the given seconds since 1970. */
 int64 s3eClockGetLocalOffsetSeconds_platform(int64 utcSeconds);
 /* Seconds since 1970 from the system clock. */

@@ -238,14 +238,18 @@ void IwDebugTraceLineVPrintf(const char* format, va_list args)
     t_formatting = true;
 
     char line[256];
-    const time_t now = std::time(nullptr);
+    // Seconds and milliseconds from one reading of one clock, so that the times of
+    // successive lines never run backwards.
+    const int64 utcMs = s3eTimerGetUTC();
+    const int64 seconds = utcMs >= 0 ? utcMs / 1000 : (utcMs - 999) / 1000;
+    const int ms = (int)(utcMs - seconds * 1000);
+    const time_t now = (time_t)seconds;
     struct tm local;
     size_t n = 0;
     if (localtime_r(&now, &local))
         n = std::strftime(line, sizeof(line), "%d/%m/%y %H:%M:%S", &local);
     line[n] = 0;
-    const int ms = (int)(s3eTimerGetUTC() % 1000);
-    int w = std::snprintf(line + n, sizeof(line) - n, ".%03d ", ms < 0 ? -ms : ms);
+    int w = std::snprintf(line + n, sizeof(line) - n, ".%03d ", ms);
     if (w > 0)
         n += (size_t)w;
     if (t_traceChannel && n < sizeof(line) - 1) {

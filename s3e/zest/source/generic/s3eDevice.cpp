@@ -417,6 +417,29 @@ uint64 s3eDeviceYield(int32 ms)
     return t;
 }
 
+uint64 s3eDeviceYieldUntil_internal(uint64 now, uint64 deadlineNs)
+{
+    const uint64 nsPerMs = 1000000;
+    if (now >= deadlineNs)
+        return now;
+    const uint64 wholeMs = (deadlineNs - now) / nsPerMs;
+    if (wholeMs > 0)
+        s3eDeviceYield((int32)(wholeMs < (uint64)(kYieldForever - 1) ? wholeMs : (uint64)(kYieldForever - 1)));
+    // The part of a millisecond, asleep until the deadline itself; also all of the wait when
+    // the yield returned at once (a short wait soon after a full pass only ticks the timers).
+    for (;;) {
+        const uint64 t = s3eTimerGetPacingNs_internal();
+        if (t >= deadlineNs || g_s3eDeviceGlobals.deviceQuitRequested)
+            return t;
+        if (!g_sleepHook) {
+            // The same deadline on the platform's clock (the pacing clock may be a test's).
+            s3eClockSleepUntilNanoseconds_platform(s3eClockGetNanoseconds_platform() + (deadlineNs - t));
+            continue;
+        }
+        g_sleepHook((uint32)((deadlineNs - t + nsPerMs - 1) / nsPerMs));
+    }
+}
+
 s3eBool s3eDeviceCheckQuitRequest(void)
 {
     if (!s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE))

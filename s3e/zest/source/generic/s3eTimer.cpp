@@ -182,6 +182,13 @@ uint64 s3eTimerGetUSTNanoseconds(void)
     return s3eClockGetNanoseconds_platform();
 }
 
+uint64 s3eTimerGetPacingNs_internal(void)
+{
+    if (g_tickSource.load(std::memory_order_acquire))
+        return readTick() * 1000000ull;
+    return s3eClockGetNanoseconds_platform();
+}
+
 int64 s3eTimerGetLocaltimeOffset(const int64* utcMs)
 {
     if (utcMs && s3eDeviceVersionCheck(4, 33))

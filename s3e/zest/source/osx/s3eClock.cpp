@@ -2,8 +2,13 @@
 // local time-zone offset.
 #include "s3eTimer.h"
 
+#include <cerrno>
 #include <ctime>
 #include <mutex>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -35,6 +40,26 @@ uint64 s3eClockGetNanoseconds_platform(void)
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const uint64 machineTime = (uint64)ts.tv_sec * 1000000000ull + (uint64)ts.tv_nsec;
     return machineTime * g_timebaseNumer / g_timebaseDenom;
+}
+
+void s3eClockSleepUntilNanoseconds_platform(uint64 deadline)
+{
+    initClock();
+#if defined(__linux__)
+    // The kernel may otherwise add up to 50 us to every wake-up of this thread.
+    static thread_local bool slackSet = false;
+    if (!slackSet) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        slackSet = true;
+    }
+#endif
+    const uint64 machineDeadline = deadline * g_timebaseDenom / g_timebaseNumer;
+    timespec ts{};
+    ts.tv_sec = (time_t)(machineDeadline / 1000000000ull);
+    ts.tv_nsec = (long)(machineDeadline % 1000000000ull);
+    // An absolute deadline: a signal or a late start does not lengthen the wait.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
 }
 
 int64 s3eClockGetLocalOffsetSeconds_platform(int64 utcSeconds)

@@ -1,0 +1,91 @@
+// The application's frame loop with a game that does nothing, on the real clock and the
+// dummy video driver: 120 frames at the default 60 a second per iteration. Counters: frames
+// a second from the first frame to the last (the target is 60.0; the wake-ups of a machine
+// under load come late) and the share of the run's wall time that the thread spent on the
+// processor (a loop that sleeps until each frame's deadline stays near 0; one that polls
+// the clock does not).
+#include "KilnBenchFiles.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnBaseGame.h"
+
+#include "s3eCallbacks.h"
+#include "s3eConfig.h"
+#include "s3eDevice.h"
+#include "s3eError.h"
+#include "s3eTimer.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+constexpr int kFrames = 120;
+
+class IdleGame : public Kiln::BaseGame {
+public:
+    int frames = 0;
+    // When the first and the last frame's update ran.
+    std::chrono::steady_clock::time_point first, last;
+    bool update(float) override
+    {
+        last = std::chrono::steady_clock::now();
+        if (frames == 0)
+            first = last;
+        if (++frames >= kFrames)
+            quitRequested = true;
+        return true;
+    }
+    void draw(bool) override {}
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+    int GetGameID() const override { return 1; }
+    void OnNetClientFailed() override {}
+};
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+s3eResult errorInit()
+{
+    return s3eResult(s3eErrorInit());
+}
+
+void BM_IdleFrameLoop(benchmark::State& state)
+{
+    skeldon::bench::Files files;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const bool up = files.up && s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER) &&
+                    s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG) &&
+                    s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS) &&
+                    s3eDeviceBringUp_internal("ERROR", errorInit, S3E_DEVICE_INIT_ERROR) &&
+                    SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && s3eInitDisplaySubsystems() == S3E_RESULT_SUCCESS;
+    if (!up) {
+        state.SkipWithError("the platform did not start");
+        return;
+    }
+    double frames = 0, wall = 0, cpu = 0, loop = 0;
+    for (auto _ : state) {
+        Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
+        Ptr<IdleGame> game = new IdleGame;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        app->run(game.Get());
+        cpu += threadCpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Frame to frame: the start and end of the run are left out of the rate.
+        frames += game->frames - 1;
+        loop += std::chrono::duration<double>(game->last - game->first).count();
+    }
+    state.counters["frames/s"] = loop > 0 ? frames / loop : 0;
+    state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;
+}
+BENCHMARK(BM_IdleFrameLoop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
