@@ -2,6 +2,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnSingleton.h"
@@ -10,6 +11,10 @@ namespace TEV {
 
 Game::Game()
 {
+    if (!Kiln::Singleton<UIManager>::GetIfAny()) {
+        Kiln::Singleton<UIManager>::CreateInstance();
+        ownsUIManager = true;
+    }
     InstallEngineLogSink();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->addDispatcher(this);
@@ -17,6 +22,9 @@ Game::Game()
 
 Game::~Game()
 {
+    // First: widgets destroyed with the scenes below find no manager and skip it.
+    if (ownsUIManager)
+        Kiln::Singleton<UIManager>::DestroyInstance();
     BMLabel::Terminate();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
@@ -77,6 +85,33 @@ bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEv
     if (!takesGestures(scene.Get()))
         return false;
     return scene->ProcessGesture(accepter, event);
+}
+
+bool Game::update(float ms)
+{
+    if (UIManager* manager = UIManager::Get())
+        manager->Update(ms / 1000.0f);
+    return Kiln::BaseGame::update(ms);
+}
+
+int Game::ProcessKeyEvent(s3eKeyboardEvent* event)
+{
+    if (UIManager* manager = UIManager::Get())
+        if (const int handled = manager->ProcessKeyEvent(event))
+            return handled;
+    return Kiln::BaseGame::ProcessKeyEvent(event);
+}
+
+bool Game::CloseVirtualKeyboard()
+{
+    UIManager* manager = UIManager::Get();
+    return manager && manager->CloseVirtualKeyboard();
+}
+
+void Game::OnKeyboardHeightChanged(float height)
+{
+    if (UIManager* manager = UIManager::Get())
+        manager->OnKeyboardHeightChanged(height);
 }
 
 }  // namespace TEV

@@ -23,6 +23,17 @@ public:
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* className) override;
     // Hands the event to the scene in which the accepter was found.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+
+    // The UI manager's frame step, then the engine's frame.
+    bool update(float ms) override;
+    // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
+    int ProcessKeyEvent(s3eKeyboardEvent* event) override;
+    bool CloseVirtualKeyboard() override;
+    void OnKeyboardHeightChanged(float height) override;
+
+private:
+    // Whether this game made the UI manager (and so destroys it).
+    bool ownsUIManager = false;
 };
 
 }  // namespace TEV

@@ -1,7 +1,12 @@
 #include "TEV/TEVScene.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
+#include "TEV/TEVUIComponent.h"
+#include "TEV/TEVUIManager.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -23,6 +28,21 @@ void Scene::loadResources()
     if (game)
         if (const Kiln::VirtualScreen* screen = game->GetVirtualScreen())
             root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());
+}
+
+void Scene::releaseResources()
+{
+    Kiln::BaseScene::releaseResources();
+    if (UIManager* manager = UIManager::Get())
+        manager->ResetUIState(this);
+}
+
+void Scene::ResetUIState()
+{
+    if (root)
+        root->ResetUIState();
+    if (UIManager* manager = UIManager::Get())
+        manager->ResetUIState(this);
 }
 
 bool Scene::update(float ms)
@@ -54,6 +74,52 @@ Kiln::GestureAccepter* Scene::GetGestureAccepter(float x, float y, const char* g
     Component::EventAccepterQueryResult result;
     root->GetEventAccepter(x, y, gestureClass, result);
     return result.accepter;
+}
+
+bool Scene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!accepter || !event || !accepter->Is(Component::CLASS_NAME))
+        return false;
+    Component* component = static_cast<Component*>(accepter);
+    // Held: the widget or the state may drop the component from the tree.
+    const Ptr<Component> held(component->GetRefCount() > 0 ? component : nullptr);
+    // UI events come from widgets to this scene as their listener: they go to the state.
+    if (!event->Is(UIEvent::CLASS_NAME)) {
+        UIManager* manager = UIManager::Get();
+        const bool hover = event->Is(Kiln::MouseoverGestureEvent::CLASS_NAME);
+        if (component->Is(UIComponent::CLASS_NAME)) {
+            UIComponent* widget = static_cast<UIComponent*>(component);
+            // A gesture on another widget takes the focus away first.
+            if (manager && !hover && !manager->HasFocus(widget))
+                manager->ClearFocused(nullptr, false);
+            return widget->ProcessGesture(event);
+        }
+        if (manager && !hover)
+            manager->ClearFocused(nullptr, false);
+    }
+    return passToState(held, event);
+}
+
+bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event)
+{
+    EventSession* session = GetEventSession();
+    if (!session)
+        return false;
+    const Ptr<State> state = session->GetCurrentState();
+    if (!state)
+        return false;
+    if (state->ProcessSpecialEvent(component, event))
+        return true;
+    return state->ProcessEvent(component, event);
+}
+
+void Scene::ProcessUncaughtGesture(float, float, const char* gestureClass)
+{
+    UIManager* manager = UIManager::Get();
+    if (!manager || !manager->GetFocused())
+        return;
+    if (gestureClass == Kiln::TapGestureEvent::CLASS_NAME || gestureClass == Kiln::DragStartGestureEvent::CLASS_NAME)
+        manager->ClearFocused(nullptr, false);
 }
 
 }  // namespace TEV

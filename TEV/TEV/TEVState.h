@@ -4,7 +4,13 @@
 
 #include "Kiln/KilnRefCount.h"
 
+namespace Kiln {
+class GestureEvent;
+}
+
 namespace TEV {
+
+class Component;
 
 class State : public Kiln::RefCount {
 public:
@@ -14,6 +20,11 @@ public:
     // state is current.
     virtual float GetTimeFactor() const { return timeFactor; }
     void SetTimeFactor(float factor) { timeFactor = factor; }
+
+    // A gesture the state handles before the scene does.
+    virtual bool ProcessSpecialEvent(Ptr<Component>, const Kiln::GestureEvent*) { return false; }
+    // A gesture on a component while this state is current.
+    virtual bool ProcessEvent(Ptr<Component>, const Kiln::GestureEvent*) { return false; }
 
 protected:
     float timeFactor = 1.0f;
