@@ -140,6 +140,13 @@ TEST_F(UIManagerTest, TabWalksTheCurrentScenesOrderAndWraps)
     tab();
     EXPECT_EQ(focusedName(), "a1");
     EXPECT_EQ(press(manager, s3eKeyTab), TEV::UIManager::KEY_TAB_MOVED_FOCUS);
+
+    // Another main scene: its own order, from the top since the focus has no place there.
+    game->SetMainScene(second.Get());
+    tab();
+    EXPECT_EQ(focusedName(), "b1");
+    tab();
+    EXPECT_EQ(focusedName(), "b2");
 }
 
 TEST_F(UIManagerTest, TabStartsAtTheTopWhenTheFocusHasNoPlace)
