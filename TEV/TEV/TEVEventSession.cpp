@@ -1,37 +1,167 @@
 #include "TEV/TEVEventSession.h"
 
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVFrameworkEvents.h"
 #include "TEV/TEVState.h"
 
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnPlayer.h"
 
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(EventSession, "EventSession");
 
-EventSession::EventSession() = default;
+EventSession::EventSession() : saver(this)
+{
+    BaseGameEvent::RegisterAllEvents();
+}
 
-EventSession::~EventSession() = default;
+EventSession::~EventSession()
+{
+    // The states may look at the session while they go.
+    suspendedStates.clear();
+    currentState = nullptr;
+    previousState = nullptr;
+    eventManager = nullptr;
+}
+
+void EventSession::Init()
+{
+    if (!eventManager)
+        CreateEventManager();
+}
+
+void EventSession::CreateEventManager()
+{
+    eventManager = nullptr;
+}
+
+void EventSession::SetEventManager(Ptr<Kiln::BaseEventManager> manager)
+{
+    eventManager = manager;
+}
 
 bool EventSession::RegisterComponent(Component* component)
 {
     return registering && components.RegisterComponent(component);
 }
 
-void EventSession::PushState(State* state)
+void EventSession::ReceiveEventFlipCard(EventFlipCard* event)
 {
-    if (state)
-        states.emplace_back(state);
+    // The flip itself belongs to the card; the game's session turns the view it finds.
+    if (event)
+        event->GetComponent(this);
 }
 
-void EventSession::PopState()
+bool EventSession::IsBusyForPlayers() const
 {
-    if (!states.empty())
-        states.pop_back();
+    return IsLoading() || (eventManager && !eventManager->events.empty());
 }
 
-State* EventSession::GetCurrentState() const
+void EventSession::startState(Ptr<State> state, bool ui)
 {
-    return states.empty() ? nullptr : states.back().Get();
+    currentState = state;
+    if (state) {
+        state->Init();
+        SetUI(ui);
+    }
+}
+
+void EventSession::SetState(Ptr<State> state, bool ui)
+{
+    while (!suspendedStates.empty())
+        suspendedStates.pop_back();
+    previousState = currentState;
+    startState(state, ui);
+}
+
+void EventSession::ChangeState(Ptr<State> state, bool ui)
+{
+    previousState = currentState;
+    startState(state, ui);
+}
+
+void EventSession::SetSubState(Ptr<State> state, bool ui)
+{
+    if (currentState)
+        suspendedStates.push_back(currentState);
+    startState(state, ui);
+}
+
+void EventSession::SwitchBackState(bool ui)
+{
+    if (suspendedStates.empty())
+        return;
+    previousState = currentState;
+    currentState = suspendedStates.back();
+    suspendedStates.pop_back();
+    if (currentState) {
+        Ptr<State> resumed = currentState;
+        resumed->OnResume();
+        SetUI(ui);
+    }
+}
+
+void EventSession::ClearStates()
+{
+    suspendedStates.clear();
+    previousState = currentState;
+    currentState = nullptr;
+}
+
+void EventSession::ResetUIState()
+{
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        if (Ptr<Kiln::BaseScene> scene = game->getCurrentScene())
+            scene->ResetUIState();
+}
+
+void EventSession::SetUI(bool on)
+{
+    ResetUIState();
+    if (Ptr<State> state = currentState)
+        state->SetStateUI(on);
+}
+
+void EventSession::SetNextPlayer(INextPlayerCalc* calc)
+{
+    Kiln::PlayerID current;
+    if (thisPlayer)
+        current.value = thisPlayer->GetID().value;
+    SetNextPlayer(calc ? calc->GetNextPlayerID() : GetNextPlayerID(current));
+}
+
+void EventSession::SetNextPlayer(Kiln::PlayerID id)
+{
+    SetThisPlayer(GetPlayerByID(id).Get());
+}
+
+int EventSession::GetEventsNum() const
+{
+    return (int)(saver.events.size() + saver.GetHeldBackEvents().size());
+}
+
+int EventSession::SendWaitingEvent()
+{
+    const int waiting = saver.GetNotSentEventsNum();
+    if (waiting <= 0)
+        return waiting;
+    saver.SendEvent();
+    return waiting;
+}
+
+bool EventSession::SaveSessionToFile(const Kiln::String& path)
+{
+    SaveSessionInfoToFile(path);
+    return saver.Save(path);
+}
+
+void EventSession::NotifyStateAbouFinishedLoading()
+{
+    if (Ptr<State> state = currentState)
+        state->OnLoadingFinished();
 }
 
 EventSession* GetEventSession()

@@ -1,18 +1,38 @@
-// The framework's game session: it owns the component registry with its registration
-// switch, the loading mode of replayed events and the state stack.
+// The framework's game session: an event-sourced model of one game. Every change is an
+// event sent in a player's name, queued by the event manager and applied later, one at a
+// time, when the current state is ready for it; applied events are recorded by the event
+// saver, and loading a game replays them. The session also owns the component registry
+// through which events name views, and the state stack.
 #ifndef TEV_EVENT_SESSION_H
 #define TEV_EVENT_SESSION_H
 
+#include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnGameSession.h"
 #include "TEV/TEVComponenManager.h"
 #include "TEV/TEVComponentID.h"
+#include "TEV/TEVEventSaver.h"
 
+#include <deque>
 #include <vector>
+
+namespace Kiln {
+class BaseEventManager;
+class Config;
+}  // namespace Kiln
 
 namespace TEV {
 
+class BaseGameEvent;
 class Component;
+class EventFlipCard;
 class State;
+
+// Picks the next local player of a pass-and-play turn.
+class INextPlayerCalc {
+public:
+    virtual ~INextPlayerCalc() = default;
+    virtual Kiln::PlayerID GetNextPlayerID() = 0;
+};
 
 class EventSession : public Kiln::GameSession {
 public:
@@ -29,35 +49,142 @@ public:
 
     KILN_CLASS_NAME(Kiln::GameSession)
 
+    // Replays saved events not yet replayed (and nothing else in that frame), then steps
+    // the current state until it waits. True.
+    bool update(float elapsedMs) override;
+    // Applies the event, and records it unless the session is loading.
+    void ProcessEvent(Kiln::BaseEvent* event) override;
+    // Makes sure of the manager the game installs: drops none that is there.
+    void Init() override;
+    bool IsLoading() const override { return loadingMode != LOADING_NONE; }
+
+    // The one way to make a move: stamps the sender, hands the event to the manager, and
+    // applies an immediate event at once.
+    virtual void SendEvent(Ptr<Kiln::BaseEvent> event, Kiln::PlayerID sender);
+    // Whether a replay may switch to animations once the user's seen events are through.
+    virtual bool IsAnimLoadingAllowed() { return multiplayer; }
+    // Resets the current scene's UI, then sets the current state's views up or down.
+    virtual void SetUI(bool on);
     // Registers the component while the switch is on; whether it did.
     virtual bool RegisterComponent(Component* component);
-    Component* GetComponent(ComponentID id) const { return components.GetComponent(id); }
-    void ClearComponents() { components.Clear(false); }
+    virtual Component* GetComponent(ComponentID id) const { return components.GetComponent(id); }
+    virtual void ClearComponents() { components.Clear(false); }
+    // Flips the card the event names, when the registry knows it.
+    virtual void ReceiveEventFlipCard(EventFlipCard* event);
+    virtual void ReplacePlayerWithAI(int /*userId*/, int /*parameter*/) {}
+    // Outside an online game only the local player sends control events; then the
+    // current state decides.
+    virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);
+    // The game writes its information file beside the event file.
+    virtual void SaveSessionInfoToFile(const Kiln::String& /*path*/) {}
+    virtual void OnAnimLoadingStart() {}
+    virtual void OnAnimLoadingFinished() { OnLoadingFinished(); }
+    virtual void OnLoadingFinished() {}
+    // Drops the current manager; the game installs the one it wants.
+    virtual void CreateEventManager();
+
     // The clear of a phase change: components nobody else holds go, ids stay.
     void ShallowClearComponents() { components.ShallowClear(); }
     ComponenManager& GetComponentManager() { return components; }
-
     // On when the session is made. Code that builds components that must not take ids
     // reads it, turns it off, builds, and restores what it read.
     bool IsRegisteringComponents() const { return registering; }
     void SetRegisteringComponents(bool on) { registering = on; }
 
-    bool IsLoading() const override { return loadingMode != LOADING_NONE; }
+    // The event flow, once per frame: the events the holding rule lets pass are applied.
+    void ProcessEvents(float elapsedMs);
+    // The holding rule, and the application of one queued event.
+    void ProcessGameEvents();
+    void ProcessNextEvent();
+    // To the manager: sent (or queued) in play, queued without sending during a replay.
+    void SendEventToManager(Kiln::BaseEvent* event);
+    // Applied at once by the current state when it accepts it; never queued or recorded.
+    void SendControlEvent(Ptr<BaseGameEvent> event, Kiln::PlayerID sender);
+
+    // The state stack. The previous state keeps the outgoing one alive until the frame's
+    // state loop is done with it.
+    // A new phase: every suspended state goes.
+    void SetState(Ptr<State> state, bool ui);
+    // Replaces the current state, keeping the suspended ones.
+    void ChangeState(Ptr<State> state, bool ui);
+    // Suspends the current state under the new one.
+    void SetSubState(Ptr<State> state, bool ui);
+    // Ends the current sub-state and resumes the one below; nothing with no suspended state.
+    void SwitchBackState(bool ui);
+    void ClearStates();
+    State* GetCurrentState() const { return currentState.Get(); }
+    State* GetPreviousState() const { return previousState.Get(); }
+    size_t GetSuspendedStatesCount() const { return suspendedStates.size(); }
+    // The current scene's UI reset.
+    void ResetUIState();
+    // The next local player: the calculator's answer, else the seat after this player's.
+    void SetNextPlayer(INextPlayerCalc* calc);
+    void SetNextPlayer(Kiln::PlayerID id);
+
+    // Loading: 0 not loading, 1 fast replay, 2 animated replay. Leaving a loading mode
+    // runs the finishing hooks.
     int GetLoadingMode() const { return loadingMode; }
     bool IsSilentLoading() const { return loadingMode == LOADING_SILENT; }
-    void SetIsLoading(bool on) { loadingMode = on ? LOADING_SILENT : LOADING_NONE; }
-    void SetAnimLoading(bool on) { loadingMode = on ? LOADING_ANIMATED : LOADING_NONE; }
+    void SetIsLoading(bool on);
+    // True: animated replay; false: fast replay.
+    void SetAnimLoading(bool on);
+    // Ends the load at the event that carries the last loaded marker.
+    void CheckLastLoadedEvent(Kiln::BaseEvent* event);
+    // Appends the decoded events of the response's "events" whose session event id is at
+    // least firstWanted; elements that decode to nothing are skipped.
+    void LoadBinarySessionEvents(Kiln::Config* config, int firstWanted, std::vector<Ptr<Kiln::BaseEvent>>& out);
 
-    // The state stack; the current state is the top.
-    void PushState(State* state);
-    void PopState();
-    State* GetCurrentState() const;
+    // The saver's events, both lists; those of a load not yet replayed.
+    int GetEventsNum() const;
+    int GetNotSentEventsNum() { return saver.GetNotSentEventsNum(); }
+    // Replays one saved event when any are left; the count otherwise.
+    int SendWaitingEvent();
+    // The game's information file, then the events, under the path.
+    bool SaveSessionToFile(const Kiln::String& path);
+    void ClearEventSaver() { saver.Clear(); }
+    void NotifyStateAbouFinishedLoading();
+    EventSaver& GetEventSaver() { return saver; }
 
-private:
+    Kiln::BaseEventManager* GetEventManager() const { return eventManager.Get(); }
+    void SetEventManager(Ptr<Kiln::BaseEventManager> manager);
+    // While paused neither the state loop nor any state's update runs.
+    bool IsPaused() const { return paused; }
+    void SetPaused(bool on) { paused = on; }
+    // Loading, or events still queued: states serve their players only when they say so.
+    bool IsBusyForPlayers() const;
+    int GetProcessedEventCount() const { return processedEventCount; }
+
+    // Set by the application when it starts or loads an online session.
+    bool multiplayer = false;
+    // Set while the application waits for a session load.
+    bool reloadPending = false;
+    // How many replayed events the user has already seen; -1 none.
+    int userEventsSeen = -1;
+    // Newest "loadTimeStamp" accepted by a reload.
+    int64_t lastLoadTimeStamp = 0;
+
+protected:
+    // A fast replay steps states with no time until one waits, and the frame's loop steps
+    // them until one waits: this many steps without a wait give the frame back.
+    static const int kStateStepLimit = 10000;
+
+    // Steps the state that holds a fast replay back: false when the replay must wait for
+    // a later frame.
+    bool advanceStateForReplay();
+    // Makes the state current, initialised, with its views set up or down.
+    void startState(Ptr<State> state, bool ui);
+
+    int processedEventCount = 0;
+    Ptr<State> currentState;
+    Ptr<State> previousState;
+    std::deque<Ptr<State>> suspendedStates;
+    int loadingMode = LOADING_NONE;
+    bool paused = false;
+    Ptr<Kiln::BaseEventManager> eventManager;
+    EventSaver saver;
+    float animationWait = 0;
     ComponenManager components;
     bool registering = true;
-    int loadingMode = LOADING_NONE;
-    std::vector<Ptr<State>> states;
 };
 
 // The current game session when it answers for "EventSession", else null.

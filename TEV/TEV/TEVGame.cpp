@@ -1,6 +1,8 @@
 #include "TEV/TEVGame.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVUIManager.h"
 
@@ -87,11 +89,31 @@ bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEv
     return scene->ProcessGesture(accepter, event);
 }
 
+void Game::ProcessEvents(float ms)
+{
+    if (Ptr<Kiln::GameSession> session = getGameSession(); session && session->Is(EventSession::CLASS_NAME))
+        static_cast<EventSession*>(session.Get())->ProcessEvents(ms);
+}
+
 bool Game::update(float ms)
 {
+    // The widgets' time does not follow the game's speed.
     if (UIManager* manager = UIManager::Get())
         manager->Update(ms / 1000.0f);
+    if (EventSession* session = GetEventSession())
+        if (State* state = session->GetCurrentState())
+            ms *= state->GetTimeFactor();
     return Kiln::BaseGame::update(ms);
+}
+
+Ptr<Profile> Game::GetActiveProfile() const
+{
+    return profiles ? profiles->GetActiveProfile() : nullptr;
+}
+
+Game* GetTEVGame()
+{
+    return dynamic_cast<Game*>(Kiln::GetGame());
 }
 
 int Game::ProcessKeyEvent(s3eKeyboardEvent* event)

@@ -7,6 +7,7 @@
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -108,6 +109,12 @@ bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEven
     const Ptr<State> state = session->GetCurrentState();
     if (!state)
         return false;
+    // A local game's interactive state waits until the queued events have been applied.
+    if (state->IsInputGuarded()) {
+        const Kiln::BaseEventManager* queue = session->GetEventManager();
+        if (queue && queue->GetEventCount() > 0 && state->IsInteractive() && !session->multiplayer)
+            return false;
+    }
     if (state->ProcessSpecialEvent(component, event))
         return true;
     return state->ProcessEvent(component, event);

@@ -135,10 +135,10 @@ TEST(EventSessionTest, LoadingModesAndTheStateStack)
 
     EXPECT_EQ(session->GetCurrentState(), nullptr);
     Ptr<TEV::State> build = new TEV::State, flight = new TEV::State;
-    session->PushState(build.Get());
-    session->PushState(flight.Get());
+    session->SetSubState(build, false);
+    session->SetSubState(flight, false);
     EXPECT_EQ(session->GetCurrentState(), flight.Get());
-    session->PopState();
+    session->SwitchBackState(false);
     EXPECT_EQ(session->GetCurrentState(), build.Get());
     EXPECT_FLOAT_EQ(build->GetTimeFactor(), 1.0f);
 

@@ -57,7 +57,7 @@ TEST(ComponentVisualState, PulsingTimeIsDividedByTheCurrentStatesTimeFactor)
     TEV::EventSession* session = game->StartEventSession();
     Ptr<TEV::State> slow = new TEV::State;
     slow->SetTimeFactor(2);
-    session->PushState(slow.Get());
+    session->SetState(slow, false);
     Ptr<Component> c = TEV::test::Box(0, 0, 10, 10);
     c->SetVisualState(Component::VS_PULSING, false);
     RunFrame(c.Get(), 0);

@@ -15,7 +15,9 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnSingleton.h"
 
 #include "s3eKeyboard.h"
@@ -331,7 +333,9 @@ public:
                        (component ? std::string(" on ") + component->GetName().c_str() : std::string()));
         return true;
     }
+    bool IsInteractive() override { return interactive; }
     Log* log;
+    bool interactive = false;
 };
 
 // A widget that sends a focus event to its listeners when tapped.
@@ -361,7 +365,8 @@ protected:
         game = new TEV::test::TestGame;
         manager = TEV::UIManager::Get();
         session = game->StartEventSession();
-        session->PushState(new RoutingState(&log));
+        state = new RoutingState(&log);
+        session->SetState(state, false);
         scene = new TEV::Scene;
         game->AddScene(scene.Get());
         button = new Announcer("button", &log, 100, 50);
@@ -380,6 +385,7 @@ protected:
     }
     void TearDown() override
     {
+        state = nullptr;
         button = nullptr;
         field = nullptr;
         plain = nullptr;
@@ -407,6 +413,7 @@ protected:
     Ptr<TEV::test::TestGame> game;
     TEV::UIManager* manager = nullptr;
     TEV::EventSession* session = nullptr;
+    Ptr<RoutingState> state;
     Ptr<TEV::Scene> scene;
     Ptr<Announcer> button;
     Ptr<FocusWidget> field;
@@ -423,8 +430,19 @@ TEST_F(SceneRoutingTest, WidgetsGetTheirGesturesAndTheStateHearsTheRest)
     // A plain component's gesture goes to the state.
     click(210, 10);
     EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    // An interactive state of a local game waits while applied events are still queued.
+    Ptr<Kiln::SinglePlayerEventManager> queue = new Kiln::SinglePlayerEventManager;
+    session->SetEventManager(queue);
+    queue->ProcessEvent(new Kiln::EventChatMessage(Kiln::TEVApp_1));
+    state->interactive = true;
+    click(210, 10);
+    EXPECT_TRUE(log.empty());
+    state->SetInputGuard(false);
+    click(210, 10);
+    EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+
     // Without a state, nothing takes it.
-    session->PopState();
+    session->ClearStates();
     Kiln::TapGestureEvent tap;
     EXPECT_FALSE(scene->ProcessGesture(plain.Get(), &tap));
 }

@@ -57,7 +57,7 @@ protected:
         engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
         engine->init();
         game = new TEV::test::TestGame;
-        game->StartEventSession()->PushState(new TapState(&log));
+        game->StartEventSession()->SetState(new TapState(&log), false);
         scene = new TEV::Scene;
         game->AddScene(scene.Get());
         area = new TEV::UIScrollArea;

@@ -1,0 +1,113 @@
+// The session's loading modes: fast and animated replay of saved events, the end of a load,
+// and the events of an online session's load response.
+#include "TEV/TEVEventSession.h"
+
+#include "TEV/TEVGame.h"
+#include "TEV/TEVState.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnMusicManager.h"
+#include "Kiln/Network/KilnEventArchive.h"
+#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
+
+#include "IwDebug.h"
+
+#include <sstream>
+#include <string>
+
+namespace TEV {
+
+namespace {
+
+// The hooks of a load that ended in the given mode.
+void finishLoading(EventSession& session, int endedMode)
+{
+    if (endedMode == EventSession::LOADING_ANIMATED)
+        session.OnAnimLoadingFinished();
+    else
+        session.OnLoadingFinished();
+    if (Ptr<State> state = session.GetCurrentState())
+        state->OnLoadingFinished();
+    if (Game* game = GetTEVGame())
+        game->OnSessionLoadingFinished();
+}
+
+// One element of a load response: a byte that is ignored, the int32 format version, then
+// the archived event.
+Ptr<Kiln::BaseEvent> decodeSessionEvent(const Kiln::String& bytes)
+{
+    std::stringstream stream(std::string(bytes.c_str(), (size_t)bytes.length()));
+    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    unsigned char ignored = 0;
+    int32_t version = 0;
+    if (formatter.Transfer(ignored, false) || formatter.Transfer(version, false))
+        return nullptr;
+    s.version = version;
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        return game->CreateEventFromArchive(s);
+    s.appId = Kiln::TEVApp_1;
+    return Kiln::LoadEventFromArchive(s, nullptr, nullptr);
+}
+
+}  // namespace
+
+void EventSession::SetIsLoading(bool on)
+{
+    const bool wasLoading = IsLoading();
+    const int oldMode = loadingMode;
+    loadingMode = on ? LOADING_SILENT : LOADING_NONE;
+    if (wasLoading && !on)
+        finishLoading(*this, oldMode);
+}
+
+void EventSession::SetAnimLoading(bool on)
+{
+    if (!on) {
+        loadingMode = LOADING_SILENT;
+        return;
+    }
+    loadingMode = LOADING_ANIMATED;
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        game->HideLoadingScene();
+    OnAnimLoadingStart();
+}
+
+void EventSession::CheckLastLoadedEvent(Kiln::BaseEvent* event)
+{
+    if (!event || !event->lastLoaded)
+        return;
+    const bool wasLoading = IsLoading();
+    const int oldMode = loadingMode;
+    loadingMode = LOADING_NONE;
+    if (wasLoading)
+        finishLoading(*this, oldMode);
+    event->lastLoaded = false;
+    if (Kiln::BaseGame* game = Kiln::GetGame()) {
+        game->HideLoadingScene();
+        if (Kiln::MusicManager* music = game->GetMusicManager())
+            music->LoadingStopped();
+    }
+}
+
+void EventSession::LoadBinarySessionEvents(Kiln::Config* config, int firstWanted,
+                                           std::vector<Ptr<Kiln::BaseEvent>>& out)
+{
+    if (!config)
+        return;
+    const int first = config->HasScalar("firstEventId") ? (*config)["firstEventId"].AsInt() : 0;
+    if (!config->HasSeq("events"))
+        return;
+    const Kiln::Config& list = (*config)["events"];
+    const int start = firstWanted - first < 0 ? 0 : firstWanted - first;
+    for (int i = start; i < list.GetSize(); ++i) {
+        if (Ptr<Kiln::BaseEvent> event = decodeSessionEvent(list[i].AsString()))
+            out.push_back(event);
+        else
+            S3E_TRACE("EVENTS", "Session event %d of the response cannot be read", first + i);
+    }
+}
+
+}  // namespace TEV
