@@ -19,6 +19,19 @@ void ConfigParamsLoader::Load(ConfigMapping* mapping)
         FindAndProcessDefinition(entry.first, entry.second.Get());
 }
 
+void ConfigParamsLoader::LoadInDefinitionOrder(Config::Map const& params)
+{
+    for (ConfigParamDefinition const& definition : definitions)
+        FindDefinitionInParamsAndProcess(params, definition);
+}
+
+bool ConfigParamsLoader::FindDefinitionInParamsAndProcess(Config::Map const& params,
+                                                          ConfigParamDefinition const& definition)
+{
+    Config::Map::const_iterator const it = params.find(definition.name);
+    return it != params.end() && CheckAndLoadDefinition(it->second.Get(), definition);
+}
+
 void ConfigParamsLoader::FindAndProcessDefinition(String const& key, Config* value)
 {
     for (ConfigParamDefinition const* definition : definitions.GetDefinitionsByKeyName(key))

@@ -56,6 +56,13 @@ public:
 
     // Applies every entry of the mapping in key order; a null mapping does nothing.
     void Load(ConfigMapping* mapping);
+    // Applies the entries in the order of the definitions, whatever the order of the keys:
+    // each definition in list order is offered the entry of its key, if there is one. For
+    // objects whose keys depend on one another (a size policy before the size it limits).
+    void LoadInDefinitionOrder(Config::Map const& params);
+    // The entry of the definition's key through CheckAndLoadDefinition; false when the map
+    // has no such key or the value was not taken.
+    bool FindDefinitionInParamsAndProcess(Config::Map const& params, ConfigParamDefinition const& definition);
     // Offers the value to the definitions of the key until one takes it.
     void FindAndProcessDefinition(String const& key, Config* value);
     // The result of load when the shape test passes; false when it fails or there is no load.
@@ -65,6 +72,7 @@ public:
     bool LoadDefinition(Config* value, ConfigParamDefinition const& definition);
     // A mapping of the definitions' current values, each under its name.
     Ptr<ConfigMapping> CreateConfig();
+    ConfigParamsDefinitions const& GetDefinitions() const { return definitions; }
 
 private:
     ConfigParamsDefinitions definitions;

@@ -1,5 +1,7 @@
 #include "TEV/TEVArea.h"
 
+#include "TEV/TEVCard.h"
+
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnRenderState.h"
 #include "Kiln/KilnRenderer.h"
@@ -15,9 +17,7 @@ namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Area, "Area");
 
-namespace {
-
-Kiln::Texture* textureOf(const char* image)
+Kiln::Texture* Area::FindTexture(const char* image)
 {
     Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
     if (!resources || !image || !*image)
@@ -25,8 +25,6 @@ Kiln::Texture* textureOf(const char* image)
     Kiln::Texture* found = resources->GetTexture(image, true);
     return found && found->isValid() ? found : nullptr;
 }
-
-}  // namespace
 
 Area::Area(BgType type) : bgType(type)
 {
@@ -39,7 +37,7 @@ Area::Area(Kiln::Texture* value, BgType type) : Area(type)
     sizeToTexture();
 }
 
-Area::Area(const char* image, BgType type) : Area(textureOf(image), type) {}
+Area::Area(const char* image, BgType type) : Area(FindTexture(image), type) {}
 
 Area::Area(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : Area(BG_COLOR)
 {
@@ -77,7 +75,7 @@ Ptr<Area> Area::Create3Patch(Kiln::Texture* value, float u0, float u1)
 
 Ptr<Area> Area::Create3Patch(const char* image, float u0, float u1)
 {
-    return Create3Patch(textureOf(image), u0, u1);
+    return Create3Patch(FindTexture(image), u0, u1);
 }
 
 Ptr<Area> Area::Create9Patch(Kiln::Texture* value, float u0, float u1, float v0, float v1)
@@ -89,7 +87,7 @@ Ptr<Area> Area::Create9Patch(Kiln::Texture* value, float u0, float u1, float v0,
 
 Ptr<Area> Area::Create9Patch(const char* image, float u0, float u1, float v0, float v1)
 {
-    return Create9Patch(textureOf(image), u0, u1, v0, v1);
+    return Create9Patch(FindTexture(image), u0, u1, v0, v1);
 }
 
 Ptr<Area> Area::CreateColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -115,7 +113,7 @@ void Area::SetTexture(Kiln::Texture* value)
 
 void Area::SetTexture(const char* image)
 {
-    texture = textureOf(image);
+    texture = FindTexture(image);
 }
 
 void Area::Set3PatchU(float u0, float u1)
@@ -162,7 +160,7 @@ void Area::SetBg(const BgSetting& setting)
 {
     bgType = setting.type;
     if (!setting.image.isEmpty())
-        texture = textureOf(setting.image.c_str());
+        texture = FindTexture(setting.image.c_str());
     bgColour = setting.colour;
     Set9PatchUV(setting.u0, setting.u1, setting.v0, setting.v1);
 }
@@ -179,6 +177,28 @@ void Area::SetSizeByImageRatio(bool cover)
 {
     if (bgType == BG_IMAGE && texture)
         SetSizeByRatio(GetImageRatio(), cover);
+}
+
+void Area::PlaceCard(Kiln::RefCountedPtr<Card> card)
+{
+    if (card)
+        Add(Kiln::RefCountedPtr<Component>(card.Get()));
+}
+
+void Area::PlaceCard(Kiln::RefCountedPtr<Card> card, float x, float y)
+{
+    if (!card)
+        return;
+    PlaceCard(card);
+    card->SetPosition(x, y);
+}
+
+void Area::PlaceCard(Kiln::RefCountedPtr<Card> card, float x, float y, float angle)
+{
+    if (!card)
+        return;
+    PlaceCard(card, x, y);
+    card->SetAngle(angle);
 }
 
 void Area::SetPosAndSizeFullscreenCentered(bool keepImageRatio, float ax, float ay)

@@ -18,6 +18,8 @@ class RenderState;
 
 namespace TEV {
 
+class Card;
+
 class Area : public Component {
 public:
     enum BgType : int32_t {
@@ -65,6 +67,9 @@ public:
     // Where a background colour meets a draw colour: (a * b) >> 8 per channel, so opaque
     // white on opaque white is 254.
     static CIwColour ColourProduct(CIwColour a, CIwColour b);
+    // The resource manager's texture for the path, the other resolution allowed; null when
+    // there is no manager, no path or no such picture.
+    static Kiln::Texture* FindTexture(const char* image);
 
     void SetTexture(Kiln::Texture* value);
     // Through the resource manager; a path it cannot serve stores null.
@@ -98,6 +103,10 @@ public:
     // Pixel width over height of an image background's texture; 1 for anything else.
     float GetImageRatio() const;
     void SetSizeByImageRatio(bool cover);
+    // Adds the card as a child; then its position, then its model rotation (radians).
+    void PlaceCard(Kiln::RefCountedPtr<Card> card);
+    void PlaceCard(Kiln::RefCountedPtr<Card> card, float x, float y);
+    void PlaceCard(Kiln::RefCountedPtr<Card> card, float x, float y, float angle);
     // Covers the whole screen, margins included; with keepImageRatio an image overflows in
     // one direction. The anchors 0, 0.5 and 1 align left (top), centre and right (bottom).
     void SetPosAndSizeFullscreenCentered(bool keepImageRatio, float ax, float ay);

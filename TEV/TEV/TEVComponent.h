@@ -245,6 +245,7 @@ public:
     Kiln::Camera* GetCamera() const;
     // Created on first use.
     ComponentLayout* GetLayout();
+    bool HasLayout() const { return layout != nullptr; }
 
     // ---- Tree ----
     Component* GetParent() const { return parent; }

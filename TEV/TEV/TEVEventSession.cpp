@@ -1,5 +1,6 @@
 #include "TEV/TEVEventSession.h"
 
+#include "TEV/TEVCard.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
 #include "TEV/TEVState.h"
@@ -50,9 +51,11 @@ bool EventSession::RegisterComponent(Component* component)
 
 void EventSession::ReceiveEventFlipCard(EventFlipCard* event)
 {
-    // The flip itself belongs to the card; the game's session turns the view it finds.
-    if (event)
-        event->GetComponent(this);
+    if (!event)
+        return;
+    Component* component = event->GetComponent(this);
+    if (component && component->Is(Card::CLASS_NAME))
+        static_cast<Card*>(component)->Flip();
 }
 
 bool EventSession::IsBusyForPlayers() const

@@ -5,6 +5,7 @@
 #include "TEV/TEVState.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnSingleton.h"
@@ -27,6 +28,10 @@ Game::~Game()
     // First: widgets destroyed with the scenes below find no manager and skip it.
     if (ownsUIManager)
         Kiln::Singleton<UIManager>::DestroyInstance();
+    // From here on the game counts as gone: clocks and labels destroyed with it leave it alone.
+    beingDestroyed = true;
+    updateCallbacks.clear();
+    stringManagers.clear();
     BMLabel::Terminate();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
@@ -100,10 +105,76 @@ bool Game::update(float ms)
     // The widgets' time does not follow the game's speed.
     if (UIManager* manager = UIManager::Get())
         manager->Update(ms / 1000.0f);
+    // While an event session has a current state, the frame's time runs at its time factor.
     if (EventSession* session = GetEventSession())
         if (State* state = session->GetCurrentState())
             ms *= state->GetTimeFactor();
+    // A callback may add or remove callbacks: walk the owners as they were, skipping the
+    // ones removed meanwhile.
+    std::vector<const void*> owners;
+    owners.reserve(updateCallbacks.size());
+    for (const UpdateEntry& entry : updateCallbacks)
+        owners.push_back(entry.owner);
+    for (const void* owner : owners) {
+        for (const UpdateEntry& entry : updateCallbacks) {
+            if (entry.owner != owner)
+                continue;
+            const UpdateCallback callback = entry.callback;
+            callback(ms);
+            break;
+        }
+    }
     return Kiln::BaseGame::update(ms);
+}
+
+void Game::AddUpdateCallback(const void* owner, UpdateCallback callback)
+{
+    for (UpdateEntry& entry : updateCallbacks) {
+        if (entry.owner == owner) {
+            entry.callback = std::move(callback);
+            return;
+        }
+    }
+    updateCallbacks.push_back(UpdateEntry{owner, std::move(callback)});
+}
+
+void Game::RemoveUpdateCallback(const void* owner)
+{
+    for (size_t i = 0; i < updateCallbacks.size(); ++i) {
+        if (updateCallbacks[i].owner == owner) {
+            updateCallbacks.erase(updateCallbacks.begin() + long(i));
+            return;
+        }
+    }
+}
+
+bool Game::HasUpdateCallback(const void* owner) const
+{
+    for (const UpdateEntry& entry : updateCallbacks)
+        if (entry.owner == owner)
+            return true;
+    return false;
+}
+
+Ptr<StringManager> Game::GetStringManager(const Kiln::String& table)
+{
+    const auto found = stringManagers.find(table);
+    if (found != stringManagers.end())
+        return found->second;
+    return TryToLoadStringsForStringManager(table);
+}
+
+void Game::SetStringManager(const Kiln::String& table, Ptr<StringManager> manager)
+{
+    if (manager)
+        stringManagers[table] = std::move(manager);
+    else
+        stringManagers.erase(table);
+}
+
+Ptr<StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String&)
+{
+    return Ptr<StringManager>();
 }
 
 Ptr<Profile> Game::GetActiveProfile() const

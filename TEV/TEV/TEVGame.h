@@ -4,9 +4,16 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnString.h"
 #include "TEV/TEVProfile.h"
 
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace TEV {
+
+class StringManager;
 
 class Game : public Kiln::BaseGame, public Kiln::GestureDispatcher {
 public:
@@ -27,9 +34,6 @@ public:
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;
-    // The UI manager's frame step; then, while an event session has a current state, the
-    // frame's time runs at that state's time factor.
-    bool update(float ms) override;
     // The current event session left its loading mode.
     virtual void OnSessionLoadingFinished() {}
 
@@ -44,10 +48,34 @@ public:
     bool CloseVirtualKeyboard() override;
     void OnKeyboardHeightChanged(float height) override;
 
+    // Steps the UI manager, runs the per-frame callbacks with the frame time (milliseconds),
+    // then the engine's update; while an event session has a current state, the time runs at
+    // that state's time factor.
+    bool update(float ms) override;
+
+    // Per-frame callbacks, called in the order they were added at the start of every update.
+    // One per owner: adding again replaces the callback in its place.
+    using UpdateCallback = std::function<void(float ms)>;
+    void AddUpdateCallback(const void* owner, UpdateCallback callback);
+    void RemoveUpdateCallback(const void* owner);
+    bool HasUpdateCallback(const void* owner) const;
+
+    // The string table of that name, or null when the game has none.
+    virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);
+    void SetStringManager(const Kiln::String& table, Ptr<StringManager> manager);
+
 protected:
     Ptr<Profiles> profiles;
+    // Asked for a table the game does not hold yet; the framework has none to load.
+    virtual Ptr<StringManager> TryToLoadStringsForStringManager(const Kiln::String& table);
 
 private:
+    struct UpdateEntry {
+        const void* owner;
+        UpdateCallback callback;
+    };
+    std::vector<UpdateEntry> updateCallbacks;
+    std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
 };

@@ -1,6 +1,7 @@
 #include "TEV/TEVScene.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVUIComponent.h"
@@ -81,6 +82,12 @@ bool Scene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureE
 {
     if (!accepter || !event || !accepter->Is(Component::CLASS_NAME))
         return false;
+    if (accepter->Is(Button::CLASS_NAME))
+        if (Button* button = dynamic_cast<Button*>(accepter); button && button->IsEnabled()) {
+            bool used = false;
+            if (processButtonGesture(button, event, used))
+                return used;
+        }
     Component* component = static_cast<Component*>(accepter);
     // Held: the widget or the state may drop the component from the tree.
     const Ptr<Component> held(component->GetRefCount() > 0 ? component : nullptr);
@@ -99,6 +106,34 @@ bool Scene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureE
             manager->ClearFocused(nullptr, false);
     }
     return passToState(held, event);
+}
+
+bool Scene::processButtonGesture(Button* button, const Kiln::GestureEvent* event, bool& used)
+{
+    // Held: a handler may take the button out of the tree.
+    const Ptr<Button> held(button);
+    const char* cls = event->GetTEVClassName();
+    if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
+        const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
+        used = held->onTap(tap->x, tap->y);
+        return true;
+    }
+    if (cls == Kiln::TouchStartGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchStartGestureEvent*>(event);
+        used = held->onTouchStart(touch->touchId, touch->x, touch->y);
+        return true;
+    }
+    if (cls == Kiln::TouchMoveGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchMoveGestureEvent*>(event);
+        used = held->onTouchMove(touch->touchId, touch->x, touch->y);
+        return true;
+    }
+    if (cls == Kiln::TouchEndGestureEvent::CLASS_NAME) {
+        const auto* touch = static_cast<const Kiln::TouchEndGestureEvent*>(event);
+        used = held->onTouchEnd(touch->touchId, touch->x, touch->y);
+        return true;
+    }
+    return false;
 }
 
 bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event)

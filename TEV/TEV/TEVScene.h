@@ -11,6 +11,8 @@
 
 namespace TEV {
 
+class Button;
+
 class Scene : public Kiln::BaseScene, public UIListener {
 public:
     KILN_CLASS_NAME(Kiln::BaseScene)
@@ -28,7 +30,8 @@ public:
     // Resets the tree (every widget ends disabled), then the scene's tab order.
     void ResetUIState() override;
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;
-    // Gestures on components and, as a listener, UI events from widgets: a widget gets its
+    // Gestures on components and, as a listener, UI events from widgets: taps and touches on
+    // an enabled first-generation button go to the button's handlers, a widget gets its
     // gesture; what is left goes to the event session's current state.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // A tap or drag start that nothing accepted takes the focus away.
@@ -41,6 +44,9 @@ public:
     void SetRoot(Component* component) { root = component; }
 
 protected:
+    // Taps and touches of an enabled first-generation button: whether the button took the
+    // class, and in `used` what its handler answered.
+    bool processButtonGesture(Button* button, const Kiln::GestureEvent* event, bool& used);
     // To the current state of the event session; false without one.
     bool passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event);
 

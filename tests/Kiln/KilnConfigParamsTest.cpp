@@ -200,3 +200,48 @@ TEST(ConfigParams, CreateConfigCollectsCurrentValuesInKeyOrder)
 }
 
 }  // namespace
+
+TEST(ConfigParams, DefinitionOrderModeAppliesByTheListNotByTheKeys)
+{
+    std::vector<std::string> calls;
+    const auto recording = [&](const char* name, bool takes) {
+        ConfigParamDefinition d = definition(name, {Config::TYPE_BOOL});
+        d.load = [&calls, name, takes](Config* value) {
+            calls.push_back(std::string(name) + "=" + value->AsString().c_str());
+            return takes;
+        };
+        return d;
+    };
+    // Keys sort longer first: "hsize_policy" comes before "size", the list has them the other way.
+    ConfigParamsDefinitions list;
+    list.Add(recording("size", false));
+    list.Add(recording("hsize_policy", true));
+    list.Add(recording("absent", true));
+    Ptr<ConfigMapping> m = new ConfigMapping();
+    m->AddScalar("size", "1");
+    m->AddScalar("hsize_policy", "expanding");
+    m->AddScalar("unknown", "2");
+
+    ConfigParamsLoader keyOrder(list);
+    keyOrder.Load(m);
+    EXPECT_EQ(calls, (std::vector<std::string>{"hsize_policy=expanding", "size=1"}));
+
+    calls.clear();
+    ConfigParamsLoader definitionOrder(list);
+    definitionOrder.LoadInDefinitionOrder(m->GetNodes());
+    EXPECT_EQ(calls, (std::vector<std::string>{"size=1", "hsize_policy=expanding"}));
+
+    // The report of one definition: taken, not taken, no such key; the kind test still holds
+    // for a checking loader.
+    ConfigParamDefinition const* definitions[3] = {};
+    int i = 0;
+    for (ConfigParamDefinition const& d : list)
+        definitions[i++] = &d;
+    EXPECT_FALSE(definitionOrder.FindDefinitionInParamsAndProcess(m->GetNodes(), *definitions[0]));
+    EXPECT_TRUE(definitionOrder.FindDefinitionInParamsAndProcess(m->GetNodes(), *definitions[1]));
+    EXPECT_FALSE(definitionOrder.FindDefinitionInParamsAndProcess(m->GetNodes(), *definitions[2]));
+    calls.clear();
+    ConfigParamsLoader checking(list, true);
+    EXPECT_FALSE(checking.FindDefinitionInParamsAndProcess(m->GetNodes(), *definitions[1]));
+    EXPECT_TRUE(calls.empty());
+}

@@ -2,6 +2,8 @@
 // answer, and what applying them does.
 #include "TEVEventTestSupport.h"
 
+#include "TEV/TEVCard.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,19 @@ TEST(FrameworkEvents, AFlipNamesItsCardByIdAndResolvesItOnFirstAsk)
     EXPECT_EQ(unknown->GetComponent(session.Get()), nullptr);
     session->ProcessEvent(unknown.Get());  // names nothing: nothing happens
     EXPECT_EQ(session->GetEventSaver().events.size(), 1u);
+
+    // A flip naming a card turns it over; one naming any other component leaves it alone.
+    Ptr<TEV::Card> real = new TEV::Card;
+    const TEV::Card::Facing before = real->GetFacing();
+    Ptr<TEV::EventFlipCard> turn = new TEV::EventFlipCard(Kiln::TEVApp_1);
+    turn->SetComponentID(real->GetComponentID());
+    turn->Receive(session.Get());
+    EXPECT_EQ(real->GetFacing(), TEV::Card::Flipped(before));
+    Ptr<TEV::EventFlipCard> notACard = new TEV::EventFlipCard(Kiln::TEVApp_1);
+    notACard->SetComponentID(card->GetComponentID());
+    notACard->Receive(session.Get());
+    turn->ClearPointers();
+    notACard->ClearPointers();
 
     // A game event reaches the state only while the state waits for input.
     Ptr<TEV::BaseGameEvent> move = new TEV::BaseGameEvent(Kiln::TEVApp_1);

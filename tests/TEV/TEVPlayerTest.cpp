@@ -49,6 +49,8 @@ public:
 
 TEST(TEVPlayer, ColouredNameAsksTheVirtualColourAndTheTimerIsMadeOnce)
 {
+    // The timer ticks from the framework game's per-frame callbacks.
+    Ptr<TEV::test::TestGame> game = new TEV::test::TestGame;
     Ptr<OwnColourPlayer> p = new OwnColourPlayer;
     p->SetName(Kiln::String("x"));
     EXPECT_EQ(p->GetColoredName(), "<div c=\"112233\">x</div>");

@@ -1,0 +1,65 @@
+#include "TEV/TEVComponentUpdaterFactory.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVAreaSetter.h"
+#include "TEV/TEVBasicComponentSetter.h"
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVLayoutBox.h"
+#include "TEV/TEVLayoutBoxSetter.h"
+#include "TEV/TEVLayoutVBox.h"
+
+namespace TEV {
+
+ComponentUpdaterFactory::ComponentUpdaterFactory()
+{
+    RegisterSetter("TEVComponent", []() -> BasicComponentSetter* { return new BasicComponentSetter; });
+    RegisterSetter("TEVLayoutHBox", []() -> BasicComponentSetter* { return new LayoutBoxSetter; });
+    RegisterSetter("TEVLayoutVBox", []() -> BasicComponentSetter* { return new LayoutBoxSetter; });
+    RegisterSetter("TEVArea", []() -> BasicComponentSetter* { return new AreaSetter; });
+}
+
+ComponentUpdaterFactory::~ComponentUpdaterFactory() = default;
+
+Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
+{
+    if (!component)
+        return Kiln::String();
+    // By the identity of the most derived class name.
+    const char* const name = component->GetTEVClassName();
+    if (name == Component::CLASS_NAME)
+        return "TEVComponent";
+    if (name == LayoutBox::CLASS_NAME)
+        // Both directions answer with the box's class name: the written class must still
+        // come back the same.
+        return dynamic_cast<LayoutVBox*>(component) ? "TEVLayoutVBox" : "TEVLayoutHBox";
+    if (name == Area::CLASS_NAME)
+        return "TEVArea";
+    return Kiln::String();
+}
+
+void ComponentUpdaterFactory::RegisterSetter(const Kiln::String& className, Creator creator)
+{
+    if (creator)
+        creators.emplace(className, creator);
+}
+
+Ptr<BasicComponentSetter> ComponentUpdaterFactory::CreateSetter(const Kiln::String& className) const
+{
+    const auto it = creators.find(className);
+    return it == creators.end() ? Ptr<BasicComponentSetter>() : Ptr<BasicComponentSetter>(it->second());
+}
+
+Ptr<BasicComponentSetter> ComponentUpdaterFactory::CreateSetter(Component* component)
+{
+    return CreateSetter(GetIDFromComponent(component));
+}
+
+std::vector<Kiln::String> ComponentUpdaterFactory::GetAvailableClassNames() const
+{
+    std::vector<Kiln::String> names;
+    for (const auto& entry : creators)
+        names.push_back(entry.first);
+    return names;
+}
+
+}  // namespace TEV

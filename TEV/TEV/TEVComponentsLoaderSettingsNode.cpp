@@ -1,0 +1,169 @@
+// Reading one node of a layout definition, its presets, and the name rewriting of position
+// and size texts.
+#include "TEV/TEVComponentsLoader.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
+
+namespace TEV {
+
+using SettingsNode = ComponentsLoader::SettingsNode;
+
+SettingsNode::SettingsNode(const Kiln::String& nodeClassName) : className(nodeClassName) {}
+
+SettingsNode::SettingsNode(Kiln::Config* value, PresetCache* cache)
+{
+    Reading reading;
+    reading.cache = cache;
+    presetCache = cache;
+    read(value, reading);
+}
+
+SettingsNode::SettingsNode(Kiln::Config* value, Reading& reading) : presetCache(reading.cache)
+{
+    read(value, reading);
+}
+
+void SettingsNode::read(Kiln::Config* value, Reading& reading)
+{
+    if (!value || !value->IsMap() ||
+        (!value->HasKey(ComponentsLoader::ID_CLASS_NAME) && !value->HasKey(ComponentsLoader::ID_PRESET)))
+        return;
+    if (value->HasKey(ComponentsLoader::ID_PRESET))
+        presetPath = (*value)[ComponentsLoader::ID_PRESET].AsString();
+    if (!presetPath.isEmpty()) {
+        Kiln::Config* preset = nullptr;
+        const bool includesItself =
+            std::find(reading.presets.begin(), reading.presets.end(), presetPath) != reading.presets.end();
+        if (includesItself) {
+            S3E_TRACE("UI", "Layout %s: preset %s includes itself: its values are left out", reading.file.c_str(),
+                      presetPath.c_str());
+        } else if (reading.cache) {
+            auto it = reading.cache->find(presetPath);
+            if (it == reading.cache->end()) {
+                Ptr<Kiln::Config> loaded =
+                    Kiln::Config::LoadFromFile(presetPath.c_str(), Kiln::Config::COMPRESSION_LZ4);
+                if (!loaded)
+                    S3E_TRACE("UI", "Layout %s: preset %s cannot be read", reading.file.c_str(), presetPath.c_str());
+                it = reading.cache->emplace(presetPath, loaded).first;
+            }
+            preset = it->second.Get();
+        }
+        if (preset) {
+            reading.presets.push_back(presetPath);
+            applyNameRules(preset);
+            readParameters(preset, presetParameters);
+            readChildren(preset, reading, presetChildren);
+            reading.presets.pop_back();
+        }
+    }
+    applyNameRules(value);
+    readParameters(value, parameters);
+    readChildren(value, reading, children);
+}
+
+void SettingsNode::applyNameRules(Kiln::Config* mapping)
+{
+    if (!mapping || !mapping->IsMap())
+        return;
+    if (mapping->HasKey(ComponentsLoader::ID_CLASS_NAME))
+        className = (*mapping)[ComponentsLoader::ID_CLASS_NAME].AsString();
+    name = mapping->HasKey(ComponentsLoader::ID_NAME) ? (*mapping)[ComponentsLoader::ID_NAME].AsString() : className;
+}
+
+void SettingsNode::readParameters(Kiln::Config* mapping, Kiln::Config::Map& out)
+{
+    out.clear();
+    if (!mapping || !mapping->IsMap())
+        return;
+    for (const auto& entry : mapping->AsMap()) {
+        const Kiln::String& key = entry.first;
+        if (key == ComponentsLoader::ID_CLASS_NAME || key == ComponentsLoader::ID_NAME ||
+            key == ComponentsLoader::ID_CHILDREN || key == ComponentsLoader::ID_PRESET)
+            continue;
+        out.insert_or_assign(key, entry.second);
+    }
+}
+
+void SettingsNode::readChildren(Kiln::Config* mapping, Reading& reading, Nodes& out)
+{
+    out.clear();
+    if (!mapping || !mapping->IsMap() || !mapping->HasSeq(ComponentsLoader::ID_CHILDREN))
+        return;
+    for (const Ptr<Kiln::Config>& child : (*mapping)[ComponentsLoader::ID_CHILDREN].AsSeq())
+        out.push_back(Ptr<SettingsNode>(new SettingsNode(child.Get(), reading)));
+}
+
+Kiln::String SettingsNode::ReplaceName(const Kiln::String& text, const Kiln::String& oldName,
+                                       const Kiln::String& newName)
+{
+    if (oldName.isEmpty())
+        return text;
+    Kiln::String out;
+    const int n = text.length();
+    const int m = oldName.length();
+    int pos = 0;
+    while (pos < n) {
+        const int at = text.indexOf(oldName, (unsigned long)pos, true);
+        if (at < 0)
+            break;
+        out.Append(text.c_str() + pos, at - pos);
+        if (text[at + m] == '.')
+            out.Append(newName);
+        else
+            out.Append(oldName);
+        pos = at + m;
+    }
+    if (pos < n)
+        out.Append(text.c_str() + pos, n - pos);
+    return out;
+}
+
+namespace {
+
+// Rewrites a string in place; the scalar keeps being a string.
+void rewriteScalar(Kiln::Config* value, const Kiln::String& oldName, const Kiln::String& newName, bool anywhere)
+{
+    if (!value || !value->IsScalar())
+        return;
+    Kiln::String text = value->AsString();
+    if (anywhere)
+        text.replaceAll(oldName.c_str(), newName.c_str(), true);
+    else
+        text = SettingsNode::ReplaceName(text, oldName, newName);
+    value->AsScalar()->SetValue(text);
+}
+
+void rewritePair(Kiln::Config* value, const char* first, const char* second, const Kiln::String& oldName,
+                 const Kiln::String& newName, bool anywhereInSequence)
+{
+    if (!value)
+        return;
+    if (value->IsMap()) {
+        if (value->HasKey(first))
+            rewriteScalar(&(*value)[first], oldName, newName, false);
+        if (value->HasKey(second))
+            rewriteScalar(&(*value)[second], oldName, newName, false);
+    } else if (value->IsSeq()) {
+        for (int i = 0; i < 2 && value->HasKey(i); ++i)
+            rewriteScalar(&(*value)[i], oldName, newName, anywhereInSequence);
+    }
+}
+
+}  // namespace
+
+void SettingsNode::ReplaceNameInPosAndSize(Kiln::Config* node, const Kiln::String& newName, const Kiln::String& oldName)
+{
+    if (!node || !node->IsMap() || oldName.isEmpty())
+        return;
+    if (node->HasKey("position"))
+        rewritePair(&(*node)["position"], "x", "y", oldName, newName, true);
+    if (node->HasKey("size"))
+        rewritePair(&(*node)["size"], "w", "h", oldName, newName, false);
+    if (node->HasSeq(ComponentsLoader::ID_CHILDREN))
+        for (const Ptr<Kiln::Config>& child : (*node)[ComponentsLoader::ID_CHILDREN].AsSeq())
+            ReplaceNameInPosAndSize(child.Get(), newName, oldName);
+}
+
+}  // namespace TEV

@@ -1,0 +1,118 @@
+// The bundle's message window built by the components loader under a scene and drawn on
+// the GL back end (an offscreen window, Mesa's llvmpipe without a GPU). The picture is kept
+// as layout.png for people to look at.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+#include "TEVTestGame.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVComponentsLoader.h"
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRenderer.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using TEV::Component;
+
+constexpr int kLayoutWidth = 640;
+constexpr int kLayoutHeight = 480;
+
+class LayoutGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kLayoutWidth, kLayoutHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        scene = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<TEV::test::TestGame> game;
+    Ptr<TEV::Scene> scene;
+    std::unique_ptr<TEV::ComponentsLoader> loader;
+};
+
+TEST_F(LayoutGlTest, TheMessageWindowIsDrawnAsItsLayoutSays)
+{
+    game = new TEV::test::TestGame(kLayoutWidth, kLayoutHeight);
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+    Component* root = scene->GetRoot();
+    Ptr<TEV::Area> background = TEV::Area::CreateColor(90, 110, 90, 255);
+    background->SetSize(kLayoutWidth, kLayoutHeight);
+    root->Add(Kiln::RefCountedPtr<Component>(background));
+
+    loader = std::make_unique<TEV::ComponentsLoader>();
+    loader->SetRootComponent(background.Get());
+    ASSERT_TRUE(loader->Load("ComponentsConf/common/message_window.yaml"));
+    loader->Resize(false);
+    Component* window = loader->GetComponent("window");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(static_cast<TEV::Area*>(window)->GetTexture(), nullptr) << "the bundle's window panel";
+
+    scene->update(16);
+    Kiln::Camera2D* camera = game->GetCamera();
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
+    renderer->currentState.SetProjViewTransform(&projView[0][0]);
+    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+    renderer->End();
+    kgfx::frame();
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "layout.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // The window is centred: 560 x 360 at (40, 60). Inside it the content box leaves 20 on
+    // the left, 16 on top; the title is 56 high, the buttons' row 64 at the bottom.
+    const uint32_t backdrop = shot.pixel(10, 10);
+    const uint32_t title = shot.pixel(320, 60 + 16 + 28);
+    const uint32_t body = shot.pixel(320, 240);
+    EXPECT_NE(backdrop, title);
+    EXPECT_NE(title, body);
+    EXPECT_NE(body, backdrop);
+    // The backdrop dims the green background: darker, still greenish.
+    const auto r = [](uint32_t p) { return int(p >> 24); };
+    const auto g = [](uint32_t p) { return int((p >> 16) & 0xff); };
+    const auto b = [](uint32_t p) { return int((p >> 8) & 0xff); };
+    EXPECT_LT(g(backdrop), 100);
+    EXPECT_GT(g(backdrop), r(backdrop));
+    // The title's blue, the body's dark slate.
+    EXPECT_GT(b(title), r(title) + 40);
+    EXPECT_LT(r(body) + g(body) + b(body), 3 * 70);
+    // Between the body and the window's edge, the panel shows through the left margin.
+    EXPECT_NE(shot.pixel(40 + 10, 240), body);
+    EXPECT_NE(shot.pixel(40 + 10, 240), backdrop);
+    // The two buttons sit in the bottom row, side by side.
+    const int rowY = 60 + 360 - 20 - 32;
+    const int okX = loader->GetComponent("okButton")->GetX() + 40 + 20 + 90;
+    const int cancelX = loader->GetComponent("cancelButton")->GetX() + 40 + 20 + 90;
+    EXPECT_LT(okX, cancelX);
+    EXPECT_NE(shot.pixel(uint32_t(okX), uint32_t(rowY)), shot.pixel(uint32_t((okX + cancelX) / 2), uint32_t(rowY)));
+    EXPECT_NE(shot.pixel(uint32_t(okX), uint32_t(rowY)), shot.pixel(uint32_t(cancelX), uint32_t(rowY)))
+        << "the cancel button is tinted";
+}
+
+}  // namespace
