@@ -4,6 +4,7 @@
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVLayoutHBox.h"
 #include "TEV/TEVLayoutVBox.h"
+#include "TEV/TEVUIScrollArea.h"
 
 namespace TEV {
 
@@ -13,6 +14,7 @@ ComponentFactory::ComponentFactory()
     RegisterComponent("TEVLayoutHBox", []() -> Component* { return new LayoutHBox; });
     RegisterComponent("TEVLayoutVBox", []() -> Component* { return new LayoutVBox; });
     RegisterComponent("TEVArea", []() -> Component* { return new Area(Area::BG_NONE); });
+    RegisterComponent("TEVUIScrollArea", []() -> Component* { return new UIScrollArea; });
 }
 
 ComponentFactory::~ComponentFactory() = default;

@@ -7,6 +7,8 @@
 #include "TEV/TEVLayoutBox.h"
 #include "TEV/TEVLayoutBoxSetter.h"
 #include "TEV/TEVLayoutVBox.h"
+#include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVUIScrollAreaSetter.h"
 
 namespace TEV {
 
@@ -16,6 +18,7 @@ ComponentUpdaterFactory::ComponentUpdaterFactory()
     RegisterSetter("TEVLayoutHBox", []() -> BasicComponentSetter* { return new LayoutBoxSetter; });
     RegisterSetter("TEVLayoutVBox", []() -> BasicComponentSetter* { return new LayoutBoxSetter; });
     RegisterSetter("TEVArea", []() -> BasicComponentSetter* { return new AreaSetter; });
+    RegisterSetter("TEVUIScrollArea", []() -> BasicComponentSetter* { return new UIScrollAreaSetter; });
 }
 
 ComponentUpdaterFactory::~ComponentUpdaterFactory() = default;
@@ -34,6 +37,8 @@ Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
         return dynamic_cast<LayoutVBox*>(component) ? "TEVLayoutVBox" : "TEVLayoutHBox";
     if (name == Area::CLASS_NAME)
         return "TEVArea";
+    if (name == UIScrollArea::CLASS_NAME)
+        return "TEVUIScrollArea";
     return Kiln::String();
 }
 

@@ -5,6 +5,7 @@
 #include "TEV/TEVComponentFactory.h"
 #include "TEV/TEVComponentSetterCreator.h"
 #include "TEV/TEVLayoutBoxSetter.h"
+#include "TEV/TEVUIScrollArea.h"
 
 #include "Kiln/KilnConfigParams.h"
 
@@ -435,9 +436,13 @@ void ComponentsLoader::CreateComponentConfig(Kiln::ConfigSequence* out, Componen
     mapping->AddScalar(ID_CLASS_NAME, className);
     if (!component->GetName().isEmpty())
         mapping->AddScalar(ID_NAME, component->GetName());
-    if (!component->GetChildren().empty()) {
+    // A scroll area's own parts are made by the area: what the layout gave it lies on its canvas.
+    Component* holder = component;
+    if (component->Is(UIScrollArea::CLASS_NAME))
+        holder = static_cast<UIScrollArea*>(component)->GetCanvas();
+    if (!holder->GetChildren().empty()) {
         Ptr<Kiln::ConfigSequence> children = new Kiln::ConfigSequence;
-        for (const Ptr<Component>& child : component->GetChildren())
+        for (const Ptr<Component>& child : holder->GetChildren())
             CreateComponentConfig(children.Get(), child.Get(), creator);
         mapping->Add(ID_CHILDREN, children.Get());
     }

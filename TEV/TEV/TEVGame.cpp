@@ -4,6 +4,7 @@
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVUIManager.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseScene.h"
@@ -13,6 +14,10 @@ namespace TEV {
 
 Game::Game()
 {
+    if (!Kiln::Singleton<UIManager>::GetIfAny()) {
+        Kiln::Singleton<UIManager>::CreateInstance();
+        ownsUIManager = true;
+    }
     InstallEngineLogSink();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->addDispatcher(this);
@@ -20,6 +25,9 @@ Game::Game()
 
 Game::~Game()
 {
+    // First: widgets destroyed with the scenes below find no manager and skip it.
+    if (ownsUIManager)
+        Kiln::Singleton<UIManager>::DestroyInstance();
     // From here on the game counts as gone: clocks and labels destroyed with it leave it alone.
     beingDestroyed = true;
     updateCallbacks.clear();
@@ -94,6 +102,9 @@ void Game::ProcessEvents(float ms)
 
 bool Game::update(float ms)
 {
+    // The widgets' time does not follow the game's speed.
+    if (UIManager* manager = UIManager::Get())
+        manager->Update(ms / 1000.0f);
     // While an event session has a current state, the frame's time runs at its time factor.
     if (EventSession* session = GetEventSession())
         if (State* state = session->GetCurrentState())
@@ -174,6 +185,26 @@ Ptr<Profile> Game::GetActiveProfile() const
 Game* GetTEVGame()
 {
     return dynamic_cast<Game*>(Kiln::GetGame());
+}
+
+int Game::ProcessKeyEvent(s3eKeyboardEvent* event)
+{
+    if (UIManager* manager = UIManager::Get())
+        if (const int handled = manager->ProcessKeyEvent(event))
+            return handled;
+    return Kiln::BaseGame::ProcessKeyEvent(event);
+}
+
+bool Game::CloseVirtualKeyboard()
+{
+    UIManager* manager = UIManager::Get();
+    return manager && manager->CloseVirtualKeyboard();
+}
+
+void Game::OnKeyboardHeightChanged(float height)
+{
+    if (UIManager* manager = UIManager::Get())
+        manager->OnKeyboardHeightChanged(height);
 }
 
 }  // namespace TEV

@@ -43,8 +43,14 @@ public:
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
 
-    // Runs the per-frame callbacks with the frame time (milliseconds), then the engine's update;
-    // while an event session has a current state, the time runs at that state's time factor.
+    // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
+    int ProcessKeyEvent(s3eKeyboardEvent* event) override;
+    bool CloseVirtualKeyboard() override;
+    void OnKeyboardHeightChanged(float height) override;
+
+    // Steps the UI manager, runs the per-frame callbacks with the frame time (milliseconds),
+    // then the engine's update; while an event session has a current state, the time runs at
+    // that state's time factor.
     bool update(float ms) override;
 
     // Per-frame callbacks, called in the order they were added at the start of every update.
@@ -70,6 +76,8 @@ private:
     };
     std::vector<UpdateEntry> updateCallbacks;
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
+    // Whether this game made the UI manager (and so destroys it).
+    bool ownsUIManager = false;
 };
 
 // The running game when it is a framework game, or null.

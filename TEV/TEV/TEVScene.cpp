@@ -2,9 +2,13 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
+#include "TEV/TEVUIComponent.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -26,6 +30,21 @@ void Scene::loadResources()
     if (game)
         if (const Kiln::VirtualScreen* screen = game->GetVirtualScreen())
             root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());
+}
+
+void Scene::releaseResources()
+{
+    Kiln::BaseScene::releaseResources();
+    if (UIManager* manager = UIManager::Get())
+        manager->ResetUIState(this);
+}
+
+void Scene::ResetUIState()
+{
+    if (root)
+        root->ResetUIState();
+    if (UIManager* manager = UIManager::Get())
+        manager->ResetUIState(this);
 }
 
 bool Scene::update(float ms)
@@ -61,29 +80,88 @@ Kiln::GestureAccepter* Scene::GetGestureAccepter(float x, float y, const char* g
 
 bool Scene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
 {
-    Button* button = accepter && event && accepter->Is(Button::CLASS_NAME) ? dynamic_cast<Button*>(accepter) : nullptr;
-    if (!button || !button->IsEnabled())
-        return Kiln::BaseScene::ProcessGesture(accepter, event);
+    if (!accepter || !event || !accepter->Is(Component::CLASS_NAME))
+        return false;
+    if (accepter->Is(Button::CLASS_NAME))
+        if (Button* button = dynamic_cast<Button*>(accepter); button && button->IsEnabled()) {
+            bool used = false;
+            if (processButtonGesture(button, event, used))
+                return used;
+        }
+    Component* component = static_cast<Component*>(accepter);
+    // Held: the widget or the state may drop the component from the tree.
+    const Ptr<Component> held(component->GetRefCount() > 0 ? component : nullptr);
+    // UI events come from widgets to this scene as their listener: they go to the state.
+    if (!event->Is(UIEvent::CLASS_NAME)) {
+        UIManager* manager = UIManager::Get();
+        const bool hover = event->Is(Kiln::MouseoverGestureEvent::CLASS_NAME);
+        if (component->Is(UIComponent::CLASS_NAME)) {
+            UIComponent* widget = static_cast<UIComponent*>(component);
+            // A gesture on another widget takes the focus away first.
+            if (manager && !hover && !manager->HasFocus(widget))
+                manager->ClearFocused(nullptr, false);
+            return widget->ProcessGesture(event);
+        }
+        if (manager && !hover)
+            manager->ClearFocused(nullptr, false);
+    }
+    return passToState(held, event);
+}
+
+bool Scene::processButtonGesture(Button* button, const Kiln::GestureEvent* event, bool& used)
+{
     // Held: a handler may take the button out of the tree.
     const Ptr<Button> held(button);
     const char* cls = event->GetTEVClassName();
     if (cls == Kiln::TapGestureEvent::CLASS_NAME) {
         const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
-        return held->onTap(tap->x, tap->y);
+        used = held->onTap(tap->x, tap->y);
+        return true;
     }
     if (cls == Kiln::TouchStartGestureEvent::CLASS_NAME) {
         const auto* touch = static_cast<const Kiln::TouchStartGestureEvent*>(event);
-        return held->onTouchStart(touch->touchId, touch->x, touch->y);
+        used = held->onTouchStart(touch->touchId, touch->x, touch->y);
+        return true;
     }
     if (cls == Kiln::TouchMoveGestureEvent::CLASS_NAME) {
         const auto* touch = static_cast<const Kiln::TouchMoveGestureEvent*>(event);
-        return held->onTouchMove(touch->touchId, touch->x, touch->y);
+        used = held->onTouchMove(touch->touchId, touch->x, touch->y);
+        return true;
     }
     if (cls == Kiln::TouchEndGestureEvent::CLASS_NAME) {
         const auto* touch = static_cast<const Kiln::TouchEndGestureEvent*>(event);
-        return held->onTouchEnd(touch->touchId, touch->x, touch->y);
+        used = held->onTouchEnd(touch->touchId, touch->x, touch->y);
+        return true;
     }
-    return Kiln::BaseScene::ProcessGesture(accepter, event);
+    return false;
+}
+
+bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event)
+{
+    EventSession* session = GetEventSession();
+    if (!session)
+        return false;
+    const Ptr<State> state = session->GetCurrentState();
+    if (!state)
+        return false;
+    // A local game's interactive state waits until the queued events have been applied.
+    if (state->IsInputGuarded()) {
+        const Kiln::BaseEventManager* queue = session->GetEventManager();
+        if (queue && queue->GetEventCount() > 0 && state->IsInteractive() && !session->multiplayer)
+            return false;
+    }
+    if (state->ProcessSpecialEvent(component, event))
+        return true;
+    return state->ProcessEvent(component, event);
+}
+
+void Scene::ProcessUncaughtGesture(float, float, const char* gestureClass)
+{
+    UIManager* manager = UIManager::Get();
+    if (!manager || !manager->GetFocused())
+        return;
+    if (gestureClass == Kiln::TapGestureEvent::CLASS_NAME || gestureClass == Kiln::DragStartGestureEvent::CLASS_NAME)
+        manager->ClearFocused(nullptr, false);
 }
 
 }  // namespace TEV

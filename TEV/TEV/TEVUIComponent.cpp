@@ -1,0 +1,211 @@
+#include "TEV/TEVUIComponent.h"
+
+#include "TEV/TEVUIManager.h"
+
+#include <algorithm>
+
+namespace TEV {
+
+KILN_DEFINE_CLASS_NAME(UIComponent, "UIComponent");
+
+UIComponent::UIComponent() : Area(BG_NONE)
+{
+    Init();
+}
+
+UIComponent::UIComponent(Kiln::Texture* texture) : Area(texture, BG_IMAGE)
+{
+    Init();
+}
+
+UIComponent::UIComponent(const char* image) : Area(image, BG_IMAGE)
+{
+    Init();
+}
+
+UIComponent::UIComponent(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : Area(r, g, b, a)
+{
+    Init();
+}
+
+UIComponent::~UIComponent()
+{
+    // The manager keeps plain pointers: a widget that goes leaves the focus, the keyboard
+    // listeners and its tab order, so that nothing reaches it once it is gone.
+    if (UIManager* manager = UIManager::Get()) {
+        manager->ForgetWidget(this);
+        manager->RemoveUICompomentHotkeys(this, true);
+        if (tabScene)
+            manager->UnregisterTab(this, tabScene);
+    }
+}
+
+void UIComponent::Init()
+{
+    enabled = false;
+    keysWhenFocused = false;
+}
+
+void UIComponent::ResetUIState()
+{
+    Component::ResetUIState();
+    enabled = false;
+    UpdateUIState();
+}
+
+bool UIComponent::ProcessGesture(const Kiln::GestureEvent* event)
+{
+    return ProcessGesture(GetAccepterFace(), event);
+}
+
+bool UIComponent::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent*)
+{
+    return false;
+}
+
+// ---- Listeners ----
+
+void UIComponent::RegisterListener(const char* eventName, UIListener* listener)
+{
+    std::vector<UIListenerBox>& boxes = listeners[eventName];
+    for (const UIListenerBox& box : boxes)
+        if (box.listener == listener)
+            return;
+    boxes.emplace_back(listener);
+}
+
+bool UIComponent::RemoveListener(const char* eventName, UIListener* listener)
+{
+    std::vector<UIListenerBox>& boxes = listeners[eventName];
+    const auto it = std::find_if(boxes.begin(), boxes.end(),
+                                 [listener](const UIListenerBox& box) { return box.listener == listener; });
+    if (it == boxes.end())
+        return false;
+    boxes.erase(it);
+    return true;
+}
+
+bool UIComponent::InvokeListeners(const char* eventName, const Kiln::GestureEvent* event)
+{
+    // A copy: listeners added or removed by a listener do not change who hears this sending.
+    const std::vector<UIListenerBox> boxes = listeners[eventName];
+    // A listener may drop the last reference on this widget.
+    const Ptr<Kiln::RefCount> self(GetRefCount() > 0 ? static_cast<Kiln::RefCount*>(this) : nullptr);
+    bool used = false;
+    for (const UIListenerBox& box : boxes)
+        if (box.ProcessGesture(GetAccepterFace(), event))
+            used = true;
+    return used;
+}
+
+size_t UIComponent::GetListenerCount(const char* eventName) const
+{
+    const auto it = listeners.find(eventName);
+    return it == listeners.end() ? 0 : it->second.size();
+}
+
+// ---- State ----
+
+void UIComponent::applyStateToChild(Component* child, bool enable)
+{
+    if (!child)
+        return;
+    if (child->Is(UIComponent::CLASS_NAME)) {
+        const Ptr<UIComponent> widget(static_cast<UIComponent*>(child));
+        if (enable)
+            widget->Enable();
+        else
+            widget->Disable();
+        return;
+    }
+    // A plain child and its subtree leave (or rejoin) the accepter searches.
+    child->SetIgnoreInput(!enable);
+}
+
+void UIComponent::SetStateToChildren(bool enable)
+{
+    // A copy: enabling a child may change the children.
+    const std::vector<Ptr<Component>> current = GetChildren();
+    for (const Ptr<Component>& child : current)
+        applyStateToChild(child.Get(), enable);
+}
+
+void UIComponent::Enable()
+{
+    enabled = true;
+    if (IsFocusable() && tabScene)
+        if (UIManager* manager = UIManager::Get())
+            manager->RegisterForTab(this, tabScene);
+    SetStateToChildren(true);
+    UpdateUIState();
+}
+
+void UIComponent::Disable()
+{
+    enabled = false;
+    if (IsFocusable() && tabScene)
+        if (UIManager* manager = UIManager::Get())
+            manager->UnregisterTab(this, tabScene);
+    SetStateToChildren(false);
+    UpdateUIState();
+}
+
+// ---- Focus and tab order ----
+
+bool UIComponent::IsFocused() const
+{
+    const UIManager* manager = UIManager::Get();
+    return manager && manager->HasFocus(this);
+}
+
+bool UIComponent::SetFocus(bool wanted)
+{
+    if (IsFocused() == wanted)
+        return true;
+    UIManager* manager = UIManager::Get();
+    if (!manager)
+        return false;
+    return wanted ? manager->SetFocused(this) : manager->ClearFocused(this, false);
+}
+
+void UIComponent::OnFocusChange()
+{
+    UIManager* manager = UIManager::Get();
+    focusEvent.focused = manager && manager->HasFocus(this);
+    if (manager) {
+        if (focusEvent.focused)
+            manager->RegisterUIComponentHotkeys(this, focusHotkeys);
+        else
+            manager->RemoveUICompomentHotkeys(this, false);
+    }
+    InvokeListeners(UIOnFocusEvent::CLASS_NAME, &focusEvent);
+}
+
+void UIComponent::RegisterForTabbing(Scene* scene, int index)
+{
+    if (!IsFocusable())
+        return;
+    tabScene = scene;
+    tabIndex = index;
+    if (enabled)
+        if (UIManager* manager = UIManager::Get())
+            manager->RegisterForTab(this, scene);
+}
+
+void UIComponent::UnregisterForTabbing(Scene* scene)
+{
+    tabScene = nullptr;
+    tabIndex = -1;
+    if (UIManager* manager = UIManager::Get())
+        manager->UnregisterTab(this, scene);
+}
+
+void UIComponent::RegisterGenericHotkeys()
+{
+    if (genericHotkeys.empty())
+        return;
+    if (UIManager* manager = UIManager::Get())
+        manager->RegisterUIComponentHotkeys(this, genericHotkeys);
+}
+
+}  // namespace TEV

@@ -1,0 +1,160 @@
+// The one keeper of the keyboard focus. Per scene it holds the order in which Tab moves the
+// focus; it routes every key press through Tab and the keyboard listeners (the focused input
+// box) before the engine sees it; and while the on-screen keyboard is up it lifts the focused
+// widget's top-level component above it. The application object makes it and publishes it as
+// Kiln::Singleton<TEV::UIManager>; widgets reach it only there.
+//
+// Hot keys, tooltips and highlights have their operations here, but in this game they do
+// nothing: the tables stay empty and no hot key ever reaches a widget.
+#ifndef TEV_UI_MANAGER_H
+#define TEV_UI_MANAGER_H
+
+#include "TEV/TEVHotKey.h"
+
+#include "Kiln/KilnString.h"
+
+#include "s3eKeyboard.h"
+
+#include <map>
+#include <vector>
+
+namespace Kiln {
+class GestureEvent;
+}
+
+namespace TEV {
+
+class Component;
+class Scene;
+class UIComponent;
+class UIListener;
+class UITextArea;
+
+struct Tooltip {
+    Kiln::String text;
+    Kiln::String title;
+    Component* target = nullptr;
+    Scene* scene = nullptr;
+    // Seconds.
+    float duration = 0.0f;
+};
+
+class UIManager {
+public:
+    enum CameraPosition {
+        CAMERA_DEFAULT = 0,
+        // The focused widget above the on-screen keyboard.
+        CAMERA_ABOVE_KEYBOARD = 1,
+    };
+
+    // Results of ProcessKeyEvent.
+    enum KeyResult {
+        KEY_NOT_HANDLED = 0,
+        KEY_HANDLED_BY_LISTENER = 1,
+        KEY_TAB_MOVED_FOCUS = 2,
+    };
+
+    UIManager();
+    ~UIManager();
+    UIManager(const UIManager&) = delete;
+    UIManager& operator=(const UIManager&) = delete;
+
+    // The manager of the running application, or null.
+    static UIManager* Get();
+
+    // The font resource name of widgets given none.
+    const char* GetDefaultFont() const { return defaultFont; }
+
+    // ---- Focus ----
+    // False, and nothing changes, for a disabled widget.
+    bool SetFocused(UIComponent* widget);
+    // Null clears whatever has the focus; a widget only when it holds the focus itself.
+    // Silent: the widget hears nothing. False when nothing was cleared.
+    bool ClearFocused(UIComponent* widget, bool silent);
+    // The widget holds the focus or lies inside the one that does.
+    bool HasFocus(const UIComponent* widget) const;
+    UIComponent* GetFocused() const { return focused; }
+
+    // ---- Tab order ----
+    void RegisterForTab(UIComponent* widget, Scene* scene);
+    void UnregisterTab(UIComponent* widget, Scene* scene);
+    // The scene's order (empty when it has none).
+    std::vector<UIComponent*> GetTabList(Scene* scene) const;
+
+    // ---- Keys ----
+    void RegisterKeyboardListener(UIListener* listener);
+    bool RemoveKeyboardListener(UIListener* listener);
+    bool IsKeyboardListener(const UIListener* listener) const;
+    // A KeyResult: presses only; Tab first, then the keyboard listeners in order.
+    int ProcessKeyEvent(s3eKeyboardEvent* event);
+
+    // ---- On-screen keyboard ----
+    // The platform's keyboard height, 0 when it closed.
+    void OnKeyboardHeightChanged(float height);
+    void MoveCamera(CameraPosition position);
+    // Drops the focus while a keyboard is shown; whether it did.
+    bool CloseVirtualKeyboard();
+    float GetKeyboardHeight() const { return keyboardHeight; }
+    float GetCameraOffset() const { return cameraOffset; }
+
+    // ---- Per frame and per scene ----
+    // Seconds. Drops the focus of a widget that is no longer shown.
+    void Update(float elapsed);
+    // The scene released its resources or reset its widgets: its tab order and hot-key
+    // bindings go; the focus and the keyboard listeners stay.
+    void ResetUIState(Scene* scene);
+    void ClearSceneConnections(Scene* scene);
+
+    // Called by a widget's destructor: the focus and keyboard registration go without any
+    // notification or animation of the widget that is going away.
+    void ForgetWidget(UIComponent* widget);
+
+    // ---- Without effect in this game ----
+    void SetTooltip(const Kiln::String&, Component*, Scene*, float) {}
+    void SetTooltip(const Kiln::String&, const Kiln::String&, Component*, Scene*, float) {}
+    void CloseTooltip() {}
+    void DisplayTooltip(const Tooltip&, UITextArea*) {}
+    void SetDefaultTooltipStyle(UITextArea*) {}
+    void CheckTooltipGesture(const Kiln::GestureEvent*, Component*) {}
+    void CheckHighlightGesture(Scene*, const Kiln::GestureEvent*, Component*) {}
+    void RegisterHighlightable(Component*, Scene*) {}
+    void UnregisterHighlightable(Component*, Scene*) {}
+    void LoadHotkeysFromConfig() {}
+    void RegisterUIHotkey(UIComponent*, const Kiln::String&, const Kiln::String&) {}
+    void RegisterUIComponentHotkeys(UIComponent*, const std::vector<HotKey>&) {}
+    void RemoveUICompomentHotkeys(UIComponent*, bool) {}
+    void RegisterTapHotkey(const Kiln::String&, Component*, Scene*) {}
+    void RegisterTapMultiHotkey(const Kiln::String&, Component*, Scene*) {}
+    void RemoveTapHotkey(Component*) {}
+    HotKey* GetHotkey(Component*) { return nullptr; }
+    bool InvokeHotkey(const HotKey&) { return false; }
+
+    // Set by the game at start-up; not owned.
+    const char* defaultFont = nullptr;
+    // When set, Tab walks this scene's order instead of the current scene's; the game view
+    // that sets it clears it before the scene goes.
+    Scene* tabSceneOverride = nullptr;
+
+private:
+    // Tab: focus moves to the next shown widget of the scene's order that takes it.
+    bool moveFocusByTab();
+    // The focused widget's top-level component slides to (its x, y) over 0.4 s.
+    void slideTopLevel(float y);
+
+    float keyboardHeight = 0.0f;
+    float cameraOffset = 0.0f;
+    std::vector<UIListener*> keyListeners;
+    UIComponent* focused = nullptr;
+    std::map<Scene*, std::vector<UIComponent*>> tabLists;
+    std::map<Kiln::String, HotKey> hotkeys;
+    Kiln::String hotkeysFile{"hotkeys.yaml"};
+    Kiln::String personalHotkeysFile{"personalHotkeys.yaml"};
+    std::vector<Tooltip> tooltips;
+    float tooltipTimer = -1.0f;
+    int32_t tooltipIndex = -1;
+    std::map<Scene*, std::vector<Component*>> highlightables;
+};
+
+}  // namespace TEV
+
+#endif
