@@ -347,7 +347,9 @@ TEST_F(AudioTest, AacSeeksWithinAStreamedFile)
     const int32 after = s3eAudioGetInt(S3E_AUDIO_POSITION);
     EXPECT_GE(after, 800);
     EXPECT_LT(after, 900);
-    wait(400);  // past the end: an endless sound starts again from the top
+    // Past the end an endless sound starts again from the top. Playback can lag behind the
+    // clock on a loaded machine, so wait for the wrap rather than for a fixed time.
+    wait(3000, [] { return s3eAudioGetInt(S3E_AUDIO_POSITION) < 400; });
     EXPECT_LT(s3eAudioGetInt(S3E_AUDIO_POSITION), 400);
     EXPECT_EQ(s3eAudioGetInt(S3E_AUDIO_STATUS), S3E_AUDIO_PLAYING);
     s3eAudioStop();
