@@ -1,7 +1,7 @@
 // A deck, a row of card slots with a card dealt face up and one face down, a die and a
 // token bank drawn by their scene on the GL back end (an offscreen window, Mesa's llvmpipe
 // without a GPU), with the bundle's tile and dice pictures. The picture is kept as
-// board-pieces.png for people to look at.
+// cards-dice-tokens.png for people to look at.
 #include "../Kiln/KilnGlFixture.h"
 #include "TEVBoardTestSupport.h"
 #include "TEVTestGame.h"
@@ -36,7 +36,7 @@ using RC = Kiln::RefCountedPtr<Component>;
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
 
-class BoardPiecesGlTest : public GlFixture {
+class CardsDiceTokensGlTest : public GlFixture {
 protected:
     void SetUp() override { bringUpGl(kBoardWidth, kBoardHeight); }
     void TearDown() override
@@ -58,7 +58,7 @@ Ptr<Card> tile()
     return card;
 }
 
-TEST_F(BoardPiecesGlTest, ADeckARowWithAFlippedCardADieAndATokenBank)
+TEST_F(CardsDiceTokensGlTest, ADeckARowWithAFlippedCardADieAndATokenBank)
 {
     // The bundle's pictures through a resource manager.
     TEV::test::TextureNames resources;
@@ -122,7 +122,7 @@ TEST_F(BoardPiecesGlTest, ADeckARowWithAFlippedCardADieAndATokenBank)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "board-pieces.png").string();
+    const std::string path = (outputFolder() / "cards-dice-tokens.png").string();
     EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
 
     const uint32_t background = shot.pixel(315, 5);
