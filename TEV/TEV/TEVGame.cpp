@@ -111,11 +111,10 @@ bool Game::update(float ms)
             ms *= state->GetTimeFactor();
     // A callback may add or remove callbacks: walk the owners as they were, skipping the
     // ones removed meanwhile.
-    std::vector<const void*> owners;
-    owners.reserve(updateCallbacks.size());
+    updateOwners.clear();
     for (const UpdateEntry& entry : updateCallbacks)
-        owners.push_back(entry.owner);
-    for (const void* owner : owners) {
+        updateOwners.push_back(entry.owner);
+    for (const void* owner : updateOwners) {
         for (const UpdateEntry& entry : updateCallbacks) {
             if (entry.owner != owner)
                 continue;

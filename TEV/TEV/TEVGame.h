@@ -75,6 +75,8 @@ private:
         UpdateCallback callback;
     };
     std::vector<UpdateEntry> updateCallbacks;
+    // The owners walked by update, kept so that a frame allocates nothing once it has grown.
+    std::vector<const void*> updateOwners;
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
