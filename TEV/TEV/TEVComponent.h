@@ -210,6 +210,8 @@ public:
     virtual void AcceptTouch(bool remove);
     // Components take no mouse-over events.
     virtual void AcceptMouseover(bool) {}
+    // Where the children given to Add end up: a layout saved from the tree lists these.
+    virtual const Component* GetAddedChildrenHolder() const { return this; }
     virtual void OnAddChild(Kiln::RefCountedPtr<Component>) {}
     virtual void OnRemoveChild(Kiln::RefCountedPtr<Component>) {}
     // Marks both cached transform sets stale.

@@ -5,7 +5,6 @@
 #include "TEV/TEVComponentFactory.h"
 #include "TEV/TEVComponentSetterCreator.h"
 #include "TEV/TEVLayoutBoxSetter.h"
-#include "TEV/TEVUIScrollArea.h"
 
 #include "Kiln/KilnConfigParams.h"
 
@@ -436,10 +435,8 @@ void ComponentsLoader::CreateComponentConfig(Kiln::ConfigSequence* out, Componen
     mapping->AddScalar(ID_CLASS_NAME, className);
     if (!component->GetName().isEmpty())
         mapping->AddScalar(ID_NAME, component->GetName());
-    // A scroll area's own parts are made by the area: what the layout gave it lies on its canvas.
-    Component* holder = component;
-    if (component->Is(UIScrollArea::CLASS_NAME))
-        holder = static_cast<UIScrollArea*>(component)->GetCanvas();
+    // A component's own parts are not the layout's: only what Add was given is saved.
+    const Component* holder = component->GetAddedChildrenHolder();
     if (!holder->GetChildren().empty()) {
         Ptr<Kiln::ConfigSequence> children = new Kiln::ConfigSequence;
         for (const Ptr<Component>& child : holder->GetChildren())

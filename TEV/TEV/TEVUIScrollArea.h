@@ -62,6 +62,7 @@ public:
     using Component::Add;
     // Onto the canvas.
     Kiln::RefCountedPtr<Component> Add(Kiln::RefCountedPtr<Component> child) override;
+    const Component* GetAddedChildrenHolder() const override { return GetCanvas(); }
     // The scissor area and the bars follow; the scroll flags do not change.
     void SetSize(float width, float height) override;
     // Tells listeners of the animated moves, once per frame, then the component's update.
