@@ -42,7 +42,8 @@ public:
     {
         if (recycled)
             return Ptr<TEV::Component>(recycled);
-        Ptr<TEV::Area> row = index % 2 ? TEV::Area::CreateColor(40, 60, 220, 255) : TEV::Area::CreateColor(220, 40, 40, 255);
+        Ptr<TEV::Area> row =
+            index % 2 ? TEV::Area::CreateColor(40, 60, 220, 255) : TEV::Area::CreateColor(220, 40, 40, 255);
         row->SetSize(w, h);
         return Ptr<TEV::Component>(row.Get());
     }
