@@ -562,6 +562,10 @@ public:
     Callback pendingLooped;
 
 protected:
+    // One float segment on a named track of the own timeline: a new instance on this
+    // component, or the track's running animation lengthened by the duration.
+    Kiln::AnimInstance* AddFloatTrackSegment(const char* track, float from, float to, float duration,
+                                             Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
     // Links the detached child at `index` (the end when past it).
     void insertChild(Component* child, size_t index);
     Kiln::RefCountedPtr<Component> placeChild(Kiln::RefCountedPtr<Component> child, int where, Component* sibling);

@@ -300,6 +300,12 @@ Kiln::AnimInstance* Component::floatSegment(Param param, float duration, Kiln::A
     return instance;
 }
 
+Kiln::AnimInstance* Component::AddFloatTrackSegment(const char* track, float from, float to, float duration,
+                                                    Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
+{
+    return addSegment<Kiln::AnimFrameFloat>(track, from, to, duration, easeIn, easeOut);
+}
+
 Kiln::AnimInstance* Component::AddAnimPosKeyframe(float duration, Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut)
 {
     rebaseKeyframePosition();

@@ -87,6 +87,8 @@ protected:
     void Init();
     // The input box sets it: while focused, the widget hears the keys.
     void SetKeysWhenFocused(bool on) { keysWhenFocused = on; }
+    // Registered with the UI manager while the widget holds the focus.
+    void AddFocusHotkey(const HotKey& key) { focusHotkeys.push_back(key); }
 
 private:
     // Enables or disables one child by the widget rules.
