@@ -87,6 +87,8 @@ protected:
     void Init();
     // The input box sets it: while focused, the widget hears the keys.
     void SetKeysWhenFocused(bool on) { keysWhenFocused = on; }
+    // The hot keys the widget offers while it holds the focus.
+    void AddFocusHotkey(const HotKey& hotkey) { focusHotkeys.push_back(hotkey); }
 
 private:
     // Enables or disables one child by the widget rules.
