@@ -190,7 +190,9 @@ void UITextArea::UpdateLabel(LayoutPadding p)
     const float labelWidth = std::max(w - left - right, 0.0f);
     const float labelHeight = std::max(h - top - bottom, 0.0f);
     if (!label) {
-        label = new BMLabel(fontName.c_str(), left, top, labelWidth, labelHeight, "", false);
+        // Without a font name there is no font to look up.
+        label = fontName.isEmpty() ? new BMLabel(left, top, labelWidth, labelHeight, "", false)
+                                   : new BMLabel(fontName.c_str(), left, top, labelWidth, labelHeight, "", false);
         label->SetText(text, textMode);
         label->SetFontSize2Scale(label->GetDefaultFontSize2Scale());
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);

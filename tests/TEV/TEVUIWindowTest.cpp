@@ -347,6 +347,14 @@ TEST_F(UIWindowTest, TheWindowSceneLeavesWhenItsWindowCloses)
     EXPECT_EQ(Take(log), Log{});
     EXPECT_TRUE(window->IsVisible());
     game->update(16);
+
+    // A scene that is gone is not called when the window it showed closes later.
+    game->AddScene(windowScene.Get());
+    game->ClearScenes();
+    game->update(16);
+    windowScene = nullptr;
+    window->CloseWindow(false);
+    EXPECT_EQ(Take(log), (Log{"l:UIWindowOpenEvent", "l:close"}));
 }
 
 }  // namespace
