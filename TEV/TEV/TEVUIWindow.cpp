@@ -133,6 +133,7 @@ void UIWindow::SetBackdrop(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool cent
 
 void UIWindow::backdropTaken(bool centre)
 {
+    rebuildBackdropExtent();
     // With the backdrop set this places the content frame.
     SetPosition(0, 0);
     SetBackdropSizeInternal();
@@ -163,6 +164,7 @@ void UIWindow::RemoveBackdrop()
 {
     hasBackdrop = false;
     SetBgType(BG_NONE);
+    rebuildBackdropExtent();
     SetSize(content->GetWidth(), content->GetHeight());
     content->CenterX();
     content->CenterY();
@@ -175,6 +177,14 @@ void UIWindow::CloseOnInsideGesture(bool on)
         content->ClearAcceptingEvent();
     else
         acceptWindowGestures(content.Get());
+}
+
+void UIWindow::rebuildBackdropExtent()
+{
+    // The reach of a colour backdrop comes with the next transform rebuild, even when the
+    // window's size stays as it was.
+    ++modelValues.counter;
+    ++animatedValues.counter;
 }
 
 void UIWindow::RebuildTransform(bool animated, unsigned short version)

@@ -108,6 +108,7 @@ protected:
 
 private:
     void backdropTaken(bool centre);
+    void rebuildBackdropExtent();
     static void acceptWindowGestures(Component* target);
     // Whether this window put the reach of a colour backdrop into the hit margins.
     bool backdropReach = false;

@@ -220,6 +220,12 @@ TEST_F(UIWindowTest, ABackdropCoversTheParentAndAColourOneTheScreen)
     EXPECT_EQ(RectText(window.Get()).substr(RectText(window.Get()).find(' ')), " 200x100");
     EXPECT_EQ(RectText(window->GetContent()), "100,50 200x100");
     EXPECT_FALSE(window->IsOn(310, 230));
+    // The reach comes and goes with the backdrop, also when the size stays the same.
+    window->SetBackdropSize(200, 100);
+    window->SetBackdrop(0, 0, 0, 128, false);
+    EXPECT_TRUE(window->IsOn(310, 230));
+    window->RemoveBackdrop();
+    EXPECT_FALSE(window->IsOn(310, 230));
 
     // Without parent and size, a backdrop leaves the size alone.
     Ptr<UIWindow> lone = new UIWindow;
