@@ -212,6 +212,9 @@ public:
     virtual void AcceptMouseover(bool) {}
     // Where the children given to Add end up: a layout saved from the tree lists these.
     virtual const Component* GetAddedChildrenHolder() const { return this; }
+    // A child the component made for itself (a widget's label or icons), which a saved
+    // layout leaves out beside the children the layout gave.
+    virtual bool IsOwnPart(const Component*) const { return false; }
     virtual void OnAddChild(Kiln::RefCountedPtr<Component>) {}
     virtual void OnRemoveChild(Kiln::RefCountedPtr<Component>) {}
     // Marks both cached transform sets stale.
@@ -566,6 +569,8 @@ protected:
     // component, or the track's running animation lengthened by the duration.
     Kiln::AnimInstance* AddFloatTrackSegment(const char* track, float from, float to, float duration,
                                              Kiln::AnimEaseType easeIn, Kiln::AnimEaseType easeOut);
+    // For a RebuildTransform override that draws beyond the rectangle (a window's backdrop).
+    CIwFVec3* GetMutableLocalQuad() { return localQuad; }
     // Links the detached child at `index` (the end when past it).
     void insertChild(Component* child, size_t index);
     Kiln::RefCountedPtr<Component> placeChild(Kiln::RefCountedPtr<Component> child, int where, Component* sibling);

@@ -5,6 +5,8 @@
 #include "TEV/TEVLayoutHBox.h"
 #include "TEV/TEVLayoutVBox.h"
 #include "TEV/TEVUIScrollArea.h"
+#include "TEV/TEVUICheckBox.h"
+#include "TEV/TEVUITextButton.h"
 
 namespace TEV {
 
@@ -15,6 +17,9 @@ ComponentFactory::ComponentFactory()
     RegisterComponent("TEVLayoutVBox", []() -> Component* { return new LayoutVBox; });
     RegisterComponent("TEVArea", []() -> Component* { return new Area(Area::BG_NONE); });
     RegisterComponent("TEVUIScrollArea", []() -> Component* { return new UIScrollArea; });
+    RegisterComponent("TEVUITextArea", []() -> Component* { return new UITextArea; });
+    RegisterComponent("TEVUITextButton", []() -> Component* { return new UITextButton; });
+    RegisterComponent("TEVUICheckBox", []() -> Component* { return new UICheckBox; });
 }
 
 ComponentFactory::~ComponentFactory() = default;

@@ -9,6 +9,10 @@
 #include "TEV/TEVLayoutVBox.h"
 #include "TEV/TEVUIScrollArea.h"
 #include "TEV/TEVUIScrollAreaSetter.h"
+#include "TEV/TEVUICheckBox.h"
+#include "TEV/TEVUICheckBoxSetter.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUITextButtonSetter.h"
 
 namespace TEV {
 
@@ -19,6 +23,9 @@ ComponentUpdaterFactory::ComponentUpdaterFactory()
     RegisterSetter("TEVLayoutVBox", []() -> BasicComponentSetter* { return new LayoutBoxSetter; });
     RegisterSetter("TEVArea", []() -> BasicComponentSetter* { return new AreaSetter; });
     RegisterSetter("TEVUIScrollArea", []() -> BasicComponentSetter* { return new UIScrollAreaSetter; });
+    RegisterSetter("TEVUITextArea", []() -> BasicComponentSetter* { return new UITextAreaSetter; });
+    RegisterSetter("TEVUITextButton", []() -> BasicComponentSetter* { return new UITextButtonSetter; });
+    RegisterSetter("TEVUICheckBox", []() -> BasicComponentSetter* { return new UICheckBoxSetter; });
 }
 
 ComponentUpdaterFactory::~ComponentUpdaterFactory() = default;
@@ -39,6 +46,12 @@ Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
         return "TEVArea";
     if (name == UIScrollArea::CLASS_NAME)
         return "TEVUIScrollArea";
+    if (name == UITextArea::CLASS_NAME)
+        return "TEVUITextArea";
+    if (name == UITextButton::CLASS_NAME)
+        return "TEVUITextButton";
+    if (name == UICheckBox::CLASS_NAME)
+        return "TEVUICheckBox";
     return Kiln::String();
 }
 

@@ -440,7 +440,8 @@ void ComponentsLoader::CreateComponentConfig(Kiln::ConfigSequence* out, Componen
     if (!holder->GetChildren().empty()) {
         Ptr<Kiln::ConfigSequence> children = new Kiln::ConfigSequence;
         for (const Ptr<Component>& child : holder->GetChildren())
-            CreateComponentConfig(children.Get(), child.Get(), creator);
+            if (!holder->IsOwnPart(child.Get()))
+                CreateComponentConfig(children.Get(), child.Get(), creator);
         mapping->Add(ID_CHILDREN, children.Get());
     }
     out->Add(mapping.Get());

@@ -1,5 +1,6 @@
 // Widgets and listeners for the widget-toolkit tests: a listener that logs what it hears, a
-// focusable widget that logs its look updates and keys, and a key-event helper.
+// focusable widget that logs its look updates and keys, a key-event helper, and the short
+// texts of a component's rectangle and of a colour.
 #ifndef SKELDON_TESTS_TEV_UI_TEST_WIDGETS_H
 #define SKELDON_TESTS_TEV_UI_TEST_WIDGETS_H
 
@@ -10,6 +11,7 @@
 #include "Kiln/KilnSoftLink.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,20 @@ public:
     std::vector<std::string>* log;
     bool keyAnswer = true;
 };
+
+// "x,y wxh" of a component's model position and size.
+inline std::string RectText(const Component* c)
+{
+    std::ostringstream out;
+    out << c->GetX() << "," << c->GetY() << " " << c->GetWidth() << "x" << c->GetHeight();
+    return out.str();
+}
+
+// "r,g,b,a".
+inline std::string ColourText(const CIwColour& c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
 
 inline std::vector<std::string> Take(std::vector<std::string>& log)
 {
