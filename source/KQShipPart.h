@@ -66,8 +66,14 @@ public:
     ~ShipPart() override;
     KILN_CLASS_NAME(TEV::Card)
 
-    // Reads a tile record: "type", "state", "connectors", "cargoTokens".
+    // Reads a tile record: "type", "connectors", "state", "special", "cargoTokens".
     ShipPart& operator=(const Kiln::Config& record);
+    // A record's "connectors", left, top, right, bottom.
+    static void ReadRecordConnectors(const Kiln::Config& record, uint8_t (&out)[4]);
+    // A record's facing, special back and preset cargo.
+    void ApplyRecordLooks(const Kiln::Config& record);
+    // A new tile of the same kind, connectors, size, layers, rotation and facing.
+    Ptr<ShipPart> CreatePartFromPart() const;
 
     bool IsDraggingCorrelated() const override { return true; }
     void DrawContent(DrawParams params) override;
