@@ -95,12 +95,24 @@ void ShipPartCargo::FillDefault()
         tokens->AddBatteries(Ptr<ShipPart>(this), 2, TokenBattery::NormalBattery);
         useFlightPicture(*this);
     }
-    // The tile set's preset cargo, each cube into the first free hold of the tile that takes
-    // its colour, so red goes only into special holds and nothing into battery places.
+    // The tile set's preset cargo: each cube into the tile's first free hold of its own kind
+    // (red into special holds, other colours into ordinary ones), else into any free hold
+    // that takes it; never into a battery place.
+    ShipTokenManager::Slots const holds = tokens->GetSlotsByPart(Ptr<ShipPart>(this), ShipTokenManager::AnySlot);
     for (int32_t colour : buildTokens) {
-        TokenType const cargo = TokenType::OfCargo(TokenCargo::CargoType(colour));
-        if (Ptr<TokenSlot> const slot = tokens->GetFirstEmptySlotForPart(Ptr<ShipPart>(this), cargo))
-            slot->AddToken(cargo.CreateToken());
+        auto const cargo = TokenCargo::CargoType(colour);
+        Ptr<TokenSlot> chosen;
+        for (bool bestFit : {true, false}) {
+            for (Ptr<TokenSlot> const& slot : holds)
+                if (!slot->token && (bestFit ? slot->BestFitsCargo(cargo) : slot->AcceptsCargo(cargo))) {
+                    chosen = slot;
+                    break;
+                }
+            if (chosen)
+                break;
+        }
+        if (chosen)
+            chosen->AddToken(new TokenCargo(cargo));
     }
 }
 

@@ -5,6 +5,7 @@
 #define KQ_SHIP_TOKEN_MANAGER_H
 
 #include "KQShipPartType.h"
+#include "KQTokenSlot.h"
 #include "KQTokens.h"
 
 #include "Kiln/KilnRefCount.h"
@@ -17,7 +18,6 @@ namespace KQ {
 
 class Ship;
 class ShipPart;
-class TokenSlot;
 
 class ShipTokenManager : public Kiln::RefCount {
 public:
