@@ -66,8 +66,6 @@ public:
     Ptr<TEV::Area> background;
 };
 
-class Token;
-
 class AsideSlot : public TEV::CardSlot {
 public:
     explicit AsideSlot(Ptr<ShipPlanAsideSlot> description);
@@ -89,6 +87,8 @@ public:
     void CreateAndAdjustBackground(Kiln::String picture);
     // Mirrors the background in place.
     void FlipBackgroundHorizontally(bool toLeft);
+    // 0 ordinary, 1 a drop place, 2 a drop place the player cannot afford, 3 the drop target.
+    void SetMark(int32_t newMark);
 
     Ptr<ShipPlanAsideSlotsGroup> description;
     std::vector<Ptr<AsideSlot>> slots;
@@ -104,9 +104,12 @@ public:
     Ptr<AsideSlot> GetEmptySlot() const;
     // The aside slot holding the tile, or null.
     Ptr<AsideSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
-    // Marks every group as a drop place of the tile in hand (1 affordable, 2 not), or none.
+    // Every group with a free slot becomes a drop place of the tile in hand (1 affordable,
+    // 2 not); UnmarkAvailable returns every group to the ordinary look.
     void MarkAvailable(int32_t mark);
-    void UnmarkAvailable() { MarkAvailable(0); }
+    void UnmarkAvailable();
+    // The group holding the slot shows as the drop target; the one that did goes back.
+    void MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target);
 
     std::vector<Ptr<AsideSlotsGroup>> groups;
 };
@@ -171,7 +174,7 @@ public:
     Ptr<ShipTokenManager> GetTokenManager() const;
     // An alien of the kind is aboard (any cyan kind for NoBlueAlien), unless the flight AI
     // expects to lose its tile.
-    bool HasAlien(int32_t crewType, int32_t blueAlienType, bool leaveOutQueued) const;
+    bool HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const;
 
     // ---- Staged losses: every rule treats queued cells and tokens as gone ----
     void AddToBeRemoved(Ptr<ShipSlot> slot);
@@ -195,6 +198,7 @@ public:
     // The cell when the tile fits it, or null.
     Ptr<ShipSlot> TrySnapToSlot(ShipPart* part, ShipSlot* slot, bool keepRotation);
     void SetDraggedPartTargetSlot(Kiln::RefCountedPtr<ShipSlot> slot);
+    void SetDraggedPartTargetAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot);
     void MarkAllNonTargetableSlots(ShipPart* part);
     // The empty neighbours no tile may take: behind an engine, before a barrel, off the plan.
     void MarkForbiddenNeighbourSlots(ShipSlot* slot);

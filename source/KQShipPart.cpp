@@ -324,11 +324,36 @@ bool ShipPart::IsVulnerable(bool meteor, char side) const
     return getConnectorInDirPartRotated(direction) != 0;
 }
 
+void ShipPart::CreateBuildTokens()
+{
+    if (buildTokens.empty() || !type)
+        return;
+    // Presets pair with the type's slots by index; only ordinary holds show one.
+    for (size_t i = 0; i < type->slots.size() && i < buildTokens.size(); ++i) {
+        ShipPartType::Slot const& description = *type->slots[i];
+        if (description.type != ShipPartType::Slot::Cargo)
+            continue;
+        Ptr<TokenSlot> slot = new TokenSlot(ShipPartType::Slot::Cargo);
+        slot->SetPosition(description.position[0] * GetWidth(), description.position[1] * GetHeight());
+        slot->SetSize(GetWidth() * description.size[0], GetHeight() * description.size[1]);
+        slot->part = this;
+        if (!description.attachToSlot)
+            Add(slot);
+        slot->SetAngle(-GetAngle());
+        buildTokenSlots.push_back(slot);
+        Ptr<Token> cube = new TokenCargo(TokenCargo::CargoType(buildTokens[i]));
+        cube->SetVisible(false);
+        slot->AddToken(cube);
+    }
+}
+
 void ShipPart::RemoveBuildSlots()
 {
     for (Ptr<TokenSlot> const& slot : buildTokenSlots)
-        if (slot)
+        if (slot) {
+            slot->RemoveToken(true);
             slot->RemoveFromParent();
+        }
     buildTokenSlots.clear();
 }
 

@@ -125,8 +125,9 @@ public:
     // when a connector faces the side.
     bool IsVulnerable(bool meteor, char side) const;
 
-    // Preset cargo of a tile set's tiles: until token slots exist, nothing is made.
-    void CreateBuildTokens() {}
+    // Shows the preset cargo of a tile set's tile in its ordinary holds while building.
+    void CreateBuildTokens();
+    // Takes the preset cargo's slots away when the ship makes the real ones.
     void RemoveBuildSlots();
 
     int32_t leftBelt = 1;

@@ -8,6 +8,7 @@
 #include "KQShipTokenManager.h"
 #include "KQTokenSlot.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace KQ {
@@ -52,10 +53,53 @@ void ShipSlot::SetGraphicsState(EGraphicsState state)
     background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
+void AsideSlotsGroup::SetMark(int32_t newMark)
+{
+    mark = newMark;
+    if (!background)
+        return;
+    // The marks look as the cells do: 1 available, 2 not affordable, 3 the drop target.
+    ShipSlot::EGraphicsState const look = newMark == 1   ? ShipSlot::Available
+                                          : newMark == 2 ? ShipSlot::AvailableNoPoints
+                                          : newMark == 3 ? ShipSlot::DragTarget
+                                                         : ShipSlot::Normal;
+    background->RemoveAnimation(ANIM_COLOR_HASH);
+    background->BeginAnimation();
+    background->modelValues.colour = lookOf(look);
+    background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
 void AsideSlotsGroups::MarkAvailable(int32_t mark)
 {
     for (Ptr<AsideSlotsGroup> const& group : groups)
-        group->mark = mark;
+        for (Ptr<AsideSlot> const& slot : group->slots)
+            if (!slot->GetCard()) {
+                group->SetMark(mark);
+                break;
+            }
+}
+
+void AsideSlotsGroups::UnmarkAvailable()
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        group->SetMark(0);
+}
+
+void AsideSlotsGroups::MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target)
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups) {
+        bool const holds = target && std::find(group->slots.begin(), group->slots.end(), target) != group->slots.end();
+        if (holds)
+            group->SetMark(3);
+        else if (group->mark == 3)
+            group->SetMark(1);
+    }
+}
+
+void Ship::SetDraggedPartTargetAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot)
+{
+    if (asideSlotsGroups && !asideSlotsGroups->groups.empty())
+        asideSlotsGroups->MarkAsTargetForDraggedPart(slot);
 }
 
 void Ship::FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight)

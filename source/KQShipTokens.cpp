@@ -81,7 +81,7 @@ Ptr<ShipTokenManager> Ship::GetTokenManager() const
     return tokenManager;
 }
 
-bool Ship::HasAlien(int32_t crewType, int32_t blueAlienType, bool leaveOutQueued) const
+bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const
 {
     for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, leaveOutQueued)) {
         auto const* crew = static_cast<TokenCrew const*>(token.Get());

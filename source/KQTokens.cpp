@@ -5,12 +5,17 @@
 #include "KQTokenSlot.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVGame.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace KQ {
 
@@ -34,6 +39,8 @@ Kiln::String composed(const char* prefix, const char* word, const char* suffix)
     path.Append(suffix);
     return path;
 }
+
+constexpr int64_t kMaxCrewInText = 1000;
 
 const char* const kBlueAlienTexts[] = {"diplomat", "techie", "manager", "merchant", "lawyer"};
 
@@ -420,8 +427,10 @@ std::vector<TokenType> TokenType::GetCrewTokenTypes(Kiln::String const& text, bo
 {
     CrewText const read = readCrewText(text);
     std::vector<TokenType> out;
-    int const humans = read.number < 0 ? -read.number : read.number;
-    for (int i = 0; i < humans; ++i)
+    // A ship holds a few dozen crew: a larger number in a text is a slip, and would make a
+    // list of billions.
+    int64_t const humans = std::min<int64_t>(std::abs(int64_t(read.number)), kMaxCrewInText);
+    for (int64_t i = 0; i < humans; ++i)
         out.push_back(OfCrew(anyCrew ? TokenCrew::AnyCrew : TokenCrew::Human));
     if (read.purple)
         out.push_back(OfCrew(TokenCrew::PurpleAlien));
@@ -574,6 +583,31 @@ Kiln::SerializationResult TokenType::Serialize(Kiln::Serializer& s)
 }
 
 // ---- Cyan aliens ---------------------------------------------------------------------------
+
+namespace {
+
+Kiln::String flightText(TokenCrew::BlueAlienType kind, const char* suffix)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager("flightStrings") : nullptr;
+    if (!strings)
+        return Kiln::String();
+    Kiln::String key = TokenCrew::GetBlueAlienAsText(kind);
+    key.Append(suffix);
+    return strings->Msg(key);
+}
+
+}  // namespace
+
+Kiln::String CyanAlienHelper::GetAlienCaption() const
+{
+    return flightText(kind, "_caption");
+}
+
+Kiln::String CyanAlienHelper::GetAlienDescription() const
+{
+    return flightText(kind, "_description");
+}
 
 Kiln::String CyanAlienHelper::GetAlienImagePath() const
 {

@@ -217,6 +217,10 @@ class CyanAlienHelper {
 public:
     explicit CyanAlienHelper(TokenCrew::BlueAlienType kind) : kind(kind) {}
 
+    // The kind's texts in the "flightStrings" table; empty while the game has no such table.
+    Kiln::String GetAlienCaption() const;
+    Kiln::String GetAlienDescription() const;
+
     Kiln::String GetAlienImagePath() const;
     Kiln::String GetAlienDialogImagePath() const;
 

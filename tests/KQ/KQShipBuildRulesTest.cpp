@@ -359,6 +359,30 @@ TEST_F(ShipBuildRulesTest, AHeldTileLightsItsCellsAndSnapsToTheClosestWithinReac
     EXPECT_EQ(cellsIn(*s, Slot::Normal).size(), 9u);
 }
 
+TEST_F(ShipBuildRulesTest, AsideSlotGroupsShowWhereTheHeldTileMayAlsoGo)
+{
+    // The bundle's class II plan: one group of two aside slots.
+    Ptr<KQ::Ship> const s = new KQ::Ship;
+    s->SetSize(1000, 1000);
+    s->SetPlan(new KQ::ShipPlan("ships/type_ii.yaml", "II"));
+    ASSERT_EQ(s->asideSlotsGroups->groups.size(), 1u);
+    Ptr<KQ::AsideSlotsGroup> const group = s->asideSlotsGroups->groups[0];
+    ASSERT_EQ(group->slots.size(), 2u);
+    s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), true);
+    EXPECT_EQ(group->mark, 1);
+    s->SetDraggedPartTargetAsideSlot(group->slots[1]);
+    EXPECT_EQ(group->mark, 3);
+    s->SetDraggedPartTargetAsideSlot(nullptr);
+    EXPECT_EQ(group->mark, 1);
+    s->ResetValidSlotIndices(true);
+    EXPECT_EQ(group->mark, 0);
+    // A group with no free slot is no drop place.
+    for (Ptr<KQ::AsideSlot> const& slot : group->slots)
+        slot->PutCard(tile("cabin", 1, 1, 1, 1));
+    s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), false);
+    EXPECT_EQ(group->mark, 0);
+}
+
 TEST_F(ShipBuildRulesTest, RegionsNoConnectorReachesAreForbiddenUntilOneOpens)
 {
     // A 3 x 3 ship: the start in the centre of the top row, smooth towards the bottom row.

@@ -208,6 +208,45 @@ TEST_F(ShipPartHelperTest, ARecordGivesConnectorsFacingSpecialBackAndPresets)
     }
 }
 
+TEST_F(ShipPartHelperTest, PresetCargoShowsInTheOrdinaryHoldsWhileBuilding)
+{
+    struct Row {
+        const char* type;
+        std::vector<int32_t> presets;
+        std::vector<int> shown;  // the colours in the preset slots made
+    };
+    Row const rows[] = {
+        // Slots: cargo, cargo, battery, battery: the third preset meets a battery place.
+        {"cargo2+battery2", {1, 4, 2}, {1, 4}},
+        // Slots: special, cargo, cargo: the special hold shows nothing.
+        {"cargoSpec1+cargo2", {4, 1}, {1}},
+        {"cargo3", {}, {}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.type);
+        Ptr<KQ::ShipPart> const part = make(row.type);
+        part->SetSize(200, 200);
+        part->buildTokens = row.presets;
+        part->CreateBuildTokens();
+        std::vector<int> shown;
+        for (Ptr<KQ::TokenSlot> const& slot : part->buildTokenSlots) {
+            ASSERT_TRUE(slot->token);
+            EXPECT_TRUE(part->HasChild(slot.Get()));
+            EXPECT_FALSE(slot->token->IsVisible());
+            shown.push_back(static_cast<KQ::TokenCargo*>(slot->token.Get())->cargoType);
+        }
+        EXPECT_EQ(shown, row.shown);
+        // The ship's real slots take their place.
+        Ptr<KQ::TokenSlot> const first = part->buildTokenSlots.empty() ? nullptr : part->buildTokenSlots.front();
+        part->RemoveBuildSlots();
+        EXPECT_TRUE(part->buildTokenSlots.empty());
+        if (first) {
+            EXPECT_FALSE(part->HasChild(first.Get()));
+            EXPECT_EQ(first->token, nullptr);
+        }
+    }
+}
+
 TEST_F(ShipPartHelperTest, PowersAndCapacitiesFollowTypeTurnAndArtifact)
 {
     struct Row {

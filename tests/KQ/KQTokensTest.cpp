@@ -238,6 +238,10 @@ TEST(TokenType, ReadsTheCardsCrewAndCargoTexts)
         {"  1 ; ", false, {human}, 1},
         {"", false, {}, 0},
     };
+    // A number past any ship's crew is capped, not a list of billions; the count keeps it.
+    EXPECT_EQ(TokenType::GetCrewTokenTypes("2000000000", false).size(), 1000u);
+    EXPECT_EQ(TokenType::GetCrewTokenTypes("-2147483648;purple", true).size(), 1001u);
+    EXPECT_EQ(TokenType::GetHumansCnt("-2147483648"), -2147483647 - 1);
     for (Crew const& c : crews) {
         SCOPED_TRACE(std::string("crew text ") + c.text);
         EXPECT_EQ(namesOf(TokenType::GetCrewTokenTypes(c.text, c.anyCrew)), c.types);
@@ -296,6 +300,9 @@ TEST(TokenPictures, NameTheKindsPictures)
     };
     for (Row const& row : rows)
         EXPECT_EQ(str(row.path), row.expected);
+
+    // Without a game there is no table of flight texts.
+    EXPECT_EQ(str(KQ::CyanAlienHelper(C::Techie).GetAlienCaption()), "");
 
     // Copies of every cyan alien show the question mark; every battery's copy shows energy.
     Ptr<Token> const lawyer = new TokenCrew(C::CyanAlien, C::Lawyer);
