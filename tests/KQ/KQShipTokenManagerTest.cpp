@@ -370,6 +370,49 @@ TEST_F(ShipTokenManagerTest, QueuedTokensAndCellsCountAsGone)
     EXPECT_FALSE(tokens->HaveOnlyTokensOfOneType(hold.Get()));
 }
 
+TEST_F(ShipTokenManagerTest, TokensPowerWhatTheirKindAndPlaceAllow)
+{
+    // Row 0: solar, shield, cargo hold, catapult; row 1: cannon, cabin, shield, battery store.
+    Ptr<KQ::Ship> const s = shipWith(4, 2,
+                                     {{0, "solar"},
+                                      {1, "shield"},
+                                      {2, "cargo2"},
+                                      {3, "catapult"},
+                                      {4, "gun"},
+                                      {5, "cabin"},
+                                      {6, "shield"},
+                                      {7, "battery2"}});
+    Ptr<KQ::ShipTokenManager> const tokens = s->GetTokenManager();
+    tokens->FillDefault();
+    tokens->AddCargo(at(*s, 2), TokenCargo::Blue, 1);
+    Ptr<Token> const solar = tokens->GetBatteryList(TokenBattery::SolarEnergy, nullptr, false).front();
+    Ptr<Token> const battery = tokens->GetBatteryList(nullptr, false).front();
+    Ptr<Token> const cube = tokens->GetCargoList(nullptr, false).front();
+    Ptr<Token> const human = tokens->GetCrewList(nullptr, false).front();
+    struct Row {
+        const char* what;
+        Token* token;
+        int cell;
+        bool powers;
+    };
+    Row const rows[] = {
+        {"solar energy, the shield beside it", solar.Get(), 1, true},
+        {"solar energy, a shield elsewhere", solar.Get(), 6, false},
+        {"a battery, any shield", battery.Get(), 1, true},
+        {"a battery, the far shield", battery.Get(), 6, true},
+        {"a battery, a single cannon", battery.Get(), 4, false},
+        {"cargo, the catapult beside its hold", cube.Get(), 3, true},
+        {"crew, a catapult not beside its cabin", human.Get(), 3, false},
+        {"cargo, a shield", cube.Get(), 1, false},
+    };
+    for (Row const& row : rows)
+        EXPECT_EQ(row.token->IsPowerableByMe(s.Get(), at(*s, row.cell).Get(), KQ::UseStateNormal), row.powers)
+            << row.what;
+    EXPECT_FALSE(battery->IsPowerableByMe(s.Get(), nullptr, KQ::UseStateNormal));
+    EXPECT_FALSE(cube->IsPowerableByMe(nullptr, at(*s, 3).Get(), KQ::UseStateNormal));
+    EXPECT_EQ(cube->GetShipSlotIndex(), 2);
+}
+
 TEST_F(ShipTokenManagerTest, RestoreBringsBackTheSavedTokensAndShowTokensLeavesBatteries)
 {
     Ptr<KQ::Ship> const s = shipWith(2, 1, {{0, "cargo2+battery2"}, {1, "cabin"}});
