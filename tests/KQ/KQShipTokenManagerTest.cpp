@@ -429,6 +429,12 @@ TEST_F(ShipTokenManagerTest, RestoreBringsBackTheSavedTokensAndShowTokensLeavesB
     tokens->Restore();
     EXPECT_EQ(tokens->GetCargoList(hold.Get(), false), saved);
     EXPECT_EQ(saved[0]->GetParentPart(), hold);
+    // A token fills its slot, and a touch just past either edge still hits it.
+    KQ::TokenSlot const* home = static_cast<KQ::TokenSlot*>(saved[0]->GetParent());
+    EXPECT_FLOAT_EQ(saved[0]->GetWidth(), home->GetWidth());
+    EXPECT_FLOAT_EQ(saved[0]->GetX(), 0.0f);
+    EXPECT_GT(saved[0]->hitMargin.left, 0.0f);
+    EXPECT_FLOAT_EQ(home->hitMargin.bottom, saved[0]->hitMargin.bottom);
     EXPECT_EQ(trial->GetParent(), nullptr);
     EXPECT_TRUE(tokens->savedState.empty());
 
