@@ -52,6 +52,12 @@ Game* GetZUDeze()
     return dynamic_cast<Game*>(Kiln::GetGame());
 }
 
+const MissionDescription* GetRunningMissionDescription()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
+}
+
 void Game::init()
 {
     // One line says whether the bundle's configuration was found: an empty one leaves every

@@ -52,6 +52,8 @@ private:
 
 // The running game, or null.
 Game* GetZUDeze();
+// The description of the running game's mission, or null while none runs.
+const MissionDescription* GetRunningMissionDescription();
 
 }  // namespace KQ
 

@@ -9,6 +9,14 @@ public:
     virtual ~GunMeteorBlastRule() = default;
 };
 
+// A cannon firing along its barrel.
+class StandardGunMeteorBlastRule : public GunMeteorBlastRule {};
+
+// A cannon firing both ways.
+class BiDirectGunMeteorBlastRule : public GunMeteorBlastRule {};
+
+class CatapultGunMeteorBlastRule : public GunMeteorBlastRule {};
+
 }  // namespace KQ
 
 #endif

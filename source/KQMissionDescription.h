@@ -1,5 +1,5 @@
 // The description of a mission: its rounds, players, decks, plans and rules. What the ship
-// model reads of it so far: the version its rules follow.
+// model reads of it so far: the version its rules follow and its rule settings.
 #ifndef KQ_MISSION_DESCRIPTION_H
 #define KQ_MISSION_DESCRIPTION_H
 
@@ -16,6 +16,10 @@ public:
     // The game's data version when the mission was made, or the version of the saved game it
     // was read from: rules that changed between releases compare it with fixed numbers.
     int32_t sessionVersion = 0;
+    // Radioactive tiles may have connectors towards each other's neighbours.
+    bool canInterconnectRadioactiveCargo = false;
+    // Only the starting cabin gets its crew when the flight begins.
+    bool doNotFillCabins = false;
 };
 
 }  // namespace KQ

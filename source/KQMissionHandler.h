@@ -20,6 +20,8 @@ public:
 
     Ptr<MissionDescription> description;
     int32_t currentShipType = 0;
+    // 0 real-time building, 1 turn-based building.
+    int32_t gameType = 0;
 };
 
 }  // namespace KQ

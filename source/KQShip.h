@@ -20,6 +20,8 @@
 
 namespace KQ {
 
+class ShipTokenManager;
+
 class ShipSlot : public TEV::CardSlot {
 public:
     enum EGraphicsState : int32_t {
@@ -44,6 +46,15 @@ public:
     void PutPart(Kiln::RefCountedPtr<ShipPart> part);
     // The tile, or null while the cell is empty, shows a broken-off tile or holds another card.
     Ptr<ShipPart> GetPart() const;
+    // A broken-off tile leaves the cell: the card taken out, or null when there was none.
+    Ptr<TEV::Card> ClearGhostPart();
+    // A broken-off tile counts as the cell's tile again.
+    void RevertGhostPart();
+    // Animates the background to the look of the state.
+    void SetGraphicsState(EGraphicsState state);
+    // The token slots of the tile's type, in the order of its slot records, handed to the
+    // manager.
+    void CreateTokenSlots(ShipTokenManager* manager);
 
     std::vector<float> fitCache;
     bool fitCacheDirty = true;
@@ -76,6 +87,8 @@ public:
     void CreateAndAdjustBackground(Kiln::String picture);
     // Mirrors the background in place.
     void FlipBackgroundHorizontally(bool toLeft);
+    // 0 ordinary, 1 a drop place, 2 a drop place the player cannot afford, 3 the drop target.
+    void SetMark(int32_t newMark);
 
     Ptr<ShipPlanAsideSlotsGroup> description;
     std::vector<Ptr<AsideSlot>> slots;
@@ -91,6 +104,12 @@ public:
     Ptr<AsideSlot> GetEmptySlot() const;
     // The aside slot holding the tile, or null.
     Ptr<AsideSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
+    // Every group with a free slot becomes a drop place of the tile in hand (1 affordable,
+    // 2 not); UnmarkAvailable returns every group to the ordinary look.
+    void MarkAvailable(int32_t mark);
+    void UnmarkAvailable();
+    // The group holding the slot shows as the drop target; the one that did goes back.
+    void MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target);
 
     std::vector<Ptr<AsideSlotsGroup>> groups;
 };
@@ -148,6 +167,53 @@ public:
     // 'U' 0, 'R' 1, 'D' 2, 'L' 3 in either case; -1 for any other letter.
     int CharToNumDirection(char letter) const;
 
+    // ---- Tokens: made on first use ----
+    // The token slots of every tile, cell by cell in grid order.
+    void CreateTokenSlots();
+    Ptr<ShipTokenManager> GetTokenManager();
+    Ptr<ShipTokenManager> GetTokenManager() const;
+    // An alien of the kind is aboard (any cyan kind for NoBlueAlien), unless the flight AI
+    // expects to lose its tile.
+    bool HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const;
+
+    // ---- Staged losses: every rule treats queued cells and tokens as gone ----
+    void AddToBeRemoved(Ptr<ShipSlot> slot);
+    void EraseToBeRemoved(Ptr<ShipSlot> slot);
+    void ClearToBeRemoved();
+    bool IsToBeRemoved(Ptr<ShipSlot> slot) const;
+    // Queues the cell's tile and every tile joined to it, without entering queued cells;
+    // the cells in flood order, or none when the cell was queued already.
+    std::vector<Ptr<ShipSlot>> QueueToBeRemoved(ShipSlot* slot, bool unused = false);
+    void AddTokenToRemove(Ptr<Token> token, bool animate);
+    bool IsTokenToRemove(Ptr<Token> token) const;
+    // A null token takes every token off the queue.
+    void ClearTokenToRemove(Ptr<Token> token, bool animate);
+    void ClearTokensToRemove();
+
+    // ---- Placement while building ----
+    void FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight);
+    void ResetValidSlotIndices(bool restoreLooks);
+    // The closest valid cell within 1.2 cell widths of the world position, or null.
+    Ptr<ShipSlot> TrySnapToSlot(ShipPart* part, float x, float y);
+    // The cell when the tile fits it, or null.
+    Ptr<ShipSlot> TrySnapToSlot(ShipPart* part, ShipSlot* slot, bool keepRotation);
+    void SetDraggedPartTargetSlot(Kiln::RefCountedPtr<ShipSlot> slot);
+    void SetDraggedPartTargetAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot);
+    void MarkAllNonTargetableSlots(ShipPart* part);
+    // The empty neighbours no tile may take: behind an engine, before a barrel, off the plan.
+    void MarkForbiddenNeighbourSlots(ShipSlot* slot);
+    // Empty regions that no connector reaches.
+    void MarkNonreachableSlots();
+    void UnMarkAllTargetableSlots();
+    void MarkForbiddenNeighbourSlotsForWholeShip();
+    bool IsAbleToBuild() const;
+    bool IsAbleToBuildEndTurn() const;
+    bool IsSlotTargetable(ShipSlot* slot) const;
+    // Taking the tile back leaves every tile joined to it in one piece.
+    bool CanRemovePart(Ptr<ShipSlot> slot);
+    // Broken-off tiles leave their cells, and their token slots the token manager.
+    void ClearGhostParts();
+
     Kiln::String fileToLoad;
     Ptr<ShipPlan> plan;
     CIwArray<Ptr<ShipSlot>> slots;
@@ -165,6 +231,9 @@ public:
     Ptr<ShipSlot> draggedPartTarget;
     // The aside slots and the avatar stand on the other side of the grid.
     bool otherSide = false;
+    std::vector<Ptr<ShipSlot>> toBeRemoved;
+    std::vector<Ptr<Token>> tokensToRemove;
+    std::vector<Ptr<Token>> savedTokensToRemove;
 
 private:
     // The column and row of a cell's index.
@@ -172,7 +241,13 @@ private:
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
     void listenToPlan(bool on);
+    void tintToken(Token& token, bool queued, bool animate);
+
+    mutable Ptr<ShipTokenManager> tokenManager;
 };
+
+// The ship whose cell holds the tile, or null.
+Ship* GetShipOf(const ShipPart* part);
 
 }  // namespace KQ
 

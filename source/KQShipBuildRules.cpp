@@ -1,10 +1,227 @@
 #include "KQShipBuildRules.h"
 
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQShip.h"
 #include "KQShipPart.h"
 
 #include "Kiln/KilnString.h"
 
 namespace KQ {
+
+namespace {
+
+// Missions of this session version or later use the line-of-effect artifact rule.
+constexpr int32_t kArtifactLinesVersion = 209;
+
+bool hasRule(ShipPart const* part, ShipBuildRuleType rule)
+{
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    return type && type->buildRules.count(rule) != 0;
+}
+
+bool pairCompatible(uint8_t a, uint8_t b)
+{
+    if (a == b)
+        return true;
+    return (a == 3 && (b == 1 || b == 2)) || (b == 3 && (a == 1 || a == 2));
+}
+
+ShipPartType const* namedType(ShipPartTypeManager::Named which)
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    return types ? types->GetNamed(which) : nullptr;
+}
+
+}  // namespace
+
+void ShipBuildRule::fillNeighbours(ShipPart* part, Ship const& ship, unsigned int gridIndex, ShipPart** out)
+{
+    uint32_t const width = ship.plan ? ship.plan->width : 0;
+    for (int d = 0; d < 4; ++d)
+        out[d] = nullptr;
+    if (!width)
+        return;
+    int const column = int(gridIndex % width), row = int(gridIndex / width);
+    static int const kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (int d = 0; d < 4; ++d) {
+        ShipPart* next = ship.GetPart(column + kStep[d][0], row + kStep[d][1]).Get();
+        out[d] = next == part ? nullptr : next;
+    }
+}
+
+bool BasicPartRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart*)
+{
+    if (!ship.plan || gridIndex != ship.plan->basic)
+        return false;
+    int const cells = int(ship.plan->width * ship.plan->height);
+    for (int i = 0; i < cells; ++i)
+        if (ship.GetPart(i))
+            return false;
+    return true;
+}
+
+bool StandardRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    if (!ship.plan || !ship.plan->isValidIndex(gridIndex))
+        return false;
+    Ptr<ShipSlot> const cell = ship.GetSlot(int(gridIndex));
+    if (cell && cell->GetPart())
+        return false;
+    ShipPart* neighbours[4];
+    fillNeighbours(part, ship, gridIndex, neighbours);
+    // Nothing goes behind an engine.
+    if (hasRule(neighbours[0], EngineRuleType))
+        return false;
+    for (int d = 0; d < 4; ++d) {
+        ShipPart const* n = neighbours[d];
+        if (!n)
+            continue;
+        if (hasRule(n, GunFrontRuleType) && n->rotation == (d + 2) % 4)
+            return false;
+        if (hasRule(n, GunRightRuleType) && n->rotation == (d + 1) % 4)
+            return false;
+    }
+    return true;
+}
+
+bool ConnectorRule::validateRotation(ShipPart* part, ShipPart** neighbours)
+{
+    bool joins = false;
+    for (int d = 0; d < 4; ++d) {
+        if (!neighbours[d])
+            continue;
+        uint8_t const a = part->getConnectorInDirPartRotated(d);
+        uint8_t const b = neighbours[d]->getConnectorInDirPartRotated((d + 2) % 4);
+        if (!pairCompatible(a, b))
+            return false;
+        joins |= a != 0;
+    }
+    return joins;
+}
+
+bool ConnectorRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    ShipPart* neighbours[4];
+    fillNeighbours(part, ship, gridIndex, neighbours);
+    return validateRotation(part, neighbours);
+}
+
+bool EngineRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    if (part->rotation != 0 || !ship.plan || !ship.plan->width)
+        return false;
+    uint32_t const width = ship.plan->width;
+    return !ship.GetPart(int(gridIndex % width), int(gridIndex / width) + 1);
+}
+
+bool GunRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    ShipPart* neighbours[4];
+    fillNeighbours(part, ship, gridIndex, neighbours);
+    return !neighbours[(part->rotation + (right ? 1 : 0)) % 4];
+}
+
+bool RadioactiveRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    if (!GetZUDezeSession())
+        return true;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (mission && mission->canInterconnectRadioactiveCargo)
+        return true;
+    ShipPart* neighbours[4];
+    fillNeighbours(part, ship, gridIndex, neighbours);
+    for (int d = 0; d < 4; ++d) {
+        ShipPartType const* type = neighbours[d] ? neighbours[d]->getType(false) : nullptr;
+        if (type && type->IsRadioactiveType() && part->getConnectorInDirPartRotated(d) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool ArtifactRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    if (!ship.plan || !ship.plan->width)
+        return true;
+    using N = ShipPartTypeManager::Named;
+    ShipPartType const* const lineI = namedType(N::ArtifactI);
+    ShipPartType const* const cross = namedType(N::ArtifactX);
+    auto isArtifact = [](ShipPart const* p) { return p && p->getType(false) && p->getType(false)->IsArtifactType(); };
+    // An "artifactX" covers its row and column; an "artifactI" one of them by its rotation.
+    auto coversRow = [&](ShipPart const* p) {
+        ShipPartType const* t = p ? p->getType(false) : nullptr;
+        return t && (t == cross || (t == lineI && p->rotation % 2 == 1));
+    };
+    auto coversColumn = [&](ShipPart const* p) {
+        ShipPartType const* t = p ? p->getType(false) : nullptr;
+        return t && (t == cross || (t == lineI && p->rotation % 2 == 0));
+    };
+    int const width = int(ship.plan->width), height = int(ship.plan->height);
+    int const column = int(gridIndex) % width, row = int(gridIndex) / width;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    int32_t const version = mission ? mission->sessionVersion : 0;
+    if (version >= kArtifactLinesVersion) {
+        for (int c = 0; c < width; ++c) {
+            ShipPart const* n = ship.GetPart(c, row).Get();
+            if (!n || n == part)
+                continue;
+            if ((coversRow(part) && isArtifact(n)) || coversRow(n))
+                return false;
+        }
+        for (int r = 0; r < height; ++r) {
+            ShipPart const* n = ship.GetPart(column, r).Get();
+            if (!n || n == part)
+                continue;
+            if ((coversColumn(part) && isArtifact(n)) || coversColumn(n))
+                return false;
+        }
+        return true;
+    }
+    Game const* game = GetZUDeze();
+    bool const classThree = game && game->missionHandler && game->missionHandler->GetCurrentShipType() == 3;
+    for (unsigned int i = 0; i < ship.slots.size(); ++i) {
+        ShipSlot const* cell = ship.slots[i].Get();
+        Ptr<ShipPart> const held = cell ? cell->GetPart() : nullptr;
+        if (!held || held.Get() == part)
+            continue;
+        if (classThree ? held->getType(false) == part->getType(false) : isArtifact(held.Get()))
+            return false;
+    }
+    if (classThree) {
+        for (int c = 0; c < width; ++c)
+            if (ShipPart const* n = ship.GetPart(c, row).Get(); n != part && isArtifact(n))
+                return false;
+        for (int r = 0; r < height; ++r)
+            if (ShipPart const* n = ship.GetPart(column, r).Get(); n != part && isArtifact(n))
+                return false;
+    }
+    return true;
+}
+
+// ---- The helper ----------------------------------------------------------------------------
+
+std::unique_ptr<ShipBuildRule> ShipBuildRuleHelper::create(ShipBuildRuleType type)
+{
+    switch (type) {
+    case BasicRuleType:
+        return std::make_unique<BasicPartRule>();
+    case StandardRuleType:
+        return std::make_unique<StandardRule>();
+    case ConnectorRuleType:
+        return std::make_unique<ConnectorRule>();
+    case EngineRuleType:
+        return std::make_unique<EngineRule>();
+    case GunFrontRuleType:
+        return std::make_unique<GunRule>(false);
+    case GunRightRuleType:
+        return std::make_unique<GunRule>(true);
+    case RadioactiveRuleType:
+        return std::make_unique<RadioactiveRule>();
+    case ArtifactRuleType:
+        return std::make_unique<ArtifactRule>();
+    }
+    return nullptr;
+}
 
 ShipBuildRuleType ShipBuildRuleHelper::ruleTypeFromString(Kiln::String const& name)
 {
@@ -13,18 +230,96 @@ ShipBuildRuleType ShipBuildRuleHelper::ruleTypeFromString(Kiln::String const& na
         ShipBuildRuleType type;
     };
     static Named const kRules[] = {
-        {"basic", BasicRule},       {"std", StandardRule},
-        {"standard", StandardRule}, {"connector", ConnectorRule},
-        {"engine", EngineRule},     {"gunfront", GunFrontRule},
-        {"gunright", GunRightRule}, {"radioactive", RadioactiveRule},
-        {"artifact", ArtifactRule},
+        {"basic", BasicRuleType},       {"std", StandardRuleType},
+        {"standard", StandardRuleType}, {"connector", ConnectorRuleType},
+        {"engine", EngineRuleType},     {"gunfront", GunFrontRuleType},
+        {"gunright", GunRightRuleType}, {"radioactive", RadioactiveRuleType},
+        {"artifact", ArtifactRuleType},
     };
     Kiln::String lower(name);
     lower.toLower();
     for (Named const& rule : kRules)
         if (lower == rule.name)
             return rule.type;
-    return StandardRule;
+    return StandardRuleType;
+}
+
+void ShipBuildRuleHelper::fillValidators(ShipPart* part, ShipBuildRuleList& out)
+{
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    if (!type)
+        return;
+    // The set keeps the rule kinds in ascending order.
+    for (ShipBuildRuleType rule : type->buildRules)
+        if (std::unique_ptr<ShipBuildRule> made = create(rule))
+            out.push_back(std::move(made));
+}
+
+bool ShipBuildRuleHelper::validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
+                                               ShipBuildRuleList const& rules)
+{
+    for (std::unique_ptr<ShipBuildRule> const& rule : rules)
+        if (!rule->validate(ship, gridIndex, part))
+            return false;
+    return true;
+}
+
+bool ShipBuildRuleHelper::validatePartWithGivenRot(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    if (!part)
+        return false;
+    ShipBuildRuleList rules;
+    fillValidators(part, rules);
+    return validatePartRotation(ship, gridIndex, part, rules);
+}
+
+bool ShipBuildRuleHelper::validatePart(Ship const& ship, unsigned int gridIndex, ShipPart* part, bool keepRotation)
+{
+    if (!part)
+        return false;
+    ShipBuildRuleList rules;
+    fillValidators(part, rules);
+    int32_t const start = part->rotation;
+    bool fits = false;
+    // Every rotation is tried, even for a tile that the player may not turn.
+    for (int k = 0; k < 4 && !fits; ++k) {
+        part->setPartRotation(part->lastTurnClockwise ? (start + k) % 4 : (start + 4 - k) % 4);
+        fits = validatePartRotation(ship, gridIndex, part, rules);
+    }
+    if (!fits || keepRotation)
+        part->setPartRotation(start);
+    return fits;
+}
+
+bool ShipBuildRuleHelper::validatePart(Ship const& ship, ShipPart* part)
+{
+    if (!part)
+        return false;
+    return validatePart(ship, ship.GetSlotIndex(Ptr<ShipPart>(part)), part, false);
+}
+
+void ShipBuildRuleHelper::validatePart(Ship const& ship, ShipPart* part, std::unordered_set<uint32_t>& valid)
+{
+    if (!part || !ship.plan)
+        return;
+    ShipBuildRuleList rules;
+    fillValidators(part, rules);
+    bool turnable = true;
+    for (std::unique_ptr<ShipBuildRule> const& rule : rules)
+        turnable &= rule->isPartRotationEnabled();
+    int32_t const start = part->rotation;
+    for (uint32_t index : ship.plan->indices) {
+        for (int k = 0; k < 4; ++k) {
+            if (validatePartRotation(ship, index, part, rules)) {
+                valid.insert(index);
+                break;
+            }
+            if (!turnable)
+                break;
+            part->setPartRotation(((part->rotation + (part->lastTurnClockwise ? 1 : -1)) % 4 + 4) % 4);
+        }
+        part->setPartRotation(start);
+    }
 }
 
 bool ShipBuildRuleHelper::rotatePart(bool clockwise, ShipPart* part)
@@ -32,8 +327,18 @@ bool ShipBuildRuleHelper::rotatePart(bool clockwise, ShipPart* part)
     if (!part)
         return false;
     part->lastTurnClockwise = clockwise;
-    if (part->type && part->type->buildRules.count(EngineRule))
+    ShipBuildRuleList rules;
+    fillValidators(part, rules);
+    return rotatePart(clockwise, part, rules);
+}
+
+bool ShipBuildRuleHelper::rotatePart(bool clockwise, ShipPart* part, ShipBuildRuleList const& rules)
+{
+    if (!part)
         return false;
+    for (std::unique_ptr<ShipBuildRule> const& rule : rules)
+        if (!rule->isPartRotationEnabled())
+            return false;
     part->setPartRotation(((part->rotation + (clockwise ? 1 : -1)) % 4 + 4) % 4);
     return true;
 }

@@ -5,7 +5,9 @@
 #include "KQGunMeteorBlastRule.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
+#include "KQShipPartHelper.h"
 #include "KQTokenSlot.h"
+#include "KQTokens.h"
 
 #include "TEV/TEVArea.h"
 
@@ -77,30 +79,56 @@ ShipPart& ShipPart::operator=(const Kiln::Config& record)
     ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny();
     Kiln::String const typeName = record.HasKey("type") ? record["type"].AsString() : Kiln::String();
     type = types ? types->Get(typeName) : nullptr;
+    if (record.HasKey("connectors"))
+        ReadRecordConnectors(record, connectors);
+    ApplyRecordLooks(record);
+    return *this;
+}
+
+void ShipPart::ReadRecordConnectors(const Kiln::Config& record, uint8_t (&out)[4])
+{
+    for (uint8_t& c : out)
+        c = 0;
+    if (!record.HasKey("connectors"))
+        return;
+    const Kiln::Config& list = record["connectors"];
+    // Each missing element reads as 0; values wrap at 256.
+    for (int i = 0; i < 4; ++i)
+        out[i] = list.IsSeq() && i < list.GetSize() ? uint8_t(list[i].AsInt()) : 0;
+}
+
+void ShipPart::ApplyRecordLooks(const Kiln::Config& record)
+{
     faceUp = record.HasKey("state") && record["state"].AsString() == "up";
+    revealedUnconfirmed = false;
     SetFacing(faceUp ? FaceUp : FaceDown);
-    if (record.HasKey("connectors")) {
-        const Kiln::Config& list = record["connectors"];
-        for (int i = 0; i < 4; ++i)
-            connectors[i] = list.IsSeq() && i < list.GetSize() ? uint8_t(list[i].AsInt()) : 0;
-    }
+    if (record.HasKey("special"))
+        special = record["special"].AsBool();
     if (record.HasKey("cargoTokens")) {
         buildTokens.clear();
-        for (Ptr<Kiln::Config> const& entry : record["cargoTokens"].AsSeq()) {
-            if (!entry)
-                continue;
-            Kiln::String word = entry->AsString();
-            word.toUpper();
-            int32_t const kind = word == "BLUE"     ? 1
-                                 : word == "GREEN"  ? 2
-                                 : word == "YELLOW" ? 3
-                                 : word == "RED"    ? 4
-                                                    : 0;
-            if (kind)
-                buildTokens.push_back(kind);
-        }
+        for (Ptr<Kiln::Config> const& entry : record["cargoTokens"].AsSeq())
+            if (TokenCargo::CargoType const colour =
+                    entry ? TokenCargo::FromWord(entry->AsString()) : TokenCargo::AnyCargo)
+                buildTokens.push_back(colour);
     }
-    return *this;
+}
+
+Ptr<ShipPart> ShipPart::CreatePartFromPart() const
+{
+    Ptr<ShipPart> copy = ShipPartHelper::CreateShipPart(Ptr<ShipPartType>(getType(false)), connectors[0], connectors[1],
+                                                        connectors[2], connectors[3], nullptr);
+    copy->SetSize(GetWidth(), GetHeight());
+    copy->SetScaleXY(GetScaleX(), GetScaleY());
+    copy->SetAnimLayer(GetAnimLayer());
+    copy->SetDrawLayer(GetDrawLayer());
+    copy->setPartRotation(rotation);
+    copy->faceUp = faceUp;
+    copy->SetFacing(faceUp ? FaceUp : FaceDown);
+    copy->revealedUnconfirmed = false;
+    if (auto const* board = dynamic_cast<ShipPartBoardgame const*>(this))
+        if (auto* boardCopy = dynamic_cast<ShipPartBoardgame*>(copy.Get()))
+            boardCopy->imageName = board->imageName;
+    return copy;
 }
 
 // ---- Type and connectors -------------------------------------------------------------------
@@ -296,11 +324,36 @@ bool ShipPart::IsVulnerable(bool meteor, char side) const
     return getConnectorInDirPartRotated(direction) != 0;
 }
 
+void ShipPart::CreateBuildTokens()
+{
+    if (buildTokens.empty() || !type)
+        return;
+    // Presets pair with the type's slots by index; only ordinary holds show one.
+    for (size_t i = 0; i < type->slots.size() && i < buildTokens.size(); ++i) {
+        ShipPartType::Slot const& description = *type->slots[i];
+        if (description.type != ShipPartType::Slot::Cargo)
+            continue;
+        Ptr<TokenSlot> slot = new TokenSlot(ShipPartType::Slot::Cargo);
+        slot->SetPosition(description.position[0] * GetWidth(), description.position[1] * GetHeight());
+        slot->SetSize(GetWidth() * description.size[0], GetHeight() * description.size[1]);
+        slot->part = this;
+        if (!description.attachToSlot)
+            Add(slot);
+        slot->SetAngle(-GetAngle());
+        buildTokenSlots.push_back(slot);
+        Ptr<Token> cube = new TokenCargo(TokenCargo::CargoType(buildTokens[i]));
+        cube->SetVisible(false);
+        slot->AddToken(cube);
+    }
+}
+
 void ShipPart::RemoveBuildSlots()
 {
     for (Ptr<TokenSlot> const& slot : buildTokenSlots)
-        if (slot)
+        if (slot) {
+            slot->RemoveToken(true);
             slot->RemoveFromParent();
+        }
     buildTokenSlots.clear();
 }
 

@@ -66,8 +66,14 @@ public:
     ~ShipPart() override;
     KILN_CLASS_NAME(TEV::Card)
 
-    // Reads a tile record: "type", "state", "connectors", "cargoTokens".
+    // Reads a tile record: "type", "connectors", "state", "special", "cargoTokens".
     ShipPart& operator=(const Kiln::Config& record);
+    // A record's "connectors", left, top, right, bottom.
+    static void ReadRecordConnectors(const Kiln::Config& record, uint8_t (&out)[4]);
+    // A record's facing, special back and preset cargo.
+    void ApplyRecordLooks(const Kiln::Config& record);
+    // A new tile of the same kind, connectors, size, layers, rotation and facing.
+    Ptr<ShipPart> CreatePartFromPart() const;
 
     bool IsDraggingCorrelated() const override { return true; }
     void DrawContent(DrawParams params) override;
@@ -119,8 +125,9 @@ public:
     // when a connector faces the side.
     bool IsVulnerable(bool meteor, char side) const;
 
-    // Preset cargo of a tile set's tiles: until token slots exist, nothing is made.
-    void CreateBuildTokens() {}
+    // Shows the preset cargo of a tile set's tile in its ordinary holds while building.
+    void CreateBuildTokens();
+    // Takes the preset cargo's slots away when the ship makes the real ones.
     void RemoveBuildSlots();
 
     int32_t leftBelt = 1;

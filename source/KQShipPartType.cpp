@@ -169,14 +169,14 @@ ShipPartType& ShipPartType::operator=(const Kiln::Config& record)
                 continue;
             ShipBuildRuleType const rule = ShipBuildRuleHelper::ruleTypeFromString(entry->AsString());
             buildRules.insert(rule);
-            if (rule == BasicRule) {
+            if (rule == BasicRuleType) {
                 basicRule = true;
-            } else if (rule == EngineRule) {
+            } else if (rule == EngineRuleType) {
                 freeBackRule = true;
                 singleOrientation = true;
-            } else if (rule == GunFrontRule) {
+            } else if (rule == GunFrontRuleType) {
                 freeFrontRule = true;
-            } else if (rule == GunRightRule) {
+            } else if (rule == GunRightRuleType) {
                 freeRightRule = true;
             }
         }

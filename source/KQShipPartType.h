@@ -97,7 +97,7 @@ public:
     bool freeRightRule = false;
     bool freeBackRule = false;
     bool singleOrientation = false;
-    std::set<ShipBuildRuleType> buildRules{StandardRule, ConnectorRule};
+    std::set<ShipBuildRuleType> buildRules{StandardRuleType, ConnectorRuleType};
     // Dense index among the live types; the heap's per-type counters use it.
     int32_t typeIndex;
 

@@ -42,10 +42,8 @@ void readIndices(const Kiln::Config& node, std::unordered_set<uint32_t>& out)
 // only while a mission of a later version runs.
 bool newerPlanRules()
 {
-    Game const* game = GetZUDeze();
-    if (!game || !game->missionHandler || !game->missionHandler->GetMissionDescription())
-        return false;
-    return game->missionHandler->GetMissionDescription()->sessionVersion > 205;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    return mission && mission->sessionVersion > 205;
 }
 
 Kiln::VirtualScreen const* runningScreen()

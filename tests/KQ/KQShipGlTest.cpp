@@ -1,15 +1,19 @@
 // A ship of the bundle's class II plan with tiles of the catalogue, drawn on the GL back end
 // (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
-// the sides that have them and its kind. Kept as ship.png for people to look at.
+// the sides that have them and its kind. Kept as ship.png for people to look at; the same
+// ship with its default tokens and the cells a held tile may take is ship_tokens.png.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
 #include "KQGame.h"
 #include "KQShip.h"
+#include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRenderer.h"
 
@@ -134,6 +138,86 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
     EXPECT_FALSE(connector(at(0.05f, 0.5f)));
     EXPECT_FALSE(connector(at(0.95f, 0.5f)));
     EXPECT_FALSE(connector(at(0.5f, 0.95f)));
+}
+
+TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
+{
+    game = new ShipShotGame;
+    game->LoadGameData();
+    ASSERT_TRUE(game->CanStartMission());
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_ii.yaml", "II");
+    Ptr<KQ::Ship> ship = new KQ::Ship;
+    ship->SetSize(kShotWidth, kShotHeight);
+    ship->SetPlan(plan);
+    scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    struct Placed {
+        const char* type;
+        int column, row;
+        std::vector<int32_t> presets;
+    };
+    // Crew in the cabins, batteries in the store, preset cargo in the hold (red in the
+    // special place), solar energy; an engine below the start forbids the cell under it.
+    Placed const placed[] = {
+        {"basic1", 3, 2, {}}, {"cabin", 2, 2, {}},  {"battery3", 4, 2, {}}, {"cargoSpec1+cargo2", 3, 1, {4, 2}},
+        {"solar", 2, 1, {}},  {"engine", 2, 3, {}},
+    };
+    for (Placed const& p : placed) {
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(types.Get(p.type), 3, 3, 3, 3, nullptr);
+        // In flight a tile has its cell's size, unscaled, so that its token slots fit it.
+        part->SetSize(ship->cellSize, ship->cellSize);
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        part->buildTokens = p.presets;
+        ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
+        ship->GetSlot(p.column, p.row)->PutPart(part);
+    }
+    ship->CreateTokenSlots();
+    ship->GetTokenManager()->FillDefault();
+    EXPECT_EQ(ship->GetTokenManager()->GetCrewList(nullptr, false).size(), 4u);
+
+    // A cabin in hand: the cells it may take light up; the cell below the engine is forbidden.
+    Ptr<KQ::ShipPart> held = KQ::ShipPartHelper::CreateShipPart(types.Get("cabin"), 1, 1, 1, 1, nullptr);
+    held->faceUp = true;
+    ship->FillValidSlotIndicesForPart(held, true);
+    ship->MarkForbiddenNeighbourSlotsForWholeShip();
+    ASSERT_TRUE(ship->GetSlot(2, 4) && ship->GetSlot(1, 2));
+    EXPECT_EQ(ship->GetSlot(2, 4)->graphicsState, KQ::ShipSlot::Forbidden);
+    EXPECT_EQ(ship->GetSlot(1, 2)->graphicsState, KQ::ShipSlot::Available);
+
+    // Let the looks' animations run their course.
+    for (int i = 0; i < 40; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    Kiln::Camera2D* camera = game->GetCamera();
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
+    renderer->currentState.SetProjViewTransform(&projView[0][0]);
+    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+    renderer->End();
+    kgfx::frame();
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "ship_tokens.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // The red cube of the hold's special place is drawn where its slot lies.
+    Ptr<KQ::ShipSlot> const hold = ship->GetSlot(3, 1);
+    Ptr<KQ::TokenSlot> const special =
+        ship->GetTokenManager()->GetSlotsByPart(hold->GetPart(), KQ::ShipTokenManager::AnySlot).front();
+    ASSERT_TRUE(special->token);
+    CIwFVec2 const centre = special->GetWorldPosOfCenter2();
+    uint32_t const rgba = shot.pixel(uint32_t(centre.x), uint32_t(centre.y));
+    int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
+    EXPECT_TRUE(r > 150 && g < 100 && b < 100) << std::hex << rgba;
 }
 
 }  // namespace

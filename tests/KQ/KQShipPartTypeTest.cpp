@@ -63,7 +63,7 @@ TEST(ShipPartTypeRecordTest, ARecordWithOnlyANameTakesTheFileDefaults)
     EXPECT_EQ(gun->color.g, 64);
     EXPECT_EQ(gun->color.b, 64);
     EXPECT_EQ(gun->color.a, 255);
-    EXPECT_EQ(gun->buildRules, (std::set<KQ::ShipBuildRuleType>{KQ::StandardRule, KQ::ConnectorRule}));
+    EXPECT_EQ(gun->buildRules, (std::set<KQ::ShipBuildRuleType>{KQ::StandardRuleType, KQ::ConnectorRuleType}));
     EXPECT_TRUE(gun->slots.empty());
     EXPECT_TRUE(gun->isDiscardable());
     // A type made in code keeps the white of construction.
@@ -90,20 +90,20 @@ TEST(ShipPartTypeRecordTest, EachKeyReadsAsTheCatalogueDefinesIt)
         {"{name: a, shipBuildRules: []}", [](auto& t) { EXPECT_TRUE(t.buildRules.empty()); }},
         {"{name: a, shipBuildRules: [Basic]}",
          [](auto& t) {
-             EXPECT_EQ(t.buildRules, R{KQ::BasicRule});
+             EXPECT_EQ(t.buildRules, R{KQ::BasicRuleType});
              EXPECT_TRUE(t.basicRule);
              EXPECT_FALSE(t.isDiscardable());
          }},
         {"{name: a, shipBuildRules: [engine]}",
          [](auto& t) {
-             EXPECT_EQ(t.buildRules, R{KQ::EngineRule});
+             EXPECT_EQ(t.buildRules, R{KQ::EngineRuleType});
              EXPECT_TRUE(t.freeBackRule);
              EXPECT_TRUE(t.singleOrientation);
              EXPECT_FALSE(t.freeFrontRule);
          }},
         {"{name: a, shipBuildRules: [GUNFRONT, gunright, sideways]}",
          [](auto& t) {
-             EXPECT_EQ(t.buildRules, (R{KQ::GunFrontRule, KQ::GunRightRule, KQ::StandardRule}));
+             EXPECT_EQ(t.buildRules, (R{KQ::GunFrontRuleType, KQ::GunRightRuleType, KQ::StandardRuleType}));
              EXPECT_TRUE(t.freeFrontRule);
              EXPECT_TRUE(t.freeRightRule);
          }},

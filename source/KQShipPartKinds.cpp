@@ -1,0 +1,243 @@
+#include "KQShipPartKinds.h"
+
+#include "KQGame.h"
+#include "KQGunMeteorBlastRule.h"
+#include "KQShip.h"
+#include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
+
+#include "TEV/TEVArea.h"
+
+namespace KQ {
+
+namespace {
+
+using Named = ShipPartTypeManager::Named;
+
+bool isKind(ShipPartType const* type, Named which)
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    return type && types && types->GetNamed(which) == type;
+}
+
+// The token manager of the ship the tile lies on, or null off a ship.
+Ptr<ShipTokenManager> managerOf(ShipPart const* part)
+{
+    Ship* ship = GetShipOf(part);
+    return ship ? ship->GetTokenManager() : nullptr;
+}
+
+// Draws the type's flight picture from now on.
+void useFlightPicture(ShipPart& part)
+{
+    part.useFlightImage = true;
+    part.faceTexture = nullptr;
+}
+
+}  // namespace
+
+// ---- Default tokens ------------------------------------------------------------------------
+
+void ShipPartBattery::FillDefault()
+{
+    Ptr<ShipTokenManager> const tokens = managerOf(this);
+    if (!tokens)
+        return;
+    tokens->RemoveTokens(Ptr<ShipPart>(this), Token::Battery, -1, true);
+    if (int32_t const n = GetMaxBatteries())
+        tokens->AddBatteries(Ptr<ShipPart>(this), n, TokenBattery::NormalBattery);
+    useFlightPicture(*this);
+}
+
+int32_t ShipPartBattery::GetMaxBatteries() const
+{
+    if (isKind(type.Get(), Named::Battery2))
+        return 2;
+    return isKind(type.Get(), Named::Battery3) ? 3 : 0;
+}
+
+void ShipPartSolar::FillDefault()
+{
+    Ptr<ShipTokenManager> const tokens = managerOf(this);
+    if (!tokens)
+        return;
+    tokens->RemoveTokens(Ptr<ShipPart>(this), Token::Battery, -1, true);
+    tokens->AddBatteries(Ptr<ShipPart>(this), 1, TokenBattery::SolarEnergy);
+}
+
+void ShipPartCabin::FillDefault()
+{
+    Ptr<ShipTokenManager> const tokens = managerOf(this);
+    if (!tokens)
+        return;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    ShipPartType const* seen = getType(false);
+    // Such missions crew only the starting cabin.
+    if (mission && mission->doNotFillCabins && !(seen && seen->buildRules.count(BasicRuleType)))
+        return;
+    if (radiated)
+        return;
+    tokens->RemoveTokens(Ptr<ShipPart>(this), Token::Crew, -1, true);
+    if (isKind(type.Get(), Named::CabinVIP))
+        tokens->AddCrew(Ptr<ShipPart>(this), TokenCrew::HumanVip, TokenCrew::NoBlueAlien, 1);
+    else
+        tokens->AddCrew(Ptr<ShipPart>(this), TokenCrew::Human, TokenCrew::NoBlueAlien, 2);
+}
+
+void ShipPartCargo::FillDefault()
+{
+    Ptr<ShipTokenManager> const tokens = managerOf(this);
+    if (!tokens)
+        return;
+    tokens->RemoveTokens(Ptr<ShipPart>(this), Token::Cargo, -1, true);
+    if (!artifacted && (isKind(type.Get(), Named::Cargo2Battery2) || isKind(type.Get(), Named::CargoSpec1Battery2))) {
+        tokens->RemoveTokens(Ptr<ShipPart>(this), Token::Battery, -1, true);
+        tokens->AddBatteries(Ptr<ShipPart>(this), 2, TokenBattery::NormalBattery);
+        useFlightPicture(*this);
+    }
+    // The tile set's preset cargo: each cube into the tile's first free hold of its own kind
+    // (red into special holds, other colours into ordinary ones), else into any free hold
+    // that takes it; never into a battery place.
+    ShipTokenManager::Slots const holds = tokens->GetSlotsByPart(Ptr<ShipPart>(this), ShipTokenManager::AnySlot);
+    for (int32_t colour : buildTokens) {
+        auto const cargo = TokenCargo::CargoType(colour);
+        Ptr<TokenSlot> chosen;
+        for (bool bestFit : {true, false}) {
+            for (Ptr<TokenSlot> const& slot : holds)
+                if (!slot->token && (bestFit ? slot->BestFitsCargo(cargo) : slot->AcceptsCargo(cargo))) {
+                    chosen = slot;
+                    break;
+                }
+            if (chosen)
+                break;
+        }
+        if (chosen)
+            chosen->AddToken(new TokenCargo(cargo));
+    }
+}
+
+namespace {
+
+struct Capacity {
+    Named type;
+    int32_t count;
+};
+
+int32_t capacityOf(ShipPart const& part, std::initializer_list<Capacity> table)
+{
+    if (part.artifacted)
+        return 0;
+    for (Capacity const& row : table)
+        if (isKind(part.type.Get(), row.type))
+            return row.count;
+    return 0;
+}
+
+}  // namespace
+
+int32_t ShipPartCargo::GetMaxBatteries() const
+{
+    return capacityOf(*this, {{Named::Cargo2Battery2, 2}, {Named::CargoSpec1Battery2, 2}});
+}
+
+int32_t ShipPartCargo::GetMaxCargo() const
+{
+    return capacityOf(
+        *this, {{Named::Cargo2, 2}, {Named::Cargo3, 3}, {Named::CargoSpec1Cargo2, 2}, {Named::Cargo2Battery2, 2}});
+}
+
+int32_t ShipPartCargo::GetMaxCargoSpec() const
+{
+    return capacityOf(
+        *this,
+        {{Named::CargoSpec1, 1}, {Named::CargoSpec2, 2}, {Named::CargoSpec1Cargo2, 1}, {Named::CargoSpec1Battery2, 1}});
+}
+
+// ---- Powers --------------------------------------------------------------------------------
+
+namespace {
+
+// A single cannon: full power along the ship's heading, half otherwise.
+float singleGunPower(ShipPart const& part, float forward)
+{
+    return part.rotation == 0 ? forward : forward * 0.5f;
+}
+
+}  // namespace
+
+ShipPartGunEngine::ShipPartGunEngine(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right,
+                                     uint8_t bottom)
+    : ShipPart(std::move(partType), left, top, right, bottom)
+{
+    blastRule = std::make_unique<StandardGunMeteorBlastRule>();
+}
+
+float ShipPartGunEngine::GetEnginePower()
+{
+    return !artifacted && isKind(getType(false), Named::GunEngine) ? 1.0f : 0.0f;
+}
+
+float ShipPartGunEngine::GetGunPower()
+{
+    return !artifacted && isKind(getType(false), Named::GunEngine) ? singleGunPower(*this, 1.0f) : 0.0f;
+}
+
+ShipPartCatapult::ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
+    : ShipPart(std::move(partType), left, top, right, bottom)
+{
+    blastRule = std::make_unique<CatapultGunMeteorBlastRule>();
+}
+
+float ShipPartCatapult::GetGunPower()
+{
+    return artifacted ? 0.0f : 1.0f;
+}
+
+ShipPartCannon::ShipPartCannon(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
+    : ShipPart(std::move(partType), left, top, right, bottom)
+{
+    if (isKind(type.Get(), Named::GunBidirect))
+        blastRule = std::make_unique<BiDirectGunMeteorBlastRule>();
+    else
+        blastRule = std::make_unique<StandardGunMeteorBlastRule>();
+}
+
+float ShipPartCannon::GetGunPower()
+{
+    if (artifacted)
+        return 0.0f;
+    ShipPartType const* seen = getType(false);
+    if (isKind(seen, Named::Gun))
+        return singleGunPower(*this, 1.0f);
+    if (isKind(seen, Named::GunDouble))
+        return singleGunPower(*this, 2.0f);
+    // Fires ahead and to the left at full power.
+    if (isKind(seen, Named::GunBidirect))
+        return rotation == 0 || rotation == 3 ? 1.5f : 1.0f;
+    return 0.0f;
+}
+
+float ShipPartEngine::GetEnginePower()
+{
+    if (artifacted)
+        return 0.0f;
+    ShipPartType const* seen = getType(false);
+    if (isKind(seen, Named::Engine))
+        return 1.0f;
+    return isKind(seen, Named::EngineDouble) ? 2.0f : 0.0f;
+}
+
+float ShipPartIngot::GetEnginePower()
+{
+    return -float(weight);
+}
+
+ShipPartRadioactive* ShipPartRadioactive::Of(ShipPart* part)
+{
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    if (!type || !type->IsRadioactiveType())
+        return nullptr;
+    return dynamic_cast<ShipPartRadioactive*>(part);
+}
+
+}  // namespace KQ

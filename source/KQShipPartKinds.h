@@ -1,0 +1,112 @@
+// The kinds of tiles: what differs between tiles of different types, such as the tokens a
+// tile holds when the flight begins, its firepower and engine power and its capacities.
+// The tile factory (KQShipPartHelper) picks the kind from the type.
+#ifndef KQ_SHIP_PART_KINDS_H
+#define KQ_SHIP_PART_KINDS_H
+
+#include "KQShipPart.h"
+
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+
+namespace TEV {
+class Area;
+}
+
+namespace KQ {
+
+class ShipPartBattery : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    void FillDefault() override;
+    // Ignores the artifact switch.
+    int32_t GetMaxBatteries() const;
+};
+
+class ShipPartSolar : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    void FillDefault() override;
+};
+
+class ShipPartCabin : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    void FillDefault() override;
+};
+
+// Cargo holds, including the combined cargo and battery holds.
+class ShipPartCargo : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    void FillDefault() override;
+    int32_t GetMaxBatteries() const;
+    int32_t GetMaxCargo() const;
+    int32_t GetMaxCargoSpec() const;
+};
+
+class ShipPartGunEngine : public ShipPart {
+public:
+    ShipPartGunEngine(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    float GetEnginePower() override;
+    float GetGunPower() override;
+};
+
+class ShipPartCatapult : public ShipPart {
+public:
+    ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    float GetGunPower() override;
+
+    // The loaded token's picture while the catapult is powered.
+    Ptr<TEV::Area> shot;
+};
+
+class ShipPartCannon : public ShipPart {
+public:
+    ShipPartCannon(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    float GetGunPower() override;
+};
+
+class ShipPartEngine : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    float GetEnginePower() override;
+};
+
+// Dead weight: it slows the ship by its weight.
+class ShipPartIngot : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    float GetEnginePower() override;
+
+    int32_t weight = 2;
+};
+
+class ShipPartRadioactive : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+    // The tile as a radioactive one, or null.
+    static ShipPartRadioactive* Of(ShipPart* part);
+    // Radiation spreads only in flight (inFlight); the flight's rules fill these in.
+    void RadiateNeighbours() {}
+    void UnradiateNeighbours() {}
+
+    bool inFlight = false;
+};
+
+class ShipPartArtifact : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+};
+
+class ShipPartBoardgame : public ShipPart {
+public:
+    using ShipPart::ShipPart;
+
+    Kiln::String imageName;
+};
+
+}  // namespace KQ
+
+#endif

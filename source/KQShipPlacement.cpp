@@ -1,0 +1,333 @@
+// The ship while a player builds: where the tile in hand may go, the looks of the cells
+// under it, snapping a dragged tile, the cells no tile can use and taking a tile back.
+#include "KQShip.h"
+
+#include "KQGame.h"
+#include "KQShipBuildRules.h"
+#include "KQShipPartKinds.h"
+#include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace KQ {
+
+namespace {
+
+CIwColour lookOf(ShipSlot::EGraphicsState state)
+{
+    switch (state) {
+    case ShipSlot::Available:
+        return CIwColour{40, 151, 206, 255};
+    case ShipSlot::AvailableNoPoints:
+        return CIwColour{150, 10, 10, 255};
+    case ShipSlot::DragTarget:
+        return CIwColour{255, 255, 255, 255};
+    case ShipSlot::Forbidden:
+        return CIwColour{255, 0, 0, 50};
+    case ShipSlot::Hidden:
+        return CIwColour{255, 255, 255, 0};
+    default:
+        return CIwColour{141, 212, 225, 90};
+    }
+}
+
+// An empty cell that a tile might still take.
+bool isOpen(ShipSlot const* cell)
+{
+    return cell && !cell->GetPart() && cell->graphicsState != ShipSlot::Forbidden &&
+           cell->graphicsState != ShipSlot::Hidden;
+}
+
+}  // namespace
+
+void ShipSlot::SetGraphicsState(EGraphicsState state)
+{
+    graphicsState = state;
+    if (!background)
+        return;
+    background->RemoveAnimation(ANIM_COLOR_HASH);
+    background->BeginAnimation();
+    background->modelValues.colour = lookOf(state);
+    background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+void AsideSlotsGroup::SetMark(int32_t newMark)
+{
+    mark = newMark;
+    if (!background)
+        return;
+    // The marks look as the cells do: 1 available, 2 not affordable, 3 the drop target.
+    ShipSlot::EGraphicsState const look = newMark == 1   ? ShipSlot::Available
+                                          : newMark == 2 ? ShipSlot::AvailableNoPoints
+                                          : newMark == 3 ? ShipSlot::DragTarget
+                                                         : ShipSlot::Normal;
+    background->RemoveAnimation(ANIM_COLOR_HASH);
+    background->BeginAnimation();
+    background->modelValues.colour = lookOf(look);
+    background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+void AsideSlotsGroups::MarkAvailable(int32_t mark)
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        for (Ptr<AsideSlot> const& slot : group->slots)
+            if (!slot->GetCard()) {
+                group->SetMark(mark);
+                break;
+            }
+}
+
+void AsideSlotsGroups::UnmarkAvailable()
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        group->SetMark(0);
+}
+
+void AsideSlotsGroups::MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target)
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups) {
+        bool const holds = target && std::find(group->slots.begin(), group->slots.end(), target) != group->slots.end();
+        if (holds)
+            group->SetMark(3);
+        else if (group->mark == 3)
+            group->SetMark(1);
+    }
+}
+
+void Ship::SetDraggedPartTargetAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot)
+{
+    if (asideSlotsGroups && !asideSlotsGroups->groups.empty())
+        asideSlotsGroups->MarkAsTargetForDraggedPart(slot);
+}
+
+void Ship::FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight)
+{
+    if (!part || !part->faceUp)
+        return;
+    // Turn-based building asks the build points once they exist; until then every drop is
+    // affordable.
+    bool const affordable = true;
+    validSlotIndices.clear();
+    ShipBuildRuleHelper::validatePart(*this, part.Get(), validSlotIndices);
+    if (highlight)
+        for (unsigned int i = 0; i < slots.size(); ++i)
+            if (slots[i] && validSlotIndices.count(i))
+                slots[i]->SetGraphicsState(affordable ? ShipSlot::Available : ShipSlot::AvailableNoPoints);
+    if (asideSlotsGroups)
+        asideSlotsGroups->MarkAvailable(affordable ? 1 : 2);
+}
+
+void Ship::ResetValidSlotIndices(bool restoreLooks)
+{
+    validSlotIndices.clear();
+    if (!restoreLooks)
+        return;
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (isOpen(slots[i].Get()))
+            slots[i]->SetGraphicsState(ShipSlot::Normal);
+    if (asideSlotsGroups)
+        asideSlotsGroups->UnmarkAvailable();
+}
+
+Ptr<ShipSlot> Ship::TrySnapToSlot(ShipPart* part, float x, float y)
+{
+    if (!part || validSlotIndices.empty())
+        return nullptr;
+    Ptr<ShipSlot> best;
+    float bestDistance = FLT_MAX;
+    for (uint32_t index : validSlotIndices) {
+        Ptr<ShipSlot> const cell = GetSlot(int(index));
+        if (!cell)
+            continue;
+        CIwFVec2 const centre = cell->GetWorldPosOfCenter2();
+        float const dx = x - centre.x, dy = y - centre.y;
+        float const d2 = dx * dx + dy * dy;
+        float const reach = 1.2f * cell->GetWidth();
+        if (d2 < reach * reach && d2 < bestDistance && ShipBuildRuleHelper::validatePart(*this, index, part, true)) {
+            best = cell;
+            bestDistance = d2;
+        }
+    }
+    return best;
+}
+
+Ptr<ShipSlot> Ship::TrySnapToSlot(ShipPart* part, ShipSlot* slot, bool keepRotation)
+{
+    FillValidSlotIndicesForPart(Ptr<ShipPart>(part), false);
+    if (!part || !slot || !validSlotIndices.count(uint32_t(slot->index)) || GetSlot(slot->index).Get() != slot)
+        return nullptr;
+    return ShipBuildRuleHelper::validatePart(*this, uint32_t(slot->index), part, keepRotation) ? Ptr<ShipSlot>(slot)
+                                                                                               : nullptr;
+}
+
+void Ship::SetDraggedPartTargetSlot(Kiln::RefCountedPtr<ShipSlot> slot)
+{
+    if (draggedPartTarget && draggedPartTarget != slot && draggedPartTarget->graphicsState == ShipSlot::DragTarget)
+        draggedPartTarget->SetGraphicsState(ShipSlot::Available);
+    if (slot && slot->graphicsState != ShipSlot::DragTarget)
+        slot->SetGraphicsState(ShipSlot::DragTarget);
+    draggedPartTarget = slot;
+}
+
+void Ship::MarkForbiddenNeighbourSlots(ShipSlot* slot)
+{
+    if (!slot)
+        return;
+    Ptr<ShipPart> const probe = new ShipPart;
+    StandardRule rule;
+    for (int d = 0; d < 4; ++d) {
+        Ptr<ShipSlot> const next = GetNeighbouringSlot(Ptr<ShipSlot>(slot), d);
+        if (!isOpen(next.Get()))
+            continue;
+        if (!rule.validate(*this, uint32_t(next->index), probe.Get()))
+            next->SetGraphicsState(ShipSlot::Forbidden);
+    }
+}
+
+void Ship::MarkNonreachableSlots()
+{
+    std::vector<bool> visited(slots.size(), false);
+    for (unsigned int start = 0; start < slots.size(); ++start) {
+        if (visited[start] || !isOpen(slots[start].Get()))
+            continue;
+        std::vector<ShipSlot*> stack{slots[start].Get()}, region;
+        bool reachable = false;
+        while (!stack.empty()) {
+            ShipSlot* cell = stack.back();
+            stack.pop_back();
+            if (visited[uint32_t(cell->index)])
+                continue;
+            visited[uint32_t(cell->index)] = true;
+            region.push_back(cell);
+            for (int d = 0; d < 4; ++d) {
+                Ptr<ShipSlot> const next = GetNeighbouringSlot(Ptr<ShipSlot>(cell), d);
+                if (!next)
+                    continue;
+                if (Ptr<ShipPart> const held = next->GetPart()) {
+                    reachable |= held->getConnectorInDirPartRotated((d + 2) % 4) != 0;
+                    continue;
+                }
+                if (!visited[uint32_t(next->index)] && isOpen(next.Get()))
+                    stack.push_back(next.Get());
+            }
+        }
+        if (!reachable)
+            for (ShipSlot* cell : region)
+                cell->SetGraphicsState(ShipSlot::Forbidden);
+    }
+}
+
+void Ship::MarkAllNonTargetableSlots(ShipPart* part)
+{
+    if (ShipSlot* cell = part ? GetSlot(Ptr<ShipPart>(part)).Get() : nullptr)
+        MarkForbiddenNeighbourSlots(cell);
+    MarkNonreachableSlots();
+}
+
+void Ship::UnMarkAllTargetableSlots()
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (slots[i] && slots[i]->graphicsState == ShipSlot::Forbidden) {
+            slots[i]->background->clearAnimations();
+            slots[i]->SetGraphicsState(ShipSlot::Normal);
+        }
+    MarkForbiddenNeighbourSlotsForWholeShip();
+    MarkNonreachableSlots();
+}
+
+void Ship::MarkForbiddenNeighbourSlotsForWholeShip()
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (slots[i] && slots[i]->GetPart())
+            MarkForbiddenNeighbourSlots(slots[i].Get());
+}
+
+bool Ship::IsAbleToBuild() const
+{
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipSlot const* cell = slots[i].Get();
+        if (!cell)
+            continue;
+        if (cell->graphicsState == ShipSlot::DragTarget)
+            return true;
+        if ((cell->graphicsState == ShipSlot::Normal || cell->graphicsState == ShipSlot::Available) && !cell->GetPart())
+            return true;
+    }
+    return false;
+}
+
+bool Ship::IsAbleToBuildEndTurn() const
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (isOpen(slots[i].Get()))
+            return true;
+    return false;
+}
+
+bool Ship::IsSlotTargetable(ShipSlot* slot) const
+{
+    return isOpen(slot);
+}
+
+bool Ship::CanRemovePart(Ptr<ShipSlot> slot)
+{
+    ClearToBeRemoved();
+    bool pieceQueued = false;
+    for (int d = 0; d < 4; ++d) {
+        AddToBeRemoved(slot);
+        Ptr<ShipSlot> const next = GetNeighbouringConnectedSlot(slot, d);
+        if (!next || IsToBeRemoved(next))
+            continue;
+        if (pieceQueued) {
+            ClearToBeRemoved();
+            return false;
+        }
+        QueueToBeRemoved(next.Get());
+        pieceQueued = true;
+    }
+    ClearToBeRemoved();
+    return true;
+}
+
+// ---- Broken-off tiles ----------------------------------------------------------------------
+
+Ptr<TEV::Card> ShipSlot::ClearGhostPart()
+{
+    if (!ghost || !GetCard())
+        return nullptr;
+    ghost = false;
+    return RemoveCard();
+}
+
+void ShipSlot::RevertGhostPart()
+{
+    if (!ghost)
+        return;
+    ghost = false;
+    if (Ptr<ShipPart> const part = GetPart()) {
+        if (ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get()))
+            radioactive->RadiateNeighbours();
+        part->modelValues.colour = CIwColour{255, 255, 255, 255};
+        part->animatedValues.colour = part->modelValues.colour;
+    }
+}
+
+void Ship::ClearGhostParts()
+{
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipSlot* cell = slots[i].Get();
+        if (!cell || !cell->ghost || !cell->GetCard())
+            continue;
+        cell->ghost = false;
+        Ptr<TEV::Card> const card = cell->RemoveCard();
+        if (!card || !card->Is(ShipPart::CLASS_NAME))
+            continue;
+        Ptr<ShipPart> const part(static_cast<ShipPart*>(card.Get()));
+        for (Ptr<TokenSlot> const& tokenSlot : GetTokenManager()->GetSlotsByPart(part, ShipTokenManager::AnySlot))
+            GetTokenManager()->RemoveSlot(tokenSlot);
+    }
+}
+
+}  // namespace KQ
