@@ -965,7 +965,9 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // last draw).
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
         indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
-        SameBackEndTexture(currentState.texture, primaryState.texture) &&
+        // Equal handles first, in place: the look-up behind them need not be inlined here.
+        (currentState.texture == primaryState.texture ||
+         SameBackEndTexture(currentState.texture, primaryState.texture)) &&
         currentState.alphaTexture == primaryState.alphaTexture &&
         currentState.maskTexture == primaryState.maskTexture) {
         frameVertexCounter += vertexCount;
