@@ -1083,6 +1083,12 @@ std::pair<ConfigMap::iterator, bool> ConfigMap::slot(String&& key)
 
 void ConfigMap::assignUnsorted(container_type&& unsorted)
 {
+    // Our own saves give the keys in order already: nothing to sort or drop.
+    auto const notBefore = [](value_type const& a, value_type const& b) { return !(a.first < b.first); };
+    if (std::adjacent_find(unsorted.begin(), unsorted.end(), notBefore) == unsorted.end()) {
+        entries = std::move(unsorted);
+        return;
+    }
     // Stable, so equal keys keep the order they came in and the last of them can be kept.
     std::stable_sort(unsorted.begin(), unsorted.end(),
                      [](value_type const& a, value_type const& b) { return a.first < b.first; });

@@ -48,6 +48,7 @@ class ConfigSequence;
 class ConfigScalar;
 class ConfigMap;
 class ConfigNodePool;
+struct YamlLoadWork;
 
 class Config : public RefCount {
 public:
@@ -201,6 +202,8 @@ public:
         uint64_t lastExpandedSize = 0;
         uint64_t loadedNodes = 0;
         bool failed = false;
+        // The load's scalar pool and the stacks its collections gather their children on.
+        YamlLoadWork* work = nullptr;
     };
 
     // Null when the file cannot be opened, the parser cannot start or the root fails.

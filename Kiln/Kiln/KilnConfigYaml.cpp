@@ -2,6 +2,7 @@
 // read as a string scalar; its meaning is left to the typed reads. Writing turns every scalar
 // into text with AsString.
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnConfigPool.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
@@ -9,6 +10,9 @@
 #include <yaml.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Kiln {
 
@@ -155,6 +159,71 @@ char const* anchorOf(yaml_char_t const* anchor)
     return reinterpret_cast<char const*>(anchor);
 }
 
+// The children of the collections being read, innermost last: a collection takes its own
+// off the top at its end into storage of the exact size, instead of growing its own.
+template <class T>
+class ChildStack {
+public:
+    explicit ChildStack(std::vector<T>& stack) : stack(stack), base(stack.size()) {}
+    // Whatever a failed read left above the base goes too.
+    ~ChildStack() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+    ChildStack(ChildStack const&) = delete;
+    ChildStack& operator=(ChildStack const&) = delete;
+
+    template <class... A>
+    void push(A&&... a)
+    {
+        stack.emplace_back(std::forward<A>(a)...);
+    }
+    size_t size() const { return stack.size() - base; }
+    T const& last() const { return stack.back(); }
+    template <class Container>
+    void moveInto(Container& out)
+    {
+        out.reserve(size());
+        for (size_t i = base; i < stack.size(); ++i)
+            out.push_back(std::move(stack[i]));
+    }
+
+private:
+    std::vector<T>& stack;
+    size_t const base;
+};
+
+}  // namespace
+
+// What one load keeps beside its tree.
+struct YamlLoadWork {
+    // A loaded tree is made and mostly dropped together: its scalars come in runs.
+    ConfigNodePool pool;
+    std::vector<ConfigMap::value_type> entries;
+    std::vector<Ptr<Config>> nodes;
+};
+
+namespace {
+
+// The load's work, or one of its own for a collection read without LoadFromYaml.
+class WorkScope {
+public:
+    explicit WorkScope(Config::YamlAnchors& anchors) : anchors(anchors)
+    {
+        if (!anchors.work)
+            anchors.work = &own.emplace();
+    }
+    ~WorkScope()
+    {
+        if (own && anchors.work == &*own)
+            anchors.work = nullptr;
+    }
+    WorkScope(WorkScope const&) = delete;
+    WorkScope& operator=(WorkScope const&) = delete;
+    YamlLoadWork& operator*() const { return *anchors.work; }
+
+private:
+    Config::YamlAnchors& anchors;
+    std::optional<YamlLoadWork> own;
+};
+
 }  // namespace
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -193,8 +262,9 @@ void Config::LoadFromYamlClearAnchors(YamlAnchors& anchors)
 
 Ptr<Config> Config::LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors)
 {
-    Ptr<Config> scalar =
-        Ptr<Config>::Adopt(new ConfigScalar(eventText(event.data.scalar.value, event.data.scalar.length)));
+    String const text = eventText(event.data.scalar.value, event.data.scalar.length);
+    Ptr<Config> scalar = Ptr<Config>::Adopt(anchors.work ? anchors.work->pool.makeText(text.c_str(), text.length())
+                                                         : new ConfigScalar(text));
     anchors.lastHeight = 0;
     anchors.lastExpandedSize = 1;
     ++anchors.loadedNodes;
@@ -208,8 +278,8 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
     DepthGuard depth(anchors);
     if (depth.tooDeep())
         return nullptr;
-    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
-    Seq& nodes = sequence->GetNodes();
+    WorkScope work(anchors);
+    ChildStack<Ptr<Config>> nodes((*work).nodes);
     Height height(anchors);
     for (;;) {
         Event e;
@@ -217,7 +287,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
             return nullptr;
         switch (e.event.type) {
         case YAML_SCALAR_EVENT:
-            nodes.push_back(LoadScalarFromYaml(e.event, anchors));
+            nodes.push(LoadScalarFromYaml(e.event, anchors));
             if (!height.child())
                 return nullptr;
             continue;
@@ -229,7 +299,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
             if (anchors.failed)
                 return nullptr;
             if (child) {
-                nodes.push_back(std::move(child));
+                nodes.push(std::move(child));
                 if (!height.child())
                     return nullptr;
             }
@@ -237,7 +307,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
         }
         case YAML_ALIAS_EVENT:
             if (Ptr<Config> shared = LoadFromYamlGetAnchor(anchors, anchorOf(e.event.data.alias.anchor))) {
-                nodes.push_back(std::move(shared));
+                nodes.push(std::move(shared));
                 if (!height.child())
                     return nullptr;
             }
@@ -249,6 +319,8 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
         }
         break;
     }
+    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
+    nodes.moveInto(sequence->GetNodes());
     height.done();
     if (start.data.sequence_start.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(start.data.sequence_start.anchor), sequence);
@@ -260,9 +332,9 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
     DepthGuard depth(anchors);
     if (depth.tooDeep())
         return nullptr;
-    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
+    WorkScope work(anchors);
     // Text gives keys in any order: gathered first and sorted once at the end.
-    Map::container_type entries;
+    ChildStack<Map::value_type> entries((*work).entries);
     Height height(anchors);
     String key;
     bool keyPending = false;
@@ -275,10 +347,10 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
             if (!keyPending) {
                 // An anchor on a key scalar has no meaning here. The key owns a copy of the text.
                 String const text = eventText(e.event.data.scalar.value, e.event.data.scalar.length);
-                key.setString(text.c_str(), text.length());
+                key.setString(text.c_str(), static_cast<int>(text.length()));
                 keyPending = true;
             } else {
-                entries.emplace_back(key, LoadScalarFromYaml(e.event, anchors));
+                entries.push(std::move(key), LoadScalarFromYaml(e.event, anchors));
                 keyPending = false;
                 if (!height.child())
                     return nullptr;
@@ -292,7 +364,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
             if (anchors.failed)
                 return nullptr;
             if (child) {
-                entries.emplace_back(key, std::move(child));
+                entries.push(std::move(key), std::move(child));
                 if (!height.child())
                     return nullptr;
             }
@@ -301,7 +373,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
         }
         case YAML_ALIAS_EVENT:
             if (Ptr<Config> shared = LoadFromYamlGetAnchor(anchors, anchorOf(e.event.data.alias.anchor))) {
-                entries.emplace_back(key, std::move(shared));
+                entries.push(std::move(key), std::move(shared));
                 if (!height.child())
                     return nullptr;
             }
@@ -314,8 +386,11 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
         }
         break;
     }
+    Map::container_type own;
+    entries.moveInto(own);
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
     // A key given twice keeps its last value.
-    mapping->GetNodes().assignUnsorted(std::move(entries));
+    mapping->GetNodes().assignUnsorted(std::move(own));
     height.done();
     if (start.data.mapping_start.anchor)
         LoadFromYamlStoreAnchor(anchors, anchorOf(start.data.mapping_start.anchor), mapping);
@@ -324,7 +399,9 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
 
 Ptr<Config> Config::LoadFromYaml(yaml_parser_s& parser)
 {
+    YamlLoadWork work;
     YamlAnchors anchors;
+    anchors.work = &work;
     Ptr<Config> result;
     for (bool more = true; more;) {
         Event e;

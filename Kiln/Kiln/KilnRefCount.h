@@ -47,10 +47,13 @@ public:
             IncRef();
     }
 
-    // The thread whose decrement reaches 0 deletes the object.
+    // The thread whose decrement reaches 0 deletes the object. The last reference, the
+    // usual case when a tree is released, needs no atomic decrement: no other handle is left
+    // to copy or drop the object meanwhile, and the acquire load sees what every earlier
+    // owner wrote.
     void DecRef() const noexcept
     {
-        if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (refCount.load(std::memory_order_acquire) == 1 || refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
 

@@ -83,7 +83,7 @@ struct VecPositions {
     Float4 corner(uint32_t i) const { return Float4{p[i].x, p[i].y, p[i].z, 0}; }
     // Point i of `count` as (x, y, z, 0). Longer arrays are mostly written well before the
     // draw: sixteen bytes at once, the next point's x masked off, except for the last point,
-    // whose array may end after its z.
+    // whose array may end after its z (a count of 0 says that i is not the last).
     Float4 point(uint32_t i, uint32_t count) const
     {
         if (i + 1 == count)
@@ -254,13 +254,41 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
     Axes axes{};
     if constexpr (!TranslationOnly)
         axes = AxesOf(f.model);
-    const auto write = [&](uint32_t i, Float2 uv) {
+    // `last` is the number of points when i may be the last of them, else 0.
+    const auto writeOf = [&](uint32_t i, Float2 uv, uint32_t last) {
         WriteVertex<Layout>(out + i * sizeof(Vertex),
-                            Transform<Layout, TranslationOnly>(positions.point(i, count), axes, f),
+                            Transform<Layout, TranslationOnly>(positions.point(i, last), axes, f),
                             VertexColour<PerVertexColour>(f, i), uv);
     };
+    const auto write = [&](uint32_t i, Float2 uv) { writeOf(i, uv, count); };
     uint32_t i = 0;
     if constexpr (Textured) {
+        if (f.uvs && f.uvMask == ~0u && count >= 4) {
+            // Runs of quads, four vertices at a time, their (s, t) two to a register. Most
+            // runs give every quad the (s, t) of the one before (whole sprites, particles
+            // of one frame): those quads keep the coordinates mapped for it, which are the
+            // same values, as the same arithmetic on the same bytes.
+            const auto load = [&](uint32_t at) {
+                Float4 st;
+                std::memcpy(&st, &f.uvs[at], sizeof st);
+                return st;
+            };
+            Bytes16 st01 = Bytes16(load(0)), st23 = Bytes16(load(2));
+            Float4 uv01 = MapCorners<Rotated>(Float4(st01), f), uv23 = MapCorners<Rotated>(Float4(st23), f);
+            for (; i + 3 < count; i += 4) {
+                const Bytes16 next01 = Bytes16(load(i)), next23 = Bytes16(load(i + 2));
+                if (!AllSet(Bytes16(next01 == st01) & Bytes16(next23 == st23))) {
+                    st01 = next01;
+                    st23 = next23;
+                    uv01 = MapCorners<Rotated>(Float4(st01), f);
+                    uv23 = MapCorners<Rotated>(Float4(st23), f);
+                }
+                writeOf(i, Low(uv01), 0);
+                writeOf(i + 1, High(uv01), 0);
+                writeOf(i + 2, Low(uv23), 0);
+                write(i + 3, High(uv23));
+            }
+        }
         if (f.uvs) {
             // Two vertices to a mapping, as a quad's are. Each (s, t) is loaded as a pair:
             // eight bytes stored over a zeroed vector and read back whole would wait for the
@@ -937,7 +965,9 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // last draw).
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
         indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
-        SameBackEndTexture(currentState.texture, primaryState.texture) &&
+        // Equal handles first, in place: the look-up behind them need not be inlined here.
+        (currentState.texture == primaryState.texture ||
+         SameBackEndTexture(currentState.texture, primaryState.texture)) &&
         currentState.alphaTexture == primaryState.alphaTexture &&
         currentState.maskTexture == primaryState.maskTexture) {
         frameVertexCounter += vertexCount;

@@ -376,11 +376,27 @@ bool String::compare(int pos, char const* text, int count) const
 
 namespace {
 
-// Bytes from 128 up enter as negative values; capitals as their small letters.
+// Bytes from 128 up enter as negative values; capitals as their small letters. From a table:
+// one load a byte instead of the test and its arithmetic.
+struct HashValues {
+    std::uint32_t of[256];
+};
+
+constexpr HashValues MakeHashValues()
+{
+    HashValues t{};
+    for (int b = 0; b < 256; ++b) {
+        std::int32_t const c = static_cast<signed char>(b);
+        t.of[b] = static_cast<std::uint32_t>(c + (static_cast<unsigned>(c - 'A') < 26u ? 32 : 0));
+    }
+    return t;
+}
+
+constexpr HashValues kHashValues = MakeHashValues();
+
 inline std::uint32_t hashValue(char byte)
 {
-    std::int32_t const c = static_cast<signed char>(byte);
-    return static_cast<std::uint32_t>(c + (static_cast<unsigned>(c - 'A') < 26u ? 32 : 0));
+    return kHashValues.of[static_cast<unsigned char>(byte)];
 }
 
 // h = h * 33 + c over n bytes, eight at a time: the powers of 33 let the eight terms be

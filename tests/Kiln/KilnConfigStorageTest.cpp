@@ -1,6 +1,6 @@
 // How the tree stores its nodes: a mapping's entries stay in key order under any order of
-// edits, and scalars made by a binary load outlive their tree and may be released on any
-// thread.
+// edits, and scalars made by a binary or YAML load outlive their tree and may be released on
+// any thread.
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
 
@@ -33,16 +33,30 @@ String keyFor(int i)
     return String(text);
 }
 
-// The plain and the compressed, enciphered binary forms: both loads pool their scalars.
-constexpr Config::Compression kPooledModes[] = {Config::COMPRESSION_NONE, Config::COMPRESSION_ZLIB_2F};
-
-Ptr<Config> reloaded(Config const& tree, Config::Compression mode)
+Ptr<Config> reloadedAsBinary(Config const& tree, Config::Compression mode)
 {
     Config::Init2F();
     String stored;
     tree.SaveAsBinaryString(stored, mode);
     return Config::LoadFromBinaryString(stored, mode);
 }
+
+// The plain and the compressed, enciphered binary forms and YAML: every load pools its
+// scalars.
+struct PooledLoad {
+    char const* name;
+    Ptr<Config> (*reloaded)(Config const& tree);
+};
+PooledLoad const kPooledLoads[] = {
+    {"binary", [](Config const& tree) { return reloadedAsBinary(tree, Config::COMPRESSION_NONE); }},
+    {"compressed binary", [](Config const& tree) { return reloadedAsBinary(tree, Config::COMPRESSION_ZLIB_2F); }},
+    {"YAML",
+     [](Config const& tree) {
+         String text;
+         tree.SaveAsYamlString(text);
+         return Config::LoadFromYamlString(text);
+     }},
+};
 
 void expectSameAs(ConfigMapping const& mapping, std::map<String, int> const& model)
 {
@@ -129,8 +143,9 @@ TEST(ConfigStorage, LoadedScalarsOutliveTheirTreeOnAnyThread)
     }
     root->Add("list", list);
 
-    for (Config::Compression mode : kPooledModes) {
-        Ptr<Config> tree = reloaded(*root, mode);
+    for (PooledLoad const& load : kPooledLoads) {
+        SCOPED_TRACE(load.name);
+        Ptr<Config> tree = load.reloaded(*root);
         ASSERT_TRUE(tree);
         // Survivors from the start, the middle and the end of the load.
         std::vector<Ptr<Config>> kept = {tree->AsMapping()->GetValue("e00000"), tree->AsMapping()->GetValue("e02501"),
@@ -161,8 +176,9 @@ TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
     for (size_t n : lengths)
         root->Add(("t" + std::to_string(n)).c_str(), new ConfigScalar(String(textOf(n).c_str())));
 
-    for (Config::Compression mode : kPooledModes) {
-        Ptr<Config> tree = reloaded(*root, mode);
+    for (PooledLoad const& load : kPooledLoads) {
+        SCOPED_TRACE(load.name);
+        Ptr<Config> tree = load.reloaded(*root);
         ASSERT_TRUE(tree);
         std::vector<Ptr<Config>> kept;
         for (size_t n : lengths)

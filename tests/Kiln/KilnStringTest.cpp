@@ -491,6 +491,32 @@ TEST(KilnString, HashFoldsAsciiCase)
     EXPECT_EQ(std::hash<String>()(String("Key")), String::calculateHash("key", 5381));
 }
 
+TEST(KilnString, EveryByteEntersTheHashAsItsValue)
+{
+    // Capitals as small letters, bytes from 128 up as negative values: alone, and at each
+    // place of a block of eight.
+    auto value = [](unsigned char b) {
+        int const c = static_cast<signed char>(b);
+        return static_cast<unsigned>(b >= 'A' && b <= 'Z' ? c + 32 : c);
+    };
+    for (int b = 1; b < 256; ++b) {
+        unsigned char const byte = static_cast<unsigned char>(b);
+        SCOPED_TRACE(b);
+        char const one[] = {static_cast<char>(byte), '\0'};
+        EXPECT_EQ(String(one).ComputeHash(), 5381u * 33u + value(byte));
+        std::string block = "abcdefghi";
+        for (size_t at = 0; at < block.size(); ++at) {
+            std::string text = block;
+            text[at] = static_cast<char>(byte);
+            unsigned expected = 5381u;
+            for (char c : text)
+                expected = expected * 33u + value(static_cast<unsigned char>(c));
+            EXPECT_EQ(String(text.c_str()).ComputeHash(), expected) << "at " << at;
+            EXPECT_EQ(String::calculateHash(text.c_str(), 5381), expected) << "at " << at;
+        }
+    }
+}
+
 TEST(KilnString, TheHashOfAnyLengthStopsAtTheFirstNul)
 {
     // Every position of the NUL in and around the blocks of eight the hash takes at once.
