@@ -1,17 +1,24 @@
 // The popup scene and the game's popups: the queue shows one popup at a time for its time,
 // holds them back while blocked, drops the ones about the session being played, and tells
 // its listeners (the game among them) about taps and hidden popups.
+#include "PlatformFixture.h"
 #include "TEVTestGame.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVState.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnDataListener.h"
 
+#include "s3eFile.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -212,9 +219,9 @@ TEST_F(PopupSceneTest, APopupAboutTheSessionBeingPlayedIsDroppedUnseen)
 }
 
 // Logs what reaches it.
-class LoggingState : public TEV::State {
+class PopupStateLog : public TEV::State {
 public:
-    explicit LoggingState(Log* log) : log(log) {}
+    explicit PopupStateLog(Log* log) : log(log) {}
     bool ProcessEvent(Ptr<TEV::Component> c, const Kiln::GestureEvent* event) override
     {
         log->push_back(std::string("state ") + event->GetTEVClassName() + " on " + c->GetName().c_str());
@@ -227,7 +234,7 @@ TEST_F(PopupSceneTest, ATapOnThePopupIsAnnouncedAndThenReachesTheState)
 {
     TEV::EventSession* session = game->StartEventSession();
     Log stateLog;
-    session->SetState(new LoggingState(&stateLog), false);
+    session->SetState(new PopupStateLog(&stateLog), false);
     Ptr<TEV::Component> a = panel("A");
     scene->AddComponent(a, 1000, "", named("a").Get());
     Kiln::TapGestureEvent tap;
@@ -258,6 +265,159 @@ TEST_F(PopupSceneTest, TheGamesPopupSceneStaysOnTopAndSurvivesSceneChanges)
     EXPECT_EQ(shown(), "A");
     run(1100);
     EXPECT_EQ(take(game->log), (Log{"game hidden a"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The panel on screen and its label.
+struct Notice {
+    TEV::Component* panel = nullptr;
+    TEV::BMLabel* label = nullptr;
+    int time = 0;
+};
+
+// The bundle's string table is read through the platform's files.
+class NoticeTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        // As the program does after its configuration: the bundle's files keep their case.
+        s3eFileReadConfig();
+        game = new PopupGame;
+    }
+    void TearDown() override
+    {
+        game = nullptr;
+        PlatformFixture::TearDown();
+    }
+    Notice current()
+    {
+        Notice n;
+        TEV::PopupScene* scene = game->GetPopupScene();
+        if (!scene || !scene->GetCurrentPopup())
+            return n;
+        n.panel = scene->GetCurrentPopup();
+        for (const auto& child : n.panel->GetChildren())
+            if (child->Is(TEV::BMLabel::CLASS_NAME))
+                n.label = static_cast<TEV::BMLabel*>(child.Get());
+        n.time = int(scene->GetDisplayTimer().interval) - 1000;
+        return n;
+    }
+    // Shows the notice alone and answers its text, time and font size as "text|time|size".
+    std::string show(const std::function<void(TEV::Game&)>& notice)
+    {
+        if (game->GetPopupScene())
+            game->RemoveScene(game->GetPopupScene());
+        game = new PopupGame;
+        notice(*game);
+        const Notice n = current();
+        if (!n.label)
+            return "no notice";
+        return std::string(n.label->GetText()) + "|" + std::to_string(n.time) + "|" +
+               std::to_string(n.label->GetExplicitFontSize());
+    }
+
+    Ptr<PopupGame> game;
+};
+
+TEST_F(NoticeTest, TheFrameworksNoticesInEnglishWithOutsideTextEscaped)
+{
+    const Kiln::String login("<b>eve</b>&co");
+    const std::string typed = "&lt;b&gt;eve&lt;/b&gt;&amp;co";
+    const Kiln::String session("Ship's \"run\"");
+    const std::string sessionTyped = "Ship&apos;s &quot;run&quot;";
+    struct Case {
+        std::function<void(TEV::Game&)> notice;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[](TEV::Game& g) { g.CreateAndShowRescueMissionAvailablePopup(); }, "Rescue mission available!|5000|72"},
+        {[](TEV::Game& g) { g.CreateAndShowTurnStartPopup("", 3); },
+         "Your turn started in one of your running games.|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowTurnStartPopup(session, 3); },
+         "Your turn started in game session: " + sessionTyped + "|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowFriendReqPopup(login); }, "Friend request sent to " + typed + "|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowRemoveFriendPopup(login); }, "Friend " + typed + " removed|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowIgnoreUserPopup(login); },
+         "User " + typed + " added to ignore list|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowUnignoreUserPopup(login); },
+         "User " + typed + " removed from ignore list|5000|72"},
+        {[](TEV::Game& g) { g.CreateAndShowWrongVersionPopup(); }, "Wrong client version.\nPlease update!|2000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowConnectionFailedPopup(login); },
+         "Connection failed!\n" + typed + "|10000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowLiveJoinPopup(login, session, false); },
+         "User " + typed + " joined to your live game: " + sessionTyped + "|5000|50"},
+        {[&](TEV::Game& g) { g.CreateAndShowliveFullPopup(login, session, false); },
+         "User " + typed + " joind to your live game: " + sessionTyped + " and game is now full!|5000|72"},
+        {[&](TEV::Game& g) { g.CreateAndShowLiveStartedPopup(session, 3); },
+         "Game " + sessionTyped + " will start in few seconds|5000|72"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(show(c.notice), c.expected);
+    // The live-join notice names itself for the game's tap handler.
+    show([&](TEV::Game& g) { g.CreateAndShowLiveJoinPopup(login, session, false); });
+    EXPECT_EQ(nameOf(game->GetPopupScene()->GetCurrentConfig()), "liveSessionJoin");
+}
+
+TEST_F(NoticeTest, TheLobbyTableReplacesTheEnglishTextsAndStillGetsEscapedText)
+{
+    const auto withTable = [](TEV::Game& g) {
+        Ptr<TEV::StringManager> lobby = new TEV::StringManager;
+        ASSERT_TRUE(lobby->LoadFromYaml("localization_strings/lobby_strings_EN.yaml"));
+        g.SetStringManager("lobbyStrings", lobby);
+    };
+    EXPECT_EQ(show([&](TEV::Game& g) {
+                  withTable(g);
+                  g.CreateAndShowFriendReqPopup("<i>x</i>");
+              }),
+              "Friend request sent to &lt;i&gt;x&lt;/i&gt;|5000|72");
+    EXPECT_EQ(show([&](TEV::Game& g) {
+                  withTable(g);
+                  g.CreateAndShowliveFullPopup("ann", "Nova", true);
+              }),
+              "User ann joined your live game: Nova, which is now full!|5000|72");
+    Ptr<TEV::StringManager> own = new TEV::StringManager;
+    own->SetText("popup_turn_started", "Dein Zug hat begonnen.");
+    EXPECT_EQ(show([&](TEV::Game& g) {
+                  g.SetStringManager("lobbyStrings", own);
+                  g.CreateAndShowTurnStartPopup("", 0);
+              }),
+              "Dein Zug hat begonnen.|5000|72");
+}
+
+TEST_F(NoticeTest, APopupPanelLiesAtTheTopCentreWithItsIconAndText)
+{
+    game->CreateAndShowPopup("hello", "common/info_bg.png", "common/close_win.png", 3000, "", true, "", 60, nullptr);
+    const Notice n = current();
+    ASSERT_NE(n.panel, nullptr);
+    ASSERT_TRUE(n.panel->Is(TEV::Area::CLASS_NAME));
+    const auto* area = static_cast<TEV::Area*>(n.panel);
+    EXPECT_EQ(area->GetBgType(), TEV::Area::BG_9PATCH);
+    EXPECT_FLOAT_EQ(n.panel->GetWidth(), 1200);
+    EXPECT_FLOAT_EQ(n.panel->GetHeight(), 250);
+    // Centred across a 1000-wide screen, touching its top edge.
+    EXPECT_FLOAT_EQ(n.panel->GetX(), 500);
+    EXPECT_FLOAT_EQ(n.panel->GetY(), 125);
+    EXPECT_EQ(n.panel->GetDrawLayer(), 7);
+    ASSERT_EQ(n.panel->GetChildren().size(), 2u);
+    const TEV::Component* icon = n.panel->GetChildren()[0].Get();
+    EXPECT_FLOAT_EQ(icon->GetX(), 50);
+    EXPECT_FLOAT_EQ(icon->GetWidth(), 120);
+    ASSERT_NE(n.label, nullptr);
+    EXPECT_FLOAT_EQ(n.label->GetX(), 200);
+    EXPECT_FLOAT_EQ(n.label->GetWidth(), 950);
+    EXPECT_FLOAT_EQ(n.label->GetHeight(), 150);
+    EXPECT_EQ(n.time, 3000);
+
+    // Popup parts take no component ids of the session.
+    TEV::EventSession* session = game->StartEventSession();
+    const size_t before = session->GetComponentManager().GetCount();
+    game->CreateAndShowPopup("again", "", "", 100, "", false, "", 60, nullptr);
+    EXPECT_EQ(session->GetComponentManager().GetCount(), before);
+    EXPECT_TRUE(session->IsRegisteringComponents());
 }
 
 }  // namespace
