@@ -15,6 +15,7 @@
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
+#include "s3eFile.h"
 #include "s3eTimer.h"
 
 #include <cmath>
@@ -146,6 +147,17 @@ bool Game::update(float ms)
         if (State* state = session->GetCurrentState())
             ms *= state->GetTimeFactor();
     return Kiln::BaseGame::update(ms);
+}
+
+void Game::ClearDataRam()
+{
+    // What is not there is skipped.
+    for (const char* folder : {"ram://profiles", "ram://analytics"})
+        Kiln::Utils::DeleteDirectory(folder);
+    for (const char* file : {"ram://options.yaml", "ram://features_config.yaml", "ram://gssfrst.check"})
+        if (s3eFileCheckExists(file))
+            s3eFileDelete(file);
+    quitRequested = true;
 }
 
 float Game::GetUIScaling()

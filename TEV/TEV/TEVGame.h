@@ -45,6 +45,8 @@ public:
     // Hands the event to the scene in which the accepter was found.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
+    Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
+
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;
     // The current event session left its loading mode.
@@ -65,6 +67,10 @@ public:
     // (milliseconds), then the engine's update; while an event session has a current state,
     // the engine's time runs at that state's time factor.
     bool update(float ms) override;
+
+    // Deletes the player's data on the writable drive (profiles, analytics, options, the
+    // features and first-start marks) and ends the program after this frame.
+    void ClearDataRam();
 
     // 0.7 on screens wider than 2000 pixels and notched phones, else 1.
     virtual float GetUIScaling();
