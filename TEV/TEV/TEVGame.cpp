@@ -16,6 +16,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eFile.h"
+#include "s3eFirebase.h"
+#include "s3eInAppReview.h"
 #include "s3eTimer.h"
 
 #include <cmath>
@@ -46,6 +48,12 @@ Game::~Game()
     updateCallbacks.clear();
     stringManagers.clear();
     BMLabel::Terminate();
+    if (callbacksRegistered) {
+        s3eFirebaseTokenChangeUnRegister(FirebaseCallbacks::firebaseTokenChanged);
+        s3eFirebaseNotificationReceivedUnRegister(FirebaseCallbacks::firebaseNotificationReceived);
+        s3eFirebaseNotificationLaunchUnRegister(FirebaseCallbacks::firebaseNotificationLaunch);
+        s3eInAppReviewRequestResultCallbackUnregister(InAppReviewCallbacks::inAppReviewRequestResult);
+    }
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
 }
@@ -56,6 +64,47 @@ void Game::init()
         popupScene = new PopupScene;
     BMLabel::Init();
     Kiln::BaseGame::init();
+    if (!callbacksRegistered) {
+        s3eFirebaseTokenChangeRegister(FirebaseCallbacks::firebaseTokenChanged, this);
+        s3eFirebaseNotificationReceivedRegister(FirebaseCallbacks::firebaseNotificationReceived, this);
+        s3eFirebaseNotificationLaunchRegister(FirebaseCallbacks::firebaseNotificationLaunch, this);
+        s3eInAppReviewRequestResultCallbackRegister(InAppReviewCallbacks::inAppReviewRequestResult, this);
+        callbacksRegistered = true;
+    }
+}
+
+int32_t FirebaseCallbacks::firebaseTokenChanged(void*, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnFirebaseRegistered();
+    return 0;
+}
+
+int32_t FirebaseCallbacks::firebaseNotificationReceived(void* systemData, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnReceivePushNotification(Kiln::String(systemData ? static_cast<const char*>(systemData) : ""));
+    return 0;
+}
+
+int32_t FirebaseCallbacks::firebaseNotificationLaunch(void* systemData, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnLaunchThroughNotification(Kiln::String(systemData ? static_cast<const char*>(systemData) : ""));
+    return 0;
+}
+
+int32_t InAppReviewCallbacks::inAppReviewRequestResult(void* systemData, void* userData)
+{
+    // The platform sends data only when the prompt was shown.
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnInAppReviewRequestResultCallback(systemData != nullptr);
+    return 0;
+}
+
+void Game::TryShowInAppReview()
+{
+    s3eInAppReviewShowRateUsDialog();
 }
 
 void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)

@@ -19,6 +19,18 @@ class Component;
 class PopupScene;
 class StringManager;
 
+// The platform's notification and review callbacks; each gets the game as its user data.
+struct FirebaseCallbacks {
+    static int32_t firebaseTokenChanged(void* systemData, void* userData);
+    // systemData: the notification's metadata as a C text, or null.
+    static int32_t firebaseNotificationReceived(void* systemData, void* userData);
+    static int32_t firebaseNotificationLaunch(void* systemData, void* userData);
+};
+struct InAppReviewCallbacks {
+    // systemData: set when the prompt was shown.
+    static int32_t inAppReviewRequestResult(void* systemData, void* userData);
+};
+
 class Game : public Kiln::BaseGame, public Kiln::GestureDispatcher {
 public:
     Game();
@@ -32,6 +44,14 @@ public:
     void init() override;
     // The game's first screen, once init is through; the framework has none.
     virtual void StartFirstScene() {}
+
+    // The platform's callbacks; the framework does nothing with them.
+    virtual void OnFirebaseRegistered() {}
+    virtual void OnReceivePushNotification(Kiln::String) {}
+    virtual void OnLaunchThroughNotification(Kiln::String) {}
+    virtual void OnInAppReviewRequestResultCallback(bool) {}
+    // Asks the platform for its rating prompt; the answer comes through the callback above.
+    virtual void TryShowInAppReview();
 
     // Every scene change returns the frame rate to the default. While the event session
     // replays without animations the new scene takes over at once, else at the next update.
@@ -138,6 +158,8 @@ private:
     Ptr<PopupScene> popupScene;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
+    // Whether init registered the platform callbacks.
+    bool callbacksRegistered = false;
 };
 
 // The running game when it is a framework game, or null.

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class FrameworkTestGame : public TEV::Game {
@@ -91,6 +94,45 @@ TEST_F(ClearDataTest, ThePlayersDataGoesAndTheProgramEndsAfterTheFrame)
     // Again, with nothing left to delete.
     game->ClearDataRam();
     EXPECT_TRUE(game->quitRequested);
+}
+
+}  // namespace
+
+namespace {
+
+class CallbackLogGame : public FrameworkTestGame {
+public:
+    void OnFirebaseRegistered() override { log.push_back("token"); }
+    void OnReceivePushNotification(Kiln::String text) override
+    {
+        log.push_back("received " + std::string(text.c_str()));
+    }
+    void OnLaunchThroughNotification(Kiln::String text) override
+    {
+        log.push_back("launch " + std::string(text.c_str()));
+    }
+    void OnInAppReviewRequestResultCallback(bool shown) override
+    {
+        log.push_back(shown ? "review shown" : "review not");
+    }
+    std::vector<std::string> log;
+};
+
+TEST(TEVGameTest, ThePlatformsCallbacksReachTheGameGivenAsTheirUserData)
+{
+    Ptr<CallbackLogGame> game = new CallbackLogGame;
+    char metadata[] = "{\"session\":4}";
+    int flag = 1;
+    EXPECT_EQ(TEV::FirebaseCallbacks::firebaseTokenChanged(nullptr, game.Get()), 0);
+    TEV::FirebaseCallbacks::firebaseNotificationReceived(metadata, game.Get());
+    TEV::FirebaseCallbacks::firebaseNotificationReceived(nullptr, game.Get());
+    TEV::FirebaseCallbacks::firebaseNotificationLaunch(metadata, game.Get());
+    TEV::InAppReviewCallbacks::inAppReviewRequestResult(&flag, game.Get());
+    TEV::InAppReviewCallbacks::inAppReviewRequestResult(nullptr, game.Get());
+    EXPECT_EQ(game->log, (std::vector<std::string>{"token", "received {\"session\":4}", "received ",
+                                                   "launch {\"session\":4}", "review shown", "review not"}));
+    // Without a game they do nothing.
+    EXPECT_EQ(TEV::FirebaseCallbacks::firebaseNotificationLaunch(metadata, nullptr), 0);
 }
 
 }  // namespace
