@@ -5,6 +5,7 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 #include "TEV/TEVProfile.h"
@@ -118,6 +119,12 @@ public:
     virtual void CreateAndShowLiveJoinPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowliveFullPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
     virtual void CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int sessionId);
+    // Hooks the game fills: a notice of its own, a hint (done is called when it closes), a
+    // player's profile, the application's store page.
+    virtual void ShowPopupNotification(const Kiln::String&, int) {}
+    virtual void ShowHintWindow(const Kiln::String&, const fastdelegate::FastDelegate0<void>&) {}
+    virtual void ShowProfileWindow(int) {}
+    virtual void OpenAppStore() {}
     // A popup was tapped or went away; the game reacts.
     virtual void OnPopupTapped(Kiln::Config*) {}
     virtual void OnPopupHidden(Kiln::Config*) {}
