@@ -95,8 +95,8 @@ TEST(StatusBar, TheTimerLabelFollowsThePlayerWithTheFewestSecondsLeft)
     EXPECT_FLOAT_EQ(bar->GetLabel()->GetX(), 510 - 125);
 
     // Only the second has a timer.
-    f.players[2] = new Player(f.session);
-    bar->SetLabel("two", std::vector<Player*>{f.players[2].Get(), c});
+    const Ptr<Player> untimed = new Player(f.session);
+    bar->SetLabel("two", std::vector<Player*>{untimed.Get(), c});
     EXPECT_EQ(timer->GetTimer(), c->GetOnlineTimer());
     EXPECT_EQ(timer->GetExplicitFontSize(), 43);
 
