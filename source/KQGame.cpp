@@ -3,6 +3,12 @@
 #include "KQMissionHandler.h"
 #include "KQShipPartType.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVScene.h"
+#include "TEV/TEVStatusBar.h"
+#include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
+
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResourceManager.h"
@@ -17,6 +23,10 @@ const Kiln::ResourceGroup RG_SHIP("ship");
 namespace {
 // Seconds the player has to confirm a window mode before it is reverted.
 const float kWindowModeTrialSeconds = 12.0f;
+// The text of widgets that name no font of their own.
+const char* const kDefaultFont = "fonts/roboto_shadow.fnt";
+// How long the welcome notice stays, in milliseconds.
+const int kWelcomeTime = 6000;
 }  // namespace
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
@@ -73,7 +83,49 @@ void Game::init()
         S3E_TRACE("GAME", "Engine configuration: none loaded");
     }
     LoadGameData();
+    if (TEV::UIManager* manager = TEV::UIManager::Get(); manager && !manager->defaultFont)
+        manager->defaultFont = kDefaultFont;
     TEV::Game::init();
+    StartFirstScene();
+}
+
+void Game::StartFirstScene()
+{
+    Ptr<TEV::Scene> scene = new TEV::Scene;
+    // On the stack at once, so that its root exists to be filled; as the requested main scene
+    // too, so that the next update sees no change to make.
+    ClearScenes();
+    AddScene(scene.Get());
+    SetMainScene(scene.Get());
+    requestedMainScene = scene;
+    TEV::Component* root = scene->GetRoot();
+    Ptr<TEV::Area> background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
+    background->SetSize(root->GetWidth(), root->GetHeight());
+    root->Add(background);
+
+    Ptr<TEV::StatusBar> bar = new TEV::StatusBar(false);
+    bar->Init();
+    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
+    bar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
+                  nullptr);
+    root->Add(bar);
+
+    const char* font = TEV::UIManager::Get() ? TEV::UIManager::Get()->defaultFont : kDefaultFont;
+    CreateAndShowPopup("Welcome aboard! Building and flying come in the next releases.", "common/info_bg.png",
+                       Kiln::String(), kWelcomeTime, Kiln::String(), false, font ? font : kDefaultFont, 72, nullptr);
+}
+
+Ptr<TEV::StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String& table)
+{
+    const Kiln::String prefix = Kiln::StringManager::GetTablePathPrefix(table);
+    if (prefix.isEmpty())
+        return nullptr;
+    Ptr<TEV::StringManager> strings = new TEV::StringManager(Kiln::String("EN"));
+    strings->Init();
+    if (!strings->LoadFromYaml((prefix + Kiln::String("EN.yaml")).c_str()))
+        return nullptr;
+    SetStringManager(table, strings);
+    return strings;
 }
 
 void Game::InitVirtualScreen(Kiln::VirtualScreen& screen)

@@ -31,6 +31,9 @@ public:
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 
+    // The title screen: the background, the status bar and a welcome notice.
+    void StartFirstScene() override;
+
     // Loads the data every game needs: the tile-type catalogue and the plan catalogue.
     void LoadGameData();
     // A mission can be played: the tile-type catalogue was read whole. A damaged or missing
@@ -40,6 +43,11 @@ public:
 
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
+
+protected:
+    // The bundle's English table of that name, kept once read; null when the name is unknown
+    // or its file cannot be read.
+    Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
 private:
     // The screen's pixel size seen by the last OnScreenChanged.

@@ -1,16 +1,30 @@
 #include "TEV/TEVGame.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
-#include "TEV/TEVState.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
-#include "TEV/TEVUIManager.h"
+#include "TEV/TEVPopupScene.h"
+#include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eFile.h"
+#include "s3eFirebase.h"
+#include "s3eInAppReview.h"
+#include "s3eTimer.h"
+
+#include <cmath>
 
 namespace TEV {
+
+const Kiln::ResourceGroup Game::RG_POPUP("popup");
 
 Game::Game()
 {
@@ -30,22 +44,81 @@ Game::~Game()
         Kiln::Singleton<UIManager>::DestroyInstance();
     // From here on the game counts as gone: clocks and labels destroyed with it leave it alone.
     beingDestroyed = true;
+    popupScene = nullptr;
     updateCallbacks.clear();
     stringManagers.clear();
     BMLabel::Terminate();
+    if (callbacksRegistered) {
+        s3eFirebaseTokenChangeUnRegister(FirebaseCallbacks::firebaseTokenChanged);
+        s3eFirebaseNotificationReceivedUnRegister(FirebaseCallbacks::firebaseNotificationReceived);
+        s3eFirebaseNotificationLaunchUnRegister(FirebaseCallbacks::firebaseNotificationLaunch);
+        s3eInAppReviewRequestResultCallbackUnregister(InAppReviewCallbacks::inAppReviewRequestResult);
+    }
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
 }
 
 void Game::init()
 {
+    if (!popupScene)
+        popupScene = new PopupScene;
     BMLabel::Init();
     Kiln::BaseGame::init();
+    if (!callbacksRegistered) {
+        s3eFirebaseTokenChangeRegister(FirebaseCallbacks::firebaseTokenChanged, this);
+        s3eFirebaseNotificationReceivedRegister(FirebaseCallbacks::firebaseNotificationReceived, this);
+        s3eFirebaseNotificationLaunchRegister(FirebaseCallbacks::firebaseNotificationLaunch, this);
+        s3eInAppReviewRequestResultCallbackRegister(InAppReviewCallbacks::inAppReviewRequestResult, this);
+        callbacksRegistered = true;
+    }
+}
+
+int32_t FirebaseCallbacks::firebaseTokenChanged(void*, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnFirebaseRegistered();
+    return 0;
+}
+
+int32_t FirebaseCallbacks::firebaseNotificationReceived(void* systemData, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnReceivePushNotification(Kiln::String(systemData ? static_cast<const char*>(systemData) : ""));
+    return 0;
+}
+
+int32_t FirebaseCallbacks::firebaseNotificationLaunch(void* systemData, void* userData)
+{
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnLaunchThroughNotification(Kiln::String(systemData ? static_cast<const char*>(systemData) : ""));
+    return 0;
+}
+
+int32_t InAppReviewCallbacks::inAppReviewRequestResult(void* systemData, void* userData)
+{
+    // The platform sends data only when the prompt was shown.
+    if (Game* game = static_cast<Game*>(userData))
+        game->OnInAppReviewRequestResultCallback(systemData != nullptr);
+    return 0;
+}
+
+void Game::TryShowInAppReview()
+{
+    s3eInAppReviewShowRateUsDialog();
 }
 
 void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)
 {
     resetFrameRateRequested = true;
+    // A replay without animations builds its scene at once: the events that follow need it.
+    if (const EventSession* session = GetEventSession(); session && session->IsSilentLoading()) {
+        requestedMainScene = scene;
+        ClearScenes();
+        SetMainScene(scene.Get());
+        AddScene(scene.Get());
+        sceneChangeTime = s3eTimerGetMs();
+        return;
+    }
     Kiln::BaseGame::changeScene(scene);
 }
 
@@ -102,15 +175,8 @@ void Game::ProcessEvents(float ms)
 
 bool Game::update(float ms)
 {
-    // The widgets' time does not follow the game's speed.
-    if (UIManager* manager = UIManager::Get())
-        manager->Update(ms / 1000.0f);
-    // While an event session has a current state, the frame's time runs at its time factor.
-    if (EventSession* session = GetEventSession())
-        if (State* state = session->GetCurrentState())
-            ms *= state->GetTimeFactor();
     // A callback may add or remove callbacks: walk the owners as they were, skipping the
-    // ones removed meanwhile.
+    // ones removed meanwhile. Callbacks and widgets run on the frame's own time.
     updateOwners.clear();
     for (const UpdateEntry& entry : updateCallbacks)
         updateOwners.push_back(entry.owner);
@@ -123,7 +189,249 @@ bool Game::update(float ms)
             break;
         }
     }
+    if (UIManager* manager = UIManager::Get())
+        manager->Update(ms / 1000.0f);
+    // While an event session has a current state, the engine's time runs at its time factor.
+    if (EventSession* session = GetEventSession())
+        if (State* state = session->GetCurrentState())
+            ms *= state->GetTimeFactor();
     return Kiln::BaseGame::update(ms);
+}
+
+void Game::ClearDataRam()
+{
+    // What is not there is skipped.
+    for (const char* folder : {"ram://profiles", "ram://analytics"})
+        Kiln::Utils::DeleteDirectory(folder);
+    for (const char* file : {"ram://options.yaml", "ram://features_config.yaml", "ram://gssfrst.check"})
+        if (s3eFileCheckExists(file))
+            s3eFileDelete(file);
+    quitRequested = true;
+}
+
+float Game::GetUIScaling()
+{
+    const int width = virtualScreen ? virtualScreen->screenWidth : 0;
+    return Kiln::Utils::IsIPhoneXLayout() || width > 2000 ? 0.7f : 1.0f;
+}
+
+void Game::CreatePopupScene()
+{
+    if (!popupScene)
+        popupScene = new PopupScene;
+    if (GetSceneId(popupScene.Get()) >= 0)
+        return;
+    // On top of every scene, as the loading scene is, and kept by ClearScenes.
+    popupScene->permanentLayer = 1;
+    AddPermanentScene(popupScene.Get());
+    popupScene->GetProvider()->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(this));
+}
+
+void Game::ShowPopup(Ptr<Component> panel, int time, const Kiln::String& sound, Kiln::Config* config)
+{
+    if (!popupScene || GetSceneId(popupScene.Get()) < 0)
+        CreatePopupScene();
+    popupScene->AddComponent(std::move(panel), time, sound, config);
+}
+
+namespace {
+
+// The popup panel and its text box.
+constexpr float kPopupWidth = 1200.0f;
+constexpr float kPopupHeight = 250.0f;
+constexpr float kPopupInset = 50.0f;
+constexpr float kPopupIconSize = 120.0f;
+// Above the scenes' own layers.
+constexpr int kPopupLayer = 7;
+// Below the camera cut-out of a portrait screen.
+constexpr float kPopupCutoutShift = 120.0f;
+
+}  // namespace
+
+void Game::CreateAndShowPopup(const Kiln::String& text, const Kiln::String& background, const Kiln::String& icon,
+                              int time, const Kiln::String& sound, bool ninePatch, const Kiln::String& font,
+                              int fontSize, Kiln::Config* config)
+{
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    const Kiln::ResourceGroup previousGroup = resources ? resources->GetCurrentGroup() : RG_POPUP;
+    if (resources)
+        resources->SetCurrentGroup(RG_POPUP);
+    // The popup's parts are no pieces of the game: they take no component ids.
+    EventSession* session = GetEventSession();
+    const bool registering = session && session->IsRegisteringComponents();
+    if (session)
+        session->SetRegisteringComponents(false);
+
+    Ptr<Area> panel;
+    if (background.isEmpty()) {
+        panel = new Area(Area::BG_NONE);
+    } else {
+        panel = Area::CreateImage(background.c_str());
+        if (ninePatch) {
+            panel->SetBgType(Area::BG_9PATCH);
+            panel->Set9PatchUV(0.4f, 0.6f, 0.4f, 0.6f);
+        }
+    }
+    const float scaling = GetUIScaling();
+    panel->SetSize(kPopupWidth, kPopupHeight);
+    panel->SetScaleXY(scaling, scaling);
+    panel->SetPivot(0.5f, 0.5f);
+    panel->SetDrawLayer(kPopupLayer);
+    panel->SetAnimLayer(kPopupLayer);
+    const float screenWidth = virtualScreen ? std::trunc(virtualScreen->GetVirtualWidth()) : kPopupWidth;
+    const float screenHeight = virtualScreen ? virtualScreen->GetVirtualHeight() : kPopupHeight;
+    float y = kPopupHeight * scaling / 2;
+    if (screenWidth <= screenHeight && Kiln::Utils::IsDisplayWithScreenCutouts())
+        y += kPopupCutoutShift;
+    panel->SetPosition(screenWidth / 2, y);
+
+    float textX = kPopupInset;
+    if (!icon.isEmpty()) {
+        Ptr<Area> picture = Area::CreateImage(icon.c_str());
+        picture->SetPosition(kPopupInset, 40);
+        picture->SetSize(kPopupIconSize, kPopupIconSize);
+        panel->Add(picture);
+        textX = 200;
+    }
+    const float textWidth = kPopupWidth - textX - kPopupInset;
+    Ptr<BMLabel> label =
+        new BMLabel(font.c_str(), textX, kPopupInset, textWidth, kPopupHeight - 2 * kPopupInset, "demo text", false);
+    panel->Add(label);
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetFontSize2Scale(fontSize);
+    label->SetTextAutoresizing(true);
+    label->SetText(text, Kiln::TEXT_MODE_MARKUP);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+
+    ShowPopup(panel, time, sound, config);
+
+    if (session)
+        session->SetRegisteringComponents(registering);
+    if (resources)
+        resources->SetCurrentGroup(previousGroup);
+}
+
+Kiln::String Game::noticeText(const char* key, const Kiln::String& english, const Kiln::String& text0,
+                              const Kiln::String& text1)
+{
+    const Ptr<StringManager> strings = GetStringManager("lobbyStrings");
+    if (!strings)
+        return english;
+    return strings->Msg(Kiln::String(key), text0, text1);
+}
+
+void Game::showNotice(const Kiln::String& text, int time, int fontSize, Kiln::Config* config)
+{
+    const UIManager* manager = UIManager::Get();
+    const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
+    CreateAndShowPopup(text, "common/info_bg.png", Kiln::String(), time, Kiln::String(), false, font, fontSize, config);
+}
+
+namespace {
+
+// Text from players or servers enters the notice's markup as it was typed.
+Kiln::String asTyped(const Kiln::String& text)
+{
+    return Kiln::String::escapeHTML(text.c_str());
+}
+
+constexpr int kNoticeTime = 5000;
+constexpr int kNoticeFontSize = 72;
+
+}  // namespace
+
+void Game::CreateAndShowRescueMissionAvailablePopup()
+{
+    const UIManager* manager = UIManager::Get();
+    const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
+    CreateAndShowPopup(noticeText("popup_rescue_mission", "Rescue mission available!"), Kiln::String(), Kiln::String(),
+                       kNoticeTime, Kiln::String(), false, font, kNoticeFontSize, nullptr);
+}
+
+void Game::CreateAndShowTurnStartPopup(const Kiln::String& sessionName, int)
+{
+    if (sessionName.isEmpty())
+        showNotice(noticeText("popup_turn_started", "Your turn started in one of your running games."), kNoticeTime,
+                   kNoticeFontSize);
+    else
+        showNotice(noticeText("popup_turn_started_in", "Your turn started in game session: " + asTyped(sessionName),
+                              asTyped(sessionName)),
+                   kNoticeTime, kNoticeFontSize);
+}
+
+void Game::CreateAndShowFriendReqPopup(const Kiln::String& login)
+{
+    showNotice(noticeText("popup_friend_request_sent", "Friend request sent to " + asTyped(login), asTyped(login)),
+               kNoticeTime, kNoticeFontSize);
+}
+
+void Game::CreateAndShowRemoveFriendPopup(const Kiln::String& login)
+{
+    showNotice(noticeText("popup_friend_removed", "Friend " + asTyped(login) + " removed", asTyped(login)), kNoticeTime,
+               kNoticeFontSize);
+}
+
+void Game::CreateAndShowIgnoreUserPopup(const Kiln::String& login)
+{
+    showNotice(noticeText("popup_user_ignored", "User " + asTyped(login) + " added to ignore list", asTyped(login)),
+               kNoticeTime, kNoticeFontSize);
+}
+
+void Game::CreateAndShowUnignoreUserPopup(const Kiln::String& login)
+{
+    showNotice(
+        noticeText("popup_user_unignored", "User " + asTyped(login) + " removed from ignore list", asTyped(login)),
+        kNoticeTime, kNoticeFontSize);
+}
+
+void Game::CreateAndShowWrongVersionPopup()
+{
+    showNotice(noticeText("popup_wrong_version", "Wrong client version.\nPlease update!"), 2000, kNoticeFontSize);
+}
+
+void Game::CreateAndShowConnectionFailedPopup(const Kiln::String& reason)
+{
+    const Kiln::String typed = asTyped(reason);
+    showNotice(
+        noticeText("popup_connection_failed", Kiln::String::Format("Connection failed!\n%s", typed.c_str()), typed),
+        10000, kNoticeFontSize);
+}
+
+void Game::CreateAndShowLiveJoinPopup(const Kiln::String& login, const Kiln::String& sessionName, bool)
+{
+    Ptr<Kiln::ConfigMapping> config = new Kiln::ConfigMapping;
+    config->Add("name", new Kiln::ConfigScalar("liveSessionJoin"));
+    showNotice(
+        noticeText("popup_live_join", "User " + asTyped(login) + " joined to your live game: " + asTyped(sessionName),
+                   asTyped(login), asTyped(sessionName)),
+        kNoticeTime, 50, config.Get());
+}
+
+void Game::CreateAndShowliveFullPopup(const Kiln::String& login, const Kiln::String& sessionName, bool)
+{
+    showNotice(noticeText("popup_live_full",
+                          "User " + asTyped(login) + " joind to your live game: " + asTyped(sessionName) +
+                              " and game is now full!",
+                          asTyped(login), asTyped(sessionName)),
+               kNoticeTime, kNoticeFontSize);
+}
+
+void Game::CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int)
+{
+    showNotice(noticeText("popup_live_started", "Game " + asTyped(sessionName) + " will start in few seconds",
+                          asTyped(sessionName)),
+               kNoticeTime, kNoticeFontSize);
+}
+
+void Game::ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider)
+{
+    if (event && event->Is(PopupTapedEvent::CLASS_NAME))
+        OnPopupTapped(static_cast<PopupTapedEvent*>(event.Get())->config.Get());
+    else if (event && event->Is(PopupHiddenEvent::CLASS_NAME))
+        OnPopupHidden(static_cast<PopupHiddenEvent*>(event.Get())->config.Get());
+    else
+        Kiln::BaseGame::ProcessDataEvent(event, provider);
 }
 
 void Game::AddUpdateCallback(const void* owner, UpdateCallback callback)

@@ -1,9 +1,12 @@
-// The framework's game object: the one dispatcher of the gesture engine.
+// The framework's game object: the one dispatcher of the gesture engine, the owner of the
+// popup overlay and of the framework's notices.
 #ifndef TEV_GAME_H
 #define TEV_GAME_H
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnFastDelegate.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 #include "TEV/TEVProfile.h"
 
@@ -13,24 +16,57 @@
 
 namespace TEV {
 
+class Component;
+class PopupScene;
 class StringManager;
+
+// The platform's notification and review callbacks; each gets the game as its user data.
+struct FirebaseCallbacks {
+    static int32_t firebaseTokenChanged(void* systemData, void* userData);
+    // systemData: the notification's metadata as a C text, or null.
+    static int32_t firebaseNotificationReceived(void* systemData, void* userData);
+    static int32_t firebaseNotificationLaunch(void* systemData, void* userData);
+};
+struct InAppReviewCallbacks {
+    // systemData: set when the prompt was shown.
+    static int32_t inAppReviewRequestResult(void* systemData, void* userData);
+};
 
 class Game : public Kiln::BaseGame, public Kiln::GestureDispatcher {
 public:
     Game();
     ~Game() override;
 
-    // Makes the label size cache before the engine's start-up; the destructor drops it.
-    void init() override;
+    // The resources of popups are loaded into this group.
+    static const Kiln::ResourceGroup RG_POPUP;
 
-    // Every scene change returns the frame rate to the default.
+    // Makes the popup scene and the label size cache before the engine's start-up; the
+    // destructor drops them.
+    void init() override;
+    // The game's first screen, once init is through; the framework has none.
+    virtual void StartFirstScene() {}
+
+    // The platform's callbacks; the framework does nothing with them.
+    virtual void OnFirebaseRegistered() {}
+    virtual void OnReceivePushNotification(Kiln::String) {}
+    virtual void OnLaunchThroughNotification(Kiln::String) {}
+    virtual void OnInAppReviewRequestResultCallback(bool) {}
+    // Asks the platform for its rating prompt; the answer comes through the callback above.
+    virtual void TryShowInAppReview();
+
+    // Every scene change returns the frame rate to the default. While the event session
+    // replays without animations the new scene takes over at once, else at the next update.
     void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
+    // Makes a session that loading prepared the current one; the framework prepares none.
+    virtual void ActiveNewSession() {}
 
     // Asks the scenes from the top down; the first that names an accepter decides. When
     // none does, every eligible scene hears of the uncaught gesture.
     Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* className) override;
     // Hands the event to the scene in which the accepter was found.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+
+    Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;
@@ -48,10 +84,52 @@ public:
     bool CloseVirtualKeyboard() override;
     void OnKeyboardHeightChanged(float height) override;
 
-    // Steps the UI manager, runs the per-frame callbacks with the frame time (milliseconds),
-    // then the engine's update; while an event session has a current state, the time runs at
-    // that state's time factor.
+    // Runs the per-frame callbacks and steps the UI manager with the frame time
+    // (milliseconds), then the engine's update; while an event session has a current state,
+    // the engine's time runs at that state's time factor.
     bool update(float ms) override;
+
+    // Deletes the player's data on the writable drive (profiles, analytics, options, the
+    // features and first-start marks) and ends the program after this frame.
+    void ClearDataRam();
+
+    // 0.7 on screens wider than 2000 pixels and notched phones, else 1.
+    virtual float GetUIScaling();
+
+    // Popups. The popup scene is made on first use and stays on the stack above every scene.
+    void CreatePopupScene();
+    PopupScene* GetPopupScene() const { return popupScene.Get(); }
+    // Hands the panel to the popup scene's queue.
+    virtual void ShowPopup(Ptr<Component> panel, int time, const Kiln::String& sound, Kiln::Config* config);
+    // A 1200 x 250 panel at the top of the screen with the text (rich-text markup: outside
+    // text in it must be escaped) and an optional icon at the left, then ShowPopup.
+    void CreateAndShowPopup(const Kiln::String& text, const Kiln::String& background, const Kiln::String& icon,
+                            int time, const Kiln::String& sound, bool ninePatch, const Kiln::String& font, int fontSize,
+                            Kiln::Config* config);
+    // The framework's notices, in English unless the game's "lobbyStrings" table is there.
+    // Logins, session names and reasons are shown as typed.
+    virtual void CreateAndShowRescueMissionAvailablePopup();
+    virtual void CreateAndShowTurnStartPopup(const Kiln::String& sessionName, int sessionId);
+    virtual void CreateAndShowFriendReqPopup(const Kiln::String& login);
+    virtual void CreateAndShowRemoveFriendPopup(const Kiln::String& login);
+    virtual void CreateAndShowIgnoreUserPopup(const Kiln::String& login);
+    virtual void CreateAndShowUnignoreUserPopup(const Kiln::String& login);
+    void CreateAndShowWrongVersionPopup() override;
+    virtual void CreateAndShowConnectionFailedPopup(const Kiln::String& reason);
+    virtual void CreateAndShowLiveJoinPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
+    virtual void CreateAndShowliveFullPopup(const Kiln::String& login, const Kiln::String& sessionName, bool flag);
+    virtual void CreateAndShowLiveStartedPopup(const Kiln::String& sessionName, int sessionId);
+    // Hooks the game fills: a notice of its own, a hint (done is called when it closes), a
+    // player's profile, the application's store page.
+    virtual void ShowPopupNotification(const Kiln::String&, int) {}
+    virtual void ShowHintWindow(const Kiln::String&, const fastdelegate::FastDelegate0<void>&) {}
+    virtual void ShowProfileWindow(int) {}
+    virtual void OpenAppStore() {}
+    // A popup was tapped or went away; the game reacts.
+    virtual void OnPopupTapped(Kiln::Config*) {}
+    virtual void OnPopupHidden(Kiln::Config*) {}
+    // The popup scene's events reach OnPopupTapped and OnPopupHidden.
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider* provider) override;
 
     // Per-frame callbacks, called in the order they were added at the start of every update.
     // One per owner: adding again replaces the callback in its place.
@@ -65,6 +143,12 @@ public:
     void SetStringManager(const Kiln::String& table, Ptr<StringManager> manager);
 
 protected:
+    // A notice: the "lobbyStrings" text of the key with the texts in its slots, else the
+    // built-in English text; then a popup on the notice background.
+    Kiln::String noticeText(const char* key, const Kiln::String& english, const Kiln::String& text0 = Kiln::String(),
+                            const Kiln::String& text1 = Kiln::String());
+    void showNotice(const Kiln::String& text, int time, int fontSize, Kiln::Config* config = nullptr);
+
     Ptr<Profiles> profiles;
     // Asked for a table the game does not hold yet; the framework has none to load.
     virtual Ptr<StringManager> TryToLoadStringsForStringManager(const Kiln::String& table);
@@ -78,8 +162,11 @@ private:
     // The owners walked by update, kept so that a frame allocates nothing once it has grown.
     std::vector<const void*> updateOwners;
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
+    Ptr<PopupScene> popupScene;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
+    // Whether init registered the platform callbacks.
+    bool callbacksRegistered = false;
 };
 
 // The running game when it is a framework game, or null.

@@ -3,6 +3,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVGame.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVUIComponent.h"
 #include "TEV/TEVUIManager.h"
@@ -12,24 +13,135 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Scene, "Scene");
 
 Scene::Scene() = default;
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    root = nullptr;
+    dragged = nullptr;
+    dragOrigin = nullptr;
+}
 
 void Scene::loadResources()
 {
     Kiln::BaseScene::loadResources();
-    if (root)
-        return;
     // An area without a background of its own.
     root = new Area(Area::BG_NONE);
     if (game)
         if (const Kiln::VirtualScreen* screen = game->GetVirtualScreen())
-            root->SetSize(screen->GetVirtualWidth(), screen->GetVirtualHeight());
+            SetupAreaTransform(*screen);
+    if (Game* framework = GetTEVGame(); framework && framework->getCurrentScene().Get() == this)
+        framework->ActiveNewSession();
+}
+
+void Scene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    SetupAreaTransform(screen);
+}
+
+void Scene::SetupAreaTransform(const Kiln::VirtualScreen& screen)
+{
+    if (!root)
+        return;
+    root->SetPosition(0, 0);
+    root->SetSize(std::trunc(screen.GetVirtualWidth()), std::trunc(screen.GetVirtualHeight()));
+}
+
+bool Scene::IsInputPaused() const
+{
+    if (const EventSession* session = GetEventSession(); session && session->IsLoading())
+        return true;
+    return Kiln::BaseScene::IsInputPaused();
+}
+
+float Scene::GetScaleFactor() const
+{
+    if (!root || root->GetWidth() == 0)
+        return 0.6f;
+    return root->GetHeight() / root->GetWidth() * 0.8f + 0.6f;
+}
+
+void Scene::RecordDrag(Component* component, float x, float y)
+{
+    dragged = component;
+    if (!component)
+        return;
+    const CIwFVec3 shown = component->GetAnimWorldPos(CIwFVec3(0, 0, 0));
+    grabOffset = CIwFVec2(x - shown.x, y - shown.y);
+    dragOrigin = component->GetParent();
+    dragStart = component->GetWorldPos2(CIwFVec2(0, 0));
+    correlationProgress = 0;
+    lastDragPoint = CIwFVec2(0, 0);
+    dragDistance = CIwFVec2(0, 0);
+}
+
+void Scene::StartDrag(Component* component, float x, float y)
+{
+    if (!root)
+        return;
+    if (!dragged)
+        RecordDrag(component, x, y);
+    dragging = true;
+}
+
+void Scene::Drag(float x, float y)
+{
+    if (dragged)
+        SetDraggedPartPosition(x, y, dragged->IsDraggingCorrelated());
+}
+
+void Scene::EndDrag(Component* target)
+{
+    if (!dragged)
+        return;
+    const Ptr<Component> piece = dragged;
+    if (target) {
+        const CIwFVec3 at = target->GetModelPos(piece);
+        target->Add(piece, at.x, at.y);
+    }
+    dragged = nullptr;
+    dragOrigin = nullptr;
+    dragging = false;
+}
+
+void Scene::CalcDistConstant(float x, float y)
+{
+    // Whole points only, so that a trembling finger does not count.
+    if (lastDragPoint.IsZero()) {
+        dragDistance = CIwFVec2(std::fabs(std::trunc(dragStart.x + grabOffset.x - x)),
+                                std::fabs(std::trunc(dragStart.y + grabOffset.y - y)));
+    } else {
+        dragDistance.x += std::fabs(std::trunc(lastDragPoint.x - x));
+        dragDistance.y += std::fabs(std::trunc(lastDragPoint.y - y));
+    }
+    lastDragPoint = CIwFVec2(x, y);
+    correlationProgress = std::min(1.0f, (dragDistance.x + dragDistance.y) / correlationDistance);
+}
+
+void Scene::SetDraggedPartPosition(float x, float y, bool correlated)
+{
+    if (!dragged)
+        return;
+    CIwFVec2 grip = grabOffset;
+    if (dragCorrelation && correlated) {
+        if (correlationProgress < 1.0f)
+            CalcDistConstant(x, y);
+        const CIwFVec2 target = dragged->GetDraggingCorelationOffset();
+        grip.x += (target.x - grabOffset.x) * correlationProgress;
+        grip.y += (target.y - grabOffset.y) * correlationProgress;
+    }
+    Component* parent = dragged->GetParent();
+    if (!parent)
+        return;
+    const CIwFVec3 at = parent->GetAnimModelPosCenter(CIwFVec3(x - grip.x, y - grip.y, 0));
+    dragged->SetPosition(at.x, at.y);
 }
 
 void Scene::releaseResources()
@@ -144,7 +256,8 @@ bool Scene::passToState(const Ptr<Component>& component, const Kiln::GestureEven
     const Ptr<State> state = session->GetCurrentState();
     if (!state)
         return false;
-    // A local game's interactive state waits until the queued events have been applied.
+    // A local game's interactive state waits until the queued events have been applied. (The
+    // network client keeps no list of sent events awaiting their return yet.)
     if (state->IsInputGuarded()) {
         const Kiln::BaseEventManager* queue = session->GetEventManager();
         if (queue && queue->GetEventCount() > 0 && state->IsInteractive() && !session->multiplayer)

@@ -2,6 +2,8 @@
 // accepters in that tree; drawing passes the scene's stack position down to it. The scene
 // routes gestures to the widget that accepted them and everything no widget takes, together
 // with the UI events it hears as a listener, to the current state of the event session.
+// It also carries one dragged component, which may drift from where the finger grabbed it
+// towards the component's preferred grip point.
 #ifndef TEV_SCENE_H
 #define TEV_SCENE_H
 
@@ -20,7 +22,8 @@ public:
     Scene();
     ~Scene() override;
 
-    // Makes the root, fitted to the virtual screen, when the scene has none.
+    // A fresh root, fitted to the virtual screen, replaces any earlier one; the current
+    // scene then lets the game activate a session it prepared.
     void loadResources() override;
     // Then the UI manager forgets the scene's tab order.
     void releaseResources() override;
@@ -36,12 +39,38 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // A tap or drag start that nothing accepted takes the focus away.
     void ProcessUncaughtGesture(float x, float y, const char* gestureClass) override;
+    // No input while the event session replays its saved events.
+    bool IsInputPaused() const override;
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
+
+    // Drag and drop. StartDrag records the component unless one is dragged already; Drag
+    // moves it so that the grip point follows the finger; EndDrag puts it under target (at
+    // its current place) when there is one and ends the drag.
+    virtual void RecordDrag(Component* component, float x, float y);
+    virtual void StartDrag(Component* component, float x, float y);
+    virtual void Drag(float x, float y);
+    virtual void EndDrag(Component* target);
+    // Grows with the screen's aspect: 1.2 for a 1024 x 768 root.
+    virtual float GetScaleFactor() const;
 
     Kiln::RefCount* ReinterpretUIListenerAsRefCount() override { return this; }
     Kiln::RemoveSoftLinks* ReinterpretUIListenerAsRemoveSoftLinks() override { return this; }
 
+    // The root at (0, 0), as large as the virtual screen in whole units.
+    virtual void SetupAreaTransform(const Kiln::VirtualScreen& screen);
+
+    // correlated: whether the component itself wants its grip point (the scene must too).
+    void SetDraggedPartPosition(float x, float y, bool correlated);
+    // Adds the finger's travel since the last point to the drag distance; the correlation's
+    // progress is that distance over the correlation distance, at most 1.
+    void CalcDistConstant(float x, float y);
+
     Component* GetRoot() const { return root.Get(); }
     void SetRoot(Component* component) { root = component; }
+    Component* GetDraggedComponent() const { return dragged.Get(); }
+    Component* GetDragOrigin() const { return dragOrigin.Get(); }
+    bool IsDragging() const { return dragging; }
+    float GetCorrelationProgress() const { return correlationProgress; }
 
 protected:
     // Taps and touches of an enabled first-generation button: whether the button took the
@@ -51,6 +80,20 @@ protected:
     bool passToState(const Ptr<Component>& component, const Kiln::GestureEvent* event);
 
     Ptr<Component> root;
+    Ptr<Component> dragged;
+    // The dragged component's parent when the drag was recorded.
+    Ptr<Component> dragOrigin;
+    CIwFVec2 dragStart{0, 0};
+    // The touch point minus the component's animated world position.
+    CIwFVec2 grabOffset{0, 0};
+    bool dragging = false;
+    // Scenes whose pieces have a preferred grip point switch it on.
+    bool dragCorrelation = false;
+    CIwFVec2 lastDragPoint{0, 0};
+    CIwFVec2 dragDistance{0, 0};
+    // Points of finger travel over which the grip slides to the preferred point.
+    float correlationDistance = 100.0f;
+    float correlationProgress = 0.0f;
 };
 
 }  // namespace TEV

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 3;
+// Enough frames (at 60 a second) for the welcome notice to have unfolded.
+constexpr uint32_t kFrames = 40;
 
 // The run's documents folder, removed however the test ends.
 struct TemporaryHome {
@@ -49,7 +50,7 @@ void quitAfterFrames(uint32_t frameNumber, void*)
         s3eDeviceRequestQuit();
 }
 
-TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
+TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
 {
     const char* driver = std::getenv("KGFX_SHOT_VIDEODRIVER");
     setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
@@ -95,13 +96,23 @@ TEST(ProgramScreenshot, TheWindowShowsTheClearColour)
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
     EXPECT_GE(image.width, 100u);
     EXPECT_GE(image.height, 100u);
-    // Nothing draws yet: every pixel is the surface's clear colour, 0 after start.
+    // The background covers the window; the notice's panel lies over its top middle, the
+    // status bar's dark strip along its bottom.
+    const uint32_t middle = image.pixel(image.width / 2, image.height / 2);
+    EXPECT_NE(middle, 0x00000000u) << "the background";
+    int covered = 0;
     for (uint32_t y = 0; y < image.height; y += 37)
         for (uint32_t x = 0; x < image.width; x += 41)
-            expectColour(image.pixel(x, y), 0x00000000, "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            covered += image.pixel(x, y) != 0x00000000u;
+    EXPECT_GT(covered, 0);
+    EXPECT_NE(image.pixel(image.width / 2, image.height / 20), image.pixel(image.width / 2, image.height / 4))
+        << "the notice at the top";
+    EXPECT_NE(image.pixel(image.width / 2, image.height - 3), image.pixel(image.width / 2, image.height * 3 / 4))
+        << "the status bar at the bottom";
 
     const char* out = std::getenv("KGFX_SHOT_PNG");
-    const std::string path = out && *out ? std::string(out) : (home / "shot.png").string();
+    const std::string path = out && *out ? std::string(out) : std::string(SKELDON_TEST_OUTPUT_DIR "/program.png");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(kgfx::test::writePng(path, image)) << path;
     kgfx::test::Image back;
     ASSERT_TRUE(kgfx::test::readPng(path, back));

@@ -1,4 +1,6 @@
 // The framework's game object.
+#include "PlatformFixture.h"
+
 #include "TEV/TEVGame.h"
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
@@ -6,9 +8,15 @@
 #include "Kiln/KilnLog.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnUtils.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 
+#include "s3eFile.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +42,7 @@ TEST(TEVGameTest, IsTheGestureEnginesDispatcherWhileItLives)
 TEST(TEVGameTest, ASceneChangeAsksForTheDefaultFrameRate)
 {
     Ptr<FrameworkTestGame> game = new FrameworkTestGame;
+    EXPECT_STREQ(game->GetApplicationIdentifier().c_str(), "TEV");
     Ptr<Kiln::BaseScene> scene = new Kiln::BaseScene;
     game->changeScene(scene.Get());
     EXPECT_TRUE(game->resetFrameRateRequested);
@@ -49,6 +58,81 @@ TEST(TEVGameTest, TheEnginesLogLinesReachTheConsoleOnceTheGameIsMade)
     ASSERT_EQ(console.GetLines().size(), 2u);
     EXPECT_NE(console.GetLines()[0].find(": [App] Paused"), std::string::npos) << console.GetLines()[0];
     EXPECT_NE(console.GetLines()[1].find(": [error] [Net] lost"), std::string::npos) << console.GetLines()[1];
+}
+
+}  // namespace
+
+namespace {
+
+class ClearDataTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+void plantFile(const char* path)
+{
+    s3eFile* f = s3eFileOpen(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    s3eFileWrite("x", 1, 1, f);
+    s3eFileClose(f);
+}
+
+TEST_F(ClearDataTest, ThePlayersDataGoesAndTheProgramEndsAfterTheFrame)
+{
+    Ptr<FrameworkTestGame> game = new FrameworkTestGame;
+    Kiln::Utils::CreateDirectories("profiles/Ann/");
+    plantFile("ram://profiles/Ann/profile.yaml");
+    plantFile("ram://options.yaml");
+    plantFile("ram://gssfrst.check");
+    plantFile("ram://keep.txt");
+    game->ClearDataRam();
+    EXPECT_TRUE(game->quitRequested);
+    EXPECT_FALSE(s3eFileCheckExists("ram://profiles/Ann/profile.yaml"));
+    EXPECT_FALSE(s3eFileCheckExists("ram://options.yaml"));
+    EXPECT_FALSE(s3eFileCheckExists("ram://gssfrst.check"));
+    EXPECT_TRUE(s3eFileCheckExists("ram://keep.txt")) << "only the player's data";
+    // Again, with nothing left to delete.
+    game->ClearDataRam();
+    EXPECT_TRUE(game->quitRequested);
+}
+
+}  // namespace
+
+namespace {
+
+class CallbackLogGame : public FrameworkTestGame {
+public:
+    void OnFirebaseRegistered() override { log.push_back("token"); }
+    void OnReceivePushNotification(Kiln::String text) override
+    {
+        log.push_back("received " + std::string(text.c_str()));
+    }
+    void OnLaunchThroughNotification(Kiln::String text) override
+    {
+        log.push_back("launch " + std::string(text.c_str()));
+    }
+    void OnInAppReviewRequestResultCallback(bool shown) override
+    {
+        log.push_back(shown ? "review shown" : "review not");
+    }
+    std::vector<std::string> log;
+};
+
+TEST(TEVGameTest, ThePlatformsCallbacksReachTheGameGivenAsTheirUserData)
+{
+    Ptr<CallbackLogGame> game = new CallbackLogGame;
+    char metadata[] = "{\"session\":4}";
+    int flag = 1;
+    EXPECT_EQ(TEV::FirebaseCallbacks::firebaseTokenChanged(nullptr, game.Get()), 0);
+    TEV::FirebaseCallbacks::firebaseNotificationReceived(metadata, game.Get());
+    TEV::FirebaseCallbacks::firebaseNotificationReceived(nullptr, game.Get());
+    TEV::FirebaseCallbacks::firebaseNotificationLaunch(metadata, game.Get());
+    TEV::InAppReviewCallbacks::inAppReviewRequestResult(&flag, game.Get());
+    TEV::InAppReviewCallbacks::inAppReviewRequestResult(nullptr, game.Get());
+    EXPECT_EQ(game->log, (std::vector<std::string>{"token", "received {\"session\":4}", "received ",
+                                                   "launch {\"session\":4}", "review shown", "review not"}));
+    // Without a game they do nothing.
+    EXPECT_EQ(TEV::FirebaseCallbacks::firebaseNotificationLaunch(metadata, nullptr), 0);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// A scene with the status bar along its bottom and a notice unfolded over its top, drawn by
+// the scene and the game's popup scene on the GL back end (an offscreen window, Mesa's
+// llvmpipe without a GPU). The picture is kept as scene-popup.png for people to look at.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+#include "TEVTestGame.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVPopupScene.h"
+#include "TEV/TEVScene.h"
+#include "TEV/TEVStatusBar.h"
+#include "TEV/TEVUIManager.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRenderer.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kShotWidth = 1280;
+constexpr int kShotHeight = 720;
+
+class ScenePopupGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kShotWidth, kShotHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+    static int inkIn(const kgfx::test::Image& shot, int x0, int y0, int x1, int y1, uint32_t background)
+    {
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
+        return ink;
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<TEV::test::TestGame> game;
+    Ptr<TEV::Scene> scene;
+};
+
+TEST_F(ScenePopupGlTest, TheNoticeUnfoldsOverTheSceneAndTheStatusBarShowsItsText)
+{
+    game = new TEV::test::TestGame(kShotWidth, kShotHeight);
+    TEV::UIManager::Get()->defaultFont = "fonts/roboto_shadow.fnt";
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    TEV::Component* root = scene->GetRoot();
+    Ptr<TEV::Area> background = TEV::Area::CreateColor(40, 60, 90, 255);
+    background->SetSize(kShotWidth, kShotHeight);
+    root->Add(background);
+    Ptr<TEV::StatusBar> bar = new TEV::StatusBar(false);
+    bar->Init();
+    bar->SetPosition(0, kShotHeight - TEV::StatusBar::kDefaultHeight);
+    bar->SetLabel("Turn of Ann: place a tile", nullptr);
+    root->Add(bar);
+
+    game->CreateAndShowFriendReqPopup("<b>eve</b>");
+    TEV::PopupScene* popups = game->GetPopupScene();
+    ASSERT_NE(popups, nullptr);
+    ASSERT_NE(popups->GetCurrentPopup(), nullptr);
+    // Open after 0.4 s. The scenes alone: the game's update would fit its screen to the window.
+    for (int i = 0; i < 30; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+        popups->update(16);
+    }
+
+    Kiln::Camera2D* camera = game->GetCamera();
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
+    renderer->currentState.SetProjViewTransform(&projView[0][0]);
+    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(scene.Get()))});
+    popups->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(popups))});
+    renderer->End();
+    kgfx::frame();
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "scene-popup.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // (a * b) >> 8 of the colours with white.
+    const uint32_t scenery = shot.pixel(640, 400);
+    expectColour(scenery, 0x273B59FF, "the scene's background");
+    // The panel, 1200 x 250, centred across the top; the scene shows beside it.
+    EXPECT_EQ(shot.pixel(20, 125), scenery) << "left of the panel";
+    EXPECT_EQ(shot.pixel(1260, 125), scenery) << "right of the panel";
+    const uint32_t plate = shot.pixel(140, 200);
+    EXPECT_NE(plate, scenery) << "the panel";
+    EXPECT_GT(inkIn(shot, 100, 50, 1180, 200, plate), 2000) << "the notice's text";
+    // The bar: black at alpha 160 over the background, its text from the left.
+    const uint32_t strip = shot.pixel(1200, kShotHeight - 10);
+    EXPECT_NE(strip, scenery);
+    EXPECT_GT(inkIn(shot, 20, kShotHeight - 80, 600, kShotHeight - 10, strip), 300) << "the bar's text";
+    EXPECT_EQ(inkIn(shot, 0, kShotHeight - 80, 15, kShotHeight - 10, strip), 0) << "the bar's inset";
+}
+
+}  // namespace
