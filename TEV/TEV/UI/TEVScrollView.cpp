@@ -1,5 +1,7 @@
 #include "TEV/UI/TEVScrollView.h"
 
+#include "TEV/TEVScrollBarSplits.h"
+
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnCamera.h"
 
@@ -27,10 +29,6 @@ constexpr float kFlingDistanceExponent = 1.7362685f;
 constexpr float kFlingTimeExponent = 1.3582001f;
 // A fling may run this far past an end; the settle takes it back.
 constexpr float kFlingOvershoot = 50.0f;
-constexpr float kBarSplitU0 = 0.5f;
-constexpr float kBarSplitU1 = 0.5f;
-constexpr float kBarSplitV0 = 0.333333f;
-constexpr float kBarSplitV1 = 0.666666f;
 
 float bandOf(const ScrollView::Scroll& bar, bool vertical)
 {
