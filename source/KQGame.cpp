@@ -3,6 +3,8 @@
 #include "KQMissionHandler.h"
 #include "KQShipPartType.h"
 
+#include "TEV/TEVEventSession.h"
+
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResourceManager.h"
@@ -45,6 +47,14 @@ bool Game::CanStartMission() const
 {
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     return types && types->IsComplete();
+}
+
+void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player)
+{
+    if (!event)
+        return;
+    if (auto* session = dynamic_cast<TEV::EventSession*>(getGameSession().Get()))
+        session->SendEvent(event, player);
 }
 
 Game* GetZUDeze()
