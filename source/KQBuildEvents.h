@@ -46,9 +46,7 @@ public:
 
 class EventDropPartOnHeap : public EventBultTimeSync {
 public:
-    explicit EventDropPartOnHeap(Kiln::TEVApp app = Kiln::TEVApp_1) : EventBultTimeSync(app, EVENT_DROP_PART_ON_HEAP)
-    {
-    }
+    explicit EventDropPartOnHeap(Kiln::TEVApp app = Kiln::TEVApp_1) : EventBultTimeSync(app, EVENT_DROP_PART_ON_HEAP) {}
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
     bool IsEqual(Kiln::BaseEvent* other) override;
     static bool _registeredInEventFactory;
@@ -59,9 +57,7 @@ public:
 
 class EventDropPartOnShip : public EventBultTimeSync {
 public:
-    explicit EventDropPartOnShip(Kiln::TEVApp app = Kiln::TEVApp_1) : EventBultTimeSync(app, EVENT_DROP_PART_ON_SHIP)
-    {
-    }
+    explicit EventDropPartOnShip(Kiln::TEVApp app = Kiln::TEVApp_1) : EventBultTimeSync(app, EVENT_DROP_PART_ON_SHIP) {}
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
     bool IsEqual(Kiln::BaseEvent* other) override;
     static bool _registeredInEventFactory;

@@ -5,7 +5,6 @@
 
 #include "Kiln/Serialization/KilnSerializer.h"
 
-
 namespace KQ {
 
 namespace {
@@ -17,8 +16,8 @@ struct PlayerColour {
 
 // Colours 1 to 5 of a seat.
 constexpr PlayerColour kPlayerColours[] = {
-    {230, 40, 40, "red"}, {0, 150, 200, "blue"}, {80, 180, 50, "green"}, {250, 240, 40, "yellow"},
-    {250, 150, 30, "nocolor"},
+    {230, 40, 40, "red"},     {0, 150, 200, "blue"},     {80, 180, 50, "green"},
+    {250, 240, 40, "yellow"}, {250, 150, 30, "nocolor"},
 };
 
 const PlayerColour* playerColourOf(Kiln::Color value)

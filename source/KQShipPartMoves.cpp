@@ -206,8 +206,7 @@ bool ShipPart::DoPickPart(Kiln::RefCountedPtr<Player> player)
 {
     if (!player)
         return false;
-    bool const done =
-        player->local && !replaying() ? DoLocalPickPart(player) : DoNonlocalPickPart(player);
+    bool const done = player->local && !replaying() ? DoLocalPickPart(player) : DoNonlocalPickPart(player);
     if (done)
         leftBelt = 1;
     return done;
@@ -358,8 +357,8 @@ void ShipPart::PartRevealedInfoPlayers()
     }
 }
 
-bool ShipPart::DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player,
-                                       bool applying)
+bool ShipPart::DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot,
+                                       Kiln::RefCountedPtr<Player> player, bool applying)
 {
     if (!slot || !player)
         return false;

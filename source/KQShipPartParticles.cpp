@@ -93,7 +93,7 @@ void ShipPart::CreateWeldingParticles(int top, int right, int bottom, int left)
         if (Kiln::ParticleManager* list = GetParticleManager())
             list->layer = 2;
         Ptr<Kiln::ParticleEffect> const effect = sparkEffect(seam.horizontal ? "particles/welding_cooling_horizontal.p"
-                                                                              : "particles/welding_cooling_vertical.p");
+                                                                             : "particles/welding_cooling_vertical.p");
         if (!effect)
             continue;
         if (seam.doubled)
