@@ -84,7 +84,7 @@ protected:
         if (growing) {
             plan->growing = true;
             plan->maxSlotsCount = 9;
-            plan->indices = {1, 4};
+            plan->indices = {1, 4, 7};
         } else {
             for (uint32_t i = 0; i < 9; ++i)
                 plan->indices.insert(i);
@@ -148,16 +148,11 @@ TEST_F(TileMovesTest, TwoPlayersRacingForOneTileEndAsTheOrderOfTheirEventsSays)
         ShipPart::State state;
     };
     Row const rows[] = {
-        {"A", 0, "a hand", ShipPart::InHand},
-        {"Aa", 0, "a ship 1", ShipPart::OnShip},
-        {"AB", 0, "a hand", ShipPart::InHand},
-        {"BA", 0, "b hand", ShipPart::InHand},
-        {"AaB", 0, "a ship 1", ShipPart::OnShip},
-        {"BAa", 0, "b hand", ShipPart::InHand},
-        {"BbA", 0, "b ship 1", ShipPart::OnShip},
-        {"BbAa", 0, "b ship 1", ShipPart::OnShip},
-        {"Aa", 1, "a ship 1", ShipPart::OnShip},
-        {"BA", 1, "b hand", ShipPart::InHand},
+        {"A", 0, "a hand", ShipPart::InHand},     {"Aa", 0, "a ship 1", ShipPart::OnShip},
+        {"AB", 0, "a hand", ShipPart::InHand},    {"BA", 0, "b hand", ShipPart::InHand},
+        {"AaB", 0, "a ship 1", ShipPart::OnShip}, {"BAa", 0, "b hand", ShipPart::InHand},
+        {"BbA", 0, "b ship 1", ShipPart::OnShip}, {"BbAa", 0, "b ship 1", ShipPart::OnShip},
+        {"Aa", 1, "a ship 1", ShipPart::OnShip},  {"BA", 1, "b hand", ShipPart::InHand},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(std::string(row.script) + " game type " + std::to_string(row.gameType));
@@ -256,40 +251,33 @@ TEST_F(TileMovesTest, DroppingTheNextTileWeldsThePendingOneOnlyInRealTimeBuildin
 
 TEST_F(TileMovesTest, GrowingPlansGrowTheShipThatWeldedAndNoOther)
 {
-    StartSession(0, true, true);
-    ShipPart& first = *tiles[0];
-    ShipPart& second = *tiles[1];
-    first.PickPart(a);
-    Frame();
-    ASSERT_TRUE(first.DropPartOnShipSlot(first.rotation, a->ship->GetSlot(1), a));
-    Frame();
-    ASSERT_EQ(Where(first), "a ship 1");
-    EXPECT_EQ(a->ship->GetConnectedHiddenSlots(&first), (std::vector<int>{2, 0}));
-    EXPECT_EQ(a->ship->GetConnectedNonHiddenSlots(&first, a->ship->GetSlot(1).Get()), (std::vector<int>{4}));
-    // Player b's ship of the same shape keeps its cells.
-    std::unordered_set<uint32_t> const before = b->ship->plan->indices;
+    StartSession(0, true, true, 4);
+    // Tile k of player p: picked, applied, dropped on the cell, applied.
+    auto place = [&](KQ::Player& p, ShipPart& t, int cell) {
+        t.PickPart(&p);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, p.ship->GetSlot(cell), &p));
+        Frame();
+        ASSERT_EQ(Where(t), std::string(&p == a.Get() ? "a" : "b") + " ship " + std::to_string(cell));
+    };
+    place(*a, *tiles[0], 1);
+    EXPECT_EQ(a->ship->GetConnectedHiddenSlots(tiles[0].Get()), (std::vector<int>{2, 0}));
+    EXPECT_EQ(a->ship->GetConnectedNonHiddenSlots(tiles[0].Get(), a->ship->GetSlot(1).Get()), (std::vector<int>{4}));
+    EXPECT_FALSE(a->ship->plan->isValidIndex(0));
+    std::unordered_set<uint32_t> const bCells = b->ship->plan->indices;
 
-    second.PickPart(a);
-    Frame();
-    ASSERT_TRUE(second.DropPartOnShipSlot(second.rotation, a->ship->GetSlot(0), a) ||
-                second.DropPartOnAsideSlot(nullptr, a) || true);
-    Frame();
-    a->ship->FixLastPart(nullptr);
-    Frame();
-    EXPECT_TRUE(first.fixed);
+    // The next drop welds the first tile, whose connectors point into cells 2 and 0.
+    place(*a, *tiles[1], 7);
+    EXPECT_TRUE(tiles[0]->fixed);
     EXPECT_TRUE(a->ship->plan->isValidIndex(0));
     EXPECT_TRUE(a->ship->plan->isValidIndex(2));
-    EXPECT_EQ(b->ship->plan->indices, before);
+    EXPECT_NE(a->ship->GetSlot(0)->graphicsState, KQ::ShipSlot::Hidden);
+    EXPECT_EQ(b->ship->plan->indices, bCells);
 
-    // b's weld grows b's ship only.
-    Ptr<ShipPart> mine = tiles[2];
-    mine->PickPart(b);
-    Frame();
-    ASSERT_TRUE(mine->DropPartOnShipSlot(mine->rotation, b->ship->GetSlot(1), b));
-    Frame();
+    // Player b's welds grow b's ship only.
     std::unordered_set<uint32_t> const aCells = a->ship->plan->indices;
-    b->ship->FixLastPart(nullptr);
-    Frame();
+    place(*b, *tiles[2], 1);
+    place(*b, *tiles[3], 7);
     EXPECT_TRUE(b->ship->plan->isValidIndex(0));
     EXPECT_TRUE(b->ship->plan->isValidIndex(2));
     EXPECT_EQ(a->ship->plan->indices, aCells);
