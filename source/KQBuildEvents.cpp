@@ -6,6 +6,8 @@
 #include "Kiln/KilnBaseEventFactory.h"
 #include "Kiln/Serialization/KilnSerializeField.h"
 
+#include <cstring>
+
 namespace KQ {
 
 namespace {
@@ -19,6 +21,12 @@ Kiln::SerializationResult nextBuildEventField(Kiln::Serializer& s, const char* k
     return Kiln::SerializeField(s, key, value);
 }
 
+// Bit for bit, so that a read NaN equals itself.
+bool sameBuildFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 template <class Event>
 bool registerBuildEvent(Kiln::EventType type)
 {
@@ -27,6 +35,11 @@ bool registerBuildEvent(Kiln::EventType type)
 }
 
 }  // namespace
+
+void EventBultTimeSync::RegisterAllEvents()
+{
+    (void)EventPickPart::_registeredInEventFactory;
+}
 
 Kiln::SerializationResult EventBultTimeSync::Serialize(Kiln::Serializer& s)
 {
@@ -40,7 +53,7 @@ Kiln::SerializationResult EventBultTimeSync::Serialize(Kiln::Serializer& s)
 bool EventBultTimeSync::IsEqual(Kiln::BaseEvent* other)
 {
     auto* o = dynamic_cast<EventBultTimeSync*>(other);
-    return TEV::EventWithComponent::IsEqual(other) && o && o->buildTime == buildTime &&
+    return TEV::EventWithComponent::IsEqual(other) && o && sameBuildFloat(o->buildTime, buildTime) &&
            o->playerId.value == playerId.value;
 }
 
@@ -56,7 +69,7 @@ Kiln::SerializationResult EventDropPartOnHeap::Serialize(Kiln::Serializer& s)
 bool EventDropPartOnHeap::IsEqual(Kiln::BaseEvent* other)
 {
     auto* o = dynamic_cast<EventDropPartOnHeap*>(other);
-    return EventBultTimeSync::IsEqual(other) && o && o->x == x && o->y == y;
+    return EventBultTimeSync::IsEqual(other) && o && sameBuildFloat(o->x, x) && sameBuildFloat(o->y, y);
 }
 
 Kiln::SerializationResult EventDropPartOnShip::Serialize(Kiln::Serializer& s)

@@ -28,6 +28,10 @@ public:
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
     bool IsEqual(Kiln::BaseEvent* other) override;
 
+    // Referencing it keeps this unit, and so the building events' registrations, in the
+    // program.
+    static void RegisterAllEvents();
+
     float buildTime = 0.0f;
     Kiln::PlayerID playerId;
 };
