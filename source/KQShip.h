@@ -20,6 +20,7 @@
 
 namespace KQ {
 
+class Player;
 class ShipTokenManager;
 
 class ShipSlot : public TEV::CardSlot {
@@ -71,6 +72,9 @@ public:
     explicit AsideSlot(Ptr<ShipPlanAsideSlot> description);
     ~AsideSlot() override;
     KILN_CLASS_NAME(TEV::CardSlot)
+
+    // Puts the tile in, scaled to the slot.
+    void PutPart(Kiln::RefCountedPtr<ShipPart> part);
 
     Ptr<ShipPlanAsideSlot> description;
 };
@@ -214,6 +218,27 @@ public:
     // Broken-off tiles leave their cells, and their token slots the token manager.
     void ClearGhostParts();
 
+    // ---- Welding while building and growing plans ----
+    // Welds one tile lying in a cell; marks the first placement as final.
+    void FixPartToSlot(Kiln::RefCountedPtr<ShipPart> part);
+    // Welds the pending tile unless it is the one being moved now.
+    void FixLastPart(Kiln::RefCountedPtr<ShipPart> moving);
+    void FixAllParts();
+    // Tiles put aside earlier cost the full price from now on.
+    void FixAsideParts();
+    void PlayWeldingParticles(ShipPart* part);
+    // One add-cell event per hidden cell the tile's connectors point into.
+    void SendEventsAddConnectedSlotsToPlan(ShipPart* part);
+    std::vector<int> GetConnectedHiddenSlots(ShipPart* part);
+    std::vector<int> GetConnectedNonHiddenSlots(ShipPart* part, ShipSlot* slot);
+    std::vector<ShipSlot*> GetNonFixedParts();
+    std::vector<ShipSlot*> GetRefundableParts();
+    std::vector<AsideSlot*> GetAsideSlotNewParts();
+    void FirstPartDroped(Player* player);
+    void FirstPartRemoved(Player* player);
+    // The player who owns the ship, or null.
+    Player* GetKQOwner() const;
+
     Kiln::String fileToLoad;
     Ptr<ShipPlan> plan;
     CIwArray<Ptr<ShipSlot>> slots;
@@ -221,6 +246,8 @@ public:
     std::unordered_set<uint32_t> validSlotIndices;
     Ptr<AsideSlotsGroups> asideSlotsGroups;
     Ptr<ShipPart> lastPart;
+    bool firstPartDropped = false;
+    bool firstPartFixed = false;
     float cellSize = 0.0f;
     float gridLeft = 0.0f;
     float gridTop = 0.0f;
@@ -241,6 +268,8 @@ private:
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
     void listenToPlan(bool on);
+    // The grid indices of the neighbours on the tile's connector sides, hidden or not.
+    std::vector<int> GetConnectedNonHiddenSlotsOrHidden(ShipPart* part, ShipSlot* slot, bool hidden);
     void tintToken(Token& token, bool queued, bool animate);
 
     mutable Ptr<ShipTokenManager> tokenManager;
