@@ -53,8 +53,7 @@ UIScrollList::UIScrollList(const char* image, ListType type, bool isVertical, bo
     initList();
 }
 
-UIScrollList::UIScrollList(uint8_t r, uint8_t g, uint8_t b, uint8_t a, ListType type, bool isVertical,
-                           bool isMirrored)
+UIScrollList::UIScrollList(uint8_t r, uint8_t g, uint8_t b, uint8_t a, ListType type, bool isVertical, bool isMirrored)
     : UIScrollArea(r, g, b, a), listType(type), vertical(isVertical), mirrored(isMirrored)
 {
     initList();
@@ -86,11 +85,11 @@ void UIScrollList::initList()
         const char* name;
         s3eKey key;
     };
-    for (const Binding& binding : {Binding{"right", s3eKeyRight}, Binding{"left", s3eKeyLeft},
-                                   Binding{"up", s3eKeyUp}, Binding{"down", s3eKeyDown}, Binding{"home", s3eKeyHome},
-                                   Binding{"end", s3eKeyEnd}, Binding{"pageUp", s3eKeyPageUp},
-                                   Binding{"pageDown", s3eKeyPageDown}})
-        AddFocusHotkey(HotKey(binding.name, "focus", binding.key, this, true, false, false, false, false, false, false));
+    for (const Binding& binding : {Binding{"right", s3eKeyRight}, Binding{"left", s3eKeyLeft}, Binding{"up", s3eKeyUp},
+                                   Binding{"down", s3eKeyDown}, Binding{"home", s3eKeyHome}, Binding{"end", s3eKeyEnd},
+                                   Binding{"pageUp", s3eKeyPageUp}, Binding{"pageDown", s3eKeyPageDown}})
+        AddFocusHotkey(
+            HotKey(binding.name, "focus", binding.key, this, true, false, false, false, false, false, false));
 }
 
 void UIScrollList::SetAdapter(UIListAdapter* newAdapter)

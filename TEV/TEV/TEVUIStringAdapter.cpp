@@ -104,8 +104,8 @@ void UIStringAdapter::ClearStrings()
 
 void UIStringAdapter::Sort()
 {
-    const std::vector<uint64_t> permutation = SortPermutation(
-        strings, [](const Kiln::String& a, const Kiln::String& b) { return !(a < b) && !(a == b); });
+    const std::vector<uint64_t> permutation =
+        SortPermutation(strings, [](const Kiln::String& a, const Kiln::String& b) { return !(a < b) && !(a == b); });
     ApplyPermutationInPlace(strings, permutation);
     if (positions.size() == strings.size())
         ApplyPermutationInPlace(positions, permutation);
