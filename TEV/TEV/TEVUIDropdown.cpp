@@ -62,8 +62,8 @@ void UIDropdown::Init()
     pressed = false;
     list = new UIScrollList(UIScrollList::LIST_PLAIN, true, false);
     list->SetValignCenter(true);
-    for (const char* name : {UIOnSelectEvent::CLASS_NAME, UIOnNothingSelectedEvent::CLASS_NAME,
-                             UIOnScrollEvent::CLASS_NAME})
+    for (const char* name :
+         {UIOnSelectEvent::CLASS_NAME, UIOnNothingSelectedEvent::CLASS_NAME, UIOnScrollEvent::CLASS_NAME})
         list->RegisterListener(name, this);
     list->SetNotifyEmptyTaps(true);
     list->SetSelected(0, true);

@@ -176,7 +176,7 @@ void UIDropdownCLAdapter::CreateListContainer()
     if (node->IsSeq() && node->GetSize() > 0)
         node = &(*node)[0];
     Component* container = node->IsMap() && node->HasScalar("name") ? loader->GetComponent((*node)["name"].ToString())
-                                                                      : loader->GetRoot().Get();
+                                                                    : loader->GetRoot().Get();
     if (container) {
         container->SetDrawLayer(8);
         container->SetAnimLayer(8);

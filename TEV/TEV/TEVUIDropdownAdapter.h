@@ -25,8 +25,7 @@ class UIDropdown;
 class UIDropdownAdapter : public UIListAdapter {
 public:
     // The closed drop-down's face for the item, sized for the container.
-    virtual Ptr<Component> GetPreviewComponent(int index, Component* reuse, UIComponent* container,
-                                               bool selected) = 0;
+    virtual Ptr<Component> GetPreviewComponent(int index, Component* reuse, UIComponent* container, bool selected) = 0;
 };
 
 class UIStringDropdownAdapter : public UIDropdownAdapter {

@@ -75,8 +75,7 @@ UIInputBox::UIInputBox(const char* hint, const char* backgroundImage, TextfitTyp
     setUpBox(hint);
 }
 
-UIInputBox::UIInputBox(const char* hint, uint8_t r, uint8_t g, uint8_t b, uint8_t a, TextfitType fit,
-                       const char* font)
+UIInputBox::UIInputBox(const char* hint, uint8_t r, uint8_t g, uint8_t b, uint8_t a, TextfitType fit, const char* font)
     : UITextArea("", r, g, b, a, fit, font)
 {
     normalBgColor = GetBgColor();
@@ -293,7 +292,8 @@ void UIInputBox::SetClearButton(const char* buttonText, const char* image, Area:
 {
     if (clearButton)
         clearButton->RemoveFromParent();
-    clearButton = new UITextButton(buttonText, image, TEXTFIT_SHRINK_TEXT, fontName.isEmpty() ? nullptr : fontName.c_str());
+    clearButton =
+        new UITextButton(buttonText, image, TEXTFIT_SHRINK_TEXT, fontName.isEmpty() ? nullptr : fontName.c_str());
     clearButton->SetBgType(type);
     clearButton->RegisterListener(UIButtonEvent::CLASS_NAME, this);
     if (BMLabel* buttonLabel = clearButton->GetLabel()) {
@@ -572,8 +572,7 @@ s3eTextInputRect UIInputBox::getCharacterScreenRect(int32 position)
     float h1 = 0.0f;
     GetCursorDisplayPosition(position, x0, y0, h0);
     GetCursorDisplayPosition(position + 1, x1, y1, h1);
-    const Kiln::RectT<int> r =
-        GetRectInSurfacePixels(x0, GetWidth() - x1, y0, GetHeight() - y0 - h0, false);
+    const Kiln::RectT<int> r = GetRectInSurfacePixels(x0, GetWidth() - x1, y0, GetHeight() - y0 - h0, false);
     return s3eTextInputRect{r.x, r.y, r.width, r.height};
 }
 
@@ -586,8 +585,7 @@ int32 UIInputBox::onShortcut(s3eTextInputShortcut shortcut)
         const int32_t lines = laidOut ? std::max(laidOut->GetLinesCount(), int32_t(1)) : 1;
         const float lineHeight = laidOut ? laidOut->GetTextHeight() / float(lines) : 0.0f;
         const float factor = shortcut == S3E_TEXT_INPUT_CARET_UP ? -0.5f : 1.5f;
-        const int32_t index =
-            label->GetCursorIndexByCoordinates(cursor->GetX(), cursor->GetY() + lineHeight * factor);
+        const int32_t index = label->GetCursorIndexByCoordinates(cursor->GetX(), cursor->GetY() + lineHeight * factor);
         SetCursorPositionInternal(index, index, compositionStart, compositionEnd, true);
         return S3E_TEXT_INPUT_SHORTCUT_HANDLED;
     }
