@@ -312,7 +312,8 @@ TEST_F(UIInputBoxTest, TheClearButtonEmptiesTheTextOnce)
 TEST_F(UIInputBoxTest, TheComboBoxShowsSuggestionsAndTakesTheChosenOne)
 {
     box = nullptr;
-    Ptr<TEV::UIComboBox> combo = make(new TEV::UIComboBox("", 255, 255, 255, 255, UITextArea::TEXTFIT_NONE, kInputFont));
+    Ptr<TEV::UIComboBox> combo =
+        make(new TEV::UIComboBox("", 255, 255, 255, 255, UITextArea::TEXTFIT_NONE, kInputFont));
     Ptr<TEV::UIStringAdapter> suggestions = new TEV::UIStringAdapter(kInputFont);
     suggestions->SetItemHeight(30);
     combo->SetAdapter(suggestions.Get());
