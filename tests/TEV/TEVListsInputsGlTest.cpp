@@ -86,7 +86,8 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
     root->Add(RC(list));
 
     // The input box, focused, with "Ske" of "Skeldon" selected.
-    Ptr<TEV::UIInputBox> box = new TEV::UIInputBox("Ship name", 255, 255, 255, 255, TEV::UITextArea::TEXTFIT_NONE, nullptr);
+    Ptr<TEV::UIInputBox> box =
+        new TEV::UIInputBox("Ship name", 255, 255, 255, 255, TEV::UITextArea::TEXTFIT_NONE, nullptr);
     box->SetPosition(230, 10);
     box->SetSize(240, 40);
     box->SetPadding(4, 6, 4, 6);
