@@ -27,8 +27,7 @@ UIComboBox::UIComboBox(const char* hint, const char* backgroundImage, TextfitTyp
     Init();
 }
 
-UIComboBox::UIComboBox(const char* hint, uint8_t r, uint8_t g, uint8_t b, uint8_t a, TextfitType fit,
-                       const char* font)
+UIComboBox::UIComboBox(const char* hint, uint8_t r, uint8_t g, uint8_t b, uint8_t a, TextfitType fit, const char* font)
     : UIInputBox(hint, r, g, b, a, fit, font)
 {
     Init();

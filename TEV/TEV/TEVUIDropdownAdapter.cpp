@@ -175,7 +175,7 @@ void UIDropdownCLAdapter::CreateListContainer()
     Kiln::Config* node = listContainerLayout.Get();
     if (node->IsSeq() && node->GetSize() > 0)
         node = &(*node)[0];
-    Component* container = node->IsMap() && node->HasScalar("name") ? loader->GetComponent((*node)["name"].ToString())
+    Component* container = node->IsMap() && node->HasScalar("name") ? loader->GetComponent((*node)["name"].AsString())
                                                                     : loader->GetRoot().Get();
     if (container) {
         container->SetDrawLayer(8);

@@ -45,7 +45,8 @@ void UIInputBoxSetter::BuildSetDefinitions(Kiln::ConfigParamsDefinitions& list)
         },
         [this]() {
             UIInputBox* box = GetInputBox();
-            return box ? Ptr<Config>(new Kiln::ConfigScalar(Kiln::String(UIInputBox::GetInputTypeName(box->GetInputType()))))
+            return box ? Ptr<Config>(
+                             new Kiln::ConfigScalar(Kiln::String(UIInputBox::GetInputTypeName(box->GetInputType()))))
                        : Ptr<Config>();
         }));
     list.Add(AnyDefinition(

@@ -45,9 +45,9 @@ protected:
         dropdown->SetSize(100, 40);
         adapter = new TEV::UIStringDropdownAdapter({"one", "two", "three"}, nullptr);
         dropdown->SetAdapter(adapter.Get());
-        for (const char* name : {TEV::UIOnSelectEvent::CLASS_NAME, TEV::UIOnNothingSelectedEvent::CLASS_NAME,
-                                 TEV::UIPreOpenEvent::CLASS_NAME, TEV::UIOpenEvent::CLASS_NAME,
-                                 TEV::UIDisabledTapEvent::CLASS_NAME})
+        for (const char* name :
+             {TEV::UIOnSelectEvent::CLASS_NAME, TEV::UIOnNothingSelectedEvent::CLASS_NAME,
+              TEV::UIPreOpenEvent::CLASS_NAME, TEV::UIOpenEvent::CLASS_NAME, TEV::UIDisabledTapEvent::CLASS_NAME})
             dropdown->RegisterListener(name, listener.Get());
         scene->GetRoot()->SetSize(320, 240);
         scene->GetRoot()->Add(dropdown);
@@ -187,10 +187,10 @@ TEST_F(UIDropdownTest, DropdownAdaptersBuildRowsAndFaces)
                   ColourText(i % 2 ? CIwColour{10, 10, 10, 255} : CIwColour{40, 40, 40, 255}));
     }
 
-    Ptr<TEV::UIBigPreviewDropdown> big = new TEV::UIBigPreviewDropdown(
-        {TEV::UIBIgPreviewData("Cruiser", "Cruiser", "Fast and light", "cruiser.png", ""),
-         TEV::UIBIgPreviewData("Hauler", "Hauler", "", "hauler.png", "")},
-        nullptr);
+    Ptr<TEV::UIBigPreviewDropdown> big =
+        new TEV::UIBigPreviewDropdown({TEV::UIBIgPreviewData("Cruiser", "Cruiser", "Fast and light", "cruiser.png", ""),
+                                       TEV::UIBIgPreviewData("Hauler", "Hauler", "", "hauler.png", "")},
+                                      nullptr);
     EXPECT_TRUE(big->IsValid());
     Ptr<TEV::Component> first = big->GetComponent(0, nullptr, box.Get(), false);
     ASSERT_EQ(first->GetChildren().size(), 2u);
