@@ -124,7 +124,8 @@ TEV_DEFINE_EASING(EasingElasticIn, if (nearlyAt(x, 0.0f)) return 0.0f; if (nearl
 TEV_DEFINE_EASING(EasingElasticOut, if (nearlyAt(x, 0.0f)) return 0.0f; if (nearlyAt(x, 1.0f)) return 1.0f;
                   return std::exp2(-10.0f * x) * elasticWave(x) + 1.0f;)
 TEV_DEFINE_EASING(EasingElastic, if (nearlyAt(x, 0.0f)) return 0.0f; if (nearlyAt(x, 1.0f)) return 1.0f;
-                  const float a = 2.0f * x - 1.0f; if (2.0f * x < 1.0f) return -std::exp2(10.0f * a) * elasticWave(a) / 2.0f;
+                  const float a = 2.0f * x - 1.0f;
+                  if (2.0f * x < 1.0f) return -std::exp2(10.0f * a) * elasticWave(a) / 2.0f;
                   return std::exp2(-10.0f * a) * elasticWave(a) / 2.0f + 1.0f;)
 TEV_DEFINE_EASING(EasingBounceOut, return bounceCurve(x);)
 TEV_DEFINE_EASING(EasingBounceIn, return 1.0f - bounceCurve(1.0f - x);)
@@ -186,8 +187,8 @@ float EasingMultiBezier::Get(float x)
     // A segment without width or height has nothing to map into.
     if (w == 0.0f || h == 0.0f)
         return p.y;
-    const float eased = EasingBezier::Get((x - x0) / w, (p.c1x - x0) / w, (p.c1y - y0) / h, (p.c2x - x0) / w,
-                                          (p.c2y - y0) / h);
+    const float eased =
+        EasingBezier::Get((x - x0) / w, (p.c1x - x0) / w, (p.c1y - y0) / h, (p.c2x - x0) / w, (p.c2y - y0) / h);
     return y0 + h * eased;
 }
 

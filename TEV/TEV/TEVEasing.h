@@ -23,11 +23,11 @@ public:
     float GetValue(float t, float start, float end, float from, float to);
 };
 
-#define TEV_DECLARE_EASING(NAME, BASE)          \
-    class NAME : public BASE {                  \
-    public:                                     \
-        ~NAME() override;                       \
-        float Get(float x) override;            \
+#define TEV_DECLARE_EASING(NAME, BASE) \
+    class NAME : public BASE {         \
+    public:                            \
+        ~NAME() override;              \
+        float Get(float x) override;   \
     };
 
 TEV_DECLARE_EASING(EasingLinear, IEasing)

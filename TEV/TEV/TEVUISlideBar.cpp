@@ -152,8 +152,8 @@ void UISlideBar::updateCoverClip()
     if (!cover)
         return;
     const float at = GetPosFromValue(value);
-    cover->clipRect = horizontal ? Kiln::RectT<float>{0, 0, at, bar->GetHeight()}
-                                 : Kiln::RectT<float>{0, 0, bar->GetWidth(), at};
+    cover->clipRect =
+        horizontal ? Kiln::RectT<float>{0, 0, at, bar->GetHeight()} : Kiln::RectT<float>{0, 0, bar->GetWidth(), at};
 }
 
 void UISlideBar::UpdateUIState()

@@ -191,8 +191,8 @@ TEST(UISlideBarBuildTest, ValuesAreStepsAndOddOnesTakeTheMiddle)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initial);
-        Ptr<UISlideBar> bar(new UISlideBar(static_cast<Kiln::Texture*>(nullptr), c.maximum, c.minimum, c.initial,
-                                           true, c.step));
+        Ptr<UISlideBar> bar(
+            new UISlideBar(static_cast<Kiln::Texture*>(nullptr), c.maximum, c.minimum, c.initial, true, c.step));
         EXPECT_EQ(bar->GetValue(), c.value);
         EXPECT_EQ(bar->GetMinValue(), c.low);
         EXPECT_EQ(bar->GetMaxValue(), c.high);
@@ -317,8 +317,7 @@ TEST_F(UISlideBarTest, DraggingMovesStepByStepAndTheEndIsFinal)
     // A press off the glider jumps to the touched step.
     press({10 + 10 + 28 * 8 + 5, 120});
     EXPECT_EQ(bar->GetValue(), 80);
-    EXPECT_EQ(Take(log), (Log{"l:UISlideEvent", "l:UIDetailedSlideEvent", "l:UISlideEvent",
-                              "l:UIDetailedSlideEvent"}));
+    EXPECT_EQ(Take(log), (Log{"l:UISlideEvent", "l:UIDetailedSlideEvent", "l:UISlideEvent", "l:UIDetailedSlideEvent"}));
     Kiln::TapGestureEvent tap;
     EXPECT_TRUE(bar->ProcessGesture(&tap));
     bar->consumeTaps = false;
@@ -357,8 +356,8 @@ TEST_F(UISlideBarTest, EventsCarryRealUnitsAndTheFinalFlag)
     Kiln::DragEndGestureEvent end;
     end.Set(0, 160, 120);
     bar->ProcessGesture(&end);
-    EXPECT_EQ(heard, (Log{"50", "h:UISlideEvent", "0 50 100", "h:UIDetailedSlideEvent", "50 final",
-                          "h:UISlideEvent", "0 50 100 final", "h:UIDetailedSlideEvent"}));
+    EXPECT_EQ(heard, (Log{"50", "h:UISlideEvent", "0 50 100", "h:UIDetailedSlideEvent", "50 final", "h:UISlideEvent",
+                          "0 50 100 final", "h:UIDetailedSlideEvent"}));
 }
 
 TEST_F(UISlideBarTest, ADisabledBarTakesNoDrags)
