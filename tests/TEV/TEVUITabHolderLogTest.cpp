@@ -4,6 +4,7 @@
 #include "TEVUITestWidgets.h"
 
 #include "TEV/TEVLog.h"
+#include "TEV/TEVLogArea.h"
 #include "TEV/TEVUITabHolder.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,66 @@ TEST(LogTest, ALimitedLogKeepsItsNewestLines)
     for (const char* t : {"f", "g"})
         log->AddEntry(t);
     EXPECT_EQ(log->GetEntriesCount(), 3);
+}
+
+// The area's lines as "text@indent ".
+std::string Lines(const TEV::LogArea& area)
+{
+    std::string all;
+    for (int i = 0; i < area.GetScrollItemsCount(); ++i)
+        all += std::string(area.TEV::TextScrollArea::GetEntryText(i).c_str()) + "@" +
+               std::to_string(area.GetScrollItem(i)->GetIndentLevel()) + " ";
+    return all;
+}
+
+TEST(LogAreaTest, ALogAreaShowsItsLogAsItChanges)
+{
+    Ptr<TEV::Log> log(new TEV::Log);
+    log->AddEntry("before");
+    Ptr<TEV::LogArea> area(new TEV::LogArea(log.Get()));
+    EXPECT_TRUE(area->Is(TEV::LogArea::CLASS_NAME));
+    EXPECT_TRUE(area->Is(TEV::ScrollArea::CLASS_NAME));
+    EXPECT_EQ(area->GetWidth(), 200.0f);
+    EXPECT_EQ(area->GetEntryFontSize(), 30);
+    EXPECT_EQ(Lines(*area), "");
+    log->AddEntry("a");
+    area->Indent();
+    area->AddLogEntry("b");
+    EXPECT_EQ(log->GetIndentLevel(), 1);
+    EXPECT_EQ(Lines(*area), "a@0 b@1 ");
+    // Lines stack top to bottom.
+    EXPECT_GT(area->GetScrollItem(1)->GetY(), area->GetScrollItem(0)->GetY());
+    log->RemoveLastEntry();
+    EXPECT_EQ(Lines(*area), "a@0 ");
+    EXPECT_EQ(area->GetEntriesCount(), 2);
+    EXPECT_EQ(std::string(area->GetLastEntryText().c_str()), "a");
+
+    // Inflating shows every entry at the area's level, not at the stored ones.
+    area->SetIndentLevel(2);
+    area->InflateByLogEntries();
+    EXPECT_EQ(Lines(*area), "before@2 a@2 ");
+    area->DeleteEntriesFromIndex(1);
+    EXPECT_EQ(Lines(*area), "before@2 ");
+    area->SetIndentLevel(-3);
+    EXPECT_EQ(area->GetIndentLevel(), 0);
+    EXPECT_EQ(log->GetIndentLevel(), 0);
+
+    // A limited log's dropped lines leave the area as well.
+    log->SetMaxEntries(2);
+    for (const char* t : {"x", "y", "z"})
+        log->AddEntry(t);
+    EXPECT_EQ(Lines(*area), "y@0 z@0 ");
+
+    area->ClearLogAndLogArea();
+    EXPECT_EQ(log->GetEntriesCount(), 0);
+    EXPECT_EQ(Lines(*area), "");
+
+    // An area gone leaves the log calling nothing.
+    area = nullptr;
+    log->AddEntry("after");
+    log->RemoveLastEntry();
+    EXPECT_FALSE(log->onEntryAdded);
+    EXPECT_EQ(log->GetEntriesCount(), 0);
 }
 
 }  // namespace
