@@ -79,13 +79,6 @@ void PlayerHand::SetCardsFacing(Card::Facing value)
         card->SetFacing(value);
 }
 
-void PlayerHand::SetEmphasis(float scale, float lift)
-{
-    emphasisScale = scale;
-    emphasisLift = lift;
-    ArrangeCards(0);
-}
-
 Card* PlayerHand::GetCardOnIndex(int index) const
 {
     return index >= 0 && index < int(cards.size()) ? cards[size_t(index)].Get() : nullptr;

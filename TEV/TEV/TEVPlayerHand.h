@@ -52,7 +52,6 @@ public:
     void SetTapped() { SetTapDirection(-1); }
     int GetTapDirection() const { return tapDirection; }
     void SetCardsFacing(Card::Facing value);
-    void SetEmphasis(float scale, float lift);
 
     const std::vector<Ptr<Card>>& GetCards() const { return cards; }
     bool IsEmpty() const { return cards.empty(); }
