@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace KQ {
@@ -55,6 +56,11 @@ public:
     // The token slots of the tile's type, in the order of its slot records, handed to the
     // manager.
     void CreateTokenSlots(ShipTokenManager* manager);
+    // The first token of the tile of the kind (AnyToken: any) that is not queued for
+    // removal, as Token, TokenBattery or TokenCrew; or the first such cargo of the colour.
+    template <class T = Token>
+    T* GetFirstAvailableToken(Token::TokenType kind) const;
+    Token* GetFirstAvailableToken(TokenCargo::CargoType colour) const;
 
     std::vector<float> fitCache;
     bool fitCacheDirty = true;
@@ -175,6 +181,42 @@ public:
     // An alien of the kind is aboard (any cyan kind for NoBlueAlien), unless the flight AI
     // expects to lose its tile.
     bool HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const;
+
+    // ---- Powered tiles (KQShipPower.cpp): a powering token stays queued for removal ----
+    // Tile -> token, in the order the tiles were powered.
+    using PoweredParts = std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>>;
+    // Tiles already fed by one source of power, in the order they were taken.
+    using UsedParts = std::vector<ShipPart*>;
+    void PowerPart(ShipPart* part, Token* token, bool animate);
+    Ptr<Token> UnpowerPart(ShipPart* part);
+    Ptr<ShipPart> UnpowerPartPoweredBy(Token* token);
+    void UnpowerAllParts(bool animate);
+    bool IsPartPowered(ShipPart* part) const;
+    Token* GetPowerTokenFromPoweredPart(ShipPart* part) const;
+    bool IsPossibleToPowerPart(ShipPart* part) const;
+    int32_t GetUsableBatteryCount() const;
+    float GetUsableBatteryCountAI() const;
+    // One blue cargo cube into each cargo hold joined to a catapult.
+    void LoadCatapultNeighbours();
+    // A colour other than 0 asks for cargo of that colour, else for the kind.
+    Token* GetFirstAvailableTokenInSlot(int gridIndex, Token::TokenType kind, TokenCargo::CargoType colour) const;
+
+    // ---- Engine power and firepower (KQShipPower.cpp) ----
+    int32_t GetEnginesPower(bool onlyActivated);
+    float GetCannonsPower();
+    std::pair<int32_t, int32_t> GetEnginesMinMax();
+    std::pair<float, float> GetMultipleEnginesMinMax(float factor);
+    std::pair<float, float> GetMultipleEnginesMinMaxWithPoweredParts(float factor, UsedParts& used);
+    std::pair<float, float> GetCannonsMinMax();
+    float GetEnginePowerFromSolars(UsedParts& used);
+    float GetGunPowerFromSolars(UsedParts& used);
+    float GetCatapultPower(UsedParts& used);
+    // Each token feeds at most one joined tile the test accepts, strongest token first.
+    template <class Candidate, class Power>
+    float GetPowerFromTokens(UsedParts& used, Candidate candidate, Power power, std::vector<Ptr<Token>> const& tokens);
+
+    PoweredParts poweredParts;
+    PoweredParts savedPoweredParts;
 
     // ---- Staged losses: every rule treats queued cells and tokens as gone ----
     void AddToBeRemoved(Ptr<ShipSlot> slot);

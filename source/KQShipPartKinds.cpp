@@ -193,6 +193,15 @@ float ShipPartCatapult::GetGunPower()
     return artifacted ? 0.0f : 1.0f;
 }
 
+float ShipPartCatapult::GetCatapultGunPower(Token* token) const
+{
+    if (artifacted || !token)
+        return 0.0f;
+    if (token->kind == Token::Cargo)
+        return static_cast<TokenCargo*>(token)->cargoType == TokenCargo::Red ? 2.0f : 1.0f;
+    return token->kind == Token::Crew ? 1.0f : 0.0f;
+}
+
 ShipPartCannon::ShipPartCannon(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
     : ShipPart(std::move(partType), left, top, right, bottom)
 {

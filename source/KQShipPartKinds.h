@@ -57,6 +57,8 @@ class ShipPartCatapult : public ShipPart {
 public:
     ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
     float GetGunPower() override;
+    // What firing the token gives: red cargo 2, other cargo or crew 1; 0 when switched off.
+    float GetCatapultGunPower(Token* token) const;
 
     // The loaded token's picture while the catapult is powered.
     Ptr<TEV::Area> shot;

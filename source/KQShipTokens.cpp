@@ -93,6 +93,21 @@ bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueA
         Ptr<ShipPart> const part = token->GetParentPart();
         return !part || part->loosingProbability < 0.6f;
     }
+    // A crew member loaded into a catapult is queued to leave, yet still aboard.
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* catapult = types ? types->GetNamed(ShipPartTypeManager::Catapult) : nullptr;
+    for (unsigned int i = 0; i < slots.size() && catapult; ++i) {
+        Ptr<ShipPart> const part = slots[i] ? slots[i]->GetPart() : nullptr;
+        if (!part || part->getType(false) != catapult)
+            continue;
+        Token* const load = GetPowerTokenFromPoweredPart(part.Get());
+        if (!load || load->kind != Token::Crew)
+            continue;
+        auto const* crew = static_cast<TokenCrew const*>(load);
+        if (crew->crewType == crewType &&
+            (blueAlienType == TokenCrew::NoBlueAlien || crew->blueAlienType == blueAlienType))
+            return part->loosingProbability < 0.6f;
+    }
     return false;
 }
 
