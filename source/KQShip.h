@@ -15,6 +15,7 @@
 #include "IwGeomVec2.h"
 
 #include <cstdint>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     template <class T = Token>
     T* GetFirstAvailableToken(Token::TokenType kind) const;
     Token* GetFirstAvailableToken(TokenCargo::CargoType colour) const;
+    // The tile breaks off: an artifact's lines work again, its tokens are queued, the cell
+    // shows a ghost and a radioactive tile stops radiating.
+    void Break(bool animate, float delay);
 
     std::vector<float> fitCache;
     bool fitCacheDirty = true;
@@ -182,6 +186,30 @@ public:
     // expects to lose its tile.
     bool HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const;
 
+    // ---- Crew and aliens (KQShipCrew.cpp): queued tokens count as gone ----
+    // A plain cabin, not radiated, whose own connector faces life support of the kind
+    // (AnyCrew: of any alien kind) on a cell not queued for removal.
+    bool CanHaveAlien(ShipPart* part, TokenCrew::CrewType alien) const;
+    bool CanCarryAlien(TokenCrew::CrewType alien) const;
+    // The alien kinds that fit aboard at once, each in a cabin of its own (a greedy choice).
+    std::set<TokenCrew::CrewType> GetPossibleAliensList();
+    uint32_t GetCrewCount() const;
+    uint32_t GetCrewPower();
+    uint32_t GetVIPCrewCount();
+    // How many of the three alien kinds have a token aboard, queued ones included.
+    int32_t GetAliensCount();
+    bool HasHumanCrew();
+    TokenCrew::BlueAlienType GetBlueAlienType() const;
+    // The first token of the alien kind, queued ones included.
+    Ptr<Token> GetCyanAlienToken();
+    Ptr<Token> GetPurpleAlienToken();
+    Ptr<Token> GetBrownAlienToken();
+    // The first unqueued energy token on the tile of the first cyan alien.
+    Ptr<Token> GetTechieToken();
+    void RemoveAliensWithoutLifeSupport();
+    // Every occupied tile joined to another occupied one loses one crew member.
+    int32_t EpidemicCarnage(bool onlyCount);
+
     // ---- Powered tiles (KQShipPower.cpp): a powering token stays queued for removal ----
     // Tile -> token, in the order the tiles were powered.
     using PoweredParts = std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>>;
@@ -231,6 +259,39 @@ public:
     // A null token takes every token off the queue.
     void ClearTokenToRemove(Ptr<Token> token, bool animate);
     void ClearTokensToRemove();
+    // Takes every queued token off the ship; the tiles they powered are no longer powered.
+    void RemoveTokensToRemove();
+    // A computer opponent's try: save, stage a choice, rate it, restore exactly the saved
+    // token queue and powered tiles.
+    void SaveTokensToRemove();
+    void RestoreTokensToRemove();
+    // Broken-off tiles count again and no token is queued.
+    void RevertDamage();
+    // Takes the tokens of every queued cell and the cells out of the ship.
+    void RemoveToBeRemoved();
+
+    // ---- Breaking (KQShipDamage.cpp) ----
+    struct ShipPiece {
+        std::vector<Ptr<ShipSlot>> cells;
+        bool hasCrew = false;
+        bool hasEngine = false;
+    };
+    struct ShipBreakingResults {
+        std::vector<Ptr<ShipSlot>> destroyedSlots;
+        std::vector<ShipPiece> pieces;
+        std::vector<Ptr<ShipSlot>> fragileSlots;
+        int32_t keptPiece = 0;
+        bool autoChoice = false;
+    };
+    // What a hit on the cell destroys and the pieces the rest falls into, in the grid order
+    // of their first cells; the cell queue is left empty.
+    ShipBreakingResults BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft);
+    // Adds the cells that exploding cargo among them destroys, in turn.
+    void ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed);
+    void BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results);
+    // Taking the tile out would leave its joined neighbours in more than one piece.
+    bool DivideShipIntoPieces(ShipPart* part, bool ignoreQueue);
+    float GetProbablyLostCrewMembers() const;
 
     // ---- Placement while building ----
     void FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight);
@@ -290,6 +351,10 @@ private:
 
 // The ship whose cell holds the tile, or null.
 Ship* GetShipOf(const ShipPart* part);
+// The tiles in the ship's cells, in grid order.
+std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship);
+// The tile reads (with an artifact's switch) as the named type.
+bool IsOfNamedType(ShipPart const* part, ShipPartTypeManager::Named which);
 
 }  // namespace KQ
 

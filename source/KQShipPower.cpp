@@ -23,12 +23,6 @@ ShipPartType* namedType(NamedType which)
     return types ? types->GetNamed(which) : nullptr;
 }
 
-bool isNamed(ShipPart const* part, NamedType which)
-{
-    ShipPartType const* named = namedType(which);
-    return part && named && part->getType(false) == named;
-}
-
 bool isEnergyPowered(ShipPart const* part)
 {
     ShipPartType const* type = part ? part->getType(false) : nullptr;
@@ -50,17 +44,6 @@ auto findPowered(Ship::PoweredParts& powered, ShipPart const* part)
 {
     return std::find_if(powered.begin(), powered.end(),
                         [part](auto const& entry) { return entry.first.Get() == part; });
-}
-
-// The tiles of the ship, in cell order.
-std::vector<Ptr<ShipPart>> partsOf(Ship const& ship)
-{
-    std::vector<Ptr<ShipPart>> out;
-    for (unsigned int i = 0; i < ship.slots.size(); ++i)
-        if (Ptr<ShipSlot> const& cell = ship.slots[i])
-            if (Ptr<ShipPart> part = cell->GetPart())
-                out.push_back(std::move(part));
-    return out;
 }
 
 float catapultPowerOf(ShipPart* part, Token* token)
@@ -141,7 +124,7 @@ bool Ship::IsPossibleToPowerPart(ShipPart* part) const
 {
     if (!part)
         return false;
-    if (isNamed(part, NamedType::Catapult)) {
+    if (IsOfNamedType(part, NamedType::Catapult)) {
         // Against a projectile a catapult throws cargo only.
         for (int d = 0; d < 4; ++d) {
             Ptr<ShipPart> const next = GetNeighbouringConnectedPart(part, d);
@@ -177,13 +160,13 @@ void Ship::LoadCatapultNeighbours()
 {
     Ptr<ShipTokenManager> const tokens = GetTokenManager();
     TokenType const blue = TokenType::OfCargo(TokenCargo::Blue);
-    for (Ptr<ShipPart> const& part : partsOf(*this)) {
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
         ShipPartType const* type = part->getType(false);
         if (!type || !type->IsCargoType())
             continue;
         bool joined = false;
         for (int d = 0; d < 4 && !joined; ++d)
-            joined = isNamed(GetNeighbouringConnectedPart(part.Get(), d).Get(), NamedType::Catapult);
+            joined = IsOfNamedType(GetNeighbouringConnectedPart(part.Get(), d).Get(), NamedType::Catapult);
         if (!joined)
             continue;
         if (Ptr<TokenSlot> const slot = tokens->GetFirstEmptySlotForPart(part, blue))
@@ -236,7 +219,7 @@ int32_t Ship::GetEnginesPower(bool onlyActivated)
 {
     float whole = 0.0f;
     float fractional = 0.0f;
-    for (Ptr<ShipPart> const& part : partsOf(*this)) {
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
         ShipPartType const* type = part->getType(false);
         if (onlyActivated && type && type->IsEngineType() && !part->IsActive())
             continue;
@@ -255,7 +238,7 @@ int32_t Ship::GetEnginesPower(bool onlyActivated)
 float Ship::GetCannonsPower()
 {
     float sum = 0.0f;
-    for (Ptr<ShipPart> const& part : partsOf(*this)) {
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
         if (!isPowerable(part.Get())) {
             sum += part->GetGunPower();
             continue;
@@ -263,7 +246,8 @@ float Ship::GetCannonsPower()
         Token* const token = GetPowerTokenFromPoweredPart(part.Get());
         if (!token)
             continue;
-        sum += isNamed(part.Get(), NamedType::Catapult) ? catapultPowerOf(part.Get(), token) : part->GetGunPower();
+        sum +=
+            IsOfNamedType(part.Get(), NamedType::Catapult) ? catapultPowerOf(part.Get(), token) : part->GetGunPower();
     }
     if (sum > 0.0f)
         sum += alienBonus(*this, TokenCrew::PurpleAlien);
@@ -328,7 +312,7 @@ float Ship::GetPowerFromTokens(UsedParts& used, Candidate candidate, Power power
 
 float Ship::GetEnginePowerFromSolars(UsedParts& used)
 {
-    auto const isDoubleEngine = [](ShipPart* part) { return isNamed(part, NamedType::EngineDouble); };
+    auto const isDoubleEngine = [](ShipPart* part) { return IsOfNamedType(part, NamedType::EngineDouble); };
     return GetPowerFromTokens(
         used, isDoubleEngine, [&](ShipPart* part, Token*) { return isDoubleEngine(part) ? 2.0f : 0.0f; },
         GetTokenManager()->GetBatteryList(TokenBattery::SolarEnergy, nullptr, true));
@@ -338,7 +322,9 @@ float Ship::GetGunPowerFromSolars(UsedParts& used)
 {
     return GetPowerFromTokens(
         used,
-        [](ShipPart* part) { return isNamed(part, NamedType::GunDouble) || isNamed(part, NamedType::GunBidirect); },
+        [](ShipPart* part) {
+            return IsOfNamedType(part, NamedType::GunDouble) || IsOfNamedType(part, NamedType::GunBidirect);
+        },
         [](ShipPart* part, Token*) { return part->GetGunPower(); },
         GetTokenManager()->GetBatteryList(TokenBattery::SolarEnergy, nullptr, true));
 }
@@ -349,7 +335,7 @@ float Ship::GetCatapultPower(UsedParts& used)
     if (!catapult)
         return 0.0f;
     return GetPowerFromTokens(
-        used, [](ShipPart* part) { return isNamed(part, NamedType::Catapult); }, catapultPowerOf,
+        used, [](ShipPart* part) { return IsOfNamedType(part, NamedType::Catapult); }, catapultPowerOf,
         GetTokenManager()->GetTokensList(catapult->GetAcceptedTokens(UseStateNormal), nullptr, true));
 }
 
@@ -359,7 +345,7 @@ std::pair<float, float> Ship::GetMultipleEnginesMinMaxWithPoweredParts(float fac
     float whole = 0.0f;
     float fractional = 0.0f;
     std::vector<ShipPart*> batteryCandidates;
-    for (Ptr<ShipPart> const& part : partsOf(*this)) {
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
         if (contains(used, part.Get()))
             continue;
         if (isEnergyPowered(part.Get())) {
@@ -417,8 +403,8 @@ std::pair<float, float> Ship::GetCannonsMinMax()
     float const catapults = GetCatapultPower(used);
     float fixedPower = 0.0f;
     std::vector<float> batteryCandidates;
-    for (Ptr<ShipPart> const& part : partsOf(*this)) {
-        if (contains(used, part.Get()) || isNamed(part.Get(), NamedType::Catapult))
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        if (contains(used, part.Get()) || IsOfNamedType(part.Get(), NamedType::Catapult))
             continue;
         if (isEnergyPowered(part.Get()))
             batteryCandidates.push_back(part->GetGunPower());

@@ -35,6 +35,23 @@ Ship* GetShipOf(const ShipPart* part)
     return parent && parent->Is(Ship::CLASS_NAME) ? static_cast<Ship*>(parent) : nullptr;
 }
 
+std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship)
+{
+    std::vector<Ptr<ShipPart>> out;
+    for (unsigned int i = 0; i < ship.slots.size(); ++i)
+        if (Ptr<ShipSlot> const& cell = ship.slots[i])
+            if (Ptr<ShipPart> part = cell->GetPart())
+                out.push_back(std::move(part));
+    return out;
+}
+
+bool IsOfNamedType(ShipPart const* part, ShipPartTypeManager::Named which)
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* named = types ? types->GetNamed(which) : nullptr;
+    return part && named && part->getType(false) == named;
+}
+
 void ShipSlot::CreateTokenSlots(ShipTokenManager* manager)
 {
     Ptr<ShipPart> const part = GetPart();
@@ -94,11 +111,8 @@ bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueA
         return !part || part->loosingProbability < 0.6f;
     }
     // A crew member loaded into a catapult is queued to leave, yet still aboard.
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    ShipPartType const* catapult = types ? types->GetNamed(ShipPartTypeManager::Catapult) : nullptr;
-    for (unsigned int i = 0; i < slots.size() && catapult; ++i) {
-        Ptr<ShipPart> const part = slots[i] ? slots[i]->GetPart() : nullptr;
-        if (!part || part->getType(false) != catapult)
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        if (!IsOfNamedType(part.Get(), ShipPartTypeManager::Catapult))
             continue;
         Token* const load = GetPowerTokenFromPoweredPart(part.Get());
         if (!load || load->kind != Token::Crew)
