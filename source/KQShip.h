@@ -351,6 +351,8 @@ private:
 
 // The ship whose cell holds the tile, or null.
 Ship* GetShipOf(const ShipPart* part);
+// The ship of the cell, or null.
+Ship* GetShipOf(const ShipSlot* slot);
 // The tiles in the ship's cells, in grid order.
 std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship);
 // The tile reads (with an artifact's switch) as the named type.

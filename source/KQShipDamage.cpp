@@ -235,7 +235,7 @@ float Ship::GetProbablyLostCrewMembers() const
 void ShipSlot::Break(bool animate, float delay)
 {
     Ptr<ShipPart> const part = GetPart();
-    Ship* ship = GetParent() && GetParent()->Is(Ship::CLASS_NAME) ? static_cast<Ship*>(GetParent()) : nullptr;
+    Ship* ship = GetShipOf(this);
     if (!part)
         return;
     ShipPartType const* real = part->getType(true);

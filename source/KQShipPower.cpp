@@ -177,8 +177,7 @@ void Ship::LoadCatapultNeighbours()
 template <class T>
 T* ShipSlot::GetFirstAvailableToken(Token::TokenType kind) const
 {
-    Ship const* ship =
-        GetParent() && GetParent()->Is(Ship::CLASS_NAME) ? static_cast<Ship const*>(GetParent()) : nullptr;
+    Ship const* ship = GetShipOf(this);
     Ptr<ShipPart> const part = GetPart();
     if (!ship || !part)
         return nullptr;
@@ -194,8 +193,7 @@ template TokenCrew* ShipSlot::GetFirstAvailableToken<TokenCrew>(Token::TokenType
 
 Token* ShipSlot::GetFirstAvailableToken(TokenCargo::CargoType colour) const
 {
-    Ship const* ship =
-        GetParent() && GetParent()->Is(Ship::CLASS_NAME) ? static_cast<Ship const*>(GetParent()) : nullptr;
+    Ship const* ship = GetShipOf(this);
     Ptr<ShipPart> const part = GetPart();
     if (!ship || !part)
         return nullptr;

@@ -30,8 +30,12 @@ void radiate(Ptr<ShipSlot> const& cell, bool on)
 
 Ship* GetShipOf(const ShipPart* part)
 {
-    ShipSlot* cell = part ? part->GetShipSlot() : nullptr;
-    TEV::Component* parent = cell ? cell->GetParent() : nullptr;
+    return GetShipOf(part ? part->GetShipSlot() : nullptr);
+}
+
+Ship* GetShipOf(const ShipSlot* slot)
+{
+    TEV::Component* parent = slot ? slot->GetParent() : nullptr;
     return parent && parent->Is(Ship::CLASS_NAME) ? static_cast<Ship*>(parent) : nullptr;
 }
 
