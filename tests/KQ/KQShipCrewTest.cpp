@@ -37,9 +37,9 @@ TEST_F(ShipCrewTest, WhereAnAlienMayLive)
         bool can;
     };
     Row const rows[] = {
-        {cabin, TokenCrew::PurpleAlien, true}, {cabin, TokenCrew::BrownAlien, false},
-        {cabin, TokenCrew::CyanAlien, false},  {cabin, TokenCrew::AnyCrew, true},
-        {cabin, TokenCrew::Human, false},      {vip, TokenCrew::PurpleAlien, false},
+        {cabin, TokenCrew::PurpleAlien, true},   {cabin, TokenCrew::BrownAlien, false},
+        {cabin, TokenCrew::CyanAlien, false},    {cabin, TokenCrew::AnyCrew, true},
+        {cabin, TokenCrew::Human, false},        {vip, TokenCrew::PurpleAlien, false},
         {special, TokenCrew::PurpleAlien, true}, {special, TokenCrew::CyanAlien, true},
         {special, TokenCrew::BrownAlien, false}, {nullptr, TokenCrew::AnyCrew, false},
     };

@@ -79,7 +79,13 @@ TEST_F(ShipDamageTest, AHitGivesTheDrawnPiecesAndThePieceToKeep)
         {"10 against 2: ask", 1, {"C+++++++++++C"}, 10, 0, {"0000000000x11"}, 0, false},
         {"11 against 2: keep without asking", 1, {"C++++++++++++C"}, 11, 0, {"00000000000x11"}, 0, true},
         {"one piece left", 1, {"C++", "+.."}, 2, 0, {"00x", "0.."}, 0, true},
-        {"pieces come by their first cells in grid order", 0, {"+.+", "+++", "..+"}, 1, 1, {"0.1", "0x1", "..1"}, 1,
+        {"pieces come by their first cells in grid order",
+         0,
+         {"+.+", "+++", "..+"},
+         1,
+         1,
+         {"0.1", "0x1", "..1"},
+         1,
          true},
         // The hit explosive destroys its eight neighbours, among them an explosive that
         // destroys its own.

@@ -24,8 +24,9 @@ protected:
     {
         std::vector<std::string> rows(s.plan->height, std::string(s.plan->width, '.'));
         for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(s))
-            rows[part->GetSlotIndex() / s.plan->width][part->GetSlotIndex() % s.plan->width] =
-                part->artifacted ? 'o' : part->radiated ? 'r' : '-';
+            rows[part->GetSlotIndex() / s.plan->width][part->GetSlotIndex() % s.plan->width] = part->artifacted ? 'o'
+                                                                                               : part->radiated ? 'r'
+                                                                                                                : '-';
         return rows;
     }
     static bool tinted(KQ::ShipPart const& part, uint8_t r, uint8_t g, uint8_t b)
