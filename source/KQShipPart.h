@@ -125,6 +125,14 @@ public:
     // when a connector faces the side.
     bool IsVulnerable(bool meteor, char side) const;
 
+    // In flight, on a ship cell: a radiated tile loses its crew and batteries and is tinted
+    // green (unless its cell is queued for removal); it stays radiated while a radioactive
+    // tile that is neither queued nor broken stands in its 3 x 3 block.
+    void Radiate();
+    void Unradiate();
+    // An artifact switches the tile off (grey, its crew and batteries gone) or on again.
+    void SetArtifacted(bool on);
+
     // Shows the preset cargo of a tile set's tile in its ordinary holds while building.
     void CreateBuildTokens();
     // Takes the preset cargo's slots away when the ship makes the real ones.
