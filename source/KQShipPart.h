@@ -185,8 +185,10 @@ public:
     int32_t pendingPicks = 0;
     int32_t pendingHeapDrops = 0;
     bool dropLocked = false;
-    Ptr<ShipSlot> droppedOnShip;
-    Ptr<AsideSlot> droppedOnAsideSlot;
+    // Soft links: the cell holds the tile as its child, so owning links back would keep both
+    // alive for ever.
+    Kiln::SoftLinkPtr<ShipSlot> droppedOnShip;
+    Kiln::SoftLinkPtr<AsideSlot> droppedOnAsideSlot;
     CIwFVec2 pickPosition{0.0f, 0.0f};
     CIwFVec2 minDragOffset{0.2f, 0.2f};
     State state = OnHeap;

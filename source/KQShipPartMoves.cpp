@@ -288,9 +288,9 @@ bool ShipPart::DoNonlocalPickPart(Kiln::RefCountedPtr<Player> player)
         if (here && here->ship && here->ship->lastPart.Get() == this)
             here->ship->lastPart = nullptr;
         if (state == DroppedOnShipUnconfirmedPick || state == DroppedOnShipHeapDropPending)
-            droppedOnShip = nullptr;
+            droppedOnShip = {};
         if (state == DroppedAsideUnconfirmedPick || state == DroppedAsideHeapDropPending)
-            droppedOnAsideSlot = nullptr;
+            droppedOnAsideSlot = {};
         dropLocked = false;
         break;
     default:

@@ -307,9 +307,10 @@ TEST_F(UIScrollListTest, DataChangesRefillTheShownViews)
     // Five rows; row 0 goes: old 1..4 are now 0..3.
     adapter = new RowAdapter(5);
     list->SetAdapter(adapter.Get());
-    std::vector<TEV::Component*> before;
+    // Held, so that a view the list lets go of can still be asked for its parent.
+    std::vector<Ptr<TEV::Component>> before;
     for (const auto& entry : list->GetShownViews())
-        before.push_back(entry.second.Get());
+        before.push_back(entry.second);
     ASSERT_EQ(before.size(), 5u);
     const int made = adapter->made;
     adapter->count = 4;
@@ -317,7 +318,7 @@ TEST_F(UIScrollListTest, DataChangesRefillTheShownViews)
     adapter->oldOf = {1, 2, 3, 4};
     adapter->NotifyDataSetChanged();
     EXPECT_EQ(shown(), range(0, 3));
-    EXPECT_EQ(list->GetShownViews().at(0).Get(), before[1]);
+    EXPECT_EQ(list->GetShownViews().at(0).Get(), before[1].Get());
     EXPECT_EQ(list->GetShownViews().at(0)->GetY(), 0.0f);
     EXPECT_EQ(before[0]->GetParent(), nullptr);
     EXPECT_EQ(adapter->made, made);
