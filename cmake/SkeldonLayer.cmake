@@ -24,7 +24,16 @@ function(skeldon_tests name)
   # Most of a test file's compile time goes into optimising its long test bodies; the code
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null"
-    DISCOVERY_TIMEOUT 60)
+  # Tests run headless however they are started. The variables go in through a launcher:
+  # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
+  # first variable and made property names of the others.
+  set(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null)
+  if(SKELDON_SANITIZE)
+    # The leak checker's record of the GL driver's dynamic TLS goes stale and its scan at
+    # exit then crashes. Our code is linked statically and has no dynamic TLS, so nothing
+    # of ours goes unscanned.
+    list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
