@@ -531,6 +531,16 @@ unsigned int Ship::GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const
     return slot ? uint32_t(slot->index) : kNoIndex;
 }
 
+ShipPart* Ship::GetPartWithToken(TokenCrew::CrewType crewType) const
+{
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (Ptr<ShipPart> const part = slot ? slot->GetPart() : nullptr)
+            for (Ptr<Token> const& token : GetTokenManager()->GetTokensByPart(part, Token::Crew))
+                if (static_cast<TokenCrew const*>(token.Get())->crewType == crewType)
+                    return part.Get();
+    return nullptr;
+}
+
 ShipPart* Ship::GetPartByWorldPos(float x, float y)
 {
     for (Ptr<ShipSlot> const& slot : slots)

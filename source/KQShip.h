@@ -174,6 +174,8 @@ public:
     Ptr<ShipPart> GetPart(int column, int row) const;
     Ptr<ShipSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
     unsigned int GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const;
+    // The first tile in grid order carrying a crew token of the kind, queued or not.
+    ShipPart* GetPartWithToken(TokenCrew::CrewType crewType) const;
     ShipPart* GetPartByWorldPos(float x, float y);
     bool IsValidSlot(Kiln::RefCountedPtr<ShipSlot> slot);
     Ptr<AsideSlot> GetAsideSlot(Kiln::RefCountedPtr<ShipPart> part);
@@ -210,7 +212,14 @@ public:
     Ptr<Token> GetBrownAlienToken();
     // The first unqueued energy token on the tile of the first cyan alien.
     Ptr<Token> GetTechieToken();
+    // At a card's reveal a techie in the first cabin with a cyan alien adds one energy there,
+    // while the ship has an unspent ordinary battery.
+    void ChargeTechie();
     void RemoveAliensWithoutLifeSupport();
+    // The cyan alien's caption and description fade in above the ship while the player
+    // holds a finger on it, and fade out again.
+    void ShowCyanAlienInfo();
+    void HideCyanAlienInfo();
     // Every occupied tile joined to another occupied one loses one crew member.
     int32_t EpidemicCarnage(bool onlyCount);
 
@@ -296,6 +305,9 @@ public:
     // Taking the tile out would leave its joined neighbours in more than one piece.
     bool DivideShipIntoPieces(ShipPart* part, bool ignoreQueue);
     float GetProbablyLostCrewMembers() const;
+    // The ship leaves the flight: it flies off (with animate, after the delay) and is parked,
+    // hidden, off the board for good.
+    void Resign(bool animate, float delay);
 
     // ---- Placement while building ----
     void FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight);
@@ -364,6 +376,10 @@ public:
     std::vector<Ptr<ShipSlot>> toBeRemoved;
     std::vector<Ptr<Token>> tokensToRemove;
     std::vector<Ptr<Token>> savedTokensToRemove;
+    // Set once the ship left the flight; it never comes back.
+    bool resigned = false;
+    // The cyan alien's panel while it is shown.
+    Ptr<TEV::Area> cyanAlienInfo;
 
 private:
     // The column and row of a cell's index.

@@ -3,7 +3,10 @@
 #include "KQShip.h"
 
 #include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
 #include "KQTokens.h"
+
+#include "TEV/TEVArea.h"
 
 #include <algorithm>
 
@@ -167,18 +170,48 @@ Ptr<Token> Ship::GetBrownAlienToken()
 
 Ptr<Token> Ship::GetTechieToken()
 {
-    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
-        bool hasCyan = false;
-        for (Ptr<Token> const& token : GetTokenManager()->GetTokensByPart(part, Token::Crew))
-            hasCyan = hasCyan || crewTypeOf(token.Get()) == TokenCrew::CyanAlien;
-        if (!hasCyan)
-            continue;
-        ShipTokenManager::Tokens const energy = GetTokenManager()->GetUnusedTokensByPart(
-            part, TokenType(Token::Battery, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien, TokenCargo::AnyCargo,
-                            TokenBattery::Energy));
-        return energy.empty() ? nullptr : energy.front();
+    // Energy belongs to the techie alone, so the alien's own kind is not looked at.
+    ShipPart* const cabin = GetPartWithToken(TokenCrew::CyanAlien);
+    if (!cabin)
+        return nullptr;
+    ShipTokenManager::Tokens const energy = GetTokenManager()->GetUnusedTokensByPart(
+        Ptr<ShipPart>(cabin), TokenType(Token::Battery, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien,
+                                        TokenCargo::AnyCargo, TokenBattery::Energy));
+    return energy.empty() ? nullptr : energy.front();
+}
+
+void Ship::ChargeTechie()
+{
+    if (resigned || GetTokenManager()->GetBatteryList(nullptr, true).empty())
+        return;
+    ShipPart* const cabin = GetPartWithToken(TokenCrew::CyanAlien);
+    if (!cabin)
+        return;
+    ShipTokenManager::Tokens const crew = GetTokenManager()->GetTokensByPart(Ptr<ShipPart>(cabin), Token::Crew);
+    if (std::none_of(crew.begin(), crew.end(), [](Ptr<Token> const& token) {
+            return static_cast<TokenCrew const*>(token.Get())->blueAlienType == TokenCrew::Techie;
+        }))
+        return;
+    // A cabin has no battery place of its own: the first charge makes one beside the alien,
+    // and it stays for the rest of the flight.
+    ShipTokenManager::Slots const places =
+        GetTokenManager()->GetSlotsByPart(Ptr<ShipPart>(cabin), ShipTokenManager::AnySlot);
+    Ptr<ShipSlot> const cell = GetSlot(Ptr<ShipPart>(cabin));
+    if (cell && std::none_of(places.begin(), places.end(), [](Ptr<TokenSlot> const& place) {
+            return place->slotType == ShipPartType::Slot::Battery;
+        })) {
+        Ptr<TokenSlot> const place = new TokenSlot;
+        place->slotType = ShipPartType::Slot::Battery;
+        place->part = cabin;
+        place->SetSize(cabin->GetWidth() * 0.5f, cabin->GetHeight() * 0.5f);
+        cell->Add(place);
+        place->CenterX();
+        place->CenterY();
+        place->SetX(1.2f * place->GetWidth());
+        place->SetY(place->GetY() + 0.2f * place->GetWidth());
+        GetTokenManager()->AddSlot(place);
     }
-    return nullptr;
+    GetTokenManager()->AddBatteries(Ptr<ShipPart>(cabin), 1, TokenBattery::Energy);
 }
 
 void Ship::RemoveAliensWithoutLifeSupport()
@@ -220,6 +253,42 @@ int32_t Ship::EpidemicCarnage(bool onlyCount)
         for (Ptr<Token> const& token : victims)
             AddTokenToRemove(token, true);
     return int32_t(victims.size());
+}
+
+void Ship::ShowCyanAlienInfo()
+{
+    Ptr<Token> const alien = GetCyanAlienToken();
+    if (!alien || cyanAlienInfo)
+        return;
+    Ptr<TEV::Area> const panel =
+        CyanAlienHelper(static_cast<TokenCrew const*>(alien.Get())->blueAlienType).CreateAlienDescriptionBtn(false);
+    cyanAlienInfo = panel;
+    float const scale = 500.0f / panel->GetWidth();
+    panel->SetScaleXY(scale, scale);
+    Add(panel, 0.0f, 150.0f - panel->GetHeight() * panel->GetScaleY());
+    panel->CenterX();
+    panel->modelValues.colour.a = 0;
+    panel->animatedValues.colour.a = 0;
+    panel->BeginAnimation();
+    panel->AddAnimationDelay(0.2f);
+    panel->modelValues.colour.a = 255;
+    panel->AddAnimationKeyframe(0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void Ship::HideCyanAlienInfo()
+{
+    if (!cyanAlienInfo)
+        return;
+    // Hidden while it still fades in, it fades out from where it got to.
+    uint8_t const shown = cyanAlienInfo->animatedValues.colour.a;
+    cyanAlienInfo->clearAnimations();
+    cyanAlienInfo->modelValues.colour.a = shown;
+    cyanAlienInfo->animatedValues.colour.a = shown;
+    cyanAlienInfo->BeginAnimation();
+    cyanAlienInfo->modelValues.colour.a = 0;
+    cyanAlienInfo->AddAnimationKeyframe(ANIM_DURATION, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    cyanAlienInfo->SetAnimationAutoRemoveCallback();
+    cyanAlienInfo = nullptr;
 }
 
 }  // namespace KQ

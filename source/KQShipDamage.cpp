@@ -11,6 +11,9 @@
 #include "KQTokens.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnCamera.h"
+#include "Kiln/KilnPlayer.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <algorithm>
 
@@ -288,6 +291,62 @@ void ShipSlot::Break(bool animate, float delay)
     ghost = true;
     if (ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get()))
         radioactive->UnradiateNeighbours();
+}
+
+void Ship::Resign(bool animate, float delay)
+{
+    resigned = true;
+    Kiln::BaseGame* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const screenWidth = screen ? float(int(screen->GetVirtualWidth())) : 0.0f;
+    float const screenHeight = screen ? float(int(screen->GetVirtualHeight())) : 0.0f;
+    // A dark floor under the ship's place, so the empty seat reads as given up.
+    Ptr<TEV::Area> const backdrop = new TEV::Area(50, 50, 50, 255);
+    backdrop->SetSize(screenWidth, screenHeight);
+    backdrop->SetPivot(0.5f, 0.5f);
+    backdrop->SetScaleXY(2.0f, 2.0f);
+    Add(backdrop, 0.0f, GetHeight() - gridTop + 320.0f - screenHeight);
+    backdrop->CenterX();
+    backdrop->SetDrawLayer(-1);
+    backdrop->SetAnimLayer(-1);
+
+    if (animate) {
+        backdrop->modelValues.colour.a = 0;
+        backdrop->animatedValues.colour.a = 0;
+        backdrop->BeginAnimation();
+        backdrop->AddAnimationDelay(delay + 3.0f);
+        backdrop->modelValues.colour.a = 255;
+        backdrop->AddAnimationKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+
+        // The ship spins, shrinks and flies off the screen's lower left, then hides.
+        clearAnimations();
+        BeginAnimation();
+        AddAnimationDelay(delay);
+        SetAngle(2.3561945f);
+        modelValues.Set(PARAM_ANGLE_Y, -0.5235988f);
+        AddAnimRotYKeyframe(1.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        modelValues.Set(PARAM_ANGLE_Y, 0.0f);
+        SetScaleXY(0.5f, 0.5f);
+        Kiln::Camera* camera = GetCamera();
+        CIwFVec3 const away =
+            camera ? camera->ScreenToWorldCoords(-1000.0f, 1500.0f, false) : CIwFVec3(-1000.0f, 1500.0f, 0.0f);
+        CIwFVec2 const origin = GetParent() ? GetParent()->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
+        SetPosition(away.x - origin.x, away.y - origin.y);
+        AddAnimationKeyframe(3.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_QUAD_INOUT);
+        AddAnimVisibleKeyframe(delay + 3.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+
+    // Parked off the board, each player's ship in a row of its own.
+    Kiln::Player const* owner = GetOwner();
+    float const id = owner ? float(owner->GetID().value) : 0.0f;
+    SetPosition(-100000.0f, id * 10000.0f);
+    SetVisible(false);
+    SetScaleXY(1.0f, 1.0f);
+    SetAngle(0.0f);
+    if (animate)
+        AddAnimationKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    UpperDrawLayer(3);
+    UpperAnimLayer(3);
 }
 
 }  // namespace KQ

@@ -5,6 +5,7 @@
 #include "KQTokenSlot.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVStringManager.h"
 
@@ -617,6 +618,31 @@ Kiln::String CyanAlienHelper::GetAlienImagePath() const
 Kiln::String CyanAlienHelper::GetAlienDialogImagePath() const
 {
     return composed("flightScene/dialog_aliencyan_", TokenCrew::GetBlueAlienAsText(kind).c_str(), ".png");
+}
+
+Ptr<TEV::Area> CyanAlienHelper::CreateAlienDescriptionBtn(bool narrow) const
+{
+    Ptr<TEV::Area> panel = new TEV::Area("common/button_trimed.png", TEV::Area::BG_IMAGE);
+    panel->SetSize(1100, 300);
+    panel->SetDrawLayer(7);
+    panel->SetAnimLayer(7);
+    auto const align = [](TEV::BMLabel& label) {
+        label.SetVAlign(Kiln::TextStyle::VALIGN_DEFAULT);
+        label.SetHAlign(Kiln::TextStyle::HALIGN_DEFAULT);
+        label.SetTextAutoresizing(true);
+    };
+    Ptr<TEV::BMLabel> caption = new TEV::BMLabel("#roboto", 0, 0, 800, 40, GetAlienCaption().c_str(), false);
+    caption->SetColor(44, 206, 242, 255);
+    align(*caption);
+    caption->SetFontSize2Scale(40);
+    panel->Add(caption, 70, 60);
+    Ptr<TEV::BMLabel> description =
+        new TEV::BMLabel("#roboto", 0, 0, narrow ? 800.0f : 950.0f, 160, GetAlienDescription().c_str(), false);
+    description->SetFontSize2Scale(35);
+    description->SetLinesOffset(15);
+    align(*description);
+    panel->Add(description, 70, caption->GetHeight() + 75);
+    return panel;
 }
 
 }  // namespace KQ

@@ -223,6 +223,9 @@ public:
 
     Kiln::String GetAlienImagePath() const;
     Kiln::String GetAlienDialogImagePath() const;
+    // A panel with the kind's caption over its description, for the caller to place; narrow
+    // leaves room on the right for a picture.
+    Ptr<TEV::Area> CreateAlienDescriptionBtn(bool narrow) const;
 
     TokenCrew::BlueAlienType kind;
 };

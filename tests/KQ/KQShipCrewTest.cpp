@@ -5,6 +5,11 @@
 #include "KQShipPartKinds.h"
 #include "KQTokenSlot.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+
 namespace {
 
 using KQ::Ship;
@@ -165,6 +170,165 @@ TEST_F(ShipCrewTest, TheEpidemicTakesOneFromEachOccupiedJoinedTile)
     s->GetTokenManager()->AddCrew(at(*s, 1, 0), TokenCrew::Human, TokenCrew::NoBlueAlien, 1);
     s->AddTokenToRemove(s->GetTokenManager()->GetCrewList(at(*s, 1, 0).Get(), false).front(), false);
     EXPECT_EQ(s->EpidemicCarnage(false), 0);
+}
+
+TEST_F(ShipCrewTest, TheTileWithACrewKindIsTheFirstInGridOrderQueuedOrNot)
+{
+    Ptr<Ship> const s = sketch({"CPCV", "CYCN"});
+    crew(*s, 2, 1, TokenCrew::Human);
+    crew(*s, 0, 0, TokenCrew::Human);
+    Ptr<Token> const purple = crew(*s, 2, 0, TokenCrew::PurpleAlien);
+    ASSERT_TRUE(purple);
+    crew(*s, 0, 1, TokenCrew::CyanAlien, TokenCrew::Lawyer);
+    crew(*s, 3, 0, TokenCrew::HumanVip);
+    s->AddTokenToRemove(purple, false);
+    struct Row {
+        TokenCrew::CrewType kind;
+        KQ::ShipPart* expected;
+    };
+    Row const rows[] = {
+        {TokenCrew::Human, at(*s, 0, 0).Get()},     {TokenCrew::PurpleAlien, at(*s, 2, 0).Get()},
+        {TokenCrew::CyanAlien, at(*s, 0, 1).Get()}, {TokenCrew::HumanVip, at(*s, 3, 0).Get()},
+        {TokenCrew::BrownAlien, nullptr},
+    };
+    for (Row const& row : rows)
+        EXPECT_EQ(s->GetPartWithToken(row.kind), row.expected) << row.kind;
+}
+
+TEST_F(ShipCrewTest, ATechieChargesOneEnergyIntoABatteryPlaceMadeOnItsCabin)
+{
+    Ptr<Ship> const s = sketch({"CYb"});
+    Ptr<KQ::ShipPart> const cabin = at(*s, 0, 0);
+    crew(*s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Techie);
+    s->GetTokenManager()->AddBatteries(at(*s, 2, 0), 2, TokenBattery::NormalBattery);
+    using KQ::ShipPartType;
+    auto const batteryPlaces = [&] { return s->GetTokenManager()->GetSlotsByPart(cabin, ShipPartType::Slot::Battery); };
+    ASSERT_TRUE(batteryPlaces().empty());
+
+    s->ChargeTechie();
+    ASSERT_EQ(batteryPlaces().size(), 1u);
+    Ptr<KQ::TokenSlot> const place = batteryPlaces().front();
+    KQ::ShipSlot* const cell = s->GetSlot(0).Get();
+    EXPECT_EQ(place->GetParent(), cell);
+    EXPECT_EQ(place->part, cabin.Get());
+    EXPECT_FLOAT_EQ(place->GetWidth(), cabin->GetWidth() * 0.5f);
+    EXPECT_FLOAT_EQ(place->GetHeight(), cabin->GetHeight() * 0.5f);
+    EXPECT_FLOAT_EQ(place->GetX(), 1.2f * place->GetWidth());
+    EXPECT_FLOAT_EQ(place->GetY(), cell->GetHeight() * 0.5f + 0.2f * place->GetWidth());
+    // The new place comes after every place of the ship's tiles.
+    EXPECT_EQ(s->GetTokenManager()->slots.back(), place);
+    Ptr<Token> const energy = s->GetTechieToken();
+    ASSERT_TRUE(energy);
+    EXPECT_EQ(place->token, energy);
+    EXPECT_EQ(static_cast<KQ::TokenBattery*>(energy.Get())->batteryType, TokenBattery::Energy);
+    // Energy is not an ordinary battery.
+    EXPECT_EQ(s->GetUsableBatteryCount(), 2);
+
+    // The place is reused and holds one energy at most.
+    s->ChargeTechie();
+    EXPECT_EQ(batteryPlaces().size(), 1u);
+    EXPECT_EQ(s->GetTokenManager()->GetBatteryList(TokenBattery::Energy, nullptr, false).size(), 1u);
+    s->GetTokenManager()->RemoveToken(energy);
+    s->ChargeTechie();
+    EXPECT_EQ(batteryPlaces().size(), 1u);
+    EXPECT_TRUE(s->GetTechieToken());
+}
+
+TEST_F(ShipCrewTest, NoEnergyWithoutATechieInTheFirstCyanCabinOrAnUnspentBattery)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(Ship&);
+    };
+    Case const cases[] = {
+        {"a diplomat", [](Ship& s) { crew(s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Diplomat); }},
+        {"the techie in the second cyan cabin",
+         [](Ship& s) {
+             crew(s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Manager);
+             crew(s, 2, 0, TokenCrew::CyanAlien, TokenCrew::Techie);
+         }},
+        {"every battery spent",
+         [](Ship& s) {
+             crew(s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Techie);
+             for (Ptr<Token> const& b : s.GetTokenManager()->GetBatteryList(nullptr, false))
+                 s.AddTokenToRemove(b, false);
+         }},
+        {"a resigned ship",
+         [](Ship& s) {
+             crew(s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Techie);
+             s.resigned = true;
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Ship> const s = sketch({"CYC", "..b"});
+        s->GetTokenManager()->AddBatteries(at(*s, 2, 1), 1, TokenBattery::NormalBattery);
+        c.arrange(*s);
+        s->ChargeTechie();
+        EXPECT_TRUE(s->GetTokenManager()->GetBatteryList(TokenBattery::Energy, nullptr, false).empty());
+        for (int column : {0, 2})
+            EXPECT_TRUE(
+                s->GetTokenManager()->GetSlotsByPart(at(*s, column, 0), KQ::ShipPartType::Slot::Battery).empty());
+    }
+}
+
+TEST_F(ShipCrewTest, TheCyanAlienPanelFadesInOnceAndOutFromWhereItGot)
+{
+    Ptr<Ship> const s = sketch({"CY"});
+    auto const frame = [&](float ms) {
+        Kiln::AnimTimeline::updateRunCount();
+        s->UpdateComponent(ms);
+    };
+    size_t const children = s->GetChildren().size();
+    s->ShowCyanAlienInfo();
+    EXPECT_FALSE(s->cyanAlienInfo);
+    s->HideCyanAlienInfo();
+    EXPECT_EQ(s->GetChildren().size(), children);
+
+    crew(*s, 0, 0, TokenCrew::CyanAlien, TokenCrew::Merchant);
+    s->ShowCyanAlienInfo();
+    Ptr<TEV::Area> const panel = s->cyanAlienInfo;
+    ASSERT_TRUE(panel);
+    s->ShowCyanAlienInfo();
+    EXPECT_EQ(s->cyanAlienInfo, panel);
+    EXPECT_EQ(s->GetChildren().size(), children + 1);
+    EXPECT_EQ(panel->GetParent(), s.Get());
+    EXPECT_FLOAT_EQ(panel->GetScaledWidth(), 500.0f);
+    EXPECT_NEAR(panel->GetY(), 150.0f - 300.0f * 500.0f / 1100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(panel->GetX(), (s->GetWidth() - 500.0f) * 0.5f);
+
+    frame(0);
+    EXPECT_EQ(panel->animatedValues.colour.a, 0) << "it waits before fading in";
+    frame(200);
+    frame(250);
+    uint8_t const reached = panel->animatedValues.colour.a;
+    EXPECT_NEAR(reached, 127, 3);
+
+    s->HideCyanAlienInfo();
+    EXPECT_FALSE(s->cyanAlienInfo);
+    frame(0);
+    EXPECT_EQ(panel->animatedValues.colour.a, reached) << "no jump to full before fading out";
+    for (int i = 0; i < 10 && panel->GetParent(); ++i)
+        frame(100);
+    EXPECT_EQ(panel->animatedValues.colour.a, 0);
+    EXPECT_FALSE(panel->GetParent()) << "the panel leaves the ship once faded";
+}
+
+TEST_F(ShipCrewTest, TheAlienPanelHoldsTheCaptionOverTheDescription)
+{
+    for (bool narrow : {false, true}) {
+        Ptr<TEV::Area> const panel = KQ::CyanAlienHelper(TokenCrew::Techie).CreateAlienDescriptionBtn(narrow);
+        EXPECT_FLOAT_EQ(panel->GetWidth(), 1100.0f);
+        EXPECT_FLOAT_EQ(panel->GetHeight(), 300.0f);
+        EXPECT_EQ(panel->GetOwnDrawLayer(), 7);
+        ASSERT_EQ(panel->GetChildren().size(), 2u);
+        auto* caption = static_cast<TEV::BMLabel*>(panel->GetChildren()[0].Get());
+        auto* description = static_cast<TEV::BMLabel*>(panel->GetChildren()[1].Get());
+        EXPECT_FLOAT_EQ(caption->GetX(), 70.0f);
+        EXPECT_FLOAT_EQ(caption->GetY(), 60.0f);
+        EXPECT_FLOAT_EQ(description->GetY(), caption->GetHeight() + 75.0f);
+        EXPECT_FLOAT_EQ(description->GetWidth(), narrow ? 800.0f : 950.0f) << narrow;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQPlayer.h"
 #include "KQShipPartKinds.h"
+
+#include "TEV/TEVArea.h"
+
+#include "Kiln/KilnAnimTimeline.h"
 
 namespace {
 
@@ -242,6 +247,79 @@ TEST_F(ShipDamageTest, ABrokenTileIsAGhostWithItsTokensQueuedUntilReverted)
     EXPECT_FALSE(s->GetSlot(0)->ghost);
     EXPECT_TRUE(s->tokensToRemove.empty());
     EXPECT_EQ(s->GetCrewCount(), 2u);
+}
+
+TEST_F(ShipDamageTest, AResignedShipIsParkedHiddenOffTheBoardInItsOwnersRow)
+{
+    Ptr<KQ::Player> first = new KQ::Player;
+    first->SetID(Kiln::PlayerID(1));
+    Ptr<KQ::Player> third = new KQ::Player;
+    third->SetID(Kiln::PlayerID(3));
+    struct Case {
+        KQ::Player* owner;
+        float row;
+    };
+    for (Case const c : {Case{first.Get(), 10000.0f}, Case{third.Get(), 30000.0f}, Case{nullptr, 0.0f}}) {
+        Ptr<Ship> const s = sketch({"CE"});
+        s->SetOwner(c.owner);
+        s->SetAngle(0.5f);
+        s->SetDrawLayer(1);
+        s->SetAnimLayer(2);
+        size_t const children = s->GetChildren().size();
+        s->Resign(false, 0.0f);
+        EXPECT_TRUE(s->resigned);
+        EXPECT_FLOAT_EQ(s->GetX(), -100000.0f);
+        EXPECT_FLOAT_EQ(s->GetY(), c.row);
+        EXPECT_FALSE(s->IsVisible());
+        EXPECT_FLOAT_EQ(s->GetScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(s->GetAngle(), 0.0f);
+        EXPECT_EQ(s->GetOwnDrawLayer(), 4);
+        EXPECT_EQ(s->GetOwnAnimLayer(), 5);
+        // A dark floor lies under the parked ship, raised with it from below the cells.
+        ASSERT_EQ(s->GetChildren().size(), children + 1);
+        auto* floor = static_cast<TEV::Area*>(s->GetChildren().back().Get());
+        EXPECT_EQ(floor->GetBgColor().r, 50);
+        EXPECT_EQ(floor->GetBgColor().a, 255);
+        EXPECT_FLOAT_EQ(floor->GetScaleX(), 2.0f);
+        EXPECT_EQ(floor->GetOwnDrawLayer(), 2);
+    }
+}
+
+TEST_F(ShipDamageTest, AResigningShipFliesOffAfterTheDelayAndHidesWhenGone)
+{
+    Ptr<KQ::Player> owner = new KQ::Player;
+    owner->SetID(Kiln::PlayerID(2));
+    Ptr<Ship> const s = sketch({"CE"});
+    s->SetOwner(owner.Get());
+    s->SetPosition(300, 400);
+    auto const frame = [&](float ms) {
+        Kiln::AnimTimeline::updateRunCount();
+        s->UpdateComponent(ms);
+    };
+    auto const until = [&](float seconds, float& clock) {
+        for (; clock < seconds; clock += 0.1f)
+            frame(100);
+    };
+    frame(0);
+    s->Resign(true, 1.0f);
+    Ptr<TEV::Component> const floor = s->GetChildren().back();
+    float clock = 0;
+    frame(0);
+    until(0.5f, clock);
+    EXPECT_TRUE(s->IsAnimatedVisible());
+    EXPECT_FLOAT_EQ(s->animatedValues[KQ::Ship::PARAM_X], 300.0f) << "it waits for the delay";
+    EXPECT_EQ(floor->animatedValues.colour.a, 0);
+    until(2.5f, clock);
+    EXPECT_TRUE(s->IsAnimatedVisible());
+    EXPECT_LT(s->animatedValues[KQ::Ship::PARAM_SCALE_X], 1.0f);
+    EXPECT_GT(s->animatedValues[KQ::Ship::PARAM_SCALE_X], 0.5f);
+    EXPECT_EQ(floor->animatedValues.colour.a, 0);
+    until(6.0f, clock);
+    EXPECT_FALSE(s->IsAnimatedVisible());
+    EXPECT_FLOAT_EQ(s->animatedValues[KQ::Ship::PARAM_X], -100000.0f);
+    EXPECT_FLOAT_EQ(s->animatedValues[KQ::Ship::PARAM_Y], 20000.0f);
+    EXPECT_FLOAT_EQ(s->animatedValues[KQ::Ship::PARAM_SCALE_X], 1.0f);
+    EXPECT_EQ(floor->animatedValues.colour.a, 255);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A ship of the bundle's class II plan with tiles of the catalogue, drawn on the GL back end
 // (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
 // the sides that have them and its kind. Kept as ship.png for people to look at; the same
-// ship with its default tokens and the cells a held tile may take is ship_tokens.png.
+// ship with its default tokens and the cells a held tile may take is ship_tokens.png, and a
+// techie's energy beside its cabin under the cyan alien's panel is ship_techie.png.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
@@ -64,6 +65,56 @@ protected:
         GlFixture::TearDown();
     }
 
+    // The game and its scene with a ship of the class II plan covering the picture; null
+    // when the game data does not load.
+    Ptr<KQ::Ship> shipOfPlan()
+    {
+        game = new ShipShotGame;
+        game->LoadGameData();
+        if (!game->CanStartMission())
+            return nullptr;
+        scene = new TEV::Scene;
+        game->AddScene(scene);
+        scene->loadResources();
+        Ptr<KQ::Ship> ship = new KQ::Ship;
+        ship->SetSize(kShotWidth, kShotHeight);
+        ship->SetPlan(new KQ::ShipPlan("ships/type_ii.yaml", "II"));
+        scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+        return ship;
+    }
+    // A face-up tile of the catalogue, joined on every side, in the cell; null without the
+    // cell. In flight a tile has its cell's size, unscaled, so that its token slots fit it.
+    static Ptr<KQ::ShipPart> flightTile(KQ::Ship& ship, const char* type, int column, int row)
+    {
+        Ptr<KQ::ShipSlot> const cell = ship.GetSlot(column, row);
+        if (!cell)
+            return nullptr;
+        Ptr<KQ::ShipPart> part =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        part->SetSize(ship.cellSize, ship.cellSize);
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        cell->PutPart(part);
+        return part;
+    }
+    // Draws the scene and keeps the picture in the output folder under the name.
+    bool shoot(const char* name, kgfx::test::Image& shot)
+    {
+        Kiln::Camera2D* camera = game->GetCamera();
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
+        renderer->currentState.SetProjViewTransform(&projView[0][0]);
+        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+        renderer->End();
+        kgfx::frame();
+        if (!kgfx::test::backBuffer(shot))
+            return false;
+        const std::string path = (outputFolder() / name).string();
+        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+        return true;
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<ShipShotGame> game;
     Ptr<TEV::Scene> scene;
@@ -71,18 +122,8 @@ protected:
 
 TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
 {
-    game = new ShipShotGame;
-    game->LoadGameData();
-    ASSERT_TRUE(game->CanStartMission());
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
-
-    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_ii.yaml", "II");
-    Ptr<KQ::Ship> ship = new KQ::Ship;
-    ship->SetSize(kShotWidth, kShotHeight);
-    ship->SetPlan(plan);
-    scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
 
     KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
     struct Placed {
@@ -109,19 +150,8 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
     }
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "ship.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("ship.png", shot));
 
     // The probe: its only connector (on its left side) faces up after one quarter turn.
     Ptr<KQ::ShipSlot> const probe = ship->GetSlot(5, 2);
@@ -142,18 +172,8 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
 
 TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
 {
-    game = new ShipShotGame;
-    game->LoadGameData();
-    ASSERT_TRUE(game->CanStartMission());
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
-
-    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_ii.yaml", "II");
-    Ptr<KQ::Ship> ship = new KQ::Ship;
-    ship->SetSize(kShotWidth, kShotHeight);
-    ship->SetPlan(plan);
-    scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
 
     KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
     struct Placed {
@@ -168,14 +188,9 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
         {"solar", 2, 1, {}},  {"engine", 2, 3, {}},
     };
     for (Placed const& p : placed) {
-        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(types.Get(p.type), 3, 3, 3, 3, nullptr);
-        // In flight a tile has its cell's size, unscaled, so that its token slots fit it.
-        part->SetSize(ship->cellSize, ship->cellSize);
-        part->SetFacing(TEV::Card::FaceUp);
-        part->faceUp = true;
+        Ptr<KQ::ShipPart> const part = flightTile(*ship, p.type, p.column, p.row);
+        ASSERT_TRUE(part) << p.type;
         part->buildTokens = p.presets;
-        ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
-        ship->GetSlot(p.column, p.row)->PutPart(part);
     }
     ship->CreateTokenSlots();
     ship->GetTokenManager()->FillDefault();
@@ -195,19 +210,8 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
         Kiln::AnimTimeline::updateRunCount();
         scene->update(16);
     }
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "ship_tokens.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("ship_tokens.png", shot));
 
     // The red cube of the hold's special place is drawn where its slot lies.
     Ptr<KQ::ShipSlot> const hold = ship->GetSlot(3, 1);
@@ -218,6 +222,46 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
     uint32_t const rgba = shot.pixel(uint32_t(centre.x), uint32_t(centre.y));
     int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
     EXPECT_TRUE(r > 150 && g < 100 && b < 100) << std::hex << rgba;
+}
+
+TEST_F(ShipGlTest, TheTechiesEnergyLiesBesideItsCabinUnderTheCyanAliensPanel)
+{
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
+
+    struct Placed {
+        const char* type;
+        int column, row;
+    };
+    Placed const placed[] = {{"basic1", 3, 2}, {"cabin", 2, 2}, {"alienSpec", 2, 1}, {"battery3", 4, 2}};
+    for (Placed const& p : placed)
+        ASSERT_TRUE(flightTile(*ship, p.type, p.column, p.row)) << p.type;
+    ship->CreateTokenSlots();
+    ship->GetTokenManager()->FillDefault();
+    Ptr<KQ::ShipPart> const cabin = ship->GetPart(2, 2);
+    ship->GetTokenManager()->RemoveTokens(cabin, KQ::Token::Crew, -1, true);
+    ship->GetTokenManager()->AddCrew(cabin, KQ::TokenCrew::CyanAlien, KQ::TokenCrew::Techie, 1);
+    ship->ChargeTechie();
+    Ptr<KQ::Token> const energy = ship->GetTechieToken();
+    ASSERT_TRUE(energy);
+    ship->ShowCyanAlienInfo();
+    ASSERT_TRUE(ship->cyanAlienInfo);
+
+    // The panel's fade-in runs its course.
+    for (int i = 0; i < 60; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_techie.png", shot));
+
+    // Neither the energy nor the panel is the clear colour where it lies.
+    auto const cleared = [&](CIwFVec2 at) {
+        uint32_t const rgba = shot.pixel(uint32_t(at.x), uint32_t(at.y));
+        return int(rgba >> 24) == 16 && int((rgba >> 16) & 0xff) == 20 && int((rgba >> 8) & 0xff) == 32;
+    };
+    EXPECT_FALSE(cleared(energy->GetWorldPosOfCenter2()));
+    EXPECT_FALSE(cleared(ship->cyanAlienInfo->GetWorldPosOfCenter2()));
 }
 
 }  // namespace
