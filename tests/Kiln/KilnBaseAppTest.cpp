@@ -342,6 +342,21 @@ TEST_F(BaseAppTest, AFrameThatOverranDoesNotShortenTheFramesAfterIt)
         EXPECT_GE(game->updates[i], kFrameTime) << "frame " << i;
 }
 
+TEST_F(BaseAppTest, AnOverrunShorterThanAFrameDoesNotShortenTheNextFrameEither)
+{
+    // The second frame's work takes a frame and a half: the third frame starts late, and
+    // the fourth still comes a whole frame time after it, not on the old schedule.
+    stopAfter(6, [](int i) {
+        if (i == 1)
+            FakeClock::advanceMs(25);
+    });
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 6u);
+    EXPECT_GE(game->updates[2], 25.0f);
+    for (size_t i = 3; i < game->updates.size(); ++i)
+        EXPECT_GE(game->updates[i], kFrameTime) << "frame " << i;
+}
+
 TEST_F(BaseAppTest, SixtyFramesASecondEvenWhenWakeUpsComeLate)
 {
     // Frame times of 17 whole milliseconds would make 600 frames last 10,200 ms; every fourth
