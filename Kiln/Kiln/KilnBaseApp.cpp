@@ -44,12 +44,6 @@ uint64_t frameNsOf(int rate)
     return rate > 0 ? (1000000000ull + (uint64_t)rate / 2) / (uint64_t)rate : 0;
 }
 
-// A frame that starts at most this late keeps the schedule (the next one comes that much
-// sooner), so that the wake-up delay of each sleep does not lower the rate. A frame later
-// than that has overrun: the schedule starts again from it, and no frame is shortened to
-// catch up.
-const uint64_t kCatchUpNs = 250000;
-
 }  // namespace
 
 BaseApp::BaseApp()
@@ -105,6 +99,7 @@ void BaseApp::run(BaseGame* g)
     float frameTime = frameTimeOf(frameRate);
     uint64_t frameNs = frameNsOf(frameRate);
     uint64_t due = last + frameNs;
+    bool slept = false;
     const auto setRate = [&](int rate) {
         frameRate = rate;
         frameTime = frameTimeOf(rate);
@@ -118,6 +113,7 @@ void BaseApp::run(BaseGame* g)
             const uint64_t t0 = s3eTimerGetUSTNanoseconds();
             uint64_t now = s3eTimerGetPacingNs_internal();
             if (now < due) {
+                slept = true;
                 now = s3eDeviceYieldUntil_internal(now, due);
                 if (s3eDeviceCheckQuitRequest())
                     break;
@@ -163,7 +159,8 @@ void BaseApp::run(BaseGame* g)
                 setRate(g->requestedFrameRate);
             }
 
-            due = (now - due <= kCatchUpNs ? due : now) + frameNs;
+            due = NextFrameDue(due, now, slept, frameNs);
+            slept = false;
 
             const uint64_t t5 = s3eTimerGetUSTNanoseconds();
             lastTimingYield = (uint32_t)(t1 - t0);
@@ -179,6 +176,13 @@ void BaseApp::run(BaseGame* g)
 
     shuttingDown = true;
     g->Release();
+}
+
+uint64_t BaseApp::NextFrameDue(uint64_t due, uint64_t start, bool slept, uint64_t frameNs)
+{
+    if (slept && start < due + frameNs)
+        return due + frameNs;
+    return start + frameNs;
 }
 
 void BaseApp::OnPauseMethod()

@@ -33,6 +33,12 @@ public:
     Renderer* GetRenderer() const { return renderer.Get(); }
     bool IsPaused() const { return paused; }
 
+    // When the frame after one due at `due` and started at `start` is due. A frame that the
+    // loop slept for keeps the schedule, so that late wake-ups do not lower the rate, as long
+    // as the next one is still ahead; one whose wait was cut short by the work before it
+    // (an overrun) starts the schedule again, so no frame is shortened to catch up.
+    static uint64_t NextFrameDue(uint64_t due, uint64_t start, bool slept, uint64_t frameNs);
+
     // Nanoseconds spent in each phase of the last frame (low 32 bits).
     static uint32_t lastTimingYield;
     static uint32_t lastTimingUpdate;

@@ -3,7 +3,8 @@
 // a second from the first frame to the last (the target is 60.0; the wake-ups of a machine
 // under load come late) and the share of the run's wall time that the thread spent on the
 // processor (a loop that sleeps until each frame's deadline stays near 0; one that polls
-// the clock does not).
+// the clock does not), and the frames per run that came at least one whole frame
+// late (a wake-up that late ends the catching up: the schedule restarts from that frame).
 #include "KilnBenchFiles.h"
 
 #include "Kiln/KilnBaseApp.h"
@@ -28,10 +29,13 @@ constexpr int kFrames = 120;
 class IdleGame : public Kiln::BaseGame {
 public:
     int frames = 0;
+    int late = 0;
     // When the first and the last frame's update ran.
     std::chrono::steady_clock::time_point first, last;
-    bool update(float) override
+    bool update(float ms) override
     {
+        if (frames > 0 && ms >= 2000.0f / 60.0f)
+            ++late;
         last = std::chrono::steady_clock::now();
         if (frames == 0)
             first = last;
@@ -70,7 +74,7 @@ void BM_IdleFrameLoop(benchmark::State& state)
         state.SkipWithError("the platform did not start");
         return;
     }
-    double frames = 0, wall = 0, cpu = 0, loop = 0;
+    double frames = 0, wall = 0, cpu = 0, loop = 0, late = 0;
     for (auto _ : state) {
         Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
         Ptr<IdleGame> game = new IdleGame;
@@ -81,10 +85,12 @@ void BM_IdleFrameLoop(benchmark::State& state)
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Frame to frame: the start and end of the run are left out of the rate.
         frames += game->frames - 1;
+        late += game->late;
         loop += std::chrono::duration<double>(game->last - game->first).count();
     }
     state.counters["frames/s"] = loop > 0 ? frames / loop : 0;
     state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;
+    state.counters["late"] = late / double(state.iterations());
 }
 BENCHMARK(BM_IdleFrameLoop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

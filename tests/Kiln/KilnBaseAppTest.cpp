@@ -342,6 +342,81 @@ TEST_F(BaseAppTest, AFrameThatOverranDoesNotShortenTheFramesAfterIt)
         EXPECT_GE(game->updates[i], kFrameTime) << "frame " << i;
 }
 
+TEST_F(BaseAppTest, AnOverrunShorterThanAFrameDoesNotShortenTheNextFrameEither)
+{
+    // The second frame's work takes a frame and a half: the third frame starts late, and
+    // the fourth still comes a whole frame time after it, not on the old schedule.
+    stopAfter(6, [](int i) {
+        if (i == 1)
+            FakeClock::advanceMs(25);
+    });
+    app->run(game.Get());
+    ASSERT_EQ(game->updates.size(), 6u);
+    EXPECT_GE(game->updates[2], 25.0f);
+    for (size_t i = 3; i < game->updates.size(); ++i)
+        EXPECT_GE(game->updates[i], kFrameTime) << "frame " << i;
+}
+
+TEST_F(BaseAppTest, SixtyFramesASecondEvenWhenWakeUpsComeLate)
+{
+    // Frame times of 17 whole milliseconds would make 600 frames last 10,200 ms; every fourth
+    // sleep waking a few milliseconds late must not lower the rate either.
+    struct Case {
+        const char* name;
+        uint64_t lateUs;
+    };
+    for (const Case& c : {Case{"on time", 0}, Case{"late wake-ups", 3500}, Case{"very late wake-ups", 12000}}) {
+        SCOPED_TRACE(c.name);
+        Ptr<Kiln::BaseApp> a = new Kiln::BaseApp;
+        Ptr<AppTestGame> g = new AppTestGame;
+        g->onUpdate = [&](int i) {
+            g->quitRequested = i >= 600;
+            return true;
+        };
+        int sleeps = 0;
+        FakeClock::onSleep = [&] {
+            if (++sleeps % 4 == 0)
+                FakeClock::nowUs += c.lateUs;
+        };
+        a->run(g.Get());
+        FakeClock::onSleep = nullptr;
+        ASSERT_EQ(g->updates.size(), 601u);
+        // From the first frame's start to the last one's: 600 frame times, the last one's
+        // start late by at most a wake-up and the clock's millisecond.
+        double spanMs = 0;
+        for (size_t i = 1; i < g->updates.size(); ++i)
+            spanMs += g->updates[i];
+        EXPECT_GE(spanMs, 9999.0);
+        EXPECT_LE(spanMs, 10001.0 + (double)c.lateUs / 1000);
+    }
+}
+
+TEST(BaseAppPacing, ASleptFrameKeepsTheScheduleAndAnOverrunRestartsIt)
+{
+    const uint64_t frame = 16666667;
+    const uint64_t due = 1000000000;
+    struct Case {
+        const char* name;
+        uint64_t start;
+        bool slept;
+        uint64_t expectDue;
+    };
+    const Case cases[] = {
+        {"woke on time", due, true, due + frame},
+        {"woke late: the next frame comes sooner", due + 3000000, true, due + frame},
+        {"woke late by almost a frame", due + frame - 1, true, due + frame},
+        {"woke a whole frame late: no frame runs at once", due + frame, true, due + 2 * frame},
+        {"the work ran past the deadline", due + 1000, false, due + 1000 + frame},
+        {"the work took two frames", due + 2 * frame + 5, false, due + 3 * frame + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t next = Kiln::BaseApp::NextFrameDue(due, c.start, c.slept, frame);
+        EXPECT_EQ(next, c.expectDue);
+        EXPECT_GT(next, c.start);
+    }
+}
+
 class DeferredWindowTest : public PlatformFixture {
 protected:
     // A video driver that does not exist: the deferred window cannot be made.
