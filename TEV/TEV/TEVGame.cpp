@@ -3,6 +3,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVConsole.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVState.h"
@@ -175,6 +176,7 @@ void Game::ProcessEvents(float ms)
 
 bool Game::update(float ms)
 {
+    Console::PumpNetLogs();
     // A callback may add or remove callbacks: walk the owners as they were, skipping the
     // ones removed meanwhile. Callbacks and widgets run on the frame's own time.
     updateOwners.clear();
