@@ -145,9 +145,10 @@ TEST_F(ConsoleWidgetTest, CommandsEchoRunAndKeepACaseBlindHistory)
     EXPECT_EQ(history[history.size() - 2], "b");
     EXPECT_EQ(history[history.size() - 3], "HELP");
     EXPECT_EQ(history[history.size() - 4], "a");
-    EXPECT_EQ(std::count_if(history.begin(), history.end(),
-                            [](const std::string& h) { return ImGuiConsoleWidget::Strnicmp(h.c_str(), "help", 5) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(history.begin(), history.end(),
+                      [](const std::string& h) { return ImGuiConsoleWidget::Strnicmp(h.c_str(), "help", 5) == 0; }),
+        1);
     const size_t listed = std::min<size_t>(history.size(), 10);
     ASSERT_EQ(lines().size(), 1 + listed);
     const int last = static_cast<int>(history.size()) - 1;
@@ -209,7 +210,8 @@ TEST_F(ConsoleWidgetTest, TheHttpTestSendsTwentyRequestsAndFinishesOnce)
     EXPECT_TRUE(console().IsHttpTestRunning());
     ASSERT_EQ(lines().size(), 21u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_NE(lines()[static_cast<size_t>(i + 1)].find("[HttpTEST] Sent request " + std::to_string(i)), std::string::npos);
+        EXPECT_NE(lines()[static_cast<size_t>(i + 1)].find("[HttpTEST] Sent request " + std::to_string(i)),
+                  std::string::npos);
     console().ExecCommand("HTTPTEST");
     EXPECT_EQ(lines().size(), 22u) << "a start while running sends nothing, only the echo";
 
