@@ -100,8 +100,8 @@ namespace {
 // Swaps the node with its neighbour `step` places away; false at either end.
 bool editingSwap(SettingsNode::Nodes& siblings, SettingsNode* node, int step)
 {
-    const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                 [node](const Ptr<SettingsNode>& n) { return n.Get() == node; });
+    const auto it =
+        std::find_if(siblings.begin(), siblings.end(), [node](const Ptr<SettingsNode>& n) { return n.Get() == node; });
     if (it == siblings.end())
         return false;
     const auto index = it - siblings.begin();

@@ -4,6 +4,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVConsole.h"
+#include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVState.h"
@@ -40,6 +41,8 @@ Game::Game()
 
 Game::~Game()
 {
+    // Its inspector may hold a component of a scene below: it goes while the scenes exist.
+    consoleData = nullptr;
     // First: widgets destroyed with the scenes below find no manager and skip it.
     if (ownsUIManager)
         Kiln::Singleton<UIManager>::DestroyInstance();
@@ -166,6 +169,25 @@ bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEv
     if (!takesGestures(scene.Get()))
         return false;
     return scene->ProcessGesture(accepter, event);
+}
+
+ConsoleData* Game::GetConsoleData()
+{
+    if (!consoleData)
+        consoleData = std::make_unique<ConsoleData>();
+    return consoleData.get();
+}
+
+void Game::DrawImGui()
+{
+    GetConsoleData()->DrawAll();
+}
+
+void Game::OnPauseMethod()
+{
+    Kiln::BaseGame::OnPauseMethod();
+    if (consoleData)
+        Console::SaveTabs();
 }
 
 void Game::ProcessEvents(float ms)
