@@ -78,8 +78,8 @@ void ComponentsList::PickAt(float x, float y)
             Kiln::BaseScene* scene = game->GetScene(i);
             if (!scene || !scene->Is(Scene::CLASS_NAME))
                 continue;
-            const bool qualifies = pickingSceneComponent == int(i) ||
-                                   (pickingSceneComponent == -2 && !scene->IsDrawPaused());
+            const bool qualifies =
+                pickingSceneComponent == int(i) || (pickingSceneComponent == -2 && !scene->IsDrawPaused());
             if (!qualifies)
                 continue;
             Component* root = static_cast<Scene*>(scene)->GetRoot();
@@ -215,7 +215,8 @@ void ComponentsList::ComponentContent(Component* component)
     ImGui::TextUnformatted("Rotation:");
     if (ImGui::DragFloat("##rotation", &rotation, speed, 0, 0, "%.3f"))
         component->modelValues.Set(Component::PARAM_ANGLE, rotation);
-    float shear[2] = {component->modelValues[Component::PARAM_SHEAR_X], component->modelValues[Component::PARAM_SHEAR_Y]};
+    float shear[2] = {component->modelValues[Component::PARAM_SHEAR_X],
+                      component->modelValues[Component::PARAM_SHEAR_Y]};
     ImGui::TextUnformatted("Shear:");
     if (ImGui::DragFloat2("##shear", shear, speed, 0, 0, "%.3f"))
         component->SetShearXY(shear[0], shear[1]);

@@ -136,9 +136,8 @@ bool ComponentsLoaderImguiEditor::AddSelectedParameter(SettingsNode* node, bool 
     if (!node || selectedDefinition.name.isEmpty() || !selectedDefinition.createDefault)
         return false;
     char* buffer = preset ? presetValueBuffer : valueBuffer;
-    const Kiln::String text = selectedDefinition.values.empty()
-                                  ? Kiln::String(buffer)
-                                  : (preset ? selectedPresetValue : selectedValue);
+    const Kiln::String text =
+        selectedDefinition.values.empty() ? Kiln::String(buffer) : (preset ? selectedPresetValue : selectedValue);
     const Ptr<Kiln::Config> current = selectedDefinition.createDefault();
     Ptr<Kiln::Config> value;
     if (!IsStringEmpty(text.c_str())) {
@@ -222,8 +221,8 @@ void ComponentsLoaderImguiEditor::SceneManipulation()
         Component* area = scene && scene->Is(Scene::CLASS_NAME) ? static_cast<Scene*>(scene.Get())->GetRoot() : nullptr;
         if (area) {
             float x = area->GetX(), y = area->GetY(), w = area->GetWidth(), h = area->GetHeight();
-            const bool moved = ImGui::InputFloat("Scene x:", &x, 0, 0, "%.3f") |
-                               ImGui::InputFloat("Scene y:", &y, 0, 0, "%.3f");
+            const bool moved =
+                ImGui::InputFloat("Scene x:", &x, 0, 0, "%.3f") | ImGui::InputFloat("Scene y:", &y, 0, 0, "%.3f");
             if (moved)
                 area->SetPosition(x, y);
             const bool sized = ImGui::InputFloat("Scene width:", &w, 0, 0, "%.3f") |

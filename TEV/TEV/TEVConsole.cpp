@@ -13,6 +13,13 @@
 
 namespace TEV {
 
+namespace {
+
+// A window taking the focus as it appears would close the debug-mode popup of that frame.
+constexpr ImGuiWindowFlags kTabFlags = ImGuiWindowFlags_NoFocusOnAppearing;
+
+}  // namespace
+
 bool Console::_displayed = false;
 bool Console::_wasDisplayed = false;
 bool Console::_wasDisplayedAtLeastOnce = false;
@@ -27,9 +34,7 @@ void Console::Draw()
 
     Kiln::BaseGame* game = Kiln::GetGame();
     const bool debugMode = game && game->debugConsoleVisible;
-    bool changed = false;
     if (debugMode != _displayed) {
-        changed = true;
         ImGui::OpenPopup("##DebugPopup");
         if (!_wasDisplayed) {
             _displayed = true;
@@ -50,8 +55,12 @@ void Console::Draw()
         _wasDisplayedAtLeastOnce = true;
         _wasDisplayed = true;
     }
-    if (changed)
-        ImGui::SetNextWindowPos(ImVec2(50, 50));
+}
+
+void Console::DrawPopup()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    ImGui::SetNextWindowPos(ImVec2(50, 50));
     if (ImGui::BeginPopup("##DebugPopup")) {
         // What debug mode is now, after this frame's change.
         ImGui::Text("Debug Mode turned %s", game && game->debugConsoleVisible ? "ON" : "OFF");
@@ -70,14 +79,13 @@ bool Console::BeginTab(const char* name, bool defaultOpen)
         std::snprintf(title, sizeof title, "Debug Console (FPS: %.2f/%d)###DebugConsole",
                       double(ImGui::GetIO().Framerate), game ? game->requestedFrameRate : 60);
         _lastTabDisplayed = true;
-        // Taking the focus as it appears would close the debug-mode popup of the same frame.
-        return ImGui::Begin(title, &_displayed, ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoFocusOnAppearing);
+        return ImGui::Begin(title, &_displayed, ImGuiWindowFlags_MenuBar | kTabFlags);
     }
     const auto it = _tabs.try_emplace(Kiln::String(name), defaultOpen).first;
     if (!it->second)
         return false;
     _lastTabDisplayed = true;
-    return ImGui::Begin(name, &it->second);
+    return ImGui::Begin(name, &it->second, kTabFlags);
 }
 
 void Console::EndTab()

@@ -15,8 +15,10 @@ public:
     static constexpr const char* kMainTab = "###DebugConsole";
     static constexpr const char* kTabFile = "imgui_dock.yaml";
 
-    // Follows the debug-mode flag and shows its popup; first in every debug-UI frame.
+    // Follows the debug-mode flag; first in every debug-UI frame.
     static void Draw();
+    // The popup that tells of a change of debug mode; last in the frame, over the tabs.
+    static void DrawPopup();
     // Opens one tab's window: false when it is not shown (then draw nothing into it).
     // EndTab always follows.
     static bool BeginTab(const char* name, bool defaultOpen);

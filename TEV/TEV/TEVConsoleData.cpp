@@ -58,6 +58,7 @@ void ConsoleData::DrawAll()
     ResTab();
     MemtrackTab();
     ComponentsListTab();
+    Console::DrawPopup();
 }
 
 void ConsoleData::TEVTab()

@@ -301,8 +301,9 @@ protected:
         root = addScene()->GetRoot();
         root->SetSize(1000, 800);
         loader.SetRootComponent(root);
-        plant("ui_configs/create.yaml", "- class_name: TEVArea\n  name: panel\n  size: [200, 100]\n  children:\n"
-                                        "    - {class_name: TEVArea, name: inner, bg_color: [1, 2, 3]}\n");
+        plant("ui_configs/create.yaml",
+              "- class_name: TEVArea\n  name: panel\n  size: [200, 100]\n  children:\n"
+              "    - {class_name: TEVArea, name: inner, bg_color: [1, 2, 3]}\n");
         plant("ui_configs/presets/badge.yaml", "class_name: TEVArea\nsize: [5, 6]\nbg_color: [7, 8, 9]\n");
         ui.frame([&] { editor.Content(&loader); });
         ASSERT_TRUE(editor.LoadFromFile("ui_configs/create.yaml"));
