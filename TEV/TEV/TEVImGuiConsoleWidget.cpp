@@ -257,6 +257,9 @@ void ImGuiConsoleWidget::UpdateHttpTest(bool start)
     }
     if (httpTestRunning && httpTestPending == 0) {
         httpTestRunning = false;
+        // Every answer is in: the requests are not kept (the console lives until exit).
+        for (Ptr<Kiln::HttpRequest>& request : httpRequests)
+            request = nullptr;
         LogInfo("HttpTEST", "Test finished");
     }
 }

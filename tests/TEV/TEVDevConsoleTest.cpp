@@ -190,6 +190,18 @@ TEST_F(DevConsoleTest, TabsStartClosedAreListedAndStayAsLeftThroughTheTabFile)
     EXPECT_TRUE(Console::_tabs.empty());
 }
 
+TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
+{
+    UiContext ui;
+    game->debugConsoleVisible = true;
+    ui.frame([&] { game->DrawImGui(); });
+    ASSERT_NE(game->GetConsoleData(), nullptr);
+    EXPECT_TRUE(Console::_displayed);
+    EXPECT_EQ(Console::_tabs.count("Components"), 1u);
+    game->OnPauseMethod();
+    EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
 TEST_F(DevConsoleTest, TheInspectorCountsAndNamesTheTree)
 {
     Ptr<Component> top = new Component;
