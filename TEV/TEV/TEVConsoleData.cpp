@@ -11,6 +11,9 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
 
+#include "s3eFirebase.h"
+#include "s3eScreenInsets.h"
+
 #include <imgui.h>
 
 #include <mutex>
@@ -58,6 +61,7 @@ void ConsoleData::DrawAll()
     ResTab();
     MemtrackTab();
     ComponentsListTab();
+    FirebaseTab();
     Console::DrawPopup();
 }
 
@@ -74,6 +78,12 @@ void ConsoleData::TEVTab()
         }
         if (ImGui::Button("ImGui Demo"))
             Console::_imGuiDemo = !Console::_imGuiDemo;
+
+        const s3eScreenInsetsCallbackData in = s3eScreenInsetsGet();
+        ImGui::Text("Insets (LTRB) M %d %d %d %d, G: %d %d %d %d, I: %d %d %d %d", int(in.marginLeft),
+                    int(in.marginTop), int(in.marginRight), int(in.marginBottom), int(in.reservedLeft),
+                    int(in.reservedTop), int(in.reservedRight), int(in.reservedBottom), int(in.inputLeft),
+                    int(in.inputTop), int(in.inputRight), int(in.inputBottom));
 
         static ConsoleTimings timings;
         consoleSmooth(timings.yieldMs, Kiln::BaseApp::lastTimingYield);
@@ -141,6 +151,69 @@ void ConsoleData::ComponentsListTab()
 {
     if (Console::BeginTab("Components", false))
         componentsList.Content();
+    Console::EndTab();
+}
+
+namespace {
+
+const char* const kCrashInfoKey = "tev-console-test-crash-info";
+
+}  // namespace
+
+uint64_t ConsoleData::SendTestNotification()
+{
+    s3eFirebaseLocalNotification notification = {};
+    notification.m_Title = "Title of local notification!";
+    notification.m_Body =
+        "You have requested a local notification. Here it is. I hope you are happy with your local notification. "
+        "In the unlikely event that you are not happy with your notification, we are happy to inform you that no "
+        "refunds are available.";
+    notification.m_FireTimeUTC = 0;
+    return s3eFirebaseScheduleLocalNotification(notification);
+}
+
+void ConsoleData::SoftCrash(const char* info)
+{
+    s3eFirebaseSetCustomCrashKey(kCrashInfoKey, info ? info : "");
+    s3eFirebaseLogCrashContextMessage("Sending testing soft crash from console");
+    s3eFirebaseLogNonFatalError("TEVConsole", "This is a soft crash test");
+}
+
+void ConsoleData::HardCrash(const char* info)
+{
+    // Only the report's context: the application goes on.
+    s3eFirebaseSetCustomCrashKey(kCrashInfoKey, info ? info : "");
+    s3eFirebaseLogCrashContextMessage("Sending testing hard crash from console");
+}
+
+void ConsoleData::FirebaseTab()
+{
+    if (Console::BeginTab("Firebase", false)) {
+        static int badgeNumber = 0;
+        static char crashInfo[4095] = {};
+        const char* token = s3eFirebaseGetToken();
+        ImGui::Text("Token: %s", token ? token : "");
+        ImGui::InputInt("Badge number", &badgeNumber, 1, 100);
+        ImGui::SameLine();
+        if (ImGui::Button("Set"))
+            s3eFirebaseSetBadgeNumber(badgeNumber);
+        char metadata[4095] = {};
+        int32 length = int32(sizeof metadata - 1);
+        if (!s3eFirebaseGetLaunchNotificationMetadata(metadata, &length))
+            metadata[0] = '\0';
+        metadata[sizeof metadata - 1] = '\0';
+        // Metadata comes from outside: shown as text.
+        ImGui::TextUnformatted("Launch Metadata:");
+        ImGui::TextUnformatted(metadata);
+        if (ImGui::Button("Send local notification"))
+            SendTestNotification();
+        ImGui::InputText("Custom crash metadata", crashInfo, sizeof crashInfo);
+        if (ImGui::Button("Soft crash"))
+            SoftCrash(crashInfo);
+        ImGui::SameLine();
+        if (ImGui::Button("Hard crash"))
+            HardCrash(crashInfo);
+    }
     Console::EndTab();
 }
 

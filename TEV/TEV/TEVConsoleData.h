@@ -5,6 +5,7 @@
 
 #include "TEV/TEVComponentsList.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace TEV {
@@ -29,6 +30,12 @@ public:
     void ResTab();
     void MemtrackTab() {}
     void ComponentsListTab();
+    // Push notifications and crash reports ("Firebase").
+    void FirebaseTab();
+    // What its buttons do.
+    static uint64_t SendTestNotification();
+    static void SoftCrash(const char* info);
+    static void HardCrash(const char* info);
     // The "Components Loader" tab for a loader; nothing calls it on its own.
     void ComponentsLoaderTabContent(ComponentsLoader* loader);
 

@@ -19,6 +19,7 @@
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
 
+#include "s3eFirebase.h"
 #include "s3eKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,19 @@ TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
     EXPECT_EQ(Console::_tabs.count("Components"), 1u);
     game->OnPauseMethod();
     EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
+TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
+{
+    s3eFirebaseReset_internal();
+    TEV::ConsoleData::SoftCrash("soft <info>");
+    TEV::ConsoleData::HardCrash("hard info");
+    const std::string log = readWholeFile(home / "crashlog.txt");
+    EXPECT_NE(log.find("This is a soft crash test"), std::string::npos) << log;
+    EXPECT_NE(log.find("TEVConsole"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sending testing soft crash from console"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sending testing hard crash from console"), std::string::npos) << log;
+    s3eFirebaseReset_internal();
 }
 
 TEST_F(DevConsoleTest, TheInspectorCountsAndNamesTheTree)
