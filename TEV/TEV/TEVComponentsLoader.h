@@ -61,6 +61,28 @@ public:
         // No class name: neither a component nor a setter can be made for it.
         bool IsEmpty() const { return className.isEmpty(); }
 
+        // Editing. The AddChild forms append to the own children and return the new node.
+        SettingsNode* AddChild(const Kiln::String& childClassName);
+        // Read as a node of a definition, presets through this node's cache.
+        SettingsNode* AddChild(Kiln::Config* value);
+        SettingsNode* AddChild(SettingsNode* child);
+        // Every occurrence.
+        void RemoveChild(SettingsNode* child);
+        void RemoveParameter(const Kiln::String& key);
+        // Also into the preset's cached tree, so that saving the presets writes it.
+        void AddPresetParameter(const std::pair<Kiln::String, Ptr<Kiln::Config>>& entry);
+        void RemovePresetParameter(const Kiln::String& key);
+        // Each replaces one part of the node from a node mapping, as reading does.
+        void SetParameters(Kiln::Config* mapping);
+        void SetChildren(Kiln::Config* mapping);
+        void SetPreset(Kiln::Config* mapping);
+        void SetPresetNames(Kiln::Config* mapping);
+        void SetPresetParameters(Kiln::Config* mapping);
+        void SetPresetChildren(Kiln::Config* mapping);
+        // The own parameters, for the layout editor's value fields (they edit the trees).
+        Kiln::Config::Map& EditParameters() { return parameters; }
+        Kiln::Config::Map& EditPresetParameters() { return presetParameters; }
+
         // Every occurrence of the old name directly followed by "." becomes the new name.
         static Kiln::String ReplaceName(const Kiln::String& text, const Kiln::String& oldName,
                                         const Kiln::String& newName);
@@ -79,6 +101,8 @@ public:
             Kiln::String file;
         };
         SettingsNode(Kiln::Config* value, Reading& reading);
+        Reading freshReading() const;
+        void readPreset(Kiln::Config* value, Reading& reading);
         void read(Kiln::Config* value, Reading& reading);
         void applyNameRules(Kiln::Config* mapping);
         static void readParameters(Kiln::Config* mapping, Kiln::Config::Map& out);
@@ -93,6 +117,14 @@ public:
         Nodes presetChildren;
         PresetCache* presetCache = nullptr;
     };
+
+    // One result of GetConfigMapByName: a node mapping and the mapping holding it in its
+    // "children" (null at the top level). Neither is owned.
+    struct CLUpdateConfigs : public Kiln::RefCount {
+        Kiln::Config* config = nullptr;
+        Kiln::Config* parent = nullptr;
+    };
+    using ConfigsByName = std::map<Kiln::String, Ptr<CLUpdateConfigs>>;
 
     ComponentsLoader();
     virtual ~ComponentsLoader();
@@ -139,6 +171,23 @@ public:
     const SettingsNode::Nodes& GetTopLevelNodes() const { return topLevelNodes; }
     BasicComponentSetter* GetSetter(SettingsNode* node) const;
 
+    // Editing: the node tree, the components and the setters change together; parameters
+    // apply at the next Reload. Parents are searched through own children only, so top-level
+    // nodes and preset children have none.
+    SettingsNode* GetNodeParent(const SettingsNode::Nodes& nodes, SettingsNode* node) const;
+    SettingsNode* GetNodeParent(SettingsNode* node) const { return GetNodeParent(topLevelNodes, node); }
+    // The new node and its component and setter; no parameter applied, no name indexed.
+    SettingsNode* AddEmptyNode(SettingsNode* parent, const Kiln::String& className);
+    SettingsNode* AddEmptyPresetNode(SettingsNode* parent, const Kiln::String& presetPath);
+    // False (nothing changes) when the node would move into its own subtree.
+    bool ChangeNodeParent(SettingsNode* newParent, SettingsNode* node);
+    void MoveNodeUpInHierarchy(SettingsNode* node);
+    void MoveNodeDownInHierarchy(SettingsNode* node);
+    void DeleteSettingNode(SettingsNode* node);
+    // The node's setters and every one below it; their components leave their parents.
+    void DeleteSetters(SettingsNode* node);
+    void UpdateNodeName(SettingsNode* node, const Kiln::String& name);
+
     // The node tree written back: a sequence of one mapping per top-level node.
     Ptr<Kiln::Config> GenerateConfigFromNodes();
     void GenerateNodeConfig(Kiln::ConfigSequence* out, SettingsNode* node);
@@ -148,6 +197,10 @@ public:
     // A definition from the live components under the root, through their setters' saves.
     Ptr<Kiln::Config> CreateConfig();
     void CreateComponentConfig(Kiln::ConfigSequence* out, Component* component, ComponentSetterCreator* creator);
+    // Depth first through "children": each mapping whose "name" is one of the names is
+    // stored under it and the name leaves the list; stops once the list is empty.
+    static void GetConfigMapByName(ConfigsByName& out, Kiln::Config* node, Kiln::Config* parent,
+                                   std::vector<Kiln::String>& names);
 
 protected:
     void CreateComponent(Component* parent, SettingsNode* node);

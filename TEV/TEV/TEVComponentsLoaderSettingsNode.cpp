@@ -30,37 +30,150 @@ void SettingsNode::read(Kiln::Config* value, Reading& reading)
     if (!value || !value->IsMap() ||
         (!value->HasKey(ComponentsLoader::ID_CLASS_NAME) && !value->HasKey(ComponentsLoader::ID_PRESET)))
         return;
-    if (value->HasKey(ComponentsLoader::ID_PRESET))
-        presetPath = (*value)[ComponentsLoader::ID_PRESET].AsString();
-    if (!presetPath.isEmpty()) {
-        Kiln::Config* preset = nullptr;
-        const bool includesItself =
-            std::find(reading.presets.begin(), reading.presets.end(), presetPath) != reading.presets.end();
-        if (includesItself) {
-            S3E_TRACE("UI", "Layout %s: preset %s includes itself: its values are left out", reading.file.c_str(),
-                      presetPath.c_str());
-        } else if (reading.cache) {
-            auto it = reading.cache->find(presetPath);
-            if (it == reading.cache->end()) {
-                Ptr<Kiln::Config> loaded =
-                    Kiln::Config::LoadFromFile(presetPath.c_str(), Kiln::Config::COMPRESSION_LZ4);
-                if (!loaded)
-                    S3E_TRACE("UI", "Layout %s: preset %s cannot be read", reading.file.c_str(), presetPath.c_str());
-                it = reading.cache->emplace(presetPath, loaded).first;
-            }
-            preset = it->second.Get();
-        }
-        if (preset) {
-            reading.presets.push_back(presetPath);
-            applyNameRules(preset);
-            readParameters(preset, presetParameters);
-            readChildren(preset, reading, presetChildren);
-            reading.presets.pop_back();
-        }
-    }
+    readPreset(value, reading);
     applyNameRules(value);
     readParameters(value, parameters);
     readChildren(value, reading, children);
+}
+
+void SettingsNode::readPreset(Kiln::Config* value, Reading& reading)
+{
+    presetPath = Kiln::String();
+    presetParameters.clear();
+    presetChildren.clear();
+    if (value && value->IsMap() && value->HasKey(ComponentsLoader::ID_PRESET))
+        presetPath = (*value)[ComponentsLoader::ID_PRESET].AsString();
+    if (presetPath.isEmpty())
+        return;
+    Kiln::Config* preset = nullptr;
+    const bool includesItself =
+        std::find(reading.presets.begin(), reading.presets.end(), presetPath) != reading.presets.end();
+    if (includesItself) {
+        S3E_TRACE("UI", "Layout %s: preset %s includes itself: its values are left out", reading.file.c_str(),
+                  presetPath.c_str());
+    } else if (reading.cache) {
+        auto it = reading.cache->find(presetPath);
+        if (it == reading.cache->end()) {
+            Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromFile(presetPath.c_str(), Kiln::Config::COMPRESSION_LZ4);
+            if (!loaded)
+                S3E_TRACE("UI", "Layout %s: preset %s cannot be read", reading.file.c_str(), presetPath.c_str());
+            it = reading.cache->emplace(presetPath, loaded).first;
+        }
+        preset = it->second.Get();
+    }
+    if (preset) {
+        reading.presets.push_back(presetPath);
+        applyNameRules(preset);
+        readParameters(preset, presetParameters);
+        readChildren(preset, reading, presetChildren);
+        reading.presets.pop_back();
+    }
+}
+
+SettingsNode::Reading SettingsNode::freshReading() const
+{
+    Reading reading;
+    reading.cache = presetCache;
+    reading.file = "(editor)";
+    return reading;
+}
+
+// ---- Editing ----
+
+SettingsNode* SettingsNode::AddChild(const Kiln::String& childClassName)
+{
+    Ptr<SettingsNode> child = new SettingsNode(childClassName);
+    child->presetCache = presetCache;
+    children.push_back(child);
+    return child.Get();
+}
+
+SettingsNode* SettingsNode::AddChild(Kiln::Config* value)
+{
+    Reading reading = freshReading();
+    children.push_back(Ptr<SettingsNode>(new SettingsNode(value, reading)));
+    return children.back().Get();
+}
+
+SettingsNode* SettingsNode::AddChild(SettingsNode* child)
+{
+    if (!child)
+        return nullptr;
+    children.push_back(Ptr<SettingsNode>(child));
+    return child;
+}
+
+void SettingsNode::RemoveChild(SettingsNode* child)
+{
+    // The caller may hold the node only through this list: it must outlive the erase.
+    const Ptr<SettingsNode> keep(child);
+    std::erase_if(children, [child](const Ptr<SettingsNode>& c) { return c.Get() == child; });
+}
+
+void SettingsNode::RemoveParameter(const Kiln::String& key)
+{
+    parameters.erase(key);
+}
+
+namespace {
+
+Kiln::Config* cachedPreset(ComponentsLoader::PresetCache* cache, const Kiln::String& path)
+{
+    if (!cache || path.isEmpty())
+        return nullptr;
+    const auto it = cache->find(path);
+    return it == cache->end() || !it->second || !it->second->IsMap() ? nullptr : it->second.Get();
+}
+
+}  // namespace
+
+void SettingsNode::AddPresetParameter(const std::pair<Kiln::String, Ptr<Kiln::Config>>& entry)
+{
+    if (entry.first.isEmpty() || !entry.second)
+        return;
+    presetParameters.insert_or_assign(entry.first, entry.second);
+    if (Kiln::Config* preset = cachedPreset(presetCache, presetPath))
+        preset->AsMapping()->Add(entry.first.c_str(), entry.second.Get());
+}
+
+void SettingsNode::RemovePresetParameter(const Kiln::String& key)
+{
+    if (Kiln::Config* preset = cachedPreset(presetCache, presetPath))
+        preset->AsMapping()->Remove(key.c_str());
+    presetParameters.erase(key);
+}
+
+void SettingsNode::SetParameters(Kiln::Config* mapping)
+{
+    readParameters(mapping, parameters);
+}
+
+void SettingsNode::SetChildren(Kiln::Config* mapping)
+{
+    Reading reading = freshReading();
+    readChildren(mapping, reading, children);
+}
+
+void SettingsNode::SetPreset(Kiln::Config* mapping)
+{
+    Reading reading = freshReading();
+    readPreset(mapping, reading);
+}
+
+void SettingsNode::SetPresetNames(Kiln::Config* mapping)
+{
+    applyNameRules(mapping);
+}
+
+void SettingsNode::SetPresetParameters(Kiln::Config* mapping)
+{
+    readParameters(mapping, presetParameters);
+}
+
+void SettingsNode::SetPresetChildren(Kiln::Config* mapping)
+{
+    Reading reading = freshReading();
+    readChildren(mapping, reading, presetChildren);
 }
 
 void SettingsNode::applyNameRules(Kiln::Config* mapping)

@@ -3,6 +3,8 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVConsole.h"
+#include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVState.h"
@@ -39,6 +41,8 @@ Game::Game()
 
 Game::~Game()
 {
+    // Its inspector may hold a component of a scene below: it goes while the scenes exist.
+    consoleData = nullptr;
     // First: widgets destroyed with the scenes below find no manager and skip it.
     if (ownsUIManager)
         Kiln::Singleton<UIManager>::DestroyInstance();
@@ -167,6 +171,25 @@ bool Game::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEv
     return scene->ProcessGesture(accepter, event);
 }
 
+ConsoleData* Game::GetConsoleData()
+{
+    if (!consoleData)
+        consoleData = std::make_unique<ConsoleData>();
+    return consoleData.get();
+}
+
+void Game::DrawImGui()
+{
+    GetConsoleData()->DrawAll();
+}
+
+void Game::OnPauseMethod()
+{
+    Kiln::BaseGame::OnPauseMethod();
+    if (consoleData)
+        Console::SaveTabs();
+}
+
 void Game::ProcessEvents(float ms)
 {
     if (Ptr<Kiln::GameSession> session = getGameSession(); session && session->Is(EventSession::CLASS_NAME))
@@ -175,6 +198,7 @@ void Game::ProcessEvents(float ms)
 
 bool Game::update(float ms)
 {
+    Console::PumpNetLogs();
     // A callback may add or remove callbacks: walk the owners as they were, skipping the
     // ones removed meanwhile. Callbacks and widgets run on the frame's own time.
     updateOwners.clear();

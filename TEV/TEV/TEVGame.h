@@ -12,11 +12,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace TEV {
 
 class Component;
+class ConsoleData;
 class PopupScene;
 class StringManager;
 
@@ -78,6 +80,13 @@ public:
     void SetProfiles(Ptr<Profiles> list) { profiles = list; }
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
+
+    // The developer console over the game, following the debug-mode flag.
+    void DrawImGui() override;
+    // Made on first use; kept until the game goes.
+    ConsoleData* GetConsoleData();
+    // Keeps the console's tab file before the application may be killed in the background.
+    void OnPauseMethod() override;
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
@@ -163,6 +172,7 @@ private:
     std::vector<const void*> updateOwners;
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     Ptr<PopupScene> popupScene;
+    std::unique_ptr<ConsoleData> consoleData;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
     // Whether init registered the platform callbacks.

@@ -367,6 +367,206 @@ TEST_F(LoaderTest, NodesWrittenBackAreTheNodesRead)
               "name:panel,size:[1,2]}]");
 }
 
+// ---- Editing and writing ----
+
+// "name(child,child)" of a node subtree, own children only.
+std::string nodeShape(const SettingsNode* n)
+{
+    std::string out = n->GetName().c_str();
+    if (n->GetChildren().empty())
+        return out;
+    out += "(";
+    bool first = true;
+    for (const Ptr<SettingsNode>& child : n->GetChildren()) {
+        out += (first ? "" : ",") + nodeShape(child.Get());
+        first = false;
+    }
+    return out + ")";
+}
+
+class LoaderEditTest : public LoaderTest {
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        loader.Load(tree("- class_name: TEVArea\n  name: panel\n  children:\n"
+                         "    - {class_name: TEVComponent, name: a}\n"
+                         "    - {class_name: TEVComponent, name: b}\n"
+                         "    - {class_name: TEVArea, name: c, children: [{class_name: TEVComponent, name: d}]}\n"
+                         "- {class_name: TEVComponent, name: loose}\n")
+                        .Get());
+        loader.Resize(false);
+    }
+    SettingsNode* node(const char* path)
+    {
+        // "panel/c/d": names from the top.
+        const SettingsNode::Nodes* list = &loader.GetTopLevelNodes();
+        SettingsNode* found = nullptr;
+        std::stringstream parts(path);
+        std::string name;
+        while (std::getline(parts, name, '/')) {
+            found = nullptr;
+            for (const Ptr<SettingsNode>& n : *list)
+                if (n->GetName() == Kiln::String(name.c_str()))
+                    found = n.Get();
+            if (!found)
+                return nullptr;
+            list = &found->GetChildren();
+        }
+        return found;
+    }
+    std::string nodes()
+    {
+        std::string out;
+        for (const Ptr<SettingsNode>& n : loader.GetTopLevelNodes())
+            out += (out.empty() ? "" : " ") + nodeShape(n.Get());
+        return out;
+    }
+};
+
+TEST_F(LoaderEditTest, NodesMoveAmongTheirSiblingsWithTheirComponents)
+{
+    EXPECT_EQ(loader.GetNodeParent(node("panel/c/d")), node("panel/c"));
+    EXPECT_EQ(loader.GetNodeParent(node("panel")), nullptr);
+
+    loader.MoveNodeUpInHierarchy(node("panel/a"));
+    loader.MoveNodeDownInHierarchy(node("panel/c"));
+    loader.MoveNodeUpInHierarchy(node("panel"));
+    loader.MoveNodeDownInHierarchy(node("panel"));
+    EXPECT_EQ(nodes(), "panel(a,b,c(d)) loose") << "first up, last down and top-level moves change nothing";
+    EXPECT_EQ(shape(root.Get()), "screen(panel(a,b,c(d)),loose)");
+
+    loader.MoveNodeDownInHierarchy(node("panel/a"));
+    loader.MoveNodeUpInHierarchy(node("panel/c"));
+    EXPECT_EQ(nodes(), "panel(b,c(d),a) loose");
+    EXPECT_EQ(shape(root.Get()), "screen(panel(b,c(d),a),loose)");
+}
+
+TEST_F(LoaderEditTest, ATopLevelNodeMovesUnderANewParentAndIsWrittenOnce)
+{
+    ASSERT_TRUE(loader.ChangeNodeParent(node("panel/c"), node("loose")));
+    EXPECT_EQ(nodes(), "panel(a,b,c(d,loose))");
+    EXPECT_EQ(shape(root.Get()), "screen(panel(a,b,c(d,loose)))");
+    EXPECT_EQ(loader.GetComponent("loose")->GetParent(), loader.GetComponent("c"));
+    const std::string written = TEV::test::ValueText(loader.GenerateConfigFromNodes().Get());
+    EXPECT_EQ(written.find("loose"), written.rfind("loose")) << written;
+
+    // Into its own subtree, or onto itself: refused, nothing moves.
+    EXPECT_FALSE(loader.ChangeNodeParent(node("panel/c/d"), node("panel")));
+    EXPECT_FALSE(loader.ChangeNodeParent(node("panel/c"), node("panel/c")));
+    EXPECT_EQ(nodes(), "panel(a,b,c(d,loose))");
+    EXPECT_EQ(shape(root.Get()), "screen(panel(a,b,c(d,loose)))");
+}
+
+TEST_F(LoaderEditTest, DeletingANodeDropsItsSettersAndComponentsAndThoseOfItsPreset)
+{
+    plant("presets/box.yaml", "class_name: TEVArea\nchildren:\n  - {class_name: TEVComponent, name: inner}\n");
+    SettingsNode* boxed = loader.AddEmptyPresetNode(node("panel"), "presets/box.yaml");
+    ASSERT_NE(boxed, nullptr);
+    ASSERT_EQ(boxed->GetPresetChildren().size(), 1u);
+    SettingsNode* inner = boxed->GetPresetChildren()[0].Get();
+    ASSERT_NE(loader.GetSetter(inner), nullptr);
+    loader.Reload();
+    EXPECT_EQ(shape(root.Get()), "root(panel(a,b,c(d),TEVArea(inner)),loose)") << "Reload names the root";
+
+    loader.DeleteSettingNode(boxed);
+    loader.DeleteSettingNode(node("panel/c"));
+    EXPECT_EQ(nodes(), "panel(a,b) loose");
+    EXPECT_EQ(shape(root.Get()), "root(panel(a,b),loose)");
+    EXPECT_EQ(loader.GetSetter(inner), nullptr) << "the preset child's setter went with it";
+
+    // New nodes get setters of their own, whatever address they are given.
+    for (int i = 0; i < 8; ++i) {
+        SettingsNode* added = loader.AddEmptyNode(node("panel"), "TEVArea");
+        ASSERT_NE(loader.GetSetter(added), nullptr);
+        EXPECT_EQ(loader.GetSetter(added)->GetComponent()->GetParent(), loader.GetComponent("panel"));
+        EXPECT_TRUE(loader.GetSetter(added)->GetComponent()->GetName().isEmpty());
+    }
+    EXPECT_EQ(node("panel")->GetChildren().size(), 10u);
+
+    // A node found nowhere changes nothing.
+    Ptr<SettingsNode> stray = new SettingsNode(Kiln::String("TEVArea"));
+    loader.DeleteSettingNode(stray.Get());
+    EXPECT_EQ(node("panel")->GetChildren().size(), 10u);
+}
+
+TEST_F(LoaderEditTest, AnEditedLayoutSavedToAFileLoadsBackToTheSameTree)
+{
+    SettingsNode* added = loader.AddEmptyNode(node("panel/c"), "TEVArea");
+    loader.UpdateNodeName(added, "fresh");
+    EXPECT_EQ(loader.GetSetter(added)->GetComponent()->GetName(), Kiln::String("fresh"));
+    added->EditParameters().insert_or_assign(Kiln::String("size"), tree("[30, 40]"));
+    added->EditParameters().insert_or_assign(Kiln::String("bg_color"), tree("[10, 20, 30]"));
+    node("panel/c")->RemoveParameter("no such key");
+    loader.UpdateNodeName(node("panel/b"), "bee");
+    loader.MoveNodeDownInHierarchy(node("panel/a"));
+    loader.Reload();
+
+    const std::string path = (home / "ui_configs/save.yaml").string();
+    std::filesystem::create_directories(home / "ui_configs");
+    ASSERT_TRUE(loader.GenerateConfigFromNodes()->SaveAsYamlFile("ui_configs/save.yaml"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    ComponentsLoader again;
+    Ptr<Component> otherRoot = new Component;
+    otherRoot->SetSize(1000, 800);
+    again.SetRootComponent(otherRoot.Get());
+    ASSERT_TRUE(again.Load("ui_configs/save.yaml"));
+    again.Resize(true);
+    EXPECT_EQ(describe(otherRoot.Get()), describe(root.Get()));
+    EXPECT_EQ(shape(otherRoot.Get()), "root(panel(bee,a,c(d,fresh)),loose)");
+    EXPECT_EQ(again.GetComponent("fresh")->GetWidth(), 30.0f);
+
+    // A cut or broken file leaves what is loaded.
+    plant("ui_configs/broken.yaml", "- class_name: TEVArea\n  children: [\n");
+    EXPECT_FALSE(again.Load("ui_configs/broken.yaml"));
+    EXPECT_EQ(shape(otherRoot.Get()), "root(panel(bee,a,c(d,fresh)),loose)");
+}
+
+TEST_F(LoaderEditTest, PresetParametersAreEditedInThePresetFileToo)
+{
+    plant("presets/tint.yaml", "class_name: TEVArea\nsize: [5, 6]\nbg_color: [1, 2, 3]\n");
+    SettingsNode* tinted = loader.AddEmptyPresetNode(node("panel"), "presets/tint.yaml");
+    ASSERT_NE(tinted, nullptr);
+    tinted->RemovePresetParameter("bg_color");
+    tinted->AddPresetParameter({Kiln::String("color"), tree("[7, 8, 9]")});
+    EXPECT_EQ(tinted->GetPresetParameters().count("bg_color"), 0u);
+    EXPECT_EQ(tinted->GetPresetParameters().count("color"), 1u);
+    loader.SavePresetConfigs();
+    EXPECT_EQ(TEV::test::ValueText(Config::LoadFromYaml("presets/tint.yaml").Get()),
+              "{class_name:TEVArea,color:[7,8,9],size:[5,6]}");
+}
+
+TEST(LayoutSearch, ConfigMappingsFoundByNameDepthFirst)
+{
+    Ptr<Config> t = Config::LoadFromYamlString(
+        Kiln::String("- {name: a, children: [{name: b, children: [{name: c}]}, {name: c}]}\n- {name: d}\n"));
+    struct Case {
+        std::vector<const char*> names;
+        std::string found;  // name:parent's name, in key order
+        size_t left;
+    };
+    const Case cases[] = {
+        {{"c"}, "c:b", 0},
+        {{"b", "a"}, "a:- b:a", 0},
+        {{"d", "x"}, "d:-", 1},
+        {{}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Kiln::String> names(c.names.begin(), c.names.end());
+        ComponentsLoader::ConfigsByName out;
+        ComponentsLoader::GetConfigMapByName(out, t.Get(), nullptr, names);
+        std::string found;
+        for (const auto& entry : out) {
+            found += (found.empty() ? "" : " ") + std::string(entry.first.c_str()) + ":";
+            found += entry.second->parent ? (*entry.second->parent)["name"].AsString().c_str() : "-";
+            EXPECT_EQ((*entry.second->config)["name"].AsString(), entry.first);
+        }
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(names.size(), c.left);
+    }
+}
+
 TEST(LayoutNames, ReplaceNameOnlyBeforeAPoint)
 {
     const auto replaced = [](const char* text) {

@@ -1,0 +1,227 @@
+#include "TEV/TEVConsoleData.h"
+
+#include "TEV/TEVComponentsLoaderImguiEditor.h"
+#include "TEV/TEVConsole.h"
+#include "TEV/TEVImGuiConsoleWidget.h"
+
+#include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnResource.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnString.h"
+
+#include "s3eFirebase.h"
+#include "s3eScreenInsets.h"
+
+#include <imgui.h>
+
+#include <mutex>
+
+namespace TEV {
+
+namespace {
+
+// The frame timings, smoothed over about twenty frames.
+struct ConsoleTimings {
+    float yieldMs = 0;
+    float updateMs = 0;
+    float drawMs = 0;
+    float gpuMs = 0;
+    float lateUpdateMs = 0;
+    std::uint64_t lastFrameAllocs = 0;
+    std::uint64_t lastFrameSavedStrings = 0;
+};
+
+void consoleSmooth(float& average, uint32_t latestNs)
+{
+    average = average * 0.95f + float(latestNs) / 1e6f * 0.05f;
+}
+
+}  // namespace
+
+ConsoleData::ConsoleData() : editor(std::make_unique<ComponentsLoaderImguiEditor>())
+{
+    Console::LoadTabs();
+}
+
+ConsoleData::~ConsoleData()
+{
+    Console::SaveTabs();
+    Console::_tabs.clear();
+    editor.reset();
+    componentsList.SetSelectedComponent(nullptr);
+}
+
+void ConsoleData::DrawAll()
+{
+    Console::Draw();
+    TEVTab();
+    LoggerTab();
+    ResTab();
+    MemtrackTab();
+    ComponentsListTab();
+    FirebaseTab();
+    Console::DrawPopup();
+}
+
+void ConsoleData::TEVTab()
+{
+    if (Console::BeginTab(Console::kMainTab, true)) {
+        if (ImGui::BeginMenuBar()) {
+            if (ImGui::BeginMenu("Windows")) {
+                for (auto& tab : Console::_tabs)
+                    ImGui::MenuItem(tab.first.c_str(), nullptr, &tab.second);
+                ImGui::EndMenu();
+            }
+            ImGui::EndMenuBar();
+        }
+        if (ImGui::Button("ImGui Demo"))
+            Console::_imGuiDemo = !Console::_imGuiDemo;
+
+        const s3eScreenInsetsCallbackData in = s3eScreenInsetsGet();
+        ImGui::Text("Insets (LTRB) M %d %d %d %d, G: %d %d %d %d, I: %d %d %d %d", int(in.marginLeft),
+                    int(in.marginTop), int(in.marginRight), int(in.marginBottom), int(in.reservedLeft),
+                    int(in.reservedTop), int(in.reservedRight), int(in.reservedBottom), int(in.inputLeft),
+                    int(in.inputTop), int(in.inputRight), int(in.inputBottom));
+
+        static ConsoleTimings timings;
+        consoleSmooth(timings.yieldMs, Kiln::BaseApp::lastTimingYield);
+        consoleSmooth(timings.updateMs, Kiln::BaseApp::lastTimingUpdate);
+        consoleSmooth(timings.drawMs, Kiln::BaseApp::lastTimingDraw);
+        consoleSmooth(timings.gpuMs, Kiln::BaseApp::lastTimingBGFX);
+        consoleSmooth(timings.lateUpdateMs, Kiln::BaseApp::lastTimingLateUpdate);
+        ImGui::Text("Frame timing (budget at %.0f FPS: %.2f ms):", 60.0, 16.67);
+        ImGui::Text("Yld %.2f Upd %.2f Drw %.2f GPU %.2f LUp %.2f = %.2f ms", double(timings.yieldMs),
+                    double(timings.updateMs), double(timings.drawMs), double(timings.gpuMs),
+                    double(timings.lateUpdateMs),
+                    double(timings.yieldMs + timings.updateMs + timings.drawMs + timings.gpuMs + timings.lateUpdateMs));
+
+        const std::uint64_t allocs = Kiln::String::debugStatAllocations;
+        const std::uint64_t frees = Kiln::String::debugStatDeallocations;
+        const std::uint64_t saved =
+            Kiln::String::debugStatSavedConstantAllocations + Kiln::String::debugStatSavedSmallAllocations;
+        ImGui::Text("String + %llu  - %llu = %llu (f: %llu, c: %llu, s: %llu, fcs: %llu)", (unsigned long long)allocs,
+                    (unsigned long long)frees, (unsigned long long)(allocs - frees),
+                    (unsigned long long)(allocs - timings.lastFrameAllocs),
+                    (unsigned long long)Kiln::String::debugStatSavedConstantAllocations,
+                    (unsigned long long)Kiln::String::debugStatSavedSmallAllocations,
+                    (unsigned long long)(saved - timings.lastFrameSavedStrings));
+        timings.lastFrameAllocs = allocs;
+        timings.lastFrameSavedStrings = saved;
+    }
+    Console::EndTab();
+}
+
+void ConsoleData::LoggerTab()
+{
+    if (Console::BeginTab("Console", false)) {
+        ImGuiConsoleWidget& console = ImGuiConsoleWidget::GetInstance();
+        std::lock_guard<std::recursive_mutex> guard(console.GetLock());
+        console.Draw();
+    }
+    Console::EndTab();
+}
+
+void ConsoleData::ResTab()
+{
+    if (Console::BeginTab("Res", false)) {
+        if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
+            for (int id = 0; id < Kiln::ResourceGroup::kMaxGroups; ++id) {
+                const Kiln::ResourceGroup group = Kiln::ResourceGroup::FromId(uint8_t(id));
+                const std::vector<uint32_t>& keys = resources->GetGroupKeys(group);
+                if (keys.empty())
+                    continue;
+                const char* name = group.GetName() ? group.GetName() : "?";
+                ImGui::PushID(id);
+                if (ImGui::CollapsingHeader(Kiln::String::Format("%s (%d assets)", name, int(keys.size())).c_str())) {
+                    for (uint32_t key : keys) {
+                        const Kiln::Resource* resource = resources->Get(key);
+                        ImGui::TextUnformatted(resource ? resource->GetName() : "!!!MISSING!!!");
+                    }
+                }
+                ImGui::PopID();
+            }
+        }
+    }
+    Console::EndTab();
+}
+
+void ConsoleData::ComponentsListTab()
+{
+    if (Console::BeginTab("Components", false))
+        componentsList.Content();
+    Console::EndTab();
+}
+
+namespace {
+
+const char* const kCrashInfoKey = "tev-console-test-crash-info";
+
+}  // namespace
+
+uint64_t ConsoleData::SendTestNotification()
+{
+    s3eFirebaseLocalNotification notification = {};
+    notification.m_Title = "Title of local notification!";
+    notification.m_Body =
+        "You have requested a local notification. Here it is. I hope you are happy with your local notification. "
+        "In the unlikely event that you are not happy with your notification, we are happy to inform you that no "
+        "refunds are available.";
+    notification.m_FireTimeUTC = 0;
+    return s3eFirebaseScheduleLocalNotification(notification);
+}
+
+void ConsoleData::SoftCrash(const char* info)
+{
+    s3eFirebaseSetCustomCrashKey(kCrashInfoKey, info ? info : "");
+    s3eFirebaseLogCrashContextMessage("Sending testing soft crash from console");
+    s3eFirebaseLogNonFatalError("TEVConsole", "This is a soft crash test");
+}
+
+void ConsoleData::HardCrash(const char* info)
+{
+    // Only the report's context: the application goes on.
+    s3eFirebaseSetCustomCrashKey(kCrashInfoKey, info ? info : "");
+    s3eFirebaseLogCrashContextMessage("Sending testing hard crash from console");
+}
+
+void ConsoleData::FirebaseTab()
+{
+    if (Console::BeginTab("Firebase", false)) {
+        static int badgeNumber = 0;
+        static char crashInfo[4095] = {};
+        const char* token = s3eFirebaseGetToken();
+        ImGui::Text("Token: %s", token ? token : "");
+        ImGui::InputInt("Badge number", &badgeNumber, 1, 100);
+        ImGui::SameLine();
+        if (ImGui::Button("Set"))
+            s3eFirebaseSetBadgeNumber(badgeNumber);
+        char metadata[4095] = {};
+        int32 length = int32(sizeof metadata - 1);
+        if (!s3eFirebaseGetLaunchNotificationMetadata(metadata, &length))
+            metadata[0] = '\0';
+        metadata[sizeof metadata - 1] = '\0';
+        // Metadata comes from outside: shown as text.
+        ImGui::TextUnformatted("Launch Metadata:");
+        ImGui::TextUnformatted(metadata);
+        if (ImGui::Button("Send local notification"))
+            SendTestNotification();
+        ImGui::InputText("Custom crash metadata", crashInfo, sizeof crashInfo);
+        if (ImGui::Button("Soft crash"))
+            SoftCrash(crashInfo);
+        ImGui::SameLine();
+        if (ImGui::Button("Hard crash"))
+            HardCrash(crashInfo);
+    }
+    Console::EndTab();
+}
+
+void ConsoleData::ComponentsLoaderTabContent(ComponentsLoader* loader)
+{
+    if (Console::BeginTab("Components Loader", false))
+        editor->Content(loader);
+    Console::EndTab();
+}
+
+}  // namespace TEV

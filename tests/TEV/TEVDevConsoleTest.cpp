@@ -1,0 +1,469 @@
+// The developer console: debug mode and the console window, the tabs and their file, the
+// component inspector's tree, lines and picking, and the layout editor's files and
+// parameters; every tab drawn in headless Dear ImGui frames.
+#include "../Kiln/KilnResTestFixture.h"
+#include "TEVLayoutTestSupport.h"
+#include "TEVTestGame.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVBasicComponentSetter.h"
+#include "TEV/TEVComponentsList.h"
+#include "TEV/TEVComponentsLoader.h"
+#include "TEV/TEVComponentsLoaderImguiEditor.h"
+#include "TEV/TEVConsole.h"
+#include "TEV/TEVConsoleData.h"
+#include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnConfig.h"
+
+#include "s3eFirebase.h"
+#include "s3eKeyboard.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Kiln::Config;
+using TEV::Component;
+using TEV::ComponentsList;
+using TEV::ComponentsLoader;
+using TEV::ComponentsLoaderImguiEditor;
+using TEV::Console;
+using SettingsNode = ComponentsLoader::SettingsNode;
+
+// The console's class-wide state as a fresh process has it.
+void resetConsole()
+{
+    Console::_displayed = false;
+    Console::_wasDisplayed = false;
+    Console::_wasDisplayedAtLeastOnce = false;
+    Console::_imGuiDemo = false;
+    Console::_lastTabDisplayed = false;
+    Console::_tabs.clear();
+    TEV::pickingSceneComponent = -1;
+    TEV::hoverPicking = false;
+}
+
+// A Dear ImGui context with its font atlas built, for frames without a display.
+class UiContext {
+public:
+    UiContext()
+    {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1000, 800);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~UiContext() { ImGui::DestroyContext(context); }
+    UiContext(const UiContext&) = delete;
+    UiContext& operator=(const UiContext&) = delete;
+
+    template <class Build>
+    void frame(Build&& build)
+    {
+        ImGui::NewFrame();
+        build();
+        ImGui::Render();
+    }
+
+private:
+    ImGuiContext* context = nullptr;
+};
+
+class DevConsoleTest : public ResFixture {
+protected:
+    void SetUp() override
+    {
+        ResFixture::SetUp();
+        s3eFileReadConfig();
+        resetConsole();
+        game = new TEV::test::TestGame(1000, 800);
+    }
+    void TearDown() override
+    {
+        data = nullptr;
+        scenes.clear();
+        game = nullptr;
+        resetConsole();
+        ResFixture::TearDown();
+    }
+    std::filesystem::path tabFile() const { return home / Console::kTabFile; }
+    TEV::Scene* addScene()
+    {
+        Ptr<TEV::Scene> scene = new TEV::Scene;
+        game->AddScene(scene.Get());
+        scenes.push_back(scene);
+        return scene.Get();
+    }
+
+    Ptr<TEV::test::TestGame> game;
+    std::vector<Ptr<TEV::Scene>> scenes;
+    std::unique_ptr<TEV::ConsoleData> data;
+};
+
+TEST_F(DevConsoleTest, DebugModeOpensTheConsoleAndClosingItsWindowTurnsDebugModeOff)
+{
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    bool popupOpen = false;
+    auto drawAll = [&] {
+        ui.frame([&] {
+            data->DrawAll();
+            popupOpen = ImGui::IsPopupOpen("##DebugPopup");
+        });
+    };
+    drawAll();
+    EXPECT_FALSE(Console::_displayed);
+    EXPECT_FALSE(popupOpen);
+
+    game->debugConsoleVisible = true;
+    drawAll();
+    EXPECT_TRUE(Console::_displayed);
+    EXPECT_TRUE(Console::_wasDisplayedAtLeastOnce);
+    EXPECT_TRUE(popupOpen);
+
+    // The window's close box.
+    Console::_displayed = false;
+    drawAll();
+    EXPECT_FALSE(game->debugConsoleVisible);
+    EXPECT_FALSE(Console::_displayed);
+
+    // Opened again, then switched off elsewhere.
+    game->debugConsoleVisible = true;
+    drawAll();
+    EXPECT_TRUE(Console::_displayed);
+    game->debugConsoleVisible = false;
+    drawAll();
+    EXPECT_FALSE(Console::_displayed);
+    EXPECT_FALSE(Console::_wasDisplayed);
+}
+
+TEST_F(DevConsoleTest, TabsStartClosedAreListedAndStayAsLeftThroughTheTabFile)
+{
+    {
+        UiContext ui;
+        data = std::make_unique<TEV::ConsoleData>();
+        ui.frame([&] { data->DrawAll(); });
+        data = nullptr;
+    }
+    EXPECT_FALSE(std::filesystem::exists(tabFile())) << "never shown, never written";
+
+    {
+        UiContext ui;
+        data = std::make_unique<TEV::ConsoleData>();
+        game->debugConsoleVisible = true;
+        ui.frame([&] { data->DrawAll(); });
+        ASSERT_EQ(Console::_tabs.count("Console"), 1u) << "listed for the Windows menu";
+        EXPECT_FALSE(Console::_tabs["Console"]);
+        EXPECT_FALSE(Console::_tabs["Components"]);
+        Console::_tabs["Components"] = true;
+        Console::_tabs["Res"] = true;
+        ui.frame([&] { data->DrawAll(); });
+        // The close box of the resources tab.
+        Console::_tabs["Res"] = false;
+        data = nullptr;
+    }
+    ASSERT_TRUE(std::filesystem::exists(tabFile()));
+    EXPECT_FALSE(std::filesystem::exists(tabFile().string() + ".tmp"));
+
+    resetConsole();
+    data = std::make_unique<TEV::ConsoleData>();
+    EXPECT_TRUE(Console::_tabs["Components"]);
+    EXPECT_FALSE(Console::_tabs["Res"]);
+    EXPECT_FALSE(Console::_tabs["Console"]);
+
+    // A file that is not a mapping opens nothing.
+    resetConsole();
+    plant(Console::kTabFile, "- just\n- a list\n");
+    Console::LoadTabs();
+    EXPECT_TRUE(Console::_tabs.empty());
+}
+
+TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
+{
+    UiContext ui;
+    game->debugConsoleVisible = true;
+    ui.frame([&] { game->DrawImGui(); });
+    ASSERT_NE(game->GetConsoleData(), nullptr);
+    EXPECT_TRUE(Console::_displayed);
+    EXPECT_EQ(Console::_tabs.count("Components"), 1u);
+    game->OnPauseMethod();
+    EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
+TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
+{
+    s3eFirebaseReset_internal();
+    TEV::ConsoleData::SoftCrash("soft <info>");
+    TEV::ConsoleData::HardCrash("hard info");
+    const std::string log = readWholeFile(home / "crashlog.txt");
+    EXPECT_NE(log.find("This is a soft crash test"), std::string::npos) << log;
+    EXPECT_NE(log.find("TEVConsole"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sending testing soft crash from console"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sending testing hard crash from console"), std::string::npos) << log;
+    s3eFirebaseReset_internal();
+}
+
+TEST_F(DevConsoleTest, TheInspectorCountsAndNamesTheTree)
+{
+    Ptr<Component> top = new Component;
+    top->SetName("top");
+    Ptr<Component> middle = new Component;
+    middle->SetName("middle");
+    top->Add(middle);
+    middle->Add(Ptr<Component>(new Component));
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel(0, 0, 100, 20, "%s%n <b>Eve</b>", false);
+    label->SetName("who");
+    top->Add(label);
+    EXPECT_EQ(ComponentsList::GetComponentsCount(nullptr), 0);
+    EXPECT_EQ(ComponentsList::GetComponentsCount(label.Get()), 1);
+    EXPECT_EQ(ComponentsList::GetComponentsCount(top.Get()), 4);
+
+    char line[256];
+    ComponentsList::FormatLine(top.Get(), line, sizeof line);
+    EXPECT_STREQ(line, "Component top (4)");
+    ComponentsList::FormatLine(label.Get(), line, sizeof line);
+    EXPECT_STREQ(line, "BMLabel \"%s%n <b>Eve</b>\" who");
+    ComponentsList::FormatLine(middle->GetChildren()[0].Get(), line, sizeof line);
+    EXPECT_STREQ(line, "Component ");
+}
+
+TEST_F(DevConsoleTest, PickingTakesDrawnAreasOnly)
+{
+    auto area = [](uint8_t tintAlpha, uint8_t backgroundAlpha, TEV::Area::BgType type) {
+        Ptr<TEV::Area> a = new TEV::Area(type);
+        a->SetBgColor(CIwColour{10, 20, 30, backgroundAlpha});
+        a->modelValues.colour.a = tintAlpha;
+        return a;
+    };
+    struct Case {
+        const char* what;
+        Ptr<Component> component;
+        bool pickable;
+    };
+    const Case cases[] = {
+        {"a plain component", new Component, false},
+        {"a coloured area", area(255, 255, TEV::Area::BG_COLOR), true},
+        {"an area of clear tint", area(0, 255, TEV::Area::BG_COLOR), false},
+        {"an area of clear background", area(255, 0, TEV::Area::BG_COLOR), false},
+        {"an area without background", area(255, 255, TEV::Area::BG_NONE), false},
+        {"a label without background", new TEV::BMLabel(0, 0, 10, 10, "x", false), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComponentsList::IsPickable(c.component.Get()), c.pickable) << c.what;
+}
+
+// A scene whose drawing can be paused.
+class PausableScene : public TEV::Scene {
+public:
+    bool IsDrawPaused() const override { return paused; }
+    bool paused = false;
+};
+
+TEST_F(DevConsoleTest, PickingAcrossScenesTakesTheTopmostDrawnSceneWithAHit)
+{
+    Ptr<TEV::Area> low = TEV::Area::CreateColor(1, 2, 3, 255);
+    low->SetName("low");
+    low->SetSize(500, 500);
+    addScene()->GetRoot()->Add(low);
+    Ptr<PausableScene> paused = new PausableScene;
+    game->AddScene(paused.Get());
+    paused->paused = true;
+    Ptr<TEV::Area> hidden = TEV::Area::CreateColor(1, 2, 3, 255);
+    hidden->SetSize(500, 500);
+    paused->GetRoot()->Add(hidden);
+    Ptr<TEV::Area> high = TEV::Area::CreateColor(4, 5, 6, 255);
+    high->SetName("high");
+    high->SetPosition(300, 0);
+    high->SetSize(100, 100);
+    addScene()->GetRoot()->Add(high);
+    // Under everything, an area nobody can pick.
+    addScene()->GetRoot()->Add(Ptr<Component>(new TEV::Area));
+
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        TEV::test::RunFrame(static_cast<TEV::Scene*>(game->GetScene(i))->GetRoot());
+    ComponentsList list;
+    TEV::pickingSceneComponent = -2;
+    struct Case {
+        float x, y;
+        const Component* expected;
+    };
+    const Case cases[] = {
+        {350, 50, high.Get()},
+        {100, 100, low.Get()},
+        {900, 700, nullptr},
+    };
+    for (const Case& c : cases) {
+        list.PickAt(c.x, c.y);
+        EXPECT_EQ(list.GetSelectedComponent(), c.expected) << c.x << "," << c.y;
+    }
+    // In one scene only: the one below, whatever lies above it.
+    TEV::pickingSceneComponent = 0;
+    list.PickAt(350, 50);
+    EXPECT_EQ(list.GetSelectedComponent(), low.Get());
+    TEV::pickingSceneComponent = 1;
+    list.PickAt(350, 50);
+    EXPECT_EQ(list.GetSelectedComponent(), hidden.Get()) << "a paused scene picked in on its own";
+    game->RemoveScene(paused.Get());
+}
+
+class EditorTest : public DevConsoleTest {
+protected:
+    void SetUp() override
+    {
+        DevConsoleTest::SetUp();
+        root = addScene()->GetRoot();
+        root->SetSize(1000, 800);
+        loader.SetRootComponent(root);
+        plant("ui_configs/create.yaml",
+              "- class_name: TEVArea\n  name: panel\n  size: [200, 100]\n  children:\n"
+              "    - {class_name: TEVArea, name: inner, bg_color: [1, 2, 3]}\n");
+        plant("ui_configs/presets/badge.yaml", "class_name: TEVArea\nsize: [5, 6]\nbg_color: [7, 8, 9]\n");
+        ui.frame([&] { editor.Content(&loader); });
+        ASSERT_TRUE(editor.LoadFromFile("ui_configs/create.yaml"));
+    }
+    SettingsNode* top() { return loader.GetTopLevelNodes().front().Get(); }
+    // The first definition of the key among the node's setter's.
+    Kiln::ConfigParamDefinition definition(SettingsNode* node, const char* key)
+    {
+        for (const Kiln::ConfigParamDefinition& d : loader.GetSetter(node)->GetDefinitions())
+            if (d.name == Kiln::String(key))
+                return d;
+        ADD_FAILURE() << key;
+        return {};
+    }
+    void runFrame()
+    {
+        Kiln::AnimTimeline::updateRunCount();
+        root->UpdateComponent(16);
+    }
+
+    UiContext ui;
+    Component* root = nullptr;
+    ComponentsLoader loader;
+    ComponentsLoaderImguiEditor editor;
+};
+
+TEST_F(EditorTest, AnEditedLayoutIsSavedAndLoadsBackToTheSameTree)
+{
+    EXPECT_EQ(ComponentsLoaderImguiEditor::GetComponentsCount(top()), 2);
+    EXPECT_EQ(editor.GetPresetPath("badge"), Kiln::String("ui_configs/presets/badge.yaml"));
+    SettingsNode* added = loader.AddEmptyNode(top(), "TEVArea");
+    loader.UpdateNodeName(added, "added");
+    editor.SelectDefinition(definition(added, "size"), false);
+    editor.SetValueText("[30, 40]", false);
+    ASSERT_TRUE(editor.AddSelectedParameter(added, false));
+    EXPECT_STREQ(editor.GetValueText(false), "") << "the value was taken";
+    loader.AddEmptyPresetNode(top(), "ui_configs/presets/badge.yaml");
+    loader.Reload();
+    ASSERT_TRUE(editor.SaveToFile("ui_configs/save.yaml"));
+
+    const std::string before = TEV::test::ValueText(loader.GenerateConfigFromNodes().Get());
+    ASSERT_TRUE(editor.LoadFromFile("ui_configs/save.yaml"));
+    runFrame();
+    EXPECT_EQ(TEV::test::ValueText(loader.GenerateConfigFromNodes().Get()), before);
+    ASSERT_EQ(root->GetChildren().size(), 1u) << "the old components left";
+    EXPECT_EQ(loader.GetComponent("added")->GetWidth(), 30.0f);
+    EXPECT_EQ(loader.GetComponent("added")->GetParent(), loader.GetComponent("panel"));
+
+    // A file that cannot be read leaves everything as it is.
+    plant("ui_configs/cut.yaml", "- class_name: TEVArea\n  children: [\n");
+    EXPECT_FALSE(editor.LoadFromFile("ui_configs/cut.yaml"));
+    EXPECT_FALSE(editor.LoadFromFile("ui_configs/none.yaml"));
+    runFrame();
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    EXPECT_EQ(TEV::test::ValueText(loader.GenerateConfigFromNodes().Get()), before);
+}
+
+TEST_F(EditorTest, AddingAParameterTakesJsonOrTheCurrentValueAndNeverReplacesOne)
+{
+    SettingsNode* panel = top();
+    editor.SelectDefinition(definition(panel, "size"), false);
+    editor.SetValueText("[1, 2", false);
+    EXPECT_FALSE(editor.AddSelectedParameter(panel, false)) << "already there";
+    EXPECT_EQ(TEV::test::ValueText(panel->GetParameters().find("size")->second.Get()), "[200,100]");
+
+    SettingsNode* inner = panel->GetChildren().front().Get();
+    editor.SelectDefinition(definition(inner, "size"), false);
+    EXPECT_FALSE(editor.AddSelectedParameter(inner, false)) << "not JSON";
+    EXPECT_STREQ(editor.GetValueText(false), "[1, 2") << "kept to be mended";
+    EXPECT_EQ(inner->GetParameters().count("size"), 0u);
+
+    // No text: the component's current value.
+    loader.GetComponent("inner")->SetSize(12, 34);
+    editor.SetValueText("\n", false);
+    ASSERT_TRUE(editor.AddSelectedParameter(inner, false));
+    ASSERT_EQ(inner->GetParameters().count("size"), 1u);
+    EXPECT_EQ(TEV::test::ValueText(inner->GetParameters().find("size")->second.Get()), "[12,34]");
+
+    // Nothing selected: nothing added.
+    ComponentsLoaderImguiEditor fresh;
+    EXPECT_FALSE(fresh.AddSelectedParameter(inner, false));
+    EXPECT_TRUE(ComponentsLoaderImguiEditor::IsStringEmpty("\n"));
+    EXPECT_TRUE(ComponentsLoaderImguiEditor::IsStringEmpty(""));
+    EXPECT_FALSE(ComponentsLoaderImguiEditor::IsStringEmpty("\n\n"));
+}
+
+TEST_F(EditorTest, ADeletedPresetParameterLeavesThePresetFileOnSave)
+{
+    SettingsNode* badge = loader.AddEmptyPresetNode(top(), "ui_configs/presets/badge.yaml");
+    ASSERT_NE(badge, nullptr);
+    badge->RemovePresetParameter("bg_color");
+    editor.SelectDefinition(definition(badge, "color"), true);
+    editor.SetValueText("[1, 1, 1]", true);
+    ASSERT_TRUE(editor.AddSelectedParameter(badge, true));
+    ASSERT_TRUE(editor.SaveToFile("ui_configs/save.yaml"));
+    EXPECT_EQ(TEV::test::ValueText(Config::LoadFromYaml("ui_configs/presets/badge.yaml").Get()),
+              "{class_name:TEVArea,color:[1,1,1],size:[5,6]}");
+}
+
+TEST_F(EditorTest, HardReloadRebuildsFromTheNodesAlone)
+{
+    Ptr<Component> stray = new Component;
+    stray->SetName("stray");
+    loader.GetComponent("panel")->Add(stray);
+    loader.GetComponent("inner")->SetSize(1, 1);
+    // Shift+R with nothing taking the keyboard.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[s3eKeyShift] = true;
+    io.KeysDown[s3eKeyR] = true;
+    ui.frame([&] { editor.Content(&loader); });
+    io.KeysDown[s3eKeyShift] = false;
+    io.KeysDown[s3eKeyR] = false;
+    runFrame();
+    ASSERT_TRUE(std::filesystem::exists(home / ComponentsLoaderImguiEditor::kHardReloadFile));
+    ASSERT_NE(loader.GetComponent("panel"), nullptr);
+    EXPECT_EQ(loader.GetComponent("panel")->GetChildren().size(), 1u) << "the stray component is gone";
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+}
+
+TEST_F(EditorTest, EveryTabDrawsFramesOverAnEditedLayout)
+{
+    data = std::make_unique<TEV::ConsoleData>();
+    game->debugConsoleVisible = true;
+    TEV::IM_LOG_INFO(Kiln::String::Wrap("Test"), Kiln::String::Wrap("%s%n a line"));
+    for (const char* tab : {"Console", "Res", "Components", "Components Loader"})
+        Console::_tabs[tab] = true;
+    data->GetComponentsList().SetSelectedComponent(loader.GetComponent("inner"));
+    for (int frame = 0; frame < 3; ++frame)
+        ui.frame([&] {
+            data->DrawAll();
+            data->ComponentsLoaderTabContent(&loader);
+        });
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 1000);
+    EXPECT_EQ(loader.GetComponent("inner")->GetParent(), loader.GetComponent("panel"));
+}
+
+}  // namespace
