@@ -133,7 +133,11 @@ class FindBestBatteryCombination {
 public:
     FindBestBatteryCombination(NodeSet<T> const& all, NodeSet<T> const& powerable, uint64_t batteryCount, float on,
                                float off)
-        : nodes(all), powerableNodes(powerable), batteries(batteryCount), onValue(on), offValue(off),
+        : nodes(all),
+          powerableNodes(powerable),
+          batteries(batteryCount),
+          onValue(on),
+          offValue(off),
           selection(powerable.size(), 0)
     {
         size_t const given = size_t(std::min<uint64_t>(uint64_t(powerable.size()), batteries));

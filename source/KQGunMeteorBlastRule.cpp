@@ -60,8 +60,7 @@ bool StandardGunMeteorBlastRule::IsAbleToBlast(Ship const& ship, ShipPart const&
 
 bool BiDirectGunMeteorBlastRule::IsAbleToBlast(Ship const& ship, ShipPart const& part, char side, int line) const
 {
-    return blastAlongLines(ship, part, side, line,
-                           [](int d, int r) { return d >= 0 && (r == d || r == (d + 3) % 4); });
+    return blastAlongLines(ship, part, side, line, [](int d, int r) { return d >= 0 && (r == d || r == (d + 3) % 4); });
 }
 
 bool CatapultGunMeteorBlastRule::IsAbleToBlast(Ship const& ship, ShipPart const& part, char side, int line) const

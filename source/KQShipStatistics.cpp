@@ -18,8 +18,8 @@ ShipPartType* namedType(Named which)
 }
 
 // The kinds of special cargo whose losses a flight counts.
-Named const kSpecialKinds[] = {ShipPartTypeManager::Booze, ShipPartTypeManager::Ingot,
-                               ShipPartTypeManager::Radioactive, ShipPartTypeManager::Explosive};
+Named const kSpecialKinds[] = {ShipPartTypeManager::Booze, ShipPartTypeManager::Ingot, ShipPartTypeManager::Radioactive,
+                               ShipPartTypeManager::Explosive};
 
 }  // namespace
 
@@ -92,17 +92,18 @@ int32_t Ship::GetNumberOfPartsAside() const
 int32_t Ship::GetShipPartTypesCount() const
 {
     static Named const kCounted[] = {
-        ShipPartTypeManager::Gun,        ShipPartTypeManager::GunDouble,   ShipPartTypeManager::Engine,
-        ShipPartTypeManager::EngineDouble, ShipPartTypeManager::Nothing,   ShipPartTypeManager::AlienEngine,
-        ShipPartTypeManager::AlienGun,   ShipPartTypeManager::Battery2,    ShipPartTypeManager::Battery3,
-        ShipPartTypeManager::Shield,     ShipPartTypeManager::Cabin,       ShipPartTypeManager::Cargo2,
-        ShipPartTypeManager::Cargo3,     ShipPartTypeManager::CargoSpec1,  ShipPartTypeManager::CargoSpec2,
+        ShipPartTypeManager::Gun,          ShipPartTypeManager::GunDouble,  ShipPartTypeManager::Engine,
+        ShipPartTypeManager::EngineDouble, ShipPartTypeManager::Nothing,    ShipPartTypeManager::AlienEngine,
+        ShipPartTypeManager::AlienGun,     ShipPartTypeManager::Battery2,   ShipPartTypeManager::Battery3,
+        ShipPartTypeManager::Shield,       ShipPartTypeManager::Cabin,      ShipPartTypeManager::Cargo2,
+        ShipPartTypeManager::Cargo3,       ShipPartTypeManager::CargoSpec1, ShipPartTypeManager::CargoSpec2,
     };
     std::vector<Ptr<ShipPart>> const parts = PartsOf(*this);
     int32_t n = 0;
     for (Named const which : kCounted) {
         ShipPartType const* const type = namedType(which);
-        if (type && std::any_of(parts.begin(), parts.end(), [&](Ptr<ShipPart> const& p) { return p->getType(false) == type; }))
+        if (type &&
+            std::any_of(parts.begin(), parts.end(), [&](Ptr<ShipPart> const& p) { return p->getType(false) == type; }))
             ++n;
     }
     return n;

@@ -57,11 +57,29 @@ TEST_F(ShipProjectilesTest, AProjectileMeetsTheNearestTileOfItsLineFromItsSide)
         const char* hit;
     };
     Case const cases[] = {
-        {'U', 7, "7,7"}, {'u', 7, "7,7"}, {'D', 7, "7,7"}, {'d', 7, "7,7"}, {'U', 8, "8,6"}, {'D', 8, "8,7"},
-        {'u', 6, "6,8"}, {'d', 6, "6,8"}, {'L', 7, "7,7"}, {'l', 7, "7,7"}, {'R', 7, "8,7"}, {'r', 7, "8,7"},
-        {'L', 8, "6,8"}, {'r', 8, "6,8"}, {'L', 6, "8,6"}, {'R', 6, "8,6"},
+        {'U', 7, "7,7"},
+        {'u', 7, "7,7"},
+        {'D', 7, "7,7"},
+        {'d', 7, "7,7"},
+        {'U', 8, "8,6"},
+        {'D', 8, "8,7"},
+        {'u', 6, "6,8"},
+        {'d', 6, "6,8"},
+        {'L', 7, "7,7"},
+        {'l', 7, "7,7"},
+        {'R', 7, "8,7"},
+        {'r', 7, "8,7"},
+        {'L', 8, "6,8"},
+        {'r', 8, "6,8"},
+        {'L', 6, "8,6"},
+        {'R', 6, "8,6"},
         // Lines without tiles, and lines off the grid, are missed.
-        {'U', 9, "-"}, {'d', 9, "-"}, {'L', 5, "-"}, {'R', 9, "-"}, {'U', 12, "-"}, {'l', -3, "-"},
+        {'U', 9, "-"},
+        {'d', 9, "-"},
+        {'L', 5, "-"},
+        {'R', 9, "-"},
+        {'U', 12, "-"},
+        {'l', -3, "-"},
     };
     for (Case const& c : cases)
         EXPECT_EQ(first(*s, c.side, c.line), c.hit) << c.side << c.line;
@@ -194,8 +212,7 @@ TEST_F(ShipProjectilesTest, TheTileAProjectileMeetsBreaksOffWithWhatHangsOnIt)
     ASSERT_EQ(r.pieces.size(), 1u);
     EXPECT_EQ(r.pieces.front().cells.size(), 3u);
 
-    Ptr<KQ::ShipPart> smooth =
-        KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("nothing"), 3, 0, 3, 3, nullptr);
+    Ptr<KQ::ShipPart> smooth = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("nothing"), 3, 0, 3, 3, nullptr);
     s->GetSlot(1, 0)->PutPart(smooth);
     EXPECT_FALSE(s->GetFirstPartInDirection('u', 8)->IsVulnerable(true, 'u'));
     EXPECT_TRUE(s->GetFirstPartInDirection('u', 8)->IsVulnerable(false, 'u'));
