@@ -72,8 +72,7 @@ TEST_F(ShipBlackholeTest, EveryWayOfHandingOutTheBatteriesIsTriedOnceInOrder)
         handed.push_back({a.value, b.value, c.value});
     }
     // Engines 2 and 3 first, then 1 and 3, then 1 and 2.
-    EXPECT_EQ(handed, (std::vector<std::vector<float>>{
-                          {-0.5f, 1.5f, 1.5f}, {1.5f, -0.5f, 1.5f}, {1.5f, 1.5f, -0.5f}}));
+    EXPECT_EQ(handed, (std::vector<std::vector<float>>{{-0.5f, 1.5f, 1.5f}, {1.5f, -0.5f, 1.5f}, {1.5f, 1.5f, -0.5f}}));
     // Unlinked nodes: each start is a group of its own, the earliest best one wins a tie.
     ASSERT_EQ(search.bestGroup.size(), 1u);
     EXPECT_EQ(*search.bestGroup.begin(), &a);

@@ -109,10 +109,9 @@ TEST_F(ShipCargoTest, TheTextAndTokenTypeFormsCountTheColours)
     EXPECT_EQ(s->GetGainByLoadingCargo("b1r"), 1);
 
     EXPECT_EQ(s->GetGainByLoadingCargo(std::vector<KQ::TokenType>{}), 0);
-    std::vector<KQ::TokenType> const load = {KQ::TokenType::OfCargo(TokenCargo::Red),
-                                             KQ::TokenType::OfCargo(TokenCargo::Green),
-                                             KQ::TokenType::OfCargo(TokenCargo::AnyCargo),
-                                             KQ::TokenType::OfBattery(TokenBattery::NormalBattery)};
+    std::vector<KQ::TokenType> const load = {
+        KQ::TokenType::OfCargo(TokenCargo::Red), KQ::TokenType::OfCargo(TokenCargo::Green),
+        KQ::TokenType::OfCargo(TokenCargo::AnyCargo), KQ::TokenType::OfBattery(TokenBattery::NormalBattery)};
     EXPECT_EQ(s->GetGainByLoadingCargo(load), 6);
 }
 
