@@ -198,8 +198,8 @@ TEST_F(ShipFileTest, TheRecordHoldsThePlanAndTheTilesInGridOrderWithoutBrokenOne
 
 TEST_F(ShipFileTest, ADamagedFileGivesAnErrorAndLeavesTheShipAsItWas)
 {
-    Bytes const good = Bytes().i32(350).str("III").i32(2).tile(17, "cabin", 1, {3, 3, 3, 3}, 1).tile(
-        41, "engine", 0, {0, 3, 0, 2}, 0);
+    Bytes const good =
+        Bytes().i32(350).str("III").i32(2).tile(17, "cabin", 1, {3, 3, 3, 3}, 1).tile(41, "engine", 0, {0, 3, 0, 2}, 0);
     auto const withSecond = [](std::function<void(Bytes&)> second) {
         Bytes b = Bytes().i32(350).str("III").i32(2).tile(17, "cabin", 1, {3, 3, 3, 3}, 1);
         second(b);
@@ -217,16 +217,36 @@ TEST_F(ShipFileTest, ADamagedFileGivesAnErrorAndLeavesTheShipAsItWas)
         {"huge plan name length", Bytes().i32(350).i32(0x1000001).data},
         {"negative tile count", Bytes().i32(350).str("III").i32(-4).data},
         {"more tiles claimed than stored", Bytes().i32(350).str("III").i32(0x7fffffff).data},
-        {"index beyond the grid", withSecond([](Bytes& b) { b.tile(42, "engine", 0, {0, 3, 0, 2}, 0); })},
-        {"negative index", withSecond([](Bytes& b) { b.tile(-1, "engine", 0, {0, 3, 0, 2}, 0); })},
-        {"index of a hole in the plan", withSecond([](Bytes& b) { b.tile(1, "engine", 0, {0, 3, 0, 2}, 0); })},
-        {"the same cell twice", withSecond([](Bytes& b) { b.tile(17, "engine", 0, {0, 3, 0, 2}, 0); })},
-        {"unknown type", withSecond([](Bytes& b) { b.tile(41, "warpDrive", 0, {0, 3, 0, 2}, 0); })},
-        {"empty type", withSecond([](Bytes& b) { b.tile(41, "", 0, {0, 3, 0, 2}, 0); })},
-        {"rotation 4", withSecond([](Bytes& b) { b.tile(41, "engine", 4, {0, 3, 0, 2}, 0); })},
-        {"negative rotation", withSecond([](Bytes& b) { b.tile(41, "engine", -1, {0, 3, 0, 2}, 0); })},
-        {"connector 4", withSecond([](Bytes& b) { b.tile(41, "engine", 0, {0, 4, 0, 2}, 0); })},
-        {"welded flag 2", withSecond([](Bytes& b) { b.tile(41, "engine", 0, {0, 3, 0, 2}, 2); })},
+        {"index beyond the grid", withSecond([](Bytes& b) {
+             b.tile(42, "engine", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"negative index", withSecond([](Bytes& b) {
+             b.tile(-1, "engine", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"index of a hole in the plan", withSecond([](Bytes& b) {
+             b.tile(1, "engine", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"the same cell twice", withSecond([](Bytes& b) {
+             b.tile(17, "engine", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"unknown type", withSecond([](Bytes& b) {
+             b.tile(41, "warpDrive", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"empty type", withSecond([](Bytes& b) {
+             b.tile(41, "", 0, {0, 3, 0, 2}, 0);
+         })},
+        {"rotation 4", withSecond([](Bytes& b) {
+             b.tile(41, "engine", 4, {0, 3, 0, 2}, 0);
+         })},
+        {"negative rotation", withSecond([](Bytes& b) {
+             b.tile(41, "engine", -1, {0, 3, 0, 2}, 0);
+         })},
+        {"connector 4", withSecond([](Bytes& b) {
+             b.tile(41, "engine", 0, {0, 4, 0, 2}, 0);
+         })},
+        {"welded flag 2", withSecond([](Bytes& b) {
+             b.tile(41, "engine", 0, {0, 3, 0, 2}, 2);
+         })},
         {"huge type name length", withSecond([](Bytes& b) { b.i32(41).i32(0x7fffffff); })},
     };
     // Every cut of a sound file.
