@@ -11,7 +11,7 @@ namespace KQ {
 namespace {
 
 // Blue, green, yellow, red; a Merchant sells yellow and red for one more.
-int cargoValue(TokenCargo::CargoType colour, bool merchant)
+int cargoTokenValue(TokenCargo::CargoType colour, bool merchant)
 {
     switch (colour) {
     case TokenCargo::Blue:
@@ -44,7 +44,7 @@ int Ship::GetLoadedCargoPrice() const
     bool const merchant = HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true);
     int value = 0;
     for (Ptr<Token> const& token : GetTokenManager()->GetCargoList(nullptr, true))
-        value += cargoValue(colourOf(*token), merchant);
+        value += cargoTokenValue(colourOf(*token), merchant);
     return value;
 }
 

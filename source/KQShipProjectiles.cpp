@@ -17,12 +17,6 @@ char upperSide(char side)
     return char(std::toupper(static_cast<unsigned char>(side)));
 }
 
-bool isShield(ShipPart const& part)
-{
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    return types && part.getType(false) == types->GetNamed(ShipPartTypeManager::Shield);
-}
-
 char const kSideLetters[4] = {'u', 'r', 'd', 'l'};
 
 }  // namespace
@@ -86,7 +80,8 @@ std::vector<Ptr<ShipSlot>> Ship::FindShieldsToDeflect(char side) const
     for (Ptr<ShipSlot> const& cell : slots) {
         Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
         // A shield covers the side it faces and the next one clockwise.
-        if (part && isShield(*part) && (part->rotation == d || part->rotation == (d + 3) % 4))
+        if (part && IsOfNamedType(part.Get(), ShipPartTypeManager::Shield) &&
+            (part->rotation == d || part->rotation == (d + 3) % 4))
             out.push_back(cell);
     }
     return out;

@@ -75,9 +75,9 @@ TEST_F(ShipStatisticsTest, LossesSinceTheFlightBegan)
     EXPECT_EQ(s->GetLostPartsCount(), 3);
     std::map<KQ::ShipPartType*, int32_t> const lost = s->GetLostPartsCountsByType();
     EXPECT_EQ(lost, (std::map<KQ::ShipPartType*, int32_t>{{named(Manager::Booze), 1},
-                                                            {named(Manager::Ingot), 0},
-                                                            {named(Manager::Radioactive), 1},
-                                                            {named(Manager::Explosive), 0}}));
+                                                          {named(Manager::Ingot), 0},
+                                                          {named(Manager::Radioactive), 1},
+                                                          {named(Manager::Explosive), 0}}));
     at(*s, 2, 0)->loosingProbability = 0.25f;
     EXPECT_FLOAT_EQ(s->GetLostPartsCountAI(), 3.25f);
     // Tiles added since the counts were saved make the losses negative.
@@ -153,10 +153,8 @@ TEST_F(ShipStatisticsTest, EveryPlanOfTheBundleAnswersItsStatisticsAndChecks)
     game->GetShipPlanHelper().LoadShipPlansInfo();
     game->changeGameSession(new KQ::GameSession, true);
     ASSERT_FALSE(game->GetShipPlanHelper().infos.empty());
-    std::map<int, int> const insurance = {{KQ::ShipPlan::TypeI, 5},
-                                          {KQ::ShipPlan::TypeII, 8},
-                                          {KQ::ShipPlan::TypeIII, 11},
-                                          {KQ::ShipPlan::TypeIIIA, 11}};
+    std::map<int, int> const insurance = {
+        {KQ::ShipPlan::TypeI, 5}, {KQ::ShipPlan::TypeII, 8}, {KQ::ShipPlan::TypeIII, 11}, {KQ::ShipPlan::TypeIIIA, 11}};
     for (KQ::ShipPlanInfo const& info : game->GetShipPlanHelper().infos) {
         SCOPED_TRACE(info.name.c_str());
         Ptr<Ship> const s = new Ship;
