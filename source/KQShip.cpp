@@ -150,6 +150,7 @@ Ship::Ship() : TEV::Area(TEV::Area::BG_NONE) {}
 Ship::~Ship()
 {
     listenToPlan(false);
+    DeleteGraphNodes();
 }
 
 void Ship::listenToPlan(bool on)

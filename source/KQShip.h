@@ -5,20 +5,29 @@
 #ifndef KQ_SHIP_H
 #define KQ_SHIP_H
 
+#include "KQAdventureCardJunkyard.h"
+#include "KQGraphs.h"
 #include "KQShipPart.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVCardSlot.h"
 
+#include "Kiln/Serialization/KilnSerializationResult.h"
+
 #include "IwArray.h"
 #include "IwGeomVec2.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+namespace Kiln {
+class Serializer;
+}
 
 namespace KQ {
 
@@ -354,6 +363,94 @@ public:
     // The player who owns the ship, or null.
     Player* GetKQOwner() const;
 
+    // ---- Projectiles (KQShipProjectiles.cpp): a side letter, capital for a large meteor or a
+    // heavy shot, and a board column ("U", "D") or board row ("L", "R") ----
+    // The cells holding tiles along the line, nearest to the projectile's side first.
+    std::vector<Ptr<ShipSlot>> GetSlotsInRowOrCol(char side, int line) const;
+    Ptr<ShipSlot> GetFirstSlotInDirection(char side, int line) const;
+    Ptr<ShipPart> GetFirstPartInDirection(char side, int line) const;
+    // The cannons that can shoot the large meteor down: only the first one that needs no
+    // battery, else those powered or powerable, in grid order.
+    std::vector<Ptr<ShipSlot>> FindGunsToBlastMeteor(char side, int line) const;
+    // The shields covering the side against a small projectile (none for a capital letter).
+    std::vector<Ptr<ShipSlot>> FindShieldsToDeflect(char side) const;
+    std::vector<Ptr<ShipSlot>> FindPowerableShieldsToDeflect(char side) const;
+
+    // ---- Durability (KQShipProjectiles.cpp): the opponents' estimate of how well each tile
+    // stays with the ship, 1 at the crewed cabin falling along the joined tiles; -1 unrated ----
+    void CalculateDurability();
+    void CalculateDurabilityForSlot(ShipSlot* slot);
+    // No tile lies between the position and the grid's edge on the side.
+    bool IsSlotOnEdge(int column, int row, int side) const;
+    // The cells whose tiles hold tokens of the kind, least durable first.
+    std::vector<Ptr<ShipSlot>> GetDurabilityOrderedSlots(Token::TokenType kind) const;
+
+    // ---- Black hole (KQShipBlackhole.cpp) ----
+    // Whether the ship reaches the power; on true escapeParts holds the tiles to keep.
+    bool IsAbleToEscapeBlackHole(int requiredPower);
+    void CreateGraphNodes();
+    void DeleteGraphNodes();
+    // Counts the radioactive tiles among those thrown in.
+    void AddDropedPartsIntoBlackhole(std::vector<Ptr<ShipPart>> const& parts);
+
+    using GraphNode = Graphs::DFSValuedNode<ShipPart>;
+    // Nodes are ranked by their tiles' grid indices, so the search runs the same everywhere.
+    // The ship owns graphNodes during one escape check.
+    Graphs::NodeSet<ShipPart> graphNodes;
+    Graphs::NodeSet<ShipPart> powerableEngineNodes;
+    // The tiles kept by the last successful escape check, in grid order.
+    std::vector<Ptr<ShipPart>> escapeParts;
+    int32_t radioactiveBlackholeDrops = 0;
+
+    // ---- Cargo value and payments (KQShipCargo.cpp) ----
+    int GetLoadedCargoPrice() const;
+    // The amounts kept, blue, green, yellow, red, when the ship stows its cargo and the offer.
+    std::vector<float> TestLoadingCargo(float blue, float green, float yellow, float red) const;
+    int GetGainByLoadingCargo(int blue, int green, int yellow, int red) const;
+    // Pairs of a colour letter (b, g, y, r) and a digit.
+    int GetGainByLoadingCargo(char const* cargo) const;
+    int GetGainByLoadingCargo(std::vector<TokenType> const& cargo) const;
+    bool IsAbleToPay(AdventureCardJunkyard::ExchangeValue const& price) const;
+    bool IsAbleToPay(std::vector<AdventureCardJunkyard::ExchangeValue> const& prices) const;
+
+    // ---- Ship file (KQShipFile.cpp): the plan and each tile with type, rotation, connectors
+    // and welding. Reading checks the whole record first: a damaged record, a cell the plan
+    // lacks or a type the catalogue lacks leaves the ship as it was and answers non-zero ----
+    Kiln::SerializationResult Serialize(Kiln::Serializer& serializer);
+    bool SaveToFile(Kiln::String const& path);
+    Kiln::SerializationResult LoadFromFile(Kiln::String const& path);
+    // Reads fileToLoad once, if set.
+    Kiln::SerializationResult LoadFromFile();
+
+    // ---- Statistics and design checks (KQShipStatistics.cpp) ----
+    int32_t getPartsCount() const;
+    int32_t getEnergyPartsCount() const;
+    int32_t getBatteryPartsCount() const;
+    int32_t getParticularPartsCount(ShipPartType const* type) const;
+    std::vector<Ptr<ShipPart>> GetParticularParts(ShipPartType const* type) const;
+    int32_t GetIngotsWeight() const;
+    int32_t GetNumberOfPartsAside() const;
+    int32_t GetShipPartTypesCount() const;
+    bool HasEngine() const;
+    bool HasCargo() const;
+    bool HasCannonPointingForward() const;
+    int32_t GetAmountOfExposedConnectors() const;
+    int32_t GetInsurance() const;
+    void SavePartsCount();
+    void SaveCrewCount();
+    int32_t GetSavedPartsCount() const { return savedPartsCount; }
+    int32_t GetLostPartsCount() const;
+    std::map<ShipPartType*, int32_t> GetLostPartsCountsByType() const;
+    float GetLostPartsCountAI() const;
+    bool IsCompletelyProtected() const;
+    bool IsAmoebaDesign() const;
+
+    int32_t savedPartsCount = 0;
+    int32_t savedCrewCount = 0;
+    int32_t savedVIPCrewCount = 0;
+    int32_t savedAliensCount = 0;
+    std::map<ShipPartType*, int32_t> savedSpecialCounts;
+
     Kiln::String fileToLoad;
     Ptr<ShipPlan> plan;
     CIwArray<Ptr<ShipSlot>> slots;
@@ -400,6 +497,8 @@ Ship* GetShipOf(const ShipPart* part);
 Ship* GetShipOf(const ShipSlot* slot);
 // The tiles in the ship's cells, in grid order.
 std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship);
+// The first cell's tile is less durable than the second's.
+bool CompareSlotDurability(Ptr<ShipSlot> a, Ptr<ShipSlot> b);
 // The tile reads (with an artifact's switch) as the named type.
 bool IsOfNamedType(ShipPart const* part, ShipPartTypeManager::Named which);
 

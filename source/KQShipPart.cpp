@@ -297,6 +297,12 @@ void ShipPart::ReleaseTextures()
         t = nullptr;
 }
 
+bool ShipPart::IsAbleToBlastMeteor(char side, int line) const
+{
+    Ship const* const ship = GetShipOf(this);
+    return blastRule && ship && blastRule->IsAbleToBlast(*ship, *this, side, line);
+}
+
 bool ShipPart::IsVulnerable(bool meteor, char side) const
 {
     ShipPartType const* t = getType(false);

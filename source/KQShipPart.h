@@ -124,6 +124,9 @@ public:
     // meteor (upper-case side) always, unless the tile is indestructible; otherwise exactly
     // when a connector faces the side.
     bool IsVulnerable(bool meteor, char side) const;
+    // The tile's cannon can shoot down a large meteor from the side along the board column
+    // or row; false for a tile without a cannon's rule or off a ship.
+    bool IsAbleToBlastMeteor(char side, int line) const;
 
     // In flight, on a ship cell: a radiated tile loses its crew and batteries and is tinted
     // green (unless its cell is queued for removal); it stays radiated while a radioactive
@@ -216,7 +219,7 @@ public:
     Ptr<TEV::Area> activeOverlay;
     bool radiated = false;
     bool artifacted = false;
-    float durability;
+    float durability = -1.0f;
     float loosingProbability = 0.0f;
     std::unique_ptr<GunMeteorBlastRule> blastRule;
     std::vector<int32_t> buildTokens;
