@@ -27,12 +27,6 @@ bool pairCompatible(uint8_t a, uint8_t b)
     return (a == 3 && (b == 1 || b == 2)) || (b == 3 && (a == 1 || a == 2));
 }
 
-ShipPartType const* namedType(ShipPartTypeManager::Named which)
-{
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    return types ? types->GetNamed(which) : nullptr;
-}
-
 }  // namespace
 
 void ShipBuildRule::fillNeighbours(ShipPart* part, Ship const& ship, unsigned int gridIndex, ShipPart** out)
@@ -144,8 +138,8 @@ bool ArtifactRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* 
     if (!ship.plan || !ship.plan->width)
         return true;
     using N = ShipPartTypeManager::Named;
-    ShipPartType const* const lineI = namedType(N::ArtifactI);
-    ShipPartType const* const cross = namedType(N::ArtifactX);
+    ShipPartType const* const lineI = ShipPartTypeManager::GetNamedIfAny(N::ArtifactI);
+    ShipPartType const* const cross = ShipPartTypeManager::GetNamedIfAny(N::ArtifactX);
     auto isArtifact = [](ShipPart const* p) { return p && p->getType(false) && p->getType(false)->IsArtifactType(); };
     // An "artifactX" covers its row and column; an "artifactI" one of them by its rotation.
     auto coversRow = [&](ShipPart const* p) {

@@ -397,4 +397,10 @@ bool ShipPartTypeManager::IsBasicCabin(const ShipPartType* type) const
     return false;
 }
 
+ShipPartType* ShipPartTypeManager::GetNamedIfAny(Named which)
+{
+    ShipPartTypeManager const* types = GetIfAny();
+    return types ? types->GetNamed(which) : nullptr;
+}
+
 }  // namespace KQ

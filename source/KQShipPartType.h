@@ -170,6 +170,8 @@ public:
 
     // The named type, or null.
     ShipPartType* GetNamed(Named which) const { return links[which].Get(); }
+    // The named type of the running catalogue, or null when there is none.
+    static ShipPartType* GetNamedIfAny(Named which);
     static char const* GetNamedName(Named which);
     // True when the type is one of the starting cabins "basic1" to "basic5".
     bool IsBasicCabin(const ShipPartType* type) const;

@@ -17,12 +17,6 @@ namespace {
 
 using NamedType = ShipPartTypeManager::Named;
 
-ShipPartType* namedType(NamedType which)
-{
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    return types ? types->GetNamed(which) : nullptr;
-}
-
 bool isEnergyPowered(ShipPart const* part)
 {
     ShipPartType const* type = part ? part->getType(false) : nullptr;
@@ -138,7 +132,7 @@ bool Ship::IsPossibleToPowerPart(ShipPart* part) const
         return false;
     if (GetUsableBatteryCount() > 0)
         return true;
-    return GetNeighbouringConnectedPart(part, namedType(NamedType::Solar)) != nullptr;
+    return GetNeighbouringConnectedPart(part, ShipPartTypeManager::GetNamedIfAny(NamedType::Solar)) != nullptr;
 }
 
 int32_t Ship::GetUsableBatteryCount() const
@@ -329,7 +323,7 @@ float Ship::GetGunPowerFromSolars(UsedParts& used)
 
 float Ship::GetCatapultPower(UsedParts& used)
 {
-    ShipPartType const* catapult = namedType(NamedType::Catapult);
+    ShipPartType const* catapult = ShipPartTypeManager::GetNamedIfAny(NamedType::Catapult);
     if (!catapult)
         return 0.0f;
     return GetPowerFromTokens(

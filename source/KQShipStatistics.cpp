@@ -11,12 +11,6 @@ namespace {
 
 using Named = ShipPartTypeManager::Named;
 
-ShipPartType* catalogueType(Named which)
-{
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    return types ? types->GetNamed(which) : nullptr;
-}
-
 // The kinds of special cargo whose losses a flight counts.
 Named const kSpecialKinds[] = {ShipPartTypeManager::Booze, ShipPartTypeManager::Ingot, ShipPartTypeManager::Radioactive,
                                ShipPartTypeManager::Explosive};
@@ -72,7 +66,7 @@ std::vector<Ptr<ShipPart>> Ship::GetParticularParts(ShipPartType const* type) co
 int32_t Ship::GetIngotsWeight() const
 {
     int32_t weight = 0;
-    for (Ptr<ShipPart> const& part : GetParticularParts(catalogueType(ShipPartTypeManager::Ingot)))
+    for (Ptr<ShipPart> const& part : GetParticularParts(ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Ingot)))
         if (auto const* ingot = dynamic_cast<ShipPartIngot const*>(part.Get()))
             weight += ingot->weight;
     return weight;
@@ -101,7 +95,7 @@ int32_t Ship::GetShipPartTypesCount() const
     std::vector<Ptr<ShipPart>> const parts = PartsOf(*this);
     int32_t n = 0;
     for (Named const which : kCounted) {
-        ShipPartType const* const type = catalogueType(which);
+        ShipPartType const* const type = ShipPartTypeManager::GetNamedIfAny(which);
         if (type &&
             std::any_of(parts.begin(), parts.end(), [&](Ptr<ShipPart> const& p) { return p->getType(false) == type; }))
             ++n;
@@ -174,7 +168,7 @@ void Ship::SavePartsCount()
 {
     savedPartsCount = getPartsCount();
     for (Named const which : kSpecialKinds)
-        if (ShipPartType* const type = catalogueType(which))
+        if (ShipPartType* const type = ShipPartTypeManager::GetNamedIfAny(which))
             savedSpecialCounts[type] = getParticularPartsCount(type);
 }
 
@@ -213,10 +207,10 @@ bool Ship::IsCompletelyProtected() const
     int const width = int(plan->width), height = int(plan->height);
     // 0 nothing to protect, 1 unprotected, 2 protected while powered, 3 protected.
     std::vector<int> front(size_t(width), 0), left(size_t(height), 0), right(size_t(height), 0);
-    ShipPartType const* const gun = catalogueType(ShipPartTypeManager::Gun);
-    ShipPartType const* const gunDouble = catalogueType(ShipPartTypeManager::GunDouble);
-    ShipPartType const* const battery2 = catalogueType(ShipPartTypeManager::Battery2);
-    ShipPartType const* const battery3 = catalogueType(ShipPartTypeManager::Battery3);
+    ShipPartType const* const gun = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Gun);
+    ShipPartType const* const gunDouble = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::GunDouble);
+    ShipPartType const* const battery2 = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Battery2);
+    ShipPartType const* const battery3 = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Battery3);
     bool battery = false;
     auto const raise = [](int& mark, int to) { mark = std::max(mark, to); };
     auto const cover = [&](std::vector<int>& side, int row, int to) {
@@ -257,7 +251,7 @@ bool Ship::IsAmoebaDesign() const
     if (!plan || plan->width == 0)
         return false;
     int const width = int(plan->width), height = int(plan->height);
-    ShipPartType const* const catapult = catalogueType(ShipPartTypeManager::Catapult);
+    ShipPartType const* const catapult = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Catapult);
     // Whether some tile lies in the column from the row on, upward (step -1) or downward.
     auto const blocked = [&](int column, int row, int step) {
         for (int r = row + step; r >= 0 && r < height; r += step)
