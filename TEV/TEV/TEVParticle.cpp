@@ -71,8 +71,7 @@ Particle::Particle() : manager(new ParticleManager) {}
 
 Particle::~Particle() = default;
 
-void Particle::AddEffect(Kiln::ResParticleLib* library, const char* name, float x, float y, float width,
-                         float height)
+void Particle::AddEffect(Kiln::ResParticleLib* library, const char* name, float x, float y, float width, float height)
 {
     if (!library || !name)
         return;
