@@ -4,6 +4,7 @@
 #include "KQShipPartType.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVEventSession.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
@@ -55,6 +56,14 @@ bool Game::CanStartMission() const
 {
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     return types && types->IsComplete();
+}
+
+void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player)
+{
+    if (!event)
+        return;
+    if (auto* session = dynamic_cast<TEV::EventSession*>(getGameSession().Get()))
+        session->SendEvent(event, player);
 }
 
 Game* GetZUDeze()

@@ -7,6 +7,8 @@
 
 #include "TEV/TEVGame.h"
 
+#include "Kiln/KilnBaseEvent.h"
+
 #include <memory>
 
 namespace Kiln {
@@ -40,6 +42,8 @@ public:
     // catalogue leaves a trace line at start-up and the game refuses missions.
     bool CanStartMission() const;
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
+    // Hands a game event for the player to the session, which applies it in order.
+    void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;

@@ -4,6 +4,8 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(GameSession, "GameSession");
@@ -29,6 +31,13 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
             shared->Generate();
     }
     return shared->Clone();
+}
+
+int32_t GameSession::GetRound() const
+{
+    Game const* game = GetZUDeze();
+    int32_t const shipClass = game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0;
+    return shipClass >= ShipPlan::TypeI && shipClass <= ShipPlan::TypeIIIA ? std::min(shipClass, 3) : 0;
 }
 
 GameSession* GetZUDezeSession()

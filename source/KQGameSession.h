@@ -23,6 +23,9 @@ public:
     // shape on the first request, with the game's seeded generator. Null when the plan
     // catalogue has no file for the name.
     Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
+    // The round of the running mission by its ship class: I 1, II 2, III and IIIA 3; 0
+    // without one.
+    int32_t GetRound() const;
 
 private:
     std::map<Kiln::String, Ptr<ShipPlan>> plans;

@@ -1,6 +1,7 @@
 #include "KQShip.h"
 
 #include "KQGame.h"
+#include "KQShipTokenManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"

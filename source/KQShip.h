@@ -15,11 +15,14 @@
 #include "IwGeomVec2.h"
 
 #include <cstdint>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace KQ {
 
+class Player;
 class ShipTokenManager;
 
 class ShipSlot : public TEV::CardSlot {
@@ -55,6 +58,14 @@ public:
     // The token slots of the tile's type, in the order of its slot records, handed to the
     // manager.
     void CreateTokenSlots(ShipTokenManager* manager);
+    // The first token of the tile of the kind (AnyToken: any) that is not queued for
+    // removal, as Token, TokenBattery or TokenCrew; or the first such cargo of the colour.
+    template <class T = Token>
+    T* GetFirstAvailableToken(Token::TokenType kind) const;
+    Token* GetFirstAvailableToken(TokenCargo::CargoType colour) const;
+    // The tile breaks off: an artifact's lines work again, its tokens are queued, the cell
+    // shows a ghost and a radioactive tile stops radiating.
+    void Break(bool animate, float delay);
 
     std::vector<float> fitCache;
     bool fitCacheDirty = true;
@@ -71,6 +82,9 @@ public:
     explicit AsideSlot(Ptr<ShipPlanAsideSlot> description);
     ~AsideSlot() override;
     KILN_CLASS_NAME(TEV::CardSlot)
+
+    // Puts the tile in, scaled to the slot.
+    void PutPart(Kiln::RefCountedPtr<ShipPart> part);
 
     Ptr<ShipPlanAsideSlot> description;
 };
@@ -176,6 +190,66 @@ public:
     // expects to lose its tile.
     bool HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const;
 
+    // ---- Crew and aliens (KQShipCrew.cpp): queued tokens count as gone ----
+    // A plain cabin, not radiated, whose own connector faces life support of the kind
+    // (AnyCrew: of any alien kind) on a cell not queued for removal.
+    bool CanHaveAlien(ShipPart* part, TokenCrew::CrewType alien) const;
+    bool CanCarryAlien(TokenCrew::CrewType alien) const;
+    // The alien kinds that fit aboard at once, each in a cabin of its own (a greedy choice).
+    std::set<TokenCrew::CrewType> GetPossibleAliensList();
+    uint32_t GetCrewCount() const;
+    uint32_t GetCrewPower();
+    uint32_t GetVIPCrewCount();
+    // How many of the three alien kinds have a token aboard, queued ones included.
+    int32_t GetAliensCount();
+    bool HasHumanCrew();
+    TokenCrew::BlueAlienType GetBlueAlienType() const;
+    // The first token of the alien kind, queued ones included.
+    Ptr<Token> GetCyanAlienToken();
+    Ptr<Token> GetPurpleAlienToken();
+    Ptr<Token> GetBrownAlienToken();
+    // The first unqueued energy token on the tile of the first cyan alien.
+    Ptr<Token> GetTechieToken();
+    void RemoveAliensWithoutLifeSupport();
+    // Every occupied tile joined to another occupied one loses one crew member.
+    int32_t EpidemicCarnage(bool onlyCount);
+
+    // ---- Powered tiles (KQShipPower.cpp): a powering token stays queued for removal ----
+    // Tile -> token, in the order the tiles were powered.
+    using PoweredParts = std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>>;
+    // Tiles already fed by one source of power, in the order they were taken.
+    using UsedParts = std::vector<ShipPart*>;
+    void PowerPart(ShipPart* part, Token* token, bool animate);
+    Ptr<Token> UnpowerPart(ShipPart* part);
+    Ptr<ShipPart> UnpowerPartPoweredBy(Token* token);
+    void UnpowerAllParts(bool animate);
+    bool IsPartPowered(ShipPart* part) const;
+    Token* GetPowerTokenFromPoweredPart(ShipPart* part) const;
+    bool IsPossibleToPowerPart(ShipPart* part) const;
+    int32_t GetUsableBatteryCount() const;
+    float GetUsableBatteryCountAI() const;
+    // One blue cargo cube into each cargo hold joined to a catapult.
+    void LoadCatapultNeighbours();
+    // A colour other than 0 asks for cargo of that colour, else for the kind.
+    Token* GetFirstAvailableTokenInSlot(int gridIndex, Token::TokenType kind, TokenCargo::CargoType colour) const;
+
+    // ---- Engine power and firepower (KQShipPower.cpp) ----
+    int32_t GetEnginesPower(bool onlyActivated);
+    float GetCannonsPower();
+    std::pair<int32_t, int32_t> GetEnginesMinMax();
+    std::pair<float, float> GetMultipleEnginesMinMax(float factor);
+    std::pair<float, float> GetMultipleEnginesMinMaxWithPoweredParts(float factor, UsedParts& used);
+    std::pair<float, float> GetCannonsMinMax();
+    float GetEnginePowerFromSolars(UsedParts& used);
+    float GetGunPowerFromSolars(UsedParts& used);
+    float GetCatapultPower(UsedParts& used);
+    // Each token feeds at most one joined tile the test accepts, strongest token first.
+    template <class Candidate, class Power>
+    float GetPowerFromTokens(UsedParts& used, Candidate candidate, Power power, std::vector<Ptr<Token>> const& tokens);
+
+    PoweredParts poweredParts;
+    PoweredParts savedPoweredParts;
+
     // ---- Staged losses: every rule treats queued cells and tokens as gone ----
     void AddToBeRemoved(Ptr<ShipSlot> slot);
     void EraseToBeRemoved(Ptr<ShipSlot> slot);
@@ -189,6 +263,39 @@ public:
     // A null token takes every token off the queue.
     void ClearTokenToRemove(Ptr<Token> token, bool animate);
     void ClearTokensToRemove();
+    // Takes every queued token off the ship; the tiles they powered are no longer powered.
+    void RemoveTokensToRemove();
+    // A computer opponent's try: save, stage a choice, rate it, restore exactly the saved
+    // token queue and powered tiles.
+    void SaveTokensToRemove();
+    void RestoreTokensToRemove();
+    // Broken-off tiles count again and no token is queued.
+    void RevertDamage();
+    // Takes the tokens of every queued cell and the cells out of the ship.
+    void RemoveToBeRemoved();
+
+    // ---- Breaking (KQShipDamage.cpp) ----
+    struct ShipPiece {
+        std::vector<Ptr<ShipSlot>> cells;
+        bool hasCrew = false;
+        bool hasEngine = false;
+    };
+    struct ShipBreakingResults {
+        std::vector<Ptr<ShipSlot>> destroyedSlots;
+        std::vector<ShipPiece> pieces;
+        std::vector<Ptr<ShipSlot>> fragileSlots;
+        int32_t keptPiece = 0;
+        bool autoChoice = false;
+    };
+    // What a hit on the cell destroys and the pieces the rest falls into, in the grid order
+    // of their first cells; the cell queue is left empty.
+    ShipBreakingResults BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft);
+    // Adds the cells that exploding cargo among them destroys, in turn.
+    void ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed);
+    void BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results);
+    // Taking the tile out would leave its joined neighbours in more than one piece.
+    bool DivideShipIntoPieces(ShipPart* part, bool ignoreQueue);
+    float GetProbablyLostCrewMembers() const;
 
     // ---- Placement while building ----
     void FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool highlight);
@@ -214,6 +321,27 @@ public:
     // Broken-off tiles leave their cells, and their token slots the token manager.
     void ClearGhostParts();
 
+    // ---- Welding while building and growing plans ----
+    // Welds one tile lying in a cell; marks the first placement as final.
+    void FixPartToSlot(Kiln::RefCountedPtr<ShipPart> part);
+    // Welds the pending tile unless it is the one being moved now.
+    void FixLastPart(Kiln::RefCountedPtr<ShipPart> moving);
+    void FixAllParts();
+    // Tiles put aside earlier cost the full price from now on.
+    void FixAsideParts();
+    void PlayWeldingParticles(ShipPart* part);
+    // One add-cell event per hidden cell the tile's connectors point into.
+    void SendEventsAddConnectedSlotsToPlan(ShipPart* part);
+    std::vector<int> GetConnectedHiddenSlots(ShipPart* part);
+    std::vector<int> GetConnectedNonHiddenSlots(ShipPart* part, ShipSlot* slot);
+    std::vector<ShipSlot*> GetNonFixedParts();
+    std::vector<ShipSlot*> GetRefundableParts();
+    std::vector<AsideSlot*> GetAsideSlotNewParts();
+    void FirstPartDroped(Player* player);
+    void FirstPartRemoved(Player* player);
+    // The player who owns the ship, or null.
+    Player* GetKQOwner() const;
+
     Kiln::String fileToLoad;
     Ptr<ShipPlan> plan;
     CIwArray<Ptr<ShipSlot>> slots;
@@ -221,6 +349,8 @@ public:
     std::unordered_set<uint32_t> validSlotIndices;
     Ptr<AsideSlotsGroups> asideSlotsGroups;
     Ptr<ShipPart> lastPart;
+    bool firstPartDropped = false;
+    bool firstPartFixed = false;
     float cellSize = 0.0f;
     float gridLeft = 0.0f;
     float gridTop = 0.0f;
@@ -241,6 +371,8 @@ private:
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
     void listenToPlan(bool on);
+    // The grid indices of the neighbours on the tile's connector sides, hidden or not.
+    std::vector<int> GetConnectedNonHiddenSlotsOrHidden(ShipPart* part, ShipSlot* slot, bool hidden);
     void tintToken(Token& token, bool queued, bool animate);
 
     mutable Ptr<ShipTokenManager> tokenManager;
@@ -248,6 +380,12 @@ private:
 
 // The ship whose cell holds the tile, or null.
 Ship* GetShipOf(const ShipPart* part);
+// The ship of the cell, or null.
+Ship* GetShipOf(const ShipSlot* slot);
+// The tiles in the ship's cells, in grid order.
+std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship);
+// The tile reads (with an artifact's switch) as the named type.
+bool IsOfNamedType(ShipPart const* part, ShipPartTypeManager::Named which);
 
 }  // namespace KQ
 

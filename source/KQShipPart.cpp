@@ -70,8 +70,8 @@ ShipPart::~ShipPart()
     blastRule.reset();
     activeOverlay = nullptr;
     type = nullptr;
-    droppedOnAsideSlot = nullptr;
-    droppedOnShip = nullptr;
+    droppedOnAsideSlot = {};
+    droppedOnShip = {};
 }
 
 ShipPart& ShipPart::operator=(const Kiln::Config& record)

@@ -125,17 +125,70 @@ public:
     // when a connector faces the side.
     bool IsVulnerable(bool meteor, char side) const;
 
+    // In flight, on a ship cell: a radiated tile loses its crew and batteries and is tinted
+    // green (unless its cell is queued for removal); it stays radiated while a radioactive
+    // tile that is neither queued nor broken stands in its 3 x 3 block.
+    void Radiate();
+    void Unradiate();
+    // An artifact switches the tile off (grey, its crew and batteries gone) or on again.
+    void SetArtifacted(bool on);
+
     // Shows the preset cargo of a tile set's tile in its ordinary holds while building.
     void CreateBuildTokens();
     // Takes the preset cargo's slots away when the ship makes the real ones.
     void RemoveBuildSlots();
 
+    // ---- Moves in building: a request changes the tile at once and sends its event; the
+    // Do... operations apply the event when it comes back ----
+    bool PickPart(Kiln::RefCountedPtr<Player> player);
+    bool DoPickPart(Kiln::RefCountedPtr<Player> player);
+    bool DoLocalPickPart(Kiln::RefCountedPtr<Player> player);
+    bool DoNonlocalPickPart(Kiln::RefCountedPtr<Player> player);
+    void PutToPlayerHand(Player* player, bool marks);
+    void PickFromShip(Kiln::RefCountedPtr<Player> player);
+    void PickFromSideSlot(Kiln::RefCountedPtr<Player> player);
+    bool FlipPart(Kiln::RefCountedPtr<Player> player);
+    bool DoFlipPart(Kiln::RefCountedPtr<Player> player);
+    bool DropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player);
+    bool DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player,
+                                 bool applying);
+    bool DoDropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player);
+    bool DropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player);
+    bool DropPartOnAsideSlotCheck(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player,
+                                  bool applying);
+    bool DoDropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player);
+    bool DropPartOnHeap(CIwFVec2 position, Kiln::RefCountedPtr<Player> player);
+    bool DoDropPartOnHeap(CIwFVec2 position, Kiln::RefCountedPtr<Player> player, bool request);
+    void PutToHeap(float x, float y);
+    void SendPickPartEvent(Kiln::RefCountedPtr<Player> player);
+    void SendFlipPartEvent(Kiln::RefCountedPtr<Player> player);
+    void SendDropPartOnShipEvent(Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player);
+    void SendDropPartAsideEvent(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player);
+    void SendDropPartOnHeapEvent(Kiln::RefCountedPtr<Player> player);
+    void updateSide();
+    void SetRevealedUnconfirmed(bool v);
+    void PartRevealedInfoPlayers();
+
+    // ---- Welding looks: sparks where connectors meet, drawn from the looks-only generator ----
+    struct WeldingSeam {
+        float x, y;
+        bool horizontal, doubled;
+        float delay;
+    };
+    // Neighbour connectors top, right, bottom, left as seen on the ship; the seams in the
+    // order their sparks start.
+    std::vector<WeldingSeam> WeldingSeams(int top, int right, int bottom, int left) const;
+    void CreateWeldingParticles(int top, int right, int bottom, int left);
+    void CreateCustomParticlesWhenFixed();
+
     int32_t leftBelt = 1;
     int32_t pendingPicks = 0;
     int32_t pendingHeapDrops = 0;
     bool dropLocked = false;
-    Ptr<ShipSlot> droppedOnShip;
-    Ptr<AsideSlot> droppedOnAsideSlot;
+    // Soft links: the cell holds the tile as its child, so owning links back would keep both
+    // alive for ever.
+    Kiln::SoftLinkPtr<ShipSlot> droppedOnShip;
+    Kiln::SoftLinkPtr<AsideSlot> droppedOnAsideSlot;
     CIwFVec2 pickPosition{0.0f, 0.0f};
     CIwFVec2 minDragOffset{0.2f, 0.2f};
     State state = OnHeap;

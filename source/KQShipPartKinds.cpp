@@ -193,6 +193,15 @@ float ShipPartCatapult::GetGunPower()
     return artifacted ? 0.0f : 1.0f;
 }
 
+float ShipPartCatapult::GetCatapultGunPower(Token* token) const
+{
+    if (artifacted || !token)
+        return 0.0f;
+    if (token->kind == Token::Cargo)
+        return static_cast<TokenCargo*>(token)->cargoType == TokenCargo::Red ? 2.0f : 1.0f;
+    return token->kind == Token::Crew ? 1.0f : 0.0f;
+}
+
 ShipPartCannon::ShipPartCannon(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom)
     : ShipPart(std::move(partType), left, top, right, bottom)
 {
@@ -238,6 +247,196 @@ ShipPartRadioactive* ShipPartRadioactive::Of(ShipPart* part)
     if (!type || !type->IsRadioactiveType())
         return nullptr;
     return dynamic_cast<ShipPartRadioactive*>(part);
+}
+
+// ---- Radiation and artifacts in flight ----------------------------------------------------
+
+namespace {
+
+constexpr CIwColour kRadiationTint{128, 255, 128, 255};
+constexpr CIwColour kArtifactTint{128, 128, 128, 255};
+constexpr CIwColour kUntinted{255, 255, 255, 255};
+
+bool sameColour(CIwColour const& a, CIwColour const& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+void tint(ShipPart& part, CIwColour const& colour)
+{
+    part.modelValues.colour = colour;
+    part.animatedValues.colour = colour;
+}
+
+// The tile loses its crew and its batteries.
+void stripCrewAndBatteries(ShipPart& part)
+{
+    if (Ptr<ShipTokenManager> const tokens = managerOf(&part)) {
+        tokens->RemoveTokens(Ptr<ShipPart>(&part), Token::Crew, -1, true);
+        tokens->RemoveTokens(Ptr<ShipPart>(&part), Token::Battery, -1, true);
+    }
+}
+
+// The tiles of the 3 x 3 block around the tile's cell, column by column, each top to bottom.
+std::vector<Ptr<ShipPart>> blockAround(ShipPart const& part)
+{
+    std::vector<Ptr<ShipPart>> out;
+    Ship* ship = GetShipOf(&part);
+    ShipSlot const* cell = part.GetShipSlot();
+    if (!ship || !cell || !ship->plan || !ship->plan->width)
+        return out;
+    int const column = int(uint32_t(cell->index) % ship->plan->width);
+    int const row = int(uint32_t(cell->index) / ship->plan->width);
+    for (int c = column - 1; c <= column + 1; ++c)
+        for (int r = row - 1; r <= row + 1; ++r)
+            if (Ptr<ShipSlot> const around = ship->GetSlot(c, r))
+                if (Ptr<ShipPart> tile = around->GetPart())
+                    out.push_back(std::move(tile));
+    return out;
+}
+
+}  // namespace
+
+void ShipPart::Radiate()
+{
+    radiated = true;
+    Ship* ship = GetShipOf(this);
+    if (!ship || !ship->IsToBeRemoved(Ptr<ShipSlot>(GetShipSlot())))
+        tint(*this, kRadiationTint);
+    stripCrewAndBatteries(*this);
+}
+
+void ShipPart::Unradiate()
+{
+    Ship* ship = GetShipOf(this);
+    for (Ptr<ShipPart> const& around : blockAround(*this)) {
+        ShipPartType const* seen = around->getType(false);
+        if (seen && seen->IsRadioactiveType() && ship && !ship->IsToBeRemoved(ship->GetSlot(around)))
+            return;
+    }
+    radiated = false;
+    if (sameColour(modelValues.colour, kRadiationTint))
+        tint(*this, kUntinted);
+}
+
+void ShipPart::SetArtifacted(bool on)
+{
+    if (on) {
+        tint(*this, kArtifactTint);
+        stripCrewAndBatteries(*this);
+    } else {
+        tint(*this, kUntinted);
+    }
+    artifacted = on;
+}
+
+void ShipPartRadioactive::SetUIFlight(bool)
+{
+    inFlight = true;
+    Ptr<TEV::Area> const glow = new TEV::Area("parts/radioactive_glow.png", TEV::Area::BG_IMAGE);
+    glow->SetSize(GetWidth() * 3.0f, GetHeight() * 3.0f);
+    glow->SetPivot(0.5f, 0.5f);
+    Add(glow);
+    glow->SetLayersToAll(2);
+    glow->CenterX();
+    glow->CenterY();
+    RadiateNeighbours();
+}
+
+void ShipPartRadioactive::RadiateNeighbours()
+{
+    if (!inFlight)
+        return;
+    for (Ptr<ShipPart> const& tile : blockAround(*this))
+        tile->Radiate();
+}
+
+void ShipPartRadioactive::UnradiateNeighbours()
+{
+    if (!inFlight)
+        return;
+    for (Ptr<ShipPart> const& tile : blockAround(*this))
+        tile->Unradiate();
+}
+
+std::vector<ShipPartArtifact::Dir> ShipPartArtifact::lines() const
+{
+    if (isKind(getType(false), Named::ArtifactI)) {
+        if (rotation % 2)
+            return {Right, Left};
+        return {Up, Down};
+    }
+    return {Right, Left, Up, Down};
+}
+
+float ShipPartArtifact::ArtifactParts(Dir d, bool on)
+{
+    Ship* ship = GetShipOf(this);
+    ShipSlot const* cell = GetShipSlot();
+    if (!ship || !cell || !ship->plan || !ship->plan->width)
+        return 0.0f;
+    int const width = int(ship->plan->width);
+    int const height = int(ship->plan->height);
+    int column = cell->index % width;
+    int row = cell->index / width;
+    int const dc = d == Right ? 1 : d == Left ? -1 : 0;
+    int const dr = d == Down ? 1 : d == Up ? -1 : 0;
+    int passed = 0;
+    for (column += dc, row += dr; column >= 0 && column < width && row >= 0 && row < height; column += dc, row += dr) {
+        ++passed;
+        if (Ptr<ShipSlot> const next = ship->GetSlot(column, row))
+            if (Ptr<ShipPart> const tile = next->GetPart())
+                tile->SetArtifacted(on);
+    }
+    return float(passed) * (dc ? cell->GetWidth() : cell->GetHeight());
+}
+
+void ShipPartArtifact::SetUIFlight(bool)
+{
+    ShipPartType const* seen = getType(false);
+    if (!isKind(seen, Named::ArtifactI) && !isKind(seen, Named::ArtifactX))
+        return;
+    for (Dir d : lines()) {
+        float const length = ArtifactParts(d, true);
+        // The strip is the tile's child, so it is laid along the local side that the tile's
+        // turn brings to the line's screen side.
+        int const screenSide = d == Up ? 0 : d == Right ? 1 : d == Down ? 2 : 3;
+        int const localSide = ((screenSide - rotation) % 4 + 4) % 4;
+        Ptr<TEV::Area> const strip = new TEV::Area("flightScene/artifact_glow.png", TEV::Area::BG_IMAGE);
+        strip->SetSize(length, 20.0f);
+        Add(strip);
+        strip->SetLayersToAll(2);
+        strip->SetPivot(0.5f, 0.5f);
+        strip->CenterX();
+        strip->CenterY();
+        strip->modelValues.colour.a = 100;
+        strip->animatedValues.colour.a = 100;
+        float const half = length * 0.5f;
+        switch (localSide) {
+        case 1:
+            strip->SetAngle(0.0f);
+            strip->SetPosition(strip->GetX() + half, strip->GetY());
+            break;
+        case 3:
+            strip->SetAngle(3.1415927f);
+            strip->SetPosition(strip->GetX() - half, strip->GetY());
+            break;
+        case 2:
+            strip->SetAngle(4.712389f);
+            strip->SetPosition(strip->GetX(), strip->GetY() + half);
+            break;
+        default:
+            strip->SetAngle(1.5707964f);
+            strip->SetPosition(strip->GetX(), strip->GetY() - half);
+            break;
+        }
+    }
+}
+
+void ShipPartArtifact::DisableArtifact()
+{
+    for (Dir d : lines())
+        ArtifactParts(d, false);
 }
 
 }  // namespace KQ

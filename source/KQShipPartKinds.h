@@ -9,6 +9,7 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TEV {
 class Area;
@@ -57,6 +58,8 @@ class ShipPartCatapult : public ShipPart {
 public:
     ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
     float GetGunPower() override;
+    // What firing the token gives: red cargo 2, other cargo or crew 1; 0 when switched off.
+    float GetCatapultGunPower(Token* token) const;
 
     // The loaded token's picture while the catapult is powered.
     Ptr<TEV::Area> shot;
@@ -88,16 +91,36 @@ public:
     using ShipPart::ShipPart;
     // The tile as a radioactive one, or null.
     static ShipPartRadioactive* Of(ShipPart* part);
-    // Radiation spreads only in flight (inFlight); the flight's rules fill these in.
-    void RadiateNeighbours() {}
-    void UnradiateNeighbours() {}
+    // Shows the glow and radiates the 3 x 3 block around the tile.
+    void SetUIFlight(bool) override;
+    // Both act only in flight (inFlight), on the tiles of the 3 x 3 block, this one included.
+    void RadiateNeighbours();
+    void UnradiateNeighbours();
 
     bool inFlight = false;
 };
 
+// Switches off every tile in its line (or lines) to the grid's edge for the flight.
 class ShipPartArtifact : public ShipPart {
 public:
+    // Grid directions, numbered unlike the tile sides.
+    enum Dir : int32_t {
+        Right = 0,
+        Down = 1,
+        Left = 2,
+        Up = 3,
+    };
+
     using ShipPart::ShipPart;
+    // Switches the line's tiles off or on; the line's length on screen.
+    float ArtifactParts(Dir d, bool on);
+    void SetUIFlight(bool) override;
+    // The lines' tiles work again (when the artifact breaks off).
+    void DisableArtifact();
+
+private:
+    // The lines of the artifact's kind and turn.
+    std::vector<Dir> lines() const;
 };
 
 class ShipPartBoardgame : public ShipPart {

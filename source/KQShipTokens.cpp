@@ -30,9 +30,30 @@ void radiate(Ptr<ShipSlot> const& cell, bool on)
 
 Ship* GetShipOf(const ShipPart* part)
 {
-    ShipSlot* cell = part ? part->GetShipSlot() : nullptr;
-    TEV::Component* parent = cell ? cell->GetParent() : nullptr;
+    return GetShipOf(part ? part->GetShipSlot() : nullptr);
+}
+
+Ship* GetShipOf(const ShipSlot* slot)
+{
+    TEV::Component* parent = slot ? slot->GetParent() : nullptr;
     return parent && parent->Is(Ship::CLASS_NAME) ? static_cast<Ship*>(parent) : nullptr;
+}
+
+std::vector<Ptr<ShipPart>> PartsOf(Ship const& ship)
+{
+    std::vector<Ptr<ShipPart>> out;
+    for (unsigned int i = 0; i < ship.slots.size(); ++i)
+        if (Ptr<ShipSlot> const& cell = ship.slots[i])
+            if (Ptr<ShipPart> part = cell->GetPart())
+                out.push_back(std::move(part));
+    return out;
+}
+
+bool IsOfNamedType(ShipPart const* part, ShipPartTypeManager::Named which)
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* named = types ? types->GetNamed(which) : nullptr;
+    return part && named && part->getType(false) == named;
 }
 
 void ShipSlot::CreateTokenSlots(ShipTokenManager* manager)
@@ -92,6 +113,18 @@ bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueA
         // The flight AI counts no alien whose tile it expects to lose.
         Ptr<ShipPart> const part = token->GetParentPart();
         return !part || part->loosingProbability < 0.6f;
+    }
+    // A crew member loaded into a catapult is queued to leave, yet still aboard.
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        if (!IsOfNamedType(part.Get(), ShipPartTypeManager::Catapult))
+            continue;
+        Token* const load = GetPowerTokenFromPoweredPart(part.Get());
+        if (!load || load->kind != Token::Crew)
+            continue;
+        auto const* crew = static_cast<TokenCrew const*>(load);
+        if (crew->crewType == crewType &&
+            (blueAlienType == TokenCrew::NoBlueAlien || crew->blueAlienType == blueAlienType))
+            return part->loosingProbability < 0.6f;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "IwGeomFMat.h"
 #include "s3eTypes.h"
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ enum Color {
 enum Gender { GENDER_MALE = 0, GENDER_FEMALE = 1, GENDER_UNKNOWN = 2 };
 
 namespace KilnOnlineState {
-enum OnlineState { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE = 3 };
+// Fixed width: the server may send a state this build does not know.
+enum OnlineState : int32_t { IN_LOBBY = 0, IN_SESSION = 1, IN_GAME = 2, OFFLINE = 3 };
 }
 
 enum StoreName {

@@ -7,6 +7,8 @@
 #include "TEV/TEVUIScrollArea.h"
 #include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIInputBox.h"
 
 namespace TEV {
 
@@ -20,6 +22,8 @@ ComponentFactory::ComponentFactory()
     RegisterComponent("TEVUITextArea", []() -> Component* { return new UITextArea; });
     RegisterComponent("TEVUITextButton", []() -> Component* { return new UITextButton; });
     RegisterComponent("TEVUICheckBox", []() -> Component* { return new UICheckBox; });
+    RegisterComponent("TEVUIInputBox", []() -> Component* { return new UIInputBox; });
+    RegisterComponent("TEVUIDropdown", []() -> Component* { return new UIDropdown(UIDropdown::DROPLIST_VALIGN_TOP); });
 }
 
 ComponentFactory::~ComponentFactory() = default;

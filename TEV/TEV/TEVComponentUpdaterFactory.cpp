@@ -13,6 +13,10 @@
 #include "TEV/TEVUICheckBoxSetter.h"
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUITextButtonSetter.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIDropdownSetter.h"
+#include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVUIInputBoxSetter.h"
 
 namespace TEV {
 
@@ -26,6 +30,8 @@ ComponentUpdaterFactory::ComponentUpdaterFactory()
     RegisterSetter("TEVUITextArea", []() -> BasicComponentSetter* { return new UITextAreaSetter; });
     RegisterSetter("TEVUITextButton", []() -> BasicComponentSetter* { return new UITextButtonSetter; });
     RegisterSetter("TEVUICheckBox", []() -> BasicComponentSetter* { return new UICheckBoxSetter; });
+    RegisterSetter("TEVUIInputBox", []() -> BasicComponentSetter* { return new UIInputBoxSetter; });
+    RegisterSetter("TEVUIDropdown", []() -> BasicComponentSetter* { return new UIDropdownSetter; });
 }
 
 ComponentUpdaterFactory::~ComponentUpdaterFactory() = default;
@@ -52,6 +58,10 @@ Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
         return "TEVUITextButton";
     if (name == UICheckBox::CLASS_NAME)
         return "TEVUICheckBox";
+    if (name == UIInputBox::CLASS_NAME)
+        return "TEVUIInputBox";
+    if (name == UIDropdown::CLASS_NAME)
+        return "TEVUIDropdown";
     return Kiln::String();
 }
 

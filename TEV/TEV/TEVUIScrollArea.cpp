@@ -1,5 +1,7 @@
 #include "TEV/TEVUIScrollArea.h"
 
+#include "TEV/TEVScrollBarSplits.h"
+
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "s3eTimer.h"
@@ -21,11 +23,6 @@ constexpr float kSlideBackSeconds = 0.4f;
 constexpr float kShortSlideBack = 100.0f;
 // The grey of a coloured bar's track.
 constexpr uint8_t kTrackGrey = 100;
-// Nine-patch splits of image bars.
-constexpr float kBarSplitU0 = 0.5f;
-constexpr float kBarSplitU1 = 0.5f;
-constexpr float kBarSplitV0 = 0.333333f;
-constexpr float kBarSplitV1 = 0.666666f;
 
 int32_t nowMs()
 {

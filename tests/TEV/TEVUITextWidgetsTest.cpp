@@ -14,6 +14,9 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUICheckBox.h"
 #include "TEV/TEVUICheckBoxSetter.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIDropdownAdapter.h"
+#include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
 #include "TEV/TEVUIScrollArea.h"
 #include "TEV/TEVUITextArea.h"
@@ -377,6 +380,111 @@ TEST_F(TextWidgetsTest, CheckBoxKeysSetTheBox)
     Ptr<Component> plainRoot;
     ASSERT_TRUE(load<UICheckBox>(plain, plainRoot, "class_name: TEVUICheckBox\nname: w\nsize: [200, 40]\n"));
     expectSaved(plain, {{"icons", "~"}, {"checked", "false"}, {"icon_label_offset", "0"}});
+}
+
+TEST_F(TextWidgetsTest, InputBoxKeysSetTheBoxAndReadBack)
+{
+    struct Case {
+        const char* yaml;
+        TEV::UIInputBox::InputType type;
+        std::vector<KeyValue> saved;
+    };
+    const Case cases[] = {
+        {"hint: Callsign\ninput_type: password\nhint_color: [1, 2, 3, 4]\ncursor_color: [5, 6, 7, 8]\n"
+         "max_length: 12\n",
+         TEV::UIInputBox::INPUT_PASSWORD,
+         {{"hint", "Callsign"},
+          {"input_type", "password"},
+          {"hint_color", "[1,2,3,4]"},
+          {"cursor_color", "[5,6,7,8]"},
+          {"max_length", "12"}}},
+        {"input_type: number\n",
+         TEV::UIInputBox::INPUT_NUMBER,
+         {{"hint", "~"}, {"input_type", "number"}, {"hint_color", "~"}, {"cursor_color", "~"}, {"max_length", "~"}}},
+        // Read as plain text, whatever the name.
+        {"input_type: nonchinese\nmax_length: 0\n",
+         TEV::UIInputBox::INPUT_TEXT,
+         {{"input_type", "text"}, {"max_length", "~"}}},
+        {"input_type: word\n", TEV::UIInputBox::INPUT_WORD, {{"input_type", "word"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaml);
+        ComponentsLoader into;
+        Ptr<Component> top;
+        TEV::UIInputBox* box = load<TEV::UIInputBox>(
+            into, top, std::string("class_name: TEVUIInputBox\nname: w\nsize: [200, 40]\n") + c.yaml);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->GetInputType(), c.type);
+        for (const KeyValue& k : c.saved)
+            EXPECT_EQ(saved(into, k.key), k.value) << k.key;
+    }
+    ComponentsLoader into;
+    Ptr<Component> top;
+    TEV::UIInputBox* box = load<TEV::UIInputBox>(into, top,
+                                                 "class_name: TEVUIInputBox\nname: w\nsize: [200, 40]\n"
+                                                 "hint: Callsign\nmax_length: 12\n");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetSessionProperties().maxLength, 12);
+    EXPECT_EQ(std::string(box->GetHintLabel()->GetText()), "Callsign");
+    EXPECT_EQ(ColourText(box->GetCursorColor()), ColourText(CIwColour{0, 0, 0, 150}));
+    // Nothing lost when the layout is written from the tree and read again.
+    const std::string yaml = yamlOf(into);
+    ComponentsLoader again;
+    Ptr<Component> againRoot;
+    TEV::UIInputBox* copy = load<TEV::UIInputBox>(again, againRoot, yaml);
+    ASSERT_TRUE(copy) << yaml;
+    EXPECT_EQ(copy->GetHint(), box->GetHint());
+    EXPECT_EQ(copy->GetMaxLength(), 12);
+    EXPECT_EQ(yamlOf(again), yaml);
+}
+
+TEST_F(TextWidgetsTest, DropdownKeysFillTheLayoutAdapter)
+{
+    TEV::UIDropdown* dropdown = load<TEV::UIDropdown>(loader, root,
+                                                      "class_name: TEVUIDropdown\n"
+                                                      "name: w\n"
+                                                      "size: [200, 50]\n"
+                                                      "valign_center: true\n"
+                                                      "list_container_area: {class_name: TEVArea, name: holder, "
+                                                      "size: [300, 200]}\n"
+                                                      "items:\n"
+                                                      "  - {class_name: TEVArea, name: a, size: [300, 40]}\n"
+                                                      "  - {class_name: TEVArea, name: b, size: [300, 60]}\n"
+                                                      "items_previews:\n"
+                                                      "  - {class_name: TEVArea, name: fa, size: [200, 50]}\n"
+                                                      "  - {class_name: TEVArea, name: fb, size: [200, 50]}\n");
+    ASSERT_TRUE(dropdown);
+    EXPECT_EQ(dropdown->GetVAlign(), TEV::UIDropdown::DROPLIST_VALIGN_CENTER);
+    auto* adapter = dynamic_cast<TEV::UIDropdownCLAdapter*>(dropdown->GetAdapter());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(adapter->IsValid());
+    EXPECT_EQ(adapter->GetCount(), 2);
+    // The list container is loaded once, on the first item asked for.
+    ASSERT_NE(dropdown->GetListContainer(), nullptr);
+    Component* holder = dropdown->GetListContainer();
+    // The container's loader names its root "root"; the container goes on the top layer.
+    EXPECT_EQ(holder->GetName(), Kiln::String("root"));
+    EXPECT_EQ(holder->GetWidth(), 300.0f);
+    EXPECT_FALSE(holder->IsVisible());
+    EXPECT_EQ(holder->GetOwnDrawLayer(), 7);
+    Ptr<Component> second = adapter->GetComponent(1, nullptr, dropdown, false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetHeight(), 60.0f);
+    EXPECT_EQ(dropdown->GetListContainer(), holder);
+    ASSERT_NE(dropdown->GetPreview(), nullptr);
+    EXPECT_EQ(dropdown->GetPreview()->GetName(), Kiln::String("fa"));
+    expectSaved(loader,
+                {{"valign_center", "true"}, {"list_container_area", "~"}, {"items", "~"}, {"items_previews", "~"}});
+
+    ComponentsLoader plain;
+    Ptr<Component> plainRoot;
+    TEV::UIDropdown* bare =
+        load<TEV::UIDropdown>(plain, plainRoot, "class_name: TEVUIDropdown\nname: w\nsize: [200, 50]\nitems: []\n");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->GetVAlign(), TEV::UIDropdown::DROPLIST_VALIGN_TOP);
+    // Without previews the adapter stays invalid.
+    EXPECT_FALSE(bare->GetAdapter()->IsValid());
+    expectSaved(plain, {{"valign_center", "~"}});
 }
 
 // Written from the live tree and read again, every widget comes back the same, its four

@@ -1,5 +1,7 @@
 #include "TEV/UI/TEVScrollView.h"
 
+#include "TEV/TEVScrollBarSplits.h"
+
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnCamera.h"
 
@@ -27,10 +29,6 @@ constexpr float kFlingDistanceExponent = 1.7362685f;
 constexpr float kFlingTimeExponent = 1.3582001f;
 // A fling may run this far past an end; the settle takes it back.
 constexpr float kFlingOvershoot = 50.0f;
-constexpr float kScrollViewBarSplitU0 = 0.5f;
-constexpr float kScrollViewBarSplitU1 = 0.5f;
-constexpr float kScrollViewBarSplitV0 = 0.333333f;
-constexpr float kScrollViewBarSplitV1 = 0.666666f;
 
 float bandOf(const ScrollView::Scroll& bar, bool vertical)
 {
@@ -95,10 +93,8 @@ void ScrollView::EnableScrollbar(ScrollbarDirection direction, ScrollbarSide sid
     bar.track = nullptr;
     bar.thumbHeld = false;
     if (thickness > 0.0f) {
-        bar.thumb = Area::Create9Patch(thumbImage.c_str(), kScrollViewBarSplitU0, kScrollViewBarSplitU1,
-                                       kScrollViewBarSplitV0, kScrollViewBarSplitV1);
-        bar.track = Area::Create9Patch(trackImage.c_str(), kScrollViewBarSplitU0, kScrollViewBarSplitU1,
-                                       kScrollViewBarSplitV0, kScrollViewBarSplitV1);
+        bar.thumb = Area::Create9Patch(thumbImage.c_str(), kBarSplitU0, kBarSplitU1, kBarSplitV0, kBarSplitV1);
+        bar.track = Area::Create9Patch(trackImage.c_str(), kBarSplitU0, kBarSplitU1, kBarSplitV0, kBarSplitV1);
         bar.track->Add(bar.thumb);
     }
     OnStructureChanged();

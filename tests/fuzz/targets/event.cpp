@@ -3,6 +3,8 @@
 // rest is the record. A record that reads must write back and read again to an equal event.
 #include "FuzzTarget.h"
 
+#include "KQBuildEvents.h"
+
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Network/KilnEventArchive.h"
@@ -37,6 +39,7 @@ SKELDON_FUZZ_TARGET(event)
     if (size < 2)
         return 0;
     Kiln::KilnBaseEvent::RegisterAllEvents();
+    KQ::EventBultTimeSync::RegisterAllEvents();
     const int version = kEventFuzzVersions[data[0] % (sizeof kEventFuzzVersions / sizeof kEventFuzzVersions[0])];
     const int app = data[1] % 5;  // 0 and 4 find nothing
     std::vector<unsigned char> record(data + 2, data + size);

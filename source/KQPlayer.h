@@ -1,0 +1,99 @@
+// One seat of a game: a person on this device, a remote person or a computer opponent. It
+// owns the seat's ship, the hand that holds what the player is dragging, the ship plans it
+// may choose and the tiles other players revealed to it.
+#ifndef KQ_PLAYER_H
+#define KQ_PLAYER_H
+
+#include "KQAISettings.h"
+#include "KQShip.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVPlayer.h"
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <vector>
+
+namespace KQ {
+
+class ShipPart;
+
+// What the player holds: at most one child.
+class PlayerHand : public TEV::Area {
+public:
+    PlayerHand() = default;
+    ~PlayerHand() override;
+};
+
+class Player : public TEV::Player {
+public:
+    enum State : int32_t {
+        Building = 0,
+        // The hourglass ran out, or the player's turn ended.
+        BuildingStopped = 1,
+        // Took a finish-order token.
+        FinishedBuilding = 2,
+        Flying = 3,
+    };
+
+    Player();
+    ~Player() override;
+
+    // The name in the labels' inline colour markup.
+    Kiln::String GetMsgName() const override;
+    void Update(float) override {}
+    // Colour, computer-opponent id, avatar file, ship plans, then the base fields.
+    Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
+    bool HasAI() const override { return aiSettings != nullptr; }
+    void RemoveAI() override;
+
+    // A new ship on the plan, owned by this player; nothing without a plan or a session.
+    void CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, float width, float height, bool flipSide);
+    void CreateHand(float x, float y, float width, float height);
+    void DeleteShip() { ship = nullptr; }
+    // Drops the ship and the hand at the end of a mission.
+    void Clear();
+
+    void ClearHand();
+    // The hand holds one component: a new one takes the place of what was there.
+    void PutToHand(TEV::Component* component);
+    bool HasInHand(TEV::Component* component) const;
+    // The hand's only child when it is a tile, else null.
+    ShipPart* GetPartInHand() const;
+
+    // Colours 0 and 1 both store 1.
+    void SetColor(Kiln::Color value);
+    // Alpha in the top byte, then blue, green, red; all bits set outside 1 to 5.
+    uint32_t GetColorIw() const { return GetColorIw(colour); }
+    static uint32_t GetColorIw(Kiln::Color value);
+    Kiln::String GetColorText() const;
+
+    void SetState(State value) { state = value; }
+    // Finished building with the finish-order token n.
+    void TokenTaken(int32_t n);
+    void NewPartRevealed(ShipPart* part);
+
+    void AddAvailableShipPlan(Kiln::String const& name) { availableShipPlans.insert(name); }
+    std::vector<Kiln::String> GetAvailableShipPlans() const;
+
+    Kiln::String aiId;
+    State state = Building;
+    bool replacedByAI = false;
+    int32_t orderToken = -1;
+    int32_t scoreOrder = -1;
+    std::set<Kiln::String> availableShipPlans;
+    Ptr<Ship> ship;
+    Ptr<PlayerHand> hand;
+    Kiln::String avatarFile;
+    std::list<ShipPart*> revealedParts;
+    int32_t flightCredits = 0;
+    int32_t totalCredits = 0;
+    int32_t pendingAdjustment = 0;
+    Ptr<AISettings> aiSettings;
+    int32_t trackSteps = 0;
+};
+
+}  // namespace KQ
+
+#endif

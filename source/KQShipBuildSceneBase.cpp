@@ -1,0 +1,117 @@
+#include "KQShipBuildSceneBase.h"
+
+#include "KQBuildEvents.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPart.h"
+
+#include "TEV/TEVEventSession.h"
+
+namespace KQ {
+
+namespace {
+
+// The tile and the acting player a move names; both null when either is unknown.
+struct NamedMove {
+    Ptr<ShipPart> part;
+    Ptr<Player> player;
+};
+
+NamedMove namedMove(TEV::EventSession* session, EventBultTimeSync* event)
+{
+    if (!session || !event)
+        return {};
+    Ptr<ShipPart> part(dynamic_cast<ShipPart*>(event->GetComponent(session)));
+    Ptr<Player> player(dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()));
+    if (!part || !player)
+        return {};
+    return {part, player};
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    if (!event)
+        return;
+    auto* move = dynamic_cast<EventBultTimeSync*>(event.Get());
+    switch (event->GetEventType()) {
+    case EVENT_PICK_PART:
+        HandlePickPartEvent(move);
+        break;
+    case EVENT_FLIP_PART:
+        HandleFlipPartEvent(move);
+        break;
+    case EVENT_DROP_PART_ON_SHIP:
+        HandleDropPartOnShipEvent(move);
+        break;
+    case EVENT_DROP_PART_ASIDE:
+        HandleDropPartAsideEvent(move);
+        break;
+    case EVENT_DROP_PART_ON_HEAP:
+        HandleDropPartOnHeapEvent(move);
+        break;
+    case EVENT_ADD_SLOT_TO_PLAN:
+        HandleAddSlotToPlanEvent(dynamic_cast<EventAddSlotToPlan*>(event.Get()));
+        break;
+    default:
+        break;
+    }
+}
+
+void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
+{
+    if (NamedMove m = namedMove(GetSession(), event); m.part)
+        m.part->DoPickPart(m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
+{
+    if (NamedMove m = namedMove(GetSession(), event); m.part)
+        m.part->DoFlipPart(m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
+{
+    NamedMove m = namedMove(GetSession(), event);
+    auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
+    if (!m.part || !drop)
+        return;
+    Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(GetSession()->GetComponent(drop->slotId)));
+    if (m.part->DropPartOnShipSlotCheck(drop->rotation, cell, m.player, true))
+        m.part->DoDropPartOnShipSlot(drop->rotation, cell, m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
+{
+    NamedMove m = namedMove(GetSession(), event);
+    auto* drop = dynamic_cast<EventDropPartAside*>(event);
+    if (!m.part || !drop)
+        return;
+    Ptr<AsideSlot> slot(dynamic_cast<AsideSlot*>(drop->GetAsideSlot(GetSession())));
+    if (m.part->DropPartOnAsideSlotCheck(slot, m.player, true))
+        m.part->DoDropPartOnAsideSlot(slot, m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
+{
+    NamedMove m = namedMove(GetSession(), event);
+    auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
+    if (m.part && drop)
+        m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPlan* event)
+{
+    TEV::EventSession* session = GetSession();
+    if (!session || !event)
+        return;
+    Kiln::PlayerID id;
+    id.value = event->playerId;
+    auto* player = dynamic_cast<Player*>(session->GetPlayerByID(id).Get());
+    // Only the ship of the player who welded grows.
+    if (player && player->ship && player->ship->plan)
+        player->ship->plan->AddSlot(event->slotIndex);
+}
+
+}  // namespace KQ

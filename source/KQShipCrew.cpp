@@ -1,0 +1,225 @@
+// Crew and aliens in flight: where an alien may live, the crew counts the cards and the
+// scoring ask for, and the losses, which are only queued until the flight commits them.
+#include "KQShip.h"
+
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+using Named = ShipPartTypeManager::Named;
+
+// The tile keeps an alien of the kind alive (AnyCrew: of any alien kind).
+bool keepsAlien(ShipPart const* support, TokenCrew::CrewType alien)
+{
+    auto const any = [support](std::initializer_list<Named> types) {
+        return std::any_of(types.begin(), types.end(), [support](Named t) { return IsOfNamedType(support, t); });
+    };
+    switch (alien) {
+    case TokenCrew::PurpleAlien:
+        return any({Named::AlienGun, Named::AlienSpecGun});
+    case TokenCrew::BrownAlien:
+        return any({Named::AlienEngine, Named::AlienSpecEngine});
+    case TokenCrew::CyanAlien:
+        return any({Named::AlienSpec, Named::AlienSpecGun, Named::AlienSpecEngine});
+    case TokenCrew::AnyCrew:
+        return any(
+            {Named::AlienGun, Named::AlienSpecGun, Named::AlienEngine, Named::AlienSpecEngine, Named::AlienSpec});
+    default:
+        return false;
+    }
+}
+
+TokenCrew::CrewType crewTypeOf(Token const* token)
+{
+    return static_cast<TokenCrew const*>(token)->crewType;
+}
+
+constexpr TokenCrew::CrewType kAlienKinds[] = {TokenCrew::PurpleAlien, TokenCrew::BrownAlien, TokenCrew::CyanAlien};
+
+}  // namespace
+
+bool Ship::CanHaveAlien(ShipPart* part, TokenCrew::CrewType alien) const
+{
+    if (!IsOfNamedType(part, Named::Cabin) || part->radiated)
+        return false;
+    Ptr<ShipSlot> const cell = GetSlot(Ptr<ShipPart>(part));
+    for (int d = 0; d < 4; ++d) {
+        if (part->getConnectorInDirPartRotated(d) == 0)
+            continue;
+        Ptr<ShipPart> const next = GetNeighbouringPart(cell, d);
+        if (!next || IsToBeRemoved(GetSlot(next)))
+            continue;
+        if (keepsAlien(next.Get(), alien))
+            return true;
+    }
+    return false;
+}
+
+bool Ship::CanCarryAlien(TokenCrew::CrewType alien) const
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this))
+        if (CanHaveAlien(part.Get(), alien))
+            return true;
+    return false;
+}
+
+std::set<TokenCrew::CrewType> Ship::GetPossibleAliensList()
+{
+    std::vector<std::set<TokenCrew::CrewType>> candidates;
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        std::set<TokenCrew::CrewType> kinds;
+        for (TokenCrew::CrewType alien : kAlienKinds)
+            if (CanHaveAlien(part.Get(), alien))
+                kinds.insert(alien);
+        if (!kinds.empty())
+            candidates.push_back(std::move(kinds));
+    }
+    std::set<TokenCrew::CrewType> result;
+    while (!candidates.empty()) {
+        // Cabins with equally many choices keep their grid order.
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](auto const& a, auto const& b) { return a.size() < b.size(); });
+        TokenCrew::CrewType const taken = *candidates.front().begin();
+        result.insert(taken);
+        for (size_t i = 1; i < candidates.size(); ++i)
+            candidates[i].erase(taken);
+        if (result.size() == 3)
+            break;
+        candidates.erase(candidates.begin());
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](auto const& c) { return c.empty(); }),
+                         candidates.end());
+    }
+    return result;
+}
+
+uint32_t Ship::GetCrewCount() const
+{
+    return uint32_t(GetTokenManager()->GetCrewList(nullptr, true).size());
+}
+
+uint32_t Ship::GetCrewPower()
+{
+    return GetCrewCount();
+}
+
+uint32_t Ship::GetVIPCrewCount()
+{
+    uint32_t n = 0;
+    for (Ptr<ShipPart> const& part : PartsOf(*this))
+        if (IsOfNamedType(part.Get(), Named::CabinVIP))
+            for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(part.Get(), true))
+                n += crewTypeOf(token.Get()) == TokenCrew::HumanVip;
+    return n;
+}
+
+int32_t Ship::GetAliensCount()
+{
+    return int32_t(bool(GetBrownAlienToken())) + int32_t(bool(GetPurpleAlienToken())) +
+           int32_t(bool(GetCyanAlienToken()));
+}
+
+bool Ship::HasHumanCrew()
+{
+    for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, true))
+        if (crewTypeOf(token.Get()) == TokenCrew::Human || crewTypeOf(token.Get()) == TokenCrew::HumanVip)
+            return true;
+    return false;
+}
+
+TokenCrew::BlueAlienType Ship::GetBlueAlienType() const
+{
+    for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, true))
+        if (crewTypeOf(token.Get()) == TokenCrew::CyanAlien)
+            return static_cast<TokenCrew const*>(token.Get())->blueAlienType;
+    return TokenCrew::NoBlueAlien;
+}
+
+namespace {
+
+Ptr<Token> firstAlien(Ship const& ship, TokenCrew::CrewType alien)
+{
+    TokenType const type(Token::Crew, alien, TokenCrew::AnyBlueAlien, TokenCargo::AnyCargo, TokenBattery::AnyBattery);
+    ShipTokenManager::Tokens const tokens = ship.GetTokenManager()->GetTokens(type);
+    return tokens.empty() ? nullptr : tokens.front();
+}
+
+}  // namespace
+
+Ptr<Token> Ship::GetCyanAlienToken()
+{
+    return firstAlien(*this, TokenCrew::CyanAlien);
+}
+
+Ptr<Token> Ship::GetPurpleAlienToken()
+{
+    return firstAlien(*this, TokenCrew::PurpleAlien);
+}
+
+Ptr<Token> Ship::GetBrownAlienToken()
+{
+    return firstAlien(*this, TokenCrew::BrownAlien);
+}
+
+Ptr<Token> Ship::GetTechieToken()
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        bool hasCyan = false;
+        for (Ptr<Token> const& token : GetTokenManager()->GetTokensByPart(part, Token::Crew))
+            hasCyan = hasCyan || crewTypeOf(token.Get()) == TokenCrew::CyanAlien;
+        if (!hasCyan)
+            continue;
+        ShipTokenManager::Tokens const energy = GetTokenManager()->GetUnusedTokensByPart(
+            part, TokenType(Token::Battery, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien, TokenCargo::AnyCargo,
+                            TokenBattery::Energy));
+        return energy.empty() ? nullptr : energy.front();
+    }
+    return nullptr;
+}
+
+void Ship::RemoveAliensWithoutLifeSupport()
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        ShipPartType const* type = part->getType(false);
+        if (!type || !type->IsCabinType())
+            continue;
+        // An alien lives alone in its cabin: the first token tells.
+        ShipTokenManager::Tokens const tokens = GetTokenManager()->GetUnusedTokensByPart(part, Token::AnyToken);
+        if (tokens.empty() || tokens.front()->kind != Token::Crew)
+            continue;
+        TokenCrew::CrewType const kind = crewTypeOf(tokens.front().Get());
+        if (kind != TokenCrew::Human && kind != TokenCrew::HumanVip && !CanHaveAlien(part.Get(), kind))
+            AddTokenToRemove(tokens.front(), true);
+    }
+}
+
+int32_t Ship::EpidemicCarnage(bool onlyCount)
+{
+    // Everyone is chosen before anyone leaves, so the walk's order changes nothing.
+    std::vector<Ptr<Token>> victims;
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        ShipTokenManager::Tokens const crew = GetTokenManager()->GetUnusedTokensByPart(part, Token::Crew);
+        if (crew.empty())
+            continue;
+        Ptr<ShipSlot> const cell = GetSlot(part);
+        for (int d = 0; d < 4; ++d) {
+            if (part->getConnectorInDirPartRotated(d) == 0)
+                continue;
+            Ptr<ShipPart> const next = GetNeighbouringPart(cell, d);
+            if (next && !GetTokenManager()->GetUnusedTokensByPart(next, Token::Crew).empty()) {
+                victims.push_back(crew.front());
+                break;
+            }
+        }
+    }
+    if (!onlyCount)
+        for (Ptr<Token> const& token : victims)
+            AddTokenToRemove(token, true);
+    return int32_t(victims.size());
+}
+
+}  // namespace KQ

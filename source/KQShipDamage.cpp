@@ -1,0 +1,293 @@
+// Damage in flight: what a hit destroys, the pieces the rest of the ship falls into and the
+// piece to keep, the tiles breaking off, and the staged token losses a computer opponent
+// tries and takes back. Pieces and their cells come in grid and flood order, never in the
+// order of addresses, so the same hit always gives the same pieces.
+#include "KQShip.h"
+
+#include "KQGameSession.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartKinds.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
+
+#include "Kiln/KilnBaseGame.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+bool holds(std::vector<Ptr<ShipSlot>> const& cells, ShipSlot const* cell)
+{
+    return std::find_if(cells.begin(), cells.end(), [cell](Ptr<ShipSlot> const& c) { return c.Get() == cell; }) !=
+           cells.end();
+}
+
+void appendOnce(std::vector<Ptr<ShipSlot>>& cells, Ptr<ShipSlot> const& cell)
+{
+    if (!holds(cells, cell.Get()))
+        cells.push_back(cell);
+}
+
+int32_t cargoValue(TokenCargo::CargoType colour)
+{
+    return colour >= TokenCargo::Blue && colour <= TokenCargo::Red ? int32_t(colour) : 0;
+}
+
+}  // namespace
+
+// ---- Token queue: commit, save and restore -----------------------------------------------
+
+void Ship::RemoveTokensToRemove()
+{
+    std::vector<Ptr<Token>> const spent = std::move(tokensToRemove);
+    tokensToRemove.clear();
+    for (Ptr<Token> const& token : spent)
+        GetTokenManager()->RemoveToken(token);
+    poweredParts.clear();
+}
+
+void Ship::SaveTokensToRemove()
+{
+    savedTokensToRemove = tokensToRemove;
+    savedPoweredParts = poweredParts;
+}
+
+void Ship::RestoreTokensToRemove()
+{
+    ClearTokensToRemove();
+    for (Ptr<Token> const& token : savedTokensToRemove)
+        AddTokenToRemove(token, false);
+    savedTokensToRemove.clear();
+    poweredParts = std::move(savedPoweredParts);
+    savedPoweredParts.clear();
+}
+
+void Ship::RevertDamage()
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (slots[i])
+            slots[i]->RevertGhostPart();
+    ClearTokenToRemove(nullptr, false);
+}
+
+void Ship::RemoveToBeRemoved()
+{
+    for (Ptr<ShipSlot> const& cell : toBeRemoved) {
+        if (Ptr<ShipPart> const part = cell->GetPart())
+            GetTokenManager()->RemoveTokens(part, Token::AnyToken, -1, true);
+        cell->RemoveFromParent();
+    }
+    toBeRemoved.clear();
+}
+
+// ---- Breaking ------------------------------------------------------------------------------
+
+Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
+{
+    ShipBreakingResults results;
+    if (!hit)
+        return results;
+    results.destroyedSlots.push_back(hit);
+    ExplodeExplosiveCargo(results.destroyedSlots);
+    for (Ptr<ShipSlot> const& destroyed : results.destroyedSlots) {
+        BreakTheFragileCargo(destroyed, results);
+        AddToBeRemoved(destroyed);
+    }
+
+    TokenType const anyToken(Token::AnyToken, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien, TokenCargo::AnyCargo,
+                             TokenBattery::AnyBattery);
+    std::vector<Ptr<ShipSlot>> const cells(slots.begin(), slots.end());
+    for (Ptr<ShipSlot> const& cell : cells) {
+        if (!cell || !cell->GetPart() || IsToBeRemoved(cell))
+            continue;
+        ShipPiece piece;
+        piece.cells = QueueToBeRemoved(cell.Get());
+        bool batterySeen = false;
+        bool doubleEngineSeen = false;
+        for (Ptr<ShipSlot> const& member : piece.cells) {
+            Ptr<ShipPart> const part = member->GetPart();
+            if (Ptr<Token> const first = GetTokenManager()->GetFirstUnusedTokenByPart(part.Get(), anyToken)) {
+                if (first->kind == Token::Crew) {
+                    auto const kind = static_cast<TokenCrew*>(first.Get())->crewType;
+                    piece.hasCrew = piece.hasCrew || kind == TokenCrew::Human || kind == TokenCrew::HumanVip;
+                }
+                batterySeen = batterySeen || first->kind == Token::Battery;
+            }
+            piece.hasEngine = piece.hasEngine || IsOfNamedType(part.Get(), ShipPartTypeManager::Engine);
+            doubleEngineSeen = doubleEngineSeen || IsOfNamedType(part.Get(), ShipPartTypeManager::EngineDouble);
+            piece.hasEngine = piece.hasEngine || (batterySeen && doubleEngineSeen);
+            if (piece.hasCrew && piece.hasEngine)
+                break;
+        }
+        results.pieces.push_back(std::move(piece));
+    }
+    ClearToBeRemoved();
+
+    if (results.pieces.size() < 2) {
+        results.keptPiece = 0;
+        results.autoChoice = true;
+        return results;
+    }
+    GameSession const* session = GetZUDezeSession();
+    float const round = float(session ? session->GetRound() : 0);
+    float best = -99999.0f;
+    float second = -99999.0f;
+    for (size_t i = 0; i < results.pieces.size(); ++i) {
+        ShipPiece const& piece = results.pieces[i];
+        float cargo = 0.0f;
+        for (Ptr<ShipSlot> const& member : piece.cells) {
+            Ptr<ShipPart> const part = member->GetPart();
+            ShipPartType const* type = part->getType(false);
+            if (!type || !type->IsCargoType())
+                continue;
+            for (Ptr<Token> const& token : GetTokenManager()->GetUnusedTokensByPart(part, Token::Cargo))
+                cargo += float(cargoValue(static_cast<TokenCargo*>(token.Get())->cargoType));
+        }
+        float value = cargo * (piece.hasCrew ? 1.0f : 0.5f) + float(piece.cells.size());
+        if (!piece.hasCrew)
+            value -= 4.0f * round;
+        else if (piece.hasEngine)
+            value += float(cardsLeft) / 6.0f;
+        // A later piece wins a tie.
+        if (value >= best) {
+            second = best;
+            best = value;
+            results.keptPiece = int32_t(i);
+        } else if (value > second) {
+            second = value;
+        }
+    }
+    float const lead = best - second;
+    results.autoChoice = (second <= 3.0f - 4.0f * round && lead >= 4.0f * round) || lead > 8.0f * round;
+    return results;
+}
+
+void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)
+{
+    if (!plan)
+        return;
+    for (size_t i = 0; i < destroyed.size(); ++i) {
+        Ptr<ShipSlot> const cell = destroyed[i];
+        if (!IsOfNamedType(cell->GetPart().Get(), ShipPartTypeManager::Explosive))
+            continue;
+        int const column = int(uint32_t(cell->index) % plan->width);
+        int const row = int(uint32_t(cell->index) / plan->width);
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr) {
+                Ptr<ShipSlot> const around = dc || dr ? GetSlot(column + dc, row + dr) : nullptr;
+                if (around && around->GetPart())
+                    appendOnce(destroyed, around);
+            }
+    }
+}
+
+void Ship::BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results)
+{
+    for (Ptr<ShipSlot> const& around : GetAdjacentSlots(destroyed.Get()))
+        if (around && IsOfNamedType(around->GetPart().Get(), ShipPartTypeManager::Booze))
+            appendOnce(results.fragileSlots, around);
+}
+
+bool Ship::DivideShipIntoPieces(ShipPart* part, bool ignoreQueue)
+{
+    if (!part)
+        return false;
+    std::vector<ShipPart*> first;
+    bool seenOne = false;
+    for (int d = 0; d < 4; ++d) {
+        Ptr<ShipPart> const start = GetNeighbouringConnectedPart(part, d);
+        if (!start || start.Get() == part || (!ignoreQueue && IsToBeRemoved(GetSlot(start))))
+            continue;
+        std::vector<ShipPart*> reached{start.Get()};
+        for (size_t i = 0; i < reached.size(); ++i)
+            for (int e = 0; e < 4; ++e) {
+                Ptr<ShipPart> const next = GetNeighbouringConnectedPart(reached[i], e);
+                if (!next || next.Get() == part ||
+                    std::find(reached.begin(), reached.end(), next.Get()) != reached.end())
+                    continue;
+                if (!ignoreQueue && IsToBeRemoved(GetSlot(next)))
+                    continue;
+                reached.push_back(next.Get());
+            }
+        std::sort(reached.begin(), reached.end(), [this](ShipPart* a, ShipPart* b) {
+            return GetSlotIndex(Ptr<ShipPart>(a)) < GetSlotIndex(Ptr<ShipPart>(b));
+        });
+        if (!seenOne) {
+            first = std::move(reached);
+            seenOne = true;
+        } else if (reached != first) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float Ship::GetProbablyLostCrewMembers() const
+{
+    float expected = 0.0f;
+    for (Ptr<ShipPart> const& part : PartsOf(*this))
+        expected += float(GetTokenManager()->GetCrewList(part.Get(), true).size()) * part->loosingProbability;
+    return expected;
+}
+
+void ShipSlot::Break(bool animate, float delay)
+{
+    Ptr<ShipPart> const part = GetPart();
+    Ship* ship = GetShipOf(this);
+    if (!part)
+        return;
+    ShipPartType const* real = part->getType(true);
+    if (real && real->IsArtifactType())
+        if (auto* artifact = dynamic_cast<ShipPartArtifact*>(part.Get()))
+            artifact->DisableArtifact();
+    CIwColour const broken{255, 128, 128, 64};
+    if (animate) {
+        Ptr<ShipPart> const debris = ShipPartHelper::CreateShipPart(
+            part->type, part->connectors[0], part->connectors[1], part->connectors[2], part->connectors[3], nullptr);
+        if (debris) {
+            debris->fixed = true;
+            debris->setRefundable(true);
+            debris->faceUp = true;
+            debris->SetFacing(TEV::Card::FaceUp);
+            debris->setPartRotation(part->rotation);
+            debris->SetAngle((360.0f - 90.0f * float(part->rotation)) * 3.1415927f / 180.0f);
+            if (auto* ingot = dynamic_cast<ShipPartIngot*>(debris.Get()))
+                if (auto const* original = dynamic_cast<ShipPartIngot const*>(part.Get()))
+                    ingot->weight = original->weight;
+            debris->SetPosition(part->GetX(), part->GetY());
+            debris->SetSize(part->GetWidth(), part->GetHeight());
+            Add(debris);
+            debris->SetDrawLayer(-1);
+            debris->SetAnimLayer(-1);
+            Kiln::BaseGame* game = Kiln::GetGame();
+            auto const draw = [game] { return game ? game->GetRandom().GetRand() : 0.5f; };
+            float const u1 = draw(), u2 = draw(), u3 = draw(), u4 = draw();
+            debris->BeginAnimation();
+            debris->AddAnimationDelay(delay);
+            debris->SetScaleXY(0.0f, 0.0f);
+            debris->SetPosition(part->GetX() + float(int(400.0f * u1)) - 200.0f,
+                                debris->GetY() + float(int(100.0f * u2)) + 150.0f);
+            debris->modelValues.Set(PARAM_ANGLE_X, float(int(9.0f * u3)) + 3.0f);
+            debris->modelValues.Set(PARAM_ANGLE_Y, float(int(9.0f * u4)) + 3.0f);
+            debris->AddAnimationKeyframe(3.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+            debris->SetAnimationAutoRemoveCallback();
+        }
+        part->BeginAnimation();
+        part->modelValues.colour = broken;
+        part->AddAnimationDelay(delay);
+        part->AddAnimationKeyframe(0.2f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    } else {
+        part->modelValues.colour = broken;
+        part->animatedValues.colour = broken;
+    }
+    if (ship)
+        for (Ptr<Token> const& token : ship->GetTokenManager()->GetTokensByPart(part, Token::AnyToken))
+            ship->AddTokenToRemove(token, animate);
+    ghost = true;
+    if (ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get()))
+        radioactive->UnradiateNeighbours();
+}
+
+}  // namespace KQ

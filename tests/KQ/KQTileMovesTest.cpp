@@ -1,0 +1,413 @@
+// Tile moves in building, played as event sequences through the session: a move on this
+// device changes the tile at once, the applied events complete it or hand it to the player
+// who was first; welding, growing plans and the replay of a building session.
+#include "KQBuildEvents.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipBuildRules.h"
+#include "KQShipBuildSceneBase.h"
+#include "KQShipPartType.h"
+
+#include "Kiln/KilnBaseEventManager.h"
+
+#include "PlatformFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Manager = KQ::ShipPartTypeManager;
+using KQ::ShipPart;
+
+class TileMovesTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        Manager::CreateInstance();
+        Manager::Get()->SetConstants();
+        Manager::Get()->Get("basic1")->buildRules = {KQ::BasicRuleType};
+        Manager::Get()->Get("cabin")->buildRules = {KQ::StandardRuleType, KQ::ConnectorRuleType};
+        game = new KQ::Game;
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->description = new KQ::MissionDescription;
+        game->missionHandler->description->sessionVersion = 350;
+    }
+    void TearDown() override
+    {
+        a = b = nullptr;
+        tiles.clear();
+        if (game)
+            game->changeGameSession(nullptr, true);
+        session = nullptr;
+        game = nullptr;
+        Manager::DestroyInstance();
+        PlatformFixture::TearDown();
+    }
+
+    // A new session with player a on this device and player b (remote unless local), each
+    // with a 3 x 3 ship whose starting cabin is in the middle, and heap tiles.
+    void StartSession(int gameType, bool bLocal = false, bool growing = false, int tileCount = 3)
+    {
+        a = b = nullptr;
+        tiles.clear();
+        game->missionHandler->gameType = gameType;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->SetEventManager(new Kiln::SinglePlayerEventManager);
+        session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
+        a = seat(0, true, growing);
+        b = seat(1, bLocal, growing);
+        session->SetThisPlayer(a.Get());
+        for (int i = 0; i < tileCount; ++i) {
+            Ptr<ShipPart> t = new ShipPart(Manager::Get()->Get("cabin"), 3, 3, 3, 3);
+            t->SetSize(200, 200);
+            t->faceUp = true;
+            tiles.push_back(t);
+        }
+    }
+    Ptr<KQ::Player> seat(int id, bool local, bool growing)
+    {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetID(Kiln::PlayerID(id));
+        p->local = local;
+        session->AddPlayer(p.Get());
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = 3;
+        plan->height = 3;
+        plan->basic = 4;
+        if (growing) {
+            plan->growing = true;
+            plan->maxSlotsCount = 9;
+            plan->indices = {1, 4, 7};
+        } else {
+            for (uint32_t i = 0; i < 9; ++i)
+                plan->indices.insert(i);
+        }
+        p->CreateShip(plan, 0, 0, 600, 600, false);
+        p->CreateHand(0, 0, 100, 100);
+        Ptr<ShipPart> start = new ShipPart(Manager::Get()->Get("basic1"), 3, 3, 3, 3);
+        start->SetSize(200, 200);
+        p->ship->GetSlot(4)->PutPart(start);
+        start->fixed = true;
+        return p;
+    }
+    void Frame()
+    {
+        for (int i = 0; i < 5; ++i) {
+            session->ProcessEvents(16);
+            session->update(16);
+        }
+    }
+    // An event of the remote player as the server hands it over.
+    void Remote(Ptr<KQ::EventBultTimeSync> e, ShipPart& t)
+    {
+        e->SetComponentID(t.GetComponentID());
+        e->playerId = Kiln::PlayerID(b->GetID().value);
+        game->SendEvent(Ptr<Kiln::BaseEvent>(e.Get()), b->GetID());
+    }
+    void RemoteDrop(ShipPart& t, int cell)
+    {
+        Ptr<KQ::EventDropPartOnShip> e = new KQ::EventDropPartOnShip;
+        e->slotId = b->ship->GetSlot(cell)->GetComponentID();
+        e->rotation = t.rotation;
+        Remote(e.Get(), t);
+    }
+    // Where the tile is: "a hand", "b ship 1", "heap" ...
+    std::string Where(ShipPart& t) const
+    {
+        for (KQ::Player* p : {a.Get(), b.Get()}) {
+            std::string const who = p == a.Get() ? "a" : "b";
+            if (p->HasInHand(&t))
+                return who + " hand";
+            if (Ptr<KQ::ShipSlot> cell = p->ship->GetSlot(Ptr<ShipPart>(&t)))
+                return who + " ship " + std::to_string(cell->index);
+        }
+        return t.GetParent() ? "elsewhere" : "heap";
+    }
+
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::Player> a, b;
+    std::vector<Ptr<ShipPart>> tiles;
+};
+
+TEST_F(TileMovesTest, TwoPlayersRacingForOneTileEndAsTheOrderOfTheirEventsSays)
+{
+    // A: this device's player picks; a: drops on cell 1 of its ship; B: the remote pick
+    // arrives; b: the remote drop on b's cell 1 arrives. Events apply in the order queued.
+    struct Row {
+        const char* script;
+        int gameType;
+        const char* where;
+        ShipPart::State state;
+    };
+    Row const rows[] = {
+        {"A", 0, "a hand", ShipPart::InHand},     {"Aa", 0, "a ship 1", ShipPart::OnShip},
+        {"AB", 0, "a hand", ShipPart::InHand},    {"BA", 0, "b hand", ShipPart::InHand},
+        {"AaB", 0, "a ship 1", ShipPart::OnShip}, {"BAa", 0, "b hand", ShipPart::InHand},
+        {"BbA", 0, "b ship 1", ShipPart::OnShip}, {"BbAa", 0, "b ship 1", ShipPart::OnShip},
+        {"Aa", 1, "a ship 1", ShipPart::OnShip},  {"BA", 1, "b hand", ShipPart::InHand},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(std::string(row.script) + " game type " + std::to_string(row.gameType));
+        StartSession(row.gameType);
+        ShipPart& t = *tiles[0];
+        for (const char* c = row.script; *c; ++c) {
+            if (*c == 'A')
+                t.PickPart(a);
+            else if (*c == 'a')
+                t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a);
+            else if (*c == 'B')
+                Remote(new KQ::EventPickPart, t);
+            else if (*c == 'b')
+                RemoteDrop(t, 1);
+        }
+        Frame();
+        EXPECT_EQ(Where(t), row.where);
+        EXPECT_EQ(t.state, row.state);
+        EXPECT_EQ(t.pendingPicks, 0);
+        EXPECT_FALSE(t.dropLocked);
+        EXPECT_EQ(t.GetOwner(), std::string(row.where)[0] == 'a' ? static_cast<Kiln::Player*>(a.Get()) : b.Get());
+    }
+}
+
+TEST_F(TileMovesTest, ARequestChangesTheTileAtOnceAndItsEventsCompleteTheMove)
+{
+    StartSession(0);
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    EXPECT_EQ(t.state, ShipPart::InHandUnconfirmed);
+    EXPECT_EQ(t.pendingPicks, 1);
+    EXPECT_TRUE(a->HasInHand(&t));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    EXPECT_EQ(t.state, ShipPart::DroppedOnShipUnconfirmedPick);
+    EXPECT_TRUE(t.dropLocked);
+    EXPECT_TRUE(t.faceUp);
+    EXPECT_EQ(a->ship->lastPart.Get(), &t);
+    EXPECT_TRUE(a->ship->firstPartDropped);
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 1");
+
+    // Two quick picks: only the second applied pick confirms the hand.
+    ShipPart& u = *tiles[1];
+    u.PickPart(a);
+    u.PickPart(a);
+    EXPECT_EQ(u.pendingPicks, 2);
+    session->ProcessNextEvent();
+    EXPECT_EQ(u.state, ShipPart::InHandUnconfirmed);
+    session->ProcessNextEvent();
+    EXPECT_EQ(u.state, ShipPart::InHand);
+
+    // Dropped on the heap and picked again before the heap drop applies.
+    ShipPart& v = *tiles[2];
+    v.PickPart(a);
+    Frame();
+    ASSERT_EQ(v.state, ShipPart::InHand);
+    ASSERT_TRUE(v.DropPartOnHeap(CIwFVec2(10, 20), a));
+    EXPECT_EQ(v.state, ShipPart::DroppedOnHeapPending);
+    v.PickPart(a);
+    EXPECT_EQ(v.state, ShipPart::InHandHeapDropPending);
+    session->ProcessNextEvent();
+    EXPECT_EQ(v.state, ShipPart::InHandUnconfirmed);
+    session->ProcessNextEvent();
+    EXPECT_EQ(v.state, ShipPart::InHand);
+}
+
+TEST_F(TileMovesTest, DroppingTheNextTileWeldsThePendingOneOnlyInRealTimeBuilding)
+{
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        StartSession(gameType);
+        ShipPart& first = *tiles[0];
+        ShipPart& second = *tiles[1];
+        first.PickPart(a);
+        Frame();
+        first.DropPartOnShipSlot(first.rotation, a->ship->GetSlot(1), a);
+        Frame();
+        EXPECT_FALSE(first.fixed);
+        second.PickPart(a);
+        Frame();
+        second.DropPartOnShipSlot(second.rotation, a->ship->GetSlot(3), a);
+        Frame();
+        EXPECT_EQ(first.fixed, gameType == 0);
+        EXPECT_EQ(a->ship->GetSlot(1)->graphicsState == KQ::ShipSlot::Welded, gameType == 0);
+        EXPECT_FALSE(second.fixed);
+        // A welded tile cannot be picked and sends nothing.
+        if (gameType == 0) {
+            EXPECT_FALSE(first.PickPart(a));
+            EXPECT_EQ(first.pendingPicks, 0);
+        }
+        a->ship->FixAllParts();
+        EXPECT_TRUE(second.fixed);
+        EXPECT_TRUE(a->ship->GetNonFixedParts().empty());
+    }
+}
+
+TEST_F(TileMovesTest, GrowingPlansGrowTheShipThatWeldedAndNoOther)
+{
+    StartSession(0, true, true, 4);
+    // Tile k of player p: picked, applied, dropped on the cell, applied.
+    auto place = [&](KQ::Player& p, ShipPart& t, int cell) {
+        t.PickPart(&p);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, p.ship->GetSlot(cell), &p));
+        Frame();
+        ASSERT_EQ(Where(t), std::string(&p == a.Get() ? "a" : "b") + " ship " + std::to_string(cell));
+    };
+    place(*a, *tiles[0], 1);
+    EXPECT_EQ(a->ship->GetConnectedHiddenSlots(tiles[0].Get()), (std::vector<int>{2, 0}));
+    EXPECT_EQ(a->ship->GetConnectedNonHiddenSlots(tiles[0].Get(), a->ship->GetSlot(1).Get()), (std::vector<int>{4}));
+    EXPECT_FALSE(a->ship->plan->isValidIndex(0));
+    std::unordered_set<uint32_t> const bCells = b->ship->plan->indices;
+
+    // The next drop welds the first tile, whose connectors point into cells 2 and 0.
+    place(*a, *tiles[1], 7);
+    EXPECT_TRUE(tiles[0]->fixed);
+    EXPECT_TRUE(a->ship->plan->isValidIndex(0));
+    EXPECT_TRUE(a->ship->plan->isValidIndex(2));
+    EXPECT_NE(a->ship->GetSlot(0)->graphicsState, KQ::ShipSlot::Hidden);
+    EXPECT_EQ(b->ship->plan->indices, bCells);
+
+    // Player b's welds grow b's ship only.
+    std::unordered_set<uint32_t> const aCells = a->ship->plan->indices;
+    place(*b, *tiles[2], 1);
+    place(*b, *tiles[3], 7);
+    EXPECT_TRUE(b->ship->plan->isValidIndex(0));
+    EXPECT_TRUE(b->ship->plan->isValidIndex(2));
+    EXPECT_EQ(a->ship->plan->indices, aCells);
+}
+
+TEST_F(TileMovesTest, AReplayedBuildingSessionGivesTheSameShips)
+{
+    auto play = [&] {
+        tiles[0]->PickPart(a);
+        tiles[0]->DropPartOnShipSlot(tiles[0]->rotation, a->ship->GetSlot(1), a);
+        tiles[1]->PickPart(a);
+        Frame();
+        tiles[1]->DropPartOnShipSlot(tiles[1]->rotation, a->ship->GetSlot(3), a);
+        tiles[2]->PickPart(b);
+        Frame();
+        tiles[2]->DropPartOnShipSlot(tiles[2]->rotation, b->ship->GetSlot(7), b);
+        Frame();
+    };
+    auto ships = [&] {
+        std::string out;
+        for (KQ::Player* p : {a.Get(), b.Get()})
+            for (unsigned i = 0; i < p->ship->slots.size(); ++i)
+                if (Ptr<ShipPart> t = p->ship->GetPart(int(i)))
+                    out += std::to_string(p->GetID().value) + ":" + std::to_string(i) + " id " +
+                           std::to_string(t->GetComponentID()) + (t->fixed ? " welded" : "") + " state " +
+                           std::to_string(int(t->state)) + "\n";
+        return out;
+    };
+    StartSession(0, true);
+    play();
+    std::string const live = ships();
+    ASSERT_NE(live.find("0:1"), std::string::npos);
+    ASSERT_NE(live.find("1:7"), std::string::npos);
+    ASSERT_NE(live.find("welded"), std::string::npos);
+    std::vector<Ptr<Kiln::BaseEvent>> const events(session->GetEventSaver().events.begin(),
+                                                   session->GetEventSaver().events.end());
+    ASSERT_GE(events.size(), 6u);
+
+    StartSession(0, true);
+    session->SetIsLoading(true);
+    for (Ptr<Kiln::BaseEvent> const& e : events) {
+        if (auto* named = dynamic_cast<TEV::EventWithComponent*>(e.Get()))
+            named->SetComponentID(named->GetComponentID());
+        session->ProcessEvent(e.Get());
+    }
+    session->SetIsLoading(false);
+    EXPECT_EQ(ships(), live);
+    EXPECT_EQ(session->GetEventSaver().events.size(), 0u) << "a replay records nothing new";
+}
+
+TEST_F(TileMovesTest, BadMovesChangeNothingAndDoNotCrash)
+{
+    StartSession(0);
+    ShipPart& t = *tiles[0];
+    // No player, no cell, a cell of another player's ship, a player without a ship.
+    EXPECT_FALSE(t.PickPart(nullptr));
+    EXPECT_FALSE(t.DropPartOnShipSlot(0, nullptr, a));
+    t.PickPart(a);
+    Frame();
+    EXPECT_FALSE(t.DropPartOnShipSlot(t.rotation, b->ship->GetSlot(1), a));
+    EXPECT_FALSE(t.DoDropPartOnShipSlot(t.rotation, b->ship->GetSlot(1), a));
+    EXPECT_FALSE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(4), a)) << "the cell holds the start";
+    EXPECT_FALSE(t.DropPartOnShipSlot(t.rotation + 1, a->ship->GetSlot(1), a)) << "another rotation";
+    EXPECT_FALSE(t.DropPartOnAsideSlot(nullptr, a));
+    b->DeleteShip();
+    EXPECT_FALSE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), b));
+    EXPECT_FALSE(t.DoDropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), b));
+    EXPECT_EQ(t.state, ShipPart::InHand);
+    EXPECT_TRUE(a->HasInHand(&t));
+
+    // Events naming a tile, cell or player that does not exist, or arriving out of order.
+    Ptr<KQ::EventDropPartOnShip> drop = new KQ::EventDropPartOnShip;
+    drop->SetComponentID(99999);
+    drop->playerId = Kiln::PlayerID(0);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(drop.Get()), a->GetID());
+    Ptr<KQ::EventDropPartOnShip> noCell = new KQ::EventDropPartOnShip;
+    noCell->SetComponentID(t.GetComponentID());
+    noCell->slotId = 99999;
+    noCell->playerId = Kiln::PlayerID(0);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(noCell.Get()), a->GetID());
+    Ptr<KQ::EventPickPart> nobody = new KQ::EventPickPart;
+    nobody->SetComponentID(t.GetComponentID());
+    nobody->playerId = Kiln::PlayerID(7);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(nobody.Get()), a->GetID());
+    Ptr<KQ::EventAddSlotToPlan> shipless = new KQ::EventAddSlotToPlan;
+    shipless->playerId = 1;
+    game->SendEvent(Ptr<Kiln::BaseEvent>(shipless.Get()), b->GetID());
+    Ptr<KQ::EventDropPartOnHeap> heapFirst = new KQ::EventDropPartOnHeap;
+    heapFirst->SetComponentID(tiles[1]->GetComponentID());
+    heapFirst->playerId = Kiln::PlayerID(0);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(heapFirst.Get()), a->GetID());
+    Frame();
+    EXPECT_EQ(t.state, ShipPart::InHand);
+    EXPECT_TRUE(a->HasInHand(&t));
+    EXPECT_EQ(tiles[1]->state, ShipPart::OnHeap);
+}
+
+TEST_F(TileMovesTest, WeldingSparksStandWhereConnectorsMeetInADrawnOrder)
+{
+    StartSession(0);
+    ShipPart& t = *tiles[0];
+    t.connectors[1] = 3;  // own top universal
+    struct Row {
+        int top, right, bottom, left, rotation;
+        size_t points;
+        bool doubled;
+    };
+    Row const rows[] = {
+        {0, 0, 0, 0, 0, 0, false}, {1, 0, 0, 0, 0, 1, false}, {3, 0, 0, 0, 0, 3, false},
+        {2, 0, 0, 0, 0, 2, true},  {0, 1, 0, 0, 1, 1, false}, {1, 1, 1, 1, 7, 0, false},
+    };
+    for (Row const& row : rows) {
+        t.connectors[0] = t.connectors[2] = t.connectors[3] = 0;
+        t.rotation = row.rotation;
+        std::vector<ShipPart::WeldingSeam> const seams = t.WeldingSeams(row.top, row.right, row.bottom, row.left);
+        ASSERT_EQ(seams.size(), row.points) << row.top << row.right << row.rotation;
+        for (size_t i = 0; i < seams.size(); ++i) {
+            EXPECT_FLOAT_EQ(seams[i].delay, 150.0f * float(i));
+            EXPECT_TRUE(seams[i].horizontal);
+            EXPECT_FLOAT_EQ(seams[i].y, 0.0f);
+            EXPECT_EQ(seams[i].doubled, row.doubled);
+        }
+    }
+    // The order comes from the looks-only generator: the rules' generator is untouched.
+    uint32_t const rules = game->GetRandom().state;
+    uint32_t const looks = game->GetLooksRandom().state;
+    t.rotation = 0;
+    t.WeldingSeams(3, 0, 0, 0);
+    EXPECT_EQ(game->GetRandom().state, rules);
+    EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+}  // namespace

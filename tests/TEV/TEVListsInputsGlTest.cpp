@@ -1,0 +1,145 @@
+// A scroll list of strings, an input box with selected text and an open drop-down over
+// the list, on the GL back end (an offscreen window, Mesa's llvmpipe without a GPU). The
+// picture is kept as lists-inputs.png for people to look at.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+#include "TEVTestGame.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVScene.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIDropdownAdapter.h"
+#include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVUIManager.h"
+#include "TEV/TEVUIScrollList.h"
+#include "TEV/TEVUIStringAdapter.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnResFontFT.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
+
+#include "s3eTextInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using RC = Kiln::RefCountedPtr<TEV::Component>;
+
+constexpr int kListsPictureWidth = 480;
+constexpr int kListsPictureHeight = 360;
+
+class ListsInputsGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kListsPictureWidth, kListsPictureHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
+    }
+    void TearDown() override
+    {
+        s3eTextInputEnd(nullptr);
+        if (game)
+            game->ClearScenes();
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+    static int channelOf(uint32_t pixel, int i) { return int(pixel >> (24 - 8 * i) & 0xff); }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<TEV::test::TestGame> game;
+};
+
+TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelectedText)
+{
+    game = new TEV::test::TestGame(kListsPictureWidth, kListsPictureHeight);
+    TEV::UIManager::Get()->defaultFont = "#roboto";
+    Ptr<TEV::Scene> scene = new TEV::Scene;
+    game->AddScene(scene);
+    TEV::Component* root = scene->GetRoot();
+    root->SetSize(kListsPictureWidth, kListsPictureHeight);
+    Ptr<TEV::Area> ground = TEV::Area::CreateColor(60, 70, 90, 255);
+    ground->SetSize(kListsPictureWidth, kListsPictureHeight);
+    root->Add(RC(ground));
+
+    // Ten ship parts in rows of 40, the third selected.
+    Ptr<TEV::UIScrollList> list = new TEV::UIScrollList(TEV::UIScrollList::LIST_PLAIN, true, false);
+    list->SetPosition(10, 10);
+    list->SetSize(200, 340);
+    Ptr<TEV::UIStringAdapter> parts = new TEV::UIStringAdapter(
+        {"Cabin", "Engine", "Cannon", "Shield", "Battery", "Cargo", "Connector", "Alien bay", "Armour", "Crew"},
+        nullptr);
+    parts->SetItemHeight(40);
+    list->SetAdapter(parts.Get());
+    list->SetSelected(2, false);
+    root->Add(RC(list));
+
+    // The input box, focused, with "Ske" of "Skeldon" selected.
+    Ptr<TEV::UIInputBox> box =
+        new TEV::UIInputBox("Ship name", 255, 255, 255, 255, TEV::UITextArea::TEXTFIT_NONE, nullptr);
+    box->SetPosition(230, 10);
+    box->SetSize(240, 40);
+    box->SetPadding(4, 6, 4, 6);
+    box->SetText("Skeldon");
+    root->Add(RC(box));
+    box->SetCursorPositionInternal(0, 3, 0, 0, false);
+
+    // The drop-down (its face as high as an item), opened over the list's lower half.
+    Ptr<TEV::UIDropdown> dropdown = new TEV::UIDropdown(120, 120, 120, 255, TEV::UIDropdown::DROPLIST_VALIGN_TOP);
+    dropdown->SetPosition(230, 60);
+    dropdown->SetSize(240, 100);
+    Ptr<TEV::UIStringDropdownAdapter> classes =
+        new TEV::UIStringDropdownAdapter({"Class I", "Class II", "Class III"}, nullptr);
+    dropdown->SetAdapter(classes.Get());
+    root->Add(RC(dropdown));
+    Ptr<TEV::Area> container = new TEV::Area(TEV::Area::BG_NONE);
+    container->SetPosition(110, 170);
+    container->SetSize(300, 180);
+    container->SetVisible(false);
+    root->Add(RC(container));
+    dropdown->SetListContainer(container.Get());
+    scene->update(16);
+    dropdown->Open();
+    ASSERT_TRUE(dropdown->IsOpen());
+    scene->update(16);
+    Kiln::Camera2D* camera = game->GetCamera();
+    camera->RecalcIfDirty();
+    const glm::mat4 projView = camera->projCur * camera->viewCur;
+    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
+    renderer->currentState.SetProjViewTransform(&projView[0][0]);
+    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+    renderer->End();
+    kgfx::frame();
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    const std::string path = (outputFolder() / "lists-inputs.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // The list's rows alternate dark and darker; the selected row is grey.
+    expectColour(shot.pixel(12, 12), 0x272727FF, "the list's first row");
+    expectColour(shot.pixel(12, 52), 0x090909FF, "the list's second row");
+    expectColour(shot.pixel(12, 92), 0x777777FF, "the selected row");
+    // The selection highlight tints the start of the box blue, the rest stays white.
+    const uint32_t selected = shot.pixel(237, 28);
+    EXPECT_GT(channelOf(selected, 2), channelOf(selected, 0) + 40) << std::hex << selected;
+    expectColour(shot.pixel(465, 14), 0xFEFEFEFF, "the box beyond the text");
+    // The closed face shows the selected item as a selected row; the open list covers the
+    // container over the scroll list, its first (selected) row grey, the next one darker.
+    expectColour(shot.pixel(235, 63), 0x7C7C7CFF, "the drop-down's face");
+    expectColour(shot.pixel(112, 172), 0x7C7C7CFF, "the open list's selected row");
+    expectColour(shot.pixel(112, 272), 0x090909FF, "the open list's second row");
+}
+
+}  // namespace
