@@ -228,6 +228,7 @@ SpineSkeleton::SpineSkeleton(const char* file, const char* atlasFile, float scal
         resources->GetResource<SpineAtlasResource>(atlasFile, [](const char* n) { return new SpineAtlasResource(n); });
     if (!res || res->GetAtlas()->getPages().empty())
         return;
+    atlasResource = res;
     atlas = res->GetAtlas();
     useResource(resources->GetSpineSkeletonData(file, atlas, scale));
 }

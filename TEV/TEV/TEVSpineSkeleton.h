@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace Kiln {
+class Resource;
 class ResSpineSkeletonData;
 class Texture;
 }  // namespace Kiln
@@ -155,6 +156,8 @@ private:
     spine::Atlas* atlas = nullptr;
     spine::SkeletonClipping clipper;
     Ptr<Kiln::ResSpineSkeletonData> dataResource;
+    // The atlas read for this widget's file, held as long as the data that points into it.
+    Ptr<Kiln::Resource> atlasResource;
 };
 
 }  // namespace TEV

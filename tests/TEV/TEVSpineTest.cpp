@@ -281,6 +281,32 @@ TEST_F(SpineTest, SlotsDrawAsTexturedTrianglesAndReplacedSlotsAsTheirComponent)
     renderer = nullptr;
 }
 
+TEST_F(SpineTest, AnAtlasFromAFileLivesAsLongAsTheWidgetThatDrawsFromIt)
+{
+    writePng("guy/guy.png", 64, 32);
+    writeFile("guy/guy.atlas",
+              "guy.png\nsize: 64, 32\nfilter: Linear, Linear\ntorso\n  bounds: 0, 0, 32, 16\n"
+              "limb\n  bounds: 32, 0, 8, 8\n");
+    Ptr<Kiln::Renderer> renderer = new Kiln::Renderer;
+    renderer->Initialize();
+    spine = TEV::Spine::CreateWithFile("guy/guy.json", "guy/guy.atlas", 1.0f);
+    ASSERT_TRUE(spine->IsSpineValid());
+    auto* torso = dynamic_cast<spine::RegionAttachment*>(spine->GetAttachment("body", "torso"));
+    ASSERT_NE(torso, nullptr);
+    EXPECT_EQ(fileOf(spine->GetTextureAtlas(torso)), "guy/guy.png");
+    EXPECT_EQ(TEV::Spine::CreateWithFile("guy/none.json", "guy/missing.atlas", 1.0f)->IsSpineValid(), false);
+
+    // The resource manager lets go of the group; the widget still holds what it draws from.
+    rm->RemoveGroup(Kiln::RG_DEFAULT);
+    spine->SetSize(100, 100);
+    spine->Update(0);
+    const std::vector<kgfx::test::RecordedDraw> draws = drawOnce(renderer.Get(), spine.Get());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].indices.size(), 6u);
+    spine = nullptr;
+    renderer = nullptr;
+}
+
 TEST_F(SpineTest, BoundingBoxFollowsTheShownVerticesAndTheWidgetsScale)
 {
     spine = make();
