@@ -278,6 +278,17 @@ TEST_F(SpineTest, SlotsDrawAsTexturedTrianglesAndReplacedSlotsAsTheirComponent)
     // Half the skeleton's alpha reaches the replacing component (premultiplied white).
     EXPECT_EQ(patch->animatedValues.colour.a, 127);
     EXPECT_NEAR(draws[1].attribute(0, kgfx::Attrib::Color0, 3), 127 / 255.0f, 0.01);
+
+    // The development marks: the region outlines as one line strip, the bones as lines and
+    // triangles; the render state's colour comes back.
+    spine->SetDrawSlotOutlines(true);
+    spine->SetDrawBones(true);
+    draws = drawOnce(renderer.Get(), spine.Get());
+    ASSERT_EQ(draws.size(), 5u);
+    EXPECT_EQ(draws[2].numVertices, 6u * 5u) << "five points for each of the six slots";
+    EXPECT_EQ(draws[3].numVertices, 5u * 2u) << "a line along each of the five bones";
+    EXPECT_EQ(draws[4].numVertices, 5u * 3u);
+    EXPECT_EQ(renderer->currentState.colour.a, before.colour.a);
     renderer = nullptr;
 }
 
