@@ -44,6 +44,10 @@ public:
     {
         static SpineTextureLoader pageLoader;
         atlas = std::make_unique<spine::Atlas>(spine::String(file), &pageLoader, true);
+        // The pages' textures live as long as the atlas, whatever group they joined.
+        for (spine::AtlasPage* page : atlas->getPages())
+            if (auto* res = static_cast<Kiln::ResTexture*>(page->getRendererObject()))
+                pageTextures.emplace_back(res);
     }
     const char* GetName() const override { return name.c_str(); }
     spine::Atlas* GetAtlas() const { return atlas.get(); }
@@ -55,6 +59,7 @@ protected:
 private:
     Kiln::String name;
     std::unique_ptr<spine::Atlas> atlas;
+    std::vector<Ptr<Kiln::Resource>> pageTextures;
 };
 
 Kiln::Texture* textureOfPage(const spine::AtlasPage* page)
@@ -71,6 +76,19 @@ Kiln::Texture* loadAttachmentImage(const SpineAttachmentLoader& loader, const sp
     Kiln::ResourceManager* resources = skelResources();
     Kiln::Texture* texture = resources ? resources->GetTexture(image, true) : nullptr;
     return texture && texture->isValid() ? texture : nullptr;
+}
+
+// An attachment holds one reference on its image's texture, so that the skeleton data (which
+// widgets keep alive) never points at a texture its group has let go.
+void releaseSkelTexture(void* texture)
+{
+    static_cast<Kiln::Texture*>(texture)->DecRef();
+}
+
+Kiln::Texture* heldTexture(Kiln::Texture* texture)
+{
+    texture->IncRef();
+    return texture;
 }
 
 uint8_t colourByte(float skeletonChannel, uint8_t drawChannel, float slotChannel)
@@ -98,7 +116,7 @@ spine::RegionAttachment* SpineAttachmentLoader::newRegionAttachment(spine::Skin&
         return nullptr;
     const float w = texture->resolve().info.width, h = texture->resolve().info.height;
     auto* a = new spine::RegionAttachment(name);
-    a->setRendererObject(texture);
+    a->setRendererObject(heldTexture(texture), releaseSkelTexture);
     a->setUVs(0, 0, 1, 1, false);
     a->setRegionOffsetX(0);
     a->setRegionOffsetY(0);
@@ -117,7 +135,7 @@ spine::MeshAttachment* SpineAttachmentLoader::newMeshAttachment(spine::Skin&, co
         return nullptr;
     const float w = texture->resolve().info.width, h = texture->resolve().info.height;
     auto* a = new spine::MeshAttachment(name);
-    a->setRendererObject(texture);
+    a->setRendererObject(heldTexture(texture), releaseSkelTexture);
     a->setRegionU(0);
     a->setRegionV(0);
     a->setRegionU2(1);

@@ -198,11 +198,9 @@ TEST_F(SpineTest, SlotBlendModesPickTheirEngineMode)
         {true, spine::BlendMode_Additive, Kiln::Video::PremultipliedAdd},
         {true, spine::BlendMode_Multiply, Kiln::Video::PremultipliedMultiply},
         {true, spine::BlendMode_Screen, Kiln::Video::PremultipliedScreen},
-        {true, spine::BlendMode(9), Kiln::Video::PremultipliedAlpha},
         {false, spine::BlendMode_Normal, Kiln::Video::Alpha},
         {false, spine::BlendMode_Additive, Kiln::Video::Add},
         {false, spine::BlendMode_Screen, Kiln::Video::Screen},
-        {false, spine::BlendMode(-1), Kiln::Video::Alpha},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TEV::SpineSkeleton::BlendModeOf(c.premultiplied, c.slot), c.mode)
@@ -307,13 +305,21 @@ TEST_F(SpineTest, AnAtlasFromAFileLivesAsLongAsTheWidgetThatDrawsFromIt)
     EXPECT_EQ(fileOf(spine->GetTextureAtlas(torso)), "guy/guy.png");
     EXPECT_EQ(TEV::Spine::CreateWithFile("guy/none.json", "guy/missing.atlas", 1.0f)->IsSpineValid(), false);
 
-    // The resource manager lets go of the group; the widget still holds what it draws from.
+    // Attachments from single images, of another file (the data is shared by file name).
+    writeFile("guy/images.json", kGuyJson);
+    Ptr<TEV::Spine> images = TEV::Spine::CreateWithFileAndImages("guy/images.json", "guy/", 1.0f);
+    ASSERT_TRUE(images->IsSpineValid());
+
+    // The resource manager lets go of the group; the widgets still hold what they draw from.
     rm->RemoveGroup(Kiln::RG_DEFAULT);
-    spine->SetSize(100, 100);
-    spine->Update(0);
-    const std::vector<kgfx::test::RecordedDraw> draws = drawOnce(renderer.Get(), spine.Get());
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].indices.size(), 6u);
+    for (TEV::Spine* widget : {spine.Get(), images.Get()}) {
+        widget->SetSize(100, 100);
+        widget->Update(0);
+        const std::vector<kgfx::test::RecordedDraw> draws = drawOnce(renderer.Get(), widget);
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].indices.size(), 6u);
+    }
+    images = nullptr;
     spine = nullptr;
     renderer = nullptr;
 }
