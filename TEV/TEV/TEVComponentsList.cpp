@@ -7,6 +7,7 @@
 #include "TEV/TEVLabel.h"
 #include "TEV/TEVLabelInput.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVSpine.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -64,7 +65,8 @@ bool ComponentsList::IsPickable(Component* component)
     if (area->modelValues.colour.a == 0 || area->GetBgColor().a == 0)
         return false;
     // These draw their content without a background.
-    if (area->Is(BMLabel::CLASS_NAME) || area->Is(CardSlot::CLASS_NAME) || area->Is(LabelInput::CLASS_NAME))
+    if (area->Is(BMLabel::CLASS_NAME) || area->Is(CardSlot::CLASS_NAME) || area->Is(LabelInput::CLASS_NAME) ||
+        area->Is(Spine::CLASS_NAME))
         return true;
     return area->GetBgType() != Area::BG_NONE;
 }

@@ -15,6 +15,7 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVSpine.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
@@ -260,6 +261,7 @@ TEST_F(DevConsoleTest, PickingTakesDrawnAreasOnly)
         {"an area of clear background", area(255, 0, TEV::Area::BG_COLOR), false},
         {"an area without background", area(255, 255, TEV::Area::BG_NONE), false},
         {"a label without background", new TEV::BMLabel(0, 0, 10, 10, "x", false), true},
+        {"a skeleton without background", new TEV::Spine, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComponentsList::IsPickable(c.component.Get()), c.pickable) << c.what;
