@@ -67,8 +67,7 @@ TEST_F(UIWidgetDragTest, PressedWidgetsAreTheScenesDragUntilReleased)
          true},
         {"drop-down",
          [] {
-             return Ptr<TEV::UIComponent>(
-                 new TEV::UIDropdown(100, 50, 200, 255, TEV::UIDropdown::DROPLIST_VALIGN_TOP));
+             return Ptr<TEV::UIComponent>(new TEV::UIDropdown(100, 50, 200, 255, TEV::UIDropdown::DROPLIST_VALIGN_TOP));
          },
          true},
         {"slide bar",
