@@ -225,8 +225,7 @@ TEST_F(UINumberSelectTest, AnEmptyFieldCountsAsNaught)
 TEST_F(UINumberSelectTest, OnlyItsOwnPartsMoveIt)
 {
     make(0, 10, 5);
-    Ptr<TEV::UITextButton> stranger =
-        new TEV::UITextButton("x", 1, 2, 3, 255, TEV::UITextArea::TEXTFIT_NONE, nullptr);
+    Ptr<TEV::UITextButton> stranger = new TEV::UITextButton("x", 1, 2, 3, 255, TEV::UITextArea::TEXTFIT_NONE, nullptr);
     TEV::UIButtonEvent push;
     EXPECT_FALSE(selector->ProcessGesture(stranger->GetAccepterFace(), &push));
     TEV::UIInputSubmitEvent submit;
