@@ -33,7 +33,7 @@ UICheckBox::UICheckBox(const char* value, uint8_t r, uint8_t g, uint8_t b, uint8
     : UITextArea(value, r, g, b, a, fit, font)
 {
     normalBgColor = GetBgColor();
-    checkedBgColor = tripled(normalBgColor);
+    checkedBgColor = MultipliedColour(normalBgColor, 3);
     setUpBox();
 }
 
@@ -57,16 +57,10 @@ void UICheckBox::Init()
     Enable();
 }
 
-CIwColour UICheckBox::tripled(const CIwColour& c)
-{
-    const auto channel = [](uint8_t v) { return uint8_t(std::min(int(v) + std::min(2 * int(v), 255), 255)); };
-    return CIwColour{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
 void UICheckBox::SetBgColor(const CIwColour& colour)
 {
     normalBgColor = colour;
-    checkedBgColor = tripled(colour);
+    checkedBgColor = MultipliedColour(colour, 3);
     UpdateUIState();
 }
 
@@ -144,12 +138,15 @@ bool UICheckBox::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent
     if (cls == Kiln::TapGestureEvent::CLASS_NAME || cls == Kiln::DragMoveGestureEvent::CLASS_NAME)
         return true;
     if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
+        const auto* start = static_cast<const Kiln::DragStartGestureEvent*>(event);
+        StartSceneDrag(start->x, start->y);
         pressed = true;
         UpdateUIState();
         return true;
     }
     if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
         const auto* end = static_cast<const Kiln::DragEndGestureEvent*>(event);
+        EndSceneDrag();
         pressed = false;
         if (!IsOn(end->x, end->y)) {
             UpdateUIState();

@@ -60,8 +60,6 @@ protected:
     void Init();
 
 private:
-    // Each channel tripled, capped at 255.
-    static CIwColour tripled(const CIwColour& c);
     void setUpBox();
 
     CIwColour normalBgColor{255, 255, 255, 255};

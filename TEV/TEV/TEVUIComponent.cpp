@@ -1,12 +1,49 @@
 #include "TEV/TEVUIComponent.h"
 
+#include "TEV/TEVScene.h"
 #include "TEV/TEVUIManager.h"
+
+#include "Kiln/KilnBaseGame.h"
 
 #include <algorithm>
 
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(UIComponent, "UIComponent");
+
+namespace {
+
+// Held for the call: the scene may be replaced meanwhile.
+Ptr<Kiln::BaseScene> currentWidgetScene()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game || game->beingDestroyed)
+        return nullptr;
+    Ptr<Kiln::BaseScene> scene = game->getCurrentScene();
+    if (!scene || !scene->Is(Scene::CLASS_NAME))
+        return nullptr;
+    return scene;
+}
+
+}  // namespace
+
+CIwColour UIComponent::MultipliedColour(const CIwColour& colour, int factor)
+{
+    const auto channel = [factor](uint8_t v) { return uint8_t(std::min(factor * int(v), 255)); };
+    return CIwColour{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
+}
+
+void UIComponent::StartSceneDrag(float x, float y)
+{
+    if (const Ptr<Kiln::BaseScene> scene = currentWidgetScene())
+        static_cast<Scene*>(scene.Get())->StartDrag(this, x, y);
+}
+
+void UIComponent::EndSceneDrag()
+{
+    if (const Ptr<Kiln::BaseScene> scene = currentWidgetScene())
+        static_cast<Scene*>(scene.Get())->EndDrag(nullptr);
+}
 
 UIComponent::UIComponent() : Area(BG_NONE)
 {

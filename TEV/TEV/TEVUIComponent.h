@@ -51,6 +51,9 @@ public:
     // The face by which listeners know this widget as the source of its events.
     Kiln::GestureAccepter* GetAccepterFace() { return this; }
 
+    // Each channel times factor, at most 255: the pressed and checked looks of the widgets.
+    static CIwColour MultipliedColour(const CIwColour& colour, int factor);
+
     // ---- Listeners ----
     // At most once per event name; names are compared by address.
     void RegisterListener(const char* eventName, UIListener* listener);
@@ -85,6 +88,11 @@ public:
 
 protected:
     void Init();
+    // Tell the current scene that this widget is being dragged from (x, y), or that the drag
+    // ended, so that the scene knows a finger is busy. Skipped when there is no current
+    // framework scene (also while the game is being destroyed).
+    void StartSceneDrag(float x, float y);
+    void EndSceneDrag();
     // The input box sets it: while focused, the widget hears the keys.
     void SetKeysWhenFocused(bool on) { keysWhenFocused = on; }
     // Registered with the UI manager while the widget holds the focus.

@@ -13,16 +13,6 @@ KILN_DEFINE_CLASS_NAME(UIOpenEvent, "UIOpenEvent");
 KILN_DEFINE_CLASS_NAME(UIDisabledTapEvent, "UIDisabledTapEvent");
 KILN_DEFINE_CLASS_NAME(UIDropdown, "UIDropdown");
 
-namespace {
-
-CIwColour dropdownDoubled(const CIwColour& c)
-{
-    const auto channel = [](uint8_t v) { return uint8_t(std::min(2 * int(v), 255)); };
-    return CIwColour{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
-}  // namespace
-
 UIDropdown::UIDropdown(DropListVAlign align) : verticalAlignment(align)
 {
     Init();
@@ -116,7 +106,7 @@ void UIDropdown::UpdateUIState()
     }
     if (GetBgType() == BG_COLOR)
         Area::SetBgColor(!IsEnabled() ? CIwColour{100, 100, 100, 255}
-                                      : (pressed ? dropdownDoubled(normalBgColor) : normalBgColor));
+                                      : (pressed ? MultipliedColour(normalBgColor, 2) : normalBgColor));
 }
 
 void UIDropdown::Open()
@@ -177,12 +167,15 @@ bool UIDropdown::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent
     if (cls == UIOnScrollEvent::CLASS_NAME || cls == Kiln::DragMoveGestureEvent::CLASS_NAME)
         return true;
     if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
+        const auto* start = static_cast<const Kiln::DragStartGestureEvent*>(event);
+        StartSceneDrag(start->x, start->y);
         pressed = true;
         UpdateUIState();
         return true;
     }
     if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
         const auto* end = static_cast<const Kiln::DragEndGestureEvent*>(event);
+        EndSceneDrag();
         if (IsOn(end->x, end->y))
             Open();
         pressed = false;

@@ -24,12 +24,6 @@ namespace {
 
 const char* const kInputTypeNames[] = {"text", "number", "password", "word", "nonchinese"};
 
-CIwColour inputBoxDoubled(const CIwColour& c)
-{
-    const auto channel = [](uint8_t v) { return uint8_t(std::min(2 * int(v), 255)); };
-    return CIwColour{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
 Ptr<Area> makeInputMark(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     Ptr<Area> mark = new Area(r, g, b, a);
@@ -343,7 +337,7 @@ void UIInputBox::UpdateUIState()
     }
     if (GetBgType() == BG_COLOR)
         Area::SetBgColor(!IsEnabled() ? CIwColour{100, 100, 100, 255}
-                                      : (focused ? inputBoxDoubled(normalBgColor) : normalBgColor));
+                                      : (focused ? MultipliedColour(normalBgColor, 2) : normalBgColor));
     setCursorVisibleInternal(focused);
     UpdateLabel(padding);
     if (!focused && sessionActive) {

@@ -220,7 +220,7 @@ void UIScrollList::UpdateList()
         PositionView(i, view.Get(), true, false);
         lastShown = i;
         shownViews[i] = view;
-        if (IsSelected(i))
+        if (i == selectedPosition)
             selectedView = view;
         Add(view);
         if (farEdge(i, view.Get()) >= limit)
@@ -239,7 +239,7 @@ void UIScrollList::makeView(int position)
         found->second->RemoveFromParent();
     shownViews[position] = view;
     Add(view);
-    if (IsSelected(position))
+    if (position == selectedPosition)
         selectedView = view;
 }
 
@@ -331,7 +331,7 @@ void UIScrollList::UpdateViewport()
         shownViews[q] = view;
         if (!view->GetParent())
             Add(view);
-        if (IsSelected(q))
+        if (q == selectedPosition)
             selectedView = view;
         const float edge = farEdge(q, view.Get());
         if (edge > far) {
@@ -354,7 +354,7 @@ void UIScrollList::UpdateViewport()
             far = edge;
             lastShown = i;
         }
-        if (IsSelected(i))
+        if (i == selectedPosition)
             selectedView = view;
         shownViews[i] = view;
         Add(view);

@@ -107,6 +107,11 @@ public:
     void SetPreloadDistance(float distance) { preloadDistance = distance; }
     float GetPreloadDistance() const { return preloadDistance; }
 
+protected:
+    // Renders the old selection's view and the new one (view, at newPosition) again with
+    // their selected flags; with the two positions equal, only the new one.
+    void ChangeSelectedViewTo(Component* view, int newPosition, int oldPosition);
+
 private:
     void initList();
     int firstItemAt(float offset) const;
@@ -118,7 +123,6 @@ private:
     void makeView(int position);
     void dropAllViews();
     void scrollToItem(int position);
-    void ChangeSelectedViewTo(Component* view, int newPosition, int oldPosition);
     bool tap(const Kiln::TapGestureEvent* event);
     bool wheelMirrored(Kiln::GestureAccepter* source, bool up);
 

@@ -8,16 +8,6 @@ KILN_DEFINE_CLASS_NAME(UISwitchEvent, "UISwitchEvent");
 KILN_DEFINE_CLASS_NAME(UIDetailedSwitchEvent, "UIDetailedSwitchEvent");
 KILN_DEFINE_CLASS_NAME(UISwitch, "UISwitch");
 
-namespace {
-
-CIwColour switchDoubled(const CIwColour& c)
-{
-    const auto channel = [](uint8_t v) { return uint8_t(std::min(2 * int(v), 255)); };
-    return CIwColour{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
-}  // namespace
-
 UISwitch::UISwitch(const char* body, const char* offImage, const char* onImage, bool) : UIComponent(body)
 {
     SetBgType(BG_IMAGE);
@@ -29,7 +19,7 @@ UISwitch::UISwitch(const char* body, const char* offImage, const char* onImage, 
 UISwitch::UISwitch(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : UIComponent(r, g, b, a)
 {
     normalColor = CIwColour{r, g, b, a};
-    const CIwColour knob = switchDoubled(normalColor);
+    const CIwColour knob = MultipliedColour(normalColor, 2);
     SetIcon(knob.r, knob.g, knob.b, knob.a);
     Init();
 }
@@ -77,7 +67,7 @@ void UISwitch::SetIcon(const Kiln::String& offImage, const Kiln::String& onImage
 void UISwitch::SetIcon(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     const CIwColour offColour{r, g, b, a};
-    const CIwColour onColour = switchDoubled(offColour);
+    const CIwColour onColour = MultipliedColour(offColour, 2);
     if (!offIcon) {
         addIcons(Ptr<Area>(new Area(r, g, b, a)), Ptr<Area>(new Area(onColour.r, onColour.g, onColour.b, onColour.a)));
         return;
@@ -185,6 +175,8 @@ bool UISwitch::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* 
         return true;
     }
     if (cls == Kiln::DragStartGestureEvent::CLASS_NAME) {
+        const auto* start = static_cast<const Kiln::DragStartGestureEvent*>(event);
+        StartSceneDrag(start->x, start->y);
         tapToggle = true;
         pressed = true;
         UpdateUIState();
@@ -211,6 +203,7 @@ bool UISwitch::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* 
         return true;
     }
     if (cls == Kiln::DragEndGestureEvent::CLASS_NAME) {
+        EndSceneDrag();
         pressed = false;
         if (tapToggle)
             on = !on;

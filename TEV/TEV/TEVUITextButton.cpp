@@ -17,11 +17,6 @@ namespace {
 
 const CIwColour kDisabledGrey{100, 100, 100, 255};
 
-uint8_t doubledChannel(uint8_t c)
-{
-    return uint8_t(std::min(2 * int(c), 255));
-}
-
 }  // namespace
 
 UITextButton::UITextButton()
@@ -90,8 +85,7 @@ void UITextButton::UpdateUIState()
         if (look == Look::Normal)
             Area::SetBgColor(normalBgColor);
         else if (look == Look::Pressed)
-            Area::SetBgColor(doubledChannel(normalBgColor.r), doubledChannel(normalBgColor.g),
-                             doubledChannel(normalBgColor.b), doubledChannel(normalBgColor.a));
+            Area::SetBgColor(MultipliedColour(normalBgColor, 2));
         else if (normalBgColor.a != 0)
             Area::SetBgColor(kDisabledGrey);
     }
@@ -312,6 +306,7 @@ bool UITextButton::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEve
 
 bool UITextButton::dragStart(const Kiln::DragStartGestureEvent* event)
 {
+    StartSceneDrag(event->x, event->y);
     if (!pressesWhileDisabled()) {
         dragStartX = event->x;
         dragStartY = event->y;
@@ -340,11 +335,14 @@ bool UITextButton::dragMove(const Kiln::DragMoveGestureEvent* event)
 bool UITextButton::dragEnd(const Kiln::DragEndGestureEvent* event)
 {
     if (pressesWhileDisabled()) {
+        EndSceneDrag();
         release(event, UIDisabledButtonEvent::CLASS_NAME, &disabledEvent);
         return true;
     }
-    // The owner may have let go of the button while the finger was down.
+    // The owner may have let go of the button while the finger was down; the scene lets go
+    // of it first, so that only the owner's reference and ours are counted.
     const Ptr<UITextButton> self(GetRefCount() > 0 ? this : nullptr);
+    EndSceneDrag();
     if (GetRefCount() <= 1)
         return false;
     if (!cancelled)

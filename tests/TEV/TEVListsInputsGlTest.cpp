@@ -1,18 +1,24 @@
 // A scroll list of strings, an input box with selected text and an open drop-down over
-// the list, on the GL back end (an offscreen window, Mesa's llvmpipe without a GPU). The
-// picture is kept as lists-inputs.png for people to look at.
+// the list; a check list with rows checked beside number selectors. On the GL back end (an
+// offscreen window, Mesa's llvmpipe without a GPU). The pictures are kept as
+// lists-inputs.png and checklist-numbers.png for people to look at.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVUICheckList.h"
 #include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIDropdownAdapter.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUINumberSelect.h"
 #include "TEV/TEVUIScrollList.h"
 #include "TEV/TEVUIStringAdapter.h"
+#include "TEV/TEVUITextButton.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRenderer.h"
@@ -56,6 +62,37 @@ protected:
         GlFixture::TearDown();
     }
     static int channelOf(uint32_t pixel, int i) { return int(pixel >> (24 - 8 * i) & 0xff); }
+    // A scene of the picture's size over a dark ground.
+    Ptr<TEV::Scene> makeScene()
+    {
+        game = new TEV::test::TestGame(kListsPictureWidth, kListsPictureHeight);
+        TEV::UIManager::Get()->defaultFont = "#roboto";
+        Ptr<TEV::Scene> scene = new TEV::Scene;
+        game->AddScene(scene);
+        TEV::Component* root = scene->GetRoot();
+        root->SetSize(kListsPictureWidth, kListsPictureHeight);
+        Ptr<TEV::Area> ground = TEV::Area::CreateColor(60, 70, 90, 255);
+        ground->SetSize(kListsPictureWidth, kListsPictureHeight);
+        root->Add(RC(ground));
+        return scene;
+    }
+    // Draws the scene, reads the picture back and keeps it under the name.
+    bool drawAndKeep(TEV::Scene* scene, const char* name, kgfx::test::Image& shot)
+    {
+        Kiln::Camera2D* camera = game->GetCamera();
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
+        renderer->currentState.SetProjViewTransform(&projView[0][0]);
+        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+        renderer->End();
+        kgfx::frame();
+        if (!kgfx::test::backBuffer(shot))
+            return false;
+        const std::string path = (outputFolder() / name).string();
+        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+        return true;
+    }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<TEV::test::TestGame> game;
@@ -63,15 +100,8 @@ protected:
 
 TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelectedText)
 {
-    game = new TEV::test::TestGame(kListsPictureWidth, kListsPictureHeight);
-    TEV::UIManager::Get()->defaultFont = "#roboto";
-    Ptr<TEV::Scene> scene = new TEV::Scene;
-    game->AddScene(scene);
+    Ptr<TEV::Scene> scene = makeScene();
     TEV::Component* root = scene->GetRoot();
-    root->SetSize(kListsPictureWidth, kListsPictureHeight);
-    Ptr<TEV::Area> ground = TEV::Area::CreateColor(60, 70, 90, 255);
-    ground->SetSize(kListsPictureWidth, kListsPictureHeight);
-    root->Add(RC(ground));
 
     // Ten ship parts in rows of 40, the third selected.
     Ptr<TEV::UIScrollList> list = new TEV::UIScrollList(TEV::UIScrollList::LIST_PLAIN, true, false);
@@ -113,19 +143,8 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
     dropdown->Open();
     ASSERT_TRUE(dropdown->IsOpen());
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "lists-inputs.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(drawAndKeep(scene.Get(), "lists-inputs.png", shot));
 
     // The list's rows alternate dark and darker; the selected row is grey.
     expectColour(shot.pixel(12, 12), 0x272727FF, "the list's first row");
@@ -140,6 +159,55 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
     expectColour(shot.pixel(235, 63), 0x7C7C7CFF, "the drop-down's face");
     expectColour(shot.pixel(112, 172), 0x7C7C7CFF, "the open list's selected row");
     expectColour(shot.pixel(112, 272), 0x090909FF, "the open list's second row");
+}
+
+TEST_F(ListsInputsGlTest, ACheckListWithRowsCheckedBesideNumberSelectors)
+{
+    Ptr<TEV::Scene> scene = makeScene();
+    TEV::Component* root = scene->GetRoot();
+
+    // Six crew members in rows of 40; the second and the fourth tapped, so checked.
+    Ptr<TEV::UICheckList> list = new TEV::UICheckList(TEV::UICheckList::LIST_PLAIN);
+    list->SetPosition(10, 10);
+    list->SetSize(200, 340);
+    Ptr<TEV::UIStringAdapter> crew =
+        new TEV::UIStringAdapter({"Pilot", "Engineer", "Gunner", "Medic", "Scout", "Cook"}, nullptr);
+    crew->SetItemHeight(40);
+    list->SetAdapter(crew.Get());
+    root->Add(RC(list));
+    scene->update(16);
+    for (float y : {70.0f, 150.0f}) {
+        Kiln::TapGestureEvent tap;
+        tap.Set(50, y);
+        list->ProcessGesture(list->GetAccepterFace(), &tap);
+    }
+    ASSERT_TRUE(list->IsSelected(1));
+    ASSERT_TRUE(list->IsSelected(3));
+
+    // Within 0 to 5: one at 3, one at its top showing its text, "+" disabled.
+    Ptr<TEV::UINumberSelect> three = new TEV::UINumberSelect(0, 5, 3, "none", "all", -1);
+    three->SetPosition(230, 10);
+    three->SetSize(240, 50);
+    root->Add(RC(three));
+    Ptr<TEV::UINumberSelect> all = new TEV::UINumberSelect(0, 5, 5, "none", "all", -1);
+    all->SetPosition(230, 80);
+    all->SetSize(240, 50);
+    root->Add(RC(all));
+    ASSERT_FALSE(all->GetPlusButton()->IsEnabled());
+    scene->update(16);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(drawAndKeep(scene.Get(), "checklist-numbers.png", shot));
+    // Checked rows grey, the others dark and darker by turns.
+    expectColour(shot.pixel(12, 12), 0x272727FF, "an unchecked first row");
+    expectColour(shot.pixel(12, 52), 0x777777FF, "the checked second row");
+    expectColour(shot.pixel(12, 92), 0x272727FF, "an unchecked third row");
+    expectColour(shot.pixel(12, 132), 0x777777FF, "the checked fourth row");
+    // Grey buttons about a white field; the disabled "+" darker grey.
+    expectColour(shot.pixel(233, 13), 0x949494FF, "a \"-\" button");
+    expectColour(shot.pixel(313, 13), 0xFEFEFEFF, "a field");
+    expectColour(shot.pixel(393, 13), 0x949494FF, "a \"+\" button");
+    expectColour(shot.pixel(393, 83), 0x636363FF, "the disabled \"+\"");
 }
 
 }  // namespace

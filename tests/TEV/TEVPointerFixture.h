@@ -20,7 +20,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 class PointerFixture : public PlatformFixture {
@@ -88,6 +90,27 @@ protected:
             last = p;
         }
         button(false, last.first, last.second);
+    }
+    // Text committed by the keyboard or an input method.
+    static void typed(const std::string& t)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t.c_str());
+        push(e);
+    }
+    // A key pressed and released.
+    static void key(SDL_Scancode scan, Uint16 mod = KMOD_NONE)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.scancode = scan;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(scan);
+            e.key.keysym.mod = mod;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            push(e);
+        }
     }
     // One frame of a scene's tree (the bottom scene's by default): the timelines' frame
     // count moves on first.

@@ -57,6 +57,22 @@ TEST(UIComponentIdentityTest, ClassNamesAreComparedByAddress)
     EXPECT_FALSE(widget->IsEnabled());
 }
 
+TEST(UIComponentIdentityTest, PressedAndCheckedColoursAreCappedMultiples)
+{
+    const struct {
+        CIwColour in;
+        int factor;
+        std::string out;
+    } cases[] = {
+        {{0, 1, 127, 128}, 2, "0,2,254,255"},
+        {{100, 60, 20, 255}, 2, "200,120,40,255"},
+        {{84, 85, 86, 0}, 3, "252,255,255,0"},
+        {{255, 255, 255, 255}, 3, "255,255,255,255"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TEV::test::ColourText(TEV::UIComponent::MultipliedColour(c.in, c.factor)), c.out) << c.out;
+}
+
 TEST_F(UIComponentTest, ListenersHearInRegistrationOrderOncePerName)
 {
     Ptr<TEV::UIComponent> widget = new TEV::UIComponent;

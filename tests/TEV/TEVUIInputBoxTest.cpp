@@ -71,13 +71,6 @@ protected:
         scene->GetRoot()->Add(b);
         return b;
     }
-    static void typed(const std::string& t)
-    {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", t.c_str());
-        push(e);
-    }
     static void composing(const std::string& t, int start)
     {
         SDL_Event e{};
@@ -85,18 +78,6 @@ protected:
         std::snprintf(e.edit.text, sizeof e.edit.text, "%s", t.c_str());
         e.edit.start = start;
         push(e);
-    }
-    static void key(SDL_Scancode scan, Uint16 mod = KMOD_NONE)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.keysym.scancode = scan;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(scan);
-            e.key.keysym.mod = mod;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            push(e);
-        }
     }
     std::string text() const { return box->GetText().c_str(); }
     std::string selection() const
