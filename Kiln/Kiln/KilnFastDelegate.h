@@ -141,6 +141,23 @@ public:
     }
 };
 
+// A delegate that takes three arguments.
+template <class P1, class P2, class P3, class R = void>
+class FastDelegate3 : public detail::DelegateBase<R, P1, P2, P3> {
+public:
+    FastDelegate3() = default;
+    template <class X, class Y>
+    FastDelegate3(Y* object, R (X::*function)(P1, P2, P3))
+    {
+        this->bind(object, function);
+    }
+    template <class X, class Y>
+    FastDelegate3(const Y* object, R (X::*function)(P1, P2, P3) const)
+    {
+        this->bind(object, function);
+    }
+};
+
 template <class X, class Y, class R>
 FastDelegate0<R> MakeDelegate(Y* object, R (X::*function)())
 {

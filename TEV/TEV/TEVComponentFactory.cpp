@@ -9,6 +9,8 @@
 #include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIDropdown.h"
 #include "TEV/TEVUIInputBox.h"
+#include "TEV/TEVWebView.h"
+#include "TEV/TEVWebViewArea.h"
 
 namespace TEV {
 
@@ -24,6 +26,8 @@ ComponentFactory::ComponentFactory()
     RegisterComponent("TEVUICheckBox", []() -> Component* { return new UICheckBox; });
     RegisterComponent("TEVUIInputBox", []() -> Component* { return new UIInputBox; });
     RegisterComponent("TEVUIDropdown", []() -> Component* { return new UIDropdown(UIDropdown::DROPLIST_VALIGN_TOP); });
+    RegisterComponent("TEVWebView", []() -> Component* { return new WebView; });
+    RegisterComponent("TEVWebViewArea", []() -> Component* { return new WebViewArea; });
 }
 
 ComponentFactory::~ComponentFactory() = default;

@@ -17,6 +17,10 @@
 #include "TEV/TEVUIDropdownSetter.h"
 #include "TEV/TEVUIInputBox.h"
 #include "TEV/TEVUIInputBoxSetter.h"
+#include "TEV/TEVWebView.h"
+#include "TEV/TEVWebViewArea.h"
+#include "TEV/TEVWebViewAreaSetter.h"
+#include "TEV/TEVWebViewSetter.h"
 
 namespace TEV {
 
@@ -32,6 +36,8 @@ ComponentUpdaterFactory::ComponentUpdaterFactory()
     RegisterSetter("TEVUICheckBox", []() -> BasicComponentSetter* { return new UICheckBoxSetter; });
     RegisterSetter("TEVUIInputBox", []() -> BasicComponentSetter* { return new UIInputBoxSetter; });
     RegisterSetter("TEVUIDropdown", []() -> BasicComponentSetter* { return new UIDropdownSetter; });
+    RegisterSetter("TEVWebView", []() -> BasicComponentSetter* { return new WebViewSetter; });
+    RegisterSetter("TEVWebViewArea", []() -> BasicComponentSetter* { return new WebViewAreaSetter; });
 }
 
 ComponentUpdaterFactory::~ComponentUpdaterFactory() = default;
@@ -49,7 +55,8 @@ Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
         // come back the same.
         return dynamic_cast<LayoutVBox*>(component) ? "TEVLayoutVBox" : "TEVLayoutHBox";
     if (name == Area::CLASS_NAME)
-        return "TEVArea";
+        // The web view area keeps the area's class name.
+        return dynamic_cast<WebViewArea*>(component) ? "TEVWebViewArea" : "TEVArea";
     if (name == UIScrollArea::CLASS_NAME)
         return "TEVUIScrollArea";
     if (name == UITextArea::CLASS_NAME)
@@ -62,6 +69,8 @@ Kiln::String ComponentUpdaterFactory::GetIDFromComponent(Component* component)
         return "TEVUIInputBox";
     if (name == UIDropdown::CLASS_NAME)
         return "TEVUIDropdown";
+    if (name == WebView::CLASS_NAME)
+        return "TEVWebView";
     return Kiln::String();
 }
 

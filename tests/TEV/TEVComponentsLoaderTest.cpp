@@ -143,7 +143,7 @@ TEST_F(LoaderTest, NestedChildrenNamesAndTheRoot)
     EXPECT_EQ(loader.GetTopLevelComponents().size(), 2u);
     EXPECT_EQ(loader.GetComponent("TEVArea")->GetParent(), loader.GetComponent("TEVLayoutVBox"));
     EXPECT_EQ(loader.GetComponent("nobody"), nullptr);
-    EXPECT_EQ(loader.GetAvailableClassNames().size(), 10u);
+    EXPECT_EQ(loader.GetAvailableClassNames().size(), 12u);
 
     loader.Resize(false);
     EXPECT_EQ(root->GetName(), Kiln::String("screen"));
@@ -392,8 +392,8 @@ TEST(LayoutFactories, ClassNamesComponentsAndSetters)
     for (const Kiln::String& n : components.GetAvailableClassNames())
         names += std::string(n.c_str()) + " ";
     EXPECT_EQ(names,
-              "TEVUIScrollArea TEVUITextButton TEVLayoutHBox TEVLayoutVBox TEVUICheckBox TEVUIDropdown "
-              "TEVUIInputBox TEVUITextArea TEVComponent TEVArea ");
+              "TEVUIScrollArea TEVUITextButton TEVWebViewArea TEVLayoutHBox TEVLayoutVBox TEVUICheckBox "
+              "TEVUIDropdown TEVUIInputBox TEVUITextArea TEVComponent TEVWebView TEVArea ");
     Ptr<Component> area = components.CreateComponent("TEVArea");
     ASSERT_TRUE(area && area->Is(Area::CLASS_NAME));
     EXPECT_EQ(static_cast<Area*>(area.Get())->GetBgType(), Area::BG_NONE);
