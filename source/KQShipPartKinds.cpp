@@ -5,8 +5,12 @@
 #include "KQShip.h"
 #include "KQShipTokenManager.h"
 #include "KQTokenSlot.h"
+#include "KQTokens.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVSpine.h"
+
+#include <cctype>
 
 namespace KQ {
 
@@ -186,6 +190,91 @@ ShipPartCatapult::ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uin
     : ShipPart(std::move(partType), left, top, right, bottom)
 {
     blastRule = std::make_unique<CatapultGunMeteorBlastRule>();
+}
+
+ShipPartCatapult::~ShipPartCatapult()
+{
+    if (shot)
+        shot->RemoveFromParent();
+    shot = nullptr;
+    animation = nullptr;
+}
+
+void ShipPartCatapult::SetUIFlight(bool)
+{
+    useFlightImage = true;
+    if (animation)
+        animation->RemoveFromParent();
+    animation = TEV::Spine::CreateWithFile("catapult/catapult.json", 0.29f);
+    animation->SetSize(78.666664f, 78.666664f);
+    animation->SetPivot(0.5f, 0.5f);
+    float const scale = animation->GetHeight() > 0 ? GetHeight() / animation->GetHeight() : 1.0f;
+    animation->SetScaleXY(scale, scale);
+    Add(animation);
+    animation->CenterX();
+    animation->CenterY();
+}
+
+void ShipPartCatapult::RotateAgainstProjectile(char side)
+{
+    if (!animation)
+        return;
+    animation->BeginAnimation();
+    float target = 0.0f;
+    bool known = true;
+    switch (std::toupper(static_cast<unsigned char>(side))) {
+    case 'D':
+        target = 3.1415927f;
+        break;
+    case 'L':
+        target = 1.5707964f;
+        break;
+    case 'R':
+        target = -1.5707964f;
+        break;
+    case 'U':
+        target = 0.0f;
+        break;
+    default:
+        known = false;
+    }
+    if (known)
+        animation->SetAngle(target - GetAngle());
+    animation->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+void ShipPartCatapult::StartFireAnim(float delay)
+{
+    if (animation)
+        animation->AddAnimation("fire", false, delay);
+}
+
+void ShipPartCatapult::SetActivatedState(bool active, bool animate, Token* token)
+{
+    ShipPart::SetActivatedState(active, animate, token);
+    if (shot)
+        shot->RemoveFromParent();
+    shot = nullptr;
+    if (!token || !animation || !active)
+        return;
+    shot = token->CreateCopyArea();
+    animation->Add(shot);
+    shot->CenterX();
+    shot->CenterY();
+    if (token->kind == Token::Crew) {
+        shot->SetScaleXY(0.9f, 0.9f);
+        shot->SetAngle(3.1415927f);
+    } else {
+        shot->SetScaleXY(0.7f, 0.7f);
+    }
+    shot->SetY(shot->GetY() + 11.0f);
+    if (animate) {
+        shot->modelValues.colour.a = 0;
+        shot->animatedValues.colour.a = 0;
+        shot->BeginAnimation();
+        shot->modelValues.colour.a = 255;
+        shot->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    }
 }
 
 float ShipPartCatapult::GetGunPower()

@@ -13,6 +13,7 @@
 
 namespace TEV {
 class Area;
+class Spine;
 }
 
 namespace KQ {
@@ -57,10 +58,25 @@ public:
 class ShipPartCatapult : public ShipPart {
 public:
     ShipPartCatapult(Ptr<ShipPartType> partType, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    ~ShipPartCatapult() override;
     float GetGunPower() override;
     // What firing the token gives: red cargo 2, other cargo or crew 1; 0 when switched off.
     float GetCatapultGunPower(Token* token) const;
 
+    // The catapult's skeleton replaces the flat picture for the flight.
+    void SetUIFlight(bool) override;
+    // Turns the arm toward the side ('U', 'R', 'D', 'L', any case) a projectile comes from;
+    // another letter only commits an unchanged keyframe.
+    void RotateAgainstProjectile(char side);
+    void RotateToFront() { RotateAgainstProjectile('U'); }
+    void StartFireAnim(float delay);
+    int32_t GetActiveImageIndex(Token*) const override { return 0; }
+    // Shows the loaded token in the arm while powered (only once the skeleton exists).
+    void SetActivatedState(bool active, bool animate, Token* token) override;
+    // The flight moves this picture as the projectile; null when nothing is loaded.
+    Ptr<TEV::Area> GetShotComponent() const { return shot; }
+
+    Ptr<TEV::Spine> animation;
     // The loaded token's picture while the catapult is powered.
     Ptr<TEV::Area> shot;
 };

@@ -2,7 +2,8 @@
 // with the texture atlas of its pictures: one description, two writers, so the forms agree.
 //
 // Usage: kskel_gen OUTDIR   (writes OUTDIR/skeletons/sample.json, .skel and .atlas; the atlas
-// page, sample.png, is an image row of the asset list).
+// page, sample.png, is an image row of the asset list). It also writes the catapult's skeleton,
+// OUTDIR/catapult/catapult.json, whose attachments are single images of the asset list.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -341,6 +342,29 @@ const char* kAtlas =
     "arm\n"
     "  bounds: 64, 0, 32, 64\n";
 
+// The catapult tile in flight: a base and an arm that swings back and throws on "fire"; the
+// arm's attachment holds the loaded token. Attachments are the pictures "catapult/base.png"
+// and "catapult/arm.png".
+const char* kCatapultJson =
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-catapult\", \"spine\": \"4.0.64\", \"x\": -118, \"y\": -118, "
+    "\"width\": 236, \"height\": 236},\n"
+    "\"bones\": [\n"
+    "  {\"name\": \"root\"},\n"
+    "  {\"name\": \"base\", \"parent\": \"root\"},\n"
+    "  {\"name\": \"arm\", \"parent\": \"root\", \"y\": -60, \"rotation\": 90, \"length\": 150}\n"
+    "],\n\"slots\": [\n"
+    "  {\"name\": \"base\", \"bone\": \"base\", \"attachment\": \"base\"},\n"
+    "  {\"name\": \"arm\", \"bone\": \"arm\", \"attachment\": \"arm\"}\n"
+    "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
+    "  \"base\": {\"base\": {\"path\": \"catapult/base\", \"width\": 236, \"height\": 236}},\n"
+    "  \"arm\": {\"arm\": {\"path\": \"catapult/arm\", \"x\": 75, \"rotation\": -90, \"width\": 60, "
+    "\"height\": 150}}\n"
+    "}}],\n\"animations\": {\n"
+    "  \"idle\": {\"bones\": {\"arm\": {\"rotate\": [{\"time\": 0, \"value\": 0}]}}},\n"
+    "  \"fire\": {\"bones\": {\"arm\": {\"rotate\": [{\"time\": 0, \"value\": 0}, {\"time\": 0.2, \"value\": "
+    "-40}, {\"time\": 0.35, \"value\": 30}, {\"time\": 0.6, \"value\": 0}]}}}\n"
+    "}\n}\n";
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);
@@ -362,6 +386,12 @@ int main(int argc, char** argv)
     if (!writeFile(dir / "sample.json", writeJson()) || !writeFile(dir / "sample.skel", writeBinary()) ||
         !writeFile(dir / "sample.atlas", kAtlas)) {
         std::fprintf(stderr, "kskel_gen: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    const std::filesystem::path catapult = std::filesystem::path(argv[1]) / "catapult";
+    std::filesystem::create_directories(catapult, ec);
+    if (!writeFile(catapult / "catapult.json", kCatapultJson)) {
+        std::fprintf(stderr, "kskel_gen: cannot write into %s\n", catapult.c_str());
         return 1;
     }
     return 0;
