@@ -1,7 +1,7 @@
 #include "TEV/TEVTextScrollArea.h"
 
 #include "TEV/TEVBMLabel.h"
-#include "TEV/TEVEventSession.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnFontSimple.h"
@@ -78,20 +78,14 @@ void TextScrollArea::styleEntry(BMLabel* label) const
 ScrollItem* TextScrollArea::AddAreaEntry(const Kiln::String& text)
 {
     // The label is a view of this list, not a piece the session's events may name.
-    EventSession* session = GetEventSession();
-    const bool registering = session && session->IsRegisteringComponents();
-    if (session)
-        session->SetRegisteringComponents(false);
+    const RegistrationPause pause;
     Ptr<BMLabel> label(new BMLabel);
     label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
     label->SetText(text, Kiln::TEXT_MODE_MARKUP);
     styleEntry(label.Get());
     label->SetVAlign(vAlign);
     label->SetHAlign(hAlign);
-    ScrollItem* item = AddScrollItem(Ptr<Component>(label.Get()));
-    if (session)
-        session->SetRegisteringComponents(registering);
-    return item;
+    return AddScrollItem(Ptr<Component>(label.Get()));
 }
 
 void TextScrollArea::DeleteAreaLastEntry()

@@ -16,6 +16,7 @@
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_png.h"
