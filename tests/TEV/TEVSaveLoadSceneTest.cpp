@@ -313,6 +313,12 @@ TEST_F(SaveLoadSceneTest, TheDialogsOwnRules)
     saveAs("");
     EXPECT_EQ(slurp("profiles/ann/saves/.info"), "info");
     EXPECT_EQ(EventSaver::GetEventsNumFromFile("profiles/ann/saves/.events"), 3);
+    // A save that cannot be written says so.
+    std::filesystem::remove_all(home / "profiles");
+    plant("profiles/ann/saves", "a file where the folder should be");
+    EXPECT_FALSE(saveScene->OnSave("lost"));
+    EXPECT_EQ(game->notices, (std::vector<std::string>{"not saved lost"}));
+    std::filesystem::remove(home / "profiles/ann/saves");
     // Without a session nothing is saved and nothing is claimed.
     game->changeGameSession(nullptr, true);
     EXPECT_FALSE(saveScene->OnSave("none"));
