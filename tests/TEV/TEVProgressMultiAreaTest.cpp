@@ -117,9 +117,9 @@ TEST_F(ProgressMultiAreaTest, TheGlowRidesTheEdgeAndShrinksOverTheEnds)
     settle();
     EXPECT_NEAR(bar->GetGlow()->GetScaleX(), std::sqrt(75.0f) / 10.0f, 1e-5);
     // A new glow replaces the old one.
-    Area* first = bar->GetGlow();
+    Ptr<Area> first = bar->GetGlow();
     bar->AddEdgeGlowEffect("bar/glow.png", 16, 16, false, 1.0f, 1.0f);
-    EXPECT_NE(bar->GetGlow(), first);
+    EXPECT_NE(bar->GetGlow(), first.Get());
     EXPECT_EQ(first->GetParent(), nullptr);
 
     // Animated: the mask is where the value says, the shown position gets there in time.
@@ -200,8 +200,8 @@ TEST_F(MultiAreaTest, MultiAreasLoadAndSaveTheirYamlForm)
     EXPECT_EQ(multi->GetX(), 10.0f);
     EXPECT_EQ(multi->modelValues.colour.a, 200);
     ASSERT_EQ(multi->GetAreas().size(), 3u);
-    Area* first = multi->GetArea("badge");
-    ASSERT_EQ(first, multi->GetAreas()[0].Get());
+    Ptr<Area> first = multi->GetArea("badge");
+    ASSERT_EQ(first.Get(), multi->GetAreas()[0].Get());
     EXPECT_EQ(first->GetBgType(), Area::BG_IMAGE);
     EXPECT_NE(first->GetTexture(), nullptr);
     EXPECT_EQ(first->GetY(), 50.0f);
@@ -225,7 +225,7 @@ TEST_F(MultiAreaTest, MultiAreasLoadAndSaveTheirYamlForm)
     Ptr<Area> removed = multi->RemoveArea("badge");
     EXPECT_EQ(removed.Get(), second);
     EXPECT_EQ(second->GetParent(), multi.Get());
-    EXPECT_EQ(multi->GetArea("badge"), first);
+    EXPECT_EQ(multi->GetArea("badge"), first.Get());
     EXPECT_EQ(multi->RemoveArea("nothing").Get(), nullptr);
 
     ASSERT_TRUE(multi->SaveToYaml("ram://multi_saved.yaml"));
