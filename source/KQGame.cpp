@@ -1,5 +1,7 @@
 #include "KQGame.h"
 
+#include "KQGameSession.h"
+
 #include "KQMissionHandler.h"
 #include "KQShipPartType.h"
 
@@ -56,6 +58,11 @@ bool Game::CanStartMission() const
 {
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     return types && types->IsComplete();
+}
+
+Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String&)
+{
+    return Ptr<TEV::EventSession>(new GameSession);
 }
 
 void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player)

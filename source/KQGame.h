@@ -42,6 +42,8 @@ public:
     // catalogue leaves a trace line at start-up and the game refuses missions.
     bool CanStartMission() const;
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
+    // A saved game replays into a session of the game.
+    Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& path) override;
     // Hands a game event for the player to the session, which applies it in order.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 

@@ -2,7 +2,11 @@
 
 #include "KQGame.h"
 
+#include "TEV/TEVEventSaver.h"
+
 #include "Kiln/KilnRandom.h"
+
+#include "s3eFile.h"
 
 #include <algorithm>
 
@@ -38,6 +42,15 @@ int32_t GameSession::GetRound() const
     Game const* game = GetZUDeze();
     int32_t const shipClass = game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0;
     return shipClass >= ShipPlan::TypeI && shipClass <= ShipPlan::TypeIIIA ? std::min(shipClass, 3) : 0;
+}
+
+void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
+{
+    s3eFile* file = s3eFileOpen(TEV::EventSaver::GetInfoFilePath(name).c_str(), "wb");
+    if (!file)
+        return;
+    s3eFilePrintf(file, "round: %d\nplayers: %d\nevents: %d\n", int(GetRound()), GetPlayersCount(), GetEventsNum());
+    s3eFileClose(file);
 }
 
 GameSession* GetZUDezeSession()

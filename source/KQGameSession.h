@@ -26,6 +26,8 @@ public:
     // The round of the running mission by its ship class: I 1, II 2, III and IIIA 3; 0
     // without one.
     int32_t GetRound() const;
+    // What a list of saved games shows of this one: the round, the players and the moves.
+    void SaveSessionInfoToFile(const Kiln::String& name) override;
 
 private:
     std::map<Kiln::String, Ptr<ShipPlan>> plans;

@@ -153,8 +153,29 @@ Kiln::String EventSaver::GetInfoFilePath(const Kiln::String& saveName)
 Kiln::String EventSaver::GetFilePath(const Kiln::String& saveName)
 {
     Kiln::String path = GetSaveFolderPath();
-    path.Append(saveName);
+    path.Append(Kiln::String::URLEncodeStatic(saveName.c_str(), "-_"));
     return path;
+}
+
+bool EventSaver::CheckEventsFile(const Kiln::String& saveName, Kiln::String& why)
+{
+    const Kiln::String path = GetEventsFilePath(saveName);
+    if (!saveFileExists(path)) {
+        why = "no such file";
+        return false;
+    }
+    std::stringstream stream = Kiln::Utils::LoadStreamFromFile(path, "rb");
+    const std::string bytes = stream.str();
+    const FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
+    if (!contents.headerRead) {
+        why = "no header";
+        return false;
+    }
+    if (contents.error.length() > 0) {
+        why = contents.error;
+        return false;
+    }
+    return true;
 }
 
 std::string EventSaver::WriteEventFile(int32_t version, int32_t count, int32_t seed, const EventList& list)

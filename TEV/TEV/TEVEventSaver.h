@@ -54,7 +54,11 @@ public:
     static Kiln::String GetSaveFolderPath();
     static Kiln::String GetEventsFilePath(const Kiln::String& name);
     static Kiln::String GetInfoFilePath(const Kiln::String& name);
+    // The folder followed by the name percent-encoded (letters, digits, "-" and "_" stay), so
+    // that no name a player types reaches outside the folder or looks like a suffix.
     static Kiln::String GetFilePath(const Kiln::String& name);
+    // Whether the save of that name is a whole event file of this game; why not otherwise.
+    static bool CheckEventsFile(const Kiln::String& saveName, Kiln::String& why);
 
     // Records one applied event; true only when this call started a new file (the session
     // then writes the information file once).

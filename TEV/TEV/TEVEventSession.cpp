@@ -1,5 +1,7 @@
 #include "TEV/TEVEventSession.h"
 
+#include "Kiln/KilnUtils.h"
+
 #include "TEV/TEVCard.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
@@ -157,6 +159,10 @@ int EventSession::SendWaitingEvent()
 
 bool EventSession::SaveSessionToFile(const Kiln::String& path)
 {
+    // The information file goes first: the folder must be there for it too.
+    const Kiln::String folder = EventSaver::GetSaveFolderPath();
+    if (folder.length() > 0)
+        Kiln::Utils::CreateDirectories(folder.c_str());
     SaveSessionInfoToFile(path);
     return saver.Save(path);
 }

@@ -414,6 +414,19 @@ void Game::CreateAndShowWrongVersionPopup()
     showNotice(noticeText("popup_wrong_version", "Wrong client version.\nPlease update!"), 2000, kNoticeFontSize);
 }
 
+void Game::ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name)
+{
+    const Kiln::String typed = asTyped(name);
+    if (what == NOTICE_NOT_SAVED)
+        showNotice(noticeText("popup_game_not_saved",
+                              Kiln::String::Format("The game could not be saved as %s.", typed.c_str()), typed),
+                   kNoticeTime, kNoticeFontSize);
+    else
+        showNotice(noticeText("popup_game_not_loaded",
+                              Kiln::String::Format("The saved game %s cannot be loaded.", typed.c_str()), typed),
+                   kNoticeTime, kNoticeFontSize);
+}
+
 void Game::CreateAndShowConnectionFailedPopup(const Kiln::String& reason)
 {
     const Kiln::String typed = asTyped(reason);

@@ -19,6 +19,7 @@ namespace TEV {
 
 class Component;
 class ConsoleData;
+class EventSession;
 class PopupScene;
 class StringManager;
 
@@ -146,6 +147,17 @@ public:
     void AddUpdateCallback(const void* owner, UpdateCallback callback);
     void RemoveUpdateCallback(const void* owner);
     bool HasUpdateCallback(const void* owner) const;
+
+    // Saved games. The game makes the session a saved game replays into; the framework has none.
+    virtual Ptr<EventSession> CreateSessionFromFile(const Kiln::String& path);
+    // The saved game of that name replayed into a new session, which becomes the current one;
+    // null when the game makes none. A save that is missing, cut short or not this game's
+    // is refused with a notice before anything is released: the running game goes on.
+    virtual EventSession* LoadGameFromFile(const Kiln::String& path);
+    // The same, keeping only the events 0 to count.
+    void LoadGameFromFileWithEventsCnt(const Kiln::String& path, int count);
+    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
+    virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);

@@ -41,17 +41,20 @@ void LogArea::setUp()
     SetBgType(BG_NONE);
     SetBgColor(255, 255, 255, 255);
     SetEntryFontSize(30);
+    SetEntryHeight(40);
     UpdateAllScrollItems();
 }
 
 void LogArea::onLogEntryRemoved(int index)
 {
     RemoveScrollItem(index);
+    ArrangeComponents();
 }
 
 void LogArea::onLogEntriesRemovedFromIndex(int index)
 {
     RemoveScrollItemsFromIndex(index);
+    ArrangeComponents();
 }
 
 void LogArea::OnLogAddEntry(LogEntry* entry)

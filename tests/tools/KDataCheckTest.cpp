@@ -52,6 +52,10 @@ public:  // the cases' planting functions reach the tree
                          "- {name: cabin, image: crew.png, active: [crew_a.png]}\n");
         for (char const* picture : {"gun.png", "gun_on.png", "gun_fly.png", "crew.png", "crew_a.png"})
             toolstest::plant(bundle / "parts" / picture, "png");
+        // The named sounds: files below "sounds/".
+        toolstest::plant(root / "data/sounds/config.yaml", "tap: ui/tap.ogg\ndrop: [[build/drop.ogg, 0.5]]\n");
+        toolstest::plant(bundle / "sounds/ui/tap.ogg", "ogg");
+        toolstest::plant(bundle / "sounds/build/drop.ogg", "ogg");
     }
 
     void code(std::string const& name, std::string const& text) { toolstest::plant(root / name, text); }
@@ -148,6 +152,9 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          "data/parts/types.yaml: names \"parts/crew_a.png\", which is not in the bundle"},
         {"a tile type's flight picture", [](DataCheckTest& t) { fs::remove(t.bundle / "parts/gun_fly.png"); },
          "data/parts/types.yaml: names \"parts/gun_fly.png\", which is not in the bundle"},
+        {"a named sound's variant, below the sounds folder",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "sounds/build/drop.ogg"); },
+         "data/sounds/config.yaml: names \"sounds/build/drop.ogg\", which is not in the bundle"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

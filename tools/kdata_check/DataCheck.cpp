@@ -352,23 +352,26 @@ private:
         }
     }
 
-    void scanTree(std::string const& where, Kiln::Config const& node, std::string const& key)
+    // folder: what the file's own paths are relative to ("" for the bundle's root).
+    void scanTree(std::string const& where, Kiln::Config const& node, std::string const& key,
+                  std::string const& folder = std::string())
     {
         if (node.IsMap()) {
             for (auto const& entry : node.AsMap())
                 if (entry.second)
-                    scanTree(where, *entry.second, entry.first.c_str());
+                    scanTree(where, *entry.second, entry.first.c_str(), folder);
         } else if (node.IsSeq()) {
             for (Ptr<Kiln::Config> const& child : node.AsSeq())
                 if (child)
-                    scanTree(where, *child, key);
+                    scanTree(where, *child, key, folder);
         } else if (node.IsScalar()) {
             std::string const value = node.AsString().c_str();
             if (key == "ltext") {
                 if (!value.empty())
                     needKey(where, value);
             } else {
-                needPath(where, bundlePathOf(value));
+                std::string const path = bundlePathOf(value);
+                needPath(where, path.empty() || value.rfind("rom://", 0) == 0 ? path : folder + path);
             }
         }
     }
@@ -398,6 +401,9 @@ private:
             }
             if (f == dir / "parts" / "types.yaml")
                 scanTileTypes(relative(f), *tree);
+            else if (f == dir / "sounds" / "config.yaml")
+                // The named sounds' files are relative to the sounds folder.
+                scanTree(relative(f), *tree, std::string(), "sounds/");
             else
                 scanTree(relative(f), *tree, std::string());
         }
