@@ -5,6 +5,7 @@
 #include "PlatformFixture.h"
 #include "TEVTestGame.h"
 
+#include "TEV/TEVBasicComponentSetter.h"
 #include "TEV/TEVComponentFactory.h"
 #include "TEV/TEVComponentUpdaterFactory.h"
 #include "TEV/TEVScene.h"
