@@ -1,11 +1,13 @@
 // A ship of the bundle's class II plan with tiles of the catalogue, drawn on the GL back end
 // (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
 // the sides that have them and its kind. Kept as ship.png for people to look at; the same
-// ship with its default tokens and the cells a held tile may take is ship_tokens.png.
+// ship with its default tokens and the cells a held tile may take is ship_tokens.png, and
+// tiles just welded, with their sparks and a battery's glow, ship_welding.png.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
 #include "KQGame.h"
+#include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
@@ -15,6 +17,8 @@
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnParticleEffectManager.h"
+#include "Kiln/KilnParticleManager.h"
 #include "Kiln/KilnRenderer.h"
 
 #include "kgfx/kgfx.h"
@@ -60,11 +64,28 @@ protected:
     {
         scene = nullptr;
         game = nullptr;
+        if (ownsEffectCache)
+            Kiln::Singleton<Kiln::ParticleEffectManager>::DestroyInstance();
         managerScope = nullptr;
         GlFixture::TearDown();
     }
 
+    // One frame of the scene as the player sees it.
+    void drawScene(kgfx::test::Image& shot)
+    {
+        Kiln::Camera2D* camera = game->GetCamera();
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
+        renderer->currentState.SetProjViewTransform(&projView[0][0]);
+        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+        renderer->End();
+        kgfx::frame();
+        ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
+    bool ownsEffectCache = false;
     Ptr<ShipShotGame> game;
     Ptr<TEV::Scene> scene;
 };
@@ -109,17 +130,10 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
     }
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    drawScene(shot);
+    if (HasFatalFailure())
+        return;
     const std::string path = (outputFolder() / "ship.png").string();
     EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
 
@@ -195,17 +209,10 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
         Kiln::AnimTimeline::updateRunCount();
         scene->update(16);
     }
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
+    drawScene(shot);
+    if (HasFatalFailure())
+        return;
     const std::string path = (outputFolder() / "ship_tokens.png").string();
     EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
 
@@ -218,6 +225,94 @@ TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
     uint32_t const rgba = shot.pixel(uint32_t(centre.x), uint32_t(centre.y));
     int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
     EXPECT_TRUE(r > 150 && g < 100 && b < 100) << std::hex << rgba;
+}
+
+TEST_F(ShipGlTest, WeldedTilesSparkAlongTheirSeamsAndABatteryGlows)
+{
+    if (!Kiln::Singleton<Kiln::ParticleEffectManager>::GetIfAny()) {
+        Kiln::Singleton<Kiln::ParticleEffectManager>::CreateInstance();
+        ownsEffectCache = true;
+    }
+    game = new ShipShotGame;
+    game->LoadGameData();
+    ASSERT_TRUE(game->CanStartMission());
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_ii.yaml", "II");
+    Ptr<KQ::Ship> ship = new KQ::Ship;
+    ship->SetSize(kShotWidth, kShotHeight);
+    ship->SetPlan(plan);
+    scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
+
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    struct Placed {
+        const char* type;
+        int column, row;
+        uint8_t left, top, right, bottom;
+    };
+    // The battery meets the start at its right side (one seam, upright); the cabin above the
+    // start meets it with a double connector (two wide seams, lying, one after the other).
+    Placed const placed[] = {
+        {"basic1", 3, 2, 3, 3, 3, 3},
+        {"battery2", 2, 2, 0, 0, 1, 0},
+        {"cabin", 3, 1, 0, 0, 0, 2},
+    };
+    for (Placed const& p : placed) {
+        Ptr<KQ::ShipPart> part = new KQ::ShipPart(types.Get(p.type), p.left, p.top, p.right, p.bottom);
+        part->SetSize(ship->cellSize, ship->cellSize);
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
+        ship->GetSlot(p.column, p.row)->PutPart(part);
+    }
+    scene->update(16);
+    kgfx::test::Image before;
+    drawScene(before);
+    if (HasFatalFailure())
+        return;
+
+    // Only a player's tiles are welded.
+    Ptr<KQ::Player> const builder = new KQ::Player;
+    Ptr<KQ::ShipPart> const battery = ship->GetPart(2, 2);
+    Ptr<KQ::ShipPart> const cabin = ship->GetPart(3, 1);
+    battery->SetOwner(builder.Get());
+    cabin->SetOwner(builder.Get());
+    ship->PlayWeldingParticles(battery.Get());
+    ship->PlayWeldingParticles(cabin.Get());
+    ASSERT_TRUE(battery->GetParticleManager());
+    // The battery's seam and its glow; the cabin's seam.
+    EXPECT_EQ(battery->GetParticleManager()->effects.size(), 2u);
+    EXPECT_EQ(cabin->GetParticleManager()->effects.size(), 2u);
+    for (int i = 0; i < 12; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    drawScene(shot);
+    if (HasFatalFailure())
+        return;
+    const std::string path = (outputFolder() / "ship_welding.png").string();
+    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+
+    // Pixels that the sparks changed within a few units of a point of the ship.
+    float const s = ship->cellSize;
+    auto changedAround = [&](float x, float y) {
+        int changed = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                uint32_t const px = uint32_t(x + float(dx)), py = uint32_t(y + float(dy));
+                changed += shot.pixel(px, py) != before.pixel(px, py);
+            }
+        return changed;
+    };
+    Ptr<KQ::ShipSlot> const start = ship->GetSlot(3, 2);
+    // The battery's right side, the cabin's bottom side, and a corner far from both.
+    EXPECT_GT(changedAround(start->GetX(), start->GetY() + s / 2), 20);
+    EXPECT_GT(changedAround(start->GetX() + 0.2f * s, start->GetY()), 20);
+    EXPECT_GT(changedAround(start->GetX() + 0.8f * s, start->GetY()), 20);
+    EXPECT_EQ(changedAround(start->GetX() + s, start->GetY() + s), 0);
 }
 
 }  // namespace
