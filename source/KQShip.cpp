@@ -1,7 +1,10 @@
 #include "KQShip.h"
 
+#include "KQAvatar.h"
 #include "KQGame.h"
 #include "KQShipTokenManager.h"
+
+#include "TEV/TEVCountDownTimerLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"

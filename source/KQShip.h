@@ -20,8 +20,13 @@
 #include <utility>
 #include <vector>
 
+namespace TEV {
+class CountDownTimerLabel;
+}
+
 namespace KQ {
 
+class Avatar;
 class Player;
 class ShipTokenManager;
 
@@ -85,6 +90,8 @@ public:
 
     // Puts the tile in, scaled to the slot.
     void PutPart(Kiln::RefCountedPtr<ShipPart> part);
+    // Taps, and the build gestures for the tile it holds.
+    void SetAcceptEvents();
 
     Ptr<ShipPlanAsideSlot> description;
 };
@@ -341,6 +348,14 @@ public:
     void FirstPartRemoved(Player* player);
     // The player who owns the ship, or null.
     Player* GetKQOwner() const;
+    // Cells and aside slots take the build gestures.
+    void SetBuildAcceptEvents();
+    // The turn-based countdown under the avatar: made once, laid out again later.
+    void PrepareTimer();
+    // The views that exist only while building leave the ship.
+    void ClearBuildingComponents();
+    // Replaces the avatar shown beside the grid.
+    void SetAvatar(Ptr<Avatar> newAvatar);
 
     Kiln::String fileToLoad;
     Ptr<ShipPlan> plan;
@@ -364,6 +379,10 @@ public:
     std::vector<Ptr<ShipSlot>> toBeRemoved;
     std::vector<Ptr<Token>> tokensToRemove;
     std::vector<Ptr<Token>> savedTokensToRemove;
+    std::vector<Ptr<TEV::Component>> buildingComponents;
+    Ptr<Avatar> avatar;
+    Ptr<TEV::Area> timerPanel;
+    Ptr<TEV::CountDownTimerLabel> timerLabel;
 
 private:
     // The column and row of a cell's index.
