@@ -221,6 +221,26 @@ Ptr<Avatar> Player::CreateAvatar() const
 void Player::SetAvatar(const Kiln::String& file)
 {
     avatarFile = file;
+    if (miniatureAvatar)
+        miniatureAvatar->SetAvatarFile(file);
+}
+
+void Player::CreateShipMiniature(float x, float y, float width, float height, bool withAvatar)
+{
+    if (!ship || !ship->plan)
+        return;
+    shipMiniature = new ShipMiniature;
+    shipMiniature->Create(ship, x, y, width, height, withAvatar);
+    if (!withAvatar)
+        return;
+    miniatureAvatar = new Avatar;
+    miniatureAvatar->SetAvatarColor(colour);
+    miniatureAvatar->SetViewType(Avatar::ViewMiniature);
+    miniatureAvatar->SetAvatarFile(avatarFile);
+    miniatureAvatar->SetSize(68.0f, 72.0f);
+    shipMiniature->Add(Ptr<TEV::Component>(miniatureAvatar.Get()), width - 28.0f, -20.0f);
+    if (replacedByAI)
+        miniatureAvatar->SetAIAvatar();
 }
 
 void Player::CreateHand(float x, float y, float width, float height)
@@ -234,6 +254,7 @@ void Player::CreateHand(float x, float y, float width, float height)
 void Player::Clear()
 {
     ship = nullptr;
+    shipMiniature = nullptr;
     hand = nullptr;
 }
 
@@ -253,6 +274,15 @@ void Player::PutToHand(TEV::Component* component)
     ClearHand();
     component->ChangeParent(hand, true);
     component->SetOwner(this);
+    if (IsThisPlayer())
+        return;
+    // Shown flying to the miniature of the player who took it.
+    bool const toMiniature = shipMiniature && shipMiniature->IsVisible();
+    component->BeginAnimation();
+    component->SetPosition(toMiniature ? shipMiniature->GetX() + shipMiniature->GetWidth() : 0.0f,
+                           toMiniature ? shipMiniature->GetY() + 64.0f : 0.0f);
+    component->SetScaleXY(0.3f, 0.3f);
+    component->AddAnimationKeyframe(0.4f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
 bool Player::HasInHand(TEV::Component* component) const

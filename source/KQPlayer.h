@@ -10,6 +10,7 @@
 #include "KQAvatar.h"
 #include "KQBuildingAI.h"
 #include "KQShip.h"
+#include "KQShipMiniature.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVPlayer.h"
@@ -66,14 +67,21 @@ public:
     void CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, float width, float height, bool flipSide);
     void CreateHand(float x, float y, float width, float height);
     void DeleteShip() { ship = nullptr; }
+    // The small copy of the ship that other players see; nothing without a ship on a plan.
+    // With an avatar, the player's badge stands at its top right corner.
+    void CreateShipMiniature(float x, float y, float width, float height, bool withAvatar);
+    void DeleteShipMiniature() { shipMiniature = nullptr; }
     // A new badge in the player's colour and picture (not kept).
     Ptr<Avatar> CreateAvatar() const;
+    // Also shows the picture on the miniature's badge.
     void SetAvatar(const Kiln::String& file);
-    // Drops the ship and the hand at the end of a mission.
+    Avatar* GetAvatar() const { return miniatureAvatar.Get(); }
+    // Drops the ship, its miniature and the hand at the end of a mission.
     void Clear();
 
     void ClearHand();
-    // The hand holds one component: a new one takes the place of what was there.
+    // The hand holds one component: a new one takes the place of what was there. Another
+    // device's player's component flies to that player's miniature.
     void PutToHand(TEV::Component* component);
     bool HasInHand(TEV::Component* component) const;
     // The hand's only child when it is a tile, else null.
@@ -120,6 +128,8 @@ public:
     std::set<Kiln::String> availableShipPlans;
     Ptr<Ship> ship;
     Ptr<PlayerHand> hand;
+    Ptr<ShipMiniature> shipMiniature;
+    Ptr<Avatar> miniatureAvatar;
     Kiln::String avatarFile;
     // Non-owning: the belts, the heap and the ships hold the tiles.
     std::list<ShipPart*> revealedParts;

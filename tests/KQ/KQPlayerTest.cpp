@@ -151,6 +151,16 @@ protected:
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
     }
+    // 3 x 3 cells, all in the plan.
+    static Ptr<KQ::ShipPlan> FullPlan()
+    {
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = 3;
+        plan->height = 3;
+        for (uint32_t i = 0; i < 9; ++i)
+            plan->indices.insert(i);
+        return plan;
+    }
 
     Ptr<KQ::Game> game;
     Ptr<KQ::GameSession> session;
@@ -358,11 +368,7 @@ TEST_F(PlayerGameTest, StoredBeltsComeBackWithoutTheTilesThatWentElsewhere)
 TEST_F(PlayerGameTest, ANewShipHasTheAvatarAndInTurnBasedBuildingItsCountdown)
 {
     StartSession();
-    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
-    plan->width = 3;
-    plan->height = 3;
-    for (uint32_t i = 0; i < 9; ++i)
-        plan->indices.insert(i);
+    Ptr<KQ::ShipPlan> plan = FullPlan();
     for (int gameType : {0, 1}) {
         SCOPED_TRACE(gameType);
         game->missionHandler->gameType = gameType;
@@ -399,6 +405,65 @@ TEST_F(PlayerGameTest, ASavedComputerOpponentIsRebuiltBeforeItsNameIsRead)
     ASSERT_TRUE(q->HasAI());
     EXPECT_EQ(q->aiSettings->difficulty, KQ::AISettings::Hard);
     EXPECT_STREQ(q->name.c_str(), "Hal");
+}
+
+TEST_F(PlayerGameTest, TheMiniatureShowsTheShipWithTheBadgeAndTakesWhatTheOtherPlayerPicks)
+{
+    StartSession();
+    Ptr<KQ::ShipPlan> plan = FullPlan();
+    Ptr<KQ::Player> here = new KQ::Player, other = new KQ::Player;
+    here->SetID(Kiln::PlayerID(0));
+    other->SetID(Kiln::PlayerID(1));
+    session->AddPlayer(here.Get());
+    session->AddPlayer(other.Get());
+    session->SetThisPlayer(here.Get());
+    other->SetColor(Kiln::Color(4));
+    other->avatarFile = "avatars/b.png";
+    other->CreateShipMiniature(500, 20, 200, 150, true);
+    EXPECT_EQ(other->shipMiniature, nullptr) << "no ship yet";
+    other->CreateShip(plan, 0, 0, 600, 600, false);
+    other->CreateShipMiniature(500, 20, 200, 150, true);
+    ASSERT_NE(other->shipMiniature, nullptr);
+    EXPECT_EQ(other->shipMiniature->GetShip(), other->ship.Get());
+    EXPECT_TRUE(other->shipMiniature->IsSynchronising());
+    EXPECT_FLOAT_EQ(other->shipMiniature->GetX(), 500.0f);
+    EXPECT_FLOAT_EQ(other->shipMiniature->GetWidth(), 200.0f);
+    KQ::Avatar* badge = other->GetAvatar();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->GetParent(), other->shipMiniature.Get());
+    EXPECT_EQ(badge->GetViewType(), KQ::Avatar::ViewMiniature);
+    EXPECT_EQ(badge->GetAvatarColor(), Kiln::Color(4));
+    EXPECT_FLOAT_EQ(badge->GetX(), 172.0f);
+    EXPECT_FLOAT_EQ(badge->GetY(), -20.0f);
+    EXPECT_FLOAT_EQ(badge->GetWidth(), 68.0f);
+    EXPECT_FLOAT_EQ(badge->GetHeight(), 72.0f);
+    other->SetAvatar("avatars/c.png");
+    EXPECT_STREQ(badge->GetAvatarFile().c_str(), "avatars/c.png");
+
+    // What the other player picks flies to its miniature; this device's player's stays.
+    other->CreateHand(0, 0, 100, 100);
+    here->CreateHand(0, 0, 100, 100);
+    Ptr<TEV::Component> taken = new TEV::Component, mine = new TEV::Component;
+    taken->SetPosition(50, 60);
+    mine->SetPosition(50, 60);
+    other->PutToHand(taken.Get());
+    here->PutToHand(mine.Get());
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_X), 700.0f);
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_Y), 84.0f);
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_SCALE_X), 0.3f);
+    EXPECT_FLOAT_EQ(mine->modelValues.Get(TEV::Component::PARAM_X), 50.0f);
+    // A hidden miniature sends it to the corner.
+    other->shipMiniature->SetVisible(false);
+    Ptr<TEV::Component> next = new TEV::Component;
+    next->SetPosition(50, 60);
+    other->PutToHand(next.Get());
+    EXPECT_FLOAT_EQ(next->modelValues.Get(TEV::Component::PARAM_X), 0.0f);
+    EXPECT_FALSE(other->HasInHand(taken.Get()));
+
+    other->Clear();
+    EXPECT_EQ(other->shipMiniature, nullptr);
+    EXPECT_EQ(other->ship, nullptr);
+    EXPECT_NE(other->GetAvatar(), nullptr) << "the badge stays";
 }
 
 }  // namespace
