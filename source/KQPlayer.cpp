@@ -42,6 +42,27 @@ const PlayerColour* playerColourOf(Kiln::Color value)
 // The opponent a description file that does not load falls back to.
 constexpr const char* kFallbackAI = "aiConfigs/default/easyBasic.ai";
 
+// An opponent id comes with saved games and other devices' mission descriptions: it may
+// name a description file of the game's own folders only, never a drive, an absolute path
+// or a way out through "..".
+bool isOpponentFile(const Kiln::String& id)
+{
+    std::string const path = id.c_str();
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
+        return false;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type const end = path.find_first_of("/\\", start);
+        std::string const part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 AISettings::EDifficulty difficultyOf(const Kiln::String& word)
 {
     if (word == "hard")
@@ -93,7 +114,7 @@ void Player::RemoveAI()
 void Player::SetAI(const Kiln::String& id)
 {
     aiId = id;
-    Ptr<Kiln::Config> tree = id.isEmpty() ? nullptr : Kiln::Config::LoadFromYaml(id.c_str());
+    Ptr<Kiln::Config> tree = isOpponentFile(id) ? Kiln::Config::LoadFromYaml(id.c_str()) : nullptr;
     if (!tree || !tree->IsMap())
         tree = Kiln::Config::LoadFromYaml(kFallbackAI);
     // Without either file the opponent keeps the defaults of every key.

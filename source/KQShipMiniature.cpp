@@ -10,8 +10,7 @@ ShipMiniature::ShipMiniature() : TEV::Area(TEV::Area::BG_NONE) {}
 
 ShipMiniature::~ShipMiniature() = default;
 
-void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, float width, float height,
-                           bool avatar)
+void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, float width, float height, bool avatar)
 {
     ship.AssignPtr(shown.Get());
     synchronising = true;

@@ -218,6 +218,20 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
         EXPECT_EQ(settings.quality != nullptr, row.quality3);
         EXPECT_EQ(settings.delays != nullptr, row.quality3);
     }
+    // An id from a saved game or another device names only the game's own files: anything
+    // else is an id that does not load.
+    plant("secret.ai", "name: Leak\ndifficulty: hard\n");
+    std::string const absolute = (home / "secret.ai").string();
+    for (const char* id : {absolute.c_str(), "aiConfigs/../secret.ai", "ram://secret.ai", "..\\secret.ai"}) {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetAI(id);
+        EXPECT_STREQ(p->aiSettings->idName.c_str(), "easy_basic") << id;
+        EXPECT_STREQ(p->name.c_str(), "Rookie") << id;
+        EXPECT_STREQ(p->aiId.c_str(), id) << "the id itself is kept for the record";
+    }
+    Ptr<KQ::Player> plain = new KQ::Player;
+    plain->SetAI("secret.ai");
+    EXPECT_STREQ(plain->name.c_str(), "Leak");
     // Without the table the name stays empty.
     game->SetStringManager("aiStrings", nullptr);
     Ptr<KQ::Player> p = new KQ::Player;
