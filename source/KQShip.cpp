@@ -153,6 +153,11 @@ Ship::Ship() : TEV::Area(TEV::Area::BG_NONE) {}
 Ship::~Ship()
 {
     listenToPlan(false);
+    // The countdown and its panel hold each other, and the owner's timer holds the label.
+    if (timerLabel) {
+        timerLabel->companion = nullptr;
+        timerLabel->RemoveFromTimer();
+    }
 }
 
 void Ship::listenToPlan(bool on)

@@ -613,9 +613,10 @@ TEST_F(TileMovesTest, TheTurnBasedCountdownHangsUnderTheAvatarOnce)
     for (int gameType : {0, 1}) {
         SCOPED_TRACE(gameType);
         StartSession(gameType);
-        KQ::Ship& ship = *a->ship;
-        ship.timerPanel = nullptr;
-        ship.timerLabel = nullptr;
+        // A ship of a's without the countdown its creation made.
+        Ptr<KQ::Ship> own = new KQ::Ship;
+        own->SetOwner(a.Get());
+        KQ::Ship& ship = *own;
         Ptr<KQ::Avatar> avatar = new KQ::Avatar;
         avatar->SetPosition(30, 40);
         avatar->SetSize(120, 140);
