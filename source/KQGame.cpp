@@ -1,8 +1,9 @@
 #include "KQGame.h"
 
+#include "KQBuildEvents.h"
 #include "KQGameSession.h"
-
 #include "KQMissionHandler.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipPartType.h"
 
 #include "TEV/TEVArea.h"
@@ -69,6 +70,9 @@ void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID 
 {
     if (!event)
         return;
+    if (auto* timed = dynamic_cast<EventBultTimeSync*>(event.Get()))
+        if (ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent())
+            scene->StampBuildTime(*timed);
     if (auto* session = dynamic_cast<TEV::EventSession*>(getGameSession().Get()))
         session->SendEvent(event, player);
 }

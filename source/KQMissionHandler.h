@@ -22,6 +22,7 @@ public:
     int32_t currentShipType = 0;
     // 0 real-time building, 1 turn-based building.
     int32_t gameType = 0;
+    bool tutorial = false;
 };
 
 }  // namespace KQ

@@ -1,9 +1,22 @@
 #include "KQPlayer.h"
 
+#include "KQAlterEgoBuildingPaPAI.h"
+#include "KQBuildingRealAI.h"
+#include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQShipPart.h"
+#include "KQShipPartsBelt.h"
+#include "KQTuTBuildingRealAI.h"
 
+#include "TEV/TEVGame.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnConfig.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include <algorithm>
+#include <string>
 
 namespace KQ {
 
@@ -24,6 +37,52 @@ const PlayerColour* playerColourOf(Kiln::Color value)
 {
     int const i = int(value);
     return i >= 1 && i <= 5 ? &kPlayerColours[i - 1] : nullptr;
+}
+
+// The opponent a description file that does not load falls back to.
+constexpr const char* kFallbackAI = "aiConfigs/default/easyBasic.ai";
+
+// An opponent id comes with saved games and other devices' mission descriptions: it may
+// name a description file of the game's own folders only, never a drive, an absolute path
+// or a way out through "..".
+bool isOpponentFile(const Kiln::String& id)
+{
+    std::string const path = id.c_str();
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
+        return false;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type const end = path.find_first_of("/\\", start);
+        std::string const part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+AISettings::EDifficulty difficultyOf(const Kiln::String& word)
+{
+    if (word == "hard")
+        return AISettings::Hard;
+    if (word == "easy")
+        return AISettings::Easy;
+    return AISettings::Normal;
+}
+
+// The opponent's name from its id in the "aiStrings" table; a turn-based id ends in "_pap".
+Kiln::String aiNameOf(const Kiln::String& idName)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager(Kiln::String("aiStrings")) : nullptr;
+    if (!strings)
+        return Kiln::String();
+    std::string key = idName.c_str();
+    if (std::string::size_type const at = key.find("_pap"); at != std::string::npos)
+        key.erase(at, 4);
+    return strings->Msg(Kiln::String(key.c_str()));
 }
 
 }  // namespace
@@ -49,6 +108,73 @@ void Player::RemoveAI()
     Kiln::Player::RemoveAI();
     aiSettings = nullptr;
     aiId = Kiln::String();
+    buildingAI = nullptr;
+}
+
+void Player::SetAI(const Kiln::String& id)
+{
+    aiId = id;
+    Ptr<Kiln::Config> tree = isOpponentFile(id) ? Kiln::Config::LoadFromYaml(id.c_str()) : nullptr;
+    if (!tree || !tree->IsMap())
+        tree = Kiln::Config::LoadFromYaml(kFallbackAI);
+    // Without either file the opponent keeps the defaults of every key.
+    if (!tree || !tree->IsMap())
+        tree = Kiln::Config::LoadFromYamlString(Kiln::String("{}"));
+    if (!tree) {
+        aiSettings = new AISettings;
+        return;
+    }
+    Kiln::String const idName = tree->GetValueAsString("idName");
+    SetName(tree->HasKey("name") ? tree->GetValueAsString("name") : aiNameOf(idName));
+    if (tree->HasKey("avatar"))
+        SetAvatar(tree->GetValueAsString("avatar"));
+    Ptr<AISettings> settings = new AISettings;
+    settings->idName = idName;
+    if (tree->HasKey("settings")) {
+        settings->LoadFromConfigs(tree->GetValueAsString("settings"));
+    } else {
+        settings->LoadPreferences(tree->GetValueAsString("preferencesSettings", "aiConfigs/settingBase.aipref"));
+        settings->LoadQuality(tree->GetValueAsString("qualitySettings", "aiConfigs/settingBase.aiqual"));
+        settings->LoadDelays(tree->GetValueAsString("speedSettings", "aiConfigs/settingBase.aispeed"));
+    }
+    if (tree->HasKey("difficulty"))
+        settings->difficulty = difficultyOf(tree->GetValueAsString("difficulty"));
+    if (tree->HasKey("speed"))
+        settings->ModifyBuildSpeed(tree->GetValueAsFloat("speed"));
+    if (tree->HasKey("quality"))
+        settings->ModifyBuildQuality(tree->GetValueAsFloat("quality"));
+    if (tree->HasKey("stupidity"))
+        settings->stupidity = tree->GetValueAsFloat("stupidity");
+    aiSettings = settings;
+}
+
+void Player::CreateBuildingAI()
+{
+    Game* game = GetZUDeze();
+    if (!HasAI() || !game || !game->missionHandler)
+        return;
+    unsigned const seed = unsigned(1000.0f * game->GetRandom().GetRand());
+    Ptr<Player> const self(this);
+    if (game->missionHandler->tutorial)
+        buildingAI = new TuTBuildingRealAI(self, aiSettings, seed);
+    else if (game->missionHandler->gameType == 0)
+        buildingAI = new BuildingRealAI(self, aiSettings, seed);
+    else if (aiSettings->idName == "alterEgo")
+        buildingAI = new AlterEgoBuildingPaPAI(self, aiSettings, seed);
+    else
+        buildingAI = new BuildingPaPAI(self, aiSettings, seed);
+}
+
+void Player::NotifyAIToPlay()
+{
+    if (auto* ai = dynamic_cast<BuildingPaPAI*>(buildingAI.Get()))
+        ai->StartTurn();
+}
+
+void Player::NotifyAIToNotPlay()
+{
+    if (auto* ai = dynamic_cast<BuildingPaPAI*>(buildingAI.Get()))
+        ai->EndTurn();
 }
 
 Kiln::SerializationResult Player::Serialize(Kiln::Serializer& s)
@@ -62,11 +188,9 @@ Kiln::SerializationResult Player::Serialize(Kiln::Serializer& s)
         return r;
     if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(avatarFile, s))
         return r;
-    // A computer opponent is one again before the base fields are read.
-    if (!s.writing && !aiId.isEmpty() && !aiSettings) {
-        aiSettings = new AISettings;
-        aiSettings->idName = aiId;
-    }
+    // A computer opponent is one again before the base fields (and so the name) are read.
+    if (!s.writing && !aiId.isEmpty())
+        SetAI(aiId);
     int32_t count = int32_t(availableShipPlans.size());
     if (Kiln::SerializationResult r = s.formatter->Transfer(count, s.writing))
         return r;
@@ -100,7 +224,44 @@ void Player::CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, fl
     ship->otherSide = flipSide;
     ship->SetPosition(x, y);
     ship->SetSize(width, height);
+    ship->SetAvatar(CreateAvatar());
     ship->SetPlan(plan);
+    ship->PrepareTimer();
+}
+
+Ptr<Avatar> Player::CreateAvatar() const
+{
+    Ptr<Avatar> avatar = new Avatar;
+    avatar->SetAvatarColor(colour);
+    avatar->SetAvatarFile(avatarFile);
+    if (replacedByAI)
+        avatar->SetAIAvatar();
+    return avatar;
+}
+
+void Player::SetAvatar(const Kiln::String& file)
+{
+    avatarFile = file;
+    if (miniatureAvatar)
+        miniatureAvatar->SetAvatarFile(file);
+}
+
+void Player::CreateShipMiniature(float x, float y, float width, float height, bool withAvatar)
+{
+    if (!ship || !ship->plan)
+        return;
+    shipMiniature = new ShipMiniature;
+    shipMiniature->Create(ship, x, y, width, height, withAvatar);
+    if (!withAvatar)
+        return;
+    miniatureAvatar = new Avatar;
+    miniatureAvatar->SetAvatarColor(colour);
+    miniatureAvatar->SetViewType(Avatar::ViewMiniature);
+    miniatureAvatar->SetAvatarFile(avatarFile);
+    miniatureAvatar->SetSize(68.0f, 72.0f);
+    shipMiniature->Add(Ptr<TEV::Component>(miniatureAvatar.Get()), width - 28.0f, -20.0f);
+    if (replacedByAI)
+        miniatureAvatar->SetAIAvatar();
 }
 
 void Player::CreateHand(float x, float y, float width, float height)
@@ -114,6 +275,7 @@ void Player::CreateHand(float x, float y, float width, float height)
 void Player::Clear()
 {
     ship = nullptr;
+    shipMiniature = nullptr;
     hand = nullptr;
 }
 
@@ -133,6 +295,15 @@ void Player::PutToHand(TEV::Component* component)
     ClearHand();
     component->ChangeParent(hand, true);
     component->SetOwner(this);
+    if (IsThisPlayer())
+        return;
+    // Shown flying to the miniature of the player who took it.
+    bool const toMiniature = shipMiniature && shipMiniature->IsVisible();
+    component->BeginAnimation();
+    component->SetPosition(toMiniature ? shipMiniature->GetX() + shipMiniature->GetWidth() : 0.0f,
+                           toMiniature ? shipMiniature->GetY() + 64.0f : 0.0f);
+    component->SetScaleXY(0.3f, 0.3f);
+    component->AddAnimationKeyframe(0.4f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
 bool Player::HasInHand(TEV::Component* component) const
@@ -166,6 +337,19 @@ Kiln::String Player::GetColorText() const
     return Kiln::String(c ? c->text : "nocolor");
 }
 
+Kiln::String Player::GetShipGlowFileName() const
+{
+    int const c = int(colour);
+    if (c < 1 || c > 4 || !ship || !ship->plan)
+        return Kiln::String();
+    Kiln::String name("ships/glow");
+    name.Append(GetColorText());
+    name.Append(Kiln::String("-ship"));
+    name.Append(ship->plan->GetTypeStr());
+    name.Append(Kiln::String(".png"));
+    return name;
+}
+
 void Player::TokenTaken(int32_t n)
 {
     state = FinishedBuilding;
@@ -176,6 +360,72 @@ void Player::NewPartRevealed(ShipPart* part)
 {
     if (part)
         revealedParts.push_back(part);
+}
+
+void Player::AddCardSeen(Ptr<AdventureCard> card)
+{
+    if (card && !IsCardSeen(card))
+        cardsSeen.push_back(std::move(card));
+}
+
+bool Player::RemoveCardSeen(Ptr<AdventureCard> card)
+{
+    auto const found = std::find(cardsSeen.begin(), cardsSeen.end(), card);
+    if (found == cardsSeen.end())
+        return false;
+    cardsSeen.erase(found);
+    return true;
+}
+
+bool Player::IsCardSeen(Ptr<AdventureCard> card) const
+{
+    return std::find(cardsSeen.begin(), cardsSeen.end(), card) != cardsSeen.end();
+}
+
+void Player::StoreShipPartsFromBelts(ShipPartsBelt* first, ShipPartsBelt* second, ShipPartsBelt* third)
+{
+    CopyShipPartsBeltIntoShipPartsList(first, revealedParts);
+    CopyShipPartsBeltIntoShipPartsList(second, secondBeltParts);
+    CopyShipPartsBeltIntoShipPartsList(third, thirdBeltParts);
+}
+
+void Player::CopyShipPartsBeltIntoShipPartsList(ShipPartsBelt* belt, std::list<ShipPart*>& list)
+{
+    list.clear();
+    if (!belt)
+        return;
+    for (Ptr<ShipPart> const& part : belt->GetParts()) {
+        part->SetRevealingPlayerVisualState(false);
+        if (part->GetVisualState())
+            part->ClearVisualState();
+        list.push_back(part.Get());
+    }
+}
+
+bool Player::NewShipPartsControllPred(const ShipPart* part)
+{
+    TEV::Component const* place = part ? part->GetParent() : nullptr;
+    return place && !dynamic_cast<ShipPartsBelt const*>(place);
+}
+
+void Player::LoadShipPartsIntoBelts(ShipPartsBelt* first, ShipPartsBelt* second, ShipPartsBelt* third)
+{
+    for (std::list<ShipPart*>* list : {&revealedParts, &secondBeltParts, &thirdBeltParts})
+        list->remove_if(NewShipPartsControllPred);
+    for (ShipPart* part : revealedParts)
+        part->SetRevealingPlayerVisualState(true);
+    LoadShipPartsListIntoShipPartsBelt(first, revealedParts);
+    LoadShipPartsListIntoShipPartsBelt(second, secondBeltParts);
+    LoadShipPartsListIntoShipPartsBelt(third, thirdBeltParts);
+}
+
+void Player::LoadShipPartsListIntoShipPartsBelt(ShipPartsBelt* belt, const std::list<ShipPart*>& list)
+{
+    if (!belt)
+        return;
+    belt->Clear();
+    for (ShipPart* part : list)
+        belt->AddShipPart(part, 0.0f, true, false, true);
 }
 
 std::vector<Kiln::String> Player::GetAvailableShipPlans() const

@@ -1,11 +1,16 @@
 // One seat of a game: a person on this device, a remote person or a computer opponent. It
-// owns the seat's ship, the hand that holds what the player is dragging, the ship plans it
-// may choose and the tiles other players revealed to it.
+// owns the seat's ship with its avatar, the hand that holds what the player is dragging, the
+// ship plans it may choose, the adventure cards it has seen, the computer opponent's tuning
+// and building AI, and the tiles other players revealed to it with the belts it stored.
 #ifndef KQ_PLAYER_H
 #define KQ_PLAYER_H
 
 #include "KQAISettings.h"
+#include "KQAdventureCard.h"
+#include "KQAvatar.h"
+#include "KQBuildingAI.h"
 #include "KQShip.h"
+#include "KQShipMiniature.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVPlayer.h"
@@ -18,6 +23,7 @@
 namespace KQ {
 
 class ShipPart;
+class ShipPartsBelt;
 
 // What the player holds: at most one child.
 class PlayerHand : public TEV::Area {
@@ -48,15 +54,34 @@ public:
     bool HasAI() const override { return aiSettings != nullptr; }
     void RemoveAI() override;
 
+    // Becomes the computer opponent the description file names (name, avatar, tuning);
+    // a file that does not load gives the easy real-time opponent.
+    void SetAI(const Kiln::String& id);
+    // The building AI of the running mission's kind; nothing for a person.
+    void CreateBuildingAI();
+    // The turn-based building AI's turn starts or ends.
+    void NotifyAIToPlay();
+    void NotifyAIToNotPlay();
+
     // A new ship on the plan, owned by this player; nothing without a plan or a session.
     void CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, float width, float height, bool flipSide);
     void CreateHand(float x, float y, float width, float height);
     void DeleteShip() { ship = nullptr; }
-    // Drops the ship and the hand at the end of a mission.
+    // The small copy of the ship that other players see; nothing without a ship on a plan.
+    // With an avatar, the player's badge stands at its top right corner.
+    void CreateShipMiniature(float x, float y, float width, float height, bool withAvatar);
+    void DeleteShipMiniature() { shipMiniature = nullptr; }
+    // A new badge in the player's colour and picture (not kept).
+    Ptr<Avatar> CreateAvatar() const;
+    // Also shows the picture on the miniature's badge.
+    void SetAvatar(const Kiln::String& file);
+    Avatar* GetAvatar() const { return miniatureAvatar.Get(); }
+    // Drops the ship, its miniature and the hand at the end of a mission.
     void Clear();
 
     void ClearHand();
-    // The hand holds one component: a new one takes the place of what was there.
+    // The hand holds one component: a new one takes the place of what was there. Another
+    // device's player's component flies to that player's miniature.
     void PutToHand(TEV::Component* component);
     bool HasInHand(TEV::Component* component) const;
     // The hand's only child when it is a tile, else null.
@@ -68,11 +93,29 @@ public:
     uint32_t GetColorIw() const { return GetColorIw(colour); }
     static uint32_t GetColorIw(Kiln::Color value);
     Kiln::String GetColorText() const;
+    // "ships/glow" + colour + "-ship" + the plan's class + ".png"; empty outside colours 1 to 4.
+    Kiln::String GetShipGlowFileName() const;
 
     void SetState(State value) { state = value; }
     // Finished building with the finish-order token n.
     void TokenTaken(int32_t n);
     void NewPartRevealed(ShipPart* part);
+
+    // Without duplicates, in first-seen order.
+    void AddCardSeen(Ptr<AdventureCard> card);
+    bool RemoveCardSeen(Ptr<AdventureCard> card);
+    void ClearCardsSeen() { cardsSeen.clear(); }
+    bool IsCardSeen(Ptr<AdventureCard> card) const;
+    const std::vector<Ptr<AdventureCard>>& GetCardsSeen() const { return cardsSeen; }
+
+    // Turn-based building keeps each player's view of the three belts between turns.
+    void StoreShipPartsFromBelts(ShipPartsBelt* first, ShipPartsBelt* second, ShipPartsBelt* third);
+    void CopyShipPartsBeltIntoShipPartsList(ShipPartsBelt* belt, std::list<ShipPart*>& list);
+    // Tiles that have since gone to a ship or an aside slot are left out.
+    void LoadShipPartsIntoBelts(ShipPartsBelt* first, ShipPartsBelt* second, ShipPartsBelt* third);
+    void LoadShipPartsListIntoShipPartsBelt(ShipPartsBelt* belt, const std::list<ShipPart*>& list);
+    // The tile lies somewhere other than on a belt.
+    static bool NewShipPartsControllPred(const ShipPart* part);
 
     void AddAvailableShipPlan(Kiln::String const& name) { availableShipPlans.insert(name); }
     std::vector<Kiln::String> GetAvailableShipPlans() const;
@@ -85,12 +128,19 @@ public:
     std::set<Kiln::String> availableShipPlans;
     Ptr<Ship> ship;
     Ptr<PlayerHand> hand;
+    Ptr<ShipMiniature> shipMiniature;
+    Ptr<Avatar> miniatureAvatar;
     Kiln::String avatarFile;
+    // Non-owning: the belts, the heap and the ships hold the tiles.
     std::list<ShipPart*> revealedParts;
+    std::list<ShipPart*> secondBeltParts;
+    std::list<ShipPart*> thirdBeltParts;
+    std::vector<Ptr<AdventureCard>> cardsSeen;
     int32_t flightCredits = 0;
     int32_t totalCredits = 0;
     int32_t pendingAdjustment = 0;
     Ptr<AISettings> aiSettings;
+    Ptr<BuildingAI> buildingAI;
     int32_t trackSteps = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "KQShip.h"
 
+#include "KQAvatar.h"
 #include "KQGame.h"
 #include "KQShipTokenManager.h"
+
+#include "TEV/TEVCountDownTimerLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
@@ -151,6 +154,11 @@ Ship::~Ship()
 {
     listenToPlan(false);
     DeleteGraphNodes();
+    // The countdown and its panel hold each other, and the owner's timer holds the label.
+    if (timerLabel) {
+        timerLabel->companion = nullptr;
+        timerLabel->RemoveFromTimer();
+    }
 }
 
 void Ship::listenToPlan(bool on)

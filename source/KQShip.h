@@ -28,9 +28,13 @@
 namespace Kiln {
 class Serializer;
 }
+namespace TEV {
+class CountDownTimerLabel;
+}
 
 namespace KQ {
 
+class Avatar;
 class Player;
 class ShipTokenManager;
 
@@ -94,6 +98,8 @@ public:
 
     // Puts the tile in, scaled to the slot.
     void PutPart(Kiln::RefCountedPtr<ShipPart> part);
+    // Taps, and the build gestures for the tile it holds.
+    void SetAcceptEvents();
 
     Ptr<ShipPlanAsideSlot> description;
 };
@@ -362,6 +368,14 @@ public:
     void FirstPartRemoved(Player* player);
     // The player who owns the ship, or null.
     Player* GetKQOwner() const;
+    // Cells and aside slots take the build gestures.
+    void SetBuildAcceptEvents();
+    // The turn-based countdown under the avatar: made once, laid out again later.
+    void PrepareTimer();
+    // The views that exist only while building leave the ship.
+    void ClearBuildingComponents();
+    // Replaces the avatar shown beside the grid.
+    void SetAvatar(Ptr<Avatar> newAvatar);
 
     // ---- Projectiles (KQShipProjectiles.cpp): a side letter, capital for a large meteor or a
     // heavy shot, and a board column ("U", "D") or board row ("L", "R") ----
@@ -477,6 +491,10 @@ public:
     bool resigned = false;
     // The cyan alien's panel while it is shown.
     Ptr<TEV::Area> cyanAlienInfo;
+    std::vector<Ptr<TEV::Component>> buildingComponents;
+    Ptr<Avatar> avatar;
+    Ptr<TEV::Area> timerPanel;
+    Ptr<TEV::CountDownTimerLabel> timerLabel;
 
 private:
     // The column and row of a cell's index.

@@ -7,7 +7,11 @@
 
 #include "TEV/TEVEventSession.h"
 
+#include "Kiln/KilnBaseGame.h"
+
 namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(ShipBuildSceneBase, "ShipBuildSceneBase");
 
 namespace {
 
@@ -29,6 +33,29 @@ NamedMove namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 }
 
 }  // namespace
+
+ShipBuildSceneBase::ShipBuildSceneBase() = default;
+
+ShipBuildSceneBase::~ShipBuildSceneBase() = default;
+
+ShipBuildSceneBase* ShipBuildSceneBase::GetCurrent()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    return game ? dynamic_cast<ShipBuildSceneBase*>(game->getCurrentScene().Get()) : nullptr;
+}
+
+bool ShipBuildSceneBase::GetHourglassTime(float& milliseconds) const
+{
+    (void)milliseconds;
+    return false;
+}
+
+void ShipBuildSceneBase::StampBuildTime(EventBultTimeSync& event) const
+{
+    float remaining = 0.0f;
+    if (GetHourglassTime(remaining))
+        event.buildTime = remaining;
+}
 
 void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
 {

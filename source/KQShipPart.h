@@ -29,6 +29,7 @@ namespace KQ {
 class AsideSlot;
 class GunMeteorBlastRule;
 class Player;
+class ShipPartsBelt;
 class ShipSlot;
 class Token;
 class TokenSlot;
@@ -37,6 +38,11 @@ class TokenSlot;
 class BeltPart {
 public:
     virtual ~BeltPart() = default;
+    virtual void OnPartAdded(ShipPartsBelt* belt) = 0;
+    virtual void OnPartRemoved(ShipPartsBelt* belt) = 0;
+    // The point: where the finger took the tile.
+    virtual void PickFromBelt(ShipPartsBelt* belt, CIwFVec2 point) = 0;
+    virtual bool IsAbleToDropOnBelt(ShipPartsBelt* belt) = 0;
 };
 
 class ShipPart : public TEV::Card, public BeltPart {
@@ -86,10 +92,12 @@ public:
     virtual void SetActivatedState(bool active, bool animate, Token* token);
     virtual void FillDefault() {}
     virtual void SetUIFlight(bool) {}
-    virtual void PickFromBelt() {}
-    virtual void OnPartAdded() {}
-    virtual void OnPartRemoved() {}
-    virtual bool IsAbleToDropOnBelt() { return false; }
+    // A belt named "ordinal", "new" or "players" puts the tile in state 3, 4 or 5.
+    void OnPartAdded(ShipPartsBelt* belt) override;
+    void OnPartRemoved(ShipPartsBelt*) override {}
+    void PickFromBelt(ShipPartsBelt* belt, CIwFVec2 point) override;
+    // Only a tile taken this turn goes back.
+    bool IsAbleToDropOnBelt(ShipPartsBelt*) override { return refundable; }
     virtual int32_t GetActiveImageIndex(Token*) const { return 0; }
 
     // The type; with `real` false a tile switched off by an artifact reads as "nothing",
@@ -171,6 +179,15 @@ public:
     void updateSide();
     void SetRevealedUnconfirmed(bool v);
     void PartRevealedInfoPlayers();
+    // Tokens show only on the face side.
+    void SetAnimFacing(Facing value) override;
+    // The glow in the colour of the player who revealed the tile, on or off.
+    void SetRevealingPlayerVisualState(bool on);
+    // Tap, drag and drag-tap-rotate.
+    void SetBuildingAcceptEvents();
+    // Whether the drag of this tile in progress may go on: another player who took the tile
+    // meanwhile ends it.
+    bool CheckDraggingValid();
 
     // ---- Welding looks: sparks where connectors meet, drawn from the looks-only generator ----
     struct WeldingSeam {

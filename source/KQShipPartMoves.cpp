@@ -7,7 +7,15 @@
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
+#include "KQShipPartsBelt.h"
+#include "KQTokenSlot.h"
+#include "KQTokens.h"
+
+#include "TEV/TEVScene.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "s3eTimer.h"
 
@@ -103,6 +111,86 @@ void AsideSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
     whiten(*part);
 }
 
+void AsideSlot::SetAcceptEvents()
+{
+    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    if (auto* part = dynamic_cast<ShipPart*>(GetCard()))
+        part->SetBuildingAcceptEvents();
+}
+
+void ShipPart::SetBuildingAcceptEvents()
+{
+    // Accepters compare the gesture classes' own names by address.
+    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, false);
+    SetAcceptingEvent(Kiln::DragTapRotateGestureEvent::CLASS_NAME, false);
+}
+
+void ShipPart::SetAnimFacing(Facing value)
+{
+    TEV::Card::SetAnimFacing(value);
+    for (Ptr<TokenSlot> const& slot : buildTokenSlots)
+        if (slot && slot->token)
+            slot->token->SetVisible(value == FaceUp);
+}
+
+void ShipPart::SetRevealingPlayerVisualState(bool on)
+{
+    if (!revealed || !revealingPlayer)
+        return;
+    uint32_t const word = revealingPlayer->GetColorIw();
+    GetVisualStateParams().SetGlowColor(
+        CIwColour{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)});
+    SetVisualState(VS_GLOWING, !on);
+}
+
+bool ShipPart::CheckDraggingValid()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    auto* scene = game ? dynamic_cast<TEV::Scene*>(game->getCurrentScene().Get()) : nullptr;
+    if (!scene || !scene->IsDragging() || scene->GetDraggedComponent() != this)
+        return false;
+    if (GetOwner() && GetOwner() == moveThisPlayer())
+        return true;
+    // Another player took the tile while it was being dragged here.
+    scene->EndDrag(nullptr);
+    return false;
+}
+
+void ShipPart::OnPartAdded(ShipPartsBelt* belt)
+{
+    Player* const here = moveThisPlayer();
+    if (here && here->ship)
+        here->ship->ResetValidSlotIndices(true);
+    SetRevealingPlayerVisualState(true);
+    if (!belt)
+        return;
+    Kiln::String const& name = belt->GetName();
+    State placed;
+    if (name == ShipPartsBelt::kOrdinal)
+        placed = OnBelt1;
+    else if (name == ShipPartsBelt::kNew)
+        placed = OnBelt2;
+    else if (name == ShipPartsBelt::kPlayers)
+        placed = OnBelt3;
+    else
+        return;
+    setState(placed);
+    beltState = placed;
+}
+
+void ShipPart::PickFromBelt(ShipPartsBelt* belt, CIwFVec2 point)
+{
+    (void)belt, (void)point;
+    Player* const here = moveThisPlayer();
+    if (!here || !here->ship)
+        return;
+    Ptr<Ship> const ship = here->ship;
+    ship->ResetValidSlotIndices(true);
+    ship->MarkAllNonTargetableSlots(ship->lastPart.Get());
+    ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
+}
+
 void ShipPart::updateSide()
 {
     SetFacing(faceUp ? FaceUp : FaceDown);
@@ -168,6 +256,9 @@ void ShipPart::PutToPlayerHand(Player* player, bool marks)
             player->ship->MarkAllNonTargetableSlots(player->ship->lastPart.Get());
             player->ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
         }
+        if (isThisPlayer(player) && player->ship && !player->ship->IsAbleToBuild())
+            if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent())
+                scene->CanNotBuildAnyMore();
     }
     setState(next);
     setPartRotation(rotation);
@@ -335,6 +426,8 @@ bool ShipPart::DoFlipPart(Kiln::RefCountedPtr<Player> player)
     revealTime = s3eTimerGetUTC();
     revealingPlayer = player.Get();
     revealed = true;
+    if (turnBased())
+        SetRevealingPlayerVisualState(true);
     showFace(*this);
     if (marks && player->ship && player->GetPartInHand() == this)
         player->ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);

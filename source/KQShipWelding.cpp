@@ -2,11 +2,19 @@
 // plan gains the hidden cells a welded tile's connectors point into. In real-time building
 // the owner's next move welds the pending tile; in turn-based building the end of a turn
 // welds them all.
+#include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+
+#include "TEV/TEVCountDownTimer.h"
+#include "TEV/TEVCountDownTimerLabel.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
 
 namespace KQ {
 
@@ -216,6 +224,76 @@ void Ship::FirstPartRemoved(Player* player)
 {
     (void)player;
     firstPartDropped = false;
+}
+
+void Ship::SetBuildAcceptEvents()
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (slots[i])
+            slots[i]->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    if (!asideSlotsGroups)
+        return;
+    for (Ptr<AsideSlotsGroup> const& group : asideSlotsGroups->groups)
+        for (Ptr<AsideSlot> const& slot : group->slots)
+            slot->SetAcceptEvents();
+}
+
+void Ship::PrepareTimer()
+{
+    Game const* game = GetZUDeze();
+    if (!game || !game->missionHandler || !GetOwner() || !avatar || game->missionHandler->gameType != 1)
+        return;
+    if (timerPanel) {
+        timerPanel->SetSize(220.0f, 100.0f);
+        timerPanel->SetPosition(avatar->GetX() + avatar->GetWidth(), avatar->GetY());
+        return;
+    }
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    if (resources)
+        resources->SetCurrentGroup(RG_SHIP);
+    timerPanel = new TEV::Area("buildScene/bcg.png", TEV::Area::BG_IMAGE);
+    timerPanel->SetSize(avatar->GetWidth(), 90.0f);
+    // Centred under the avatar, its top edge 20 below the avatar's bottom.
+    timerPanel->SetPosition(avatar->GetWidth() * 0.5f, avatar->GetHeight() + timerPanel->GetHeight() * 0.5f + 20.0f);
+    timerPanel->SetDrawLayer(0);
+    timerPanel->SetAnimLayer(0);
+    timerPanel->SetPivot(0.5f, 0.5f);
+    avatar->Add(Ptr<TEV::Component>(timerPanel.Get()));
+    timerPanel->SetVisible(false);
+    timerLabel = new TEV::CountDownTimerLabel(true);
+    timerLabel->SetSize(timerPanel->GetWidth() - 20.0f, timerPanel->GetHeight());
+    timerLabel->SetPivot(0.0f, 0.0f);
+    timerLabel->SetFontSize2Scale(45);
+    timerLabel->SetTextAutoresizing(true);
+    timerPanel->Add(Ptr<TEV::Component>(timerLabel.Get()));
+    // Showing or hiding the timer shows or hides the panel with it.
+    timerLabel->companion = timerPanel.Get();
+    if (auto* owner = dynamic_cast<TEV::Player*>(GetOwner())) {
+        owner->CreateOnlineTimer();
+        if (owner->onlineTimer)
+            owner->onlineTimer->SubscribeLabel(timerLabel.Get());
+    }
+    if (resources)
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+}
+
+void Ship::ClearBuildingComponents()
+{
+    for (Ptr<TEV::Component> const& view : buildingComponents)
+        if (view)
+            view->RemoveFromParent();
+    buildingComponents.clear();
+}
+
+void Ship::SetAvatar(Ptr<Avatar> newAvatar)
+{
+    if (avatar == newAvatar)
+        return;
+    if (avatar)
+        avatar->RemoveFromParent();
+    avatar = newAvatar;
+    if (avatar)
+        Add(Ptr<TEV::Component>(avatar.Get()));
 }
 
 }  // namespace KQ

@@ -1,15 +1,31 @@
-// The game player: colours, the hand that holds one component, and the saved record.
+// The game player: colours, the hand that holds one component, the computer opponent it
+// becomes from a description file and its building AI, the cards it has seen, its stored
+// belts, its ship with the avatar, and the saved record.
+#include "KQAlterEgoBuildingPaPAI.h"
+#include "KQBuildingRealAI.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShipPart.h"
+#include "KQShipPartType.h"
+#include "KQShipPartsBelt.h"
+#include "KQTuTBuildingRealAI.h"
+
+#include "TEV/TEVStringManager.h"
+
+#include "PlatformFixture.h"
+#include "s3eFile.h"
 
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -102,6 +118,366 @@ TEST(PlayerTest, TheSavedRecordRebuildsAComputerOpponentAndItsPlans)
     Kiln::Serializer cutReader = serializer(&cutIn, false);
     Ptr<KQ::Player> r = new KQ::Player;
     EXPECT_NE(r->Serialize(cutReader), Kiln::SERIALIZATION_OK);
+}
+
+// A game over the platform's files: planted files in the documents folder, the bundle as
+// rom://.
+class PlayerGameTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        // As the program does after its configuration: paths keep their case.
+        s3eFileReadConfig();
+        game = new KQ::Game;
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->description = new KQ::MissionDescription;
+    }
+    void TearDown() override
+    {
+        if (game)
+            game->changeGameSession(nullptr, true);
+        session = nullptr;
+        game = nullptr;
+        PlatformFixture::TearDown();
+    }
+    void plant(const std::string& relative, const std::string& text)
+    {
+        std::filesystem::create_directories((home / relative).parent_path());
+        std::ofstream(home / relative) << text;
+    }
+    void StartSession()
+    {
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+    }
+    // 3 x 3 cells, all in the plan.
+    static Ptr<KQ::ShipPlan> FullPlan()
+    {
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = 3;
+        plan->height = 3;
+        for (uint32_t i = 0; i < 9; ++i)
+            plan->indices.insert(i);
+        return plan;
+    }
+
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+};
+
+TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
+{
+    plant("aiConfigs/tuned.aipref", "weights: [1, 2]\n");
+    plant("aiConfigs/tuned.aiqual", "q: 1\n");
+    plant("aiConfigs/tuned.aispeed", "s: 1\n");
+    plant("aiConfigs/p.aipref", "weights: [3]\n");
+    plant("aiConfigs/named.ai",
+          "name: Ava\nidName: ava\navatar: avatars/ava.png\ndifficulty: hard\nspeed: 2\n"
+          "quality: 0.5\nstupidity: 0.25\nsettings: aiConfigs/tuned\n");
+    plant("aiConfigs/keyed.ai", "idName: cabin_pap\ndifficulty: Hard\npreferencesSettings: aiConfigs/p.aipref\n");
+    plant("aiConfigs/medium.ai", "name: Mo\nidName: m\ndifficulty: medium\n");
+    Ptr<TEV::StringManager> names = new TEV::StringManager;
+    names->SetText("cabin", "Captain");
+    names->SetText("easy_basic", "Rookie");
+    game->SetStringManager("aiStrings", names);
+    struct Row {
+        const char* id;
+        const char* name;
+        const char* idName;
+        const char* avatar;
+        KQ::AISettings::EDifficulty difficulty;
+        float speed, quality, stupidity;
+        bool preferences, quality3;
+    };
+    Row const rows[] = {
+        {"aiConfigs/named.ai", "Ava", "ava", "avatars/ava.png", KQ::AISettings::Hard, 2.0f, 0.5f, 0.25f, true, true},
+        // The table's text of the id without "_pap"; difficulty words are lower case.
+        {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 0, true, false},
+        {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 0, false, false},
+        // A file that does not load: the bundle's easy opponent.
+        {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 0,
+         false, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.id);
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetName("before");
+        p->SetAI(row.id);
+        EXPECT_STREQ(p->aiId.c_str(), row.id);
+        EXPECT_STREQ(p->name.c_str(), row.name);
+        EXPECT_STREQ(p->avatarFile.c_str(), row.avatar);
+        ASSERT_TRUE(p->HasAI());
+        KQ::AISettings const& settings = *p->aiSettings;
+        EXPECT_STREQ(settings.idName.c_str(), row.idName);
+        EXPECT_EQ(settings.difficulty, row.difficulty);
+        EXPECT_FLOAT_EQ(settings.buildSpeedFactor, row.speed);
+        EXPECT_FLOAT_EQ(settings.buildQualityFactor, row.quality);
+        EXPECT_FLOAT_EQ(settings.stupidity, row.stupidity);
+        EXPECT_EQ(settings.preferences != nullptr, row.preferences);
+        EXPECT_EQ(settings.quality != nullptr, row.quality3);
+        EXPECT_EQ(settings.delays != nullptr, row.quality3);
+    }
+    // An id from a saved game or another device names only the game's own files: anything
+    // else is an id that does not load.
+    plant("secret.ai", "name: Leak\ndifficulty: hard\n");
+    std::string const absolute = (home / "secret.ai").string();
+    for (const char* id : {absolute.c_str(), "aiConfigs/../secret.ai", "ram://secret.ai", "..\\secret.ai"}) {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetAI(id);
+        EXPECT_STREQ(p->aiSettings->idName.c_str(), "easy_basic") << id;
+        EXPECT_STREQ(p->name.c_str(), "Rookie") << id;
+        EXPECT_STREQ(p->aiId.c_str(), id) << "the id itself is kept for the record";
+    }
+    Ptr<KQ::Player> plain = new KQ::Player;
+    plain->SetAI("secret.ai");
+    EXPECT_STREQ(plain->name.c_str(), "Leak");
+    // Without the table the name stays empty.
+    game->SetStringManager("aiStrings", nullptr);
+    Ptr<KQ::Player> p = new KQ::Player;
+    p->SetAI("aiConfigs/keyed.ai");
+    EXPECT_STREQ(p->name.c_str(), "");
+    // A person takes the seat back.
+    p->CreateBuildingAI();
+    p->RemoveAI();
+    EXPECT_FALSE(p->HasAI());
+    EXPECT_TRUE(p->aiId.isEmpty());
+    EXPECT_EQ(p->buildingAI, nullptr);
+}
+
+TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules)
+{
+    struct Row {
+        bool tutorial;
+        int gameType;
+        const char* idName;
+        const char* kind;
+    };
+    Row const rows[] = {
+        {true, 1, "alterEgo", "tutorial"},
+        {false, 0, "alterEgo", "real"},
+        {false, 1, "alterEgo", "alterEgo"},
+        {false, 1, "basic", "turns"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.kind);
+        game->missionHandler->tutorial = row.tutorial;
+        game->missionHandler->gameType = row.gameType;
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->aiSettings = new KQ::AISettings;
+        p->aiSettings->idName = row.idName;
+        Kiln::Random ahead = game->GetRandom();
+        unsigned const seed = unsigned(1000.0f * ahead.GetRand());
+        p->CreateBuildingAI();
+        ASSERT_NE(p->buildingAI, nullptr);
+        EXPECT_EQ(p->buildingAI->GetSeed(), seed);
+        EXPECT_EQ(p->buildingAI->GetPlayer(), p.Get());
+        EXPECT_EQ(p->buildingAI->GetSettings(), p->aiSettings.Get());
+        KQ::BuildingAI* ai = p->buildingAI.Get();
+        std::string const kind = dynamic_cast<KQ::TuTBuildingRealAI*>(ai)       ? "tutorial"
+                                 : dynamic_cast<KQ::BuildingRealAI*>(ai)        ? "real"
+                                 : dynamic_cast<KQ::AlterEgoBuildingPaPAI*>(ai) ? "alterEgo"
+                                 : dynamic_cast<KQ::BuildingPaPAI*>(ai)         ? "turns"
+                                                                                : "?";
+        EXPECT_EQ(kind, row.kind);
+        if (auto* turns = dynamic_cast<KQ::BuildingPaPAI*>(ai)) {
+            p->NotifyAIToPlay();
+            EXPECT_TRUE(turns->IsTurnRunning());
+            p->NotifyAIToNotPlay();
+            EXPECT_FALSE(turns->IsTurnRunning());
+        }
+    }
+    Ptr<KQ::Player> person = new KQ::Player;
+    person->CreateBuildingAI();
+    EXPECT_EQ(person->buildingAI, nullptr);
+}
+
+TEST(PlayerTest, SeenCardsKeepTheirFirstSeenOrderWithoutDuplicates)
+{
+    Ptr<KQ::Player> p = new KQ::Player;
+    Ptr<KQ::AdventureCard> first = new KQ::AdventureCard, second = new KQ::AdventureCard, never = new KQ::AdventureCard;
+    p->AddCardSeen(first);
+    p->AddCardSeen(second);
+    p->AddCardSeen(first);
+    p->AddCardSeen(nullptr);
+    ASSERT_EQ(p->GetCardsSeen().size(), 2u);
+    EXPECT_EQ(p->GetCardsSeen()[0], first);
+    EXPECT_TRUE(p->IsCardSeen(second));
+    EXPECT_FALSE(p->RemoveCardSeen(never));
+    EXPECT_EQ(p->GetCardsSeen().size(), 2u);
+    EXPECT_TRUE(p->RemoveCardSeen(first));
+    ASSERT_EQ(p->GetCardsSeen().size(), 1u);
+    EXPECT_EQ(p->GetCardsSeen()[0], second);
+    p->ClearCardsSeen();
+    EXPECT_TRUE(p->GetCardsSeen().empty());
+}
+
+TEST(PlayerTest, TheShipGlowIsNamedByColourAndClass)
+{
+    struct Row {
+        int colour;
+        KQ::ShipPlan::Type type;
+        const char* file;
+    };
+    Row const rows[] = {
+        {4, KQ::ShipPlan::TypeIIIA, "ships/glowyellow-shipIIIA.png"},
+        {2, KQ::ShipPlan::TypeII, "ships/glowblue-shipII.png"},
+        {1, KQ::ShipPlan::TypeI, "ships/glowred-shipI.png"},
+        {5, KQ::ShipPlan::TypeII, ""},
+    };
+    for (Row const& row : rows) {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetColor(Kiln::Color(row.colour));
+        EXPECT_STREQ(p->GetShipGlowFileName().c_str(), "") << "no ship";
+        p->ship = new KQ::Ship;
+        p->ship->plan = new KQ::ShipPlan;
+        p->ship->plan->type = row.type;
+        EXPECT_STREQ(p->GetShipGlowFileName().c_str(), row.file) << row.colour;
+    }
+}
+
+TEST_F(PlayerGameTest, StoredBeltsComeBackWithoutTheTilesThatWentElsewhere)
+{
+    KQ::ShipPartTypeManager::CreateInstance();
+    KQ::ShipPartTypeManager::Get()->SetConstants();
+    {
+        Ptr<KQ::Player> p = new KQ::Player;
+        Ptr<KQ::Player> revealer = new KQ::Player;
+        revealer->SetColor(Kiln::Color(2));
+        Ptr<KQ::ShipPartsBelt> first = new KQ::ShipPartsBelt("ordinal"), second = new KQ::ShipPartsBelt("new"),
+                               third = new KQ::ShipPartsBelt("players");
+        std::vector<Ptr<KQ::ShipPart>> tiles;
+        for (int i = 0; i < 5; ++i) {
+            tiles.push_back(new KQ::ShipPart(KQ::ShipPartTypeManager::Get()->Get("cabin"), 1, 1, 1, 1));
+            tiles.back()->revealed = true;
+            tiles.back()->revealingPlayer = revealer.Get();
+        }
+        first->AddShipPart(tiles[0].Get(), 0, true, false, true);
+        first->AddShipPart(tiles[1].Get(), 0, true, false, true);
+        second->AddShipPart(tiles[2].Get(), 0, true, false, true);
+        third->AddShipPart(tiles[3].Get(), 0, true, false, true);
+        third->AddShipPart(tiles[4].Get(), 0, true, false, true);
+        ASSERT_TRUE(tiles[0]->HasVisualState(TEV::Component::VS_GLOWING));
+        p->StoreShipPartsFromBelts(first.Get(), second.Get(), third.Get());
+        EXPECT_EQ(p->revealedParts, (std::list<KQ::ShipPart*>{tiles[0].Get(), tiles[1].Get()}));
+        EXPECT_EQ(p->thirdBeltParts, (std::list<KQ::ShipPart*>{tiles[3].Get(), tiles[4].Get()}));
+        EXPECT_FALSE(tiles[0]->HasVisualState(TEV::Component::VS_GLOWING)) << "the revealer's mark is cleared";
+
+        // Meanwhile: one tile went to a ship cell, one left its belt for no place.
+        Ptr<KQ::ShipSlot> cell = new KQ::ShipSlot(0, 0, 0, 100, 100);
+        cell->PutPart(tiles[1]);
+        third->RemoveChild(Ptr<TEV::Component>(tiles[3].Get()));
+        second->Clear();
+        p->LoadShipPartsIntoBelts(first.Get(), second.Get(), third.Get());
+        EXPECT_EQ(first->GetParts(), (std::vector<Ptr<KQ::ShipPart>>{tiles[0]}));
+        EXPECT_EQ(second->GetParts(), (std::vector<Ptr<KQ::ShipPart>>{tiles[2]}));
+        EXPECT_EQ(third->GetParts(), (std::vector<Ptr<KQ::ShipPart>>{tiles[3], tiles[4]}));
+        EXPECT_EQ(tiles[1]->GetParent(), cell.Get());
+        EXPECT_TRUE(tiles[0]->HasVisualState(TEV::Component::VS_GLOWING));
+        EXPECT_EQ(tiles[2]->state, KQ::ShipPart::OnBelt2);
+    }
+    KQ::ShipPartTypeManager::DestroyInstance();
+}
+
+TEST_F(PlayerGameTest, ANewShipHasTheAvatarAndInTurnBasedBuildingItsCountdown)
+{
+    StartSession();
+    Ptr<KQ::ShipPlan> plan = FullPlan();
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        game->missionHandler->gameType = gameType;
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetColor(Kiln::Color(3));
+        p->avatarFile = "avatars/a.png";
+        p->replacedByAI = gameType == 1;
+        p->CreateShip(plan, 0, 0, 600, 600, false);
+        ASSERT_NE(p->ship, nullptr);
+        ASSERT_NE(p->ship->avatar, nullptr);
+        EXPECT_EQ(p->ship->avatar->GetParent(), p->ship.Get());
+        EXPECT_EQ(p->ship->avatar->GetAvatarColor(), Kiln::Color(3));
+        EXPECT_STREQ(p->ship->avatar->GetAvatarFile().c_str(),
+                     gameType == 1 ? KQ::Avatar::kAIPicture : "avatars/a.png");
+        EXPECT_EQ(p->ship->avatar->IsAIAvatar(), gameType == 1);
+        EXPECT_EQ(p->ship->timerPanel != nullptr, gameType == 1);
+    }
+}
+
+TEST_F(PlayerGameTest, ASavedComputerOpponentIsRebuiltBeforeItsNameIsRead)
+{
+    plant("aiConfigs/hard.ai", "name: FromFile\nidName: hard\ndifficulty: hard\n");
+    Ptr<KQ::Player> p = new KQ::Player;
+    p->SetAI("aiConfigs/hard.ai");
+    p->SetName("Hal");
+    std::stringstream bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> out(&bytes);
+    Kiln::Serializer writer = serializer(&out, true);
+    ASSERT_EQ(p->Serialize(writer), Kiln::SERIALIZATION_OK);
+    Ptr<KQ::Player> q = new KQ::Player;
+    Kiln::BinFormatter<std::stringstream> in(&bytes);
+    Kiln::Serializer reader = serializer(&in, false);
+    ASSERT_EQ(q->Serialize(reader), Kiln::SERIALIZATION_OK);
+    ASSERT_TRUE(q->HasAI());
+    EXPECT_EQ(q->aiSettings->difficulty, KQ::AISettings::Hard);
+    EXPECT_STREQ(q->name.c_str(), "Hal");
+}
+
+TEST_F(PlayerGameTest, TheMiniatureShowsTheShipWithTheBadgeAndTakesWhatTheOtherPlayerPicks)
+{
+    StartSession();
+    Ptr<KQ::ShipPlan> plan = FullPlan();
+    Ptr<KQ::Player> here = new KQ::Player, other = new KQ::Player;
+    here->SetID(Kiln::PlayerID(0));
+    other->SetID(Kiln::PlayerID(1));
+    session->AddPlayer(here.Get());
+    session->AddPlayer(other.Get());
+    session->SetThisPlayer(here.Get());
+    other->SetColor(Kiln::Color(4));
+    other->avatarFile = "avatars/b.png";
+    other->CreateShipMiniature(500, 20, 200, 150, true);
+    EXPECT_EQ(other->shipMiniature, nullptr) << "no ship yet";
+    other->CreateShip(plan, 0, 0, 600, 600, false);
+    other->CreateShipMiniature(500, 20, 200, 150, true);
+    ASSERT_NE(other->shipMiniature, nullptr);
+    EXPECT_EQ(other->shipMiniature->GetShip(), other->ship.Get());
+    EXPECT_TRUE(other->shipMiniature->IsSynchronising());
+    EXPECT_FLOAT_EQ(other->shipMiniature->GetX(), 500.0f);
+    EXPECT_FLOAT_EQ(other->shipMiniature->GetWidth(), 200.0f);
+    KQ::Avatar* badge = other->GetAvatar();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->GetParent(), other->shipMiniature.Get());
+    EXPECT_EQ(badge->GetViewType(), KQ::Avatar::ViewMiniature);
+    EXPECT_EQ(badge->GetAvatarColor(), Kiln::Color(4));
+    EXPECT_FLOAT_EQ(badge->GetX(), 172.0f);
+    EXPECT_FLOAT_EQ(badge->GetY(), -20.0f);
+    EXPECT_FLOAT_EQ(badge->GetWidth(), 68.0f);
+    EXPECT_FLOAT_EQ(badge->GetHeight(), 72.0f);
+    other->SetAvatar("avatars/c.png");
+    EXPECT_STREQ(badge->GetAvatarFile().c_str(), "avatars/c.png");
+
+    // What the other player picks flies to its miniature; this device's player's stays.
+    other->CreateHand(0, 0, 100, 100);
+    here->CreateHand(0, 0, 100, 100);
+    Ptr<TEV::Component> taken = new TEV::Component, mine = new TEV::Component;
+    taken->SetPosition(50, 60);
+    mine->SetPosition(50, 60);
+    other->PutToHand(taken.Get());
+    here->PutToHand(mine.Get());
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_X), 700.0f);
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_Y), 84.0f);
+    EXPECT_FLOAT_EQ(taken->modelValues.Get(TEV::Component::PARAM_SCALE_X), 0.3f);
+    EXPECT_FLOAT_EQ(mine->modelValues.Get(TEV::Component::PARAM_X), 50.0f);
+    // A hidden miniature sends it to the corner.
+    other->shipMiniature->SetVisible(false);
+    Ptr<TEV::Component> next = new TEV::Component;
+    next->SetPosition(50, 60);
+    other->PutToHand(next.Get());
+    EXPECT_FLOAT_EQ(next->modelValues.Get(TEV::Component::PARAM_X), 0.0f);
+    EXPECT_FALSE(other->HasInHand(taken.Get()));
+
+    other->Clear();
+    EXPECT_EQ(other->shipMiniature, nullptr);
+    EXPECT_EQ(other->ship, nullptr);
+    EXPECT_NE(other->GetAvatar(), nullptr) << "the badge stays";
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
 // the sides that have them and its kind. Kept as ship.png for people to look at; the same
 // ship with its default tokens and the cells a held tile may take is ship_tokens.png, and a
-// techie's energy beside its cabin under the cyan alien's panel is ship_techie.png.
+// techie's energy beside its cabin under the cyan alien's panel is ship_techie.png, and
+// tiles just welded, with their sparks and a battery's glow, ship_welding.png.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
 #include "KQGame.h"
+#include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
@@ -16,6 +18,8 @@
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnParticleEffectManager.h"
+#include "Kiln/KilnParticleManager.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -62,6 +66,8 @@ protected:
     {
         scene = nullptr;
         game = nullptr;
+        if (ownsEffectCache)
+            Kiln::Singleton<Kiln::ParticleEffectManager>::DestroyInstance();
         managerScope = nullptr;
         GlFixture::TearDown();
     }
@@ -98,7 +104,7 @@ protected:
         cell->PutPart(part);
         return part;
     }
-    // Draws the scene and keeps the picture in the output folder under the name.
+    // Draws the scene and keeps the picture in the output folder under the name, if any.
     bool shoot(const char* name, kgfx::test::Image& shot)
     {
         Kiln::Camera2D* camera = game->GetCamera();
@@ -111,6 +117,8 @@ protected:
         kgfx::frame();
         if (!kgfx::test::backBuffer(shot))
             return false;
+        if (!name)
+            return true;
         const std::string path = (outputFolder() / name).string();
         EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
         return true;
@@ -119,6 +127,7 @@ protected:
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<ShipShotGame> game;
     Ptr<TEV::Scene> scene;
+    bool ownsEffectCache = false;
 };
 
 TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
@@ -263,6 +272,78 @@ TEST_F(ShipGlTest, TheTechiesEnergyLiesBesideItsCabinUnderTheCyanAliensPanel)
     };
     EXPECT_FALSE(cleared(energy->GetWorldPosOfCenter2()));
     EXPECT_FALSE(cleared(ship->cyanAlienInfo->GetWorldPosOfCenter2()));
+}
+
+TEST_F(ShipGlTest, WeldedTilesSparkAlongTheirSeamsAndABatteryGlows)
+{
+    if (!Kiln::Singleton<Kiln::ParticleEffectManager>::GetIfAny()) {
+        Kiln::Singleton<Kiln::ParticleEffectManager>::CreateInstance();
+        ownsEffectCache = true;
+    }
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
+
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    struct Placed {
+        const char* type;
+        int column, row;
+        uint8_t left, top, right, bottom;
+    };
+    // The battery meets the start at its right side (one seam, upright); the cabin above the
+    // start meets it with a double connector (two wide seams, lying, one after the other).
+    Placed const placed[] = {
+        {"basic1", 3, 2, 3, 3, 3, 3},
+        {"battery2", 2, 2, 0, 0, 1, 0},
+        {"cabin", 3, 1, 0, 0, 0, 2},
+    };
+    for (Placed const& p : placed) {
+        Ptr<KQ::ShipPart> part = new KQ::ShipPart(types.Get(p.type), p.left, p.top, p.right, p.bottom);
+        part->SetSize(ship->cellSize, ship->cellSize);
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
+        ship->GetSlot(p.column, p.row)->PutPart(part);
+    }
+    scene->update(16);
+    kgfx::test::Image before;
+    ASSERT_TRUE(shoot(nullptr, before));
+
+    // Only a player's tiles are welded.
+    Ptr<KQ::Player> const builder = new KQ::Player;
+    Ptr<KQ::ShipPart> const battery = ship->GetPart(2, 2);
+    Ptr<KQ::ShipPart> const cabin = ship->GetPart(3, 1);
+    battery->SetOwner(builder.Get());
+    cabin->SetOwner(builder.Get());
+    ship->PlayWeldingParticles(battery.Get());
+    ship->PlayWeldingParticles(cabin.Get());
+    ASSERT_TRUE(battery->GetParticleManager());
+    // The battery's seam and its glow; the cabin's seam.
+    EXPECT_EQ(battery->GetParticleManager()->effects.size(), 2u);
+    EXPECT_EQ(cabin->GetParticleManager()->effects.size(), 2u);
+    for (int i = 0; i < 12; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_welding.png", shot));
+
+    // Pixels that the sparks changed within a few units of a point of the ship.
+    float const s = ship->cellSize;
+    auto changedAround = [&](float x, float y) {
+        int changed = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                uint32_t const px = uint32_t(x + float(dx)), py = uint32_t(y + float(dy));
+                changed += shot.pixel(px, py) != before.pixel(px, py);
+            }
+        return changed;
+    };
+    Ptr<KQ::ShipSlot> const start = ship->GetSlot(3, 2);
+    // The battery's right side, the cabin's bottom side, and a corner far from both.
+    EXPECT_GT(changedAround(start->GetX(), start->GetY() + s / 2), 20);
+    EXPECT_GT(changedAround(start->GetX() + 0.2f * s, start->GetY()), 20);
+    EXPECT_GT(changedAround(start->GetX() + 0.8f * s, start->GetY()), 20);
+    EXPECT_EQ(changedAround(start->GetX() + s, start->GetY() + s), 0);
 }
 
 }  // namespace

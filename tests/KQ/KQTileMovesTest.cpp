@@ -1,6 +1,7 @@
 // Tile moves in building, played as event sequences through the session: a move on this
 // device changes the tile at once, the applied events complete it or hand it to the player
 // who was first; welding, growing plans and the replay of a building session.
+#include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -9,6 +10,14 @@
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipPartType.h"
+#include "KQShipPartsBelt.h"
+#include "KQTokenSlot.h"
+#include "KQTokens.h"
+
+#include "TEV/TEVCountDownTimer.h"
+#include "TEV/TEVCountDownTimerLabel.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 
@@ -23,6 +32,20 @@ namespace {
 
 using Manager = KQ::ShipPartTypeManager;
 using KQ::ShipPart;
+
+// A build scene whose hourglass stands at a fixed time, or that has none.
+class HourglassScene : public KQ::ShipBuildSceneBase {
+public:
+    bool GetHourglassTime(float& milliseconds) const override
+    {
+        if (!running)
+            return false;
+        milliseconds = remaining;
+        return true;
+    }
+    bool running = true;
+    float remaining = 42500.0f;
+};
 
 class TileMovesTest : public PlatformFixture {
 protected:
@@ -42,6 +65,8 @@ protected:
     {
         a = b = nullptr;
         tiles.clear();
+        if (game)
+            game->SetMainScene(nullptr);
         if (game)
             game->changeGameSession(nullptr, true);
         session = nullptr;
@@ -408,6 +433,239 @@ TEST_F(TileMovesTest, WeldingSparksStandWhereConnectorsMeetInADrawnOrder)
     t.WeldingSeams(3, 0, 0, 0);
     EXPECT_EQ(game->GetRandom().state, rules);
     EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+TEST_F(TileMovesTest, BuildEventsCarryTheHourglassTimeWhereTheBuildSceneHasOne)
+{
+    StartSession(0);
+    auto sent = [&]() {
+        Ptr<KQ::EventPickPart> e = new KQ::EventPickPart;
+        e->SetComponentID(tiles[0]->GetComponentID());
+        e->playerId = Kiln::PlayerID(0);
+        game->SendEvent(Ptr<Kiln::BaseEvent>(e.Get()), a->GetID());
+        return e->buildTime;
+    };
+    EXPECT_EQ(sent(), 0.0f) << "no build scene";
+    Ptr<HourglassScene> scene = new HourglassScene;
+    game->SetMainScene(scene.Get());
+    EXPECT_EQ(KQ::ShipBuildSceneBase::GetCurrent(), scene.Get());
+    EXPECT_EQ(sent(), 42500.0f);
+    scene->remaining = 100.0f;
+    EXPECT_EQ(sent(), 100.0f);
+    scene->running = false;
+    EXPECT_EQ(sent(), 0.0f) << "building without an hourglass";
+}
+
+TEST_F(TileMovesTest, BeltsPutTheirTilesInTheirStatesAndTellThemWhenTheyLeave)
+{
+    StartSession(1);
+    struct Row {
+        const char* belt;
+        ShipPart::State state;
+    };
+    Row const rows[] = {
+        {"ordinal", ShipPart::OnBelt1},
+        {"new", ShipPart::OnBelt2},
+        {"players", ShipPart::OnBelt3},
+        // Any other belt leaves both states.
+        {"spare", ShipPart::OnHeap},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.belt);
+        Ptr<KQ::ShipPartsBelt> belt = new KQ::ShipPartsBelt(Kiln::String(row.belt));
+        ShipPart& t = *tiles[0];
+        t.state = ShipPart::OnHeap;
+        t.beltState = ShipPart::OnHeap;
+        belt->AddShipPart(&t, 0.0f, true, false, true);
+        belt->AddShipPart(&t, 0.0f, true, false, true);
+        belt->AddShipPart(tiles[1].Get(), 0.0f, true, false, true);
+        EXPECT_EQ(t.state, row.state);
+        EXPECT_EQ(t.beltState, row.state);
+        ASSERT_EQ(belt->GetParts().size(), 2u) << "a tile already on the belt is ignored";
+        EXPECT_EQ(belt->GetParts()[0].Get(), &t);
+        belt->Clear();
+        EXPECT_TRUE(belt->GetParts().empty());
+        EXPECT_EQ(t.GetParent(), nullptr);
+    }
+    // Taken into a hand, a tile leaves the belt.
+    Ptr<KQ::ShipPartsBelt> belt = new KQ::ShipPartsBelt(Kiln::String("new"));
+    belt->AddShipPart(tiles[0].Get(), 0.0f, true, false, true);
+    belt->AddShipPart(tiles[1].Get(), 0.0f, true, false, true);
+    ASSERT_TRUE(tiles[0]->PickPart(a));
+    EXPECT_TRUE(a->HasInHand(tiles[0].Get()));
+    ASSERT_EQ(belt->GetParts().size(), 1u);
+    EXPECT_EQ(belt->GetParts()[0].Get(), tiles[1].Get());
+    // Only a tile taken this turn may go back.
+    EXPECT_TRUE(tiles[1]->IsAbleToDropOnBelt(belt.Get()));
+    tiles[1]->refundable = false;
+    EXPECT_FALSE(tiles[1]->IsAbleToDropOnBelt(belt.Get()));
+}
+
+TEST_F(TileMovesTest, ABeltTileInHandMarksTheCellsItMayTakeAndAnArrivalClearsThem)
+{
+    StartSession(1);
+    ShipPart& t = *tiles[0];
+    Ptr<KQ::ShipPartsBelt> belt = new KQ::ShipPartsBelt(Kiln::String("new"));
+    belt->AddShipPart(&t, 0.0f, true, false, true);
+    t.PickFromBelt(belt.Get(), CIwFVec2(10, 10));
+    EXPECT_FALSE(a->ship->validSlotIndices.empty());
+    EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
+    EXPECT_TRUE(b->ship->validSlotIndices.empty()) << "only this device's player's ship";
+    belt->AddShipPart(tiles[1].Get(), 0.0f, true, false, true);
+    EXPECT_TRUE(a->ship->validSlotIndices.empty());
+    EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Normal);
+}
+
+TEST_F(TileMovesTest, ATileRevealedInTurnBasedBuildingGlowsInTheRevealingPlayersColour)
+{
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        StartSession(gameType);
+        b->SetColor(Kiln::Color(3));
+        ShipPart& t = *tiles[0];
+        t.faceUp = false;
+        t.SetFacing(TEV::Card::FaceDown);
+        ASSERT_TRUE(t.DoFlipPart(b));
+        EXPECT_EQ(t.HasVisualState(TEV::Component::VS_GLOWING), gameType == 1);
+        if (gameType == 0) {
+            // Belts show who revealed their tiles in any mode.
+            Ptr<KQ::ShipPartsBelt> belt = new KQ::ShipPartsBelt(Kiln::String("players"));
+            belt->AddShipPart(&t, 0.0f, true, false, true);
+        }
+        EXPECT_TRUE(t.HasVisualState(TEV::Component::VS_GLOWING));
+        CIwColour const glow = t.GetVisualStateParams().GetGlowColor();
+        EXPECT_EQ(glow.r, 80);
+        EXPECT_EQ(glow.g, 180);
+        EXPECT_EQ(glow.b, 50);
+        EXPECT_EQ(glow.a, 255);
+        t.SetRevealingPlayerVisualState(false);
+        EXPECT_FALSE(t.HasVisualState(TEV::Component::VS_GLOWING));
+        // A tile nobody revealed stays as it is.
+        tiles[1]->SetRevealingPlayerVisualState(true);
+        EXPECT_FALSE(tiles[1]->HasVisualState(TEV::Component::VS_GLOWING));
+    }
+}
+
+TEST_F(TileMovesTest, PresetTokensShowOnlyOnTheFaceSide)
+{
+    StartSession(0);
+    ShipPart& t = *tiles[0];
+    Ptr<KQ::TokenSlot> slot = new KQ::TokenSlot;
+    slot->AddToken(Ptr<KQ::Token>(new KQ::TokenCargo(KQ::TokenCargo::Red)));
+    t.buildTokenSlots.push_back(slot);
+    t.buildTokenSlots.push_back(new KQ::TokenSlot);  // an empty slot is passed over
+    t.SetAnimFacing(TEV::Card::FaceDown);
+    EXPECT_EQ(t.GetAnimFacing(), TEV::Card::FaceDown);
+    EXPECT_FALSE(slot->token->IsVisible());
+    t.SetAnimFacing(TEV::Card::FaceUp);
+    EXPECT_TRUE(slot->token->IsVisible());
+}
+
+TEST_F(TileMovesTest, CellsAsideSlotsAndTheirTilesTakeTheBuildGestures)
+{
+    StartSession(0);
+    KQ::Ship& ship = *a->ship;
+    ship.asideSlotsGroups = new KQ::AsideSlotsGroups;
+    Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);
+    Ptr<KQ::AsideSlot> full = new KQ::AsideSlot(nullptr), empty = new KQ::AsideSlot(nullptr);
+    group->AddSlot(full);
+    group->AddSlot(empty);
+    ship.asideSlotsGroups->groups.push_back(group);
+    full->PutPart(tiles[0]);
+    ship.SetBuildAcceptEvents();
+    const char* const tap = Kiln::TapGestureEvent::CLASS_NAME;
+    for (unsigned i = 0; i < ship.slots.size(); ++i) {
+        if (!ship.slots[i])
+            continue;
+        EXPECT_TRUE(ship.slots[i]->IsAcceptingEvent(tap, 0, 0)) << i;
+    }
+    EXPECT_TRUE(full->IsAcceptingEvent(tap, 0, 0));
+    EXPECT_TRUE(empty->IsAcceptingEvent(tap, 0, 0));
+    for (const char* gesture : {tap, Kiln::DragGestureEvent::CLASS_NAME, Kiln::DragTapRotateGestureEvent::CLASS_NAME})
+        EXPECT_TRUE(tiles[0]->IsAcceptingEvent(gesture, 0, 0)) << gesture;
+    EXPECT_FALSE(tiles[1]->IsAcceptingEvent(tap, 0, 0));
+}
+
+TEST_F(TileMovesTest, ADragGoesOnOnlyWhileThisDevicesPlayerOwnsTheTile)
+{
+    StartSession(0);
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    game->SetMainScene(scene.Get());
+    ShipPart& t = *tiles[0];
+    EXPECT_FALSE(t.CheckDraggingValid()) << "nothing dragged";
+    // The other player's pick is on its way first.
+    Remote(new KQ::EventPickPart, t);
+    ASSERT_TRUE(t.PickPart(a));
+    scene->StartDrag(&t, 0, 0);
+    ASSERT_TRUE(scene->IsDragging());
+    EXPECT_FALSE(tiles[1]->CheckDraggingValid()) << "another tile is dragged";
+    EXPECT_TRUE(t.CheckDraggingValid());
+    EXPECT_TRUE(scene->IsDragging());
+    Frame();
+    EXPECT_TRUE(b->HasInHand(&t));
+    EXPECT_FALSE(t.CheckDraggingValid());
+    EXPECT_FALSE(scene->IsDragging());
+}
+
+TEST_F(TileMovesTest, TheTurnBasedCountdownHangsUnderTheAvatarOnce)
+{
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        StartSession(gameType);
+        // A ship of a's without the countdown its creation made.
+        Ptr<KQ::Ship> own = new KQ::Ship;
+        own->SetOwner(a.Get());
+        KQ::Ship& ship = *own;
+        Ptr<KQ::Avatar> avatar = new KQ::Avatar;
+        avatar->SetPosition(30, 40);
+        avatar->SetSize(120, 140);
+        ship.SetAvatar(avatar);
+        ship.PrepareTimer();
+        if (gameType == 0) {
+            EXPECT_EQ(ship.timerPanel, nullptr) << "real-time building has its hourglass";
+            continue;
+        }
+        ASSERT_NE(ship.timerPanel, nullptr);
+        ASSERT_NE(ship.timerLabel, nullptr);
+        EXPECT_EQ(ship.timerPanel->GetParent(), avatar.Get());
+        EXPECT_FALSE(ship.timerPanel->IsVisible());
+        EXPECT_FLOAT_EQ(ship.timerPanel->GetWidth(), 120.0f);
+        EXPECT_FLOAT_EQ(ship.timerPanel->GetHeight(), 90.0f);
+        EXPECT_FLOAT_EQ(ship.timerPanel->GetX(), 60.0f);
+        EXPECT_FLOAT_EQ(ship.timerPanel->GetY(), 140.0f + 45.0f + 20.0f);
+        EXPECT_EQ(ship.timerLabel->GetParent(), ship.timerPanel.Get());
+        EXPECT_EQ(ship.timerLabel->companion.Get(), ship.timerPanel.Get());
+        EXPECT_TRUE(ship.timerLabel->IsShowingOnlyReserve());
+        ASSERT_NE(a->onlineTimer, nullptr);
+        EXPECT_EQ(ship.timerLabel->GetTimer(), a->onlineTimer.Get());
+        Ptr<TEV::Area> const panel = ship.timerPanel;
+        size_t const children = avatar->GetChildren().size();
+        ship.PrepareTimer();
+        EXPECT_EQ(ship.timerPanel, panel) << "laid out again, not made twice";
+        EXPECT_FLOAT_EQ(panel->GetWidth(), 220.0f);
+        EXPECT_FLOAT_EQ(panel->GetHeight(), 100.0f);
+        EXPECT_FLOAT_EQ(panel->GetX(), 150.0f);
+        EXPECT_FLOAT_EQ(panel->GetY(), 40.0f);
+        EXPECT_EQ(avatar->GetChildren().size(), children);
+    }
+}
+
+TEST_F(TileMovesTest, TheBuildingOnlyViewsLeaveTheShipForFlight)
+{
+    StartSession(0);
+    KQ::Ship& ship = *a->ship;
+    Ptr<TEV::Area> border = new TEV::Area, count = new TEV::Area, loose = new TEV::Area;
+    ship.Add(Ptr<TEV::Component>(border.Get()));
+    ship.Add(Ptr<TEV::Component>(count.Get()));
+    ship.buildingComponents = {border.Get(), count.Get(), loose.Get()};
+    size_t const children = ship.GetChildren().size();
+    ship.ClearBuildingComponents();
+    EXPECT_TRUE(ship.buildingComponents.empty());
+    EXPECT_EQ(border->GetParent(), nullptr);
+    EXPECT_EQ(count->GetParent(), nullptr);
+    EXPECT_EQ(ship.GetChildren().size(), children - 2);
+    ship.ClearBuildingComponents();
 }
 
 }  // namespace

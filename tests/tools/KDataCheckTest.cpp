@@ -155,6 +155,18 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a named sound's variant, below the sounds folder",
          [](DataCheckTest& t) { fs::remove(t.bundle / "sounds/build/drop.ogg"); },
          "data/sounds/config.yaml: names \"sounds/build/drop.ogg\", which is not in the bundle"},
+        {"an effect file the code names",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Get(\"particles/weld.p\", \"particles\");\n"); },
+         "source/KQShip.cpp:1: names \"particles/weld.p\", which is not in the bundle"},
+        {"an image an effect file names",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp", "Get(\"particles/weld.p\", \"particles\");\n");
+             toolstest::plant(t.bundle / "particles/weld.p",
+                              "sparks\n- Delay -\n- Image Path -\nspark.png\n\n\n"
+                              "cooling\n- Image Path -\nold/folder/glow.png\n");
+             toolstest::plant(t.bundle / "particles/spark.png", "png");
+         },
+         "particles/weld.p: names the image \"particles/glow.png\", which is not in the bundle"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -3,6 +3,8 @@
 // layers decode.
 #include "PlatformFixture.h"
 
+#include "Kiln/KilnParticleEffect.h"
+#include "Kiln/KilnParticleEmitter.h"
 #include "Kiln/KilnResPSD.h"
 
 #include "kpfx/AnimImage.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -67,6 +70,66 @@ TEST_F(FxGenTest, TheGamesEffectsAreInTheBundleAndPlay)
             most = std::max(most, pm.GetParticlesInUse());
         }
         EXPECT_GT(most, 10);
+    }
+}
+
+TEST_F(FxGenTest, TheEnginesEffectFilesLoadWithTheirImagesBesideThem)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> emitters;
+        bool continuous;
+    } cases[] = {
+        {"particles/welding_cooling_horizontal.p", {"sparks", "cooling"}, false},
+        {"particles/welding_cooling_vertical.p", {"sparks", "cooling"}, false},
+        {"particles/battery.p", {"glow"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Ptr<Kiln::ParticleEffect> fx(new Kiln::ParticleEffect);
+        fx->loadEmitters(c.file);
+        ASSERT_EQ(fx->emitters.size(), c.emitters.size());
+        for (size_t i = 0; i < c.emitters.size(); ++i) {
+            Kiln::ParticleEmitter& e = *fx->emitters[i];
+            EXPECT_STREQ(e.getName(), c.emitters[i].c_str());
+            ASSERT_NE(e.getTexturePath(), nullptr);
+            EXPECT_TRUE(s3eFileCheckExists(("particles/" + std::string(e.getTexturePath())).c_str()))
+                << e.getTexturePath();
+            EXPECT_GT(e.getMaxParticleCount(), 0);
+            EXPECT_GT(e.getDuration().lowMin, 0.0f);
+            EXPECT_GT(e.getLife().highMin, 0.0f);
+            EXPECT_GT(e.emissionValue.highMin, 0.0f) << "emits nothing";
+            EXPECT_EQ(e.isContinuous(), c.continuous) << "a weld's sparks end; a battery glows on";
+        }
+    }
+}
+
+// The game widens a weld's bead for a double connector through the bead's offset and spawn
+// span along the seam: both must be in use there and centred on the seam point.
+TEST_F(FxGenTest, AWeldsBeadSpansItsSeamAroundThePoint)
+{
+    for (bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        Ptr<Kiln::ParticleEffect> fx(new Kiln::ParticleEffect);
+        fx->loadEmitters(horizontal ? "particles/welding_cooling_horizontal.p"
+                                    : "particles/welding_cooling_vertical.p");
+        Ptr<Kiln::ParticleEmitter> const bead = fx->findEmitter("cooling");
+        ASSERT_NE(bead, nullptr);
+        auto& along = horizontal ? bead->getXOffset() : bead->getYOffset();
+        auto& across = horizontal ? bead->getYOffset() : bead->getXOffset();
+        auto& span = horizontal ? bead->getSpawnWidth() : bead->getSpawnHeight();
+        auto& thickness = horizontal ? bead->getSpawnHeight() : bead->getSpawnWidth();
+        EXPECT_EQ(bead->getSpawnShape().shape, Kiln::ParticleEmitter::line);
+        ASSERT_TRUE(along.active);
+        EXPECT_FALSE(across.active);
+        EXPECT_FLOAT_EQ(along.lowMin, -span.highMin / 2);
+        EXPECT_FLOAT_EQ(span.highMin, span.highMax);
+        EXPECT_GT(span.highMin, 0.0f);
+        EXPECT_FLOAT_EQ(thickness.highMax, 0.0f);
+        // The offset stays at its low end over the cycle, whatever the game sets it to.
+        EXPECT_TRUE(along.relative);
+        EXPECT_FLOAT_EQ(along.highMin, 0.0f);
+        EXPECT_FLOAT_EQ(along.highMax, 0.0f);
     }
 }
 

@@ -45,7 +45,7 @@ std::string extensionOf(std::string const& path)
 }
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
-std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2"};
+std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p"};
 
 // A bundle path the text names, or empty when the text is not one.
 std::string bundlePathOf(std::string const& text)
@@ -199,6 +199,39 @@ private:
         ++report.pathsChecked;
         if (!inBundle(path))
             problem(where, "names \"" + path + "\", which is not in the bundle (add it to data/assets.tsv or data/)");
+        else if (extensionOf(path) == "p")
+            checkEffectImages(path);
+    }
+
+    // An engine effect file names each emitter's image on the line after "- Image Path -";
+    // the game looks it up by its file name in the effect's own folder.
+    void checkEffectImages(std::string const& effect)
+    {
+        if (!checkedEffects.insert(effect).second)
+            return;
+        std::string text;
+        if (!readFile(bundle / effect, text))
+            return;
+        std::string::size_type const slash = effect.rfind('/');
+        std::string const folder = slash == std::string::npos ? std::string() : effect.substr(0, slash + 1);
+        std::string::size_type at = 0;
+        while ((at = text.find("- Image Path -", at)) != std::string::npos) {
+            at = text.find('\n', at);
+            if (at == std::string::npos)
+                break;
+            std::string::size_type const end = text.find('\n', ++at);
+            std::string image = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            while (!image.empty() && (image.back() == '\r' || image.back() == ' '))
+                image.pop_back();
+            std::string::size_type const cut = image.rfind('/');
+            if (cut != std::string::npos)
+                image = image.substr(cut + 1);
+            if (image.empty())
+                continue;
+            ++report.pathsChecked;
+            if (!inBundle(folder + image))
+                problem(effect, "names the image \"" + folder + image + "\", which is not in the bundle");
+        }
     }
 
     void needKey(std::string const& where, std::string const& key)
@@ -444,6 +477,7 @@ private:
     Report report;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
+    std::set<std::string> checkedEffects;
     std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
 };
 

@@ -5,9 +5,10 @@
 // What counts as a name:
 // - In the code (C++ under the given source folders, comments skipped): a string literal
 //   starting with "rom://"; a literal without a drive that ends in a picture, sound or font
-//   extension, or one with a folder that ends in ".yaml", ".json", ".atlas", ".pfx" or
-//   ".skel"; the first argument of Msg(...) or GetText(...) when it is a literal (a key).
-//   Literals with a printf field or a placeholder ("%", "<", "*") are patterns, not names.
+//   extension, or one with a folder that ends in ".yaml", ".json", ".atlas", ".pfx", ".skel"
+//   or ".p" (an engine effect file, whose emitters' images must lie beside it); the first argument of Msg(...) or
+//   GetText(...) when it is a literal (a key). Literals with a printf field or a placeholder ("%", "<", "*") are
+//   patterns, not names.
 // - In the data (YAML under data/): the value of every "ltext" key (a string key) and every
 //   scalar that is a path as above; in the string tables, the pictures of "src=" attributes.
 // A path without extension is also found in its stored ".v2" form (rom://config).

@@ -1,14 +1,17 @@
-// Writes the bundle's particle-kit effect files and its layered PSD image: what the game
-// plays and lays out, made from code so that nothing generated is committed.
+// Writes the bundle's particle-kit effect files, the engine's own effect files and its layered
+// PSD image: what the game plays and lays out, made from code so that nothing generated is
+// committed.
 //
 // Usage: kfx_gen BUNDLE_DIR
 #include <cctype>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +93,217 @@ std::string ExplosionsLibrary()
            Emitter("Sparks", 0, false, 40, 900, 220, 360, "255,230,120", "220,60,20") +
            Emitter("Smoke", 1, false, 8, 2000, 40, 360, "120,110,100", "40,40,40") +
            "    </EFFECT>\n  </FOLDER>\n</EFFECTS>\n";
+}
+
+// ---- The engine's own effect files (".p") ----
+
+// One value of an emitter as the engine's effect text keeps it. A range draws its low end
+// from lowMin..lowMax and its high end from highMin..highMax; the scaling, over the timeline
+// (fractions of a particle's life or of the emitter's cycle), moves it from low to high.
+struct PValue {
+    bool active = true;
+    float lowMin = 0, lowMax = 0, highMin = 0, highMax = 0;
+    bool relative = false;
+    std::vector<float> scaling{1.0f};
+    std::vector<float> timeline{0.0f};
+};
+
+PValue Off()
+{
+    return PValue{.active = false};
+}
+
+PValue Ranged(float lowMin, float lowMax, float highMin, float highMax, std::vector<float> scaling = {1.0f},
+              std::vector<float> timeline = {0.0f})
+{
+    return PValue{true, lowMin, lowMax, highMin, highMax, false, std::move(scaling), std::move(timeline)};
+}
+
+// A value that stays at its low end: the high end adds nothing to it.
+PValue Fixed(float low)
+{
+    return PValue{true, low, low, 0, 0, true, {1.0f}, {0.0f}};
+}
+
+struct PColour {
+    float r, g, b;
+};
+
+struct PEmitter {
+    const char* name;
+    const char* image;
+    float durationMs;
+    int minCount, maxCount;
+    PValue emission, life, xOffset = Off(), yOffset = Off();
+    const char* shape = "point";
+    PValue spawnWidth = Ranged(0, 0, 0, 0), spawnHeight = Ranged(0, 0, 0, 0);
+    PValue scale, velocity = Off(), angle = Off(), rotation = Off(), gravity = Off();
+    std::vector<PColour> tint{{1, 1, 1}};
+    std::vector<float> tintTimeline{0.0f};
+    PValue transparency;
+    bool continuous = false;
+    // Adding light would wash every colour out to white over the pale tiles.
+    bool additive = false;
+};
+
+void Line(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void Line(std::string& out, const char* format, ...)
+{
+    char buf[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    out += buf;
+    out += '\n';
+}
+
+void List(std::string& out, const char* key, const std::vector<float>& values)
+{
+    Line(out, "%sCount: %d", key, static_cast<int>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        Line(out, "%s%d: %f", key, static_cast<int>(i), static_cast<double>(values[i]));
+}
+
+// Values the engine always reads as active carry no "active" line.
+void Value(std::string& out, const char* title, const PValue& v, bool alwaysActive, bool scaled = true)
+{
+    Line(out, "- %s -", title);
+    if (!alwaysActive)
+        Line(out, "active: %s", v.active ? "true" : "false");
+    if (!v.active && !alwaysActive)
+        return;
+    Line(out, "lowMin: %f", static_cast<double>(v.lowMin));
+    Line(out, "lowMax: %f", static_cast<double>(v.lowMax));
+    if (!scaled)
+        return;
+    Line(out, "highMin: %f", static_cast<double>(v.highMin));
+    Line(out, "highMax: %f", static_cast<double>(v.highMax));
+    Line(out, "relative: %s", v.relative ? "true" : "false");
+    List(out, "scaling", v.scaling);
+    List(out, "timeline", v.timeline);
+}
+
+std::string EngineEmitter(const PEmitter& e)
+{
+    std::string out;
+    Line(out, "%s", e.name);
+    Value(out, "Delay", Off(), false, false);
+    Value(out, "Duration", Ranged(e.durationMs, e.durationMs, 0, 0), true, false);
+    Line(out, "- Count -");
+    Line(out, "min: %d", e.minCount);
+    Line(out, "max: %d", e.maxCount);
+    Value(out, "Emission", e.emission, true);
+    Value(out, "Life", e.life, true);
+    Value(out, "Life offset", Off(), false);
+    Value(out, "X Offset", e.xOffset, false);
+    Value(out, "Y Offset", e.yOffset, false);
+    Line(out, "- Spawn Shape -");
+    Line(out, "shape: %s", e.shape);
+    Value(out, "Spawn Width", e.spawnWidth, true);
+    Value(out, "Spawn Height", e.spawnHeight, true);
+    Value(out, "Scale", e.scale, true);
+    Value(out, "Velocity", e.velocity, false);
+    Value(out, "Angle", e.angle, false);
+    Value(out, "Rotation", e.rotation, false);
+    Value(out, "Wind", Off(), false);
+    Value(out, "Gravity", e.gravity, false);
+    Line(out, "- Tint -");
+    Line(out, "colorsCount: %d", static_cast<int>(e.tint.size() * 3));
+    int index = 0;
+    for (const PColour& c : e.tint) {
+        Line(out, "colors%d: %f", index++, static_cast<double>(c.r));
+        Line(out, "colors%d: %f", index++, static_cast<double>(c.g));
+        Line(out, "colors%d: %f", index++, static_cast<double>(c.b));
+    }
+    List(out, "timeline", e.tintTimeline);
+    Value(out, "Transparency", e.transparency, true);
+    Line(out, "- Options -");
+    Line(out, "attached: false");
+    Line(out, "continuous: %s", e.continuous ? "true" : "false");
+    Line(out, "aligned: false");
+    Line(out, "additive: %s", e.additive ? "true" : "false");
+    Line(out, "behind: false");
+    Line(out, "- Image Path -");
+    Line(out, "%s", e.image);
+    return out;
+}
+
+// Emitters one after another, a blank line between two.
+std::string EngineEffect(const std::vector<PEmitter>& emitters)
+{
+    std::string out;
+    for (size_t i = 0; i < emitters.size(); ++i)
+        out += (i ? "\n\n" : "") + EngineEmitter(emitters[i]);
+    return out;
+}
+
+// Where a tile is welded to a neighbour, a short burst of sparks and a bead of metal that
+// glows white-hot and cools to dull red. The bead ("cooling") spans the seam: 4 units here,
+// which the game widens for a double connector; a horizontal seam lies along x.
+std::string WeldingCooling(bool horizontal)
+{
+    PEmitter sparks{
+        .name = "sparks",
+        .image = "weld_spark.png",
+        .durationMs = 160,
+        .minCount = 0,
+        .maxCount = 24,
+        .emission = Ranged(0, 0, 140, 160),
+        .life = Ranged(0, 0, 260, 460),
+        .scale = Ranged(3, 4, 1, 1.5f, {0.0f, 1.0f}, {0.0f, 1.0f}),
+        .velocity = Ranged(20, 30, 60, 90, {1.0f, 0.2f}, {0.0f, 1.0f}),
+        .angle = Ranged(0, 360, 0, 0, {0.0f}),
+        .gravity = Ranged(100, 140, 0, 0, {0.0f}),
+        .tint = {{1.0f, 1.0f, 0.85f}, {1.0f, 0.75f, 0.25f}, {0.9f, 0.3f, 0.1f}},
+        .tintTimeline = {0.0f, 0.4f, 1.0f},
+        .transparency = Ranged(0, 0, 1, 1, {1.0f, 1.0f, 0.0f}, {0.0f, 0.6f, 1.0f}),
+    };
+    PEmitter cooling{
+        .name = "cooling",
+        .image = "weld_glow.png",
+        .durationMs = 240,
+        .minCount = 1,
+        .maxCount = 10,
+        .emission = Ranged(0, 0, 30, 40),
+        .life = Ranged(0, 0, 700, 900),
+        .xOffset = horizontal ? Fixed(-2) : Off(),
+        .yOffset = horizontal ? Off() : Fixed(-2),
+        .shape = "line",
+        .spawnWidth = Ranged(0, 0, horizontal ? 4.0f : 0.0f, horizontal ? 4.0f : 0.0f),
+        .spawnHeight = Ranged(0, 0, horizontal ? 0.0f : 4.0f, horizontal ? 0.0f : 4.0f),
+        .scale = Ranged(9, 10, 4, 5, {0.0f, 1.0f}, {0.0f, 1.0f}),
+        .tint = {{1.0f, 0.95f, 0.8f}, {1.0f, 0.55f, 0.15f}, {0.45f, 0.12f, 0.06f}},
+        .tintTimeline = {0.0f, 0.35f, 1.0f},
+        .transparency = Ranged(0, 0, 1, 1, {1.0f, 0.8f, 0.0f}, {0.0f, 0.5f, 1.0f}),
+    };
+    return EngineEffect({sparks, cooling});
+}
+
+// A charged battery tile breathes a soft green glow for as long as it lies on the ship.
+std::string BatteryGlow()
+{
+    PEmitter glow{
+        .name = "glow",
+        .image = "battery_glow.png",
+        .durationMs = 1000,
+        .minCount = 0,
+        .maxCount = 8,
+        .emission = Ranged(0, 0, 3, 4),
+        .life = Ranged(0, 0, 1400, 1800),
+        .shape = "square",
+        .spawnWidth = Ranged(0, 0, 16, 16),
+        .spawnHeight = Ranged(0, 0, 16, 16),
+        .scale = Ranged(24, 28, 36, 40, {0.0f, 1.0f}, {0.0f, 1.0f}),
+        .velocity = Ranged(4, 8, 0, 0, {0.0f}),
+        .angle = Ranged(250, 290, 0, 0, {0.0f}),
+        .tint = {{0.55f, 1.0f, 0.45f}, {0.3f, 0.85f, 0.35f}},
+        .tintTimeline = {0.0f, 1.0f},
+        .transparency = Ranged(0, 0, 0.45f, 0.45f, {0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 1.0f}),
+        .continuous = true,
+    };
+    return EngineEffect({glow});
 }
 
 // ---- The PSD image ----
@@ -254,6 +468,9 @@ int main(int argc, char** argv)
     std::filesystem::path root(argv[1]);
     bool ok = WriteFile(root, "particles/levelup/levelUp.xml", LevelUpLibrary()) &&
               WriteFile(root, "particles/explosions.xml", ExplosionsLibrary()) &&
+              WriteFile(root, "particles/welding_cooling_horizontal.p", WeldingCooling(true)) &&
+              WriteFile(root, "particles/welding_cooling_vertical.p", WeldingCooling(false)) &&
+              WriteFile(root, "particles/battery.p", BatteryGlow()) &&
               WriteFile(root, "campaign/panel.psd", PanelPsd());
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);

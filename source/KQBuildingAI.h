@@ -1,0 +1,35 @@
+// The building phase's computer opponent: the player it builds for, its tuning and the seed
+// of its own random numbers. The kinds differ by building mode; their moves come with the
+// building AI itself.
+#ifndef KQ_BUILDING_AI_H
+#define KQ_BUILDING_AI_H
+
+#include "KQAISettings.h"
+
+#include "Kiln/KilnRefCount.h"
+
+#include <cstdint>
+
+namespace KQ {
+
+class Player;
+
+class BuildingAI : public Kiln::RefCount {
+public:
+    BuildingAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
+    ~BuildingAI() override;
+
+    Player* GetPlayer() const { return player; }
+    AISettings* GetSettings() const { return settings.Get(); }
+    unsigned GetSeed() const { return seed; }
+
+private:
+    // The player owns its AI: a counted link back would keep both alive.
+    Player* player;
+    Ptr<AISettings> settings;
+    unsigned seed;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,39 @@
+// A small view of another player's ship in the build scenes, with that player's avatar. So
+// far it stands where the scene puts it and remembers the ship it shows; drawing the copy of
+// the ship's tiles and its glow come with the build scenes.
+#ifndef KQ_SHIP_MINIATURE_H
+#define KQ_SHIP_MINIATURE_H
+
+#include "TEV/TEVArea.h"
+
+#include "Kiln/KilnSoftLink.h"
+
+namespace KQ {
+
+class Ship;
+
+class ShipMiniature : public TEV::Area {
+public:
+    ShipMiniature();
+    ~ShipMiniature() override;
+    KILN_CLASS_NAME(TEV::Area)
+
+    // Shows the ship at (x, y) in a width x height frame, keeping in step with it.
+    void Create(Kiln::RefCountedPtr<Ship> ship, float x, float y, float width, float height, bool withAvatar);
+    // Fits the glow to the ship shown; there is no glow yet.
+    void AdjustGlowToShip() {}
+
+    Ship* GetShip() const { return ship.Get(); }
+    bool IsSynchronising() const { return synchronising; }
+    bool HasAvatar() const { return withAvatar; }
+
+private:
+    // The player owns both the ship and its miniature.
+    Kiln::SoftLinkPtr<Ship> ship;
+    bool synchronising = false;
+    bool withAvatar = false;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,16 @@
+#include "KQTuTBuildingRealAI.h"
+
+#include "KQPlayer.h"
+
+#include <utility>
+
+namespace KQ {
+
+TuTBuildingRealAI::TuTBuildingRealAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed)
+    : BuildingAI(std::move(player), std::move(settings), seed)
+{
+}
+
+TuTBuildingRealAI::~TuTBuildingRealAI() = default;
+
+}  // namespace KQ
