@@ -8,6 +8,8 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
+#include "IwDebug.h"
+
 #include <algorithm>
 
 namespace TEV {
@@ -43,6 +45,15 @@ void placeList(Component* owner, Component* list, float y)
 }  // namespace
 
 namespace combo {
+
+bool HasEntry(const ScrollArea* list, int index)
+{
+    if (list && index >= 0 && index < list->GetScrollItemsCount())
+        return true;
+    // The choice would name no entry: the box keeps the one it shows.
+    S3E_TRACE("UI", "Combo box: no entry %d of %d to choose", index, list ? list->GetScrollItemsCount() : 0);
+    return false;
+}
 
 void UnfoldList(Component* list, bool& hidden)
 {
@@ -155,9 +166,9 @@ void ComboBox::OnItemSelect(int index, Ptr<Component> item)
 
 void ComboBox::SelectItemByIndex(int index)
 {
-    selectedIndex = index;
-    if (!list)
+    if (!combo::HasEntry(list.Get(), index))
         return;
+    selectedIndex = index;
     list->SelectScrollItemByIndex(index);
     replaceHead(list->GetScrollItemContent(index));
 }
@@ -233,9 +244,9 @@ void ComboBoxText::OnItemSelect(int index, const Kiln::String& text)
 
 void ComboBoxText::SelectItemByIndex(int index)
 {
-    selectedIndex = index;
-    if (!list)
+    if (!combo::HasEntry(list.Get(), index))
         return;
+    selectedIndex = index;
     list->SelectScrollItemByIndex(index);
     if (button)
         button->SetCaptionText(list->GetSelectedTextItem());

@@ -26,6 +26,8 @@ class TextScrollArea;
 
 namespace combo {
 
+// Whether the list has that entry; traces the index when not.
+bool HasEntry(const ScrollArea* list, int index);
 // Unfolds the list downward from a tenth of its height; the flag goes false.
 void UnfoldList(Component* list, bool& hidden);
 // Folds the shown list back to a tenth of its height and hides it; the flag goes true.
@@ -52,7 +54,7 @@ public:
     void Init(Scene* scene, const Kiln::String& name, const std::vector<Ptr<Component>>& items);
     // Chooses the item (a tapped entry) and folds the list.
     void OnItemSelect(int index, Ptr<Component> item);
-    // Chooses by index without folding the list.
+    // Chooses by index without folding the list; an index of no entry changes nothing.
     void SelectItemByIndex(int index);
     void OnButtonTaped();
     void HideList();
@@ -89,7 +91,7 @@ public:
     ~ComboBoxText() override;
 
     void OnItemSelect(int index, const Kiln::String& text);
-    // Chooses by index without folding the list.
+    // Chooses by index without folding the list; an index of no entry changes nothing.
     void SelectItemByIndex(int index);
     void OnButtonTaped();
     void HideList();

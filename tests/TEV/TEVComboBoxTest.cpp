@@ -222,6 +222,14 @@ TEST_F(ComboBoxTest, ChoosingByIndexKeepsTheListAsItIs)
     EXPECT_FALSE(combo->IsListHidden());
     EXPECT_TRUE(list->IsVisible());
     EXPECT_EQ(combo->GetChildren().size(), 2u);
+
+    // An index of no entry keeps the choice shown and the one reported alike.
+    for (int bad : {-1, 5, 99}) {
+        combo->SelectItemByIndex(bad);
+        EXPECT_EQ(combo->GetSelectedIndex(), 4);
+        EXPECT_EQ(headName(), "item4");
+        EXPECT_EQ(list->GetSelectedScrollItemIndex(), 4);
+    }
 }
 
 TEST_F(ComboBoxTest, DragsMoveTheListThroughTheScenesDrag)
@@ -306,6 +314,9 @@ TEST_F(ComboBoxTest, TextBoxCaptionsTheChosenEntry)
     EXPECT_EQ(text->GetSelectedIndex(), 4);
     EXPECT_STREQ(button->GetCaption()->GetText(), "gold");
     EXPECT_TRUE(text->IsListHidden());
+    text->SelectItemByIndex(5);
+    EXPECT_EQ(text->GetSelectedIndex(), 4);
+    EXPECT_STREQ(button->GetCaption()->GetText(), "gold");
 }
 
 }  // namespace
