@@ -18,6 +18,7 @@
 namespace Kiln {
 class BaseEventManager;
 class Config;
+class ConfigMapping;
 }  // namespace Kiln
 
 namespace TEV {
@@ -25,6 +26,7 @@ namespace TEV {
 class BaseGameEvent;
 class Component;
 class EventFlipCard;
+struct OnlineSessionDescription;
 class State;
 
 // Picks the next local player of a pass-and-play turn.
@@ -133,6 +135,15 @@ public:
     // Appends the decoded events of the response's "events" whose session event id is at
     // least firstWanted; elements that decode to nothing are skipped.
     void LoadBinarySessionEvents(Kiln::Config* config, int firstWanted, std::vector<Ptr<Kiln::BaseEvent>>& out);
+    // The server's answer for the running session: 0 when its new events were handed on, 3
+    // when the application must load it anew (data not newer than the last, or a
+    // reconnection whose history holds moves of this device's players while moves of
+    // ours still wait to be resent).
+    virtual int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting);
+    // A new online session takes the described id and plays over the network.
+    virtual void InitializeOnlineSession(const OnlineSessionDescription& description);
+    // The answer's events, from the first, are replayed into the new session.
+    virtual void ProcessLoadSession(Kiln::ConfigMapping* data);
 
     // The saver's events, both lists; those of a load not yet replayed.
     int GetEventsNum() const;

@@ -3,12 +3,16 @@
 #include "TEV/TEVEventSession.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnMusicManager.h"
+#include "Kiln/KilnPlayer.h"
 #include "Kiln/Network/KilnEventArchive.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
@@ -108,6 +112,55 @@ void EventSession::LoadBinarySessionEvents(Kiln::Config* config, int firstWanted
         else
             S3E_TRACE("EVENTS", "Session event %d of the response cannot be read", first + i);
     }
+}
+
+int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting)
+{
+    if (!data || !data->HasScalar("loadTimeStamp"))
+        return 3;
+    const int64_t stamp = data->GetValueAsLLInt("loadTimeStamp");
+    if (stamp <= lastLoadTimeStamp)
+        return 3;
+    lastLoadTimeStamp = stamp;
+    reloadPending = false;
+    Kiln::BaseGame* owner = GetGame() ? GetGame() : Kiln::GetGame();
+    Kiln::NetClient* client = owner ? owner->GetNetClient() : nullptr;
+    const int last = client ? client->GetLastSessionEventID() : -1;
+    std::vector<Ptr<Kiln::BaseEvent>> fresh;
+    LoadBinarySessionEvents(data, last + 1, fresh);
+    if (reconnecting && client && !client->IsEventMessagesToResendEmpty()) {
+        for (const Ptr<Kiln::BaseEvent>& event : fresh) {
+            const Ptr<Kiln::Player> sender = GetPlayerByID(event->GetSendingPlayerID());
+            if (sender && (sender->IsThisPlayer() || sender->IsAIRemoved() || sender->HasAI()))
+                return 3;
+        }
+    }
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        if (owner)
+            owner->ProcessEventFromNetwork(fresh[i]);
+        if (client)
+            client->SetLastSessionEventID(last + int(i) + 1);
+    }
+    if (client)
+        client->SendEventMessagesToResend();
+    return 0;
+}
+
+void EventSession::InitializeOnlineSession(const OnlineSessionDescription& description)
+{
+    SetSessionId(description.sessionId);
+    multiplayer = true;
+}
+
+void EventSession::ProcessLoadSession(Kiln::ConfigMapping* data)
+{
+    std::vector<Ptr<Kiln::BaseEvent>> events;
+    LoadBinarySessionEvents(data, 0, events);
+    if (events.empty())
+        return;
+    for (const Ptr<Kiln::BaseEvent>& event : events)
+        saver.AddEvent(event.Get());
+    saver.LoadAllEvents();
 }
 
 }  // namespace TEV

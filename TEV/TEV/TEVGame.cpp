@@ -213,6 +213,7 @@ bool Game::update(float ms)
             break;
         }
     }
+    ProcessSavedSessionLoadingData();
     if (UIManager* manager = UIManager::Get())
         manager->Update(ms / 1000.0f);
     // While an event session has a current state, the engine's time runs at its time factor.

@@ -15,11 +15,17 @@
 #include <memory>
 #include <vector>
 
+namespace Kiln {
+class BaseEvent;
+class ConfigMapping;
+}  // namespace Kiln
+
 namespace TEV {
 
 class Component;
 class ConsoleData;
 class EventSession;
+struct OnlineSessionDescription;
 class PopupScene;
 class StringManager;
 
@@ -60,8 +66,9 @@ public:
     // Every scene change returns the frame rate to the default. While the event session
     // replays without animations the new scene takes over at once, else at the next update.
     void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
-    // Makes a session that loading prepared the current one; the framework prepares none.
-    virtual void ActiveNewSession() {}
+    // Makes the session a full load prepared the current one at once; nothing without one.
+    virtual void ActiveNewSession();
+    bool IsNewSessionPrepared() const { return preparedSession.Get() != nullptr; }
 
     // Asks the scenes from the top down; the first that names an accepter decides. When
     // none does, every eligible scene hears of the uncaught gesture.
@@ -156,6 +163,35 @@ public:
     virtual EventSession* LoadGameFromFile(const Kiln::String& path);
     // The same, keeping only the events 0 to count.
     void LoadGameFromFileWithEventsCnt(const Kiln::String& path, int count);
+    // Online sessions. The server's load data waits here until the next frame (null clears it).
+    void SetLoadDataConfig(Ptr<Kiln::ConfigMapping> data);
+    Kiln::ConfigMapping* GetLoadDataConfig() const { return pendingLoadData.Get(); }
+    // The answer to a load-session request; its "data" becomes the pending load data.
+    virtual bool OnSessionResponse(Kiln::ConfigMapping* answer);
+    void OnLoadSessionRequestSend(const Kiln::SessionId& id) override;
+    // The running event session waits for its reload and its saver holds immediate events back.
+    void StartWaitingForSessionLoad();
+    bool IsWaitingForSessionLoad() const { return waitingForSessionLoad; }
+    // Once per frame: a reload of the running session or a full load of the pending data.
+    void ProcessSavedSessionLoadingData();
+    // Replaces the running session by a new online one made from the data.
+    void ProcessLoadSession(Kiln::ConfigMapping* data);
+    // The recorded events, those still queued, then the data's events after the last one taken.
+    std::vector<Ptr<Kiln::BaseEvent>> CreateListOfServerEvents();
+    // Behind loaded events not yet replayed, so that nothing is applied out of order.
+    void ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event) override;
+    // Takes the next pending load data instead of the normal processing, once.
+    using LoadDataHandler = std::function<void(Ptr<Kiln::ConfigMapping>)>;
+    void SetLoadDataHandler(LoadDataHandler handler) { loadDataHandler = std::move(handler); }
+    const std::vector<Ptr<Kiln::BaseEvent>>& GetServerEvents() const { return serverEvents; }
+    // Hooks and factories for the game; the framework's do nothing and make nothing.
+    virtual void OnSessionLoadingStarted() {}
+    virtual void OnSessionLoadError(int /*sessionId*/, const Kiln::String& /*error*/) {}
+    virtual void StartLoadedSession(EventSession*) {}
+    virtual void SetThisPlayerPuppetMaster() {}
+    virtual Ptr<EventSession> CreateOnlineSession(const OnlineSessionDescription& description);
+    virtual bool CreateEveSession(Kiln::ConfigMapping*) { return false; }
+
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
@@ -185,6 +221,13 @@ private:
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
+    Ptr<Kiln::ConfigMapping> pendingLoadData;
+    LoadDataHandler loadDataHandler;
+    bool waitingForSessionLoad = false;
+    bool reloadingSession = false;
+    bool loadingByPush = false;
+    std::vector<Ptr<Kiln::BaseEvent>> serverEvents;
+    Ptr<EventSession> preparedSession;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
     // Whether init registered the platform callbacks.

@@ -2,8 +2,15 @@
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVOnlineSessionDescription.h"
+
+#include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 
 #include "IwDebug.h"
+#include "s3eFirebase.h"
 
 namespace TEV {
 
@@ -34,6 +41,166 @@ void Game::LoadGameFromFileWithEventsCnt(const Kiln::String& path, int count)
 {
     if (EventSession* session = LoadGameFromFile(path))
         session->GetEventSaver().EraseEventsFromIndex(count);
+}
+
+void Game::SetLoadDataConfig(Ptr<Kiln::ConfigMapping> data)
+{
+    pendingLoadData = data;
+    if (data && data->HasScalar("sessionID")) {
+        s3eFirebaseSetCustomCrashKey("sessionID", data->GetValueAsString("sessionID").c_str());
+        s3eFirebaseLogCrashContextMessage(data->ToStringDebug(0).c_str());
+    }
+}
+
+bool Game::OnSessionResponse(Kiln::ConfigMapping* answer)
+{
+    if (answer && answer->HasMap("data"))
+        SetLoadDataConfig(Ptr<Kiln::ConfigMapping>((*answer)["data"].AsMapping()));
+    return true;
+}
+
+void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
+{
+    StartWaitingForSessionLoad();
+}
+
+void Game::StartWaitingForSessionLoad()
+{
+    EventSession* session = GetEventSession();
+    if (!session)
+        return;
+    session->reloadPending = true;
+    waitingForSessionLoad = true;
+    session->GetEventSaver().holdBack = true;
+}
+
+std::vector<Ptr<Kiln::BaseEvent>> Game::CreateListOfServerEvents()
+{
+    std::vector<Ptr<Kiln::BaseEvent>> list;
+    EventSession* session = GetEventSession();
+    if (!session)
+        return list;
+    list = session->GetEventSaver().events;
+    if (Kiln::BaseEventManager* manager = session->GetEventManager())
+        for (const Ptr<Kiln::BaseEvent>& event : manager->GetEvents())
+            list.push_back(event);
+    const int last = GetNetClient() ? GetNetClient()->GetLastSessionEventID() : -1;
+    session->LoadBinarySessionEvents(pendingLoadData.Get(), last + 1, list);
+    return list;
+}
+
+void Game::ProcessSavedSessionLoadingData()
+{
+    if (!pendingLoadData || !pendingLoadData->HasKey("sessionID"))
+        return;
+    if (loadDataHandler) {
+        Ptr<Kiln::ConfigMapping> data = pendingLoadData;
+        pendingLoadData = nullptr;
+        LoadDataHandler handler = std::move(loadDataHandler);
+        loadDataHandler = nullptr;
+        handler(data);
+        return;
+    }
+    // The data stays alive through the hooks below, whatever they set.
+    const Ptr<Kiln::ConfigMapping> data = pendingLoadData;
+    Kiln::NetClient* client = GetNetClient();
+    loadingByPush = false;
+    EventSession* session = GetEventSession();
+    if (session)
+        session->GetEventSaver().holdBack = false;
+    bool fullLoad = true;
+    if (session && session->GetSessionId() == data->GetValueAsInt("sessionID")) {
+        fullLoad = false;
+        const bool asked = waitingForSessionLoad;
+        waitingForSessionLoad = false;
+        if (!asked) {
+            // An answer nobody asked for: the connection starts over and asks again.
+            if (client) {
+                client->ClearEventMessagesToResend();
+                client->CloseConnection();
+            }
+        } else if (data->HasKey("error")) {
+            OnSessionLoadError(data->GetValueAsInt("sessionID"), data->GetValueAsString("error"));
+            if (client)
+                client->ClearEventMessagesToResend();
+        } else {
+            reloadingSession = true;
+            const int code = session->ProcessReloadSession(data.Get(), true);
+            reloadingSession = false;
+            if (code != 0 && client)
+                client->ClearEventMessagesToResend();
+            if (code == 3) {
+                serverEvents = CreateListOfServerEvents();
+                fullLoad = true;
+            } else if (code == 2) {
+                waitingForSessionLoad = false;
+                if (client)
+                    client->CloseConnection();
+            }
+        }
+    }
+    if (fullLoad) {
+        if (client)
+            client->SetLastSessionEventID(-1);
+        ProcessLoadSession(data.Get());
+        OnSessionLoadingStarted();
+    }
+    serverEvents.clear();
+    if (pendingLoadData == data)
+        pendingLoadData = nullptr;
+}
+
+Ptr<EventSession> Game::CreateOnlineSession(const OnlineSessionDescription&)
+{
+    return Ptr<EventSession>();
+}
+
+void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
+{
+    waitingForSessionLoad = false;
+    changeGameSession(nullptr, true);
+    if (EventSession* session = GetEventSession())
+        session->reloadPending = false;
+    if (!data)
+        return;
+    if (data->HasKey("error")) {
+        OnSessionLoadError(data->GetValueAsInt("sessionID"), data->GetValueAsString("error"));
+        return;
+    }
+    if (CreateEveSession(data))
+        return;
+    const OnlineSessionDescription description(data);
+    Ptr<EventSession> session = CreateOnlineSession(description);
+    if (!session)
+        return;
+    session->InitializeOnlineSession(description);
+    if (data->GetValueAsBool("puppetMaster"))
+        SetThisPlayerPuppetMaster();
+    if (Kiln::NetClient* client = GetNetClient())
+        client->ResetInfoMsg();
+    StartLoadedSession(session.Get());
+    session->ProcessLoadSession(data);
+    preparedSession = session;
+}
+
+void Game::ActiveNewSession()
+{
+    if (!preparedSession)
+        return;
+    Ptr<EventSession> session = preparedSession;
+    preparedSession = nullptr;
+    changeGameSession(Ptr<Kiln::GameSession>(session.Get()), true);
+}
+
+void Game::ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event)
+{
+    EventSession* session = GetEventSession();
+    if (!session || !event)
+        return;
+    if (session->GetNotSentEventsNum() >= 1)
+        session->GetEventSaver().AddEvent(event.Get());
+    else if (Kiln::BaseEventManager* manager = session->GetEventManager())
+        manager->ProcessEventFromNetwork(event.Get());
 }
 
 }  // namespace TEV

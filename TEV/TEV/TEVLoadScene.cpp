@@ -108,6 +108,7 @@ void LoadScene::loadResources()
 
     list = new TextScrollArea(600, panelHeight - 250);
     list->SetFont(fontName.c_str());
+    list->SetEntrySpacing(40);
     list->SetEntryFontSize(50);
     list->SetEntryHeight(70);
     list->SetColorOfSelected(120, 80, 0, 255);

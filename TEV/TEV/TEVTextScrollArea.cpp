@@ -85,7 +85,15 @@ ScrollItem* TextScrollArea::AddAreaEntry(const Kiln::String& text)
     styleEntry(label.Get());
     label->SetVAlign(vAlign);
     label->SetHAlign(hAlign);
-    return AddScrollItem(Ptr<Component>(label.Get()));
+    ScrollItem* item = AddScrollItem(Ptr<Component>(label.Get()));
+    if (entrySpacing > 0) {
+        // The gap belongs to the item, so taps on it still pick the entry and the layout
+        // needs no spacing of its own.
+        item->SetSize(item->GetWidth(), item->GetHeight() + float(entrySpacing));
+        item->GetBackground()->SetSize(item->GetWidth(), item->GetHeight());
+        label->SetPosition(label->GetX(), label->GetY() + float(entrySpacing) / 2);
+    }
+    return item;
 }
 
 void TextScrollArea::DeleteAreaLastEntry()

@@ -33,6 +33,9 @@ public:
     // The least height of an entry.
     void SetEntryHeight(int height) { lineHeight = height; }
     int GetEntryHeight() const { return lineHeight; }
+    // Empty space between entries, for entries added later: half above, half below the text.
+    void SetEntrySpacing(int spacing) { entrySpacing = spacing < 0 ? 0 : spacing; }
+    int GetEntrySpacing() const { return entrySpacing; }
     // Entries change at the next UpdateAllScrollItems.
     void SetTextColor(int r, int g, int b, int a);
     // For entries added later.
@@ -55,6 +58,7 @@ private:
     void styleEntry(BMLabel* label) const;
 
     int lineHeight = 10;
+    int entrySpacing = 0;
     Ptr<Kiln::FontSimple> font;
     int fontSize = 30;
     CIwColour textColour{255, 255, 255, 255};

@@ -218,6 +218,7 @@ TEST_F(SaveLoadSceneTest, AGameSavedUnderATypedNameIsListedPickedAndReplayedToTh
     ASSERT_TRUE(loadScene->GetRoot()->IsVisible());
     EXPECT_EQ(loadScene->GetFileList(), (std::vector<Kiln::String>{"voyage 1"}));
     ASSERT_EQ(loadScene->GetList()->GetScrollItemsCount(), 1);
+    EXPECT_GE(loadScene->GetList()->GetScrollItem(0)->GetHeight(), 110.0f);
     // The name field loads nothing before a name was picked.
     TEV::Area* field = loadScene->GetNameField();
     const CIwFVec2 fieldAt = field->GetWorldPos2(CIwFVec2(150, 55));

@@ -72,6 +72,29 @@ TEST_F(TextScrollAreaTest, EntriesKeepTheLineHeightOrGrowToTheirText)
     EXPECT_EQ(area->GetScrollItem(0)->GetY(), 0.0f);
 }
 
+TEST_F(TextScrollAreaTest, EntrySpacingSeparatesEntriesAndTheGapPicksItsEntry)
+{
+    area->AddAreaEntry("before");
+    area->SetEntrySpacing(40);
+    area->AddAreaEntry("first");
+    area->AddAreaEntry("second");
+    EXPECT_EQ(area->GetScrollItem(0)->GetHeight(), 60.0f);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(area->GetScrollItem(i)->GetHeight(), 100.0f) << i;
+        EXPECT_EQ(area->GetScrollItem(i)->GetBackground()->GetHeight(), 100.0f) << i;
+        EXPECT_EQ(label(i)->GetY(), 20.0f) << i;
+        EXPECT_EQ(label(i)->GetHeight(), 60.0f) << i;
+    }
+    area->ArrangeComponentsToFirst();
+    TEV::test::RunFrame(area.Get(), 0);
+    EXPECT_EQ(area->GetScrollItem(2)->GetY(), 160.0f);
+    // The gap above the second entry's text still belongs to it.
+    ASSERT_NE(area->SelectScrollItemByWorldPosition(CIwFVec2(10, 165)), nullptr);
+    EXPECT_EQ(std::string(area->GetSelectedTextItem().c_str()), "second");
+    area->SetEntrySpacing(-5);
+    EXPECT_EQ(area->GetEntrySpacing(), 0);
+}
+
 TEST_F(TextScrollAreaTest, UpdatesCentreEveryEntryAgainAndTakeTheNewColour)
 {
     area->SetTextFormating(Kiln::TextStyle::HALIGN_RIGHT, Kiln::TextStyle::VALIGN_TOP);

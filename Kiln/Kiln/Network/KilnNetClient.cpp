@@ -1,5 +1,6 @@
 #include "Kiln/Network/KilnNetClient.h"
 
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
@@ -17,6 +18,49 @@ void NetClient::CloseSession()
     previousSessionId = currentSessionId;
     currentSessionId = NetMessage::NO_SESSION_ID;
     waitingForSession = false;
+}
+
+void NetClient::CloseConnection()
+{
+    outgoingMessages.clear();
+    sentMessages.clear();
+    waitingForSession = false;
+    state = STATE_INACTIVE;
+}
+
+bool NetClient::SendLoadSessionRequest(SessionId id, bool enter, bool spectate)
+{
+    Ptr<ConfigMapping> body(new ConfigMapping);
+    body->Set("sessionToLoad", int(id));
+    body->Set("lastSessionEvent", enter && id == currentSessionId ? lastSessionEventId : -1);
+    if (spectate)
+        body->Set("_spectateEnabledForce", true);
+    if (!enter)
+        body->Set("_doNotEnter", true);
+    Ptr<NetMessageConfig> message(new NetMessageConfig(id, true));
+    message->SetData(body.Get());
+    message->SetMessageID(String("KILN_LoadSessionMsg"));
+    if (!SendMessageConfigToServer(message.Get(), nullptr, nullptr, true))
+        return false;
+    if (enter) {
+        if (game)
+            game->OnLoadSessionRequestSend(id);
+        waitingForSession = true;
+    }
+    return true;
+}
+
+void NetClient::KeepEventMessageToResend(Ptr<NetMessage> message)
+{
+    if (message)
+        eventMessagesToResend.push_back(message);
+}
+
+void NetClient::SendEventMessagesToResend()
+{
+    for (Ptr<NetMessage>& message : eventMessagesToResend)
+        sentMessages.push_back(message);
+    eventMessagesToResend.clear();
 }
 
 void NetClient::SetSessionId(SessionId id)

@@ -18,7 +18,7 @@ class NetMessageObject;
 
 class NetClient : public DataProvider {
 public:
-    enum State { STATE_INACTIVE = 0, STATE_FAILED = 5 };
+    enum State { STATE_INACTIVE = 0, STATE_FAILED = 5, STATE_CONNECTED = 7 };
 
     explicit NetClient(BaseGame* game);
     ~NetClient() override;
@@ -27,6 +27,9 @@ public:
     void Update(float elapsed) override;
     void OnListenerRegistered(WeakPtr<DataListener>) override {}
     int GetState() const { return state; }
+    bool IsConnected() const { return state == STATE_CONNECTED; }
+    // Drops every queued message and goes inactive; nothing waits for a session any more.
+    void CloseConnection();
 
     // Ends the client's session: the current id becomes the previous one.
     void CloseSession();
@@ -34,6 +37,24 @@ public:
     SessionId GetPreviousSessionId() const { return previousSessionId; }
     void SetSessionId(SessionId id);
     bool IsInSession() const { return currentSessionId != -1; }
+    bool IsWaitingForSession() const { return waitingForSession; }
+
+    // Asks the server for the session ("KILN_LoadSessionMsg"). With enter set, the request
+    // carries the last session event taken when it is the current session, the game hears
+    // of it and the client waits for the session.
+    bool SendLoadSessionRequest(SessionId id, bool enter, bool spectate);
+    // The id of the last session event taken from the server; -1 for none.
+    int GetLastSessionEventID() const { return lastSessionEventId; }
+    void SetLastSessionEventID(int id) { lastSessionEventId = id; }
+    // Game-event messages kept to be sent again after a reconnection.
+    void KeepEventMessageToResend(Ptr<NetMessage> message);
+    void ClearEventMessagesToResend() { eventMessagesToResend.clear(); }
+    bool IsEventMessagesToResendEmpty() const { return eventMessagesToResend.empty(); }
+    // Moves them behind the messages already waiting to be sent.
+    void SendEventMessagesToResend();
+    NetMessages::Queue const& GetEventMessagesToResend() const { return eventMessagesToResend; }
+    void ResetInfoMsg() { infoMsgId = 0; }
+    unsigned GetInfoMsgId() const { return infoMsgId; }
 
     NetMessages& GetNetMessages() { return registry; }
     void RegisterNetMsgListener(char const* name, NetMessagesListener* listener,
@@ -65,6 +86,9 @@ protected:
     bool waitingForSession = false;
     unsigned short lastAckedMsgId = 0xFFFF;
     int dataConfigVersion = 0;
+    int lastSessionEventId = -1;
+    unsigned infoMsgId = 0;
+    NetMessages::Queue eventMessagesToResend;
     NetMessages registry;
     NetMessages::Queue outgoingMessages;
     NetMessages::Queue sentMessages;

@@ -1,0 +1,232 @@
+// The application object's handling of the game server's load answers: a reload of the
+// running session, a full load into a new one, moves of ours that the server's history
+// conflicts with, refusals and answers nobody asked for.
+#include "TEVEventTestSupport.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVOnlineSessionDescription.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TEV::test::ModelSession;
+using TEV::test::Move;
+using TEV::test::Seat;
+
+class OnlineGame : public TEV::test::TestGame {
+public:
+    Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
+    {
+        made.push_back(description.sessionId);
+        return Ptr<TEV::EventSession>(new ModelSession);
+    }
+    void OnSessionLoadError(int id, const Kiln::String& error) override
+    {
+        errors.push_back(std::to_string(id) + ":" + error.c_str());
+    }
+    void OnSessionLoadingStarted() override { ++loadsStarted; }
+
+    std::vector<int> made;
+    std::vector<std::string> errors;
+    int loadsStarted = 0;
+};
+
+// A load answer for the session: its stamp and the moves with session event ids 0 on,
+// each sent by the seat given.
+Ptr<Kiln::ConfigMapping> Answer(int sessionId, int64_t stamp, const std::vector<int>& senders)
+{
+    Ptr<Kiln::ConfigMapping> data = new Kiln::ConfigMapping;
+    data->Set("sessionID", sessionId);
+    if (stamp)
+        data->Set("loadTimeStamp", (long long)stamp);
+    auto* events = new Kiln::ConfigSequence;
+    for (size_t i = 0; i < senders.size(); ++i) {
+        Ptr<TEV::test::TestMoveEvent> move = Move(int(i));
+        move->SetSendingPlayerID(Seat(senders[i]));
+        std::string bytes = std::string(1, '\x01') + std::string("\x5E\x01\x00\x00", 4);
+        bytes += TEV::EventSaver::WriteEventFile(350, -1, 0, {move}).substr(12);
+        events->Add(new Kiln::ConfigScalar(Kiln::String(bytes.data(), 0, (int)bytes.size())));
+    }
+    data->Add("events", events);
+    return data;
+}
+
+class OnlineLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = new ModelSession;
+        session->SetSessionId(42);
+        session->multiplayer = true;
+        session->lastLoadTimeStamp = 100;
+        game->changeGameSession(session, true);
+        client()->SetLastSessionEventID(0);
+    }
+    void TearDown() override
+    {
+        game->changeGameSession(nullptr, true);
+        session = nullptr;
+        game = nullptr;
+    }
+    Kiln::NetClient* client() const { return game->GetNetClient(); }
+    void KeepUnsentMove()
+    {
+        client()->KeepEventMessageToResend(Ptr<Kiln::NetMessage>(new Kiln::NetMessageConfig(42, true)));
+    }
+
+    Ptr<OnlineGame> game = new OnlineGame;
+    Ptr<ModelSession> session;
+};
+
+TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
+{
+    struct Case {
+        const char* what;
+        int sessionId;
+        int64_t stamp;
+        std::vector<int> senders;
+        bool asked;
+        bool unsentMove;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {"newer data: the new events reach the running session", 42, 200, {1, 1, 0}, true, false, true},
+        {"nothing new: the running session stays", 42, 200, {}, true, false, true},
+        {"data not newer than the last load", 42, 100, {1, 1}, true, false, false},
+        {"no load time stamp", 42, 0, {1}, true, false, false},
+        {"unsent move of ours against a history with a move of this device", 42, 200, {1, 0}, true, true, false},
+        {"unsent move of ours, the history only holds the other seat's moves", 42, 200, {1, 1}, true, true, true},
+        {"another session", 7, 200, {1}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.unsentMove)
+            KeepUnsentMove();
+        if (c.asked)
+            game->StartWaitingForSessionLoad();
+        EXPECT_TRUE(session->GetEventSaver().holdBack);
+        const size_t sentBefore = client()->GetSentMessages().size();
+        game->SetLoadDataConfig(Answer(c.sessionId, c.stamp, c.senders));
+        game->update(16);
+        EXPECT_EQ(game->GetLoadDataConfig(), nullptr) << "the data is used once";
+        EXPECT_FALSE(game->IsWaitingForSessionLoad());
+        EXPECT_FALSE(session->GetEventSaver().holdBack);
+        EXPECT_TRUE(game->GetServerEvents().empty());
+        if (c.reloaded) {
+            EXPECT_EQ(game->getGameSession().Get(), session.Get());
+            EXPECT_FALSE(game->IsNewSessionPrepared());
+            EXPECT_TRUE(game->made.empty());
+            EXPECT_EQ(game->loadsStarted, 0);
+            EXPECT_FALSE(session->reloadPending);
+            // Ids 0 .. n-1; the first, already taken, is not handed on again.
+            EXPECT_EQ(client()->GetLastSessionEventID(), c.senders.empty() ? 0 : int(c.senders.size()) - 1);
+            EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
+            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + (c.unsentMove ? 1u : 0u))
+                << "our unsent moves go out again";
+        } else {
+            EXPECT_NE(game->getGameSession().Get(), session.Get()) << "the running session is released";
+            ASSERT_TRUE(game->IsNewSessionPrepared());
+            EXPECT_EQ(game->made, std::vector<int>{c.sessionId});
+            EXPECT_EQ(game->loadsStarted, 1);
+            EXPECT_EQ(client()->GetLastSessionEventID(), -1);
+            EXPECT_TRUE(client()->IsEventMessagesToResendEmpty()) << "the conflicting moves are dropped";
+            game->ActiveNewSession();
+            auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_FALSE(game->IsNewSessionPrepared());
+            EXPECT_EQ(loaded->GetSessionId(), c.sessionId);
+            EXPECT_TRUE(loaded->multiplayer);
+            EXPECT_EQ(loaded->GetNotSentEventsNum(), int(c.senders.size())) << "every event is replayed";
+        }
+        EXPECT_TRUE(game->errors.empty());
+        TearDown();
+        game = new OnlineGame;
+    }
+    game->changeGameSession(nullptr, true);
+}
+
+TEST_F(OnlineLoadingTest, RefusalsAndUnaskedAnswersKeepTheRunningSession)
+{
+    // A refusal: the game hears of it, our unsent moves go.
+    KeepUnsentMove();
+    game->StartWaitingForSessionLoad();
+    Ptr<Kiln::ConfigMapping> refused = Answer(42, 200, {1});
+    refused->Set("error", Kiln::String("session_closed"));
+    game->SetLoadDataConfig(refused);
+    game->update(16);
+    EXPECT_EQ(game->errors, std::vector<std::string>{"42:session_closed"});
+    EXPECT_EQ(game->getGameSession().Get(), session.Get());
+    EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
+    EXPECT_EQ(client()->GetLastSessionEventID(), 0);
+
+    // An answer nobody waits for closes the connection, which asks again when it comes back.
+    KeepUnsentMove();
+    client()->SendLoadSessionRequest(42, false, false);
+    ASSERT_FALSE(client()->GetSentMessages().empty());
+    game->SetLoadDataConfig(Answer(42, 300, {1, 1}));
+    game->update(16);
+    EXPECT_EQ(game->getGameSession().Get(), session.Get());
+    EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
+    EXPECT_TRUE(client()->GetSentMessages().empty()) << "the queued messages are dropped";
+    EXPECT_EQ(client()->GetLastSessionEventID(), 0);
+    EXPECT_EQ(session->lastLoadTimeStamp, 100);
+}
+
+TEST_F(OnlineLoadingTest, TheRequestWaitsUnsentAndTheAnswerIsHandedOnOnce)
+{
+    client()->SetSessionId(42);
+    client()->SetLastSessionEventID(5);
+    ASSERT_TRUE(client()->SendLoadSessionRequest(42, true, false));
+    EXPECT_TRUE(game->IsWaitingForSessionLoad()) << "the game hears of the request";
+    EXPECT_TRUE(session->reloadPending);
+    EXPECT_TRUE(client()->IsWaitingForSession());
+    ASSERT_EQ(client()->GetSentMessages().size(), 1u);
+    auto* request = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages()[0].Get());
+    ASSERT_NE(request->GetData(), nullptr);
+    EXPECT_EQ(request->GetData()->GetValueAsInt("sessionToLoad"), 42);
+    EXPECT_EQ(request->GetData()->GetValueAsInt("lastSessionEvent"), 5);
+
+    // Data without a session id stays pending and is never processed.
+    Ptr<Kiln::ConfigMapping> anonymous = new Kiln::ConfigMapping;
+    anonymous->Set("loadTimeStamp", 500LL);
+    game->SetLoadDataConfig(anonymous);
+    game->update(16);
+    EXPECT_EQ(game->GetLoadDataConfig(), anonymous.Get());
+    EXPECT_TRUE(game->IsWaitingForSessionLoad());
+
+    // A handler takes the next data instead of the normal processing, once.
+    std::vector<Ptr<Kiln::ConfigMapping>> taken;
+    game->SetLoadDataHandler([&](Ptr<Kiln::ConfigMapping> data) { taken.push_back(data); });
+    Ptr<Kiln::ConfigMapping> answer = new Kiln::ConfigMapping;
+    answer->Add("data", Answer(42, 200, {1}).Get());
+    EXPECT_TRUE(game->OnSessionResponse(answer.Get()));
+    game->update(16);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->GetValueAsInt("sessionID"), 42);
+    EXPECT_EQ(game->GetLoadDataConfig(), nullptr);
+    EXPECT_TRUE(game->IsWaitingForSessionLoad()) << "the handler's data did not end the wait";
+    EXPECT_EQ(game->getGameSession().Get(), session.Get());
+
+    game->OnSessionResponse(answer.Get());
+    game->update(16);
+    EXPECT_EQ(taken.size(), 1u);
+    EXPECT_EQ(client()->GetLastSessionEventID(), 5) << "taken from id 6 on: the one event was old";
+}
+
+TEST_F(OnlineLoadingTest, NetworkEventsWaitBehindLoadedEventsNotYetReplayed)
+{
+    session->GetEventSaver().AddEvent(Move(1).Get());
+    session->GetEventSaver().LoadAllEvents();
+    ASSERT_EQ(session->GetNotSentEventsNum(), 1);
+    game->ProcessEventFromNetwork(Ptr<Kiln::BaseEvent>(Move(2).Get()));
+    ASSERT_EQ(session->GetEventSaver().events.size(), 2u);
+    EXPECT_EQ(static_cast<TEV::test::TestMoveEvent*>(session->GetEventSaver().events[1].Get())->value, 2);
+}
+
+}  // namespace
