@@ -105,6 +105,14 @@ bool ProcessListDrag(ScrollArea* list, Scene* scene, const Kiln::GestureEvent* e
     return true;
 }
 
+ScrollItem* TappedEntry(ScrollArea* list, bool hidden, const Kiln::TapGestureEvent& tap)
+{
+    if (!list || hidden)
+        return nullptr;
+    ScrollItem* hit = list->SelectScrollItemByWorldPosition(CIwFVec2(tap.x, tap.y));
+    return hit && hit->GetContent() ? hit : nullptr;
+}
+
 }  // namespace combo
 
 ComboBox::ComboBox() = default;
@@ -188,12 +196,8 @@ bool ComboBox::ProcessGesture(const Kiln::GestureEvent* event)
     if (!event)
         return false;
     if (event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
-        // A folded list keeps its entries where they were: a tap there chooses nothing.
-        if (!list || listHidden)
-            return false;
-        const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
-        ScrollItem* hit = list->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
-        if (hit && hit->GetContent())
+        const auto& tap = *static_cast<const Kiln::TapGestureEvent*>(event);
+        if (ScrollItem* hit = combo::TappedEntry(list.Get(), listHidden, tap))
             OnItemSelect(list->GetSelectedScrollItemIndex(), hit->GetContent());
         return false;
     }
@@ -267,11 +271,8 @@ bool ComboBoxText::ProcessGesture(const Kiln::GestureEvent* event)
     if (!event)
         return false;
     if (event->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
-        if (!list || listHidden)
-            return false;
-        const auto* tap = static_cast<const Kiln::TapGestureEvent*>(event);
-        ScrollItem* hit = list->SelectScrollItemByWorldPosition(CIwFVec2(tap->x, tap->y));
-        if (hit && hit->GetContent())
+        const auto& tap = *static_cast<const Kiln::TapGestureEvent*>(event);
+        if (combo::TappedEntry(list.Get(), listHidden, tap))
             OnItemSelect(list->GetSelectedScrollItemIndex(), list->GetSelectedTextItem());
         return false;
     }

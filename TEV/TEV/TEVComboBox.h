@@ -14,6 +14,7 @@
 namespace Kiln {
 class BaseScene;
 class GestureEvent;
+class TapGestureEvent;
 }  // namespace Kiln
 
 namespace TEV {
@@ -35,6 +36,9 @@ void FoldList(Component* list, bool& hidden);
 // The drag part of a combo box's gestures: the list follows the finger through the scene's
 // drag. Whether the event was a drag event (those are consumed).
 bool ProcessListDrag(ScrollArea* list, Scene* scene, const Kiln::GestureEvent* event);
+// The entry a tap on the shown list chose (and selected), or null. A folded list keeps its
+// entries where they were: a tap there chooses nothing.
+ScrollItem* TappedEntry(ScrollArea* list, bool hidden, const Kiln::TapGestureEvent& tap);
 
 }  // namespace combo
 
