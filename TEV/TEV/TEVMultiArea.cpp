@@ -5,8 +5,6 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 
-#include "s3eFile.h"
-
 #include <cstring>
 
 namespace TEV {
@@ -46,17 +44,51 @@ void applyMultiAreaNode(Area& area, const Kiln::Config& node)
         area.modelValues.colour.a = uint8_t(node["alpha"].AsInt());
 }
 
-void writeMultiAreaNode(s3eFile* file, Area& area, const char* first, const char* indent)
+// Names come from layer names and may hold any character: escape the ones a double-quoted
+// scalar cannot hold as they are, so the file always reads back.
+void appendQuoted(Kiln::String& out, const Kiln::String& text, const char* suffix)
 {
-    s3eFilePrintf(file, "%s- name: \"%s\"\n", first, area.GetName().c_str());
-    s3eFilePrintf(file, "%simage: \"%s.png\"\n", indent, area.GetName().c_str());
-    s3eFilePrintf(file, "%swidth: %f\n", indent, double(area.GetWidth()));
-    s3eFilePrintf(file, "%sheight: %f\n", indent, double(area.GetHeight()));
-    s3eFilePrintf(file, "%sx: %f\n", indent, double(area.GetX()));
-    s3eFilePrintf(file, "%sy: %f\n", indent, double(area.GetY()));
-    s3eFilePrintf(file, "%svisible: %s\n", indent, area.IsVisible() ? "true" : "false");
-    s3eFilePrintf(file, "%salpha: %d\n", indent, int(area.modelValues.colour.a));
-    s3eFilePrintf(file, "%schildren: \n", indent);
+    out.Append("\"", 1);
+    for (const char* c = text.c_str(); *c; ++c) {
+        switch (*c) {
+        case '"':
+            out.Append("\\\"", 2);
+            break;
+        case '\\':
+            out.Append("\\\\", 2);
+            break;
+        case '\n':
+            out.Append("\\n", 2);
+            break;
+        case '\r':
+            out.Append("\\r", 2);
+            break;
+        case '\t':
+            out.Append("\\t", 2);
+            break;
+        default:
+            if (static_cast<unsigned char>(*c) < 0x20)
+                out.AppendFormat("\\x%02x", unsigned(static_cast<unsigned char>(*c)));
+            else
+                out.Append(c, 1);
+        }
+    }
+    out.AppendFormat("%s\"\n", suffix);
+}
+
+void writeMultiAreaNode(Kiln::String& out, Area& area, const char* first, const char* indent)
+{
+    out.AppendFormat("%s- name: ", first);
+    appendQuoted(out, area.GetName(), "");
+    out.AppendFormat("%simage: ", indent);
+    appendQuoted(out, area.GetName(), ".png");
+    out.AppendFormat("%swidth: %f\n", indent, double(area.GetWidth()));
+    out.AppendFormat("%sheight: %f\n", indent, double(area.GetHeight()));
+    out.AppendFormat("%sx: %f\n", indent, double(area.GetX()));
+    out.AppendFormat("%sy: %f\n", indent, double(area.GetY()));
+    out.AppendFormat("%svisible: %s\n", indent, area.IsVisible() ? "true" : "false");
+    out.AppendFormat("%salpha: %d\n", indent, int(area.modelValues.colour.a));
+    out.AppendFormat("%schildren: \n", indent);
 }
 
 }  // namespace
@@ -130,15 +162,15 @@ bool MultiArea::LoadFromYaml(const char* path)
 
 bool MultiArea::SaveToYaml(const char* path) const
 {
-    s3eFile* file = path ? s3eFileOpen(path, "wb") : nullptr;
-    if (!file)
+    if (!path)
         return false;
+    Kiln::String text;
     auto& self = const_cast<MultiArea&>(*this);
-    writeMultiAreaNode(file, self, "", "  ");
+    writeMultiAreaNode(text, self, "", "  ");
     for (const auto& area : areas)
-        writeMultiAreaNode(file, *area, "    ", "      ");
-    s3eFileClose(file);
-    return true;
+        writeMultiAreaNode(text, *area, "    ", "      ");
+    // Through a temporary file: a failed write reports false and keeps the earlier file.
+    return Kiln::Config::WriteWholeFile(path, text.c_str(), int(text.length()));
 }
 
 void MultiArea::AddArea(Ptr<Area> area, float x, float y)

@@ -254,6 +254,25 @@ TEST_F(MultiAreaTest, MultiAreasLoadAndSaveTheirYamlForm)
     EXPECT_FALSE(multi->SaveToYaml("nosuchdrive://x/y.yaml"));
 }
 
+TEST_F(MultiAreaTest, SavedNamesReadBackWhateverTheyHold)
+{
+    // Layer names are free text: quotes, backslashes and line breaks must not end the scalar.
+    const char* names[] = {"say \"hi\"", "back\\slash", "two\nlines", "tab\there", "bell\a"};
+    Ptr<MultiArea> multi(new MultiArea);
+    multi->SetName("panel \"main\"");
+    for (const char* name : names) {
+        Ptr<Area> part(new Area);
+        part->SetName(name);
+        multi->AddArea(part, 1, 2);
+    }
+    ASSERT_TRUE(multi->SaveToYaml("ram://multi_names.yaml"));
+    Ptr<MultiArea> again(new MultiArea("ram://multi_names.yaml"));
+    EXPECT_EQ(again->GetName(), multi->GetName());
+    ASSERT_EQ(again->GetAreas().size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(again->GetAreas()[i]->GetName(), Kiln::String(names[i])) << i;
+}
+
 TEST_F(MultiAreaTest, MultiAreasWithoutPartsOrFromOtherShapes)
 {
     // A mapping at the top: nothing changes, still true.
