@@ -23,9 +23,6 @@ KILN_DEFINE_CLASS_NAME(Ship, "Ship");
 
 namespace {
 
-// The look of an ordinary cell.
-constexpr CIwColour kNormalCellColour{141, 212, 225, 90};
-constexpr CIwColour kClearWhite{255, 255, 255, 0};
 constexpr unsigned int kNoIndex = 0xffffffffu;
 
 void setColour(TEV::Component& c, CIwColour colour)
@@ -57,7 +54,7 @@ ShipSlot::ShipSlot(int32_t gridIndex, float x, float y, float width, float heigh
     background->CenterX();
     background->CenterY();
     background->SetAnimLayer(0);
-    setColour(*background, kNormalCellColour);
+    SetState(Normal);
 }
 
 ShipSlot::~ShipSlot() = default;
@@ -108,7 +105,7 @@ void AsideSlotsGroup::CreateAndAdjustBackground(Kiln::String picture)
     if (!background) {
         background = new TEV::Area(picture.c_str(), TEV::Area::BG_IMAGE);
         Add(background);
-        setColour(*background, kNormalCellColour);
+        setColour(*background, ShipSlot::GetStateColour(ShipSlot::Normal));
     }
     background->SetPosition(0, 0);
     background->SetSize(GetWidth(), GetHeight());
@@ -238,8 +235,7 @@ void Ship::ConstructSlots()
             }
         } else if (plan->growing && !plan->disabledIndices.count(i)) {
             Ptr<ShipSlot> slot = new ShipSlot(int32_t(i), x, y, cellSize, cellSize);
-            slot->graphicsState = ShipSlot::Hidden;
-            setColour(*slot->background, kClearWhite);
+            slot->SetState(ShipSlot::Hidden);
             Add(slot);
             slots[i] = slot;
         }
@@ -289,17 +285,7 @@ void Ship::CreateSlot(unsigned int gridIndex)
     Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
     if (!slot)
         return;
-    TEV::Area& bg = *slot->background;
-    bg.RemoveAnimation(ANIM_SCALEX_HASH);
-    bg.RemoveAnimation(ANIM_SCALEY_HASH);
-    bg.SetScaleXY(0.05f, 0.05f);
-    bg.BeginAnimation();
-    slot->graphicsState = ShipSlot::Normal;
-    bg.modelValues.colour = kNormalCellColour;
-    bg.SetScaleXY(1.05f, 1.05f);
-    bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-    bg.SetScaleXY(1.0f, 1.0f);
-    bg.AddAnimationKeyframe(0.15f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    slot->CreateSlotAnim();
 }
 
 void Ship::RemoveSlot(unsigned int gridIndex)
@@ -307,8 +293,7 @@ void Ship::RemoveSlot(unsigned int gridIndex)
     Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
     if (!slot)
         return;
-    slot->graphicsState = ShipSlot::Hidden;
-    setColour(*slot->background, kClearWhite);
+    slot->SetState(ShipSlot::Hidden);
 }
 
 // ---- Cells by position ---------------------------------------------------------------------

@@ -66,8 +66,15 @@ public:
     Ptr<TEV::Card> ClearGhostPart();
     // A broken-off tile counts as the cell's tile again.
     void RevertGhostPart();
-    // Animates the background to the look of the state.
-    void SetGraphicsState(EGraphicsState state);
+    // The background colour of a look; white at alpha 150 for a value that names none.
+    static CIwColour GetStateColour(EGraphicsState state);
+    // Takes the look at once, or animated over the duration (linear).
+    void SetState(EGraphicsState state);
+    void SetStateAnim(EGraphicsState state, float duration);
+    // The standard animated change of look.
+    void SetGraphicsState(EGraphicsState state) { SetStateAnim(state, ANIM_DURATION); }
+    // The pop-in of a cell that joins the plan: it grows from a dot, overshoots and settles.
+    void CreateSlotAnim();
     // The token slots of the tile's type, in the order of its slot records, handed to the
     // manager.
     void CreateTokenSlots(ShipTokenManager* manager);
