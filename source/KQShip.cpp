@@ -192,6 +192,11 @@ void Ship::SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan)
         plan->Generate();
     ConstructSlots();
     ConstructAsideSlots();
+    CreateOrdinalTokenSlot();
+    SetAvatarSizeAndPosition();
+    if (GetOwner())
+        CreatePlayerNameLabel();
+    CreateSlotsLeftNum();
 }
 
 void Ship::ConstructSlots()
@@ -240,6 +245,8 @@ void Ship::ConstructSlots()
             slots[i] = slot;
         }
     }
+    if (plan->growing)
+        CreateGrowingPlanVisualBorders();
 }
 
 void Ship::ConstructAsideSlots()
@@ -286,6 +293,8 @@ void Ship::CreateSlot(unsigned int gridIndex)
     if (!slot)
         return;
     slot->CreateSlotAnim();
+    SlotsLeftLabelUpdate();
+    fadeGrowingPlanBorders();
 }
 
 void Ship::RemoveSlot(unsigned int gridIndex)
@@ -294,6 +303,28 @@ void Ship::RemoveSlot(unsigned int gridIndex)
     if (!slot)
         return;
     slot->SetState(ShipSlot::Hidden);
+    SlotsLeftLabelUpdate();
+    fadeGrowingPlanBorders();
+}
+
+void Ship::fadeGrowingPlanBorders()
+{
+    if (!growingPlanBorders || !plan)
+        return;
+    // The outline shows while the plan may still gain cells.
+    int const count = int(plan->indices.size()), most = int(plan->maxSlotsCount);
+    uint8_t const shown = growingPlanBorders->modelValues.colour.a;
+    uint8_t alpha = shown;
+    if (count == most && shown != 0)
+        alpha = 0;
+    else if (most > count && shown == 0)
+        alpha = 255;
+    if (alpha == shown)
+        return;
+    growingPlanBorders->clearAnimations();
+    growingPlanBorders->BeginAnimation();
+    growingPlanBorders->modelValues.colour.a = alpha;
+    growingPlanBorders->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
 // ---- Cells by position ---------------------------------------------------------------------

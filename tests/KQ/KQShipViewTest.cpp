@@ -77,10 +77,14 @@ TEST_F(ShipCellLookTest, EachLookDrawsItsColourAndAnUnknownOneDrawsHalfWhite)
         CIwColour colour;
     };
     Case const cases[] = {
-        {Slot::Normal, {141, 212, 225, 90}},    {Slot::Available, {40, 151, 206, 255}},
-        {Slot::AvailableNoPoints, {150, 10, 10, 255}}, {Slot::DragTarget, {255, 255, 255, 255}},
-        {Slot::Welded, {255, 255, 255, 50}},    {Slot::Forbidden, {255, 0, 0, 50}},
-        {Slot::Hidden, {255, 255, 255, 0}},     {7, {255, 255, 255, 150}},
+        {Slot::Normal, {141, 212, 225, 90}},
+        {Slot::Available, {40, 151, 206, 255}},
+        {Slot::AvailableNoPoints, {150, 10, 10, 255}},
+        {Slot::DragTarget, {255, 255, 255, 255}},
+        {Slot::Welded, {255, 255, 255, 50}},
+        {Slot::Forbidden, {255, 0, 0, 50}},
+        {Slot::Hidden, {255, 255, 255, 0}},
+        {7, {255, 255, 255, 150}},
         {-1, {255, 255, 255, 150}},
     };
     for (Case const& c : cases) {

@@ -668,4 +668,42 @@ TEST_F(TileMovesTest, TheBuildingOnlyViewsLeaveTheShipForFlight)
     ship.ClearBuildingComponents();
 }
 
+TEST_F(TileMovesTest, ATapOnAValidCellMovesThePendingTileThereAndOtherTapsLeaveIt)
+{
+    StartSession(0);
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    game->SetMainScene(scene.Get());
+    KQ::Ship& ship = *a->ship;
+    EXPECT_TRUE(ship.GetSlot(1)->onTap(0, 0)) << "no pending tile: nothing to do";
+
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, ship.GetSlot(1), a));
+    Frame();
+    ASSERT_EQ(ship.lastPart.Get(), &t);
+    ship.FillValidSlotIndicesForPart(&t, true);
+    ASSERT_TRUE(ship.validSlotIndices.count(3));
+    ASSERT_FALSE(ship.validSlotIndices.count(0));
+
+    // A corner cell touches no tile: the tap is taken and changes nothing.
+    EXPECT_TRUE(ship.GetSlot(0)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 1");
+
+    // While something is dragged the tap is not considered.
+    scene->StartDrag(tiles[1].Get(), 0, 0);
+    EXPECT_FALSE(ship.GetSlot(3)->onTap(0, 0));
+    scene->EndDrag(nullptr);
+
+    EXPECT_TRUE(ship.GetSlot(3)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 3");
+    EXPECT_EQ(ship.lastPart.Get(), &t);
+
+    // Without a session nothing is considered.
+    game->changeGameSession(nullptr, true);
+    EXPECT_FALSE(ship.GetSlot(5)->onTap(0, 0));
+}
+
 }  // namespace
