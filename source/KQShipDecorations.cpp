@@ -33,6 +33,8 @@ void setAlpha(TEV::Component& c, uint8_t alpha)
 void addOutlinePiece(TEV::Component& into, const char* picture, float x, float y, float w, float angle)
 {
     Ptr<TEV::Area> piece = new TEV::Area(picture, TEV::Area::BG_IMAGE);
+    // Named by its picture, so that a look at the tree tells the pieces apart.
+    piece->SetName(picture);
     piece->SetSize(w, kOutlineThick);
     piece->SetPosition(x, y);
     piece->SetAngle(angle);
