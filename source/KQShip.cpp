@@ -151,11 +151,7 @@ Ship::~Ship()
 {
     listenToPlan(false);
     DeleteGraphNodes();
-    // The countdown and its panel hold each other, and the owner's timer holds the label.
-    if (timerLabel) {
-        timerLabel->companion = nullptr;
-        timerLabel->RemoveFromTimer();
-    }
+    releaseTimer();
 }
 
 void Ship::listenToPlan(bool on)

@@ -588,6 +588,8 @@ private:
     void listenToPlan(bool on);
     // The growing-plan outline fades out when the plan is full and back when it is not.
     void fadeGrowingPlanBorders();
+    // The turn-based countdown lets go of its panel and its timer.
+    void releaseTimer();
     // The grid indices of the neighbours on the tile's connector sides, hidden or not.
     std::vector<int> GetConnectedNonHiddenSlotsOrHidden(ShipPart* part, ShipSlot* slot, bool hidden);
     void tintToken(Token& token, bool queued, bool animate);

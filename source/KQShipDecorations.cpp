@@ -6,8 +6,8 @@
 #include "KQGameSession.h"
 
 #include "TEV/TEVBMLabel.h"
-#include "TEV/TEVEventSession.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 
 #include <cctype>
@@ -82,9 +82,8 @@ void Ship::CreateGrowingPlanVisualBorders()
 {
     if (!plan)
         return;
-    GameSession* session = GetZUDezeSession();
-    if (session)
-        session->SetRegisteringComponents(false);
+    // The outline is no piece of the game: events never name it.
+    TEV::RegistrationPause const pause;
     if (growingPlanBorders)
         growingPlanBorders->RemoveFromParent();
     growingPlanBorders = new TEV::Component;
@@ -143,8 +142,6 @@ void Ship::CreateGrowingPlanVisualBorders()
                 addOutlinePiece(*growingPlanBorders, aheadDiagonal ? kInside : kOutside, cx, cy, kOutlineThick, angle);
         }
     }
-    if (session)
-        session->SetRegisteringComponents(true);
 }
 
 // ---- Slots-left number -----------------------------------------------------------------------

@@ -442,14 +442,19 @@ void Ship::SetUIFlight(bool, bool flag)
                                      Ptr<TEV::Component>(playerNameLabel.Get())})
         if (view)
             view->RemoveFromParent();
-    if (timerLabel) {
-        // The countdown and its panel hold each other, and the owner's timer holds the label.
-        timerLabel->companion = nullptr;
-        timerLabel->RemoveFromTimer();
-    }
+    releaseTimer();
     timerLabel = nullptr;
     timerPanel = nullptr;
     playerNameLabel = nullptr;
+}
+
+void Ship::releaseTimer()
+{
+    // The countdown and its panel hold each other, and the owner's timer holds the label.
+    if (timerLabel) {
+        timerLabel->companion = nullptr;
+        timerLabel->RemoveFromTimer();
+    }
 }
 
 void Ship::RepositionSlots()

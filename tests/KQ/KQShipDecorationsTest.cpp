@@ -152,8 +152,8 @@ TEST_F(ShipDecorationsTest, AxisLabelsReadTheBoardNumbersAndHighlightsCrossOnThe
     std::vector<std::string> read;
     for (Ptr<TEV::BMLabel> const& label : s->axisLabels)
         read.push_back(text(*label));
-    std::vector<std::string> const expected = {"3", "4", "5", "6", "3", "4", "5", "6", "2", "3", "4",
-                                               "5", "6", "2", "3", "4", "5", "6"};
+    std::vector<std::string> const expected = {"3", "4", "5", "6", "3", "4", "5", "6", "2",
+                                               "3", "4", "5", "6", "2", "3", "4", "5", "6"};
     EXPECT_EQ(read, expected);
     EXPECT_EQ(s->axisLabels[0]->modelValues.colour.a, 0) << "labels start hidden";
     // Half a cell left of the grid, in line with the first row.

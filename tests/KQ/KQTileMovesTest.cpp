@@ -706,4 +706,32 @@ TEST_F(TileMovesTest, ATapOnAValidCellMovesThePendingTileThereAndOtherTapsLeaveI
     EXPECT_FALSE(ship.GetSlot(5)->onTap(0, 0));
 }
 
+TEST_F(TileMovesTest, TheOwnersNameAndTheGrowingOutlineTakeNoIdsWhileTheCellsDo)
+{
+    StartSession(0, false, true);
+    KQ::Ship& ship = *a->ship;
+    ASSERT_TRUE(ship.playerNameLabel && ship.avatar);
+    EXPECT_EQ(ship.playerNameLabel->GetParent(), ship.avatar.Get());
+    EXPECT_EQ(ship.playerNameLabel->GetComponentID(), -1);
+    ASSERT_TRUE(ship.growingPlanBorders);
+    ASSERT_FALSE(ship.growingPlanBorders->GetChildren().empty());
+    for (auto const& piece : ship.growingPlanBorders->GetChildren())
+        EXPECT_EQ(piece->GetComponentID(), -1);
+    EXPECT_GE(ship.GetSlot(4)->GetComponentID(), 0);
+    EXPECT_TRUE(session->IsRegisteringComponents()) << "registration is back as it was";
+
+    // The slots-left box shows on this device's ship only.
+    for (KQ::Player* p : {a.Get(), b.Get()}) {
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = 3;
+        plan->height = 3;
+        plan->growing = true;
+        plan->maxSlotsCount = 9;
+        plan->indices = {4};
+        p->CreateShip(plan, 0, 0, 600, 600, false);
+        ASSERT_TRUE(p->ship->slotsLeftBox);
+        EXPECT_EQ(p->ship->slotsLeftBox->IsVisible(), p == a.Get());
+    }
+}
+
 }  // namespace
