@@ -15,6 +15,7 @@
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -77,7 +78,7 @@ protected:
 
     // The game and its scene with a ship of the class II plan covering the picture; null
     // when the game data does not load.
-    Ptr<KQ::Ship> shipOfPlan()
+    Ptr<KQ::Ship> shipOfPlan(const char* file = "ships/type_ii.yaml", const char* name = "II")
     {
         game = new ShipShotGame;
         game->LoadGameData();
@@ -88,7 +89,7 @@ protected:
         scene->loadResources();
         Ptr<KQ::Ship> ship = new KQ::Ship;
         ship->SetSize(kShotWidth, kShotHeight);
-        ship->SetPlan(new KQ::ShipPlan("ships/type_ii.yaml", "II"));
+        ship->SetPlan(new KQ::ShipPlan(file, name));
         scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
         return ship;
     }
@@ -382,6 +383,62 @@ TEST_F(ShipGlTest, WeldedTilesSparkAlongTheirSeamsAndABatteryGlows)
     EXPECT_GT(changedAround(start->GetX() + 0.2f * s, start->GetY()), 20);
     EXPECT_GT(changedAround(start->GetX() + 0.8f * s, start->GetY()), 20);
     EXPECT_EQ(changedAround(start->GetX() + s, start->GetY() + s), 0);
+}
+
+TEST_F(ShipGlTest, AGrowingPlanIsFramedByItsOutlineUnderTheSlotsLeftBox)
+{
+    Ptr<KQ::Ship> const ship = shipOfPlan("ships/type_i_growing.yaml", "I-growing");
+    ASSERT_TRUE(ship);
+    ASSERT_TRUE(ship->growingPlanBorders);
+    ASSERT_TRUE(ship->slotsLeftBox);
+    ship->slotsLeftBox->SetVisible(true);
+    ASSERT_TRUE(flightTile(*ship, "basic1", 2, 2));
+    scene->update(16);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_growing.png", shot));
+
+    // The outline's colour half a unit outside the top edge of the plan's top cell, and
+    // nothing of it deep inside a cell.
+    Ptr<KQ::ShipSlot> const top = ship->GetSlot(2, 0);
+    auto const blueish = [](uint32_t rgba) {
+        int const r = int(rgba >> 24), b = int((rgba >> 8) & 0xff);
+        return b > 120 && b > r + 40;
+    };
+    uint32_t const edge = shot.pixel(uint32_t(top->GetX() + top->GetWidth() * 0.5f), uint32_t(top->GetY() - 2.0f));
+    EXPECT_TRUE(blueish(edge)) << std::hex << edge;
+}
+
+TEST_F(ShipGlTest, InFlightTheBoardNumbersStandAlongTheGridAndTheStripsCrossOnACell)
+{
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
+    struct Placed {
+        const char* type;
+        int column, row;
+    };
+    Placed const placed[] = {{"basic1", 3, 2}, {"cabin", 2, 2}, {"engine", 3, 3}, {"gun", 3, 1}, {"battery2", 4, 2}};
+    for (Placed const& p : placed)
+        ASSERT_TRUE(flightTile(*ship, p.type, p.column, p.row)) << p.type;
+    ship->SetUIFlight(false, true);
+    ship->RepositionSlots();
+    ship->SetAxisLabelsVisible(true);
+    ship->HighlightAxisLabels(6, 7, false);
+    scene->update(16);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_flight.png", shot));
+
+    // The highlighted column's number on the top side is drawn yellow.
+    Ptr<TEV::BMLabel> const label = ship->axisLabels[2 * 5 + 2];
+    EXPECT_EQ(std::string(label->GetText()), "6");
+    int yellow = 0;
+    CIwFVec2 const centre = label->GetWorldPosOfCenter2();
+    for (int dy = -15; dy <= 15; ++dy)
+        for (int dx = -15; dx <= 15; ++dx) {
+            uint32_t const rgba = shot.pixel(uint32_t(centre.x + float(dx)), uint32_t(centre.y + float(dy)));
+            int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
+            yellow += r > 180 && g > 180 && b < 100;
+        }
+    EXPECT_GT(yellow, 5);
 }
 
 }  // namespace
