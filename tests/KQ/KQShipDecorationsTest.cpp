@@ -9,6 +9,8 @@
 
 #include "TEV/TEVBMLabel.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -276,6 +278,52 @@ TEST_F(ShipDecorationsTest, TheFlightLookLeavesOnlyTheTilesAndTheirGlow)
     ASSERT_TRUE(s->glow);
     EXPECT_EQ(s->GetChildren().front().Get(), s->glow.Get()) << "behind everything";
     EXPECT_EQ(s->glow->modelValues.colour.a, 127);
+}
+
+TEST_F(ShipDecorationsTest, TheAsideSlotsAndTheAvatarChangeSidesTogether)
+{
+    Ptr<KQ::Ship> s = new KQ::Ship;
+    s->SetSize(1000, 800);
+    Ptr<KQ::Avatar> const avatar = new KQ::Avatar;
+    avatar->SetSize(100, 100);
+    s->SetAvatar(avatar);
+    s->SetPlan(new KQ::ShipPlan("ships/type_ii.yaml", "II"));
+    ASSERT_TRUE(s->asideSlotsGroups && !s->asideSlotsGroups->groups.empty());
+    KQ::AsideSlotsGroup& group = *s->asideSlotsGroups->groups[0];
+    float const c = s->cellSize;
+    // The plan's avatar place: 1.5 cells left of the grid, 1.2 cells tall.
+    EXPECT_FLOAT_EQ(s->avatar->GetX(), s->gridLeft - 1.5f * c);
+    EXPECT_FLOAT_EQ(s->avatar->GetHeight() * s->avatar->GetScaleY(), 1.2f * c);
+
+    // Both flags alike: the other-side arrangement, and the avatar follows.
+    s->AdjustPositionOfAvatarAndAsideSlot(true, true);
+    EXPECT_TRUE(s->otherSide);
+    EXPECT_FLOAT_EQ(group.GetX(), s->gridLeft);
+    EXPECT_FLOAT_EQ(group.GetY(), s->gridTop - 1.25f * c);
+    EXPECT_LT(group.background->GetScaleX(), 0.0f) << "the background is mirrored";
+    s->SetAvatarSizeAndPosition();
+    EXPECT_FLOAT_EQ(s->avatar->GetX(), s->gridLeft);
+
+    // Back to the ordinary arrangement: mirrored back, at the plan's "position".
+    s->AdjustPositionOfAvatarAndAsideSlot(true, false);
+    EXPECT_FALSE(s->otherSide);
+    EXPECT_FLOAT_EQ(group.GetX(), s->gridLeft + 5.0f * c);
+    EXPECT_GT(group.background->GetScaleX(), 0.0f);
+    EXPECT_FLOAT_EQ(group.slots[1]->GetX(), c);
+    EXPECT_FLOAT_EQ(group.slots[1]->GetWidth(), c);
+}
+
+TEST_F(ShipDecorationsTest, LayersAndTapsReachEveryTileOfTheKind)
+{
+    Ptr<KQ::Ship> const s = sketch({"CE", "EB"});
+    s->SetAllPartsLayers(4);
+    s->SetPartsTappableByType(Manager::Get()->Get("engine"));
+    for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(*s)) {
+        EXPECT_EQ(part->GetDrawLayer(), 4);
+        EXPECT_EQ(part->GetAnimLayer(), 4);
+        bool const engine = part->getType(false) == Manager::Get()->Get("engine");
+        EXPECT_EQ(part->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, 0, 0), engine);
+    }
 }
 
 }  // namespace
