@@ -23,9 +23,6 @@ KILN_DEFINE_CLASS_NAME(Ship, "Ship");
 
 namespace {
 
-// The look of an ordinary cell.
-constexpr CIwColour kNormalCellColour{141, 212, 225, 90};
-constexpr CIwColour kClearWhite{255, 255, 255, 0};
 constexpr unsigned int kNoIndex = 0xffffffffu;
 
 void setColour(TEV::Component& c, CIwColour colour)
@@ -57,7 +54,7 @@ ShipSlot::ShipSlot(int32_t gridIndex, float x, float y, float width, float heigh
     background->CenterX();
     background->CenterY();
     background->SetAnimLayer(0);
-    setColour(*background, kNormalCellColour);
+    SetState(Normal);
 }
 
 ShipSlot::~ShipSlot() = default;
@@ -108,7 +105,7 @@ void AsideSlotsGroup::CreateAndAdjustBackground(Kiln::String picture)
     if (!background) {
         background = new TEV::Area(picture.c_str(), TEV::Area::BG_IMAGE);
         Add(background);
-        setColour(*background, kNormalCellColour);
+        setColour(*background, ShipSlot::GetStateColour(ShipSlot::Normal));
     }
     background->SetPosition(0, 0);
     background->SetSize(GetWidth(), GetHeight());
@@ -154,11 +151,7 @@ Ship::~Ship()
 {
     listenToPlan(false);
     DeleteGraphNodes();
-    // The countdown and its panel hold each other, and the owner's timer holds the label.
-    if (timerLabel) {
-        timerLabel->companion = nullptr;
-        timerLabel->RemoveFromTimer();
-    }
+    releaseTimer();
 }
 
 void Ship::listenToPlan(bool on)
@@ -195,6 +188,11 @@ void Ship::SetPlan(Kiln::RefCountedPtr<ShipPlan> newPlan)
         plan->Generate();
     ConstructSlots();
     ConstructAsideSlots();
+    CreateOrdinalTokenSlot();
+    SetAvatarSizeAndPosition();
+    if (GetOwner())
+        CreatePlayerNameLabel();
+    CreateSlotsLeftNum();
 }
 
 void Ship::ConstructSlots()
@@ -238,12 +236,13 @@ void Ship::ConstructSlots()
             }
         } else if (plan->growing && !plan->disabledIndices.count(i)) {
             Ptr<ShipSlot> slot = new ShipSlot(int32_t(i), x, y, cellSize, cellSize);
-            slot->graphicsState = ShipSlot::Hidden;
-            setColour(*slot->background, kClearWhite);
+            slot->SetState(ShipSlot::Hidden);
             Add(slot);
             slots[i] = slot;
         }
     }
+    if (plan->growing)
+        CreateGrowingPlanVisualBorders();
 }
 
 void Ship::ConstructAsideSlots()
@@ -289,17 +288,9 @@ void Ship::CreateSlot(unsigned int gridIndex)
     Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
     if (!slot)
         return;
-    TEV::Area& bg = *slot->background;
-    bg.RemoveAnimation(ANIM_SCALEX_HASH);
-    bg.RemoveAnimation(ANIM_SCALEY_HASH);
-    bg.SetScaleXY(0.05f, 0.05f);
-    bg.BeginAnimation();
-    slot->graphicsState = ShipSlot::Normal;
-    bg.modelValues.colour = kNormalCellColour;
-    bg.SetScaleXY(1.05f, 1.05f);
-    bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-    bg.SetScaleXY(1.0f, 1.0f);
-    bg.AddAnimationKeyframe(0.15f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    slot->CreateSlotAnim();
+    SlotsLeftLabelUpdate();
+    fadeGrowingPlanBorders();
 }
 
 void Ship::RemoveSlot(unsigned int gridIndex)
@@ -307,8 +298,29 @@ void Ship::RemoveSlot(unsigned int gridIndex)
     Ptr<ShipSlot> const slot = GetSlot(int(gridIndex));
     if (!slot)
         return;
-    slot->graphicsState = ShipSlot::Hidden;
-    setColour(*slot->background, kClearWhite);
+    slot->SetState(ShipSlot::Hidden);
+    SlotsLeftLabelUpdate();
+    fadeGrowingPlanBorders();
+}
+
+void Ship::fadeGrowingPlanBorders()
+{
+    if (!growingPlanBorders || !plan)
+        return;
+    // The outline shows while the plan may still gain cells.
+    int const count = int(plan->indices.size()), most = int(plan->maxSlotsCount);
+    uint8_t const shown = growingPlanBorders->modelValues.colour.a;
+    uint8_t alpha = shown;
+    if (count == most && shown != 0)
+        alpha = 0;
+    else if (most > count && shown == 0)
+        alpha = 255;
+    if (alpha == shown)
+        return;
+    growingPlanBorders->clearAnimations();
+    growingPlanBorders->BeginAnimation();
+    growingPlanBorders->modelValues.colour.a = alpha;
+    growingPlanBorders->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 
 // ---- Cells by position ---------------------------------------------------------------------

@@ -29,13 +29,16 @@ namespace Kiln {
 class Serializer;
 }
 namespace TEV {
+class BMLabel;
 class CountDownTimerLabel;
 }
 
 namespace KQ {
 
 class Avatar;
+class OrdinalTokenSlot;
 class Player;
+class ShipMiniature;
 class ShipTokenManager;
 
 class ShipSlot : public TEV::CardSlot {
@@ -66,8 +69,24 @@ public:
     Ptr<TEV::Card> ClearGhostPart();
     // A broken-off tile counts as the cell's tile again.
     void RevertGhostPart();
-    // Animates the background to the look of the state.
-    void SetGraphicsState(EGraphicsState state);
+    // The background colour of a look; white at alpha 150 for a value that names none.
+    static CIwColour GetStateColour(EGraphicsState state);
+    // Takes the look at once, or animated over the duration (linear).
+    void SetState(EGraphicsState state);
+    void SetStateAnim(EGraphicsState state, float duration);
+    // The standard animated change of look.
+    void SetGraphicsState(EGraphicsState state) { SetStateAnim(state, ANIM_DURATION); }
+    // The pop-in of a cell that joins the plan: it grows from a dot, overshoots and settles.
+    void CreateSlotAnim();
+    // A tap while building moves or turns the local player's pending tile; false when the
+    // tap is not considered (no session or local ship, a drag, a pending tile that lies nowhere).
+    bool onTap(float x, float y);
+    // Flight: only the tile shows, at the cell's size, turning about its centre.
+    void SetUIFlight(bool flag);
+    // The background hides in a miniature and shows again at full size.
+    void SetMiniature();
+    void SetMaximize();
+    void ReleaseTextures();
     // The token slots of the tile's type, in the order of its slot records, handed to the
     // manager.
     void CreateTokenSlots(ShipTokenManager* manager);
@@ -139,6 +158,8 @@ public:
     void UnmarkAvailable();
     // The group holding the slot shows as the drop target; the one that did goes back.
     void MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target);
+    // Flight has no aside slots: every group hides.
+    void SetUIFlight();
 
     std::vector<Ptr<AsideSlotsGroup>> groups;
 };
@@ -377,6 +398,69 @@ public:
     // Replaces the avatar shown beside the grid.
     void SetAvatar(Ptr<Avatar> newAvatar);
 
+    // ---- Views and layout (KQShipView.cpp) ----
+    // The avatar at the plan's place beside the grid (the other side's with otherSide),
+    // scaled to the plan's avatar size in cells; SetAvatarPosition only moves it.
+    void SetAvatarSizeAndPosition();
+    void SetAvatarPosition(bool useOtherSide) const;
+    // The owner's name above the avatar, in the owner's colour.
+    void CreatePlayerNameLabel();
+    void CreateOrdinalTokenSlot();
+    void AdjustPositionOfAvatarAndAsideSlot(bool a, bool b);
+    // ordinary: the plan's "position" of each group, else its "positionOtherSide".
+    void SetAsideSlotsPosition(bool ordinary) const;
+    void SetAsideSlotsGroupLeftOfShip(AsideSlotsGroup* group, CIwFVec2 position, CIwFVec2 size) const;
+    void SetAsideSlotsGroupRightOfShip(AsideSlotsGroup* group, CIwFVec2 position, CIwFVec2 size) const;
+    void SetAsideSlotLeftOfShip(AsideSlot* slot, CIwFVec2 position) const;
+    void SetAsideSlotRightOfShip(AsideSlot* slot, CIwFVec2 position) const;
+    // The build screens' display modes: the local ship large, the others in miniatures.
+    void SetupModeLarge(float x, float y, float scale, ShipMiniature* miniature, bool animate, bool setLayers);
+    void SetupModeMiniature(ShipMiniature* miniature, bool animate);
+    void SetupModePreview(ShipMiniature* miniature, bool animate);
+    // The build look ends: aside slots, finish-order slot, avatar, name and timer go; the
+    // cells show only their tiles.
+    void SetUIFlight(bool unused, bool flag);
+    // The flight layout: the grid centred in the ship with a margin of 64, the cell size from
+    // the height alone; then the axis labels.
+    void RepositionSlots();
+    void CreateGlow(const char* picture);
+    void SetAllPartsLayers(int layer);
+    void SetPartsTappableByType(ShipPartType* type);
+    void SetPartsTappableAliens();
+    void ReleaseTextures();
+    // The smallest left edge and the largest bottom edge of all cells.
+    std::pair<float, float> GetBottomAndLeftOfShip() const;
+
+    Ptr<TEV::Area> glow;
+    Ptr<OrdinalTokenSlot> finishOrderSlot;
+    Ptr<TEV::BMLabel> playerNameLabel;
+
+    // ---- Grid decorations (KQShipDecorations.cpp) ----
+    // The frame round every cell a growing plan may still grow into; never rebuilt.
+    void CreateGrowingPlanVisualBorders();
+    // The box above the grid telling the local player how many cells the plan may gain.
+    void CreateSlotsLeftNum();
+    void SlotsLeftLabelUpdate();
+    // Flight: board row and column numbers along the four sides and two highlight strips.
+    void CreateAxisLabels();
+    void SetAxisLabelsVisible(bool visible);
+    void HighlightAxisLabels(int boardColumn, int boardRow, bool animate);
+    void HighlightAxisLabel(int index, bool highlight, bool animate);
+    void ResetAxisHighlights(bool animate);
+    // The point `distance` cells outside the side ('U', 'R', 'D', 'L', any case) in line with
+    // the board column or row; opposite takes the other side; (0, 0) for another letter.
+    CIwFVec2 GetCoordsOnEdge(char side, int boardIndex, float distance, bool opposite);
+
+    // Left, right, top, bottom; each run in increasing board number.
+    std::vector<Ptr<TEV::BMLabel>> axisLabels;
+    Ptr<TEV::Area> rowHighlight;
+    Ptr<TEV::Area> columnHighlight;
+    bool axisHighlightShown = false;
+    bool axisLabelsVisible = false;
+    Ptr<TEV::Component> growingPlanBorders;
+    Ptr<TEV::Area> slotsLeftBox;
+    Ptr<TEV::BMLabel> slotsLeftLabel;
+
     // ---- Projectiles (KQShipProjectiles.cpp): a side letter, capital for a large meteor or a
     // heavy shot, and a board column ("U", "D") or board row ("L", "R") ----
     // The cells holding tiles along the line, nearest to the projectile's side first.
@@ -502,6 +586,10 @@ private:
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
     void listenToPlan(bool on);
+    // The growing-plan outline fades out when the plan is full and back when it is not.
+    void fadeGrowingPlanBorders();
+    // The turn-based countdown lets go of its panel and its timer.
+    void releaseTimer();
     // The grid indices of the neighbours on the tile's connector sides, hidden or not.
     std::vector<int> GetConnectedNonHiddenSlotsOrHidden(ShipPart* part, ShipSlot* slot, bool hidden);
     void tintToken(Token& token, bool queued, bool animate);

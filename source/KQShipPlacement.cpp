@@ -15,24 +15,6 @@ namespace KQ {
 
 namespace {
 
-CIwColour lookOf(ShipSlot::EGraphicsState state)
-{
-    switch (state) {
-    case ShipSlot::Available:
-        return CIwColour{40, 151, 206, 255};
-    case ShipSlot::AvailableNoPoints:
-        return CIwColour{150, 10, 10, 255};
-    case ShipSlot::DragTarget:
-        return CIwColour{255, 255, 255, 255};
-    case ShipSlot::Forbidden:
-        return CIwColour{255, 0, 0, 50};
-    case ShipSlot::Hidden:
-        return CIwColour{255, 255, 255, 0};
-    default:
-        return CIwColour{141, 212, 225, 90};
-    }
-}
-
 // An empty cell that a tile might still take.
 bool isOpen(ShipSlot const* cell)
 {
@@ -41,17 +23,6 @@ bool isOpen(ShipSlot const* cell)
 }
 
 }  // namespace
-
-void ShipSlot::SetGraphicsState(EGraphicsState state)
-{
-    graphicsState = state;
-    if (!background)
-        return;
-    background->RemoveAnimation(ANIM_COLOR_HASH);
-    background->BeginAnimation();
-    background->modelValues.colour = lookOf(state);
-    background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-}
 
 void AsideSlotsGroup::SetMark(int32_t newMark)
 {
@@ -65,7 +36,7 @@ void AsideSlotsGroup::SetMark(int32_t newMark)
                                                          : ShipSlot::Normal;
     background->RemoveAnimation(ANIM_COLOR_HASH);
     background->BeginAnimation();
-    background->modelValues.colour = lookOf(look);
+    background->modelValues.colour = ShipSlot::GetStateColour(look);
     background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
 }
 

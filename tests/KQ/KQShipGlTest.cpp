@@ -1,6 +1,7 @@
 // A ship of the bundle's class II plan with tiles of the catalogue, drawn on the GL back end
-// (an offscreen window, Mesa's llvmpipe without a GPU): each tile shows its connectors on
-// the sides that have them and its kind. Kept as ship.png for people to look at; the same
+// (an offscreen window, Mesa's llvmpipe without a GPU): each of a dozen tiles shows its
+// connectors on the sides that have them, its kind and its crew or batteries, beside a
+// forbidden and an available cell. Kept as ship.png for people to look at; the same
 // ship with its default tokens and the cells a held tile may take is ship_tokens.png, and a
 // techie's energy beside its cabin under the cyan alien's panel is ship_techie.png, and
 // tiles just welded, with their sparks and a battery's glow, ship_welding.png.
@@ -14,6 +15,7 @@
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -29,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -74,7 +78,7 @@ protected:
 
     // The game and its scene with a ship of the class II plan covering the picture; null
     // when the game data does not load.
-    Ptr<KQ::Ship> shipOfPlan()
+    Ptr<KQ::Ship> shipOfPlan(const char* file = "ships/type_ii.yaml", const char* name = "II")
     {
         game = new ShipShotGame;
         game->LoadGameData();
@@ -85,7 +89,7 @@ protected:
         scene->loadResources();
         Ptr<KQ::Ship> ship = new KQ::Ship;
         ship->SetSize(kShotWidth, kShotHeight);
-        ship->SetPlan(new KQ::ShipPlan("ships/type_ii.yaml", "II"));
+        ship->SetPlan(new KQ::ShipPlan(file, name));
         scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(ship));
         return ship;
     }
@@ -130,7 +134,7 @@ protected:
     bool ownsEffectCache = false;
 };
 
-TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
+TEST_F(ShipGlTest, TilesShowTheirConnectorsKindsAndTokensAndCellsTheirLooks)
 {
     Ptr<KQ::Ship> const ship = shipOfPlan();
     ASSERT_TRUE(ship);
@@ -142,33 +146,52 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
         uint8_t left, top, right, bottom;
         int rotation;
     };
-    // The starting cabin, a cannon pointing up, an engine, a battery and cargo around it;
-    // the probe tile (a pipe with a connector on its left side only) is turned once.
+    // The starting cabin with cannons, engines, batteries, cabins, cargo, a shield and a
+    // purple life support around it; the probe tile (a pipe with a connector on its left side
+    // only) is turned once. Tiles have their cells' size, so that their tokens fit them.
     Placed const placed[] = {
-        {"basic1", 3, 2, 3, 3, 3, 3, 0},   {"gun", 3, 1, 0, 0, 0, 1, 0},    {"engine", 3, 3, 2, 0, 1, 3, 0},
-        {"battery2", 2, 2, 1, 2, 3, 0, 0}, {"cargo3", 4, 2, 3, 0, 2, 2, 0}, {"nothing", 5, 2, 1, 0, 0, 0, 1},
-        {"shield", 1, 2, 0, 1, 1, 2, 3},   {"cabin", 2, 1, 2, 1, 2, 1, 2},
+        {"basic1", 3, 2, 3, 3, 3, 3, 0},      {"gun", 3, 1, 0, 0, 0, 1, 0},          {"engine", 3, 3, 2, 0, 1, 3, 0},
+        {"battery2", 2, 2, 1, 2, 3, 0, 0},    {"cargo3", 4, 2, 3, 0, 2, 2, 0},       {"nothing", 5, 2, 1, 0, 0, 0, 1},
+        {"shield", 1, 2, 0, 1, 1, 2, 3},      {"cabin", 2, 1, 2, 1, 2, 1, 2},        {"battery3", 4, 1, 1, 0, 2, 3, 0},
+        {"cabin", 4, 3, 3, 3, 1, 0, 0},       {"engineDouble", 2, 3, 1, 3, 3, 0, 0}, {"gunDouble", 1, 1, 0, 0, 2, 1, 0},
+        {"alienEngine", 5, 3, 1, 2, 0, 0, 0},
     };
     for (Placed const& p : placed) {
-        Ptr<KQ::ShipPart> part = new KQ::ShipPart(types.Get(p.type), p.left, p.top, p.right, p.bottom);
-        part->SetSize(200, 200);
+        Ptr<KQ::ShipPart> part =
+            KQ::ShipPartHelper::CreateShipPart(types.Get(p.type), p.left, p.top, p.right, p.bottom, nullptr);
+        part->SetSize(ship->cellSize, ship->cellSize);
         part->SetFacing(TEV::Card::FaceUp);
         part->faceUp = true;
         part->setPartRotation(p.rotation);
         ASSERT_TRUE(ship->GetSlot(p.column, p.row)) << p.type;
         ship->GetSlot(p.column, p.row)->PutPart(part);
     }
+    ship->CreateTokenSlots();
+    ship->GetTokenManager()->FillDefault();
+    EXPECT_EQ(ship->GetTokenManager()->GetCrewList(nullptr, false).size(), 6u);
+    EXPECT_EQ(ship->GetUsableBatteryCount(), 5);
 
-    scene->update(16);
+    // The cell behind the double engine may take no tile; one cell is a drop place.
+    ship->MarkForbiddenNeighbourSlotsForWholeShip();
+    Ptr<KQ::ShipSlot> const forbidden = ship->GetSlot(2, 4);
+    Ptr<KQ::ShipSlot> const available = ship->GetSlot(0, 2);
+    ASSERT_TRUE(forbidden && available);
+    EXPECT_EQ(forbidden->graphicsState, KQ::ShipSlot::Forbidden);
+    available->SetStateAnim(KQ::ShipSlot::Available, TEV::Component::ANIM_DURATION);
+    for (int i = 0; i < 40; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
     kgfx::test::Image shot;
     ASSERT_TRUE(shoot("ship.png", shot));
 
     // The probe: its only connector (on its left side) faces up after one quarter turn.
     Ptr<KQ::ShipSlot> const probe = ship->GetSlot(5, 2);
     float const s = ship->cellSize;
-    auto at = [&](float fx, float fy) {
-        return shot.pixel(uint32_t(probe->GetX() + fx * s), uint32_t(probe->GetY() + fy * s));
+    auto in = [&](KQ::ShipSlot const& cell, float fx, float fy) {
+        return shot.pixel(uint32_t(cell.GetX() + fx * s), uint32_t(cell.GetY() + fy * s));
     };
+    auto at = [&](float fx, float fy) { return in(*probe, fx, fy); };
     // The connector picture's yellow against the blank base's grey.
     auto connector = [](uint32_t rgba) {
         int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
@@ -178,6 +201,22 @@ TEST_F(ShipGlTest, TilesShowTheirConnectorsOnTheirSidesAndTheirKind)
     EXPECT_FALSE(connector(at(0.05f, 0.5f)));
     EXPECT_FALSE(connector(at(0.95f, 0.5f)));
     EXPECT_FALSE(connector(at(0.5f, 0.95f)));
+
+    // The looks of the two empty cells: reddish and blue at their centres.
+    auto channels = [](uint32_t rgba) {
+        return std::array<int, 3>{int(rgba >> 24), int((rgba >> 16) & 0xff), int((rgba >> 8) & 0xff)};
+    };
+    auto const red = channels(in(*forbidden, 0.5f, 0.5f));
+    EXPECT_TRUE(red[0] > red[1] + 20 && red[0] > red[2] + 20) << std::hex << in(*forbidden, 0.5f, 0.5f);
+    auto const blue = channels(in(*available, 0.5f, 0.5f));
+    EXPECT_TRUE(blue[2] > 150 && blue[2] > blue[0] + 60) << std::hex << in(*available, 0.5f, 0.5f);
+
+    // Every crew member and battery is drawn where it lies: not the tile's plain grey.
+    for (Ptr<KQ::Token> const& token : ship->GetTokenManager()->GetCrewList(nullptr, false)) {
+        CIwFVec2 const centre = token->GetWorldPosOfCenter2();
+        auto const c = channels(shot.pixel(uint32_t(centre.x), uint32_t(centre.y)));
+        EXPECT_GT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 30) << "crew at " << centre.x;
+    }
 }
 
 TEST_F(ShipGlTest, DefaultTokensLieInTheirSlotsAndTheCellsOfAHeldTileLightUp)
@@ -344,6 +383,62 @@ TEST_F(ShipGlTest, WeldedTilesSparkAlongTheirSeamsAndABatteryGlows)
     EXPECT_GT(changedAround(start->GetX() + 0.2f * s, start->GetY()), 20);
     EXPECT_GT(changedAround(start->GetX() + 0.8f * s, start->GetY()), 20);
     EXPECT_EQ(changedAround(start->GetX() + s, start->GetY() + s), 0);
+}
+
+TEST_F(ShipGlTest, AGrowingPlanIsFramedByItsOutlineUnderTheSlotsLeftBox)
+{
+    Ptr<KQ::Ship> const ship = shipOfPlan("ships/type_i_growing.yaml", "I-growing");
+    ASSERT_TRUE(ship);
+    ASSERT_TRUE(ship->growingPlanBorders);
+    ASSERT_TRUE(ship->slotsLeftBox);
+    ship->slotsLeftBox->SetVisible(true);
+    ASSERT_TRUE(flightTile(*ship, "basic1", 2, 2));
+    scene->update(16);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_growing.png", shot));
+
+    // The outline's colour half a unit outside the top edge of the plan's top cell, and
+    // nothing of it deep inside a cell.
+    Ptr<KQ::ShipSlot> const top = ship->GetSlot(2, 0);
+    auto const blueish = [](uint32_t rgba) {
+        int const r = int(rgba >> 24), b = int((rgba >> 8) & 0xff);
+        return b > 120 && b > r + 40;
+    };
+    uint32_t const edge = shot.pixel(uint32_t(top->GetX() + top->GetWidth() * 0.5f), uint32_t(top->GetY() - 2.0f));
+    EXPECT_TRUE(blueish(edge)) << std::hex << edge;
+}
+
+TEST_F(ShipGlTest, InFlightTheBoardNumbersStandAlongTheGridAndTheStripsCrossOnACell)
+{
+    Ptr<KQ::Ship> const ship = shipOfPlan();
+    ASSERT_TRUE(ship);
+    struct Placed {
+        const char* type;
+        int column, row;
+    };
+    Placed const placed[] = {{"basic1", 3, 2}, {"cabin", 2, 2}, {"engine", 3, 3}, {"gun", 3, 1}, {"battery2", 4, 2}};
+    for (Placed const& p : placed)
+        ASSERT_TRUE(flightTile(*ship, p.type, p.column, p.row)) << p.type;
+    ship->SetUIFlight(false, true);
+    ship->RepositionSlots();
+    ship->SetAxisLabelsVisible(true);
+    ship->HighlightAxisLabels(6, 7, false);
+    scene->update(16);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("ship_flight.png", shot));
+
+    // The highlighted column's number on the top side is drawn yellow.
+    Ptr<TEV::BMLabel> const label = ship->axisLabels[2 * 5 + 2];
+    EXPECT_EQ(std::string(label->GetText()), "6");
+    int yellow = 0;
+    CIwFVec2 const centre = label->GetWorldPosOfCenter2();
+    for (int dy = -15; dy <= 15; ++dy)
+        for (int dx = -15; dx <= 15; ++dx) {
+            uint32_t const rgba = shot.pixel(uint32_t(centre.x + float(dx)), uint32_t(centre.y + float(dy)));
+            int const r = int(rgba >> 24), g = int((rgba >> 16) & 0xff), b = int((rgba >> 8) & 0xff);
+            yellow += r > 180 && g > 180 && b < 100;
+        }
+    EXPECT_GT(yellow, 5);
 }
 
 }  // namespace

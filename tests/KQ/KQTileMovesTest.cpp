@@ -668,4 +668,70 @@ TEST_F(TileMovesTest, TheBuildingOnlyViewsLeaveTheShipForFlight)
     ship.ClearBuildingComponents();
 }
 
+TEST_F(TileMovesTest, ATapOnAValidCellMovesThePendingTileThereAndOtherTapsLeaveIt)
+{
+    StartSession(0);
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    game->SetMainScene(scene.Get());
+    KQ::Ship& ship = *a->ship;
+    EXPECT_TRUE(ship.GetSlot(1)->onTap(0, 0)) << "no pending tile: nothing to do";
+
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, ship.GetSlot(1), a));
+    Frame();
+    ASSERT_EQ(ship.lastPart.Get(), &t);
+    ship.FillValidSlotIndicesForPart(&t, true);
+    ASSERT_TRUE(ship.validSlotIndices.count(3));
+    ASSERT_FALSE(ship.validSlotIndices.count(0));
+
+    // A corner cell touches no tile: the tap is taken and changes nothing.
+    EXPECT_TRUE(ship.GetSlot(0)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 1");
+
+    // While something is dragged the tap is not considered.
+    scene->StartDrag(tiles[1].Get(), 0, 0);
+    EXPECT_FALSE(ship.GetSlot(3)->onTap(0, 0));
+    scene->EndDrag(nullptr);
+
+    EXPECT_TRUE(ship.GetSlot(3)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 3");
+    EXPECT_EQ(ship.lastPart.Get(), &t);
+
+    // Without a session nothing is considered.
+    game->changeGameSession(nullptr, true);
+    EXPECT_FALSE(ship.GetSlot(5)->onTap(0, 0));
+}
+
+TEST_F(TileMovesTest, TheOwnersNameAndTheGrowingOutlineTakeNoIdsWhileTheCellsDo)
+{
+    StartSession(0, false, true);
+    KQ::Ship& ship = *a->ship;
+    ASSERT_TRUE(ship.playerNameLabel && ship.avatar);
+    EXPECT_EQ(ship.playerNameLabel->GetParent(), ship.avatar.Get());
+    EXPECT_EQ(ship.playerNameLabel->GetComponentID(), -1);
+    ASSERT_TRUE(ship.growingPlanBorders);
+    ASSERT_FALSE(ship.growingPlanBorders->GetChildren().empty());
+    for (auto const& piece : ship.growingPlanBorders->GetChildren())
+        EXPECT_EQ(piece->GetComponentID(), -1);
+    EXPECT_GE(ship.GetSlot(4)->GetComponentID(), 0);
+    EXPECT_TRUE(session->IsRegisteringComponents()) << "registration is back as it was";
+
+    // The slots-left box shows on this device's ship only.
+    for (KQ::Player* p : {a.Get(), b.Get()}) {
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = 3;
+        plan->height = 3;
+        plan->growing = true;
+        plan->maxSlotsCount = 9;
+        plan->indices = {4};
+        p->CreateShip(plan, 0, 0, 600, 600, false);
+        ASSERT_TRUE(p->ship->slotsLeftBox);
+        EXPECT_EQ(p->ship->slotsLeftBox->IsVisible(), p == a.Get());
+    }
+}
+
 }  // namespace

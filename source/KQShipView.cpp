@@ -1,0 +1,544 @@
+// How the ship looks and is laid out: the looks of its cells, a tap on a cell while building,
+// the flight look and layout, the finish-order slot, the avatar and the owner's name, the
+// aside slots' arrangement, the display modes of the build screens, the glow of flight and
+// the operations on the layers and taps of every tile.
+#include "KQShip.h"
+
+#include "KQAvatar.h"
+#include "KQGameSession.h"
+#include "KQOrdinalTokenSlot.h"
+#include "KQPlayer.h"
+#include "KQShipMiniature.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCountDownTimerLabel.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVScene.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseGame.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+void takeColour(TEV::Component& c, CIwColour colour)
+{
+    c.modelValues.colour = colour;
+    c.animatedValues.colour = colour;
+}
+
+constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
+
+// The local player's ship, or null.
+Ship* localShip()
+{
+    GameSession const* session = GetZUDezeSession();
+    Player const* local = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+    return local ? local->ship.Get() : nullptr;
+}
+
+bool dragInProgress()
+{
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    Ptr<Kiln::BaseScene> const current = game ? game->getCurrentScene() : nullptr;
+    auto const* scene = dynamic_cast<TEV::Scene const*>(current.Get());
+    return scene && scene->IsDragging();
+}
+
+}  // namespace
+
+// ---- Cell looks ----------------------------------------------------------------------------
+
+CIwColour ShipSlot::GetStateColour(EGraphicsState state)
+{
+    switch (state) {
+    case Normal:
+        return CIwColour{141, 212, 225, 90};
+    case Available:
+        return CIwColour{40, 151, 206, 255};
+    case AvailableNoPoints:
+        return CIwColour{150, 10, 10, 255};
+    case DragTarget:
+        return CIwColour{255, 255, 255, 255};
+    case Welded:
+        return CIwColour{255, 255, 255, 50};
+    case Forbidden:
+        return CIwColour{255, 0, 0, 50};
+    case Hidden:
+        return CIwColour{255, 255, 255, 0};
+    }
+    return CIwColour{255, 255, 255, 150};
+}
+
+void ShipSlot::SetState(EGraphicsState state)
+{
+    graphicsState = state;
+    if (background)
+        takeColour(*background, GetStateColour(state));
+}
+
+void ShipSlot::SetStateAnim(EGraphicsState state, float duration)
+{
+    graphicsState = state;
+    if (!background)
+        return;
+    background->RemoveAnimation(ANIM_COLOR_HASH);
+    background->BeginAnimation();
+    background->modelValues.colour = GetStateColour(state);
+    background->AddAnimationKeyframe(duration, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+void ShipSlot::CreateSlotAnim()
+{
+    if (!background)
+        return;
+    TEV::Area& bg = *background;
+    bg.RemoveAnimation(ANIM_SCALEX_HASH);
+    bg.RemoveAnimation(ANIM_SCALEY_HASH);
+    bg.SetScaleXY(0.05f, 0.05f);
+    bg.BeginAnimation();
+    graphicsState = Normal;
+    bg.modelValues.colour = GetStateColour(Normal);
+    bg.SetScaleXY(1.05f, 1.05f);
+    bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    bg.SetScaleXY(1.0f, 1.0f);
+    bg.AddAnimationKeyframe(0.15f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+}
+
+// ---- A tap on a cell while building -----------------------------------------------------
+
+bool ShipSlot::onTap(float, float)
+{
+    if (!GetZUDezeSession())
+        return false;
+    Ship* const ship = localShip();
+    if (!ship || dragInProgress())
+        return false;
+    Ptr<ShipPart> const pending = ship->lastPart;
+    if (!pending)
+        return true;
+    if (GetPart() == pending.Get()) {
+        pending->BeginAnimation();
+        pending->RotatePart(true);
+        pending->CommitAnimation(ANIM_DURATION, kLinear);
+        return true;
+    }
+    if (!ship->validSlotIndices.count(uint32_t(index)))
+        return true;
+    Ptr<ShipSlot> const fromCell = ship->GetSlot(pending);
+    Ptr<AsideSlot> const fromAside = fromCell ? nullptr : ship->GetAsideSlot(pending);
+    if (!fromCell && !fromAside)
+        return false;
+    if (pending->state == ShipPart::OnShip && fromCell && !ship->CanRemovePart(fromCell))
+        return true;
+    GameSession const* session = GetZUDezeSession();
+    Ptr<Player> const player = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    pending->BeginAnimation();
+    if (pending->PickPart(player)) {
+        int32_t const rotation = pending->rotation;
+        Ptr<ShipSlot> const self = this;
+        bool moved = ship->TrySnapToSlot(pending.Get(), this, false) == self &&
+                     pending->DropPartOnShipSlot(pending->rotation, self, player);
+        if (!moved) {
+            pending->setPartRotation(rotation);
+            if (fromCell)
+                pending->DropPartOnShipSlot(rotation, fromCell, player);
+            else
+                pending->DropPartOnAsideSlot(fromAside, player);
+        }
+    }
+    pending->CommitAnimation(ANIM_DURATION, kLinear);
+    return true;
+}
+
+// ---- Flight look of a cell ---------------------------------------------------------------
+
+void ShipSlot::SetUIFlight(bool flag)
+{
+    if (background)
+        background->SetVisible(false);
+    SetPivot(0.0f, 0.0f);
+    Ptr<ShipPart> const part = GetPart();
+    if (!part)
+        return;
+    part->SetScaleXY(1.0f, 1.0f);
+    part->SetSize(GetWidth(), GetHeight());
+    part->SetUIFlight(flag);
+    part->SetPivot(0.5f, 0.5f);
+}
+
+void ShipSlot::SetMiniature()
+{
+    if (background)
+        background->SetVisible(false);
+}
+
+void ShipSlot::SetMaximize()
+{
+    if (background)
+        background->SetVisible(true);
+}
+
+void ShipSlot::ReleaseTextures()
+{
+    if (background)
+        background->SetTexture(static_cast<Kiln::Texture*>(nullptr));
+    if (Ptr<ShipPart> const part = GetPart())
+        part->ReleaseTextures();
+}
+
+void AsideSlotsGroups::SetUIFlight()
+{
+    for (Ptr<AsideSlotsGroup> const& group : groups)
+        group->SetVisible(false);
+}
+
+// ---- Avatar and name -----------------------------------------------------------------------
+
+void Ship::SetAvatarSizeAndPosition()
+{
+    if (!avatar || !plan)
+        return;
+    SetAvatarPosition(otherSide);
+    float const w = avatar->GetWidth(), h = avatar->GetHeight();
+    float const sx = w > 0 ? cellSize * plan->avatarSize[0] / w : 1.0f;
+    float const sy = h > 0 ? cellSize * plan->avatarSize[1] / h : 1.0f;
+    avatar->SetScaleXY(sx, sy);
+}
+
+void Ship::SetAvatarPosition(bool useOtherSide) const
+{
+    if (!avatar || !plan)
+        return;
+    float const* at = useOtherSide ? plan->avatarPositionOtherSide : plan->avatarPosition;
+    avatar->SetPosition(gridLeft + cellSize * at[0], gridTop + cellSize * at[1]);
+}
+
+void Ship::CreatePlayerNameLabel()
+{
+    Player const* owner = GetKQOwner();
+    if (!avatar || !owner)
+        return;
+    // The label is no piece of the game: events never name it.
+    TEV::RegistrationPause const pause;
+    if (playerNameLabel)
+        playerNameLabel->RemoveFromParent();
+    playerNameLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, avatar->GetWidth() + 50.0f, 100.0f, "", false);
+    playerNameLabel->SetText(owner->GetMsgName(), Kiln::TextMode(0));
+    playerNameLabel->SetPivot(0.5f, 0.5f);
+    uint32_t const rgb = owner->GetPlayerColorAsIwColour();
+    playerNameLabel->SetColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255);
+    playerNameLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    playerNameLabel->SetVAlign(Kiln::TextStyle::VALIGN_BOTTOM);
+    playerNameLabel->SetFontSize2Scale(60);
+    playerNameLabel->SetTextAutoresizing(true);
+    avatar->Add(Ptr<TEV::Component>(playerNameLabel.Get()), avatar->GetWidth() * 0.5f, -60.0f);
+}
+
+// ---- Finish-order slot ---------------------------------------------------------------------
+
+void Ship::CreateOrdinalTokenSlot()
+{
+    if (finishOrderSlot)
+        finishOrderSlot->RemoveFromParent();
+    finishOrderSlot = new OrdinalTokenSlot;
+    finishOrderSlot->SetSize(cellSize, cellSize * 0.5f);
+    finishOrderSlot->highlight->SetSize(cellSize, cellSize * 0.5f);
+    finishOrderSlot->SetPosition(25.0f, GetHeight() - finishOrderSlot->GetHeight() - 60.0f);
+    Add(Ptr<TEV::Component>(finishOrderSlot.Get()));
+}
+
+// ---- Aside slots -------------------------------------------------------------------------
+
+void Ship::AdjustPositionOfAvatarAndAsideSlot(bool a, bool b)
+{
+    SetAsideSlotsPosition(a != b);
+    otherSide = a == b;
+}
+
+void Ship::SetAsideSlotsPosition(bool ordinary) const
+{
+    if (!plan || !asideSlotsGroups)
+        return;
+    auto const found = plan->asideSlots.find(plan->asideSlotsCount);
+    if (found == plan->asideSlots.end() || !found->second)
+        return;
+    std::vector<Ptr<AsideSlotsGroup>> const& groups = asideSlotsGroups->groups;
+    size_t i = 0;
+    for (Ptr<ShipPlanAsideSlotsGroup> const& described : found->second->groups) {
+        if (i >= groups.size())
+            break;
+        AsideSlotsGroup* const group = groups[i++].Get();
+        ShipPlanAsideSlotsGroup const& description = *described;
+        CIwFVec2 const size(description.size[0], description.size[1]);
+        if (ordinary) {
+            if (otherSide)
+                group->FlipBackgroundHorizontally(true);
+            SetAsideSlotsGroupLeftOfShip(group, CIwFVec2(description.position[0], description.position[1]), size);
+        } else {
+            if (!otherSide)
+                group->FlipBackgroundHorizontally(false);
+            SetAsideSlotsGroupRightOfShip(
+                group, CIwFVec2(description.positionOtherSide[0], description.positionOtherSide[1]), size);
+        }
+        for (Ptr<AsideSlot> const& slot : group->slots) {
+            if (!slot->description)
+                continue;
+            CIwFVec2 const at(slot->description->x, slot->description->y);
+            if (ordinary)
+                SetAsideSlotLeftOfShip(slot.Get(), at);
+            else
+                SetAsideSlotRightOfShip(slot.Get(), at);
+        }
+    }
+}
+
+void Ship::SetAsideSlotsGroupLeftOfShip(AsideSlotsGroup* group, CIwFVec2 position, CIwFVec2 size) const
+{
+    if (plan && plan->random)
+        position.x += float(plan->width);
+    SetAsideSlotsGroupRightOfShip(group, position, size);
+}
+
+void Ship::SetAsideSlotsGroupRightOfShip(AsideSlotsGroup* group, CIwFVec2 position, CIwFVec2 size) const
+{
+    if (!group)
+        return;
+    group->SetPosition(gridLeft + cellSize * position.x, gridTop + cellSize * position.y);
+    group->SetSize(size.x * cellSize, size.y * cellSize);
+}
+
+void Ship::SetAsideSlotLeftOfShip(AsideSlot* slot, CIwFVec2 position) const
+{
+    if (!slot)
+        return;
+    slot->SetPosition(position.x * cellSize, position.y * cellSize);
+    slot->SetSize(cellSize, cellSize);
+}
+
+void Ship::SetAsideSlotRightOfShip(AsideSlot* slot, CIwFVec2 position) const
+{
+    // A mirrored group keeps each slot's own place in it, as the ship's construction does.
+    SetAsideSlotLeftOfShip(slot, position);
+}
+
+// ---- Display modes -------------------------------------------------------------------------
+
+void Ship::SetupModeLarge(float x, float y, float scale, ShipMiniature* miniature, bool animate, bool setLayers)
+{
+    if (!miniature)
+        return;
+    bool const ownAvatar = !miniature->IsSynchronising();
+    if (ownAvatar && avatar) {
+        avatar->ChangeParent(this, true);
+        avatar->SetDrawLayer(6);
+        avatar->SetAnimLayer(6);
+    }
+    if (setLayers) {
+        SetLayersToAll(kInheritLayer);
+        SetDrawLayer(5);
+        SetAnimLayer(5);
+    }
+    if (animate) {
+        clearAnimations();
+        BeginAnimation();
+        if (avatar)
+            avatar->BeginAnimation();
+    }
+    SetPosition(x, y);
+    SetScaleXY(scale, scale);
+    if (finishOrderSlot)
+        finishOrderSlot->SetScaleXY(1.0f, 1.0f);
+    if (ownAvatar)
+        SetAvatarSizeAndPosition();
+    SetVisible(true);
+    if (animate) {
+        if (avatar)
+            avatar->CommitAnimation(0.5f, kLinear);
+        CommitAnimation(0.5f, kLinear);
+    }
+}
+
+void Ship::SetupModeMiniature(ShipMiniature* miniature, bool animate)
+{
+    if (!miniature)
+        return;
+    if (!miniature->IsSynchronising()) {
+        SetupModePreview(miniature, animate);
+        return;
+    }
+    if (animate) {
+        clearAnimations();
+        BeginAnimation();
+    }
+    SetPosition(miniature->GetX() - 32.0f, miniature->GetY());
+    SetScaleXY(0.125f, 0.125f);
+    SetVisible(false);
+    if (animate)
+        CommitAnimation(0.5f, kLinear);
+}
+
+void Ship::SetupModePreview(ShipMiniature* miniature, bool animate)
+{
+    SetName("SomeShip");
+    if (!miniature)
+        return;
+    if (avatar)
+        avatar->ChangeParent(miniature, true);
+    if (animate) {
+        clearAnimations();
+        BeginAnimation();
+        if (avatar) {
+            avatar->clearAnimations();
+            avatar->BeginAnimation();
+        }
+    }
+    float const w = GetWidth(), h = GetHeight();
+    float const k = w > 0 && h > 0 ? std::min(miniature->GetWidth() / w, miniature->GetHeight() / h) : 1.0f;
+    if (avatar && plan) {
+        // 70 units a plan cell.
+        float const aw = avatar->GetWidth(), ah = avatar->GetHeight();
+        float const sx = aw > 0 ? 70.0f * plan->avatarSize[0] / aw : 1.0f;
+        float const sy = ah > 0 ? 70.0f * plan->avatarSize[1] / ah : 1.0f;
+        avatar->SetScaleXY(sx, sy);
+        avatar->SetPosition(otherSide ? 20.0f : miniature->GetWidth() - aw * sx, sy * 100.0f + 25.0f);
+        avatar->SetDrawLayer(0);
+    }
+    if (finishOrderSlot)
+        finishOrderSlot->SetScaleXY(2.5f, 2.5f);
+    SetScaleXY(k, k);
+    SetPosition(miniature->GetX(), miniature->GetY() + (miniature->GetHeight() - h * k) * 0.5f);
+    SetDrawLayer(0);
+    miniature->AdjustGlowToShip();
+    SetVisible(true);
+    if (animate) {
+        AddAnimationKeyframe(0.5f, kLinear, kLinear);
+        if (avatar)
+            avatar->AddAnimationKeyframe(0.5f, kLinear, kLinear);
+    }
+}
+
+// ---- Flight ----------------------------------------------------------------------------------
+
+void Ship::SetUIFlight(bool, bool flag)
+{
+    if (asideSlotsGroups)
+        asideSlotsGroups->SetUIFlight();
+    if (finishOrderSlot)
+        finishOrderSlot->SetVisible(false);
+    if (avatar && avatar->GetParent() == this) {
+        avatar->RemoveFromParent();
+        avatar = nullptr;
+    }
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot)
+            slot->SetUIFlight(flag);
+    LoadCatapultNeighbours();
+    CalculateDurability();
+    for (Ptr<TEV::Component> view : {Ptr<TEV::Component>(timerLabel.Get()), Ptr<TEV::Component>(timerPanel.Get()),
+                                     Ptr<TEV::Component>(playerNameLabel.Get())})
+        if (view)
+            view->RemoveFromParent();
+    releaseTimer();
+    timerLabel = nullptr;
+    timerPanel = nullptr;
+    playerNameLabel = nullptr;
+}
+
+void Ship::releaseTimer()
+{
+    // The countdown and its panel hold each other, and the owner's timer holds the label.
+    if (timerLabel) {
+        timerLabel->companion = nullptr;
+        timerLabel->RemoveFromTimer();
+    }
+}
+
+void Ship::RepositionSlots()
+{
+    if (!plan || plan->height == 0)
+        return;
+    float const W = GetWidth(), H = GetHeight();
+    cellSize = (H - 128.0f) / float(plan->height);
+    gridLeft = (W - 128.0f - cellSize * float(plan->width)) * 0.5f + 64.0f;
+    gridTop = (H - 128.0f - cellSize * float(plan->height)) * 0.5f + 64.0f;
+    for (uint32_t i : plan->indices) {
+        Ptr<ShipSlot> const slot = GetSlot(int(i));
+        if (!slot)
+            continue;
+        slot->SetPosition(gridLeft + float(i % plan->width) * cellSize, gridTop + float(i / plan->width) * cellSize);
+        slot->SetSize(cellSize, cellSize);
+        slot->SetScaleXY(1.0f, 1.0f);
+        if (Ptr<ShipPart> const part = slot->GetPart()) {
+            float const angle = part->GetAngle();
+            slot->PutPart(part);
+            part->SetAngle(angle);
+        }
+    }
+    CreateAxisLabels();
+}
+
+void Ship::CreateGlow(const char* picture)
+{
+    if (!picture || !*picture)
+        return;
+    if (glow)
+        glow->RemoveFromParent();
+    glow = new TEV::Area(picture, TEV::Area::BG_IMAGE);
+    float const w = GetWidth() - 2.0f * gridLeft, h = GetHeight() - 2.0f * gridTop;
+    float const m = 0.3f * std::max(w, h);
+    glow->SetPosition(gridLeft - m, gridTop - m);
+    glow->SetSize(w + 2.0f * m, h + 2.0f * m);
+    glow->modelValues.colour.a = 127;
+    glow->animatedValues.colour.a = 127;
+    glow->SetDrawLayer(0);
+    glow->SetAnimLayer(0);
+    AddAsFirst(Ptr<TEV::Component>(glow.Get()));
+}
+
+// ---- Layers and taps -------------------------------------------------------------------------
+
+void Ship::SetAllPartsLayers(int layer)
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
+        part->SetDrawLayer(layer);
+        part->SetAnimLayer(layer);
+    }
+}
+
+void Ship::SetPartsTappableByType(ShipPartType* type)
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this))
+        if (part->getType(false) == type)
+            part->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+}
+
+void Ship::SetPartsTappableAliens()
+{
+    for (Ptr<ShipPart> const& part : PartsOf(*this))
+        if (CanHaveAlien(part.Get(), TokenCrew::AnyCrew))
+            part->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+}
+
+void Ship::ReleaseTextures()
+{
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot)
+            slot->ReleaseTextures();
+}
+
+std::pair<float, float> Ship::GetBottomAndLeftOfShip() const
+{
+    float left = GetWidth(), bottom = 0.0f;
+    for (Ptr<ShipSlot> const& slot : slots)
+        if (slot) {
+            left = std::min(left, slot->GetLeft());
+            bottom = std::max(bottom, slot->GetBottom());
+        }
+    return {left, bottom};
+}
+
+}  // namespace KQ
