@@ -60,8 +60,8 @@ TEST(PlayerStartInfoTest, StoresColoursNameAvatarOpponentGenderPlansInThatOrder)
     empty.name = "Ann";
     empty.avatarFile = "avatars/a1.png";
     using B = RecordBytes;
-    EXPECT_EQ(B::write(empty), B::int32(0) + B::text("Ann") + B::text("avatars/a1.png") + B::text("") + B::int32(0) +
-                                   B::int32(0));
+    EXPECT_EQ(B::write(empty),
+              B::int32(0) + B::text("Ann") + B::text("avatars/a1.png") + B::text("") + B::int32(0) + B::int32(0));
 
     KQ::PlayerStartInfo slot = opponentSlot();
     EXPECT_EQ(B::write(slot), B::int32(2) + B::int32(3) + B::int32(1) + B::text("Vera") + B::text("avatars/a2.png") +
@@ -105,8 +105,8 @@ TEST(PlayerStartInfoTest, CutOrDamagedRecordFailsAndLeavesTheRecordAsItWas)
         {"colour count beyond any record", B::int32(0x7fffffff)},
         {"name longer than the limit", B::int32(0) + B::int32(0x1000001)},
         {"negative plan count", B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(-5)},
-        {"more plans than bytes", B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(0) +
-                                      B::int32(1000000)},
+        {"more plans than bytes",
+         B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(1000000)},
     };
     for (Damage const& d : damaged) {
         KQ::PlayerStartInfo target = before;
@@ -115,8 +115,7 @@ TEST(PlayerStartInfoTest, CutOrDamagedRecordFailsAndLeavesTheRecordAsItWas)
     }
 }
 
-class PlayerLoadedInfoTest : public ShipSketchFixture {
-};
+class PlayerLoadedInfoTest : public ShipSketchFixture {};
 
 TEST_F(PlayerLoadedInfoTest, WritesTheOrderThenTheShipAndReadsOnlyTheOrder)
 {
