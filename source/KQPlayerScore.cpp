@@ -176,7 +176,7 @@ Kiln::SerializationResult PlayerScore::transfer(Kiln::Serializer& s)
     if (Kiln::SerializationResult r = Kiln::Serializable<std::map<Kiln::String, int32_t>>::Serialize(byName, s))
         return r;
     if (!s.writing) {
-        ShipPartTypeManager* catalogue = ShipPartTypeManager::Get();
+        ShipPartTypeManager const* catalogue = ShipPartTypeManager::GetIfAny();
         lostByType.clear();
         for (auto const& [name, count] : byName) {
             // A name the catalogue lacks is damage, not a new tile type.
