@@ -5,15 +5,12 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQRecordBytes.h"
 
 #include "PlatformFixture.h"
 
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
-#include "Kiln/Serialization/KilnSerializer.h"
-
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
@@ -22,30 +19,6 @@ using KQ::FlightEvaluationDescription;
 using KQ::ShipPlan;
 using KQ::SingleFlightEvaluationDescription;
 using Rewards = std::vector<std::vector<int32_t>>;
-
-struct RulesBytes {
-    template <class T>
-    static std::string write(T& record, int32_t version)
-    {
-        std::stringstream bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.version = version;
-        s.writing = true;
-        EXPECT_EQ(record.Serialize(s), Kiln::SERIALIZATION_OK);
-        return bytes.str();
-    }
-    template <class T>
-    static Kiln::SerializationResult read(std::string const& bytes, T& record, int32_t version)
-    {
-        std::stringstream input(bytes, std::ios_base::in | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> in(&input);
-        Kiln::Serializer s(&in);
-        s.version = version;
-        s.writing = false;
-        return record.Serialize(s);
-    }
-};
 
 TEST(FlightEvaluationDescriptionTest, ClassDefaultsAndAClassAddedOnDemand)
 {
@@ -101,7 +74,7 @@ TEST(FlightEvaluationDescriptionTest, StoredFormKeepsStoredFieldsAndGatesTheLate
 
     FlightEvaluationDescription back;
     back.byType.clear();
-    ASSERT_EQ(RulesBytes::read(RulesBytes::write(written, 350), back, 350), Kiln::SERIALIZATION_OK);
+    ASSERT_EQ(RecordBytes::read(RecordBytes::write(written, 350), back, 350), Kiln::SERIALIZATION_OK);
     ASSERT_EQ(back.byType.size(), 3u);
     SingleFlightEvaluationDescription const& r = back.GetByPlanType(ShipPlan::TypeII);
     EXPECT_EQ(r.cargoValues, two.cargoValues);
@@ -121,9 +94,9 @@ TEST(FlightEvaluationDescriptionTest, StoredFormKeepsStoredFieldsAndGatesTheLate
 
     // Before version 200 the record ends with the artifact values.
     SingleFlightEvaluationDescription old;
-    std::string const oldBytes = RulesBytes::write(two, 199);
-    EXPECT_LT(oldBytes.size(), RulesBytes::write(two, 200).size());
-    ASSERT_EQ(RulesBytes::read(oldBytes, old, 199), Kiln::SERIALIZATION_OK);
+    std::string const oldBytes = RecordBytes::write(two, 199);
+    EXPECT_LT(oldBytes.size(), RecordBytes::write(two, 200).size());
+    ASSERT_EQ(RecordBytes::read(oldBytes, old, 199), Kiln::SERIALIZATION_OK);
     EXPECT_EQ(old.leastArtifactsPenalty, -3);
     EXPECT_EQ(old.mostRedCargo, 0);
     EXPECT_TRUE(old.boardgameBonusByPlayers.empty());
@@ -135,7 +108,7 @@ TEST(FlightEvaluationDescriptionTest, StoredCountsThatKeepOrFailTheRules)
     FlightEvaluationDescription kept;
     kept.GetByPlanType(ShipPlan::TypeI).mostCannonsReward = 5;
     int32_t zero = 0;
-    ASSERT_EQ(RulesBytes::read(std::string(reinterpret_cast<const char*>(&zero), 4), kept, 350),
+    ASSERT_EQ(RecordBytes::read(std::string(reinterpret_cast<const char*>(&zero), 4), kept, 350),
               Kiln::SERIALIZATION_OK);
     EXPECT_EQ(kept.byType.size(), 3u);
     EXPECT_EQ(kept.GetByPlanType(ShipPlan::TypeI).mostCannonsReward, 5);
@@ -143,18 +116,18 @@ TEST(FlightEvaluationDescriptionTest, StoredCountsThatKeepOrFailTheRules)
     // A cut stream fails; the classes read whole before the cut stay.
     FlightEvaluationDescription written;
     written.GetByPlanType(ShipPlan::TypeI).mostCannonsReward = 7;
-    std::string const whole = RulesBytes::write(written, 350);
+    std::string const whole = RecordBytes::write(written, 350);
     FlightEvaluationDescription cut;
-    EXPECT_NE(RulesBytes::read(whole.substr(0, whole.size() - 3), cut, 350), Kiln::SERIALIZATION_OK);
+    EXPECT_NE(RecordBytes::read(whole.substr(0, whole.size() - 3), cut, 350), Kiln::SERIALIZATION_OK);
     EXPECT_EQ(cut.byType.size(), 2u);
     EXPECT_EQ(cut.GetByPlanType(ShipPlan::TypeI).mostCannonsReward, 7);
 
     // A list count beyond any record fails without reading on.
     SingleFlightEvaluationDescription rules;
-    std::string damaged = RulesBytes::write(rules, 350);
+    std::string damaged = RecordBytes::write(rules, 350);
     int32_t const huge = 0x7fffffff;
     damaged.replace(4, 4, reinterpret_cast<const char*>(&huge), 4);
-    EXPECT_EQ(RulesBytes::read(damaged, rules, 350), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(RecordBytes::read(damaged, rules, 350), Kiln::SERIALIZATION_OUT_OF_RANGE);
 }
 
 class SessionRulesTest : public PlatformFixture {

@@ -2,14 +2,11 @@
 // mission's version: the player slots, the scoring rules and each player's flight scores.
 #include "KQMissionDescription.h"
 #include "KQPlayerScore.h"
+#include "KQRecordBytes.h"
 #include "KQShipSketch.h"
-
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
-#include "Kiln/Serialization/KilnSerializer.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,57 +20,31 @@ protected:
     static constexpr int32_t kVersion = 350;
 
     // The slots, the rules, then the scores, as one stream.
-    static Kiln::SerializationResult transfer(KQ::MissionDescription& mission, std::vector<PlayerScore>& scores,
-                                              Kiln::Serializer& s)
-    {
-        if (Kiln::SerializationResult r = mission.SerializePlayersInfo(s))
-            return r;
-        if (Kiln::SerializationResult r = mission.flightEvaluation.Serialize(s))
-            return r;
-        return Kiln::SerializableSTLContainerNoReserve::Serialize(scores, s);
-    }
+    struct Records {
+        KQ::MissionDescription& mission;
+        std::vector<PlayerScore>& scores;
+        Kiln::SerializationResult Serialize(Kiln::Serializer& s)
+        {
+            // A description read back follows the rules of the version it was stored with.
+            if (!s.writing)
+                mission.sessionVersion = s.version;
+            if (Kiln::SerializationResult r = mission.SerializePlayersInfo(s))
+                return r;
+            if (Kiln::SerializationResult r = mission.flightEvaluation.Serialize(s))
+                return r;
+            return Kiln::SerializableSTLContainerNoReserve::Serialize(scores, s);
+        }
+    };
     static std::string write(KQ::MissionDescription& mission, std::vector<PlayerScore>& scores)
     {
-        std::stringstream bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.version = mission.sessionVersion;
-        s.writing = true;
-        EXPECT_EQ(transfer(mission, scores, s), Kiln::SERIALIZATION_OK);
-        return bytes.str();
+        Records records{mission, scores};
+        return RecordBytes::write(records, mission.sessionVersion);
     }
     static Kiln::SerializationResult read(std::string const& bytes, KQ::MissionDescription& mission,
                                           std::vector<PlayerScore>& scores)
     {
-        std::stringstream input(bytes, std::ios_base::in | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> in(&input);
-        Kiln::Serializer s(&in);
-        s.version = kVersion;
-        s.writing = false;
-        // A description read back follows the rules of the version it was stored with.
-        mission.sessionVersion = s.version;
-        return transfer(mission, scores, s);
-    }
-    template <class T>
-    static std::string bytesOf(T& record)
-    {
-        std::stringstream bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.version = kVersion;
-        s.writing = true;
-        EXPECT_EQ(record.Serialize(s), Kiln::SERIALIZATION_OK);
-        return bytes.str();
-    }
-    template <class T>
-    static Kiln::SerializationResult readRecord(std::string const& bytes, T& record)
-    {
-        std::stringstream input(bytes, std::ios_base::in | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> in(&input);
-        Kiln::Serializer s(&in);
-        s.version = kVersion;
-        s.writing = false;
-        return record.Serialize(s);
+        Records records{mission, scores};
+        return RecordBytes::read(bytes, records, kVersion);
     }
     static PlayerScore scored()
     {
@@ -147,25 +118,25 @@ TEST_F(MissionRecordsTest, SlotsRulesAndScoresComeBackAsTheyWereWritten)
 TEST_F(MissionRecordsTest, ADamagedScoreOrSlotListKeepsWhatWasThere)
 {
     PlayerScore score = scored();
-    std::string const whole = bytesOf(score);
+    std::string const whole = RecordBytes::write(score);
     PlayerScore kept;
     kept.cash = 99;
-    std::string const keptBytes = bytesOf(kept);
+    std::string const keptBytes = RecordBytes::write(kept);
     for (size_t length : {size_t(0), size_t(10), whole.size() / 2, whole.size() - 1}) {
         PlayerScore target = kept;
-        EXPECT_NE(readRecord(whole.substr(0, length), target), Kiln::SERIALIZATION_OK) << length;
-        EXPECT_EQ(bytesOf(target), keptBytes) << length;
+        EXPECT_NE(RecordBytes::read(whole.substr(0, length), target), Kiln::SERIALIZATION_OK) << length;
+        EXPECT_EQ(RecordBytes::write(target), keptBytes) << length;
     }
 
     // A tile type the catalogue does not have.
     PlayerScore renamed = scored();
-    std::string bytes = bytesOf(renamed);
+    std::string bytes = RecordBytes::write(renamed);
     std::string::size_type const at = bytes.find("explosive");
     ASSERT_NE(at, std::string::npos);
     bytes.replace(at, 9, "explosivX");
     PlayerScore target = kept;
-    EXPECT_EQ(readRecord(bytes, target), Kiln::SERIALIZATION_OUT_OF_RANGE);
-    EXPECT_EQ(bytesOf(target), keptBytes);
+    EXPECT_EQ(RecordBytes::read(bytes, target), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(RecordBytes::write(target), keptBytes);
 
     // A slot list cut in its second slot leaves the mission's slots alone.
     KQ::MissionDescription mission;
@@ -185,14 +156,14 @@ TEST_F(MissionRecordsTest, WithoutACatalogueOnlyScoresWithoutLostTypesRead)
 {
     PlayerScore plain;
     plain.cash = 4;
-    std::string const plainBytes = bytesOf(plain);
+    std::string const plainBytes = RecordBytes::write(plain);
     PlayerScore withTypes = scored();
-    std::string const typedBytes = bytesOf(withTypes);
+    std::string const typedBytes = RecordBytes::write(withTypes);
     Manager::DestroyInstance();
     PlayerScore back;
-    EXPECT_EQ(readRecord(plainBytes, back), Kiln::SERIALIZATION_OK);
+    EXPECT_EQ(RecordBytes::read(plainBytes, back), Kiln::SERIALIZATION_OK);
     EXPECT_EQ(back.cash, 4);
-    EXPECT_EQ(readRecord(typedBytes, back), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(RecordBytes::read(typedBytes, back), Kiln::SERIALIZATION_OUT_OF_RANGE);
     EXPECT_EQ(back.cash, 4);
 }
 

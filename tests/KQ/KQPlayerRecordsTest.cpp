@@ -2,45 +2,14 @@
 // damaged or cut records that fail without changing what was read before.
 #include "KQPlayerLoadedInfo.h"
 #include "KQPlayerStartInfo.h"
+#include "KQRecordBytes.h"
 #include "KQShipSketch.h"
-
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
-#include "Kiln/Serialization/KilnSerializer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
-
-struct RecordBytes {
-    // Writes the record and answers its bytes.
-    template <class T>
-    static std::string write(T& record)
-    {
-        std::stringstream bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.version = 350;
-        s.writing = true;
-        EXPECT_EQ(record.Serialize(s), Kiln::SERIALIZATION_OK);
-        return bytes.str();
-    }
-    template <class T>
-    static Kiln::SerializationResult read(std::string const& bytes, T& record)
-    {
-        std::stringstream input(bytes, std::ios_base::in | std::ios_base::binary);
-        Kiln::BinFormatter<std::stringstream> in(&input);
-        Kiln::Serializer s(&in);
-        s.version = 350;
-        s.writing = false;
-        return record.Serialize(s);
-    }
-    static std::string int32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-    static std::string text(std::string const& t) { return int32(int32_t(t.size())) + t; }
-};
 
 KQ::PlayerStartInfo opponentSlot()
 {
