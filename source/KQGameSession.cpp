@@ -44,6 +44,22 @@ int32_t GameSession::GetRound() const
     return shipClass >= ShipPlan::TypeI && shipClass <= ShipPlan::TypeIIIA ? std::min(shipClass, 3) : 0;
 }
 
+SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription() const
+{
+    Game const* game = GetZUDeze();
+    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    if (!handler || !handler->description)
+        return SingleFlightEvaluationDescription();
+    return handler->description->flightEvaluation.GetByPlanType(ShipPlan::Type(handler->GetCurrentShipType()));
+}
+
+bool GameSession::IsNegativeScoreEnabled() const
+{
+    Game const* game = GetZUDeze();
+    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    return handler && handler->description && handler->description->campaignMission;
+}
+
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
 {
     s3eFile* file = s3eFileOpen(TEV::EventSaver::GetInfoFilePath(name).c_str(), "wb");

@@ -3,6 +3,7 @@
 #define KQ_GAME_SESSION_H
 
 #include "KQShipPlan.h"
+#include "KQSingleFlightEvaluationDescription.h"
 
 #include "TEV/TEVEventSession.h"
 
@@ -26,6 +27,11 @@ public:
     // The round of the running mission by its ship class: I 1, II 2, III and IIIA 3; 0
     // without one.
     int32_t GetRound() const;
+    // The scoring rules of the running round's ship class from the mission's description;
+    // the bare defaults without a mission.
+    SingleFlightEvaluationDescription GetCurrentFlightEvalDescription() const;
+    // Flight totals may go below 0: in campaign missions only.
+    bool IsNegativeScoreEnabled() const;
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
 

@@ -1,11 +1,16 @@
 // The description of a mission: its rounds, players, decks, plans and rules. What the ship
-// model reads of it so far: the version its rules follow and its rule settings.
+// model reads of it so far: the version its rules follow, its rule settings, the player
+// slots and the scoring rules of each ship class.
 #ifndef KQ_MISSION_DESCRIPTION_H
 #define KQ_MISSION_DESCRIPTION_H
+
+#include "KQFlightEvaluationDescription.h"
+#include "KQPlayerStartInfo.h"
 
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KQ {
 
@@ -20,6 +25,14 @@ public:
     bool canInterconnectRadioactiveCargo = false;
     // Only the starting cabin gets its crew when the flight begins.
     bool doNotFillCabins = false;
+    // Flight totals may go below 0 in campaign missions only.
+    bool campaignMission = false;
+    std::vector<PlayerStartInfo> playersInfo;
+    FlightEvaluationDescription flightEvaluation;
+
+    // The player slots as the description stores them: their number, then each slot. A
+    // damaged slot leaves the slots as they were.
+    Kiln::SerializationResult SerializePlayersInfo(Kiln::Serializer& s);
 };
 
 }  // namespace KQ

@@ -9,6 +9,7 @@
 #include "KQAdventureCard.h"
 #include "KQAvatar.h"
 #include "KQBuildingAI.h"
+#include "KQPlayerScore.h"
 #include "KQShip.h"
 #include "KQShipMiniature.h"
 
@@ -142,6 +143,34 @@ public:
     Ptr<AISettings> aiSettings;
     Ptr<BuildingAI> buildingAI;
     int32_t trackSteps = 0;
+
+    // ---- Scores (KQPlayerScoring.cpp) ----
+    // Scores the flight that just ended and keeps the record: appended, or in place of the
+    // last one when the flight is scored again. The flags say where the player stood among
+    // the players; the fewest-tiles and lowest-ingot flags book nothing.
+    PlayerScore const& FinalScore(ShipPlan::Type shipClass, int32_t position, bool bestLooking, bool replaceLastScore,
+                                  bool mostCannons, bool leastCannons, bool mostRadioactive, bool mostExplosive,
+                                  bool mostFragile, bool ingotLeader, bool mostLostParts, bool leastRadioactive,
+                                  bool leastExplosive, bool leastFragile, bool ingotLowest, bool mostSingleArtifacts,
+                                  bool mostDoubleArtifacts, bool mostArtifacts, bool leastSingleArtifacts,
+                                  bool leastDoubleArtifacts, bool leastArtifacts, bool mostBlue, bool mostGreen,
+                                  bool mostYellow, bool mostRed);
+    // Record n, 0 for the first flight; an empty record for a flight not scored.
+    PlayerScore const& GetScore(int32_t n) const;
+    PlayerScore const& GetLastScore() const;
+    int32_t GetNumberOfScoredFlights() const { return int32_t(scores.size()); }
+    // The total over every record becomes the player's; the flight's credits start again.
+    int32_t SumTotalCredits();
+    void SetScoreOrder(int32_t n);
+    // The credits of the table for the tiles of the type aboard (none for a resigned ship).
+    int32_t ScoreSpecialTiles(ShipPartType* type, SingleFlightEvaluationDescription::StepTable const& table) const;
+    int32_t ScoreIngotTilesWeight(SingleFlightEvaluationDescription::StepTable const& table) const;
+    // The value per complete set of one tile of each type; nothing for a value below 1.
+    int32_t ScoreSpecialTilesTriplet(ShipPartType* a, ShipPartType* b, ShipPartType* c, int32_t value) const;
+    int32_t ScoreSpecialTilesPair(ShipPartType* a, ShipPartType* b, int32_t value) const;
+    int32_t ScoreBoardgames(SingleFlightEvaluationDescription const& rules) const;
+
+    std::vector<PlayerScore> scores;
 };
 
 }  // namespace KQ

@@ -200,6 +200,8 @@ public:
     Ptr<ShipPart> GetNeighbouringConnectedPart(ShipSlot* slot, int direction) const;
     Ptr<ShipPart> GetNeighbouringConnectedPart(ShipPart* part, int direction) const;
     Ptr<ShipPart> GetNeighbouringConnectedPart(ShipPart* part, ShipPartType* partType) const;
+    // The unused crew on the tile's connected neighbours, all four sides together.
+    int32_t GetNeighbouringConnectedCrewMembersCnt(ShipPart* part) const;
     bool IsPartDirectlyConnected(ShipPart* a, ShipPart* b);
     Ptr<ShipPart> GetFirstNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const;
     std::vector<Ptr<ShipSlot>> GetAdjacentSlots(ShipSlot* slot) const;

@@ -120,6 +120,15 @@ uint32_t Ship::GetVIPCrewCount()
     return n;
 }
 
+int32_t Ship::GetNeighbouringConnectedCrewMembersCnt(ShipPart* part) const
+{
+    int32_t n = 0;
+    for (int d = 0; d < 4; ++d)
+        if (Ptr<ShipPart> const next = GetNeighbouringConnectedPart(part, d))
+            n += int32_t(GetTokenManager()->GetUnusedTokensByPart(next, Token::Crew).size());
+    return n;
+}
+
 int32_t Ship::GetAliensCount()
 {
     return int32_t(bool(GetBrownAlienToken())) + int32_t(bool(GetPurpleAlienToken())) +
