@@ -416,14 +416,14 @@ Kiln::RectT<float> SpineSkeleton::GetPredefinedAABB(const char* slotName, const 
 {
     spine::BoundingBoxAttachment* box = FindBoundingBox(slotName, attachmentName);
     if (!box || box->getVertices().size() < 2)
-        return Kiln::RectT<float>(0, 0, 0, 0);
+        return Kiln::RectT<float>{0, 0, 0, 0};
     const spine::Vector<float>& v = box->getVertices();
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     for (size_t i = 0; i + 1 < v.size(); i += 2) {
         minX = std::min(minX, v[i]), maxX = std::max(maxX, v[i]);
         minY = std::min(minY, v[i + 1]), maxY = std::max(maxY, v[i + 1]);
     }
-    return Kiln::RectT<float>(minX, minY, maxX - minX, maxY - minY);
+    return Kiln::RectT<float>{minX, minY, maxX - minX, maxY - minY};
 }
 
 Kiln::RectT<float> SpineSkeleton::GetBoundingBox()
@@ -456,8 +456,8 @@ Kiln::RectT<float> SpineSkeleton::GetBoundingBox()
         }
     }
     if (minX == FLT_MAX)
-        return Kiln::RectT<float>(GetX(), GetY(), 0, 0);
-    return Kiln::RectT<float>(GetX() + minX, GetY() + minY, maxX - minX, maxY - minY);
+        return Kiln::RectT<float>{GetX(), GetY(), 0, 0};
+    return Kiln::RectT<float>{GetX() + minX, GetY() + minY, maxX - minX, maxY - minY};
 }
 
 Kiln::Texture* SpineSkeleton::GetTextureAtlas(spine::RegionAttachment* attachment) const
