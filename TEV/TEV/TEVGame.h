@@ -80,8 +80,12 @@ public:
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;
-    // The current event session left its loading mode.
-    virtual void OnSessionLoadingFinished() {}
+    // The current event session left its loading mode: a friends scene on the stack takes
+    // input again.
+    virtual void OnSessionLoadingFinished();
+    // The loading scene stays while the event session replays without animations.
+    bool IsAbleToHideLoadingScene() override;
+    virtual bool IsAbleToReloadSession() { return true; }
 
     // The local player profiles; may be null.
     Ptr<Profiles> GetProfiles() const { return profiles; }
@@ -184,6 +188,11 @@ public:
     using LoadDataHandler = std::function<void(Ptr<Kiln::ConfigMapping>)>;
     void SetLoadDataHandler(LoadDataHandler handler) { loadDataHandler = std::move(handler); }
     const std::vector<Ptr<Kiln::BaseEvent>>& GetServerEvents() const { return serverEvents; }
+    // The session to ask the server for after a (re)connection: the one a push asked for,
+    // else the running online session; none (-1) when not allowed or there is neither.
+    virtual Kiln::SessionId GetCurrentSessionIDAfterLogin(bool allowed);
+    bool IsLoadingByPush() const { return loadingByPush; }
+    int32_t GetPushSessionId() const { return pushSessionId; }
     // Hooks and factories for the game; the framework's do nothing and make nothing.
     virtual void OnSessionLoadingStarted() {}
     virtual void OnSessionLoadError(int /*sessionId*/, const Kiln::String& /*error*/) {}
@@ -226,6 +235,7 @@ private:
     bool waitingForSessionLoad = false;
     bool reloadingSession = false;
     bool loadingByPush = false;
+    int32_t pushSessionId = 0;
     std::vector<Ptr<Kiln::BaseEvent>> serverEvents;
     Ptr<EventSession> preparedSession;
     // Whether this game made the UI manager (and so destroys it).

@@ -1,6 +1,7 @@
 // The application object's loading of saved sessions.
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 
@@ -201,6 +202,29 @@ void Game::ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event)
         session->GetEventSaver().AddEvent(event.Get());
     else if (Kiln::BaseEventManager* manager = session->GetEventManager())
         manager->ProcessEventFromNetwork(event.Get());
+}
+
+Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)
+{
+    if (!allowed)
+        return Kiln::NetMessage::NO_SESSION_ID;
+    if (loadingByPush)
+        return pushSessionId;
+    if (EventSession* session = GetEventSession(); session && session->multiplayer)
+        return session->GetSessionId();
+    return Kiln::NetMessage::NO_SESSION_ID;
+}
+
+bool Game::IsAbleToHideLoadingScene()
+{
+    EventSession* session = GetEventSession();
+    return !session || session->GetLoadingMode() != EventSession::LOADING_SILENT;
+}
+
+void Game::OnSessionLoadingFinished()
+{
+    if (Kiln::BaseScene* scene = GetSceneByHash(FriendScene::CLASS_NAME))
+        static_cast<FriendScene*>(scene)->Enable();
 }
 
 }  // namespace TEV

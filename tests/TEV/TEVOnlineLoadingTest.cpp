@@ -4,6 +4,7 @@
 #include "TEVEventTestSupport.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 
 #include "Kiln/KilnConfig.h"
@@ -227,6 +228,60 @@ TEST_F(OnlineLoadingTest, NetworkEventsWaitBehindLoadedEventsNotYetReplayed)
     game->ProcessEventFromNetwork(Ptr<Kiln::BaseEvent>(Move(2).Get()));
     ASSERT_EQ(session->GetEventSaver().events.size(), 2u);
     EXPECT_EQ(static_cast<TEV::test::TestMoveEvent*>(session->GetEventSaver().events[1].Get())->value, 2);
+}
+
+TEST_F(OnlineLoadingTest, TheSessionToAskForAfterALogin)
+{
+    struct Case {
+        const char* what;
+        bool session;
+        bool online;
+        bool allowed;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the running online session", true, true, true, 42},
+        {"not allowed", true, true, false, -1},
+        {"a game of this device only", true, false, true, -1},
+        {"no session", false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->multiplayer = c.online;
+        game->changeGameSession(c.session ? session : nullptr, true);
+        EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(c.allowed), c.expected);
+    }
+    EXPECT_TRUE(game->IsAbleToReloadSession());
+}
+
+TEST_F(OnlineLoadingTest, TheLoadingSceneStaysThroughAReplayWithoutAnimations)
+{
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "not loading";
+    session->SetIsLoading(true);
+    EXPECT_FALSE(game->IsAbleToHideLoadingScene()) << "fast replay";
+    session->SetAnimLoading(true);
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "animated replay";
+    session->SetIsLoading(false);
+    game->changeGameSession(nullptr, true);
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "no session";
+}
+
+TEST_F(OnlineLoadingTest, TheFriendsSceneTakesInputAgainWhenALoadEnds)
+{
+    Ptr<TEV::FriendScene> friends = new TEV::FriendScene;
+    game->AddScene(new TEV::Scene);
+    game->AddScene(friends.Get());
+    session->SetIsLoading(true);
+    EXPECT_FALSE(friends->IsEnabled());
+    session->SetIsLoading(false);
+    EXPECT_TRUE(friends->IsEnabled());
+    // Without one on the stack the end of a load asks nothing of any scene.
+    game->RemoveScene(friends.Get());
+    friends->Disable();
+    session->SetIsLoading(true);
+    session->SetIsLoading(false);
+    EXPECT_FALSE(friends->IsEnabled());
+    game->ClearScenes();
 }
 
 }  // namespace
