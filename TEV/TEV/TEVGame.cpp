@@ -16,6 +16,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "s3eFile.h"
 #include "s3eFirebase.h"
@@ -186,6 +187,7 @@ void Game::DrawImGui()
 void Game::OnPauseMethod()
 {
     Kiln::BaseGame::OnPauseMethod();
+    loadingByPush = false;
     if (consoleData)
         Console::SaveTabs();
 }
@@ -525,6 +527,12 @@ Ptr<StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String&)
 Ptr<Profile> Game::GetActiveProfile() const
 {
     return profiles ? profiles->GetActiveProfile() : nullptr;
+}
+
+Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
+{
+    Ptr<Profile> profile = GetActiveProfile();
+    return profile ? profile->onlineAccount : nullptr;
 }
 
 Game* GetTEVGame()

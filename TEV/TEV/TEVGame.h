@@ -8,6 +8,7 @@
 #include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTimer.h"
 #include "TEV/TEVProfile.h"
 
 #include <functional>
@@ -18,6 +19,7 @@
 namespace Kiln {
 class BaseEvent;
 class ConfigMapping;
+class OnlineAccount;
 }  // namespace Kiln
 
 namespace TEV {
@@ -92,6 +94,8 @@ public:
     void SetProfiles(Ptr<Profiles> list) { profiles = list; }
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
+    // Null without an active profile or when it plays offline.
+    Ptr<Kiln::OnlineAccount> GetActiveProfileOnlineAccount() const;
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
@@ -193,11 +197,27 @@ public:
     virtual Kiln::SessionId GetCurrentSessionIDAfterLogin(bool allowed);
     bool IsLoadingByPush() const { return loadingByPush; }
     int32_t GetPushSessionId() const { return pushSessionId; }
+    // A push notification named the session: it is asked for now when connected, else after
+    // the next login. Nothing while a load is awaited, for the running session, or for a
+    // profile without an online account.
+    void LoadSessionFromPush(int32_t id);
+    // A live session this user plays in (not as its host) has started: its notice, then,
+    // with auto-load on, the session is asked for a few seconds later. Nothing while such
+    // a start is already scheduled.
+    void ProcessLiveSessionStarted(const Kiln::String& sessionName, int32_t id);
+    // The live-start timer's end: the session is asked for unless the user is in it already.
+    void LoadJustStartedLiveSession();
+    void SetAutoLoadLiveSession(bool on) { autoLoadLiveSession = on; }
+    bool IsLiveStartScheduled() const { return liveStartTimer.running; }
+    int32_t GetJustStartedLiveSessionId() const { return justStartedLiveSessionId; }
+    static constexpr float kLiveStartDelayMs = 5000.0f;
     // Hooks and factories for the game; the framework's do nothing and make nothing.
     virtual void OnSessionLoadingStarted() {}
     virtual void OnSessionLoadError(int /*sessionId*/, const Kiln::String& /*error*/) {}
     virtual void StartLoadedSession(EventSession*) {}
     virtual void SetThisPlayerPuppetMaster() {}
+    virtual void SessionIsLoadingByPush(int32_t /*sessionId*/) {}
+    virtual void SessionLoadingByPushCanceled() {}
     virtual Ptr<EventSession> CreateOnlineSession(const OnlineSessionDescription& description);
     virtual bool CreateEveSession(Kiln::ConfigMapping*) { return false; }
 
@@ -236,6 +256,9 @@ private:
     bool reloadingSession = false;
     bool loadingByPush = false;
     int32_t pushSessionId = 0;
+    bool autoLoadLiveSession = true;
+    int32_t justStartedLiveSessionId = 0;
+    Kiln::Timer2<> liveStartTimer{[this] { LoadJustStartedLiveSession(); }, Kiln::String("liveStart")};
     std::vector<Ptr<Kiln::BaseEvent>> serverEvents;
     Ptr<EventSession> preparedSession;
     // Whether this game made the UI manager (and so destroys it).

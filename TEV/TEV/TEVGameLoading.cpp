@@ -9,6 +9,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
 #include "s3eFirebase.h"
@@ -213,6 +214,40 @@ Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)
     if (EventSession* session = GetEventSession(); session && session->multiplayer)
         return session->GetSessionId();
     return Kiln::NetMessage::NO_SESSION_ID;
+}
+
+void Game::LoadSessionFromPush(int32_t id)
+{
+    if (waitingForSessionLoad || loadingByPush || IsCurrentSession(id) || !GetActiveProfileOnlineAccount())
+        return;
+    pushSessionId = id;
+    loadingByPush = true;
+    // Not connected: the login asks for it (GetCurrentSessionIDAfterLogin).
+    if (Kiln::NetClient* client = GetNetClient(); client && client->IsConnected())
+        client->SendLoadSessionRequest(id, true, false);
+    SessionIsLoadingByPush(id);
+}
+
+void Game::ProcessLiveSessionStarted(const Kiln::String& sessionName, int32_t id)
+{
+    if (liveStartTimer.running)
+        return;
+    CreateAndShowLiveStartedPopup(sessionName, id);
+    if (!autoLoadLiveSession)
+        return;
+    justStartedLiveSessionId = id;
+    liveStartTimer.interval = kLiveStartDelayMs;
+    liveStartTimer.elapsed = 0;
+    liveStartTimer.repeat = false;
+    liveStartTimer.running = true;
+}
+
+void Game::LoadJustStartedLiveSession()
+{
+    if (justStartedLiveSessionId > 0 && !IsCurrentSession(justStartedLiveSessionId))
+        if (Kiln::NetClient* client = GetNetClient())
+            client->SendLoadSessionRequest(justStartedLiveSessionId, true, false);
+    justStartedLiveSessionId = 0;
 }
 
 bool Game::IsAbleToHideLoadingScene()

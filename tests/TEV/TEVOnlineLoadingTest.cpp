@@ -10,6 +10,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,23 @@ using TEV::test::ModelSession;
 using TEV::test::Move;
 using TEV::test::Seat;
 
+// The client as it is once the transport has logged in; what it sends stays queued.
+class LoopbackClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+};
+
 class OnlineGame : public TEV::test::TestGame {
 public:
+    OnlineGame()
+    {
+        netClient = new LoopbackClient(this);
+        profiles = new TEV::Profiles;
+        profiles->SetActiveProfile(new TEV::Profile(Kiln::String("pilot")));
+        profiles->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount(100);
+    }
+    LoopbackClient* Loopback() const { return static_cast<LoopbackClient*>(GetNetClient()); }
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
     {
         made.push_back(description.sessionId);
@@ -31,8 +47,15 @@ public:
         errors.push_back(std::to_string(id) + ":" + error.c_str());
     }
     void OnSessionLoadingStarted() override { ++loadsStarted; }
+    void SessionIsLoadingByPush(int32_t id) override { pushLoads.push_back(id); }
+    void CreateAndShowLiveStartedPopup(const Kiln::String& name, int id) override
+    {
+        liveNotices.push_back(std::string(name.c_str()) + ":" + std::to_string(id));
+    }
 
     std::vector<int> made;
+    std::vector<int> pushLoads;
+    std::vector<std::string> liveNotices;
     std::vector<std::string> errors;
     int loadsStarted = 0;
 };
@@ -75,6 +98,17 @@ protected:
         game = nullptr;
     }
     Kiln::NetClient* client() const { return game->GetNetClient(); }
+    // The sessions of the load requests queued so far.
+    std::vector<int> Requested() const
+    {
+        std::vector<int> ids;
+        for (const Ptr<Kiln::NetMessage>& message : client()->GetSentMessages()) {
+            auto* config = dynamic_cast<Kiln::NetMessageConfig*>(message.Get());
+            if (config && config->GetData() && config->GetData()->HasKey("sessionToLoad"))
+                ids.push_back(config->GetData()->GetValueAsInt("sessionToLoad"));
+        }
+        return ids;
+    }
     void KeepUnsentMove()
     {
         client()->KeepEventMessageToResend(Ptr<Kiln::NetMessage>(new Kiln::NetMessageConfig(42, true)));
@@ -282,6 +316,105 @@ TEST_F(OnlineLoadingTest, TheFriendsSceneTakesInputAgainWhenALoadEnds)
     session->SetIsLoading(false);
     EXPECT_FALSE(friends->IsEnabled());
     game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, APushAsksForItsSessionNowOrAfterTheNextLogin)
+{
+    struct Case {
+        const char* what;
+        int id;
+        bool connected;
+        bool waiting;
+        bool account;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"connected: asked at once", 7, true, false, true, true},
+        {"not connected: asked after the next login", 7, false, false, true, true},
+        {"the running session", 42, true, false, true, false},
+        {"a load is awaited", 7, true, true, true, false},
+        {"a profile without an online account", 7, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game->Loopback()->SetConnected(c.connected);
+        if (c.waiting)
+            game->StartWaitingForSessionLoad();
+        if (!c.account)
+            game->GetActiveProfile()->onlineAccount = nullptr;
+        const std::vector<int> before = Requested();
+        game->LoadSessionFromPush(c.id);
+        EXPECT_EQ(game->IsLoadingByPush(), c.loads);
+        EXPECT_EQ(game->pushLoads, c.loads ? std::vector<int>{c.id} : std::vector<int>{});
+        std::vector<int> expected = before;
+        if (c.loads && c.connected)
+            expected.push_back(c.id);
+        EXPECT_EQ(Requested(), expected);
+        if (c.loads) {
+            EXPECT_EQ(game->GetPushSessionId(), c.id);
+            EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(true), c.id) << "the push goes before the running session";
+            EXPECT_EQ(game->IsWaitingForSessionLoad(), c.connected);
+        }
+        TearDown();
+        game = new OnlineGame;
+    }
+    SetUp();
+    // One push at a time; any load data that comes next ends it, as does a pause.
+    game->LoadSessionFromPush(7);
+    game->LoadSessionFromPush(8);
+    EXPECT_EQ(game->GetPushSessionId(), 7);
+    EXPECT_EQ(game->pushLoads, std::vector<int>{7});
+    game->SetLoadDataConfig(Answer(7, 200, {1}));
+    game->update(16);
+    EXPECT_FALSE(game->IsLoadingByPush());
+    game->ActiveNewSession();
+    EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(true), 7) << "the pushed session is the one now loaded";
+    game->LoadSessionFromPush(7);
+    EXPECT_FALSE(game->IsLoadingByPush()) << "it runs already";
+    game->LoadSessionFromPush(8);
+    ASSERT_TRUE(game->IsLoadingByPush());
+    game->OnPauseMethod();
+    EXPECT_FALSE(game->IsLoadingByPush());
+    game->changeGameSession(nullptr, true);
+}
+
+TEST_F(OnlineLoadingTest, ALiveStartIsNoticedOnceAndLoadedFiveSecondsLater)
+{
+    struct Case {
+        const char* what;
+        bool autoLoad;
+        bool enteredMeanwhile;
+        std::vector<int> requested;
+    };
+    const Case cases[] = {
+        {"loaded when the timer ends", true, false, {9}},
+        {"the user entered that session meanwhile", true, true, {}},
+        {"auto-load off: only the notice", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game->SetAutoLoadLiveSession(c.autoLoad);
+        game->ProcessLiveSessionStarted(Kiln::String("Duel"), 9);
+        EXPECT_EQ(game->IsLiveStartScheduled(), c.autoLoad);
+        // While a start is scheduled further start notices are ignored.
+        game->ProcessLiveSessionStarted(Kiln::String("Race"), 11);
+        const std::vector<std::string> notices =
+            c.autoLoad ? std::vector<std::string>{"Duel:9"} : std::vector<std::string>{"Duel:9", "Race:11"};
+        EXPECT_EQ(game->liveNotices, notices);
+        if (c.enteredMeanwhile)
+            session->SetSessionId(9);
+        game->update(TEV::Game::kLiveStartDelayMs - 100);
+        EXPECT_TRUE(Requested().empty()) << "not before five seconds";
+        game->update(100);
+        EXPECT_EQ(Requested(), c.requested);
+        EXPECT_FALSE(game->IsLiveStartScheduled());
+        EXPECT_EQ(game->GetJustStartedLiveSessionId(), 0);
+        TearDown();
+        game = new OnlineGame;
+    }
+    game->changeGameSession(nullptr, true);
 }
 
 }  // namespace
