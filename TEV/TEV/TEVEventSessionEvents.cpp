@@ -196,12 +196,8 @@ bool EventSession::update(float elapsedMs)
                 saver.SendEvent();
         return true;
     }
-    if (thisPlayer && thisPlayer->puppetMaster && eventManager && eventManager->events.empty()) {
-        const std::vector<Ptr<Kiln::Player>> seated = players;
-        for (const Ptr<Kiln::Player>& player : seated)
-            if (player && player->awaitingAIReplacement && !player->HasAI())
-                ReplacePlayerWithAI((int)player->userID, player->aiReplacementParameter);
-    }
+    if (thisPlayer && thisPlayer->puppetMaster && eventManager && eventManager->events.empty())
+        replaceAwaitingPlayersWithAI();
     int passes = 0;
     while (currentState) {
         if (paused)

@@ -7,6 +7,7 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
+#include "TEV/TEVPuppetMasterMsg.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -38,6 +39,8 @@ Game::Game()
     InstallEngineLogSink();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->addDispatcher(this);
+    // With the client, so that a choice arriving before init is not lost.
+    RegisterNetMsgListener(PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 Game::~Game()

@@ -29,6 +29,7 @@ class ConsoleData;
 class EventSession;
 struct OnlineSessionDescription;
 class PopupScene;
+class PuppetMasterMsg;
 class StringManager;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
@@ -79,6 +80,11 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
+    // The server's messages to the game: the puppet-master choice here, the rest to the engine.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // To the running event session; while load data waits, kept in that data for the
+    // session the data builds (once, and only for the data's own session).
+    bool ProcessPuppetMasterMsg(const PuppetMasterMsg& message);
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;

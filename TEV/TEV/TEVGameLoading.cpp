@@ -4,9 +4,11 @@
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVPuppetMasterMsg.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnPlayer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
@@ -176,8 +178,12 @@ void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
     if (!session)
         return;
     session->InitializeOnlineSession(description);
-    if (data->GetValueAsBool("puppetMaster"))
-        SetThisPlayerPuppetMaster();
+    if (data->GetValueAsBool("puppetMaster")) {
+        if (Ptr<Kiln::Player> player = session->GetThisPlayer())
+            player->puppetMaster = true;
+        else
+            SetThisPlayerPuppetMaster();
+    }
     if (Kiln::NetClient* client = GetNetClient())
         client->ResetInfoMsg();
     StartLoadedSession(session.Get());
@@ -203,6 +209,29 @@ void Game::ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event)
         session->GetEventSaver().AddEvent(event.Get());
     else if (Kiln::BaseEventManager* manager = session->GetEventManager())
         manager->ProcessEventFromNetwork(event.Get());
+}
+
+bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    if (message.Is(PuppetMasterMsg::CLASS_NAME))
+        return ProcessPuppetMasterMsg(static_cast<const PuppetMasterMsg&>(message));
+    return Kiln::BaseGame::ProcessNetMessage(message);
+}
+
+bool Game::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)
+{
+    if (!pendingLoadData) {
+        EventSession* session = GetEventSession();
+        if (!session)
+            return false;
+        session->ProcessPuppetMasterMsg(message);
+        return true;
+    }
+    if (pendingLoadData->HasKey("puppetMaster") ||
+        message.GetSessionId() != pendingLoadData->GetValueAsInt("sessionID", Kiln::NetMessage::NO_SESSION_ID))
+        return false;
+    pendingLoadData->Set("puppetMaster", true);
+    return true;
 }
 
 Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)

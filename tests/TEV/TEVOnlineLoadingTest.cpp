@@ -6,6 +6,7 @@
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVPuppetMasterMsg.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
@@ -32,6 +33,7 @@ public:
     OnlineGame()
     {
         netClient = new LoopbackClient(this);
+        RegisterNetMsgListener(TEV::PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
         profiles = new TEV::Profiles;
         profiles->SetActiveProfile(new TEV::Profile(Kiln::String("pilot")));
         profiles->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount(100);
@@ -40,7 +42,7 @@ public:
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
     {
         made.push_back(description.sessionId);
-        return Ptr<TEV::EventSession>(new ModelSession);
+        return Ptr<TEV::EventSession>(new ModelSession(seatsInNewSessions));
     }
     void OnSessionLoadError(int id, const Kiln::String& error) override
     {
@@ -48,6 +50,7 @@ public:
     }
     void OnSessionLoadingStarted() override { ++loadsStarted; }
     void SessionIsLoadingByPush(int32_t id) override { pushLoads.push_back(id); }
+    void SetThisPlayerPuppetMaster() override { ++puppetMasterHooks; }
     void CreateAndShowLiveStartedPopup(const Kiln::String& name, int id) override
     {
         liveNotices.push_back(std::string(name.c_str()) + ":" + std::to_string(id));
@@ -55,6 +58,8 @@ public:
 
     std::vector<int> made;
     std::vector<int> pushLoads;
+    int puppetMasterHooks = 0;
+    int seatsInNewSessions = 2;
     std::vector<std::string> liveNotices;
     std::vector<std::string> errors;
     int loadsStarted = 0;
@@ -414,6 +419,140 @@ TEST_F(OnlineLoadingTest, ALiveStartIsNoticedOnceAndLoadedFiveSecondsLater)
         TearDown();
         game = new OnlineGame;
     }
+    game->changeGameSession(nullptr, true);
+}
+
+// The server's puppet-master choice as it comes off the wire.
+bool DeliverPuppetMaster(Kiln::NetClient* client, int sessionId)
+{
+    Kiln::NetMessageConfig message;
+    message.SetMessageID(Kiln::String(TEV::PuppetMasterMsg::CLASS_NAME));
+    Ptr<Kiln::ConfigMapping> data = new Kiln::ConfigMapping;
+    data->Set("sessionID", sessionId);
+    message.SetData(data.Get());
+    return client->GetNetMessages().InvokeListeners(message);
+}
+
+// A session whose computer opponents are counted, not made.
+class AISeatingSession : public ModelSession {
+public:
+    void ReplacePlayerWithAI(int userId, int parameter) override
+    {
+        replaced.push_back(userId * 10 + parameter);
+        for (const Ptr<Kiln::Player>& player : players)
+            if (player->userID == uint32_t(userId))
+                player->awaitingAIReplacement = false;
+    }
+    std::vector<int> replaced;
+};
+
+TEST_F(OnlineLoadingTest, ThePuppetMasterChoiceReachesTheSessionOrWaitsInTheLoadData)
+{
+    struct Case {
+        const char* what;
+        bool pending;
+        int messageSession;
+        bool taken;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"the running session", false, 42, true, true},
+        {"another session than the running one", false, 7, true, false},
+        {"load data pending for that session", true, 42, true, false},
+        {"load data pending for another session", true, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Ptr<Kiln::ConfigMapping> data = Answer(42, 200, {});
+        if (c.pending)
+            game->SetLoadDataConfig(data);
+        EXPECT_EQ(DeliverPuppetMaster(client(), c.messageSession), c.taken);
+        EXPECT_EQ(session->GetThisPlayer()->puppetMaster, c.flagged);
+        EXPECT_EQ(data->HasKey("puppetMaster"), c.pending && c.taken);
+        if (c.pending && c.taken) {
+            EXPECT_FALSE(DeliverPuppetMaster(client(), 42)) << "a second one is ignored";
+            EXPECT_TRUE(data->GetValueAsBool("puppetMaster"));
+        }
+        TearDown();
+        game = new OnlineGame;
+    }
+    SetUp();
+    game->changeGameSession(nullptr, true);
+    EXPECT_FALSE(DeliverPuppetMaster(client(), 42)) << "no session to take it";
+}
+
+TEST_F(OnlineLoadingTest, TheLoadDataMakesThePuppetMaster)
+{
+    // A full load: the new session's own player, else the game's hook.
+    Ptr<Kiln::ConfigMapping> data = Answer(7, 200, {1});
+    game->SetLoadDataConfig(data);
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 7));
+    game->update(16);
+    game->ActiveNewSession();
+    auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->GetThisPlayer()->puppetMaster);
+    EXPECT_FALSE(loaded->GetPlayer(1)->puppetMaster);
+    EXPECT_EQ(game->puppetMasterHooks, 0);
+    game->seatsInNewSessions = 0;
+    game->SetLoadDataConfig(Answer(8, 200, {}));
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 8));
+    game->update(16);
+    EXPECT_EQ(game->puppetMasterHooks, 1) << "no player of its own yet: the game makes it";
+
+    // A reconnecting reload: the flag goes and comes back only when the data states it;
+    // the new puppet master seats the computer opponents awaited.
+    struct Case {
+        const char* what;
+        bool stated;
+        bool newer;
+        bool flagged;
+        std::vector<int> replaced;
+    };
+    const Case cases[] = {
+        {"stated again", true, true, true, {1013}},
+        {"not stated", false, true, false, {}},
+        {"data not newer: a full load follows", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<AISeatingSession> running = new AISeatingSession;
+        running->SetSessionId(42);
+        running->multiplayer = true;
+        running->lastLoadTimeStamp = 100;
+        running->GetThisPlayer()->puppetMaster = true;
+        running->GetPlayer(1)->awaitingAIReplacement = true;
+        running->GetPlayer(1)->aiReplacementParameter = 3;
+        game->changeGameSession(running, true);
+        Ptr<Kiln::ConfigMapping> reload = Answer(42, c.newer ? 200 : 100, {});
+        if (c.stated)
+            reload->Set("puppetMaster", true);
+        const int code = running->ProcessReloadSession(reload.Get(), true);
+        EXPECT_EQ(code, c.newer ? 0 : 3);
+        EXPECT_EQ(running->GetThisPlayer()->puppetMaster, c.flagged);
+        EXPECT_EQ(running->replaced, c.replaced);
+    }
+    game->changeGameSession(nullptr, true);
+}
+
+TEST_F(OnlineLoadingTest, ThePuppetMasterSeatsAwaitedComputerOpponentsOnlyWhileNoEventWaits)
+{
+    Ptr<AISeatingSession> running = new AISeatingSession;
+    running->SetSessionId(42);
+    running->multiplayer = true;
+    running->GetPlayer(1)->awaitingAIReplacement = true;
+    running->GetPlayer(1)->aiReplacementParameter = 2;
+    game->changeGameSession(running, true);
+    running->Manager()->events.push_back(Ptr<Kiln::BaseEvent>(Move(1).Get()));
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 42));
+    EXPECT_TRUE(running->GetThisPlayer()->puppetMaster);
+    EXPECT_TRUE(running->replaced.empty()) << "an event still waits";
+    running->Manager()->events.clear();
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 42));
+    EXPECT_EQ(running->replaced, std::vector<int>{1012});
+    running->RemovePuppetMaster();
+    EXPECT_FALSE(running->GetThisPlayer()->puppetMaster);
     game->changeGameSession(nullptr, true);
 }
 
