@@ -133,6 +133,9 @@ int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnect
     const int last = client ? client->GetLastSessionEventID() : -1;
     std::vector<Ptr<Kiln::BaseEvent>> fresh;
     LoadBinarySessionEvents(data, last + 1, fresh);
+    if (fresh.empty() && (!client || client->IsEventMessagesToResendEmpty()))
+        if (Game* game = GetTEVGame())
+            game->HideConnectionScene(false);
     if (reconnecting && client && !client->IsEventMessagesToResendEmpty()) {
         for (const Ptr<Kiln::BaseEvent>& event : fresh) {
             const Ptr<Kiln::Player> sender = GetPlayerByID(event->GetSendingPlayerID());

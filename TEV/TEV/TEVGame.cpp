@@ -8,6 +8,7 @@
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -30,7 +31,7 @@ namespace TEV {
 
 const Kiln::ResourceGroup Game::RG_POPUP("popup");
 
-Game::Game()
+Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
 {
     if (!Kiln::Singleton<UIManager>::GetIfAny()) {
         Kiln::Singleton<UIManager>::CreateInstance();

@@ -30,6 +30,8 @@ class EventSession;
 struct OnlineSessionDescription;
 class PopupScene;
 class PuppetMasterMsg;
+class ReconnectScene;
+struct ReconnectSceneSetting;
 class StringManager;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
@@ -227,6 +229,21 @@ public:
     virtual Ptr<EventSession> CreateOnlineSession(const OnlineSessionDescription& description);
     virtual bool CreateEveSession(Kiln::ConfigMapping*) { return false; }
 
+    // The connection scene: a reconnect scene above the others while the connection or a
+    // session load is awaited (both marks block input unless the input block is off).
+    // Nothing while disabled. A scene already shown takes only the first mark.
+    void ShowConnectionScene(bool waitingForEvent, bool waitingForSessionLoad);
+    // Removes it, unless onlyWhenNotWaiting is set and it still waits for an event.
+    void HideConnectionScene(bool onlyWhenNotWaiting);
+    ReconnectScene* GetReconnectScene() const { return reconnectScene.Get(); }
+    // Copied into every reconnect scene made afterwards.
+    ReconnectSceneSetting& GetReconnectSetting() { return *reconnectSetting; }
+    void SetReconnectInputBlock(bool on) { reconnectInputBlock = on; }
+    void SetConnectionSceneEnabled(bool on) { connectionSceneEnabled = on; }
+    // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
+    // a game session. The data is not sent.
+    virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
+
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
@@ -267,6 +284,10 @@ private:
     Kiln::Timer2<> liveStartTimer{[this] { LoadJustStartedLiveSession(); }, Kiln::String("liveStart")};
     std::vector<Ptr<Kiln::BaseEvent>> serverEvents;
     Ptr<EventSession> preparedSession;
+    std::unique_ptr<ReconnectSceneSetting> reconnectSetting;
+    Ptr<ReconnectScene> reconnectScene;
+    bool reconnectInputBlock = true;
+    bool connectionSceneEnabled = true;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
     // Whether init registered the platform callbacks.

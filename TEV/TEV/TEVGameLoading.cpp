@@ -5,6 +5,7 @@
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnConfig.h"
@@ -70,6 +71,7 @@ void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
 
 void Game::StartWaitingForSessionLoad()
 {
+    ShowConnectionScene(true, true);
     EventSession* session = GetEventSession();
     if (!session)
         return;
@@ -128,6 +130,7 @@ void Game::ProcessSavedSessionLoadingData()
             if (client)
                 client->ClearEventMessagesToResend();
         } else {
+            SendClientOnlineState(1, data.Get());
             reloadingSession = true;
             const int code = session->ProcessReloadSession(data.Get(), true);
             reloadingSession = false;
@@ -163,6 +166,11 @@ void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
 {
     waitingForSessionLoad = false;
     changeGameSession(nullptr, true);
+    SendClientOnlineState(1, data);
+    if (reconnectScene) {
+        RemoveSceneSafely(reconnectScene.Get());
+        reconnectScene = nullptr;
+    }
     if (EventSession* session = GetEventSession())
         session->reloadPending = false;
     if (!data)
@@ -232,6 +240,46 @@ bool Game::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)
         return false;
     pendingLoadData->Set("puppetMaster", true);
     return true;
+}
+
+void Game::ShowConnectionScene(bool waitingForEvent, bool waitingForSessionLoad)
+{
+    if (!connectionSceneEnabled)
+        return;
+    if (reconnectScene) {
+        reconnectScene->SetInputBlock(reconnectInputBlock);
+        if (waitingForEvent)
+            reconnectScene->SetWaitingForEvent();
+    } else {
+        reconnectScene = new ReconnectScene(this, *reconnectSetting);
+        reconnectScene->SetInputBlock(reconnectInputBlock);
+        if (waitingForEvent)
+            reconnectScene->SetWaitingForEvent();
+        if (waitingForSessionLoad)
+            reconnectScene->SetWaitingForSessionLoad();
+        AddScene(reconnectScene.Get());
+    }
+    reconnectScene->ShowConnecting();
+}
+
+void Game::HideConnectionScene(bool onlyWhenNotWaiting)
+{
+    if (!reconnectScene || (onlyWhenNotWaiting && reconnectScene->IsWaitingForEvent()))
+        return;
+    RemoveSceneSafely(reconnectScene.Get());
+    reconnectScene = nullptr;
+}
+
+void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("client_online_state", state);
+    body->Set("version", GetConfigVersion());
+    body->Set("gameID", GetGameID());
+    body->Set("appID", GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
+    message->SetData(body.Get());
+    SendConfigEvent(message.Get(), "set_client_online_state", nullptr, false);
 }
 
 Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)

@@ -7,7 +7,9 @@
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
 #include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
@@ -167,8 +169,8 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
             // Ids 0 .. n-1; the first, already taken, is not handed on again.
             EXPECT_EQ(client()->GetLastSessionEventID(), c.senders.empty() ? 0 : int(c.senders.size()) - 1);
             EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
-            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + (c.unsentMove ? 1u : 0u))
-                << "our unsent moves go out again";
+            // The client's online state, then our unsent moves again.
+            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + 1 + (c.unsentMove ? 1u : 0u));
         } else {
             EXPECT_NE(game->getGameSession().Get(), session.Get()) << "the running session is released";
             ASSERT_TRUE(game->IsNewSessionPrepared());
@@ -554,6 +556,162 @@ TEST_F(OnlineLoadingTest, ThePuppetMasterSeatsAwaitedComputerOpponentsOnlyWhileN
     running->RemovePuppetMaster();
     EXPECT_FALSE(running->GetThisPlayer()->puppetMaster);
     game->changeGameSession(nullptr, true);
+}
+
+// The queries of that name queued so far, their "data".
+std::vector<Kiln::ConfigMapping*> Queries(Kiln::NetClient* client, const char* name)
+{
+    std::vector<Kiln::ConfigMapping*> found;
+    for (const Ptr<Kiln::NetMessage>& message : client->GetSentMessages()) {
+        auto* config = dynamic_cast<Kiln::NetMessageConfig*>(message.Get());
+        if (config && config->GetQuery() == Kiln::String(name) && config->GetData() && config->GetData()->IsMap())
+            found.push_back(static_cast<Kiln::ConfigMapping*>(config->GetData()));
+    }
+    return found;
+}
+
+TEST_F(OnlineLoadingTest, TheConnectionSceneWaitsAndHoldsInputBack)
+{
+    // A scene below with a component that takes taps everywhere.
+    Ptr<TEV::Scene> below = new TEV::Scene;
+    game->AddScene(below.Get());
+    Ptr<TEV::Component> pad = TEV::test::Box(0, 0, 1000, 1000);
+    pad->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    below->GetRoot()->Add(pad);
+    // Shown from the next frame; the test looks at once.
+    below->GetRoot()->UpdateComponent(0);
+    const char* tap = Kiln::TapGestureEvent::CLASS_NAME;
+    ASSERT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+
+    struct Case {
+        const char* what;
+        bool inputBlock;
+        bool enabled;
+        bool shown;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a load request: shown, input held back", true, true, true, true},
+        {"input block off: shown, taps pass", false, true, true, false},
+        {"connection scene disabled", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->SetReconnectInputBlock(c.inputBlock);
+        game->SetConnectionSceneEnabled(c.enabled);
+        game->StartWaitingForSessionLoad();
+        TEV::ReconnectScene* scene = game->GetReconnectScene();
+        ASSERT_EQ(scene != nullptr, c.shown);
+        if (scene) {
+            EXPECT_GE(game->GetSceneId(scene), 0);
+            EXPECT_EQ(scene->GetMode(), TEV::ReconnectScene::MODE_CONNECTING);
+            EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
+            EXPECT_EQ(scene->IsWaitingForSessionLoad(), c.blocks);
+        }
+        EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), c.blocks ? nullptr : pad.Get());
+        game->HideConnectionScene(false);
+        EXPECT_EQ(game->GetReconnectScene(), nullptr);
+        EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+    }
+    game->SetConnectionSceneEnabled(true);
+
+    // A second call with only the session-load mark leaves a shown scene as it is; the
+    // event mark keeps it through a hide that spares waiting scenes.
+    game->ShowConnectionScene(false, false);
+    TEV::ReconnectScene* scene = game->GetReconnectScene();
+    ASSERT_NE(scene, nullptr);
+    game->ShowConnectionScene(false, true);
+    EXPECT_FALSE(scene->IsWaitingForSessionLoad());
+    EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+    game->ShowConnectionScene(true, false);
+    EXPECT_EQ(game->GetReconnectScene(), scene) << "one scene";
+    EXPECT_TRUE(scene->IsWaitingForEvent());
+    game->HideConnectionScene(true);
+    EXPECT_EQ(game->GetReconnectScene(), scene);
+    scene->ShowInfo();
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->HideConnectionScene(false);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheConnectingImageWaitsForTheSettingsDelay)
+{
+    game->GetReconnectSetting().connectingDelay = 0.5f;
+    game->ShowConnectionScene(false, false);
+    TEV::ReconnectScene* scene = game->GetReconnectScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->update(400);
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->update(100);
+    EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
+    EXPECT_EQ(scene->GetConnectingImage()->GetWidth(), 70);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheIndicatorFollowsMovesAndLoads)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        bool shown;
+    };
+    const Case moves[] = {{"a move online", true, true}, {"a move on this device", false, false}};
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.what);
+        session->multiplayer = c.online;
+        session->SendEvent(Ptr<Kiln::BaseEvent>(Move(3).Get()), Seat(0));
+        ASSERT_EQ(game->GetReconnectScene() != nullptr, c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(game->GetReconnectScene()->IsWaitingForEvent());
+        }
+        game->HideConnectionScene(false);
+    }
+    session->multiplayer = true;
+
+    // A reload with nothing new and nothing to resend takes it away; new events leave it to
+    // the server's answer; a full load removes it.
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(42, 200, {1, 1}));
+    game->update(16);
+    EXPECT_NE(game->GetReconnectScene(), nullptr) << "new events";
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(42, 300, {1, 1}));
+    game->update(16);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr) << "nothing new";
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(7, 200, {1}));
+    game->update(16);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr) << "a full load";
+    // Each processed answer told the server the client is in a game session.
+    const std::vector<Kiln::ConfigMapping*> states = Queries(client(), "set_client_online_state");
+    ASSERT_EQ(states.size(), 3u);
+    for (Kiln::ConfigMapping* state : states) {
+        EXPECT_EQ(state->GetValueAsInt("client_online_state", -1), 1);
+        EXPECT_EQ(state->GetValueAsInt("gameID"), game->GetGameID());
+        EXPECT_EQ(state->GetValueAsInt("version", -1), game->GetConfigVersion());
+        EXPECT_EQ(state->GetValueAsString("appID"), Kiln::String("TEV"));
+        EXPECT_FALSE(state->HasKey("sessionID")) << "the load data stays here";
+    }
+    game->ActiveNewSession();
+    game->changeGameSession(nullptr, true);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheOnlineStateQueryCarriesTheStateAndTheEnvelope)
+{
+    game->SendClientOnlineState(0, nullptr);
+    const std::vector<Kiln::ConfigMapping*> states = Queries(client(), "set_client_online_state");
+    ASSERT_EQ(states.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& entry : states[0]->AsMap())
+        keys.push_back(entry.first.c_str());
+    EXPECT_EQ(keys, (std::vector<std::string>{"client_online_state", "version", "gameID", "appID"}));
+    EXPECT_EQ(states[0]->GetValueAsInt("client_online_state", -1), 0);
+    auto* message = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages().back().Get());
+    EXPECT_EQ(message->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+    EXPECT_FALSE(message->IsSendFlagSet()) << "not kept for resending";
 }
 
 }  // namespace
