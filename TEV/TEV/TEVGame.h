@@ -240,6 +240,10 @@ public:
     ReconnectSceneSetting& GetReconnectSetting() { return *reconnectSetting; }
     void SetReconnectInputBlock(bool on) { reconnectInputBlock = on; }
     void SetConnectionSceneEnabled(bool on) { connectionSceneEnabled = on; }
+    // The game-server connection was lost: a push load and the wait for a session end, the
+    // online session's puppet master steps down, the reconnect scene shows its information,
+    // and the providers and scenes (bottom to top) hear of it.
+    virtual void OnConnectionLost();
     // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);

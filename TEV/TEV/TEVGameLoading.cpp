@@ -8,10 +8,12 @@
 #include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
@@ -268,6 +270,29 @@ void Game::HideConnectionScene(bool onlyWhenNotWaiting)
         return;
     RemoveSceneSafely(reconnectScene.Get());
     reconnectScene = nullptr;
+}
+
+void Game::OnConnectionLost()
+{
+    if (loadingByPush) {
+        loadingByPush = false;
+        SessionLoadingByPushCanceled();
+    }
+    waitingForSessionLoad = false;
+    filesToDownload.clear();
+    if (EventSession* session = GetEventSession(); session && session->multiplayer)
+        session->RemovePuppetMaster();
+    if (reconnectScene)
+        reconnectScene->ShowInfo();
+    // A listener may change either list: walk copies.
+    const std::vector<Ptr<Kiln::DataProvider>> providers = dataProviders;
+    for (const Ptr<Kiln::DataProvider>& provider : providers)
+        if (provider && provider->Is(Kiln::NetMessagesDataProvider::CLASS_NAME))
+            static_cast<Kiln::NetMessagesDataProvider*>(provider.Get())->OnConnectionLost();
+    const std::vector<Ptr<Kiln::BaseScene>> stack = scenes;
+    for (const Ptr<Kiln::BaseScene>& scene : stack)
+        if (scene)
+            scene->OnConnectionLost();
 }
 
 void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)

@@ -13,6 +13,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ public:
     void OnSessionLoadingStarted() override { ++loadsStarted; }
     void SessionIsLoadingByPush(int32_t id) override { pushLoads.push_back(id); }
     void SetThisPlayerPuppetMaster() override { ++puppetMasterHooks; }
+    void SessionLoadingByPushCanceled() override { ++pushesCanceled; }
     void CreateAndShowLiveStartedPopup(const Kiln::String& name, int id) override
     {
         liveNotices.push_back(std::string(name.c_str()) + ":" + std::to_string(id));
@@ -61,6 +63,7 @@ public:
     std::vector<int> made;
     std::vector<int> pushLoads;
     int puppetMasterHooks = 0;
+    int pushesCanceled = 0;
     int seatsInNewSessions = 2;
     std::vector<std::string> liveNotices;
     std::vector<std::string> errors;
@@ -712,6 +715,62 @@ TEST_F(OnlineLoadingTest, TheOnlineStateQueryCarriesTheStateAndTheEnvelope)
     auto* message = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages().back().Get());
     EXPECT_EQ(message->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
     EXPECT_FALSE(message->IsSendFlagSet()) << "not kept for resending";
+}
+
+// Who heard of a lost connection, in order.
+class LossScene : public TEV::Scene {
+public:
+    LossScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    void OnConnectionLost() override { log->push_back(name); }
+    std::string name;
+    std::vector<std::string>* log;
+};
+class LossProvider : public Kiln::NetMessagesDataProvider {
+public:
+    explicit LossProvider(std::vector<std::string>* log) : log(log) {}
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+    void RegisterMessages(Kiln::NetMessages&) override {}
+    void OnConnectionLost() override { log->push_back("provider"); }
+    std::vector<std::string>* log;
+};
+
+TEST_F(OnlineLoadingTest, ALostConnectionEndsTheWaitsAndShowsTheReconnectInformation)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        bool push;
+    };
+    const Case cases[] = {
+        {"an online session loading a pushed session", true, true},
+        {"a game of this device", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<std::string> heard;
+        game->AddDataProvider(new LossProvider(&heard));
+        game->AddScene(new LossScene("bottom", &heard));
+        game->AddScene(new LossScene("top", &heard));
+        session->multiplayer = c.online;
+        session->GetThisPlayer()->puppetMaster = true;
+        if (c.push)
+            game->LoadSessionFromPush(7);
+        game->StartWaitingForSessionLoad();
+        game->OnConnectionLost();
+        EXPECT_FALSE(game->IsWaitingForSessionLoad());
+        EXPECT_FALSE(game->IsLoadingByPush());
+        EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0);
+        EXPECT_EQ(session->GetThisPlayer()->puppetMaster, !c.online);
+        ASSERT_NE(game->GetReconnectScene(), nullptr);
+        EXPECT_EQ(game->GetReconnectScene()->GetMode(), TEV::ReconnectScene::MODE_INFO);
+        EXPECT_EQ(heard, (std::vector<std::string>{"provider", "bottom", "top"}));
+        game->OnConnectionLost();
+        EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0) << "canceled once";
+        game->ClearScenes();
+        TearDown();
+        game = new OnlineGame;
+    }
 }
 
 }  // namespace
