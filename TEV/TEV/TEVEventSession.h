@@ -27,6 +27,7 @@ class BaseGameEvent;
 class Component;
 class EventFlipCard;
 struct OnlineSessionDescription;
+class PuppetMasterMsg;
 class State;
 
 // Picks the next local player of a pass-and-play turn.
@@ -144,6 +145,14 @@ public:
     virtual void InitializeOnlineSession(const OnlineSessionDescription& description);
     // The answer's events, from the first, are replayed into the new session.
     virtual void ProcessLoadSession(Kiln::ConfigMapping* data);
+    // The puppet master runs the computer opponents of an online session. The server's
+    // choice for this session makes the local player the puppet master; while no event
+    // waits, the players awaiting a computer opponent then get one.
+    void ProcessPuppetMasterMsg(const PuppetMasterMsg& message);
+    // The local player becomes the puppet master and the awaiting players get their
+    // computer opponents; nothing without a local player.
+    void SetThisPlayerPuppetMaster();
+    void RemovePuppetMaster();
 
     // The saver's events, both lists; those of a load not yet replayed.
     int GetEventsNum() const;
@@ -184,6 +193,8 @@ protected:
     bool advanceStateForReplay();
     // Makes the state current, initialised, with its views set up or down.
     void startState(Ptr<State> state, bool ui);
+    // Every player awaiting a computer opponent that has none gets one.
+    void replaceAwaitingPlayersWithAI();
 
     int processedEventCount = 0;
     Ptr<State> currentState;

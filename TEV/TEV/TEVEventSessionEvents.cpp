@@ -1,6 +1,7 @@
 // How events flow through a session: sent in a player's name, queued by the manager,
 // held until the current state is ready, applied and recorded; and the frame's state loop.
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVGame.h"
 
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVFrameworkEvents.h"
@@ -41,6 +42,10 @@ void EventSession::SendEvent(Ptr<Kiln::BaseEvent> event, Kiln::PlayerID sender)
     SendEventToManager(event.Get());
     if (IsLoading())
         return;
+    // Online, the move is on its way: the game shows that until the server answers.
+    if (multiplayer)
+        if (Game* game = GetTEVGame())
+            game->ShowConnectionScene(true, false);
     // The sender applies it now; its copy from the queue is skipped.
     if (event->isLocallyProcessedImmediately)
         ProcessEvent(event.Get());
@@ -196,12 +201,8 @@ bool EventSession::update(float elapsedMs)
                 saver.SendEvent();
         return true;
     }
-    if (thisPlayer && thisPlayer->puppetMaster && eventManager && eventManager->events.empty()) {
-        const std::vector<Ptr<Kiln::Player>> seated = players;
-        for (const Ptr<Kiln::Player>& player : seated)
-            if (player && player->awaitingAIReplacement && !player->HasAI())
-                ReplacePlayerWithAI((int)player->userID, player->aiReplacementParameter);
-    }
+    if (thisPlayer && thisPlayer->puppetMaster && eventManager && eventManager->events.empty())
+        replaceAwaitingPlayersWithAI();
     int passes = 0;
     while (currentState) {
         if (paused)

@@ -4,8 +4,10 @@
 
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVPuppetMasterMsg.h"
 #include "TEV/TEVState.h"
 
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnMusicManager.h"
@@ -116,6 +118,9 @@ void EventSession::LoadBinarySessionEvents(Kiln::Config* config, int firstWanted
 
 int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting)
 {
+    // The server states the puppet master again in the data.
+    if (reconnecting && thisPlayer)
+        thisPlayer->puppetMaster = false;
     if (!data || !data->HasScalar("loadTimeStamp"))
         return 3;
     const int64_t stamp = data->GetValueAsLLInt("loadTimeStamp");
@@ -128,6 +133,9 @@ int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnect
     const int last = client ? client->GetLastSessionEventID() : -1;
     std::vector<Ptr<Kiln::BaseEvent>> fresh;
     LoadBinarySessionEvents(data, last + 1, fresh);
+    if (fresh.empty() && (!client || client->IsEventMessagesToResendEmpty()))
+        if (Game* game = GetTEVGame())
+            game->HideConnectionScene(false);
     if (reconnecting && client && !client->IsEventMessagesToResendEmpty()) {
         for (const Ptr<Kiln::BaseEvent>& event : fresh) {
             const Ptr<Kiln::Player> sender = GetPlayerByID(event->GetSendingPlayerID());
@@ -143,6 +151,8 @@ int EventSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnect
     }
     if (client)
         client->SendEventMessagesToResend();
+    if (data->GetValueAsBool("puppetMaster"))
+        SetThisPlayerPuppetMaster();
     return 0;
 }
 
@@ -161,6 +171,40 @@ void EventSession::ProcessLoadSession(Kiln::ConfigMapping* data)
     for (const Ptr<Kiln::BaseEvent>& event : events)
         saver.AddEvent(event.Get());
     saver.LoadAllEvents();
+}
+
+void EventSession::replaceAwaitingPlayersWithAI()
+{
+    // The replacement may reseat players: walk the seats as they were.
+    const std::vector<Ptr<Kiln::Player>> seated = players;
+    for (const Ptr<Kiln::Player>& player : seated)
+        if (player && player->awaitingAIReplacement && !player->HasAI())
+            ReplacePlayerWithAI((int)player->userID, player->aiReplacementParameter);
+}
+
+void EventSession::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)
+{
+    if (message.GetSessionId() != GetSessionId())
+        return;
+    if (thisPlayer)
+        thisPlayer->puppetMaster = true;
+    if (eventManager && eventManager->events.empty())
+        replaceAwaitingPlayersWithAI();
+}
+
+void EventSession::SetThisPlayerPuppetMaster()
+{
+    if (!thisPlayer)
+        return;
+    thisPlayer->puppetMaster = true;
+    replaceAwaitingPlayersWithAI();
+}
+
+void EventSession::RemovePuppetMaster()
+{
+    for (const Ptr<Kiln::Player>& player : players)
+        if (player)
+            player->puppetMaster = false;
 }
 
 }  // namespace TEV

@@ -7,6 +7,8 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVPopupScene.h"
+#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVState.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -16,6 +18,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "s3eFile.h"
 #include "s3eFirebase.h"
@@ -28,7 +31,7 @@ namespace TEV {
 
 const Kiln::ResourceGroup Game::RG_POPUP("popup");
 
-Game::Game()
+Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
 {
     if (!Kiln::Singleton<UIManager>::GetIfAny()) {
         Kiln::Singleton<UIManager>::CreateInstance();
@@ -37,6 +40,8 @@ Game::Game()
     InstallEngineLogSink();
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->addDispatcher(this);
+    // With the client, so that a choice arriving before init is not lost.
+    RegisterNetMsgListener(PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
 }
 
 Game::~Game()
@@ -186,6 +191,7 @@ void Game::DrawImGui()
 void Game::OnPauseMethod()
 {
     Kiln::BaseGame::OnPauseMethod();
+    loadingByPush = false;
     if (consoleData)
         Console::SaveTabs();
 }
@@ -525,6 +531,12 @@ Ptr<StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String&)
 Ptr<Profile> Game::GetActiveProfile() const
 {
     return profiles ? profiles->GetActiveProfile() : nullptr;
+}
+
+Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
+{
+    Ptr<Profile> profile = GetActiveProfile();
+    return profile ? profile->onlineAccount : nullptr;
 }
 
 Game* GetTEVGame()

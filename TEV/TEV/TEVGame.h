@@ -8,6 +8,7 @@
 #include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnTimer.h"
 #include "TEV/TEVProfile.h"
 
 #include <functional>
@@ -18,6 +19,7 @@
 namespace Kiln {
 class BaseEvent;
 class ConfigMapping;
+class OnlineAccount;
 }  // namespace Kiln
 
 namespace TEV {
@@ -27,6 +29,9 @@ class ConsoleData;
 class EventSession;
 struct OnlineSessionDescription;
 class PopupScene;
+class PuppetMasterMsg;
+class ReconnectScene;
+struct ReconnectSceneSetting;
 class StringManager;
 
 // The platform's notification and review callbacks; each gets the game as its user data.
@@ -77,17 +82,28 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
+    // The server's messages to the game: the puppet-master choice here, the rest to the engine.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    // To the running event session; while load data waits, kept in that data for the
+    // session the data builds (once, and only for the data's own session).
+    bool ProcessPuppetMasterMsg(const PuppetMasterMsg& message);
 
     // Applies the queued events of the current event session.
     void ProcessEvents(float ms) override;
-    // The current event session left its loading mode.
-    virtual void OnSessionLoadingFinished() {}
+    // The current event session left its loading mode: a friends scene on the stack takes
+    // input again.
+    virtual void OnSessionLoadingFinished();
+    // The loading scene stays while the event session replays without animations.
+    bool IsAbleToHideLoadingScene() override;
+    virtual bool IsAbleToReloadSession() { return true; }
 
     // The local player profiles; may be null.
     Ptr<Profiles> GetProfiles() const { return profiles; }
     void SetProfiles(Ptr<Profiles> list) { profiles = list; }
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
+    // Null without an active profile or when it plays offline.
+    Ptr<Kiln::OnlineAccount> GetActiveProfileOnlineAccount() const;
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
@@ -184,13 +200,53 @@ public:
     using LoadDataHandler = std::function<void(Ptr<Kiln::ConfigMapping>)>;
     void SetLoadDataHandler(LoadDataHandler handler) { loadDataHandler = std::move(handler); }
     const std::vector<Ptr<Kiln::BaseEvent>>& GetServerEvents() const { return serverEvents; }
+    // The session to ask the server for after a (re)connection: the one a push asked for,
+    // else the running online session; none (-1) when not allowed or there is neither.
+    virtual Kiln::SessionId GetCurrentSessionIDAfterLogin(bool allowed);
+    bool IsLoadingByPush() const { return loadingByPush; }
+    int32_t GetPushSessionId() const { return pushSessionId; }
+    // A push notification named the session: it is asked for now when connected, else after
+    // the next login. Nothing while a load is awaited, for the running session, or for a
+    // profile without an online account.
+    void LoadSessionFromPush(int32_t id);
+    // A live session this user plays in (not as its host) has started: its notice, then,
+    // with auto-load on, the session is asked for a few seconds later. Nothing while such
+    // a start is already scheduled.
+    void ProcessLiveSessionStarted(const Kiln::String& sessionName, int32_t id);
+    // The live-start timer's end: the session is asked for unless the user is in it already.
+    void LoadJustStartedLiveSession();
+    void SetAutoLoadLiveSession(bool on) { autoLoadLiveSession = on; }
+    bool IsLiveStartScheduled() const { return liveStartTimer.running; }
+    int32_t GetJustStartedLiveSessionId() const { return justStartedLiveSessionId; }
+    static constexpr float kLiveStartDelayMs = 5000.0f;
     // Hooks and factories for the game; the framework's do nothing and make nothing.
     virtual void OnSessionLoadingStarted() {}
     virtual void OnSessionLoadError(int /*sessionId*/, const Kiln::String& /*error*/) {}
     virtual void StartLoadedSession(EventSession*) {}
     virtual void SetThisPlayerPuppetMaster() {}
+    virtual void SessionIsLoadingByPush(int32_t /*sessionId*/) {}
+    virtual void SessionLoadingByPushCanceled() {}
     virtual Ptr<EventSession> CreateOnlineSession(const OnlineSessionDescription& description);
     virtual bool CreateEveSession(Kiln::ConfigMapping*) { return false; }
+
+    // The connection scene: a reconnect scene above the others while the connection or a
+    // session load is awaited (both marks block input unless the input block is off).
+    // Nothing while disabled. A scene already shown takes only the first mark.
+    void ShowConnectionScene(bool waitingForEvent, bool waitingForSessionLoad);
+    // Removes it, unless onlyWhenNotWaiting is set and it still waits for an event.
+    void HideConnectionScene(bool onlyWhenNotWaiting);
+    ReconnectScene* GetReconnectScene() const { return reconnectScene.Get(); }
+    // Copied into every reconnect scene made afterwards.
+    ReconnectSceneSetting& GetReconnectSetting() { return *reconnectSetting; }
+    void SetReconnectInputBlock(bool on) { reconnectInputBlock = on; }
+    void SetConnectionSceneEnabled(bool on) { connectionSceneEnabled = on; }
+    // The game-server connection was lost: a push load and the wait for a session end, the
+    // online session's puppet master steps down, the reconnect scene shows its information,
+    // and the providers and scenes (bottom to top) hear of it.
+    virtual void OnConnectionLost();
+    // Tells the server where the client is ("set_client_online_state"): 0 in the lobby, 1 in
+    // a game session. The data is not sent.
+    virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
 
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
@@ -226,8 +282,16 @@ private:
     bool waitingForSessionLoad = false;
     bool reloadingSession = false;
     bool loadingByPush = false;
+    int32_t pushSessionId = 0;
+    bool autoLoadLiveSession = true;
+    int32_t justStartedLiveSessionId = 0;
+    Kiln::Timer2<> liveStartTimer{[this] { LoadJustStartedLiveSession(); }, Kiln::String("liveStart")};
     std::vector<Ptr<Kiln::BaseEvent>> serverEvents;
     Ptr<EventSession> preparedSession;
+    std::unique_ptr<ReconnectSceneSetting> reconnectSetting;
+    Ptr<ReconnectScene> reconnectScene;
+    bool reconnectInputBlock = true;
+    bool connectionSceneEnabled = true;
     // Whether this game made the UI manager (and so destroys it).
     bool ownsUIManager = false;
     // Whether init registered the platform callbacks.

@@ -1,13 +1,20 @@
 // The application object's loading of saved sessions.
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnPlayer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include "IwDebug.h"
 #include "s3eFirebase.h"
@@ -66,6 +73,7 @@ void Game::OnLoadSessionRequestSend(const Kiln::SessionId&)
 
 void Game::StartWaitingForSessionLoad()
 {
+    ShowConnectionScene(true, true);
     EventSession* session = GetEventSession();
     if (!session)
         return;
@@ -124,6 +132,7 @@ void Game::ProcessSavedSessionLoadingData()
             if (client)
                 client->ClearEventMessagesToResend();
         } else {
+            SendClientOnlineState(1, data.Get());
             reloadingSession = true;
             const int code = session->ProcessReloadSession(data.Get(), true);
             reloadingSession = false;
@@ -159,6 +168,11 @@ void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
 {
     waitingForSessionLoad = false;
     changeGameSession(nullptr, true);
+    SendClientOnlineState(1, data);
+    if (reconnectScene) {
+        RemoveSceneSafely(reconnectScene.Get());
+        reconnectScene = nullptr;
+    }
     if (EventSession* session = GetEventSession())
         session->reloadPending = false;
     if (!data)
@@ -174,8 +188,12 @@ void Game::ProcessLoadSession(Kiln::ConfigMapping* data)
     if (!session)
         return;
     session->InitializeOnlineSession(description);
-    if (data->GetValueAsBool("puppetMaster"))
-        SetThisPlayerPuppetMaster();
+    if (data->GetValueAsBool("puppetMaster")) {
+        if (Ptr<Kiln::Player> player = session->GetThisPlayer())
+            player->puppetMaster = true;
+        else
+            SetThisPlayerPuppetMaster();
+    }
     if (Kiln::NetClient* client = GetNetClient())
         client->ResetInfoMsg();
     StartLoadedSession(session.Get());
@@ -201,6 +219,149 @@ void Game::ProcessEventFromNetwork(Ptr<Kiln::BaseEvent> event)
         session->GetEventSaver().AddEvent(event.Get());
     else if (Kiln::BaseEventManager* manager = session->GetEventManager())
         manager->ProcessEventFromNetwork(event.Get());
+}
+
+bool Game::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    if (message.Is(PuppetMasterMsg::CLASS_NAME))
+        return ProcessPuppetMasterMsg(static_cast<const PuppetMasterMsg&>(message));
+    return Kiln::BaseGame::ProcessNetMessage(message);
+}
+
+bool Game::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)
+{
+    if (!pendingLoadData) {
+        EventSession* session = GetEventSession();
+        if (!session)
+            return false;
+        session->ProcessPuppetMasterMsg(message);
+        return true;
+    }
+    if (pendingLoadData->HasKey("puppetMaster") ||
+        message.GetSessionId() != pendingLoadData->GetValueAsInt("sessionID", Kiln::NetMessage::NO_SESSION_ID))
+        return false;
+    pendingLoadData->Set("puppetMaster", true);
+    return true;
+}
+
+void Game::ShowConnectionScene(bool waitingForEvent, bool waitingForSessionLoad)
+{
+    if (!connectionSceneEnabled)
+        return;
+    if (reconnectScene) {
+        reconnectScene->SetInputBlock(reconnectInputBlock);
+        if (waitingForEvent)
+            reconnectScene->SetWaitingForEvent();
+    } else {
+        reconnectScene = new ReconnectScene(this, *reconnectSetting);
+        reconnectScene->SetInputBlock(reconnectInputBlock);
+        if (waitingForEvent)
+            reconnectScene->SetWaitingForEvent();
+        if (waitingForSessionLoad)
+            reconnectScene->SetWaitingForSessionLoad();
+        AddScene(reconnectScene.Get());
+    }
+    reconnectScene->ShowConnecting();
+}
+
+void Game::HideConnectionScene(bool onlyWhenNotWaiting)
+{
+    if (!reconnectScene || (onlyWhenNotWaiting && reconnectScene->IsWaitingForEvent()))
+        return;
+    RemoveSceneSafely(reconnectScene.Get());
+    reconnectScene = nullptr;
+}
+
+void Game::OnConnectionLost()
+{
+    if (loadingByPush) {
+        loadingByPush = false;
+        SessionLoadingByPushCanceled();
+    }
+    waitingForSessionLoad = false;
+    filesToDownload.clear();
+    if (EventSession* session = GetEventSession(); session && session->multiplayer)
+        session->RemovePuppetMaster();
+    if (reconnectScene)
+        reconnectScene->ShowInfo();
+    // A listener may change either list: walk copies.
+    const std::vector<Ptr<Kiln::DataProvider>> providers = dataProviders;
+    for (const Ptr<Kiln::DataProvider>& provider : providers)
+        if (provider && provider->Is(Kiln::NetMessagesDataProvider::CLASS_NAME))
+            static_cast<Kiln::NetMessagesDataProvider*>(provider.Get())->OnConnectionLost();
+    const std::vector<Ptr<Kiln::BaseScene>> stack = scenes;
+    for (const Ptr<Kiln::BaseScene>& scene : stack)
+        if (scene)
+            scene->OnConnectionLost();
+}
+
+void Game::SendClientOnlineState(int state, Kiln::ConfigMapping*)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("client_online_state", state);
+    body->Set("version", GetConfigVersion());
+    body->Set("gameID", GetGameID());
+    body->Set("appID", GetApplicationIdentifier());
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(Kiln::NetMessage::NO_SESSION_ID, false));
+    message->SetData(body.Get());
+    SendConfigEvent(message.Get(), "set_client_online_state", nullptr, false);
+}
+
+Kiln::SessionId Game::GetCurrentSessionIDAfterLogin(bool allowed)
+{
+    if (!allowed)
+        return Kiln::NetMessage::NO_SESSION_ID;
+    if (loadingByPush)
+        return pushSessionId;
+    if (EventSession* session = GetEventSession(); session && session->multiplayer)
+        return session->GetSessionId();
+    return Kiln::NetMessage::NO_SESSION_ID;
+}
+
+void Game::LoadSessionFromPush(int32_t id)
+{
+    if (waitingForSessionLoad || loadingByPush || IsCurrentSession(id) || !GetActiveProfileOnlineAccount())
+        return;
+    pushSessionId = id;
+    loadingByPush = true;
+    // Not connected: the login asks for it (GetCurrentSessionIDAfterLogin).
+    if (Kiln::NetClient* client = GetNetClient(); client && client->IsConnected())
+        client->SendLoadSessionRequest(id, true, false);
+    SessionIsLoadingByPush(id);
+}
+
+void Game::ProcessLiveSessionStarted(const Kiln::String& sessionName, int32_t id)
+{
+    if (liveStartTimer.running)
+        return;
+    CreateAndShowLiveStartedPopup(sessionName, id);
+    if (!autoLoadLiveSession)
+        return;
+    justStartedLiveSessionId = id;
+    liveStartTimer.interval = kLiveStartDelayMs;
+    liveStartTimer.elapsed = 0;
+    liveStartTimer.repeat = false;
+    liveStartTimer.running = true;
+}
+
+void Game::LoadJustStartedLiveSession()
+{
+    if (justStartedLiveSessionId > 0 && !IsCurrentSession(justStartedLiveSessionId))
+        if (Kiln::NetClient* client = GetNetClient())
+            client->SendLoadSessionRequest(justStartedLiveSessionId, true, false);
+    justStartedLiveSessionId = 0;
+}
+
+bool Game::IsAbleToHideLoadingScene()
+{
+    EventSession* session = GetEventSession();
+    return !session || session->GetLoadingMode() != EventSession::LOADING_SILENT;
+}
+
+void Game::OnSessionLoadingFinished()
+{
+    if (Kiln::BaseScene* scene = GetSceneByHash(FriendScene::CLASS_NAME))
+        static_cast<FriendScene*>(scene)->Enable();
 }
 
 }  // namespace TEV

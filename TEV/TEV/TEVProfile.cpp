@@ -1,6 +1,12 @@
 #include "TEV/TEVProfile.h"
 
+#include "Kiln/Network/KilnOnlineAccount.h"
+
 namespace TEV {
+
+Profile::Profile(Kiln::String profileName) : name(static_cast<Kiln::String&&>(profileName)) {}
+
+Profile::~Profile() = default;
 
 Kiln::String Profile::GetProfileDirectory() const
 {

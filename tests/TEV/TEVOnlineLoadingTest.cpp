@@ -4,11 +4,17 @@
 #include "TEVEventTestSupport.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVPuppetMasterMsg.h"
+#include "TEV/TEVReconnectScene.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +24,48 @@ using TEV::test::ModelSession;
 using TEV::test::Move;
 using TEV::test::Seat;
 
+// The client as it is once the transport has logged in; what it sends stays queued.
+class LoopbackClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+};
+
 class OnlineGame : public TEV::test::TestGame {
 public:
+    OnlineGame()
+    {
+        netClient = new LoopbackClient(this);
+        RegisterNetMsgListener(TEV::PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
+        profiles = new TEV::Profiles;
+        profiles->SetActiveProfile(new TEV::Profile(Kiln::String("pilot")));
+        profiles->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount(100);
+    }
+    LoopbackClient* Loopback() const { return static_cast<LoopbackClient*>(GetNetClient()); }
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
     {
         made.push_back(description.sessionId);
-        return Ptr<TEV::EventSession>(new ModelSession);
+        return Ptr<TEV::EventSession>(new ModelSession(seatsInNewSessions));
     }
     void OnSessionLoadError(int id, const Kiln::String& error) override
     {
         errors.push_back(std::to_string(id) + ":" + error.c_str());
     }
     void OnSessionLoadingStarted() override { ++loadsStarted; }
+    void SessionIsLoadingByPush(int32_t id) override { pushLoads.push_back(id); }
+    void SetThisPlayerPuppetMaster() override { ++puppetMasterHooks; }
+    void SessionLoadingByPushCanceled() override { ++pushesCanceled; }
+    void CreateAndShowLiveStartedPopup(const Kiln::String& name, int id) override
+    {
+        liveNotices.push_back(std::string(name.c_str()) + ":" + std::to_string(id));
+    }
 
     std::vector<int> made;
+    std::vector<int> pushLoads;
+    int puppetMasterHooks = 0;
+    int pushesCanceled = 0;
+    int seatsInNewSessions = 2;
+    std::vector<std::string> liveNotices;
     std::vector<std::string> errors;
     int loadsStarted = 0;
 };
@@ -74,6 +108,17 @@ protected:
         game = nullptr;
     }
     Kiln::NetClient* client() const { return game->GetNetClient(); }
+    // The sessions of the load requests queued so far.
+    std::vector<int> Requested() const
+    {
+        std::vector<int> ids;
+        for (const Ptr<Kiln::NetMessage>& message : client()->GetSentMessages()) {
+            auto* config = dynamic_cast<Kiln::NetMessageConfig*>(message.Get());
+            if (config && config->GetData() && config->GetData()->HasKey("sessionToLoad"))
+                ids.push_back(config->GetData()->GetValueAsInt("sessionToLoad"));
+        }
+        return ids;
+    }
     void KeepUnsentMove()
     {
         client()->KeepEventMessageToResend(Ptr<Kiln::NetMessage>(new Kiln::NetMessageConfig(42, true)));
@@ -127,8 +172,8 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
             // Ids 0 .. n-1; the first, already taken, is not handed on again.
             EXPECT_EQ(client()->GetLastSessionEventID(), c.senders.empty() ? 0 : int(c.senders.size()) - 1);
             EXPECT_TRUE(client()->IsEventMessagesToResendEmpty());
-            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + (c.unsentMove ? 1u : 0u))
-                << "our unsent moves go out again";
+            // The client's online state, then our unsent moves again.
+            EXPECT_EQ(client()->GetSentMessages().size(), sentBefore + 1 + (c.unsentMove ? 1u : 0u));
         } else {
             EXPECT_NE(game->getGameSession().Get(), session.Get()) << "the running session is released";
             ASSERT_TRUE(game->IsNewSessionPrepared());
@@ -227,6 +272,505 @@ TEST_F(OnlineLoadingTest, NetworkEventsWaitBehindLoadedEventsNotYetReplayed)
     game->ProcessEventFromNetwork(Ptr<Kiln::BaseEvent>(Move(2).Get()));
     ASSERT_EQ(session->GetEventSaver().events.size(), 2u);
     EXPECT_EQ(static_cast<TEV::test::TestMoveEvent*>(session->GetEventSaver().events[1].Get())->value, 2);
+}
+
+TEST_F(OnlineLoadingTest, TheSessionToAskForAfterALogin)
+{
+    struct Case {
+        const char* what;
+        bool session;
+        bool online;
+        bool allowed;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the running online session", true, true, true, 42},
+        {"not allowed", true, true, false, -1},
+        {"a game of this device only", true, false, true, -1},
+        {"no session", false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->multiplayer = c.online;
+        game->changeGameSession(c.session ? session : nullptr, true);
+        EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(c.allowed), c.expected);
+    }
+    EXPECT_TRUE(game->IsAbleToReloadSession());
+}
+
+TEST_F(OnlineLoadingTest, TheLoadingSceneStaysThroughAReplayWithoutAnimations)
+{
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "not loading";
+    session->SetIsLoading(true);
+    EXPECT_FALSE(game->IsAbleToHideLoadingScene()) << "fast replay";
+    session->SetAnimLoading(true);
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "animated replay";
+    session->SetIsLoading(false);
+    game->changeGameSession(nullptr, true);
+    EXPECT_TRUE(game->IsAbleToHideLoadingScene()) << "no session";
+}
+
+TEST_F(OnlineLoadingTest, TheFriendsSceneTakesInputAgainWhenALoadEnds)
+{
+    Ptr<TEV::FriendScene> friends = new TEV::FriendScene;
+    game->AddScene(new TEV::Scene);
+    game->AddScene(friends.Get());
+    session->SetIsLoading(true);
+    EXPECT_FALSE(friends->IsEnabled());
+    session->SetIsLoading(false);
+    EXPECT_TRUE(friends->IsEnabled());
+    // Without one on the stack the end of a load asks nothing of any scene.
+    game->RemoveScene(friends.Get());
+    friends->Disable();
+    session->SetIsLoading(true);
+    session->SetIsLoading(false);
+    EXPECT_FALSE(friends->IsEnabled());
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, APushAsksForItsSessionNowOrAfterTheNextLogin)
+{
+    struct Case {
+        const char* what;
+        int id;
+        bool connected;
+        bool waiting;
+        bool account;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"connected: asked at once", 7, true, false, true, true},
+        {"not connected: asked after the next login", 7, false, false, true, true},
+        {"the running session", 42, true, false, true, false},
+        {"a load is awaited", 7, true, true, true, false},
+        {"a profile without an online account", 7, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game->Loopback()->SetConnected(c.connected);
+        if (c.waiting)
+            game->StartWaitingForSessionLoad();
+        if (!c.account)
+            game->GetActiveProfile()->onlineAccount = nullptr;
+        const std::vector<int> before = Requested();
+        game->LoadSessionFromPush(c.id);
+        EXPECT_EQ(game->IsLoadingByPush(), c.loads);
+        EXPECT_EQ(game->pushLoads, c.loads ? std::vector<int>{c.id} : std::vector<int>{});
+        std::vector<int> expected = before;
+        if (c.loads && c.connected)
+            expected.push_back(c.id);
+        EXPECT_EQ(Requested(), expected);
+        if (c.loads) {
+            EXPECT_EQ(game->GetPushSessionId(), c.id);
+            EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(true), c.id) << "the push goes before the running session";
+            EXPECT_EQ(game->IsWaitingForSessionLoad(), c.connected);
+        }
+        TearDown();
+        game = new OnlineGame;
+    }
+    SetUp();
+    // One push at a time; any load data that comes next ends it, as does a pause.
+    game->LoadSessionFromPush(7);
+    game->LoadSessionFromPush(8);
+    EXPECT_EQ(game->GetPushSessionId(), 7);
+    EXPECT_EQ(game->pushLoads, std::vector<int>{7});
+    game->SetLoadDataConfig(Answer(7, 200, {1}));
+    game->update(16);
+    EXPECT_FALSE(game->IsLoadingByPush());
+    game->ActiveNewSession();
+    EXPECT_EQ(game->GetCurrentSessionIDAfterLogin(true), 7) << "the pushed session is the one now loaded";
+    game->LoadSessionFromPush(7);
+    EXPECT_FALSE(game->IsLoadingByPush()) << "it runs already";
+    game->LoadSessionFromPush(8);
+    ASSERT_TRUE(game->IsLoadingByPush());
+    game->OnPauseMethod();
+    EXPECT_FALSE(game->IsLoadingByPush());
+    game->changeGameSession(nullptr, true);
+}
+
+TEST_F(OnlineLoadingTest, ALiveStartIsNoticedOnceAndLoadedFiveSecondsLater)
+{
+    struct Case {
+        const char* what;
+        bool autoLoad;
+        bool enteredMeanwhile;
+        std::vector<int> requested;
+    };
+    const Case cases[] = {
+        {"loaded when the timer ends", true, false, {9}},
+        {"the user entered that session meanwhile", true, true, {}},
+        {"auto-load off: only the notice", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game->SetAutoLoadLiveSession(c.autoLoad);
+        game->ProcessLiveSessionStarted(Kiln::String("Duel"), 9);
+        EXPECT_EQ(game->IsLiveStartScheduled(), c.autoLoad);
+        // While a start is scheduled further start notices are ignored.
+        game->ProcessLiveSessionStarted(Kiln::String("Race"), 11);
+        const std::vector<std::string> notices =
+            c.autoLoad ? std::vector<std::string>{"Duel:9"} : std::vector<std::string>{"Duel:9", "Race:11"};
+        EXPECT_EQ(game->liveNotices, notices);
+        if (c.enteredMeanwhile)
+            session->SetSessionId(9);
+        game->update(TEV::Game::kLiveStartDelayMs - 100);
+        EXPECT_TRUE(Requested().empty()) << "not before five seconds";
+        game->update(100);
+        EXPECT_EQ(Requested(), c.requested);
+        EXPECT_FALSE(game->IsLiveStartScheduled());
+        EXPECT_EQ(game->GetJustStartedLiveSessionId(), 0);
+        TearDown();
+        game = new OnlineGame;
+    }
+    game->changeGameSession(nullptr, true);
+}
+
+// The server's puppet-master choice as it comes off the wire.
+bool DeliverPuppetMaster(Kiln::NetClient* client, int sessionId)
+{
+    Kiln::NetMessageConfig message;
+    message.SetMessageID(Kiln::String(TEV::PuppetMasterMsg::CLASS_NAME));
+    Ptr<Kiln::ConfigMapping> data = new Kiln::ConfigMapping;
+    data->Set("sessionID", sessionId);
+    message.SetData(data.Get());
+    return client->GetNetMessages().InvokeListeners(message);
+}
+
+// A session whose computer opponents are counted, not made.
+class AISeatingSession : public ModelSession {
+public:
+    void ReplacePlayerWithAI(int userId, int parameter) override
+    {
+        replaced.push_back(userId * 10 + parameter);
+        for (const Ptr<Kiln::Player>& player : players)
+            if (player->userID == uint32_t(userId))
+                player->awaitingAIReplacement = false;
+    }
+    std::vector<int> replaced;
+};
+
+TEST_F(OnlineLoadingTest, ThePuppetMasterChoiceReachesTheSessionOrWaitsInTheLoadData)
+{
+    struct Case {
+        const char* what;
+        bool pending;
+        int messageSession;
+        bool taken;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"the running session", false, 42, true, true},
+        {"another session than the running one", false, 7, true, false},
+        {"load data pending for that session", true, 42, true, false},
+        {"load data pending for another session", true, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Ptr<Kiln::ConfigMapping> data = Answer(42, 200, {});
+        if (c.pending)
+            game->SetLoadDataConfig(data);
+        EXPECT_EQ(DeliverPuppetMaster(client(), c.messageSession), c.taken);
+        EXPECT_EQ(session->GetThisPlayer()->puppetMaster, c.flagged);
+        EXPECT_EQ(data->HasKey("puppetMaster"), c.pending && c.taken);
+        if (c.pending && c.taken) {
+            EXPECT_FALSE(DeliverPuppetMaster(client(), 42)) << "a second one is ignored";
+            EXPECT_TRUE(data->GetValueAsBool("puppetMaster"));
+        }
+        TearDown();
+        game = new OnlineGame;
+    }
+    SetUp();
+    game->changeGameSession(nullptr, true);
+    EXPECT_FALSE(DeliverPuppetMaster(client(), 42)) << "no session to take it";
+}
+
+TEST_F(OnlineLoadingTest, TheLoadDataMakesThePuppetMaster)
+{
+    // A full load: the new session's own player, else the game's hook.
+    Ptr<Kiln::ConfigMapping> data = Answer(7, 200, {1});
+    game->SetLoadDataConfig(data);
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 7));
+    game->update(16);
+    game->ActiveNewSession();
+    auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->GetThisPlayer()->puppetMaster);
+    EXPECT_FALSE(loaded->GetPlayer(1)->puppetMaster);
+    EXPECT_EQ(game->puppetMasterHooks, 0);
+    game->seatsInNewSessions = 0;
+    game->SetLoadDataConfig(Answer(8, 200, {}));
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 8));
+    game->update(16);
+    EXPECT_EQ(game->puppetMasterHooks, 1) << "no player of its own yet: the game makes it";
+
+    // A reconnecting reload: the flag goes and comes back only when the data states it;
+    // the new puppet master seats the computer opponents awaited.
+    struct Case {
+        const char* what;
+        bool stated;
+        bool newer;
+        bool flagged;
+        std::vector<int> replaced;
+    };
+    const Case cases[] = {
+        {"stated again", true, true, true, {1013}},
+        {"not stated", false, true, false, {}},
+        {"data not newer: a full load follows", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<AISeatingSession> running = new AISeatingSession;
+        running->SetSessionId(42);
+        running->multiplayer = true;
+        running->lastLoadTimeStamp = 100;
+        running->GetThisPlayer()->puppetMaster = true;
+        running->GetPlayer(1)->awaitingAIReplacement = true;
+        running->GetPlayer(1)->aiReplacementParameter = 3;
+        game->changeGameSession(running, true);
+        Ptr<Kiln::ConfigMapping> reload = Answer(42, c.newer ? 200 : 100, {});
+        if (c.stated)
+            reload->Set("puppetMaster", true);
+        const int code = running->ProcessReloadSession(reload.Get(), true);
+        EXPECT_EQ(code, c.newer ? 0 : 3);
+        EXPECT_EQ(running->GetThisPlayer()->puppetMaster, c.flagged);
+        EXPECT_EQ(running->replaced, c.replaced);
+    }
+    game->changeGameSession(nullptr, true);
+}
+
+TEST_F(OnlineLoadingTest, ThePuppetMasterSeatsAwaitedComputerOpponentsOnlyWhileNoEventWaits)
+{
+    Ptr<AISeatingSession> running = new AISeatingSession;
+    running->SetSessionId(42);
+    running->multiplayer = true;
+    running->GetPlayer(1)->awaitingAIReplacement = true;
+    running->GetPlayer(1)->aiReplacementParameter = 2;
+    game->changeGameSession(running, true);
+    running->Manager()->events.push_back(Ptr<Kiln::BaseEvent>(Move(1).Get()));
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 42));
+    EXPECT_TRUE(running->GetThisPlayer()->puppetMaster);
+    EXPECT_TRUE(running->replaced.empty()) << "an event still waits";
+    running->Manager()->events.clear();
+    ASSERT_TRUE(DeliverPuppetMaster(client(), 42));
+    EXPECT_EQ(running->replaced, std::vector<int>{1012});
+    running->RemovePuppetMaster();
+    EXPECT_FALSE(running->GetThisPlayer()->puppetMaster);
+    game->changeGameSession(nullptr, true);
+}
+
+// The queries of that name queued so far, their "data".
+std::vector<Kiln::ConfigMapping*> Queries(Kiln::NetClient* client, const char* name)
+{
+    std::vector<Kiln::ConfigMapping*> found;
+    for (const Ptr<Kiln::NetMessage>& message : client->GetSentMessages()) {
+        auto* config = dynamic_cast<Kiln::NetMessageConfig*>(message.Get());
+        if (config && config->GetQuery() == Kiln::String(name) && config->GetData() && config->GetData()->IsMap())
+            found.push_back(static_cast<Kiln::ConfigMapping*>(config->GetData()));
+    }
+    return found;
+}
+
+TEST_F(OnlineLoadingTest, TheConnectionSceneWaitsAndHoldsInputBack)
+{
+    // A scene below with a component that takes taps everywhere.
+    Ptr<TEV::Scene> below = new TEV::Scene;
+    game->AddScene(below.Get());
+    Ptr<TEV::Component> pad = TEV::test::Box(0, 0, 1000, 1000);
+    pad->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    below->GetRoot()->Add(pad);
+    // Shown from the next frame; the test looks at once.
+    below->GetRoot()->UpdateComponent(0);
+    const char* tap = Kiln::TapGestureEvent::CLASS_NAME;
+    ASSERT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+
+    struct Case {
+        const char* what;
+        bool inputBlock;
+        bool enabled;
+        bool shown;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a load request: shown, input held back", true, true, true, true},
+        {"input block off: shown, taps pass", false, true, true, false},
+        {"connection scene disabled", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->SetReconnectInputBlock(c.inputBlock);
+        game->SetConnectionSceneEnabled(c.enabled);
+        game->StartWaitingForSessionLoad();
+        TEV::ReconnectScene* scene = game->GetReconnectScene();
+        ASSERT_EQ(scene != nullptr, c.shown);
+        if (scene) {
+            EXPECT_GE(game->GetSceneId(scene), 0);
+            EXPECT_EQ(scene->GetMode(), TEV::ReconnectScene::MODE_CONNECTING);
+            EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
+            EXPECT_EQ(scene->IsWaitingForSessionLoad(), c.blocks);
+        }
+        EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), c.blocks ? nullptr : pad.Get());
+        game->HideConnectionScene(false);
+        EXPECT_EQ(game->GetReconnectScene(), nullptr);
+        EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+    }
+    game->SetConnectionSceneEnabled(true);
+
+    // A second call with only the session-load mark leaves a shown scene as it is; the
+    // event mark keeps it through a hide that spares waiting scenes.
+    game->ShowConnectionScene(false, false);
+    TEV::ReconnectScene* scene = game->GetReconnectScene();
+    ASSERT_NE(scene, nullptr);
+    game->ShowConnectionScene(false, true);
+    EXPECT_FALSE(scene->IsWaitingForSessionLoad());
+    EXPECT_EQ(game->GetGestureAccepter(500, 500, tap), pad.Get());
+    game->ShowConnectionScene(true, false);
+    EXPECT_EQ(game->GetReconnectScene(), scene) << "one scene";
+    EXPECT_TRUE(scene->IsWaitingForEvent());
+    game->HideConnectionScene(true);
+    EXPECT_EQ(game->GetReconnectScene(), scene);
+    scene->ShowInfo();
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->HideConnectionScene(false);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheConnectingImageWaitsForTheSettingsDelay)
+{
+    game->GetReconnectSetting().connectingDelay = 0.5f;
+    game->ShowConnectionScene(false, false);
+    TEV::ReconnectScene* scene = game->GetReconnectScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->update(400);
+    EXPECT_FALSE(scene->GetConnectingImage()->IsVisible());
+    game->update(100);
+    EXPECT_TRUE(scene->GetConnectingImage()->IsVisible());
+    EXPECT_EQ(scene->GetConnectingImage()->GetWidth(), 70);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheIndicatorFollowsMovesAndLoads)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        bool shown;
+    };
+    const Case moves[] = {{"a move online", true, true}, {"a move on this device", false, false}};
+    for (const Case& c : moves) {
+        SCOPED_TRACE(c.what);
+        session->multiplayer = c.online;
+        session->SendEvent(Ptr<Kiln::BaseEvent>(Move(3).Get()), Seat(0));
+        ASSERT_EQ(game->GetReconnectScene() != nullptr, c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(game->GetReconnectScene()->IsWaitingForEvent());
+        }
+        game->HideConnectionScene(false);
+    }
+    session->multiplayer = true;
+
+    // A reload with nothing new and nothing to resend takes it away; new events leave it to
+    // the server's answer; a full load removes it.
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(42, 200, {1, 1}));
+    game->update(16);
+    EXPECT_NE(game->GetReconnectScene(), nullptr) << "new events";
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(42, 300, {1, 1}));
+    game->update(16);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr) << "nothing new";
+    game->StartWaitingForSessionLoad();
+    game->SetLoadDataConfig(Answer(7, 200, {1}));
+    game->update(16);
+    EXPECT_EQ(game->GetReconnectScene(), nullptr) << "a full load";
+    // Each processed answer told the server the client is in a game session.
+    const std::vector<Kiln::ConfigMapping*> states = Queries(client(), "set_client_online_state");
+    ASSERT_EQ(states.size(), 3u);
+    for (Kiln::ConfigMapping* state : states) {
+        EXPECT_EQ(state->GetValueAsInt("client_online_state", -1), 1);
+        EXPECT_EQ(state->GetValueAsInt("gameID"), game->GetGameID());
+        EXPECT_EQ(state->GetValueAsInt("version", -1), game->GetConfigVersion());
+        EXPECT_EQ(state->GetValueAsString("appID"), Kiln::String("TEV"));
+        EXPECT_FALSE(state->HasKey("sessionID")) << "the load data stays here";
+    }
+    game->ActiveNewSession();
+    game->changeGameSession(nullptr, true);
+    game->ClearScenes();
+}
+
+TEST_F(OnlineLoadingTest, TheOnlineStateQueryCarriesTheStateAndTheEnvelope)
+{
+    game->SendClientOnlineState(0, nullptr);
+    const std::vector<Kiln::ConfigMapping*> states = Queries(client(), "set_client_online_state");
+    ASSERT_EQ(states.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& entry : states[0]->AsMap())
+        keys.push_back(entry.first.c_str());
+    EXPECT_EQ(keys, (std::vector<std::string>{"client_online_state", "version", "gameID", "appID"}));
+    EXPECT_EQ(states[0]->GetValueAsInt("client_online_state", -1), 0);
+    auto* message = static_cast<Kiln::NetMessageConfig*>(client()->GetSentMessages().back().Get());
+    EXPECT_EQ(message->GetSessionId(), Kiln::NetMessage::NO_SESSION_ID);
+    EXPECT_FALSE(message->IsSendFlagSet()) << "not kept for resending";
+}
+
+// Who heard of a lost connection, in order.
+class LossScene : public TEV::Scene {
+public:
+    LossScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    void OnConnectionLost() override { log->push_back(name); }
+    std::string name;
+    std::vector<std::string>* log;
+};
+class LossProvider : public Kiln::NetMessagesDataProvider {
+public:
+    explicit LossProvider(std::vector<std::string>* log) : log(log) {}
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+    void RegisterMessages(Kiln::NetMessages&) override {}
+    void OnConnectionLost() override { log->push_back("provider"); }
+    std::vector<std::string>* log;
+};
+
+TEST_F(OnlineLoadingTest, ALostConnectionEndsTheWaitsAndShowsTheReconnectInformation)
+{
+    struct Case {
+        const char* what;
+        bool online;
+        bool push;
+    };
+    const Case cases[] = {
+        {"an online session loading a pushed session", true, true},
+        {"a game of this device", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<std::string> heard;
+        game->AddDataProvider(new LossProvider(&heard));
+        game->AddScene(new LossScene("bottom", &heard));
+        game->AddScene(new LossScene("top", &heard));
+        session->multiplayer = c.online;
+        session->GetThisPlayer()->puppetMaster = true;
+        if (c.push)
+            game->LoadSessionFromPush(7);
+        game->StartWaitingForSessionLoad();
+        game->OnConnectionLost();
+        EXPECT_FALSE(game->IsWaitingForSessionLoad());
+        EXPECT_FALSE(game->IsLoadingByPush());
+        EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0);
+        EXPECT_EQ(session->GetThisPlayer()->puppetMaster, !c.online);
+        ASSERT_NE(game->GetReconnectScene(), nullptr);
+        EXPECT_EQ(game->GetReconnectScene()->GetMode(), TEV::ReconnectScene::MODE_INFO);
+        EXPECT_EQ(heard, (std::vector<std::string>{"provider", "bottom", "top"}));
+        game->OnConnectionLost();
+        EXPECT_EQ(game->pushesCanceled, c.push ? 1 : 0) << "canceled once";
+        game->ClearScenes();
+        TearDown();
+        game = new OnlineGame;
+    }
 }
 
 }  // namespace

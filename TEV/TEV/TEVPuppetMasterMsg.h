@@ -1,0 +1,25 @@
+// The game server's choice of this client as the one that runs the computer opponents of
+// a session ("TEV_PuppetMasterMsg").
+#ifndef TEV_PUPPET_MASTER_MSG_H
+#define TEV_PUPPET_MASTER_MSG_H
+
+#include "Kiln/Network/KilnNetMessageObject.h"
+
+namespace TEV {
+
+class PuppetMasterMsg : public Kiln::NetMessageObject {
+public:
+    explicit PuppetMasterMsg(Kiln::SessionId sessionId = NO_SESSION_ID) : NetMessageObject(sessionId) {}
+    KILN_CLASS_NAME(Kiln::NetMessageObject)
+
+    // "sessionID": the session it designates this client for; none (-1) when missing.
+    void Init(Kiln::Config* config) override;
+    Ptr<Kiln::ConfigMapping> CreateDataConfig(int version) override;
+
+    // The registration with the message factory, made before the application starts.
+    static const bool registered;
+};
+
+}  // namespace TEV
+
+#endif
