@@ -2,6 +2,7 @@
 
 #include "KQAvatar.h"
 #include "KQGame.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQShipTokenManager.h"
 
 #include "TEV/TEVCountDownTimerLabel.h"
