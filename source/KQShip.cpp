@@ -3,6 +3,7 @@
 #include "KQAvatar.h"
 #include "KQGame.h"
 #include "KQShipTokenManager.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVCountDownTimerLabel.h"
 
@@ -300,6 +301,8 @@ void Ship::CreateSlot(unsigned int gridIndex)
     bg.AddAnimationKeyframe(0.3f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
     bg.SetScaleXY(1.0f, 1.0f);
     bg.AddAnimationKeyframe(0.15f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuilSlotCreate();
 }
 
 void Ship::RemoveSlot(unsigned int gridIndex)

@@ -1,9 +1,11 @@
 #include "KQShipBuildSceneBase.h"
 
 #include "KQBuildEvents.h"
+#include "KQHeap.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
+#include "KQShipPartEventsHandler.h"
 
 #include "TEV/TEVEventSession.h"
 
@@ -37,6 +39,11 @@ NamedMove namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 ShipBuildSceneBase::ShipBuildSceneBase() = default;
 
 ShipBuildSceneBase::~ShipBuildSceneBase() = default;
+
+void ShipBuildSceneBase::SetPartEventsHandler(std::unique_ptr<ShipPartEventsHandler> handler)
+{
+    partEventsHandler = std::move(handler);
+}
 
 ShipBuildSceneBase* ShipBuildSceneBase::GetCurrent()
 {

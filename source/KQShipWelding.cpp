@@ -8,6 +8,7 @@
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVCountDownTimerLabel.h"
@@ -102,7 +103,12 @@ void Ship::FixAsideParts()
 
 void Ship::PlayWeldingParticles(ShipPart* part)
 {
-    if (!part || !part->GetOwner() || !plan)
+    if (!part || !part->GetOwner())
+        return;
+    GameSession const* session = GetZUDezeSession();
+    bool const local = session && session->GetThisPlayer().Get() == part->GetOwner();
+    Sounds::PlayIfAny(local ? "BuildWelding" : "BuildOpponentWelding");
+    if (!plan)
         return;
     int index = -1;
     for (unsigned int i = 0; i < slots.size(); ++i)
