@@ -2,6 +2,7 @@
 #ifndef KQ_GAME_SESSION_H
 #define KQ_GAME_SESSION_H
 
+#include "KQAdventureCardManager.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVEventSession.h"
@@ -28,6 +29,8 @@ public:
     int32_t GetRound() const;
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+
+    AdventureCardManager adventureCardManager;
 
 private:
     std::map<Kiln::String, Ptr<ShipPlan>> plans;

@@ -21,8 +21,8 @@ public:
     virtual bool onDragStart(ShipPart* part, int touch, float x, float y);
     virtual bool onDrag(ShipPart* part, int touch, float x, float y, float dx, float dy);
     virtual bool onDragEnd(ShipPart* part, int touch, float x, float y);
-    virtual bool onDragTapRotate(ShipPart* part, Kiln::DragTapRotateGestureEvent::Rotation rotation, float x1,
-                                 float y1, float x2, float y2);
+    virtual bool onDragTapRotate(ShipPart* part, Kiln::DragTapRotateGestureEvent::Rotation rotation, float x1, float y1,
+                                 float x2, float y2);
     // Starts dragging a tile that another component hands over (a tile pulled off a belt).
     virtual bool PickPart(ShipPart* part, float x, float y);
     virtual void OnUpdate(float dtMs);

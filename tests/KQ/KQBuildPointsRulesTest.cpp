@@ -17,7 +17,7 @@ TEST(BuildPointsRulesTest, AMoveIsAllowedWhenThePointsCoverItsCost)
         int available;
         int stateWhenPicked;
         bool refundable;
-        bool ship;   // the ship check, else the aside check
+        bool ship;  // the ship check, else the aside check
         bool allowed;
     };
     // Built-in costs: ship 2, aside 1.

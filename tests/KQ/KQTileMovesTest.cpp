@@ -1,6 +1,8 @@
 // Tile moves in building, played as event sequences through the session: a move on this
 // device changes the tile at once, the applied events complete it or hand it to the player
 // who was first; welding, growing plans and the replay of a building session.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardPile.h"
 #include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
@@ -20,6 +22,7 @@
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVCountDownTimerLabel.h"
 
@@ -967,6 +970,110 @@ TEST_F(TileMovesTest, ANewCellChimesAtMostOnceEveryHalfSecond)
     recorder->BuildNomoreSlots();
     EXPECT_EQ(recorder->Take(), Heard{"build/outofslots.ogg"});
     StopListening();
+}
+
+TEST_F(TileMovesTest, OnlyThisDevicesPlayersWeldedTilesCountTowardsTheTilesAchievement)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> count = new TEV::Achievement(achievements.Get(), "n_tiles", 100);
+    achievements->AddAchievement(count);
+    StartSession(0, true, false, 3);
+    // Its own starting cabin never counts.
+    a->ship->GetSlot(4)->GetPart()->fixed = false;
+    a->ship->FixPartToSlot(a->ship->GetSlot(4)->GetPart());
+    EXPECT_EQ(count->progress, 0);
+    auto place = [&](KQ::Player& p, ShipPart& t, int cell) {
+        t.PickPart(&p);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, p.ship->GetSlot(cell), &p));
+        Frame();
+    };
+    place(*a, *tiles[0], 1);
+    EXPECT_EQ(count->progress, 0) << "not welded yet";
+    place(*a, *tiles[1], 3);
+    EXPECT_TRUE(tiles[0]->fixed);
+    EXPECT_EQ(count->progress, 1);
+    // The other player's welds, on this device too, do not count.
+    place(*b, *tiles[2], 1);
+    b->ship->FixAllParts();
+    EXPECT_TRUE(tiles[2]->fixed);
+    EXPECT_EQ(count->progress, 1);
+    game->EraseDataProvider(achievements.Get());
+}
+
+TEST_F(TileMovesTest, TheAdventurePilesComeIntoViewWithTheFirstTileOnTheShip)
+{
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        StartSession(gameType);
+        std::vector<Ptr<KQ::AdventureCardPile>>& piles = session->adventureCardManager.piles;
+        for (int i = 0; i < 3; ++i) {
+            Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(i);
+            // The last pile is empty and is left where it is.
+            if (i < 2)
+                for (int c = 0; c < 3; ++c)
+                    pile->Add(new KQ::AdventureCard, 0, 0, 0);
+            pile->SetPosition(-1, -1);
+            piles.push_back(pile);
+        }
+        ShipPart& t = *tiles[0];
+        t.PickPart(a);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+        Frame();
+        if (gameType == 0) {
+            EXPECT_FLOAT_EQ(piles[0]->GetX(), 192.0f);
+            EXPECT_FLOAT_EQ(piles[1]->GetX(), 192.0f + 136.72726f);
+            EXPECT_FLOAT_EQ(piles[1]->GetY(), 16.0f);
+            EXPECT_FLOAT_EQ(piles[1]->GetWidth(), 109.09091f);
+            EXPECT_EQ(piles[0]->GetCards().back()->GetFacing(), TEV::Card::FaceDown);
+        } else {
+            EXPECT_EQ(piles[0]->GetX(), -1.0f) << "turn-based building shows them otherwise";
+        }
+        EXPECT_EQ(piles[2]->GetX(), -1.0f);
+        // Taken back up, the tile takes the piles out of view again.
+        ASSERT_TRUE(t.PickPart(a));
+        EXPECT_FALSE(a->ship->firstPartDropped);
+        EXPECT_EQ(piles[0]->GetY(), gameType == 0 ? -336.0f : -1.0f);
+        // Another player's first tile moves nothing on this device.
+        piles[0]->SetPosition(-1, -1);
+        ShipPart& u = *tiles[1];
+        ASSERT_TRUE(u.PickPart(b));
+        u.DropPartOnShipSlot(u.rotation, b->ship->GetSlot(1), b);
+        Frame();
+        EXPECT_EQ(piles[0]->GetX(), -1.0f);
+    }
+}
+
+TEST_F(TileMovesTest, ALookedAtPileSpreadsItsCardsFaceUpOverTheScreen)
+{
+    StartSession(0);
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    pile->SetupModeLarge(false);
+    EXPECT_EQ(pile->GetX(), 0.0f) << "a pile without cards stays";
+    for (int c = 0; c < 3; ++c) {
+        Ptr<KQ::AdventureCard> card = new KQ::AdventureCard;
+        card->SetSize(300, 462);
+        card->SetFacing(TEV::Card::FaceDown);
+        pile->Add(card, 0, 0, 0);
+    }
+    pile->SetPosition(100, 100);
+    pile->SetupModeLarge(false);
+    EXPECT_EQ(pile->GetWidth(), 1536.0f);
+    EXPECT_EQ(pile->GetHeight(), 1500.0f);
+    // Three cards of (1536 - 100 - 128) / 3 wide, centred on one line with gaps of 64.
+    std::vector<Ptr<KQ::AdventureCard>> const cards = pile->GetCards();
+    float const w = (1536.0f - 100.0f - 128.0f) / 3.0f;
+    float const left = (1536.0f - (3.0f * w + 128.0f)) / 2.0f;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_FLOAT_EQ(cards[i]->GetX(), left + w / 2.0f + float(i) * (w + 64.0f)) << i;
+        EXPECT_FLOAT_EQ(cards[i]->GetY(), 750.0f);
+        EXPECT_EQ(cards[i]->GetFacing(), TEV::Card::FaceUp);
+    }
 }
 
 }  // namespace
