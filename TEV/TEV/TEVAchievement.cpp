@@ -10,8 +10,7 @@
 
 namespace TEV {
 
-Achievement::Achievement(Achievements* achievementsOwner, const Kiln::String& achievementName,
-                         int32_t objectives)
+Achievement::Achievement(Achievements* achievementsOwner, const Kiln::String& achievementName, int32_t objectives)
     : owner(achievementsOwner), name(achievementName), objectivesCount(objectives)
 {
 }
