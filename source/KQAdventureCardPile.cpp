@@ -2,9 +2,13 @@
 
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
+#include "KQBuildEvents.h"
+#include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipMiniature.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -29,6 +33,22 @@ constexpr float kPileWidth = 109.09091f;
 constexpr float kPileHeight = 168.0f;
 constexpr float kCardGap = 64.0f;
 
+bool turnBasedMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler && game->missionHandler->gameType == 1;
+}
+
+void sendPileEvent(AdventureCardPile& pile, Ptr<EventBultTimeSync> event, Player& player)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    event->SetComponentID(pile.GetComponentID());
+    event->playerId = player.GetID();
+    game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), player.GetID());
+}
+
 }  // namespace
 
 AdventureCardPile::AdventureCardPile(int index) : TEV::Area(TEV::Area::BG_NONE), pileIndex(index)
@@ -37,6 +57,48 @@ AdventureCardPile::AdventureCardPile(int index) : TEV::Area(TEV::Area::BG_NONE),
 }
 
 AdventureCardPile::~AdventureCardPile() = default;
+
+void AdventureCardPile::TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || player->takenPile || GetOwner())
+        return;
+    if (turnBasedMission()) {
+        ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+        BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
+        if (rules && rules->IsAdventurePileSeenAlready(player.Get(), this))
+            DoTakeAdventureCardPile(player);
+        return;
+    }
+    if (player->state == Player::Building)
+        sendPileEvent(*this, new EventTakeAdventureCardPile, *player);
+}
+
+bool AdventureCardPile::DoTakeAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || player->takenPile || GetOwner())
+        return false;
+    player->OnAdventurePileTaken(this, true);
+    held = true;
+    return true;
+}
+
+void AdventureCardPile::DropAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player)
+        return;
+    if (!turnBasedMission())
+        sendPileEvent(*this, new EventDropAdventureCardPile, *player);
+    DoDropAdventureCardPile(player);
+}
+
+bool AdventureCardPile::DoDropAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || !GetOwner() || GetOwner() != player.Get())
+        return false;
+    player->OnAdventurePileDropped(this, true);
+    held = false;
+    return true;
+}
 
 std::vector<Ptr<AdventureCard>> AdventureCardPile::GetCards() const
 {

@@ -1,6 +1,7 @@
 // A face-down pile of coming adventure cards beside the board during building. Its cards
-// are its children, the last one on top. So far: its two layouts, small in its row (or out
-// of view above it) and large over the screen for the player looking at it.
+// are its children, the last one on top; its owner is the player looking at it. So far:
+// taking it and putting it back, and its two layouts, small in its row (or out of view
+// above it) and large over the screen for the player looking at it.
 #ifndef KQ_ADVENTURE_CARD_PILE_H
 #define KQ_ADVENTURE_CARD_PILE_H
 
@@ -11,6 +12,7 @@
 namespace KQ {
 
 class AdventureCard;
+class Player;
 class ShipMiniature;
 
 class AdventureCardPile : public TEV::Area {
@@ -25,6 +27,14 @@ public:
     void SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised);
     // Spread over the parent for this device's player.
     void SetupModeLarge(bool animate);
+
+    // Real-time building sends the take, which applies when it comes back; turn-based
+    // building opens a pile the player has already paid to see at once.
+    void TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    bool DoTakeAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    // Applied at once; the echoed event finds the pile no longer held.
+    void DropAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    bool DoDropAdventureCardPile(Kiln::RefCountedPtr<Player> player);
 
     int pileIndex;
     // From a take until the matching put-back.

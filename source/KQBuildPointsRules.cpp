@@ -3,6 +3,8 @@
 #include "KQBuildPointsBelt.h"
 #include "KQShipPart.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 namespace {
@@ -55,6 +57,19 @@ void BuildPointsRules::HandlePickPartRules(ShipPart* part)
 {
     if (part && part->stateBeforePick == ShipPart::OnHeap && belt.GetAvailablePoints() >= revealCost)
         belt.SetPointsUnavailable(revealCost, true);
+}
+
+bool BuildPointsRules::IsAdventurePileSeenAlready(Player* player, AdventureCardPile* pile) const
+{
+    auto const found = seenPiles.find(player);
+    return found != seenPiles.end() &&
+           std::find(found->second.begin(), found->second.end(), pile) != found->second.end();
+}
+
+void BuildPointsRules::SetAdventurePileTaken(Player* player, AdventureCardPile* pile)
+{
+    if (!IsAdventurePileSeenAlready(player, pile))
+        seenPiles[player].push_back(pile);
 }
 
 void BuildPointsRules::DropPartOnShip()

@@ -6,10 +6,14 @@
 #define KQ_BUILD_POINTS_RULES_H
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace KQ {
 
+class AdventureCardPile;
 class BuildPointsBelt;
+class Player;
 class ShipPart;
 
 class BuildPointsRules {
@@ -38,6 +42,10 @@ public:
     void DropPartOnBeltFromShip();
     void DropPartOnBeltFromAside();
 
+    // The piles each player has looked at in this building phase.
+    bool IsAdventurePileSeenAlready(Player* player, AdventureCardPile* pile) const;
+    void SetAdventurePileTaken(Player* player, AdventureCardPile* pile);
+
     int32_t revealCost = 1;
     int32_t shipCost = 2;
     int32_t asideCost = 1;
@@ -46,6 +54,7 @@ private:
     bool covers(int32_t cost, bool alert) const;
 
     BuildPointsBelt& belt;
+    std::map<Player*, std::vector<AdventureCardPile*>> seenPiles;
 };
 
 }  // namespace KQ

@@ -48,6 +48,11 @@ public:
     ShipPartEventsHandler* GetPartEventsHandler() const { return partEventsHandler.get(); }
     void SetPartEventsHandler(std::unique_ptr<ShipPartEventsHandler> handler);
 
+    // Another ship is shown large while this device's player looks at an adventure pile,
+    // and hidden again (nothing to show in real-time building).
+    virtual void OnShowEnemyShip() {}
+    virtual void OnHideEnemyShips() {}
+
     // The face-down tile pile.
     Ptr<Heap> heap;
     // The tile's state and rotation when its drag started.
@@ -68,6 +73,8 @@ public:
         void HandleDropPartOnShipEvent(EventBultTimeSync* event);
         void HandleDropPartAsideEvent(EventBultTimeSync* event);
         void HandleDropPartOnHeapEvent(EventBultTimeSync* event);
+        void HandleTakeAdventureCardPileEvent(EventBultTimeSync* event);
+        void HandleDropAdventureCardPileEvent(EventBultTimeSync* event);
         void HandleAddSlotToPlanEvent(EventAddSlotToPlan* event);
     };
 

@@ -1076,4 +1076,103 @@ TEST_F(TileMovesTest, ALookedAtPileSpreadsItsCardsFaceUpOverTheScreen)
     }
 }
 
+TEST_F(TileMovesTest, APlayerLooksAtAnAdventurePileAndPutsItBack)
+{
+    using Heard = std::vector<std::string>;
+    StartSession(0);
+    ListenToSounds();
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    scene->heap = new KQ::Heap;
+    game->SetMainScene(scene.Get());
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    for (int c = 0; c < 2; ++c)
+        pile->Add(new KQ::AdventureCard, 0, 0, 0);
+    session->adventureCardManager.piles.push_back(pile);
+
+    // Looking welds the tile just placed.
+    ShipPart& t = *tiles[0];
+    t.PickPart(a);
+    Frame();
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    Frame();
+    recorder->Take();
+    a->TakeAdventurePile(pile);
+    EXPECT_TRUE(t.fixed);
+    EXPECT_EQ(pile->GetOwner(), nullptr) << "a real-time take waits for its event";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), a.Get());
+    EXPECT_EQ(a->takenPile, pile);
+    EXPECT_TRUE(pile->held);
+    EXPECT_TRUE(scene->heap->IsHidden());
+    EXPECT_EQ(pile->GetWidth(), 1536.0f) << "spread over the screen";
+    EXPECT_EQ(a->GetCardsSeen().size(), 2u);
+    EXPECT_EQ(recorder->Take(), (Heard{"BuildShowAdventureCards", "BuildWelding"}));
+
+    // Another player cannot take a pile that is held.
+    b->TakeAdventurePile(pile);
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), a.Get());
+    EXPECT_EQ(b->takenPile, nullptr);
+    recorder->Take();
+
+    // Put back at once; the echoed event changes nothing.
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_EQ(a->takenPile, nullptr);
+    EXPECT_FALSE(pile->held);
+    EXPECT_FALSE(scene->heap->IsHidden());
+    EXPECT_FLOAT_EQ(pile->GetX(), 192.0f);
+    EXPECT_FLOAT_EQ(pile->GetY(), 16.0f) << "a tile lies on the ship: in reach";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_EQ(recorder->Take(), Heard{"BuildHideAdventureCards"});
+
+    // The other player's look, as its event arrives: the pile shows small, this device's
+    // heap stays.
+    Ptr<KQ::EventTakeAdventureCardPile> take = new KQ::EventTakeAdventureCardPile;
+    take->SetComponentID(pile->GetComponentID());
+    take->playerId = b->GetID();
+    game->SendEvent(Ptr<Kiln::BaseEvent>(take.Get()), b->GetID());
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), b.Get());
+    EXPECT_FALSE(scene->heap->IsHidden());
+    EXPECT_FLOAT_EQ(pile->GetWidth(), 109.09091f);
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), b.Get()) << "only the holder puts it back";
+    b->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    // Nothing for no pile.
+    a->TakeAdventurePile(nullptr);
+    a->DropAdventurePile(nullptr);
+    StopListening();
+}
+
+TEST_F(TileMovesTest, TurnBasedBuildingOpensOnlyAPileThePlayerHasPaidToSee)
+{
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(10);
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    pile->Add(new KQ::AdventureCard, 0, 0, 0);
+    a->TakeAdventurePile(pile);
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr) << "not seen yet: the scene asks for the points first";
+    scene->GetBuildPointsRules()->SetAdventurePileTaken(a.Get(), pile.Get());
+    EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(a.Get(), pile.Get()));
+    EXPECT_FALSE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(b.Get(), pile.Get()));
+    a->TakeAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), a.Get()) << "opened at once, without an event";
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_FLOAT_EQ(pile->GetY(), -336.0f) << "no welded tile yet: out of reach";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+}
+
 }  // namespace
