@@ -130,6 +130,10 @@ bool EventDropPartOnHeap::_registeredInEventFactory = registerBuildEvent<EventDr
 bool EventDropPartOnShip::_registeredInEventFactory = registerBuildEvent<EventDropPartOnShip>(EVENT_DROP_PART_ON_SHIP);
 bool EventDropPartAside::_registeredInEventFactory = registerBuildEvent<EventDropPartAside>(EVENT_DROP_PART_ASIDE);
 bool EventFlipPart::_registeredInEventFactory = registerBuildEvent<EventFlipPart>(EVENT_FLIP_PART);
+bool EventTakeAdventureCardPile::_registeredInEventFactory =
+    registerBuildEvent<EventTakeAdventureCardPile>(EVENT_TAKE_ADVENTURE_CARD_PILE);
+bool EventDropAdventureCardPile::_registeredInEventFactory =
+    registerBuildEvent<EventDropAdventureCardPile>(EVENT_DROP_ADVENTURE_CARD_PILE);
 bool EventAddSlotToPlan::_registeredInEventFactory = registerBuildEvent<EventAddSlotToPlan>(EVENT_ADD_SLOT_TO_PLAN);
 
 }  // namespace KQ

@@ -1,5 +1,6 @@
 // The game events of building: a tile taken into a hand, flipped, dropped on the heap, on a
-// ship cell or on an aside slot, and a cell added to a growing plan. The tile moves name the
+// ship cell or on an aside slot, an adventure pile taken to look at and put back, and a
+// cell added to a growing plan. The tile moves name the
 // tile as their component and carry the build time; the build scene's playing state applies
 // them.
 #ifndef KQ_BUILD_EVENTS_H
@@ -17,6 +18,8 @@ enum : Kiln::EventType {
     EVENT_DROP_PART_ON_SHIP = 400010,
     EVENT_DROP_PART_ASIDE = 400011,
     EVENT_FLIP_PART = 400012,
+    EVENT_TAKE_ADVENTURE_CARD_PILE = 400013,
+    EVENT_DROP_ADVENTURE_CARD_PILE = 400014,
     EVENT_ADD_SLOT_TO_PLAN = 400032,
 };
 
@@ -45,6 +48,25 @@ public:
 class EventFlipPart : public EventBultTimeSync {
 public:
     explicit EventFlipPart(Kiln::TEVApp app = Kiln::TEVApp_1) : EventBultTimeSync(app, EVENT_FLIP_PART) {}
+    static bool _registeredInEventFactory;
+};
+
+// The pile is the event's component.
+class EventTakeAdventureCardPile : public EventBultTimeSync {
+public:
+    explicit EventTakeAdventureCardPile(Kiln::TEVApp app = Kiln::TEVApp_1)
+        : EventBultTimeSync(app, EVENT_TAKE_ADVENTURE_CARD_PILE)
+    {
+    }
+    static bool _registeredInEventFactory;
+};
+
+class EventDropAdventureCardPile : public EventBultTimeSync {
+public:
+    explicit EventDropAdventureCardPile(Kiln::TEVApp app = Kiln::TEVApp_1)
+        : EventBultTimeSync(app, EVENT_DROP_ADVENTURE_CARD_PILE)
+    {
+    }
     static bool _registeredInEventFactory;
 };
 

@@ -4,6 +4,7 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQSounds.h"
 #include "KQShipPartType.h"
 
 #include "TEV/TEVArea.h"
@@ -39,12 +40,18 @@ Game::Game() : shipPlanHelper(new ShipPlanHelper)
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;
     }
+    if (!Sounds::GetIfAny()) {
+        Sounds::CreateInstance();
+        ownsSounds = true;
+    }
 }
 
 Game::~Game()
 {
     if (ownsTypeManager)
         ShipPartTypeManager::DestroyInstance();
+    if (ownsSounds)
+        Sounds::DestroyInstance();
 }
 
 void Game::LoadGameData()

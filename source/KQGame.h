@@ -62,6 +62,7 @@ private:
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
+    bool ownsSounds = false;
 };
 
 // The running game, or null.

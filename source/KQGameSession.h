@@ -2,6 +2,7 @@
 #ifndef KQ_GAME_SESSION_H
 #define KQ_GAME_SESSION_H
 
+#include "KQAdventureCardManager.h"
 #include "KQShipPlan.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
@@ -34,6 +35,8 @@ public:
     bool IsNegativeScoreEnabled() const;
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+
+    AdventureCardManager adventureCardManager;
 
 private:
     std::map<Kiln::String, Ptr<ShipPlan>> plans;

@@ -4,9 +4,12 @@
 #include "KQBuildingRealAI.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHeap.h"
 #include "KQMissionHandler.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"
+#include "KQSounds.h"
 #include "KQTuTBuildingRealAI.h"
 
 #include "TEV/TEVGame.h"
@@ -431,6 +434,91 @@ void Player::LoadShipPartsListIntoShipPartsBelt(ShipPartsBelt* belt, const std::
 std::vector<Kiln::String> Player::GetAvailableShipPlans() const
 {
     return {availableShipPlans.begin(), availableShipPlans.end()};
+}
+
+}  // namespace KQ
+
+namespace KQ {
+
+namespace {
+
+bool realTimeMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler && game->missionHandler->gameType == 0;
+}
+
+}  // namespace
+
+void Player::TakeAdventurePile(Ptr<AdventureCardPile> pile)
+{
+    if (!pile || (pile->GetOwner() && pile->GetOwner() != this))
+        return;
+    Ptr<Player> const self(this);
+    pile->TakeAdventureCardPile(self);
+    if (!IsThisPlayer())
+        Sounds::PlayIfAny("BuildOpponentShowAdventureCards");
+    else if (state == Building)
+        Sounds::PlayIfAny("BuildShowAdventureCards");
+    // Looking at the cards welds the tile just placed.
+    if (realTimeMission() && ship && ship->firstPartDropped && !ship->firstPartFixed)
+        ship->FixLastPart(nullptr);
+}
+
+void Player::DropAdventurePile(Ptr<AdventureCardPile> pile)
+{
+    if (!pile || pile->GetOwner() != this)
+        return;
+    Ptr<Player> const self(this);
+    Sounds::PlayIfAny(IsThisPlayer() ? "BuildHideAdventureCards" : "BuildOpponentHideAdventureCards");
+    pile->DropAdventureCardPile(self);
+}
+
+void Player::OnAdventurePileTaken(Ptr<AdventureCardPile> pile, bool animate)
+{
+    if (!pile)
+        return;
+    GameSession const* session = GetZUDezeSession();
+    bool const replayingTurns = !realTimeMission() && session && session->IsLoading();
+    if (!replayingTurns) {
+        pile->SetOwner(this);
+        takenPile = pile;
+        if (IsThisPlayer()) {
+            pile->SetupModeLarge(animate);
+            if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent()) {
+                if (scene->heap)
+                    scene->heap->Hide();
+                scene->OnShowEnemyShip();
+            }
+        } else {
+            pile->SetupModeSmall(animate, shipMiniature.Get(), false);
+        }
+    }
+    for (Ptr<AdventureCard> const& card : pile->GetCards())
+        AddCardSeen(card);
+}
+
+void Player::OnAdventurePileDropped(Ptr<AdventureCardPile> pile, bool animate)
+{
+    if (pile)
+        pile->SetOwner(nullptr);
+    GameSession const* session = GetZUDezeSession();
+    auto const* here = session ? dynamic_cast<Player const*>(session->GetThisPlayer().Get()) : nullptr;
+    if (takenPile) {
+        // Out of reach again until this device's player has a tile on the ship (welded, in
+        // turn-based building).
+        bool locked = false;
+        if (here && here->ship)
+            locked = realTimeMission() ? !here->ship->firstPartDropped : !here->ship->firstPartFixed;
+        takenPile->SetupModeSmall(animate, nullptr, locked);
+    }
+    if (here == this)
+        if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent()) {
+            if (scene->heap)
+                scene->heap->Unhide();
+            scene->OnHideEnemyShips();
+        }
+    takenPile = nullptr;
 }
 
 }  // namespace KQ

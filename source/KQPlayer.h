@@ -7,6 +7,7 @@
 
 #include "KQAISettings.h"
 #include "KQAdventureCard.h"
+#include "KQAdventureCardPile.h"
 #include "KQAvatar.h"
 #include "KQBuildingAI.h"
 #include "KQPlayerScore.h"
@@ -118,6 +119,13 @@ public:
     // The tile lies somewhere other than on a belt.
     static bool NewShipPartsControllPred(const ShipPart* part);
 
+    // Looking at an adventure pile while building, and putting it back. Null piles and
+    // piles held by others are ignored.
+    void TakeAdventurePile(Ptr<AdventureCardPile> pile);
+    void DropAdventurePile(Ptr<AdventureCardPile> pile);
+    void OnAdventurePileTaken(Ptr<AdventureCardPile> pile, bool animate);
+    void OnAdventurePileDropped(Ptr<AdventureCardPile> pile, bool animate);
+
     void AddAvailableShipPlan(Kiln::String const& name) { availableShipPlans.insert(name); }
     std::vector<Kiln::String> GetAvailableShipPlans() const;
 
@@ -129,6 +137,8 @@ public:
     std::set<Kiln::String> availableShipPlans;
     Ptr<Ship> ship;
     Ptr<PlayerHand> hand;
+    // The adventure pile this player is looking at, or null.
+    Ptr<AdventureCardPile> takenPile;
     Ptr<ShipMiniature> shipMiniature;
     Ptr<Avatar> miniatureAvatar;
     Kiln::String avatarFile;

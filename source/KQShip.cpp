@@ -4,6 +4,7 @@
 #include "KQGame.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQShipTokenManager.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVCountDownTimerLabel.h"
 
@@ -290,6 +291,8 @@ void Ship::CreateSlot(unsigned int gridIndex)
     if (!slot)
         return;
     slot->CreateSlotAnim();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuilSlotCreate();
     SlotsLeftLabelUpdate();
     fadeGrowingPlanBorders();
 }

@@ -1,9 +1,12 @@
 #include "KQShipBuildSceneBase.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQHeap.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
+#include "KQShipPartEventsHandler.h"
 
 #include "TEV/TEVEventSession.h"
 
@@ -15,17 +18,20 @@ KILN_DEFINE_CLASS_NAME(ShipBuildSceneBase, "ShipBuildSceneBase");
 
 namespace {
 
-// The tile and the acting player a move names; both null when either is unknown.
-struct NamedMove {
-    Ptr<ShipPart> part;
+// The component (a tile or a pile) and the acting player an event names; both null when
+// either is unknown.
+template <class T>
+struct Named {
+    Ptr<T> part;
     Ptr<Player> player;
 };
 
-NamedMove namedMove(TEV::EventSession* session, EventBultTimeSync* event)
+template <class T>
+Named<T> named(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
-    Ptr<ShipPart> part(dynamic_cast<ShipPart*>(event->GetComponent(session)));
+    Ptr<T> part(dynamic_cast<T*>(event->GetComponent(session)));
     Ptr<Player> player(dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()));
     if (!part || !player)
         return {};
@@ -37,6 +43,11 @@ NamedMove namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 ShipBuildSceneBase::ShipBuildSceneBase() = default;
 
 ShipBuildSceneBase::~ShipBuildSceneBase() = default;
+
+void ShipBuildSceneBase::SetPartEventsHandler(std::unique_ptr<ShipPartEventsHandler> handler)
+{
+    partEventsHandler = std::move(handler);
+}
 
 ShipBuildSceneBase* ShipBuildSceneBase::GetCurrent()
 {
@@ -78,6 +89,12 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
     case EVENT_DROP_PART_ON_HEAP:
         HandleDropPartOnHeapEvent(move);
         break;
+    case EVENT_TAKE_ADVENTURE_CARD_PILE:
+        HandleTakeAdventureCardPileEvent(move);
+        break;
+    case EVENT_DROP_ADVENTURE_CARD_PILE:
+        HandleDropAdventureCardPileEvent(move);
+        break;
     case EVENT_ADD_SLOT_TO_PLAN:
         HandleAddSlotToPlanEvent(dynamic_cast<EventAddSlotToPlan*>(event.Get()));
         break;
@@ -88,19 +105,19 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (NamedMove m = namedMove(GetSession(), event); m.part)
+    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
         m.part->DoPickPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
 {
-    if (NamedMove m = namedMove(GetSession(), event); m.part)
+    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
         m.part->DoFlipPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
 {
-    NamedMove m = namedMove(GetSession(), event);
+    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
     if (!m.part || !drop)
         return;
@@ -111,7 +128,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
 {
-    NamedMove m = namedMove(GetSession(), event);
+    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartAside*>(event);
     if (!m.part || !drop)
         return;
@@ -122,10 +139,22 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
-    NamedMove m = namedMove(GetSession(), event);
+    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
     if (m.part && drop)
         m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
+{
+    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+        m.part->DoTakeAdventureCardPile(m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBultTimeSync* event)
+{
+    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+        m.part->DoDropAdventureCardPile(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPlan* event)

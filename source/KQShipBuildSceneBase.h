@@ -8,10 +8,17 @@
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace KQ {
 
+class BuildPointsBelt;
+class BuildPointsRules;
 class EventAddSlotToPlan;
 class EventBultTimeSync;
+class Heap;
+class ShipPartEventsHandler;
 
 class ShipBuildSceneBase : public TEV::Scene {
 public:
@@ -32,6 +39,28 @@ public:
     virtual void CanNotBuildAnyMore() { buildingClosed = true; }
     bool IsBuildingClosed() const { return buildingClosed; }
 
+    // The build points of turn-based building; null in real-time building.
+    virtual BuildPointsRules* GetBuildPointsRules() const { return nullptr; }
+    virtual BuildPointsBelt* GetBuildPointsBelt() const { return nullptr; }
+
+    // The tile gesture handler the playing states pass tile gestures to; the scene owns it
+    // and a new one replaces the old.
+    ShipPartEventsHandler* GetPartEventsHandler() const { return partEventsHandler.get(); }
+    void SetPartEventsHandler(std::unique_ptr<ShipPartEventsHandler> handler);
+
+    // Another ship is shown large while this device's player looks at an adventure pile,
+    // and hidden again (nothing to show in real-time building).
+    virtual void OnShowEnemyShip() {}
+    virtual void OnHideEnemyShips() {}
+
+    // The face-down tile pile.
+    Ptr<Heap> heap;
+    // The tile's state and rotation when its drag started.
+    int32_t dragOriginState = 0;
+    int32_t dragOriginRotation = 0;
+    // While set, the turn-based tile handler takes no tile.
+    bool turnEnding = false;
+
     class PlayingState : public TEV::State {
     public:
         explicit PlayingState(TEV::EventSession* session) : TEV::State(session) {}
@@ -44,11 +73,14 @@ public:
         void HandleDropPartOnShipEvent(EventBultTimeSync* event);
         void HandleDropPartAsideEvent(EventBultTimeSync* event);
         void HandleDropPartOnHeapEvent(EventBultTimeSync* event);
+        void HandleTakeAdventureCardPileEvent(EventBultTimeSync* event);
+        void HandleDropAdventureCardPileEvent(EventBultTimeSync* event);
         void HandleAddSlotToPlanEvent(EventAddSlotToPlan* event);
     };
 
 private:
     bool buildingClosed = false;
+    std::unique_ptr<ShipPartEventsHandler> partEventsHandler;
 };
 
 }  // namespace KQ

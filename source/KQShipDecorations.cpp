@@ -4,6 +4,7 @@
 #include "KQShip.h"
 
 #include "KQGameSession.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGame.h"
@@ -187,6 +188,8 @@ void Ship::SlotsLeftLabelUpdate()
         return;
     }
     slotsLeftLabel->SetText(buildString("no_slots_left"), Kiln::TextMode(1));
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuildNomoreSlots();
     TEV::BMLabel& label = *slotsLeftLabel;
     label.BeginAnimation();
     label.modelValues.colour = CIwColour{164, 17, 65, 255};

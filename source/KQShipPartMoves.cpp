@@ -3,13 +3,18 @@
 // way, so that applying them completes the move, repeats nothing, or hands the tile to the
 // player who was first.
 #include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
+#include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
-#include "KQShipBuildSceneBase.h"
+#include "KQHeap.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQShipPart.h"
+#include "KQShipPartEventsHandler.h"
 #include "KQShipPartsBelt.h"
+#include "KQSounds.h"
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
@@ -77,6 +82,53 @@ void sendMove(ShipPart& part, Ptr<EventBultTimeSync> event, Player* p)
     event->SetComponentID(part.GetComponentID());
     event->playerId = Kiln::PlayerID(p->GetID().value);
     game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), p->GetID());
+}
+
+ShipBuildSceneTurn* turnScene()
+{
+    return dynamic_cast<ShipBuildSceneTurn*>(ShipBuildSceneBase::GetCurrent());
+}
+
+// The build points of the current turn-based scene, or null.
+BuildPointsRules* pointsRules()
+{
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    return scene ? scene->GetBuildPointsRules() : nullptr;
+}
+
+void abortPointsPreview()
+{
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    if (BuildPointsBelt* belt = scene ? scene->GetBuildPointsBelt() : nullptr)
+        belt->AbortUsing();
+}
+
+// The tile gesture handler takes drags again.
+void stopWaitingForDrop()
+{
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    if (ShipPartEventsHandler* handler = scene ? scene->GetPartEventsHandler() : nullptr)
+        handler->StopWaitingForDrop();
+}
+
+// This device's player drags the tile, held in the hand, right now.
+bool draggedHere(ShipPart const& part, Player const* p)
+{
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    return scene && part.state == ShipPart::InHand && isThisPlayer(p) && scene->IsDragging() &&
+           scene->GetDraggedComponent() == &part;
+}
+
+// This device's player hears one sound of a move, every other player's move the other.
+void playMoveSound(Player const* p, const char* mine, const char* theirs)
+{
+    Sounds::PlayIfAny(isThisPlayer(p) ? mine : theirs);
+}
+
+void wrongPlace()
+{
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuildWrongPlace();
 }
 
 // The aside slot belongs to the player's ship.
@@ -162,6 +214,13 @@ void ShipPart::OnPartAdded(ShipPartsBelt* belt)
     Player* const here = moveThisPlayer();
     if (here && here->ship)
         here->ship->ResetValidSlotIndices(true);
+    // A tile put back from the ship or an aside slot gives its points back.
+    if (BuildPointsRules* rules = pointsRules()) {
+        if (stateBeforePick == OnAsideSlot)
+            rules->DropPartOnBeltFromAside();
+        else if (stateBeforePick == OnShip)
+            rules->DropPartOnBeltFromShip();
+    }
     SetRevealingPlayerVisualState(true);
     if (!belt)
         return;
@@ -181,14 +240,18 @@ void ShipPart::OnPartAdded(ShipPartsBelt* belt)
 
 void ShipPart::PickFromBelt(ShipPartsBelt* belt, CIwFVec2 point)
 {
-    (void)belt, (void)point;
+    (void)belt;
     Player* const here = moveThisPlayer();
     if (!here || !here->ship)
         return;
+    Ptr<ShipPart> const hold(this);
     Ptr<Ship> const ship = here->ship;
     ship->ResetValidSlotIndices(true);
     ship->MarkAllNonTargetableSlots(ship->lastPart.Get());
-    ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
+    ship->FillValidSlotIndicesForPart(hold, true);
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    if (ShipPartEventsHandler* handler = scene ? scene->GetPartEventsHandler() : nullptr)
+        handler->PickPart(this, point.x, point.y);
 }
 
 void ShipPart::updateSide()
@@ -261,6 +324,10 @@ void ShipPart::PutToPlayerHand(Player* player, bool marks)
                 scene->CanNotBuildAnyMore();
     }
     setState(next);
+    if (!isThisPlayer(player))
+        Sounds::PlayIfAny("BuildOpponentTakePart");
+    else if (!marks)
+        Sounds::PlayIfAny("BuildTakePart");
     setPartRotation(rotation);
     player->PutToHand(this);
 }
@@ -278,6 +345,9 @@ void ShipPart::PickFromShip(Kiln::RefCountedPtr<Player> player)
     ship->lastPart = nullptr;
     if (!ship->firstPartFixed)
         ship->FirstPartRemoved(player.Get());
+    if (turnBased())
+        if (ShipBuildSceneTurn* scene = turnScene())
+            scene->OnPartPickedFromShip(player.Get(), cell.Get(), this);
 }
 
 void ShipPart::PickFromSideSlot(Kiln::RefCountedPtr<Player> player)
@@ -383,6 +453,7 @@ bool ShipPart::DoNonlocalPickPart(Kiln::RefCountedPtr<Player> player)
         if (state == DroppedAsideUnconfirmedPick || state == DroppedAsideHeapDropPending)
             droppedOnAsideSlot = {};
         dropLocked = false;
+        stopWaitingForDrop();
         break;
     default:
         return false;
@@ -423,6 +494,7 @@ bool ShipPart::DoFlipPart(Kiln::RefCountedPtr<Player> player)
             player->ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
         return false;
     }
+    playMoveSound(player.Get(), "BuildFlipPart", "BuildOpponentFlipPart");
     revealTime = s3eTimerGetUTC();
     revealingPlayer = player.Get();
     revealed = true;
@@ -462,13 +534,23 @@ bool ShipPart::DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> 
     bool const mine = isThisPlayer(player.Get());
     if (pendingPicks >= 1 && mine && applying)
         return false;
-    if (applying && turnBased())
-        return true;
+    if (applying) {
+        // A drop of the tile this device's player is dragging right now waits for that drag.
+        bool const dragging = draggedHere(*this, player.Get());
+        if (turnBased() || dragging)
+            return !dragging;
+    }
     if (alterEgoCopy)
         return true;
-    if (!player->ship || !player->ship->TrySnapToSlot(this, slot.Get(), false))
+    if (!player->ship || !player->ship->TrySnapToSlot(this, slot.Get(), false)) {
+        if (!applying && mine)
+            wrongPlace();
         return false;
-    return r == rotation || applying || !mine;
+    }
+    if (r == rotation || applying || !mine)
+        return true;
+    wrongPlace();
+    return false;
 }
 
 bool ShipPart::DropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot, Kiln::RefCountedPtr<Player> player)
@@ -517,6 +599,7 @@ bool ShipPart::DoDropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slo
     SetAnimLayerToAll(slot->GetAnimLayer(-999) + 1);
     setPartRotation(r);
     whiten(*this);
+    playMoveSound(player.Get(), "BuildDropPartOnShip", "BuildOpponentDropPartOnShip");
     showFace(*this);
     slot->PutPart(hold);
     setPartRotation(r);
@@ -526,18 +609,36 @@ bool ShipPart::DoDropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slo
     if (!ship->firstPartDropped)
         ship->FirstPartDroped(player.Get());
     dropLocked = false;
+    if (!turnBased()) {
+        if (isThisPlayer(player.Get()))
+            stopWaitingForDrop();
+        return true;
+    }
+    Player const* here = moveThisPlayer();
+    if (here == player.Get() && !(here->HasAI() && !replaying())) {
+        if (BuildPointsRules* rules = pointsRules()) {
+            if (stateBeforePick == OnAsideSlot)
+                rules->DropPartOnShipFromAside(refundable);
+            else if (stateBeforePick != OnShip)
+                rules->DropPartOnShip();
+        }
+        abortPointsPreview();
+    }
+    if (ShipBuildSceneTurn* scene = turnScene())
+        scene->OnPartDropedOnShip(player.Get(), this);
     return true;
 }
 
 bool ShipPart::DropPartOnAsideSlotCheck(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player,
                                         bool applying)
 {
-    (void)applying;
     if (!slot || !player)
         return false;
     if (!turnBased() && GetOwner() != player.Get())
         return false;
-    return slot->GetCard() == nullptr;
+    if (slot->GetCard())
+        return false;
+    return !applying || !draggedHere(*this, player.Get());
 }
 
 bool ShipPart::DropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::RefCountedPtr<Player> player)
@@ -549,6 +650,7 @@ bool ShipPart::DropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::Re
         if (state == InHandUnconfirmed || state == InHandHeapDropPending) {
             dropLocked = true;
             if (slot->GetCard()) {
+                wrongPlace();
                 result = false;
             } else {
                 setState(state == InHandUnconfirmed ? DroppedAsideUnconfirmedPick : DroppedAsideHeapDropPending);
@@ -577,10 +679,13 @@ bool ShipPart::DoDropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::
         return false;
     SetDrawLayerToAll(1);
     SetAnimLayerToAll(slot->GetAnimLayer(-999) + 1);
-    if (slot->GetCard())
+    if (slot->GetCard()) {
+        wrongPlace();
         return false;
+    }
     Ptr<ShipPart> const hold(this);
     Ptr<Ship> const ship = player->ship;
+    playMoveSound(player.Get(), "BuildDropPartOnAsideSlot", "BuildOpponentDropPartOnAsideSlot");
     showFace(*this);
     slot->PutPart(hold);
     setPartRotation(rotation);
@@ -588,6 +693,21 @@ bool ShipPart::DoDropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::
         ship->FixLastPart(hold);
     ship->lastPart = hold;
     dropLocked = false;
+    if (!turnBased()) {
+        if (isThisPlayer(player.Get()))
+            stopWaitingForDrop();
+        return true;
+    }
+    // Only a drop that took place is paid for.
+    if (isThisPlayer(player.Get())) {
+        if (BuildPointsRules* rules = pointsRules()) {
+            if (stateBeforePick == OnShip)
+                rules->DropPartOnAsideFromShip(refundable);
+            else if (stateBeforePick != OnAsideSlot)
+                rules->DropPartOnAside();
+        }
+        abortPointsPreview();
+    }
     return true;
 }
 
@@ -655,9 +775,14 @@ bool ShipPart::DoDropPartOnHeap(CIwFVec2 position, Kiln::RefCountedPtr<Player> p
 void ShipPart::PutToHeap(float x, float y)
 {
     SetScaleXY(1.0f, 1.0f);
-    if (TEV::Component* parent = GetParent())
-        parent->RemoveChild(Ptr<TEV::Component>(this));
-    SetPosition(x, y);
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    if (scene && scene->heap) {
+        scene->heap->PlacePart(this, x, y);
+    } else {
+        if (TEV::Component* parent = GetParent())
+            parent->RemoveChild(Ptr<TEV::Component>(this));
+        SetPosition(x, y);
+    }
     setState(OnHeap);
     SetOwner(nullptr);
 }

@@ -2,8 +2,10 @@
 // under it, snapping a dragged tile, the cells no tile can use and taking a tile back.
 #include "KQShip.h"
 
+#include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQShipBuildRules.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipPartKinds.h"
 #include "KQShipTokenManager.h"
 #include "KQTokenSlot.h"
@@ -77,9 +79,16 @@ void Ship::FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool 
 {
     if (!part || !part->faceUp)
         return;
-    // Turn-based building asks the build points once they exist; until then every drop is
-    // affordable.
-    bool const affordable = true;
+    // Turn-based building colours by what the player's points cover.
+    bool affordable = true;
+    bool asideAffordable = true;
+    Game const* game = GetZUDeze();
+    ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+    BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
+    if (rules && game && game->missionHandler && game->missionHandler->gameType == 1) {
+        affordable = rules->IsPossibleToDropOnShip(part->stateBeforePick, false, part->refundable);
+        asideAffordable = rules->IsPossibleToDropOnAside(part->stateBeforePick, false);
+    }
     validSlotIndices.clear();
     ShipBuildRuleHelper::validatePart(*this, part.Get(), validSlotIndices);
     if (highlight)
@@ -87,7 +96,7 @@ void Ship::FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool 
             if (slots[i] && validSlotIndices.count(i))
                 slots[i]->SetGraphicsState(affordable ? ShipSlot::Available : ShipSlot::AvailableNoPoints);
     if (asideSlotsGroups)
-        asideSlotsGroups->MarkAvailable(affordable ? 1 : 2);
+        asideSlotsGroups->MarkAvailable(asideAffordable ? 1 : 2);
 }
 
 void Ship::ResetValidSlotIndices(bool restoreLooks)

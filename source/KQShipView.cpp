@@ -5,9 +5,13 @@
 #include "KQShip.h"
 
 #include "KQAvatar.h"
+#include "KQBuildPointsRules.h"
+#include "KQGame.h"
+#include "KQMissionHandler.h"
 #include "KQGameSession.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQPlayer.h"
+#include "KQShipBuildSceneBase.h"
 #include "KQShipMiniature.h"
 
 #include "TEV/TEVBMLabel.h"
@@ -132,6 +136,15 @@ bool ShipSlot::onTap(float, float)
     Ptr<AsideSlot> const fromAside = fromCell ? nullptr : ship->GetAsideSlot(pending);
     if (!fromCell && !fromAside)
         return false;
+    // Turn-based building charges points for taking a tile off an aside slot onto the ship.
+    if (fromAside) {
+        Game const* game = GetZUDeze();
+        ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+        BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
+        if (rules && game && game->missionHandler && game->missionHandler->gameType == 1 &&
+            !rules->IsPossibleToMoveOnShipFromAside(true, pending->refundable))
+            return true;
+    }
     if (pending->state == ShipPart::OnShip && fromCell && !ship->CanRemovePart(fromCell))
         return true;
     GameSession const* session = GetZUDezeSession();

@@ -2,13 +2,19 @@
 // plan gains the hidden cells a welded tile's connectors point into. In real-time building
 // the owner's next move welds the pending tile; in turn-based building the end of a turn
 // welds them all.
+#include "KQAdventureCardPile.h"
 #include "KQAvatar.h"
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
+#include "KQShipPartType.h"
+#include "KQSounds.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVCountDownTimerLabel.h"
 
@@ -47,6 +53,15 @@ void Ship::FixPartToSlot(Kiln::RefCountedPtr<ShipPart> part)
     part->fixed = true;
     part->setRefundable(true);
     cell->SetGraphicsState(ShipSlot::Welded);
+    // Only this device's player's own tiles count, and never the starting cabin.
+    GameSession const* session = GetZUDezeSession();
+    auto const* here = session ? dynamic_cast<Player const*>(session->GetThisPlayer().Get()) : nullptr;
+    ShipPartType const* type = part->getType(false);
+    bool const basic = type && (type->basicRule || type->buildRules.count(BasicRuleType));
+    if (here && here->ship.Get() == this && type && !basic)
+        if (TEV::Achievements* achievements = TEV::GetAchievements())
+            if (Ptr<TEV::Achievement> const tiles = achievements->GetAchievement("n_tiles"))
+                tiles->AchieveObjective();
 }
 
 void Ship::FixLastPart(Kiln::RefCountedPtr<ShipPart> moving)
@@ -102,7 +117,12 @@ void Ship::FixAsideParts()
 
 void Ship::PlayWeldingParticles(ShipPart* part)
 {
-    if (!part || !part->GetOwner() || !plan)
+    if (!part || !part->GetOwner())
+        return;
+    GameSession const* session = GetZUDezeSession();
+    bool const local = session && session->GetThisPlayer().Get() == part->GetOwner();
+    Sounds::PlayIfAny(local ? "BuildWelding" : "BuildOpponentWelding");
+    if (!plan)
         return;
     int index = -1;
     for (unsigned int i = 0; i < slots.size(); ++i)
@@ -212,18 +232,34 @@ std::vector<AsideSlot*> Ship::GetAsideSlotNewParts()
     return out;
 }
 
+// In real-time building this device's player may look at the adventure piles only while a
+// tile lies on the ship: they come into view with the first one and leave with it.
+static void layOutPilesSmall(bool raised)
+{
+    Game const* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    if (!session || !game || !game->missionHandler || game->missionHandler->gameType != 0)
+        return;
+    std::vector<Ptr<AdventureCardPile>> const piles = session->adventureCardManager.piles;
+    for (Ptr<AdventureCardPile> const& pile : piles)
+        if (pile)
+            pile->SetupModeSmall(true, nullptr, raised);
+}
+
 void Ship::FirstPartDroped(Player* player)
 {
-    // The adventure-card piles that come into reach for this device's player are not part
-    // of the game yet.
-    (void)player;
     firstPartDropped = true;
+    GameSession const* session = GetZUDezeSession();
+    Kiln::Player const* here = session ? session->GetThisPlayer().Get() : nullptr;
+    if (player == here)
+        layOutPilesSmall(false);
 }
 
 void Ship::FirstPartRemoved(Player* player)
 {
-    (void)player;
     firstPartDropped = false;
+    if (player && player->IsThisPlayer())
+        layOutPilesSmall(true);
 }
 
 void Ship::SetBuildAcceptEvents()

@@ -6,6 +6,18 @@ namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Achievements, "Achievements");
 
+Ptr<Achievement> Achievements::GetAchievement(const Kiln::String& name) const
+{
+    auto const found = achievements.find(name);
+    return found == achievements.end() ? Ptr<Achievement>() : found->second;
+}
+
+void Achievements::AddAchievement(Ptr<Achievement> achievement)
+{
+    if (achievement)
+        achievements[achievement->name] = achievement;
+}
+
 Achievements* GetAchievements()
 {
     Kiln::BaseGame* game = Kiln::GetGame();

@@ -1,12 +1,15 @@
-// The achievements data provider ("Achievements"). Only what the event session needs is
-// here so far: the count of achievement events replayed for the local player, which the
-// achievement code uses up instead of sending the same achievements again.
+// The achievements data provider ("Achievements"): the achievements by name and the count of
+// achievement events replayed for the local player, which the achievements use up instead
+// of sending the same steps again. Saving and the reports to the server are still to come.
 #ifndef TEV_ACHIEVEMENTS_H
 #define TEV_ACHIEVEMENTS_H
 
 #include "Kiln/KilnDataProvider.h"
 
+#include "TEV/TEVAchievement.h"
+
 #include <cstdint>
+#include <map>
 
 namespace TEV {
 
@@ -15,6 +18,14 @@ public:
     KILN_CLASS_NAME(Kiln::DataProvider)
 
     void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+
+    // Null for a name it does not know.
+    Ptr<Achievement> GetAchievement(const Kiln::String& name) const;
+    void AddAchievement(Ptr<Achievement> achievement);
+
+    virtual bool UsesEventSystemForAchievement(Achievement*) const { return true; }
+    virtual void OnAchievementCompleted(Achievement*) {}
+    virtual void OnProgressChanged(Achievement*, int32_t) {}
 
     int32_t GetLoadedAchievementCalls() const { return loadedAchievementCalls; }
     void SetLoadedAchievementCalls(int32_t count) { loadedAchievementCalls = count; }
@@ -27,6 +38,7 @@ public:
 
 private:
     int32_t loadedAchievementCalls = 0;
+    std::map<Kiln::String, Ptr<Achievement>> achievements;
 };
 
 // The application's achievements provider, or null.

@@ -20,6 +20,8 @@
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
+#include "Kiln/KilnConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -166,6 +168,36 @@ protected:
     Ptr<KQ::GameSession> session;
 };
 
+TEST_F(PlayerGameTest, TheBundlesOpponentsHaveNamesAndTuning)
+{
+    struct Row {
+        const char* id;
+        const char* name;
+        bool turnBased;
+    };
+    Row const rows[] = {
+        {"aiConfigs/default/easyBasic.ai", "Rookie Rex", false},
+        {"aiConfigs/default/easyPaPBasic.ai", "Rookie Rex", true},
+        {"aiConfigs/defaultHard.yaml", "Captain Iron", false},
+        {"aiConfigs/protectorNormal.yaml", "Warden Shield", false},
+        {"aiConfigs/bussinesNormal.yaml", "Trader Jo", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.id);
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetAI(row.id);
+        EXPECT_STREQ(p->name.c_str(), row.name);
+        ASSERT_TRUE(p->HasAI());
+        KQ::AISettings const& settings = *p->aiSettings;
+        ASSERT_NE(settings.preferences, nullptr);
+        ASSERT_NE(settings.quality, nullptr);
+        ASSERT_NE(settings.delays, nullptr);
+        EXPECT_GT(settings.delays->GetValueAsInt("pickPartDelay", 0), 0);
+        EXPECT_GT(settings.quality->GetValueAsInt("expectedImprovementInit", 0), 0);
+        EXPECT_EQ(std::string(settings.idName.c_str()).find("_pap") != std::string::npos, row.turnBased);
+    }
+}
+
 TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
 {
     plant("aiConfigs/tuned.aipref", "weights: [1, 2]\n");
@@ -193,11 +225,12 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
     Row const rows[] = {
         {"aiConfigs/named.ai", "Ava", "ava", "avatars/ava.png", KQ::AISettings::Hard, 2.0f, 0.5f, 0.25f, true, true},
         // The table's text of the id without "_pap"; difficulty words are lower case.
-        {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 0, true, false},
-        {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 0, false, false},
+        // Without tuning files of their own: the bundle's base tuning.
+        {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 0, true, true},
+        {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 0, true, true},
         // A file that does not load: the bundle's easy opponent.
         {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 0,
-         false, false},
+         true, true},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.id);
@@ -218,6 +251,12 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
         EXPECT_EQ(settings.quality != nullptr, row.quality3);
         EXPECT_EQ(settings.delays != nullptr, row.quality3);
     }
+    // The named base preferences are read, not merely found.
+    {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetAI("aiConfigs/medium.ai");
+        EXPECT_FLOAT_EQ(p->aiSettings->preferences->GetValueAsFloat("speedConstant", 0.0f), 2.0f);
+    }
     // An id from a saved game or another device names only the game's own files: anything
     // else is an id that does not load.
     plant("secret.ai", "name: Leak\ndifficulty: hard\n");
@@ -232,11 +271,11 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
     Ptr<KQ::Player> plain = new KQ::Player;
     plain->SetAI("secret.ai");
     EXPECT_STREQ(plain->name.c_str(), "Leak");
-    // Without the table the name stays empty.
+    // Without a table set by hand the game reads the bundle's.
     game->SetStringManager("aiStrings", nullptr);
     Ptr<KQ::Player> p = new KQ::Player;
-    p->SetAI("aiConfigs/keyed.ai");
-    EXPECT_STREQ(p->name.c_str(), "");
+    p->SetAI("aiConfigs/default/easyPaPBasic.ai");
+    EXPECT_STREQ(p->name.c_str(), "Rookie Rex");
     // A person takes the seat back.
     p->CreateBuildingAI();
     p->RemoveAI();

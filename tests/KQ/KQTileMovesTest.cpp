@@ -1,31 +1,43 @@
 // Tile moves in building, played as event sequences through the session: a move on this
 // device changes the tile at once, the applied events complete it or hand it to the player
 // who was first; welding, growing plans and the replay of a building session.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardPile.h"
 #include "KQAvatar.h"
 #include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
+#include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHeap.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneTurn.h"
+#include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
 #include "KQShipPartsBelt.h"
+#include "KQSounds.h"
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVCountDownTimerLabel.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnOptions.h"
 
 #include "PlatformFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +57,20 @@ public:
     }
     bool running = true;
     float remaining = 42500.0f;
+};
+
+// Hears the names of the sounds asked for while sound may play, and plays none.
+class SoundRecorder : public KQ::Sounds {
+public:
+    Kiln::String GetNameFromConfig(const char* name, float& volume) override
+    {
+        heard.emplace_back(name);
+        volume = 1.0f;
+        return "sounds/_notfound_";
+    }
+    // What was heard since the last call.
+    std::vector<std::string> Take() { return std::exchange(heard, {}); }
+    std::vector<std::string> heard;
 };
 
 class TileMovesTest : public PlatformFixture {
@@ -156,8 +182,47 @@ protected:
         return t.GetParent() ? "elsewhere" : "heap";
     }
 
+    // The recorder stands in for the game's sounds, with the sound volume up.
+    void ListenToSounds()
+    {
+        game->SetOptions(Ptr<Kiln::Options>(new Kiln::Options("movesounds")));
+        game->GetOptions()->SetSoundVolume(1.0f, false);
+        savedSounds = KQ::Sounds::_instance;
+        recorder = std::make_unique<SoundRecorder>();
+        KQ::Sounds::_instance = recorder.get();
+    }
+    void StopListening()
+    {
+        KQ::Sounds::_instance = savedSounds;
+        recorder.reset();
+    }
+
+    // An empty aside slot beside the player's ship.
+    Ptr<KQ::AsideSlot> GiveAsideSlot(KQ::Player& p)
+    {
+        if (!p.ship->asideSlotsGroups)
+            p.ship->asideSlotsGroups = new KQ::AsideSlotsGroups;
+        Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);
+        Ptr<KQ::AsideSlot> slot = new KQ::AsideSlot(nullptr);
+        slot->SetSize(100, 100);
+        group->AddSlot(slot);
+        p.ship->asideSlotsGroups->groups.push_back(group);
+        return slot;
+    }
+    // The turn-based scene as the game's main scene, with points on its belt.
+    Ptr<KQ::ShipBuildSceneTurn> ShowTurnScene(int points)
+    {
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        scene->SetRoot(new TEV::Area);
+        game->SetMainScene(scene.Get());
+        scene->GetBuildPointsBelt()->SetPointsCount(points, 7, 3, 10, true);
+        return scene;
+    }
+
     Ptr<KQ::Game> game;
     Ptr<KQ::GameSession> session;
+    std::unique_ptr<SoundRecorder> recorder;
+    KQ::Sounds* savedSounds = nullptr;
     Ptr<KQ::Player> a, b;
     std::vector<Ptr<ShipPart>> tiles;
 };
@@ -706,6 +771,36 @@ TEST_F(TileMovesTest, ATapOnAValidCellMovesThePendingTileThereAndOtherTapsLeaveI
     EXPECT_FALSE(ship.GetSlot(5)->onTap(0, 0));
 }
 
+TEST_F(TileMovesTest, ATurnBasedTapTakesATileOffItsAsideSlotOnlyWhenThePointsCoverIt)
+{
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(10);
+    Ptr<KQ::AsideSlot> aside = GiveAsideSlot(*a);
+    KQ::Ship& ship = *a->ship;
+    ShipPart& base = *tiles[1];
+    ASSERT_TRUE(base.PickPart(a));
+    ASSERT_TRUE(base.DropPartOnShipSlot(base.rotation, ship.GetSlot(1), a));
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnAsideSlot(aside, a));
+    Frame();
+    t.refundable = false;  // set aside in an earlier turn: the whole ship cost
+    ship.lastPart = &t;
+    ship.FillValidSlotIndicesForPart(&t, true);
+    ASSERT_TRUE(ship.validSlotIndices.count(3));
+
+    scene->GetBuildPointsBelt()->SetPointsCount(1, 7, 3, 10, true);
+    EXPECT_TRUE(ship.GetSlot(3)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(aside->GetCard(), &t) << "one point does not pay for the move";
+
+    scene->GetBuildPointsBelt()->SetPointsCount(2, 7, 3, 10, true);
+    EXPECT_TRUE(ship.GetSlot(3)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 3");
+    EXPECT_EQ(scene->GetBuildPointsBelt()->GetAvailablePoints(), 0);
+}
+
 TEST_F(TileMovesTest, TheOwnersNameAndTheGrowingOutlineTakeNoIdsWhileTheCellsDo)
 {
     StartSession(0, false, true);
@@ -732,6 +827,448 @@ TEST_F(TileMovesTest, TheOwnersNameAndTheGrowingOutlineTakeNoIdsWhileTheCellsDo)
         ASSERT_TRUE(p->ship->slotsLeftBox);
         EXPECT_EQ(p->ship->slotsLeftBox->IsVisible(), p == a.Get());
     }
+}
+
+TEST_F(TileMovesTest, TurnBasedDropsOfThisDevicesPlayerPayInBuildPoints)
+{
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(4);
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    ASSERT_EQ(KQ::ShipBuildSceneBase::GetCurrent()->GetBuildPointsRules(), scene->GetBuildPointsRules());
+    Ptr<KQ::AsideSlot> aside = GiveAsideSlot(*a);
+    Ptr<KQ::ShipPartsBelt> belt = new KQ::ShipPartsBelt(Kiln::String("new"));
+    ShipPart& t = *tiles[0];
+    belt->AddShipPart(&t, 0.0f, true, false, true);
+
+    // The belt hands the tile to the handler, which drags it without sending its moves.
+    t.PickFromBelt(belt.Get(), CIwFVec2(10, 10));
+    EXPECT_TRUE(a->HasInHand(&t));
+    EXPECT_TRUE(scene->IsDragging());
+    EXPECT_EQ(scene->GetDraggedComponent(), &t);
+    EXPECT_EQ(scene->dragOriginState, int(ShipPart::OnBelt2));
+    EXPECT_FALSE(t.sendEvents);
+    EXPECT_EQ(t.pendingPicks, 0);
+    scene->EndDrag(nullptr);
+
+    // Belt to aside slot: 1; aside (this turn) to ship: 2 - 1; ship cell to ship cell: free.
+    ASSERT_TRUE(t.DropPartOnAsideSlot(aside, a));
+    EXPECT_EQ(points.GetAvailablePoints(), 3);
+    EXPECT_EQ(aside->GetCard(), &t);
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    EXPECT_EQ(aside->GetCard(), nullptr) << "the tile left the aside slot";
+    EXPECT_EQ(points.GetAvailablePoints(), 2);
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(3), a));
+    EXPECT_EQ(points.GetAvailablePoints(), 2);
+    // Ship back to the aside slot gives 1 back, and from there to the belt 1 more.
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnAsideSlot(aside, a));
+    EXPECT_EQ(points.GetAvailablePoints(), 3);
+    ASSERT_TRUE(t.PickPart(a));
+    belt->AddShipPart(&t, 0.0f, true, false, true);
+    EXPECT_EQ(points.GetAvailablePoints(), 4);
+    // A tile set aside in an earlier turn pays the whole ship cost.
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnAsideSlot(aside, a));
+    t.refundable = false;
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    EXPECT_EQ(points.GetAvailablePoints(), 1);
+
+    // Another player's drops do not touch this device's belt.
+    ShipPart& u = *tiles[1];
+    ASSERT_TRUE(u.PickPart(b));
+    ASSERT_TRUE(u.DropPartOnShipSlot(u.rotation, b->ship->GetSlot(1), b));
+    EXPECT_EQ(points.GetAvailablePoints(), 1);
+    // Nor does an aside drop that finds the slot taken.
+    Ptr<KQ::AsideSlot> taken = GiveAsideSlot(*a);
+    taken->PutPart(tiles[2]);
+    ShipPart& v = *tiles[1];
+    ASSERT_TRUE(v.PickPart(a));
+    EXPECT_FALSE(v.DoDropPartOnAsideSlot(taken, a));
+    EXPECT_EQ(points.GetAvailablePoints(), 1);
+}
+
+TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
+{
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(1);
+    Ptr<KQ::AsideSlot> aside = GiveAsideSlot(*a);
+    ShipPart& t = *tiles[0];
+    t.stateBeforePick = ShipPart::OnBelt1;
+    a->ship->FillValidSlotIndicesForPart(&t, true);
+    EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::AvailableNoPoints);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1) << "the aside cost is covered";
+    scene->GetBuildPointsBelt()->SetPointsCount(2, 7, 3, 10, true);
+    a->ship->FillValidSlotIndicesForPart(&t, true);
+    EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
+    // Moving a tile on its own ship is free.
+    scene->GetBuildPointsBelt()->SetPointsCount(0, 7, 3, 10, true);
+    t.stateBeforePick = ShipPart::OnShip;
+    a->ship->FillValidSlotIndicesForPart(&t, true);
+    EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1);
+    t.stateBeforePick = ShipPart::OnBelt1;
+    a->ship->FillValidSlotIndicesForPart(&t, true);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 2);
+}
+
+TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgain)
+{
+    StartSession(1, false, true, 3);
+    ShowTurnScene(10);
+    KQ::Ship& ship = *a->ship;
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, ship.GetSlot(1), a));
+    EXPECT_TRUE(ship.plan->isValidIndex(0));
+    EXPECT_TRUE(ship.plan->isValidIndex(2));
+    EXPECT_FALSE(b->ship->plan->isValidIndex(0)) << "only the dropping player's plan";
+    ASSERT_TRUE(t.PickPart(a));
+    EXPECT_FALSE(ship.plan->isValidIndex(0));
+    EXPECT_FALSE(ship.plan->isValidIndex(2));
+    EXPECT_TRUE(ship.plan->isValidIndex(4)) << "a starting cell stays";
+
+    // A cell that another tile's connector points into stays open.
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, ship.GetSlot(1), a));
+    ShipPart& u = *tiles[1];
+    ASSERT_TRUE(u.PickPart(a));
+    ASSERT_TRUE(u.DropPartOnShipSlot(u.rotation, ship.GetSlot(2), a));
+    ASSERT_TRUE(t.PickPart(a));
+    EXPECT_TRUE(ship.plan->isValidIndex(2)) << "a tile lies on it";
+    EXPECT_FALSE(ship.plan->isValidIndex(0));
+}
+
+TEST_F(TileMovesTest, ARealTimeDragEndingBeforeItsDropIsAppliedLocksFurtherDrags)
+{
+    for (bool remoteFirst : {false, true}) {
+        SCOPED_TRACE(remoteFirst ? "the other player was first" : "the drop applies");
+        StartSession(0);
+        Ptr<HourglassScene> scene = new HourglassScene;
+        scene->SetRoot(new TEV::Area);
+        game->SetMainScene(scene.Get());
+        scene->SetPartEventsHandler(std::make_unique<KQ::ShipPartEventsHandlerReal>());
+        auto& handler = static_cast<KQ::ShipPartEventsHandlerReal&>(*scene->GetPartEventsHandler());
+        ShipPart& t = *tiles[0];
+        if (remoteFirst)
+            Remote(new KQ::EventPickPart, t);
+        ASSERT_TRUE(t.PickPart(a));
+        ASSERT_TRUE(handler.onDragStart(&t, 0, 0, 0));
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+        handler.onDragEnd(&t, 0, 0, 0);
+        EXPECT_TRUE(handler.IsDropPending());
+        EXPECT_FALSE(handler.onDragStart(tiles[1].Get(), 0, 0, 0));
+        Frame();
+        EXPECT_FALSE(handler.IsDropPending());
+        EXPECT_FALSE(t.dropLocked);
+        EXPECT_EQ(Where(t), remoteFirst ? "b hand" : "a ship 1");
+        EXPECT_TRUE(handler.onDragStart(tiles[1].Get(), 0, 0, 0));
+        // A drag whose drop is not waiting for an event leaves the handler free.
+        handler.onDragEnd(tiles[1].Get(), 0, 0, 0);
+        EXPECT_FALSE(handler.IsDropPending());
+        game->SetMainScene(nullptr);
+    }
+}
+
+TEST_F(TileMovesTest, ATileDroppedOnTheHeapLiesOnTheScenesHeap)
+{
+    StartSession(0);
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    scene->heap = new KQ::Heap;
+    game->SetMainScene(scene.Get());
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    Frame();
+    ASSERT_TRUE(t.DropPartOnHeap(CIwFVec2(30, 40), a));
+    EXPECT_EQ(t.GetParent(), scene->heap.Get());
+    EXPECT_EQ(t.GetX(), 30.0f);
+    EXPECT_EQ(t.GetY(), 40.0f);
+    EXPECT_EQ(t.GetOwner(), nullptr);
+    Frame();
+    EXPECT_EQ(t.state, ShipPart::OnHeap);
+    // While this device's player looks at cards the heap goes dark, then light again.
+    scene->heap->Hide();
+    EXPECT_TRUE(scene->heap->IsHidden());
+    EXPECT_EQ(t.modelValues.colour.r, 50);
+    scene->heap->Unhide();
+    EXPECT_FALSE(scene->heap->IsHidden());
+    EXPECT_EQ(t.modelValues.colour.r, 255);
+}
+
+TEST_F(TileMovesTest, MovesSoundForThisDevicesPlayerAndForOthersApart)
+{
+    using Heard = std::vector<std::string>;
+    StartSession(0);
+    ListenToSounds();
+    ShipPart& t = *tiles[0];
+    ShipPart& u = *tiles[1];
+    ShipPart& w = *tiles[2];
+    t.faceUp = false;
+    ASSERT_TRUE(t.PickPart(a));
+    EXPECT_EQ(recorder->Take(), Heard{"BuildTakePart"});
+    Frame();
+    EXPECT_EQ(recorder->Take(), Heard{}) << "the applied pick marks cells without a second sound";
+    ASSERT_TRUE(t.FlipPart(a));
+    EXPECT_EQ(recorder->Take(), Heard{"BuildFlipPart"});
+    Frame();
+    EXPECT_FALSE(t.DropPartOnShipSlot((t.rotation + 1) % 4, a->ship->GetSlot(1), a));
+    EXPECT_EQ(recorder->Take(), Heard{"BuildWrongPlace"}) << "another rotation than the tile's";
+    EXPECT_FALSE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(0), a));
+    EXPECT_EQ(recorder->Take(), Heard{"BuildWrongPlace"}) << "no cell to snap to";
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    Frame();
+    EXPECT_EQ(recorder->Take(), Heard{"BuildDropPartOnShip"});
+
+    // The next drop welds the first tile.
+    Ptr<KQ::AsideSlot> aside = GiveAsideSlot(*a);
+    u.PickPart(a);
+    Frame();
+    recorder->Take();
+    ASSERT_TRUE(u.DropPartOnAsideSlot(aside, a));
+    EXPECT_EQ(recorder->Take(), (Heard{"BuildDropPartOnAsideSlot", "BuildWelding"}));
+
+    // The other player's moves, as their events arrive.
+    Remote(new KQ::EventPickPart, w);
+    Frame();
+    EXPECT_EQ(recorder->Take(), Heard{"BuildOpponentTakePart"});
+    w.faceUp = false;
+    Remote(new KQ::EventFlipPart, w);
+    RemoteDrop(w, 1);
+    Frame();
+    EXPECT_EQ(recorder->Take(), (Heard{"BuildOpponentFlipPart", "BuildOpponentDropPartOnShip"}));
+    EXPECT_FALSE(b->ship->GetSlot(1)->GetPart() == nullptr);
+
+    // A saved game replaying behind the loading screen is silent.
+    session->SetIsLoading(true);
+    ASSERT_TRUE(session->IsSilentLoading());
+    Remote(new KQ::EventPickPart, w);
+    Frame();
+    EXPECT_EQ(recorder->Take(), Heard{});
+    session->SetIsLoading(false);
+    StopListening();
+}
+
+TEST_F(TileMovesTest, ANewCellChimesAtMostOnceEveryHalfSecond)
+{
+    using Heard = std::vector<std::string>;
+    StartSession(0, false, true);
+    ListenToSounds();
+    a->ship->CreateSlot(0);
+    EXPECT_EQ(recorder->Take(), Heard{"build/slotcreate.ogg"});
+    game->GetTimerManager().Update(100.0f);
+    a->ship->CreateSlot(2);
+    EXPECT_EQ(recorder->Take(), Heard{});
+    game->GetTimerManager().Update(500.0f);
+    a->ship->CreateSlot(2);
+    EXPECT_EQ(recorder->Take(), Heard{"build/slotcreate.ogg"});
+    recorder->BuildNomoreSlots();
+    EXPECT_EQ(recorder->Take(), Heard{"build/outofslots.ogg"});
+    StopListening();
+}
+
+TEST_F(TileMovesTest, OnlyThisDevicesPlayersWeldedTilesCountTowardsTheTilesAchievement)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> count = new TEV::Achievement(achievements.Get(), "n_tiles", 100);
+    achievements->AddAchievement(count);
+    StartSession(0, true, false, 3);
+    // Its own starting cabin never counts.
+    a->ship->GetSlot(4)->GetPart()->fixed = false;
+    a->ship->FixPartToSlot(a->ship->GetSlot(4)->GetPart());
+    EXPECT_EQ(count->progress, 0);
+    auto place = [&](KQ::Player& p, ShipPart& t, int cell) {
+        t.PickPart(&p);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, p.ship->GetSlot(cell), &p));
+        Frame();
+    };
+    place(*a, *tiles[0], 1);
+    EXPECT_EQ(count->progress, 0) << "not welded yet";
+    place(*a, *tiles[1], 3);
+    EXPECT_TRUE(tiles[0]->fixed);
+    EXPECT_EQ(count->progress, 1);
+    // The other player's welds, on this device too, do not count.
+    place(*b, *tiles[2], 1);
+    b->ship->FixAllParts();
+    EXPECT_TRUE(tiles[2]->fixed);
+    EXPECT_EQ(count->progress, 1);
+    game->EraseDataProvider(achievements.Get());
+}
+
+TEST_F(TileMovesTest, TheAdventurePilesComeIntoViewWithTheFirstTileOnTheShip)
+{
+    for (int gameType : {0, 1}) {
+        SCOPED_TRACE(gameType);
+        StartSession(gameType);
+        std::vector<Ptr<KQ::AdventureCardPile>>& piles = session->adventureCardManager.piles;
+        for (int i = 0; i < 3; ++i) {
+            Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(i);
+            // The last pile is empty and is left where it is.
+            if (i < 2)
+                for (int c = 0; c < 3; ++c)
+                    pile->Add(new KQ::AdventureCard, 0, 0, 0);
+            pile->SetPosition(-1, -1);
+            piles.push_back(pile);
+        }
+        ShipPart& t = *tiles[0];
+        t.PickPart(a);
+        Frame();
+        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+        Frame();
+        if (gameType == 0) {
+            EXPECT_FLOAT_EQ(piles[0]->GetX(), 192.0f);
+            EXPECT_FLOAT_EQ(piles[1]->GetX(), 192.0f + 136.72726f);
+            EXPECT_FLOAT_EQ(piles[1]->GetY(), 16.0f);
+            EXPECT_FLOAT_EQ(piles[1]->GetWidth(), 109.09091f);
+            EXPECT_EQ(piles[0]->GetCards().back()->GetFacing(), TEV::Card::FaceDown);
+        } else {
+            EXPECT_EQ(piles[0]->GetX(), -1.0f) << "turn-based building shows them otherwise";
+        }
+        EXPECT_EQ(piles[2]->GetX(), -1.0f);
+        // Taken back up, the tile takes the piles out of view again.
+        ASSERT_TRUE(t.PickPart(a));
+        EXPECT_FALSE(a->ship->firstPartDropped);
+        EXPECT_EQ(piles[0]->GetY(), gameType == 0 ? -336.0f : -1.0f);
+        // Another player's first tile moves nothing on this device.
+        piles[0]->SetPosition(-1, -1);
+        ShipPart& u = *tiles[1];
+        ASSERT_TRUE(u.PickPart(b));
+        u.DropPartOnShipSlot(u.rotation, b->ship->GetSlot(1), b);
+        Frame();
+        EXPECT_EQ(piles[0]->GetX(), -1.0f);
+    }
+}
+
+TEST_F(TileMovesTest, ALookedAtPileSpreadsItsCardsFaceUpOverTheScreen)
+{
+    StartSession(0);
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    pile->SetupModeLarge(false);
+    EXPECT_EQ(pile->GetX(), 0.0f) << "a pile without cards stays";
+    for (int c = 0; c < 3; ++c) {
+        Ptr<KQ::AdventureCard> card = new KQ::AdventureCard;
+        card->SetSize(300, 462);
+        card->SetFacing(TEV::Card::FaceDown);
+        pile->Add(card, 0, 0, 0);
+    }
+    pile->SetPosition(100, 100);
+    pile->SetupModeLarge(false);
+    EXPECT_EQ(pile->GetWidth(), 1536.0f);
+    EXPECT_EQ(pile->GetHeight(), 1500.0f);
+    // Three cards of (1536 - 100 - 128) / 3 wide, centred on one line with gaps of 64.
+    std::vector<Ptr<KQ::AdventureCard>> const cards = pile->GetCards();
+    float const w = (1536.0f - 100.0f - 128.0f) / 3.0f;
+    float const left = (1536.0f - (3.0f * w + 128.0f)) / 2.0f;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_FLOAT_EQ(cards[i]->GetX(), left + w / 2.0f + float(i) * (w + 64.0f)) << i;
+        EXPECT_FLOAT_EQ(cards[i]->GetY(), 750.0f);
+        EXPECT_EQ(cards[i]->GetFacing(), TEV::Card::FaceUp);
+    }
+}
+
+TEST_F(TileMovesTest, APlayerLooksAtAnAdventurePileAndPutsItBack)
+{
+    using Heard = std::vector<std::string>;
+    StartSession(0);
+    ListenToSounds();
+    Ptr<HourglassScene> scene = new HourglassScene;
+    scene->SetRoot(new TEV::Area);
+    scene->heap = new KQ::Heap;
+    game->SetMainScene(scene.Get());
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    for (int c = 0; c < 2; ++c)
+        pile->Add(new KQ::AdventureCard, 0, 0, 0);
+    session->adventureCardManager.piles.push_back(pile);
+
+    // Looking welds the tile just placed.
+    ShipPart& t = *tiles[0];
+    t.PickPart(a);
+    Frame();
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    Frame();
+    recorder->Take();
+    a->TakeAdventurePile(pile);
+    EXPECT_TRUE(t.fixed);
+    EXPECT_EQ(pile->GetOwner(), nullptr) << "a real-time take waits for its event";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), a.Get());
+    EXPECT_EQ(a->takenPile, pile);
+    EXPECT_TRUE(pile->held);
+    EXPECT_TRUE(scene->heap->IsHidden());
+    EXPECT_EQ(pile->GetWidth(), 1536.0f) << "spread over the screen";
+    EXPECT_EQ(a->GetCardsSeen().size(), 2u);
+    EXPECT_EQ(recorder->Take(), (Heard{"BuildShowAdventureCards", "BuildWelding"}));
+
+    // Another player cannot take a pile that is held.
+    b->TakeAdventurePile(pile);
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), a.Get());
+    EXPECT_EQ(b->takenPile, nullptr);
+    recorder->Take();
+
+    // Put back at once; the echoed event changes nothing.
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_EQ(a->takenPile, nullptr);
+    EXPECT_FALSE(pile->held);
+    EXPECT_FALSE(scene->heap->IsHidden());
+    EXPECT_FLOAT_EQ(pile->GetX(), 192.0f);
+    EXPECT_FLOAT_EQ(pile->GetY(), 16.0f) << "a tile lies on the ship: in reach";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_EQ(recorder->Take(), Heard{"BuildHideAdventureCards"});
+
+    // The other player's look, as its event arrives: the pile shows small, this device's
+    // heap stays.
+    Ptr<KQ::EventTakeAdventureCardPile> take = new KQ::EventTakeAdventureCardPile;
+    take->SetComponentID(pile->GetComponentID());
+    take->playerId = b->GetID();
+    game->SendEvent(Ptr<Kiln::BaseEvent>(take.Get()), b->GetID());
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), b.Get());
+    EXPECT_FALSE(scene->heap->IsHidden());
+    EXPECT_FLOAT_EQ(pile->GetWidth(), 109.09091f);
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), b.Get()) << "only the holder puts it back";
+    b->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    // Nothing for no pile.
+    a->TakeAdventurePile(nullptr);
+    a->DropAdventurePile(nullptr);
+    StopListening();
+}
+
+TEST_F(TileMovesTest, TurnBasedBuildingOpensOnlyAPileThePlayerHasPaidToSee)
+{
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(10);
+    Ptr<TEV::Area> screen = new TEV::Area;
+    screen->SetSize(1536, 3000);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+    screen->Add(pile, 0, 0, 0);
+    pile->Add(new KQ::AdventureCard, 0, 0, 0);
+    a->TakeAdventurePile(pile);
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr) << "not seen yet: the scene asks for the points first";
+    scene->GetBuildPointsRules()->SetAdventurePileTaken(a.Get(), pile.Get());
+    EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(a.Get(), pile.Get()));
+    EXPECT_FALSE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(b.Get(), pile.Get()));
+    a->TakeAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), a.Get()) << "opened at once, without an event";
+    a->DropAdventurePile(pile);
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+    EXPECT_FLOAT_EQ(pile->GetY(), -336.0f) << "no welded tile yet: out of reach";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ public:  // the cases' planting functions reach the tree
              "    Load(\"rom://common/button.png\");\n"
              "    Load(\"flightScene/dice%d.png\");\n"
              "    Say(x->Msg(\"HELLO\"));\n"
+             "    Play(\"ui/tap.ogg\");\n"
              "    Open(\"rom://config\");\n"
              "    Write(\"ram://saves/game.yaml\");\n"
              "}\n");
@@ -114,6 +115,9 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a drive-less sound in the code",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"sounds/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/boom.ogg\", which is not in the bundle"},
+        {"a sound the code names below the sounds folder",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"build/boom.ogg\");\n"); },
+         "source/KQShip.cpp:1: names \"sounds/build/boom.ogg\", which is not in the bundle"},
         {"a missing picture in a layout",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "bg: [hud/top.png]\n"); },
          "data/layouts/hud.yaml: names \"hud/top.png\", which is not in the bundle"},

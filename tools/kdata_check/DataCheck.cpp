@@ -192,6 +192,17 @@ private:
         return extensionOf(path).empty() && fs::is_regular_file(bundle / (path + ".v2"), e);
     }
 
+    // The sound player names its files below "sounds/": a sound the code names by a path
+    // that the bundle's root lacks is looked for there.
+    std::string soundPathOf(std::string const& path) const
+    {
+        std::string const ext = extensionOf(path);
+        bool const sound = ext == "ogg" || ext == "wav" || ext == "mp3";
+        if (!sound || path.rfind("sounds/", 0) == 0 || inBundle(path))
+            return path;
+        return "sounds/" + path;
+    }
+
     void needPath(std::string const& where, std::string const& path)
     {
         if (path.empty() || path.back() == '/')
@@ -380,7 +391,7 @@ private:
                     lit.text.find_first_of("%<> ") == std::string::npos)
                     needKey(where, lit.text);
                 else
-                    needPath(where, bundlePathOf(lit.text));
+                    needPath(where, soundPathOf(bundlePathOf(lit.text)));
             }
         }
     }

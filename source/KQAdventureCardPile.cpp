@@ -1,0 +1,206 @@
+#include "KQAdventureCardPile.h"
+
+#include "KQAdventureCard.h"
+#include "KQAdventureCardManager.h"
+#include "KQBuildEvents.h"
+#include "KQBuildPointsRules.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShipBuildSceneBase.h"
+#include "KQShipMiniature.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnPlayer.h"
+#include "Kiln/KilnRandom.h"
+
+#include <cmath>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(AdventureCardPile, "AdventureCardPile");
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kCardSeconds = 0.5f;
+constexpr float kRowX = 192.0f;
+constexpr float kRowY = 16.0f;
+constexpr float kRaisedY = -336.0f;
+constexpr float kPileStep = 136.72726f;
+constexpr float kPileWidth = 109.09091f;
+constexpr float kPileHeight = 168.0f;
+constexpr float kCardGap = 64.0f;
+
+bool turnBasedMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler && game->missionHandler->gameType == 1;
+}
+
+void sendPileEvent(AdventureCardPile& pile, Ptr<EventBultTimeSync> event, Player& player)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    event->SetComponentID(pile.GetComponentID());
+    event->playerId = player.GetID();
+    game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), player.GetID());
+}
+
+}  // namespace
+
+AdventureCardPile::AdventureCardPile(int index) : TEV::Area(TEV::Area::BG_NONE), pileIndex(index)
+{
+    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+}
+
+AdventureCardPile::~AdventureCardPile() = default;
+
+void AdventureCardPile::TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || player->takenPile || GetOwner())
+        return;
+    if (turnBasedMission()) {
+        ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
+        BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
+        if (rules && rules->IsAdventurePileSeenAlready(player.Get(), this))
+            DoTakeAdventureCardPile(player);
+        return;
+    }
+    if (player->state == Player::Building)
+        sendPileEvent(*this, new EventTakeAdventureCardPile, *player);
+}
+
+bool AdventureCardPile::DoTakeAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || player->takenPile || GetOwner())
+        return false;
+    player->OnAdventurePileTaken(this, true);
+    held = true;
+    return true;
+}
+
+void AdventureCardPile::DropAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player)
+        return;
+    if (!turnBasedMission())
+        sendPileEvent(*this, new EventDropAdventureCardPile, *player);
+    DoDropAdventureCardPile(player);
+}
+
+bool AdventureCardPile::DoDropAdventureCardPile(Kiln::RefCountedPtr<Player> player)
+{
+    if (!player || !GetOwner() || GetOwner() != player.Get())
+        return false;
+    player->OnAdventurePileDropped(this, true);
+    held = false;
+    return true;
+}
+
+std::vector<Ptr<AdventureCard>> AdventureCardPile::GetCards() const
+{
+    std::vector<Ptr<AdventureCard>> out;
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        if (auto* card = dynamic_cast<AdventureCard*>(child.Get()))
+            out.emplace_back(card);
+    return out;
+}
+
+void AdventureCardPile::moveTo(float x, float y, float w, float h)
+{
+    float const dx = x - GetX(), dy = y - GetY();
+    SetPosition(x, y);
+    SetSize(w, h);
+    for (Ptr<AdventureCard> const& card : GetCards())
+        card->SetPosition(card->GetX() - dx, card->GetY() - dy);
+}
+
+void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised)
+{
+    std::vector<Ptr<AdventureCard>> const cards = GetCards();
+    if (cards.empty())
+        return;
+    if (miniature) {
+        moveTo(miniature->GetX() + 72.72727f, miniature->GetY() - 8.0f, 72.72727f, 112.0f);
+    } else {
+        // The turn-based row's place depends on the screen's layout, still to come.
+        moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kRowY, kPileWidth, kPileHeight);
+        hitMargin.left = 35.0f;
+    }
+    if (GameSession* session = GetZUDezeSession())
+        for (Ptr<AdventureCardPile> const& pile : session->adventureCardManager.piles)
+            if (pile && !pile->held)
+                pile->SetLayersToAll(1);
+    SetDrawLayerToAll(2);
+    SetAnimLayer(5);
+    Game* game = GetZUDeze();
+    for (auto card = cards.rbegin(); card != cards.rend(); ++card) {
+        TEV::Component& c = **card;
+        if (animate) {
+            c.clearAnimations();
+            c.SetPivot(0.5f, 0.5f);
+            c.BeginAnimation();
+        } else {
+            c.SetPivot(0.5f, 0.5f);
+        }
+        // The untidy stack is looks only: the looks generator leaves the rules' draws alone.
+        float const r1 = game ? game->GetLooksRandom().GetRand() : 0.5f;
+        float const r2 = game ? game->GetLooksRandom().GetRand() : 0.5f;
+        float const r3 = game ? game->GetLooksRandom().GetRand() : 0.5f;
+        c.SetPosition(std::trunc(16.0f * r1) + 36.363636f, std::trunc(16.0f * r2) + 56.0f);
+        c.SetScaleXY(0.39f, 0.39f);
+        c.SetAngle((std::trunc(20.0f * r3) - 10.0f) * kPi / 180.0f);
+        (*card)->SetFacing(TEV::Card::FaceDown);
+        if (animate)
+            c.CommitAnimation(kCardSeconds, Kiln::AnimEaseType(2));
+    }
+}
+
+void AdventureCardPile::SetupModeLarge(bool animate)
+{
+    std::vector<Ptr<AdventureCard>> const cards = GetCards();
+    TEV::Component* parent = GetParent();
+    if (cards.empty() || !parent)
+        return;
+    float const wp = parent->GetWidth(), hp = parent->GetHeight();
+    moveTo(0.0f, 0.0f, wp, hp / 2.0f);
+    SetLayersToAll(5);
+    float const n = float(cards.size());
+    float w = (wp - 100.0f - kCardGap * (n - 1.0f)) / n;
+    float h = w * 462.0f / 300.0f;
+    if (h > hp / 2.0f - 500.0f) {
+        h = hp / 2.0f - 500.0f;
+        w = h * 300.0f / 462.0f;
+    }
+    float const left = (wp - (n * w + kCardGap * (n - 1.0f))) / 2.0f;
+    GameSession* session = GetZUDezeSession();
+    Ptr<Kiln::Player> const here = session ? session->GetThisPlayer() : nullptr;
+    bool const showFront = !here || !here->HasAI();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        AdventureCard& card = *cards[i];
+        if (animate) {
+            card.clearAnimations();
+            card.SetPivot(0.5f, 0.5f);
+            card.BeginAnimation();
+        } else {
+            card.SetPivot(0.5f, 0.5f);
+        }
+        card.SetPosition(left + w / 2.0f + float(i) * (w + kCardGap), hp / 4.0f);
+        float const scale = card.GetWidth() > 0.0f ? w / card.GetWidth() : 1.0f;
+        card.SetScaleXY(scale, scale);
+        card.SetVisible(true);
+        card.SetAngle(0.0f);
+        if (animate) {
+            if (showFront)
+                card.SetFacing(TEV::Card::FaceUp);
+            card.CommitAnimation(kCardSeconds, Kiln::AnimEaseType(2));
+        } else {
+            card.SetFacing(TEV::Card::FaceUp);
+        }
+    }
+}
+
+}  // namespace KQ

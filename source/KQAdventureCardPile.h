@@ -1,0 +1,50 @@
+// A face-down pile of coming adventure cards beside the board during building. Its cards
+// are its children, the last one on top; its owner is the player looking at it. So far:
+// taking it and putting it back, and its two layouts, small in its row (or out of view
+// above it) and large over the screen for the player looking at it.
+#ifndef KQ_ADVENTURE_CARD_PILE_H
+#define KQ_ADVENTURE_CARD_PILE_H
+
+#include "TEV/TEVArea.h"
+
+#include <vector>
+
+namespace KQ {
+
+class AdventureCard;
+class Player;
+class ShipMiniature;
+
+class AdventureCardPile : public TEV::Area {
+public:
+    explicit AdventureCardPile(int pileIndex);
+    ~AdventureCardPile() override;
+    KILN_CLASS_NAME(TEV::Area)
+
+    std::vector<Ptr<AdventureCard>> GetCards() const;
+    // In its row (raised: above the screen), or beside another player's miniature. A pile
+    // without cards stays as it is.
+    void SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised);
+    // Spread over the parent for this device's player.
+    void SetupModeLarge(bool animate);
+
+    // Real-time building sends the take, which applies when it comes back; turn-based
+    // building opens a pile the player has already paid to see at once.
+    void TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    bool DoTakeAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    // Applied at once; the echoed event finds the pile no longer held.
+    void DropAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+    bool DoDropAdventureCardPile(Kiln::RefCountedPtr<Player> player);
+
+    int pileIndex;
+    // From a take until the matching put-back.
+    bool held = false;
+
+private:
+    // Moves the pile and keeps its cards where they are on the screen.
+    void moveTo(float x, float y, float w, float h);
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,27 @@
+// The build scene of real-time building: every player builds at once against the
+// hourglass, whose time every building event carries. So far: the hourglass and the tile
+// handler with its drop lock.
+#ifndef KQ_SHIP_BUILD_SCENE_REAL_H
+#define KQ_SHIP_BUILD_SCENE_REAL_H
+
+#include "KQShipBuildSceneBase.h"
+
+namespace KQ {
+
+class Hourglass;
+
+class ShipBuildSceneReal : public ShipBuildSceneBase {
+public:
+    ShipBuildSceneReal();
+    ~ShipBuildSceneReal() override;
+    KILN_CLASS_NAME(ShipBuildSceneBase)
+
+    // The hourglass's time left, while the scene has one.
+    bool GetHourglassTime(float& milliseconds) const override;
+
+    Ptr<Hourglass> hourglass;
+};
+
+}  // namespace KQ
+
+#endif

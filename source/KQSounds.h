@@ -1,0 +1,40 @@
+// The game's named sound effects, played by name through "sounds/config.yaml". Silent while
+// a saved game replays behind the loading screen or with the sound volume at 0. So far: the
+// sounds of building.
+#ifndef KQ_SOUNDS_H
+#define KQ_SOUNDS_H
+
+#include "TEV/TEVSoundLoader.h"
+
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnTimer.h"
+
+namespace KQ {
+
+class Sounds : public TEV::SoundLoader, public Kiln::Singleton<Sounds> {
+public:
+    Sounds();
+    ~Sounds() override;
+
+    using TEV::SoundLoader::Play;
+    // Whether the sound player was asked. No building sound loops yet.
+    bool Play(const char* name, float factor, bool loop);
+
+    void BuildWrongPlace();
+    // At most once every 500 ms of game time: a plan growing by several cells at once
+    // chimes once.
+    void BuilSlotCreate();
+    void BuildNomoreSlots();
+    void OnSlotCreateTimer();
+
+    // Plays the sound when one exists (the program makes it with the game object).
+    static void PlayIfAny(const char* name);
+
+private:
+    Kiln::Timer slotCreateTimer;
+    bool slotCreateGate = true;
+};
+
+}  // namespace KQ
+
+#endif
