@@ -3,9 +3,13 @@
 #include "TEV/TEVComponentsLoaderImguiEditor.h"
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVScene.h"
 
 #include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnCamera.h"
+#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResource.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
@@ -13,6 +17,7 @@
 
 #include "s3eFirebase.h"
 #include "s3eScreenInsets.h"
+#include "s3eWindow.h"
 
 #include <imgui.h>
 
@@ -55,6 +60,8 @@ ConsoleData::~ConsoleData()
 
 void ConsoleData::DrawAll()
 {
+    if (Kiln::BaseGame* game = Kiln::GetGame(); game && game->drawDebug)
+        DrawDebugOutlines();
     Console::Draw();
     TEVTab();
     LoggerTab();
@@ -76,14 +83,31 @@ void ConsoleData::TEVTab()
             }
             ImGui::EndMenuBar();
         }
+        Kiln::BaseGame* game = Kiln::GetGame();
+        if (ImGui::Button("Draw debug") && game)
+            game->drawDebug = !game->drawDebug;
+        ImGui::SameLine();
         if (ImGui::Button("ImGui Demo"))
             Console::_imGuiDemo = !Console::_imGuiDemo;
+
+        const Kiln::Renderer* renderer = game ? game->GetRenderer() : nullptr;
+        float diagonal = 0, horizontal = 0, vertical = 0;
+        if (s3eWindowGetDisplayDPI_internal(&diagonal, &horizontal, &vertical) != 0)
+            diagonal = horizontal = vertical = -1;
+        ImGui::Text("Draws: %d (max %d) | %d x %d dpi %f,%f,%f", renderer ? int(renderer->GetLastDrawCalls()) : 0,
+                    renderer ? int(renderer->GetMaxDrawCalls()) : 0, renderer ? int(renderer->GetSurfaceWidth()) : 0,
+                    renderer ? int(renderer->GetSurfaceHeight()) : 0, double(diagonal), double(horizontal),
+                    double(vertical));
 
         const s3eScreenInsetsCallbackData in = s3eScreenInsetsGet();
         ImGui::Text("Insets (LTRB) M %d %d %d %d, G: %d %d %d %d, I: %d %d %d %d", int(in.marginLeft),
                     int(in.marginTop), int(in.marginRight), int(in.marginBottom), int(in.reservedLeft),
                     int(in.reservedTop), int(in.reservedRight), int(in.reservedBottom), int(in.inputLeft),
                     int(in.inputTop), int(in.inputRight), int(in.inputBottom));
+        ImGui::Text("Vert|Ind: %d | %d (max %d | %d) (lim %d | %d)", renderer ? int(renderer->GetLastVertices()) : 0,
+                    renderer ? int(renderer->GetLastIndices()) : 0, renderer ? int(renderer->GetMaxVertices()) : 0,
+                    renderer ? int(renderer->GetMaxIndices()) : 0, int(Kiln::Renderer::GetTransientVertexLimit()),
+                    int(Kiln::Renderer::GetTransientIndexLimit()));
 
         static ConsoleTimings timings;
         consoleSmooth(timings.yieldMs, Kiln::BaseApp::lastTimingYield);
@@ -111,6 +135,52 @@ void ConsoleData::TEVTab()
         timings.lastFrameSavedStrings = saved;
     }
     Console::EndTab();
+}
+
+namespace {
+
+int outlineTree(ImDrawList* list, Component* component, int depth)
+{
+    if (!component || !component->IsVisible())
+        return 0;
+    int drawn = 0;
+    if (Kiln::Camera* camera = component->GetCamera()) {
+        const float w = component->GetWidth();
+        const float h = component->GetHeight();
+        const CIwFVec2 corners[4] = {CIwFVec2(0, 0), CIwFVec2(w, 0), CIwFVec2(w, h), CIwFVec2(0, h)};
+        ImVec2 points[4];
+        for (int i = 0; i < 4; ++i) {
+            const CIwFVec2 world = component->GetAnimWorldPosCenter2(corners[i]);
+            const CIwFVec2 pixel = camera->WorldToSurfaceCoords2(world, true);
+            points[i] = ImVec2(pixel.x, pixel.y);
+        }
+        // Deeper components in warmer colours, so nested boxes can be told apart.
+        static const ImU32 kColours[] = {IM_COL32(0, 255, 255, 200), IM_COL32(0, 255, 0, 200),
+                                         IM_COL32(255, 255, 0, 200), IM_COL32(255, 128, 0, 200),
+                                         IM_COL32(255, 0, 255, 200)};
+        list->AddPolyline(points, 4, kColours[depth % 5], ImDrawFlags_Closed, 1.0f);
+        drawn = 1;
+    }
+    for (const auto& child : component->GetChildren())
+        drawn += outlineTree(list, child.Get(), depth + 1);
+    return drawn;
+}
+
+}  // namespace
+
+int ConsoleData::DrawDebugOutlines()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game || !ImGui::GetCurrentContext())
+        return 0;
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    int drawn = 0;
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i) {
+        Kiln::BaseScene* scene = game->GetScene(i);
+        if (scene && scene->IsValid() && !scene->IsDrawPaused() && scene->Is(Scene::CLASS_NAME))
+            drawn += outlineTree(list, static_cast<Scene*>(scene)->GetRoot(), 0);
+    }
+    return drawn;
 }
 
 void ConsoleData::LoggerTab()

@@ -25,6 +25,10 @@ public:
     // The console and every tab, in their order; once per debug-UI frame.
     void DrawAll();
 
+    // While the game's draw-debug flag is set: every visible component of the drawn scenes
+    // outlined over the game; the number of outlines.
+    static int DrawDebugOutlines();
+
     void TEVTab();
     void LoggerTab();
     void ResTab();

@@ -22,10 +22,12 @@
 
 #include "s3eFirebase.h"
 #include "s3eKeyboard.h"
+#include "s3eSurface.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -202,6 +204,39 @@ TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
     EXPECT_EQ(Console::_tabs.count("Components"), 1u);
     game->OnPauseMethod();
     EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
+TEST_F(DevConsoleTest, DrawDebugOutlinesTheVisibleComponentsOfTheDrawnScenes)
+{
+    TEV::Scene* scene = addScene();
+    Ptr<Component> shown = TEV::test::Box(100, 50, 200, 100);
+    Ptr<Component> hidden = TEV::test::Box(400, 400, 50, 50);
+    hidden->Add(TEV::test::Box(0, 0, 10, 10));
+    hidden->SetVisible(false);
+    scene->GetRoot()->Add(shown);
+    scene->GetRoot()->Add(hidden);
+    TEV::test::RunFrame(scene->GetRoot());
+
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    int outlines = -1;
+    ui.frame([&] { outlines = TEV::ConsoleData::DrawDebugOutlines(); });
+    EXPECT_EQ(outlines, 2) << "the root and the shown box; the hidden box hides its child too";
+    const ImDrawList* foreground = ImGui::GetDrawData()->CmdLists[ImGui::GetDrawData()->CmdListsCount - 1];
+    // The 1000 x 800 canvas fills the surface.
+    const float x = 100.0f * float(s3eSurfaceGetWidth()) / 1000.0f;
+    const float y = 50.0f * float(s3eSurfaceGetHeight()) / 800.0f;
+    bool cornerFound = false;
+    for (const ImDrawVert& v : foreground->VtxBuffer)
+        cornerFound = cornerFound || (std::abs(v.pos.x - x) < 2 && std::abs(v.pos.y - y) < 2);
+    EXPECT_TRUE(cornerFound) << "the shown box's top-left corner in surface pixels, " << x << ", " << y;
+
+    // DrawAll draws them only while the game's flag is set.
+    ui.frame([&] { data->DrawAll(); });
+    const int without = ImGui::GetDrawData()->TotalVtxCount;
+    game->drawDebug = true;
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, without);
 }
 
 TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
