@@ -14,6 +14,11 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 
 #include "s3eFirebase.h"
 #include "s3eScreenInsets.h"
@@ -21,11 +26,15 @@
 
 #include <imgui.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace TEV {
 
 namespace {
+
+// The label of a custom login server that was deleted; its index stays taken.
+const char* const kDeletedServer = "DELETED";
 
 // The frame timings, smoothed over about twenty frames.
 struct ConsoleTimings {
@@ -72,6 +81,107 @@ void ConsoleData::DrawAll()
     Console::DrawPopup();
 }
 
+namespace {
+
+void LoginServerControls()
+{
+    static bool addingNewServer = false;
+    static char newLoginServerUrl[256] = {};
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (addingNewServer) {
+        ImGui::SetNextItemWidth(width - 60);
+        bool confirmed = ImGui::InputText("##New login URL", newLoginServerUrl, sizeof newLoginServerUrl,
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+        if (newLoginServerUrl[0]) {
+            ImGui::SameLine();
+            if (ImGui::Button("<"))
+                ConsoleData::EraseLastCodepoint(newLoginServerUrl);
+        }
+        ImGui::SameLine();
+        confirmed = ImGui::Button("OK") || confirmed;
+        if (confirmed) {
+            ConsoleData::AddLoginServerFromField(newLoginServerUrl);
+            addingNewServer = false;
+        }
+        return;
+    }
+    const int selected = Kiln::LoginServer::GetSelectedLoginServerIndex();
+    const bool custom = selected >= Kiln::LoginServer::kBuiltInCount;
+    ImGui::SetNextItemWidth(custom ? width - 50 - ImGui::GetStyle().ItemSpacing.x : width);
+    if (ImGui::BeginCombo("##Login Server", Kiln::LoginServer::GetLoginServerURL(selected).c_str())) {
+        for (int i = 0; i < Kiln::LoginServer::GetAvailableLoginServerCount(); ++i) {
+            if (!ConsoleData::IsLoginServerListed(i))
+                continue;
+            ImGui::PushID(i);
+            if (ImGui::Selectable(ConsoleData::LoginServerLabel(i).c_str(), i == selected))
+                Kiln::LoginServer::SelectLoginServerURL(i);
+            ImGui::PopID();
+        }
+        if (ImGui::Selectable("+++ Add new login URL +++"))
+            addingNewServer = true;
+        ImGui::EndCombo();
+    }
+    if (custom) {
+        ImGui::SameLine();
+        if (ImGui::Button("Delete", ImVec2(50, 0)))
+            ConsoleData::DeleteSelectedLoginServer();
+    }
+}
+
+}  // namespace
+
+Kiln::String ConsoleData::LoginServerLabel(int index)
+{
+    if (index < Kiln::LoginServer::kBuiltInCount)
+        return Kiln::String(Kiln::LoginServer::GetLoginServerLegacyName(index));
+    return Kiln::LoginServer::GetLoginServerURL(index);
+}
+
+bool ConsoleData::IsLoginServerListed(int index)
+{
+    return index == Kiln::LoginServer::GetSelectedLoginServerIndex() || LoginServerLabel(index) != kDeletedServer;
+}
+
+bool ConsoleData::AddLoginServerFromField(char* field)
+{
+    Kiln::String url(field);
+    url.Trim();
+    field[0] = '\0';
+    if (url.isEmpty())
+        return false;
+    Kiln::LoginServer::AddCustomLoginServerURL(url, true);
+    return true;
+}
+
+void ConsoleData::DeleteSelectedLoginServer()
+{
+    const int selected = Kiln::LoginServer::GetSelectedLoginServerIndex();
+    if (selected < Kiln::LoginServer::kBuiltInCount)
+        return;
+    Kiln::LoginServer::SetCustomLoginServerURL(selected, Kiln::String(kDeletedServer));
+    Kiln::LoginServer::SelectLoginServerURL(0);
+}
+
+void ConsoleData::EraseLastCodepoint(char* text)
+{
+    size_t end = std::strlen(text);
+    if (end == 0)
+        return;
+    --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text[end] = '\0';
+}
+
+Kiln::String ConsoleData::FormatNetworkState(const Kiln::NetClientStatus& status, long long nowMs)
+{
+    const char* name = Kiln::NetClientStatus::ToString(status.state);
+    const long long retry = static_cast<long long>(status.nextRetryMs);
+    if (status.nextRetryMs != 0 && retry > nowMs)
+        return Kiln::String::Format("%s %s (%d s)", name, status.text.c_str(), int((retry - nowMs + 999) / 1000));
+    return Kiln::String::Format("%s %s", name, status.text.c_str());
+}
+
 void ConsoleData::TEVTab()
 {
     if (Console::BeginTab(Console::kMainTab, true)) {
@@ -83,7 +193,17 @@ void ConsoleData::TEVTab()
             }
             ImGui::EndMenuBar();
         }
+        LoginServerControls();
+
         Kiln::BaseGame* game = Kiln::GetGame();
+        if (Kiln::NetClient* client = game ? game->GetNetClient() : nullptr) {
+            // The status text may come from a server: shown as text.
+            ImGui::TextUnformatted(
+                FormatNetworkState(client->AnalyzeState(), Kiln::Utils::GetTimeSinceEpochMS()).c_str());
+            ImGui::SameLine();
+        }
+        ImGui::InputInt("Force login error", &Kiln::LoginServer::debugForceError, 1, 100);
+
         if (ImGui::Button("Draw debug") && game)
             game->drawDebug = !game->drawDebug;
         ImGui::SameLine();

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace Kiln {
+class String;
+struct NetClientStatus;
+}  // namespace Kiln
+
 namespace TEV {
 
 class ComponentsLoader;
@@ -30,6 +35,19 @@ public:
     static int DrawDebugOutlines();
 
     void TEVTab();
+    // The login-server combo of the framework tab, and what its controls do.
+    static Kiln::String LoginServerLabel(int index);
+    // A deleted custom server is listed only while it is still the selection.
+    static bool IsLoginServerListed(int index);
+    // Adds the field's trimmed text as a custom server and selects it, then empties the
+    // field; false when there was nothing to add.
+    static bool AddLoginServerFromField(char* field);
+    // A selected custom server becomes "DELETED" and the first one is selected.
+    static void DeleteSelectedLoginServer();
+    // Removes the text's last UTF-8 code point.
+    static void EraseLastCodepoint(char* text);
+    // "%s %s (%d s)" with the seconds until the retry, rounded up, else "%s %s".
+    static Kiln::String FormatNetworkState(const Kiln::NetClientStatus& status, long long nowMs);
     void LoggerTab();
     void ResTab();
     void MemtrackTab() {}

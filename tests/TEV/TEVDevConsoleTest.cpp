@@ -19,6 +19,8 @@
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 
 #include "s3eFirebase.h"
 #include "s3eKeyboard.h"
@@ -28,6 +30,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +55,8 @@ void resetConsole()
     Console::_tabs.clear();
     TEV::pickingSceneComponent = -1;
     TEV::hoverPicking = false;
+    Kiln::LoginServer::Reset();
+    Kiln::LoginServer::debugForceError = 0;
 }
 
 // A Dear ImGui context with its font atlas built, for frames without a display.
@@ -237,6 +242,71 @@ TEST_F(DevConsoleTest, DrawDebugOutlinesTheVisibleComponentsOfTheDrawnScenes)
     game->drawDebug = true;
     ui.frame([&] { data->DrawAll(); });
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, without);
+}
+
+TEST_F(DevConsoleTest, LoginServersAreAddedChosenAndDeletedFromTheMainTab)
+{
+    using TEV::ConsoleData;
+    namespace LS = Kiln::LoginServer;
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(0).c_str(), "production");
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(5).c_str(), "internal");
+
+    char field[256] = "   ";
+    EXPECT_FALSE(ConsoleData::AddLoginServerFromField(field)) << "blank text adds nothing";
+    EXPECT_EQ(LS::GetAvailableLoginServerCount(), 6);
+    std::strcpy(field, "  https://mine.test/egettoken.php \n");
+    EXPECT_TRUE(ConsoleData::AddLoginServerFromField(field));
+    EXPECT_EQ(field[0], '\0') << "the field empties";
+    EXPECT_EQ(LS::GetSelectedLoginServerIndex(), 6);
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(6).c_str(), "https://mine.test/egettoken.php");
+
+    // A deleted server stays listed while it is still the selection, then disappears.
+    LS::SetCustomLoginServerURL(6, Kiln::String("DELETED"));
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(6));
+    LS::SelectLoginServerURL(6);
+    std::strcpy(field, "https://other.test/egettoken.php");
+    ConsoleData::AddLoginServerFromField(field);
+    LS::SelectLoginServerURL(6);
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(6));
+    LS::SelectLoginServerURL(7);
+    EXPECT_FALSE(ConsoleData::IsLoginServerListed(6));
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(7));
+
+    ConsoleData::DeleteSelectedLoginServer();
+    EXPECT_EQ(LS::GetSelectedLoginServerIndex(), 0);
+    EXPECT_FALSE(ConsoleData::IsLoginServerListed(7));
+    ConsoleData::DeleteSelectedLoginServer();
+    EXPECT_STREQ(LS::GetLoginServerLegacyName(0), "production") << "a built-in server is never deleted";
+    EXPECT_EQ(LS::GetAvailableLoginServerCount(), 8);
+
+    // The "<" button takes whole code points.
+    struct Case {
+        const char* before;
+        const char* after;
+    } const cases[] = {{"abc", "ab"}, {"a\xc3\xa9", "a"}, {"\xe2\x82\xac", ""}, {"x\xf0\x9f\x9a\x80", "x"}, {"", ""}};
+    for (const Case& c : cases) {
+        char text[16];
+        std::strcpy(text, c.before);
+        ConsoleData::EraseLastCodepoint(text);
+        EXPECT_STREQ(text, c.after) << c.before;
+    }
+}
+
+TEST_F(DevConsoleTest, TheNetworkLineNamesTheStateAndTheSecondsToTheRetry)
+{
+    Kiln::NetClientStatus status;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 5000).c_str(), "INACTIVE ");
+    status.state = Kiln::NetClientStatus::CONNECTING_SERVER_OVERLOADED;
+    status.text = Kiln::String("Login server %s");
+    status.nextRetryMs = 10001;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 5000).c_str(),
+                 "CONNECTING_SERVER_OVERLOADED Login server %s (6 s)")
+        << "rounded up; the text is not a format";
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 10001).c_str(),
+                 "CONNECTING_SERVER_OVERLOADED Login server %s");
+    status.state = Kiln::NetClientStatus::State(40);
+    status.nextRetryMs = 0;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 0).c_str(), "? Login server %s");
 }
 
 TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
