@@ -3,6 +3,7 @@
 #include "TEV/TEVComponentsLoaderImguiEditor.h"
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVInsetsTestScene.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnBaseApp.h"
@@ -15,6 +16,7 @@
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
@@ -61,6 +63,7 @@ ConsoleData::ConsoleData() : editor(std::make_unique<ComponentsLoaderImguiEditor
 
 ConsoleData::~ConsoleData()
 {
+    closeInsetsTest();
     Console::SaveTabs();
     Console::_tabs.clear();
     editor.reset();
@@ -77,6 +80,7 @@ void ConsoleData::DrawAll()
     ResTab();
     MemtrackTab();
     ComponentsListTab();
+    ScreenInsetsTab();
     FirebaseTab();
     Console::DrawPopup();
 }
@@ -341,6 +345,92 @@ void ConsoleData::ComponentsListTab()
 {
     if (Console::BeginTab("Components", false))
         componentsList.Content();
+    Console::EndTab();
+}
+
+void ConsoleData::openInsetsTest()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (insetsScene || !game)
+        return;
+    insetsScene = new InsetsTestScene;
+    game->AddScene(insetsScene.Get());
+}
+
+void ConsoleData::closeInsetsTest()
+{
+    if (!insetsScene)
+        return;
+    if (Kiln::BaseGame* game = Kiln::GetGame()) {
+        game->RemoveScene(insetsScene.Get(), true);
+        if (Kiln::VirtualScreen* screen = game->GetVirtualScreen())
+            screen->fixedInsetsEnabled = false;
+    }
+    insetsScene = nullptr;
+}
+
+namespace {
+
+// One group of the insets tab: its shown flag and four fields; true when a field changed.
+bool insetsGroupFields(const char* name, bool& shown, uint32& left, uint32& top, uint32& right, uint32& bottom)
+{
+    ImGui::PushID(name);
+    ImGui::Checkbox(name, &shown);
+    bool edited = false;
+    auto field = [&](const char* label, uint32& value) {
+        int v = int(value);
+        ImGui::SetNextItemWidth(100);
+        if (ImGui::InputInt(label, &v)) {
+            value = uint32(v < 0 ? 0 : v);
+            edited = true;
+        }
+    };
+    ImGui::Indent(100);
+    field("Top", top);
+    ImGui::Unindent(100);
+    field("Left", left);
+    ImGui::SameLine();
+    field("Right", right);
+    ImGui::Indent(100);
+    field("Bottom", bottom);
+    ImGui::Unindent(100);
+    ImGui::PopID();
+    return edited;
+}
+
+}  // namespace
+
+void ConsoleData::ScreenInsetsTab()
+{
+    const bool open = Console::BeginTab("ScreenInsets", false);
+    if (open)
+        openInsetsTest();
+    else
+        closeInsetsTest();
+    Kiln::BaseGame* game = Kiln::GetGame();
+    Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
+    if (open && screen && insetsScene) {
+        Kiln::VirtualScreen::Insets values = screen->fixedInsetsEnabled ? screen->fixedInsets : s3eScreenInsetsGet();
+        bool edited = insetsGroupFields("Mandatory", insetsScene->shown[InsetsTestScene::MANDATORY], values.marginLeft,
+                                        values.marginTop, values.marginRight, values.marginBottom);
+        edited |= insetsGroupFields("Gesture", insetsScene->shown[InsetsTestScene::GESTURE], values.reservedLeft,
+                                    values.reservedTop, values.reservedRight, values.reservedBottom);
+        edited |= insetsGroupFields("IME (Keyboard)", insetsScene->shown[InsetsTestScene::KEYBOARD], values.inputLeft,
+                                    values.inputTop, values.inputRight, values.inputBottom);
+        if (edited) {
+            screen->fixedInsets = values;
+            screen->fixedInsetsEnabled = true;
+        }
+        if (ImGui::Checkbox("Enabled", &screen->useSafeInsets))
+            screen->dirty = true;
+        bool borders = screen->maxMargin == 0.0f;
+        if (ImGui::Checkbox("Borders", &borders)) {
+            screen->maxMargin = borders ? 0.0f : 1000.0f;
+            screen->dirty = true;
+        }
+        ImGui::Checkbox("Manual", &screen->fixedInsetsEnabled);
+        ImGui::Checkbox("DANCE PARTY", &screen->animatedTestInsets);
+    }
     Console::EndTab();
 }
 

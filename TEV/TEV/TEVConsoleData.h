@@ -17,6 +17,7 @@ namespace TEV {
 
 class ComponentsLoader;
 class ComponentsLoaderImguiEditor;
+class InsetsTestScene;
 
 class ConsoleData {
 public:
@@ -52,6 +53,10 @@ public:
     void ResTab();
     void MemtrackTab() {}
     void ComponentsListTab();
+    // The safe-area insets test ("ScreenInsets"): its scene is on the stack while the tab
+    // is drawn.
+    void ScreenInsetsTab();
+    InsetsTestScene* GetInsetsTestScene() const { return insetsScene.Get(); }
     // Push notifications and crash reports ("Firebase").
     void FirebaseTab();
     // What its buttons do.
@@ -67,6 +72,11 @@ public:
 private:
     ComponentsList componentsList;
     std::unique_ptr<ComponentsLoaderImguiEditor> editor;
+    // Kept here rather than in the tab function, so that it goes with the game.
+    Ptr<InsetsTestScene> insetsScene;
+
+    void openInsetsTest();
+    void closeInsetsTest();
 };
 
 }  // namespace TEV

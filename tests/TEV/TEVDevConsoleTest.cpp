@@ -14,11 +14,13 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVInsetsTestScene.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVSpine.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnLoginServer.h"
 #include "Kiln/Network/KilnNetClientStatus.h"
 
@@ -307,6 +309,86 @@ TEST_F(DevConsoleTest, TheNetworkLineNamesTheStateAndTheSecondsToTheRetry)
     status.state = Kiln::NetClientStatus::State(40);
     status.nextRetryMs = 0;
     EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 0).c_str(), "? Login server %s");
+}
+
+TEST(InsetsTestSceneTest, BandsFrameTheRootOrLieInsideIt)
+{
+    using TEV::InsetsTestScene;
+    using Rect = Kiln::RectT<float>;
+    const float in[4] = {10, 20, 30, 40};  // left, top, right, bottom
+    struct Case {
+        InsetsTestScene::Group group;
+        InsetsTestScene::Side side;
+        bool applied;
+        Rect rect;
+    } const cases[] = {
+        {InsetsTestScene::MANDATORY, InsetsTestScene::TOP, true, {-10, -20, 140, 20}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::BOTTOM, true, {-10, 200, 140, 40}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::LEFT, true, {-10, 0, 10, 200}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::RIGHT, true, {100, 0, 30, 200}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::TOP, false, {0, 0, 100, 20}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::BOTTOM, false, {0, 160, 100, 40}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::LEFT, false, {0, 20, 10, 140}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::RIGHT, false, {70, 20, 30, 140}},
+        {InsetsTestScene::GESTURE, InsetsTestScene::TOP, true, {0, 0, 100, 20}},
+        {InsetsTestScene::KEYBOARD, InsetsTestScene::BOTTOM, true, {0, 160, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = InsetsTestScene::BandRect(c.group, c.side, 100, 200, in, c.applied);
+        EXPECT_EQ(r, c.rect) << "group " << c.group << " side " << c.side << " applied " << c.applied;
+    }
+}
+
+TEST_F(DevConsoleTest, TheInsetsTabShowsTheManualInsetsWhileOpenAndLeavesNothingBehind)
+{
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    game->debugConsoleVisible = true;
+    Kiln::VirtualScreen* screen = game->GetVirtualScreen();
+    screen->setVirtualTransform(1000, 800, Kiln::VirtualScreen::CANVAS_FIT_PIXEL,
+                                Kiln::VirtualScreen::CANVAS_ORIGIN_TOP_LEFT);
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_EQ(data->GetInsetsTestScene(), nullptr) << "closed until chosen in the Windows menu";
+
+    Console::_tabs["ScreenInsets"] = true;
+    ui.frame([&] { data->DrawAll(); });
+    Ptr<TEV::InsetsTestScene> scene = data->GetInsetsTestScene();
+    ASSERT_NE(scene.Get(), nullptr);
+    EXPECT_GE(game->GetSceneId(scene.Get()), 0);
+    EXPECT_EQ(scene->GetRoot()->GetChildren().size(), 12u);
+
+    // The manual insets reach the applied insets, and the bands follow them.
+    screen->fixedInsets = Kiln::VirtualScreen::Insets{};
+    screen->fixedInsets.marginTop = 40;
+    screen->fixedInsets.inputBottom = 300;
+    screen->fixedInsetsEnabled = true;
+    screen->useSafeInsets = false;
+    screen->update(1000, 800, Kiln::VirtualScreen::Insets{}, true);
+    EXPECT_EQ(screen->insets.marginTop, 40u);
+    scene->shown[TEV::InsetsTestScene::GESTURE] = false;
+    scene->update(0);
+    const Component* top = scene->GetBand(TEV::InsetsTestScene::MANDATORY, TEV::InsetsTestScene::TOP);
+    EXPECT_FLOAT_EQ(top->GetHeight(), 40.0f);
+    EXPECT_FLOAT_EQ(top->GetWidth(), 1000.0f);
+    const Component* keyboard = scene->GetBand(TEV::InsetsTestScene::KEYBOARD, TEV::InsetsTestScene::BOTTOM);
+    EXPECT_FLOAT_EQ(keyboard->GetY(), 500.0f);
+    EXPECT_FLOAT_EQ(keyboard->GetHeight(), 300.0f);
+    const Component* hidden = scene->GetBand(TEV::InsetsTestScene::GESTURE, TEV::InsetsTestScene::TOP);
+    EXPECT_FLOAT_EQ(hidden->GetWidth(), 0.0f) << "a hidden group has no size";
+
+    // Closing the tab takes the scene off the stack and the override off the screen.
+    Console::_tabs["ScreenInsets"] = false;
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_EQ(data->GetInsetsTestScene(), nullptr);
+    EXPECT_LT(game->GetSceneId(scene.Get()), 0);
+    EXPECT_FALSE(screen->fixedInsetsEnabled);
+
+    // Open when the console goes: the scene goes with it.
+    Console::_tabs["ScreenInsets"] = true;
+    ui.frame([&] { data->DrawAll(); });
+    ASSERT_NE(data->GetInsetsTestScene(), nullptr);
+    data = nullptr;
+    EXPECT_EQ(game->GetSceneCount(), 0u);
 }
 
 TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)

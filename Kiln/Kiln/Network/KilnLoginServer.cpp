@@ -104,8 +104,8 @@ String GetLoginServerURL(int index)
 
 const char* GetLoginServerLegacyName(int index)
 {
-    static const char* const kNames[kBuiltInCount] = {"production", "dev", "test", "prodhotfix", "marketing",
-                                                      "internal"};
+    static const char* const kNames[kBuiltInCount] = {"production", "dev",       "test",
+                                                      "prodhotfix", "marketing", "internal"};
     return index >= 0 && index < kBuiltInCount ? kNames[index] : "custom";
 }
 

@@ -30,8 +30,8 @@ const char* NetClientStatus::ToString(int state)
 
 bool NetClientStatus::FuzzyEquals(const NetClientStatus& other, uint64_t toleranceMs) const
 {
-    const uint64_t apart = nextRetryMs > other.nextRetryMs ? nextRetryMs - other.nextRetryMs
-                                                           : other.nextRetryMs - nextRetryMs;
+    const uint64_t apart =
+        nextRetryMs > other.nextRetryMs ? nextRetryMs - other.nextRetryMs : other.nextRetryMs - nextRetryMs;
     return state == other.state && text == other.text && apart < toleranceMs;
 }
 
