@@ -3,7 +3,9 @@
 #include "TEV/TEVComponentsLoaderImguiEditor.h"
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVGame.h"
 #include "TEV/TEVInsetsTestScene.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnBaseApp.h"
@@ -28,6 +30,7 @@
 
 #include <imgui.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -80,6 +83,7 @@ void ConsoleData::DrawAll()
     ResTab();
     MemtrackTab();
     ComponentsListTab();
+    ProfilesTab();
     ScreenInsetsTab();
     FirebaseTab();
     Console::DrawPopup();
@@ -345,6 +349,144 @@ void ConsoleData::ComponentsListTab()
 {
     if (Console::BeginTab("Components", false))
         componentsList.Content();
+    Console::EndTab();
+}
+
+Kiln::String ConsoleData::ProfileLine(const Profile& profile)
+{
+    Kiln::String line = profile.name;
+    if (const Kiln::OnlineAccount* account = profile.onlineAccount.Get()) {
+        Kiln::String login = account->login;
+        login.replaceAll("#", "X", true);
+        line.Append(" (");
+        line.Append(Kiln::LoginServer::GetLoginServerURL(account->loginServerIndex));
+        line.Append(" ");
+        line.Append(login);
+        line.Append(")");
+    }
+    return line;
+}
+
+namespace {
+
+Profiles* consoleProfiles()
+{
+    Game* game = GetTEVGame();
+    return game ? game->GetProfiles().Get() : nullptr;
+}
+
+}  // namespace
+
+bool ConsoleData::CreateProfile(const char* name)
+{
+    Profiles* profiles = consoleProfiles();
+    if (!profiles || !name || !name[0] || profiles->GetProfile(Kiln::String(name)))
+        return false;
+    Ptr<Profile> profile = profiles->CreateEmptyProfileObject();
+    profile->name = Kiln::String(name);
+    return profiles->AddProfile(profile.Get(), true) == Profiles::OK;
+}
+
+bool ConsoleData::RemoveActiveProfile()
+{
+    Profiles* profiles = consoleProfiles();
+    if (!profiles || profiles->GetProfilesCount() < 2 || !profiles->GetActiveProfile())
+        return false;
+    return profiles->RemoveProfile(profiles->GetActiveProfile().Get()) == Profiles::OK;
+}
+
+bool ConsoleData::RenameActiveProfile(const char* name)
+{
+    Profiles* profiles = consoleProfiles();
+    const Ptr<Profile> active = profiles ? profiles->GetActiveProfile() : nullptr;
+    if (!active || !name || active->name == Kiln::String(name))
+        return false;
+    const Kiln::String oldName = active->name;
+    profiles->RenameProfile(oldName, Kiln::String(name));
+    return active->name != oldName;
+}
+
+bool ConsoleData::LoginActiveProfile(const char* login, char* password)
+{
+    Game* game = GetTEVGame();
+    const Ptr<Profile> active = game ? game->GetActiveProfile() : nullptr;
+    Kiln::String digest = Kiln::String(password ? password : "").GetMD5();
+    // The typed password is not kept in the field for the rest of the run.
+    if (password)
+        std::memset(password, 0, std::strlen(password));
+    if (!active)
+        return false;
+    Ptr<Kiln::OnlineAccount> account = Kiln::OnlineAccount::CreateEmpty();
+    account->loginServerIndex = Kiln::LoginServer::GetSelectedLoginServerIndex();
+    account->SetLogin(Kiln::String(login ? login : ""));
+    account->password = digest;
+    active->onlineAccount = account;
+    game->DebugChangeProfile(*active);
+    return true;
+}
+
+void ConsoleData::ProfilesTab()
+{
+    if (Console::BeginTab("Profiles", false)) {
+        static char profileName[50] = {};
+        static char login[100] = {};
+        static char pass[100] = {};
+        Profiles* profiles = consoleProfiles();
+        if (!profiles) {
+            ImGui::TextUnformatted("No profiles");
+        } else {
+            const Ptr<Profile> active = profiles->GetActiveProfile();
+            ImGui::BeginChild("profiles_list", ImVec2(200, 0), true);
+            const std::vector<Ptr<Profile>> sorted = profiles->GetSortedProfiles();
+            for (size_t i = 0; i < sorted.size(); ++i) {
+                // Names and logins are outside text: drawn as text, not as a label.
+                const float x = ImGui::GetCursorPosX();
+                ImGui::PushID(int(i));
+                if (ImGui::Selectable("##profile", sorted[i] == active)) {
+                    if (Game* game = GetTEVGame())
+                        game->DebugChangeProfile(*sorted[i]);
+                    std::snprintf(profileName, sizeof profileName, "%s", sorted[i]->name.c_str());
+                }
+                ImGui::PopID();
+                ImGui::SameLine(x);
+                ImGui::TextUnformatted(ProfileLine(*sorted[i]).c_str());
+            }
+            ImGui::EndChild();
+            ImGui::SameLine();
+            ImGui::BeginChild("profiles_actions");
+            ImGui::TextUnformatted("Profile");
+            ImGui::InputText("Name##profileName", profileName, sizeof profileName);
+            if (ImGui::Button("Create"))
+                CreateProfile(profileName);
+            if (profiles->GetProfilesCount() > 1) {
+                ImGui::SameLine();
+                if (ImGui::Button("Remove..."))
+                    ImGui::OpenPopup("Remove?");
+            }
+            ImGui::SetNextWindowPos(ImVec2(100, 100));
+            if (ImGui::BeginPopupModal("Remove?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+                ImGui::TextUnformatted("Really remove the active profile?\n\n");
+                if (ImGui::Button("Yes", ImVec2(120, 0))) {
+                    RemoveActiveProfile();
+                    ImGui::CloseCurrentPopup();
+                }
+                ImGui::SameLine();
+                if (ImGui::Button("No", ImVec2(120, 0)))
+                    ImGui::CloseCurrentPopup();
+                ImGui::EndPopup();
+            }
+            ImGui::SameLine();
+            if (ImGui::Button("Rename"))
+                RenameActiveProfile(profileName);
+
+            ImGui::TextUnformatted("Online");
+            ImGui::InputText("Login##profileLogin", login, sizeof login);
+            ImGui::InputText("Pass##profilePass", pass, sizeof pass, ImGuiInputTextFlags_Password);
+            if (ImGui::Button("Login"))
+                LoginActiveProfile(login, pass);
+            ImGui::EndChild();
+        }
+    }
     Console::EndTab();
 }
 

@@ -18,6 +18,7 @@ namespace TEV {
 class ComponentsLoader;
 class ComponentsLoaderImguiEditor;
 class InsetsTestScene;
+class Profile;
 
 class ConsoleData {
 public:
@@ -53,6 +54,18 @@ public:
     void ResTab();
     void MemtrackTab() {}
     void ComponentsListTab();
+    // Local profiles and an online login for the active one ("Profiles").
+    void ProfilesTab();
+    // A profile's line in the list: its name, and for an online account the login server
+    // and the login with every "#" as "X".
+    static Kiln::String ProfileLine(const Profile& profile);
+    // What the tab's buttons do; false when they change nothing.
+    static bool CreateProfile(const char* name);
+    static bool RemoveActiveProfile();
+    static bool RenameActiveProfile(const char* name);
+    // A new account on the selected login server with the login and the digest of the
+    // password, which is wiped from the field.
+    static bool LoginActiveProfile(const char* login, char* password);
     // The safe-area insets test ("ScreenInsets"): its scene is on the stack while the tab
     // is drawn.
     void ScreenInsetsTab();

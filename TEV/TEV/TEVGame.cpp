@@ -527,6 +527,14 @@ Ptr<Profile> Game::GetActiveProfile() const
     return profiles ? profiles->GetActiveProfile() : nullptr;
 }
 
+void Game::DebugChangeProfile(Profile& profile)
+{
+    if (!profiles)
+        return;
+    profile.useTime = s3eTimerGetUTC();
+    profiles->SetActiveProfile(&profile);
+}
+
 Game* GetTEVGame()
 {
     return dynamic_cast<Game*>(Kiln::GetGame());

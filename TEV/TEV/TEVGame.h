@@ -88,6 +88,9 @@ public:
     void SetProfiles(Ptr<Profiles> list) { profiles = list; }
     // The profiles' active profile; null without profiles.
     virtual Ptr<Profile> GetActiveProfile() const;
+    // The developer console switches profiles through this; the framework makes the
+    // profile active.
+    virtual void DebugChangeProfile(Profile& profile);
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;

@@ -40,8 +40,7 @@ bool InsetsTestScene::update(float ms)
     return Scene::update(ms);
 }
 
-Kiln::RectT<float> InsetsTestScene::BandRect(Group group, Side side, float w, float h, const float in[4],
-                                             bool applied)
+Kiln::RectT<float> InsetsTestScene::BandRect(Group group, Side side, float w, float h, const float in[4], bool applied)
 {
     const float left = in[0], top = in[1], right = in[2], bottom = in[3];
     if (group == MANDATORY && applied) {
@@ -90,8 +89,8 @@ void InsetsTestScene::PlaceBands(const Kiln::VirtualScreen& screen)
             Component* band = bands[g][s].Get();
             if (!band)
                 continue;
-            const Kiln::RectT<float> r = BandRect(Group(g), Side(s), root->GetWidth(), root->GetHeight(), groups[g],
-                                                  screen.useSafeInsets);
+            const Kiln::RectT<float> r =
+                BandRect(Group(g), Side(s), root->GetWidth(), root->GetHeight(), groups[g], screen.useSafeInsets);
             band->SetPosition(r.x, r.y);
             if (shown[g])
                 band->SetSize(r.width, r.height);

@@ -29,8 +29,7 @@ public:
     // The band of a group and side for a root of w x h and that group's insets (virtual
     // units, left, top, right, bottom); mandatory bands lie outside the root while the
     // screen applies insets, every other band inside.
-    static Kiln::RectT<float> BandRect(Group group, Side side, float w, float h, const float insets[4],
-                                       bool applied);
+    static Kiln::RectT<float> BandRect(Group group, Side side, float w, float h, const float insets[4], bool applied);
     // Places the bands for the screen's applied insets.
     void PlaceBands(const Kiln::VirtualScreen& screen);
     Component* GetBand(Group group, Side side) const;

@@ -15,6 +15,7 @@
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
 #include "TEV/TEVInsetsTestScene.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVSpine.h"
 
@@ -391,6 +392,56 @@ TEST_F(DevConsoleTest, TheInsetsTabShowsTheManualInsetsWhileOpenAndLeavesNothing
     EXPECT_EQ(game->GetSceneCount(), 0u);
 }
 
+TEST_F(DevConsoleTest, TheProfilesTabManagesProfilesAndLogsTheActiveOneIn)
+{
+    using TEV::ConsoleData;
+    EXPECT_FALSE(ConsoleData::CreateProfile("Ann")) << "no profiles in the game yet";
+    game->SetProfiles(new TEV::Profiles);
+    TEV::Profiles& profiles = *game->GetProfiles();
+
+    EXPECT_TRUE(ConsoleData::CreateProfile("Ann"));
+    EXPECT_FALSE(ConsoleData::CreateProfile("Ann"));
+    EXPECT_FALSE(ConsoleData::CreateProfile(""));
+    EXPECT_FALSE(ConsoleData::RemoveActiveProfile()) << "the last profile stays";
+    EXPECT_TRUE(ConsoleData::CreateProfile("Bob"));
+    ASSERT_NE(game->GetActiveProfile(), nullptr);
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Bob");
+    EXPECT_FALSE(ConsoleData::RenameActiveProfile("Bob"));
+    EXPECT_TRUE(ConsoleData::RenameActiveProfile("Bobby"));
+    EXPECT_NE(profiles.GetProfile(Kiln::String("Bobby")), nullptr);
+
+    // The login keeps the password's digest only, on the selected server.
+    Kiln::LoginServer::SelectLoginServerURL(2);
+    char password[100] = "secret";
+    EXPECT_TRUE(ConsoleData::LoginActiveProfile("bob#1234", password));
+    EXPECT_EQ(password[0], '\0') << "the typed password is wiped";
+    const Ptr<Kiln::OnlineAccount> account = game->GetActiveProfile()->onlineAccount;
+    ASSERT_NE(account.Get(), nullptr);
+    EXPECT_STREQ(account->login.c_str(), "bob#1234");
+    EXPECT_EQ(account->password, Kiln::String("secret").GetMD5());
+    EXPECT_EQ(account->loginServerIndex, 2);
+    const std::string line = ConsoleData::ProfileLine(*game->GetActiveProfile()).c_str();
+    EXPECT_EQ(line, "Bobby (" + std::string(Kiln::LoginServer::GetLoginServerURL(2).c_str()) + " bobX1234)");
+    EXPECT_STREQ(ConsoleData::ProfileLine(*profiles.GetProfile(Kiln::String("Ann"))).c_str(), "Ann");
+
+    // Choosing a profile in the list goes through the game.
+    game->DebugChangeProfile(*profiles.GetProfile(Kiln::String("Ann")));
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Ann");
+    EXPECT_TRUE(ConsoleData::RemoveActiveProfile());
+    EXPECT_EQ(profiles.GetProfilesCount(), 1);
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Bobby");
+
+    // The tab draws the list with a name that is not a label.
+    ConsoleData::CreateProfile("%s##x");
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    game->debugConsoleVisible = true;
+    Console::_tabs["Profiles"] = true;
+    for (int frame = 0; frame < 2; ++frame)
+        ui.frame([&] { data->DrawAll(); });
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
+}
+
 TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
 {
     s3eFirebaseReset_internal();
@@ -643,7 +694,7 @@ TEST_F(EditorTest, EveryTabDrawsFramesOverAnEditedLayout)
     data = std::make_unique<TEV::ConsoleData>();
     game->debugConsoleVisible = true;
     TEV::IM_LOG_INFO(Kiln::String::Wrap("Test"), Kiln::String::Wrap("%s%n a line"));
-    for (const char* tab : {"Console", "Res", "Components", "Components Loader"})
+    for (const char* tab : {"Console", "Res", "Components", "Profiles", "ScreenInsets", "Components Loader"})
         Console::_tabs[tab] = true;
     data->GetComponentsList().SetSelectedComponent(loader.GetComponent("inner"));
     for (int frame = 0; frame < 3; ++frame)
