@@ -210,6 +210,7 @@ void ConsoleData::TEVTab()
                 FormatNetworkState(client->AnalyzeState(), Kiln::Utils::GetTimeSinceEpochMS()).c_str());
             ImGui::SameLine();
         }
+        ImGui::SetNextItemWidth(120);
         ImGui::InputInt("Force login error", &Kiln::LoginServer::debugForceError, 1, 100);
 
         if (ImGui::Button("Draw debug") && game)
