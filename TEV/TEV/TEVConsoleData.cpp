@@ -91,7 +91,7 @@ void ConsoleData::DrawAll()
 
 namespace {
 
-void LoginServerControls()
+void loginServerControls()
 {
     static bool addingNewServer = false;
     static char newLoginServerUrl[256] = {};
@@ -201,7 +201,7 @@ void ConsoleData::TEVTab()
             }
             ImGui::EndMenuBar();
         }
-        LoginServerControls();
+        loginServerControls();
 
         Kiln::BaseGame* game = Kiln::GetGame();
         if (Kiln::NetClient* client = game ? game->GetNetClient() : nullptr) {

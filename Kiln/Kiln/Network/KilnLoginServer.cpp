@@ -65,7 +65,7 @@ void readCustomServers(LoginServerTable& table)
             table.urls.erase(table.urls.begin() + std::ptrdiff_t(i));
 }
 
-LoginServerTable& initialised()
+LoginServerTable& initialisedLoginTable()
 {
     LoginServerTable& table = loginTable();
     if (table.selected < 0) {
@@ -91,12 +91,12 @@ void saveCustomServers(const LoginServerTable& table)
 
 int GetAvailableLoginServerCount()
 {
-    return int(initialised().urls.size());
+    return int(initialisedLoginTable().urls.size());
 }
 
 String GetLoginServerURL(int index)
 {
-    const LoginServerTable& table = initialised();
+    const LoginServerTable& table = initialisedLoginTable();
     if (index < 0 || index >= int(table.urls.size()))
         return String();
     return table.urls[size_t(index)];
@@ -111,12 +111,12 @@ const char* GetLoginServerLegacyName(int index)
 
 int GetSelectedLoginServerIndex()
 {
-    return initialised().selected;
+    return initialisedLoginTable().selected;
 }
 
 void SelectLoginServerURL(int index)
 {
-    LoginServerTable& table = initialised();
+    LoginServerTable& table = initialisedLoginTable();
     if (index < 0 || index >= int(table.urls.size()) || index == table.selected)
         return;
     table.selected = index;
@@ -125,7 +125,7 @@ void SelectLoginServerURL(int index)
 
 int AddCustomLoginServerURL(const String& url, bool select)
 {
-    LoginServerTable& table = initialised();
+    LoginServerTable& table = initialisedLoginTable();
     for (size_t i = 0; i < table.urls.size(); ++i) {
         if (table.urls[i] == url) {
             if (select)
@@ -143,7 +143,7 @@ int AddCustomLoginServerURL(const String& url, bool select)
 
 void SetCustomLoginServerURL(int index, const String& url)
 {
-    LoginServerTable& table = initialised();
+    LoginServerTable& table = initialisedLoginTable();
     if (index < kBuiltInCount || index >= int(table.urls.size()))
         return;
     table.urls[size_t(index)] = url;
