@@ -230,6 +230,8 @@ public:
     bool networkUpdateEnabled = true;
     bool beingDestroyed = false;
     bool debugConsoleVisible = false;
+    // The developer console outlines every drawn component while it is set.
+    bool drawDebug = false;
     uint64_t sceneChangeTime = 0;
     float keyRepeatDelay = 700.0f;
     float keyRepeatInterval = 70.0f;

@@ -132,6 +132,10 @@ public:
     uint32_t GetMaxVertices() const { return maxVertices; }
     uint32_t GetLastIndices() const { return lastIndices; }
     uint32_t GetMaxIndices() const { return maxIndices; }
+    // What the transient arenas hold in a frame, in 24-byte vertices and 16-bit indices
+    // (the surface starts the back end with the default arena sizes).
+    static uint32_t GetTransientVertexLimit() { return kgfx::Limits{}.transientVbSize / 24; }
+    static uint32_t GetTransientIndexLimit() { return kgfx::Limits{}.transientIbSize / 2; }
     ShaderManager& GetShaderManager() { return shaderManager; }
 
     static const kgfx::VertexLayout& GetVertexLayout(uint32_t layout) { return vertexLayouts[layout & 1]; }

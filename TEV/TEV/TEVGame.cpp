@@ -539,6 +539,14 @@ Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
     return profile ? profile->onlineAccount : nullptr;
 }
 
+void Game::DebugChangeProfile(Profile& profile)
+{
+    if (!profiles)
+        return;
+    profile.useTime = s3eTimerGetUTC();
+    profiles->SetActiveProfile(&profile);
+}
+
 Game* GetTEVGame()
 {
     return dynamic_cast<Game*>(Kiln::GetGame());

@@ -104,6 +104,9 @@ public:
     virtual Ptr<Profile> GetActiveProfile() const;
     // Null without an active profile or when it plays offline.
     Ptr<Kiln::OnlineAccount> GetActiveProfileOnlineAccount() const;
+    // The developer console switches profiles through this; the framework makes the
+    // profile active.
+    virtual void DebugChangeProfile(Profile& profile);
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;

@@ -1,38 +1,64 @@
-// A local player profile and the application's list of them. Only what saved games and
-// online loading need is here so far: a profile's name, directory and online account, and
-// which profile is active.
+// A local player profile and the application's list of them: a profile's name, directory,
+// online account and last use, and the list's adding, removing and renaming. The list is
+// not written to a file yet.
 #ifndef TEV_PROFILE_H
 #define TEV_PROFILE_H
 
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/Network/KilnOnlineAccount.h"
 
-namespace Kiln {
-class OnlineAccount;
-}
+#include <cstdint>
+#include <map>
+#include <vector>
 
 namespace TEV {
 
 class Profile : public Kiln::RefCount {
 public:
-    explicit Profile(Kiln::String profileName = Kiln::String());
-    ~Profile() override;
+    explicit Profile(Kiln::String profileName = Kiln::String()) : name(static_cast<Kiln::String&&>(profileName)) {}
 
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
     Kiln::String GetProfileDirectory() const;
 
     Kiln::String name;
-    // The account of this profile on the login server; null for a profile that plays offline.
+    // May be null.
     Ptr<Kiln::OnlineAccount> onlineAccount;
+    // UTC milliseconds of the last time the profile was made active.
+    int64_t useTime = 0;
 };
 
 class Profiles : public Kiln::RefCount {
 public:
+    // Results of the list operations.
+    enum Result { OK = 0, NAME_TAKEN = 1, NOT_FOUND = 2, NO_PROFILE = 3, EMPTY_NAME = 4 };
+
+    ~Profiles() override = default;
+
     // May be null.
     Ptr<Profile> GetActiveProfile() const { return activeProfile; }
     void SetActiveProfile(Profile* profile) { activeProfile = profile; }
 
+    int GetProfilesCount() const { return int(profiles.size()); }
+    // Exact name; null when absent.
+    Ptr<Profile> GetProfile(const Kiln::String& name) const;
+    // Most recently used first.
+    std::vector<Ptr<Profile>> GetSortedProfiles() const;
+    virtual Ptr<Profile> CreateEmptyProfileObject();
+    // The trimmed name is kept in the profile; refused when empty or when a profile of that
+    // name, letter case ignored, exists. Makes its directory; with makeActive it becomes the
+    // active profile.
+    int AddProfile(Profile* profile, bool makeActive);
+    // Deletes the profile's directory with everything in it; an active profile is followed
+    // by the first one left.
+    int RemoveProfile(const Kiln::String& name);
+    int RemoveProfile(Profile* profile);
+    // Moves the profile and its directory to the new name; nothing when the old name is
+    // unknown or the new one empty or taken.
+    void RenameProfile(const Kiln::String& oldName, const Kiln::String& newName);
+
 private:
+    std::map<Kiln::String, Ptr<Profile>> profiles;
     Ptr<Profile> activeProfile;
 };
 

@@ -1,6 +1,8 @@
 // The developer console over a small scene on the GL back end (an offscreen window, Mesa's
-// llvmpipe without a GPU): the main window, the log console with a few lines and the
-// component inspector with its tree open. Kept as dev-console.png for people to look at.
+// llvmpipe without a GPU): the main window with its network, renderer, insets, timing and
+// string lines, the log console with a few lines, the component inspector with its tree
+// open, the profiles and the screen-insets tabs, and the scene's outlines of Draw debug.
+// Kept as dev-console.png for people to look at.
 #include "../Kiln/KilnGlFixture.h"
 #include "TEVTestGame.h"
 
@@ -9,11 +11,13 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnImGuiBackend.h"
 #include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_png.h"
@@ -80,18 +84,24 @@ protected:
         ImGui::NewFrame();
         if (open) {
             ImGui::SetWindowPos(TEV::Console::kMainTab, ImVec2(10, 10));
-            ImGui::SetWindowSize(TEV::Console::kMainTab, ImVec2(560, 120));
-            ImGui::SetWindowPos("Console", ImVec2(10, 140));
-            ImGui::SetWindowSize("Console", ImVec2(560, 300));
-            ImGui::SetWindowPos("Components", ImVec2(580, 10));
-            ImGui::SetWindowSize("Components", ImVec2(410, 680));
+            ImGui::SetWindowSize(TEV::Console::kMainTab, ImVec2(560, 235));
+            ImGui::SetWindowPos("Console", ImVec2(10, 255));
+            ImGui::SetWindowSize("Console", ImVec2(560, 200));
+            ImGui::SetWindowPos("Profiles", ImVec2(10, 465));
+            ImGui::SetWindowSize("Profiles", ImVec2(560, 225));
+            ImGui::SetWindowPos("Components", ImVec2(580, 40));
+            ImGui::SetWindowSize("Components", ImVec2(410, 300));
+            ImGui::SetWindowPos("ScreenInsets", ImVec2(580, 350));
+            ImGui::SetWindowSize("ScreenInsets", ImVec2(410, 240));
             if (ImGuiWindow* window = ImGui::FindWindowByName("Components")) {
                 int counter = 0;
                 openInspectorTree(window, scene->GetRoot(), counter, window->ID);
             }
         }
         data->DrawAll();
-        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(scene.Get()))});
+        // Bottom of the stack first, as the game draws it.
+        for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+            game->GetScene(i)->draw(Kiln::BaseScene::DrawParams{renderer.Get(), i});
         ImGui_TEV_Render();
         renderer->End();
         kgfx::frame();
@@ -105,6 +115,8 @@ protected:
 TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
 {
     game = new TEV::test::TestGame(kShotWidth, kShotHeight);
+    // The main window's renderer lines read the game's renderer.
+    game->SetRenderer(renderer.Get());
     scene = new TEV::Scene;
     game->AddScene(scene);
     Ptr<TEV::Area> board = TEV::Area::CreateColor(40, 60, 90, 255);
@@ -126,11 +138,26 @@ TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
     TEV::IM_LOG_ERROR(Kiln::String::Wrap("Net"), Kiln::String::Wrap("connection lost"));
     console.ExecCommand("HELP");
 
+    game->SetProfiles(new TEV::Profiles);
+    TEV::ConsoleData::CreateProfile("Ann");
+    TEV::ConsoleData::CreateProfile("Bob");
+    char password[] = "secret";
+    TEV::ConsoleData::LoginActiveProfile("bob#77", password);
+
+    // Manual insets: a safe-area band at the top and a keyboard at the bottom.
+    Kiln::VirtualScreen* screen = game->GetVirtualScreen();
+    screen->fixedInsets = Kiln::VirtualScreen::Insets{};
+    screen->fixedInsets.marginTop = 30;
+    screen->fixedInsets.inputBottom = 100;
+    screen->fixedInsetsEnabled = true;
+    screen->insets = screen->fixedInsets;
+
     data = std::make_unique<TEV::ConsoleData>();
-    TEV::Console::_tabs["Console"] = true;
-    TEV::Console::_tabs["Components"] = true;
+    for (const char* tab : {"Console", "Components", "Profiles", "ScreenInsets"})
+        TEV::Console::_tabs[tab] = true;
     data->GetComponentsList().SetSelectedComponent(board.Get());
     game->debugConsoleVisible = true;
+    game->drawDebug = true;
     frame(false);
     for (int i = 0; i < 3; ++i)
         frame(true);
@@ -160,12 +187,19 @@ TEST_F(DevConsoleGlTest, TheConsoleShowsItsLinesAndTheInspectorTheSceneTree)
     };
     int r, g, b;
     // The scene shows between the windows.
-    channels(575, 500, r, g, b);
+    channels(575, 450, r, g, b);
     EXPECT_NEAR(r, 40, 4);
     EXPECT_NEAR(b, 90, 4);
-    EXPECT_GT(count(15, 160, 565, 430, false), 300) << "the console's lines";
-    EXPECT_GT(count(15, 160, 565, 430, true), 20) << "the error line in red";
-    EXPECT_GT(count(585, 40, 985, 300, false), 300) << "the inspector's tree";
+    // Under the translucent bands of the insets test: red at the top, blue at the bottom.
+    channels(575, 15, r, g, b);
+    EXPECT_GT(r, 90) << "the safe-area band";
+    channels(575, 650, r, g, b);
+    EXPECT_GT(b, 120) << "the keyboard band";
+    EXPECT_GT(count(15, 40, 565, 240, false), 600) << "the main window's lines";
+    EXPECT_GT(count(15, 275, 565, 450, false), 300) << "the console's lines";
+    EXPECT_GT(count(15, 275, 565, 450, true), 20) << "the error line in red";
+    EXPECT_GT(count(585, 70, 985, 330, false), 300) << "the inspector's tree";
+    EXPECT_GT(count(15, 490, 565, 685, false), 100) << "the profiles";
 }
 
 }  // namespace

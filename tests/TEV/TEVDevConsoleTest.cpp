@@ -14,18 +14,26 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVConsoleData.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "TEV/TEVInsetsTestScene.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVSpine.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Network/KilnLoginServer.h"
+#include "Kiln/Network/KilnNetClientStatus.h"
 
 #include "s3eFirebase.h"
 #include "s3eKeyboard.h"
+#include "s3eSurface.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +58,8 @@ void resetConsole()
     Console::_tabs.clear();
     TEV::pickingSceneComponent = -1;
     TEV::hoverPicking = false;
+    Kiln::LoginServer::Reset();
+    Kiln::LoginServer::debugForceError = 0;
 }
 
 // A Dear ImGui context with its font atlas built, for frames without a display.
@@ -202,6 +212,234 @@ TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
     EXPECT_EQ(Console::_tabs.count("Components"), 1u);
     game->OnPauseMethod();
     EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
+TEST_F(DevConsoleTest, DrawDebugOutlinesTheVisibleComponentsOfTheDrawnScenes)
+{
+    TEV::Scene* scene = addScene();
+    Ptr<Component> shown = TEV::test::Box(100, 50, 200, 100);
+    Ptr<Component> hidden = TEV::test::Box(400, 400, 50, 50);
+    hidden->Add(TEV::test::Box(0, 0, 10, 10));
+    hidden->SetVisible(false);
+    scene->GetRoot()->Add(shown);
+    scene->GetRoot()->Add(hidden);
+    TEV::test::RunFrame(scene->GetRoot());
+
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    int outlines = -1;
+    ui.frame([&] { outlines = TEV::ConsoleData::DrawDebugOutlines(); });
+    EXPECT_EQ(outlines, 2) << "the root and the shown box; the hidden box hides its child too";
+    const ImDrawList* foreground = ImGui::GetDrawData()->CmdLists[ImGui::GetDrawData()->CmdListsCount - 1];
+    // The 1000 x 800 canvas fills the surface.
+    const float x = 100.0f * float(s3eSurfaceGetWidth()) / 1000.0f;
+    const float y = 50.0f * float(s3eSurfaceGetHeight()) / 800.0f;
+    bool cornerFound = false;
+    for (const ImDrawVert& v : foreground->VtxBuffer)
+        cornerFound = cornerFound || (std::abs(v.pos.x - x) < 2 && std::abs(v.pos.y - y) < 2);
+    EXPECT_TRUE(cornerFound) << "the shown box's top-left corner in surface pixels, " << x << ", " << y;
+
+    // DrawAll draws them only while the game's flag is set.
+    ui.frame([&] { data->DrawAll(); });
+    const int without = ImGui::GetDrawData()->TotalVtxCount;
+    game->drawDebug = true;
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, without);
+}
+
+TEST_F(DevConsoleTest, LoginServersAreAddedChosenAndDeletedFromTheMainTab)
+{
+    using TEV::ConsoleData;
+    namespace LS = Kiln::LoginServer;
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(0).c_str(), "production");
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(5).c_str(), "internal");
+
+    char field[256] = "   ";
+    EXPECT_FALSE(ConsoleData::AddLoginServerFromField(field)) << "blank text adds nothing";
+    EXPECT_EQ(LS::GetAvailableLoginServerCount(), 6);
+    std::strcpy(field, "  https://mine.test/egettoken.php \n");
+    EXPECT_TRUE(ConsoleData::AddLoginServerFromField(field));
+    EXPECT_EQ(field[0], '\0') << "the field empties";
+    EXPECT_EQ(LS::GetSelectedLoginServerIndex(), 6);
+    EXPECT_STREQ(ConsoleData::LoginServerLabel(6).c_str(), "https://mine.test/egettoken.php");
+
+    // A deleted server stays listed while it is still the selection, then disappears.
+    LS::SetCustomLoginServerURL(6, Kiln::String("DELETED"));
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(6));
+    LS::SelectLoginServerURL(6);
+    std::strcpy(field, "https://other.test/egettoken.php");
+    ConsoleData::AddLoginServerFromField(field);
+    LS::SelectLoginServerURL(6);
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(6));
+    LS::SelectLoginServerURL(7);
+    EXPECT_FALSE(ConsoleData::IsLoginServerListed(6));
+    EXPECT_TRUE(ConsoleData::IsLoginServerListed(7));
+
+    ConsoleData::DeleteSelectedLoginServer();
+    EXPECT_EQ(LS::GetSelectedLoginServerIndex(), 0);
+    EXPECT_FALSE(ConsoleData::IsLoginServerListed(7));
+    ConsoleData::DeleteSelectedLoginServer();
+    EXPECT_STREQ(LS::GetLoginServerLegacyName(0), "production") << "a built-in server is never deleted";
+    EXPECT_EQ(LS::GetAvailableLoginServerCount(), 8);
+
+    // The "<" button takes whole code points.
+    struct Case {
+        const char* before;
+        const char* after;
+    } const cases[] = {{"abc", "ab"}, {"a\xc3\xa9", "a"}, {"\xe2\x82\xac", ""}, {"x\xf0\x9f\x9a\x80", "x"}, {"", ""}};
+    for (const Case& c : cases) {
+        char text[16];
+        std::strcpy(text, c.before);
+        ConsoleData::EraseLastCodepoint(text);
+        EXPECT_STREQ(text, c.after) << c.before;
+    }
+}
+
+TEST_F(DevConsoleTest, TheNetworkLineNamesTheStateAndTheSecondsToTheRetry)
+{
+    Kiln::NetClientStatus status;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 5000).c_str(), "INACTIVE ");
+    status.state = Kiln::NetClientStatus::CONNECTING_SERVER_OVERLOADED;
+    status.text = Kiln::String("Login server %s");
+    status.nextRetryMs = 10001;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 5000).c_str(),
+                 "CONNECTING_SERVER_OVERLOADED Login server %s (6 s)")
+        << "rounded up; the text is not a format";
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 10001).c_str(),
+                 "CONNECTING_SERVER_OVERLOADED Login server %s");
+    status.state = Kiln::NetClientStatus::State(40);
+    status.nextRetryMs = 0;
+    EXPECT_STREQ(TEV::ConsoleData::FormatNetworkState(status, 0).c_str(), "? Login server %s");
+}
+
+TEST(InsetsTestSceneTest, BandsFrameTheRootOrLieInsideIt)
+{
+    using TEV::InsetsTestScene;
+    using Rect = Kiln::RectT<float>;
+    const float in[4] = {10, 20, 30, 40};  // left, top, right, bottom
+    struct Case {
+        InsetsTestScene::Group group;
+        InsetsTestScene::Side side;
+        bool applied;
+        Rect rect;
+    } const cases[] = {
+        {InsetsTestScene::MANDATORY, InsetsTestScene::TOP, true, {-10, -20, 140, 20}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::BOTTOM, true, {-10, 200, 140, 40}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::LEFT, true, {-10, 0, 10, 200}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::RIGHT, true, {100, 0, 30, 200}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::TOP, false, {0, 0, 100, 20}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::BOTTOM, false, {0, 160, 100, 40}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::LEFT, false, {0, 20, 10, 140}},
+        {InsetsTestScene::MANDATORY, InsetsTestScene::RIGHT, false, {70, 20, 30, 140}},
+        {InsetsTestScene::GESTURE, InsetsTestScene::TOP, true, {0, 0, 100, 20}},
+        {InsetsTestScene::KEYBOARD, InsetsTestScene::BOTTOM, true, {0, 160, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = InsetsTestScene::BandRect(c.group, c.side, 100, 200, in, c.applied);
+        EXPECT_EQ(r, c.rect) << "group " << c.group << " side " << c.side << " applied " << c.applied;
+    }
+}
+
+TEST_F(DevConsoleTest, TheInsetsTabShowsTheManualInsetsWhileOpenAndLeavesNothingBehind)
+{
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    game->debugConsoleVisible = true;
+    Kiln::VirtualScreen* screen = game->GetVirtualScreen();
+    screen->setVirtualTransform(1000, 800, Kiln::VirtualScreen::CANVAS_FIT_PIXEL,
+                                Kiln::VirtualScreen::CANVAS_ORIGIN_TOP_LEFT);
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_EQ(data->GetInsetsTestScene(), nullptr) << "closed until chosen in the Windows menu";
+
+    Console::_tabs["ScreenInsets"] = true;
+    ui.frame([&] { data->DrawAll(); });
+    Ptr<TEV::InsetsTestScene> scene = data->GetInsetsTestScene();
+    ASSERT_NE(scene.Get(), nullptr);
+    EXPECT_GE(game->GetSceneId(scene.Get()), 0);
+    EXPECT_EQ(scene->GetRoot()->GetChildren().size(), 12u);
+
+    // The manual insets reach the applied insets, and the bands follow them.
+    screen->fixedInsets = Kiln::VirtualScreen::Insets{};
+    screen->fixedInsets.marginTop = 40;
+    screen->fixedInsets.inputBottom = 300;
+    screen->fixedInsetsEnabled = true;
+    screen->useSafeInsets = false;
+    screen->update(1000, 800, Kiln::VirtualScreen::Insets{}, true);
+    EXPECT_EQ(screen->insets.marginTop, 40u);
+    scene->shown[TEV::InsetsTestScene::GESTURE] = false;
+    scene->update(0);
+    const Component* top = scene->GetBand(TEV::InsetsTestScene::MANDATORY, TEV::InsetsTestScene::TOP);
+    EXPECT_FLOAT_EQ(top->GetHeight(), 40.0f);
+    EXPECT_FLOAT_EQ(top->GetWidth(), 1000.0f);
+    const Component* keyboard = scene->GetBand(TEV::InsetsTestScene::KEYBOARD, TEV::InsetsTestScene::BOTTOM);
+    EXPECT_FLOAT_EQ(keyboard->GetY(), 500.0f);
+    EXPECT_FLOAT_EQ(keyboard->GetHeight(), 300.0f);
+    const Component* hidden = scene->GetBand(TEV::InsetsTestScene::GESTURE, TEV::InsetsTestScene::TOP);
+    EXPECT_FLOAT_EQ(hidden->GetWidth(), 0.0f) << "a hidden group has no size";
+
+    // Closing the tab takes the scene off the stack and the override off the screen.
+    Console::_tabs["ScreenInsets"] = false;
+    ui.frame([&] { data->DrawAll(); });
+    EXPECT_EQ(data->GetInsetsTestScene(), nullptr);
+    EXPECT_LT(game->GetSceneId(scene.Get()), 0);
+    EXPECT_FALSE(screen->fixedInsetsEnabled);
+
+    // Open when the console goes: the scene goes with it.
+    Console::_tabs["ScreenInsets"] = true;
+    ui.frame([&] { data->DrawAll(); });
+    ASSERT_NE(data->GetInsetsTestScene(), nullptr);
+    data = nullptr;
+    EXPECT_EQ(game->GetSceneCount(), 0u);
+}
+
+TEST_F(DevConsoleTest, TheProfilesTabManagesProfilesAndLogsTheActiveOneIn)
+{
+    using TEV::ConsoleData;
+    EXPECT_FALSE(ConsoleData::CreateProfile("Ann")) << "no profiles in the game yet";
+    game->SetProfiles(new TEV::Profiles);
+    TEV::Profiles& profiles = *game->GetProfiles();
+
+    EXPECT_TRUE(ConsoleData::CreateProfile("Ann"));
+    EXPECT_FALSE(ConsoleData::CreateProfile("Ann"));
+    EXPECT_FALSE(ConsoleData::CreateProfile(""));
+    EXPECT_FALSE(ConsoleData::RemoveActiveProfile()) << "the last profile stays";
+    EXPECT_TRUE(ConsoleData::CreateProfile("Bob"));
+    ASSERT_NE(game->GetActiveProfile(), nullptr);
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Bob");
+    EXPECT_FALSE(ConsoleData::RenameActiveProfile("Bob"));
+    EXPECT_TRUE(ConsoleData::RenameActiveProfile("Bobby"));
+    EXPECT_NE(profiles.GetProfile(Kiln::String("Bobby")), nullptr);
+
+    // The login keeps the password's digest only, on the selected server.
+    Kiln::LoginServer::SelectLoginServerURL(2);
+    char password[100] = "secret";
+    EXPECT_TRUE(ConsoleData::LoginActiveProfile("bob#1234", password));
+    EXPECT_EQ(password[0], '\0') << "the typed password is wiped";
+    const Ptr<Kiln::OnlineAccount> account = game->GetActiveProfile()->onlineAccount;
+    ASSERT_NE(account.Get(), nullptr);
+    EXPECT_STREQ(account->login.c_str(), "bob#1234");
+    EXPECT_EQ(account->password, Kiln::String("secret").GetMD5());
+    EXPECT_EQ(account->loginServerIndex, 2);
+    const std::string line = ConsoleData::ProfileLine(*game->GetActiveProfile()).c_str();
+    EXPECT_EQ(line, "Bobby (" + std::string(Kiln::LoginServer::GetLoginServerURL(2).c_str()) + " bobX1234)");
+    EXPECT_STREQ(ConsoleData::ProfileLine(*profiles.GetProfile(Kiln::String("Ann"))).c_str(), "Ann");
+
+    // Choosing a profile in the list goes through the game.
+    game->DebugChangeProfile(*profiles.GetProfile(Kiln::String("Ann")));
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Ann");
+    EXPECT_TRUE(ConsoleData::RemoveActiveProfile());
+    EXPECT_EQ(profiles.GetProfilesCount(), 1);
+    EXPECT_STREQ(game->GetActiveProfile()->name.c_str(), "Bobby");
+
+    // The tab draws the list with a name that is not a label.
+    ConsoleData::CreateProfile("%s##x");
+    UiContext ui;
+    data = std::make_unique<TEV::ConsoleData>();
+    game->debugConsoleVisible = true;
+    Console::_tabs["Profiles"] = true;
+    for (int frame = 0; frame < 2; ++frame)
+        ui.frame([&] { data->DrawAll(); });
+    EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 }
 
 TEST_F(DevConsoleTest, CrashTestsLeaveTheirReportsAndTheApplicationGoesOn)
@@ -456,7 +694,7 @@ TEST_F(EditorTest, EveryTabDrawsFramesOverAnEditedLayout)
     data = std::make_unique<TEV::ConsoleData>();
     game->debugConsoleVisible = true;
     TEV::IM_LOG_INFO(Kiln::String::Wrap("Test"), Kiln::String::Wrap("%s%n a line"));
-    for (const char* tab : {"Console", "Res", "Components", "Components Loader"})
+    for (const char* tab : {"Console", "Res", "Components", "Profiles", "ScreenInsets", "Components Loader"})
         Console::_tabs[tab] = true;
     data->GetComponentsList().SetSelectedComponent(loader.GetComponent("inner"));
     for (int frame = 0; frame < 3; ++frame)

@@ -15,6 +15,7 @@ namespace Kiln {
 class BaseGame;
 class NetMessageConfig;
 class NetMessageObject;
+struct NetClientStatus;
 
 class NetClient : public DataProvider {
 public:
@@ -28,6 +29,8 @@ public:
     void OnListenerRegistered(WeakPtr<DataListener>) override {}
     int GetState() const { return state; }
     bool IsConnected() const { return state == STATE_CONNECTED; }
+    // The connection's state as screens show it.
+    NetClientStatus AnalyzeState() const;
     // Drops every queued message and goes inactive; nothing waits for a session any more.
     void CloseConnection();
 

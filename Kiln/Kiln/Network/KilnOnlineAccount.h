@@ -13,7 +13,10 @@ namespace Kiln {
 class OnlineAccount : public RefCount {
 public:
     explicit OnlineAccount(int userId = -1) : userId(userId) {}
+    // An account with no data yet, to be filled before a login.
+    static Ptr<OnlineAccount> CreateEmpty() { return Ptr<OnlineAccount>(new OnlineAccount); }
     int GetUserID() const { return userId; }
+    void SetLogin(const String& name) { login = name; }
 
     String login;
     // The name of the player's avatar picture.
@@ -21,6 +24,10 @@ public:
     KilnOnlineState::OnlineState onlineState = KilnOnlineState::OFFLINE;
     // Meaningful while the state is in_session or in_game.
     SessionId sessionId = 0;
+    // The login server the account belongs to (an index of the login-server table).
+    int loginServerIndex = 0;
+    // The digest the login server checks, never the typed password.
+    String password;
 
 private:
     int userId;
