@@ -957,7 +957,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // bytes would keep them waiting.
     const uint64_t stateWord = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
     if (stateWord != currentState.bgfxState)
-        currentState.bgfxState = stateWord;
+        currentState.SetBgfxState(stateWord);
 
     // The common case: the draw continues the primary batch that took the previous one,
     // in its chunk, with a state that NeedsFlush would let join. The batch choice below
