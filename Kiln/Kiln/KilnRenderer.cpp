@@ -280,6 +280,12 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
                             VertexColour<PerVertexColour>(f, i), uv);
     };
     const auto write = [&](uint32_t i, Float2 uv) { writeOf(i, uv, count); };
+    // Vertex i with the low or the high half of a pair of mapped coordinates.
+    const auto writeHalf = [&]<bool HighHalf>(uint32_t i, Float4 uvs, uint32_t last) {
+        WriteVertexHalf<Layout, HighHalf>(out + i * sizeof(Vertex),
+                                          Transform<Layout, TranslationOnly>(positions.point(i, last), axes, f),
+                                          VertexColour<PerVertexColour>(f, i), uvs);
+    };
     uint32_t i = 0;
     if constexpr (Textured) {
         if (f.uvs && f.uvMask == ~0u && count >= 4) {
@@ -302,10 +308,10 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
                     uv01 = MapCorners<Rotated>(Float4(st01), f);
                     uv23 = MapCorners<Rotated>(Float4(st23), f);
                 }
-                writeOf(i, Low(uv01), 0);
-                writeOf(i + 1, High(uv01), 0);
-                writeOf(i + 2, Low(uv23), 0);
-                write(i + 3, High(uv23));
+                writeHalf.template operator()<false>(i, uv01, 0);
+                writeHalf.template operator()<true>(i + 1, uv01, 0);
+                writeHalf.template operator()<false>(i + 2, uv23, 0);
+                writeHalf.template operator()<true>(i + 3, uv23, count);
             }
         }
         if (f.uvs) {
