@@ -37,7 +37,7 @@ float imguiScreenDpi()
 // display's top-left origin.
 void imguiSetupState(Kiln::Renderer& r, const ImGuiIO& io)
 {
-    r.currentState.blendMode = Kiln::Video::Alpha;
+    r.currentState.SetBlendMode(Kiln::Video::Alpha);
     static const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     r.currentState.SetModelTransform(identity);
     float projection[16];

@@ -1074,7 +1074,7 @@ void ParticleEmitter::update(float seconds)
 void ParticleEmitter::drawBegin(Renderer* renderer, CIwFVec3 corners[4], CIwFVec2 uvs[4])
 {
     RenderState& state = renderer->currentState;
-    state.blendMode = additive ? Video::Add : Video::Alpha;
+    state.SetBlendMode(additive ? Video::Add : Video::Alpha);
     state.SetTexture(sprite.Get(), nullptr);
     float w = 0.0f, h = 0.0f;
     if (sprite) {

@@ -68,6 +68,19 @@ uint64_t GetBgfxBlendMode(uint32_t blendMode)
 void RenderState::SetProjViewTransform(const float* matrix16)
 {
     std::memcpy(projView, matrix16, sizeof projView);
+    KeyChanged();
+}
+
+void RenderState::SetSdfParams(const float params[4])
+{
+    std::memcpy(sdfParams, params, sizeof sdfParams);
+    KeyChanged();
+}
+
+void RenderState::SetSdfOutlineColor(const float colour[4])
+{
+    std::memcpy(sdfOutlineColor, colour, sizeof sdfOutlineColor);
+    KeyChanged();
 }
 
 void RenderState::SetModelTransform(const float* matrix12)
@@ -140,6 +153,7 @@ void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>&
         *visible = r.width > 0 && r.height > 0;
     clipRect = r;
     clipEnabled = !(r == bounds);
+    KeyChanged();
 }
 
 bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float rect[4], const float maskUVs[4],
@@ -184,6 +198,7 @@ bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float 
     maskTexture = mask ? mask->getRef() : TextureRef();
     maskFlag = flag;
     std::memcpy(clipMask, maskUVs, sizeof clipMask);
+    KeyChanged();
     return true;
 }
 
@@ -194,6 +209,7 @@ void RenderState::RemoveAlphaMask()
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(maskMatrix, kIdentity, sizeof maskMatrix);
     maskFlag = true;
+    KeyChanged();
 }
 
 bool RenderState::NeedsFlush(const RenderState& o) const

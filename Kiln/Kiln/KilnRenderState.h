@@ -102,6 +102,24 @@ public:
     // batch key keeps the bytes of the same fields: a field compared here is listed there.
     bool NeedsFlush(const RenderState& other) const;
 
+    // ---- The fields NeedsFlush compares (but the texture handles) ----
+    // They are written through these setters, or through the transform, clip and mask
+    // setters above; code that writes one directly (an array element) calls KeyChanged
+    // after it. Each change takes a new keyVersion, so that a draw can tell from the version
+    // alone that the state the batch was checked with still holds.
+    void SetVertexLayout(uint32_t layout) { SetKeyField(vertexLayout, layout); }
+    void SetBgfxState(uint64_t state) { SetKeyField(bgfxState, state); }
+    void SetSortKey(uint8_t key) { SetKeyField(sortKey, key); }
+    void SetBlendMode(uint32_t mode) { SetKeyField(blendMode, mode); }
+    void SetShader(ShaderProgramBGFX* program) { SetKeyField(shader, program); }
+    void SetAlphaThreshold(float threshold) { SetKeyField(alphaThreshold, threshold); }
+    void SetClipEnabled(bool enabled) { SetKeyField(clipEnabled, enabled); }
+    void SetClipRect(const RectT<int>& rect) { SetKeyField(clipRect, rect); }
+    void SetSdfEnabled(bool enabled) { SetKeyField(sdfEnabled, enabled); }
+    void SetSdfParams(const float params[4]);
+    void SetSdfOutlineColor(const float colour[4]);
+    void KeyChanged() { keyVersion = ++lastKeyVersion; }
+
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     // Premultiplied.
@@ -116,6 +134,9 @@ public:
     TextureRef texture;       // stage 0
     TextureRef alphaTexture;  // stage 2
     TextureRef maskTexture;   // stage 1
+    // Which contents of the key fields this is: 0 for the defaults, else taken from one
+    // counter at each change, so that equal versions mean equal fields (copies included).
+    uint64_t keyVersion = 0;
     // The mask's UV rectangle: uMin, vMin, uMax, vMax.
     float clipMask[4] = {0, 0, 0, 0};
     // Screen position to mask UV; element [row * 4 + column].
@@ -133,6 +154,20 @@ public:
     bool sdfEnabled = false;
     float sdfOutlineColor[4] = {0, 0, 0, 0};
     float sdfParams[4] = {0.5f, 0.5f, 0.0f, 0.5f};
+
+private:
+    template <class T>
+    void SetKeyField(T& field, const T& value)
+    {
+        // Not equal rather than equal: a NaN always counts as a change.
+        if (field != value) {
+            field = value;
+            KeyChanged();
+        }
+    }
+
+    // Main thread only, as the renderer is.
+    static inline uint64_t lastKeyVersion = 0;
 };
 
 }  // namespace Kiln

@@ -18,10 +18,10 @@
 
 namespace Kiln {
 
-CIwFVec2 Renderer::rectUVs[4] = {CIwFVec2(0, 0), CIwFVec2(1, 0), CIwFVec2(1, 1), CIwFVec2(0, 1)};
-CIwFVec2 Renderer::rectUVsRot90[4] = {CIwFVec2(0, 1), CIwFVec2(0, 0), CIwFVec2(1, 0), CIwFVec2(1, 1)};
-CIwFVec2 Renderer::rectUVsRot180[4] = {CIwFVec2(1, 1), CIwFVec2(0, 1), CIwFVec2(0, 0), CIwFVec2(1, 0)};
-CIwFVec2 Renderer::rectUVsRot270[4] = {CIwFVec2(1, 0), CIwFVec2(1, 1), CIwFVec2(0, 1), CIwFVec2(0, 0)};
+const CIwFVec2 Renderer::rectUVs[4] = {CIwFVec2(0, 0), CIwFVec2(1, 0), CIwFVec2(1, 1), CIwFVec2(0, 1)};
+const CIwFVec2 Renderer::rectUVsRot90[4] = {CIwFVec2(0, 1), CIwFVec2(0, 0), CIwFVec2(1, 0), CIwFVec2(1, 1)};
+const CIwFVec2 Renderer::rectUVsRot180[4] = {CIwFVec2(1, 1), CIwFVec2(0, 1), CIwFVec2(0, 0), CIwFVec2(1, 0)};
+const CIwFVec2 Renderer::rectUVsRot270[4] = {CIwFVec2(1, 0), CIwFVec2(1, 1), CIwFVec2(0, 1), CIwFVec2(0, 0)};
 kgfx::VertexLayout Renderer::vertexLayouts[2];
 
 namespace {
@@ -230,6 +230,25 @@ void WriteVertex(uint8_t* v, Float4 position, CIwColour colour, Float2 uv)
     std::memcpy(v + offsetof(Vertex, u), &uv, sizeof uv);
 }
 
+// A vertex whose texture coordinates are one half of a register: stored from the register
+// itself, without a trip through a general register.
+template <uint32_t Layout, bool HighHalf>
+void WriteVertexHalf(uint8_t* v, Float4 position, CIwColour colour, Float4 uvs)
+{
+    using Vertex = std::conditional_t<Layout == 0, VertexPCT, VertexP2CT>;
+    std::memcpy(v + offsetof(Vertex, x), &position, Layout == 0 ? 16 : 8);
+    std::memcpy(v + offsetof(Vertex, colour), &colour, sizeof colour);
+#if defined(__SSE2__)
+    __m64* at = reinterpret_cast<__m64*>(v + offsetof(Vertex, u));
+    if constexpr (HighHalf)
+        _mm_storeh_pi(at, __m128(uvs));
+    else
+        _mm_storel_pi(at, __m128(uvs));
+#else
+    std::memcpy(v + offsetof(Vertex, u), reinterpret_cast<const uint8_t*>(&uvs) + (HighHalf ? 8 : 0), 8);
+#endif
+}
+
 Float2 Low(Float4 v)
 {
     return __builtin_shufflevector(v, v, 0, 1);
@@ -261,6 +280,12 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
                             VertexColour<PerVertexColour>(f, i), uv);
     };
     const auto write = [&](uint32_t i, Float2 uv) { writeOf(i, uv, count); };
+    // Vertex i with the low or the high half of a pair of mapped coordinates.
+    const auto writeHalf = [&]<bool HighHalf>(uint32_t i, Float4 uvs, uint32_t last) {
+        WriteVertexHalf<Layout, HighHalf>(out + i * sizeof(Vertex),
+                                          Transform<Layout, TranslationOnly>(positions.point(i, last), axes, f),
+                                          VertexColour<PerVertexColour>(f, i), uvs);
+    };
     uint32_t i = 0;
     if constexpr (Textured) {
         if (f.uvs && f.uvMask == ~0u && count >= 4) {
@@ -283,10 +308,10 @@ void FillLoop(uint8_t* out, uint32_t count, const Positions& source, const FillS
                     uv01 = MapCorners<Rotated>(Float4(st01), f);
                     uv23 = MapCorners<Rotated>(Float4(st23), f);
                 }
-                writeOf(i, Low(uv01), 0);
-                writeOf(i + 1, High(uv01), 0);
-                writeOf(i + 2, Low(uv23), 0);
-                write(i + 3, High(uv23));
+                writeHalf.template operator()<false>(i, uv01, 0);
+                writeHalf.template operator()<true>(i + 1, uv01, 0);
+                writeHalf.template operator()<false>(i + 2, uv23, 0);
+                writeHalf.template operator()<true>(i + 3, uv23, count);
             }
         }
         if (f.uvs) {
@@ -385,14 +410,14 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
         axes = AxesOf(f.model);
     const Float4 c0 = positions.corner(0), c1 = positions.corner(1), c2 = positions.corner(2), c3 = positions.corner(3);
     const Float4 uv01 = uv.uv01, uv23 = uv.uv23;
-    WriteVertex<Layout>(out, Transform<Layout, TranslationOnly>(c0, axes, f), VertexColour<PerVertexColour>(f, 0),
-                        Low(uv01));
-    WriteVertex<Layout>(out + sizeof(Vertex), Transform<Layout, TranslationOnly>(c1, axes, f),
-                        VertexColour<PerVertexColour>(f, 1), High(uv01));
-    WriteVertex<Layout>(out + 2 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c2, axes, f),
-                        VertexColour<PerVertexColour>(f, 2), Low(uv23));
-    WriteVertex<Layout>(out + 3 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c3, axes, f),
-                        VertexColour<PerVertexColour>(f, 3), High(uv23));
+    WriteVertexHalf<Layout, false>(out, Transform<Layout, TranslationOnly>(c0, axes, f),
+                                   VertexColour<PerVertexColour>(f, 0), uv01);
+    WriteVertexHalf<Layout, true>(out + sizeof(Vertex), Transform<Layout, TranslationOnly>(c1, axes, f),
+                                  VertexColour<PerVertexColour>(f, 1), uv01);
+    WriteVertexHalf<Layout, false>(out + 2 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c2, axes, f),
+                                   VertexColour<PerVertexColour>(f, 2), uv23);
+    WriteVertexHalf<Layout, true>(out + 3 * sizeof(Vertex), Transform<Layout, TranslationOnly>(c3, axes, f),
+                                  VertexColour<PerVertexColour>(f, 3), uv23);
 }
 
 // FillQuad with the per-draw choices made.
@@ -524,6 +549,20 @@ template <class Positions>
         }
     }
     FillAnyVertices(out, layout, count, positions, uvs, cycleUVs, colours, singleColour, state, entry);
+}
+
+// rectUVs through the texture's entry, as FillVertices maps them for a quad of one colour;
+// none for a texture that resolves to no entry.
+[[gnu::noinline]] void MapSprite(TextureRef texture, float out[8])
+{
+    QuadUV uv;
+    if (const TextureData* entry = texture.resolvePtr()) {
+        const QuadST st(Renderer::rectUVs);
+        FillSetup m;
+        uv = SetUpMapping(m, entry, Renderer::rectUVs, true) ? MapQuad<true>(st, m) : MapQuad<false>(st, m);
+    }
+    std::memcpy(out, &uv.uv01, sizeof uv.uv01);
+    std::memcpy(out + 4, &uv.uv23, sizeof uv.uv23);
 }
 
 void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_t base)
@@ -731,6 +770,7 @@ void Renderer::Cleanup()
     primaryState = RenderState();
     deferredState = RenderState();
     primaryKeyValid = false;
+    spriteJoinVersion = kNoSpriteJoin;
 }
 
 void Renderer::Terminate()
@@ -841,6 +881,7 @@ void Renderer::SubmitPrimaryBatch()
     primaryVertexCount = primaryIndexCount = 0;
     primaryVertexRoom = primaryIndexRoom = 0;
     primaryKeyValid = false;
+    spriteJoinVersion = kNoSpriteJoin;
 }
 
 void Renderer::SubmitDeferredBatch()
@@ -957,14 +998,15 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // bytes would keep them waiting.
     const uint64_t stateWord = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
     if (stateWord != currentState.bgfxState)
-        currentState.bgfxState = stateWord;
+        currentState.SetBgfxState(stateWord);
 
     // The common case: the draw continues the primary batch that took the previous one,
     // in its chunk, with a state that NeedsFlush would let join. The batch choice below
     // then picks the primary batch too (its sort key is the current one, and it took the
     // last draw).
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
-        indexCount <= primaryIndexRoom - primaryIndexCount && KeyMatches(currentState, primaryKey) &&
+        indexCount <= primaryIndexRoom - primaryIndexCount &&
+        (currentState.keyVersion == primaryKeyVersion || PrimaryKeyMatches()) &&
         // Equal handles first, in place: the look-up behind them need not be inlined here.
         (currentState.texture == primaryState.texture ||
          SameBackEndTexture(currentState.texture, primaryState.texture)) &&
@@ -1016,6 +1058,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
         frameVertexCounter += vertexCount;
         frameIndexCounter += indexCount;
         lastUsedDeferred = true;
+        spriteJoinVersion = kNoSpriteJoin;
         const uint32_t stride = GetVertexLayout(deferredState.vertexLayout).getStride();
         vertices = deferredVertices + deferredVertexCount * stride;
         indices = deferredIndices + deferredIndexCount;
@@ -1056,7 +1099,17 @@ void Renderer::SavePrimaryKey()
 {
     static_assert(kKeyLayout.blocks * kKeyBlockBytes == sizeof primaryKey, "the key's size in the header");
     primaryKeyValid = true;
+    primaryKeyVersion = currentState.keyVersion;
+    spriteJoinVersion = kNoSpriteJoin;
     SaveKey(currentState, primaryKey);
+}
+
+bool Renderer::PrimaryKeyMatches()
+{
+    if (!KeyMatches(currentState, primaryKey))
+        return false;
+    primaryKeyVersion = currentState.keyVersion;
+    return true;
 }
 
 bool Renderer::PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices,
@@ -1199,10 +1252,64 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
     DrawPrimitive(LineStrip, count, positions, nullptr, colours, singleColour, indexCount, indices);
 }
 
+// The same vertices and indices as DrawVertices writes for the quad, with the checks that
+// the sprite's join and its mapping hold in their place.
+[[gnu::always_inline]] inline bool Renderer::DrawSpriteQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4])
+{
+    const RenderState& s = currentState;
+    if (s.keyVersion != spriteJoinVersion || 4 > primaryVertexRoom - primaryVertexCount ||
+        6 > primaryIndexRoom - primaryIndexCount || (uvs && uvs != rectUVs) ||
+        ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
+         (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) != 0)
+        return false;
+    QuadUV uv;
+    std::memcpy(&uv.uv01, spriteUVs, sizeof uv.uv01);
+    std::memcpy(&uv.uv23, spriteUVs + 4, sizeof uv.uv23);
+    FillSetup f;
+    SetUpPositions(f, s);
+    SetUpColours(f, s, nullptr, false);
+    uint8_t* out = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
+    if (f.translationOnly)
+        FillQuad<0, false, true>(out, VecPositions{positions}, uv, f);
+    else
+        FillQuad<0, false, false>(out, VecPositions{positions}, uv, f);
+    FillIndices(reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount, 6, kQuadIndices, primaryVertexCount);
+    primaryVertexCount += 4;
+    primaryIndexCount += 6;
+    frameVertexCounter += 4;
+    frameIndexCounter += 6;
+    return true;
+}
+
+void Renderer::KeepSpriteJoin()
+{
+    if (primaryKeyValid && !lastUsedDeferred && primaryVertexCount != 0 && currentState.vertexLayout == 0 &&
+        PTypeFromBGFXMask(currentState.bgfxState) == Triangles && currentState.keyVersion == primaryKeyVersion) {
+        spriteJoinVersion = currentState.keyVersion;
+        spriteJoinTextures[0] = currentState.texture.handle;
+        spriteJoinTextures[1] = currentState.alphaTexture.handle;
+        spriteJoinTextures[2] = currentState.maskTexture.handle;
+        spriteJoinReleases = textureDataReleases;
+        if (spriteUVsOf != currentState.texture.handle || spriteUVsReleases != textureDataReleases) {
+            MapSprite(currentState.texture, spriteUVs);
+            spriteUVsOf = currentState.texture.handle;
+            spriteUVsReleases = textureDataReleases;
+        }
+    }
+}
+
+void Renderer::DrawQuadVertices(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours,
+                                bool singleColour)
+{
+    DrawVertices(Triangles, 4, VecPositions{positions}, uvs, true, colours, singleColour, 6, kQuadIndices);
+    if (!colours)
+        KeepSpriteJoin();
+}
+
 void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour)
 {
-    if (positions)
-        DrawVertices(Triangles, 4, VecPositions{positions}, uvs, true, colours, singleColour, 6, kQuadIndices);
+    if (positions && !(colours == nullptr && DrawSpriteQuad(positions, uvs)))
+        DrawQuadVertices(positions, uvs, colours, singleColour);
 }
 
 // As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture

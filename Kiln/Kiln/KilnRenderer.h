@@ -141,10 +141,10 @@ public:
     static const kgfx::VertexLayout& GetVertexLayout(uint32_t layout) { return vertexLayouts[layout & 1]; }
 
     // Corners top-left, top-right, bottom-right, bottom-left.
-    static CIwFVec2 rectUVs[4];
-    static CIwFVec2 rectUVsRot90[4];
-    static CIwFVec2 rectUVsRot180[4];
-    static CIwFVec2 rectUVsRot270[4];
+    static const CIwFVec2 rectUVs[4];
+    static const CIwFVec2 rectUVsRot90[4];
+    static const CIwFVec2 rectUVsRot180[4];
+    static const CIwFVec2 rectUVsRot270[4];
 
     // The state callers set before drawing; End resets it.
     RenderState currentState;
@@ -157,6 +157,16 @@ private:
     void DrawVertices(PrimitiveType type, uint32_t count, const Positions& positions, const CIwFVec2* uvs,
                       bool defaultUVs, const CIwColour* colours, bool singleColour, uint32_t indexCount,
                       const uint16_t* indices);
+    // The sprite's draw: a quad of one colour, its texture's whole area, that continues the
+    // primary batch without any change the GPU sees since the quad before. False leaves the
+    // draw to DrawVertices.
+    bool DrawSpriteQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4]);
+    // Any other quad of DrawQuad's: out of line, so that the sprite's path stays short.
+    [[gnu::noinline]] void DrawQuadVertices(const CIwFVec3 positions[4], const CIwFVec2 uvs[4],
+                                            const CIwColour* colours, bool singleColour);
+    // Whether a draw of a quad that has just joined the primary batch leaves the next
+    // DrawSpriteQuad free to join it again while the state keeps its version.
+    void KeepSpriteJoin();
     // PreDraw's work, for the draw operations to inline.
     bool Reserve(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices, uint16_t*& indices,
                  uint32_t*& batchVertexCount, uint32_t*& batchIndexCount);
@@ -171,6 +181,9 @@ private:
     void SetViewRectFor(Framebuffer* target);
     // Keeps what currentState holds of the primary batch key (see primaryKey).
     void SavePrimaryKey();
+    // Whether currentState, of another version, holds the key's bytes; the key then takes
+    // its version. Out of line: most draws find the version unchanged.
+    [[gnu::noinline]] bool PrimaryKeyMatches();
 
     static kgfx::VertexLayout vertexLayouts[2];
 
@@ -196,14 +209,26 @@ private:
     kgfx::TransientVertexBuffer primaryTvb;
     kgfx::TransientIndexBuffer primaryTib;
     // The bytes of a state that NeedsFlush reads, all but the texture handles, taken
-    // from currentState at a draw that joined the open primary batch. While currentState
-    // holds the same bytes (and the batch's alpha and mask textures and a base texture of the
-    // same back-end texture), a draw joins the batch
-    // without the comparison: callers write the state's fields directly, so this is the
-    // cheapest check that nothing the GPU sees changed. Only valid while the batch is open.
+    // from currentState at a draw that joined the open primary batch, and the state's
+    // keyVersion then. While currentState has that version or holds the same bytes (and the
+    // batch's alpha and mask textures and a base texture of the same back-end texture), a
+    // draw joins the batch without the comparison. Only valid while the batch is open.
     static constexpr uint32_t kPrimaryKeyBytes = 240;
     alignas(16) uint8_t primaryKey[kPrimaryKeyBytes];
+    uint64_t primaryKeyVersion = 0;
     bool primaryKeyValid = false;
+    // The key version with which a quad of layout 0 last joined the open primary batch as
+    // its latest draw, kNoSpriteJoin when none did or anything else happened since, and the
+    // quad's texture handles (which the batch's draw with) while no texture is given up.
+    static constexpr uint64_t kNoSpriteJoin = UINT64_MAX;
+    uint64_t spriteJoinVersion = kNoSpriteJoin;
+    uint32_t spriteJoinTextures[3] = {TextureRef::kNone, TextureRef::kNone, TextureRef::kNone};
+    uint32_t spriteJoinReleases = 0;
+    // rectUVs mapped through the texture of handle spriteUVsOf (two vertices' u and v to
+    // four floats), while the releases counted are textureDataReleases.
+    alignas(16) float spriteUVs[8] = {};
+    uint32_t spriteUVsOf = TextureRef::kNone;
+    uint32_t spriteUVsReleases = UINT32_MAX;
 
     uint32_t drawCallCounter = 0;
     uint32_t frameVertexCounter = 0;

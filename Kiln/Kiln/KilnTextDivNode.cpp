@@ -92,15 +92,12 @@ void DivNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLi
         state.SetColorBlend(_color, true);
     }
     if (_font) {
-        state.sdfEnabled = _font->IsSDF();
+        state.SetSdfEnabled(_font->IsSDF());
         if (state.sdfEnabled) {
-            for (int i = 0; i < 4; ++i)
-                state.sdfOutlineColor[i] = _sdfOutlineColor[i];
+            state.SetSdfOutlineColor(_sdfOutlineColor);
             const float scale = float(_fontSize2Scale);
-            state.sdfParams[0] = _sdfWeight;
-            state.sdfParams[1] = scale / _sdfContrast;
-            state.sdfParams[2] = _sdfOutlineWidth;
-            state.sdfParams[3] = scale / _sdfOutlineContrast;
+            const float params[4] = {_sdfWeight, scale / _sdfContrast, _sdfOutlineWidth, scale / _sdfOutlineContrast};
+            state.SetSdfParams(params);
         }
     }
     DrawChildren(renderer, baseColor, glyphLimit);

@@ -175,7 +175,7 @@ void ImgNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLi
         const RenderState saved = state;
         // A picture is not a distance field, whatever the text's font is.
         if (_noDistanceField)
-            state.sdfEnabled = false;
+            state.SetSdfEnabled(false);
         state.SetTexture(_glyph.texture);
         state.SetColor(c, true);
         DrawSymbolQuad(renderer, _symbol, 0, 0, 1, 1);

@@ -116,13 +116,11 @@ void TextSimple::Draw(Renderer* renderer)
         const float surfaceWidth = float(s3eSurfaceGetWidth());
         const float j = ModelScale(state.model) * float(_style.fontSize2Scale) *
                         std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.projView));
-        state.sdfEnabled = true;
-        for (int i = 0; i < 4; ++i)
-            state.sdfOutlineColor[i] = _style.sdfOutlineColor[i];
-        state.sdfParams[0] = _style.sdfWeight;
-        state.sdfParams[1] = j / _style.sdfContrast;
-        state.sdfParams[2] = _style.sdfOutlineWidth;
-        state.sdfParams[3] = j / _style.sdfOutlineContrast;
+        state.SetSdfEnabled(true);
+        state.SetSdfOutlineColor(_style.sdfOutlineColor);
+        const float params[4] = {_style.sdfWeight, j / _style.sdfContrast, _style.sdfOutlineWidth,
+                                 j / _style.sdfOutlineContrast};
+        state.SetSdfParams(params);
     }
     _rootNode->Draw(renderer, base, _glyphLimit);
     state = saved;

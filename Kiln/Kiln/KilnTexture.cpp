@@ -16,6 +16,7 @@ namespace Kiln {
 
 TextureData* textureData = nullptr;
 uint16_t textureDataCount = 0;
+uint32_t textureDataReleases = 0;
 uint16_t textureDataCapacity = 0;
 uint16_t* textureDataFreeList = nullptr;
 uint16_t textureDataFreeListCount = 0;
@@ -123,6 +124,7 @@ Texture::~Texture()
     if ((entry->flags & TEXTURE_OWNS_HANDLE) && kgfx::isValid(entry->handle))
         kgfx::destroy(entry->handle);
     ResetEntry(*entry, uint16_t(entry->generation + 1));
+    ++textureDataReleases;
     PushFree(ref.index());
 }
 

@@ -89,6 +89,9 @@ extern uint16_t* textureDataFreeList;
 extern uint16_t textureDataFreeListCount;
 extern uint16_t textureDataFreeListCapacity;
 extern TextureData invalidFallbackTextureData;
+// How many entries were given up so far: handles made before stay valid while it stays the
+// same (the renderer keeps what it computed from an entry while it does).
+extern uint32_t textureDataReleases;
 extern bool invalidFallbackTextureDataInitialized;
 
 // Inline: the renderer resolves the current texture at every draw.

@@ -260,7 +260,7 @@ void WebViewDrawer::Draw(Renderer* renderer)
     kgfx::mtxOrtho(proj, 0, float(renderer->GetSurfaceWidth()), float(renderer->GetSurfaceHeight()), 0, -1, 1, 0,
                    caps && caps->homogeneousDepth);
     d.pageState.SetProjViewTransform(proj);
-    d.pageState.sortKey = 255;
+    d.pageState.SetSortKey(255);
     d.renderer = renderer;
     ++d.frame;
     s3eWebViewDraw();

@@ -328,10 +328,10 @@ void Area::Draw9Patch(Kiln::Renderer* renderer, CIwColour colour, float highligh
     const auto overlay = [&](const CIwFVec3* quad, const CIwFVec2* uvs, uint8_t alpha) {
         const uint32_t savedBlend = state.blendMode;
         const CIwColour savedQuadColour = state.colour;
-        state.blendMode = Kiln::Video::Add;
+        state.SetBlendMode(Kiln::Video::Add);
         state.SetColor(CIwColour{product.r, product.g, product.b, alpha}, false);
         renderer->DrawQuad(quad, uvs, nullptr, false);
-        state.blendMode = savedBlend;
+        state.SetBlendMode(savedBlend);
         state.colour = savedQuadColour;
     };
     for (int row = 0; row < rows; ++row) {

@@ -90,7 +90,7 @@ bool Component::PrepareRenderState(DrawParams& params)
     if (layer == kInheritLayer)
         layer = params.layer;
     params.layer = layer;
-    state.sortKey = packSortLayer(params.sceneIndex, layer);
+    state.SetSortKey(packSortLayer(params.sceneIndex, layer));
 
     params.colour = ApplyComponentColor(params.colour);
 
@@ -135,11 +135,11 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
 
     const auto overlay = [&](uint8_t alpha) {
         const uint32_t blend = state.blendMode;
-        state.blendMode = Kiln::Video::Add;
+        state.SetBlendMode(Kiln::Video::Add);
         // The additive mode multiplies by alpha itself.
         state.SetColor(withAlpha(colour, alpha), false);
         renderer->DrawQuad(localQuad, uvs ? uvs : Kiln::Renderer::GetRectUVs(rotation), nullptr, false);
-        state.blendMode = blend;
+        state.SetBlendMode(blend);
     };
     if (highlightAlpha != 0)
         overlay(highlightAlpha);
@@ -195,7 +195,7 @@ void Component::drawParticles(const DrawParams& params)
     float savedProjView[16];
     std::copy(std::begin(state.projView), std::end(state.projView), savedProjView);
 
-    state.sortKey = packSortLayer(params.sceneIndex, particleManager->layer);
+    state.SetSortKey(packSortLayer(params.sceneIndex, particleManager->layer));
     float model[16];
     Kiln::Utils::GetMat4x4(GetAnimModelTransform(), model);
     float projView[16];
@@ -204,7 +204,7 @@ void Component::drawParticles(const DrawParams& params)
     state.SetModelTransform(CIwFMat::g_Identity);
     particleManager->Draw(params.renderer);
 
-    state.sortKey = savedSortKey;
+    state.SetSortKey(savedSortKey);
     state.SetProjViewTransform(savedProjView);
 }
 

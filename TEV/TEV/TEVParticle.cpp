@@ -39,7 +39,7 @@ void Particle::ParticleManager::DrawSprite(const TLFX::Sprite& sprite)
     state.SetTexture(texture);
     state.SetColor(CIwColour{uint8_t(sprite.r), uint8_t(sprite.g), uint8_t(sprite.b), uint8_t(sprite.alpha * 255.0f)},
                    false);
-    state.blendMode = sprite.blendMode == kAdditiveBlendMode ? Kiln::Video::Add : Kiln::Video::PremultipliedAlpha;
+    state.SetBlendMode(sprite.blendMode == kAdditiveBlendMode ? Kiln::Video::Add : Kiln::Video::PremultipliedAlpha);
 
     const float w = image->GetWidth(), h = image->GetHeight();
     const float theta = sprite.rotation * float(M_PI) / 180.0f;

@@ -582,7 +582,7 @@ void SpineSkeleton::DrawContent(DrawParams params)
                                colourByte(skelColour.a, params.colour.a, slotColour.a)};
         // Every texture the engine loads for skeletons is premultiplied, so only an
         // untextured slot could take the straight family; it takes the premultiplied one.
-        state.blendMode = BlendModeOf(true, slot->getData().getBlendMode());
+        state.SetBlendMode(BlendModeOf(true, slot->getData().getBlendMode()));
 
         if (isReplaced) {
             Component* component = replaced->second.Get();
@@ -616,7 +616,7 @@ void SpineSkeleton::DrawContent(DrawParams params)
         clipper.clipEnd(*slot);
     }
     clipper.clipEnd();
-    state.blendMode = savedBlend;
+    state.SetBlendMode(savedBlend);
 
     if (drawSlotOutlines)
         drawOutlines(renderer);

@@ -168,7 +168,7 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
                                                     Kiln::ShaderProgramBGFX& program)
 {
     r.Begin(nullptr);
-    r.currentState.shader = &program;
+    r.currentState.SetShader(&program);
     for (int i = 0; i < kSprites; ++i) {
         const RendererScene::Sprite& s = scene.sprites[i];
         r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
@@ -228,7 +228,7 @@ struct QuadRuns {
                                                Kiln::ShaderProgramBGFX& program, QuadRuns& runs)
 {
     r.Begin(nullptr);
-    r.currentState.shader = &program;
+    r.currentState.SetShader(&program);
     for (int t = 0; t < kTextures; ++t) {
         for (int i = 0; i < kSpritesPerTexture; ++i) {
             const RendererScene::Sprite& s = scene.sprites[t * kSpritesPerTexture + i];

@@ -98,6 +98,85 @@ TEST_F(RenderStateTest, OnlyWhatTheGPUSeesNeedsAFlush)
     EXPECT_TRUE(clip.NeedsFlush(clip2));
 }
 
+TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopiesKeepTheirs)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float four[4] = {0.25f, 0.5f, 0.75f, 1};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float rect[4] = {0, 0, 10, 10};
+    struct {
+        const char* what;
+        std::function<void(RenderState&)> set;
+        bool changes;
+    } cases[] = {
+        {"layout", [](RenderState& s) { s.SetVertexLayout(1); }, true},
+        {"the same layout", [](RenderState& s) { s.SetVertexLayout(0); }, false},
+        {"state word", [](RenderState& s) { s.SetBgfxState(s.bgfxState | Kiln::PTypeToBGFXMask(2)); }, true},
+        {"sort key", [](RenderState& s) { s.SetSortKey(2); }, true},
+        {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Add); }, true},
+        {"the same blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::PremultipliedAlpha); }, false},
+        {"shader", [](RenderState& s) { s.SetShader(reinterpret_cast<Kiln::ShaderProgramBGFX*>(&s)); }, true},
+        {"alpha threshold", [](RenderState& s) { s.SetAlphaThreshold(0.5f); }, true},
+        {"a NaN alpha threshold, twice",
+         [nan](RenderState& s) {
+             s.SetAlphaThreshold(nan);
+             const uint64_t first = s.keyVersion;
+             s.SetAlphaThreshold(nan);
+             EXPECT_NE(s.keyVersion, first) << "a NaN never equals the field";
+         },
+         true},
+        {"clip on", [](RenderState& s) { s.SetClipEnabled(true); }, true},
+        {"clip rectangle",
+         [](RenderState& s) {
+             s.SetClipRect({1, 2, 3, 4});
+         },
+         true},
+        {"the clip setter",
+         [](RenderState& s) {
+             s.SetCurrentClipRect({0, 0, 8, 8}, {0, 0, 8, 8}, false);
+         },
+         true},
+        {"SDF on", [](RenderState& s) { s.SetSdfEnabled(true); }, true},
+        {"SDF parameters", [four](RenderState& s) { s.SetSdfParams(four); }, true},
+        {"SDF outline", [four](RenderState& s) { s.SetSdfOutlineColor(four); }, true},
+        {"projection", [identity](RenderState& s) { s.SetProjViewTransform(identity); }, true},
+        {"mask",
+         [this, identity, rect, four](RenderState& s) {
+             EXPECT_TRUE(s.SetAlphaMask(page, identity, rect, four, false));
+         },
+         true},
+        {"no mask", [](RenderState& s) { s.RemoveAlphaMask(); }, true},
+        {"an element written directly, then announced",
+         [](RenderState& s) {
+             s.projView[5] = 2;
+             s.KeyChanged();
+         },
+         true},
+        {"colour, offset, model and texture lie outside the key",
+         [this](RenderState& s) {
+             s.SetColor(CIwColour{1, 2, 3, 4}, true);
+             s.SetOffset(3, 4);
+             s.model[9] = 5;
+             s.SetTexture(page, a);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        RenderState s;
+        EXPECT_EQ(s.keyVersion, 0u) << "the defaults";
+        s.SetSortKey(7);
+        const RenderState copy = s;
+        c.set(s);
+        EXPECT_EQ(s.keyVersion != copy.keyVersion, c.changes) << c.what;
+        EXPECT_EQ(copy.keyVersion, RenderState(copy).keyVersion) << c.what;
+        // A copy made before the change holds the old fields and the old version; putting it
+        // back restores both.
+        s = copy;
+        EXPECT_EQ(s.keyVersion, copy.keyVersion) << c.what;
+        EXPECT_FALSE(s.NeedsFlush(copy)) << c.what;
+    }
+}
+
 TEST_F(RenderStateTest, AStaleTextureComparesLikeNoTexture)
 {
     Ptr<Texture> temp = Texture::CreateEmptyMutableTexture(8, 8, 0, Kiln::TextureFormat::R8G8B8A8);

@@ -117,15 +117,20 @@ TEST_F(RendererTest, ChangesBakedIntoVerticesKeepOneBatchWhileWhatTheGPUSeesEnds
         {"offset", [](RenderState& s) { s.SetOffset(5, 7); }, 1},
         {"model", [](RenderState& s) { s.model[9] = 100; }, 1},
         {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
-        {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Add; }, 2},
+        {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Add); }, 2},
         {"clip",
          [](RenderState& s) {
-             s.clipEnabled = true;
-             s.clipRect = {1, 2, 30, 40};
+             s.SetClipEnabled(true);
+             s.SetClipRect({1, 2, 30, 40});
          },
          2},
-        {"projection", [](RenderState& s) { s.projView[0] = 2; }, 2},
-        {"sort key", [](RenderState& s) { s.sortKey = 3; }, 2},
+        {"projection",
+         [](RenderState& s) {
+             s.projView[0] = 2;
+             s.KeyChanged();
+         },
+         2},
+        {"sort key", [](RenderState& s) { s.SetSortKey(3); }, 2},
     };
     for (const auto& c : cases) {
         renderer->Begin(nullptr);
@@ -145,10 +150,10 @@ TEST_F(RendererTest, AlternatingSortKeysFillTwoBatchesAndAThirdKeyTakesTheOlderO
 {
     renderer->Begin(nullptr);
     for (int i = 0; i < 4; ++i) {
-        renderer->currentState.sortKey = uint8_t(1 + i % 2);
+        renderer->currentState.SetSortKey(uint8_t(1 + i % 2));
         quad(float(i));
     }
-    renderer->currentState.sortKey = 3;
+    renderer->currentState.SetSortKey(3);
     quad(9);
     const RecordedView v = endFrame();
     EXPECT_EQ(sortKeys(v), (std::vector<uint32_t>{1, 2, 3}));
@@ -178,7 +183,7 @@ TEST_F(RendererTest, DrawsRunBySortKeyFirstAndSubmissionOrderSecond)
     renderer->Begin(nullptr);
     const uint8_t keys[] = {5, 1, 5, 0, 1};
     for (uint8_t k : keys) {
-        renderer->currentState.sortKey = k;
+        renderer->currentState.SetSortKey(k);
         renderer->currentState.SetTexture(page);
         quad();
         renderer->DrawBatch();
@@ -195,7 +200,7 @@ TEST_F(RendererTest, TheSubmissionCounterWrapsInTheDepthsLow24Bits)
 {
     renderer->Begin(nullptr);
     renderer->InjectExternalDrawCalls(0xFFFFFF);
-    renderer->currentState.sortKey = 1;
+    renderer->currentState.SetSortKey(1);
     quad();
     renderer->DrawBatch();
     quad();
@@ -215,9 +220,9 @@ TEST_F(RendererTest, AFullDeferredBatchEndsAndA1536IndexDrawGoesToThePrimaryBatc
         idx[i] = uint16_t(i % 1024);
 
     renderer->Begin(nullptr);
-    renderer->currentState.sortKey = 1;
+    renderer->currentState.SetSortKey(1);
     quad();  // primary
-    renderer->currentState.sortKey = 2;
+    renderer->currentState.SetSortKey(2);
     quad();  // deferred
     renderer->DrawTriangles(1024, pos.data(), nullptr, nullptr, false, 1536, idx.data());
     RecordedView v = endFrame();
@@ -227,12 +232,12 @@ TEST_F(RendererTest, AFullDeferredBatchEndsAndA1536IndexDrawGoesToThePrimaryBatc
     // deferred batch's copy came between the two key-1 quads, so those cannot share
     // transient memory and make two draw calls.
     renderer->Begin(nullptr);
-    renderer->currentState.sortKey = 1;
+    renderer->currentState.SetSortKey(1);
     quad();
-    renderer->currentState.sortKey = 2;
+    renderer->currentState.SetSortKey(2);
     quad();
     renderer->DrawTriangles(1024, pos.data(), nullptr, nullptr, false, 1535, idx.data());
-    renderer->currentState.sortKey = 1;
+    renderer->currentState.SetSortKey(1);
     quad();
     v = endFrame();
     EXPECT_EQ(indexCounts(v), (std::vector<size_t>{6, 6, 6, 1535}));
@@ -277,7 +282,7 @@ TEST_F(RendererTest, BatchesTakeFromTheArenasOnlyWhatTheyHold)
          9,
          {0, 0}},
         {"two sort keys in turn, the second in the deferred batch",
-         [](RenderState& s, int i) { s.sortKey = uint8_t(1 + i % 2); },
+         [](RenderState& s, int i) { s.SetSortKey(uint8_t(1 + i % 2)); },
          8,
          {1, 2}},
     };
@@ -348,7 +353,7 @@ TEST_F(RendererTest, VerticesAreTransformedColouredAndMappedOnTheCPU)
     renderer->Begin(nullptr);
     s.SetTexture(nullptr);
     s.SetColor(CIwColour{0, 0, 0, 0}, false);
-    s.blendMode = Kiln::Video::PremultipliedAdd;
+    s.SetBlendMode(Kiln::Video::PremultipliedAdd);
     const CIwColour one[1] = {{255, 255, 255, 102}};
     const CIwFVec3 p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const CIwFVec2 uv[4] = {{0.5f, 0.5f}, {1, 0}, {1, 1}, {0, 1}};
@@ -388,7 +393,7 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
         const float* model = c.model;
         renderer->Begin(nullptr);
         RenderState& s = renderer->currentState;
-        s.vertexLayout = c.layout;
+        s.SetVertexLayout(c.layout);
         s.SetTexture(c.texture);
         s.SetModelTransform(model);
         s.SetOffset(4.75f, -1.5f);
@@ -437,7 +442,7 @@ TEST_F(RendererTest, EveryVertexFollowsTheModelOffsetAndCornerMappingInBothLayou
 TEST_F(RendererTest, TheTwoComponentLayoutAndStridedPositions)
 {
     renderer->Begin(nullptr);
-    renderer->currentState.vertexLayout = 1;
+    renderer->currentState.SetVertexLayout(1);
     renderer->currentState.SetTexture(page);
     const CIwFVec2 p[4] = {{1, 2}, {3, 2}, {3, 4}, {1, 4}};
     renderer->DrawQuad(p, Renderer::GetRectUVs(Kiln::Rot90), nullptr, false);
@@ -490,7 +495,7 @@ TEST_F(RendererTest, ClipRectanglesBecomeScissorsAndEndResetsTheState)
     RenderState& s = renderer->currentState;
     s.SetCurrentClipRect(renderer->GetViewRect(), {10, 20, 30, 40}, false);
     quad();
-    s.clipEnabled = false;
+    s.SetClipEnabled(false);
     quad();
     const RecordedView v = endFrame();
     ASSERT_EQ(v.draws.size(), 2u);
@@ -586,7 +591,12 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
         size_t draws;
     } cases[] = {
         // A NaN never compares equal, not even to itself: each draw ends the batch.
-        {"a NaN projection", [nan](RenderState& s) { s.projView[5] = nan; }, 3},
+        {"a NaN projection",
+         [nan](RenderState& s) {
+             s.projView[5] = nan;
+             s.KeyChanged();
+         },
+         3},
         {"nothing", [](RenderState&) {}, 1},
         {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
         {"model, offset and colour",
@@ -596,22 +606,57 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
              s.colour.g = 7;
          },
          1},
-        {"the SDF floats while SDF is off", [](RenderState& s) { s.sdfParams[1] = 0.25f; }, 1},
-        {"the clip rectangle while clipping is off", [](RenderState& s) { s.clipRect.width = 9; }, 1},
+        {"the SDF floats while SDF is off",
+         [](RenderState& s) {
+             s.sdfParams[1] = 0.25f;
+             s.KeyChanged();
+         },
+         1},
+        {"the clip rectangle while clipping is off",
+         [](RenderState& s) {
+             s.clipRect.width = 9;
+             s.KeyChanged();
+         },
+         1},
         {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
-        {"a projection float", [](RenderState& s) { s.projView[13] = 0.5f; }, 2},
-        {"the layout", [](RenderState& s) { s.vertexLayout = 1; }, 2},
-        {"the state word", [](RenderState& s) { s.bgfxState &= ~uint64_t(1); }, 2},
+        {"a projection float",
+         [](RenderState& s) {
+             s.projView[13] = 0.5f;
+             s.KeyChanged();
+         },
+         2},
+        {"the layout", [](RenderState& s) { s.SetVertexLayout(1); }, 2},
+        {"the state word",
+         [](RenderState& s) {
+             s.bgfxState &= ~uint64_t(1);
+             s.KeyChanged();
+         },
+         2},
         {"the alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }, 2},
-        {"the mask matrix", [](RenderState& s) { s.maskMatrix[7] = 2; }, 2},
-        {"the mask flag", [](RenderState& s) { s.maskFlag = true; }, 2},
-        {"the mask coordinates", [](RenderState& s) { s.clipMask[3] = 1; }, 2},
-        {"the clip", [](RenderState& s) { s.clipEnabled = true; }, 2},
-        {"the blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Screen; }, 2},
-        {"the shader", [&program](RenderState& s) { s.shader = &program; }, 2},
-        {"the alpha threshold", [](RenderState& s) { s.alphaThreshold = 0.5f; }, 2},
-        {"SDF on", [](RenderState& s) { s.sdfEnabled = true; }, 2},
-        {"the sort key", [](RenderState& s) { s.sortKey = 4; }, 2},
+        {"the mask matrix",
+         [](RenderState& s) {
+             s.maskMatrix[7] = 2;
+             s.KeyChanged();
+         },
+         2},
+        {"the mask flag",
+         [](RenderState& s) {
+             s.maskFlag = true;
+             s.KeyChanged();
+         },
+         2},
+        {"the mask coordinates",
+         [](RenderState& s) {
+             s.clipMask[3] = 1;
+             s.KeyChanged();
+         },
+         2},
+        {"the clip", [](RenderState& s) { s.SetClipEnabled(true); }, 2},
+        {"the blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Screen); }, 2},
+        {"the shader", [&program](RenderState& s) { s.SetShader(&program); }, 2},
+        {"the alpha threshold", [](RenderState& s) { s.SetAlphaThreshold(0.5f); }, 2},
+        {"SDF on", [](RenderState& s) { s.SetSdfEnabled(true); }, 2},
+        {"the sort key", [](RenderState& s) { s.SetSortKey(4); }, 2},
     };
     for (const auto& c : cases) {
         renderer->Begin(nullptr);
@@ -630,10 +675,11 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
 
     // With SDF on, its floats count.
     renderer->Begin(nullptr);
-    renderer->currentState.sdfEnabled = true;
+    renderer->currentState.SetSdfEnabled(true);
     for (int i = 0; i < 3; ++i)
         quad(float(i));
     renderer->currentState.sdfOutlineColor[2] = 1;
+    renderer->currentState.KeyChanged();
     quad(3);
     EXPECT_EQ(endFrame().draws.size(), 2u);
 
@@ -654,6 +700,123 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
     EXPECT_EQ(indexCounts(endFrame()), (std::vector<size_t>{18, 6, 12}));
 }
 
+// A quad of one colour with rectUVs (or none) that continues the batch of the quad before,
+// with no change of the state's batch key since, takes a path of its own. The same frames
+// drawn with a copy of rectUVs, which takes the general path, must record the same draws,
+// whatever changes in between: regions of one page, a rotated model, the sort key (the
+// deferred batch), a saved state put back, the layout, a texture given up while the state
+// still names it.
+TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
+{
+    const Ptr<Texture> rotated = Texture::CreateTextureRegion(page, 0, 64, 32, 16, true, "r");
+    const CIwFVec2 copy[4] = {Renderer::rectUVs[0], Renderer::rectUVs[1], Renderer::rectUVs[2], Renderer::rectUVs[3]};
+    const float turned[12] = {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
+    const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 3.5f, -0.0f, 0};
+    struct Frame {
+        std::vector<RecordedDraw> draws;
+        float lastU = -1;
+    };
+    const auto drawFrame = [&](bool general) {
+        Ptr<Texture> doomed = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "d");
+        RenderState saved;
+        renderer->Begin(nullptr);
+        RenderState& s = renderer->currentState;
+        for (int i = 0; i < 130; ++i) {
+            switch (i) {
+            case 0:
+                s.SetTexture(regionA);
+                break;
+            case 10:
+                s.SetColor(CIwColour{200, 100, 50, 128}, true);
+                break;
+            case 20:
+                s.SetModelTransform(turned);
+                break;
+            case 30:
+                s.SetModelTransform(moved);
+                break;
+            case 40:
+                s.SetTexture(regionB);
+                break;
+            case 45:
+                s.SetTexture(rotated);
+                break;
+            case 50:
+                s.SetSortKey(2);
+                break;
+            case 55:
+                s.SetSortKey(0);
+                break;
+            case 60:
+                saved = s;
+                s.SetBlendMode(Kiln::Video::Add);
+                break;
+            case 65:
+                s = saved;
+                break;
+            case 70:
+                s.SetVertexLayout(1);
+                break;
+            case 72:
+                s.SetVertexLayout(0);
+                break;
+            case 80:
+                s.SetTexture(doomed);
+                break;
+            case 85:
+                doomed = nullptr;
+                break;
+            case 100:
+                s.SetTexture(pageB, regionA);
+                break;
+            case 110:
+                s.SetOffset(0.5f, -0.0f);
+                break;
+            case 120:
+                s.SetTexture(nullptr);
+                break;
+            default:
+                break;
+            }
+            const float x = float(i % 13) * 7.25f, y = float(i / 13) * 5.5f;
+            const CIwFVec3 p[4] = {{x, y, 0}, {x + 4, y, 0}, {x + 4, y + 4, i % 9 ? 0 : -0.0f}, {x, y + 4, 0}};
+            renderer->DrawQuad(p, general ? copy : (i % 2 ? Renderer::rectUVs : nullptr), nullptr, false);
+            if (i == 90) {
+                EXPECT_FALSE(s.texture.isValid());
+            }
+            if (i == 99) {
+                Frame f;
+                f.draws = endFrame().draws;
+                // The latest draw of sort key 0 holds the quads after the texture was given up.
+                const RecordedDraw* latest = nullptr;
+                for (const RecordedDraw& d : f.draws) {
+                    if (d.depth >> 24 == 0 && (!latest || d.depth > latest->depth))
+                        latest = &d;
+                }
+                if (latest)
+                    f.lastU = latest->attribute(latest->numVertices - 1, kgfx::Attrib::TexCoord0, 0);
+                renderer->Begin(nullptr);
+                return f;
+            }
+        }
+        return Frame{};
+    };
+    const Frame general = drawFrame(true);
+    renderer->End();
+    const Frame sprites = drawFrame(false);
+    renderer->End();
+    ASSERT_EQ(general.draws.size(), sprites.draws.size());
+    EXPECT_GE(general.draws.size(), 7u);
+    for (size_t d = 0; d < general.draws.size(); ++d) {
+        SCOPED_TRACE("draw " + std::to_string(d));
+        EXPECT_EQ(general.draws[d].vertices, sprites.draws[d].vertices);
+        EXPECT_EQ(general.draws[d].indices, sprites.draws[d].indices);
+        EXPECT_EQ(general.draws[d].state, sprites.draws[d].state);
+        EXPECT_EQ(general.draws[d].depth, sprites.draws[d].depth);
+    }
+    EXPECT_EQ(sprites.lastU, 0.0f) << "the texture given up draws as none";
+}
+
 // The renderer decides twice whether a draw joins the open batch: a fast comparison of the
 // bytes its batch key keeps, taken once a draw has joined, and NeedsFlush. Every field of the
 // state is changed in turn before the third draw of a batch (the first draw that takes the
@@ -661,7 +824,7 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
 // batch exactly when NeedsFlush says so. A field added to the state needs a row here.
 TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
 {
-    static_assert(sizeof(RenderState) == 304, "a field was added to the render state: give it a row below");
+    static_assert(sizeof(RenderState) == 312, "a field was added to the render state: give it a row below");
     Kiln::ShaderProgramBGFX program("vs_test", "fs_test");
     struct Row {
         std::string what;
@@ -671,34 +834,73 @@ TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
         {"offset x", [](RenderState& s) { s.offsetX = 3; }},
         {"offset y", [](RenderState& s) { s.offsetY = 3; }},
         {"colour", [](RenderState& s) { s.colour.b = 9; }},
-        {"vertex layout", [](RenderState& s) { s.vertexLayout = 1; }},
-        {"state word", [](RenderState& s) { s.bgfxState &= ~uint64_t(2); }},
-        {"sort key", [](RenderState& s) { s.sortKey = 5; }},
+        {"vertex layout", [](RenderState& s) { s.SetVertexLayout(1); }},
+        {"state word",
+         [](RenderState& s) {
+             s.bgfxState &= ~uint64_t(2);
+             s.KeyChanged();
+         }},
+        {"sort key", [](RenderState& s) { s.SetSortKey(5); }},
         {"texture, same page", [this](RenderState& s) { s.texture = regionB->getRef(); }},
         {"texture, other page", [this](RenderState& s) { s.texture = pageB->getRef(); }},
         {"alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }},
         {"mask texture", [this](RenderState& s) { s.maskTexture = pageB->getRef(); }},
-        {"mask flag", [](RenderState& s) { s.maskFlag = !s.maskFlag; }},
-        {"clip on or off", [](RenderState& s) { s.clipEnabled = !s.clipEnabled; }},
-        {"clip x", [](RenderState& s) { s.clipRect.x += 1; }},
-        {"clip y", [](RenderState& s) { s.clipRect.y += 1; }},
-        {"clip width", [](RenderState& s) { s.clipRect.width += 1; }},
-        {"clip height", [](RenderState& s) { s.clipRect.height += 1; }},
-        {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Multiply; }},
-        {"shader", [&program](RenderState& s) { s.shader = &program; }},
-        {"alpha threshold", [](RenderState& s) { s.alphaThreshold = 0.25f; }},
-        {"distance field on or off", [](RenderState& s) { s.sdfEnabled = !s.sdfEnabled; }},
+        {"mask flag",
+         [](RenderState& s) {
+             s.maskFlag = !s.maskFlag;
+             s.KeyChanged();
+         }},
+        {"clip on or off", [](RenderState& s) { s.SetClipEnabled(!s.clipEnabled); }},
+        {"clip x",
+         [](RenderState& s) {
+             s.clipRect.x += 1;
+             s.KeyChanged();
+         }},
+        {"clip y",
+         [](RenderState& s) {
+             s.clipRect.y += 1;
+             s.KeyChanged();
+         }},
+        {"clip width",
+         [](RenderState& s) {
+             s.clipRect.width += 1;
+             s.KeyChanged();
+         }},
+        {"clip height",
+         [](RenderState& s) {
+             s.clipRect.height += 1;
+             s.KeyChanged();
+         }},
+        {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Multiply); }},
+        {"shader", [&program](RenderState& s) { s.SetShader(&program); }},
+        {"alpha threshold", [](RenderState& s) { s.SetAlphaThreshold(0.25f); }},
+        {"distance field on or off", [](RenderState& s) { s.SetSdfEnabled(!s.sdfEnabled); }},
     };
     for (int i = 0; i < 16; ++i) {
-        rows.push_back({"projection " + std::to_string(i), [i](RenderState& s) { s.projView[i] += 0.5f; }});
-        rows.push_back({"mask matrix " + std::to_string(i), [i](RenderState& s) { s.maskMatrix[i] += 0.5f; }});
+        rows.push_back({"projection " + std::to_string(i), [i](RenderState& s) {
+                            s.projView[i] += 0.5f;
+                            s.KeyChanged();
+                        }});
+        rows.push_back({"mask matrix " + std::to_string(i), [i](RenderState& s) {
+                            s.maskMatrix[i] += 0.5f;
+                            s.KeyChanged();
+                        }});
     }
     for (int i = 0; i < 12; ++i)
         rows.push_back({"model " + std::to_string(i), [i](RenderState& s) { s.model[i] += 0.5f; }});
     for (int i = 0; i < 4; ++i) {
-        rows.push_back({"mask coordinate " + std::to_string(i), [i](RenderState& s) { s.clipMask[i] += 0.5f; }});
-        rows.push_back({"outline colour " + std::to_string(i), [i](RenderState& s) { s.sdfOutlineColor[i] += 0.5f; }});
-        rows.push_back({"distance field " + std::to_string(i), [i](RenderState& s) { s.sdfParams[i] += 0.125f; }});
+        rows.push_back({"mask coordinate " + std::to_string(i), [i](RenderState& s) {
+                            s.clipMask[i] += 0.5f;
+                            s.KeyChanged();
+                        }});
+        rows.push_back({"outline colour " + std::to_string(i), [i](RenderState& s) {
+                            s.sdfOutlineColor[i] += 0.5f;
+                            s.KeyChanged();
+                        }});
+        rows.push_back({"distance field " + std::to_string(i), [i](RenderState& s) {
+                            s.sdfParams[i] += 0.125f;
+                            s.KeyChanged();
+                        }});
     }
 
     int flushes = 0;
@@ -708,9 +910,9 @@ TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
             renderer->Begin(nullptr);
             RenderState& s = renderer->currentState;
             s.SetTexture(regionA);
-            s.clipEnabled = on;
-            s.clipRect = {1, 2, 30, 40};
-            s.sdfEnabled = on;
+            s.SetClipEnabled(on);
+            s.SetClipRect({1, 2, 30, 40});
+            s.SetSdfEnabled(on);
             quad(0);
             quad(1);
             const RenderState batch = s;
@@ -730,11 +932,11 @@ TEST_F(RendererTest, AClipRectangleChangedAtTheThirdDrawEndsTheBatch)
     renderer->Begin(nullptr);
     RenderState& s = renderer->currentState;
     s.SetTexture(regionA);
-    s.clipEnabled = true;
-    s.clipRect = {10, 20, 30, 40};
+    s.SetClipEnabled(true);
+    s.SetClipRect({10, 20, 30, 40});
     quad(0);
     quad(1);
-    s.clipRect = {10, 20, 31, 40};
+    s.SetClipRect({10, 20, 31, 40});
     quad(2);
     const RecordedView v = endFrame();
     EXPECT_EQ(indexCounts(v), (std::vector<size_t>{12, 6}));
@@ -766,7 +968,7 @@ TEST_F(RendererTest, QuadsAreFilledAsAnyOtherDraw)
                     for (const CIwColour* cs : colourSets) {
                         renderer->Begin(nullptr);
                         RenderState& s = renderer->currentState;
-                        s.vertexLayout = layout;
+                        s.SetVertexLayout(layout);
                         s.SetTexture(texture);
                         s.SetModelTransform(model);
                         s.SetOffset(4.75f, -1.5f);
