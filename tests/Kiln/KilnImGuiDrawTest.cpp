@@ -143,7 +143,7 @@ TEST_F(ImGuiDrawTest, TheUIDrawsInAViewOfItsOwnAndLeavesTheRendererAsItWas)
     const uint32_t texturesWithFont = kgfx::test::liveCounts().textures;
 
     renderer->Begin(nullptr);
-    renderer->currentState.blendMode = Kiln::Video::PremultipliedAlpha;
+    renderer->currentState.SetBlendMode(Kiln::Video::PremultipliedAlpha);
     renderer->currentState.SetColor(CIwColour{200, 100, 50, 255}, false);
     const float projection[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
     renderer->currentState.SetProjViewTransform(projection);
