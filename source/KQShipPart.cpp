@@ -3,6 +3,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQGunMeteorBlastRule.h"
+#include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipPartHelper.h"
@@ -200,9 +201,19 @@ bool ShipPart::RotatePart(bool clockwise)
 {
     if (state == DroppedOnShipUnconfirmedPick || dropLocked || fixed || !faceUp)
         return false;
-    // A tile on a ship turns through a pick and a drop, which tile moves make.
-    if (state == OnShip)
-        return false;
+    // A tile on a ship is lifted, turned, snapped back onto its cell (which may turn it on to a
+    // rotation that fits) and dropped there again, so the moves reach the other players.
+    if (state == OnShip) {
+        GameSession const* session = GetZUDezeSession();
+        Ptr<Player> const local = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+        Ptr<ShipSlot> const cell = local && local->ship ? local->ship->GetSlot(Ptr<ShipPart>(this)) : nullptr;
+        if (!cell || !PickPart(local))
+            return false;
+        ShipBuildRuleHelper::rotatePart(clockwise, this);
+        local->ship->TrySnapToSlot(this, cell.Get(), false);
+        DropPartOnShipSlot(rotation, cell, local);
+        return true;
+    }
     if (!ShipBuildRuleHelper::rotatePart(clockwise, this))
         return false;
     if (state == OnHeap) {

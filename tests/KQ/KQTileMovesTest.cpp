@@ -766,6 +766,14 @@ TEST_F(TileMovesTest, ATapOnAValidCellMovesThePendingTileThereAndOtherTapsLeaveI
     EXPECT_EQ(Where(t), "a ship 3");
     EXPECT_EQ(ship.lastPart.Get(), &t);
 
+    // A tap on the pending tile's own cell turns it a quarter where it lies.
+    int32_t const before = t.rotation;
+    EXPECT_TRUE(ship.GetSlot(3)->onTap(0, 0));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 3");
+    EXPECT_EQ(t.rotation, (before + 1) % 4);
+    EXPECT_EQ(ship.lastPart.Get(), &t);
+
     // Without a session nothing is considered.
     game->changeGameSession(nullptr, true);
     EXPECT_FALSE(ship.GetSlot(5)->onTap(0, 0));
