@@ -469,6 +469,10 @@ ConfigScalar::ConfigScalar(PlacedText, char const* text, std::size_t length) : C
 {
     new (&value.text) String(String::Wrap(text, length));
 }
+ConfigScalar::ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
+{
+    new (&value.text) String(text, length);
+}
 ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
 {
     new (&value.text) String();
@@ -969,7 +973,9 @@ ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
     // long ones get a block of their own rather than tie up a pool block.
     constexpr std::size_t kInsideString = 23;
     constexpr std::size_t kPlacedMax = 1024;
-    if (length <= kInsideString || length > kPlacedMax)
+    if (length <= kInsideString)
+        return new (*this) ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
+    if (length > kPlacedMax)
         return new (*this) ConfigScalar(String::Wrap(bytes, length));
     void* const node = ConfigScalar::operator new(sizeof(ConfigScalar) + length + 1, *this);
     char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);

@@ -18,16 +18,21 @@ namespace Kiln {
 
 namespace {
 
-// The bytes of a scalar event's text up to its first zero byte, wrapped without a copy: the
-// event outlives every use of the result, which is copied once where it is kept.
-String eventText(yaml_char_t const* value, size_t length)
+// A scalar event's text up to its first zero byte, read in place: the event outlives every
+// use, and what is kept is copied once, straight from the event's bytes.
+struct EventText {
+    char const* bytes;
+    size_t length;
+};
+
+EventText eventText(yaml_char_t const* value, size_t length)
 {
     char const* text = reinterpret_cast<char const*>(value);
     if (!text)
-        return String();
+        return {"", 0};
     if (void const* zero = std::memchr(text, 0, length))
         length = static_cast<size_t>(static_cast<char const*>(zero) - text);
-    return String::Wrap(text, length);
+    return {text, length};
 }
 
 // Reads of the file go through the platform; its end is not a failure, any other error is.
@@ -262,9 +267,9 @@ void Config::LoadFromYamlClearAnchors(YamlAnchors& anchors)
 
 Ptr<Config> Config::LoadScalarFromYaml(yaml_event_s& event, YamlAnchors& anchors)
 {
-    String const text = eventText(event.data.scalar.value, event.data.scalar.length);
-    Ptr<Config> scalar = Ptr<Config>::Adopt(anchors.work ? anchors.work->pool.makeText(text.c_str(), text.length())
-                                                         : new ConfigScalar(text));
+    EventText const text = eventText(event.data.scalar.value, event.data.scalar.length);
+    Ptr<Config> scalar = Ptr<Config>::Adopt(anchors.work ? anchors.work->pool.makeText(text.bytes, text.length)
+                                                         : new ConfigScalar(String::Wrap(text.bytes, text.length)));
     anchors.lastHeight = 0;
     anchors.lastExpandedSize = 1;
     ++anchors.loadedNodes;
@@ -346,8 +351,8 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
         case YAML_SCALAR_EVENT:
             if (!keyPending) {
                 // An anchor on a key scalar has no meaning here. The key owns a copy of the text.
-                String const text = eventText(e.event.data.scalar.value, e.event.data.scalar.length);
-                key.setString(text.c_str(), static_cast<int>(text.length()));
+                EventText const text = eventText(e.event.data.scalar.value, e.event.data.scalar.length);
+                key = String(text.bytes, static_cast<int>(text.length));
                 keyPending = true;
             } else {
                 entries.push(std::move(key), LoadScalarFromYaml(e.event, anchors));
