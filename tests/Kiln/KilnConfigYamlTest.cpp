@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using Kiln::Config;
 using Kiln::ConfigMapping;
@@ -55,6 +56,31 @@ TEST(ConfigYaml, EveryScalarIsReadAsText)
     EXPECT_EQ(str((*root)["k"].AsString()), "second");
     EXPECT_EQ(str((*root)["q"].AsString()), "tab\there");
     EXPECT_EQ(str((*root)["bare"].AsString()), "it's");
+}
+
+// Texts up to 23 bytes are kept inside their string, longer ones beside their node: keys and
+// values on either side of that edge, and the empty key and value, read back whole.
+TEST(ConfigYaml, TextsEitherSideOfTheInlineLengthReadWhole)
+{
+    std::string text = "\"\": ''\n";
+    std::vector<std::string> words;
+    for (size_t n : {1u, 7u, 8u, 16u, 17u, 22u, 23u, 24u, 25u, 1024u, 1025u}) {
+        std::string word;
+        for (size_t i = 0; i < n; ++i)
+            word += static_cast<char>('a' + (i * 7 + n) % 26);
+        words.push_back(word);
+        // YAML's implicit keys end at 1024 characters: the long ones are values only.
+        text += (n < 1024 ? word : "v" + std::to_string(n)) + ": " + word + "\n";
+    }
+    Ptr<Config> root = yaml(text);
+    ASSERT_NE(root.Get(), nullptr);
+    ASSERT_EQ(root->GetSize(), static_cast<int>(words.size() + 1));
+    EXPECT_EQ(str((*root)[""].AsString()), "");
+    EXPECT_TRUE(std::prev(root->AsMap().end())->first.isEmpty()) << "the shortest key orders last";
+    for (std::string const& word : words) {
+        std::string const key = word.size() < 1024 ? word : "v" + std::to_string(word.size());
+        EXPECT_EQ(str((*root)[key.c_str()].AsString()), word) << word.size();
+    }
 }
 
 TEST(ConfigYaml, AliasesShareTheAnchoredNode)
