@@ -33,12 +33,6 @@ constexpr float kPileWidth = 109.09091f;
 constexpr float kPileHeight = 168.0f;
 constexpr float kCardGap = 64.0f;
 
-bool turnBasedMission()
-{
-    Game const* game = GetZUDeze();
-    return game && game->missionHandler && game->missionHandler->gameType == 1;
-}
-
 void sendPileEvent(AdventureCardPile& pile, Ptr<EventBultTimeSync> event, Player& player)
 {
     Game* game = GetZUDeze();
@@ -62,7 +56,7 @@ void AdventureCardPile::TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player
 {
     if (!player || player->takenPile || GetOwner())
         return;
-    if (turnBasedMission()) {
+    if (IsTurnBasedMission()) {
         ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
         BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
         if (rules && rules->IsAdventurePileSeenAlready(player.Get(), this))
@@ -86,7 +80,7 @@ void AdventureCardPile::DropAdventureCardPile(Kiln::RefCountedPtr<Player> player
 {
     if (!player)
         return;
-    if (!turnBasedMission())
+    if (!IsTurnBasedMission())
         sendPileEvent(*this, new EventDropAdventureCardPile, *player);
     DoDropAdventureCardPile(player);
 }

@@ -89,6 +89,26 @@ Game* GetZUDeze()
     return dynamic_cast<Game*>(Kiln::GetGame());
 }
 
+namespace {
+
+int32_t runningGameType()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler ? game->missionHandler->gameType : -1;
+}
+
+}  // namespace
+
+bool IsTurnBasedMission()
+{
+    return runningGameType() == 1;
+}
+
+bool IsRealTimeMission()
+{
+    return runningGameType() == 0;
+}
+
 const MissionDescription* GetRunningMissionDescription()
 {
     Game const* game = GetZUDeze();

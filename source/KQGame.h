@@ -69,6 +69,10 @@ private:
 Game* GetZUDeze();
 // The description of the running game's mission, or null while none runs.
 const MissionDescription* GetRunningMissionDescription();
+// How the running mission builds (game type 1 turn-based, 0 real-time); both false while no
+// mission runs.
+bool IsTurnBasedMission();
+bool IsRealTimeMission();
 
 }  // namespace KQ
 

@@ -440,16 +440,6 @@ std::vector<Kiln::String> Player::GetAvailableShipPlans() const
 
 namespace KQ {
 
-namespace {
-
-bool realTimeMission()
-{
-    Game const* game = GetZUDeze();
-    return game && game->missionHandler && game->missionHandler->gameType == 0;
-}
-
-}  // namespace
-
 void Player::TakeAdventurePile(Ptr<AdventureCardPile> pile)
 {
     if (!pile || (pile->GetOwner() && pile->GetOwner() != this))
@@ -461,7 +451,7 @@ void Player::TakeAdventurePile(Ptr<AdventureCardPile> pile)
     else if (state == Building)
         Sounds::PlayIfAny("BuildShowAdventureCards");
     // Looking at the cards welds the tile just placed.
-    if (realTimeMission() && ship && ship->firstPartDropped && !ship->firstPartFixed)
+    if (IsRealTimeMission() && ship && ship->firstPartDropped && !ship->firstPartFixed)
         ship->FixLastPart(nullptr);
 }
 
@@ -479,7 +469,7 @@ void Player::OnAdventurePileTaken(Ptr<AdventureCardPile> pile, bool animate)
     if (!pile)
         return;
     GameSession const* session = GetZUDezeSession();
-    bool const replayingTurns = !realTimeMission() && session && session->IsLoading();
+    bool const replayingTurns = !IsRealTimeMission() && session && session->IsLoading();
     if (!replayingTurns) {
         pile->SetOwner(this);
         takenPile = pile;
@@ -509,7 +499,7 @@ void Player::OnAdventurePileDropped(Ptr<AdventureCardPile> pile, bool animate)
         // turn-based building).
         bool locked = false;
         if (here && here->ship)
-            locked = realTimeMission() ? !here->ship->firstPartDropped : !here->ship->firstPartFixed;
+            locked = IsRealTimeMission() ? !here->ship->firstPartDropped : !here->ship->firstPartFixed;
         takenPile->SetupModeSmall(animate, nullptr, locked);
     }
     if (here == this)

@@ -39,12 +39,6 @@ bool runningMission()
     return game && game->missionHandler;
 }
 
-// Game type 1 with a running mission; any other value builds in real time.
-bool turnBased()
-{
-    return runningMission() && GetZUDeze()->missionHandler->gameType == 1;
-}
-
 bool weldsAtOnce()
 {
     Game const* game = GetZUDeze();
@@ -314,7 +308,7 @@ void ShipPart::PutToPlayerHand(Player* player, bool marks)
     State next = InHandUnconfirmed;
     if (marks) {
         next = InHand;
-        if (player->ship && (!turnBased() || isThisPlayer(player))) {
+        if (player->ship && (!IsTurnBasedMission() || isThisPlayer(player))) {
             player->ship->ResetValidSlotIndices(true);
             player->ship->MarkAllNonTargetableSlots(player->ship->lastPart.Get());
             player->ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
@@ -345,7 +339,7 @@ void ShipPart::PickFromShip(Kiln::RefCountedPtr<Player> player)
     ship->lastPart = nullptr;
     if (!ship->firstPartFixed)
         ship->FirstPartRemoved(player.Get());
-    if (turnBased())
+    if (IsTurnBasedMission())
         if (ShipBuildSceneTurn* scene = turnScene())
             scene->OnPartPickedFromShip(player.Get(), cell.Get(), this);
 }
@@ -358,7 +352,7 @@ void ShipPart::PickFromSideSlot(Kiln::RefCountedPtr<Player> player)
     Ptr<ShipPart> const hold(this);
     if (Ptr<AsideSlot> const slot = ship->GetAsideSlot(hold))
         slot->RemoveCard();
-    if (!turnBased())
+    if (!IsTurnBasedMission())
         ship->FixLastPart(hold);
     ship->lastPart = nullptr;
 }
@@ -464,7 +458,7 @@ bool ShipPart::DoNonlocalPickPart(Kiln::RefCountedPtr<Player> player)
 
 bool ShipPart::FlipPart(Kiln::RefCountedPtr<Player> player)
 {
-    if (turnBased()) {
+    if (IsTurnBasedMission()) {
         SendFlipPartEvent(player);
         return true;
     }
@@ -478,7 +472,7 @@ void ShipPart::SendFlipPartEvent(Kiln::RefCountedPtr<Player> player)
 {
     if (!runningMission())
         return;
-    if (turnBased() && (faceUp || revealedUnconfirmed))
+    if (IsTurnBasedMission() && (faceUp || revealedUnconfirmed))
         return;
     sendMove(*this, new EventFlipPart, player.Get());
     revealedUnconfirmed = !faceUp;
@@ -488,7 +482,7 @@ bool ShipPart::DoFlipPart(Kiln::RefCountedPtr<Player> player)
 {
     if (!player)
         return false;
-    bool const marks = !turnBased() || isThisPlayer(player.Get());
+    bool const marks = !IsTurnBasedMission() || isThisPlayer(player.Get());
     if (faceUp) {
         if (marks && player->ship)
             player->ship->FillValidSlotIndicesForPart(Ptr<ShipPart>(this), true);
@@ -498,7 +492,7 @@ bool ShipPart::DoFlipPart(Kiln::RefCountedPtr<Player> player)
     revealTime = s3eTimerGetUTC();
     revealingPlayer = player.Get();
     revealed = true;
-    if (turnBased())
+    if (IsTurnBasedMission())
         SetRevealingPlayerVisualState(true);
     showFace(*this);
     if (marks && player->ship && player->GetPartInHand() == this)
@@ -527,7 +521,7 @@ bool ShipPart::DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> 
 {
     if (!slot || !player)
         return false;
-    if (!turnBased() && GetOwner() != player.Get())
+    if (!IsTurnBasedMission() && GetOwner() != player.Get())
         return false;
     if (slot->GetPart())
         return false;
@@ -537,7 +531,7 @@ bool ShipPart::DropPartOnShipSlotCheck(int32_t r, Kiln::RefCountedPtr<ShipSlot> 
     if (applying) {
         // A drop of the tile this device's player is dragging right now waits for that drag.
         bool const dragging = draggedHere(*this, player.Get());
-        if (turnBased() || dragging)
+        if (IsTurnBasedMission() || dragging)
             return !dragging;
     }
     if (alterEgoCopy)
@@ -558,7 +552,7 @@ bool ShipPart::DropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slot,
     if (!DropPartOnShipSlotCheck(r, slot, player, false))
         return false;
     bool result = true;
-    if (state != InHand && !turnBased()) {
+    if (state != InHand && !IsTurnBasedMission()) {
         if (state == InHandUnconfirmed || state == InHandHeapDropPending) {
             setPartRotation(r);
             whiten(*this);
@@ -589,7 +583,7 @@ bool ShipPart::DoDropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slo
         return false;
     Ptr<ShipPart> const hold(this);
     Ptr<Ship> const ship = player->ship;
-    if (turnBased()) {
+    if (IsTurnBasedMission()) {
         if (Ptr<AsideSlot> const aside = ship->GetAsideSlot(hold))
             aside->RemoveCard();
     } else if (state != InHand && state != DroppedOnShipPending) {
@@ -609,7 +603,7 @@ bool ShipPart::DoDropPartOnShipSlot(int32_t r, Kiln::RefCountedPtr<ShipSlot> slo
     if (!ship->firstPartDropped)
         ship->FirstPartDroped(player.Get());
     dropLocked = false;
-    if (!turnBased()) {
+    if (!IsTurnBasedMission()) {
         if (isThisPlayer(player.Get()))
             stopWaitingForDrop();
         return true;
@@ -634,7 +628,7 @@ bool ShipPart::DropPartOnAsideSlotCheck(Kiln::RefCountedPtr<AsideSlot> slot, Kil
 {
     if (!slot || !player)
         return false;
-    if (!turnBased() && GetOwner() != player.Get())
+    if (!IsTurnBasedMission() && GetOwner() != player.Get())
         return false;
     if (slot->GetCard())
         return false;
@@ -646,7 +640,7 @@ bool ShipPart::DropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::Re
     if (!DropPartOnAsideSlotCheck(slot, player, false))
         return false;
     bool result = true;
-    if (state != InHand && !turnBased()) {
+    if (state != InHand && !IsTurnBasedMission()) {
         if (state == InHandUnconfirmed || state == InHandHeapDropPending) {
             dropLocked = true;
             if (slot->GetCard()) {
@@ -675,7 +669,7 @@ bool ShipPart::DoDropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::
 {
     if (!player || !ownsAsideSlot(player.Get(), slot.Get()))
         return false;
-    if (!turnBased() && state != InHand && state != DroppedAsidePending)
+    if (!IsTurnBasedMission() && state != InHand && state != DroppedAsidePending)
         return false;
     SetDrawLayerToAll(1);
     SetAnimLayerToAll(slot->GetAnimLayer(-999) + 1);
@@ -693,7 +687,7 @@ bool ShipPart::DoDropPartOnAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot, Kiln::
         ship->FixLastPart(hold);
     ship->lastPart = hold;
     dropLocked = false;
-    if (!turnBased()) {
+    if (!IsTurnBasedMission()) {
         if (isThisPlayer(player.Get()))
             stopWaitingForDrop();
         return true;

@@ -82,10 +82,9 @@ void Ship::FillValidSlotIndicesForPart(Kiln::RefCountedPtr<ShipPart> part, bool 
     // Turn-based building colours by what the player's points cover.
     bool affordable = true;
     bool asideAffordable = true;
-    Game const* game = GetZUDeze();
     ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
     BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
-    if (rules && game && game->missionHandler && game->missionHandler->gameType == 1) {
+    if (rules && IsTurnBasedMission()) {
         affordable = rules->IsPossibleToDropOnShip(part->stateBeforePick, false, part->refundable);
         asideAffordable = rules->IsPossibleToDropOnAside(part->stateBeforePick, false);
     }

@@ -7,7 +7,6 @@
 #include "KQAvatar.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
-#include "KQMissionHandler.h"
 #include "KQGameSession.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQPlayer.h"
@@ -138,11 +137,9 @@ bool ShipSlot::onTap(float, float)
         return false;
     // Turn-based building charges points for taking a tile off an aside slot onto the ship.
     if (fromAside) {
-        Game const* game = GetZUDeze();
         ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent();
         BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
-        if (rules && game && game->missionHandler && game->missionHandler->gameType == 1 &&
-            !rules->IsPossibleToMoveOnShipFromAside(true, pending->refundable))
+        if (rules && IsTurnBasedMission() && !rules->IsPossibleToMoveOnShipFromAside(true, pending->refundable))
             return true;
     }
     if (pending->state == ShipPart::OnShip && fromCell && !ship->CanRemovePart(fromCell))

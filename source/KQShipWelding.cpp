@@ -236,9 +236,8 @@ std::vector<AsideSlot*> Ship::GetAsideSlotNewParts()
 // tile lies on the ship: they come into view with the first one and leave with it.
 static void layOutPilesSmall(bool raised)
 {
-    Game const* game = GetZUDeze();
     GameSession* session = GetZUDezeSession();
-    if (!session || !game || !game->missionHandler || game->missionHandler->gameType != 0)
+    if (!session || !IsRealTimeMission())
         return;
     std::vector<Ptr<AdventureCardPile>> const piles = session->adventureCardManager.piles;
     for (Ptr<AdventureCardPile> const& pile : piles)
@@ -276,8 +275,7 @@ void Ship::SetBuildAcceptEvents()
 
 void Ship::PrepareTimer()
 {
-    Game const* game = GetZUDeze();
-    if (!game || !game->missionHandler || !GetOwner() || !avatar || game->missionHandler->gameType != 1)
+    if (!GetOwner() || !avatar || !IsTurnBasedMission())
         return;
     if (timerPanel) {
         timerPanel->SetSize(220.0f, 100.0f);
