@@ -420,6 +420,42 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
                                   VertexColour<PerVertexColour>(f, 3), uv23);
 }
 
+#if defined(__SSE2__)
+// A rectangle's quad of layout 0 under a model that only moves it: the sums of FillQuad's,
+// (corner + translation) + offset lane by lane, for the two x and the two y at once, and z
+// from 0 (the offset's -0 keeps it as it is).
+[[gnu::always_inline]] inline void FillRect(uint8_t* out, float x0, float y0, float x1, float y1, const RenderState& s,
+                                            const float uvs[8])
+{
+    const float* m = s.model;
+    // A pair of floats twice over, loaded as one eight-byte value.
+    const auto twice = [](const float* pair) {
+        double bits;
+        std::memcpy(&bits, pair, sizeof bits);
+        return _mm_castpd_ps(_mm_set1_pd(bits));
+    };
+    static_assert(offsetof(RenderState, offsetY) == offsetof(RenderState, offsetX) + sizeof(float),
+                  "the offset is a pair");
+    const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_setr_ps(x0, y0, x1, y1), twice(&m[9])), twice(&s.offsetX));
+    uint32_t colour;
+    std::memcpy(&colour, &s.colour, sizeof colour);
+    // z and the colour's bytes, twice: the last two floats of every vertex's first sixteen bytes.
+    const __m128 z = _mm_add_ss(_mm_setzero_ps(), _mm_load_ss(&m[11]));
+    const __m128 zc = _mm_unpacklo_ps(z, _mm_castsi128_ps(_mm_cvtsi32_si128(int(colour))));
+    const __m128 tail = _mm_movelh_ps(zc, zc);
+    const __m128 uv01 = _mm_loadu_ps(uvs), uv23 = _mm_loadu_ps(uvs + 4);
+    const auto vertex = [&](uint32_t i, __m128 head, __m128 uv, bool high) {
+        _mm_storeu_ps(reinterpret_cast<float*>(out + i * sizeof(VertexPCT)), head);
+        __m64* at = reinterpret_cast<__m64*>(out + i * sizeof(VertexPCT) + offsetof(VertexPCT, u));
+        high ? _mm_storeh_pi(at, uv) : _mm_storel_pi(at, uv);
+    };
+    vertex(0, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 1, 0)), uv01, false);
+    vertex(1, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 1, 2)), uv01, true);
+    vertex(2, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 3, 2)), uv23, false);
+    vertex(3, _mm_shuffle_ps(moved, tail, _MM_SHUFFLE(1, 0, 3, 0)), uv23, true);
+}
+#endif
+
 // FillQuad with the per-draw choices made.
 template <uint32_t Layout, bool PerVertexColour, bool Textured, bool Rotated, class Positions>
 void FillAny(uint8_t* out, uint32_t count, const Positions& positions, const FillSetup& f)
@@ -989,6 +1025,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
                                                      uint8_t*& vertices, uint16_t*& indices,
                                                      uint32_t*& batchVertexCount, uint32_t*& batchIndexCount)
 {
+    // The draw takes room that the sprites counted on.
+    spriteQuadsLeft = 0;
     if (vertexCount == 0 || indexCount == 0)
         return false;
     // Only two layouts exist; vertices of any other could not be written.
@@ -1252,33 +1290,73 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
     DrawPrimitive(LineStrip, count, positions, nullptr, colours, singleColour, indexCount, indices);
 }
 
+[[gnu::always_inline]] inline bool Renderer::SpriteJoins(const CIwFVec2 uvs[4]) const
+{
+    const RenderState& s = currentState;
+    return s.keyVersion == spriteJoinVersion && spriteQuadsLeft != 0 && (!uvs || uvs == rectUVs) &&
+           ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
+            (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) == 0;
+}
+
+[[gnu::always_inline]] inline uint8_t* Renderer::SpriteVertices() const
+{
+    return primaryTvb.data + primaryVertexCount * uint32_t(sizeof(VertexPCT));
+}
+
+[[gnu::always_inline]] inline void Renderer::EndSprite()
+{
+    uint16_t* indices = reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount;
+#if defined(__SSE2__)
+    // The six indices in one register: eight bytes and four stored from it.
+    const __m128i quad =
+        _mm_add_epi16(_mm_set1_epi16(int16_t(primaryVertexCount)), _mm_setr_epi16(0, 1, 2, 0, 2, 3, 0, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(indices), quad);
+    const uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(quad, 8)));
+    std::memcpy(indices + 4, &last, sizeof last);
+#else
+    FillIndices(indices, 6, kQuadIndices, primaryVertexCount);
+#endif
+    primaryVertexCount += 4;
+    primaryIndexCount += 6;
+    frameVertexCounter += 4;
+    frameIndexCounter += 6;
+    --spriteQuadsLeft;
+}
+
 // The same vertices and indices as DrawVertices writes for the quad, with the checks that
 // the sprite's join and its mapping hold in their place.
 [[gnu::always_inline]] inline bool Renderer::DrawSpriteQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4])
 {
-    const RenderState& s = currentState;
-    if (s.keyVersion != spriteJoinVersion || 4 > primaryVertexRoom - primaryVertexCount ||
-        6 > primaryIndexRoom - primaryIndexCount || (uvs && uvs != rectUVs) ||
-        ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
-         (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) != 0)
+    if (!SpriteJoins(uvs))
         return false;
     QuadUV uv;
     std::memcpy(&uv.uv01, spriteUVs, sizeof uv.uv01);
     std::memcpy(&uv.uv23, spriteUVs + 4, sizeof uv.uv23);
     FillSetup f;
-    SetUpPositions(f, s);
-    SetUpColours(f, s, nullptr, false);
-    uint8_t* out = primaryTvb.data + primaryVertexCount * uint32_t(primaryTvb.stride);
+    SetUpPositions(f, currentState);
+    SetUpColours(f, currentState, nullptr, false);
+    uint8_t* out = SpriteVertices();
     if (f.translationOnly)
         FillQuad<0, false, true>(out, VecPositions{positions}, uv, f);
     else
         FillQuad<0, false, false>(out, VecPositions{positions}, uv, f);
-    FillIndices(reinterpret_cast<uint16_t*>(primaryTib.data) + primaryIndexCount, 6, kQuadIndices, primaryVertexCount);
-    primaryVertexCount += 4;
-    primaryIndexCount += 6;
-    frameVertexCounter += 4;
-    frameIndexCounter += 6;
+    EndSprite();
     return true;
+}
+
+[[gnu::always_inline]] inline bool Renderer::DrawSpriteRect(float x0, float y0, float x1, float y1,
+                                                            const CIwFVec2 uvs[4])
+{
+#if defined(__SSE2__)
+    if (!SpriteJoins(uvs) || !IsIdentity(currentState.model))
+        return false;
+    FillRect(SpriteVertices(), x0, y0, x1, y1, currentState, spriteUVs);
+    EndSprite();
+    return true;
+#else
+    (void)x0, (void)y0, (void)x1, (void)y1, (void)uvs;
+    return false;
+#endif
 }
 
 void Renderer::KeepSpriteJoin()
@@ -1290,6 +1368,8 @@ void Renderer::KeepSpriteJoin()
         spriteJoinTextures[1] = currentState.alphaTexture.handle;
         spriteJoinTextures[2] = currentState.maskTexture.handle;
         spriteJoinReleases = textureDataReleases;
+        spriteQuadsLeft =
+            std::min((primaryVertexRoom - primaryVertexCount) / 4, (primaryIndexRoom - primaryIndexCount) / 6);
         if (spriteUVsOf != currentState.texture.handle || spriteUVsReleases != textureDataReleases) {
             MapSprite(currentState.texture, spriteUVs);
             spriteUVsOf = currentState.texture.handle;
@@ -1310,6 +1390,18 @@ void Renderer::DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], cons
 {
     if (positions && !(colours == nullptr && DrawSpriteQuad(positions, uvs)))
         DrawQuadVertices(positions, uvs, colours, singleColour);
+}
+
+void Renderer::DrawRectVertices(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4])
+{
+    const CIwFVec3 corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+    DrawQuad(corners, uvs, nullptr, false);
+}
+
+void Renderer::DrawRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4])
+{
+    if (!DrawSpriteRect(x0, y0, x1, y1, uvs))
+        DrawRectVertices(x0, y0, x1, y1, uvs);
 }
 
 // As DrawPrimitiveAdvanced with x and y from the vectors and z 0: no default texture

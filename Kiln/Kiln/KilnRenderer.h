@@ -118,6 +118,9 @@ public:
                        int32_t indexCount = 0, const uint16_t* indices = nullptr);
     void DrawQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour);
     void DrawQuad(const CIwFVec2 positions[4], const CIwFVec2 uvs[4], const CIwColour* colours, bool singleColour);
+    // The quad (x0, y0), (x1, y0), (x1, y1), (x0, y1) at z 0 in one colour, as DrawQuad draws
+    // it: a sprite's or a glyph's rectangle, whose corners need not be stored first.
+    void DrawRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4] = nullptr);
 
     // Reserves room for a draw in one of the batches; false drops the draw.
     bool PreDraw(PrimitiveType type, uint32_t vertexCount, uint32_t indexCount, uint8_t*& vertices, uint16_t*& indices,
@@ -161,6 +164,15 @@ private:
     // primary batch without any change the GPU sees since the quad before. False leaves the
     // draw to DrawVertices.
     bool DrawSpriteQuad(const CIwFVec3 positions[4], const CIwFVec2 uvs[4]);
+    // The same for a rectangle under a model that only moves it.
+    bool DrawSpriteRect(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4]);
+    // Whether a sprite's quad with these coordinates joins the primary batch as the last did.
+    bool SpriteJoins(const CIwFVec2 uvs[4]) const;
+    // Where the sprite's vertices go, and its indices and counts after they are written.
+    uint8_t* SpriteVertices() const;
+    void EndSprite();
+    // Any other rectangle of DrawRect's, as the quad of its corners.
+    [[gnu::noinline]] void DrawRectVertices(float x0, float y0, float x1, float y1, const CIwFVec2 uvs[4]);
     // Any other quad of DrawQuad's: out of line, so that the sprite's path stays short.
     [[gnu::noinline]] void DrawQuadVertices(const CIwFVec3 positions[4], const CIwFVec2 uvs[4],
                                             const CIwColour* colours, bool singleColour);
@@ -202,6 +214,9 @@ private:
 
     uint32_t primaryVertexCount = 0;
     uint32_t primaryIndexCount = 0;
+    // Next to the batch's counts, which every draw adds to them too.
+    uint32_t frameVertexCounter = 0;
+    uint32_t frameIndexCounter = 0;
     // The chunk reserved for the primary batch: room for this many vertices and indices,
     // of which the counts above are taken.
     uint32_t primaryVertexRoom = 0;
@@ -222,6 +237,9 @@ private:
     // quad's texture handles (which the batch's draw with) while no texture is given up.
     static constexpr uint64_t kNoSpriteJoin = UINT64_MAX;
     uint64_t spriteJoinVersion = kNoSpriteJoin;
+    // How many more sprites' quads the primary chunk has room for since the join was kept;
+    // any draw that reserves room sets it to 0.
+    uint32_t spriteQuadsLeft = 0;
     uint32_t spriteJoinTextures[3] = {TextureRef::kNone, TextureRef::kNone, TextureRef::kNone};
     uint32_t spriteJoinReleases = 0;
     // rectUVs mapped through the texture of handle spriteUVsOf (two vertices' u and v to
@@ -231,8 +249,6 @@ private:
     uint32_t spriteUVsReleases = UINT32_MAX;
 
     uint32_t drawCallCounter = 0;
-    uint32_t frameVertexCounter = 0;
-    uint32_t frameIndexCounter = 0;
     bool lastUsedDeferred = false;
 
     uint16_t currentView = 0;

@@ -128,10 +128,8 @@ void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int hei
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv)
 {
     const float* r = symbol.rect;
-    const CIwFVec3 corners[4] = {
-        {r[0], r[1], 0}, {r[0] + r[2], r[1], 0}, {r[0] + r[2], r[1] + r[3], 0}, {r[0], r[1] + r[3], 0}};
     const CIwFVec2 uvs[4] = {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}};
-    renderer->DrawQuad(corners, uvs, nullptr, false);
+    renderer->DrawRect(r[0], r[1], r[0] + r[2], r[1] + r[3], uvs);
 }
 
 }  // namespace text

@@ -110,9 +110,7 @@ void webViewFill(Renderer* renderer, const RectT<int>& r, CIwColour colour)
     RenderState& state = renderer->currentState;
     state.SetTexture(nullptr);
     state.SetColor(colour, true);
-    const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
-    const CIwFVec3 corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-    renderer->DrawQuad(corners, Renderer::rectUVs, nullptr, false);
+    renderer->DrawRect(float(r.x), float(r.y), float(r.x + r.width), float(r.y + r.height), Renderer::rectUVs);
     state.SetColor(CIwColour{255, 255, 255, 255}, false);
 }
 

@@ -325,12 +325,12 @@ void Area::Draw9Patch(Kiln::Renderer* renderer, CIwColour colour, float highligh
         rows = 3;
     }
     const uint8_t flashAlpha = HasVisualState(VS_FLASHING) ? GetFlashingAlpha() : 0;
-    const auto overlay = [&](const CIwFVec3* quad, const CIwFVec2* uvs, uint8_t alpha) {
+    const auto overlay = [&](const auto& draw, uint8_t alpha) {
         const uint32_t savedBlend = state.blendMode;
         const CIwColour savedQuadColour = state.colour;
         state.SetBlendMode(Kiln::Video::Add);
         state.SetColor(CIwColour{product.r, product.g, product.b, alpha}, false);
-        renderer->DrawQuad(quad, uvs, nullptr, false);
+        draw();
         state.SetBlendMode(savedBlend);
         state.colour = savedQuadColour;
     };
@@ -340,13 +340,13 @@ void Area::Draw9Patch(Kiln::Renderer* renderer, CIwColour colour, float highligh
         for (int col = 0; col < 3; ++col) {
             const float x0 = xs[col], x1 = xs[col + 1];
             const float ua = us[col], ub = us[col + 1];
-            const CIwFVec3 quad[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
             const CIwFVec2 uvs[4] = {{ua, va}, {ub, va}, {ub, vb}, {ua, vb}};
-            renderer->DrawQuad(quad, uvs, nullptr, false);
+            const auto draw = [&] { renderer->DrawRect(x0, y0, x1, y1, uvs); };
+            draw();
             if (highlightAlpha > 0)
-                overlay(quad, uvs, uint8_t(highlightAlpha));
+                overlay(draw, uint8_t(highlightAlpha));
             if (HasVisualState(VS_FLASHING))
-                overlay(quad, uvs, flashAlpha);
+                overlay(draw, flashAlpha);
         }
     }
     state.texture = savedTexture;

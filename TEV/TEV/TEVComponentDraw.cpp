@@ -131,14 +131,19 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
     Kiln::RenderState& state = renderer->currentState;
     state.SetTexture(texture);
     state.SetColor(colour, true);
-    renderer->DrawQuad(localQuad, uvs ? uvs : Kiln::Renderer::GetRectUVs(rotation), nullptr, false);
+    // The local quad is a rectangle, given by its first and third corners.
+    const auto drawQuad = [&] {
+        renderer->DrawRect(localQuad[0].x, localQuad[0].y, localQuad[2].x, localQuad[2].y,
+                           uvs ? uvs : Kiln::Renderer::GetRectUVs(rotation));
+    };
+    drawQuad();
 
     const auto overlay = [&](uint8_t alpha) {
         const uint32_t blend = state.blendMode;
         state.SetBlendMode(Kiln::Video::Add);
         // The additive mode multiplies by alpha itself.
         state.SetColor(withAlpha(colour, alpha), false);
-        renderer->DrawQuad(localQuad, uvs ? uvs : Kiln::Renderer::GetRectUVs(rotation), nullptr, false);
+        drawQuad();
         state.SetBlendMode(blend);
     };
     if (highlightAlpha != 0)
@@ -178,13 +183,9 @@ void Component::drawGlow(Kiln::Renderer* renderer)
     const Kiln::RenderState saved = state;
     const float w = localQuad[2].x;
     const float h = localQuad[2].y;
-    const CIwFVec3 quad[4] = {{-0.025f * w, -0.025f * h, 0.0f},
-                              {1.025f * w, -0.025f * h, 0.0f},
-                              {1.025f * w, 1.025f * h, 0.0f},
-                              {-0.025f * w, 1.025f * h, 0.0f}};
     state.SetTexture(glow);
     state.SetColor(visualStateParams.GetGlowColor(), true);
-    renderer->DrawQuad(quad, Kiln::Renderer::GetRectUVs(Kiln::NoRotation), nullptr, false);
+    renderer->DrawRect(-0.025f * w, -0.025f * h, 1.025f * w, 1.025f * h, Kiln::Renderer::GetRectUVs(Kiln::NoRotation));
     state = saved;
 }
 

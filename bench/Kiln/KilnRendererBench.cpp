@@ -1,11 +1,11 @@
-// A frame of 10,000 textured sprites from 8 textures through the renderer (one quad per draw,
-// and one triangle list per texture), beside the same sprites written straight into kgfx
-// transient buffers and submitted as 8 draws, on the recording back end and on GL (an
-// offscreen window: Mesa's llvmpipe without a GPU; skipped where no GL context can be had). On the recording back end
-// the time is that of building the frame: kgfx::frame(), where that back end copies the frame for the tests, is left
-// out of both sides alike. On GL the time includes kgfx::frame(), where the GL back end uploads and submits the draws.
-// Counters: draw calls per frame and heap allocations per frame after the first, over the same span as the time (the
-// target is 0). For instruction counts, each side's frame is a function of its own:
+// A frame of 10,000 textured sprites from 8 textures through the renderer (one rectangle per
+// draw; one quad of stored corners per draw; one triangle list per texture), beside the same sprites written straight
+// into kgfx transient buffers and submitted as 8 draws, on the recording back end and on GL (an offscreen window:
+// Mesa's llvmpipe without a GPU; skipped where no GL context can be had). On the recording back end the time is that of
+// building the frame: kgfx::frame(), where that back end copies the frame for the tests, is left out of both sides
+// alike. On GL the time includes kgfx::frame(), where the GL back end uploads and submits the draws. Counters: draw
+// calls per frame and heap allocations per frame after the first, over the same span as the time (the target is 0). For
+// instruction counts, each side's frame is a function of its own:
 //   valgrind --tool=callgrind --toggle-collect='*DrawFrameThroughRenderer*' ...
 #include "KilnBenchFiles.h"
 
@@ -172,6 +172,22 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
     for (int i = 0; i < kSprites; ++i) {
         const RendererScene::Sprite& s = scene.sprites[i];
         r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
+        r.DrawRect(s.x, s.y, s.x + s.w, s.y + s.h);
+    }
+    r.End();
+    return r.GetLastDrawCalls();
+}
+
+// The same sprites as quads whose corners the caller stores, as callers with a model that
+// turns or scales them do.
+[[gnu::noinline]] uint32_t DrawFrameAsCornerQuads(const RendererScene& scene, Kiln::Renderer& r,
+                                                  Kiln::ShaderProgramBGFX& program)
+{
+    r.Begin(nullptr);
+    r.currentState.SetShader(&program);
+    for (int i = 0; i < kSprites; ++i) {
+        const RendererScene::Sprite& s = scene.sprites[i];
+        r.currentState.SetTexture(scene.textures[i / kSpritesPerTexture]);
         const CIwFVec3 p[4] = {{s.x, s.y, 0}, {s.x + s.w, s.y, 0}, {s.x + s.w, s.y + s.h, 0}, {s.x, s.y + s.h, 0}};
         r.DrawQuad(p, nullptr, nullptr, false);
     }
@@ -200,6 +216,13 @@ void BM_RendererSprites(benchmark::State& state, kgfx::RendererType type)
 }
 BENCHMARK_CAPTURE(BM_RendererSprites, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RendererSprites, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
+
+void BM_RendererSpriteCorners(benchmark::State& state, kgfx::RendererType type)
+{
+    RunThroughRenderer(state, type, DrawFrameAsCornerQuads);
+}
+BENCHMARK_CAPTURE(BM_RendererSpriteCorners, Recording, kgfx::RendererType::Noop)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RendererSpriteCorners, GL, kgfx::RendererType::OpenGL)->Unit(benchmark::kMicrosecond);
 
 // The same sprites as one triangle list per texture, as the particle and text code hand the
 // renderer their quads: the caller writes each sprite's corners into an array it keeps (the

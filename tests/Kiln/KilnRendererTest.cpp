@@ -701,11 +701,12 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
 }
 
 // A quad of one colour with rectUVs (or none) that continues the batch of the quad before,
-// with no change of the state's batch key since, takes a path of its own. The same frames
-// drawn with a copy of rectUVs, which takes the general path, must record the same draws,
-// whatever changes in between: regions of one page, a rotated model, the sort key (the
-// deferred batch), a saved state put back, the layout, a texture given up while the state
-// still names it.
+// with no change of the state's batch key since, takes a path of its own, and a rectangle
+// under a model that only moves it another. The same frames drawn with a copy of rectUVs,
+// which takes the general path, must record the same draws, whatever changes in between:
+// regions of one page, a rotated model, the sort key (the deferred batch), a saved state put
+// back, the layout, a texture given up while the state still names it. The rectangles' frame
+// mixes in quads that are no rectangle at z 0 and rectangles with other coordinates.
 TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
 {
     const Ptr<Texture> rotated = Texture::CreateTextureRegion(page, 0, 64, 32, 16, true, "r");
@@ -716,7 +717,8 @@ TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
         std::vector<RecordedDraw> draws;
         float lastU = -1;
     };
-    const auto drawFrame = [&](bool general) {
+    enum Mode { General, Quads, Rects };
+    const auto drawFrame = [&](Mode mode) {
         Ptr<Texture> doomed = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "d");
         RenderState saved;
         renderer->Begin(nullptr);
@@ -780,7 +782,16 @@ TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
             }
             const float x = float(i % 13) * 7.25f, y = float(i / 13) * 5.5f;
             const CIwFVec3 p[4] = {{x, y, 0}, {x + 4, y, 0}, {x + 4, y + 4, i % 9 ? 0 : -0.0f}, {x, y + 4, 0}};
-            renderer->DrawQuad(p, general ? copy : (i % 2 ? Renderer::rectUVs : nullptr), nullptr, false);
+            const CIwFVec2* uvs = mode == General ? copy : (i % 2 ? Renderer::rectUVs : nullptr);
+            if (mode == Rects && i % 9 != 0)
+                renderer->DrawRect(x, y, x + 4, y + 4, i % 7 == 3 ? copy : uvs);
+            else
+                renderer->DrawQuad(p, uvs, nullptr, false);
+            if (i % 16 == 5) {
+                // Another kind of draw of the same state between two sprites.
+                const CIwFVec3 tri[3] = {{x, y, 0}, {x + 2, y, 0}, {x, y + 2, 0}};
+                renderer->DrawTriangles(3, tri, copy, nullptr, false);
+            }
             if (i == 90) {
                 EXPECT_FALSE(s.texture.isValid());
             }
@@ -801,20 +812,54 @@ TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
         }
         return Frame{};
     };
-    const Frame general = drawFrame(true);
+    const Frame general = drawFrame(General);
     renderer->End();
-    const Frame sprites = drawFrame(false);
-    renderer->End();
-    ASSERT_EQ(general.draws.size(), sprites.draws.size());
     EXPECT_GE(general.draws.size(), 7u);
-    for (size_t d = 0; d < general.draws.size(); ++d) {
-        SCOPED_TRACE("draw " + std::to_string(d));
-        EXPECT_EQ(general.draws[d].vertices, sprites.draws[d].vertices);
-        EXPECT_EQ(general.draws[d].indices, sprites.draws[d].indices);
-        EXPECT_EQ(general.draws[d].state, sprites.draws[d].state);
-        EXPECT_EQ(general.draws[d].depth, sprites.draws[d].depth);
+    for (Mode mode : {Quads, Rects}) {
+        SCOPED_TRACE(mode == Quads ? "quads" : "rectangles");
+        const Frame sprites = drawFrame(mode);
+        renderer->End();
+        ASSERT_EQ(general.draws.size(), sprites.draws.size());
+        for (size_t d = 0; d < general.draws.size(); ++d) {
+            SCOPED_TRACE("draw " + std::to_string(d));
+            EXPECT_EQ(general.draws[d].vertices, sprites.draws[d].vertices);
+            EXPECT_EQ(general.draws[d].indices, sprites.draws[d].indices);
+            EXPECT_EQ(general.draws[d].state, sprites.draws[d].state);
+            EXPECT_EQ(general.draws[d].depth, sprites.draws[d].depth);
+        }
+        EXPECT_EQ(sprites.lastU, 0.0f) << "the texture given up draws as none";
     }
-    EXPECT_EQ(sprites.lastU, 0.0f) << "the texture given up draws as none";
+}
+
+// A sprite counts on the room its batch's chunk had when the sprite before joined; a draw of
+// another kind in between takes from that room. Left with less than a quad's, the next
+// sprite must make room as any draw does, and record what the general path records.
+TEST_F(RendererTest, ASpriteAfterADrawThatTookTheChunksRoomMakesRoomAgain)
+{
+    const CIwFVec2 copy[4] = {Renderer::rectUVs[0], Renderer::rectUVs[1], Renderer::rectUVs[2], Renderer::rectUVs[3]};
+    std::vector<CIwFVec3> fill;
+    const auto drawFrame = [&](bool general) {
+        renderer->Begin(nullptr);
+        renderer->currentState.SetTexture(regionA);
+        const CIwFVec2* uvs = general ? copy : nullptr;
+        renderer->DrawRect(0, 0, 4, 4, uvs);
+        renderer->DrawRect(4, 0, 8, 4, uvs);
+        // The first draw reserved its four vertices and a chunk beyond; three are left after this.
+        fill.assign(4089, CIwFVec3(1, 2, 0));
+        renderer->DrawTriangles(int32_t(fill.size()), fill.data(), nullptr, nullptr, false);
+        renderer->DrawRect(8, 0, 12, 4, uvs);
+        renderer->DrawRect(12, 0, 16, 4, uvs);
+        return endFrame().draws;
+    };
+    const std::vector<RecordedDraw> general = drawFrame(true);
+    const std::vector<RecordedDraw> sprites = drawFrame(false);
+    ASSERT_EQ(general.size(), sprites.size());
+    ASSERT_EQ(renderer->GetLastVertices(), 4105u);
+    for (size_t d = 0; d < general.size(); ++d) {
+        EXPECT_EQ(general[d].numVertices, sprites[d].numVertices) << "draw " << d;
+        EXPECT_EQ(general[d].vertices, sprites[d].vertices) << "draw " << d;
+        EXPECT_EQ(general[d].indices, sprites[d].indices) << "draw " << d;
+    }
 }
 
 // The renderer decides twice whether a draw joins the open batch: a fast comparison of the
