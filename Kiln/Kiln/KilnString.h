@@ -80,6 +80,30 @@ KILN_INLINE int findBytes(char const* hay, int hayLength, int from, char const* 
     }
     return -1;
 }
+// First exact occurrence of the terminated needle in hay, or -1 (also for an empty needle).
+// The needle is not measured first: a caller's loop over many texts would measure it again
+// for each of them.
+KILN_INLINE int findTerminated(char const* hay, int hayLength, char const* needle)
+{
+    char const first = needle[0];
+    if (first == 0)
+        return -1;
+    char const* const end = hay + hayLength;
+    for (char const* at = hay; at < end; ++at) {
+        at = static_cast<char const*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+        if (at == nullptr)
+            return -1;
+        int k = 1;
+        while (needle[k] != 0 && at + k < end && at[k] == needle[k])
+            ++k;
+        if (needle[k] == 0)
+            return static_cast<int>(at - hay);
+        // The text ended inside the needle: no later start can hold it either.
+        if (at + k == end)
+            return -1;
+    }
+    return -1;
+}
 // ASCII letters to lower case; every other byte (UTF-8 included) stays.
 inline char foldAscii(char c)
 {
@@ -248,15 +272,9 @@ public:
     {
         if (text == nullptr || !caseSensitive)
             return findFromStart(text, caseSensitive);
-        // Stored only when it changes: a store in the caller's loop would keep the compiler
-        // measuring the text again at every call.
         if (m_findIndex != 0)
             m_findIndex = 0;
-        int const textLength = static_cast<int>(std::strlen(text));
-        int const n = length();
-        if (textLength <= 0 || n == 0)
-            return -1;
-        return detail::findBytes(c_str(), n, 0, text, textLength);
+        return detail::findTerminated(c_str(), length(), text);
     }
 
     // ---- Searches that ignore the find index -------------------------------------------------

@@ -47,6 +47,14 @@ TEST(KilnStringSearch, FindCaseTable)
         {"[NAME] and [name]", "[name]", false, 0},
         {"[NAME] and [name]", "[name]", true, 11},
         {"tail ab", "ab", true, 5},
+        // Exact searches: the needle longer than the text, cut off by the text's end, found
+        // after starts that fail late, and a text ending on the needle's first byte.
+        {"ab", "abc", true, -1},
+        {"xxab", "abc", true, -1},
+        {"aaab", "aab", true, 1},
+        {"abababc", "ababc", true, 2},
+        {"xya", "a", true, 2},
+        {"xyza", "ab", true, -1},
     };
     for (Case const& c : cases) {
         String const s(c.text);
@@ -54,6 +62,11 @@ TEST(KilnStringSearch, FindCaseTable)
         EXPECT_EQ(s.find(c.what, c.caseSensitive), c.expect) << c.text << " / " << c.what;
         EXPECT_EQ(s.getFindIndex(), 0) << "find leaves the index at 0";
     }
+    // A text holding zero bytes is searched past them, and they match no byte of the needle.
+    String const zeros("a\0ab\0", 5);
+    EXPECT_EQ(zeros.find("ab", true), 2);
+    EXPECT_EQ(zeros.find("b", true), 3);
+    EXPECT_EQ(zeros.find("ba", true), -1);
 }
 
 TEST(KilnStringSearch, FindNextWalksOccurrences)
