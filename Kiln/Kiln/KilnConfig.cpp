@@ -827,26 +827,25 @@ ConfigScalar& ConfigScalar::operator=(File& file)
 
 // ---- ConfigSequence -----------------------------------------------------------------------
 
-ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE), nodes(std::make_unique<Seq>()) {}
+ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE) {}
 
-ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(std::make_unique<Seq>(*other.nodes))
-{
-}
+ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(other.nodes) {}
 
-ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other), nodes(std::move(other.nodes))
+// The other is left empty.
+ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other)
 {
-    other.nodes = std::make_unique<Seq>();
+    nodes.swap(other.nodes);
 }
 
 ConfigSequence& ConfigSequence::operator=(ConfigSequence const& other)
 {
-    nodes = std::make_unique<Seq>(*other.nodes);
+    nodes = other.nodes;
     return *this;
 }
 
 ConfigSequence& ConfigSequence::operator=(ConfigSequence&& other)
 {
-    std::swap(nodes, other.nodes);
+    nodes.swap(other.nodes);
     return *this;
 }
 
@@ -854,14 +853,14 @@ ConfigSequence::~ConfigSequence() = default;
 
 void ConfigSequence::Swap(ConfigSequence& a, ConfigSequence& b)
 {
-    std::swap(a.nodes, b.nodes);
+    a.nodes.swap(b.nodes);
 }
 
 String ConfigSequence::ToString() const
 {
     String out("(type=sequence) BEGINSEQ\n");
     int index = 0;
-    for (Ptr<Config> const& node : *nodes) {
+    for (Ptr<Config> const& node : nodes) {
         out.AppendFormat("%d: ", index++);
         out.Append(node->ToString());
         out.Append("\n", 1);
@@ -873,32 +872,32 @@ String ConfigSequence::ToString() const
 void ConfigSequence::Add(Config* node)
 {
     if (node)
-        nodes->emplace_back(node);
+        nodes.emplace_back(node);
 }
 
 void ConfigSequence::AddStringScalar(String const& v)
 {
-    nodes->emplace_back(new ConfigScalar(v));
+    nodes.emplace_back(new ConfigScalar(v));
 }
 
 Ptr<Config> ConfigSequence::Remove(unsigned int index)
 {
-    if (index >= nodes->size())
+    if (index >= nodes.size())
         return nullptr;
-    Ptr<Config> removed = std::move((*nodes)[index]);
-    nodes->erase(nodes->begin() + index);
+    Ptr<Config> removed = std::move(nodes[index]);
+    nodes.erase(nodes.begin() + index);
     return removed;
 }
 
 void ConfigSequence::Clear()
 {
-    while (!nodes->empty())
-        nodes->pop_back();
+    while (!nodes.empty())
+        nodes.pop_back();
 }
 
 void ConfigSequence::ReverseOrder()
 {
-    std::reverse(nodes->begin(), nodes->end());
+    std::reverse(nodes.begin(), nodes.end());
 }
 
 // ---- Scalar storage -------------------------------------------------------------------------
@@ -1113,24 +1112,25 @@ void ConfigMap::assignUnsorted(container_type&& unsorted)
 
 // ---- ConfigMapping ------------------------------------------------------------------------
 
-ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING), nodes(std::make_unique<Map>()) {}
+ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(std::make_unique<Map>(*other.nodes)) {}
+ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(other.nodes) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other), nodes(std::move(other.nodes))
+// The other is left empty.
+ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other)
 {
-    other.nodes = std::make_unique<Map>();
+    nodes.swap(other.nodes);
 }
 
 ConfigMapping& ConfigMapping::operator=(ConfigMapping const& other)
 {
-    nodes = std::make_unique<Map>(*other.nodes);
+    nodes = other.nodes;
     return *this;
 }
 
 ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
 {
-    std::swap(nodes, other.nodes);
+    nodes.swap(other.nodes);
     return *this;
 }
 
@@ -1138,13 +1138,13 @@ ConfigMapping::~ConfigMapping() = default;
 
 void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)
 {
-    std::swap(a.nodes, b.nodes);
+    a.nodes.swap(b.nodes);
 }
 
 Config* ConfigMapping::find(char const* key) const
 {
-    auto it = nodes->find(String::Wrap(key));
-    return it == nodes->end() ? nullptr : it->second.Get();
+    auto it = nodes.find(String::Wrap(key));
+    return it == nodes.end() ? nullptr : it->second.Get();
 }
 
 Config& ConfigMapping::operator[](char const* key)
@@ -1168,23 +1168,23 @@ ConfigMapping* ConfigMapping::Add(char const* key, Config* node)
 {
     if (!node)
         return this;
-    (*nodes)[String(key ? key : "")] = node;
+    nodes[String(key ? key : "")] = node;
     return this;
 }
 
 Ptr<Config> ConfigMapping::Remove(char const* key)
 {
-    auto it = nodes->find(String::Wrap(key));
-    if (it == nodes->end())
+    auto it = nodes.find(String::Wrap(key));
+    if (it == nodes.end())
         return nullptr;
     Ptr<Config> removed = std::move(it->second);
-    nodes->erase(it);
+    nodes.erase(it);
     return removed;
 }
 
 void ConfigMapping::Clear()
 {
-    nodes->clear();
+    nodes.clear();
 }
 
 void ConfigMapping::SetImpl(char const* key, int v)
@@ -1239,7 +1239,7 @@ void ConfigMapping::AddStringScalar(char const* key, String const& v)
 String ConfigMapping::ToString() const
 {
     String out("(type=mapping) BEGINMAP\n");
-    for (auto const& entry : *nodes) {
+    for (auto const& entry : nodes) {
         out.Append(entry.first);
         out.Append(": ", 2);
         out.Append(entry.second->ToString());
@@ -1257,7 +1257,7 @@ String ConfigMapping::ToStringDebug(unsigned int indent) const
     std::fill(blanks, blanks + n, ' ');
     String out(pad);
     out.Append("{\n", 2);
-    for (auto const& entry : *nodes) {
+    for (auto const& entry : nodes) {
         Config const* child = entry.second.Get();
         if (child->IsScalar()) {
             out.Append(pad);

@@ -575,12 +575,12 @@ public:
     // A "size" section with the count, then an "items" sequence of the children.
     SerializationResult Serialize(Serializer& serializer) override;
 
-    Seq& GetNodes() { return *nodes; }
-    Seq const& GetNodes() const { return *nodes; }
+    Seq& GetNodes() { return nodes; }
+    Seq const& GetNodes() const { return nodes; }
 
     // The element at the index; unchecked.
-    Config& operator[](int index) { return *(*nodes)[static_cast<size_t>(index)]; }
-    Config const& operator[](int index) const { return *(*nodes)[static_cast<size_t>(index)]; }
+    Config& operator[](int index) { return *nodes[static_cast<size_t>(index)]; }
+    Config const& operator[](int index) const { return *nodes[static_cast<size_t>(index)]; }
 
     // Appends the node (a null node is ignored).
     void Add(Config* node);
@@ -597,7 +597,7 @@ public:
 private:
     void AddStringScalar(String const& value);
 
-    std::unique_ptr<Seq> nodes;  // never null
+    Seq nodes;
 };
 
 class ConfigMapping : public Config {
@@ -619,8 +619,8 @@ public:
     // The entry count, then each key and child in key order.
     SerializationResult Serialize(Serializer& serializer) override;
 
-    Map& GetNodes() { return *nodes; }
-    Map const& GetNodes() const { return *nodes; }
+    Map& GetNodes() { return nodes; }
+    Map const& GetNodes() const { return nodes; }
 
     // The child under the key, or this mapping when the key is missing; inserts nothing.
     Config& operator[](char const* key);
@@ -659,7 +659,7 @@ private:
     void AddStringScalar(char const* key, String const& value);
     Config* find(char const* key) const;
 
-    std::unique_ptr<Map> nodes;  // never null
+    Map nodes;
 };
 
 }  // namespace Kiln
