@@ -849,8 +849,6 @@ ConfigSequence& ConfigSequence::operator=(ConfigSequence&& other)
     return *this;
 }
 
-ConfigSequence::~ConfigSequence() = default;
-
 void ConfigSequence::Swap(ConfigSequence& a, ConfigSequence& b)
 {
     a.nodes.swap(b.nodes);
@@ -930,7 +928,57 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
     }
 }
 
+// Drops the children of a container that goes. A pooled scalar whose last owner is the
+// container is ended in place and handed back to its block with its neighbours, one change
+// of the block's count for a run instead of an atomic step for every scalar. Other nodes go
+// as their handles would let them go.
+class ChildRelease {
+public:
+    ChildRelease() = default;
+    ChildRelease(ChildRelease const&) = delete;
+    ChildRelease& operator=(ChildRelease const&) = delete;
+    ~ChildRelease() { flush(); }
+
+    void take(Ptr<Config>& handle) noexcept
+    {
+        Config* const node = handle.Get();
+        if (node == nullptr || !node->IsScalar())
+            return;
+        ConfigNodePool::Block* const block = headerOf(node);
+        // A shared scalar, like a heap one, is left to its handle. The last owner needs no
+        // atomic step: no other handle is left to copy the node meanwhile.
+        if (block == nullptr || node->GetRefCount() != 1)
+            return;
+        static_cast<ConfigScalar*>(node)->ConfigScalar::~ConfigScalar();
+        // The reference died with the node: the handle is made null without dropping it.
+        ::new (&handle) Ptr<Config>();
+        if (block != current) {
+            flush();
+            current = block;
+        }
+        ++ended;
+    }
+
+private:
+    void flush() noexcept
+    {
+        if (ended != 0)
+            releaseFromBlock(current, ended);
+        ended = 0;
+    }
+
+    ConfigNodePool::Block* current = nullptr;
+    std::size_t ended = 0;
+};
+
 }  // namespace
+
+ConfigSequence::~ConfigSequence()
+{
+    ChildRelease release;
+    for (Ptr<Config>& child : nodes)
+        release.take(child);
+}
 
 ConfigNodePool::~ConfigNodePool()
 {
@@ -1134,7 +1182,12 @@ ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
     return *this;
 }
 
-ConfigMapping::~ConfigMapping() = default;
+ConfigMapping::~ConfigMapping()
+{
+    ChildRelease release;
+    for (Map::value_type& entry : nodes)
+        release.take(entry.second);
+}
 
 void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)
 {

@@ -210,4 +210,66 @@ TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
     }
 }
 
+TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
+{
+    // Two loads give scalars of two pools; they are gathered interleaved, beside scalars of
+    // the heap and ones a survivor shares, into a new sequence or mapping that is dropped.
+    Ptr<ConfigMapping> source = new ConfigMapping();
+    for (int i = 0; i < 2000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "e%05d", i);
+        source->Add(key, i % 3 ? new ConfigScalar(i) : new ConfigScalar(String::Format("a text of scalar %d", i)));
+    }
+    struct Holder {
+        char const* name;
+        void (*add)(Config& holder, int index, Config* node);
+        Ptr<Config> (*make)();
+    };
+    Holder const holders[] = {
+        {"sequence", [](Config& h, int, Config* node) { static_cast<ConfigSequence&>(h).Add(node); },
+         [] { return Ptr<Config>(new ConfigSequence()); }},
+        {"mapping",
+         [](Config& h, int index, Config* node) {
+             static_cast<ConfigMapping&>(h).Add(String::Format("k%06d", index).c_str(), node);
+         },
+         [] { return Ptr<Config>(new ConfigMapping()); }},
+    };
+    for (Holder const& holder : holders) {
+        for (PooledLoad const& load : kPooledLoads) {
+            SCOPED_TRACE(std::string(holder.name) + ", " + load.name);
+            Ptr<Config> first = load.reloaded(*source);
+            Ptr<Config> second = load.reloaded(*source);
+            ASSERT_TRUE(first && second);
+            Ptr<Config> gathered = holder.make();
+            std::vector<Ptr<Config>> shared;
+            int index = 0;
+            for (int i = 0; i < 2000; ++i) {
+                char key[16];
+                std::snprintf(key, sizeof key, "e%05d", i);
+                Ptr<Config> a = first->AsMapping()->GetValue(key);
+                Ptr<Config> b = second->AsMapping()->GetValue(key);
+                holder.add(*gathered, index++, a);
+                holder.add(*gathered, index++, b);
+                if (i % 10 == 0)
+                    holder.add(*gathered, index++, new ConfigScalar(i));
+                if (i % 97 == 0)
+                    shared.push_back(b);
+            }
+            // The loads' own trees go first: the gathered container is the scalars' last owner.
+            first = nullptr;
+            second = nullptr;
+            ASSERT_EQ(gathered->GetSize(), 4000 + 200);
+            std::thread([g = std::move(gathered)]() mutable { g = nullptr; }).join();
+            for (size_t n = 0; n < shared.size(); ++n) {
+                int const i = static_cast<int>(n) * 97;
+                EXPECT_EQ(shared[n]->GetRefCount(), 1);
+                if (i % 3)
+                    EXPECT_EQ(shared[n]->AsInt(), i);
+                else
+                    EXPECT_TRUE(shared[n]->AsString() == String::Format("a text of scalar %d", i));
+            }
+        }
+    }
+}
+
 }  // namespace
