@@ -949,7 +949,7 @@ public:
         // atomic step: no other handle is left to copy the node meanwhile.
         if (block == nullptr || node->GetRefCount() != 1)
             return;
-        static_cast<ConfigScalar*>(node)->ConfigScalar::~ConfigScalar();
+        ConfigNodePool::endInPlace(*static_cast<ConfigScalar*>(node));
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
         if (block != current) {

@@ -45,6 +45,14 @@ public:
     }
     // A string scalar of a copy of the bytes.
     ConfigScalar* makeText(char const* bytes, std::size_t length);
+    // Ends a pooled scalar that is about to be handed back to its block. Of everything its
+    // destructor would do only the release of its text has an effect; the rest would write to
+    // storage that nobody reads again.
+    static void endInPlace(ConfigScalar& node) noexcept
+    {
+        if (node.GetType() == Config::TYPE_STRING)
+            node.value.text.~String();
+    }
 
     struct Block;
     // The word before every node: its block, or null for a node of its own on the heap.
