@@ -898,9 +898,9 @@ void ConfigSequence::ReverseOrder()
     std::reverse(nodes.begin(), nodes.end());
 }
 
-// ---- Scalar storage -------------------------------------------------------------------------
+// ---- Node storage ---------------------------------------------------------------------------
 
-// Every scalar is preceded by a word naming the pool block it lives in (null: the heap). A
+// Every node is preceded by a word naming the pool block it lives in (null: the heap). A
 // heap scalar with its word still fits the allocator's 64-byte class of a bare scalar.
 struct ConfigNodePool::Block {
     std::atomic<std::size_t> live;
@@ -909,7 +909,9 @@ struct ConfigNodePool::Block {
 namespace {
 
 constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
-static_assert(alignof(ConfigScalar) <= kNodeHeader, "a scalar must fit behind its block word");
+static_assert(alignof(ConfigScalar) <= kNodeHeader && alignof(ConfigMapping) <= kNodeHeader &&
+                  alignof(ConfigSequence) <= kNodeHeader,
+              "a node must fit behind its block word");
 constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
@@ -928,9 +930,9 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
     }
 }
 
-// Drops the children of a container that goes. A pooled scalar whose last owner is the
+// Drops the children of a container that goes. A pooled node whose last owner is the
 // container is ended in place and handed back to its block with its neighbours, one change
-// of the block's count for a run instead of an atomic step for every scalar. Other nodes go
+// of the block's count for a run instead of an atomic step for every node. Other nodes go
 // as their handles would let them go.
 class ChildRelease {
 public:
@@ -942,14 +944,18 @@ public:
     void take(Ptr<Config>& handle) noexcept
     {
         Config* const node = handle.Get();
-        if (node == nullptr || !node->IsScalar())
+        if (node == nullptr)
             return;
         ConfigNodePool::Block* const block = headerOf(node);
-        // A shared scalar, like a heap one, is left to its handle. The last owner needs no
+        // A shared node, like a heap one, is left to its handle. The last owner needs no
         // atomic step: no other handle is left to copy the node meanwhile.
         if (block == nullptr || node->GetRefCount() != 1)
             return;
-        ConfigNodePool::endInPlace(*static_cast<ConfigScalar*>(node));
+        // A collection releases its own children.
+        if (node->IsScalar())
+            ConfigNodePool::endInPlace(*static_cast<ConfigScalar*>(node));
+        else
+            node->~Config();
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
         if (block != current) {
@@ -1024,7 +1030,7 @@ ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
         return new (*this) ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
     if (length > kPlacedMax)
         return new (*this) ConfigScalar(String::Wrap(bytes, length));
-    void* const node = ConfigScalar::operator new(sizeof(ConfigScalar) + length + 1, *this);
+    void* const node = Config::operator new(sizeof(ConfigScalar) + length + 1, *this);
     char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);
     std::memcpy(text, bytes, length);
     text[length] = '\0';
@@ -1032,19 +1038,19 @@ ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
 }
 
 // Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.
-[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size)
+[[gnu::noinline]] void* Config::operator new(std::size_t size)
 {
     char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
     *reinterpret_cast<ConfigNodePool::Block**>(raw) = nullptr;
     return raw + kNodeHeader;
 }
 
-[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size, ConfigNodePool& pool)
+[[gnu::noinline]] void* Config::operator new(std::size_t size, ConfigNodePool& pool)
 {
     return pool.allocate(size);
 }
 
-void ConfigScalar::operator delete(void* node) noexcept
+void Config::operator delete(void* node) noexcept
 {
     if (!node)
         return;
@@ -1054,7 +1060,7 @@ void ConfigScalar::operator delete(void* node) noexcept
         ::operator delete(static_cast<char*>(node) - kNodeHeader);
 }
 
-void ConfigScalar::operator delete(void* node, ConfigNodePool&) noexcept
+void Config::operator delete(void* node, ConfigNodePool&) noexcept
 {
     operator delete(node);
 }

@@ -90,6 +90,13 @@ public:
     explicit Config(Type nodeType) : type(nodeType) {}
     ~Config() override;
 
+    // Nodes come from the heap one at a time, or from a loader's pool in runs
+    // (KilnConfigPool.h); either kind is released by a plain delete.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ConfigNodePool& pool);
+    static void operator delete(void* node) noexcept;
+    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
+
     // "type=" and the type name.
     virtual String ToString() const;
     virtual SerializationResult Serialize(Serializer& serializer) = 0;
@@ -482,13 +489,6 @@ public:
     ConfigScalar(ConfigScalar const& other);
     ConfigScalar& operator=(ConfigScalar const& other);
     ~ConfigScalar() override;
-
-    // Scalars come from the heap one at a time, or from a loader's pool in runs
-    // (KilnConfigPool.h); either kind is released by a plain delete.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, ConfigNodePool& pool);
-    static void operator delete(void* node) noexcept;
-    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
 
     String ToString() const override;
     // Transfers the value only, in the scalar's current type.

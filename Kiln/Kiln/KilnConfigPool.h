@@ -1,8 +1,8 @@
-// Pooled storage for the scalars of one load. A loader making thousands of scalars takes
-// them from blocks of a few kilobytes instead of one heap allocation each; a block goes back
-// to the heap when its last scalar is released, whichever thread releases it. A surviving
-// scalar keeps its block alive, so pools are for loads whose trees live and die together.
-// Texts too long to sit inside a string but short enough to pool share their scalar's slot.
+// Pooled storage for the nodes of one load. A loader making thousands of nodes takes them
+// from blocks of a few kilobytes instead of one heap allocation each; a block goes back to
+// the heap when its last node is released, whichever thread releases it. A surviving node
+// keeps its block alive, so pools are for loads whose trees live and die together. Texts
+// too long to sit inside a string but short enough to pool share their scalar's slot.
 #ifndef KILN_CONFIG_POOL_H
 #define KILN_CONFIG_POOL_H
 

@@ -272,4 +272,45 @@ TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
     }
 }
 
+TEST(ConfigStorage, LoadedCollectionsOutliveTheirTreeAndShareAsAliases)
+{
+    // A YAML load pools its mappings and sequences too. Aliases put one collection in the tree
+    // more than once; survivors taken from the tree outlive it on another thread.
+    std::string text = "base: &base {a: 1, b: [x, y, z]}\nlist: &list [1, 2, {c: 3}]\n";
+    for (int i = 0; i < 500; ++i)
+        text += "r" + std::to_string(i) + ": {name: n" + std::to_string(i) + ", of: *base, items: *list, own: [" +
+                std::to_string(i) + ", {d: " + std::to_string(i) + "}]}\n";
+    struct Survivor {
+        char const* path[3];
+        char const* expected;  // the node's YAML document
+        int owners;            // the survivors that hold it, itself included
+    };
+    Survivor const survivors[] = {
+        {{"base", nullptr, nullptr}, "---\na: 1\nb:\n- x\n- y\n- z\n...\n", 1},
+        {{"r499", "items", nullptr}, "---\n- 1\n- 2\n- c: 3\n...\n", 1},
+        {{"r250", "own", nullptr}, "---\n- 250\n- d: 250\n...\n", 1},
+        {{"r0", "of", "b"}, "---\n- x\n- y\n- z\n...\n", 2},  // also inside "base"
+    };
+    Ptr<Config> tree = Config::LoadFromYamlString(text.c_str(), static_cast<int>(text.size()));
+    ASSERT_TRUE(tree);
+    std::vector<Ptr<Config>> kept;
+    for (Survivor const& s : survivors) {
+        Config* node = tree.Get();
+        for (char const* key : s.path)
+            if (key)
+                node = &(*node)[key];
+        ASSERT_FALSE(node->IsScalar());
+        kept.push_back(node);
+    }
+    EXPECT_EQ(&(*tree)["r7"]["of"], &(*tree)["base"]);
+    std::thread([t = std::move(tree)]() mutable { t = nullptr; }).join();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i]->GetRefCount(), survivors[i].owners) << i;
+        String out;
+        kept[i]->SaveAsYamlString(out);
+        EXPECT_EQ(str(out), survivors[i].expected) << i;
+    }
+    std::thread([k = std::move(kept)]() mutable { k.clear(); }).join();
+}
+
 }  // namespace
