@@ -588,8 +588,9 @@ public:
     // The entries of a mapping, as long as each is a key and a scalar child, read without the
     // general reader's steps between them (most entries of most trees). The first entry that is
     // not, or that runs past the data, is left unread for the general reader, as is a scalar
-    // that cannot be read (the state then says why). How many were added.
-    int32_t scalarEntries(ConfigMapping& mapping, int32_t most, ReadState& state)
+    // that cannot be read (the state then says why). How many were added. Everything it calls
+    // is made part of it: left to itself the compiler keeps the entry's append a call.
+    [[gnu::flatten]] int32_t scalarEntries(ConfigMapping& mapping, int32_t most, ReadState& state)
     {
         int32_t added = 0;
         for (; added < most; ++added) {
