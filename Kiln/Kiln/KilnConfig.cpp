@@ -469,10 +469,6 @@ ConfigScalar::ConfigScalar(PlacedText, char const* text, std::size_t length) : C
 {
     new (&value.text) String(String::Wrap(text, length));
 }
-ConfigScalar::ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
-{
-    new (&value.text) String(text, length);
-}
 ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
 {
     new (&value.text) String();
@@ -1020,14 +1016,10 @@ void* ConfigNodePool::allocateElsewhere(std::size_t size)
     return allocate(size);
 }
 
-ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
+ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length)
 {
-    // Texts a string keeps inside itself (up to 23 bytes) need no room behind the scalar;
-    // long ones get a block of their own rather than tie up a pool block.
-    constexpr std::size_t kInsideString = 23;
+    // Long texts get a block of their own rather than tie up a pool block.
     constexpr std::size_t kPlacedMax = 1024;
-    if (length <= kInsideString)
-        return new (*this) ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
     if (length > kPlacedMax)
         return new (*this) ConfigScalar(String::Wrap(bytes, length));
     void* const node = Config::operator new(sizeof(ConfigScalar) + length + 1, *this);

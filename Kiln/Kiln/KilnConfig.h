@@ -537,7 +537,10 @@ private:
     ConfigScalar(PlacedText, char const* text, std::size_t length);
     // A string scalar of a copy of a short text, made inside the string without a wrapper.
     struct SmallText {};
-    ConfigScalar(SmallText, char const* text, int length);
+    ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
+    {
+        new (&value.text) String(text, length);
+    }
 
     // Makes the stored value a text (created empty) or a number, per the new type.
     void changeType(Type newType);

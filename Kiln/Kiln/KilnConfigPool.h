@@ -43,8 +43,16 @@ public:
     {
         return ::new (allocate(sizeof(ConfigScalar))) ConfigScalar(value);
     }
-    // A string scalar of a copy of the bytes.
-    ConfigScalar* makeText(char const* bytes, std::size_t length);
+    // A string scalar of a copy of the bytes. Texts a string keeps inside itself, most of
+    // them, need no room behind the scalar and are made inline.
+    ConfigScalar* makeText(char const* bytes, std::size_t length)
+    {
+        constexpr std::size_t kInsideString = 23;
+        if (length <= kInsideString)
+            return ::new (allocate(sizeof(ConfigScalar)))
+                ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
+        return makeLongText(bytes, length);
+    }
     // Ends a pooled scalar that is about to be handed back to its block. Of everything its
     // destructor would do only the release of its text has an effect; the rest would write to
     // storage that nobody reads again.
@@ -63,6 +71,7 @@ private:
     // A new block, or a node of its own when the size does not fit a block (or, under the
     // address sanitizer, always, so that it keeps watching each node).
     void* allocateElsewhere(std::size_t size);
+    ConfigScalar* makeLongText(char const* bytes, std::size_t length);
     void close();
 
     Block* block = nullptr;
