@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -214,11 +215,18 @@ TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
 {
     // Two loads give scalars of two pools; they are gathered interleaved, beside scalars of
     // the heap and ones a survivor shares, into a new sequence or mapping that is dropped.
+    // The texts are of the lengths kept inside a string, beside the scalar and on their own.
+    auto textOf = [](int i) {
+        static size_t const lengths[] = {0, 23, 24, 1024, 1025, 5000};
+        std::string text = "a text of scalar " + std::to_string(i);
+        text.resize(std::max(text.size(), lengths[static_cast<size_t>(i / 3) % 6]), '.');
+        return String(text.c_str());
+    };
     Ptr<ConfigMapping> source = new ConfigMapping();
     for (int i = 0; i < 2000; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "e%05d", i);
-        source->Add(key, i % 3 ? new ConfigScalar(i) : new ConfigScalar(String::Format("a text of scalar %d", i)));
+        source->Add(key, i % 3 ? new ConfigScalar(i) : new ConfigScalar(textOf(i)));
     }
     struct Holder {
         char const* name;
@@ -237,6 +245,8 @@ TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
     for (Holder const& holder : holders) {
         for (PooledLoad const& load : kPooledLoads) {
             SCOPED_TRACE(std::string(holder.name) + ", " + load.name);
+            std::uint64_t const textsMade = String::debugStatAllocations;
+            std::uint64_t const textsFreed = String::debugStatDeallocations;
             Ptr<Config> first = load.reloaded(*source);
             Ptr<Config> second = load.reloaded(*source);
             ASSERT_TRUE(first && second);
@@ -266,8 +276,11 @@ TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
                 if (i % 3)
                     EXPECT_EQ(shared[n]->AsInt(), i);
                 else
-                    EXPECT_TRUE(shared[n]->AsString() == String::Format("a text of scalar %d", i));
+                    EXPECT_TRUE(shared[n]->AsString() == textOf(i));
             }
+            shared.clear();
+            // Every text block the loads and the gathering made is gone with them.
+            EXPECT_EQ(String::debugStatAllocations - textsMade, String::debugStatDeallocations - textsFreed);
         }
     }
 }
