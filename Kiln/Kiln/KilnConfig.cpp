@@ -939,13 +939,14 @@ public:
 
     void take(Ptr<Config>& handle) noexcept
     {
+        // A shared node is left to its handle. The last owner needs no atomic step: no other
+        // handle is left to copy the node meanwhile. Only a node that goes, and so was made
+        // by new, is sure to have the word before it; a heap node is left to its handle too.
         Config* const node = handle.Get();
-        if (node == nullptr)
+        if (node == nullptr || node->GetRefCount() != 1)
             return;
         ConfigNodePool::Block* const block = headerOf(node);
-        // A shared node, like a heap one, is left to its handle. The last owner needs no
-        // atomic step: no other handle is left to copy the node meanwhile.
-        if (block == nullptr || node->GetRefCount() != 1)
+        if (block == nullptr)
             return;
         // A collection releases its own children.
         if (node->IsScalar())

@@ -326,4 +326,43 @@ TEST(ConfigStorage, LoadedCollectionsOutliveTheirTreeAndShareAsAliases)
     std::thread([k = std::move(kept)]() mutable { k.clear(); }).join();
 }
 
+TEST(ConfigStorage, NodesNotMadeByNewSitInCollectionsThatGo)
+{
+    // Locals and members may be shared into a collection while something else holds them;
+    // the collection's end drops its references and touches nothing around them.
+    struct Holder {
+        char const* name;
+        Ptr<Config> (*holding)(Config& first, Config& second);
+    };
+    Holder const holders[] = {
+        {"sequence",
+         [](Config& a, Config& b) {
+             Ptr<ConfigSequence> s = new ConfigSequence();
+             s->Add(&a);
+             s->Add(&b);
+             return Ptr<Config>(s);
+         }},
+        {"mapping",
+         [](Config& a, Config& b) {
+             Ptr<ConfigMapping> m = new ConfigMapping();
+             m->Add("a", &a);
+             m->Add("b", &b);
+             return Ptr<Config>(m);
+         }},
+    };
+    for (Holder const& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        ConfigScalar scalar(7);
+        ConfigMapping mapping;
+        scalar.IncRef();
+        mapping.IncRef();
+        Ptr<Config> held = holder.holding(scalar, mapping);
+        EXPECT_EQ(scalar.GetRefCount(), 2);
+        held = nullptr;
+        EXPECT_EQ(scalar.GetRefCount(), 1);
+        EXPECT_EQ(mapping.GetRefCount(), 1);
+        EXPECT_EQ(scalar.AsInt(), 7);
+    }
+}
+
 }  // namespace
