@@ -469,10 +469,6 @@ ConfigScalar::ConfigScalar(PlacedText, char const* text, std::size_t length) : C
 {
     new (&value.text) String(String::Wrap(text, length));
 }
-ConfigScalar::ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
-{
-    new (&value.text) String(text, length);
-}
 ConfigScalar::ConfigScalar(File& file) : Config(TYPE_STRING)
 {
     new (&value.text) String();
@@ -827,41 +823,38 @@ ConfigScalar& ConfigScalar::operator=(File& file)
 
 // ---- ConfigSequence -----------------------------------------------------------------------
 
-ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE), nodes(std::make_unique<Seq>()) {}
+ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE) {}
 
-ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(std::make_unique<Seq>(*other.nodes))
-{
-}
+ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(other.nodes) {}
 
-ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other), nodes(std::move(other.nodes))
+// The other is left empty.
+ConfigSequence::ConfigSequence(ConfigSequence&& other) : Config(other)
 {
-    other.nodes = std::make_unique<Seq>();
+    nodes.swap(other.nodes);
 }
 
 ConfigSequence& ConfigSequence::operator=(ConfigSequence const& other)
 {
-    nodes = std::make_unique<Seq>(*other.nodes);
+    nodes = other.nodes;
     return *this;
 }
 
 ConfigSequence& ConfigSequence::operator=(ConfigSequence&& other)
 {
-    std::swap(nodes, other.nodes);
+    nodes.swap(other.nodes);
     return *this;
 }
 
-ConfigSequence::~ConfigSequence() = default;
-
 void ConfigSequence::Swap(ConfigSequence& a, ConfigSequence& b)
 {
-    std::swap(a.nodes, b.nodes);
+    a.nodes.swap(b.nodes);
 }
 
 String ConfigSequence::ToString() const
 {
     String out("(type=sequence) BEGINSEQ\n");
     int index = 0;
-    for (Ptr<Config> const& node : *nodes) {
+    for (Ptr<Config> const& node : nodes) {
         out.AppendFormat("%d: ", index++);
         out.Append(node->ToString());
         out.Append("\n", 1);
@@ -873,37 +866,37 @@ String ConfigSequence::ToString() const
 void ConfigSequence::Add(Config* node)
 {
     if (node)
-        nodes->emplace_back(node);
+        nodes.emplace_back(node);
 }
 
 void ConfigSequence::AddStringScalar(String const& v)
 {
-    nodes->emplace_back(new ConfigScalar(v));
+    nodes.emplace_back(new ConfigScalar(v));
 }
 
 Ptr<Config> ConfigSequence::Remove(unsigned int index)
 {
-    if (index >= nodes->size())
+    if (index >= nodes.size())
         return nullptr;
-    Ptr<Config> removed = std::move((*nodes)[index]);
-    nodes->erase(nodes->begin() + index);
+    Ptr<Config> removed = std::move(nodes[index]);
+    nodes.erase(nodes.begin() + index);
     return removed;
 }
 
 void ConfigSequence::Clear()
 {
-    while (!nodes->empty())
-        nodes->pop_back();
+    while (!nodes.empty())
+        nodes.pop_back();
 }
 
 void ConfigSequence::ReverseOrder()
 {
-    std::reverse(nodes->begin(), nodes->end());
+    std::reverse(nodes.begin(), nodes.end());
 }
 
-// ---- Scalar storage -------------------------------------------------------------------------
+// ---- Node storage ---------------------------------------------------------------------------
 
-// Every scalar is preceded by a word naming the pool block it lives in (null: the heap). A
+// Every node is preceded by a word naming the pool block it lives in (null: the heap). A
 // heap scalar with its word still fits the allocator's 64-byte class of a bare scalar.
 struct ConfigNodePool::Block {
     std::atomic<std::size_t> live;
@@ -912,7 +905,9 @@ struct ConfigNodePool::Block {
 namespace {
 
 constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
-static_assert(alignof(ConfigScalar) <= kNodeHeader, "a scalar must fit behind its block word");
+static_assert(alignof(ConfigScalar) <= kNodeHeader && alignof(ConfigMapping) <= kNodeHeader &&
+                  alignof(ConfigSequence) <= kNodeHeader,
+              "a node must fit behind its block word");
 constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
@@ -931,7 +926,62 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
     }
 }
 
+// Drops the children of a container that goes. A pooled node whose last owner is the
+// container is ended in place and handed back to its block with its neighbours, one change
+// of the block's count for a run instead of an atomic step for every node. Other nodes go
+// as their handles would let them go.
+class ChildRelease {
+public:
+    ChildRelease() = default;
+    ChildRelease(ChildRelease const&) = delete;
+    ChildRelease& operator=(ChildRelease const&) = delete;
+    ~ChildRelease() { flush(); }
+
+    void take(Ptr<Config>& handle) noexcept
+    {
+        // A shared node is left to its handle. The last owner needs no atomic step: no other
+        // handle is left to copy the node meanwhile. Only a node that goes, and so was made
+        // by new, is sure to have the word before it; a heap node is left to its handle too.
+        Config* const node = handle.Get();
+        if (node == nullptr || node->GetRefCount() != 1)
+            return;
+        ConfigNodePool::Block* const block = headerOf(node);
+        if (block == nullptr)
+            return;
+        // A collection releases its own children.
+        if (node->IsScalar())
+            ConfigNodePool::endInPlace(*static_cast<ConfigScalar*>(node));
+        else
+            node->~Config();
+        // The reference died with the node: the handle is made null without dropping it.
+        ::new (&handle) Ptr<Config>();
+        if (block != current) {
+            flush();
+            current = block;
+        }
+        ++ended;
+    }
+
+private:
+    void flush() noexcept
+    {
+        if (ended != 0)
+            releaseFromBlock(current, ended);
+        ended = 0;
+    }
+
+    ConfigNodePool::Block* current = nullptr;
+    std::size_t ended = 0;
+};
+
 }  // namespace
+
+ConfigSequence::~ConfigSequence()
+{
+    ChildRelease release;
+    for (Ptr<Config>& child : nodes)
+        release.take(child);
+}
 
 ConfigNodePool::~ConfigNodePool()
 {
@@ -967,17 +1017,13 @@ void* ConfigNodePool::allocateElsewhere(std::size_t size)
     return allocate(size);
 }
 
-ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
+ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length)
 {
-    // Texts a string keeps inside itself (up to 23 bytes) need no room behind the scalar;
-    // long ones get a block of their own rather than tie up a pool block.
-    constexpr std::size_t kInsideString = 23;
+    // Long texts get a block of their own rather than tie up a pool block.
     constexpr std::size_t kPlacedMax = 1024;
-    if (length <= kInsideString)
-        return new (*this) ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
     if (length > kPlacedMax)
         return new (*this) ConfigScalar(String::Wrap(bytes, length));
-    void* const node = ConfigScalar::operator new(sizeof(ConfigScalar) + length + 1, *this);
+    void* const node = Config::operator new(sizeof(ConfigScalar) + length + 1, *this);
     char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);
     std::memcpy(text, bytes, length);
     text[length] = '\0';
@@ -985,19 +1031,19 @@ ConfigScalar* ConfigNodePool::makeText(char const* bytes, std::size_t length)
 }
 
 // Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.
-[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size)
+[[gnu::noinline]] void* Config::operator new(std::size_t size)
 {
     char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
     *reinterpret_cast<ConfigNodePool::Block**>(raw) = nullptr;
     return raw + kNodeHeader;
 }
 
-[[gnu::noinline]] void* ConfigScalar::operator new(std::size_t size, ConfigNodePool& pool)
+[[gnu::noinline]] void* Config::operator new(std::size_t size, ConfigNodePool& pool)
 {
     return pool.allocate(size);
 }
 
-void ConfigScalar::operator delete(void* node) noexcept
+void Config::operator delete(void* node) noexcept
 {
     if (!node)
         return;
@@ -1007,7 +1053,7 @@ void ConfigScalar::operator delete(void* node) noexcept
         ::operator delete(static_cast<char*>(node) - kNodeHeader);
 }
 
-void ConfigScalar::operator delete(void* node, ConfigNodePool&) noexcept
+void Config::operator delete(void* node, ConfigNodePool&) noexcept
 {
     operator delete(node);
 }
@@ -1113,38 +1159,44 @@ void ConfigMap::assignUnsorted(container_type&& unsorted)
 
 // ---- ConfigMapping ------------------------------------------------------------------------
 
-ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING), nodes(std::make_unique<Map>()) {}
+ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(std::make_unique<Map>(*other.nodes)) {}
+ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(other.nodes) {}
 
-ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other), nodes(std::move(other.nodes))
+// The other is left empty.
+ConfigMapping::ConfigMapping(ConfigMapping&& other) : Config(other)
 {
-    other.nodes = std::make_unique<Map>();
+    nodes.swap(other.nodes);
 }
 
 ConfigMapping& ConfigMapping::operator=(ConfigMapping const& other)
 {
-    nodes = std::make_unique<Map>(*other.nodes);
+    nodes = other.nodes;
     return *this;
 }
 
 ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
 {
-    std::swap(nodes, other.nodes);
+    nodes.swap(other.nodes);
     return *this;
 }
 
-ConfigMapping::~ConfigMapping() = default;
+ConfigMapping::~ConfigMapping()
+{
+    ChildRelease release;
+    for (Map::value_type& entry : nodes)
+        release.take(entry.second);
+}
 
 void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)
 {
-    std::swap(a.nodes, b.nodes);
+    a.nodes.swap(b.nodes);
 }
 
 Config* ConfigMapping::find(char const* key) const
 {
-    auto it = nodes->find(String::Wrap(key));
-    return it == nodes->end() ? nullptr : it->second.Get();
+    auto it = nodes.find(String::Wrap(key));
+    return it == nodes.end() ? nullptr : it->second.Get();
 }
 
 Config& ConfigMapping::operator[](char const* key)
@@ -1168,23 +1220,23 @@ ConfigMapping* ConfigMapping::Add(char const* key, Config* node)
 {
     if (!node)
         return this;
-    (*nodes)[String(key ? key : "")] = node;
+    nodes[String(key ? key : "")] = node;
     return this;
 }
 
 Ptr<Config> ConfigMapping::Remove(char const* key)
 {
-    auto it = nodes->find(String::Wrap(key));
-    if (it == nodes->end())
+    auto it = nodes.find(String::Wrap(key));
+    if (it == nodes.end())
         return nullptr;
     Ptr<Config> removed = std::move(it->second);
-    nodes->erase(it);
+    nodes.erase(it);
     return removed;
 }
 
 void ConfigMapping::Clear()
 {
-    nodes->clear();
+    nodes.clear();
 }
 
 void ConfigMapping::SetImpl(char const* key, int v)
@@ -1239,7 +1291,7 @@ void ConfigMapping::AddStringScalar(char const* key, String const& v)
 String ConfigMapping::ToString() const
 {
     String out("(type=mapping) BEGINMAP\n");
-    for (auto const& entry : *nodes) {
+    for (auto const& entry : nodes) {
         out.Append(entry.first);
         out.Append(": ", 2);
         out.Append(entry.second->ToString());
@@ -1257,7 +1309,7 @@ String ConfigMapping::ToStringDebug(unsigned int indent) const
     std::fill(blanks, blanks + n, ' ');
     String out(pad);
     out.Append("{\n", 2);
-    for (auto const& entry : *nodes) {
+    for (auto const& entry : nodes) {
         Config const* child = entry.second.Get();
         if (child->IsScalar()) {
             out.Append(pad);

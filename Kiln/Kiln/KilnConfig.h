@@ -90,6 +90,13 @@ public:
     explicit Config(Type nodeType) : type(nodeType) {}
     ~Config() override;
 
+    // Nodes come from the heap one at a time, or from a loader's pool in runs
+    // (KilnConfigPool.h); either kind is released by a plain delete.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, ConfigNodePool& pool);
+    static void operator delete(void* node) noexcept;
+    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
+
     // "type=" and the type name.
     virtual String ToString() const;
     virtual SerializationResult Serialize(Serializer& serializer) = 0;
@@ -483,13 +490,6 @@ public:
     ConfigScalar& operator=(ConfigScalar const& other);
     ~ConfigScalar() override;
 
-    // Scalars come from the heap one at a time, or from a loader's pool in runs
-    // (KilnConfigPool.h); either kind is released by a plain delete.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, ConfigNodePool& pool);
-    static void operator delete(void* node) noexcept;
-    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
-
     String ToString() const override;
     // Transfers the value only, in the scalar's current type.
     SerializationResult Serialize(Serializer& serializer) override;
@@ -537,7 +537,10 @@ private:
     ConfigScalar(PlacedText, char const* text, std::size_t length);
     // A string scalar of a copy of a short text, made inside the string without a wrapper.
     struct SmallText {};
-    ConfigScalar(SmallText, char const* text, int length);
+    ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
+    {
+        new (&value.text) String(text, length);
+    }
 
     // Makes the stored value a text (created empty) or a number, per the new type.
     void changeType(Type newType);
@@ -575,12 +578,12 @@ public:
     // A "size" section with the count, then an "items" sequence of the children.
     SerializationResult Serialize(Serializer& serializer) override;
 
-    Seq& GetNodes() { return *nodes; }
-    Seq const& GetNodes() const { return *nodes; }
+    Seq& GetNodes() { return nodes; }
+    Seq const& GetNodes() const { return nodes; }
 
     // The element at the index; unchecked.
-    Config& operator[](int index) { return *(*nodes)[static_cast<size_t>(index)]; }
-    Config const& operator[](int index) const { return *(*nodes)[static_cast<size_t>(index)]; }
+    Config& operator[](int index) { return *nodes[static_cast<size_t>(index)]; }
+    Config const& operator[](int index) const { return *nodes[static_cast<size_t>(index)]; }
 
     // Appends the node (a null node is ignored).
     void Add(Config* node);
@@ -597,7 +600,7 @@ public:
 private:
     void AddStringScalar(String const& value);
 
-    std::unique_ptr<Seq> nodes;  // never null
+    Seq nodes;
 };
 
 class ConfigMapping : public Config {
@@ -619,8 +622,8 @@ public:
     // The entry count, then each key and child in key order.
     SerializationResult Serialize(Serializer& serializer) override;
 
-    Map& GetNodes() { return *nodes; }
-    Map const& GetNodes() const { return *nodes; }
+    Map& GetNodes() { return nodes; }
+    Map const& GetNodes() const { return nodes; }
 
     // The child under the key, or this mapping when the key is missing; inserts nothing.
     Config& operator[](char const* key);
@@ -659,7 +662,7 @@ private:
     void AddStringScalar(char const* key, String const& value);
     Config* find(char const* key) const;
 
-    std::unique_ptr<Map> nodes;  // never null
+    Map nodes;
 };
 
 }  // namespace Kiln

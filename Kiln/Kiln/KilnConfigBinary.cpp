@@ -558,6 +558,9 @@ Ptr<Config> readCollection(In& in, ReadState& state, int32_t type, int depth)
     Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
     mapping->GetNodes().reserve(state.reservation(count, in.remaining(), kMinEntryBytes));
     for (int32_t i = 0; i < count && !state.stop(); ++i) {
+        i += in.scalarEntries(*mapping, count - i, state);
+        if (i == count || state.stop())
+            break;
         typename In::Key key;
         if (!in.key(key, state))
             break;
@@ -581,6 +584,37 @@ public:
     using Key = KeyBytes;
     bool key(Key& key, ReadState& state) { return textView(key.bytes, key.length, state); }
     static KeyBytes bytesOf(Key const& key) { return key; }
+
+    // The entries of a mapping, as long as each is a key and a scalar child, read without the
+    // general reader's steps between them (most entries of most trees). The first entry that is
+    // not, or that runs past the data, is left unread for the general reader, as is a scalar
+    // that cannot be read (the state then says why). How many were added. Everything it calls
+    // is made part of it: left to itself the compiler keeps the entry's append a call.
+    [[gnu::flatten]] int32_t scalarEntries(ConfigMapping& mapping, int32_t most, ReadState& state)
+    {
+        int32_t added = 0;
+        for (; added < most; ++added) {
+            int32_t length;
+            int32_t type;
+            if (remaining() < kMinEntryBytes)
+                break;
+            std::memcpy(&length, cursor, sizeof(length));
+            if (!textFits(length) || remaining() - kMinEntryBytes < static_cast<size_t>(length))
+                break;
+            std::memcpy(&type, cursor + sizeof(length) + length, sizeof(type));
+            if (type == Config::TYPE_STRING_V1)
+                type = Config::TYPE_STRING;
+            if (type < Config::TYPE_STRING || type > Config::TYPE_ULLINT)
+                break;
+            KeyBytes const key{reinterpret_cast<char const*>(cursor + sizeof(length)), length};
+            cursor += kMinEntryBytes + static_cast<size_t>(length);
+            Ptr<Config> child = scalar(static_cast<Config::Type>(type), state);
+            if (!child)
+                break;
+            addEntry(mapping, key, std::move(child));
+        }
+        return added;
+    }
 
     Ptr<Config> scalar(Config::Type type, ReadState& state)
     {
@@ -689,6 +723,8 @@ public:
         return noteResult(Serializable<String>::Serialize(value, serializer), state);
     }
     static KeyBytes bytesOf(String const& key) { return {key.c_str(), key.length()}; }
+    // Every entry goes through the general reader.
+    int32_t scalarEntries(ConfigMapping&, int32_t, ReadState&) { return 0; }
 
     Ptr<Config> scalar(Config::Type type, ReadState& state)
     {

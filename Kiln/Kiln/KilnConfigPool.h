@@ -1,8 +1,8 @@
-// Pooled storage for the scalars of one load. A loader making thousands of scalars takes
-// them from blocks of a few kilobytes instead of one heap allocation each; a block goes back
-// to the heap when its last scalar is released, whichever thread releases it. A surviving
-// scalar keeps its block alive, so pools are for loads whose trees live and die together.
-// Texts too long to sit inside a string but short enough to pool share their scalar's slot.
+// Pooled storage for the nodes of one load. A loader making thousands of nodes takes them
+// from blocks of a few kilobytes instead of one heap allocation each; a block goes back to
+// the heap when its last node is released, whichever thread releases it. A surviving node
+// keeps its block alive, so pools are for loads whose trees live and die together. Texts
+// too long to sit inside a string but short enough to pool share their scalar's slot.
 #ifndef KILN_CONFIG_POOL_H
 #define KILN_CONFIG_POOL_H
 
@@ -43,8 +43,24 @@ public:
     {
         return ::new (allocate(sizeof(ConfigScalar))) ConfigScalar(value);
     }
-    // A string scalar of a copy of the bytes.
-    ConfigScalar* makeText(char const* bytes, std::size_t length);
+    // A string scalar of a copy of the bytes. Texts a string keeps inside itself, most of
+    // them, need no room behind the scalar and are made inline.
+    ConfigScalar* makeText(char const* bytes, std::size_t length)
+    {
+        constexpr std::size_t kInsideString = 23;
+        if (length <= kInsideString)
+            return ::new (allocate(sizeof(ConfigScalar)))
+                ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
+        return makeLongText(bytes, length);
+    }
+    // Ends a pooled scalar that is about to be handed back to its block. Of everything its
+    // destructor would do only the release of its text has an effect; the rest would write to
+    // storage that nobody reads again.
+    static void endInPlace(ConfigScalar& node) noexcept
+    {
+        if (node.GetType() == Config::TYPE_STRING)
+            node.value.text.~String();
+    }
 
     struct Block;
     // The word before every node: its block, or null for a node of its own on the heap.
@@ -55,6 +71,7 @@ private:
     // A new block, or a node of its own when the size does not fit a block (or, under the
     // address sanitizer, always, so that it keeps watching each node).
     void* allocateElsewhere(std::size_t size);
+    ConfigScalar* makeLongText(char const* bytes, std::size_t length);
     void close();
 
     Block* block = nullptr;

@@ -43,12 +43,12 @@ SerializationResult ConfigScalar::Serialize(Serializer& s)
 SerializationResult ConfigMapping::Serialize(Serializer& s)
 {
     if (s.writing)
-        return Serializable<Map>::Serialize(*nodes, s);
+        return Serializable<Map>::Serialize(nodes, s);
     // Read as the sorted-map form does, except that an entry without a node is not kept.
     int count = 0;
     if (SerializationResult r = detail::TransferCount(count, s))
         return r;
-    nodes->clear();
+    nodes.clear();
     for (int i = 0; i < count; ++i) {
         String key;
         if (SerializationResult r = Serializable<String>::Serialize(key, s))
@@ -57,7 +57,7 @@ SerializationResult ConfigMapping::Serialize(Serializer& s)
         if (SerializationResult r = s.formatter->Transfer(child, false))
             return r;
         if (child)
-            nodes->insert_or_assign(std::move(key), std::move(child));
+            nodes.insert_or_assign(std::move(key), std::move(child));
     }
     return SERIALIZATION_OK;
 }
@@ -65,7 +65,7 @@ SerializationResult ConfigMapping::Serialize(Serializer& s)
 SerializationResult ConfigSequence::Serialize(Serializer& s)
 {
     if (s.writing)
-        return SerializableSTLContainerReserve::Serialize(*nodes, s);
+        return SerializableSTLContainerReserve::Serialize(nodes, s);
     // Read as the reserving container form does, except that a missing element is dropped.
     SerializationFormatter& f = *s.formatter;
     f.OpenMapping(nullptr);
@@ -78,15 +78,15 @@ SerializationResult ConfigSequence::Serialize(Serializer& s)
         return r;
     if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
         return r;
-    nodes->clear();
-    nodes->reserve(detail::ReservationFor(count, s));
+    nodes.clear();
+    nodes.reserve(detail::ReservationFor(count, s));
     f.OpenSequence("items");
     for (int i = 0; i < count; ++i) {
         Ptr<Config> child;
         if (SerializationResult r = f.Transfer(child, false))
             return r;
         if (child)
-            nodes->push_back(std::move(child));
+            nodes.push_back(std::move(child));
         f.DelimSequence();
     }
     f.CloseSequence();

@@ -199,7 +199,7 @@ private:
 
 // What one load keeps beside its tree.
 struct YamlLoadWork {
-    // A loaded tree is made and mostly dropped together: its scalars come in runs.
+    // A loaded tree is made and mostly dropped together: its nodes come in runs.
     ConfigNodePool pool;
     std::vector<ConfigMap::value_type> entries;
     std::vector<Ptr<Config>> nodes;
@@ -324,7 +324,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
         }
         break;
     }
-    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ConfigSequence());
+    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ((*work).pool) ConfigSequence());
     nodes.moveInto(sequence->GetNodes());
     height.done();
     if (start.data.sequence_start.anchor)
@@ -393,7 +393,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
     }
     Map::container_type own;
     entries.moveInto(own);
-    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ConfigMapping());
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ((*work).pool) ConfigMapping());
     // A key given twice keeps its last value.
     mapping->GetNodes().assignUnsorted(std::move(own));
     height.done();

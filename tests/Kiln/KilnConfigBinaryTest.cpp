@@ -362,6 +362,80 @@ TEST_F(ConfigBinaryTest, KeysInAnyOrderAndOfAnyLengthLoadAsTheMappingWouldAddThe
     }
 }
 
+TEST_F(ConfigBinaryTest, ScalarAndCollectionChildrenInAnyMixLoadAsWritten)
+{
+    // Runs of scalars broken by collections, by children of a type word that stands for no
+    // node (no entry), and by the old string type word; then the same data cut at every byte
+    // after the first entry: what was read before the cut stays.
+    struct Child {
+        int32_t type;
+        int32_t value;
+    };
+    std::vector<std::vector<Child>> const mixes = {
+        {{Config::TYPE_INT, 1}, {Config::TYPE_SEQUENCE, 0}, {Config::TYPE_INT, 2}, {Config::TYPE_MAPPING, 0}},
+        {{Config::TYPE_MAPPING, 0}, {Config::TYPE_INT, 1}, {Config::TYPE_INT, 2}, {Config::TYPE_SEQUENCE, 0}},
+        {{Config::TYPE_INT, 1}, {Config::TYPE_INVALID, 0}, {Config::TYPE_INT, 2}, {Config::TYPE_STRING_V1, 3}},
+        {{Config::TYPE_STRING_V1, 1}, {Config::TYPE_SEQUENCE, 2}, {Config::TYPE_INVALID, 0}, {Config::TYPE_INT, 3}},
+    };
+    for (std::vector<Child> const& mix : mixes) {
+        std::string data;
+        appendWord(data, 1);
+        appendWord(data, Config::TYPE_MAPPING);
+        appendWord(data, static_cast<int32_t>(mix.size()));
+        Ptr<ConfigMapping> expected = new ConfigMapping();
+        std::vector<size_t> entryEnds;
+        for (size_t i = 0; i < mix.size(); ++i) {
+            std::string const key = "key_" + std::to_string(mix.size() - i);  // in key order
+            appendWord(data, static_cast<int32_t>(key.size()));
+            data += key;
+            appendWord(data, mix[i].type);
+            Child const c = mix[i];
+            if (c.type == Config::TYPE_INT) {
+                appendWord(data, c.value);
+                expected->Add(key.c_str(), new ConfigScalar(c.value));
+            } else if (c.type == Config::TYPE_STRING_V1) {
+                std::string const text = "text " + std::to_string(c.value);
+                appendWord(data, static_cast<int32_t>(text.size()));
+                data += text;
+                expected->Add(key.c_str(), new ConfigScalar(text.c_str()));
+            } else if (c.type == Config::TYPE_SEQUENCE) {
+                appendWord(data, c.value);
+                Ptr<ConfigSequence> seq = new ConfigSequence();
+                for (int32_t k = 0; k < c.value; ++k) {
+                    appendWord(data, Config::TYPE_INT);
+                    appendWord(data, 100 + k);
+                    seq->Add(new ConfigScalar(100 + k));
+                }
+                expected->Add(key.c_str(), seq);
+            } else if (c.type == Config::TYPE_MAPPING) {
+                appendWord(data, 1);
+                appendWord(data, 1);
+                data += "x";
+                appendWord(data, Config::TYPE_BOOL);
+                data.push_back(1);
+                Ptr<ConfigMapping> inner = new ConfigMapping();
+                inner->Add("x", new ConfigScalar(true));
+                expected->Add(key.c_str(), inner);
+            }
+            entryEnds.push_back(data.size());
+        }
+        Ptr<Config> tree = decode(bytes(data));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(canonical(tree), canonical(expected)) << mix.size() << " children from type " << mix[0].type;
+        for (size_t cut = entryEnds[0]; cut < data.size(); ++cut) {
+            Ptr<Config> part = decode(bytes(data.substr(0, cut)));
+            ASSERT_TRUE(part && part->IsMap()) << "cut at " << cut;
+            // Every entry that ended before the cut is there as written.
+            for (size_t i = 0; i < mix.size() && entryEnds[i] <= cut; ++i) {
+                std::string const key = "key_" + std::to_string(mix.size() - i);
+                Ptr<Config> want = expected->GetValue(key.c_str());
+                Ptr<Config> got = part->AsMapping()->GetValue(key.c_str());
+                EXPECT_EQ(canonical(got), canonical(want)) << "cut at " << cut << ", " << key;
+            }
+        }
+    }
+}
+
 TEST_F(ConfigBinaryTest, DataThatEndsEarlyKeepsWhatWasRead)
 {
     Ptr<ConfigMapping> tree = new ConfigMapping();

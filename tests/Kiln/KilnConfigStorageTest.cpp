@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -207,6 +208,160 @@ TEST(ConfigStorage, LoadedTextsOfEveryLengthOutliveTheirTreeAndCopyOut)
             EXPECT_TRUE(assigned[i].AsString() == textOf(lengths[i]).c_str()) << lengths[i];
             EXPECT_TRUE(constructed[i]->AsString() == textOf(lengths[i]).c_str()) << lengths[i];
         }
+    }
+}
+
+TEST(ConfigStorage, ContainersOfMixedScalarsReleaseEachOnce)
+{
+    // Two loads give scalars of two pools; they are gathered interleaved, beside scalars of
+    // the heap and ones a survivor shares, into a new sequence or mapping that is dropped.
+    // The texts are of the lengths kept inside a string, beside the scalar and on their own.
+    auto textOf = [](int i) {
+        static size_t const lengths[] = {0, 23, 24, 1024, 1025, 5000};
+        std::string text = "a text of scalar " + std::to_string(i);
+        text.resize(std::max(text.size(), lengths[static_cast<size_t>(i / 3) % 6]), '.');
+        return String(text.c_str());
+    };
+    Ptr<ConfigMapping> source = new ConfigMapping();
+    for (int i = 0; i < 2000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "e%05d", i);
+        source->Add(key, i % 3 ? new ConfigScalar(i) : new ConfigScalar(textOf(i)));
+    }
+    struct Holder {
+        char const* name;
+        void (*add)(Config& holder, int index, Config* node);
+        Ptr<Config> (*make)();
+    };
+    Holder const holders[] = {
+        {"sequence", [](Config& h, int, Config* node) { static_cast<ConfigSequence&>(h).Add(node); },
+         [] { return Ptr<Config>(new ConfigSequence()); }},
+        {"mapping",
+         [](Config& h, int index, Config* node) {
+             static_cast<ConfigMapping&>(h).Add(String::Format("k%06d", index).c_str(), node);
+         },
+         [] { return Ptr<Config>(new ConfigMapping()); }},
+    };
+    for (Holder const& holder : holders) {
+        for (PooledLoad const& load : kPooledLoads) {
+            SCOPED_TRACE(std::string(holder.name) + ", " + load.name);
+            std::uint64_t const textsMade = String::debugStatAllocations;
+            std::uint64_t const textsFreed = String::debugStatDeallocations;
+            Ptr<Config> first = load.reloaded(*source);
+            Ptr<Config> second = load.reloaded(*source);
+            ASSERT_TRUE(first && second);
+            Ptr<Config> gathered = holder.make();
+            std::vector<Ptr<Config>> shared;
+            int index = 0;
+            for (int i = 0; i < 2000; ++i) {
+                char key[16];
+                std::snprintf(key, sizeof key, "e%05d", i);
+                Ptr<Config> a = first->AsMapping()->GetValue(key);
+                Ptr<Config> b = second->AsMapping()->GetValue(key);
+                holder.add(*gathered, index++, a);
+                holder.add(*gathered, index++, b);
+                if (i % 10 == 0)
+                    holder.add(*gathered, index++, new ConfigScalar(i));
+                if (i % 97 == 0)
+                    shared.push_back(b);
+            }
+            // The loads' own trees go first: the gathered container is the scalars' last owner.
+            first = nullptr;
+            second = nullptr;
+            ASSERT_EQ(gathered->GetSize(), 4000 + 200);
+            std::thread([g = std::move(gathered)]() mutable { g = nullptr; }).join();
+            for (size_t n = 0; n < shared.size(); ++n) {
+                int const i = static_cast<int>(n) * 97;
+                EXPECT_EQ(shared[n]->GetRefCount(), 1);
+                if (i % 3)
+                    EXPECT_EQ(shared[n]->AsInt(), i);
+                else
+                    EXPECT_TRUE(shared[n]->AsString() == textOf(i));
+            }
+            shared.clear();
+            // Every text block the loads and the gathering made is gone with them.
+            EXPECT_EQ(String::debugStatAllocations - textsMade, String::debugStatDeallocations - textsFreed);
+        }
+    }
+}
+
+TEST(ConfigStorage, LoadedCollectionsOutliveTheirTreeAndShareAsAliases)
+{
+    // A YAML load pools its mappings and sequences too. Aliases put one collection in the tree
+    // more than once; survivors taken from the tree outlive it on another thread.
+    std::string text = "base: &base {a: 1, b: [x, y, z]}\nlist: &list [1, 2, {c: 3}]\n";
+    for (int i = 0; i < 500; ++i)
+        text += "r" + std::to_string(i) + ": {name: n" + std::to_string(i) + ", of: *base, items: *list, own: [" +
+                std::to_string(i) + ", {d: " + std::to_string(i) + "}]}\n";
+    struct Survivor {
+        char const* path[3];
+        char const* expected;  // the node's YAML document
+        int owners;            // the survivors that hold it, itself included
+    };
+    Survivor const survivors[] = {
+        {{"base", nullptr, nullptr}, "---\na: 1\nb:\n- x\n- y\n- z\n...\n", 1},
+        {{"r499", "items", nullptr}, "---\n- 1\n- 2\n- c: 3\n...\n", 1},
+        {{"r250", "own", nullptr}, "---\n- 250\n- d: 250\n...\n", 1},
+        {{"r0", "of", "b"}, "---\n- x\n- y\n- z\n...\n", 2},  // also inside "base"
+    };
+    Ptr<Config> tree = Config::LoadFromYamlString(text.c_str(), static_cast<int>(text.size()));
+    ASSERT_TRUE(tree);
+    std::vector<Ptr<Config>> kept;
+    for (Survivor const& s : survivors) {
+        Config* node = tree.Get();
+        for (char const* key : s.path)
+            if (key)
+                node = &(*node)[key];
+        ASSERT_FALSE(node->IsScalar());
+        kept.push_back(node);
+    }
+    EXPECT_EQ(&(*tree)["r7"]["of"], &(*tree)["base"]);
+    std::thread([t = std::move(tree)]() mutable { t = nullptr; }).join();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i]->GetRefCount(), survivors[i].owners) << i;
+        String out;
+        kept[i]->SaveAsYamlString(out);
+        EXPECT_EQ(str(out), survivors[i].expected) << i;
+    }
+    std::thread([k = std::move(kept)]() mutable { k.clear(); }).join();
+}
+
+TEST(ConfigStorage, NodesNotMadeByNewSitInCollectionsThatGo)
+{
+    // Locals and members may be shared into a collection while something else holds them;
+    // the collection's end drops its references and touches nothing around them.
+    struct Holder {
+        char const* name;
+        Ptr<Config> (*holding)(Config& first, Config& second);
+    };
+    Holder const holders[] = {
+        {"sequence",
+         [](Config& a, Config& b) {
+             Ptr<ConfigSequence> s = new ConfigSequence();
+             s->Add(&a);
+             s->Add(&b);
+             return Ptr<Config>(s);
+         }},
+        {"mapping",
+         [](Config& a, Config& b) {
+             Ptr<ConfigMapping> m = new ConfigMapping();
+             m->Add("a", &a);
+             m->Add("b", &b);
+             return Ptr<Config>(m);
+         }},
+    };
+    for (Holder const& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        ConfigScalar scalar(7);
+        ConfigMapping mapping;
+        scalar.IncRef();
+        mapping.IncRef();
+        Ptr<Config> held = holder.holding(scalar, mapping);
+        EXPECT_EQ(scalar.GetRefCount(), 2);
+        held = nullptr;
+        EXPECT_EQ(scalar.GetRefCount(), 1);
+        EXPECT_EQ(mapping.GetRefCount(), 1);
+        EXPECT_EQ(scalar.AsInt(), 7);
     }
 }
 
