@@ -20,7 +20,6 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -28,14 +27,17 @@
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
+// Per thread and plain: the replacement serves every benchmark of the program, and an
+// atomic step at each allocation would tax all of them (the frames are counted on the
+// thread that draws them).
+thread_local uint64_t g_allocations = 0;
 
 }  // namespace
 
-// Counting allocation for the whole bench program; the count is relaxed and cheap.
+// Counting allocation for the whole bench program.
 void* operator new(std::size_t size)
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++g_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     std::abort();
@@ -145,11 +147,11 @@ void RunFrames(benchmark::State& state, DrawFrame drawFrame)
     uint64_t allocations = 0, frames = 0;
     uint32_t draws = 0;
     for (auto _ : state) {
-        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t before = g_allocations;
         draws = drawFrame();
         if (timeSubmission)
             kgfx::frame();
-        const uint64_t after = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t after = g_allocations;
         if (frames++ > 0)
             allocations += after - before;
         if (!timeSubmission) {
