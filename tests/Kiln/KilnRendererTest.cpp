@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -47,6 +48,139 @@ protected:
         ASSERT_TRUE(page->isValid());
         regionA = Texture::CreateTextureRegion(page, 0, 0, 128, 64, false, "a");
         regionB = Texture::CreateTextureRegion(page, 128, 0, 64, 64, false, "b");
+    }
+
+    // The sprite paths' frame: 100 quads of one colour under every change that can end a
+    // batch or keep it, drawn with a copy of rectUVs (the general path), as quads with rectUVs
+    // or none, or as rectangles mixed with quads that are no rectangle at z 0 and rectangles
+    // with other coordinates; with otherDraws, a triangle of the same state comes after every
+    // sixteenth quad. The frame ends after the hundredth quad.
+    enum SpriteMode { General, Quads, Rects };
+    struct SpriteFrame {
+        std::vector<RecordedDraw> draws;
+        float lastU = -1;
+    };
+    SpriteFrame drawSpriteFrame(SpriteMode mode, bool otherDraws)
+    {
+        const Ptr<Texture> rotated = Texture::CreateTextureRegion(page, 0, 64, 32, 16, true, "r");
+        const CIwFVec2 copy[4] = {Renderer::rectUVs[0], Renderer::rectUVs[1], Renderer::rectUVs[2],
+                                  Renderer::rectUVs[3]};
+        const float turned[12] = {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
+        const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 3.5f, -0.0f, 0};
+        Ptr<Texture> doomed = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "d");
+        RenderState saved;
+        renderer->Begin(nullptr);
+        RenderState& s = renderer->currentState;
+        for (int i = 0; i < 130; ++i) {
+            switch (i) {
+            case 0:
+                s.SetTexture(regionA);
+                break;
+            case 10:
+                s.SetColor(CIwColour{200, 100, 50, 128}, true);
+                break;
+            case 20:
+                s.SetModelTransform(turned);
+                break;
+            case 30:
+                s.SetModelTransform(moved);
+                break;
+            case 40:
+                s.SetTexture(regionB);
+                break;
+            case 45:
+                s.SetTexture(rotated);
+                break;
+            case 50:
+                s.SetSortKey(2);
+                break;
+            case 55:
+                s.SetSortKey(0);
+                break;
+            case 60:
+                saved = s;
+                s.SetBlendMode(Kiln::Video::Add);
+                break;
+            case 65:
+                s = saved;
+                break;
+            case 70:
+                s.SetVertexLayout(1);
+                break;
+            case 72:
+                s.SetVertexLayout(0);
+                break;
+            case 80:
+                s.SetTexture(doomed);
+                break;
+            case 85:
+                doomed = nullptr;
+                break;
+            case 100:
+                s.SetTexture(pageB, regionA);
+                break;
+            case 110:
+                s.SetOffset(0.5f, -0.0f);
+                break;
+            case 120:
+                s.SetTexture(nullptr);
+                break;
+            default:
+                break;
+            }
+            const float x = float(i % 13) * 7.25f, y = float(i / 13) * 5.5f;
+            const CIwFVec3 p[4] = {{x, y, 0}, {x + 4, y, 0}, {x + 4, y + 4, i % 9 ? 0 : -0.0f}, {x, y + 4, 0}};
+            const CIwFVec2* uvs = mode == General ? copy : (i % 2 ? Renderer::rectUVs : nullptr);
+            if (mode == Rects && i % 9 != 0)
+                renderer->DrawRect(x, y, x + 4, y + 4, i % 7 == 3 ? copy : uvs);
+            else
+                renderer->DrawQuad(p, uvs, nullptr, false);
+            if (otherDraws && i % 16 == 5) {
+                // Another kind of draw of the same state between two sprites.
+                const CIwFVec3 tri[3] = {{x, y, 0}, {x + 2, y, 0}, {x, y + 2, 0}};
+                renderer->DrawTriangles(3, tri, copy, nullptr, false);
+            }
+            if (i == 90) {
+                EXPECT_FALSE(s.texture.isValid());
+            }
+            if (i == 99) {
+                SpriteFrame f;
+                f.draws = endFrame().draws;
+                // The latest draw of sort key 0 holds the quads after the texture was given up.
+                const RecordedDraw* latest = nullptr;
+                for (const RecordedDraw& d : f.draws) {
+                    if (d.depth >> 24 == 0 && (!latest || d.depth > latest->depth))
+                        latest = &d;
+                }
+                if (latest)
+                    f.lastU = latest->attribute(latest->numVertices - 1, kgfx::Attrib::TexCoord0, 0);
+                renderer->Begin(nullptr);
+                return f;
+            }
+        }
+        return SpriteFrame{};
+    }
+
+    // The frame of each mode records the general path's draws.
+    void expectSpriteFramesMatch(std::initializer_list<SpriteMode> modes, bool otherDraws)
+    {
+        const SpriteFrame general = drawSpriteFrame(General, otherDraws);
+        renderer->End();
+        EXPECT_GE(general.draws.size(), 7u);
+        for (SpriteMode mode : modes) {
+            SCOPED_TRACE(mode == Quads ? "quads" : "rectangles");
+            const SpriteFrame sprites = drawSpriteFrame(mode, otherDraws);
+            renderer->End();
+            ASSERT_EQ(general.draws.size(), sprites.draws.size());
+            for (size_t d = 0; d < general.draws.size(); ++d) {
+                SCOPED_TRACE("draw " + std::to_string(d));
+                EXPECT_EQ(general.draws[d].vertices, sprites.draws[d].vertices);
+                EXPECT_EQ(general.draws[d].indices, sprites.draws[d].indices);
+                EXPECT_EQ(general.draws[d].state, sprites.draws[d].state);
+                EXPECT_EQ(general.draws[d].depth, sprites.draws[d].depth);
+            }
+            EXPECT_EQ(sprites.lastU, 0.0f) << "the texture given up draws as none";
+        }
     }
 
     // Starts kgfx over with arenas of that many vertices of the renderer's layout 0 and
@@ -701,134 +835,22 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
 }
 
 // A quad of one colour with rectUVs (or none) that continues the batch of the quad before,
-// with no change of the state's batch key since, takes a path of its own, and a rectangle
-// under a model that only moves it another. The same frames drawn with a copy of rectUVs,
-// which takes the general path, must record the same draws, whatever changes in between:
-// regions of one page, a rotated model, the sort key (the deferred batch), a saved state put
-// back, the layout, a texture given up while the state still names it. The rectangles' frame
-// mixes in quads that are no rectangle at z 0 and rectangles with other coordinates.
+// with no change of the state's batch key since, takes a path of its own. The same frames
+// drawn with a copy of rectUVs, which takes the general path, must record the same draws,
+// whatever changes in between: regions of one page, a rotated model, the sort key (the
+// deferred batch), a saved state put back, the layout, a texture given up while the state
+// still names it.
 TEST_F(RendererTest, RunsOfSpritesRecordWhatTheGeneralPathRecords)
 {
-    const Ptr<Texture> rotated = Texture::CreateTextureRegion(page, 0, 64, 32, 16, true, "r");
-    const CIwFVec2 copy[4] = {Renderer::rectUVs[0], Renderer::rectUVs[1], Renderer::rectUVs[2], Renderer::rectUVs[3]};
-    const float turned[12] = {0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1, 11.5f, -3.25f, 2.0f};
-    const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 3.5f, -0.0f, 0};
-    struct Frame {
-        std::vector<RecordedDraw> draws;
-        float lastU = -1;
-    };
-    enum Mode { General, Quads, Rects };
-    const auto drawFrame = [&](Mode mode) {
-        Ptr<Texture> doomed = Texture::CreateTextureRegion(pageB, 0, 0, 32, 32, false, "d");
-        RenderState saved;
-        renderer->Begin(nullptr);
-        RenderState& s = renderer->currentState;
-        for (int i = 0; i < 130; ++i) {
-            switch (i) {
-            case 0:
-                s.SetTexture(regionA);
-                break;
-            case 10:
-                s.SetColor(CIwColour{200, 100, 50, 128}, true);
-                break;
-            case 20:
-                s.SetModelTransform(turned);
-                break;
-            case 30:
-                s.SetModelTransform(moved);
-                break;
-            case 40:
-                s.SetTexture(regionB);
-                break;
-            case 45:
-                s.SetTexture(rotated);
-                break;
-            case 50:
-                s.SetSortKey(2);
-                break;
-            case 55:
-                s.SetSortKey(0);
-                break;
-            case 60:
-                saved = s;
-                s.SetBlendMode(Kiln::Video::Add);
-                break;
-            case 65:
-                s = saved;
-                break;
-            case 70:
-                s.SetVertexLayout(1);
-                break;
-            case 72:
-                s.SetVertexLayout(0);
-                break;
-            case 80:
-                s.SetTexture(doomed);
-                break;
-            case 85:
-                doomed = nullptr;
-                break;
-            case 100:
-                s.SetTexture(pageB, regionA);
-                break;
-            case 110:
-                s.SetOffset(0.5f, -0.0f);
-                break;
-            case 120:
-                s.SetTexture(nullptr);
-                break;
-            default:
-                break;
-            }
-            const float x = float(i % 13) * 7.25f, y = float(i / 13) * 5.5f;
-            const CIwFVec3 p[4] = {{x, y, 0}, {x + 4, y, 0}, {x + 4, y + 4, i % 9 ? 0 : -0.0f}, {x, y + 4, 0}};
-            const CIwFVec2* uvs = mode == General ? copy : (i % 2 ? Renderer::rectUVs : nullptr);
-            if (mode == Rects && i % 9 != 0)
-                renderer->DrawRect(x, y, x + 4, y + 4, i % 7 == 3 ? copy : uvs);
-            else
-                renderer->DrawQuad(p, uvs, nullptr, false);
-            if (i % 16 == 5) {
-                // Another kind of draw of the same state between two sprites.
-                const CIwFVec3 tri[3] = {{x, y, 0}, {x + 2, y, 0}, {x, y + 2, 0}};
-                renderer->DrawTriangles(3, tri, copy, nullptr, false);
-            }
-            if (i == 90) {
-                EXPECT_FALSE(s.texture.isValid());
-            }
-            if (i == 99) {
-                Frame f;
-                f.draws = endFrame().draws;
-                // The latest draw of sort key 0 holds the quads after the texture was given up.
-                const RecordedDraw* latest = nullptr;
-                for (const RecordedDraw& d : f.draws) {
-                    if (d.depth >> 24 == 0 && (!latest || d.depth > latest->depth))
-                        latest = &d;
-                }
-                if (latest)
-                    f.lastU = latest->attribute(latest->numVertices - 1, kgfx::Attrib::TexCoord0, 0);
-                renderer->Begin(nullptr);
-                return f;
-            }
-        }
-        return Frame{};
-    };
-    const Frame general = drawFrame(General);
-    renderer->End();
-    EXPECT_GE(general.draws.size(), 7u);
-    for (Mode mode : {Quads, Rects}) {
-        SCOPED_TRACE(mode == Quads ? "quads" : "rectangles");
-        const Frame sprites = drawFrame(mode);
-        renderer->End();
-        ASSERT_EQ(general.draws.size(), sprites.draws.size());
-        for (size_t d = 0; d < general.draws.size(); ++d) {
-            SCOPED_TRACE("draw " + std::to_string(d));
-            EXPECT_EQ(general.draws[d].vertices, sprites.draws[d].vertices);
-            EXPECT_EQ(general.draws[d].indices, sprites.draws[d].indices);
-            EXPECT_EQ(general.draws[d].state, sprites.draws[d].state);
-            EXPECT_EQ(general.draws[d].depth, sprites.draws[d].depth);
-        }
-        EXPECT_EQ(sprites.lastU, 0.0f) << "the texture given up draws as none";
-    }
+    expectSpriteFramesMatch({Quads}, false);
+}
+
+// A rectangle under a model that only moves it takes a path of its own too; triangles of the
+// same state between the sprites take room that the sprites counted on. Both sprite paths must
+// still record what the general path records.
+TEST_F(RendererTest, RectanglesAndOtherDrawsBetweenSpritesRecordWhatTheGeneralPathRecords)
+{
+    expectSpriteFramesMatch({Quads, Rects}, true);
 }
 
 // A sprite counts on the room its batch's chunk had when the sprite before joined; a draw of
