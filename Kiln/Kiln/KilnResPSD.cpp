@@ -155,7 +155,8 @@ bool PsdWriteLayerPng(const char* path, const ResPSD::Layer& layer)
     std::vector<png_byte> row(static_cast<size_t>(w) * bpp);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
+    // Volatile: it is read after the library's error jump back into this frame.
+    volatile bool ok = false;
     if (png && info && !setjmp(png_jmpbuf(png))) {
         png_set_write_fn(png, file, PsdPngWrite, PsdPngFlush);
         png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(layer.pixelHeight), 8,

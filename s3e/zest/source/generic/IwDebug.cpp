@@ -349,7 +349,9 @@ void IwDebugAssertSetMessage(const char* format, ...)
         g.assertMessage[0] = 0;
         return;
     }
-    std::snprintf(g.assertMessage, sizeof(g.assertMessage), "Message: %s\n", text);
+    // A message longer than the buffer is cut; only a failure to format leaves none.
+    if (std::snprintf(g.assertMessage, sizeof(g.assertMessage), "Message: %s\n", text) < 0)
+        g.assertMessage[0] = 0;
     if (g.assertTextCallback) {
         const size_t used = std::strlen(g.assertMessage);
         g.assertTextCallback(g.assertMessage + used, (int)(sizeof(g.assertMessage) - used));
@@ -371,7 +373,8 @@ void IwDebugAssertSetSolution(const char* format, ...)
         return;
     Guard guard(lock());
     s3eDebugGlobals& g = debugGlobals();
-    std::snprintf(g.assertSolution, sizeof(g.assertSolution), "\nSolution: %s\n", text);
+    if (std::snprintf(g.assertSolution, sizeof(g.assertSolution), "\nSolution: %s\n", text) < 0)
+        g.assertSolution[0] = 0;
 }
 
 int IwDebugAssertShow(const char* expr, const char* file, int line, int mayIgnore)
