@@ -65,21 +65,6 @@ constexpr StringSmallMasks makeStringSmallMasks()
     return m;
 }
 inline constexpr StringSmallMasks kStringSmallMasks = makeStringSmallMasks();
-// First exact occurrence of needle (non-empty) in hay at or after from, or -1.
-KILN_INLINE int findBytes(char const* hay, int hayLength, int from, char const* needle, int needleLength)
-{
-    int const last = hayLength - needleLength;
-    while (from <= last) {
-        void const* hit = std::memchr(hay + from, needle[0], static_cast<std::size_t>(last - from + 1));
-        if (hit == nullptr)
-            return -1;
-        int const pos = static_cast<int>(static_cast<char const*>(hit) - hay);
-        if (std::memcmp(hay + pos + 1, needle + 1, static_cast<std::size_t>(needleLength - 1)) == 0)
-            return pos;
-        from = pos + 1;
-    }
-    return -1;
-}
 // First exact occurrence of the terminated needle in hay, or -1 (also for an empty needle).
 // The needle is not measured first: a caller's loop over many texts would measure it again
 // for each of them.
@@ -272,6 +257,7 @@ public:
     {
         if (text == nullptr || !caseSensitive)
             return findFromStart(text, caseSensitive);
+        // Stored only when it changes: most texts hold 0 already.
         if (m_findIndex != 0)
             m_findIndex = 0;
         return detail::findTerminated(c_str(), length(), text);

@@ -2,6 +2,7 @@
 // only: bytes of multi-byte UTF-8 sequences are compared and kept as they are.
 #include "Kiln/KilnString.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,21 @@ inline bool isWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-using detail::findBytes;
+// First exact occurrence of needle (non-empty) in hay at or after from, or -1.
+int findBytes(char const* hay, int hayLength, int from, char const* needle, int needleLength)
+{
+    int const last = hayLength - needleLength;
+    while (from <= last) {
+        void const* hit = std::memchr(hay + from, needle[0], static_cast<std::size_t>(last - from + 1));
+        if (hit == nullptr)
+            return -1;
+        int const pos = static_cast<int>(static_cast<char const*>(hit) - hay);
+        if (std::memcmp(hay + pos + 1, needle + 1, static_cast<std::size_t>(needleLength - 1)) == 0)
+            return pos;
+        from = pos + 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
