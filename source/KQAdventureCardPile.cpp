@@ -12,6 +12,7 @@
 #include "KQShipMiniature.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/KilnRandom.h"
 
@@ -23,7 +24,6 @@ KILN_DEFINE_CLASS_NAME(AdventureCardPile, "AdventureCardPile");
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kCardSeconds = 0.5f;
 constexpr float kRowX = 192.0f;
 constexpr float kRowY = 16.0f;
@@ -146,7 +146,7 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
         float const r3 = game ? game->GetLooksRandom().GetRand() : 0.5f;
         c.SetPosition(std::trunc(16.0f * r1) + 36.363636f, std::trunc(16.0f * r2) + 56.0f);
         c.SetScaleXY(0.39f, 0.39f);
-        c.SetAngle((std::trunc(20.0f * r3) - 10.0f) * kPi / 180.0f);
+        c.SetAngle((std::trunc(20.0f * r3) - 10.0f) * Kiln::kPi / 180.0f);
         (*card)->SetFacing(TEV::Card::FaceDown);
         if (animate)
             c.CommitAnimation(kCardSeconds, Kiln::AnimEaseType(2));

@@ -1,6 +1,7 @@
 #include "KQHourglass.h"
 
 #include "Kiln/KilnAnim.h"
+#include "Kiln/KilnMathConstants.h"
 
 namespace KQ {
 
@@ -8,7 +9,7 @@ KILN_DEFINE_CLASS_NAME(Hourglass, "Hourglass");
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
+constexpr float kHalfTurn = Kiln::kPi;
 constexpr float kLastTenSecondsFrom = 9000.0f;
 constexpr float kLastTenSecondsTo = 10000.0f;
 

@@ -12,6 +12,7 @@
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -255,7 +256,7 @@ void ShipSlot::Break(bool animate, float delay)
             debris->faceUp = true;
             debris->SetFacing(TEV::Card::FaceUp);
             debris->setPartRotation(part->rotation);
-            debris->SetAngle((360.0f - 90.0f * float(part->rotation)) * 3.1415927f / 180.0f);
+            debris->SetAngle((360.0f - 90.0f * float(part->rotation)) * Kiln::kPi / 180.0f);
             if (auto* ingot = dynamic_cast<ShipPartIngot*>(debris.Get()))
                 if (auto const* original = dynamic_cast<ShipPartIngot const*>(part.Get()))
                     ingot->weight = original->weight;

@@ -11,6 +11,8 @@
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnMathConstants.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -20,7 +22,6 @@ namespace {
 
 constexpr float kOutlineHalf = 32.0f;
 constexpr float kOutlineThick = 64.0f;
-constexpr float kPi = 3.14159265f;
 constexpr CIwColour kAxisYellow{255, 255, 0, 255};
 constexpr CIwColour kAxisWhite{255, 255, 255, 255};
 
@@ -117,7 +118,7 @@ void Ship::CreateGrowingPlanVisualBorders()
             bool const lateStart = behindDiagonal || !behind;
             bool const corner = aheadDiagonal || !ahead;
             float const length = S - (lateStart ? kOutlineHalf : 0.0f) - (corner ? kOutlineHalf : 0.0f);
-            float const angle = -kPi * 0.5f * float(side);
+            float const angle = -Kiln::kPi * 0.5f * float(side);
             // Anchors of the straight piece (late start / not) and of the corner, by side.
             float sx = 0, sy = 0, cx = 0, cy = 0;
             switch (side) {

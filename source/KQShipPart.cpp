@@ -13,6 +13,7 @@
 #include "TEV/TEVArea.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnOptions.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnResourceManager.h"
@@ -27,7 +28,6 @@ KILN_DEFINE_CLASS_NAME(ShipPart, "ShipPart");
 
 namespace {
 
-constexpr float kPartPi = 3.1415927f;
 constexpr float kPartDragFactor = 0.15f;
 
 Kiln::ResourceManager* partResources()
@@ -192,7 +192,7 @@ uint8_t ShipPart::getConnectorBottomRotated(int32_t r) const
 void ShipPart::setPartRotation(int32_t r)
 {
     rotation = r;
-    float const radians = (360.0f - 90.0f * float(r)) * kPartPi / 180.0f;
+    float const radians = (360.0f - 90.0f * float(r)) * Kiln::kPi / 180.0f;
     modelValues.Set(PARAM_ANGLE, radians);
     animatedValues.Set(PARAM_ANGLE, radians);
 }
@@ -220,7 +220,7 @@ bool ShipPart::RotatePart(bool clockwise)
         Kiln::BaseGame* game = Kiln::GetGame();
         int const tilt = game ? Kiln::Random::ToIndex(game->GetRandom().GetRand(), 30) - 15 : 0;
         float const degrees = 360.0f - 90.0f * float(rotation) + float(tilt);
-        SetAngle(degrees * kPartPi / 180.0f);
+        SetAngle(degrees * Kiln::kPi / 180.0f);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
+#include "Kiln/KilnMathConstants.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVSpine.h"
 
@@ -224,7 +225,7 @@ void ShipPartCatapult::RotateAgainstProjectile(char side)
     bool known = true;
     switch (std::toupper(static_cast<unsigned char>(side))) {
     case 'D':
-        target = 3.1415927f;
+        target = Kiln::kPi;
         break;
     case 'L':
         target = 1.5707964f;
@@ -263,7 +264,7 @@ void ShipPartCatapult::SetActivatedState(bool active, bool animate, Token* token
     shot->CenterY();
     if (token->kind == Token::Crew) {
         shot->SetScaleXY(0.9f, 0.9f);
-        shot->SetAngle(3.1415927f);
+        shot->SetAngle(Kiln::kPi);
     } else {
         shot->SetScaleXY(0.7f, 0.7f);
     }
@@ -507,7 +508,7 @@ void ShipPartArtifact::SetUIFlight(bool)
             strip->SetPosition(strip->GetX() + half, strip->GetY());
             break;
         case 3:
-            strip->SetAngle(3.1415927f);
+            strip->SetAngle(Kiln::kPi);
             strip->SetPosition(strip->GetX() - half, strip->GetY());
             break;
         case 2:

@@ -5,6 +5,7 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/KilnTexture.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // The single-precision thresholds of the flip value.
 constexpr float kFlipHalf = 1.5707964f;
-constexpr float kFlipFull = 3.1415927f;
+constexpr float kFlipFull = Kiln::kPi;
 
 bool replayingSilently()
 {

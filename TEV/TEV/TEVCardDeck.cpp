@@ -1,6 +1,7 @@
 #include "TEV/TEVCardDeck.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnRandom.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ KILN_DEFINE_CLASS_NAME(CardDeck, "CardDeck");
 
 namespace {
 
-constexpr float kDeckPi = 3.14159265358979324f;
 // Cards larger than this share of the deck are scaled down to it.
 constexpr float kDeckFitShare = 0.8f;
 constexpr float kFanStep = 0.009f;
@@ -33,11 +33,11 @@ float tapRotation(CardDeck::TapDirection direction)
 {
     switch (direction) {
     case CardDeck::TAP_DOWN:
-        return -kDeckPi;
+        return -Kiln::kPi;
     case CardDeck::TAP_LEFT:
-        return kDeckPi / 2.0f;
+        return Kiln::kPi / 2.0f;
     case CardDeck::TAP_RIGHT:
-        return -kDeckPi / 2.0f;
+        return -Kiln::kPi / 2.0f;
     default:
         return 0.0f;
     }

@@ -7,6 +7,7 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@ namespace TEV {
 namespace {
 
 constexpr float kTwoPi = 6.28318530717958648f;
-constexpr float kPi = 3.14159265358979324f;
 
 struct ValueTrack {
     Component::Param param;
@@ -223,7 +223,7 @@ void Component::CommitAnimation(float duration, Kiln::AnimEaseType ease)
             // The shorter way round.
             while (start > target)
                 start -= kTwoPi;
-            if (target - start > kPi)
+            if (target - start > Kiln::kPi)
                 start += kTwoPi;
         }
         animatedValues.Set(param, start);

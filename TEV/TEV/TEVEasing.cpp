@@ -1,5 +1,7 @@
 #include "TEV/TEVEasing.h"
 
+#include "Kiln/KilnMathConstants.h"
+
 #include <cmath>
 
 namespace TEV {
@@ -7,7 +9,6 @@ namespace TEV {
 namespace {
 
 constexpr float kEasingEpsilon = 1.1920929e-7f;
-constexpr float kEasingPi = 3.1415927f;
 constexpr float kEasingTwoPi = 6.2831855f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kElasticShift = 0.075f;
@@ -102,9 +103,9 @@ TEV_DEFINE_EASING(EasingQuintIn, return x * x * x * x * x;)
 TEV_DEFINE_EASING(EasingQuintOut, const float y = x - 1.0f; return y * y * y * y * y + 1.0f;)
 TEV_DEFINE_EASING(EasingQuint, const float u = 2.0f * x; if (u < 1.0f) return u * u * u * u * u / 2.0f;
                   const float w = u - 2.0f; return (w * w * w * w * w + 2.0f) / 2.0f;)
-TEV_DEFINE_EASING(EasingSinIn, return 1.0f - std::cos(x * kEasingPi / 2.0f);)
-TEV_DEFINE_EASING(EasingSinOut, return std::sin(x * kEasingPi / 2.0f);)
-TEV_DEFINE_EASING(EasingSin, return -(std::cos(kEasingPi * x) - 1.0f) / 2.0f;)
+TEV_DEFINE_EASING(EasingSinIn, return 1.0f - std::cos(x * Kiln::kPi / 2.0f);)
+TEV_DEFINE_EASING(EasingSinOut, return std::sin(x * Kiln::kPi / 2.0f);)
+TEV_DEFINE_EASING(EasingSin, return -(std::cos(Kiln::kPi * x) - 1.0f) / 2.0f;)
 TEV_DEFINE_EASING(EasingExpoIn, if (nearlyAt(x, 0.0f)) return 0.0f; return std::exp2(10.0f * (x - 1.0f));)
 TEV_DEFINE_EASING(EasingExpoOut, if (nearlyAt(x, 1.0f)) return 1.0f; return 1.0f - std::exp2(-10.0f * x);)
 TEV_DEFINE_EASING(EasingExpo, if (nearlyAt(x, 0.0f)) return 0.0f; if (nearlyAt(x, 1.0f)) return 1.0f;

@@ -2,6 +2,8 @@
 
 #include "TEV/TEVCardDeck.h"
 
+#include "Kiln/KilnMathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,6 @@ namespace TEV {
 KILN_DEFINE_CLASS_NAME(PlayerHand, "PlayerHand");
 
 namespace {
-
-constexpr float kHandPi = 3.1415927f;
 
 }  // namespace
 
@@ -268,11 +268,11 @@ void PlayerHand::ArrangeCards(float duration)
         float y = 0.0f;
         switch (displayType) {
         case HAND_ARCH_TILTED:
-            y = y0 + arch * (1.0f - std::sin(kHandPi * m));
-            card->SetAngle((1.0f - m) * kHandPi / 6 - kHandPi / 12);
+            y = y0 + arch * (1.0f - std::sin(Kiln::kPi * m));
+            card->SetAngle((1.0f - m) * Kiln::kPi / 6 - Kiln::kPi / 12);
             break;
         case HAND_ARCH:
-            y = y0 + arch * (1.0f - std::sin(kHandPi * m));
+            y = y0 + arch * (1.0f - std::sin(Kiln::kPi * m));
             card->SetAngle(0);
             break;
         case HAND_LINE_DOWN:

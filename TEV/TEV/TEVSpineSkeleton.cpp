@@ -1,5 +1,6 @@
 #include "TEV/TEVSpineSkeleton.h"
 
+#include "Kiln/KilnMathConstants.h"
 #include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResSpineSkeletonData.h"
 #include "Kiln/KilnResTexture.h"
@@ -20,7 +21,6 @@ KILN_DEFINE_CLASS_NAME(SpineSkeleton, "SpineSkeleton");
 namespace {
 
 const uint16_t kSkelQuadIndices[6] = {0, 1, 2, 2, 3, 0};
-constexpr float kSkelPi = 3.1415927f;
 // Every skeleton draws its slots through this one buffer; it only grows.
 spine::Vector<float>* skelSharedVertices = nullptr;
 
@@ -666,7 +666,7 @@ void SpineSkeleton::drawBoneMarks(Kiln::Renderer* renderer)
         const float x = bone->getWorldX(), y = bone->getWorldY(), length = bone->getData().getLength();
         lines.emplace_back(x, y, 0);
         lines.emplace_back(x + length * bone->getA(), y + length * bone->getC(), 0);
-        const float angle = bone->getWorldRotationX() * kSkelPi / 180.0f;
+        const float angle = bone->getWorldRotationX() * Kiln::kPi / 180.0f;
         const float c = std::cos(angle), s = std::sin(angle);
         for (const auto& p : local) {
             marks.emplace_back(x + p[0] * c - p[1] * s, y + p[0] * s + p[1] * c, 0);
