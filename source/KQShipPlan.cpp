@@ -63,8 +63,8 @@ bool planWithinBounds(const Kiln::Config& plan, Kiln::String const& file)
 {
     for (const char* key : {"width", "height"})
         if (plan.HasKey(key) && (plan[key].AsLLInt() < 0 || plan[key].AsLLInt() > kMaxPlanSide)) {
-            S3E_TRACE("GAME", "Ship plan \"%s\": %s %lld is outside 0 to %lld; the plan is refused", file.c_str(),
-                      key, static_cast<long long>(plan[key].AsLLInt()), static_cast<long long>(kMaxPlanSide));
+            S3E_TRACE("GAME", "Ship plan \"%s\": %s %lld is outside 0 to %lld; the plan is refused", file.c_str(), key,
+                      static_cast<long long>(plan[key].AsLLInt()), static_cast<long long>(kMaxPlanSide));
             return false;
         }
     if (plan.HasKey("variantsCount") && plan["variantsCount"].AsLLInt() > kMaxPlanVariants) {
