@@ -20,6 +20,12 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
+#include "s3eFile.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace KQ {
 
@@ -115,8 +121,44 @@ const MissionDescription* GetRunningMissionDescription()
     return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
 }
 
+void RemoveStaleTemporaryFiles()
+{
+    // Bounded: a folder tree deeper or wider than the game makes is not walked to its end.
+    constexpr int kMaxDepth = 8;
+    constexpr int kMaxFolders = 512;
+    std::deque<std::pair<std::string, int>> folders{{"ram://", 0}};
+    int walked = 0;
+    int removed = 0;
+    while (!folders.empty() && walked++ < kMaxFolders) {
+        auto const [folder, depth] = folders.front();
+        folders.pop_front();
+        std::vector<std::string> names;
+        if (s3eFileList* listing = s3eFileListDirectory(folder.c_str())) {
+            char name[1024];
+            while (s3eFileListNext(listing, name, sizeof name) == S3E_RESULT_SUCCESS)
+                names.emplace_back(name);
+            s3eFileListClose(listing);
+        }
+        for (std::string const& name : names) {
+            if (name == "." || name == "..")
+                continue;
+            std::string const path = folder + name;
+            if (s3eFileGetFileInt(path.c_str(), S3E_FILE_ISDIR) == 1) {
+                if (depth < kMaxDepth)
+                    folders.emplace_back(path + "/", depth + 1);
+            } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+                       s3eFileDelete(path.c_str()) == S3E_RESULT_SUCCESS) {
+                ++removed;
+            }
+        }
+    }
+    if (removed > 0)
+        S3E_TRACE("GAME", "Start-up: %d temporary file(s) left by an interrupted save removed", removed);
+}
+
 void Game::init()
 {
+    RemoveStaleTemporaryFiles();
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.
     if (const Kiln::Config* c = GetConfig()) {
