@@ -17,15 +17,13 @@
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
 
-#include <deque>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace KQ {
 
@@ -123,34 +121,20 @@ const MissionDescription* GetRunningMissionDescription()
 
 void RemoveStaleTemporaryFiles()
 {
-    // Bounded: a folder tree deeper or wider than the game makes is not walked to its end.
-    constexpr int kMaxDepth = 8;
-    constexpr int kMaxFolders = 512;
-    std::deque<std::pair<std::string, int>> folders{{"ram://", 0}};
-    int walked = 0;
+    // Every file of the documents folder, one drive-less path a line.
+    std::string const files = Kiln::Utils::GetDirectoryFilesString("ram://").c_str();
     int removed = 0;
-    while (!folders.empty() && walked++ < kMaxFolders) {
-        auto const [folder, depth] = folders.front();
-        folders.pop_front();
-        std::vector<std::string> names;
-        if (s3eFileList* listing = s3eFileListDirectory(folder.c_str())) {
-            char name[1024];
-            while (s3eFileListNext(listing, name, sizeof name) == S3E_RESULT_SUCCESS)
-                names.emplace_back(name);
-            s3eFileListClose(listing);
-        }
-        for (std::string const& name : names) {
-            if (name == "." || name == "..")
-                continue;
-            std::string const path = folder + name;
-            if (s3eFileGetFileInt(path.c_str(), S3E_FILE_ISDIR) == 1) {
-                if (depth < kMaxDepth)
-                    folders.emplace_back(path + "/", depth + 1);
-            } else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
-                       s3eFileDelete(path.c_str()) == S3E_RESULT_SUCCESS) {
-                ++removed;
-            }
-        }
+    for (size_t at = 0; at < files.size();) {
+        size_t end = files.find('\n', at);
+        if (end == std::string::npos)
+            end = files.size();
+        std::string const path = files.substr(at, end - at);
+        at = end + 1;
+        size_t const slash = path.rfind('/');
+        std::string const name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+            s3eFileDelete(("ram://" + path).c_str()) == S3E_RESULT_SUCCESS)
+            ++removed;
     }
     if (removed > 0)
         S3E_TRACE("GAME", "Start-up: %d temporary file(s) left by an interrupted save removed", removed);
