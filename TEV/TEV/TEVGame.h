@@ -177,8 +177,10 @@ public:
     // Saved games. The game makes the session a saved game replays into; the framework has none.
     virtual Ptr<EventSession> CreateSessionFromFile(const Kiln::String& path);
     // The saved game of that name replayed into a new session, which becomes the current one;
-    // null when the game makes none. A save that is missing, cut short or not this game's
-    // is refused with a notice before anything is released: the running game goes on.
+    // null when the game makes none. A save cut inside its last record loads every complete
+    // record, with a notice that the last move was lost. A save that is missing, of a newer
+    // version or not this game's is refused with a notice before anything is released: the
+    // running game goes on.
     virtual EventSession* LoadGameFromFile(const Kiln::String& path);
     // The same, keeping only the events 0 to count.
     void LoadGameFromFileWithEventsCnt(const Kiln::String& path, int count);
@@ -251,7 +253,7 @@ public:
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
 
-    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
+    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
     // The string table of that name, or null when the game has none.
