@@ -22,10 +22,9 @@ using TEV::test::RecordedQuad;
 
 // Every picture a face-up tile may draw, each a region of its own on one page.
 const std::vector<std::string> kPictures = {
-    "parts/front.png",  "parts/ingot.png",  "parts/ingot1.png",     "parts/ingot2.png",
-    "parts/ingot3.png", "parts/ingot4.png", "parts/ingot5.png",     "parts/boardgame.png",
-    "parts/chess.png",  "parts/cabin.png",  "parts/cabin_fly.png",  "connectors/1.png",
-    "connectors/2.png", "connectors/3.png", "parts/extra.png",
+    "parts/front.png",     "parts/ingot.png",  "parts/ingot1.png",    "parts/ingot2.png", "parts/ingot3.png",
+    "parts/ingot4.png",    "parts/ingot5.png", "parts/boardgame.png", "parts/chess.png",  "parts/cabin.png",
+    "parts/cabin_fly.png", "connectors/1.png", "connectors/2.png",    "connectors/3.png", "parts/extra.png",
 };
 
 class ShipPartDrawTest : public TEV::test::RecordingDrawTest {
@@ -88,8 +87,8 @@ TEST_F(ShipPartDrawTest, EachKindDrawsItsOwnFacePicture)
     for (int weight = 1; weight <= 5; ++weight) {
         Ptr<KQ::ShipPartIngot> part = new KQ::ShipPartIngot(ingot, 0, 0, 0, 0);
         part->weight = weight;
-        static const char* const faces[] = {"", "parts/ingot1.png", "parts/ingot2.png", "parts/ingot3.png",
-                                            "parts/ingot4.png", "parts/ingot5.png"};
+        static const char* const faces[] = {
+            "", "parts/ingot1.png", "parts/ingot2.png", "parts/ingot3.png", "parts/ingot4.png", "parts/ingot5.png"};
         cases.push_back({"an ingot", Ptr<KQ::ShipPart>(part.Get()), faces[weight]});
     }
     Ptr<KQ::ShipPartBoardgame> chess = new KQ::ShipPartBoardgame(board, 0, 0, 0, 0);
