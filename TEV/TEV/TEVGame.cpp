@@ -192,8 +192,31 @@ void Game::OnPauseMethod()
 {
     Kiln::BaseGame::OnPauseMethod();
     loadingByPush = false;
+    CrashCheckSetExited();
+    EndAnalyticsSession(true);
     if (consoleData)
         Console::SaveTabs();
+}
+
+void Game::OnResumeMethod()
+{
+    Kiln::BaseGame::OnResumeMethod();
+    CrashCheckSetRunning();
+    StartAnalyticsSession(true);
+}
+
+void Game::OnExitMethod()
+{
+    CrashCheckSetExited();
+    EndAnalyticsSession(false);
+}
+
+void Game::QuitGame()
+{
+    if (!reconnectScene)
+        return;
+    RemoveScene(reconnectScene.Get(), false);
+    reconnectScene = nullptr;
 }
 
 void Game::ProcessEvents(float ms)

@@ -112,8 +112,23 @@ public:
     void DrawImGui() override;
     // Made on first use; kept until the game goes.
     ConsoleData* GetConsoleData();
-    // Keeps the console's tab file before the application may be killed in the background.
+    // The application goes to the background: a push load ends, the crash marker goes, the
+    // analytics session pauses and the console's tab file is kept (the application may be
+    // killed there).
     void OnPauseMethod() override;
+    // Back from the background: the crash marker is set again and the analytics session
+    // resumes.
+    void OnResumeMethod() override;
+    // The application ends: the crash marker goes and the analytics session ends.
+    void OnExitMethod() override;
+    // The reconnect scene, when shown, leaves the stack at once.
+    virtual void QuitGame();
+    // The crash report's marker and the analytics sessions; these services come with their
+    // own work and do nothing until then.
+    virtual void CrashCheckSetRunning() {}
+    virtual void CrashCheckSetExited() {}
+    virtual void StartAnalyticsSession(bool /*resumed*/) {}
+    virtual void EndAnalyticsSession(bool /*paused*/) {}
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
