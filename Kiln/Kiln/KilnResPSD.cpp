@@ -557,7 +557,7 @@ bool ResPSD::_LoadFromCache(const String& cachePath)
     int32_t count = in.I32();
     if (in.s.failed || count < 0)
         return false;
-    ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     PsdLayerImageNames images(cachePath);
     std::vector<Ptr<Layer>> read;
     for (int32_t i = 0; i < count && !in.s.failed; ++i) {
