@@ -37,11 +37,15 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     return shared->Clone();
 }
 
+int32_t GameSession::GetRound(int32_t shipType)
+{
+    return shipType >= ShipPlan::TypeI && shipType <= ShipPlan::TypeIIIA ? std::min(shipType, 3) : 0;
+}
+
 int32_t GameSession::GetRound() const
 {
     Game const* game = GetZUDeze();
-    int32_t const shipClass = game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0;
-    return shipClass >= ShipPlan::TypeI && shipClass <= ShipPlan::TypeIIIA ? std::min(shipClass, 3) : 0;
+    return GetRound(game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0);
 }
 
 SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription() const

@@ -25,8 +25,9 @@ public:
     // shape on the first request, with the game's seeded generator. Null when the plan
     // catalogue has no file for the name.
     Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
-    // The round of the running mission by its ship class: I 1, II 2, III and IIIA 3; 0
-    // without one.
+    // The round of a ship class: I 1, II 2, III and IIIA 3; 0 for any other.
+    static int32_t GetRound(int32_t shipType);
+    // The round of the running mission's ship class.
     int32_t GetRound() const;
     // The scoring rules of the running round's ship class from the mission's description;
     // the bare defaults without a mission.

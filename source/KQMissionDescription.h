@@ -8,6 +8,7 @@
 #include "KQPlayerStartInfo.h"
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     // Flight totals may go below 0 in campaign missions only.
     bool campaignMission = false;
     std::vector<PlayerStartInfo> playersInfo;
+    // The adventure deck file; the whole deck dealt into one pile; the flight deck shuffled.
+    Kiln::String adventureCardsFile;
+    bool loadPileFromDeck = false;
+    bool advCardsShuffling = true;
     FlightEvaluationDescription flightEvaluation;
 
     // The player slots as the description stores them: their number, then each slot. A

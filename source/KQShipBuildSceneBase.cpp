@@ -55,13 +55,13 @@ void refuseEvent(TEV::EventSession* session, const Kiln::BaseEvent* event, const
 // The component (a tile or a pile) and the acting player an event names; both null, with
 // the event refused, when either is unknown.
 template <class T>
-struct Named {
+struct EventTarget {
     Ptr<T> part;
     Ptr<Player> player;
 };
 
 template <class T>
-Named<T> named(TEV::EventSession* session, EventBultTimeSync* event)
+EventTarget<T> named(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
@@ -141,19 +141,19 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part && !m.part->DoPickPart(m.player))
+    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part && !m.part->DoPickPart(m.player))
         refuseEvent(GetSession(), event, "the tile cannot be picked where it is", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
         m.part->DoFlipPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
     if (!m.part || !drop)
         return;
@@ -169,7 +169,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartAside*>(event);
     if (!m.part || !drop)
         return;
@@ -182,7 +182,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
     if (m.part && drop && !m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false))
         refuseEvent(GetSession(), event, "the tile cannot go back to the heap now", false);
@@ -190,13 +190,13 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoTakeAdventureCardPile(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoDropAdventureCardPile(m.player);
 }
 
