@@ -10,14 +10,18 @@
 
 #include "Kiln/KilnConfig.h"
 
+#include "PlatformFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-class AdventureCardsTest : public ::testing::Test {
+class AdventureCardsTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
+        // Files on ram://, no window.
+        bringUp(Options{false, true});
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
         game->missionHandler->description = new KQ::MissionDescription;
@@ -32,6 +36,7 @@ protected:
             game->changeGameSession(nullptr, true);
         session = nullptr;
         game = nullptr;
+        PlatformFixture::TearDown();
     }
     // The running mission's data version and ship class (1 I, 2 II, 3 III, 4 IIIA).
     void mission(int32_t version, int32_t shipClass)
