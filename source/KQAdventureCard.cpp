@@ -102,6 +102,13 @@ void pointArrow(TEV::Component& arrow, char code)
     }
 }
 
+const char* projectilePicture(bool meteor, bool large)
+{
+    if (meteor)
+        return large ? "advCards/icons/meteor_large.png" : "advCards/icons/meteor_small.png";
+    return large ? "advCards/icons/shot_large.png" : "advCards/icons/shot_small.png";
+}
+
 bool isLarge(char code)
 {
     return std::isupper(static_cast<unsigned char>(code)) != 0;
@@ -342,8 +349,7 @@ void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float s
     float const column = isMeteor ? 102.0f : 80.0f;
     float const offset = shifted ? column : 0.0f;
     bool const large = isLarge(code);
-    Ptr<TEV::Area> const icon = imageArea(Kiln::String::Format(
-        "advCards/icons/%s%s", isMeteor ? "meteor_" : "shot_", large ? "large.png" : "small.png"));
+    Ptr<TEV::Area> const icon = imageArea(projectilePicture(isMeteor, large));
     Ptr<TEV::Area> const arrow = imageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 92.0f : 62.0f, large ? 80.0f : 54.0f);
     Ptr<TEV::Area> const mark = imageArea("advCards/icons/highlight.png");
@@ -377,8 +383,7 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
 {
     float const rowY = container ? 0.0f : 85.0f + 78.0f * float(row);
     bool const large = isLarge(code);
-    Ptr<TEV::Area> const icon = imageArea(Kiln::String::Format(
-        "advCards/icons/%s%s", isMeteor ? "meteor_" : "shot_", large ? "large.png" : "small.png"));
+    Ptr<TEV::Area> const icon = imageArea(projectilePicture(isMeteor, large));
     Ptr<TEV::Area> const arrow = imageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 73.6f : 49.6f, large ? 64.0f : 43.2f);
     Ptr<TEV::Area> const mark = imageArea("advCards/icons/highlight.png");
