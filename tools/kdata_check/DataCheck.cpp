@@ -434,6 +434,10 @@ private:
                 if (!record->GetValueAsBool("super") && round >= 1 && round <= 3)
                     ++ordinary[round];
                 checkCard(at, type, *record);
+                std::string key = "card_" + type;
+                std::transform(key.begin() + 5, key.end(), key.begin() + 5,
+                               [](unsigned char c) { return char(std::toupper(c)); });
+                needKey(at, key);
                 needPath(at, "advCards/backgrounds/" + type + ".png");
                 needPath(at, "advCards/captions_en/" + type + ".png");
                 needPath(at, "advCards/back" + std::to_string(round) + ".png");
