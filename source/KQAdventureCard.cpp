@@ -78,11 +78,6 @@ Kiln::String cargoWord(char letter)
     }
 }
 
-Ptr<TEV::Area> imageArea(Kiln::String const& path)
-{
-    return new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
-}
-
 // Mirrors or turns a projectile's arrow (drawn pointing left) to the letter's direction.
 void pointArrow(TEV::Component& arrow, char code)
 {
@@ -115,6 +110,13 @@ bool isLarge(char code)
 }
 
 }  // namespace
+
+Ptr<TEV::Area> AdventureCard::CreateImageArea(Kiln::String const& path)
+{
+    Ptr<TEV::Area> const area = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
+    area->SetName(path);
+    return area;
+}
 
 AdventureCard::AdventureCard()
 {
@@ -204,7 +206,7 @@ void AdventureCard::LoadDefaultFrontBg(const char* word)
 {
     SetFrontTexture(Kiln::String::Format("advCards/backgrounds/%s.png", word).c_str());
     // The captions follow the game's language once it has one to choose; English until then.
-    Ptr<TEV::Area> const caption = imageArea(Kiln::String::Format("advCards/captions_en/%s.png", word));
+    Ptr<TEV::Area> const caption = AdventureCard::CreateImageArea(Kiln::String::Format("advCards/captions_en/%s.png", word));
     caption->SetSize(kCardWidth, 54.0f);
     AddToFront(caption.Get());
     defaultFront = true;
@@ -217,7 +219,7 @@ void AdventureCard::LoadDefaultBackBg()
 
 Ptr<TEV::Area> AdventureCard::addPicture(Kiln::String const& path, float x, float y, float w, float h, bool centred)
 {
-    Ptr<TEV::Area> const area = imageArea(path);
+    Ptr<TEV::Area> const area = AdventureCard::CreateImageArea(path);
     if (centred)
         area->SetPivot(0.5f, 0.5f);
     area->SetPosition(x, y);
@@ -349,10 +351,10 @@ void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float s
     float const column = isMeteor ? 102.0f : 80.0f;
     float const offset = shifted ? column : 0.0f;
     bool const large = isLarge(code);
-    Ptr<TEV::Area> const icon = imageArea(projectilePicture(isMeteor, large));
-    Ptr<TEV::Area> const arrow = imageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
+    Ptr<TEV::Area> const icon = AdventureCard::CreateImageArea(projectilePicture(isMeteor, large));
+    Ptr<TEV::Area> const arrow = AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 92.0f : 62.0f, large ? 80.0f : 54.0f);
-    Ptr<TEV::Area> const mark = imageArea("advCards/icons/highlight.png");
+    Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(container ? offset - 0.15f * column : (shifted ? 110.0f : 10.0f), float(y) - 0.7f * size);
     mark->SetSize(container ? 1.3f * column : 120.0f, 1.4f * size);
     mark->SetVisible(false);
@@ -383,10 +385,10 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
 {
     float const rowY = container ? 0.0f : 85.0f + 78.0f * float(row);
     bool const large = isLarge(code);
-    Ptr<TEV::Area> const icon = imageArea(projectilePicture(isMeteor, large));
-    Ptr<TEV::Area> const arrow = imageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
+    Ptr<TEV::Area> const icon = AdventureCard::CreateImageArea(projectilePicture(isMeteor, large));
+    Ptr<TEV::Area> const arrow = AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 73.6f : 49.6f, large ? 64.0f : 43.2f);
-    Ptr<TEV::Area> const mark = imageArea("advCards/icons/highlight.png");
+    Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(float(x) - 5.0f, rowY - 0.7f * size);
     mark->SetSize(arrow->GetWidth() / 3.0f + size + 3.0f, 1.4f * size);
     mark->SetVisible(false);

@@ -69,6 +69,8 @@ public:
     void LoadDefaultBackBg();
     void ClearHighlight();
 
+    // An image area of the picture, named by its path so that a face's parts can be found.
+    static Ptr<TEV::Area> CreateImageArea(Kiln::String const& path);
     // Face helpers shared by the kinds.
     Ptr<TEV::BMLabel> PlaceLabel(Kiln::String const& text, int x, int y, Kiln::TextStyle::HorizontalAlign align);
     void PlaceFlightDaysLabel(int days);

@@ -132,7 +132,7 @@ namespace {
 
 Ptr<TEV::Area> junkyardPicture(const char* path, float x, float y, float w, float h)
 {
-    Ptr<TEV::Area> const area = new TEV::Area(path, TEV::Area::BG_IMAGE);
+    Ptr<TEV::Area> const area = AdventureCard::CreateImageArea(path);
     area->SetPosition(x, y);
     area->SetSize(w, h);
     return area;
@@ -213,8 +213,8 @@ Ptr<TEV::Component> AdventureCardJunkyard::AddExchangeValueComponentsToContainer
             x = count->GetWidth();
         }
         for (TokenType const& t : distinct) {
-            Ptr<TEV::Area> const picture = new TEV::Area(
-                TokenCrew::GetTexturePathByCrewType(t.crewType, t.blueAlienType).c_str(), TEV::Area::BG_IMAGE);
+            Ptr<TEV::Area> const picture =
+                CreateImageArea(TokenCrew::GetTexturePathByCrewType(t.crewType, t.blueAlienType));
             float const h = t.crewType == TokenCrew::Human || t.crewType == TokenCrew::AnyCrew ? 40.0f : 50.0f;
             picture->SetSize(h, h);
             picture->SetPosition(x, (65.0f - h) / 2.0f);

@@ -170,7 +170,7 @@ void AdventureCardPlanets::Compose()
         if (j == 3 && treasure) {
             if (treasureMark)
                 treasureMark->RemoveFromParent();
-            treasureMark = new TEV::Area("advCards/icons/x.png", TEV::Area::BG_IMAGE);
+            treasureMark = CreateImageArea("advCards/icons/x.png");
             treasureMark->SetPivot(0.5f, 0.5f);
             treasureMark->SetSize(c, c);
             picture->Add(Kiln::RefCountedPtr<TEV::Component>(treasureMark.Get()), c / 2.0f, c / 2.0f);
