@@ -117,7 +117,8 @@ public:
 
 // Every kind is its own class: the number kinds on the valued base, the flags on the plain one.
 template <WinCondition::Type T>
-class WinConditionOfType : public std::conditional_t<WinCondition::HasValue(T), WinConditionWithIntValue, WinCondition> {
+class WinConditionOfType
+    : public std::conditional_t<WinCondition::HasValue(T), WinConditionWithIntValue, WinCondition> {
 public:
     using Base = std::conditional_t<WinCondition::HasValue(T), WinConditionWithIntValue, WinCondition>;
     WinConditionOfType() : Base(T) {}

@@ -28,10 +28,7 @@ public:
             return std::tie(userId, playerType, login, avatar, email, isMale) <
                    std::tie(other.userId, other.playerType, other.login, other.avatar, other.email, other.isMale);
         }
-        bool operator==(const PlayerInfo& other) const
-        {
-            return !(*this < other) && !(other < *this);
-        }
+        bool operator==(const PlayerInfo& other) const { return !(*this < other) && !(other < *this); }
     };
 
     std::set<PlayerInfo> players;
