@@ -46,9 +46,10 @@ protected:
     }
     void plantBundleMissionFiles()
     {
-        for (const char* path : {"levels/DefaultAdventureCards.yaml", "levels/DefaultShipParts.yaml",
-                                 "levels/DefaultShipPartsUpdate3.yaml", "parts/allParts.yaml",
-                                 "parts/allParts-update8.yaml", "parts/configs/vr__allParts.yaml", "parts/basicParts.yaml"})
+        for (const char* path :
+             {"levels/DefaultAdventureCards.yaml", "levels/DefaultShipParts.yaml",
+              "levels/DefaultShipPartsUpdate3.yaml", "parts/allParts.yaml", "parts/allParts-update8.yaml",
+              "parts/configs/vr__allParts.yaml", "parts/basicParts.yaml"})
             plantFromBundle(path);
     }
 
@@ -343,8 +344,9 @@ TEST_F(MissionDescriptionTest, FlightsMatchTheFirstThreeShipClassesOnly)
         int32_t flight;
         ShipPlan::Type type;
         bool equal;
-    } const cases[] = {{1, ShipPlan::TypeI, true},    {2, ShipPlan::TypeII, true},   {3, ShipPlan::TypeIII, true},
-                       {3, ShipPlan::TypeIIIA, false}, {4, ShipPlan::TypeIIIA, false}, {0, ShipPlan::TypeUnknown, false},
+    } const cases[] = {{1, ShipPlan::TypeI, true},     {2, ShipPlan::TypeII, true},
+                       {3, ShipPlan::TypeIII, true},   {3, ShipPlan::TypeIIIA, false},
+                       {4, ShipPlan::TypeIIIA, false}, {0, ShipPlan::TypeUnknown, false},
                        {1, ShipPlan::TypeII, false}};
     for (Case const& c : cases)
         EXPECT_EQ(KQ::MissionDescriptionTypes::IsEqual(c.flight, c.type), c.equal) << c.flight << " " << c.type;
@@ -423,9 +425,9 @@ TEST_F(MissionDescriptionTest, DamagedStoredFormsFailTheRead)
         size_t at;
         int32_t count;
     } const cases[] = {
-        {"rounds", rounds, -1},         {"rounds", rounds, 0x1000001},     {"online players", net, -1},
-        {"players", players, -1},       {"players", players, 0x1000001},   {"players", players, 0x7fffffff},
-        {"ship plans", plans, -1},      {"conditions", conditions, -1},    {"conditions", conditions, 0x1000001},
+        {"rounds", rounds, -1},    {"rounds", rounds, 0x1000001},   {"online players", net, -1},
+        {"players", players, -1},  {"players", players, 0x1000001}, {"players", players, 0x7fffffff},
+        {"ship plans", plans, -1}, {"conditions", conditions, -1},  {"conditions", conditions, 0x1000001},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
