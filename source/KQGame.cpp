@@ -1,6 +1,7 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
@@ -36,6 +37,8 @@ const int kWelcomeTime = 6000;
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
 {
+    if (!KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;

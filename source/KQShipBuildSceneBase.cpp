@@ -3,6 +3,7 @@
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQHeap.h"
+#include "KQHourglassPhases.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -11,6 +12,8 @@
 #include "TEV/TEVEventSession.h"
 
 #include "Kiln/KilnBaseGame.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -21,22 +24,29 @@ namespace {
 // The component (a tile or a pile) and the acting player an event names; both null when
 // either is unknown.
 template <class T>
-struct Named {
+struct NamedMove {
     Ptr<T> part;
     Ptr<Player> player;
 };
 
+// A move that names nothing here came from a damaged log or a peer out of step.
 template <class T>
-Named<T> named(TEV::EventSession* session, EventBultTimeSync* event)
+NamedMove<T> namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
     Ptr<T> part(dynamic_cast<T*>(event->GetComponent(session)));
     Ptr<Player> player(dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()));
-    if (!part || !player)
+    if (!part || !player) {
+        S3E_TRACE("EVENTS", "Event %d refused: %s %d unknown", (int)event->GetEventType(),
+                  part ? "player" : "component", part ? (int)event->playerId.value : (int)event->GetComponentID());
         return {};
+    }
     return {part, player};
 }
+
+// Quarter turns a tile can lie in.
+const int32_t kTileRotations = 4;
 
 }  // namespace
 
@@ -105,30 +115,34 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event); m.part)
         m.part->DoPickPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event); m.part)
         m.part->DoFlipPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
     if (!m.part || !drop)
         return;
-    Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(GetSession()->GetComponent(drop->slotId)));
+    if (drop->rotation < 0 || drop->rotation >= kTileRotations) {
+        S3E_TRACE("EVENTS", "Event %d refused: rotation %d", (int)drop->GetEventType(), (int)drop->rotation);
+        return;
+    }
+    Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(drop->GetSlot(GetSession())));
     if (m.part->DropPartOnShipSlotCheck(drop->rotation, cell, m.player, true))
         m.part->DoDropPartOnShipSlot(drop->rotation, cell, m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartAside*>(event);
     if (!m.part || !drop)
         return;
@@ -139,7 +153,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
     if (m.part && drop)
         m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false);
@@ -147,13 +161,13 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (NamedMove<AdventureCardPile> m = namedMove<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoTakeAdventureCardPile(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (NamedMove<AdventureCardPile> m = namedMove<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoDropAdventureCardPile(m.player);
 }
 
@@ -162,12 +176,16 @@ void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPl
     TEV::EventSession* session = GetSession();
     if (!session || !event)
         return;
-    Kiln::PlayerID id;
-    id.value = event->playerId;
-    auto* player = dynamic_cast<Player*>(session->GetPlayerByID(id).Get());
+    auto* player = dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get());
     // Only the ship of the player who welded grows.
-    if (player && player->ship && player->ship->plan)
-        player->ship->plan->AddSlot(event->slotIndex);
+    if (!player || !player->ship || !player->ship->plan) {
+        S3E_TRACE("EVENTS", "Event %d refused: player %d has no ship", (int)event->GetEventType(),
+                  (int)event->playerId.value);
+        return;
+    }
+    if (!player->ship->plan->AddSlot(event->slotIndex))
+        S3E_TRACE("EVENTS", "Event %d refused: cell %u cannot join the plan", (int)event->GetEventType(),
+                  (unsigned)event->slotIndex);
 }
 
 }  // namespace KQ
