@@ -82,7 +82,10 @@ class EventFlightRevealNextCard : public BaseFlightEvent {
 public:
     EventFlightRevealNextCard() : BaseFlightEvent(EVENT_FLIGHT_REVEAL_NEXT_CARD) {}
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override { return SerializeWithValue(s, giveUp); }
-    bool IsEqual(Kiln::BaseEvent* other) override { return IsEqualWithValue(other, &EventFlightRevealNextCard::giveUp); }
+    bool IsEqual(Kiln::BaseEvent* other) override
+    {
+        return IsEqualWithValue(other, &EventFlightRevealNextCard::giveUp);
+    }
     static bool _registeredInEventFactory;
 
     bool giveUp = false;

@@ -253,7 +253,8 @@ TEST(GameEventsTest, EveryTypeWrittenAndReadBackIsEqualAndWritesTheSameBytes)
         EXPECT_TRUE(copy->IsEqual(sent.Get())) << f.type;
         EXPECT_EQ(archive(*copy), bytes) << f.type;
         // Another type with the same sender is never equal.
-        const Kiln::EventType other = f.type == KQ::EVENT_FLIGHT_ACCEPT ? KQ::EVENT_FLIGHT_REJECT : KQ::EVENT_FLIGHT_ACCEPT;
+        const Kiln::EventType other =
+            f.type == KQ::EVENT_FLIGHT_ACCEPT ? KQ::EVENT_FLIGHT_REJECT : KQ::EVENT_FLIGHT_ACCEPT;
         Ptr<Kiln::BaseEvent> stranger = factory->CreateEvent(Kiln::TEVApp_1, other);
         stranger->SetSendingPlayerID(Kiln::PlayerID(1));
         EXPECT_FALSE(sent->IsEqual(stranger.Get())) << f.type;
@@ -388,8 +389,7 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
 
     // An old log's powering reads into the old map; the extended form cannot hold it.
     EventFlightTilesPowered oldOne;
-    std::string const oldBytes =
-        head(400026).substr(0, 9) + RB::int32(4) + RB::int32(1) + RB::int32(5) + RB::int32(12);
+    std::string const oldBytes = head(400026).substr(0, 9) + RB::int32(4) + RB::int32(1) + RB::int32(5) + RB::int32(12);
     ASSERT_EQ(RB::read(oldBytes, oldOne, 199), Kiln::SERIALIZATION_OK);
     EXPECT_TRUE(oldOne.IsOld());
     EXPECT_EQ(oldOne.oldPoweredTiles.at(5), 12);
@@ -412,8 +412,8 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
 
     // Aliens: the old form below 200 in both directions.
     EventFlightAliensPlaced oldAliens;
-    std::string const oldAlienBytes = head(400024).substr(0, 9) + RB::int32(-1) + RB::int32(1) + RB::int32(9) +
-                                      RB::int32(TokenCrew::PurpleAlien);
+    std::string const oldAlienBytes =
+        head(400024).substr(0, 9) + RB::int32(-1) + RB::int32(1) + RB::int32(9) + RB::int32(TokenCrew::PurpleAlien);
     ASSERT_EQ(RB::read(oldAlienBytes, oldAliens, 150), Kiln::SERIALIZATION_OK);
     EXPECT_TRUE(oldAliens.IsOld());
     EXPECT_EQ(oldAliens.GetOldPlacements().at(9), TokenCrew::PurpleAlien);
@@ -437,9 +437,9 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
 
     // Lost tokens: tiles below 200, tiles with token types from 200.
     EventFlightLostTokens oldLost;
-    ASSERT_EQ(RB::read(head(400023).substr(0, 9) + RB::int32(-1) + RB::int32(2) + RB::int32(3) + RB::int32(8),
-                       oldLost, 199),
-              Kiln::SERIALIZATION_OK);
+    ASSERT_EQ(
+        RB::read(head(400023).substr(0, 9) + RB::int32(-1) + RB::int32(2) + RB::int32(3) + RB::int32(8), oldLost, 199),
+        Kiln::SERIALIZATION_OK);
     EXPECT_EQ(oldLost.oldList, (std::vector<int32_t>{3, 8}));
     EventFlightLostTokens newLost;
     newLost.newList.push_back({3, TokenType::OfBattery(TokenBattery::NormalBattery)});
@@ -454,8 +454,9 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
         EXPECT_EQ(oldLost.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
     }
     EXPECT_EQ(trace.matching({"Event 400026 not written at data version 200: old powered tiles"}).size(), 1u);
-    EXPECT_GE(trace.matching({"Event 400024 not written at data version 199: alien placements with cyan-alien kinds",
-                              "Event 400023 not written at data version 200: old lost-token tiles"})
+    EXPECT_GE(trace
+                  .matching({"Event 400024 not written at data version 199: alien placements with cyan-alien kinds",
+                             "Event 400023 not written at data version 200: old lost-token tiles"})
                   .size(),
               2u);
 }
@@ -662,9 +663,9 @@ TEST(GameEventsTest, EventsReceivedWithoutAGameSessionChangeNothing)
     Ptr<EventPaPConfirmMyTurn> confirm = new EventPaPConfirmMyTurn;
     Ptr<EventPickPart> pick = new EventPickPart;
     Ptr<EventFlightAccept> accept = new EventFlightAccept;
-    for (Kiln::BaseEvent* e : {(Kiln::BaseEvent*)toFlight.Get(), (Kiln::BaseEvent*)toBuild.Get(),
-                               (Kiln::BaseEvent*)confirm.Get(), (Kiln::BaseEvent*)pick.Get(),
-                               (Kiln::BaseEvent*)accept.Get()}) {
+    for (Kiln::BaseEvent* e :
+         {(Kiln::BaseEvent*)toFlight.Get(), (Kiln::BaseEvent*)toBuild.Get(), (Kiln::BaseEvent*)confirm.Get(),
+          (Kiln::BaseEvent*)pick.Get(), (Kiln::BaseEvent*)accept.Get()}) {
         e->Receive(nullptr);
         EXPECT_EQ(e->GetRefCount(), 1) << e->GetEventType();
     }
