@@ -10,18 +10,9 @@
 
 #include "TEV/TEVEventSaver.h"
 
-#include "Kiln/Network/KilnEventArchive.h"
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
-
-#include "s3eConfig.h"
-#include "s3eTimer.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,33 +99,16 @@ TEV::EventSaver::EventList makeGameLog()
 // Each event's record as the recording appends it.
 std::vector<std::string> recordsOf(TEV::EventSaver::EventList const& events)
 {
+    // A file of one event, less its twelve header bytes.
     std::vector<std::string> records;
-    for (Ptr<Kiln::BaseEvent> const& event : events) {
-        std::stringstream bytes;
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.writing = true;
-        s.version = kLogVersion;
-        Kiln::SessionId session = 0;
-        Kiln::SaveEventToArchive(event.Get(), s, 0, &session);
-        records.push_back(bytes.str());
-    }
+    for (Ptr<Kiln::BaseEvent> const& event : events)
+        records.push_back(TEV::EventSaver::WriteEventFile(kLogVersion, 1, 0, {event}).substr(12));
     return records;
-}
-
-// With its settings read, the platform formats only the lines of channels that are on: the
-// file module's line per call is the platform's cost, not the log's.
-void quietFileTrace(std::filesystem::path const& home)
-{
-    std::ofstream(home / "app.icf") << "[trace]\nall=0\n";
-    s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER);
-    s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG);
 }
 
 void BM_EventLog_WriteAndRead_Ours(benchmark::State& state)
 {
     skeldon::bench::Files files;
-    quietFileTrace(files.home);
     KQ::KQGEvent::RegisterAllEvents();
     TEV::EventSaver::EventList const events = makeGameLog();
     for (auto _ : state) {

@@ -88,8 +88,8 @@ TEST_F(GameEventRoutingTest, BuildingMovesReachOnlyABuildScenesStateAndFlightDec
     Ptr<KQ::EventSwitchToFlight> toFlight = new KQ::EventSwitchToFlight;
     Ptr<KQ::EventSwitchToBuild> toBuild = new KQ::EventSwitchToBuild;
     auto applyAll = [&] {
-        for (Kiln::BaseEvent* e : std::vector<Kiln::BaseEvent*>{pick.Get(), chosen.Get(), accept.Get(),
-                                                                 toFlight.Get(), toBuild.Get()})
+        for (Kiln::BaseEvent* e :
+             std::vector<Kiln::BaseEvent*>{pick.Get(), chosen.Get(), accept.Get(), toFlight.Get(), toBuild.Get()})
             Apply(e);
     };
     applyAll();

@@ -58,6 +58,18 @@ std::string head(int32_t type, int32_t sender = -1)
     return RB::int32(type) + std::string(1, '\0') + RB::int32(sender) + RB::int32(-1) + std::string(1, '\0');
 }
 
+// What writing the body at the version answers.
+template <class E>
+Kiln::SerializationResult writeAt(E& event, int32_t version)
+{
+    std::stringstream bytes;
+    Kiln::BinFormatter<std::stringstream> out(&bytes);
+    Kiln::Serializer s(&out);
+    s.writing = true;
+    s.version = version;
+    return event.Serialize(s);
+}
+
 std::string float32(float f)
 {
     return std::string(reinterpret_cast<const char*>(&f), 4);
@@ -394,21 +406,13 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
     EXPECT_TRUE(oldOne.IsOld());
     EXPECT_EQ(oldOne.oldPoweredTiles.at(5), 12);
     EXPECT_EQ(RB::write(oldOne, 199), oldBytes);
-    {
-        std::stringstream bytes;
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.version = 200;
-        s.writing = true;
-        EXPECT_EQ(oldOne.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
-        s.version = 150;
-        EventFlightTilesPowered fresh;
-        fresh.PowerPart(5, 12, Token::Battery);
-        EXPECT_EQ(fresh.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE) << "a new entry cannot be read back below 200";
-        EventBlackhole hole;
-        hole.enginePowering.PowerPart(5, 12, Token::Cargo);
-        EXPECT_EQ(hole.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE) << "nor inside a black-hole escape";
-    }
+    EXPECT_EQ(writeAt(oldOne, 200), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EventFlightTilesPowered fresh;
+    fresh.PowerPart(5, 12, Token::Battery);
+    EXPECT_EQ(writeAt(fresh, 150), Kiln::SERIALIZATION_OUT_OF_RANGE) << "a new entry cannot be read back below 200";
+    EventBlackhole hole;
+    hole.enginePowering.PowerPart(5, 12, Token::Cargo);
+    EXPECT_EQ(writeAt(hole, 150), Kiln::SERIALIZATION_OUT_OF_RANGE) << "nor inside a black-hole escape";
 
     // Aliens: the old form below 200 in both directions.
     EventFlightAliensPlaced oldAliens;
@@ -424,16 +428,8 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
     ASSERT_EQ(RB::read(RB::write(newAliens, 200), newBack, 200), Kiln::SERIALIZATION_OK);
     EXPECT_FALSE(newBack.IsOld());
     EXPECT_EQ(newBack.GetNewPlacements().at(9), AlienPlacement(TokenCrew::CyanAlien, TokenCrew::Lawyer));
-    {
-        std::stringstream bytes;
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.writing = true;
-        s.version = 199;
-        EXPECT_EQ(newAliens.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
-        s.version = 200;
-        EXPECT_EQ(oldAliens.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
-    }
+    EXPECT_EQ(writeAt(newAliens, 199), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(writeAt(oldAliens, 200), Kiln::SERIALIZATION_OUT_OF_RANGE);
 
     // Lost tokens: tiles below 200, tiles with token types from 200.
     EventFlightLostTokens oldLost;
@@ -443,16 +439,8 @@ TEST(GameEventsTest, ExtendedFlightPayloadsBeginAtVersion200AndNoFormLosesWhatIt
     EXPECT_EQ(oldLost.oldList, (std::vector<int32_t>{3, 8}));
     EventFlightLostTokens newLost;
     newLost.newList.push_back({3, TokenType::OfBattery(TokenBattery::NormalBattery)});
-    {
-        std::stringstream bytes;
-        Kiln::BinFormatter<std::stringstream> out(&bytes);
-        Kiln::Serializer s(&out);
-        s.writing = true;
-        s.version = 199;
-        EXPECT_EQ(newLost.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
-        s.version = 200;
-        EXPECT_EQ(oldLost.Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
-    }
+    EXPECT_EQ(writeAt(newLost, 199), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(writeAt(oldLost, 200), Kiln::SERIALIZATION_OUT_OF_RANGE);
     EXPECT_EQ(trace.matching({"Event 400026 not written at data version 200: old powered tiles"}).size(), 1u);
     EXPECT_GE(trace
                   .matching({"Event 400024 not written at data version 199: alien placements with cyan-alien kinds",
@@ -542,12 +530,7 @@ TEST(GameEventsTest, AnEndOfTurnKeepsItsNestedPlacementsAndRefusesACutOne)
         outer->events.emplace_back(deep.Get());
         deep = outer;
     }
-    std::stringstream out;
-    Kiln::BinFormatter<std::stringstream> f(&out);
-    Kiln::Serializer s(&f);
-    s.writing = true;
-    s.version = 350;
-    EXPECT_EQ(deep->Serialize(s), Kiln::SERIALIZATION_OUT_OF_RANGE);
+    EXPECT_EQ(writeAt(*deep, 350), Kiln::SERIALIZATION_OUT_OF_RANGE);
 }
 
 TEST(GameEventsTest, ComparisonsIgnoreBuildTimeAndTakeHeapPositionsNearlyEqual)
