@@ -1,5 +1,6 @@
 #include "KQBuildEvents.h"
 
+#include "KQFlightScene.h"
 #include "KQGameSession.h"
 #include "KQNextPlayerScene.h"
 #include "KQShipBuildSceneTurn.h"
@@ -91,9 +92,14 @@ void EventPaPConfirmMyTurn::Receive(Kiln::GameSession*)
     if (!session || !session->IsSilentLoading())
         return;
     Kiln::BaseGame* game = Kiln::GetGame();
-    auto* scene = game ? dynamic_cast<ShipBuildSceneTurn*>(game->getCurrentScene().Get()) : nullptr;
-    if (scene && scene->nextPlayerScene)
-        scene->nextPlayerScene->HideNextPlayerScene();
+    Kiln::BaseScene* current = game ? game->getCurrentScene().Get() : nullptr;
+    NextPlayerScene* screen = nullptr;
+    if (auto* build = dynamic_cast<ShipBuildSceneTurn*>(current))
+        screen = build->nextPlayerScene.Get();
+    else if (auto* flight = dynamic_cast<FlightScene*>(current))
+        screen = flight->nextPlayerScene.Get();
+    if (screen)
+        screen->HideNextPlayerScene();
 }
 
 Kiln::SerializationResult EventShipChosen::Serialize(Kiln::Serializer& s)

@@ -148,6 +148,14 @@ TEST_F(GameEventRoutingTest, AConfirmedTurnHidesTheNextPlayerScreenOnlyInAFastRe
     session->SetAnimLoading(false);
     Apply(confirm.Get());
     EXPECT_FALSE(shown());
+    // The flight scene's screen the same way.
+    Ptr<KQ::FlightScene> flight = new KQ::FlightScene;
+    flight->nextPlayerScene = new KQ::NextPlayerScene;
+    game->SetMainScene(flight.Get());
+    game->AddScene(flight->nextPlayerScene.Get());
+    Apply(confirm.Get());
+    EXPECT_LT(game->GetSceneId(flight->nextPlayerScene.Get()), 0);
+    game->SetMainScene(build.Get());
     EXPECT_TRUE(state->received.empty()) << "the confirmation never goes through the routing";
     session->SetIsLoading(false);
 
