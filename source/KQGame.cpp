@@ -37,7 +37,10 @@ const int kWelcomeTime = 6000;
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
 {
-    if (!KQGEvent::RegisterAllEvents())
+    // Before anything can read a log or a packet: the types of every game event.
+    if (KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
+    else
         S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();

@@ -91,6 +91,7 @@ bool registerEveryGameEvent()
          EVENT_CONTINUE_QUICK_DUEL},
         {&EventBlackhole::_registeredInEventFactory, registerGameEvent<EventBlackhole>, EVENT_BLACKHOLE},
     };
+    static_assert(sizeof entries / sizeof entries[0] == KQGEvent::kEventTypeCount, "one entry per type");
     bool all = true;
     for (Entry const& entry : entries) {
         *entry.registered = entry.add(entry.type);

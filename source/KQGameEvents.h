@@ -60,6 +60,7 @@ enum : Kiln::EventType {
 int32_t GetVersionFirstExtension();
 
 namespace KQGEvent {
+const int kEventTypeCount = EVENT_BLACKHOLE - EVENT_PLAYER_READY_TO_GO + 1;
 // Registers the 35 types with the event factory for application 1, once per process, in
 // the order logs have always been read with; true when every type is this game's. The game
 // calls it when it starts, and so does any tool that reads events without a game.
