@@ -1,5 +1,6 @@
-// A finish-order token of real-time building: laid on its ship's slot, it says the player
-// has finished building. So far: the game event of that drop.
+// The finish-order token of real-time building: the card a player carries to the slot on
+// its ship to end its building. Its drag and drop come with the build scene; so far it makes
+// the game event of that drop.
 #ifndef KQ_ORDINAL_TOKEN_H
 #define KQ_ORDINAL_TOKEN_H
 
