@@ -9,6 +9,8 @@
 
 #include <kgfx/kgfx_test.h>
 
+#include "s3eDeviceBackend.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -148,5 +151,149 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGINT, SIGT
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
                          });
+
+// Whether a process is gone (or a zombie nobody has reaped yet).
+bool processEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state))
+        return true;
+    return state == "Z" || state == "X";
+}
+
+// A message box holds the main thread, so the pump cannot take a termination request: the
+// signals then end the process at once, together with a helper the box may have forked.
+// Once the box is gone they are requests for the pump again.
+TEST(ErrorBoxSignalTest, TerminationSignalsEndAProcessThatABoxHolds)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "Ctrl+C" : "SIGTERM");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            s3eDeviceInit_platform();
+            s3eDeviceModalBox_platform(S3E_TRUE);
+            const pid_t helper = fork();
+            if (helper == 0) {
+                for (;;)
+                    pause();
+            }
+            [[maybe_unused]] const ssize_t written = write(fds[1], &helper, sizeof helper);
+            for (;;)
+                pause();  // stands for the box waiting for a button
+        }
+        close(fds[1]);
+        pid_t helper = -1;
+        pollfd ready{fds[0], POLLIN, 0};
+        const bool started = poll(&ready, 1, 10000) == 1 && read(fds[0], &helper, sizeof helper) == sizeof helper;
+        close(fds[0]);
+        if (!started) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            FAIL() << "the child did not start";
+        }
+
+        ASSERT_EQ(kill(child, signal), 0);
+        std::chrono::milliseconds took{0};
+        const int status = waitForExit(child, std::chrono::seconds(5), took);
+        if (status < 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        EXPECT_EQ(status, 128 + signal) << "ended by the signal";
+        EXPECT_LT(took.count(), 1000);
+        bool helperEnded = false;
+        for (int i = 0; i < 200 && !helperEnded; ++i) {
+            helperEnded = processEnded(helper);
+            if (!helperEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(helperEnded) << "the box's helper outlived the program";
+        if (!helperEnded)
+            kill(helper, SIGKILL);
+    }
+
+    // After the box, and when a request was waiting before it, the signal is a request.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        s3eDeviceInit_platform();
+        s3eDeviceModalBox_platform(S3E_TRUE);
+        s3eDeviceModalBox_platform(S3E_FALSE);
+        raise(SIGTERM);
+        // A box asked for now is refused: the program is on its way out.
+        if (s3eDeviceModalBox_platform(S3E_TRUE))
+            _exit(2);
+        _exit(s3eDeviceTakeTerminationRequest_platform() ? 7 : 1);
+    }
+    std::chrono::milliseconds took{0};
+    EXPECT_EQ(waitForExit(child, std::chrono::seconds(5), took), 7);
+}
+
+// Started with an empty bundle and no display: the missing configuration file is one line
+// on standard error, and SIGTERM still ends the program at once.
+TEST(ErrorBoxSignalTest, AnEmptyBundleStartEndsOnSigterm)
+{
+    char pattern[] = "/tmp/skeldon-empty-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    std::filesystem::create_directories(root / "rom");
+    std::filesystem::create_directories(root / "home");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[1]);
+        setenv("SKELDON_HOME", (root / "home").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("S3E_QUIET", "1", 1);
+        const std::string rom = "--rom=" + (root / "rom").string();
+        char name[] = "skeldon", stop[] = "--s3e:SysQuitAfterTime=120000";
+        char* argv[] = {name, const_cast<char*>(rom.c_str()), stop, nullptr};
+        _exit(SDL_main(3, argv));
+    }
+    close(fds[1]);
+
+    // Up to the line about app.icf, then the signal.
+    std::string err;
+    const auto start = std::chrono::steady_clock::now();
+    while (err.find("app.icf") == std::string::npos || err.find('\n', err.find("app.icf")) == std::string::npos) {
+        pollfd ready{fds[0], POLLIN, 0};
+        char buffer[512];
+        ssize_t n = 0;
+        if (poll(&ready, 1, 100) == 1 && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+            err.append(buffer, (size_t)n);
+        if (n < 0 || std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
+            break;
+    }
+    const bool saidSo = err.find("Couldn't read app.icf") != std::string::npos;
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    std::chrono::milliseconds took{0};
+    const int status = waitForExit(child, std::chrono::seconds(10), took);
+    if (status < 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    close(fds[0]);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+
+    EXPECT_TRUE(saidSo) << err;
+    const size_t at = err.find("Couldn't read app.icf");
+    if (saidSo) {
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        EXPECT_NE(line.find("Press OK to continue loading"), std::string::npos) << "one line: " << line;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(took.count(), 1000) << "the program took " << took.count() << " ms to end";
+}
 
 }  // namespace
