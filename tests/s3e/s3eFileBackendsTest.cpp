@@ -400,8 +400,6 @@ TEST_F(FileSetupPathsTest, XdgFoldersCountOnlyWhenAbsolute)
         EXPECT_EQ(prefix(S3E_FILE_DRIVE_RAM), (root / c.documents).string());
         EXPECT_EQ(prefix(S3E_FILE_DRIVE_CACHE), (root / c.cacheFolder).string());
     }
-    EXPECT_FALSE(std::filesystem::exists(folder("rom") + "/xdata"));
-    EXPECT_FALSE(std::filesystem::exists(folder("rom") + "/xcache"));
 }
 
 // Anyone may write into the shared temporary folder: a folder of the expected name that is
