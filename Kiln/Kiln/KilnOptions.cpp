@@ -3,6 +3,8 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 
+#include "IwDebug.h"
+
 namespace Kiln {
 
 namespace {
@@ -47,6 +49,9 @@ bool Options::Load(char const* name)
         values = static_cast<ConfigMapping*>(tree.Get());
         return true;
     }
+    // What was there is lost at the next save: the player hears of it once.
+    if (!fileName.isEmpty() && ConfigLoader::FileExist(fileName.c_str(), kOlderExtension))
+        S3E_TRACE("OPTIONS", "Options file \"%s\" cannot be read: the defaults replace it", fileName.c_str());
     values = new ConfigMapping;
     return false;
 }
