@@ -50,11 +50,21 @@ void onTerminationSignal(int)
 // While a message box is up the signals keep their default action (ending the process).
 // A process forked to show the box ends with this one.
 volatile std::sig_atomic_t g_modalBoxUp = 0;
+pid_t g_forkingProcess = 0;
+
+void noteForkingProcess()
+{
+    g_forkingProcess = getpid();
+}
 
 void endWithParentWhileBoxIsUp()
 {
-    if (g_modalBoxUp)
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!g_modalBoxUp)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the line above.
+    if (getppid() != g_forkingProcess)
+        _exit(1);
 }
 
 // Our handler or the default for both signals; `previous` (two entries) keeps what was set.
@@ -77,7 +87,7 @@ void installTerminationHandlers()
     g_handlersInstalled = true;
     static bool forkHookAdded = false;
     if (!forkHookAdded)
-        forkHookAdded = pthread_atfork(nullptr, nullptr, endWithParentWhileBoxIsUp) == 0;
+        forkHookAdded = pthread_atfork(noteForkingProcess, nullptr, endWithParentWhileBoxIsUp) == 0;
 }
 
 void restoreTerminationHandlers()
