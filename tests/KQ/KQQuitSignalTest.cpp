@@ -56,6 +56,45 @@ int waitForExit(pid_t child, std::chrono::milliseconds limit, std::chrono::milli
     }
 }
 
+// Ends a child the test gave up on, and reaps it.
+void killAndReap(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// Sends the signal and waits for the child to end: its status as waitForExit gives it, or -1
+// (the child then killed) when it is still running at the limit.
+int signalAndWait(pid_t child, int signal, std::chrono::milliseconds limit, std::chrono::milliseconds& took)
+{
+    if (kill(child, signal) != 0) {
+        killAndReap(child);
+        return -1;
+    }
+    const int status = waitForExit(child, limit, took);
+    if (status < 0)
+        killAndReap(child);
+    return status;
+}
+
+// A child process with a pipe from it to this one: `fd` is the pipe's writing end in the
+// child and its reading end here. -1 when no child could be made.
+pid_t forkWithPipe(int& fd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    close(fds[child == 0 ? 0 : 1]);
+    fd = fds[child == 0 ? 1 : 0];
+    return child;
+}
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -99,14 +138,12 @@ protected:
 
 TEST_P(QuitSignalTest, EndsTheRunningGameCleanly)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    int fd = -1;
+    const pid_t child = forkWithPipe(fd);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        close(fds[0]);
         setenv("SKELDON_HOME", home.c_str(), 1);
-        g_reportFd = fds[1];
+        g_reportFd = fd;
         kgfx::test::setFrameHook(reportThirdFrame, nullptr);
         // The auto-stop only ends a game that never quits, long after the test gave up.
         char name[] = "skeldon", trace[] = "--s3e:SysTrace=1", toFile[] = "--s3e:SysTraceToFile=1",
@@ -114,27 +151,21 @@ TEST_P(QuitSignalTest, EndsTheRunningGameCleanly)
         char* argv[] = {name, trace, toFile, stop, nullptr};
         _exit(SDL_main(4, argv));
     }
-    close(fds[1]);
 
-    pollfd ready{fds[0], POLLIN, 0};
+    pollfd ready{fd, POLLIN, 0};
     const int polled = poll(&ready, 1, 60000);
     char byte = 0;
-    const bool framesRun = polled == 1 && read(fds[0], &byte, 1) == 1;
-    close(fds[0]);
+    const bool framesRun = polled == 1 && read(fd, &byte, 1) == 1;
+    close(fd);
     if (!framesRun) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        killAndReap(child);
         FAIL() << "the game ran no frames within a minute";
     }
 
-    ASSERT_EQ(kill(child, GetParam()), 0);
     std::chrono::milliseconds took{0};
-    const int status = waitForExit(child, std::chrono::seconds(10), took);
-    if (status < 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+    const int status = signalAndWait(child, GetParam(), std::chrono::seconds(10), took);
+    if (status < 0)
         FAIL() << "the game was still running 10 s after the signal";
-    }
     EXPECT_EQ(status, 0);
     // A second or so is what a person waits for; the machine running the tests may be busy.
     EXPECT_LT(took.count(), 3000) << "the game took " << took.count() << " ms to end";
@@ -169,12 +200,10 @@ TEST(ErrorBoxSignalTest, TerminationSignalsEndAProcessThatABoxHolds)
 {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "Ctrl+C" : "SIGTERM");
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
+        int fd = -1;
+        const pid_t child = forkWithPipe(fd);
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(fds[0]);
             s3eDeviceInit_platform();
             s3eDeviceModalBox_platform(S3E_TRUE);
             const pid_t helper = fork();
@@ -182,28 +211,21 @@ TEST(ErrorBoxSignalTest, TerminationSignalsEndAProcessThatABoxHolds)
                 for (;;)
                     pause();
             }
-            [[maybe_unused]] const ssize_t written = write(fds[1], &helper, sizeof helper);
+            [[maybe_unused]] const ssize_t written = write(fd, &helper, sizeof helper);
             for (;;)
                 pause();  // stands for the box waiting for a button
         }
-        close(fds[1]);
         pid_t helper = -1;
-        pollfd ready{fds[0], POLLIN, 0};
-        const bool started = poll(&ready, 1, 10000) == 1 && read(fds[0], &helper, sizeof helper) == sizeof helper;
-        close(fds[0]);
+        pollfd ready{fd, POLLIN, 0};
+        const bool started = poll(&ready, 1, 10000) == 1 && read(fd, &helper, sizeof helper) == sizeof helper;
+        close(fd);
         if (!started) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            killAndReap(child);
             FAIL() << "the child did not start";
         }
 
-        ASSERT_EQ(kill(child, signal), 0);
         std::chrono::milliseconds took{0};
-        const int status = waitForExit(child, std::chrono::seconds(5), took);
-        if (status < 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
+        const int status = signalAndWait(child, signal, std::chrono::seconds(5), took);
         EXPECT_EQ(status, 128 + signal) << "ended by the signal";
         EXPECT_LT(took.count(), 1000);
         bool helperEnded = false;
@@ -234,8 +256,8 @@ TEST(ErrorBoxSignalTest, TerminationSignalsEndAProcessThatABoxHolds)
     EXPECT_EQ(waitForExit(child, std::chrono::seconds(5), took), 7);
 }
 
-// Started with an empty bundle and no display: the missing configuration file is one line
-// on standard error, and SIGTERM still ends the program at once.
+// The game's executable started with an empty bundle and no display: the missing
+// configuration file is one line on standard error, and SIGTERM still ends the program at once.
 TEST(ErrorBoxSignalTest, AnEmptyBundleStartEndsOnSigterm)
 {
     char pattern[] = "/tmp/skeldon-empty-XXXXXX";
@@ -243,46 +265,39 @@ TEST(ErrorBoxSignalTest, AnEmptyBundleStartEndsOnSigterm)
     const std::filesystem::path root = pattern;
     std::filesystem::create_directories(root / "rom");
     std::filesystem::create_directories(root / "home");
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    int fd = -1;
+    const pid_t child = forkWithPipe(fd);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[1]);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
         setenv("SKELDON_HOME", (root / "home").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("S3E_QUIET", "1", 1);
         const std::string rom = "--rom=" + (root / "rom").string();
-        char name[] = "skeldon", stop[] = "--s3e:SysQuitAfterTime=120000";
+        char name[] = SKELDON_GAME, stop[] = "--s3e:SysQuitAfterTime=120000";
         char* argv[] = {name, const_cast<char*>(rom.c_str()), stop, nullptr};
-        _exit(SDL_main(3, argv));
+        execv(name, argv);
+        _exit(127);
     }
-    close(fds[1]);
 
     // Up to the line about app.icf, then the signal.
     std::string err;
     const auto start = std::chrono::steady_clock::now();
     while (err.find("app.icf") == std::string::npos || err.find('\n', err.find("app.icf")) == std::string::npos) {
-        pollfd ready{fds[0], POLLIN, 0};
+        pollfd ready{fd, POLLIN, 0};
         char buffer[512];
         ssize_t n = 0;
-        if (poll(&ready, 1, 100) == 1 && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+        if (poll(&ready, 1, 100) == 1 && (n = read(fd, buffer, sizeof buffer)) > 0)
             err.append(buffer, (size_t)n);
         if (n < 0 || std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
             break;
     }
     const bool saidSo = err.find("Couldn't read app.icf") != std::string::npos;
-    ASSERT_EQ(kill(child, SIGTERM), 0);
     std::chrono::milliseconds took{0};
-    const int status = waitForExit(child, std::chrono::seconds(10), took);
-    if (status < 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
-    close(fds[0]);
+    const int status = signalAndWait(child, SIGTERM, std::chrono::seconds(10), took);
+    close(fd);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 

@@ -15,23 +15,30 @@
 
 namespace {
 
-TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
+// Runs the whole program headless in a fresh documents folder of that name, with the
+// auto-stop at `quitAfterMs` (as if the configuration had asked for it); SDL_main's status.
+int runHeadless(const char* folder, const char* quitAfterMs)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "skeldon-kq-startup";
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / folder;
     std::filesystem::remove_all(home);
     setenv("SKELDON_HOME", home.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    // As if the configuration had asked for the auto-stop.
-    ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
-    s3eConfigSetString("s3e", "SysQuitAfterTime", "300", S3E_TRUE);
-
-    TraceCapture trace;
+    if (s3eConfigInit() != S3E_RESULT_SUCCESS)
+        return -1;
+    s3eConfigSetString("s3e", "SysQuitAfterTime", quitAfterMs, S3E_TRUE);
     char name[] = "skeldon";
     char* argv[] = {name, nullptr};
+    const int status = SDL_main(1, argv);
+    std::filesystem::remove_all(home);
+    return status;
+}
+
+TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
+{
+    TraceCapture trace;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SDL_main(1, argv), 0);
+    EXPECT_EQ(runHeadless("skeldon-kq-startup", "300"), 0);
     const auto ran = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(trace.contains("Auto stop reached"));
@@ -43,7 +50,6 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
-    std::filesystem::remove_all(home);
 }
 
 constexpr uint32_t kShaderRunFrames = 100;
@@ -58,22 +64,11 @@ void quitAfterHundredFrames(uint32_t frameNumber, void*)
 // is in the bundle, so no frame tries (and fails) to open one again.
 TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "skeldon-kq-shaders";
-    std::filesystem::remove_all(home);
-    setenv("SKELDON_HOME", home.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Only a guard against a run that never presents a frame.
-    ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
-    s3eConfigSetString("s3e", "SysQuitAfterTime", "60000", S3E_TRUE);
-
     TraceCapture trace;
     kgfx::test::setFrameHook(quitAfterHundredFrames, nullptr);
-    char name[] = "skeldon";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(SDL_main(1, argv), 0);
+    // The auto-stop only guards against a run that never presents a frame.
+    EXPECT_EQ(runHeadless("skeldon-kq-shaders", "60000"), 0);
     kgfx::test::setFrameHook(nullptr, nullptr);
-    std::filesystem::remove_all(home);
 
     ASSERT_FALSE(kgfx::test::frames().empty());
     EXPECT_EQ(kgfx::test::frames().back().number, kShaderRunFrames);
