@@ -462,7 +462,7 @@ Ptr<AdventureCard> CreateAdventureCard(Kiln::Config& record)
 int32_t RunningMissionDataVersion()
 {
     MissionDescription const* mission = GetRunningMissionDescription();
-    return mission ? mission->sessionVersion : 0;
+    return mission ? mission->version : 0;
 }
 
 }  // namespace KQ

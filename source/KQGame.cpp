@@ -1,9 +1,12 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQSounds.h"
 #include "KQShipPartType.h"
 
@@ -41,6 +44,11 @@ const int kWelcomeTime = 6000;
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
 {
+    // Before anything can read a log or a packet: the types of every game event.
+    if (KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
+    else
+        S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;
@@ -99,7 +107,7 @@ namespace {
 int32_t runningGameType()
 {
     Game const* game = GetZUDeze();
-    return game && game->missionHandler ? game->missionHandler->gameType : -1;
+    return game && game->missionHandler ? game->missionHandler->description.gameType : -1;
 }
 
 }  // namespace
@@ -117,7 +125,34 @@ bool IsRealTimeMission()
 const MissionDescription* GetRunningMissionDescription()
 {
     Game const* game = GetZUDeze();
-    return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+
+void Game::RunMission(const MissionDescription& description)
+{
+    missionHandler = new MissionHandler(description);
+    Ptr<MissionHandler> running = missionHandler;
+    running->RunMission(false);
+}
+
+void Game::StartBuildPhase(MissionDescriptionTypes::GameType type)
+{
+    if (type == MissionDescriptionTypes::TurnBased)
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
+    else
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneReal));
+}
+
+void Game::StartFlightPhase()
+{
+    S3E_TRACE("GAME", "Flight phase: no flight scene in this release");
+}
+
+void Game::FinishMission()
+{
+    missionHandler = nullptr;
+    if (GameSession* session = GetZUDezeSession())
+        session->missionHandler = nullptr;
 }
 
 void RemoveStaleTemporaryFiles()
@@ -172,17 +207,11 @@ void Game::StartFirstScene()
     AddScene(scene.Get());
     SetMainScene(scene.Get());
     requestedMainScene = scene;
-    TEV::Component* root = scene->GetRoot();
-    Ptr<TEV::Area> background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
-    background->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(background);
-
-    Ptr<TEV::StatusBar> bar = new TEV::StatusBar(false);
-    bar->Init();
-    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
-    bar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
-                  nullptr);
-    root->Add(bar);
+    titleScene = scene;
+    titleBackground = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
+    scene->GetRoot()->Add(titleBackground);
+    titleBar = nullptr;
+    LayOutFirstScene();
 
     const char* font = TEV::UIManager::Get() ? TEV::UIManager::Get()->defaultFont : kDefaultFont;
     CreateAndShowPopup("Welcome aboard! Building and flying come in the next releases.", "common/info_bg.png",
@@ -217,6 +246,29 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
             windowModeCountdown = kWindowModeTrialSeconds;
     }
     TEV::Game::OnScreenChanged(screen);
+    if (titleScene && GetMainScene().Get() != titleScene.Get()) {
+        titleScene = nullptr;
+        titleBackground = nullptr;
+        titleBar = nullptr;
+    }
+    LayOutFirstScene();
+}
+
+void Game::LayOutFirstScene()
+{
+    TEV::Component* root = titleScene ? titleScene->GetRoot() : nullptr;
+    if (!root || !titleBackground)
+        return;
+    titleBackground->SetSize(root->GetWidth(), root->GetHeight());
+    // The bar's parts are sized when it is made, so a new bar replaces the old one.
+    if (titleBar)
+        titleBar->RemoveFromParent();
+    titleBar = new TEV::StatusBar(false);
+    titleBar->Init();
+    titleBar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
+    titleBar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
+                       nullptr);
+    root->Add(titleBar);
 }
 
 }  // namespace KQ

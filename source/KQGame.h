@@ -15,6 +15,12 @@ namespace Kiln {
 class ResourceGroup;
 }
 
+namespace TEV {
+class Area;
+class Scene;
+class StatusBar;
+}  // namespace TEV
+
 namespace KQ {
 
 // The resource group of the ship's pictures and effects.
@@ -53,8 +59,25 @@ public:
     // No campaign runs yet, so never.
     virtual bool IsTreasurePlanetActive() const { return false; }
 
+    // The mission flow. RunMission makes a handler of the description, installs it and
+    // starts it. The rest are the steps the handler calls: the scene of the building phase
+    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
+    // clean-ups and starts of a local or an online game. Until the scenes and the session's
+    // players are built, a phase that has no scene leaves a trace line.
+    virtual void RunMission(const MissionDescription& description);
+    virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
+    virtual void StartFlightPhase();
+    virtual void FinishMission();
+    virtual void RemoveOldMisionData() {}
+    virtual void CleanUp(int /*setting*/) {}
+    virtual void CleanGameSession() {}
+    virtual void StartGame() {}
+    virtual void StartGameMultiPlayer() {}
+
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
+    // The last mission counts as won.
+    bool missionWon = true;
 
 protected:
     // The bundle's English table of that name, kept once read; null when the name is unknown
@@ -62,6 +85,14 @@ protected:
     Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
 private:
+    // Fits the title scene's background and status bar to its root.
+    void LayOutFirstScene();
+
+    // The title scene and its parts that follow the window's shape; empty once another
+    // scene is the main one.
+    Ptr<TEV::Scene> titleScene;
+    Ptr<TEV::Area> titleBackground;
+    Ptr<TEV::StatusBar> titleBar;
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;

@@ -5,6 +5,8 @@
 #ifndef KQ_SHIP_BUILD_SCENE_BASE_H
 #define KQ_SHIP_BUILD_SCENE_BASE_H
 
+#include "KQMissionDescription.h"
+
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 
@@ -18,6 +20,7 @@ class BuildPointsRules;
 class EventAddSlotToPlan;
 class EventBultTimeSync;
 class Heap;
+class HourglassPhases;
 class ShipPartEventsHandler;
 
 class ShipBuildSceneBase : public TEV::Scene {
@@ -28,6 +31,10 @@ public:
 
     // The build scene the game shows, or null.
     static ShipBuildSceneBase* GetCurrent();
+
+    // The round to build, handed over by the mission while the scene loads.
+    virtual void SetRoundParams(const MissionRound& round) { roundParams = round; }
+    const MissionRound& GetRoundParams() const { return roundParams; }
 
     // The real-time scene's hourglass: false where building runs without one, else its
     // remaining time in milliseconds.
@@ -55,6 +62,9 @@ public:
 
     // The face-down tile pile.
     Ptr<Heap> heap;
+    MissionRound roundParams;
+    // The hourglass with its phases; null where building runs without one.
+    Ptr<HourglassPhases> hourglassPhases;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;
     int32_t dragOriginRotation = 0;

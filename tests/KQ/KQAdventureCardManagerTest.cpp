@@ -194,7 +194,7 @@ TEST_F(AdventureCardManagerTest, LargeLayoutOfTwoCardsMatchesItsMeasures)
 TEST_F(AdventureCardManagerTest, TheFlightDeckStacksThePilesAndIsShuffledOnlyAsAsked)
 {
     mission(199, 1);
-    game->missionHandler->description->advCardsShuffling = false;
+    game->missionHandler->description.advCardsShuffling = false;
     manager.deck = deckOf("- {type: openspace, round: 1, name: a}\n- {type: openspace, round: 1, name: b}\n"
                           "- {type: openspace, round: 1, name: c}\n- {type: openspace, round: 1, name: d}\n");
     manager.CreatePileFromIds({manager.deck->GetCardOnIndex(0)->GetComponentID(),

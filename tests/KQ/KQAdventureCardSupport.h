@@ -7,6 +7,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQRunningMission.h"
 
 #include "Kiln/KilnConfig.h"
 
@@ -24,7 +25,6 @@ protected:
         bringUp(Options{false, true});
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         mission(200, 1);
@@ -41,8 +41,8 @@ protected:
     // The running mission's data version and ship class (1 I, 2 II, 3 III, 4 IIIA).
     void mission(int32_t version, int32_t shipClass)
     {
-        game->missionHandler->description->sessionVersion = version;
-        game->missionHandler->currentShipType = shipClass;
+        game->missionHandler->description.version = version;
+        SetRoundShipClass(*game->missionHandler, shipClass);
     }
     void seed(uint32_t value)
     {
