@@ -206,7 +206,8 @@ void AdventureCard::LoadDefaultFrontBg(const char* word)
 {
     SetFrontTexture(Kiln::String::Format("advCards/backgrounds/%s.png", word).c_str());
     // The captions follow the game's language once it has one to choose; English until then.
-    Ptr<TEV::Area> const caption = AdventureCard::CreateImageArea(Kiln::String::Format("advCards/captions_en/%s.png", word));
+    Ptr<TEV::Area> const caption =
+        AdventureCard::CreateImageArea(Kiln::String::Format("advCards/captions_en/%s.png", word));
     caption->SetSize(kCardWidth, 54.0f);
     AddToFront(caption.Get());
     defaultFront = true;
@@ -318,8 +319,8 @@ std::vector<Kiln::String> AdventureCard::ParseRewardCrew(Kiln::String const& cre
     if (brown)
         out.push_back(TokenCrew::GetDialogIconPathByCrewType(TokenCrew::BrownAlien, TokenCrew::NoBlueAlien));
     if (specialist != 5)
-        out.push_back(TokenCrew::GetDialogIconPathByCrewType(TokenCrew::CyanAlien,
-                                                             TokenCrew::BlueAlienType(specialist)));
+        out.push_back(
+            TokenCrew::GetDialogIconPathByCrewType(TokenCrew::CyanAlien, TokenCrew::BlueAlienType(specialist)));
     return out;
 }
 
@@ -333,8 +334,7 @@ void AdventureCard::ArrangeRewardCrew(Kiln::String const& crew)
     if (n > 0)
         text.AppendFormat("%d<img src='%s' valign='middle' h='80'/>", n, list[1].c_str());
     for (size_t i = 2; i < list.size(); ++i)
-        text.AppendFormat("<img src='%s' valign='middle' h='80' pl='%s' />", list[i].c_str(),
-                          i == 2 ? "-20%" : "-40%");
+        text.AppendFormat("<img src='%s' valign='middle' h='80' pl='%s' />", list[i].c_str(), i == 2 ? "-20%" : "-40%");
     PlaceLabel(text, 100, 318, Kiln::TextStyle::HALIGN_CENTER);
 }
 
@@ -352,7 +352,8 @@ void AdventureCard::PlaceProjectileIcon(bool isMeteor, char code, int y, float s
     float const offset = shifted ? column : 0.0f;
     bool const large = isLarge(code);
     Ptr<TEV::Area> const icon = AdventureCard::CreateImageArea(projectilePicture(isMeteor, large));
-    Ptr<TEV::Area> const arrow = AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
+    Ptr<TEV::Area> const arrow =
+        AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 92.0f : 62.0f, large ? 80.0f : 54.0f);
     Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(container ? offset - 0.15f * column : (shifted ? 110.0f : 10.0f), float(y) - 0.7f * size);
@@ -386,7 +387,8 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
     float const rowY = container ? 0.0f : 85.0f + 78.0f * float(row);
     bool const large = isLarge(code);
     Ptr<TEV::Area> const icon = AdventureCard::CreateImageArea(projectilePicture(isMeteor, large));
-    Ptr<TEV::Area> const arrow = AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
+    Ptr<TEV::Area> const arrow =
+        AdventureCard::CreateImageArea(large ? "advCards/icons/arr_large.png" : "advCards/icons/arr_small.png");
     arrow->SetSize(large ? 73.6f : 49.6f, large ? 64.0f : 43.2f);
     Ptr<TEV::Area> const mark = AdventureCard::CreateImageArea("advCards/icons/highlight.png");
     mark->SetPosition(float(x) - 5.0f, rowY - 0.7f * size);

@@ -233,15 +233,14 @@ Ptr<TEV::Component> AdventureCardJunkyard::AddExchangeValueComponentsToContainer
             int count;
             const char* path;
         };
-        for (Cube const& c : {Cube{value.anyCount, "advCards/icons/cargo.png"},
-                              Cube{value.redCount, "advCards/icons/cargoRed.png"},
-                              Cube{value.yellowCount, "advCards/icons/cargoYellow.png"},
-                              Cube{value.greenCount, "advCards/icons/cargoGreen.png"},
-                              Cube{value.blueCount, "advCards/icons/cargoBlue.png"}})
+        for (Cube const& c :
+             {Cube{value.anyCount, "advCards/icons/cargo.png"}, Cube{value.redCount, "advCards/icons/cargoRed.png"},
+              Cube{value.yellowCount, "advCards/icons/cargoYellow.png"},
+              Cube{value.greenCount, "advCards/icons/cargoGreen.png"},
+              Cube{value.blueCount, "advCards/icons/cargoBlue.png"}})
             for (int i = 0; i < c.count; ++i)
-                container.AddComponent(Kiln::RefCountedPtr<TEV::Component>(
-                                           junkyardPicture(c.path, 0.0f, 0.0f, 40.0f, 40.0f).Get()),
-                                       6.6f);
+                container.AddComponent(
+                    Kiln::RefCountedPtr<TEV::Component>(junkyardPicture(c.path, 0.0f, 0.0f, 40.0f, 40.0f).Get()), 6.6f);
         return nullptr;
     }
     case ExchangeValue::Meteors:
@@ -249,8 +248,8 @@ Ptr<TEV::Component> AdventureCardJunkyard::AddExchangeValueComponentsToContainer
         AddProjectilesToContainer(container, value, withMarks);
         return nullptr;
     case ExchangeValue::FlightDays:
-        group = junkyardLabel(Kiln::String::Format("%d<img src='advCards/icons/flight_day.png' valign='middle' h='60' />",
-                                                   value.value),
+        group = junkyardLabel(Kiln::String::Format(
+                                  "%d<img src='advCards/icons/flight_day.png' valign='middle' h='60' />", value.value),
                               80.0f, 60.0f, Kiln::TEXT_MODE_MARKUP)
                     .Get();
         group->SetSize(60.0f, 60.0f);
@@ -296,9 +295,10 @@ void AdventureCardJunkyard::AddProjectilesToContainer(TEV::ComponentContainer& c
         Ptr<TEV::Component> const group = new TEV::Component;
         float arrowX = 40.0f, arrowY = 0.0f;
         if (large) {
-            addChild(*group, junkyardPicture(meteor ? "advCards/icons/meteor_large.png" : "advCards/icons/shot_large.png",
-                                             0.0f, 0.0f, 80.0f, 80.0f)
-                                 .Get());
+            addChild(*group,
+                     junkyardPicture(meteor ? "advCards/icons/meteor_large.png" : "advCards/icons/shot_large.png", 0.0f,
+                                     0.0f, 80.0f, 80.0f)
+                         .Get());
         } else if (meteor) {
             addChild(*group, junkyardPicture("advCards/icons/meteor_small.png", 0.0f, 0.0f, 60.0f, 60.0f).Get());
             arrowX = 30.0f, arrowY = 20.0f;
@@ -398,8 +398,8 @@ void AdventureCardJunkyard::SetCurrentRowVizual(unsigned row)
         return;
     fadeOutFrame(rowHighlight);
     auto const& chosen = rowComponents[row];
-    Ptr<TEV::Area> const frame = TEV::Area::Create9Patch("advCards/icons/junkyard_highlight_row_reduced.png", 0.334f,
-                                                         0.667f, 0.334f, 0.667f);
+    Ptr<TEV::Area> const frame =
+        TEV::Area::Create9Patch("advCards/icons/junkyard_highlight_row_reduced.png", 0.334f, 0.667f, 0.334f, 0.667f);
     frame->SetSize(GetWidth() + 20.0f, 107.0f);
     TEV::Component& price = *chosen.first;
     float const left = price.GetX() - price.GetPivot().x * price.GetWidth();

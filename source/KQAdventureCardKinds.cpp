@@ -298,8 +298,8 @@ void AdventureCardSmugglers::Compose()
 bool AdventureCardSmugglers::Equals(Ptr<AdventureCard> other)
 {
     auto const* o = sameKind<AdventureCardSmugglers>(other, Smugglers);
-    return o && o->condition == condition && o->payout == payout && o->rewardCargo == rewardCargo &&
-           o->days == days && AdventureCard::Equals(other);
+    return o && o->condition == condition && o->payout == payout && o->rewardCargo == rewardCargo && o->days == days &&
+           AdventureCard::Equals(other);
 }
 
 std::vector<Ptr<Token>> AdventureCardSmugglers::GetSmugglersCargoTokensList(Player* player, int count)
@@ -390,8 +390,8 @@ void AdventureCardPirates::Compose()
 bool AdventureCardPirates::Equals(Ptr<AdventureCard> other)
 {
     auto const* o = sameKind<AdventureCardPirates>(other, Pirates);
-    return o && o->condition == condition && o->fire == fire && o->rewardCredits == rewardCredits &&
-           o->days == days && AdventureCard::Equals(other);
+    return o && o->condition == condition && o->fire == fire && o->rewardCredits == rewardCredits && o->days == days &&
+           AdventureCard::Equals(other);
 }
 
 // ---- Meteoric --------------------------------------------------------------------------

@@ -152,7 +152,13 @@ public:
 class AdventureCardCombatZone : public AdventureCard {
 public:
     enum CompetitionCriterion : int32_t { NoCriterion = 0, LeastCrew = 1, LeastEngines = 2, LeastCannons = 3 };
-    enum CompetitionPenalty : int32_t { NoPenalty = 0, PenaltyCrew = 1, PenaltyDays = 2, PenaltyFire = 3, PenaltyCargo = 4 };
+    enum CompetitionPenalty : int32_t {
+        NoPenalty = 0,
+        PenaltyCrew = 1,
+        PenaltyDays = 2,
+        PenaltyFire = 3,
+        PenaltyCargo = 4
+    };
     struct Competition {
         CompetitionCriterion criterion = NoCriterion;
         CompetitionPenalty penalty = NoPenalty;

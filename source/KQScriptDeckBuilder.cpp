@@ -7,9 +7,9 @@ namespace KQ {
 ScriptDeckBuilder::EAdvCardType ScriptDeckBuilder::StrToEAdvCardType(const char* word)
 {
     static const char* const kWords[] = {
-        "generic", "openspace",  "stardust",   "epidemic",  "sabotage",       "abandonedstation", "abandonedship",
-        "planets", "smugglers",  "slavers",    "pirates",   "meteoric",       "combatzone",       "blackhole",
-        "spacebilliards", "junkyard", "custom", "yellow", "enemies",
+        "generic",        "openspace", "stardust", "epidemic", "sabotage", "abandonedstation", "abandonedship",
+        "planets",        "smugglers", "slavers",  "pirates",  "meteoric", "combatzone",       "blackhole",
+        "spacebilliards", "junkyard",  "custom",   "yellow",   "enemies",
     };
     if (!word)
         return Generic;

@@ -69,8 +69,13 @@ TEST_F(AdventureCardFaceTest, CubesFillRowsFromTheBottomInListOrder)
         {"r1y2", {{"Yellow", 137, 318, 37, 37}, {"Yellow", 100, 318, 37, 37}, {"Red", 63, 318, 37, 37}}},
         // Seven: the last four below, the first three above.
         {"b7",
-         {{"", 155.5f, 318, 37, 37}, {"", 118.5f, 318, 37, 37}, {"", 81.5f, 318, 37, 37}, {"", 44.5f, 318, 37, 37},
-          {"", 137, 281, 37, 37}, {"", 100, 281, 37, 37}, {"", 63, 281, 37, 37}}},
+         {{"", 155.5f, 318, 37, 37},
+          {"", 118.5f, 318, 37, 37},
+          {"", 81.5f, 318, 37, 37},
+          {"", 44.5f, 318, 37, 37},
+          {"", 137, 281, 37, 37},
+          {"", 100, 281, 37, 37},
+          {"", 63, 281, 37, 37}}},
         {"r0g", {}},
     };
     for (Case const& c : cases) {
@@ -125,7 +130,8 @@ TEST_F(AdventureCardFaceTest, MeteorsContinueInASecondColumnAndEachHasAMark)
 TEST_F(AdventureCardFaceTest, CombatZoneLinesDividersAndTheLastLongMark)
 {
     auto const zone = composed<KQ::AdventureCardCombatZone>(
-        "{type: combatzone, round: 1, competitions: [{crew: {days: 2}}, {engines: {crew: 1}}, {cannons: {fire: lRL}}]}");
+        "{type: combatzone, round: 1, competitions: [{crew: {days: 2}}, {engines: {crew: 1}}, {cannons: {fire: "
+        "lRL}}]}");
     std::vector<Placed> const criteria = pictures(*zone, "least_");
     ASSERT_EQ(criteria.size(), 3u);
     EXPECT_FLOAT_EQ(criteria[0].y, 105);
@@ -168,7 +174,8 @@ TEST_F(AdventureCardFaceTest, PlanetsTakeDistinctPicturesByTheirCargo)
 
 TEST_F(AdventureCardFaceTest, BilliardMarksCountFromTheCurrentRow)
 {
-    auto const card = composed<KQ::AdventureCardSpaceBilliard>("{type: spacebilliards, round: 1, meteorRows: [Llr, D]}");
+    auto const card =
+        composed<KQ::AdventureCardSpaceBilliard>("{type: spacebilliards, round: 1, meteorRows: [Llr, D]}");
     ASSERT_EQ(card->rowIcons.size(), 2u);
     EXPECT_EQ(card->rowIcons[0].size(), 3u);
     EXPECT_FLOAT_EQ(card->rowIcons[1][0]->GetY(), 85 + 78);

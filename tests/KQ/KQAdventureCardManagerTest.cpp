@@ -195,12 +195,13 @@ TEST_F(AdventureCardManagerTest, TheFlightDeckStacksThePilesAndIsShuffledOnlyAsA
 {
     mission(199, 1);
     game->missionHandler->description.advCardsShuffling = false;
-    manager.deck = deckOf("- {type: openspace, round: 1, name: a}\n- {type: openspace, round: 1, name: b}\n"
-                          "- {type: openspace, round: 1, name: c}\n- {type: openspace, round: 1, name: d}\n");
-    manager.CreatePileFromIds({manager.deck->GetCardOnIndex(0)->GetComponentID(),
-                               manager.deck->GetCardOnIndex(1)->GetComponentID()});
-    manager.CreatePileFromIds({manager.deck->GetCardOnIndex(0)->GetComponentID(),
-                               manager.deck->GetCardOnIndex(1)->GetComponentID()});
+    manager.deck = deckOf(
+        "- {type: openspace, round: 1, name: a}\n- {type: openspace, round: 1, name: b}\n"
+        "- {type: openspace, round: 1, name: c}\n- {type: openspace, round: 1, name: d}\n");
+    manager.CreatePileFromIds(
+        {manager.deck->GetCardOnIndex(0)->GetComponentID(), manager.deck->GetCardOnIndex(1)->GetComponentID()});
+    manager.CreatePileFromIds(
+        {manager.deck->GetCardOnIndex(0)->GetComponentID(), manager.deck->GetCardOnIndex(1)->GetComponentID()});
     manager.piles[1]->AddEye(1);
     manager.ConvertPilesToFlightDeck();
     EXPECT_TRUE(manager.piles.empty());
@@ -253,9 +254,10 @@ TEST_F(AdventureCardManagerTest, ShufflingStopsAtACardOfTheRoundOrAfterCountLess
 
 TEST_F(AdventureCardManagerTest, RulePositionsTakeTheirPlacesAndTheOthersFillTheRest)
 {
-    manager.flightDeck = deckOf("- {type: openspace, round: 1, name: a}\n- {type: openspace, round: 1, name: b}\n"
-                                "- {type: openspace, round: 1, name: c}\n- {type: openspace, round: 1, name: d}\n"
-                                "- {type: openspace, round: 1, name: e}\n");
+    manager.flightDeck = deckOf(
+        "- {type: openspace, round: 1, name: a}\n- {type: openspace, round: 1, name: b}\n"
+        "- {type: openspace, round: 1, name: c}\n- {type: openspace, round: 1, name: d}\n"
+        "- {type: openspace, round: 1, name: e}\n");
     auto at = [&](int i) { return &dynamic_cast<AdventureCard&>(*manager.flightDeck->GetCardOnIndex(i)); };
     at(1)->flightPosition = 2;
     at(3)->flightPosition = 0;

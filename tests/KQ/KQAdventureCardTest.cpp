@@ -51,18 +51,12 @@ TEST_F(AdventureCardTest, EveryKindWordMakesItsClassWhateverItsCase)
         bool made;
     };
     Case const cases[] = {
-        {"openspace", AdventureCard::OpenSpace, true},
-        {"OpenSpace", AdventureCard::OpenSpace, true},
-        {"STARDUST", AdventureCard::Stardust, true},
-        {"abandonedStation", AdventureCard::AbandonedStation, true},
-        {"planets", AdventureCard::Planets, true},
-        {"smugglers", AdventureCard::Smugglers, true},
-        {"pirates", AdventureCard::Pirates, true},
-        {"combatzone", AdventureCard::CombatZone, true},
-        {"blackhole", AdventureCard::Blackhole, true},
-        {"spacebilliards", AdventureCard::SpaceBilliards, true},
-        {"junkyard", AdventureCard::Junkyard, true},
-        {"custom", AdventureCard::Custom, false},
+        {"openspace", AdventureCard::OpenSpace, true}, {"OpenSpace", AdventureCard::OpenSpace, true},
+        {"STARDUST", AdventureCard::Stardust, true},   {"abandonedStation", AdventureCard::AbandonedStation, true},
+        {"planets", AdventureCard::Planets, true},     {"smugglers", AdventureCard::Smugglers, true},
+        {"pirates", AdventureCard::Pirates, true},     {"combatzone", AdventureCard::CombatZone, true},
+        {"blackhole", AdventureCard::Blackhole, true}, {"spacebilliards", AdventureCard::SpaceBilliards, true},
+        {"junkyard", AdventureCard::Junkyard, true},   {"custom", AdventureCard::Custom, false},
         {"wormhole", AdventureCard::None, true},
     };
     for (Case const& c : cases) {
@@ -111,8 +105,8 @@ TEST_F(AdventureCardTest, CommonKeysAndARecordThatIsNoMapping)
 
 TEST_F(AdventureCardTest, KindsReadTheirKeys)
 {
-    auto const station = as<KQ::AdventureCardAbandonedStation>(
-        "{type: abandonedstation, round: 1, condition: 5, cargo: r1y1, days: 1}");
+    auto const station =
+        as<KQ::AdventureCardAbandonedStation>("{type: abandonedstation, round: 1, condition: 5, cargo: r1y1, days: 1}");
     EXPECT_EQ(station->condition, 5);
     EXPECT_EQ(station->cargo, "r1y1");
     EXPECT_EQ(station->days, 1);
@@ -188,8 +182,8 @@ TEST_F(AdventureCardTest, ATreasurePlanetJoinsOnlyWhileTheSwitchIsOn)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.planets);
         treasureGame->treasure = c.on;
-        auto const planets = as<KQ::AdventureCardPlanets>(std::string("{type: planets, round: 1, planets: ") +
-                                                          c.planets + "}");
+        auto const planets =
+            as<KQ::AdventureCardPlanets>(std::string("{type: planets, round: 1, planets: ") + c.planets + "}");
         EXPECT_EQ(planets->planets.size(), c.count);
         EXPECT_EQ(planets->treasure, c.treasure);
         if (c.treasure) {
@@ -206,11 +200,13 @@ TEST_F(AdventureCardTest, EqualCardsShareKindRoundAndContent)
         bool equal;
     };
     Case const cases[] = {
-        {"{type: pirates, round: 1, fire: lR, credits: 4, name: A}", "{type: pirates, round: 1, fire: lR, credits: 4, image: b.png}", true},
+        {"{type: pirates, round: 1, fire: lR, credits: 4, name: A}",
+         "{type: pirates, round: 1, fire: lR, credits: 4, image: b.png}", true},
         {"{type: pirates, round: 1, fire: lR}", "{type: pirates, round: 1, fire: Rl}", false},
         {"{type: pirates, round: 1}", "{type: pirates, round: 2}", false},
         {"{type: junkyard, round: 1, rows: [{price: [[credits, 1]]}]}", "{type: junkyard, round: 1}", true},
-        {"{type: planets, round: 1, planets: [{cargo: r1}]}", "{type: planets, round: 1, planets: [{cargo: r1}, {cargo: b1}]}", false},
+        {"{type: planets, round: 1, planets: [{cargo: r1}]}",
+         "{type: planets, round: 1, planets: [{cargo: r1}, {cargo: b1}]}", false},
         {"{type: smugglers, round: 1, payout: 2}", "{type: slavers, round: 1, payout: 2}", false},
         {"{type: openspace, round: 1}", "{type: OPENSPACE, round: 1}", true},
         {"{type: blackhole, round: 1, condition: 3}", "{type: blackhole, round: 1, condition: 4}", false},
@@ -241,8 +237,8 @@ TEST_F(AdventureCardTest, JunkyardValuesKeepProjectilesAndSumUp)
     EXPECT_EQ(price.missiles, "r");
     KQ::AdventureCardJunkyard::ExchangeValues const reward = yard->GetRewardValues(0);
     EXPECT_EQ(reward.tokens, (std::vector<KQ::TokenType>{KQ::TokenType::OfCargo(KQ::TokenCargo::Red),
-                                                          KQ::TokenType::OfCargo(KQ::TokenCargo::Red),
-                                                          KQ::TokenType::OfCargo(KQ::TokenCargo::AnyCargo)}));
+                                                         KQ::TokenType::OfCargo(KQ::TokenCargo::Red),
+                                                         KQ::TokenType::OfCargo(KQ::TokenCargo::AnyCargo)}));
     EXPECT_EQ(reward.credits, 3);
     EXPECT_EQ(reward.days, 1);
     // A price's humans are any crew; a reward's are humans.

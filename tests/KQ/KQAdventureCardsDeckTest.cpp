@@ -44,7 +44,8 @@ protected:
         int n = 0;
         for (auto const& [round, sub] : deck.preparedDecks)
             for (auto const& [kind, count] : kinds(*sub))
-                if (kind == AdventureCard::Smugglers || kind == AdventureCard::Slavers || kind == AdventureCard::Pirates)
+                if (kind == AdventureCard::Smugglers || kind == AdventureCard::Slavers ||
+                    kind == AdventureCard::Pirates)
                     n += count;
         return n;
     }
@@ -147,9 +148,9 @@ TEST_F(AdventureCardsDeckTest, PhaseOneFollowsTheDeckOrderBefore200AndAShuffledO
 TEST_F(AdventureCardsDeckTest, ASpecificRuleComesBeforeItsGroup)
 {
     mission(200, 2);
-    Ptr<KQ::AdventureCardsDeck> const deck = deckOf(cards("pirates", 1, 4) + cards("smugglers", 1, 4) +
-                                                    cards("slavers", 2, 4) + cards("pirates", 2, 4) +
-                                                    cards("openspace", 2, 8) + cards("openspace", 1, 4));
+    Ptr<KQ::AdventureCardsDeck> const deck =
+        deckOf(cards("pirates", 1, 4) + cards("smugglers", 1, 4) + cards("slavers", 2, 4) + cards("pirates", 2, 4) +
+               cards("openspace", 2, 8) + cards("openspace", 1, 4));
     deck->AddTypeRangeRule(2, Kind::Pirates, {0, 0});
     deck->AddTypeRangeRule(2, Kind::Enemies, {1, 3});
     deck->SetCardRoundsCnts(2);

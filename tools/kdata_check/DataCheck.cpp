@@ -403,9 +403,10 @@ private:
     {
         static char const* const kDecks[] = {"basic_deck", "variable_deck", "rough_deck", "vr__variable_deck",
                                              "vr__rough_deck"};
-        static char const* const kKinds[] = {"openspace",  "stardust", "epidemic",  "sabotage",   "abandonedstation",
-                                             "abandonedship", "planets", "smugglers", "slavers",   "pirates",
-                                             "meteoric",   "combatzone", "blackhole", "spacebilliards", "junkyard"};
+        static char const* const kKinds[] = {"openspace",        "stardust",       "epidemic", "sabotage",
+                                             "abandonedstation", "abandonedship",  "planets",  "smugglers",
+                                             "slavers",          "pirates",        "meteoric", "combatzone",
+                                             "blackhole",        "spacebilliards", "junkyard"};
         for (char const* name : kDecks) {
             std::string const path = std::string("advCards/") + name + ".yaml";
             std::string const where = "bundle " + path;

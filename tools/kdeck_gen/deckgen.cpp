@@ -18,8 +18,8 @@ struct Deck {
 };
 
 const Deck kDecks[] = {
-    {'b', "basic_deck.yaml"},          {'v', "variable_deck.yaml"},    {'r', "rough_deck.yaml"},
-    {'V', "vr__variable_deck.yaml"},   {'R', "vr__rough_deck.yaml"},
+    {'b', "basic_deck.yaml"},        {'v', "variable_deck.yaml"},  {'r', "rough_deck.yaml"},
+    {'V', "vr__variable_deck.yaml"}, {'R', "vr__rough_deck.yaml"},
 };
 
 std::vector<std::string> splitTabs(const std::string& line)
@@ -66,8 +66,8 @@ int main(int argc, char** argv)
             continue;
         std::vector<std::string> const columns = splitTabs(line);
         if (columns.size() != 5) {
-            std::fprintf(stderr, "%s:%d: %zu columns, 5 expected (decks, round, super, type, keys)\n", argv[1],
-                         number, columns.size());
+            std::fprintf(stderr, "%s:%d: %zu columns, 5 expected (decks, round, super, type, keys)\n", argv[1], number,
+                         columns.size());
             return 1;
         }
         std::string const which = trimmed(columns[0]) == "*" ? "bvrVR" : trimmed(columns[0]);

@@ -18,8 +18,7 @@ namespace {
 
 // The platform looks bundle files up by their lower-case names; a file in a folder of other
 // pictures keeps the folder's name as the bundle spells it.
-bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes,
-               bool lowerCase = true)
+bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes, bool lowerCase = true)
 {
     for (char& c : relative)
         if (lowerCase)
@@ -507,7 +506,8 @@ int main(int argc, char** argv)
               WriteFile(root, "particles/welding_cooling_horizontal.p", WeldingCooling(true)) &&
               WriteFile(root, "particles/welding_cooling_vertical.p", WeldingCooling(false)) &&
               WriteFile(root, "particles/battery.p", BatteryGlow()) &&
-              WriteFile(root, "campaign/panel.psd", PanelPsd()) && WriteFile(root, "buildScene/eye.psd", EyePsd(), false);
+              WriteFile(root, "campaign/panel.psd", PanelPsd()) &&
+              WriteFile(root, "buildScene/eye.psd", EyePsd(), false);
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);
         return 1;
