@@ -410,6 +410,10 @@ private:
         for (char const* name : kDecks) {
             std::string const path = std::string("advCards/") + name + ".yaml";
             std::string const where = "bundle " + path;
+            // A deck file that is named and missing is reported where it is named.
+            std::error_code e;
+            if (!fs::exists(bundle / path, e))
+                continue;
             std::string text;
             Ptr<Kiln::Config> const tree = readFile(bundle / path, text)
                                                ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
