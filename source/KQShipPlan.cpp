@@ -566,6 +566,14 @@ std::vector<Kiln::String> ShipPlanHelper::GetShipPlanNames() const
     return names;
 }
 
+Ptr<ShipPlan> ShipPlanHelper::CreatePlan(Kiln::String const& planName)
+{
+    const ShipPlanInfo* info = findOrReload(planName);
+    if (!info)
+        return nullptr;
+    return new ShipPlan(info->planFile, planName);
+}
+
 const ShipPlanInfo* ShipPlanHelper::find(Kiln::String const& planName) const
 {
     for (ShipPlanInfo const& info : infos)

@@ -198,6 +198,8 @@ public:
     void LoadShipPlansInfo();
     void AddShipPlanInfo(Kiln::String const& fileName);
     std::vector<Kiln::String> GetShipPlanNames() const;
+    // A new plan of that name from its file; null when the catalogue has no such name.
+    Ptr<ShipPlan> CreatePlan(Kiln::String const& planName);
 
     // Lookups by name reload the catalogue once when the name is not found.
     const ShipPlanInfo* GetInfoByName(Kiln::String const& planName);
