@@ -75,6 +75,11 @@ void ShipSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
 
 Ptr<ShipPart> ShipSlot::GetPart() const
 {
+    return HeldPart();
+}
+
+ShipPart* ShipSlot::HeldPart() const
+{
     TEV::Card* card = GetCard();
     if (ghost || !card || !card->Is(ShipPart::CLASS_NAME))
         return nullptr;
@@ -540,14 +545,19 @@ Ptr<ShipPart> Ship::GetPart(int column, int row) const
     return GetPart(column + row * int(plan->width));
 }
 
+ShipSlot* Ship::cellOf(const ShipPart* part) const
+{
+    // A tile in a cell is the cell's card and child: its parent is the cell, when that is
+    // one of this ship's cells and still holds it.
+    ShipSlot* cell = part ? part->GetShipSlot() : nullptr;
+    if (!cell || cell->index < 0 || uint32_t(cell->index) >= slots.size() || slots[uint32_t(cell->index)].Get() != cell)
+        return nullptr;
+    return cell->HeldPart() == part ? cell : nullptr;
+}
+
 Ptr<ShipSlot> Ship::GetSlot(Kiln::RefCountedPtr<ShipPart> part) const
 {
-    if (!part)
-        return nullptr;
-    for (Ptr<ShipSlot> const& slot : slots)
-        if (slot && slot->GetPart() == part.Get())
-            return slot;
-    return nullptr;
+    return cellOf(part.Get());
 }
 
 unsigned int Ship::GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const
