@@ -540,9 +540,20 @@ Ptr<ShipPart> Ship::GetPart(int gridIndex) const
 
 Ptr<ShipPart> Ship::GetPart(int column, int row) const
 {
+    return PartAt(column, row);
+}
+
+ShipPart* Ship::PartAt(int column, int row) const
+{
     if (!plan || column < 0 || row < 0 || uint32_t(column) >= plan->width || uint32_t(row) >= plan->height)
         return nullptr;
-    return GetPart(column + row * int(plan->width));
+    uint32_t const i = uint32_t(column) + uint32_t(row) * plan->width;
+    ShipSlot const* cell = i < slots.size() ? slots[i].Get() : nullptr;
+    if (!cell)
+        return nullptr;
+    ShipPart* const tile = cell == testedSlot.Get() ? testedPart.Get() : cell->HeldPart();
+    // The plan's cells are asked only where a tile lies.
+    return tile && plan->isValidIndex(i) ? tile : nullptr;
 }
 
 ShipSlot* Ship::cellOf(const ShipPart* part) const

@@ -212,6 +212,8 @@ public:
     Ptr<ShipPart> GetPart(Kiln::RefCountedPtr<ShipSlot> const& slot) const;
     Ptr<ShipPart> GetPart(int gridIndex) const;
     Ptr<ShipPart> GetPart(int column, int row) const;
+    // The same tile without taking a reference, for the placement rules that ask every cell.
+    ShipPart* PartAt(int column, int row) const;
     Ptr<ShipSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
     unsigned int GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const;
     // The first tile in grid order carrying a crew token of the kind, queued or not.
