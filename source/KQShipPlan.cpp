@@ -152,7 +152,14 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
         return false;
     }
     const Kiln::Config& plan = (*root)[0];
+    Kiln::String const layoutFile = plan["config"].AsString();
+    Ptr<Kiln::Config> const layout = layoutFile.isEmpty() ? nullptr : Kiln::Config::LoadFromYaml(layoutFile.c_str());
+    LoadFromParsed(plan, file, layout);
+    return true;
+}
 
+void ShipPlan::LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout)
+{
     if (!plan.HasKey("variantsCount"))
         name = plan["name"].AsString();
     type = GetTypeFromStr(plan["type"].AsString());
@@ -190,7 +197,6 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
     // The layout file: tile sizes, raised to what a finger can handle on the screen.
     Kiln::String const layoutFile = plan["config"].AsString();
     if (!layoutFile.isEmpty()) {
-        Ptr<Kiln::Config> const layout = Kiln::Config::LoadFromYaml(layoutFile.c_str());
         if (!layout)
             S3E_TRACE("GAME", "Ship plan \"%s\": its layout file \"%s\" cannot be read", file.c_str(),
                       layoutFile.c_str());
@@ -239,7 +245,6 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
         CalcOffsets();
     else if (plan.HasKey("slotsCount"))
         slotsCount = plan["slotsCount"].AsULLInt();
-    return true;
 }
 
 CIwVec2 ShipPlan::GetCoordsFromIndex(int32_t index) const
@@ -514,6 +519,7 @@ std::vector<Kiln::String> ShipPlanInfo::GetVariantsNames() const
 void ShipPlanHelper::LoadShipPlansInfo()
 {
     infos.clear();
+    layouts.clear();
     s3eFileList* listing = s3eFileListDirectory("ships/");
     if (!listing)
         return;
@@ -543,6 +549,7 @@ void ShipPlanHelper::AddShipPlanInfo(Kiln::String const& fileName)
     info.name = plan["name"].AsString();
     info.type = ShipPlan::GetTypeFromStr(plan["type"].AsString());
     info.planFile = path;
+    info.document = root;
     if (!plan.HasKey("variantsCount")) {
         infos.push_back(info);
         return;
@@ -554,6 +561,7 @@ void ShipPlanHelper::AddShipPlanInfo(Kiln::String const& fileName)
         one.name = variant;
         one.type = info.type;
         one.planFile = path;
+        one.document = root;
         infos.push_back(one);
     }
 }
@@ -571,7 +579,24 @@ Ptr<ShipPlan> ShipPlanHelper::CreatePlan(Kiln::String const& planName)
     const ShipPlanInfo* info = findOrReload(planName);
     if (!info)
         return nullptr;
-    return new ShipPlan(info->planFile, planName);
+    // An entry put in by hand has no parsed file: read it.
+    if (!info->document)
+        return new ShipPlan(info->planFile, planName);
+    Ptr<ShipPlan> plan = new ShipPlan;
+    plan->name = planName;
+    const Kiln::Config& parsed = (*info->document)[0];
+    plan->LoadFromParsed(parsed, info->planFile, layout(parsed["config"].AsString()));
+    return plan;
+}
+
+const Kiln::Config* ShipPlanHelper::layout(Kiln::String const& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto found = layouts.find(path.c_str());
+    if (found == layouts.end())
+        found = layouts.emplace(path.c_str(), Kiln::Config::LoadFromYaml(path.c_str())).first;
+    return found->second;
 }
 
 const ShipPlanInfo* ShipPlanHelper::find(Kiln::String const& planName) const
