@@ -86,7 +86,8 @@ public:
     bool LoadFromConfig(Kiln::String const& file);
     // Takes the plan from an already parsed plan (the first element of its file) and layout
     // file (null when it has none or it cannot be read); file names the plan in trace lines.
-    void LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout);
+    // False, as for a file, when the plan is refused.
+    bool LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout);
 
     bool isValidIndex(uint32_t index) const { return indices.count(index) != 0; }
     // (column, row) of a grid index; width 0 gives (index, 0).
