@@ -11,6 +11,8 @@
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +39,17 @@ struct ShipWorld {
     Files files;
     bool ok = false;
 };
+
+inline constexpr const char* kNoCatalogue =
+    "no tile catalogue in the bundle beside the program's folder: build the bundle";
+
+// False, with the benchmark skipped for that reason, when what it needs is missing.
+inline bool usable(benchmark::State& state, bool ok, const char* missing)
+{
+    if (!ok)
+        state.SkipWithError(missing);
+    return ok;
+}
 
 // A fixed pseudo-random sequence (the same on every machine).
 struct Sequence {

@@ -18,6 +18,9 @@ using skeldon::bench::Sequence;
 struct BrokenShip {
     explicit BrokenShip(int tiles)
     {
+        if (!world.ok)
+            return;
+        missing = "the ship could not be filled";
         width = uint32_t(std::ceil(std::sqrt(double(tiles))));
         height = (uint32_t(tiles) + width - 1) / width;
         Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
@@ -90,6 +93,8 @@ struct BrokenShip {
         return pieces;
     }
 
+    skeldon::bench::ShipWorld world;
+    const char* missing = skeldon::bench::kNoCatalogue;
     uint32_t width = 0, height = 0;
     Ptr<KQ::Ship> ship;
     std::vector<uint8_t> connectors;
@@ -100,16 +105,9 @@ struct BrokenShip {
 
 void BM_ShipBreak(benchmark::State& state)
 {
-    skeldon::bench::ShipWorld world;
-    if (!world.ok) {
-        state.SkipWithError("no tile catalogue in the bundle beside the program's folder: build the bundle");
-        return;
-    }
     BrokenShip broken(int(state.range(0)));
-    if (!broken.ok) {
-        state.SkipWithError("the ship could not be filled");
+    if (!skeldon::bench::usable(state, broken.ok, broken.missing))
         return;
-    }
     Ptr<KQ::ShipSlot> const hit = broken.ship->GetSlot(broken.hit);
     size_t pieces = 0;
     for (auto _ : state) {
@@ -126,16 +124,9 @@ void BM_ShipBreak(benchmark::State& state)
 
 void BM_ShipBreakFloodFill(benchmark::State& state)
 {
-    skeldon::bench::ShipWorld world;
-    if (!world.ok) {
-        state.SkipWithError("no tile catalogue in the bundle beside the program's folder: build the bundle");
-        return;
-    }
     BrokenShip broken(int(state.range(0)));
-    if (!broken.ok) {
-        state.SkipWithError("the ship could not be filled");
+    if (!skeldon::bench::usable(state, broken.ok, broken.missing))
         return;
-    }
     std::vector<int> piece;
     std::vector<uint8_t> taken;
     size_t pieces = 0;

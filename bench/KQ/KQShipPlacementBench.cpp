@@ -24,6 +24,9 @@ bool joinable(uint8_t a, uint8_t b)
 struct HalfBuiltShip {
     HalfBuiltShip()
     {
+        if (!world.ok)
+            return;
+        missing = "no class III plan in the bundle";
         Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_iii.yaml", "III");
         if (plan->indices.empty() || !plan->width)
             return;
@@ -127,6 +130,8 @@ struct HalfBuiltShip {
         return out.size();
     }
 
+    skeldon::bench::ShipWorld world;
+    const char* missing = skeldon::bench::kNoCatalogue;
     Ptr<KQ::Ship> ship;
     Ptr<KQ::ShipPart> tile;
     int width = 0, height = 0;
@@ -138,16 +143,9 @@ struct HalfBuiltShip {
 
 void BM_ShipPlacements(benchmark::State& state)
 {
-    skeldon::bench::ShipWorld world;
-    if (!world.ok) {
-        state.SkipWithError("no tile catalogue in the bundle beside the program's folder: build the bundle");
-        return;
-    }
     HalfBuiltShip built;
-    if (!built.ok) {
-        state.SkipWithError("no class III plan in the bundle");
+    if (!skeldon::bench::usable(state, built.ok, built.missing))
         return;
-    }
     std::unordered_set<uint32_t> valid;
     for (auto _ : state) {
         valid.clear();
@@ -162,16 +160,9 @@ void BM_ShipPlacements(benchmark::State& state)
 
 void BM_ShipPlacementsPlainArrays(benchmark::State& state)
 {
-    skeldon::bench::ShipWorld world;
-    if (!world.ok) {
-        state.SkipWithError("no tile catalogue in the bundle beside the program's folder: build the bundle");
-        return;
-    }
     HalfBuiltShip built;
-    if (!built.ok) {
-        state.SkipWithError("no class III plan in the bundle");
+    if (!skeldon::bench::usable(state, built.ok, built.missing))
         return;
-    }
     std::vector<uint32_t> plain;
     std::unordered_set<uint32_t> valid;
     for (auto _ : state) {

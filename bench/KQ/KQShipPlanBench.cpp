@@ -20,10 +20,8 @@ namespace {
 void BM_ShipPlansLoad(benchmark::State& state)
 {
     skeldon::bench::Files files;
-    if (!files.ok) {
-        state.SkipWithError("no bundle beside the program's folder: build the bundle");
+    if (!skeldon::bench::usable(state, files.ok, "no bundle beside the program's folder: build the bundle"))
         return;
-    }
     size_t plans = 0;
     for (auto _ : state) {
         KQ::ShipPlanHelper catalogue;
@@ -43,10 +41,8 @@ void BM_ShipPlansLoad(benchmark::State& state)
 void BM_ShipPlansReadParse(benchmark::State& state)
 {
     skeldon::bench::Files files;
-    if (!files.ok) {
-        state.SkipWithError("no bundle beside the program's folder: build the bundle");
+    if (!skeldon::bench::usable(state, files.ok, "no bundle beside the program's folder: build the bundle"))
         return;
-    }
     // The plan files and the layout files they name, each once.
     std::vector<std::string> paths;
     if (s3eFileList* listing = s3eFileListDirectory("ships/")) {
