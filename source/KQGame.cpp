@@ -1,6 +1,7 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
@@ -40,6 +41,11 @@ const int kWelcomeTime = 6000;
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
 {
+    // Before anything can read a log or a packet: the types of every game event.
+    if (KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
+    else
+        S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;

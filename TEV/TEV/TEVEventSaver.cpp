@@ -307,7 +307,7 @@ bool EventSaver::SaveEvent(Kiln::BaseEvent* event)
     if (!headerWritten) {
         makeSaveFolder();
         headerWritten = true;
-        fileVersion = currentDataVersion();
+        fileVersion = versionToWrite();
         Kiln::Random* random = gameRandom();
         fileImage.clear();
         appendInt32(fileImage, fileVersion);
@@ -345,7 +345,7 @@ bool EventSaver::SaveEvents(const Kiln::String& saveName)
 {
     Kiln::Random* random = gameRandom();
     const std::string image =
-        WriteEventFile(currentDataVersion(), (int32_t)events.size(), random ? (int32_t)random->seed : 0, events);
+        WriteEventFile(versionToWrite(), (int32_t)events.size(), random ? (int32_t)random->seed : 0, events);
     makeSaveFolder();
     const Kiln::String path = GetEventsFilePath(saveName);
     releasePath(path);
@@ -366,6 +366,15 @@ void EventSaver::Clear()
     replaying = false;
     replayPosition = 0;
     holdBack = false;
+    loadedVersion = 0;
+}
+
+int32_t EventSaver::versionToWrite() const
+{
+    if (loadedVersion > 0)
+        return loadedVersion;
+    const int32_t current = currentDataVersion();
+    return current > minimumNewFileVersion ? current : minimumNewFileVersion;
 }
 
 bool EventSaver::LoadEvents(const Kiln::String& saveName)
@@ -377,6 +386,7 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
     fileBehind = false;
     fileImage.clear();
     closeFile();
+    loadedVersion = 0;
     const Kiln::String path = GetEventsFilePath(saveName);
     releasePath(path);
     bool complete = false;
@@ -387,6 +397,7 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
         const std::string bytes = stream.str();
         FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
         if (contents.headerRead) {
+            loadedVersion = contents.version;
             if (Kiln::Random* random = gameRandom()) {
                 random->state = (uint32_t)contents.seed;
                 random->seed = (uint32_t)contents.seed;

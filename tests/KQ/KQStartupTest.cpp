@@ -41,6 +41,7 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_TRUE(
         trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
                        "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
+    EXPECT_TRUE(trace.contains("Game events: 35 types registered"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
     EXPECT_FALSE(std::filesystem::exists(home / "saves/autosavecustom.events.tmp"));
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
