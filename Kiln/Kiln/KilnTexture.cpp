@@ -161,7 +161,7 @@ namespace {
 
 // Rows decoded and uploaded at a time: a large image never sits whole in memory beside the
 // texture made of it.
-constexpr int32_t kImageBandRows = 64;
+constexpr int32_t kImageBandRows = 16;
 
 void premultiplyRgba(const kgfx::Memory* mem)
 {
