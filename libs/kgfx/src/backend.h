@@ -138,6 +138,9 @@ public:
 
 std::unique_ptr<Backend> createRecordingBackend();
 std::unique_ptr<Backend> createGlBackend();
+// Whether the recording back end keeps the pixels of the textures made and updated now
+// (a test asked for them: test::setKeepTexturePixels).
+bool recordingKeepsTexturePixels();
 
 // Trace through the user's callback (nothing without one).
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

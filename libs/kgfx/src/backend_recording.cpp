@@ -1,6 +1,7 @@
 // The recording back end (type Noop): no window, no GL. The front end records what each
-// frame ran; this back end only has to answer as a renderer would and keeps the pixels of
-// textures, so that tests can look at what was uploaded.
+// frame ran; this back end only has to answer as a renderer would. It keeps the pixels of
+// textures only when a test asks to look at what was uploaded: a headless run of the game
+// would otherwise hold a copy of every image it shows.
 #include "backend.h"
 
 #include <cstring>
@@ -31,6 +32,10 @@ public:
 
     bool createTexture(uint16_t idx, const TextureInfo& info, uint64_t, const uint8_t* data) override
     {
+        if (!recordingKeepsTexturePixels()) {
+            textures_.erase(idx);
+            return true;
+        }
         CpuTexture& t = textures_[idx];
         t.info = info;
         t.pixels.assign(textureLevelSize(info.format, info.width, info.height), 0);

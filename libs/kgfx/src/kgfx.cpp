@@ -24,6 +24,7 @@ namespace {
 struct TestState {
     bool recording = false;
     bool capture = false;
+    bool keepTexturePixels = false;
     std::vector<test::RecordedFrame> frames;
     std::vector<test::RecordedFrame> spare;
     uint32_t resets = 0;
@@ -184,6 +185,11 @@ ViewState* view(ViewId id)
 }
 
 }  // namespace
+
+bool recordingKeepsTexturePixels()
+{
+    return g_test.keepTexturePixels;
+}
 
 void trace(const char* format, ...)
 {
@@ -410,6 +416,11 @@ namespace test {
 void setRecording(bool on)
 {
     g_test.recording = on;
+}
+
+void setKeepTexturePixels(bool on)
+{
+    g_test.keepTexturePixels = on;
 }
 
 const std::vector<RecordedFrame>& frames()
