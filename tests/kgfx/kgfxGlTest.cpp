@@ -58,6 +58,15 @@ protected:
         return image;
     }
 
+    // The kept frame presented again, as presented.
+    kgfx::test::Image presentAgain()
+    {
+        EXPECT_TRUE(kgfx::presentLast());
+        kgfx::test::Image image;
+        EXPECT_TRUE(kgfx::test::backBuffer(image));
+        return image;
+    }
+
     TraceCallback callback;
     SDL_Window* window = nullptr;
     OffscreenGlWindow offscreen;
@@ -173,9 +182,7 @@ TEST_F(GlTest, AKeptFrameIsPresentedAgainFromItsOwnCopyUntilTheNextFrame)
     ASSERT_NO_FATAL_FAILURE(scribbleOnTheBackBuffer());
 
     kgfx::test::setCaptureBackBuffer(true);
-    ASSERT_TRUE(kgfx::presentLast());
-    kgfx::test::Image image;
-    ASSERT_TRUE(kgfx::test::backBuffer(image));
+    kgfx::test::Image image = presentAgain();
     ASSERT_EQ(image.width, (uint32_t)kTargetWidth);
     ASSERT_EQ(image.height, (uint32_t)kTargetHeight);
     expectColour(image.pixel(8, 4), 0xff0000ff, "first pixel of the rectangle");
@@ -187,8 +194,7 @@ TEST_F(GlTest, AKeptFrameIsPresentedAgainFromItsOwnCopyUntilTheNextFrame)
 
     // Again: the copy is kept, not used up.
     ASSERT_NO_FATAL_FAILURE(scribbleOnTheBackBuffer());
-    ASSERT_TRUE(kgfx::presentLast());
-    ASSERT_TRUE(kgfx::test::backBuffer(image));
+    image = presentAgain();
     expectColour(image.pixel(10, 10), 0xff0000ff, "the rectangle, shown twice");
     expectColour(image.pixel(40, 30), 0x0000ffff, "the clear colour, shown twice");
     EXPECT_EQ(kgfx::frame(), 2u) << "presenting again runs no frame";
@@ -209,9 +215,7 @@ TEST_F(GlTest, AWindowResizedSinceKeepsThePictureAtItsTopLeft)
     // Smaller: the top rows and left columns stay where they were.
     SDL_SetWindowSize(window, 40, 30);
     kgfx::reset(40, 30);
-    ASSERT_TRUE(kgfx::presentLast());
-    kgfx::test::Image image;
-    ASSERT_TRUE(kgfx::test::backBuffer(image));
+    kgfx::test::Image image = presentAgain();
     ASSERT_EQ(image.width, 40u);
     ASSERT_EQ(image.height, 30u);
     expectColour(image.pixel(1, 1), 0xff0000ff, "the top-left rectangle");
@@ -225,8 +229,7 @@ TEST_F(GlTest, AWindowResizedSinceKeepsThePictureAtItsTopLeft)
     kgfx::keepLastFrame();
     SDL_SetWindowSize(window, kTargetWidth, kTargetHeight);
     kgfx::reset(kTargetWidth, kTargetHeight);
-    ASSERT_TRUE(kgfx::presentLast());
-    ASSERT_TRUE(kgfx::test::backBuffer(image));
+    image = presentAgain();
     ASSERT_EQ(image.width, (uint32_t)kTargetWidth);
     ASSERT_EQ(image.height, (uint32_t)kTargetHeight);
     expectColour(image.pixel(1, 1), 0xff0000ff, "the top-left rectangle");
