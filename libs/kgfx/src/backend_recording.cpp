@@ -29,6 +29,8 @@ public:
     void setPlatformData(const PlatformData&) override {}
     void reset(const Resolution&) override {}
     void submit(const Frame&, bool, Pixels&) override {}
+    void keepLast() override {}
+    bool presentLast(bool, Pixels&) override { return false; }
 
     bool createTexture(uint16_t idx, const TextureInfo& info, uint64_t, const uint8_t* data) override
     {

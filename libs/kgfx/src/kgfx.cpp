@@ -343,6 +343,24 @@ uint32_t frame()
     return number;
 }
 
+void keepLastFrame()
+{
+    if (g_ctx)
+        g_ctx->backend->keepLast();
+}
+
+bool presentLast()
+{
+    if (!g_ctx)
+        return false;
+    Pixels captured;
+    if (!g_ctx->backend->presentLast(g_test.capture, captured))
+        return false;
+    if (g_test.capture && !captured.rgba.empty())
+        g_test.captured = std::move(captured);
+    return true;
+}
+
 void setDebug(uint32_t flags)
 {
     if (g_ctx)
