@@ -34,6 +34,16 @@ public:
     unsigned int GetRemainingRawSize() override;
     void GetRemainingRawData(void* destination) override;
     SerializationResult WriteChars(char const* chars, int count) override;
+    // The values records are made of, straight to the bytes without a second dispatch.
+    SerializationResult Transfer(char& value, bool write) override { return Bytes(&value, sizeof value, write); }
+    SerializationResult Transfer(int& value, bool write) override { return Bytes(&value, sizeof value, write); }
+    SerializationResult Transfer(unsigned int& value, bool write) override
+    {
+        return Bytes(&value, sizeof value, write);
+    }
+    SerializationResult Transfer(long long& value, bool write) override { return Bytes(&value, sizeof value, write); }
+    SerializationResult Transfer(float& value, bool write) override { return Bytes(&value, sizeof value, write); }
+    using ByteFormatter::Transfer;
 
     bool Failed() const { return failed; }
     // The offset of the next byte to read, or -1 once failed.
