@@ -153,7 +153,7 @@ bool ArtifactRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* 
     int const width = int(ship.plan->width), height = int(ship.plan->height);
     int const column = int(gridIndex) % width, row = int(gridIndex) / width;
     MissionDescription const* mission = GetRunningMissionDescription();
-    int32_t const version = mission ? mission->sessionVersion : 0;
+    int32_t const version = mission ? mission->version : 0;
     if (version >= kArtifactLinesVersion) {
         for (int c = 0; c < width; ++c) {
             ShipPart const* n = ship.GetPart(c, row).Get();

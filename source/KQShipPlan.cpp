@@ -43,7 +43,7 @@ void readIndices(const Kiln::Config& node, std::unordered_set<uint32_t>& out)
 bool newerPlanRules()
 {
     MissionDescription const* mission = GetRunningMissionDescription();
-    return mission && mission->sessionVersion > 205;
+    return mission && mission->version > 205;
 }
 
 Kiln::VirtualScreen const* runningScreen()

@@ -1,6 +1,7 @@
 // Damage on drawn ships: the cells a hit destroys, the pieces the rest falls into (drawn as
 // the digit of each cell's piece), the piece to keep and when that needs no question, tiles
 // breaking off, and staged token losses saved and restored exactly.
+#include "KQRunningMission.h"
 #include "KQShipSketch.h"
 
 #include "KQGame.h"
@@ -31,7 +32,7 @@ protected:
     {
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->currentShipType = shipClass;
+        SetRoundShipClass(*game->missionHandler, shipClass);
         game->changeGameSession(new KQ::GameSession, true);
     }
     // Two humans in every cabin.

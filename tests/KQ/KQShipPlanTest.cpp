@@ -483,13 +483,12 @@ TEST_F(ShipPlanTest, BoardOffsetsCentreTheStartOnlyInMissionsOfNewerVersions)
 {
     Ptr<KQ::Game> game = new KQ::Game;
     game->missionHandler = new KQ::MissionHandler;
-    game->missionHandler->description = new KQ::MissionDescription;
     std::string const yaml = "- {name: o, width: 9, height: 6, basic: 23, indices: [23], boardoffset: [1, 1]}\n";
-    game->missionHandler->description->sessionVersion = 205;
+    game->missionHandler->description.version = 205;
     Ptr<KQ::ShipPlan> p = plan(yaml);
     EXPECT_EQ(p->boardOffset[0], 1);
     EXPECT_EQ(p->boardOffset[1], 1);
-    game->missionHandler->description->sessionVersion = 206;
+    game->missionHandler->description.version = 206;
     p = plan(yaml);
     EXPECT_EQ(p->boardOffset[0], 2);
     EXPECT_EQ(p->boardOffset[1], 5);
