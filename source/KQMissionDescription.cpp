@@ -4,6 +4,7 @@
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnStringManager.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include "IwDebug.h"
