@@ -100,12 +100,12 @@ TEST_F(HourglassTest, TheRealTimeSceneStampsItsEventsWithTheHourglassTime)
     game->SetMainScene(scene.Get());
     EXPECT_NE(dynamic_cast<KQ::ShipPartEventsHandlerReal*>(scene->GetPartEventsHandler()), nullptr);
     EXPECT_EQ(scene->GetBuildPointsRules(), nullptr) << "real-time building has no build points";
-    scene->hourglass->Start(60000.0f, true);
-    scene->hourglass->Update(2500.0f);
+    scene->hourglassPhases->hourglass->Start(60000.0f, true);
+    scene->hourglassPhases->hourglass->Update(2500.0f);
     KQ::EventPickPart pick;
     scene->StampBuildTime(pick);
     EXPECT_EQ(pick.buildTime, 57500.0f);
-    scene->hourglass = nullptr;
+    scene->hourglassPhases = nullptr;
     float ms = 1.0f;
     EXPECT_FALSE(scene->GetHourglassTime(ms));
 }
