@@ -95,12 +95,9 @@ TEST_F(HeapTest, EachFileGivesItsShareOfTheTilesInPlay)
         size_t records;
         int wholeCopies;
     } const cases[] = {
-        {"parts/thirty.yaml", 0.5, 40, 20, 0},
-        {"parts/thirty.yaml", 1.0, 70, 70, 2},
-        {"parts/thirty.yaml", 1.0, 30, 30, 1},
-        {"parts/thirty.yaml", 0.5, 0, 0, 0},
-        {"parts/empty.yaml", 1.0, 40, 0, 0},
-        {"parts/absent.yaml", 1.0, 40, 0, 0},
+        {"parts/thirty.yaml", 0.5, 40, 20, 0}, {"parts/thirty.yaml", 1.0, 70, 70, 2},
+        {"parts/thirty.yaml", 1.0, 30, 30, 1}, {"parts/thirty.yaml", 0.5, 0, 0, 0},
+        {"parts/empty.yaml", 1.0, 40, 0, 0},   {"parts/absent.yaml", 1.0, 40, 0, 0},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " x " + std::to_string(c.fraction) + " of " + std::to_string(c.count));
@@ -136,7 +133,8 @@ TEST_F(HeapTest, TheScatterLeavesTheGameGeneratorAsTheSameSeedLeftIt)
         scene->heap->ReplaceParts();
         states[i] = game->GetRandom().state;
         for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
-            orders[i].push_back(std::string(part->getType(false)->name.c_str()) + std::to_string(part->getConnectorLeftRotated(0)) +
+            orders[i].push_back(std::string(part->getType(false)->name.c_str()) +
+                                std::to_string(part->getConnectorLeftRotated(0)) +
                                 std::to_string(part->getConnectorTopRotated(0)));
     }
     EXPECT_EQ(states[0], states[1]);
@@ -185,9 +183,10 @@ TEST_F(HeapTest, OldMissionsTrimThePileAndStopWhenOnlyBasicTilesAreLeft)
 TEST_F(HeapTest, BasicTilesComeFromTheirOwnFileFromVersion148AndFromTheTileFilesBefore)
 {
     seat(2);
-    plant("parts/basics.yaml", "- {type: \"basic1\", connectors: [3, 3, 3, 3]}\n"
-                               "- {type: \"basic3\", connectors: [3, 3, 3, 3]}\n"
-                               "- {type: \"cabin\", connectors: [1, 1, 1, 1]}\n");
+    plant("parts/basics.yaml",
+          "- {type: \"basic1\", connectors: [3, 3, 3, 3]}\n"
+          "- {type: \"basic3\", connectors: [3, 3, 3, 3]}\n"
+          "- {type: \"cabin\", connectors: [1, 1, 1, 1]}\n");
     plant("parts/mixed.yaml", tileFile(10) + "- {type: \"basic2\", connectors: [3, 3, 3, 3]}\n");
 
     KQ::MissionRound round;
@@ -257,11 +256,10 @@ TEST_F(HeapTest, ADropIsKeptInsideTheAreaAndOutOfTheTokensCorner)
     struct Case {
         float x, y, wantX, wantY;
     } const cases[] = {
-        {10, 10, 10, 200},     // raised to 100, then out of the corner
-        {400, 10, 400, 100},   // raised to a tile's reach from the top
-        {2000, 400, 1000, 400}, // beyond the right edge
-        {-5, 400, 0, 400},
-        {500, 5000, 500, 700}, // below the bottom
+        {10, 10, 10, 200},                              // raised to 100, then out of the corner
+        {400, 10, 400, 100},                            // raised to a tile's reach from the top
+        {2000, 400, 1000, 400},                         // beyond the right edge
+        {-5, 400, 0, 400},      {500, 5000, 500, 700},  // below the bottom
     };
     for (Case const& c : cases) {
         Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
