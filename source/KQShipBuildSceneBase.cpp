@@ -2,6 +2,7 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
@@ -15,6 +16,8 @@
 #include "KQShipPartType.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVGame.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVEventSession.h"
 
 #include "Kiln/KilnBaseGame.h"
@@ -24,6 +27,7 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
+#include "s3eTimer.h"
 
 #include <cstdio>
 
@@ -158,6 +162,49 @@ void ShipBuildSceneBase::Start()
     SetBuildingStatus(StatusRunning);
     if (hourglassPhases && mission.gameType == MissionDescriptionTypes::RealTime && !mission.isTutorial)
         hourglassPhases->Start(HourglassPhases::PHASE_DURATION_MS);
+}
+
+void ShipBuildSceneBase::CreateCountdown()
+{
+    MissionDescription const* mission = runningMission();
+    if (mission && mission->isTutorial) {
+        Start();
+        return;
+    }
+    static const char* const kSteps[] = {"ready", "steady", "go"};
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager("buildStrings") : nullptr;
+    std::vector<Kiln::String> texts;
+    for (const char* key : kSteps)
+        texts.push_back(strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key));
+    startCountdown = new Countdown(texts);
+    for (int i = 0; i < 3; ++i) {
+        startCountdown->SetTextDisplayTime(i, 1.5f);
+        startCountdown->SetTextSound(i, Kiln::String(kSteps[i]));
+    }
+    // Building starts on "go".
+    startCountdown->SetCallbackIndex(2);
+    if (TEV::Component* root = GetRoot()) {
+        startCountdown->SetSize(root->GetWidth(), root->GetHeight());
+        root->Add(Ptr<TEV::Component>(startCountdown.Get()), 0.0f, 0.0f);
+    }
+}
+
+void ShipBuildSceneBase::startBuilding()
+{
+    GameSession const* session = GetZUDezeSession();
+    if (startCountdown && !(session && session->IsLoading())) {
+        startCountdown->callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneBase::Start);
+        startCountdown->Play();
+    } else {
+        Start();
+    }
+    buildStartTime = uint64_t(s3eTimerGetMs());
+}
+
+uint64_t ShipBuildSceneBase::GetBuildingTime() const
+{
+    return uint64_t(s3eTimerGetMs()) - buildStartTime;
 }
 
 void ShipBuildSceneBase::Stop()

@@ -18,6 +18,7 @@
 namespace KQ {
 
 class BuildPointsBelt;
+class Countdown;
 class BuildPointsRules;
 class EventAddSlotToPlan;
 class EventBultTimeSync;
@@ -55,6 +56,14 @@ public:
     // An online real-time game never stops for one device's pause.
     void Pause() override;
     void Resume() override;
+    // The "ready, steady, go" before building; a tutorial starts at once instead.
+    void CreateCountdown();
+    // The countdown plays and building starts on its "go"; a saved game that loads starts
+    // at once.
+    void startBuilding();
+    // Milliseconds since startBuilding.
+    uint64_t GetBuildingTime() const;
+
     // The hourglass turned over: the phases left after the flip.
     virtual void PlayTimeLeftNotification(int phasesLeft) { (void)phasesLeft; }
     // The final phase of the hourglass ran out.
@@ -89,6 +98,7 @@ public:
     // The mission's version, that of its rounds' rules (0 without a mission).
     int32_t GetMissionVersion() const;
 
+    Ptr<Countdown> startCountdown;
     // The starting cabins by colour, 1 to 5.
     std::map<int32_t, Ptr<ShipPart>> basicParts;
 
@@ -123,6 +133,7 @@ public:
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;
+    uint64_t buildStartTime = 0;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;
     int32_t dragOriginRotation = 0;

@@ -6,6 +6,7 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQShipPartEventsHandlerReal.h"
+#include "KQSounds.h"
 
 namespace KQ {
 
@@ -26,6 +27,11 @@ bool ShipBuildSceneReal::GetHourglassTime(float& milliseconds) const
         return false;
     milliseconds = hourglassPhases->hourglass->GetTimeLeft();
     return true;
+}
+
+void ShipBuildSceneReal::TimesUpNotification()
+{
+    Sounds::PlayIfAny("times_up");
 }
 
 void ShipBuildSceneReal::CreateHourglass()

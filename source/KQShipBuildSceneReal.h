@@ -18,6 +18,8 @@ public:
     bool GetHourglassTime(float& milliseconds) const override;
     // The hourglass of the round's ship class.
     void CreateHourglass();
+    // The hourglass's final phase ran out: the end of building time is heard.
+    void TimesUpNotification() override;
     // The final phase's last ten seconds begin.
     void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }

@@ -1,7 +1,10 @@
 // The real-time build scene's hourglass: its phase, its three moments and the build time
 // that the scene's building events carry; its phases with the one flip, catching up, time's
 // up and the wall clock of online games; and the scene's building status that drives it.
+#include "KQAISettings.h"
 #include "KQBuildEvents.h"
+#include "KQBuildingAI.h"
+#include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHourglass.h"
@@ -361,6 +364,67 @@ TEST_F(HourglassPhasesTest, BuildingStatusStartsPausesAndResumesTheHourglass)
     scene->Start();
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
     EXPECT_EQ(scene->hourglassPhases->hourglass->GetState(), KQ::Hourglass::Stopped);
+}
+
+// Counts the frames it is given.
+class CountingAI : public KQ::BuildingAI {
+public:
+    CountingAI(KQ::Player* player) : KQ::BuildingAI(player, new KQ::AISettings, 1) {}
+    void Process(float) override { ++frames; }
+    int frames = 0;
+};
+
+TEST_F(HourglassPhasesTest, BuildingStartsOnGoAndOpponentsBuildOnlyWhileItRuns)
+{
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    players[1]->aiSettings = new KQ::AISettings;
+    Ptr<CountingAI> ai = new CountingAI(players[1].Get());
+    players[1]->buildingAI = ai.Get();
+
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusWaiting);
+    scene->CreateCountdown();
+    ASSERT_TRUE(scene->startCountdown);
+    scene->startBuilding();
+    EXPECT_EQ(scene->startCountdown->GetCurrentIndex(), 0);
+    scene->update(16.0f);
+    EXPECT_EQ(ai->frames, 0) << "not while waiting for the start";
+    for (int step : {1, 2}) {
+        scene->startCountdown->Update(1500.0f);
+        EXPECT_EQ(scene->startCountdown->GetCurrentIndex(), step);
+    }
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning) << "on \"go\"";
+    EXPECT_EQ(scene->hourglassPhases->hourglass->GetState(), KQ::Hourglass::Flipping);
+    scene->update(16.0f);
+    EXPECT_EQ(ai->frames, 1);
+    session->SetIsLoading(true);
+    scene->update(16.0f);
+    session->SetIsLoading(false);
+    EXPECT_EQ(ai->frames, 1) << "not while a saved game loads";
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusFinished);
+    scene->update(16.0f);
+    EXPECT_EQ(ai->frames, 1);
+    FakeClock::advanceMs(2500);
+    EXPECT_EQ(scene->GetBuildingTime(), 2500u);
+    players[1]->buildingAI = nullptr;
+
+    // A saved game that loads starts at once; a tutorial has no countdown.
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusWaiting);
+    scene->CreateCountdown();
+    session->SetIsLoading(true);
+    scene->startBuilding();
+    session->SetIsLoading(false);
+    EXPECT_FALSE(scene->startCountdown->IsPlaying());
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+
+    game->missionHandler->description.isTutorial = true;
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    scene->CreateCountdown();
+    EXPECT_FALSE(scene->startCountdown);
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
 }
 
 }  // namespace
