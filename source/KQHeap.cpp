@@ -58,9 +58,7 @@ void Heap::ShuffleParts()
     std::vector<Ptr<TEV::Component>> order = GetChildren();
     if (!game || order.size() < 2)
         return;
-    Kiln::Random& random = game->GetRandom();
-    for (size_t i = 1; i < order.size(); ++i)
-        std::swap(order[i], order[size_t(Kiln::Random::ToIndex(random.GetRand(), int(i + 1)))]);
+    Shuffle(order, game->GetRandom());
     for (Ptr<TEV::Component> const& child : order) {
         float const x = child->GetX(), y = child->GetY(), angle = child->GetAngle();
         RemoveChild(child);

@@ -7,13 +7,11 @@
 
 #include "TEV/TEVArea.h"
 
+#include "Kiln/KilnRandom.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace Kiln {
-class Random;
-}
 
 namespace KQ {
 
@@ -39,6 +37,13 @@ public:
     virtual void ReplaceParts() {}
 
     void SetBuildingAcceptEvents();
+    // The pile's order of things: entry i swaps with one drawn from the first i + 1.
+    template <class T>
+    static void Shuffle(std::vector<T>& items, Kiln::Random& random)
+    {
+        for (size_t i = 1; i < items.size(); ++i)
+            std::swap(items[i], items[size_t(Kiln::Random::ToIndex(random.GetRand(), int(i + 1)))]);
+    }
     // A new child order from the game's generator; the tiles stay where they lie.
     void ShuffleParts();
     // The tilt is drawn before the position. Where a tile lies is looks only, so the game's

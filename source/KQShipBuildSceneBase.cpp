@@ -348,16 +348,13 @@ void ShipBuildSceneBase::loadShipParts(const char* path)
 
 void ShipBuildSceneBase::LoadShipParts(const std::vector<PartsInfo>& files)
 {
-    Game const* game = GetZUDeze();
+    Game* game = GetZUDeze();
     int const count = game && game->missionHandler ? game->missionHandler->GetPartsCount() : 0;
     std::vector<Ptr<Kiln::Config>> records;
     for (PartsInfo const& file : files)
         GetRandomPartsConfigs(file, count, records);
-    if (game) {
-        Kiln::Random& random = const_cast<Game*>(game)->GetRandom();
-        for (size_t i = 1; i < records.size(); ++i)
-            std::swap(records[i], records[size_t(Kiln::Random::ToIndex(random.GetRand(), int(i + 1)))]);
-    }
+    if (game)
+        Heap::Shuffle(records, game->GetRandom());
     CreateShipParts(records);
 }
 

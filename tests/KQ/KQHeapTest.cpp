@@ -64,14 +64,7 @@ protected:
         game = nullptr;
         PlatformFixture::TearDown();
     }
-    void seat(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Ptr<KQ::Player> player = new KQ::Player;
-            player->SetID(Kiln::PlayerID(i));
-            ASSERT_TRUE(session->AddPlayer(player.Get()));
-        }
-    }
+    void seat(int count) { ASSERT_TRUE(SeatPlayers(*session, count)); }
     // A real-time scene shown, its pile of the given area.
     void showScene(float width, float height)
     {
