@@ -13,7 +13,7 @@ Countdown::Countdown(const std::vector<Kiln::String>& texts) : TEV::Area(TEV::Ar
     for (Kiln::String const& text : texts)
         entries.push_back(Entry{text, Kiln::String(), 1.0f});
     label = new TEV::BMLabel("#roboto", "", false);
-    label->SetHAlign(Kiln::TextStyle::HorizontalAlign(2));
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetPivot(0.5f, 0.5f);
     label->SetVisible(false);
     Add(Ptr<TEV::Component>(label.Get()));

@@ -48,8 +48,8 @@ Ptr<TEV::Area> backgroundImage(const char* image, float width, float height)
 HourglassPhases::HourglassPhases(EType type_) : TEV::Area(TEV::Area::BG_NONE), type(type_)
 {
     timeLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 200.0f, 128.0f, "35", false);
-    timeLabel->SetHAlign(Kiln::TextStyle::HorizontalAlign(2));
-    timeLabel->SetVAlign(Kiln::TextStyle::VerticalAlign(4));
+    timeLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    timeLabel->SetVAlign(Kiln::TextStyle::VALIGN_BOTTOM);
     timeLabel->SetVisible(false);
     Add(Ptr<TEV::Component>(timeLabel.Get()), -30.0f, -40.0f);
 
@@ -72,8 +72,8 @@ HourglassPhases::HourglassPhases(EType type_) : TEV::Area(TEV::Area::BG_NONE), t
 HourglassPhases::HourglassPhases(EType type_, float width, float height) : TEV::Area(TEV::Area::BG_NONE), type(type_)
 {
     timeLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 1.5625f * height, height, "35", false);
-    timeLabel->SetHAlign(Kiln::TextStyle::HorizontalAlign(2));
-    timeLabel->SetVAlign(Kiln::TextStyle::VerticalAlign(3));
+    timeLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    timeLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     timeLabel->SetPivot(0.5f, 0.5f);
     timeLabel->SetDrawLayer(2);
     timeLabel->SetAnimLayer(2);

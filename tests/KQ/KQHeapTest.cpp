@@ -4,6 +4,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeapReal.h"
+#include "KQHeapTurn.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
@@ -12,6 +13,8 @@
 #include "KQShipPartType.h"
 
 #include "PlatformFixture.h"
+
+#include "TEV/TEVBMLabel.h"
 
 #include "Kiln/KilnConfig.h"
 
@@ -262,6 +265,54 @@ TEST_F(HeapTest, ADropIsKeptInsideTheAreaAndOutOfTheTokensCorner)
         EXPECT_FLOAT_EQ(part->GetY(), c.wantY) << c.x << ", " << c.y;
         EXPECT_FLOAT_EQ(part->GetWidth(), 120.0f);
     }
+}
+
+TEST_F(HeapTest, TheTurnBasedPileStacksItsTilesAndCountsBothStacks)
+{
+    showScene(1000.0f, 800.0f);
+    Ptr<KQ::HeapTurn> heap = new KQ::HeapTurn;
+    heap->SetSize(600.0f, 300.0f);
+    heap->SetTileSize(100);
+    ASSERT_TRUE(heap->countLabel);
+    EXPECT_EQ(heap->countLabel->GetParent(), scene->GetRoot()) << "the counters stand in the scene's root";
+    EXPECT_FALSE(heap->specialCountLabel);
+
+    Ptr<KQ::ShipPart> plain = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+    Ptr<KQ::ShipPart> special = new KQ::ShipPart(Manager::Get()->Get("gun"), 1, 1, 1, 1);
+    special->special = true;
+    heap->Hide();
+    // A tile put back lands on its stack wherever it was let go.
+    heap->PlacePart(plain.Get(), 5.0f, 290.0f);
+    heap->PlacePart(special.Get(), 5.0f, 290.0f);
+    EXPECT_FLOAT_EQ(plain->GetX(), 300.0f);
+    EXPECT_FLOAT_EQ(plain->GetY(), 60.0f);
+    EXPECT_FLOAT_EQ(special->GetX(), 420.0f);
+    EXPECT_EQ(plain->modelValues.colour.r, 255) << "the turn-based pile does not tint a joining tile";
+    ASSERT_TRUE(heap->specialCountLabel) << "made by the first special tile";
+    EXPECT_STREQ(heap->countLabel->GetText(), "1");
+    EXPECT_STREQ(heap->specialCountLabel->GetText(), "1");
+    EXPECT_EQ(heap->GetTypesCnt(Manager::Get()->Get("cabin")), 0) << "counted by type only on request";
+    heap->CalcTypesCounts();
+    EXPECT_EQ(heap->GetTypesCnt(Manager::Get()->Get("cabin")), 1);
+
+    heap->RemoveChild(Ptr<TEV::Component>(special.Get()));
+    ASSERT_TRUE(heap->specialCountLabel);
+    EXPECT_STREQ(heap->specialCountLabel->GetText(), "0") << "the special counter stays";
+}
+
+TEST_F(HeapTest, ARealTimePileTintsATileThatJoinsWhileDimmed)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    heap->SetSize(1000.0f, 800.0f);
+    heap->SetTileSize(120);
+    heap->Hide();
+    Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+    heap->PlacePartRandomly(part);
+    EXPECT_EQ(part->modelValues.colour.r, 50);
+    heap->Unhide();
+    Ptr<KQ::ShipPart> later = new KQ::ShipPart(Manager::Get()->Get("cabin"), 2, 2, 2, 2);
+    heap->PlacePartRandomly(later);
+    EXPECT_EQ(later->modelValues.colour.r, 255);
 }
 
 }  // namespace
