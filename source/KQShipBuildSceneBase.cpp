@@ -164,6 +164,86 @@ void ShipBuildSceneBase::Start()
         hourglassPhases->Start(HourglassPhases::PHASE_DURATION_MS);
 }
 
+void ShipBuildSceneBase::loadResources()
+{
+    TEV::Scene::loadResources();
+    if (!GetRoot())
+        return;
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler) {
+        Ptr<MissionHandler> handler = game->missionHandler;
+        handler->HandleBuildInit();
+        if (GetMissionVersion() < kVersionBasicPartsFile)
+            RemoveParts();
+    }
+    CreateHands();
+    CreateBuildingAIs();
+}
+
+namespace {
+
+template <class F>
+void forEachPlayer(F&& f)
+{
+    GameSession* session = GetZUDezeSession();
+    for (int i = 0; session && i < session->GetPlayersCount(); ++i)
+        if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()))
+            f(*player);
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::CreateHands()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    forEachPlayer([&](Player& player) {
+        player.CreateHand(0.0f, 0.0f, root->GetWidth(), root->GetHeight());
+        root->Add(Ptr<TEV::Component>(player.hand.Get()));
+    });
+}
+
+void ShipBuildSceneBase::CreateBuildingAIs()
+{
+    forEachPlayer([](Player& player) {
+        if (player.HasAI())
+            player.CreateBuildingAI();
+    });
+}
+
+void ShipBuildSceneBase::ReleaseAllAI()
+{
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler) {
+        game->missionHandler->description.nonAIUsers.clear();
+        game->missionHandler->description.isPuppetMaster = false;
+    }
+    forEachPlayer([](Player& player) {
+        if (!player.HasAI())
+            return;
+        player.RemoveAI();
+        player.local = false;
+    });
+}
+
+void ShipBuildSceneBase::AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right,
+                                            uint8_t bottom)
+{
+    Ptr<ShipPart> part = ShipPartHelper::CreateShipPartByName(typeName, left, top, right, bottom);
+    if (!part)
+        return;
+    part->SetBuildingAcceptEvents();
+    part->faceUp = true;
+    part->updateSide();
+    part->setRefundable(false);
+    for (Ptr<ShipPart>& slot : scriptedAsideParts)
+        if (!slot) {
+            slot = part;
+            return;
+        }
+}
+
 void ShipBuildSceneBase::CreateCountdown()
 {
     MissionDescription const* mission = runningMission();

@@ -56,6 +56,19 @@ public:
     // An online real-time game never stops for one device's pause.
     void Pause() override;
     void Resume() override;
+    // Sets the phase up from the running mission: the round's tiles onto the pile (trimmed
+    // for old missions), the players' hands and the computer opponents.
+    void loadResources() override;
+    void CreateHands();
+    void CreateBuildingAIs();
+    // Scripted tiles for the local ship's aside slots, face up and not refundable; a third
+    // is dropped.
+    void AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    // The mission version from which the aside-slot rule of the event handlers holds.
+    static int32_t GetVersionAsideSlotFix() { return 207; }
+    // The pause menu loads a saved game: no computer opponent keeps playing.
+    void ReleaseAllAI();
+
     // The "ready, steady, go" before building; a tutorial starts at once instead.
     void CreateCountdown();
     // The countdown plays and building starts on its "go"; a saved game that loads starts
@@ -99,6 +112,7 @@ public:
     int32_t GetMissionVersion() const;
 
     Ptr<Countdown> startCountdown;
+    Ptr<ShipPart> scriptedAsideParts[2];
     // The starting cabins by colour, 1 to 5.
     std::map<int32_t, Ptr<ShipPart>> basicParts;
 

@@ -29,6 +29,18 @@ bool ShipBuildSceneReal::GetHourglassTime(float& milliseconds) const
     return true;
 }
 
+void ShipBuildSceneReal::loadResources()
+{
+    ShipBuildSceneBase::loadResources();
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    // The round's ship class is known now: the hourglass follows it.
+    CreateHourglass();
+    root->Add(Ptr<TEV::Component>(hourglassPhases.Get()));
+    CreateCountdown();
+}
+
 void ShipBuildSceneReal::TimesUpNotification()
 {
     Sounds::PlayIfAny("times_up");

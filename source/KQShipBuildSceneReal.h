@@ -16,6 +16,8 @@ public:
 
     // The hourglass's time left, while the scene has one.
     bool GetHourglassTime(float& milliseconds) const override;
+    // The base set-up, then the hourglass and the start countdown.
+    void loadResources() override;
     // The hourglass of the round's ship class.
     void CreateHourglass();
     // The hourglass's final phase ran out: the end of building time is heard.
