@@ -5,6 +5,7 @@
 #include "KQGameSession.h"
 #include "KQHeapReal.h"
 #include "KQHeapTurn.h"
+#include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
@@ -313,6 +314,48 @@ TEST_F(HeapTest, ARealTimePileTintsATileThatJoinsWhileDimmed)
     Ptr<KQ::ShipPart> later = new KQ::ShipPart(Manager::Get()->Get("cabin"), 2, 2, 2, 2);
     heap->PlacePartRandomly(later);
     EXPECT_EQ(later->modelValues.colour.r, 255);
+}
+
+TEST_F(HeapTest, TheSceneSetsItselfUpFromTheRunningRoundAsItLoads)
+{
+    seat(2);
+    plant("parts/basics.yaml", "- {type: \"basic1\", connectors: [3, 3, 3, 3]}\n");
+    struct Case {
+        int32_t version;
+        int32_t shipClass;
+        KQ::HourglassPhases::EType hourglass;
+    } const cases[] = {{350, 3, KQ::HourglassPhases::TypeLong}, {147, 2, KQ::HourglassPhases::TypeMedium}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        KQ::MissionDescription& mission = game->missionHandler->description;
+        mission.version = c.version;
+        KQ::MissionRound round;
+        round.shipPlanType = KQ::ShipPlan::Type(c.shipClass);
+        round.partsInfos = {KQ::PartsInfo("parts/thirty.yaml", 1.0)};
+        round.basicPartsFile = "basics.yaml";
+        mission.rounds.assign(1, round);
+        game->missionHandler->currentRound = 0;
+
+        scene = new KQ::ShipBuildSceneReal;
+        game->SetMainScene(scene.Get());
+        game->AddScene(scene.Get());
+        size_t const dealt = scene->heap->GetParts().size();
+        EXPECT_GT(dealt, 0u);
+        if (c.version < 148)
+            EXPECT_LE(dealt, size_t(game->missionHandler->GetPartsCount())) << "trimmed to the tiles in play";
+        else
+            EXPECT_TRUE(scene->basicParts.count(1));
+        ASSERT_TRUE(scene->hourglassPhases);
+        EXPECT_EQ(scene->hourglassPhases->GetType(), c.hourglass);
+        EXPECT_EQ(scene->hourglassPhases->GetParent(), scene->GetRoot());
+        EXPECT_TRUE(scene->startCountdown);
+        for (int i = 0; i < 2; ++i) {
+            auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+            ASSERT_TRUE(player && player->hand);
+            EXPECT_EQ(player->hand->GetParent(), scene->GetRoot());
+        }
+        game->ClearScenes();
+    }
 }
 
 }  // namespace
