@@ -33,12 +33,11 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     Ptr<ShipPlan>& shared = plans[planName];
     if (!shared) {
         Game* game = GetZUDeze();
-        Kiln::String const file = game ? game->GetShipPlanHelper().GetConfigFileFromName(planName) : Kiln::String();
-        if (file.isEmpty()) {
+        shared = game ? game->GetShipPlanHelper().CreatePlan(planName) : nullptr;
+        if (!shared) {
             plans.erase(planName);
             return nullptr;
         }
-        shared = new ShipPlan(file, planName);
         if (shared->amoeba && game)
             shared->GenerateHoles(game->GetRandom());
         if (shared->random)

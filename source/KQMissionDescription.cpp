@@ -36,59 +36,47 @@ Kiln::SerializationResult transferEnum(E& value, Kiln::Serializer& s)
     return Kiln::SERIALIZATION_OK;
 }
 
-// The online players: a count, then per player a zero word, user id, type, login, avatar,
-// e-mail and the is-male flag.
+// One online player: a zero word, user id, type, login, avatar, e-mail and the is-male flag.
+Kiln::SerializationResult transferNetPlayer(Kiln::NetPlayersInfo::PlayerInfo& player, Kiln::Serializer& s)
+{
+    Kiln::SerializationFormatter& f = *s.formatter;
+    unsigned long long zero = 0;
+    unsigned int userId = player.userId;
+    unsigned int type = player.playerType;
+    if (Kiln::SerializationResult r = f.Transfer(zero, s.writing))
+        return r;
+    if (Kiln::SerializationResult r = f.Transfer(userId, s.writing))
+        return r;
+    if (Kiln::SerializationResult r = f.Transfer(type, s.writing))
+        return r;
+    player.userId = userId;
+    player.playerType = type;
+    if (Kiln::SerializationResult r = transferString(player.login, s))
+        return r;
+    if (Kiln::SerializationResult r = transferString(player.avatar, s))
+        return r;
+    if (Kiln::SerializationResult r = transferString(player.email, s))
+        return r;
+    return f.Transfer(player.isMale, s.writing);
+}
+
+// The online players: a count, then each player in the set's order.
 Kiln::SerializationResult serializeNetPlayers(Kiln::NetPlayersInfo& info, Kiln::Serializer& s)
 {
     int count = static_cast<int>(info.players.size());
     if (Kiln::SerializationResult r = Kiln::detail::TransferCount(count, s))
         return r;
     if (s.writing) {
-        for (Kiln::NetPlayersInfo::PlayerInfo player : info.players) {
-            unsigned long long zero = 0;
-            unsigned int userId = player.userId;
-            unsigned int type = player.playerType;
-            Kiln::SerializationFormatter& f = *s.formatter;
-            if (Kiln::SerializationResult r = f.Transfer(zero, true))
+        for (Kiln::NetPlayersInfo::PlayerInfo player : info.players)
+            if (Kiln::SerializationResult r = transferNetPlayer(player, s))
                 return r;
-            if (Kiln::SerializationResult r = f.Transfer(userId, true))
-                return r;
-            if (Kiln::SerializationResult r = f.Transfer(type, true))
-                return r;
-            if (Kiln::SerializationResult r = transferString(player.login, s))
-                return r;
-            if (Kiln::SerializationResult r = transferString(player.avatar, s))
-                return r;
-            if (Kiln::SerializationResult r = transferString(player.email, s))
-                return r;
-            if (Kiln::SerializationResult r = f.Transfer(player.isMale, true))
-                return r;
-        }
         return Kiln::SERIALIZATION_OK;
     }
     info.players.clear();
     for (int i = 0; i < count; ++i) {
         Kiln::NetPlayersInfo::PlayerInfo player;
-        unsigned long long zero = 0;
-        unsigned int userId = 0;
-        unsigned int type = 0;
-        Kiln::SerializationFormatter& f = *s.formatter;
-        if (Kiln::SerializationResult r = f.Transfer(zero, false))
+        if (Kiln::SerializationResult r = transferNetPlayer(player, s))
             return r;
-        if (Kiln::SerializationResult r = f.Transfer(userId, false))
-            return r;
-        if (Kiln::SerializationResult r = f.Transfer(type, false))
-            return r;
-        if (Kiln::SerializationResult r = transferString(player.login, s))
-            return r;
-        if (Kiln::SerializationResult r = transferString(player.avatar, s))
-            return r;
-        if (Kiln::SerializationResult r = transferString(player.email, s))
-            return r;
-        if (Kiln::SerializationResult r = f.Transfer(player.isMale, false))
-            return r;
-        player.userId = userId;
-        player.playerType = type;
         info.players.insert(player);
     }
     return Kiln::SERIALIZATION_OK;

@@ -193,9 +193,9 @@ void MissionHandler::HandleBuildInit()
 void MissionHandler::FinishBuild()
 {
     Ptr<MissionHandler> keep(this);
+    // A script mission's script moves on from here.
     if (description.missionKind == 1) {
-        scriptProcessing = true;
-        ProcessScript();
+        HandleBuildEndScript();
         return;
     }
     MissionRound const* round = currentRoundInfo();
@@ -228,9 +228,9 @@ void MissionHandler::HandleFlightInit()
 void MissionHandler::FinishFlight()
 {
     Ptr<MissionHandler> keep(this);
+    // A script mission's script moves on from here.
     if (description.missionKind == 1) {
-        scriptProcessing = true;
-        ProcessScript();
+        HandleBuildEndScript();
         return;
     }
     RoundEnd();

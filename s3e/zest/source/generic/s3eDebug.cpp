@@ -7,6 +7,7 @@
 #include "s3eConfig.h"
 #include "s3eDebugInternal.h"
 #include "s3eDevice.h"
+#include "s3eDeviceBackend.h"
 #include "s3eError.h"
 #include "s3eLinuxPaths.h"
 #include "s3eTimer.h"
@@ -14,11 +15,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -249,11 +252,28 @@ bool headlessVideo()
     return driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
 }
 
+// Whether trace lines go to the console. Before the module is up every line is shown:
+// nothing has said otherwise yet. Called with the lock held.
+bool traceToConsole()
+{
+    return s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? debugGlobals().traceToConsole != 0
+                                                         : std::getenv("S3E_QUIET") == nullptr;
+}
+
 }  // namespace
 
 extern "C" {
 
 // ---- Output ----
+
+s3eBool IwDebugTraceHasOutput(void)
+{
+    if (g_traceHook.load())
+        return S3E_TRUE;
+    Guard guard(lock());
+    const s3eDebugGlobals& g = debugGlobals();
+    return (g.traceEnabled && g.traceFile) || traceToConsole() ? S3E_TRUE : S3E_FALSE;
+}
 
 void s3eDebugTraceLine(const char* text)
 {
@@ -261,13 +281,9 @@ void s3eDebugTraceLine(const char* text)
         return;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = debugGlobals();
-        if (g.traceEnabled)
+        if (debugGlobals().traceEnabled)
             writeFileLine(text);
-        // Before the module is up every line is shown: nothing has said otherwise yet.
-        const bool console =
-            s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? g.traceToConsole != 0 : std::getenv("S3E_QUIET") == nullptr;
-        if (console)
+        if (traceToConsole())
             writeConsole(text);
     }
     callHook(text);
@@ -275,6 +291,8 @@ void s3eDebugTraceLine(const char* text)
 
 void s3eDebugTraceLinef(const char* format, ...)
 {
+    if (!IwDebugTraceHasOutput())
+        return;
     char line[256];
     line[0] = 0;
     va_list args;
@@ -384,8 +402,17 @@ s3eErrorShowResult s3eDebugDisplayError(s3eMessageType type, const char* text, s
     box.colorScheme = &colours;
 
     int pressed = -1;
-    if (headlessVideo() || SDL_ShowMessageBox(&box, &pressed) < 0) {
-        std::fputs("error displaying message box\n", stderr);
+    bool shown = false;
+    // A termination already asked for wins over a box that would wait for an answer.
+    if (!headlessVideo() && s3eDeviceModalBox_platform(S3E_TRUE)) {
+        shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+        s3eDeviceModalBox_platform(S3E_FALSE);
+    }
+    if (!shown) {
+        // Without a box the text is one line on standard error.
+        std::string line(box.message);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "error displaying message box: %s: %s\n", box.title, line.c_str());
         return S3E_ERROR_SHOW_NOT_HANDLED;
     }
     if (pressed < 0 || pressed >= count)
