@@ -2,7 +2,7 @@
 // file read, the tiles in play picked, shuffled, made and scattered. Beside it the same file
 // read and its records made into tiles with nothing else, which the dealing should stay
 // close to: the picking, shuffling and scattering are small next to making the tiles.
-#include "../Kiln/KilnBenchFiles.h"
+#include "KQBenchShips.h"
 
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -47,8 +47,6 @@ bool plantTileFile(const skeldon::bench::Files& files)
 struct Round {
     Round()
     {
-        KQ::ShipPartTypeManager::CreateInstance();
-        KQ::ShipPartTypeManager::Get()->SetConstants();
         game = new KQ::Game;
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
@@ -77,11 +75,9 @@ struct Round {
 
 void BM_RoundTiles_ClassIIIFourPlayers_Ours(benchmark::State& state)
 {
-    skeldon::bench::Files files;
-    if (!plantTileFile(files)) {
-        state.SkipWithError("no bundle");
+    skeldon::bench::ShipWorld world;
+    if (!skeldon::bench::usable(state, world.ok && plantTileFile(world.files), skeldon::bench::kNoCatalogue))
         return;
-    }
     Round setup;
     size_t dealt = 0;
     for (auto _ : state) {
@@ -101,11 +97,9 @@ void BM_RoundTiles_ClassIIIFourPlayers_Ours(benchmark::State& state)
 
 void BM_RoundTiles_ClassIIIFourPlayers_MakeOnly(benchmark::State& state)
 {
-    skeldon::bench::Files files;
-    if (!plantTileFile(files)) {
-        state.SkipWithError("no bundle");
+    skeldon::bench::ShipWorld world;
+    if (!skeldon::bench::usable(state, world.ok && plantTileFile(world.files), skeldon::bench::kNoCatalogue))
         return;
-    }
     Round setup;
     int const count = setup.game->missionHandler->GetPartsCount();
     for (auto _ : state) {
