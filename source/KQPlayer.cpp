@@ -7,6 +7,7 @@
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"
