@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -83,6 +84,11 @@ public:
     {
     }
     RefCountedPtr(RefCountedPtr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
+    // A handle to a derived class handed up as it is: the reference moves, no count changes
+    // (builders return their new nodes so by the thousand).
+    template <class U>
+    requires std::is_convertible_v<U*, T*> RefCountedPtr(RefCountedPtr<U>&& o)
+    noexcept : ptr(o.ptr) { o.ptr = nullptr; }
     ~RefCountedPtr() { Free(); }
 
     // A handle to an object just made and not yet seen by any other thread, owning its
@@ -142,6 +148,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    template <class U>
+    friend class RefCountedPtr;
+
     // Holds a reference already taken.
     RefCountedPtr(T* owned, int) noexcept : ptr(owned) {}
 
