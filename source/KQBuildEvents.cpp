@@ -1,5 +1,7 @@
 #include "KQBuildEvents.h"
 
+#include "KQGameSession.h"
+
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVEventSession.h"
 
@@ -39,6 +41,18 @@ bool registerBuildEvent(Kiln::EventType type)
 void EventBultTimeSync::RegisterAllEvents()
 {
     (void)EventPickPart::_registeredInEventFactory;
+}
+
+void EventBultTimeSync::Receive(Kiln::GameSession* session)
+{
+    if (auto* game = dynamic_cast<GameSession*>(session))
+        game->ReceiveBuildingEvent(this);
+}
+
+void EventAddSlotToPlan::Receive(Kiln::GameSession* session)
+{
+    if (auto* game = dynamic_cast<GameSession*>(session))
+        game->ReceiveBuildingEvent(this);
 }
 
 Kiln::SerializationResult EventBultTimeSync::Serialize(Kiln::Serializer& s)

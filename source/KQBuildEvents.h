@@ -27,6 +27,8 @@ class EventBultTimeSync : public TEV::EventWithComponent {
 public:
     EventBultTimeSync(Kiln::TEVApp app, Kiln::EventType type) : TEV::EventWithComponent(app, type) {}
 
+    // To the build scene's current state, through the session.
+    void Receive(Kiln::GameSession* session) override;
     // The build time, then the acting player.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
     bool IsEqual(Kiln::BaseEvent* other) override;
@@ -109,6 +111,7 @@ public:
 class EventAddSlotToPlan : public TEV::BaseGameEvent {
 public:
     explicit EventAddSlotToPlan(Kiln::TEVApp app = Kiln::TEVApp_1) : TEV::BaseGameEvent(app, EVENT_ADD_SLOT_TO_PLAN) {}
+    void Receive(Kiln::GameSession* session) override;
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
     bool IsEqual(Kiln::BaseEvent* other) override;
     static bool _registeredInEventFactory;

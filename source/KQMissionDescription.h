@@ -27,6 +27,10 @@ public:
     bool doNotFillCabins = false;
     // Flight totals may go below 0 in campaign missions only.
     bool campaignMission = false;
+    bool onlineGame = false;
+    bool passAndPlay = false;
+    // 0 no giving up, 1 full control, 2 autopilot.
+    int32_t flightOption = 1;
     std::vector<PlayerStartInfo> playersInfo;
     FlightEvaluationDescription flightEvaluation;
 

@@ -1,4 +1,4 @@
-// The mission being run: its description and the round's ship class.
+// The mission being run: its description, its kind, the phase and the round's ship class.
 #ifndef KQ_MISSION_HANDLER_H
 #define KQ_MISSION_HANDLER_H
 
@@ -20,6 +20,10 @@ public:
 
     Ptr<MissionDescription> description;
     int32_t currentShipType = 0;
+    // 1: a campaign mission.
+    int32_t kind = 0;
+    // 0 building, 1 flight.
+    int32_t phase = 0;
     // 0 real-time building, 1 turn-based building.
     int32_t gameType = 0;
     bool tutorial = false;

@@ -21,13 +21,13 @@ namespace {
 // The component (a tile or a pile) and the acting player an event names; both null when
 // either is unknown.
 template <class T>
-struct Named {
+struct EventTarget {
     Ptr<T> part;
     Ptr<Player> player;
 };
 
 template <class T>
-Named<T> named(TEV::EventSession* session, EventBultTimeSync* event)
+EventTarget<T> named(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
@@ -105,19 +105,19 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
         m.part->DoPickPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
         m.part->DoFlipPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
     if (!m.part || !drop)
         return;
@@ -128,7 +128,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartAside*>(event);
     if (!m.part || !drop)
         return;
@@ -139,7 +139,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
-    Named<ShipPart> m = named<ShipPart>(GetSession(), event);
+    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
     if (m.part && drop)
         m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false);
@@ -147,13 +147,13 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoTakeAdventureCardPile(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (Named<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoDropAdventureCardPile(m.player);
 }
 

@@ -18,6 +18,7 @@
 
 namespace Kiln {
 class BaseEvent;
+class Config;
 class ConfigMapping;
 class OnlineAccount;
 }  // namespace Kiln
@@ -254,9 +255,22 @@ public:
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
+    // The user's online games as the server last reported them (a mapping); may be null.
+    Ptr<Kiln::Config> userOnlineGamesInfo;
+
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);
     void SetStringManager(const Kiln::String& table, Ptr<StringManager> manager);
+    // Reads prefix + fileLanguage + ".yaml" (prefix + "EN.yaml" when that file is missing)
+    // into a new table of the language, kept under the name. The table, or null when no file
+    // could be read (nothing is kept then).
+    Ptr<StringManager> AddStringManager(const Kiln::String& table, const Kiln::String& prefix,
+                                        const Kiln::String& fileLanguage, const Kiln::String& language);
+    // A language change drops every table: each is read again on its next request.
+    void ClearStringManagers();
+    bool HasStringManagers() const { return !stringManagers.empty(); }
+    // The options' language code; "EN" without options or a stored language.
+    Kiln::String GetCurrentLanguageAsString() const;
 
 protected:
     // A notice: the "lobbyStrings" text of the key with the texts in its slots, else the

@@ -112,6 +112,8 @@ protected:
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
         session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
+        // Building moves reach the state only while a build scene is shown.
+        game->SetMainScene(new KQ::ShipBuildSceneBase);
         a = seat(0, true, growing);
         b = seat(1, bLocal, growing);
         session->SetThisPlayer(a.Get());
@@ -510,7 +512,7 @@ TEST_F(TileMovesTest, BuildEventsCarryTheHourglassTimeWhereTheBuildSceneHasOne)
         game->SendEvent(Ptr<Kiln::BaseEvent>(e.Get()), a->GetID());
         return e->buildTime;
     };
-    EXPECT_EQ(sent(), 0.0f) << "no build scene";
+    EXPECT_EQ(sent(), 0.0f) << "a build scene without an hourglass";
     Ptr<HourglassScene> scene = new HourglassScene;
     game->SetMainScene(scene.Get());
     EXPECT_EQ(KQ::ShipBuildSceneBase::GetCurrent(), scene.Get());

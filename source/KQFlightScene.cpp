@@ -1,0 +1,11 @@
+#include "KQFlightScene.h"
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(FlightScene, "FlightScene");
+
+FlightScene::FlightScene() = default;
+
+FlightScene::~FlightScene() = default;
+
+}  // namespace KQ

@@ -1,0 +1,27 @@
+// The main menu. So far: the background, the status bar and a welcome notice; the menu's
+// buttons and the scenes they open come with their issues.
+#ifndef KQ_MAIN_MENU_SCENE_H
+#define KQ_MAIN_MENU_SCENE_H
+
+#include "TEV/TEVScene.h"
+
+namespace KQ {
+
+class MainMenuScene : public TEV::Scene {
+public:
+    MainMenuScene() : MainMenuScene(0) {}
+    // screen: the menu page to open with (1 after the intro).
+    explicit MainMenuScene(int screen);
+    ~MainMenuScene() override;
+    KILN_CLASS_NAME(TEV::Scene)
+
+    void loadResources() override;
+    int GetScreen() const { return screen; }
+
+private:
+    int screen;
+};
+
+}  // namespace KQ
+
+#endif
