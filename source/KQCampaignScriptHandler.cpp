@@ -12,7 +12,8 @@ void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
     Kiln::File::fileDelete(TEV::EventSaver::GetEventsFilePath(name).c_str());
     Kiln::File::fileDelete(TEV::EventSaver::GetInfoFilePath(name).c_str());
     if (decisions)
-        Kiln::File::fileDelete(Kiln::String::Format("%s.decisions", TEV::EventSaver::GetFilePath(name).c_str()).c_str());
+        Kiln::File::fileDelete(
+            Kiln::String::Format("%s.decisions", TEV::EventSaver::GetFilePath(name).c_str()).c_str());
 }
 
 }  // namespace KQ
