@@ -1,35 +1,58 @@
-// The whole program, headless: start-up, the game's frame loop and shutdown.
+// The whole program, headless: start-up, the game's frame loop and shutdown, on the bundle
+// and on copies of it that lack one optional file each.
 #include "TraceCapture.h"
 
 #include "s3eConfig.h"
 #include "s3eDevice.h"
+#include "s3eTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
+namespace fs = std::filesystem;
+
+// Runs the program until its auto-stop, over the bundle folder given and a fresh documents
+// folder; the run's time comes back.
+std::chrono::steady_clock::duration runProgram(const fs::path& home, const fs::path& rom = fs::path())
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "skeldon-kq-startup";
-    std::filesystem::remove_all(home);
     setenv("SKELDON_HOME", home.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-
     // As if the configuration had asked for the auto-stop.
-    ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
-    s3eConfigSetString("s3e", "SysQuitAfterTime", "300", S3E_TRUE);
-
-    TraceCapture trace;
-    char name[] = "skeldon";
-    char* argv[] = {name, nullptr};
+    EXPECT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
+    // The auto-stop is a time on the platform's clock, which starts again with each run but
+    // reads on from the run before until then.
+    const std::string quitAt = std::to_string(s3eTimerGetMs() + 300);
+    s3eConfigSetString("s3e", "SysQuitAfterTime", quitAt.c_str(), S3E_TRUE);
+    std::string name = "skeldon";
+    std::string romOption = "--rom=" + rom.string();
+    std::vector<char*> argv{name.data()};
+    if (!rom.empty())
+        argv.push_back(romOption.data());
+    argv.push_back(nullptr);
+    // The program works inside its bundle folder; the test's folder comes back afterwards.
+    const fs::path folder = fs::current_path();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SDL_main(1, argv), 0);
+    EXPECT_EQ(SDL_main(int(argv.size()) - 1, argv.data()), 0);
     const auto ran = std::chrono::steady_clock::now() - start;
+    fs::current_path(folder);
+    return ran;
+}
+
+TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
+{
+    const fs::path home = fs::temp_directory_path() / "skeldon-kq-startup";
+    fs::remove_all(home);
+    TraceCapture trace;
+    const auto ran = runProgram(home);
 
     EXPECT_TRUE(trace.contains("Auto stop reached"));
     // The bundle's packed engine configuration was read, whole.
@@ -40,7 +63,82 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
-    std::filesystem::remove_all(home);
+    // The intro plays: after 300 ms it is still on.
+    EXPECT_FALSE(trace.contains("Intro: \"videos/skeleton_p_EN.json\""));
+    EXPECT_FALSE(fs::exists(home / "firstrun"));
+    fs::remove_all(home);
+}
+
+// Each case takes one file away (from a copy of the bundle, or plants a damaged one in the
+// documents folder): start-up says so in one line and goes on to the end of the run.
+TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
+{
+    struct Case {
+        const char* what;
+        const char* removedFromBundle;   // or null
+        const char* damagedInDocuments;  // or null
+        std::vector<const char*> lines;
+        bool introEnds;
+    };
+    const Case cases[] = {
+        {"a first start: no profiles, no online games, no subtitles",
+         nullptr,
+         nullptr,
+         {"Profiles: \"profiles/profiles_config\" is missing: no profile yet",
+          "Online games: \"userOnlineGamesInfoData.yaml\" is missing", "Intro: no subtitles \"videos/introEN.sub\""},
+         false},
+        {"damaged online games information",
+         nullptr,
+         "userOnlineGamesInfoData.yaml",
+         {"Online games: \"userOnlineGamesInfoData.yaml\" is damaged: deleted"},
+         false},
+        {"no chat pictures",
+         "chatMsgImages.yaml",
+         nullptr,
+         {"Chat message images: \"chatMsgImages.yaml\" is missing"},
+         false},
+        {"no intro video",
+         "videos/skeleton_p_EN.json",
+         nullptr,
+         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no \"intro\" animation: skipped"},
+         true},
+        {"no tile catalogue",
+         "parts/types.yaml",
+         nullptr,
+         {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
+         false},
+    };
+    const fs::path base = fs::temp_directory_path() / "skeldon-kq-startup-fixtures";
+    fs::remove_all(base);
+    const fs::path rom = base / "bundle";
+    const fs::path aside = base / "aside";
+    fs::create_directories(aside);
+    fs::copy(SKELDON_BUNDLE_DIR, rom, fs::copy_options::recursive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = base / "home";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (c.removedFromBundle)
+            fs::rename(rom / c.removedFromBundle, aside / "file");
+        if (c.damagedInDocuments)
+            std::ofstream(home / c.damagedInDocuments) << "not a binary configuration";
+
+        TraceCapture trace;
+        runProgram(home, rom);
+        if (c.removedFromBundle)
+            fs::rename(aside / "file", rom / c.removedFromBundle);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(trace.contains(line)) << line;
+        EXPECT_TRUE(trace.contains("Auto stop reached"));
+        EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
+        if (c.damagedInDocuments) {
+            EXPECT_FALSE(fs::exists(home / c.damagedInDocuments));
+        }
+        // An intro with nothing to play hands over to the main menu at once.
+        EXPECT_EQ(fs::exists(home / "firstrun"), c.introEnds);
+    }
+    fs::remove_all(base);
 }
 
 }  // namespace
