@@ -60,10 +60,10 @@ TEST(GameSessionTimeTest, EachSpeedAndPeriodGivesTheTablesTime)
         {false, 6, {3600, 3600, 3600, 3600, 3600, 3600, 3600}},
         {false, 9, {3600, 3600, 3600, 3600, 3600, 3600, 3600}},
     };
-    const Period periods[7] = {GameSession::TIME_CHOOSE_SHIP_PLAN, GameSession::TIME_DECISION,
-                               GameSession::TIME_TURN,             GameSession::TIME_RESERVE,
-                               GameSession::TIME_POLL,             GameSession::TIME_HOURGLASS_PHASE,
-                               GameSession::TIME_WHOLE_BUILDING};
+    const Period periods[7] = {
+        GameSession::TIME_CHOOSE_SHIP_PLAN, GameSession::TIME_DECISION, GameSession::TIME_TURN,
+        GameSession::TIME_RESERVE,          GameSession::TIME_POLL,     GameSession::TIME_HOURGLASS_PHASE,
+        GameSession::TIME_WHOLE_BUILDING};
     for (const Row& row : rows)
         for (int p = 0; p < 7; ++p)
             EXPECT_EQ(GameSession::GetTimeForAction(row.realTime, row.speed, periods[p]), row.seconds[p])
