@@ -129,7 +129,7 @@ void Game::init()
     }
     SetReconnectInputBlock(true);
     TEV::GameStateLogger::GetInstance();
-    loadFonts();
+    LoadFonts();
     campaignScriptHandler = new CampaignScriptHandler;
 
     const Kiln::String language = ChooseStartLanguage();
@@ -163,7 +163,7 @@ void Game::init()
     StartFirstScene();
 }
 
-void Game::loadFonts()
+void Game::LoadFonts()
 {
     Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
     if (resources) {

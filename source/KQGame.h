@@ -59,6 +59,9 @@ public:
     void OnNetClientFailed() override {}
     float GetUIScaling() override { return 1.0f; }
 
+    // The bitmap fonts and the outline fonts "roboto" and "roboto_italic", kept for the
+    // program's life; texts that name no font are drawn in "#roboto".
+    void LoadFonts();
     // The friend list when friends are on, then the intro.
     void StartFirstScene() override;
     // The intro in the current language, then the main menu's first page.
@@ -137,7 +140,6 @@ public:
     std::unique_ptr<CampaignScript> campaignScript;
 
 private:
-    void loadFonts();
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();
