@@ -137,10 +137,7 @@ void Game::init()
     if (Kiln::Options* stored = GetOptions())
         stored->SetLanguage(language, true);
 
-    shipPlanHelper.reset(new ShipPlanHelper);
-    shipPlanHelper->LoadShipPlansInfo();
-    if (shipPlanHelper->infos.empty())
-        S3E_TRACE("GAME", "Ship plans: none found in \"ships/\"");
+    loadShipPlans();
     chatMessageImages = Kiln::File::fileExists("chatMsgImages.yaml") ? Kiln::Config::LoadFromYaml("chatMsgImages.yaml")
                                                                      : Ptr<Kiln::Config>();
     if (!chatMessageImages)
@@ -155,8 +152,7 @@ void Game::init()
 
     loadProfiles();
     loadUserOnlineGamesInfo();
-    if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
-        types->LoadAllFromFile("parts/types.yaml");
+    loadTileTypes();
     CreatePopupScene();
     if (Kiln::MusicManager* music = GetMusicManager())
         music->LoadPlayLists();
@@ -341,7 +337,19 @@ void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID 
 
 void Game::LoadGameData()
 {
-    ShipPartTypeManager::Get()->LoadAllFromFile("parts/types.yaml");
+    loadTileTypes();
+    loadShipPlans();
+}
+
+void Game::loadTileTypes()
+{
+    if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
+        types->LoadAllFromFile("parts/types.yaml");
+}
+
+void Game::loadShipPlans()
+{
+    shipPlanHelper.reset(new ShipPlanHelper);
     shipPlanHelper->LoadShipPlansInfo();
     if (shipPlanHelper->infos.empty())
         S3E_TRACE("GAME", "Ship plans: none found in \"ships/\"");

@@ -140,6 +140,8 @@ public:
     std::unique_ptr<CampaignScript> campaignScript;
 
 private:
+    void loadTileTypes();
+    void loadShipPlans();
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();

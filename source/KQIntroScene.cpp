@@ -57,6 +57,8 @@ bool IntroScene::startNextVideo()
         animation = video;
         TEV::Component* root = GetRoot();
         animation->SetPosition(root->GetWidth() / 2, root->GetHeight() / 2);
+        // A component without a size is not drawn; the skeleton draws around its origin.
+        animation->SetSize(1, 1);
         animation->SetAnimation(kAnimation, false);
         root->Add(Ptr<TEV::Component>(animation.Get()));
         remainingMs = std::min(seconds * 1000.0f, kLongestVideoMs);

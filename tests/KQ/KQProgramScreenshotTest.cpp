@@ -22,8 +22,12 @@
 
 namespace {
 
-// Enough frames (at 60 a second) for the welcome notice to have unfolded.
-constexpr uint32_t kFrames = 40;
+// The intro's title card at full strength, 1.5 s in (at 60 frames a second); the main menu
+// once the 5 s intro is over and its welcome notice has unfolded.
+constexpr uint32_t kIntroFrame = 90;
+constexpr uint32_t kFrames = 370;
+kgfx::test::Image introShot;
+bool introShotTaken = false;
 
 // The run's documents folder, removed however the test ends.
 struct TemporaryHome {
@@ -46,11 +50,13 @@ struct TemporaryHome {
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
 {
+    if (frameNumber == kIntroFrame)
+        introShotTaken = kgfx::test::backBuffer(introShot);
     if (frameNumber == kFrames)
         s3eDeviceRequestQuit();
 }
 
-TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
+TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
 {
     const char* driver = std::getenv("KGFX_SHOT_VIDEODRIVER");
     setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
@@ -91,6 +97,13 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
     ASSERT_FALSE(last.views.empty());
     EXPECT_EQ(last.views[0].id, 0);
     EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+
+    // The intro: its title card in the middle of a dark window.
+    ASSERT_TRUE(introShotTaken);
+    EXPECT_NE(introShot.pixel(introShot.width / 2, introShot.height / 2), introShot.pixel(2, 2)) << "the title card";
+    const std::string introPath = std::string(SKELDON_TEST_OUTPUT_DIR "/program_intro.png");
+    std::filesystem::create_directories(std::filesystem::path(introPath).parent_path());
+    EXPECT_TRUE(kgfx::test::writePng(introPath, introShot)) << introPath;
 
     kgfx::test::Image image;
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
