@@ -112,6 +112,7 @@ void Player::RemoveAI()
     aiSettings = nullptr;
     aiId = Kiln::String();
     buildingAI = nullptr;
+    flightAI = nullptr;
 }
 
 void Player::SetAI(const Kiln::String& id)
@@ -279,6 +280,7 @@ void Player::Clear()
 {
     ship = nullptr;
     shipMiniature = nullptr;
+    takenPile = nullptr;
     hand = nullptr;
 }
 
@@ -319,6 +321,13 @@ ShipPart* Player::GetPartInHand() const
     if (!hand || hand->GetChildren().size() != 1)
         return nullptr;
     return dynamic_cast<ShipPart*>(hand->GetChildren().front().Get());
+}
+
+OrdinalToken* Player::GetOrdinalTokenInHand() const
+{
+    if (!hand || hand->GetChildren().size() != 1)
+        return nullptr;
+    return dynamic_cast<OrdinalToken*>(hand->GetChildren().front().Get());
 }
 
 void Player::SetColor(Kiln::Color value)
@@ -434,6 +443,18 @@ void Player::LoadShipPartsListIntoShipPartsBelt(ShipPartsBelt* belt, const std::
 std::vector<Kiln::String> Player::GetAvailableShipPlans() const
 {
     return {availableShipPlans.begin(), availableShipPlans.end()};
+}
+
+std::vector<Kiln::String> Player::GetAvailableShipPlans(ShipPlan::Type type) const
+{
+    std::vector<Kiln::String> names;
+    Game* const game = GetZUDeze();
+    if (!game)
+        return names;
+    for (Kiln::String const& name : availableShipPlans)
+        if (game->GetShipPlanHelper().GetTypeFromName(name) == type)
+            names.push_back(name);
+    return names;
 }
 
 }  // namespace KQ

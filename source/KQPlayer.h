@@ -10,6 +10,7 @@
 #include "KQAdventureCardPile.h"
 #include "KQAvatar.h"
 #include "KQBuildingAI.h"
+#include "KQFlightAI.h"
 #include "KQPlayerScore.h"
 #include "KQShip.h"
 #include "KQShipMiniature.h"
@@ -24,6 +25,7 @@
 
 namespace KQ {
 
+class OrdinalToken;
 class ShipPart;
 class ShipPartsBelt;
 
@@ -53,7 +55,8 @@ public:
     void Update(float) override {}
     // Colour, computer-opponent id, avatar file, ship plans, then the base fields.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s) override;
-    bool HasAI() const override { return aiSettings != nullptr; }
+    // A computer seat in building (its tuning) or in flight.
+    bool HasAI() const override { return aiSettings != nullptr || flightAI != nullptr; }
     void RemoveAI() override;
 
     // Becomes the computer opponent the description file names (name, avatar, tuning);
@@ -78,7 +81,7 @@ public:
     // Also shows the picture on the miniature's badge.
     void SetAvatar(const Kiln::String& file);
     Avatar* GetAvatar() const { return miniatureAvatar.Get(); }
-    // Drops the ship, its miniature and the hand at the end of a mission.
+    // Drops the ship, its miniature, the pile looked at and the hand at the end of a mission.
     void Clear();
 
     void ClearHand();
@@ -86,8 +89,9 @@ public:
     // device's player's component flies to that player's miniature.
     void PutToHand(TEV::Component* component);
     bool HasInHand(TEV::Component* component) const;
-    // The hand's only child when it is a tile, else null.
+    // The hand's only child when it is a tile (a finish-order token), else null.
     ShipPart* GetPartInHand() const;
+    OrdinalToken* GetOrdinalTokenInHand() const;
 
     // Colours 0 and 1 both store 1.
     void SetColor(Kiln::Color value);
@@ -128,6 +132,8 @@ public:
 
     void AddAvailableShipPlan(Kiln::String const& name) { availableShipPlans.insert(name); }
     std::vector<Kiln::String> GetAvailableShipPlans() const;
+    // Those whose class in the game's plan catalogue is the one asked for.
+    std::vector<Kiln::String> GetAvailableShipPlans(ShipPlan::Type type) const;
 
     Kiln::String aiId;
     State state = Building;
@@ -152,6 +158,8 @@ public:
     int32_t pendingAdjustment = 0;
     Ptr<AISettings> aiSettings;
     Ptr<BuildingAI> buildingAI;
+    // Made by the flight phase for a computer seat.
+    Ptr<FlightAI> flightAI;
     int32_t trackSteps = 0;
 
     // ---- Scores (KQPlayerScoring.cpp) ----

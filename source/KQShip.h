@@ -552,6 +552,8 @@ public:
     std::map<ShipPartType*, int32_t> savedSpecialCounts;
 
     Kiln::String fileToLoad;
+    // The file being read, named by the trace lines of a damaged record.
+    Kiln::String readingFile;
     Ptr<ShipPlan> plan;
     CIwArray<Ptr<ShipSlot>> slots;
     Ptr<ShipSlot> basicSlot;

@@ -1,7 +1,8 @@
 // The ship file: the plan's name, then every tile on the grid with its grid index, its own
 // type's name, rotation, unrotated connectors (left, top, right, bottom) and whether it is
-// welded. A record is read whole and checked before the ship changes, so a damaged file
-// never leaves half a ship.
+// welded. Reading builds the plan's grid and places the tiles record by record: a file cut
+// inside a record keeps the plan and the tiles before it, and a record with a value the game
+// never writes is skipped; each with a trace line.
 #include "KQGameSession.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
@@ -15,6 +16,8 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/Serialization/KilnSerializationHelper.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -54,23 +57,17 @@ bool planHasCell(ShipPlan const& plan, int32_t index)
     return plan.isValidIndex(i) || (plan.growing && !plan.disabledIndices.count(i));
 }
 
-// Every value is one the game writes: a cell of the plan once, a known type, a quarter
-// turn, connector kinds 0 to 3, a welded flag of 0 or 1.
-bool isSound(std::vector<ShipFileTile> const& tiles, ShipPlan const& plan)
+// A value the game writes: a cell of the plan not taken yet, a type name, a quarter turn,
+// connector kinds 0 to 3, a welded flag of 0 or 1.
+bool isPlaceable(ShipFileTile const& tile, ShipPlan const& plan, std::set<int32_t> const& taken)
 {
-    ShipPartTypeManager const* const types = ShipPartTypeManager::GetIfAny();
-    std::set<int32_t> seen;
-    for (ShipFileTile const& tile : tiles) {
-        if (!planHasCell(plan, tile.index) || !seen.insert(tile.index).second)
+    if (!planHasCell(plan, tile.index) || taken.count(tile.index) || tile.type.isEmpty())
+        return false;
+    if (tile.rotation < 0 || tile.rotation > 3 || tile.welded > 1)
+        return false;
+    for (uint8_t const connector : tile.connectors)
+        if (connector > 3)
             return false;
-        if (!types || tile.type.isEmpty() || !types->Has(tile.type))
-            return false;
-        if (tile.rotation < 0 || tile.rotation > 3 || tile.welded > 1)
-            return false;
-        for (uint8_t const connector : tile.connectors)
-            if (connector > 3)
-                return false;
-    }
     return true;
 }
 
@@ -107,42 +104,56 @@ Kiln::SerializationResult Ship::Serialize(Kiln::Serializer& s)
         return Kiln::SERIALIZATION_OK;
     }
 
-    Kiln::String name;
-    if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s))
-        return r;
-    int count = 0;
-    if (Kiln::SerializationResult r = f.Transfer(count, false))
-        return r;
-    if (Kiln::SerializationResult r = Kiln::IsValidSize(count, 0, Kiln::kMaxSerializedSize))
-        return r;
-    // Grown record by record: a damaged count runs into the end of the data, not into memory.
-    std::vector<ShipFileTile> tiles;
-    for (int i = 0; i < count; ++i) {
-        ShipFileTile tile;
-        if (Kiln::SerializationResult r = transferTile(tile, s))
-            return r;
-        tiles.push_back(tile);
-    }
-    GameSession* const session = GetZUDezeSession();
-    Ptr<ShipPlan> const newPlan = session && !name.isEmpty() ? session->GetShipPlan(name) : nullptr;
-    if (!newPlan || !isSound(tiles, *newPlan))
-        return Kiln::SERIALIZATION_OUT_OF_RANGE;
-
+    // Nothing of the flight's state survives a read, whatever the file holds.
     lastPart = nullptr;
     tokenManager = nullptr;
     poweredParts.clear();
     toBeRemoved.clear();
     tokensToRemove.clear();
+    char const* const source = readingFile.isEmpty() ? "(record)" : readingFile.c_str();
+    Kiln::String name;
+    if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(name, s)) {
+        S3E_TRACE("SHIP", "Ship file %s: the plan name cannot be read (%d)", source, int(r));
+        return r;
+    }
+    GameSession* const session = GetZUDezeSession();
+    Ptr<ShipPlan> const newPlan = session && !name.isEmpty() ? session->GetShipPlan(name) : nullptr;
+    if (!newPlan) {
+        S3E_TRACE("SHIP", "Ship file %s: no ship plan named \"%s\"", source, name.c_str());
+        return Kiln::SERIALIZATION_OUT_OF_RANGE;
+    }
     SetPlan(newPlan);
+    int count = 0;
+    if (Kiln::SerializationResult r = f.Transfer(count, false)) {
+        S3E_TRACE("SHIP", "Ship file %s: the tile count cannot be read (%d)", source, int(r));
+        return r;
+    }
+    if (Kiln::SerializationResult r = Kiln::IsValidSize(count, 0, Kiln::kMaxSerializedSize)) {
+        S3E_TRACE("SHIP", "Ship file %s: tile count %d out of bounds", source, count);
+        return r;
+    }
     ShipPartTypeManager* const types = ShipPartTypeManager::GetIfAny();
-    for (ShipFileTile const& tile : tiles) {
-        Ptr<ShipSlot> const cell = GetSlot(int(tile.index));
-        Ptr<ShipPart> const part =
-            cell ? ShipPartHelper::CreateShipPart(types->Get(tile.type), tile.connectors[0], tile.connectors[1],
-                                                  tile.connectors[2], tile.connectors[3], nullptr)
-                 : nullptr;
-        if (!part)
+    std::set<int32_t> taken;
+    // Record by record: a damaged count runs into the end of the data, not into memory.
+    for (int i = 0; i < count; ++i) {
+        ShipFileTile tile;
+        if (Kiln::SerializationResult r = transferTile(tile, s)) {
+            S3E_TRACE("SHIP", "Ship file %s: tile record %d of %d cannot be read (%d); the %d tiles before it are kept",
+                      source, i + 1, count, int(r), int(taken.size()));
+            return r;
+        }
+        Ptr<ShipSlot> const cell = isPlaceable(tile, *newPlan, taken) ? GetSlot(int(tile.index)) : nullptr;
+        // A name the catalogue does not know makes a type of that name.
+        Ptr<ShipPart> const part = cell && types ? ShipPartHelper::CreateShipPart(
+                                                       types->Get(tile.type), tile.connectors[0], tile.connectors[1],
+                                                       tile.connectors[2], tile.connectors[3], nullptr)
+                                                 : nullptr;
+        if (!part) {
+            S3E_TRACE("SHIP", "Ship file %s: tile record %d of %d (cell %d, type \"%s\") skipped", source, i + 1, count,
+                      int(tile.index), tile.type.c_str());
             continue;
+        }
+        taken.insert(tile.index);
         cell->PutPart(part);
         part->fixed = tile.welded != 0;
         if (part->fixed)
@@ -161,7 +172,10 @@ bool Ship::SaveToFile(Kiln::String const& path)
 
 Kiln::SerializationResult Ship::LoadFromFile(Kiln::String const& path)
 {
-    return Kiln::SerializationHelper::LoadFromFile(this, path);
+    readingFile = path;
+    Kiln::SerializationResult const result = Kiln::SerializationHelper::LoadFromFile(this, path);
+    readingFile = Kiln::String();
+    return result;
 }
 
 Kiln::SerializationResult Ship::LoadFromFile()

@@ -7,6 +7,7 @@
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipPartHelper.h"
+#include "KQShipPartKinds.h"
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 
@@ -376,8 +377,18 @@ void ShipPart::RemoveBuildSlots()
 
 CIwFVec2 ShipPart::GetDraggingCorelationOffset()
 {
-    if (!GetZUDezeSession())
+    GameSession* const session = GetZUDezeSession();
+    if (!session)
         return dragOffset;
+    // The local player's plan may give every tile a new smallest offset.
+    auto* const local = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (ShipPlan* const plan = local && local->ship ? local->ship->plan.Get() : nullptr;
+        plan && plan->dragOffsetChanged) {
+        plan->dragOffsetChanged = false;
+        minDragOffset = CIwFVec2(plan->dragOffset[0], plan->dragOffset[1]);
+        dragOffsetDirty = true;
+        dragOffset.x = 0.0f;
+    }
     if (!dragOffsetDirty && !HasFlag(FLAG_SIZE_CHANGED))
         return dragOffset;
     float x = GetScaledWidth() * 0.5f * draggingFactor.x;
@@ -397,6 +408,23 @@ CIwFVec2 ShipPart::GetDraggingCorelationOffset()
 
 // ---- Drawing -------------------------------------------------------------------------------
 
+Kiln::String ShipPart::facePicture() const
+{
+    Kiln::String picture = useFlightImage && !type->flightImage.isEmpty() ? type->flightImage : type->image;
+    // A board-game tile shows its own game; an ingot its weight ("ingot3.png").
+    if (auto const* board = dynamic_cast<ShipPartBoardgame const*>(this); board && !board->imageName.isEmpty()) {
+        picture = board->imageName;
+    } else if (auto const* ingot = dynamic_cast<ShipPartIngot const*>(this)) {
+        std::string name(picture.c_str(), size_t(picture.length()));
+        size_t const dot = name.rfind('.');
+        name.insert(dot == std::string::npos ? name.size() : dot, std::to_string(ingot->weight));
+        picture = Kiln::String(name.c_str());
+    }
+    Kiln::String path("parts/");
+    path.Append(picture);
+    return path;
+}
+
 void ShipPart::DrawContent(DrawParams params)
 {
     Facing const shown = GetDisplayedFacing();
@@ -408,6 +436,11 @@ void ShipPart::DrawContent(DrawParams params)
     }
     if (shown != FaceUp)
         return;
+    // Whatever lies on a tile moves with it: on its animation layer while it flies.
+    int const childLayer = IsTimelinePlaying() ? GetOwnAnimLayer() : GetOwnDrawLayer();
+    for (Kiln::RefCountedPtr<TEV::Component> const& child : GetChildren())
+        if (child && child->GetOwnDrawLayer() != childLayer)
+            child->SetDrawLayer(childLayer);
     if (!fixed) {
         if (!GetFrontTexture()) {
             if (Kiln::ResourceManager* resources = partResources()) {
@@ -419,11 +452,8 @@ void ShipPart::DrawContent(DrawParams params)
         }
         DrawComponentTexture(params.renderer, GetFrontTexture(), params.colour, params.highlightAlpha);
     }
-    if (!faceTexture && type) {
-        Kiln::String path("parts/");
-        path.Append(useFlightImage && !type->flightImage.isEmpty() ? type->flightImage : type->image);
-        faceTexture = shipTexture(path.c_str());
-    }
+    if (!faceTexture && type)
+        faceTexture = shipTexture(facePicture().c_str());
     if (!connectorTextures[0]) {
         static const char* const kConnectorPictures[3] = {"connectors/1.png", "connectors/2.png", "connectors/3.png"};
         for (int i = 0; i < 3; ++i)

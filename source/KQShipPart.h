@@ -243,6 +243,9 @@ public:
     std::vector<Ptr<TokenSlot>> buildTokenSlots;
 
 private:
+    // "parts/" and the face picture: the flight one when asked for, a board-game tile's own,
+    // an ingot's with its weight before the extension.
+    Kiln::String facePicture() const;
     // The cached dragging offset must be computed again.
     bool dragOffsetDirty = true;
     CIwFVec2 dragOffset{0.0f, 0.0f};

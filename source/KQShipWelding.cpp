@@ -38,7 +38,14 @@ ShipPart* weldablePart(ShipSlot const* cell)
 
 Player* Ship::GetKQOwner() const
 {
-    return dynamic_cast<Player*>(GetOwner());
+    // The seat holds the ship whoever the component's owner is.
+    GameSession* const session = GetZUDezeSession();
+    if (!session)
+        return nullptr;
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()); player && player->ship.Get() == this)
+            return player;
+    return nullptr;
 }
 
 void Ship::FixPartToSlot(Kiln::RefCountedPtr<ShipPart> part)

@@ -519,7 +519,7 @@ void ResPSD::_LoadFromCache(const String& cachePath)
     height = in.I32();
     colourMode = in.U16();
     int32_t count = in.I32();
-    ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     PsdLayerImageNames images(cachePath);
     for (int32_t i = 0; i < count && !in.s.failed; ++i) {
         Ptr<Layer> layer(new Layer());

@@ -24,7 +24,7 @@ ResParticleLib::ParticleImage::~ParticleImage() = default;
 
 bool ResParticleLib::ParticleImage::Load(const char* filename)
 {
-    ResourceManager* rm = Singleton<ResourceManager>::_instance;
+    ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     texture = rm && filename ? rm->GetTexture(filename, true) : nullptr;
     if (!texture)
         return false;

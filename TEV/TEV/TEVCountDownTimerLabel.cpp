@@ -2,6 +2,9 @@
 
 #include "TEV/TEVGame.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
+
+#include "Kiln/KilnTextSimple.h"
 
 #include <string>
 
@@ -40,7 +43,21 @@ CountDownTimerLabel::CountDownTimerLabel(const CIwColour& nonReserve, const CIwC
 CountDownTimerLabel::CountDownTimerLabel(bool onlyReserve)
     : showingOnlyReserve(onlyReserve), nonReserveColour(kNormalTimeColour), reserveColour(kReserveTimeColour)
 {
+    takeDefaultFont();
     applyTimerLook();
+}
+
+void CountDownTimerLabel::takeDefaultFont()
+{
+    if (UIManager* manager = UIManager::Get(); manager && manager->GetDefaultFont())
+        SetFont(manager->GetDefaultFont());
+}
+
+void CountDownTimerLabel::DrawContent(DrawParams params)
+{
+    if (!GetTextObject()->GetFont())
+        takeDefaultFont();
+    BMLabel::DrawContent(params);
 }
 
 void CountDownTimerLabel::applyTimerLook()

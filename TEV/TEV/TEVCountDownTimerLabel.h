@@ -30,6 +30,9 @@ public:
     void SetNonReserveVisual() override;
     bool IsShowingOnlyReserve() const override { return showingOnlyReserve; }
     void SetTimerVisibility(bool visible) override;
+    // A label without a font of its own takes the UI manager's default font as soon as the
+    // game has named one.
+    void DrawContent(DrawParams params) override;
 
     // Leaves the timer it is subscribed to.
     void RemoveFromTimer();
@@ -50,6 +53,7 @@ public:
 private:
     // 100 x 100, one centred line at font size 45, in the normal colour.
     void applyTimerLook();
+    void takeDefaultFont();
 
     Ptr<CountDownTimer> timer;
     bool showingOnlyReserve;

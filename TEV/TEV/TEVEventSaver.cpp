@@ -157,25 +157,30 @@ Kiln::String EventSaver::GetFilePath(const Kiln::String& saveName)
     return path;
 }
 
-bool EventSaver::CheckEventsFile(const Kiln::String& saveName, Kiln::String& why)
+EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, Kiln::String& why)
 {
     const Kiln::String path = GetEventsFilePath(saveName);
     if (!saveFileExists(path)) {
         why = "no such file";
-        return false;
+        return FileCheck::Refused;
     }
     std::stringstream stream = Kiln::Utils::LoadStreamFromFile(path, "rb");
     const std::string bytes = stream.str();
     const FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
     if (!contents.headerRead) {
         why = "no header";
-        return false;
+        return FileCheck::Refused;
     }
-    if (contents.error.length() > 0) {
-        why = contents.error;
-        return false;
+    // Bodies of a newer version hold fields this game does not know.
+    if (contents.version > currentDataVersion()) {
+        why =
+            Kiln::String::Format("data version %d is newer than %d", (int)contents.version, (int)currentDataVersion());
+        return FileCheck::Refused;
     }
-    return true;
+    if (contents.error.length() == 0)
+        return FileCheck::Whole;
+    why = contents.error;
+    return contents.events.empty() ? FileCheck::Refused : FileCheck::Cut;
 }
 
 std::string EventSaver::WriteEventFile(int32_t version, int32_t count, int32_t seed, const EventList& list)

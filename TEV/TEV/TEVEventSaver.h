@@ -57,8 +57,12 @@ public:
     // The folder followed by the name percent-encoded (letters, digits, "-" and "_" stay), so
     // that no name a player types reaches outside the folder or looks like a suffix.
     static Kiln::String GetFilePath(const Kiln::String& name);
-    // Whether the save of that name is a whole event file of this game; why not otherwise.
-    static bool CheckEventsFile(const Kiln::String& saveName, Kiln::String& why);
+    // What loading the save of that name would give. Cut: it ends inside a record (a kill
+    // while a move was written), every complete record before loads. Refused: it is
+    // missing, has no header, was written by a newer data version, or holds no record this
+    // game can read. Why, for anything but Whole.
+    enum class FileCheck { Whole, Cut, Refused };
+    static FileCheck CheckEventsFile(const Kiln::String& saveName, Kiln::String& why);
 
     // Records one applied event; true only when this call started a new file (the session
     // then writes the information file once).

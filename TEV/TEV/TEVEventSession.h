@@ -11,6 +11,7 @@
 #include "TEV/TEVComponenManager.h"
 #include "TEV/TEVComponentID.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVPlayer.h"
 
 #include <deque>
 #include <vector>
@@ -158,7 +159,10 @@ public:
     virtual int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting);
     // A new online session takes the described id and plays over the network.
     virtual void InitializeOnlineSession(const OnlineSessionDescription& description);
-    // The answer's events, from the first, are replayed into the new session.
+    // The new session replays the history the game kept after a refused reload, else the
+    // answer's events after the last one taken; the network waits for the next scene, the
+    // resend list goes, and the client's last session event id and the last load time
+    // stamp move past this load.
     virtual void ProcessLoadSession(Kiln::ConfigMapping* data);
     // The puppet master runs the computer opponents of an online session. The server's
     // choice for this session makes the local player the puppet master; while no event
@@ -195,8 +199,15 @@ public:
     bool reloadPending = false;
     // How many replayed events the user has already seen; -1 none.
     int userEventsSeen = -1;
-    // Newest "loadTimeStamp" accepted by a reload.
+    // Newest "loadTimeStamp" accepted by a reload or taken by a full load.
     int64_t lastLoadTimeStamp = 0;
+    // Seats of an online session given to computer opponents, and players who resigned.
+    std::vector<Ptr<Player>> replacedPlayers;
+    std::vector<Ptr<Player>> resignedPlayers;
+    // From the online session description.
+    Kiln::String sessionName;
+    int32_t version = 0;
+    int32_t seed = 0;
 
 protected:
     // A fast replay steps states with no time until one waits, and the frame's loop steps

@@ -164,13 +164,32 @@ void EventSession::InitializeOnlineSession(const OnlineSessionDescription& descr
 
 void EventSession::ProcessLoadSession(Kiln::ConfigMapping* data)
 {
+    Kiln::BaseGame* owner = GetGame() ? GetGame() : Kiln::GetGame();
+    // Until the next scene has loaded its resources, nothing arrives to overtake the replay.
+    if (owner)
+        owner->networkUpdateEnabled = false;
+    Kiln::NetClient* client = owner ? owner->GetNetClient() : nullptr;
+    const int last = client ? client->GetLastSessionEventID() : -1;
+    // After a refused reload the game kept the whole history; otherwise the answer holds it.
+    Game* game = GetTEVGame();
     std::vector<Ptr<Kiln::BaseEvent>> events;
-    LoadBinarySessionEvents(data, 0, events);
-    if (events.empty())
-        return;
-    for (const Ptr<Kiln::BaseEvent>& event : events)
-        saver.AddEvent(event.Get());
+    if (game && !game->GetServerEvents().empty())
+        events = game->GetServerEvents();
+    else
+        LoadBinarySessionEvents(data, last + 1, events);
+    if (!events.empty()) {
+        loadingMode = LOADING_SILENT;
+        for (const Ptr<Kiln::BaseEvent>& event : events)
+            saver.AddEvent(event.Get());
+    }
     saver.LoadAllEvents();
+    // A later reload hands on only what came after this load.
+    if (data && data->HasScalar("loadTimeStamp"))
+        lastLoadTimeStamp = data->GetValueAsLLInt("loadTimeStamp");
+    if (client) {
+        client->ClearEventMessagesToResend();
+        client->SetLastSessionEventID(last + int(events.size()));
+    }
 }
 
 void EventSession::replaceAwaitingPlayersWithAI()

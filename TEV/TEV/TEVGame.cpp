@@ -195,8 +195,31 @@ void Game::OnPauseMethod()
 {
     Kiln::BaseGame::OnPauseMethod();
     loadingByPush = false;
+    CrashCheckSetExited();
+    EndAnalyticsSession(true);
     if (consoleData)
         Console::SaveTabs();
+}
+
+void Game::OnResumeMethod()
+{
+    Kiln::BaseGame::OnResumeMethod();
+    CrashCheckSetRunning();
+    StartAnalyticsSession(true);
+}
+
+void Game::OnExitMethod()
+{
+    CrashCheckSetExited();
+    EndAnalyticsSession(false);
+}
+
+void Game::QuitGame()
+{
+    if (!reconnectScene)
+        return;
+    RemoveScene(reconnectScene.Get(), false);
+    reconnectScene = nullptr;
 }
 
 void Game::ProcessEvents(float ms)
@@ -431,6 +454,12 @@ void Game::ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name)
         showNotice(noticeText("popup_game_not_saved",
                               Kiln::String::Format("The game could not be saved as %s.", typed.c_str()), typed),
                    kNoticeTime, kNoticeFontSize);
+    else if (what == NOTICE_LAST_MOVE_LOST)
+        showNotice(
+            noticeText("popup_game_last_move_lost",
+                       Kiln::String::Format("The last move of the saved game %s could not be read.", typed.c_str()),
+                       typed),
+            kNoticeTime, kNoticeFontSize);
     else
         showNotice(noticeText("popup_game_not_loaded",
                               Kiln::String::Format("The saved game %s cannot be loaded.", typed.c_str()), typed),

@@ -113,8 +113,23 @@ public:
     void DrawImGui() override;
     // Made on first use; kept until the game goes.
     ConsoleData* GetConsoleData();
-    // Keeps the console's tab file before the application may be killed in the background.
+    // The application goes to the background: a push load ends, the crash marker goes, the
+    // analytics session pauses and the console's tab file is kept (the application may be
+    // killed there).
     void OnPauseMethod() override;
+    // Back from the background: the crash marker is set again and the analytics session
+    // resumes.
+    void OnResumeMethod() override;
+    // The application ends: the crash marker goes and the analytics session ends.
+    void OnExitMethod() override;
+    // The reconnect scene, when shown, leaves the stack at once.
+    virtual void QuitGame();
+    // The crash report's marker and the analytics sessions; these services come with their
+    // own work and do nothing until then.
+    virtual void CrashCheckSetRunning() {}
+    virtual void CrashCheckSetExited() {}
+    virtual void StartAnalyticsSession(bool /*resumed*/) {}
+    virtual void EndAnalyticsSession(bool /*paused*/) {}
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
@@ -178,8 +193,10 @@ public:
     // Saved games. The game makes the session a saved game replays into; the framework has none.
     virtual Ptr<EventSession> CreateSessionFromFile(const Kiln::String& path);
     // The saved game of that name replayed into a new session, which becomes the current one;
-    // null when the game makes none. A save that is missing, cut short or not this game's
-    // is refused with a notice before anything is released: the running game goes on.
+    // null when the game makes none. A save cut inside its last record loads every complete
+    // record, with a notice that the last move was lost. A save that is missing, of a newer
+    // version or not this game's is refused with a notice before anything is released: the
+    // running game goes on.
     virtual EventSession* LoadGameFromFile(const Kiln::String& path);
     // The same, keeping only the events 0 to count.
     void LoadGameFromFileWithEventsCnt(const Kiln::String& path, int count);
@@ -252,7 +269,7 @@ public:
     // a game session. The data is not sent.
     virtual void SendClientOnlineState(int state, Kiln::ConfigMapping* data);
 
-    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1 };
+    enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
     // The user's online games as the server last reported them (a mapping); may be null.

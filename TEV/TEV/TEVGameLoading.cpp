@@ -29,7 +29,8 @@ Ptr<EventSession> Game::CreateSessionFromFile(const Kiln::String&)
 EventSession* Game::LoadGameFromFile(const Kiln::String& path)
 {
     Kiln::String why;
-    if (!EventSaver::CheckEventsFile(path, why)) {
+    const EventSaver::FileCheck check = EventSaver::CheckEventsFile(path, why);
+    if (check == EventSaver::FileCheck::Refused) {
         S3E_TRACE("EVENTS", "Saved game %s not loaded: %s", path.c_str(), why.c_str());
         ShowSavedGameNotice(NOTICE_NOT_LOADED, path);
         return nullptr;
@@ -41,6 +42,11 @@ EventSession* Game::LoadGameFromFile(const Kiln::String& path)
     changeGameSession(Ptr<Kiln::GameSession>(session.Get()), true);
     session->GetEventSaver().LoadEvents(path);
     session->SetIsLoading(true);
+    // A kill while the last move was written: the game goes on from the move before it.
+    if (check == EventSaver::FileCheck::Cut) {
+        S3E_TRACE("EVENTS", "Saved game %s loaded up to its cut: %s", path.c_str(), why.c_str());
+        ShowSavedGameNotice(NOTICE_LAST_MOVE_LOST, path);
+    }
     return session.Get();
 }
 

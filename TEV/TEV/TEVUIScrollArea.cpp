@@ -600,6 +600,14 @@ bool UIScrollArea::touchStart(int32_t id, float x, float y)
     return true;
 }
 
+void UIScrollArea::MirrorLastTouch(int32_t id, float x, float y)
+{
+    if (id != activeTouchId)
+        return;
+    lastTouchX += 2.0f * (x - lastTouchX);
+    lastTouchY += 2.0f * (y - lastTouchY);
+}
+
 bool UIScrollArea::touchMove(int32_t id, float x, float y)
 {
     if (id != activeTouchId || (x == 0.0f && y == 0.0f))

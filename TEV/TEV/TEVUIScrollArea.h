@@ -148,6 +148,11 @@ public:
     const std::deque<DistanceStamp>& GetDistanceStamps() const { return distanceStamps; }
     int32_t GetActiveTouchId() const { return activeTouchId; }
 
+protected:
+    // A canvas shown flipped: the next move of the active touch is measured from the last
+    // point reflected through the new one, so that the canvas moves the other way round.
+    void MirrorLastTouch(int32_t id, float x, float y);
+
 private:
     void initScrollArea();
     // The canvas scrolls on that axis: its flag is set and it is longer than the view.

@@ -424,6 +424,11 @@ bool UIScrollList::ProcessGesture(Kiln::GestureAccepter* source, const Kiln::Ges
     }
     if (mirrored && event->Is(Kiln::ScrollGestureEvent::CLASS_NAME))
         return wheelMirrored(source, event->Is(Kiln::ScrollUpGestureEvent::CLASS_NAME));
+    // The flipped canvas follows the finger.
+    if (mirrored && event->Is(Kiln::TouchMoveGestureEvent::CLASS_NAME)) {
+        const auto* touch = static_cast<const Kiln::TouchMoveGestureEvent*>(event);
+        MirrorLastTouch(touch->touchId, touch->x, touch->y);
+    }
     return UIScrollArea::ProcessGesture(source, event);
 }
 

@@ -6,6 +6,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQShipPart.h"
 #include "KQShipPartType.h"
@@ -76,12 +77,34 @@ TEST(PlayerTest, TheHandHoldsOneComponentAndGivesItsTile)
     EXPECT_EQ(first->GetOwner(), p.Get());
     p->PutToHand(first.Get());
     EXPECT_EQ(p->hand->GetChildren().size(), 1u);
-    Ptr<TEV::Component> token = new TEV::Component;
+    EXPECT_EQ(p->GetOrdinalTokenInHand(), nullptr) << "a tile is no finish-order token";
+    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken;
     p->PutToHand(token.Get());
     EXPECT_FALSE(p->HasInHand(first.Get()));
     EXPECT_EQ(p->GetPartInHand(), nullptr) << "the hand holds no tile";
+    EXPECT_EQ(p->GetOrdinalTokenInHand(), token.Get());
+    // A second child: neither question has one answer.
+    p->hand->Add(Ptr<TEV::Component>(first.Get()));
+    EXPECT_EQ(p->GetOrdinalTokenInHand(), nullptr);
     p->ClearHand();
     EXPECT_TRUE(p->hand->GetChildren().empty());
+    EXPECT_EQ(p->GetOrdinalTokenInHand(), nullptr);
+}
+
+TEST(PlayerTest, AComputerSeatInFlightHasAIUntilItIsRemoved)
+{
+    Ptr<KQ::Player> p = new KQ::Player;
+    EXPECT_FALSE(p->HasAI());
+    p->flightAI = new KQ::FlightAI;
+    EXPECT_TRUE(p->HasAI()) << "the flight AI alone";
+    p->aiSettings = new KQ::AISettings;
+    p->aiId = "aiConfigs/defaultHard.yaml";
+    p->RemoveAI();
+    EXPECT_FALSE(p->HasAI());
+    EXPECT_EQ(p->flightAI, nullptr);
+    EXPECT_EQ(p->aiSettings, nullptr);
+    EXPECT_TRUE(p->aiId.isEmpty());
+    EXPECT_TRUE(p->IsAIRemoved());
 }
 
 TEST(PlayerTest, TheSavedRecordRebuildsAComputerOpponentAndItsPlans)
@@ -439,6 +462,57 @@ TEST_F(PlayerGameTest, ANewShipHasTheAvatarAndInTurnBasedBuildingItsCountdown)
         EXPECT_EQ(p->ship->avatar->IsAIAvatar(), gameType == 1);
         EXPECT_EQ(p->ship->timerPanel != nullptr, gameType == 1);
     }
+}
+
+TEST_F(PlayerGameTest, TheShipsOwnerIsTheFirstSeatWhoseShipItIs)
+{
+    Ptr<KQ::Ship> const ship = new KQ::Ship;
+    EXPECT_EQ(ship->GetKQOwner(), nullptr) << "no session";
+    StartSession();
+    Ptr<KQ::Player> first = new KQ::Player, second = new KQ::Player, stranger = new KQ::Player;
+    first->SetID(Kiln::PlayerID(0));
+    second->SetID(Kiln::PlayerID(1));
+    stranger->SetID(Kiln::PlayerID(2));
+    session->AddPlayer(first.Get());
+    session->AddPlayer(second.Get());
+    // The component's owner is not asked: a stranger's mark changes nothing.
+    ship->SetOwner(stranger.Get());
+    EXPECT_EQ(ship->GetKQOwner(), nullptr);
+    second->ship = ship;
+    EXPECT_EQ(ship->GetKQOwner(), second.Get()) << "its owner mark is not the seat's";
+    first->ship = ship;
+    EXPECT_EQ(ship->GetKQOwner(), first.Get()) << "in seat order";
+    // A ship made by the player is the player's.
+    first->CreateShip(FullPlan(), 0, 0, 600, 600, false);
+    EXPECT_EQ(first->ship->GetKQOwner(), first.Get());
+    EXPECT_EQ(ship->GetKQOwner(), second.Get());
+}
+
+TEST_F(PlayerGameTest, TheAvailablePlansOfAClassAndTheEndOfAMission)
+{
+    game->GetShipPlanHelper().LoadShipPlansInfo();
+    Ptr<KQ::Player> p = new KQ::Player;
+    for (const char* name : {"III", "II-growing", "I", "II"})
+        p->AddAvailableShipPlan(name);
+    // In the set's order, as the whole list.
+    std::vector<Kiln::String> classII;
+    for (Kiln::String const& name : p->GetAvailableShipPlans())
+        if (name == "II" || name == "II-growing")
+            classII.push_back(name);
+    EXPECT_EQ(p->GetAvailableShipPlans(KQ::ShipPlan::TypeII), classII);
+    EXPECT_EQ(p->GetAvailableShipPlans(KQ::ShipPlan::TypeI), (std::vector<Kiln::String>{"I"}));
+    EXPECT_TRUE(p->GetAvailableShipPlans(KQ::ShipPlan::TypeIIIA).empty());
+    EXPECT_EQ(p->GetAvailableShipPlans().size(), 4u);
+
+    // The end of a mission drops what the player held, the pile looked at included.
+    StartSession();
+    p->CreateShip(FullPlan(), 0, 0, 600, 600, false);
+    p->CreateHand(0, 0, 100, 100);
+    p->takenPile = new KQ::AdventureCardPile(0);
+    p->Clear();
+    EXPECT_EQ(p->ship, nullptr);
+    EXPECT_EQ(p->hand, nullptr);
+    EXPECT_EQ(p->takenPile, nullptr);
 }
 
 TEST_F(PlayerGameTest, ASavedComputerOpponentIsRebuiltBeforeItsNameIsRead)

@@ -1,7 +1,8 @@
 // The ship file: a ship of the bundle's plans with tiles of every type written and read
 // back, an artifact-switched tile saved as itself, the bytes of the record, and damaged
-// files that change nothing.
+// files that keep the plan and the tiles read before the damage.
 #include "KQShipSketch.h"
+#include "TraceCapture.h"
 
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -196,7 +197,7 @@ TEST_F(ShipFileTest, TheRecordHoldsThePlanAndTheTilesInGridOrderWithoutBrokenOne
     EXPECT_EQ(campaign->LoadFromFile(), Kiln::SERIALIZATION_OK);
 }
 
-TEST_F(ShipFileTest, ADamagedFileGivesAnErrorAndLeavesTheShipAsItWas)
+TEST_F(ShipFileTest, ADamagedFileKeepsWhatWasReadBeforeTheDamage)
 {
     Bytes const good =
         Bytes().i32(350).str("III").i32(2).tile(17, "cabin", 1, {3, 3, 3, 3}, 1).tile(41, "engine", 0, {0, 3, 0, 2}, 0);
@@ -205,73 +206,109 @@ TEST_F(ShipFileTest, ADamagedFileGivesAnErrorAndLeavesTheShipAsItWas)
         second(b);
         return b.data;
     };
+    std::string const cabin = "cabin r1 3 3 3 3 welded refundable up";
+    std::string const engine = "engine r0 3 0 2 0 refundable up";
+    // The ship holds a class II plan with a cabin before each read. plan: what it holds
+    // after the read ("II": the file left it as it was); then the tiles of cells 17 and 41.
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        bool ok;
+        const char* plan;
+        std::string at17, at41;
+        // What the trace line says, after the file's name.
+        const char* trace;
     };
     std::vector<Case> cases = {
-        {"no file at all", {}},
-        {"unknown plan", Bytes().i32(350).str("XVII").i32(0).data},
-        {"no plan name", Bytes().i32(350).str("").i32(0).data},
-        {"negative plan name length", Bytes().i32(350).i32(-1).data},
-        {"huge plan name length", Bytes().i32(350).i32(0x1000001).data},
-        {"negative tile count", Bytes().i32(350).str("III").i32(-4).data},
-        {"more tiles claimed than stored", Bytes().i32(350).str("III").i32(0x7fffffff).data},
-        {"index beyond the grid", withSecond([](Bytes& b) {
-             b.tile(42, "engine", 0, {0, 3, 0, 2}, 0);
-         })},
-        {"negative index", withSecond([](Bytes& b) {
-             b.tile(-1, "engine", 0, {0, 3, 0, 2}, 0);
-         })},
-        {"index of a hole in the plan", withSecond([](Bytes& b) {
-             b.tile(1, "engine", 0, {0, 3, 0, 2}, 0);
-         })},
-        {"the same cell twice", withSecond([](Bytes& b) {
-             b.tile(17, "engine", 0, {0, 3, 0, 2}, 0);
-         })},
+        {"no file at all", {}, false, "II", "", "", "the plan name cannot be read"},
+        {"unknown plan", Bytes().i32(350).str("XVII").i32(0).data, false, "II", "", "", "no ship plan named"},
+        {"no plan name", Bytes().i32(350).str("").i32(0).data, false, "II", "", "", "no ship plan named"},
+        {"negative plan name length", Bytes().i32(350).i32(-1).data, false, "II", "", "", "plan name"},
+        {"huge plan name length", Bytes().i32(350).i32(0x1000001).data, false, "II", "", "", "plan name"},
+        {"negative tile count", Bytes().i32(350).str("III").i32(-4).data, false, "III", "", "", "tile count"},
+        {"more tiles claimed than stored", Bytes().i32(350).str("III").i32(0x7fffffff).data, false, "III", "", "",
+         "tile count"},
+        {"cut inside the second record", std::vector<uint8_t>(good.data.begin(), good.data.end() - 3), false, "III",
+         cabin, "", "tile record 2 of 2 cannot be read"},
+        {"huge type name length", withSecond([](Bytes& b) { b.i32(41).i32(0x7fffffff); }), false, "III", cabin, "",
+         "tile record 2 of 2 cannot be read"},
+        // A type the catalogue does not know yet is made under its name.
         {"unknown type", withSecond([](Bytes& b) {
              b.tile(41, "warpDrive", 0, {0, 3, 0, 2}, 0);
-         })},
+         }),
+         true, "III", cabin, "warpDrive r0 3 0 2 0 refundable up", nullptr},
+        // Values the game never writes: the record is skipped, the rest is read.
+        {"index beyond the grid", withSecond([](Bytes& b) {
+             b.tile(42, "engine", 0, {0, 3, 0, 2}, 0);
+         }),
+         true, "III", cabin, "", "tile record 2 of 2 (cell 42, type \"engine\") skipped"},
+        {"negative index", withSecond([](Bytes& b) {
+             b.tile(-1, "engine", 0, {0, 3, 0, 2}, 0);
+         }),
+         true, "III", cabin, "", "skipped"},
+        {"index of a hole in the plan", withSecond([](Bytes& b) {
+             b.tile(1, "engine", 0, {0, 3, 0, 2}, 0);
+         }),
+         true, "III", cabin, "", "skipped"},
+        {"the same cell twice", withSecond([](Bytes& b) {
+             b.tile(17, "engine", 0, {0, 3, 0, 2}, 0);
+         }),
+         true, "III", cabin, "", "skipped"},
         {"empty type", withSecond([](Bytes& b) {
              b.tile(41, "", 0, {0, 3, 0, 2}, 0);
-         })},
+         }),
+         true, "III", cabin, "", "skipped"},
         {"rotation 4", withSecond([](Bytes& b) {
              b.tile(41, "engine", 4, {0, 3, 0, 2}, 0);
-         })},
+         }),
+         true, "III", cabin, "", "skipped"},
         {"negative rotation", withSecond([](Bytes& b) {
              b.tile(41, "engine", -1, {0, 3, 0, 2}, 0);
-         })},
+         }),
+         true, "III", cabin, "", "skipped"},
         {"connector 4", withSecond([](Bytes& b) {
              b.tile(41, "engine", 0, {0, 4, 0, 2}, 0);
-         })},
+         }),
+         true, "III", cabin, "", "skipped"},
         {"welded flag 2", withSecond([](Bytes& b) {
              b.tile(41, "engine", 0, {0, 3, 0, 2}, 2);
-         })},
-        {"huge type name length", withSecond([](Bytes& b) { b.i32(41).i32(0x7fffffff); })},
+         }),
+         true, "III", cabin, "", "skipped"},
+        {"the sound file", good.data, true, "III", cabin, engine, nullptr},
     };
-    // Every cut of a sound file.
+    // Every cut of the sound file: before the tile count the ship is as it was; after it, the
+    // plan's grid with every tile whose record is whole.
+    size_t const countEnd = Bytes().i32(350).str("III").i32(2).data.size();
+    size_t const firstEnd = Bytes().i32(350).str("III").i32(2).tile(17, "cabin", 1, {3, 3, 3, 3}, 1).data.size();
     for (size_t n = 1; n < good.data.size(); ++n)
-        cases.push_back({"cut", std::vector<uint8_t>(good.data.begin(), good.data.begin() + std::ptrdiff_t(n))});
+        cases.push_back({"cut", std::vector<uint8_t>(good.data.begin(), good.data.begin() + std::ptrdiff_t(n)), false,
+                         n < countEnd - 4 ? "II" : "III", n >= firstEnd ? cabin : "", "", "cannot be read"});
 
     for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bytes.size()));
         plant("saved/damaged.bin", c.bytes);
         Ptr<Ship> const s = ship("II");
         put(*s, int(s->plan->basic), "cabin", {3, 3, 3, 3}, 0);
         Ptr<KQ::ShipPlan> const planBefore = s->plan;
         std::vector<std::string> const before = describe(*s);
-        EXPECT_NE(s->LoadFromFile("saved/damaged.bin"), Kiln::SERIALIZATION_OK);
-        EXPECT_EQ(s->plan, planBefore);
-        EXPECT_EQ(describe(*s), before);
+        TraceCapture trace;
+        EXPECT_EQ(s->LoadFromFile("saved/damaged.bin") == Kiln::SERIALIZATION_OK, c.ok);
+        if (c.trace)
+            EXPECT_TRUE(trace.contains(std::string("Ship file saved/damaged.bin: ")) && trace.contains(c.trace))
+                << (trace.lines().empty() ? "" : trace.lines().back());
+        else
+            EXPECT_FALSE(trace.contains("Ship file")) << trace.lines().back();
+        if (std::string(c.plan) == "II") {
+            EXPECT_EQ(s->plan, planBefore);
+            EXPECT_EQ(describe(*s), before);
+            continue;
+        }
+        ASSERT_TRUE(s->plan);
+        EXPECT_EQ(s->plan->name, c.plan);
+        EXPECT_EQ(describe(*s, 17), c.at17);
+        EXPECT_EQ(describe(*s, 41), c.at41);
+        EXPECT_EQ(KQ::PartsOf(*s).size(), size_t(!c.at17.empty()) + size_t(!c.at41.empty()));
     }
-    // The file the cases were cut from is sound.
-    plant("saved/good.bin", good.data);
-    Ptr<Ship> const s = new Ship;
-    EXPECT_EQ(s->LoadFromFile("saved/good.bin"), Kiln::SERIALIZATION_OK);
-    EXPECT_EQ(describe(*s, 17), "cabin r1 3 3 3 3 welded refundable up");
-    EXPECT_EQ(KQ::PartsOf(*s).size(), 2u);
-    EXPECT_NE(s->LoadFromFile("saved/missing.bin"), Kiln::SERIALIZATION_OK);
-    EXPECT_EQ(KQ::PartsOf(*s).size(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-// Tiles: connectors under rotation, turning, vulnerability, the switched-off type and the
-// looks that need no ship.
+// Tiles: connectors under rotation, turning, vulnerability, the switched-off type, the
+// looks that need no ship and the dragging offset the local player's plan gives.
+#include "KQShipSketch.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
 #include "KQShipPart.h"
 #include "KQShipPartType.h"
 
@@ -165,6 +170,46 @@ TEST_F(ShipPartTest, StatesLooksAndRecordsOfATileWithoutAShip)
     EXPECT_EQ(read->connectors[0], 1);
     EXPECT_EQ(read->connectors[3], 4);  // taken modulo 256
     EXPECT_EQ(read->buildTokens, (std::vector<int32_t>{1, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+class ShipPartDragTest : public ShipSketchFixture {};
+
+TEST_F(ShipPartDragTest, TheLocalPlayersPlanGivesTheSmallestDragOffset)
+{
+    Ptr<KQ::Game> const game = new KQ::Game;
+    Ptr<KQ::GameSession> const session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    Ptr<KQ::Player> const local = new KQ::Player;
+    local->SetID(Kiln::PlayerID(0));
+    session->AddPlayer(local.Get());
+    session->SetThisPlayer(local.Get());
+    local->ship = new KQ::Ship;
+    Ptr<KQ::ShipPlan> const plan = new KQ::ShipPlan;
+    local->ship->plan = plan;
+    plan->dragOffset[0] = 0.5f;
+    plan->dragOffset[1] = 0.7f;
+    plan->dragOffsetChanged = true;
+
+    Ptr<KQ::ShipPart> const part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 0, 0, 0, 0);
+    part->SetSize(100, 100);
+    CIwFVec2 const first = part->GetDraggingCorelationOffset();
+    EXPECT_FALSE(plan->dragOffsetChanged) << "taken once";
+    EXPECT_EQ(part->minDragOffset.x, 0.5f);
+    EXPECT_EQ(part->minDragOffset.y, 0.7f);
+    // A plan offset not marked as changed changes nothing: the stored offset stays.
+    plan->dragOffset[0] = 3.0f;
+    CIwFVec2 const again = part->GetDraggingCorelationOffset();
+    EXPECT_EQ(part->minDragOffset.x, 0.5f);
+    EXPECT_EQ(again.x, first.x);
+    EXPECT_EQ(again.y, first.y);
+    plan->dragOffsetChanged = true;
+    part->GetDraggingCorelationOffset();
+    EXPECT_EQ(part->minDragOffset.x, 3.0f);
+    game->changeGameSession(nullptr, true);
 }
 
 }  // namespace

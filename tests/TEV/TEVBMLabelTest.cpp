@@ -6,6 +6,8 @@
 #include "TEVTestGame.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCountDownTimerLabel.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnTextSimple.h"
@@ -248,6 +250,27 @@ TEST_F(BMLabelTest, AnUnchangedLabelIsNotLaidOutAgain)
     EXPECT_FALSE(t->IsTextDirty()) << "a new text is laid out by the fit at once";
     label->SetSize(150, 80);
     EXPECT_EQ(t->GetWidth(), 150);
+}
+
+TEST_F(BMLabelTest, ATimerLabelWithoutAFontTakesTheDefaultFontOnceThereIsOne)
+{
+    TEV::UIManager* const ui = TEV::UIManager::Get();
+    ASSERT_NE(ui, nullptr);
+    const char* const before = ui->defaultFont;
+    ui->defaultFont = nullptr;
+    TEV::CountDownTimerLabel early(false);
+    early.SetText("12s ");
+    TEV::Component::DrawParams params;
+    params.renderer = renderer.Get();
+    early.DrawContent(params);
+    EXPECT_EQ(early.GetTextObject()->GetFont(), nullptr) << "no default font yet";
+    // The game names its default font after the label was made.
+    ui->defaultFont = "#roboto";
+    early.DrawContent(params);
+    EXPECT_EQ(early.GetTextObject()->GetFont(), roboto().Get());
+    TEV::CountDownTimerLabel late(true);
+    EXPECT_EQ(late.GetTextObject()->GetFont(), roboto().Get()) << "made after: taken at once";
+    ui->defaultFont = before;
 }
 
 }  // namespace

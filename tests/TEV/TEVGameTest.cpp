@@ -2,6 +2,7 @@
 #include "PlatformFixture.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseScene.h"
@@ -133,6 +134,62 @@ TEST(TEVGameTest, ThePlatformsCallbacksReachTheGameGivenAsTheirUserData)
                                                    "launch {\"session\":4}", "review shown", "review not"}));
     // Without a game they do nothing.
     EXPECT_EQ(TEV::FirebaseCallbacks::firebaseNotificationLaunch(metadata, nullptr), 0);
+}
+
+// The life-cycle steps the crash report and the analytics will fill, as the game calls them.
+class LifeCycleGame : public FrameworkTestGame {
+public:
+    void CrashCheckSetRunning() override { log.push_back("crash marker set"); }
+    void CrashCheckSetExited() override { log.push_back("crash marker gone"); }
+    void StartAnalyticsSession(bool resumed) override { log.push_back(resumed ? "analytics resumed" : "analytics"); }
+    void EndAnalyticsSession(bool paused) override { log.push_back(paused ? "analytics paused" : "analytics ended"); }
+    std::vector<std::string> log;
+};
+
+class LoggedScene : public Kiln::BaseScene {
+public:
+    explicit LoggedScene(std::vector<std::string>* into) : log(into) {}
+    void OnAppPause() override { log->push_back("scene paused"); }
+    void OnAppResume() override { log->push_back("scene resumed"); }
+    std::vector<std::string>* log;
+};
+
+TEST(TEVGameTest, PauseResumeAndExitTakeTheirStepsInOrder)
+{
+    Ptr<LifeCycleGame> game = new LifeCycleGame;
+    game->AddScene(new LoggedScene(&game->log));
+    struct Case {
+        const char* what;
+        void (TEV::Game::*step)();
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"pause", &TEV::Game::OnPauseMethod, {"scene paused", "crash marker gone", "analytics paused"}},
+        {"resume", &TEV::Game::OnResumeMethod, {"scene resumed", "crash marker set", "analytics resumed"}},
+        {"exit", &TEV::Game::OnExitMethod, {"crash marker gone", "analytics ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->log.clear();
+        (game.Get()->*c.step)();
+        EXPECT_EQ(game->log, c.log);
+    }
+    game->ClearScenes();
+}
+
+TEST(TEVGameTest, QuittingTakesTheReconnectSceneAwayAtOnce)
+{
+    Ptr<LifeCycleGame> game = new LifeCycleGame;
+    game->QuitGame();
+    EXPECT_EQ(game->GetReconnectScene(), nullptr) << "nothing shown, nothing happens";
+    game->ShowConnectionScene(true, false);
+    Ptr<TEV::ReconnectScene> shown = game->GetReconnectScene();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(game->GetSceneCount(), 1u);
+    game->QuitGame();
+    EXPECT_EQ(game->GetReconnectScene(), nullptr);
+    EXPECT_EQ(game->GetSceneCount(), 0u);
+    game->ClearScenes();
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ public:
     void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
 };
 
+// The server's copies of the moves come straight back into the queue.
+class LoopbackEventManager : public Kiln::SinglePlayerEventManager {
+public:
+    void ProcessEventFromNetwork(Kiln::BaseEvent* event) override { ProcessEvent(event); }
+};
+
 class OnlineGame : public TEV::test::TestGame {
 public:
     OnlineGame()
@@ -45,7 +51,9 @@ public:
     Ptr<TEV::EventSession> CreateOnlineSession(const TEV::OnlineSessionDescription& description) override
     {
         made.push_back(description.sessionId);
-        return Ptr<TEV::EventSession>(new ModelSession(seatsInNewSessions));
+        Ptr<ModelSession> session = new ModelSession(seatsInNewSessions);
+        session->SetEventManager(new LoopbackEventManager);
+        return Ptr<TEV::EventSession>(session.Get());
     }
     void OnSessionLoadError(int id, const Kiln::String& error) override
     {
@@ -99,6 +107,8 @@ protected:
         session->multiplayer = true;
         session->lastLoadTimeStamp = 100;
         game->changeGameSession(session, true);
+        // The session has seen and recorded the event of id 0.
+        session->GetEventSaver().AddEvent(Move(100).Get());
         client()->SetLastSessionEventID(0);
     }
     void TearDown() override
@@ -138,15 +148,32 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
         bool asked;
         bool unsentMove;
         bool reloaded;
+        // A full load: the moves the new session replays (100 is the one the running
+        // session had recorded).
+        std::vector<int> replayed;
     };
     const Case cases[] = {
-        {"newer data: the new events reach the running session", 42, 200, {1, 1, 0}, true, false, true},
-        {"nothing new: the running session stays", 42, 200, {}, true, false, true},
-        {"data not newer than the last load", 42, 100, {1, 1}, true, false, false},
-        {"no load time stamp", 42, 0, {1}, true, false, false},
-        {"unsent move of ours against a history with a move of this device", 42, 200, {1, 0}, true, true, false},
-        {"unsent move of ours, the history only holds the other seat's moves", 42, 200, {1, 1}, true, true, true},
-        {"another session", 7, 200, {1}, true, false, false},
+        {"newer data: the new events reach the running session", 42, 200, {1, 1, 0}, true, false, true, {}},
+        {"nothing new: the running session stays", 42, 200, {}, true, false, true, {}},
+        {"data not newer than the last load: the kept history and the answer",
+         42,
+         100,
+         {1, 1},
+         true,
+         false,
+         false,
+         {100, 1}},
+        {"no load time stamp: the kept history", 42, 0, {1}, true, false, false, {100}},
+        {"unsent move of ours against a history with a move of this device",
+         42,
+         200,
+         {1, 0},
+         true,
+         true,
+         false,
+         {100, 1}},
+        {"unsent move of ours, the history only holds the other seat's moves", 42, 200, {1, 1}, true, true, true, {}},
+        {"another session: the answer from its first event", 7, 200, {1, 1}, true, false, false, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,17 +206,96 @@ TEST_F(OnlineLoadingTest, AnswersReloadTheRunningSessionOrLoadItAnew)
             ASSERT_TRUE(game->IsNewSessionPrepared());
             EXPECT_EQ(game->made, std::vector<int>{c.sessionId});
             EXPECT_EQ(game->loadsStarted, 1);
-            EXPECT_EQ(client()->GetLastSessionEventID(), -1);
+            EXPECT_EQ(client()->GetLastSessionEventID(), int(c.replayed.size()) - 1) << "past every event taken";
             EXPECT_TRUE(client()->IsEventMessagesToResendEmpty()) << "the conflicting moves are dropped";
+            EXPECT_FALSE(game->networkUpdateEnabled) << "until the next scene has loaded";
             game->ActiveNewSession();
             auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
             ASSERT_NE(loaded, nullptr);
             EXPECT_FALSE(game->IsNewSessionPrepared());
             EXPECT_EQ(loaded->GetSessionId(), c.sessionId);
             EXPECT_TRUE(loaded->multiplayer);
-            EXPECT_EQ(loaded->GetNotSentEventsNum(), int(c.senders.size())) << "every event is replayed";
+            EXPECT_TRUE(loaded->IsSilentLoading());
+            EXPECT_EQ(loaded->lastLoadTimeStamp, c.stamp);
+            std::vector<int> values;
+            for (const Ptr<Kiln::BaseEvent>& event : loaded->GetEventSaver().events)
+                values.push_back(static_cast<TEV::test::TestMoveEvent*>(event.Get())->value);
+            EXPECT_EQ(values, c.replayed);
+            EXPECT_EQ(loaded->GetNotSentEventsNum(), int(c.replayed.size())) << "every event is replayed";
         }
         EXPECT_TRUE(game->errors.empty());
+        TearDown();
+        game = new OnlineGame;
+    }
+    game->changeGameSession(nullptr, true);
+}
+
+// The moves a session applied, after enough frames for its replay and its queue.
+std::vector<int> Applied(TEV::Game& game)
+{
+    auto* model = dynamic_cast<ModelSession*>(game.getGameSession().Get());
+    for (int i = 0; i < 20 && model; ++i)
+        game.update(16);
+    return model ? model->Moves() : std::vector<int>{};
+}
+
+TEST_F(OnlineLoadingTest, AFullLoadAndTheReloadAfterItHandOnEveryEventOnce)
+{
+    struct Case {
+        const char* what;
+        // The session the first answer is for, and whether a move of ours waits to be resent
+        // (the history then holds a move of this device: the reload is refused).
+        int sessionId;
+        bool unsentMove;
+        std::vector<int> senders;
+        std::vector<int> afterLoad;
+    };
+    const Case cases[] = {
+        {"a refused reload, then the full load of the kept history and the answer", 42, true, {1, 0, 1}, {100, 1, 2}},
+        {"a full load of another session", 7, false, {1, 1, 1}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.unsentMove)
+            KeepUnsentMove();
+        game->StartWaitingForSessionLoad();
+        game->SetLoadDataConfig(Answer(c.sessionId, 200, c.senders));
+        game->update(16);
+        ASSERT_TRUE(game->IsNewSessionPrepared());
+        game->ActiveNewSession();
+        // The next scene loads its resources.
+        game->networkUpdateEnabled = true;
+        auto* loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(Applied(*game), c.afterLoad);
+        EXPECT_FALSE(loaded->IsLoading());
+        EXPECT_EQ(client()->GetLastSessionEventID(), 2);
+
+        // An answer with the same stamp is not newer: the session is loaded anew.
+        game->StartWaitingForSessionLoad();
+        game->SetLoadDataConfig(Answer(c.sessionId, 200, {1, 1, 1}));
+        game->update(16);
+        EXPECT_TRUE(game->IsNewSessionPrepared());
+        game->ActiveNewSession();
+        game->networkUpdateEnabled = true;
+        loaded = dynamic_cast<ModelSession*>(game->getGameSession().Get());
+        ASSERT_NE(loaded, nullptr);
+        Applied(*game);
+
+        // A newer answer hands on only the two events after the last one taken.
+        std::vector<int> expected = loaded->Moves();
+        const int last = client()->GetLastSessionEventID();
+        game->StartWaitingForSessionLoad();
+        std::vector<int> senders(size_t(last) + 3, 1);
+        game->SetLoadDataConfig(Answer(c.sessionId, 300, senders));
+        game->update(16);
+        EXPECT_FALSE(game->IsNewSessionPrepared());
+        EXPECT_EQ(game->getGameSession().Get(), loaded);
+        expected.push_back(last + 1);
+        expected.push_back(last + 2);
+        EXPECT_EQ(Applied(*game), expected);
+        EXPECT_EQ(client()->GetLastSessionEventID(), last + 2);
         TearDown();
         game = new OnlineGame;
     }
@@ -266,6 +372,7 @@ TEST_F(OnlineLoadingTest, TheRequestWaitsUnsentAndTheAnswerIsHandedOnOnce)
 
 TEST_F(OnlineLoadingTest, NetworkEventsWaitBehindLoadedEventsNotYetReplayed)
 {
+    session->ClearEventSaver();
     session->GetEventSaver().AddEvent(Move(1).Get());
     session->GetEventSaver().LoadAllEvents();
     ASSERT_EQ(session->GetNotSentEventsNum(), 1);

@@ -1,7 +1,8 @@
 // The save and load dialogs end to end, driven by synthesised taps and typed text through the
 // platform: a game saved under a typed name, listed, picked and replayed to the same state;
-// hostile names that must stay inside the save folder; and saves that are missing, cut short
-// or not this game's, which leave the running game as it was.
+// hostile names that must stay inside the save folder; an autosave cut by a kill, which loads
+// every complete move; and saves that are missing, of a newer version or not this game's,
+// which leave the running game as it was.
 #include "PlatformFixture.h"
 #include "TEVEventTestSupport.h"
 #include "TEVTestGame.h"
@@ -64,7 +65,10 @@ public:
     }
     void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name) override
     {
-        notices.push_back(std::string(what == NOTICE_NOT_LOADED ? "not loaded " : "not saved ") + name.c_str());
+        const char* kind = what == NOTICE_NOT_LOADED ? "not loaded " : what == NOTICE_NOT_SAVED ? "not saved " : "";
+        if (what == NOTICE_LAST_MOVE_LOST)
+            kind = "last move lost ";
+        notices.push_back(std::string(kind) + name.c_str());
     }
     int sessionsMade = 0;
     std::vector<std::string> notices;
@@ -265,19 +269,64 @@ TEST_F(SaveLoadSceneTest, HostileNamesStayInsideTheSaveFolderAndListAsTyped)
         ASSERT_EQ(loadScene->GetFileList().size(), 1u);
         EXPECT_EQ(std::string(loadScene->GetFileList()[0].c_str()), expected);
         Kiln::String why;
-        EXPECT_TRUE(EventSaver::CheckEventsFile(loadScene->GetFileList()[0], why)) << why.c_str();
+        EXPECT_EQ(EventSaver::CheckEventsFile(loadScene->GetFileList()[0], why), EventSaver::FileCheck::Whole)
+            << why.c_str();
     }
     EXPECT_TRUE(game->notices.empty());
 }
 
-TEST_F(SaveLoadSceneTest, MissingCutOrForeignSavesKeepTheRunningGame)
+TEST_F(SaveLoadSceneTest, AnAutosaveCutByAKillLoadsEveryCompleteMove)
+{
+    session->GetEventSaver().recording = true;
+    session->GetEventSaver().name = "autosave";
+    // The game as it stood after each move.
+    std::vector<std::string> after = {session->Dump()};
+    for (int i = 1; i <= 24; ++i) {
+        play(i, i);
+        after.push_back(session->Dump());
+    }
+    const std::string whole = slurp("profiles/ann/saves/autosave.events");
+    const EventSaver::EventList& events = session->GetEventSaver().events;
+    ASSERT_EQ(events.size(), 24u);
+    // Where each record ends: the file of the first k moves.
+    auto end = [&](size_t k) {
+        return EventSaver::WriteEventFile(350, -1, 12345, EventSaver::EventList(events.begin(), events.begin() + k))
+            .size();
+    };
+    ASSERT_EQ(end(24), whole.size());
+
+    for (size_t cut = end(22); cut <= whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        plant("profiles/ann/saves/autosave.events", whole.substr(0, cut));
+        game->notices.clear();
+        const size_t before = size_t(game->sessionsMade);
+        loadScene->OnLoad("autosave");
+        ASSERT_EQ(size_t(game->sessionsMade), before + 1);
+        ASSERT_NE(current(), session.Get());
+        replay();
+        EXPECT_FALSE(current()->IsLoading());
+        const size_t complete = cut >= end(24) ? 24 : cut >= end(23) ? 23 : 22;
+        EXPECT_EQ(current()->GetEventSaver().events.size(), complete);
+        EXPECT_EQ(current()->Dump(), after[complete]);
+        const bool inside = cut != end(complete);
+        EXPECT_EQ(game->notices,
+                  inside ? std::vector<std::string>{"last move lost autosave"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(SaveLoadSceneTest, MissingNewerOrForeignSavesKeepTheRunningGame)
 {
     play(1, 30);
     ASSERT_TRUE(saveScene->OnSave("whole"));
     const std::string whole = slurp("profiles/ann/saves/whole.events");
     play(31, 35);
     const std::string running = session->Dump();
-    plant("profiles/ann/saves/cut.events", whole.substr(0, whole.size() - 3));
+    // Written by a later version of the game (351): its bodies may hold unknown fields.
+    std::string newer = whole;
+    newer[0] = char(0x5f);
+    plant("profiles/ann/saves/newer.events", newer);
+    // Cut inside its first record: nothing of the game is left in it.
+    plant("profiles/ann/saves/first.events", whole.substr(0, 14));
     plant("profiles/ann/saves/header.events", whole.substr(0, 7));
     plant("profiles/ann/saves/picture.events", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\x11'));
     // Records of another application.
@@ -286,7 +335,7 @@ TEST_F(SaveLoadSceneTest, MissingCutOrForeignSavesKeepTheRunningGame)
         foreign[i] = char(0x7f);
     plant("profiles/ann/saves/foreign.events", foreign);
 
-    for (const char* name : {"missing", "cut", "header", "picture", "foreign"}) {
+    for (const char* name : {"missing", "newer", "first", "header", "picture", "foreign"}) {
         SCOPED_TRACE(name);
         game->notices.clear();
         EXPECT_EQ(game->LoadGameFromFile(name), nullptr);

@@ -391,4 +391,40 @@ TEST_F(UIScrollListTest, KeysScrollAndSqueezedItems)
     EXPECT_FLOAT_EQ(half->GetY(), 75.0f);
 }
 
+TEST_F(UIScrollListTest, AMirroredListsContentFollowsTheFinger)
+{
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+        Ptr<UIScrollList> rows = new UIScrollList(UIScrollList::LIST_PLAIN, true, mirrored);
+        rows->SetSize(200, 200);
+        Ptr<RowAdapter> data = new RowAdapter(20);
+        rows->SetAdapter(data.Get());
+        rows->ScrollTo(0, -400, 0, Kiln::ANIM_EASE_NONE);
+        rows->CheckVisibleViews();
+        TEV::test::RunFrame(rows.Get());
+        TEV::Component* row = rows->GetShownViews().at(10).Get();
+        const float before = row->GetWorldPos2(CIwFVec2(0, 0)).y;
+        // The finger goes down by 40 in two moves.
+        Kiln::TouchStartGestureEvent start;
+        start.Set(3, 100, 100);
+        rows->ProcessGesture(rows->GetAccepterFace(), &start);
+        for (float y : {120.0f, 140.0f}) {
+            Kiln::TouchMoveGestureEvent move;
+            move.Set(3, 100, y);
+            rows->ProcessGesture(rows->GetAccepterFace(), &move);
+        }
+        TEV::test::RunFrame(rows.Get());
+        EXPECT_FLOAT_EQ(row->GetWorldPos2(CIwFVec2(0, 0)).y - before, 40.0f);
+        EXPECT_FLOAT_EQ(rows->GetCanvas()->GetY(), mirrored ? -440.0f : -360.0f);
+        // Another finger's move changes nothing.
+        Kiln::TouchMoveGestureEvent other;
+        other.Set(4, 100, 10);
+        rows->ProcessGesture(rows->GetAccepterFace(), &other);
+        Kiln::TouchMoveGestureEvent still;
+        still.Set(3, 100, 140);
+        rows->ProcessGesture(rows->GetAccepterFace(), &still);
+        EXPECT_FLOAT_EQ(rows->GetCanvas()->GetY(), mirrored ? -440.0f : -360.0f);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Ship files (the campaign's saved ships): read into a new ship against the bundle's tile
-// catalogue and plans. A file that reads must write back and read again to the same tiles;
-// one that does not must leave the ship without plan or tiles.
+// catalogue and plans. Whatever a file gave the ship (all of it, or the plan and the tiles
+// before a damaged record) must write back and read again to the same tiles; a file that
+// names no plan leaves the ship without plan or tiles.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -62,8 +63,8 @@ SKELDON_FUZZ_TARGET(ship_file)
     std::string const path = skeldon::fuzz::WriteInput("ships-saved/input.bin", data, size);
     Kiln::SerializationResult result = Kiln::SERIALIZATION_OK;
     Ptr<KQ::Ship> const ship = readShip(path, result);
-    if (result != Kiln::SERIALIZATION_OK) {
-        if (ship->plan || ship->slots.size() != 0)
+    if (!ship->plan) {
+        if (result == Kiln::SERIALIZATION_OK || ship->slots.size() != 0)
             std::abort();
         return 0;
     }
