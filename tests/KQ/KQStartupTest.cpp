@@ -44,6 +44,9 @@ std::chrono::steady_clock::duration runProgram(const fs::path& home, const fs::p
     EXPECT_EQ(SDL_main(int(argv.size()) - 1, argv.data()), 0);
     const auto ran = std::chrono::steady_clock::now() - start;
     fs::current_path(folder);
+    // The platform keeps the command line for later start-ups: the tests after this one
+    // find the bundle where it always is.
+    s3eInitCommandLine(1, argv.data());
     return ran;
 }
 
