@@ -21,6 +21,10 @@ public:
     virtual void RunItem(const Kiln::String&) {}
     // Stops the running item and resets every item.
     virtual void Clean() {}
+    // Adds the items of a script file; binds the variables the items name; clears what runs.
+    virtual void LoadFromFile(const Kiln::String&) {}
+    virtual void AssignVariables() {}
+    virtual void Reset() {}
 
     CampaignScriptHandler* GetHandler() const { return handler; }
 

@@ -29,6 +29,7 @@
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnSoundSystem.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -143,11 +144,7 @@ void Game::init()
     if (!chatMessageImages)
         S3E_TRACE("GAME", "Chat message images: \"chatMsgImages.yaml\" is missing");
 
-    TEV::ReconnectSceneSetting& reconnect = GetReconnectSetting();
-    const uint8_t gold[4] = {249, 198, 4, 255};
-    std::copy(gold, gold + 4, reconnect.titleColour);
-    std::fill(reconnect.textColour, reconnect.textColour + 4, uint8_t(255));
-    reconnect.connectingDelay = 1.5f;
+    SetReconnectSceneSetting();
     SetLoadingScene(new LoadingScene);
 
     loadProfiles();
@@ -474,6 +471,68 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
 }
 
 // ---- Small services -----------------------------------------------------------------------------
+
+void Game::SetReconnectSceneSetting()
+{
+    TEV::ReconnectSceneSetting& reconnect = GetReconnectSetting();
+    const uint8_t gold[4] = {249, 198, 4, 255};
+    std::copy(gold, gold + 4, reconnect.titleColour);
+    std::fill(reconnect.textColour, reconnect.textColour + 4, uint8_t(255));
+    reconnect.connectingDelay = 1.5f;
+}
+
+Kiln::String Game::GetFlurryAPPID() const
+{
+    return Kiln::String(SKELDON_ANALYTICS_APP_KEY);
+}
+
+Kiln::String Game::GetPrivacyLink() const
+{
+    return Kiln::String::Format("https://%s/kq_pp_en", SKELDON_PRIVACY_HOST);
+}
+
+void Game::SetAndSaveSoundVolume(float volume)
+{
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetSoundVolume(volume, true);
+    if (Kiln::SoundSystem* sound = Kiln::Singleton<Kiln::SoundSystem>::GetIfAny())
+        sound->SetVolume(volume);
+}
+
+void Game::SetAndSaveMusicVolume(float volume)
+{
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetMusicVolume(volume, true);
+    if (Kiln::MusicManager* music = GetMusicManager())
+        music->setVolume(volume);
+}
+
+void Game::SetAndSaveLanguage(const Kiln::String& language)
+{
+    ChangeLanguage(language);
+}
+
+bool Game::IsTutorialSeen() const
+{
+    Ptr<TEV::Profile> active = GetActiveProfile();
+    auto* profile = dynamic_cast<Profile*>(active.Get());
+    return !active || (profile && profile->HasSeenTutorial());
+}
+
+void Game::SetActiveProfileRightHand(bool rightHanded)
+{
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetRightHanded(rightHanded, true);
+}
+
+void Game::FileReceived(const Kiln::String& path)
+{
+    if (!campaignScript || path.indexOf(Kiln::String("customScripts/"), 0, false) < 0)
+        return;
+    campaignScript->LoadFromFile(path);
+    campaignScript->AssignVariables();
+    campaignScript->Reset();
+}
 
 Kiln::String Game::GetLeaderboardName() const
 {

@@ -108,6 +108,21 @@ public:
     // Identity and small services.
     int GetGameID() const override { return 1; }
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("RU_VIZO"); }
+    // The analytics service's key for this application (a build setting).
+    Kiln::String GetFlurryAPPID() const;
+    // The privacy-policy page on the maker's server (its host is a build setting).
+    Kiln::String GetPrivacyLink() const;
+    // The reconnect scene's title in the game's gold, white texts, the connecting picture
+    // after 1.5 s.
+    void SetReconnectSceneSetting();
+    // Stored in the options (saved) and applied at once.
+    void SetAndSaveSoundVolume(float volume);
+    void SetAndSaveMusicVolume(float volume);
+    void SetAndSaveLanguage(const Kiln::String& language);
+    // True without an active profile.
+    bool IsTutorialSeen() const;
+    // In the active profile's options, and always in the options.
+    void SetActiveProfileRightHand(bool rightHanded);
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
     // Web pages over the scenes; one overlay at a time, reused.
@@ -138,6 +153,11 @@ public:
     bool destroyWebViewRequest = false;
     Ptr<CampaignScriptHandler> campaignScriptHandler;
     std::unique_ptr<CampaignScript> campaignScript;
+
+protected:
+    // A downloaded custom script (its path names "customScripts/", in any letter case)
+    // replaces the campaign script's; other files are not the game's business.
+    void FileReceived(const Kiln::String& path) override;
 
 private:
     void loadTileTypes();

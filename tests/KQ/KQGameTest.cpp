@@ -1,6 +1,7 @@
 // The game's own game object: its design canvas and the window-mode trial, the language it
 // starts in, its string tables across language changes, the rule book, the campaign
-// script's frame step, the scenes it returns to and the game-state log.
+// script's frame step, the scenes it returns to, the game-state log, the web-page overlay
+// and downloaded scripts.
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
@@ -12,6 +13,7 @@
 
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVWebViewScene.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
@@ -290,6 +292,104 @@ TEST_F(KQGameFilesTest, TheGameStateLogKeepsTheLatestValueOfEachKey)
     EXPECT_EQ(file->AsMap().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(home / "gamelog.yaml.tmp"));
     Kiln::GameStateLogger::DestroyInstance();
+}
+
+TEST_F(KQGameFilesTest, OneWebPageOverlayIsReusedAndGoesAtTheNextFrameOnceClosed)
+{
+    const unsigned scenes = game->GetSceneCount();
+    game->ShowWebView("https://example.invalid/a", TEV::WebViewInset{});
+    TEV::WebViewScene* overlay = game->GetWebViewScene();
+    ASSERT_NE(overlay, nullptr);
+    game->ShowWebViewAtRect("https://example.invalid/b", Kiln::RectT<int>(0, 0, 100, 100));
+    EXPECT_EQ(game->GetWebViewScene(), overlay) << "the open overlay shows the new page";
+    EXPECT_EQ(game->GetSceneCount(), scenes + 1);
+
+    // Closing from the page itself (its callback) waits for the next frame: the overlay is
+    // still running the callback.
+    game->CloseWebView();
+    EXPECT_EQ(game->GetWebViewScene(), overlay);
+    game->update(16.0f);
+    EXPECT_EQ(game->GetWebViewScene(), nullptr);
+    EXPECT_EQ(game->GetSceneCount(), scenes);
+
+    // Destroying it directly removes it at once, and twice is harmless.
+    game->ShowWebView("https://example.invalid/c", TEV::WebViewInset{});
+    game->DestroyWebView();
+    EXPECT_EQ(game->GetWebViewScene(), nullptr);
+    EXPECT_EQ(game->GetSceneCount(), scenes);
+    game->DestroyWebView();
+}
+
+TEST_F(KQGameFilesTest, TheLeaderboardIsNamedOnlyByTheConfigurationsOwnKey)
+{
+    EXPECT_EQ(game->GetLeaderboardName(), "KQOnlineRank");
+    const std::string spelled = "leaderboard: Other\n";
+    game->SetConfig(Kiln::Config::LoadFromYamlString(spelled.data(), int(spelled.size())));
+    EXPECT_EQ(game->GetLeaderboardName(), "KQOnlineRank");
+    const std::string own = "leaderboar: Weekly\n";
+    game->SetConfig(Kiln::Config::LoadFromYamlString(own.data(), int(own.size())));
+    EXPECT_EQ(game->GetLeaderboardName(), "Weekly");
+    const std::string privacy = game->GetPrivacyLink().c_str();
+    EXPECT_EQ(privacy.rfind("https://", 0), 0u) << privacy;
+    EXPECT_EQ(privacy.substr(privacy.size() - 9), "/kq_pp_en") << privacy;
+    EXPECT_FALSE(game->GetFlurryAPPID().isEmpty());
+}
+
+TEST_F(KQGameFilesTest, SettingsChangedInGameAreStored)
+{
+    game->SetAndSaveSoundVolume(0.25f);
+    game->SetAndSaveMusicVolume(0.5f);
+    game->SetActiveProfileRightHand(false);
+    Kiln::Options reread("options");
+    EXPECT_EQ(reread.GetSoundVolume(), 0.25f);
+    EXPECT_EQ(reread.GetMusicVolume(), 0.5f);
+    EXPECT_FALSE(reread.IsRightHanded());
+    EXPECT_TRUE(game->IsTutorialSeen()) << "no active profile";
+}
+
+// A script that records what it is told to load.
+class RecordingScript : public KQ::CampaignScript {
+public:
+    using KQ::CampaignScript::CampaignScript;
+    void LoadFromFile(const Kiln::String& path) override { calls.push_back("load " + std::string(path.c_str())); }
+    void AssignVariables() override { calls.push_back("assign"); }
+    void Reset() override { calls.push_back("reset"); }
+    std::vector<std::string> calls;
+};
+
+// Reaches the download notice the network layer gives.
+class DownloadingGame : public KQ::Game {
+public:
+    using KQ::Game::FileReceived;
+};
+
+TEST_F(KQGameFilesTest, ADownloadedCustomScriptReplacesTheCampaignScriptsItems)
+{
+    Ptr<DownloadingGame> downloading = new DownloadingGame;
+    downloading->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    auto* script = new RecordingScript(downloading->campaignScriptHandler.Get());
+    downloading->campaignScript.reset(script);
+
+    struct Case {
+        const char* path;
+        bool loads;
+    };
+    const Case cases[] = {{"ram://customScripts/tutorial.txt", true},
+                          {"ram://CUSTOMSCRIPTS/tutorial.txt", true},
+                          {"ram://customScripts.txt", false},
+                          {"ram://levels/customScripts", false},
+                          {"ram://profiles/tutorial.txt", false}};
+    for (const Case& c : cases) {
+        script->calls.clear();
+        downloading->FileReceived(Kiln::String(c.path));
+        const std::vector<std::string> expected =
+            c.loads ? std::vector<std::string>{"load " + std::string(c.path), "assign", "reset"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(script->calls, expected) << c.path;
+    }
+    // Without a script the notice is ignored.
+    downloading->campaignScript.reset();
+    downloading->FileReceived(Kiln::String("ram://customScripts/tutorial.txt"));
 }
 
 }  // namespace
