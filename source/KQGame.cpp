@@ -534,6 +534,11 @@ void Game::FileReceived(const Kiln::String& path)
     campaignScript->Reset();
 }
 
+Kiln::String Game::CreateBugReportData()
+{
+    return Kiln::String::Format("Store: %s\n", Kiln::Utils::GetStoreAsString(Kiln::StoreName(GetStore())).c_str());
+}
+
 Kiln::String Game::GetLeaderboardName() const
 {
     const Kiln::Config* config = GetConfig();

@@ -123,6 +123,8 @@ public:
     bool IsTutorialSeen() const;
     // In the active profile's options, and always in the options.
     void SetActiveProfileRightHand(bool rightHanded);
+    // "Store: " and the store's name, one line.
+    Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
     // Web pages over the scenes; one overlay at a time, reused.

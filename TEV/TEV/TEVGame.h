@@ -83,6 +83,10 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
+    // The store the build was made for (a Kiln::StoreName); the framework names none of them.
+    virtual int GetStore() const { return 7; }
+    // The game's own lines for crash and bug reports; none in the framework.
+    virtual Kiln::String CreateBugReportData() { return Kiln::String(); }
     // The server's messages to the game: the puppet-master choice here, the rest to the engine.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     // To the running event session; while load data waits, kept in that data for the

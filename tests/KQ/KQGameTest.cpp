@@ -40,6 +40,8 @@ TEST(KQGameTest, DesignsForAPortraitCanvas)
     EXPECT_EQ(game->GetGameID(), 1);
     EXPECT_EQ(game->GetApplicationIdentifier(), "RU_VIZO");
     EXPECT_EQ(game->GetUIScaling(), 1.0f);
+    // The framework names no store of its own.
+    EXPECT_EQ(game->CreateBugReportData(), "Store: unknown\n");
 }
 
 TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
