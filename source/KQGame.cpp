@@ -521,8 +521,35 @@ bool Game::IsTutorialSeen() const
 
 void Game::SetActiveProfileRightHand(bool rightHanded)
 {
+    if (auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get()))
+        profile->SetRightHanded(rightHanded);
     if (Kiln::Options* stored = GetOptions())
         stored->SetRightHanded(rightHanded, true);
+}
+
+void Game::DebugChangeProfile(TEV::Profile& profile)
+{
+    Ptr<TEV::Profiles> list = GetProfiles();
+    if (!list)
+        return;
+    if (Ptr<TEV::Profile> named = list->GetProfile(profile.name))
+        TEV::Game::DebugChangeProfile(*named);
+}
+
+void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
+{
+    TEV::Game::OnProfileChanged(profile);
+    Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny();
+    if (!log || !profile)
+        return;
+    log->LogWithoutTimeStamp("ActualProfileName", profile->name);
+    log->LogCurrTime();
+    if (Kiln::OnlineAccount* account = profile->onlineAccount.Get()) {
+        log->LogWithoutTimeStamp("OnlineAccLogin", account->login);
+        log->LogCurrTime();
+        log->LogWithoutTimeStamp("OnlineAccUserID", account->GetUserID());
+        log->LogCurrTime();
+    }
 }
 
 void Game::FileReceived(const Kiln::String& path)

@@ -121,8 +121,12 @@ public:
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.
     bool IsTutorialSeen() const;
-    // In the active profile's options, and always in the options.
+    // In the active profile, and always in the options.
     void SetActiveProfileRightHand(bool rightHanded);
+    // The list's profile of that profile's name; nothing when the list has none of it.
+    void DebugChangeProfile(TEV::Profile& profile) override;
+    // The game-state log names the profile and its online account.
+    void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
     // "Store: " and the store's name, one line.
     Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".

@@ -14,9 +14,12 @@ public:
     void SetSeenTutorial(bool on) { seenTutorial = on; }
     // The id the analytics report the profile by: its name.
     const Kiln::String& GetProfileID() const { return name; }
+    bool IsRightHanded() const { return rightHanded; }
+    void SetRightHanded(bool on) { rightHanded = on; }
 
 private:
     bool seenTutorial = false;
+    bool rightHanded = true;
 };
 
 }  // namespace KQ

@@ -112,6 +112,8 @@ public:
     // The developer console switches profiles through this; the framework makes the
     // profile active.
     virtual void DebugChangeProfile(Profile& profile);
+    // The game's reaction to a new active profile; nothing in the framework yet.
+    virtual void OnProfileChanged(const Ptr<Profile>&) {}
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;

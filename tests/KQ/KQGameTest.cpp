@@ -1,6 +1,6 @@
 // The game's own game object: its design canvas and the window-mode trial, the language it
 // starts in, its string tables across language changes, the rule book, the campaign
-// script's frame step, the scenes it returns to, the game-state log, the web-page overlay
+// script's frame step, the scenes it returns to, the game-state log, profiles, the web-page overlay
 // and downloaded scripts.
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
@@ -10,6 +10,8 @@
 #include "KQGame.h"
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
 
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVStringManager.h"
@@ -347,6 +349,50 @@ TEST_F(KQGameFilesTest, SettingsChangedInGameAreStored)
     EXPECT_EQ(reread.GetMusicVolume(), 0.5f);
     EXPECT_FALSE(reread.IsRightHanded());
     EXPECT_TRUE(game->IsTutorialSeen()) << "no active profile";
+}
+
+TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAccount)
+{
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
+    Ptr<KQ::Profile> bob = new KQ::Profile(Kiln::String("Bob"));
+    ASSERT_EQ(list->AddProfile(ann.Get(), true), TEV::Profiles::OK);
+    ASSERT_EQ(list->AddProfile(bob.Get(), false), TEV::Profiles::OK);
+
+    // A stand-in carrying the name picks the list's own profile; an unknown name changes
+    // nothing.
+    KQ::Profile named(Kiln::String("Bob"));
+    game->DebugChangeProfile(named);
+    EXPECT_EQ(game->GetActiveProfile().Get(), bob.Get());
+    KQ::Profile stranger(Kiln::String("Cid"));
+    game->DebugChangeProfile(stranger);
+    EXPECT_EQ(game->GetActiveProfile().Get(), bob.Get());
+
+    game->SetActiveProfileRightHand(false);
+    EXPECT_FALSE(bob->IsRightHanded());
+    EXPECT_TRUE(ann->IsRightHanded());
+    EXPECT_FALSE(Kiln::Options("options").IsRightHanded());
+    EXPECT_FALSE(game->IsTutorialSeen());
+    bob->SetSeenTutorial(true);
+    EXPECT_TRUE(game->IsTutorialSeen());
+
+    Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();
+    game->OnProfileChanged(Ptr<TEV::Profile>(ann.Get()));
+    const Kiln::ConfigMapping* entries = log->GetEntries();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ((*entries)["ActualProfileName"].AsString(), "Ann");
+    EXPECT_TRUE(entries->HasKey("CurrTime"));
+    EXPECT_FALSE(entries->HasKey("OnlineAccLogin")) << "no account";
+
+    bob->onlineAccount = new Kiln::OnlineAccount(42);
+    bob->onlineAccount->SetLogin(Kiln::String("bobby"));
+    game->OnProfileChanged(Ptr<TEV::Profile>(bob.Get()));
+    entries = log->GetEntries();
+    EXPECT_EQ((*entries)["ActualProfileName"].AsString(), "Bob");
+    EXPECT_EQ((*entries)["OnlineAccLogin"].AsString(), "bobby");
+    EXPECT_EQ((*entries)["OnlineAccUserID"].AsInt(), 42);
+    Kiln::GameStateLogger::DestroyInstance();
 }
 
 // A script that records what it is told to load.
