@@ -1,7 +1,7 @@
 // The game's own game object: its design canvas and the window-mode trial, the language it
 // starts in, its string tables across language changes, the rule book, the campaign
-// script's frame step, the scenes it returns to, the game-state log, profiles, the web-page overlay
-// and downloaded scripts.
+// script's frame step, the scenes it returns to, the game-state log, profiles, the
+// web-page overlay and downloaded scripts.
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
