@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace KQ {
 
@@ -111,10 +112,32 @@ const MissionDescription* GetRunningMissionDescription()
     return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
 }
 
+void RemoveStaleTemporaryFiles()
+{
+    // Every file of the documents folder, one drive-less path a line.
+    std::string const files = Kiln::Utils::GetDirectoryFilesString("ram://").c_str();
+    int removed = 0;
+    for (size_t at = 0; at < files.size();) {
+        size_t end = files.find('\n', at);
+        if (end == std::string::npos)
+            end = files.size();
+        std::string const path = files.substr(at, end - at);
+        at = end + 1;
+        size_t const slash = path.rfind('/');
+        std::string const name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+            s3eFileDelete(("ram://" + path).c_str()) == S3E_RESULT_SUCCESS)
+            ++removed;
+    }
+    if (removed > 0)
+        S3E_TRACE("GAME", "Start-up: %d temporary file(s) left by an interrupted save removed", removed);
+}
+
 // ---- Start-up -----------------------------------------------------------------------------------
 
 void Game::init()
 {
+    RemoveStaleTemporaryFiles();
     TEV::Game::init();
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.

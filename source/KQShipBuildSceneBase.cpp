@@ -8,9 +8,12 @@
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandler.h"
 
+#include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 
 #include "Kiln/KilnBaseGame.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -18,8 +21,39 @@ KILN_DEFINE_CLASS_NAME(ShipBuildSceneBase, "ShipBuildSceneBase");
 
 namespace {
 
-// The component (a tile or a pile) and the acting player an event names; both null when
-// either is unknown.
+// A refused event changes nothing. It gives a trace line, and while a saved game replays the
+// line names the event's record in the log, so that a damaged or altered save does not play
+// differently unnoticed. Refusals that a live game meets in its ordinary course (a tile
+// another player was first to) are traced only while replaying.
+void refuseEvent(TEV::EventSession* session, const Kiln::BaseEvent* event, const char* why, bool alsoLive = true)
+{
+    if (!event)
+        return;
+    bool const replaying = session && session->IsLoading();
+    if (!replaying && !alsoLive)
+        return;
+    // The player the move is for; the sender for other events.
+    int player = int(event->sendingPlayerID.value);
+    if (auto const* move = dynamic_cast<EventBultTimeSync const*>(event))
+        player = int(move->playerId.value);
+    else if (auto const* grown = dynamic_cast<EventAddSlotToPlan const*>(event))
+        player = int(grown->playerId);
+    long record = -1;
+    if (replaying) {
+        TEV::EventSaver::EventList const& events = session->GetEventSaver().events;
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i].Get() == event)
+                record = long(i);
+    }
+    if (replaying)
+        S3E_TRACE("GAME", "Replay: record %ld (event %d of player %d) refused: %s", record, int(event->GetEventType()),
+                  player, why);
+    else
+        S3E_TRACE("GAME", "Event %d of player %d refused: %s", int(event->GetEventType()), player, why);
+}
+
+// The component (a tile or a pile) and the acting player an event names; both null, with
+// the event refused, when either is unknown.
 template <class T>
 struct EventTarget {
     Ptr<T> part;
@@ -33,8 +67,10 @@ EventTarget<T> named(TEV::EventSession* session, EventBultTimeSync* event)
         return {};
     Ptr<T> part(dynamic_cast<T*>(event->GetComponent(session)));
     Ptr<Player> player(dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()));
-    if (!part || !player)
+    if (!part || !player) {
+        refuseEvent(session, event, !part ? "it names no such tile or pile" : "it names no such player");
         return {};
+    }
     return {part, player};
 }
 
@@ -105,8 +141,8 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
-        m.part->DoPickPart(m.player);
+    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part && !m.part->DoPickPart(m.player))
+        refuseEvent(GetSession(), event, "the tile cannot be picked where it is", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
@@ -122,8 +158,13 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSy
     if (!m.part || !drop)
         return;
     Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(GetSession()->GetComponent(drop->slotId)));
-    if (m.part->DropPartOnShipSlotCheck(drop->rotation, cell, m.player, true))
-        m.part->DoDropPartOnShipSlot(drop->rotation, cell, m.player);
+    if (!cell)
+        return refuseEvent(GetSession(), event, "it names no cell of a ship");
+    if (drop->rotation < 0 || drop->rotation > 3)
+        return refuseEvent(GetSession(), event, "its rotation is outside 0 to 3");
+    if (!m.part->DropPartOnShipSlotCheck(drop->rotation, cell, m.player, true) ||
+        !m.part->DoDropPartOnShipSlot(drop->rotation, cell, m.player))
+        refuseEvent(GetSession(), event, "the tile cannot go to that cell now", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
@@ -133,16 +174,18 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
     if (!m.part || !drop)
         return;
     Ptr<AsideSlot> slot(dynamic_cast<AsideSlot*>(drop->GetAsideSlot(GetSession())));
-    if (m.part->DropPartOnAsideSlotCheck(slot, m.player, true))
-        m.part->DoDropPartOnAsideSlot(slot, m.player);
+    if (!slot)
+        return refuseEvent(GetSession(), event, "it names no aside slot");
+    if (!m.part->DropPartOnAsideSlotCheck(slot, m.player, true) || !m.part->DoDropPartOnAsideSlot(slot, m.player))
+        refuseEvent(GetSession(), event, "the tile cannot go to that aside slot now", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
     EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
-    if (m.part && drop)
-        m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false);
+    if (m.part && drop && !m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false))
+        refuseEvent(GetSession(), event, "the tile cannot go back to the heap now", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
@@ -165,9 +208,13 @@ void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPl
     Kiln::PlayerID id;
     id.value = event->playerId;
     auto* player = dynamic_cast<Player*>(session->GetPlayerByID(id).Get());
+    if (!player || !player->ship || !player->ship->plan)
+        return refuseEvent(session, event, "it names no player with a ship");
+    ShipPlan& plan = *player->ship->plan;
+    if (uint64_t(event->slotIndex) >= uint64_t(plan.width) * plan.height)
+        return refuseEvent(session, event, "its cell is outside the grid");
     // Only the ship of the player who welded grows.
-    if (player && player->ship && player->ship->plan)
-        player->ship->plan->AddSlot(event->slotIndex);
+    plan.AddSlot(event->slotIndex);
 }
 
 }  // namespace KQ

@@ -1,7 +1,8 @@
 // The game's own game object: its design canvas and the window-mode trial, the language it
 // starts in, its string tables across language changes, the rule book, the campaign
 // script's frame step, the scenes it returns to, the game-state log, profiles, the
-// web-page overlay and downloaded scripts.
+// web-page overlay, downloaded scripts, and the temporary files an interrupted save left,
+// removed at start.
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -438,6 +440,36 @@ TEST_F(KQGameFilesTest, ADownloadedCustomScriptReplacesTheCampaignScriptsItems)
     // Without a script the notice is ignored.
     downloading->campaignScript.reset();
     downloading->FileReceived(Kiln::String("ram://customScripts/tutorial.txt"));
+}
+
+class StaleFilesTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+TEST_F(StaleFilesTest, TemporaryFilesAKilledSaveLeftAreRemovedAndNothingElse)
+{
+    struct Row {
+        const char* file;
+        bool stays;
+    };
+    Row const rows[] = {
+        {"options.tmp", false},
+        {"saves/autosavecustom.events.tmp", false},
+        {"profiles/ann/saves/game.info.tmp", false},
+        {"ships-saved/ship.bin.tmp", false},
+        {"saves/autosavecustom.events", true},
+        {"profiles/ann/saves/game.info", true},
+        {"notes.tmpl", true},
+        {".tmp", true},
+    };
+    for (Row const& row : rows)
+        plant(row.file, "x");
+    TraceCapture trace;
+    KQ::RemoveStaleTemporaryFiles();
+    for (Row const& row : rows)
+        EXPECT_EQ(std::filesystem::exists(home / row.file), row.stays) << row.file;
+    EXPECT_TRUE(trace.contains("Start-up: 4 temporary file(s) left by an interrupted save removed"));
 }
 
 }  // namespace

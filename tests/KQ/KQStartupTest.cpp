@@ -1,5 +1,6 @@
-// The whole program, headless: start-up, the game's frame loop and shutdown, on the bundle
-// and on copies of it that lack one optional file each.
+// The whole program, headless: start-up (which removes what an interrupted save left), the
+// game's frame loop and shutdown, on the bundle and on copies of it that lack one optional
+// file each.
 #include "TraceCapture.h"
 
 #include "s3eConfig.h"
@@ -54,6 +55,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
 {
     const fs::path home = fs::temp_directory_path() / "skeldon-kq-startup";
     fs::remove_all(home);
+    // What a save killed between its write and its rename leaves; start-up removes it.
+    fs::create_directories(home / "saves");
+    std::ofstream(home / "saves/autosavecustom.events.tmp") << "cut";
     TraceCapture trace;
     const auto ran = runProgram(home);
 
@@ -63,6 +67,7 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
         trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
                        "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
+    EXPECT_FALSE(fs::exists(home / "saves/autosavecustom.events.tmp"));
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
