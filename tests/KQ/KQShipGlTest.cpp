@@ -465,6 +465,8 @@ TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
         Ptr<TEV::UITextArea> area = new TEV::UITextArea("Slots left: 3", TEV::UITextArea::TEXTFIT_NONE, nullptr);
         area->SetPosition(20, 60);
         area->SetSize(440, 120);
+        // Light on the dark backdrop, so that the picture shows the text (its own colour is black).
+        area->SetTextColor(230, 230, 230, 255);
         root->Add(Kiln::RefCountedPtr<TEV::Component>(area.Get()));
         return area;
     };
