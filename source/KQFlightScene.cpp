@@ -1,5 +1,7 @@
 #include "KQFlightScene.h"
 
+#include "KQNextPlayerScene.h"
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(FlightScene, "FlightScene");

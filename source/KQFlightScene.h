@@ -1,5 +1,6 @@
-// The flight phase's scene: the track, the avatars and the card loop come with their issues;
-// so far the scene is known by its class, so that flight moves reach it only while it is shown.
+// The scene of the flight phase. So far: its pass-and-play next-player screen, and its class,
+// so that flight moves reach it only while it is shown; the track, the avatars and the flight
+// states come with the flight phase.
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 
@@ -7,11 +8,15 @@
 
 namespace KQ {
 
+class NextPlayerScene;
+
 class FlightScene : public TEV::Scene {
 public:
     FlightScene();
     ~FlightScene() override;
     KILN_CLASS_NAME(TEV::Scene)
+
+    Ptr<NextPlayerScene> nextPlayerScene;
 };
 
 }  // namespace KQ

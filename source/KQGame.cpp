@@ -3,6 +3,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
 #include "KQLoadingScene.h"
@@ -57,6 +58,11 @@ const char* const kProfilesFile = "profiles/profiles_config";
 
 Game::Game() : currentSceneClassName(TEV::Scene::CLASS_NAME), shipPlanHelper(new ShipPlanHelper)
 {
+    // Before anything can read a log or a packet: the types of every game event.
+    if (KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
+    else
+        S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;

@@ -1,14 +1,13 @@
 #include "KQGameSession.h"
 
-#include "KQBaseFlightEvent.h"
 #include "KQBuildEvents.h"
+#include "KQFlightEvents.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
-#include "KQHourglass.h"
+#include "KQHourglassPhases.h"
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
-#include "KQShipBuildSceneReal.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
@@ -59,6 +58,8 @@ void setMissionWon(bool won)
 GameSession::GameSession() : log(new TEV::Log)
 {
     setMissionWon(true);
+    // Below it the flight payloads lose what newer moves carry.
+    saver.minimumNewFileVersion = GetVersionFirstExtension();
 }
 
 GameSession::~GameSession() = default;
@@ -92,32 +93,6 @@ void GameSession::ProcessEvent(Kiln::BaseEvent* event)
     Game* game = GetZUDeze();
     if (game && game->missionHandler && game->missionHandler->kind == 1)
         game->ClearCampaignMissionLoadCheck();
-}
-
-void GameSession::ReceiveFlightEvent(BaseFlightEvent* event)
-{
-    if (!event)
-        return;
-    Kiln::BaseScene* scene = currentScene();
-    if (!scene || !scene->Is(FlightScene::CLASS_NAME))
-        return;
-    if (Ptr<TEV::State> state = GetCurrentState())
-        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event));
-}
-
-void GameSession::ReceiveBuildingEvent(TEV::BaseGameEvent* event)
-{
-    if (!event)
-        return;
-    Kiln::BaseScene* scene = currentScene();
-    if (!scene || !scene->Is(ShipBuildSceneBase::CLASS_NAME))
-        return;
-    if (IsLoading())
-        if (auto* timed = dynamic_cast<EventBultTimeSync*>(event))
-            if (auto* real = dynamic_cast<ShipBuildSceneReal*>(scene); real && real->hourglass)
-                real->hourglass->SetTime(timed->buildTime);
-    if (Ptr<TEV::State> state = GetCurrentState())
-        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event));
 }
 
 bool GameSession::RegisterComponent(TEV::Component* component)
@@ -363,6 +338,27 @@ void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
         return;
     s3eFilePrintf(file, "round: %d\nplayers: %d\nevents: %d\n", int(GetRound()), GetPlayersCount(), GetEventsNum());
     s3eFileClose(file);
+}
+
+void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
+    if (!event || !scene)
+        return;
+    // A replayed move resumes the hourglass where it stood when the move was made.
+    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME))
+        scene->hourglassPhases->SetRemainingTime(static_cast<EventBultTimeSync*>(event.Get())->buildTime);
+    if (Ptr<TEV::State> state = GetCurrentState())
+        state->ProcessGameEvent(event);
+}
+
+void GameSession::ReceiveFlightEvent(Ptr<BaseFlightEvent> event)
+{
+    Game* game = GetZUDeze();
+    if (!event || !game || !dynamic_cast<FlightScene*>(game->getCurrentScene().Get()))
+        return;
+    if (Ptr<TEV::State> state = GetCurrentState())
+        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
 }
 
 GameSession* GetZUDezeSession()

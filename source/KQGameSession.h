@@ -15,8 +15,9 @@
 #include <vector>
 
 namespace TEV {
+class BaseGameEvent;
 class Log;
-}
+}  // namespace TEV
 
 namespace KQ {
 
@@ -42,11 +43,12 @@ public:
     // Applies and records the event; the first move applied live in a campaign mission
     // shows that the mission loaded safely, so the game drops its load marker.
     void ProcessEvent(Kiln::BaseEvent* event) override;
-    // To the flight scene's current state, only while the flight scene is shown.
-    virtual void ReceiveFlightEvent(BaseFlightEvent* event);
-    // To a build scene's current state, only while a build scene is shown. A timed move
-    // replayed from a saved game first puts the hourglass back to the time it carries.
-    virtual void ReceiveBuildingEvent(TEV::BaseGameEvent* event);
+    // Where the game's events apply themselves: a building event reaches the current state
+    // only while a build scene is the current scene, a flight event only while the flight
+    // scene is; elsewhere, and for null, nothing happens. A timed move replayed from a saved
+    // game first puts the hourglass back to the time it carries.
+    void ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event);
+    void ReceiveFlightEvent(Ptr<BaseFlightEvent> event);
 
     // Nothing is registered while no mission runs.
     bool RegisterComponent(TEV::Component* component) override;

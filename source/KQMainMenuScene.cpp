@@ -25,17 +25,9 @@ void MainMenuScene::loadResources()
     Game* game = GetZUDeze();
     if (game)
         game->lastUsedMode = Game::MODE_MAIN_MENU;
-    TEV::Component* root = GetRoot();
-    Ptr<TEV::Area> background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
-    background->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(background);
-
-    Ptr<TEV::StatusBar> bar = new TEV::StatusBar(false);
-    bar->Init();
-    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
-    const bool ready = game && game->CanStartMission();
-    bar->SetLabel(game ? game->CommonText(ready ? "mainmenu_ready" : "mainmenu_no_tiles") : Kiln::String(), nullptr);
-    root->Add(bar);
+    background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
+    GetRoot()->Add(background);
+    layOut();
 
     if (game) {
         const TEV::UIManager* manager = TEV::UIManager::Get();
@@ -43,6 +35,30 @@ void MainMenuScene::loadResources()
         game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(),
                                  kWelcomeTime, Kiln::String(), false, font, 72, nullptr);
     }
+}
+
+void MainMenuScene::OnScreenSizeChanged(const Kiln::VirtualScreen& screen)
+{
+    TEV::Scene::OnScreenSizeChanged(screen);
+    layOut();
+}
+
+void MainMenuScene::layOut()
+{
+    TEV::Component* root = GetRoot();
+    if (!root || !background)
+        return;
+    background->SetSize(root->GetWidth(), root->GetHeight());
+    // The bar's parts are sized when it is made, so a new bar replaces the old one.
+    if (bar)
+        bar->RemoveFromParent();
+    bar = new TEV::StatusBar(false);
+    bar->Init();
+    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
+    Game* game = GetZUDeze();
+    const bool ready = game && game->CanStartMission();
+    bar->SetLabel(game ? game->CommonText(ready ? "mainmenu_ready" : "mainmenu_no_tiles") : Kiln::String(), nullptr);
+    root->Add(bar);
 }
 
 }  // namespace KQ

@@ -5,6 +5,11 @@
 
 #include "TEV/TEVScene.h"
 
+namespace TEV {
+class Area;
+class StatusBar;
+}  // namespace TEV
+
 namespace KQ {
 
 class MainMenuScene : public TEV::Scene {
@@ -16,10 +21,16 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
 
     void loadResources() override;
+    // The background and the status bar follow the window's shape.
+    void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     int GetScreen() const { return screen; }
 
 private:
+    void layOut();
+
     int screen;
+    Ptr<TEV::Area> background;
+    Ptr<TEV::StatusBar> bar;
 };
 
 }  // namespace KQ

@@ -3,6 +3,7 @@
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQHeap.h"
+#include "KQHourglassPhases.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -14,6 +15,8 @@
 #include "Kiln/KilnBaseGame.h"
 
 #include "IwDebug.h"
+
+#include <cstdio>
 
 namespace KQ {
 
@@ -37,7 +40,7 @@ void refuseEvent(TEV::EventSession* session, const Kiln::BaseEvent* event, const
     if (auto const* move = dynamic_cast<EventBultTimeSync const*>(event))
         player = int(move->playerId.value);
     else if (auto const* grown = dynamic_cast<EventAddSlotToPlan const*>(event))
-        player = int(grown->playerId);
+        player = int(grown->playerId.value);
     long record = -1;
     if (replaying) {
         TEV::EventSaver::EventList const& events = session->GetEventSaver().events;
@@ -55,13 +58,14 @@ void refuseEvent(TEV::EventSession* session, const Kiln::BaseEvent* event, const
 // The component (a tile or a pile) and the acting player an event names; both null, with
 // the event refused, when either is unknown.
 template <class T>
-struct EventTarget {
+struct NamedMove {
     Ptr<T> part;
     Ptr<Player> player;
 };
 
+// A move that names nothing here came from a damaged log or a peer out of step.
 template <class T>
-EventTarget<T> named(TEV::EventSession* session, EventBultTimeSync* event)
+NamedMove<T> namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
@@ -73,6 +77,9 @@ EventTarget<T> named(TEV::EventSession* session, EventBultTimeSync* event)
     }
     return {part, player};
 }
+
+// Quarter turns a tile can lie in.
+const int32_t kTileRotations = 4;
 
 }  // namespace
 
@@ -141,27 +148,30 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
 
 void ShipBuildSceneBase::PlayingState::HandlePickPartEvent(EventBultTimeSync* event)
 {
-    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part && !m.part->DoPickPart(m.player))
+    if (NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event); m.part && !m.part->DoPickPart(m.player))
         refuseEvent(GetSession(), event, "the tile cannot be picked where it is", false);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleFlipPartEvent(EventBultTimeSync* event)
 {
-    if (EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event); m.part)
+    if (NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event); m.part)
         m.part->DoFlipPart(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSync* event)
 {
-    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnShip*>(event);
     if (!m.part || !drop)
         return;
-    Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(GetSession()->GetComponent(drop->slotId)));
+    Ptr<ShipSlot> cell(dynamic_cast<ShipSlot*>(drop->GetSlot(GetSession())));
     if (!cell)
         return refuseEvent(GetSession(), event, "it names no cell of a ship");
-    if (drop->rotation < 0 || drop->rotation > 3)
-        return refuseEvent(GetSession(), event, "its rotation is outside 0 to 3");
+    if (drop->rotation < 0 || drop->rotation >= kTileRotations) {
+        char why[64];
+        snprintf(why, sizeof why, "its rotation %d is outside 0 to 3", int(drop->rotation));
+        return refuseEvent(GetSession(), event, why);
+    }
     if (!m.part->DropPartOnShipSlotCheck(drop->rotation, cell, m.player, true) ||
         !m.part->DoDropPartOnShipSlot(drop->rotation, cell, m.player))
         refuseEvent(GetSession(), event, "the tile cannot go to that cell now", false);
@@ -169,7 +179,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnShipEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSync* event)
 {
-    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartAside*>(event);
     if (!m.part || !drop)
         return;
@@ -182,7 +192,7 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartAsideEvent(EventBultTimeSyn
 
 void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSync* event)
 {
-    EventTarget<ShipPart> m = named<ShipPart>(GetSession(), event);
+    NamedMove<ShipPart> m = namedMove<ShipPart>(GetSession(), event);
     auto* drop = dynamic_cast<EventDropPartOnHeap*>(event);
     if (m.part && drop && !m.part->DoDropPartOnHeap(CIwFVec2(drop->x, drop->y), m.player, false))
         refuseEvent(GetSession(), event, "the tile cannot go back to the heap now", false);
@@ -190,13 +200,13 @@ void ShipBuildSceneBase::PlayingState::HandleDropPartOnHeapEvent(EventBultTimeSy
 
 void ShipBuildSceneBase::PlayingState::HandleTakeAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (NamedMove<AdventureCardPile> m = namedMove<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoTakeAdventureCardPile(m.player);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBultTimeSync* event)
 {
-    if (EventTarget<AdventureCardPile> m = named<AdventureCardPile>(GetSession(), event); m.part)
+    if (NamedMove<AdventureCardPile> m = namedMove<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoDropAdventureCardPile(m.player);
 }
 
@@ -205,16 +215,15 @@ void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPl
     TEV::EventSession* session = GetSession();
     if (!session || !event)
         return;
-    Kiln::PlayerID id;
-    id.value = event->playerId;
-    auto* player = dynamic_cast<Player*>(session->GetPlayerByID(id).Get());
+    auto* player = dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get());
     if (!player || !player->ship || !player->ship->plan)
         return refuseEvent(session, event, "it names no player with a ship");
     ShipPlan& plan = *player->ship->plan;
     if (uint64_t(event->slotIndex) >= uint64_t(plan.width) * plan.height)
         return refuseEvent(session, event, "its cell is outside the grid");
     // Only the ship of the player who welded grows.
-    plan.AddSlot(event->slotIndex);
+    if (!plan.AddSlot(event->slotIndex))
+        refuseEvent(session, event, "the cell cannot join the plan");
 }
 
 }  // namespace KQ

@@ -3,12 +3,13 @@
 // autopilot flight, and the campaign mission's load marker.
 #include "PlatformFixture.h"
 
-#include "KQBaseFlightEvent.h"
 #include "KQBuildEvents.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQFlightEvents.h"
 #include "KQHourglass.h"
+#include "KQHourglassPhases.h"
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQPlayerScore.h"
@@ -210,8 +211,8 @@ TEST_F(GameSessionGameTest, MovesReachTheStateOfTheirOwnSceneOnlyAndAReplayReset
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << ", scene " << c.shown << ", loading " << c.loading);
         Ptr<KQ::ShipBuildSceneReal> build = new KQ::ShipBuildSceneReal;
-        build->hourglass = new KQ::Hourglass;
-        build->hourglass->SetTime(kStanding);
+        build->hourglassPhases = new KQ::HourglassPhases;
+        build->hourglassPhases->SetRemainingTime(kStanding);
         Ptr<Kiln::BaseScene> shown = c.shown == BUILD          ? Ptr<Kiln::BaseScene>(build.Get())
                                      : c.shown == FLIGHT_SCENE ? Ptr<Kiln::BaseScene>(new KQ::FlightScene)
                                                                : Ptr<Kiln::BaseScene>(new TEV::Scene);
@@ -228,11 +229,11 @@ TEST_F(GameSessionGameTest, MovesReachTheStateOfTheirOwnSceneOnlyAndAReplayReset
         } else if (c.kind == UNTIMED_BUILD) {
             event = new KQ::EventAddSlotToPlan;
         } else {
-            event = new KQ::BaseFlightEvent(Kiln::TEVApp_1, 400020);
+            event = new KQ::EventFlightAccept;
         }
         session->ProcessEvent(event.Get());
         EXPECT_EQ(state->seen.size(), c.reached ? 1u : 0u);
-        EXPECT_EQ(build->hourglass->GetTimeLeft(), c.hourglass);
+        EXPECT_EQ(build->hourglassPhases->hourglass->GetTimeLeft(), c.hourglass);
         session->SetIsLoading(false);
         game->SetMainScene(nullptr);
     }

@@ -3,6 +3,8 @@
 // file each.
 #include "TraceCapture.h"
 
+#include <kgfx/kgfx_test.h>
+
 #include "s3eConfig.h"
 #include "s3eDevice.h"
 #include "s3eTimer.h"
@@ -20,18 +22,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program until its auto-stop, over the bundle folder given and a fresh documents
-// folder; the run's time comes back.
-std::chrono::steady_clock::duration runProgram(const fs::path& home, const fs::path& rom = fs::path())
+// A fresh documents folder of that name in the temporary folder.
+std::filesystem::path freshHome(const char* folder)
+{
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    return home;
+}
+
+// Runs the whole program headless over that documents folder (and that bundle folder, else
+// the build's), with the auto-stop `quitAfterMs` from now (as if the configuration had asked
+// for it); SDL_main's status.
+int runHeadless(const std::filesystem::path& home, int quitAfterMs,
+                const std::filesystem::path& rom = std::filesystem::path())
 {
     setenv("SKELDON_HOME", home.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // As if the configuration had asked for the auto-stop.
-    EXPECT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
+    if (s3eConfigInit() != S3E_RESULT_SUCCESS)
+        return -1;
     // The auto-stop is a time on the platform's clock, which starts again with each run but
     // reads on from the run before until then.
-    const std::string quitAt = std::to_string(s3eTimerGetMs() + 300);
+    const std::string quitAt = std::to_string(s3eTimerGetMs() + quitAfterMs);
     s3eConfigSetString("s3e", "SysQuitAfterTime", quitAt.c_str(), S3E_TRUE);
     std::string name = "skeldon";
     std::string romOption = "--rom=" + rom.string();
@@ -40,41 +53,80 @@ std::chrono::steady_clock::duration runProgram(const fs::path& home, const fs::p
         argv.push_back(romOption.data());
     argv.push_back(nullptr);
     // The program works inside its bundle folder; the test's folder comes back afterwards.
-    const fs::path folder = fs::current_path();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SDL_main(int(argv.size()) - 1, argv.data()), 0);
-    const auto ran = std::chrono::steady_clock::now() - start;
-    fs::current_path(folder);
-    // The platform keeps the command line for later start-ups: the tests after this one
-    // find the bundle where it always is.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    const int status = SDL_main(int(argv.size()) - 1, argv.data());
+    std::filesystem::current_path(folder);
+    // The platform keeps the command line for later start-ups: the runs after this one find
+    // the bundle where it always is.
     s3eInitCommandLine(1, argv.data());
-    return ran;
+    return status;
 }
 
 TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
 {
-    const fs::path home = fs::temp_directory_path() / "skeldon-kq-startup";
-    fs::remove_all(home);
+    const std::filesystem::path home = freshHome("skeldon-kq-startup");
     // What a save killed between its write and its rename leaves; start-up removes it.
-    fs::create_directories(home / "saves");
+    std::filesystem::create_directories(home / "saves");
     std::ofstream(home / "saves/autosavecustom.events.tmp") << "cut";
+
     TraceCapture trace;
-    const auto ran = runProgram(home);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runHeadless(home, 300), 0);
+    const auto ran = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(trace.contains("Auto stop reached"));
     // The bundle's packed engine configuration was read, whole.
     EXPECT_TRUE(
         trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
                        "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
+    EXPECT_TRUE(trace.contains("Game events: 35 types registered"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
-    EXPECT_FALSE(fs::exists(home / "saves/autosavecustom.events.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(home / "saves/autosavecustom.events.tmp"));
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
     // The intro plays: after 300 ms it is still on.
     EXPECT_FALSE(trace.contains("Intro: \"videos/skeleton_p_EN.json\""));
-    EXPECT_FALSE(fs::exists(home / "firstrun"));
-    fs::remove_all(home);
+    EXPECT_FALSE(std::filesystem::exists(home / "firstrun"));
+    std::filesystem::remove_all(home);
+}
+
+constexpr uint32_t kShaderRunFrames = 100;
+
+void quitAfterHundredFrames(uint32_t frameNumber, void*)
+{
+    if (frameNumber == kShaderRunFrames)
+        s3eDeviceRequestQuit();
+}
+
+// Without a GL context the recording back end draws; every uber shader it is asked for
+// is in the bundle, so no frame tries (and fails) to open one again.
+TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
+{
+    TraceCapture trace;
+    kgfx::test::setFrameHook(quitAfterHundredFrames, nullptr);
+    // The auto-stop only guards against a run that never presents a frame.
+    const std::filesystem::path home = freshHome("skeldon-kq-shaders");
+    EXPECT_EQ(runHeadless(home, 60000), 0);
+    kgfx::test::setFrameHook(nullptr, nullptr);
+    std::filesystem::remove_all(home);
+
+    ASSERT_FALSE(kgfx::test::frames().empty());
+    EXPECT_EQ(kgfx::test::frames().back().number, kShaderRunFrames);
+    size_t failed = 0;
+    for (const std::string& line : TraceCapture::lines())
+        if (line.find("shaders/") != std::string::npos &&
+            (line.find("ERROR") != std::string::npos || line.find("s3eFileOpen failed") != std::string::npos))
+            ++failed;
+    EXPECT_EQ(failed, 0u);
+    // The last frame drew with programs made from the bundle's files.
+    size_t drawn = 0;
+    for (const kgfx::test::RecordedView& view : kgfx::test::frames().back().views)
+        for (const kgfx::test::RecordedDraw& draw : view.draws) {
+            EXPECT_EQ(draw.vertexShader.rfind("vs_uber_", 0), 0u) << draw.vertexShader;
+            ++drawn;
+        }
+    EXPECT_GT(drawn, 0u);
 }
 
 // Each case takes one file away (from a copy of the bundle, or plants a damaged one in the
@@ -133,7 +185,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
             std::ofstream(home / c.damagedInDocuments) << "not a binary configuration";
 
         TraceCapture trace;
-        runProgram(home, rom);
+        EXPECT_EQ(runHeadless(home, 300, rom), 0);
         if (c.removedFromBundle)
             fs::rename(aside / "file", rom / c.removedFromBundle);
         for (const char* line : c.lines)

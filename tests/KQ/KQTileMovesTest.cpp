@@ -15,6 +15,7 @@
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
+#include "TraceCapture.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
 #include "KQShipPartsBelt.h"
@@ -94,6 +95,7 @@ protected:
         tiles.clear();
         if (game)
             game->SetMainScene(nullptr);
+        buildScene = nullptr;
         if (game)
             game->changeGameSession(nullptr, true);
         session = nullptr;
@@ -113,8 +115,11 @@ protected:
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
         session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
-        // Building moves reach the state only while a build scene is shown.
-        game->SetMainScene(new KQ::ShipBuildSceneBase);
+        // Building moves reach the playing state only while a build scene shows.
+        if (!KQ::ShipBuildSceneBase::GetCurrent()) {
+            buildScene = new KQ::ShipBuildSceneBase;
+            game->SetMainScene(buildScene.Get());
+        }
         a = seat(0, true, growing);
         b = seat(1, bLocal, growing);
         session->SetThisPlayer(a.Get());
@@ -224,6 +229,7 @@ protected:
 
     Ptr<KQ::Game> game;
     Ptr<KQ::GameSession> session;
+    Ptr<KQ::ShipBuildSceneBase> buildScene;
     std::unique_ptr<SoundRecorder> recorder;
     KQ::Sounds* savedSounds = nullptr;
     Ptr<KQ::Player> a, b;
@@ -498,7 +504,7 @@ TEST_F(TileMovesTest, EventsRefusedWhileReplayingNameTheirRecord)
     noTile->SetComponentID(99999);
     noTile->playerId = Kiln::PlayerID(0);
     Ptr<KQ::EventAddSlotToPlan> outside = new KQ::EventAddSlotToPlan;
-    outside->playerId = 0;
+    outside->playerId = Kiln::PlayerID(0);
     outside->slotIndex = 9;
     struct Row {
         Ptr<Kiln::BaseEvent> event;
@@ -507,8 +513,8 @@ TEST_F(TileMovesTest, EventsRefusedWhileReplayingNameTheirRecord)
     Row const rows[] = {
         {Ptr<Kiln::BaseEvent>(nobody.Get()), "(event 400008 of player 7) refused: it names no such player"},
         {Ptr<Kiln::BaseEvent>(noTile.Get()), "(event 400008 of player 0) refused: it names no such tile or pile"},
-        {drop(4, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation is outside 0 to 3"},
-        {drop(-1, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation is outside 0 to 3"},
+        {drop(4, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation 4 is outside 0 to 3"},
+        {drop(-1, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation -1 is outside 0 to 3"},
         {drop(0, 99999), "refused: it names no cell of a ship"},
         {Ptr<Kiln::BaseEvent>(outside.Get()), "refused: its cell is outside the grid"},
     };
@@ -563,16 +569,39 @@ TEST_F(TileMovesTest, BadMovesChangeNothingAndDoNotCrash)
     nobody->playerId = Kiln::PlayerID(7);
     game->SendEvent(Ptr<Kiln::BaseEvent>(nobody.Get()), a->GetID());
     Ptr<KQ::EventAddSlotToPlan> shipless = new KQ::EventAddSlotToPlan;
-    shipless->playerId = 1;
+    shipless->playerId = Kiln::PlayerID(1);
     game->SendEvent(Ptr<Kiln::BaseEvent>(shipless.Get()), b->GetID());
     Ptr<KQ::EventDropPartOnHeap> heapFirst = new KQ::EventDropPartOnHeap;
     heapFirst->SetComponentID(tiles[1]->GetComponentID());
     heapFirst->playerId = Kiln::PlayerID(0);
     game->SendEvent(Ptr<Kiln::BaseEvent>(heapFirst.Get()), a->GetID());
+    // A rotation no tile can lie in, onto a cell the tile could take.
+    TraceCapture trace;
+    for (int32_t rotation : {4, -1, 1 << 30}) {
+        Ptr<KQ::EventDropPartOnShip> turned = new KQ::EventDropPartOnShip;
+        turned->SetComponentID(t.GetComponentID());
+        turned->slotId = a->ship->GetSlot(1)->GetComponentID();
+        turned->playerId = Kiln::PlayerID(0);
+        turned->rotation = rotation;
+        game->SendEvent(Ptr<Kiln::BaseEvent>(turned.Get()), a->GetID());
+    }
+    Frame();
     Frame();
     EXPECT_EQ(t.state, ShipPart::InHand);
     EXPECT_TRUE(a->HasInHand(&t));
     EXPECT_EQ(tiles[1]->state, ShipPart::OnHeap);
+    EXPECT_EQ(trace
+                  .matching({"Event 400010 of player 0 refused: its rotation 4 is outside 0 to 3",
+                             "Event 400010 of player 0 refused: its rotation -1 is outside 0 to 3",
+                             "Event 400010 of player 0 refused: its rotation 1073741824 is outside 0 to 3"})
+                  .size(),
+              3u);
+    EXPECT_EQ(trace
+                  .matching({"Event 400008 of player 7 refused: it names no such player",
+                             "Event 400032 of player 1 refused: it names no player with a ship",
+                             "Event 400010 of player 0 refused: it names no such tile or pile"})
+                  .size(),
+              3u);
 }
 
 TEST_F(TileMovesTest, WeldingSparksStandWhereConnectorsMeetInADrawnOrder)
