@@ -143,6 +143,21 @@ public:
     void DestroyWebView();
     TEV::WebViewScene* GetWebViewScene() const { return webViewScene.Get(); }
 
+    // The mission flow. RunMission makes a handler of the description, installs it and
+    // starts it. The rest are the steps the handler calls: the scene of the building phase
+    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
+    // clean-ups and starts of a local or an online game. Until the scenes and the session's
+    // players are built, a phase that has no scene leaves a trace line.
+    virtual void RunMission(const MissionDescription& description);
+    virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
+    virtual void StartFlightPhase();
+    virtual void FinishMission();
+    virtual void RemoveOldMisionData() {}
+    virtual void CleanUp(int /*setting*/) {}
+    virtual void CleanGameSession() {}
+    virtual void StartGame() {}
+    virtual void StartGameMultiPlayer() {}
+
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
     // The last mission counts as won.

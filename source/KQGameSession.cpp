@@ -38,7 +38,7 @@ MissionHandler* sessionMission(const GameSession& session)
 MissionDescription const* sessionDescription(const GameSession& session)
 {
     MissionHandler const* handler = sessionMission(session);
-    return handler ? handler->description.Get() : nullptr;
+    return handler ? &handler->description : nullptr;
 }
 
 Kiln::BaseScene* currentScene()
@@ -91,7 +91,7 @@ void GameSession::ProcessEvent(Kiln::BaseEvent* event)
     if (IsLoading())
         return;
     Game* game = GetZUDeze();
-    if (game && game->missionHandler && game->missionHandler->kind == 1)
+    if (game && game->missionHandler && game->missionHandler->missionMode == 1)
         game->ClearCampaignMissionLoadCheck();
 }
 
@@ -114,9 +114,8 @@ void GameSession::ReleaseAllAI()
 bool GameSession::IsAnimLoadingAllowed()
 {
     MissionDescription const* description = sessionDescription(*this);
-    MissionHandler const* handler = sessionMission(*this);
-    bool const realTimeOnline =
-        description && description->onlineGame && !description->passAndPlay && handler && handler->gameType == 0;
+    bool const realTimeOnline = description && description->isOnline && !description->isPassAndPlay &&
+                                description->gameType == MissionDescriptionTypes::RealTime;
     if (!realTimeOnline)
         return true;
     Kiln::BaseScene* scene = currentScene();
@@ -184,7 +183,7 @@ void GameSession::SetMissionAsCompleted()
 bool GameSession::IsAutopilotEnabled() const
 {
     MissionDescription const* description = sessionDescription(*this);
-    return description && description->flightOption == 2;
+    return description && description->flightOption == MissionDescriptionTypes::autopilot;
 }
 
 Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
@@ -192,12 +191,11 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     Ptr<ShipPlan>& shared = plans[planName];
     if (!shared) {
         Game* game = GetZUDeze();
-        Kiln::String const file = game ? game->GetShipPlanHelper().GetConfigFileFromName(planName) : Kiln::String();
-        if (file.isEmpty()) {
+        shared = game ? game->GetShipPlanHelper().CreatePlan(planName) : nullptr;
+        if (!shared) {
             plans.erase(planName);
             return nullptr;
         }
-        shared = new ShipPlan(file, planName);
         if (shared->amoeba && game)
             shared->GenerateHoles(game->GetRandom());
         if (shared->random)
@@ -212,7 +210,7 @@ bool GameSession::IsShipPlanAvailable(Kiln::String const& planName) const
     MissionHandler const* handler = sessionMission(*this);
     if (!game || !handler)
         return false;
-    return int32_t(game->GetShipPlanHelper().GetTypeFromName(planName)) == handler->GetCurrentShipType();
+    return int32_t(game->GetShipPlanHelper().GetTypeFromName(planName)) == int32_t(handler->GetCurrentShipType());
 }
 
 int32_t GameSession::GetRound(int32_t shipType)
@@ -223,21 +221,28 @@ int32_t GameSession::GetRound(int32_t shipType)
 int32_t GameSession::GetRound() const
 {
     MissionHandler const* handler = sessionMission(*this);
-    return GetRound(handler ? handler->GetCurrentShipType() : 0);
+    return GetRound(handler ? int32_t(handler->GetCurrentShipType()) : 0);
+}
+
+bool GameSession::IsLastMissionWon() const
+{
+    Game const* game = GetZUDeze();
+    return !game || game->missionWon;
 }
 
 SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription() const
 {
     MissionHandler const* handler = sessionMission(*this);
-    if (!handler || !handler->description)
+    if (!handler)
         return SingleFlightEvaluationDescription();
-    return handler->description->flightEvaluation.GetByPlanType(ShipPlan::Type(handler->GetCurrentShipType()));
+    FlightEvaluationDescription rules = handler->description.scoringRules;
+    return rules.GetByPlanType(handler->GetCurrentShipType());
 }
 
 bool GameSession::IsNegativeScoreEnabled() const
 {
     MissionDescription const* description = sessionDescription(*this);
-    return description && description->campaignMission;
+    return description && description->isCampaignMission;
 }
 
 void GameSession::SetOnlineGameSpeed(int speed)

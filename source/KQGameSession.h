@@ -90,6 +90,15 @@ public:
     Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
     // The plan's ship class is the running round's.
     bool IsShipPlanAvailable(Kiln::String const& planName) const;
+    // Whether the last flight counts as won: the game's mission-completed flag.
+    bool IsLastMissionWon() const;
+
+    // What a mission's start sets up: the players of a local or an online game, the
+    // players' round state, the phase change's clear and the online action speed. The
+    // players come with the session's own issue; a new mission starts from none.
+    void StartGameSinglePlayer() {}
+    void StartGameMultiPlayer(const Kiln::NetPlayersInfo&) {}
+    void ClearPlayers() {}
 
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);

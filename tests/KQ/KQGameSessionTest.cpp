@@ -102,7 +102,6 @@ protected:
         bringUp(Options{false, true});
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
         session = new GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
@@ -138,7 +137,7 @@ protected:
 TEST_F(GameSessionGameTest, EqualTotalsSharePlacesAndTheLaterPlayerGoesFirst)
 {
     // Totals below 0 stay so in campaign missions.
-    game->missionHandler->description->campaignMission = true;
+    game->missionHandler->description.isCampaignMission = true;
     struct Case {
         std::vector<int> credits;
         // Player ids in the ranking, and the places.
@@ -252,7 +251,7 @@ TEST_F(GameSessionGameTest, AnAutopilotFlightKeepsItsComputerOpponents)
         session->RemoveAllPlayers();
         Ptr<KQ::Player> ai = seat(0, 0);
         ai->aiSettings = new KQ::AISettings;
-        game->missionHandler->description->flightOption = c.flightOption;
+        game->missionHandler->description.flightOption = KQ::MissionDescriptionTypes::FlightOption(c.flightOption);
         game->missionHandler->phase = c.phase;
         session->ReleaseAllAI();
         EXPECT_EQ(ai->HasAI(), c.kept);
@@ -275,9 +274,9 @@ TEST_F(GameSessionGameTest, OnlyRealTimeOnlineBuildingLoadsNoAnimations)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.online << c.passAndPlay << c.gameType << c.inBuildScene);
-        game->missionHandler->description->onlineGame = c.online;
-        game->missionHandler->description->passAndPlay = c.passAndPlay;
-        game->missionHandler->gameType = c.gameType;
+        game->missionHandler->description.isOnline = c.online;
+        game->missionHandler->description.isPassAndPlay = c.passAndPlay;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::GameType(c.gameType);
         Ptr<Kiln::BaseScene> shown = c.inBuildScene ? Ptr<Kiln::BaseScene>(new KQ::ShipBuildSceneReal)
                                                     : Ptr<Kiln::BaseScene>(new KQ::FlightScene);
         game->SetMainScene(shown.Get());
@@ -288,7 +287,7 @@ TEST_F(GameSessionGameTest, OnlyRealTimeOnlineBuildingLoadsNoAnimations)
 
 TEST_F(GameSessionGameTest, TheCampaignLoadMarkerGoesWithTheFirstLiveMoveOnly)
 {
-    game->missionHandler->kind = 1;
+    game->missionHandler->missionMode = 1;
     game->SetCampaignMissionLoadCheck();
     const Kiln::String marker = game->GetCampaignMissionLoadCheckFilePath();
     ASSERT_TRUE(Kiln::File::fileExists(marker.c_str()));
