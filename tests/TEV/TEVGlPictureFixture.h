@@ -39,8 +39,7 @@ protected:
             return;
         managerScope = std::make_unique<texttest::ManagerScope>();
         if (fonts == Fonts::Roboto)
-            texttest::manager().Add(
-                Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
+            texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
     }
     // A test's own textures and fonts go before this runs.
     void TearDown() override
