@@ -1,7 +1,7 @@
 // The framework's GL picture tests: the GL fixture with the resource manager (and the bundle's
-// Roboto as "#roboto" where asked for), a test game of the picture's size with a scene, and
-// the drawing of scenes through the game's camera into a picture that is kept in the test
-// output folder. A picture test is then a scene, a draw and a file name.
+// Roboto as "#roboto" where asked for) and a test game of the picture's size with a scene,
+// shot into a picture that is kept in the test output folder. A picture test is then a
+// scene, a draw and a file name.
 #ifndef SKELDON_TESTS_TEV_GL_PICTURE_FIXTURE_H
 #define SKELDON_TESTS_TEV_GL_PICTURE_FIXTURE_H
 
@@ -64,27 +64,9 @@ protected:
         return scene.Get();
     }
 
-    // Draws the scenes in order, each with its index in the game, reads the picture back and
-    // keeps it in the output folder under `name` unless that is null.
-    bool shoot(std::initializer_list<Kiln::BaseScene*> scenes, const char* name, kgfx::test::Image& shot,
-               CIwColour clear = CIwColour{0, 0, 0, 255})
+    bool shoot(std::initializer_list<Kiln::BaseScene*> scenes, const char* name, kgfx::test::Image& shot)
     {
-        Kiln::Camera2D* camera = game->GetCamera();
-        camera->RecalcIfDirty();
-        const glm::mat4 projView = camera->projCur * camera->viewCur;
-        renderer->Begin(nullptr, clear);
-        renderer->currentState.SetProjViewTransform(&projView[0][0]);
-        for (Kiln::BaseScene* drawn : scenes)
-            drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(drawn))});
-        renderer->End();
-        kgfx::frame();
-        if (!kgfx::test::backBuffer(shot))
-            return false;
-        if (!name)
-            return true;
-        const std::string path = (outputFolder() / name).string();
-        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
-        return true;
+        return shootScenes(*game, scenes, name, shot);
     }
     // The fixture's scene alone.
     bool shoot(const char* name, kgfx::test::Image& shot) { return shoot({scene.Get()}, name, shot); }
