@@ -118,7 +118,9 @@ TEST_F(UIManagerTest, TabWalksTheCurrentScenesOrderAndWraps)
     EXPECT_EQ(manager->GetTabList(first.Get()), (std::vector<TEV::UIComponent*>{a[0].Get(), a[1].Get(), a[2].Get()}));
     tab();
     EXPECT_EQ(focusedName(), "a1");
+    // One place a press, not two.
     tab();
+    EXPECT_EQ(focusedName(), "a2");
     tab();
     EXPECT_EQ(focusedName(), "a3");
     tab();
