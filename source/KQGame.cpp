@@ -1,6 +1,7 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
@@ -17,9 +18,13 @@
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
+#include "s3eFile.h"
+
+#include <string>
 
 namespace KQ {
 
@@ -36,6 +41,11 @@ const int kWelcomeTime = 6000;
 
 Game::Game() : shipPlanHelper(new ShipPlanHelper)
 {
+    // Before anything can read a log or a packet: the types of every game event.
+    if (KQGEvent::RegisterAllEvents())
+        S3E_TRACE("GAME", "Game events: %d types registered", KQGEvent::kEventTypeCount);
+    else
+        S3E_TRACE("GAME", "Game events: a type was registered by another class first");
     if (!ShipPartTypeManager::GetIfAny()) {
         ShipPartTypeManager::CreateInstance();
         ownsTypeManager = true;
@@ -115,8 +125,30 @@ const MissionDescription* GetRunningMissionDescription()
     return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
 }
 
+void RemoveStaleTemporaryFiles()
+{
+    // Every file of the documents folder, one drive-less path a line.
+    std::string const files = Kiln::Utils::GetDirectoryFilesString("ram://").c_str();
+    int removed = 0;
+    for (size_t at = 0; at < files.size();) {
+        size_t end = files.find('\n', at);
+        if (end == std::string::npos)
+            end = files.size();
+        std::string const path = files.substr(at, end - at);
+        at = end + 1;
+        size_t const slash = path.rfind('/');
+        std::string const name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+            s3eFileDelete(("ram://" + path).c_str()) == S3E_RESULT_SUCCESS)
+            ++removed;
+    }
+    if (removed > 0)
+        S3E_TRACE("GAME", "Start-up: %d temporary file(s) left by an interrupted save removed", removed);
+}
+
 void Game::init()
 {
+    RemoveStaleTemporaryFiles();
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.
     if (const Kiln::Config* c = GetConfig()) {

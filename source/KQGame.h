@@ -73,6 +73,10 @@ const MissionDescription* GetRunningMissionDescription();
 // mission runs.
 bool IsTurnBasedMission();
 bool IsRealTimeMission();
+// Removes every "*.tmp" file of the documents folder: whole-file saves write one and rename
+// it, so one that is left is what a killed write left behind. Run at start, before anything
+// writes.
+void RemoveStaleTemporaryFiles();
 
 }  // namespace KQ
 

@@ -1,8 +1,14 @@
 #include "KQGameSession.h"
 
+#include "KQBuildEvents.h"
+#include "KQFlightEvents.h"
+#include "KQFlightScene.h"
 #include "KQGame.h"
+#include "KQHourglassPhases.h"
+#include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVState.h"
 
 #include "Kiln/KilnRandom.h"
 
@@ -14,7 +20,11 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(GameSession, "GameSession");
 
-GameSession::GameSession() = default;
+GameSession::GameSession()
+{
+    // Below it the flight payloads lose what newer moves carry.
+    saver.minimumNewFileVersion = GetVersionFirstExtension();
+}
 
 GameSession::~GameSession() = default;
 
@@ -67,6 +77,27 @@ void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
         return;
     s3eFilePrintf(file, "round: %d\nplayers: %d\nevents: %d\n", int(GetRound()), GetPlayersCount(), GetEventsNum());
     s3eFileClose(file);
+}
+
+void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
+    if (!event || !scene)
+        return;
+    // A replayed move resumes the hourglass where it stood when the move was made.
+    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME))
+        scene->hourglassPhases->SetRemainingTime(static_cast<EventBultTimeSync*>(event.Get())->buildTime);
+    if (Ptr<TEV::State> state = GetCurrentState())
+        state->ProcessGameEvent(event);
+}
+
+void GameSession::ReceiveFlightEvent(Ptr<BaseFlightEvent> event)
+{
+    Game* game = GetZUDeze();
+    if (!event || !game || !dynamic_cast<FlightScene*>(game->getCurrentScene().Get()))
+        return;
+    if (Ptr<TEV::State> state = GetCurrentState())
+        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
 }
 
 GameSession* GetZUDezeSession()

@@ -10,7 +10,13 @@
 
 #include <map>
 
+namespace TEV {
+class BaseGameEvent;
+}
+
 namespace KQ {
+
+class BaseFlightEvent;
 
 class GameSession : public TEV::EventSession {
 public:
@@ -35,6 +41,12 @@ public:
     bool IsNegativeScoreEnabled() const;
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+
+    // Where the game's events apply themselves: a building event reaches the current state
+    // only while a build scene is the current scene, a flight event only while the flight
+    // scene is; elsewhere, and for null, nothing happens.
+    void ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event);
+    void ReceiveFlightEvent(Ptr<BaseFlightEvent> event);
 
     AdventureCardManager adventureCardManager;
 

@@ -186,8 +186,12 @@ Kiln::SerializationResult Player::Serialize(Kiln::Serializer& s)
     int32_t c = int32_t(colour);
     if (Kiln::SerializationResult r = s.formatter->Transfer(c, s.writing))
         return r;
-    if (!s.writing)
+    if (!s.writing) {
+        // Records come from saves and other devices: only the enum's own values are colours.
+        if (c < Kiln::COLOR_NONE || c > Kiln::COLOR_CYAN)
+            return Kiln::SERIALIZATION_OUT_OF_RANGE;
         colour = Kiln::Color(c);
+    }
     if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(aiId, s))
         return r;
     if (Kiln::SerializationResult r = Kiln::Serializable<Kiln::String>::Serialize(avatarFile, s))

@@ -18,6 +18,7 @@ class BuildPointsRules;
 class EventAddSlotToPlan;
 class EventBultTimeSync;
 class Heap;
+class HourglassPhases;
 class ShipPartEventsHandler;
 
 class ShipBuildSceneBase : public TEV::Scene {
@@ -55,6 +56,8 @@ public:
 
     // The face-down tile pile.
     Ptr<Heap> heap;
+    // The hourglass with its phases; null where building runs without one.
+    Ptr<HourglassPhases> hourglassPhases;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;
     int32_t dragOriginRotation = 0;

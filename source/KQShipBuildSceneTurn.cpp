@@ -2,6 +2,7 @@
 
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
+#include "KQNextPlayerScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"

@@ -11,6 +11,7 @@
 
 namespace KQ {
 
+class NextPlayerScene;
 class Player;
 class ShipPart;
 class ShipSlot;
@@ -30,6 +31,9 @@ public:
     void OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part);
 
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
+
+    // The pass-and-play screen between two players' turns.
+    Ptr<NextPlayerScene> nextPlayerScene;
 
 private:
     Ptr<BuildPointsBelt> pointsBelt;

@@ -268,9 +268,32 @@ static void showFace(ShipPart& part)
     part.SetFacing(TEV::Card::FaceUp);
 }
 
+namespace {
+
+// A tile in a player's hand, on the way to their ship or aside slot, or lying there, is
+// theirs: another player's pick of it is refused before it is sent, since the live game and
+// a replay could not apply it alike.
+bool heldByAnother(ShipPart const& part, Player const* picker)
+{
+    switch (part.state) {
+    case ShipPart::OnHeap:
+    case ShipPart::OnBelt1:
+    case ShipPart::OnBelt2:
+    case ShipPart::OnBelt3:
+    case ShipPart::DroppedOnHeapPending:
+        return false;
+    default: {
+        auto const* holder = dynamic_cast<Player const*>(part.GetOwner());
+        return holder && holder != picker;
+    }
+    }
+}
+
+}  // namespace
+
 bool ShipPart::PickPart(Kiln::RefCountedPtr<Player> player)
 {
-    if (!player)
+    if (!player || heldByAnother(*this, player.Get()))
         return false;
     stateBeforePick = state;
     switch (state) {
@@ -383,7 +406,9 @@ bool ShipPart::DoLocalPickPart(Kiln::RefCountedPtr<Player> player)
     case OnShip:
     case DroppedOnShipPending:
     case InHand:
-        return true;
+        // Already where this pick puts it; in another player's hand or ship it stays there,
+        // as a replay leaves it.
+        return GetOwner() == player.Get();
     case InHandUnconfirmed:
         if (pendingPicks == 0) {
             pickPosition = CIwFVec2(GetX(), GetY());

@@ -1,6 +1,11 @@
 #include "KQShipPartsBelt.h"
 
+#include "KQBuildEvents.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQShipPart.h"
+
+#include "Kiln/KilnPlayer.h"
 
 namespace KQ {
 
@@ -32,13 +37,29 @@ void ShipPartsBelt::Clear()
         RemoveChild(Ptr<TEV::Component>(part.Get()));
 }
 
-void ShipPartsBelt::AddShipPart(ShipPart* part, float position, bool option1, bool option2, bool option3)
+void ShipPartsBelt::AddShipPart(ShipPart* part, float position, bool scrollToTile, bool atPickIndex, bool sendEvent)
 {
-    (void)position, (void)option1, (void)option2, (void)option3;
+    (void)position, (void)scrollToTile, (void)atPickIndex;
     if (!part || part->GetParent() == this)
         return;
     part->ChangeParent(Ptr<TEV::Component>(this), false);
     part->OnPartAdded(this);
+    if (sendEvent && part->sendEvents)
+        sendDropPartOnBelt(*part);
+}
+
+void ShipPartsBelt::sendDropPartOnBelt(ShipPart& part) const
+{
+    Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    Ptr<Kiln::Player> local = session ? session->GetThisPlayer() : nullptr;
+    if (!game || !local)
+        return;
+    Ptr<EventDropPartOnBelt> event = new EventDropPartOnBelt;
+    event->SetComponentID(part.GetComponentID());
+    event->beltName = GetName();
+    event->playerId = Kiln::PlayerID(local->GetID().value);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), local->GetID());
 }
 
 void ShipPartsBelt::OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child)

@@ -27,10 +27,14 @@ public:
     std::vector<Ptr<ShipPart>> GetParts() const;
     void Clear();
     // Appends the tile as a child (a tile already on the belt is ignored). The position and
-    // the three layout options are the full belt's; this one keeps belt order only.
-    void AddShipPart(ShipPart* part, float position, bool option1, bool option2, bool option3);
+    // the two layout options are the full belt's; this one keeps belt order only. With
+    // sendEvent, a tile that sends its own moves tells the other devices as the local player.
+    void AddShipPart(ShipPart* part, float position, bool scrollToTile, bool atPickIndex, bool sendEvent);
     // A tile that leaves, by any road, is told so.
     void OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child) override;
+
+private:
+    void sendDropPartOnBelt(ShipPart& part) const;
 };
 
 }  // namespace KQ

@@ -52,6 +52,29 @@ Kiln::VirtualScreen const* runningScreen()
     return game ? game->GetVirtualScreen() : nullptr;
 }
 
+// The largest plan the bundle has is 9 x 6 cells with no variants; these leave room for
+// bigger ones while keeping a damaged file from making the grid or the catalogue huge.
+constexpr int64_t kMaxPlanSide = 64;
+constexpr int64_t kMaxPlanVariants = 256;
+
+// Whether the plan's grid size and variant count are within what the game builds; a trace
+// line naming the file when not.
+bool planWithinBounds(const Kiln::Config& plan, Kiln::String const& file)
+{
+    for (const char* key : {"width", "height"})
+        if (plan.HasKey(key) && (plan[key].AsLLInt() < 0 || plan[key].AsLLInt() > kMaxPlanSide)) {
+            S3E_TRACE("GAME", "Ship plan \"%s\": %s %lld is outside 0 to %lld; the plan is refused", file.c_str(), key,
+                      static_cast<long long>(plan[key].AsLLInt()), static_cast<long long>(kMaxPlanSide));
+            return false;
+        }
+    if (plan.HasKey("variantsCount") && plan["variantsCount"].AsLLInt() > kMaxPlanVariants) {
+        S3E_TRACE("GAME", "Ship plan \"%s\": variantsCount %lld is above %lld; the plan is refused", file.c_str(),
+                  static_cast<long long>(plan["variantsCount"].AsLLInt()), static_cast<long long>(kMaxPlanVariants));
+        return false;
+    }
+    return true;
+}
+
 // The generator of plans made without a running game (tools, tests): the same shape every run.
 Kiln::Random const& fallbackRandom()
 {
@@ -152,6 +175,8 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
         return false;
     }
     const Kiln::Config& plan = (*root)[0];
+    if (!planWithinBounds(plan, file))
+        return false;
 
     if (!plan.HasKey("variantsCount"))
         name = plan["name"].AsString();
@@ -539,6 +564,8 @@ void ShipPlanHelper::AddShipPlanInfo(Kiln::String const& fileName)
         return;
     }
     const Kiln::Config& plan = (*root)[0];
+    if (!planWithinBounds(plan, path))
+        return;
     ShipPlanInfo info;
     info.name = plan["name"].AsString();
     info.type = ShipPlan::GetTypeFromStr(plan["type"].AsString());

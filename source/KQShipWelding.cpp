@@ -203,7 +203,7 @@ void Ship::SendEventsAddConnectedSlotsToPlan(ShipPart* part)
         return;
     for (int index : GetConnectedHiddenSlots(part)) {
         Ptr<EventAddSlotToPlan> const event = new EventAddSlotToPlan;
-        event->playerId = owner->GetID().value;
+        event->playerId = Kiln::PlayerID(owner->GetID().value);
         event->slotIndex = uint32_t(index);
         game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), owner->GetID());
     }

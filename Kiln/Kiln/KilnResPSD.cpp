@@ -1,5 +1,6 @@
 #include "Kiln/KilnResPSD.h"
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnImageData.h"
 #include "Kiln/KilnImageDataOperations.h"
 #include "Kiln/KilnImageLoader.h"
@@ -14,10 +15,13 @@
 
 #include <png.h>
 
+#include <utf8proc.h>
+
 #include <csetjmp>
 #include <cstring>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Kiln {
 
@@ -42,7 +46,8 @@ std::string PsdLayerImagePath(const String& cachePath, const String& layerName)
 
 // The layer images of one cache, in layer order. Layers of one name would share one image,
 // the last written overwriting the others, so a name met again gets a number ("Sky.2.png");
-// writer and reader go through the layers alike and so agree on every name.
+// writer and reader go through the layers alike and so agree on every name. Each name keeps
+// the next number to try, so a document of thousands of equal names is named in one pass.
 class PsdLayerImageNames {
 public:
     explicit PsdLayerImageNames(const String& cache) : cachePath(cache) {}
@@ -52,28 +57,58 @@ public:
         if (used.insert(path).second)
             return path;
         const std::string stem = path.substr(0, path.size() - 4);
-        for (size_t n = 2;; ++n) {
+        size_t& n = nextNumber.try_emplace(stem, 2).first->second;
+        for (;; ++n) {
             std::string numbered = stem + "." + std::to_string(n) + ".png";
-            if (used.insert(numbered).second)
+            if (used.insert(numbered).second) {
+                ++n;
                 return numbered;
+            }
         }
     }
 
 private:
     String cachePath;
-    std::set<std::string> used;
+    std::unordered_set<std::string> used;
+    std::unordered_map<std::string, size_t> nextNumber;
 };
+
+// Layer names are often in the document's Windows code page ("Caf\xe9"): a name that is not
+// UTF-8 is taken as Windows-1252 and converted, so that everything the name reaches (the
+// multi-area's parts, the YAML it saves) holds UTF-8.
+std::string PsdNameAsUtf8(const std::string& raw)
+{
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(raw.data());
+    const auto size = static_cast<utf8proc_ssize_t>(raw.size());
+    utf8proc_ssize_t at = 0;
+    while (at < size) {
+        utf8proc_int32_t cp = -1;
+        const utf8proc_ssize_t used = utf8proc_iterate(bytes + at, size - at, &cp);
+        if (used <= 0)
+            break;
+        at += used;
+    }
+    if (at == size)
+        return raw;
+    // 0x80 to 0x9F; the five bytes the code page leaves unassigned become U+FFFD.
+    static const utf8proc_int32_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                               0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string out;
+    for (unsigned char c : raw) {
+        const utf8proc_int32_t cp = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+        utf8proc_uint8_t encoded[4];
+        out.append(reinterpret_cast<const char*>(encoded), static_cast<size_t>(utf8proc_encode_char(cp, encoded)));
+    }
+    return out;
+}
 
 // ---- The cache file: little-endian fields, no padding ----
 
 struct PsdCacheWriter {
-    s3eFile* file;
-    bool ok = true;
-    void Bytes(const void* p, size_t n)
-    {
-        if (n && ok)
-            ok = s3eFileWrite(p, 1, static_cast<uint32>(n), file) == n;
-    }
+    std::string bytes;
+    void Bytes(const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); }
     void U8(uint8_t v) { Bytes(&v, 1); }
     void U16(uint16_t v)
     {
@@ -355,7 +390,7 @@ void ResPSD::ParsePSD(const uint8_t* data, size_t size)
         if (nameLength <= s.Remaining())
             layerName.assign(reinterpret_cast<const char*>(s.data + s.pos), nameLength);
         Skip(s, nameLength);
-        layer->name = String(layerName.empty() ? "(background)" : layerName.c_str());
+        layer->name = String(layerName.empty() ? "(background)" : PsdNameAsUtf8(layerName).c_str());
         s.pos = extraStart;
         Skip(s, extra);
         if (!s.failed)  // a record cut short is no layer
@@ -455,10 +490,9 @@ void ResPSD::_CreateFromCache(const char* path)
 {
     String cachePath = GetCachePath(path);
     ClearOldCacheFile(cachePath.c_str());
-    if (s3eFileCheckExists(cachePath.c_str())) {
-        _LoadFromCache(cachePath);
+    if (s3eFileCheckExists(cachePath.c_str()) && _LoadFromCache(cachePath))
         return;
-    }
+    // No cache, or one that a kill or a damage left short of what it names: the PSD again.
     std::string bytes = Utils::LoadStreamFromFile(String(path), "rb").str();
     ParsePSD(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     _SaveToCache(cachePath);
@@ -467,10 +501,9 @@ void ResPSD::_CreateFromCache(const char* path)
 void ResPSD::_SaveToCache(const String& cachePath)
 {
     Utils::CreateDirectories(cachePath.c_str());
-    s3eFile* file = s3eFileOpen(cachePath.c_str(), "wb");
-    if (!file)
-        return;
-    PsdCacheWriter out{file};
+    // The layer images first, the description last and whole: a cache file exists only once
+    // every image it names was written.
+    PsdCacheWriter out;
     PsdLayerImageNames images(cachePath);
     out.U8(1);
     out.Text(name);
@@ -497,30 +530,36 @@ void ResPSD::_SaveToCache(const String& cachePath)
         out.U8(layer->flags);
         out.U8(layer->visible ? 1 : 0);
     }
-    s3eFileClose(file);
+    Config::WriteWholeFile(cachePath.c_str(), out.bytes.data(), static_cast<int>(out.bytes.size()));
 }
 
-void ResPSD::_LoadFromCache(const String& cachePath)
+bool ResPSD::_LoadFromCache(const String& cachePath)
 {
     layers.clear();
     s3eFile* probe = s3eFileOpen(cachePath.c_str(), "rb");
     if (!probe)
-        return;
+        return false;
     s3eFileClose(probe);
     std::string bytes = Utils::LoadStreamFromFile(cachePath, "rb").str();
     PsdCacheReader in{Stream{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, false}};
-    if (in.U8() != 1)
-        return;
-    String cachedName = in.Text();
+    const uint8_t version = in.U8();
     if (in.s.failed)
-        return;
-    name = cachedName;
+        return false;
+    // Another version is another format: no layers, and nothing to rebuild it from here.
+    if (version != 1)
+        return true;
+    // The stored name is read and passed over: the resource stays registered under the
+    // name it was asked for, so that the next request of that name finds it.
+    in.Text();
     width = in.I32();
     height = in.I32();
     colourMode = in.U16();
     int32_t count = in.I32();
+    if (in.s.failed || count < 0)
+        return false;
     ResourceManager* rm = Singleton<ResourceManager>::GetIfAny();
     PsdLayerImageNames images(cachePath);
+    std::vector<Ptr<Layer>> read;
     for (int32_t i = 0; i < count && !in.s.failed; ++i) {
         Ptr<Layer> layer(new Layer());
         layer->left = in.I32();
@@ -542,10 +581,15 @@ void ResPSD::_LoadFromCache(const String& cachePath)
         auto* registered =
             rm ? dynamic_cast<ResTexture*>(rm->Get(ResourceManager::Hash(prefixed.c_str()), prefixed.c_str()))
                : nullptr;
+        bool pictured = true;
         if (registered)
             layer->texture = registered->GetTexture();
         else
-            PsdReadLayerPng(prefixed.c_str(), *layer);
+            pictured = PsdReadLayerPng(prefixed.c_str(), *layer);
+        // A layer of some size had its image written before the cache was: without it the
+        // cache does not hold.
+        if (!pictured && layer->width > 0 && layer->height > 0)
+            return false;
         layer->pixelsAreRGBA = true;
         for (int k = 0; k < 4; ++k)
             layer->blendMode[k] = static_cast<char>(in.U8());
@@ -556,8 +600,13 @@ void ResPSD::_LoadFromCache(const String& cachePath)
         layer->visible = in.U8() != 0;
         if (in.s.failed)
             break;
-        layers.push_back(layer);
+        read.push_back(layer);
     }
+    // Every record the count names, and nothing after them.
+    if (in.s.failed || read.size() != static_cast<size_t>(count) || in.s.Remaining() != 0)
+        return false;
+    layers = std::move(read);
+    return true;
 }
 
 // ---- Layers and their textures ----

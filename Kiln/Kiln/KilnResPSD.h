@@ -97,7 +97,9 @@ protected:
     void _CreateFromCache(const char* path);
     Texture* _CreateLayerTexture(Layer* layer);
     void _SaveToCache(const String& cachePath);
-    void _LoadFromCache(const String& cachePath);
+    // False when the cache does not hold what it names (cut, or an image missing); the
+    // resource then has no layers.
+    bool _LoadFromCache(const String& cachePath);
 
 private:
     String name;

@@ -144,7 +144,7 @@ void ComponentsLoader::LoadSettings(Kiln::Config* tree)
     reading.file = sourceText(sourceName);
     // A layout that names itself as a preset includes itself.
     if (!sourceName.isEmpty())
-        reading.presets.push_back(sourceName);
+        reading.presets.push_back(SettingsNode::PresetKey(sourceName));
     if (tree && tree->IsSeq()) {
         for (const Ptr<Kiln::Config>& element : tree->AsSeq())
             topLevelNodes.push_back(Ptr<SettingsNode>(new SettingsNode(element.Get(), reading)));

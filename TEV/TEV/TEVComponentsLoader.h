@@ -93,13 +93,19 @@ public:
 
     private:
         friend class ComponentsLoader;
-        // What reading one definition shares: the cache, the presets being read (a preset
-        // met again among them includes itself) and the file named in trace lines.
+        // What reading one definition shares: the cache, the presets being read (by their
+        // PresetKey: a preset met again among them includes itself), the nodes read so far
+        // and the file named in trace lines.
         struct Reading {
             PresetCache* cache = nullptr;
             std::vector<Kiln::String> presets;
             Kiln::String file;
+            size_t nodes = 0;
+            bool nodesCut = false;
+            // Whether one more node may be read; a trace line the first time not.
+            bool RoomForNode();
         };
+        static Kiln::String PresetKey(const Kiln::String& path);
         SettingsNode(Kiln::Config* value, Reading& reading);
         Reading freshReading() const;
         void readPreset(Kiln::Config* value, Reading& reading);

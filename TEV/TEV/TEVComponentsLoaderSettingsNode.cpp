@@ -3,12 +3,45 @@
 #include "TEV/TEVComponentsLoader.h"
 
 #include "IwDebug.h"
+#include "IwPath.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace TEV {
 
 using SettingsNode = ComponentsLoader::SettingsNode;
+
+namespace {
+
+// Presets may name presets: a definition that nests them deeper, or expands more nodes in
+// one load, than any screen needs is a loop in disguise (or a broken file) and is cut there.
+constexpr size_t kMaxPresetDepth = 16;
+constexpr size_t kMaxNodesPerLoad = 20000;
+
+}  // namespace
+
+Kiln::String SettingsNode::PresetKey(const Kiln::String& path)
+{
+    // "./a//b.yaml" and "a/b.yaml" name one file: the self-inclusion check compares this form.
+    char buffer[IW_PATH_MAX];
+    const size_t n = std::min<size_t>(size_t(path.length()), IW_PATH_MAX - 1);
+    std::memcpy(buffer, path.c_str(), n);
+    buffer[n] = 0;
+    IwPathNorm(buffer, S3E_TRUE);
+    return Kiln::String(buffer);
+}
+
+bool SettingsNode::Reading::RoomForNode()
+{
+    if (nodes < kMaxNodesPerLoad)
+        return true;
+    if (!nodesCut)
+        S3E_TRACE("UI", "Layout %s: more than %d nodes with their presets: the rest is left out", file.c_str(),
+                  int(kMaxNodesPerLoad));
+    nodesCut = true;
+    return false;
+}
 
 SettingsNode::SettingsNode(const Kiln::String& nodeClassName) : className(nodeClassName) {}
 
@@ -30,6 +63,7 @@ void SettingsNode::read(Kiln::Config* value, Reading& reading)
     if (!value || !value->IsMap() ||
         (!value->HasKey(ComponentsLoader::ID_CLASS_NAME) && !value->HasKey(ComponentsLoader::ID_PRESET)))
         return;
+    ++reading.nodes;
     readPreset(value, reading);
     applyNameRules(value);
     readParameters(value, parameters);
@@ -46,11 +80,14 @@ void SettingsNode::readPreset(Kiln::Config* value, Reading& reading)
     if (presetPath.isEmpty())
         return;
     Kiln::Config* preset = nullptr;
-    const bool includesItself =
-        std::find(reading.presets.begin(), reading.presets.end(), presetPath) != reading.presets.end();
+    const Kiln::String key = PresetKey(presetPath);
+    const bool includesItself = std::find(reading.presets.begin(), reading.presets.end(), key) != reading.presets.end();
     if (includesItself) {
         S3E_TRACE("UI", "Layout %s: preset %s includes itself: its values are left out", reading.file.c_str(),
                   presetPath.c_str());
+    } else if (reading.presets.size() > kMaxPresetDepth) {
+        S3E_TRACE("UI", "Layout %s: presets nest deeper than %d at %s: its values are left out", reading.file.c_str(),
+                  int(kMaxPresetDepth), presetPath.c_str());
     } else if (reading.cache) {
         auto it = reading.cache->find(presetPath);
         if (it == reading.cache->end()) {
@@ -62,7 +99,7 @@ void SettingsNode::readPreset(Kiln::Config* value, Reading& reading)
         preset = it->second.Get();
     }
     if (preset) {
-        reading.presets.push_back(presetPath);
+        reading.presets.push_back(key);
         applyNameRules(preset);
         readParameters(preset, presetParameters);
         readChildren(preset, reading, presetChildren);
@@ -204,8 +241,11 @@ void SettingsNode::readChildren(Kiln::Config* mapping, Reading& reading, Nodes& 
     out.clear();
     if (!mapping || !mapping->IsMap() || !mapping->HasSeq(ComponentsLoader::ID_CHILDREN))
         return;
-    for (const Ptr<Kiln::Config>& child : (*mapping)[ComponentsLoader::ID_CHILDREN].AsSeq())
+    for (const Ptr<Kiln::Config>& child : (*mapping)[ComponentsLoader::ID_CHILDREN].AsSeq()) {
+        if (!reading.RoomForNode())
+            break;
         out.push_back(Ptr<SettingsNode>(new SettingsNode(child.Get(), reading)));
+    }
 }
 
 Kiln::String SettingsNode::ReplaceName(const Kiln::String& text, const Kiln::String& oldName,

@@ -258,7 +258,7 @@ bool EventSaver::SaveEvent(Kiln::BaseEvent* event)
     if (!headerWritten) {
         makeSaveFolder();
         headerWritten = true;
-        fileVersion = currentDataVersion();
+        fileVersion = versionToWrite();
         Kiln::Random* random = gameRandom();
         fileImage.clear();
         appendInt32(fileImage, fileVersion);
@@ -292,7 +292,7 @@ bool EventSaver::SaveEvents(const Kiln::String& saveName)
 {
     Kiln::Random* random = gameRandom();
     const std::string image =
-        WriteEventFile(currentDataVersion(), (int32_t)events.size(), random ? (int32_t)random->seed : 0, events);
+        WriteEventFile(versionToWrite(), (int32_t)events.size(), random ? (int32_t)random->seed : 0, events);
     makeSaveFolder();
     const Kiln::String path = GetEventsFilePath(saveName);
     if (writeWholeFile(path, image))
@@ -311,6 +311,15 @@ void EventSaver::Clear()
     replaying = false;
     replayPosition = 0;
     holdBack = false;
+    loadedVersion = 0;
+}
+
+int32_t EventSaver::versionToWrite() const
+{
+    if (loadedVersion > 0)
+        return loadedVersion;
+    const int32_t current = currentDataVersion();
+    return current > minimumNewFileVersion ? current : minimumNewFileVersion;
 }
 
 bool EventSaver::LoadEvents(const Kiln::String& saveName)
@@ -321,6 +330,7 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
     headerWritten = false;
     fileBehind = false;
     fileImage.clear();
+    loadedVersion = 0;
     const Kiln::String path = GetEventsFilePath(saveName);
     bool complete = false;
     if (!saveFileExists(path)) {
@@ -330,6 +340,7 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
         const std::string bytes = stream.str();
         FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
         if (contents.headerRead) {
+            loadedVersion = contents.version;
             if (Kiln::Random* random = gameRandom()) {
                 random->state = (uint32_t)contents.seed;
                 random->seed = (uint32_t)contents.seed;

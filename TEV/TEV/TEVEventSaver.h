@@ -124,6 +124,9 @@ public:
     bool holdBack = false;
     // The recorded or loaded events, in the order they were applied.
     EventList events;
+    // The lowest data version a file that starts a game may have (a game's event forms may
+    // lose data below one); a loaded game's events go on at the version they were read with.
+    int32_t minimumNewFileVersion = 0;
 
 private:
     // Header and every recorded event, through a temporary file.
@@ -138,6 +141,10 @@ private:
     bool fileBehind = false;
     // The data version of the recording's header; every record is written with it.
     int32_t fileVersion = 0;
+    // The version of the loaded file whose game is being continued; 0 for a new game.
+    int32_t loadedVersion = 0;
+    // The version a file of these events is written with.
+    int32_t versionToWrite() const;
     EventList heldBackEvents;
     bool replaying = false;
     int64_t replayPosition = 0;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,20 @@ TEST(PlayerTest, TheSavedRecordRebuildsAComputerOpponentAndItsPlans)
     Kiln::Serializer cutReader = serializer(&cutIn, false);
     Ptr<KQ::Player> r = new KQ::Player;
     EXPECT_NE(r->Serialize(cutReader), Kiln::SERIALIZATION_OK);
+
+    // A colour outside the enum is refused like the other fields out of range; its ends read.
+    for (int32_t colour : {-1, 12, 0x7fffffff, 0, 11}) {
+        SCOPED_TRACE(colour);
+        std::string record = whole;
+        std::memcpy(record.data(), &colour, sizeof colour);
+        std::stringstream odd(record, std::ios_base::in | std::ios_base::binary);
+        Kiln::BinFormatter<std::stringstream> oddIn(&odd);
+        Kiln::Serializer oddReader = serializer(&oddIn, false);
+        Ptr<KQ::Player> s = new KQ::Player;
+        bool const inEnum = colour >= Kiln::COLOR_NONE && colour <= Kiln::COLOR_CYAN;
+        EXPECT_EQ(s->Serialize(oddReader), inEnum ? Kiln::SERIALIZATION_OK : Kiln::SERIALIZATION_OUT_OF_RANGE);
+        EXPECT_EQ(int(s->colour), inEnum ? colour : 0);
+    }
 }
 
 // A game over the platform's files: planted files in the documents folder, the bundle as

@@ -187,6 +187,34 @@ TEST_F(ShipPlanTest, AFileWithoutAPlanLeavesTheDefaultsAndATrace)
     EXPECT_TRUE(trace.contains("cannot be read"));
 }
 
+TEST_F(ShipPlanTest, APlanBeyondTheGridAndVariantBoundsIsRefusedAndTheRestOfTheCatalogueLoads)
+{
+    struct Row {
+        const char* yaml;
+        bool loads;
+    };
+    Row const rows[] = {
+        {"- {name: p, width: 64, height: 64, variantsCount: 256}\n", true},
+        {"- {name: p, width: 60000, height: 60000}\n", false},
+        {"- {name: p, width: 65, height: 3}\n", false},
+        {"- {name: p, width: 3, height: -1}\n", false},
+        {"- {name: p, width: 3, height: 3, variantsCount: 2000000000}\n", false},
+        {"- {name: p, width: 3, height: 3, variantsCount: 257}\n", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.yaml);
+        TraceCapture trace;
+        plant("ships/zz_bounds.yaml", row.yaml);
+        Ptr<KQ::ShipPlan> const p = new KQ::ShipPlan("ships/zz_bounds.yaml", "given");
+        EXPECT_EQ(p->width != 0, row.loads);
+        EXPECT_EQ(trace.contains("Ship plan \"ships/zz_bounds.yaml\""), !row.loads);
+        KQ::ShipPlanHelper catalogue;
+        catalogue.LoadShipPlansInfo();
+        EXPECT_EQ(catalogue.GetConfigFileFromName("p"), row.loads ? "ships/zz_bounds.yaml" : "");
+        EXPECT_EQ(catalogue.GetConfigFileFromName("II"), "ships/type_ii.yaml") << "the other plans still load";
+    }
+}
+
 struct EventLog {
     std::vector<std::string> lines;
     void Added(unsigned int i) { lines.push_back("+" + std::to_string(i)); }

@@ -1,4 +1,5 @@
-// The whole program, headless: start-up, the game's frame loop and shutdown.
+// The whole program, headless: start-up (which removes what an interrupted save left), the
+// game's frame loop and shutdown.
 #include "TraceCapture.h"
 
 #include "s3eConfig.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -19,6 +21,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     setenv("SKELDON_HOME", home.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // What a save killed between its write and its rename leaves; start-up removes it.
+    std::filesystem::create_directories(home / "saves");
+    std::ofstream(home / "saves/autosavecustom.events.tmp") << "cut";
 
     // As if the configuration had asked for the auto-stop.
     ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
@@ -36,7 +41,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_TRUE(
         trace.contains("Engine configuration: version 350, gameID 1, savePath \"saves/\", "
                        "campaignSavePath \"campaignSaves/\", crash reports on, 1 language(s)"));
+    EXPECT_TRUE(trace.contains("Game events: 35 types registered"));
     EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
+    EXPECT_FALSE(std::filesystem::exists(home / "saves/autosavecustom.events.tmp"));
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));

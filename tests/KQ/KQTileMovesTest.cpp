@@ -16,6 +16,7 @@
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
+#include "TraceCapture.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
 #include "KQShipPartsBelt.h"
@@ -35,6 +36,7 @@
 #include "Kiln/KilnParticleManager.h"
 
 #include "PlatformFixture.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,7 @@ protected:
         tiles.clear();
         if (game)
             game->SetMainScene(nullptr);
+        buildScene = nullptr;
         if (game)
             game->changeGameSession(nullptr, true);
         session = nullptr;
@@ -115,6 +118,11 @@ protected:
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
         session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
+        // Building moves reach the playing state only while a build scene shows.
+        if (!KQ::ShipBuildSceneBase::GetCurrent()) {
+            buildScene = new KQ::ShipBuildSceneBase;
+            game->SetMainScene(buildScene.Get());
+        }
         a = seat(0, true, growing);
         b = seat(1, bLocal, growing);
         session->SetThisPlayer(a.Get());
@@ -224,6 +232,7 @@ protected:
 
     Ptr<KQ::Game> game;
     Ptr<KQ::GameSession> session;
+    Ptr<KQ::ShipBuildSceneBase> buildScene;
     std::unique_ptr<SoundRecorder> recorder;
     KQ::Sounds* savedSounds = nullptr;
     Ptr<KQ::Player> a, b;
@@ -421,6 +430,113 @@ TEST_F(TileMovesTest, AReplayedBuildingSessionGivesTheSameShips)
     EXPECT_EQ(session->GetEventSaver().events.size(), 0u) << "a replay records nothing new";
 }
 
+TEST_F(TileMovesTest, APickFromAnotherPlayersHandIsRefusedLiveAndTheReplayMatches)
+{
+    auto where = [&] {
+        std::string out;
+        for (Ptr<ShipPart> const& t : tiles)
+            out += Where(*t) + " " + std::to_string(int(t->state)) + "; ";
+        return out;
+    };
+    StartSession(0, true);
+    ShipPart& t = *tiles[0];
+    ASSERT_TRUE(t.PickPart(a));
+    // Unconfirmed, confirmed, and dropped on a's ship: b cannot take it in any of them.
+    EXPECT_FALSE(t.PickPart(b));
+    Frame();
+    ASSERT_EQ(Where(t), "a hand");
+    EXPECT_FALSE(t.PickPart(b));
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+    Frame();
+    EXPECT_FALSE(t.PickPart(b));
+    Frame();
+    EXPECT_EQ(Where(t), "a ship 1");
+    EXPECT_EQ(session->GetEventSaver().events.size(), 2u) << "a's pick and drop only";
+    // The heap is anyone's.
+    ASSERT_TRUE(tiles[1]->PickPart(b));
+    Frame();
+    EXPECT_EQ(Where(*tiles[1]), "b hand");
+
+    // A pick of a's tile by b that reached the log anyway is refused live and in the replay.
+    ASSERT_TRUE(tiles[2]->PickPart(a));
+    Frame();
+    Ptr<KQ::EventPickPart> foreign = new KQ::EventPickPart;
+    foreign->SetComponentID(tiles[2]->GetComponentID());
+    foreign->playerId = Kiln::PlayerID(b->GetID().value);
+    game->SendEvent(Ptr<Kiln::BaseEvent>(foreign.Get()), b->GetID());
+    Frame();
+    std::string const live = where();
+    EXPECT_NE(live.find("a hand 15"), std::string::npos) << live;
+    std::vector<Ptr<Kiln::BaseEvent>> const events(session->GetEventSaver().events.begin(),
+                                                   session->GetEventSaver().events.end());
+
+    StartSession(0, true);
+    session->SetIsLoading(true);
+    TraceCapture trace;
+    for (Ptr<Kiln::BaseEvent> const& e : events) {
+        // The tiles of this session under the same ids.
+        if (auto* named = dynamic_cast<TEV::EventWithComponent*>(e.Get()))
+            named->SetComponentID(named->GetComponentID());
+        session->GetEventSaver().events.push_back(e);
+        session->ProcessEvent(e.Get());
+    }
+    session->SetIsLoading(false);
+    EXPECT_EQ(where(), live);
+    EXPECT_TRUE(trace.contains("Replay: record " + std::to_string(events.size() - 1) +
+                               " (event 400008 of player 1) refused: the tile cannot be picked where it is"));
+}
+
+TEST_F(TileMovesTest, EventsRefusedWhileReplayingNameTheirRecord)
+{
+    StartSession(0);
+    ShipPart& t = *tiles[0];
+    t.PickPart(a);
+    Frame();
+    auto drop = [&](int rotation, TEV::ComponentID cell) {
+        Ptr<KQ::EventDropPartOnShip> e = new KQ::EventDropPartOnShip;
+        e->SetComponentID(t.GetComponentID());
+        e->slotId = cell;
+        e->rotation = rotation;
+        e->playerId = Kiln::PlayerID(0);
+        return Ptr<Kiln::BaseEvent>(e.Get());
+    };
+    Ptr<KQ::EventPickPart> nobody = new KQ::EventPickPart;
+    nobody->SetComponentID(t.GetComponentID());
+    nobody->playerId = Kiln::PlayerID(7);
+    Ptr<KQ::EventPickPart> noTile = new KQ::EventPickPart;
+    noTile->SetComponentID(99999);
+    noTile->playerId = Kiln::PlayerID(0);
+    Ptr<KQ::EventAddSlotToPlan> outside = new KQ::EventAddSlotToPlan;
+    outside->playerId = Kiln::PlayerID(0);
+    outside->slotIndex = 9;
+    struct Row {
+        Ptr<Kiln::BaseEvent> event;
+        const char* why;
+    };
+    Row const rows[] = {
+        {Ptr<Kiln::BaseEvent>(nobody.Get()), "(event 400008 of player 7) refused: it names no such player"},
+        {Ptr<Kiln::BaseEvent>(noTile.Get()), "(event 400008 of player 0) refused: it names no such tile or pile"},
+        {drop(4, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation 4 is outside 0 to 3"},
+        {drop(-1, a->ship->GetSlot(1)->GetComponentID()), "refused: its rotation -1 is outside 0 to 3"},
+        {drop(0, 99999), "refused: it names no cell of a ship"},
+        {Ptr<Kiln::BaseEvent>(outside.Get()), "refused: its cell is outside the grid"},
+    };
+    session->SetIsLoading(true);
+    std::string const before = Where(t) + " " + std::to_string(int(t.state));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].why);
+        TraceCapture trace;
+        session->GetEventSaver().events.push_back(rows[i].event);
+        session->ProcessEvent(rows[i].event.Get());
+        size_t const record = session->GetEventSaver().events.size() - 1;
+        EXPECT_TRUE(trace.contains("Replay: record " + std::to_string(record) + " ")) << record;
+        EXPECT_TRUE(trace.contains(rows[i].why));
+        EXPECT_EQ(Where(t) + " " + std::to_string(int(t.state)), before);
+    }
+    session->SetIsLoading(false);
+    EXPECT_FALSE(a->ship->plan->isValidIndex(9));
+}
+
 TEST_F(TileMovesTest, BadMovesChangeNothingAndDoNotCrash)
 {
     StartSession(0);
@@ -456,16 +572,39 @@ TEST_F(TileMovesTest, BadMovesChangeNothingAndDoNotCrash)
     nobody->playerId = Kiln::PlayerID(7);
     game->SendEvent(Ptr<Kiln::BaseEvent>(nobody.Get()), a->GetID());
     Ptr<KQ::EventAddSlotToPlan> shipless = new KQ::EventAddSlotToPlan;
-    shipless->playerId = 1;
+    shipless->playerId = Kiln::PlayerID(1);
     game->SendEvent(Ptr<Kiln::BaseEvent>(shipless.Get()), b->GetID());
     Ptr<KQ::EventDropPartOnHeap> heapFirst = new KQ::EventDropPartOnHeap;
     heapFirst->SetComponentID(tiles[1]->GetComponentID());
     heapFirst->playerId = Kiln::PlayerID(0);
     game->SendEvent(Ptr<Kiln::BaseEvent>(heapFirst.Get()), a->GetID());
+    // A rotation no tile can lie in, onto a cell the tile could take.
+    TraceCapture trace;
+    for (int32_t rotation : {4, -1, 1 << 30}) {
+        Ptr<KQ::EventDropPartOnShip> turned = new KQ::EventDropPartOnShip;
+        turned->SetComponentID(t.GetComponentID());
+        turned->slotId = a->ship->GetSlot(1)->GetComponentID();
+        turned->playerId = Kiln::PlayerID(0);
+        turned->rotation = rotation;
+        game->SendEvent(Ptr<Kiln::BaseEvent>(turned.Get()), a->GetID());
+    }
+    Frame();
     Frame();
     EXPECT_EQ(t.state, ShipPart::InHand);
     EXPECT_TRUE(a->HasInHand(&t));
     EXPECT_EQ(tiles[1]->state, ShipPart::OnHeap);
+    EXPECT_EQ(trace
+                  .matching({"Event 400010 of player 0 refused: its rotation 4 is outside 0 to 3",
+                             "Event 400010 of player 0 refused: its rotation -1 is outside 0 to 3",
+                             "Event 400010 of player 0 refused: its rotation 1073741824 is outside 0 to 3"})
+                  .size(),
+              3u);
+    EXPECT_EQ(trace
+                  .matching({"Event 400008 of player 7 refused: it names no such player",
+                             "Event 400032 of player 1 refused: it names no player with a ship",
+                             "Event 400010 of player 0 refused: it names no such tile or pile"})
+                  .size(),
+              3u);
 }
 
 TEST_F(TileMovesTest, WeldingSparksStandWhereConnectorsMeetInADrawnOrder)
@@ -942,7 +1081,11 @@ TEST_F(TileMovesTest, TurnBasedDropsOfThisDevicesPlayerPayInBuildPoints)
     // Nor does an aside drop that finds the slot taken.
     Ptr<KQ::AsideSlot> taken = GiveAsideSlot(*a);
     taken->PutPart(tiles[2]);
-    ShipPart& v = *tiles[1];
+    // A tile from the heap: the one on b's ship is b's and cannot be picked by a.
+    EXPECT_FALSE(u.PickPart(a));
+    Ptr<ShipPart> fromHeap = new ShipPart(Manager::Get()->Get("cabin"), 3, 3, 3, 3);
+    fromHeap->SetSize(200, 200);
+    ShipPart& v = *fromHeap;
     ASSERT_TRUE(v.PickPart(a));
     EXPECT_FALSE(v.DoDropPartOnAsideSlot(taken, a));
     EXPECT_EQ(points.GetAvailablePoints(), 1);

@@ -3,6 +3,7 @@
 #include "KilnResTestFixture.h"
 #include "PsdBytes.h"
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResPSD.h"
 
 #include "s3eFile.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -356,31 +359,129 @@ TEST_F(ResPSDTest, OddCountsModesAndBrokenFilesGiveAResourceAndStayInBounds)
     EXPECT_EQ(l.pixels[4 * 4 + 2], 3);
 }
 
-TEST_F(ResPSDTest, BrokenCachesGiveNoLayers)
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ResPSDTest, ACacheOfAnotherVersionGivesNoLayersAndABrokenOneIsRebuilt)
 {
     writeFile("c.psd", MakePsd(20, 10, SampleLayers()));
     delete ResPSD::Create("c.psd");
-    std::string cache;
-    {
-        std::ifstream in(home / "c.cache", std::ios::binary);
-        cache.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string cache = ReadAll(home / "c.cache");
     ASSERT_GT(cache.size(), 40u);
     std::string wrongVersion = cache;
     wrongVersion[0] = 2;
     std::string hugeName = cache;
     hugeName[1] = hugeName[2] = hugeName[3] = hugeName[4] = '\x7f';
-    const std::pair<const char*, std::string> cases[] = {
-        {"wrong version", wrongVersion}, {"huge name", hugeName}, {"empty", ""}, {"cut", cache.substr(0, 30)}};
-    for (const auto& [what, bytes] : cases) {
-        SCOPED_TRACE(what);
-        writeFile("c.cache", bytes);
-        delete ResPSD::Create("c.psd");
+    std::string hugeCount = cache;
+    const size_t countAt = 1 + 4 + std::strlen("c.psd") + 4 + 4 + 2;
+    hugeCount[countAt + 3] = '\x7f';
+    const struct {
+        const char* what;
+        std::string bytes;
+        size_t layers;
+    } cases[] = {{"wrong version", wrongVersion, 0}, {"huge name", hugeName, 3},
+                 {"huge count", hugeCount, 3},       {"empty", "", 3},
+                 {"cut", cache.substr(0, 30), 3},    {"bytes after the last record", cache + "x", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("c.cache", c.bytes);
         Ptr<ResPSD> psd(ResPSD::Create("c.psd"));
-        EXPECT_TRUE(psd->GetLayers().empty());
-        EXPECT_EQ(psd->GetLayer("Sky"), nullptr);
+        EXPECT_EQ(psd->GetLayers().size(), c.layers);
+        EXPECT_EQ(psd->GetLayer("Sky") != nullptr, c.layers != 0);
+        // Another version stays as it is; anything else is written whole again.
+        EXPECT_EQ(ReadAll(home / "c.cache"), c.layers ? cache : c.bytes);
     }
-    // Layer names cannot steer the layer images out of the cache's folder.
+
+    // A layer image gone: the cache does not hold and is rebuilt with its images.
+    writeFile("c.cache", cache);
+    // The platform may keep file names in lower case.
+    std::filesystem::remove(home / "c.cacheGround.png");
+    std::filesystem::remove(home / "c.cacheground.png");
+    Ptr<ResPSD> psd(ResPSD::Create("c.psd"));
+    ASSERT_EQ(psd->GetLayers().size(), 3u);
+    EXPECT_EQ(PixelsOf(*psd->GetLayers()[1]), ToBgra(GroundRgba())) << "parsed again";
+    EXPECT_TRUE(std::filesystem::exists(home / "c.cacheGround.png") ||
+                std::filesystem::exists(home / "c.cacheground.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / "c.cache.tmp"));
+}
+
+TEST_F(ResPSDTest, ACacheCutAtEveryByteIsRebuiltFromThePsd)
+{
+    writeFile("cut.psd", MakePsd(20, 10, SampleLayers()));
+    delete ResPSD::Create("cut.psd");
+    const std::string cache = ReadAll(home / "cut.cache");
+    for (size_t n = 0; n < cache.size(); ++n) {
+        SCOPED_TRACE(n);
+        writeFile("cut.cache", cache.substr(0, n));
+        Ptr<ResPSD> psd(ResPSD::Create("cut.psd"));
+        ASSERT_EQ(psd->GetLayers().size(), 3u);
+        EXPECT_FALSE(psd->GetLayers()[0]->pixelsAreRGBA) << "read from the PSD";
+        ASSERT_EQ(ReadAll(home / "cut.cache"), cache);
+    }
+    Ptr<ResPSD> whole(ResPSD::Create("cut.psd"));
+    ASSERT_EQ(whole->GetLayers().size(), 3u);
+    EXPECT_TRUE(whole->GetLayers()[0]->pixelsAreRGBA) << "read from the cache";
+}
+
+TEST_F(ResPSDTest, ACacheNamingAnotherPsdKeepsTheRequestedName)
+{
+    writeFile("one.psd", MakePsd(20, 10, SampleLayers()));
+    delete ResPSD::Create("one.psd");
+    for (const auto& entry : std::filesystem::directory_iterator(home)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("one.cache", 0) == 0)
+            std::filesystem::copy_file(entry.path(), home / ("two" + file.substr(3)));
+    }
+    ResPSD* two = rm->GetPSD("two.psd");
+    ASSERT_EQ(two->GetLayers().size(), 3u);
+    EXPECT_STREQ(two->GetName(), "two.psd");
+    EXPECT_EQ(rm->GetPSD("two.psd"), two) << "the registered resource, not a new one";
+}
+
+TEST_F(ResPSDTest, LayerNamesComeOutAsUtf8AndTheirImagesApart)
+{
+    // Windows-1252 names are converted; UTF-8 names stay; one name met again is numbered
+    // past a layer whose own name is that number.
+    const std::pair<std::string, std::string> names[] = {{"Caf\xe9", "Caf\xc3\xa9"},
+                                                         {"\x80 and \x9f", "\xe2\x82\xac and \xc5\xb8"},
+                                                         {"\x81", "\xef\xbf\xbd"},
+                                                         {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+                                                         {"Sky", "Sky"},
+                                                         {"Sky.2", "Sky.2"},
+                                                         {"Sky", "Sky"},
+                                                         {"Sky", "Sky"}};
+    std::vector<PsdLayerSpec> layers;
+    uint8_t red = 1;
+    for (const auto& [raw, utf8] : names) {
+        PsdLayerSpec l{raw, 0, 0, 1, 1};
+        l.channels = {{0, {red++}}, {1, {0}}, {2, {0}}};
+        layers.push_back(l);
+    }
+    writeFile("names.psd", MakePsd(4, 4, layers));
+    delete ResPSD::Create("names.psd");
+    Ptr<ResPSD> psd(ResPSD::Create("names.psd"));
+    ASSERT_EQ(psd->GetLayers().size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(i);
+        const ResPSD::Layer& l = *psd->GetLayers()[i];
+        EXPECT_EQ(std::string(l.name.c_str()), names[i].second);
+        ASSERT_NE(l.pixels, nullptr);
+        EXPECT_EQ(l.pixels[0], i + 1) << "each layer its own image";
+        // What a saved screen writes of the name reads back.
+        const std::string yaml = "- name: \"" + names[i].second + "\"\n";
+        Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYamlString(yaml.c_str(), int(yaml.size()));
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(std::string((*tree)[0]["name"].AsString().c_str()), names[i].second);
+    }
+    EXPECT_TRUE(std::filesystem::exists(home / "names.cacheSky.3.png") ||
+                std::filesystem::exists(home / "names.cachesky.3.png"));
+}
+
+TEST_F(ResPSDTest, LayerNamesCannotSteerTheirImagesOutOfTheCachesFolder)
+{
     PsdLayerSpec sneaky{"/../../escape", 0, 0, 1, 1};
     sneaky.channels = {{0, {1}}, {1, {2}}, {2, {3}}};
     writeFile("d/e.psd", MakePsd(4, 4, {sneaky}));

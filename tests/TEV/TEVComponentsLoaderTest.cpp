@@ -291,6 +291,48 @@ TEST_F(LoaderTest, BadInputLeavesATraceLineAndTheRestOfTheTree)
     EXPECT_TRUE(trace.contains("preset ComponentsConf/test/itself.yaml includes itself"));
 }
 
+TEST_F(LoaderTest, PresetsThatLoopOrMultiplyAreCutWithATraceLine)
+{
+    // One preset naming itself in eight spellings: each is caught where it first recurs.
+    std::string spellings;
+    for (const char* p :
+         {"ComponentsConf/presets/x.yaml", "./ComponentsConf/presets/x.yaml", "ComponentsConf//presets/x.yaml",
+          "ComponentsConf/./presets/x.yaml", "ComponentsConf/presets/../presets/x.yaml",
+          "ComponentsConf/presets//x.yaml", "./ComponentsConf//presets/./x.yaml", "ComponentsConf\\presets\\x.yaml"})
+        spellings += std::string("  - {class_name: TEVComponent, preset: '") + p + "'}\n";
+    plant("ComponentsConf/presets/x.yaml", "class_name: TEVComponent\nname: x\nchildren:\n" + spellings);
+    {
+        TraceCapture trace;
+        ASSERT_TRUE(loader.Load("ComponentsConf/presets/x.yaml"));
+        EXPECT_TRUE(trace.contains("preset ./ComponentsConf//presets/./x.yaml includes itself"));
+        EXPECT_EQ(shape(root.Get()),
+                  "screen(x(TEVComponent,TEVComponent,TEVComponent,TEVComponent,TEVComponent,"
+                  "TEVComponent,TEVComponent,TEVComponent))");
+    }
+
+    // Presets that each hold the next twice, 24 deep: the nesting and the nodes are cut.
+    for (int i = 0; i < 24; ++i)
+        plant("ComponentsConf/presets/d" + std::to_string(i) + ".yaml",
+              "class_name: TEVComponent\nchildren: [{preset: ComponentsConf/presets/d" + std::to_string(i + 1) +
+                  ".yaml}, {preset: ComponentsConf/presets/d" + std::to_string(i + 1) + ".yaml}]\n");
+    plant("ComponentsConf/presets/d24.yaml", "class_name: TEVComponent\n");
+    plant("ComponentsConf/test/deep.yaml", "- {preset: ComponentsConf/presets/d0.yaml, name: deep}\n");
+    TraceCapture trace;
+    ASSERT_TRUE(loader.Load("ComponentsConf/test/deep.yaml"));
+    EXPECT_TRUE(trace.contains("deep.yaml: more than 20000 nodes with their presets: the rest is left out"));
+    ASSERT_NE(loader.GetComponent("deep"), nullptr);
+
+    // A chain of presets one child each: only the nesting is cut.
+    for (int i = 0; i < 24; ++i)
+        plant("ComponentsConf/presets/c" + std::to_string(i) + ".yaml",
+              "class_name: TEVComponent\nchildren: [{preset: ComponentsConf/presets/c" + std::to_string(i + 1) +
+                  ".yaml}]\n");
+    plant("ComponentsConf/test/chain.yaml", "- {preset: ComponentsConf/presets/c0.yaml, name: chain}\n");
+    ASSERT_TRUE(loader.Load("ComponentsConf/test/chain.yaml"));
+    EXPECT_TRUE(trace.contains("chain.yaml: presets nest deeper than 16 at ComponentsConf/presets/c16.yaml"));
+    EXPECT_FALSE(trace.contains("chain.yaml: more than"));
+}
+
 TEST_F(LoaderTest, AnUpdateThatWouldMakeAComponentItsOwnAncestorMakesANewOne)
 {
     // Without a root, the first component is the root; the update puts a node of that name

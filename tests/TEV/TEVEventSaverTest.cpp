@@ -405,4 +405,28 @@ TEST_F(EventSaverTest, TheUserIdIsWrittenFromVersion256AndTheControlFlagFrom350)
     }
 }
 
+TEST_F(EventSaverTest, ANewFileStartsAtTheMinimumVersionAndALoadedGameGoesOnAtItsOwn)
+{
+    EventSaver& saver = session->GetEventSaver();
+    saver.minimumNewFileVersion = 400;
+    EXPECT_TRUE(saver.SaveEvent(Move(1).Get()));
+    EXPECT_EQ(hex(slurp("saves/autosavecustom.events").substr(0, 4)), "90 01 00 00") << "400, above the configured 350";
+    EXPECT_TRUE(saver.Save("explicit"));
+    EXPECT_EQ(hex(slurp("saves/explicit.events").substr(0, 4)), "90 01 00 00");
+
+    // A game recorded at 300 is continued, and saved, at 300.
+    plant("saves/old.events", EventSaver::WriteEventFile(300, 1, 12345, {Move(2)}));
+    ASSERT_TRUE(saver.LoadEvents("old"));
+    ReplayUntilLoaded();
+    EXPECT_TRUE(saver.SaveEvent(Move(3).Get()));
+    EXPECT_EQ(slurp("saves/autosavecustom.events"), EventSaver::WriteEventFile(300, -1, 12345, saver.events));
+    EXPECT_TRUE(saver.Save("again"));
+    EXPECT_EQ(hex(slurp("saves/again.events").substr(0, 4)), "2C 01 00 00");
+
+    // A new game after the clear starts at the minimum again.
+    saver.Clear();
+    EXPECT_TRUE(saver.SaveEvent(Move(4).Get()));
+    EXPECT_EQ(hex(slurp("saves/autosavecustom.events").substr(0, 4)), "90 01 00 00");
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // rest is the record. A record that reads must write back and read again to an equal event.
 #include "FuzzTarget.h"
 
-#include "KQBuildEvents.h"
+#include "KQGameEvents.h"
 
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnEngineEvents.h"
@@ -32,21 +32,8 @@ Ptr<Kiln::BaseEvent> readEventRecordBytes(std::vector<unsigned char>& bytes, int
     return Kiln::LoadEventFromArchive(s, nullptr, nullptr);
 }
 
-}  // namespace
-
-SKELDON_FUZZ_TARGET(event)
+std::vector<unsigned char> writeEventRecordBytes(Kiln::BaseEvent* event, int version)
 {
-    if (size < 2)
-        return 0;
-    Kiln::KilnBaseEvent::RegisterAllEvents();
-    KQ::EventBultTimeSync::RegisterAllEvents();
-    const int version = kEventFuzzVersions[data[0] % (sizeof kEventFuzzVersions / sizeof kEventFuzzVersions[0])];
-    const int app = data[1] % 5;  // 0 and 4 find nothing
-    std::vector<unsigned char> record(data + 2, data + size);
-    Ptr<Kiln::BaseEvent> event = readEventRecordBytes(record, version, app);
-    if (!event)
-        return 0;
-
     Kiln::BitStream out;
     Kiln::BitStreamFormatter formatter(&out);
     Kiln::Serializer writer(&formatter);
@@ -55,9 +42,31 @@ SKELDON_FUZZ_TARGET(event)
     Kiln::SessionId session = 0;
     if (Kiln::SaveEventToArchive(event, writer, 0, &session) != 0)
         std::abort();
-    std::vector<unsigned char> again(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+    return std::vector<unsigned char>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+}
+
+}  // namespace
+
+SKELDON_FUZZ_TARGET(event)
+{
+    if (size < 2)
+        return 0;
+    Kiln::KilnBaseEvent::RegisterAllEvents();
+    KQ::KQGEvent::RegisterAllEvents();
+    const int version = kEventFuzzVersions[data[0] % (sizeof kEventFuzzVersions / sizeof kEventFuzzVersions[0])];
+    const int app = data[1] % 5;  // 0 and 4 find nothing
+    std::vector<unsigned char> record(data + 2, data + size);
+    Ptr<Kiln::BaseEvent> event = readEventRecordBytes(record, version, app);
+    if (!event)
+        return 0;
+
+    std::vector<unsigned char> again = writeEventRecordBytes(event.Get(), version);
     Ptr<Kiln::BaseEvent> reread = readEventRecordBytes(again, version, app);
-    if (!reread || !reread->IsEqual(event) || reread->userID != event->userID)
+    if (!reread || reread->userID != event->userID)
+        std::abort();
+    // A position read as NaN equals nothing, itself included: such an event must still
+    // write the same bytes again.
+    if (!reread->IsEqual(event) && writeEventRecordBytes(reread.Get(), version) != again)
         std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Layout definitions (YAML under ComponentsConf/): built into a component tree under a root,
 // sized, set and sized again, written back from the nodes and from the live components, and
 // both written forms built again. Presets are looked up in the run's documents folder,
-// where one preset that names itself waits.
+// where two presets that name themselves (one in eight spellings) wait.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -44,6 +44,10 @@ SKELDON_FUZZ_TARGET(layout)
     const std::filesystem::path& home = skeldon::fuzz::Home();
     static const bool presetWritten = [&home] {
         std::ofstream(home / "loop.yaml") << "class_name: TEVArea\nchildren: [{preset: loop.yaml}]\n";
+        std::ofstream(home / "spellings.yaml")
+            << "class_name: TEVArea\nchildren: [{preset: spellings.yaml}, {preset: ./spellings.yaml}, "
+               "{preset: .//spellings.yaml}, {preset: ././spellings.yaml}, {preset: './/./spellings.yaml'}, "
+               "{preset: '.\\spellings.yaml'}, {preset: ././/spellings.yaml}, {preset: './././spellings.yaml'}]\n";
         return true;
     }();
     (void)presetWritten;
