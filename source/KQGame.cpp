@@ -177,17 +177,11 @@ void Game::StartFirstScene()
     AddScene(scene.Get());
     SetMainScene(scene.Get());
     requestedMainScene = scene;
-    TEV::Component* root = scene->GetRoot();
-    Ptr<TEV::Area> background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
-    background->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(background);
-
-    Ptr<TEV::StatusBar> bar = new TEV::StatusBar(false);
-    bar->Init();
-    bar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
-    bar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
-                  nullptr);
-    root->Add(bar);
+    titleScene = scene;
+    titleBackground = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
+    scene->GetRoot()->Add(titleBackground);
+    titleBar = nullptr;
+    LayOutFirstScene();
 
     const char* font = TEV::UIManager::Get() ? TEV::UIManager::Get()->defaultFont : kDefaultFont;
     CreateAndShowPopup("Welcome aboard! Building and flying come in the next releases.", "common/info_bg.png",
@@ -222,6 +216,29 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
             windowModeCountdown = kWindowModeTrialSeconds;
     }
     TEV::Game::OnScreenChanged(screen);
+    if (titleScene && GetMainScene().Get() != titleScene.Get()) {
+        titleScene = nullptr;
+        titleBackground = nullptr;
+        titleBar = nullptr;
+    }
+    LayOutFirstScene();
+}
+
+void Game::LayOutFirstScene()
+{
+    TEV::Component* root = titleScene ? titleScene->GetRoot() : nullptr;
+    if (!root || !titleBackground)
+        return;
+    titleBackground->SetSize(root->GetWidth(), root->GetHeight());
+    // The bar's parts are sized when it is made, so a new bar replaces the old one.
+    if (titleBar)
+        titleBar->RemoveFromParent();
+    titleBar = new TEV::StatusBar(false);
+    titleBar->Init();
+    titleBar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
+    titleBar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
+                       nullptr);
+    root->Add(titleBar);
 }
 
 }  // namespace KQ

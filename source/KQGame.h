@@ -15,6 +15,12 @@ namespace Kiln {
 class ResourceGroup;
 }
 
+namespace TEV {
+class Area;
+class Scene;
+class StatusBar;
+}  // namespace TEV
+
 namespace KQ {
 
 // The resource group of the ship's pictures and effects.
@@ -56,6 +62,14 @@ protected:
     Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
 
 private:
+    // Fits the title scene's background and status bar to its root.
+    void LayOutFirstScene();
+
+    // The title scene and its parts that follow the window's shape; empty once another
+    // scene is the main one.
+    Ptr<TEV::Scene> titleScene;
+    Ptr<TEV::Area> titleBackground;
+    Ptr<TEV::StatusBar> titleBar;
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;

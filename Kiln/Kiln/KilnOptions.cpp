@@ -3,6 +3,9 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
 
+#include "IwDebug.h"
+#include "s3eFile.h"
+
 namespace Kiln {
 
 namespace {
@@ -24,6 +27,13 @@ char const kDefaultLanguage[] = "EN";
 // The older plain form read when the store has no file.
 char const kOlderExtension[] = "yaml";
 
+// After a failed load: whether the file was there and read (so it is its content that is
+// unusable), told by the file module's error, which this reads and clears.
+bool optionsFileWasRead()
+{
+    return s3eFileGetError() == S3E_FILE_ERR_NONE;
+}
+
 }  // namespace
 
 Options::Options(char const* name) : values(new ConfigMapping)
@@ -36,17 +46,23 @@ Options::~Options() = default;
 bool Options::Load(char const* name)
 {
     fileName = name ? name : "";
+    s3eFileGetError();
     Ptr<Config> tree = ConfigLoader::Load(fileName.c_str(), kOlderExtension, Config::COMPRESSION_ZLIB_2F);
+    bool found = tree || optionsFileWasRead();
     if (!tree) {
         String older = fileName;
         older.Append(".", 1);
         older.Append(kOlderExtension, -1);
         tree = Config::LoadFromFile(older.c_str(), Config::COMPRESSION_LZ4);
+        found = found || tree || optionsFileWasRead();
     }
     if (tree && tree->IsMap()) {
         values = static_cast<ConfigMapping*>(tree.Get());
         return true;
     }
+    // What was there is lost at the next save: the player hears of it once.
+    if (found)
+        S3E_TRACE("OPTIONS", "Options file \"%s\" cannot be read: the defaults replace it", fileName.c_str());
     values = new ConfigMapping;
     return false;
 }

@@ -1,5 +1,5 @@
 // The whole program with a real GL back buffer: its last frame, read back and written as a
-// PNG file for people to look at.
+// PNG file for people to look at, once as it starts and once in a window resized on the way.
 //
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
@@ -10,12 +10,18 @@
 #include <kgfx/kgfx_png.h>
 #include <kgfx/kgfx_test.h>
 
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVScene.h"
 #include "s3eConfig.h"
 #include "s3eDevice.h"
+#include "s3eSurface.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,8 +56,12 @@ void quitAfterFrames(uint32_t frameNumber, void*)
         s3eDeviceRequestQuit();
 }
 
-TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
+// Runs the whole program under the offscreen video driver (or KGFX_SHOT_VIDEODRIVER) with
+// a GL back buffer kept for reading, `hook` called after every frame; answers SDL_main's
+// status. False in `ran` when no GL context can be had (the caller skips).
+int runProgram(kgfx::test::FrameHook hook, void* user, bool& ran)
 {
+    ran = false;
     const char* driver = std::getenv("KGFX_SHOT_VIDEODRIVER");
     setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -59,22 +69,25 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
         const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         const bool gl = video && canMakeGlContext();
         SDL_Quit();
-        if (!gl)
-            SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+        if (!gl) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            return 1;
+        }
     }
-
+    ran = true;
     const TemporaryHome temporary;
-    ASSERT_FALSE(temporary.path.empty());
-    const std::filesystem::path& home = temporary.path;
-    setenv("SKELDON_HOME", home.c_str(), 1);
+    if (temporary.path.empty())
+        return 1;
+    setenv("SKELDON_HOME", temporary.path.c_str(), 1);
 
     // The auto-stop only guards against a program that never presents a frame.
-    ASSERT_EQ(s3eConfigInit(), S3E_RESULT_SUCCESS);
+    if (s3eConfigInit() != S3E_RESULT_SUCCESS)
+        return 1;
     s3eConfigSetString("s3e", "SysQuitAfterTime", "60000", S3E_TRUE);
 
     kgfx::test::setCaptureBackBuffer(true);
     kgfx::test::setRecording(true);
-    kgfx::test::setFrameHook(quitAfterFrames, nullptr);
+    kgfx::test::setFrameHook(hook, user);
     char name[] = "skeldon";
     char* argv[] = {name, nullptr};
     const int status = SDL_main(1, argv);
@@ -82,6 +95,15 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
     kgfx::test::setRecording(false);
     kgfx::test::setFrameHook(nullptr, nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return status;
+}
+
+TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
+{
+    bool ran = false;
+    const int status = runProgram(quitAfterFrames, nullptr, ran);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     ASSERT_EQ(status, 0);
 
     // The frame loop presented frame after frame, each clearing view 0.
@@ -118,6 +140,138 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
     ASSERT_TRUE(kgfx::test::readPng(path, back));
     EXPECT_EQ(back.width, image.width);
     EXPECT_EQ(back.height, image.height);
+}
+
+// The window starts portrait (the offscreen driver's display is too low for the bundle's
+// 600 x 800, so the first frame sets it), turns landscape, and the run ends a little later.
+constexpr uint32_t kPortraitFrame = 1;
+constexpr uint32_t kLandscapeFrame = 10;
+constexpr uint32_t kLastFrame = 30;
+
+struct Seen {
+    int surfaceW = 0, surfaceH = 0;
+    float virtualW = 0, virtualH = 0;
+    float virtualScreenW = 0, virtualScreenH = 0;
+    float scaleX = 0, scaleY = 0;
+    float margins[4] = {-1, -1, -1, -1};
+    float offsetX = -1, offsetY = -1;
+    float rootW = -1, rootH = -1;
+};
+
+// What the game made of the surface at the frame just presented.
+Seen look()
+{
+    Seen seen;
+    seen.surfaceW = s3eSurfaceGetWidth();
+    seen.surfaceH = s3eSurfaceGetHeight();
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!game || !game->GetVirtualScreen())
+        return seen;
+    const Kiln::VirtualScreen& screen = *game->GetVirtualScreen();
+    seen.virtualW = screen.virtualWidth;
+    seen.virtualH = screen.virtualHeight;
+    seen.virtualScreenW = (float)screen.virtualScreenWidth;
+    seen.virtualScreenH = (float)screen.virtualScreenHeight;
+    seen.scaleX = screen.scaleX;
+    seen.scaleY = screen.scaleY;
+    seen.margins[0] = screen.marginLeft;
+    seen.margins[1] = screen.marginTop;
+    seen.margins[2] = screen.marginRight;
+    seen.margins[3] = screen.marginBottom;
+    seen.offsetX = screen.canvasOffsetX;
+    seen.offsetY = screen.canvasOffsetY;
+    if (auto* scene = dynamic_cast<TEV::Scene*>(game->GetMainScene().Get()); scene && scene->GetRoot()) {
+        seen.rootW = scene->GetRoot()->GetWidth();
+        seen.rootH = scene->GetRoot()->GetHeight();
+    }
+    return seen;
+}
+
+struct ResizeRun {
+    Seen portrait, landscape;
+};
+
+void resizeThenQuit(uint32_t frameNumber, void* user)
+{
+    ResizeRun& run = *static_cast<ResizeRun*>(user);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (frameNumber == kPortraitFrame && window)
+        SDL_SetWindowSize(window, 600, 800);
+    else if (frameNumber == kLandscapeFrame - 1)
+        run.portrait = look();
+    else if (frameNumber == kLandscapeFrame && window)
+        SDL_SetWindowSize(window, 1000, 500);
+    else if (frameNumber == kLastFrame) {
+        run.landscape = look();
+        s3eDeviceRequestQuit();
+    }
+}
+
+// The root area is the whole surface: the canvas fills it with one scale and no margin.
+void expectRootCoversTheSurface(const Seen& seen, int width, int height)
+{
+    EXPECT_EQ(seen.surfaceW, width);
+    EXPECT_EQ(seen.surfaceH, height);
+    EXPECT_NEAR(seen.scaleX, seen.scaleY, 1e-4);
+    for (float margin : seen.margins)
+        EXPECT_NEAR(margin, 0.0f, 0.5f);
+    EXPECT_NEAR(seen.offsetX, 0.0f, 0.5f);
+    EXPECT_NEAR(seen.offsetY, 0.0f, 0.5f);
+    EXPECT_NEAR(seen.rootW, std::trunc(seen.virtualW), 0.5f);
+    EXPECT_NEAR(seen.rootH, std::trunc(seen.virtualH), 0.5f);
+    EXPECT_NEAR(seen.rootW * seen.scaleX, width, 1.0f);
+    EXPECT_NEAR(seen.rootH * seen.scaleY, height, 1.0f);
+    EXPECT_NEAR(seen.virtualScreenW, seen.virtualW, 1.0f);
+    EXPECT_NEAR(seen.virtualScreenH, seen.virtualH, 1.0f);
+}
+
+TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
+{
+    ResizeRun run;
+    bool ran = false;
+    const int status = runProgram(resizeThenQuit, &run, ran);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    ASSERT_EQ(status, 0);
+
+    // Portrait: the design's width, the height extended (1536 x 2048 fits 600 x 800 exactly).
+    expectRootCoversTheSurface(run.portrait, 600, 800);
+    EXPECT_EQ(run.portrait.virtualW, 1536.0f);
+    EXPECT_EQ(run.portrait.virtualH, 2048.0f);
+    // Landscape: the design's height, the width extended to the window's shape.
+    expectRootCoversTheSurface(run.landscape, 1000, 500);
+    EXPECT_EQ(run.landscape.virtualW, 4096.0f);
+    EXPECT_EQ(run.landscape.virtualH, 2048.0f);
+
+    ASSERT_FALSE(kgfx::test::frames().empty());
+    const kgfx::test::RecordedFrame& last = kgfx::test::frames().back();
+    EXPECT_EQ(last.width, 1000u);
+    EXPECT_EQ(last.height, 500u);
+    ASSERT_FALSE(last.views.empty());
+    EXPECT_EQ(last.views[0].width, 1000);
+    EXPECT_EQ(last.views[0].height, 500);
+
+    // The background reaches every edge (nothing of the clear colour beside it) and the
+    // status bar's dark strip runs along the whole bottom.
+    kgfx::test::Image image;
+    ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
+    ASSERT_EQ(image.width, 1000u);
+    ASSERT_EQ(image.height, 500u);
+    // The background is a vertical gradient: one colour along a row.
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 8; shift < 32; shift += 8)
+            if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 6)
+                return false;
+        return true;
+    };
+    for (uint32_t x : {500u, 700u, 995u}) {
+        EXPECT_TRUE(near(image.pixel(x, 250), image.pixel(5, 250))) << "background at x " << x;
+        EXPECT_NE(image.pixel(x, image.height - 3), image.pixel(x, image.height * 3 / 4)) << "status bar at x " << x;
+    }
+
+    const std::string path = SKELDON_TEST_OUTPUT_DIR "/program-resized.png";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(kgfx::test::writePng(path, image)) << path;
 }
 
 }  // namespace

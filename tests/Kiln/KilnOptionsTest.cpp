@@ -5,6 +5,7 @@
 #include "Kiln/KilnString.h"
 
 #include "PlatformFixture.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,7 @@ TEST_F(OptionsTest, FilesToDownloadReplaceAnythingButASequence)
     EXPECT_TRUE(scalar.AsSeq().empty());
 }
 
+// A file that cannot be used gives one trace line when the defaults take its place.
 TEST_F(OptionsTest, UnusableFilesLeaveEveryOptionAtItsDefault)
 {
     struct Case {
@@ -210,6 +212,7 @@ TEST_F(OptionsTest, UnusableFilesLeaveEveryOptionAtItsDefault)
         {"damaged store file, no older file", "garbage bytes, not enciphered", nullptr, false, 0.5f},
         {"damaged store file falls back to the older file", "garbage", "music: 0.3\n", true, 0.3f},
         {"empty store file falls back to the older file", "", "music: 0.4\n", true, 0.4f},
+        {"no file at all", nullptr, nullptr, false, 0.5f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,11 +222,17 @@ TEST_F(OptionsTest, UnusableFilesLeaveEveryOptionAtItsDefault)
             plant("options.v2", c.v2);
         if (c.yaml)
             plant("options.yaml", c.yaml);
+        TraceCapture trace;
         Kiln::Options options("options");
         EXPECT_EQ(options.Load("options"), c.loaded);
         EXPECT_FLOAT_EQ(options.GetMusicVolume(), c.music);
         EXPECT_EQ(options.GetFPS(), 60);
         EXPECT_EQ(options.HasItem("music"), c.loaded);
+        size_t said = 0;
+        for (std::string const& line : TraceCapture::lines())
+            said += line.find("Options file \"options\" cannot be read: the defaults replace it") != std::string::npos;
+        // Once per load (the object loads at construction, and again above).
+        EXPECT_EQ(said, !c.loaded && (c.v2 || c.yaml) ? 2u : 0u);
     }
 }
 

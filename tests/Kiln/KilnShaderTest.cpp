@@ -6,6 +6,7 @@
 #include "PlatformFixture.h"
 #include "kgfx/kgfx.h"
 #include "kgfx/kgfx_test.h"
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ protected:
     void SetUp() override
     {
         bringUp(Options{false, true});
+        // A bundle of the test's own: the build's holds every variant a state can select.
+        std::filesystem::create_directories(home / "bundle");
+        s3eFileSetDrivePrefix("rom://", nullptr);
+        ASSERT_EQ(s3eFileSetDrivePrefix("rom://", (home / "bundle").c_str()), S3E_RESULT_SUCCESS);
         ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
         dataTexture = Texture::CreateEmptyMutableTexture(16, 16, 0, Kiln::TextureFormat::R8G8B8A8);
         fileTexture = Texture::CreateEmptyMutableTexture(16, 16, 0, Kiln::TextureFormat::R8G8B8A8);

@@ -48,6 +48,10 @@ public:
 
     void SetUp() override
     {
+        // A death test's child runs no sound test and ends without TearDown: it makes no
+        // folder to leave behind.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+            return;
         char pattern[] = "/tmp/skeldon-openal-XXXXXX";
         if (!mkdtemp(pattern))
             return;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -69,6 +70,12 @@ const FitCase kFitCases[] = {
      0, 0, 30, 110},
     {"percentages", 1000, 800, -50, -25, VS::CANVAS_FIT_STRETCH, VS::CANVAS_ORIGIN_CENTER, 500, 200, 2, 4, 0, 0, 0, 0},
 };
+
+// A case prints as its name, so the test list stays short and the same from build to build.
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class VirtualScreenFitTest : public ::testing::TestWithParam<FitCase> {};
 

@@ -296,7 +296,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"TMPDIR", "XDG_CACHE_HOME", "SKELDON_HOME"}) {
+        for (const char* name : {"TMPDIR", "XDG_CACHE_HOME", "XDG_DATA_HOME", "SKELDON_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
         }
@@ -369,6 +369,37 @@ TEST_F(FileSetupPathsTest, TheDocumentsFolderDefaultsToTheEnvironment)
     EXPECT_EQ(prefix(S3E_FILE_DRIVE_RAM), (root / "home").string());
     EXPECT_TRUE(writeAll("ram://saved.txt", "s"));
     EXPECT_EQ(host("home/saved.txt"), "s");
+}
+
+// Relative XDG values are ignored, as the base-directory rules say: they would put the
+// player's files below the folder the program started in (the bundle, after the set-up).
+TEST_F(FileSetupPathsTest, XdgFoldersCountOnlyWhenAbsolute)
+{
+    struct Case {
+        const char* data;
+        const char* cache;
+        std::string documents, cacheFolder;  // below root
+    };
+    const Case cases[] = {
+        {"xdata", "xcache", "user/.local/share/skeldon", "user/.cache/skeldon"},
+        {"", "", "user/.local/share/skeldon", "user/.cache/skeldon"},
+        {"ABS/data", "ABS/cache", "data/skeldon", "cache/skeldon"},
+    };
+    unsetenv("SKELDON_HOME");
+    setenv("HOME", (root / "user").c_str(), 1);
+    for (const Case& c : cases) {
+        const auto value = [&](const char* v) {
+            const std::string text = v;
+            return text.rfind("ABS/", 0) == 0 ? (root / text.substr(4)).string() : text;
+        };
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + value(c.data));
+        setenv("XDG_DATA_HOME", value(c.data).c_str(), 1);
+        setenv("XDG_CACHE_HOME", value(c.cache).c_str(), 1);
+        commandLine({"--rom=" + folder("rom")});
+        ASSERT_EQ(s3eExecSetupPaths(), S3E_TRUE);
+        EXPECT_EQ(prefix(S3E_FILE_DRIVE_RAM), (root / c.documents).string());
+        EXPECT_EQ(prefix(S3E_FILE_DRIVE_CACHE), (root / c.cacheFolder).string());
+    }
 }
 
 // Anyone may write into the shared temporary folder: a folder of the expected name that is

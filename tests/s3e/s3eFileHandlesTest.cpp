@@ -1,5 +1,6 @@
 // Open files: handles, modes, the shared buffer, text mode, positions and flushing.
 #include "s3eFileTestFixture.h"
+#include "TraceCapture.h"
 
 #include "s3eError.h"
 #include "s3eFile.h"
@@ -299,6 +300,19 @@ TEST_F(FileHandlesTest, ReadStringReadsLines)
     EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_PARAM);
     EXPECT_EQ(s3eFileReadString(nullptr, 4, f), nullptr);
     s3eFileClose(f);
+}
+
+// The error line says which file the failure was about, the path as the caller named it.
+TEST_F(FileHandlesTest, AFailedOpenNamesItsFileInTheErrorLine)
+{
+    TraceCapture trace;
+    EXPECT_EQ(s3eFileOpen("shaders/none/vs_uber_0.bin", "rb"), nullptr);
+    EXPECT_EQ(s3eFileGetError(), S3E_FILE_ERR_NOT_FOUND);
+    EXPECT_TRUE(trace.contains("ERROR: 4 in device 1 (shaders/none/vs_uber_0.bin)"));
+
+    put("rom/r.txt", "r");
+    EXPECT_EQ(s3eFileOpen("rom://r.txt", "wb"), nullptr);
+    EXPECT_TRUE(trace.contains("in device 1 (rom://r.txt)"));
 }
 
 TEST_F(FileHandlesTest, BundleFilesCannotBeWritten)

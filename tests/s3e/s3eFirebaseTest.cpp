@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -249,6 +251,36 @@ TEST_F(FirebaseTest, AnalyticsAndCrashDataGoToLocalFiles)
     for (char c : crash)
         lines += c == '\n';
     EXPECT_EQ(lines, 4u);
+}
+
+// Both files start afresh once they hold more than a mebibyte, the full one kept as ".1"
+// (replacing an older one), so a game started day after day never fills the disk.
+TEST_F(FirebaseTest, TheLocalFilesAreCapped)
+{
+    struct Case {
+        const char* name;
+        void (*record)();
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"analytics.log", [] { s3eFirebaseLogAnalyticEvent("capped", nullptr, 0); }, "\"event\":\"capped\""},
+        {"crashlog.txt", [] { s3eFirebaseLogCrashContextMessage("capped"); }, "\"message\":\"capped\""},
+    };
+    const size_t limit = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = home / c.name;
+        std::ofstream(path, std::ios::binary) << std::string(limit, 'x');
+        c.record();
+        EXPECT_GT(std::filesystem::file_size(path), limit) << "at the limit it still grows";
+
+        std::ofstream(path.string() + ".1", std::ios::binary) << "older";
+        c.record();
+        const std::string now = file(c.name);
+        EXPECT_NE(now.find(c.recorded), std::string::npos);
+        EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 1) << "a fresh file";
+        EXPECT_GT(std::filesystem::file_size(path.string() + ".1"), limit) << "the full one kept";
+    }
 }
 
 TEST_F(FirebaseTest, ANonFatalErrorIsAlsoTracedWithItsChannel)

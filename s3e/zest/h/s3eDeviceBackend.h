@@ -15,6 +15,11 @@ void s3eDeviceWake_platform(void);
 /* 1 once after the system asked the program to end (Ctrl+C, a termination signal); the
    pump then quits as it does for the window's close button. */
 s3eBool s3eDeviceTakeTerminationRequest_platform(void);
+/* A modal message box holds the main thread, so the pump cannot take a termination request:
+   from 1 until 0, Ctrl+C and SIGTERM end the process at once (with the box's own helper
+   process, if the windowing library makes one). Answers 0 (and changes nothing) when a
+   termination request is already waiting, so the caller can skip the box. */
+s3eBool s3eDeviceModalBox_platform(s3eBool up);
 /* Properties the device module does not answer itself; an unknown or unsupported one sets
    the device's parameter error and gives -1 (or an empty text). */
 int32 s3eDeviceGetInt_platform(int32 property);

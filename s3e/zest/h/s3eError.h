@@ -59,6 +59,9 @@ void s3eErrorSetStringf(uint32 deviceID, const char* format, ...);
 
 /* Records an error for a module; ignored while recording is disabled. */
 void s3eErrorSet_internal(uint32 deviceID, int32 code, int32 level);
+/* The same, with what it is about (a file's path, say) at the end of the traced line;
+   null for nothing. */
+void s3eErrorSetAbout_internal(uint32 deviceID, int32 code, int32 level, const char* about);
 
 /* Lower and raise the enable level (errors are recorded only at level 1 or more). */
 void s3eErrorDisable(void);

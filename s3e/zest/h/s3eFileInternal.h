@@ -223,7 +223,8 @@ s3eResult s3eFileEnumAllInDirectory_fs(s3eFS* fs, const char* path, s3eFileEnumF
 bool addToFileList(const char* name, void* context);
 s3eResult s3eFileAddFileSys(const s3eFS* record, int32 slot);
 s3eResult s3eFileRemoveFileSys(int32 slot);
-void s3eFileError_internal(uint32 module, int32 code, int32 level);
+// `path`, when given, is named in the traced error line.
+void s3eFileError_internal(uint32 module, int32 code, int32 level, const char* path = nullptr);
 
 // Open files.
 s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw);

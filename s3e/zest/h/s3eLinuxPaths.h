@@ -7,7 +7,8 @@
 S3E_BEGIN_C_DECL
 
 /* The user's documents folder: $SKELDON_HOME when set, else $XDG_DATA_HOME/skeldon, else
-   $HOME/.local/share/skeldon; created when missing. No trailing '/'. Empty when none of
+   $HOME/.local/share/skeldon; created when missing. An XDG_* value that is not an absolute
+   path is ignored, here and for the cache folder. No trailing '/'. Empty when none of
    the variables is set. The text stays valid until the next call; the environment is read
    afresh each time. */
 const char* s3eLinuxDocumentsFolder(void);

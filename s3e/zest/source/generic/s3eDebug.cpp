@@ -7,6 +7,7 @@
 #include "s3eConfig.h"
 #include "s3eDebugInternal.h"
 #include "s3eDevice.h"
+#include "s3eDeviceBackend.h"
 #include "s3eError.h"
 #include "s3eLinuxPaths.h"
 #include "s3eTimer.h"
@@ -14,11 +15,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -384,8 +387,17 @@ s3eErrorShowResult s3eDebugDisplayError(s3eMessageType type, const char* text, s
     box.colorScheme = &colours;
 
     int pressed = -1;
-    if (headlessVideo() || SDL_ShowMessageBox(&box, &pressed) < 0) {
-        std::fputs("error displaying message box\n", stderr);
+    bool shown = false;
+    // A termination already asked for wins over a box that would wait for an answer.
+    if (!headlessVideo() && s3eDeviceModalBox_platform(S3E_TRUE)) {
+        shown = SDL_ShowMessageBox(&box, &pressed) == 0;
+        s3eDeviceModalBox_platform(S3E_FALSE);
+    }
+    if (!shown) {
+        // Without a box the text is one line on standard error.
+        std::string line(box.message);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "error displaying message box: %s: %s\n", box.title, line.c_str());
         return S3E_ERROR_SHOW_NOT_HANDLED;
     }
     if (pressed < 0 || pressed >= count)

@@ -89,15 +89,23 @@ void s3eErrorSetStringf(uint32 /*deviceID*/, const char* /*format*/, ...) {}
 
 void s3eErrorSet_internal(uint32 deviceID, int32 code, int32 level)
 {
+    s3eErrorSetAbout_internal(deviceID, code, level, nullptr);
+}
+
+void s3eErrorSetAbout_internal(uint32 deviceID, int32 code, int32 level, const char* about)
+{
     if (g_errors.g_EnableErrors < 1)
         return;
     g_errors.g_EnableErrors--;
 
     if (validDevice(deviceID)) {
         if (level >= 3 - g_errors.traceThreshold) {
-            char what[128];
-            std::snprintf(what, sizeof(what), "%d in device %d", code, (int)deviceID);
-            char line[180];
+            char what[384];
+            if (about && *about)
+                std::snprintf(what, sizeof(what), "%d in device %d (%s)", code, (int)deviceID, about);
+            else
+                std::snprintf(what, sizeof(what), "%d in device %d", code, (int)deviceID);
+            char line[sizeof what + 24];
             std::snprintf(line, sizeof(line), "ERROR%s: %s", levelText(level), what);
             s3eDebugTraceLine(line);
         }

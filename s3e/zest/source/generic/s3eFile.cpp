@@ -162,9 +162,9 @@ void s3eFileInvalidFSCall_internal(const s3eFS* fs)
     fileError(S3E_FILE_ERR_GENERIC, S3E_ERROR_PRI_MAJOR);
 }
 
-void s3eFileError_internal(uint32 module, int32 code, int32 level)
+void s3eFileError_internal(uint32 module, int32 code, int32 level, const char* path)
 {
-    s3eErrorSet_internal(module, code, level);
+    s3eErrorSetAbout_internal(module, code, level, path);
 }
 
 // ---- Path check, drives and host paths ----
@@ -391,12 +391,12 @@ s3eFS* s3eFileGetFS(const char* path, uint32 flags, uint32 module)
             if (!fs->m_ReadOnly)
                 return fs;
             if (!quiet)
-                s3eFileError_internal(module, S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL);
+                s3eFileError_internal(module, S3E_FILE_ERR_ACCESS, S3E_ERROR_PRI_NORMAL, norm);
             return nullptr;
         }
     }
     if (!quiet)
-        s3eFileError_internal(module, S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL);
+        s3eFileError_internal(module, S3E_FILE_ERR_NOT_FOUND, S3E_ERROR_PRI_NORMAL, norm);
     return nullptr;
 }
 

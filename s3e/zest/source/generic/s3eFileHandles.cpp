@@ -416,7 +416,7 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
     rec->m_BackendFile = s3eFileInvokeFn(fs, &s3eFSType::open, (void*)nullptr, (const char*)norm,
                                          s3eFileGet_platformMode(access), access);
     if (!rec->m_BackendFile) {
-        fileError(S3E_FILE_ERR_DEVICE, S3E_ERROR_PRI_NORMAL);
+        s3eFileError_internal(S3E_DEVICE_ID_FILE, S3E_FILE_ERR_DEVICE, S3E_ERROR_PRI_NORMAL, norm);
         char host[S3E_FILE_MAX_RAW_PATH];
         host[0] = 0;
         if (fs->m_Index == S3E_FILE_DRIVE_RAW) {

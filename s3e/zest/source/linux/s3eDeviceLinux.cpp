@@ -18,8 +18,10 @@
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
+#include <pthread.h>
 #include <set>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/utsname.h>
 #include <utility>
 #include <vector>
@@ -45,18 +47,47 @@ void onTerminationSignal(int)
     g_terminationRequested = 1;
 }
 
+// While a message box is up the signals keep their default action (ending the process).
+// A process forked to show the box ends with this one.
+volatile std::sig_atomic_t g_modalBoxUp = 0;
+pid_t g_forkingProcess = 0;
+
+void noteForkingProcess()
+{
+    g_forkingProcess = getpid();
+}
+
+void endWithParentWhileBoxIsUp()
+{
+    if (!g_modalBoxUp)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have ended before the line above.
+    if (getppid() != g_forkingProcess)
+        _exit(1);
+}
+
+// Our handler or the default for both signals; `previous` (two entries) keeps what was set.
+void setTerminationAction(void (*handler)(int), struct sigaction* previous = nullptr)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESETHAND | SA_RESTART;
+    for (int i = 0; i < 2; ++i)
+        sigaction(kTerminationSignals[i], &action, previous ? &previous[i] : nullptr);
+}
+
 void installTerminationHandlers()
 {
     if (g_handlersInstalled)
         return;
     g_terminationRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (int i = 0; i < 2; ++i)
-        sigaction(kTerminationSignals[i], &action, &g_previousActions[i]);
+    setTerminationAction(onTerminationSignal, g_previousActions);
     g_handlersInstalled = true;
+    static bool forkHookAdded = false;
+    if (!forkHookAdded)
+        forkHookAdded = pthread_atfork(noteForkingProcess, nullptr, endWithParentWhileBoxIsUp) == 0;
 }
 
 void restoreTerminationHandlers()
@@ -530,6 +561,21 @@ s3eResult s3eDeviceInit_platform(void)
 void s3eDeviceTerminate_platform(void)
 {
     restoreTerminationHandlers();
+}
+
+s3eBool s3eDeviceModalBox_platform(s3eBool up)
+{
+    if (up) {
+        if (g_terminationRequested)
+            return S3E_FALSE;
+        g_modalBoxUp = 1;
+        setTerminationAction(SIG_DFL);
+    } else {
+        g_modalBoxUp = 0;
+        if (g_handlersInstalled)
+            setTerminationAction(onTerminationSignal);
+    }
+    return S3E_TRUE;
 }
 
 s3eBool s3eDeviceTakeTerminationRequest_platform(void)

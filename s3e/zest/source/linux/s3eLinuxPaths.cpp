@@ -19,6 +19,13 @@ bool nonEmpty(const char* s)
     return s && *s;
 }
 
+// The XDG base-directory variables count only with an absolute path: a relative one would
+// name a folder below wherever the program was started (the bundle, say).
+bool absolute(const char* s)
+{
+    return s && *s == '/';
+}
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool makeFolders(char* path)
 {
@@ -47,7 +54,7 @@ extern "C" const char* s3eLinuxDocumentsFolder(void)
     int n = -1;
     if (nonEmpty(home))
         n = std::snprintf(g_documents, sizeof(g_documents), "%s", home);
-    else if (nonEmpty(xdg))
+    else if (absolute(xdg))
         n = std::snprintf(g_documents, sizeof(g_documents), "%s/skeldon", xdg);
     else if (nonEmpty(user))
         n = std::snprintf(g_documents, sizeof(g_documents), "%s/.local/share/skeldon", user);
@@ -67,7 +74,7 @@ extern "C" const char* s3eLinuxCacheFolder(void)
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     const char* user = std::getenv("HOME");
     int n = -1;
-    if (nonEmpty(xdg))
+    if (absolute(xdg))
         n = std::snprintf(g_cache, sizeof(g_cache), "%s/skeldon", xdg);
     else if (nonEmpty(user))
         n = std::snprintf(g_cache, sizeof(g_cache), "%s/.cache/skeldon", user);
