@@ -12,4 +12,10 @@ AdventureCardManager& AdventureCardManager::operator=(const AdventureCardManager
 
 AdventureCardManager::~AdventureCardManager() = default;
 
+void AdventureCardManager::InitPiles(int, ShipPlan::Type) {}
+
+void AdventureCardManager::ConvertPilesToFlightDeck() {}
+
+void AdventureCardManager::CreateAdditionalDeckForFlight() {}
+
 }  // namespace KQ

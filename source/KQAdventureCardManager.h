@@ -3,6 +3,8 @@
 #ifndef KQ_ADVENTURE_CARD_MANAGER_H
 #define KQ_ADVENTURE_CARD_MANAGER_H
 
+#include "KQShipPlan.h"
+
 #include "Kiln/KilnRefCount.h"
 
 #include <vector>
@@ -17,6 +19,12 @@ public:
     AdventureCardManager(const AdventureCardManager&);
     AdventureCardManager& operator=(const AdventureCardManager&);
     ~AdventureCardManager();
+
+    // The building phase's piles for a ship class, the flight deck made of them, and the
+    // flight's additional deck. The decks themselves come with the card files.
+    void InitPiles(int count, ShipPlan::Type type);
+    void ConvertPilesToFlightDeck();
+    void CreateAdditionalDeckForFlight();
 
     // Index 0 first.
     std::vector<Ptr<AdventureCardPile>> piles;

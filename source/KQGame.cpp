@@ -5,6 +5,8 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQSounds.h"
 #include "KQShipPartType.h"
 
@@ -104,7 +106,7 @@ namespace {
 int32_t runningGameType()
 {
     Game const* game = GetZUDeze();
-    return game && game->missionHandler ? game->missionHandler->gameType : -1;
+    return game && game->missionHandler ? game->missionHandler->description.gameType : -1;
 }
 
 }  // namespace
@@ -122,7 +124,34 @@ bool IsRealTimeMission()
 const MissionDescription* GetRunningMissionDescription()
 {
     Game const* game = GetZUDeze();
-    return game && game->missionHandler ? game->missionHandler->GetMissionDescription().Get() : nullptr;
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+
+void Game::RunMission(const MissionDescription& description)
+{
+    missionHandler = new MissionHandler(description);
+    Ptr<MissionHandler> running = missionHandler;
+    running->RunMission(false);
+}
+
+void Game::StartBuildPhase(MissionDescriptionTypes::GameType type)
+{
+    if (type == MissionDescriptionTypes::TurnBased)
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
+    else
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneReal));
+}
+
+void Game::StartFlightPhase()
+{
+    S3E_TRACE("GAME", "Flight phase: no flight scene in this release");
+}
+
+void Game::FinishMission()
+{
+    missionHandler = nullptr;
+    if (GameSession* session = GetZUDezeSession())
+        session->missionHandler = nullptr;
 }
 
 void RemoveStaleTemporaryFiles()

@@ -53,8 +53,25 @@ public:
     // Hands a game event for the player to the session, which applies it in order.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
+    // The mission flow. RunMission makes a handler of the description, installs it and
+    // starts it. The rest are the steps the handler calls: the scene of the building phase
+    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
+    // clean-ups and starts of a local or an online game. Until the scenes and the session's
+    // players are built, a phase that has no scene leaves a trace line.
+    virtual void RunMission(const MissionDescription& description);
+    virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
+    virtual void StartFlightPhase();
+    virtual void FinishMission();
+    virtual void RemoveOldMisionData() {}
+    virtual void CleanUp(int /*setting*/) {}
+    virtual void CleanGameSession() {}
+    virtual void StartGame() {}
+    virtual void StartGameMultiPlayer() {}
+
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
+    // The last mission counts as won.
+    bool missionWon = true;
 
 protected:
     // The bundle's English table of that name, kept once read; null when the name is unknown

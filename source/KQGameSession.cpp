@@ -33,12 +33,11 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     Ptr<ShipPlan>& shared = plans[planName];
     if (!shared) {
         Game* game = GetZUDeze();
-        Kiln::String const file = game ? game->GetShipPlanHelper().GetConfigFileFromName(planName) : Kiln::String();
-        if (file.isEmpty()) {
+        shared = game ? game->GetShipPlanHelper().CreatePlan(planName) : nullptr;
+        if (!shared) {
             plans.erase(planName);
             return nullptr;
         }
-        shared = new ShipPlan(file, planName);
         if (shared->amoeba && game)
             shared->GenerateHoles(game->GetRandom());
         if (shared->random)
@@ -47,27 +46,51 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     return shared->Clone();
 }
 
+int32_t GameSession::GetRound(int32_t shipType)
+{
+    return shipType >= ShipPlan::TypeI && shipType <= ShipPlan::TypeIIIA ? std::min(shipType, 3) : 0;
+}
+
 int32_t GameSession::GetRound() const
 {
     Game const* game = GetZUDeze();
-    int32_t const shipClass = game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0;
-    return shipClass >= ShipPlan::TypeI && shipClass <= ShipPlan::TypeIIIA ? std::min(shipClass, 3) : 0;
+    return GetRound(game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0);
+}
+
+bool GameSession::IsLastMissionWon() const
+{
+    Game const* game = GetZUDeze();
+    return !game || game->missionWon;
+}
+
+void GameSession::PhaseSwitchingClear(bool shallow)
+{
+    if (shallow)
+        ShallowClearComponents();
+    else
+        ClearComponents();
+}
+
+void GameSession::SetOnlineGameSpeed(int speed)
+{
+    onlineGameSpeed = std::clamp(speed, 0, 6);
 }
 
 SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription() const
 {
     Game const* game = GetZUDeze();
     MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
-    if (!handler || !handler->description)
+    if (!handler)
         return SingleFlightEvaluationDescription();
-    return handler->description->flightEvaluation.GetByPlanType(ShipPlan::Type(handler->GetCurrentShipType()));
+    FlightEvaluationDescription rules = handler->description.scoringRules;
+    return rules.GetByPlanType(handler->GetCurrentShipType());
 }
 
 bool GameSession::IsNegativeScoreEnabled() const
 {
     Game const* game = GetZUDeze();
     MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
-    return handler && handler->description && handler->description->campaignMission;
+    return handler && handler->description.isCampaignMission;
 }
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)

@@ -3,6 +3,7 @@
 #define KQ_GAME_SESSION_H
 
 #include "KQAdventureCardManager.h"
+#include "KQMissionHandler.h"
 #include "KQShipPlan.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
@@ -31,9 +32,24 @@ public:
     // shape on the first request, with the game's seeded generator. Null when the plan
     // catalogue has no file for the name.
     Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
-    // The round of the running mission by its ship class: I 1, II 2, III and IIIA 3; 0
-    // without one.
+    // The round of a ship class: I 1, II 2, III and IIIA 3; 0 for any other.
+    static int32_t GetRound(int32_t shipType);
+    // The round of the running mission's ship class.
     int32_t GetRound() const;
+    // Whether the last flight counts as won: the game's mission-completed flag.
+    bool IsLastMissionWon() const;
+
+    // What a mission's start sets up: the players of a local or an online game, the
+    // players' round state, the phase change's clear and the online action speed. The
+    // players come with the session's own issue; a new mission starts from none.
+    void StartGameSinglePlayer() {}
+    void StartGameMultiPlayer(const Kiln::NetPlayersInfo&) {}
+    void ClearPlayers() {}
+    // shallow: the registry forgets its components, which live on where they are held.
+    void PhaseSwitchingClear(bool shallow);
+    // Kept within 0 to 6.
+    void SetOnlineGameSpeed(int speed);
+    int GetOnlineGameSpeed() const { return onlineGameSpeed; }
     // The scoring rules of the running round's ship class from the mission's description;
     // the bare defaults without a mission.
     SingleFlightEvaluationDescription GetCurrentFlightEvalDescription() const;
@@ -48,9 +64,14 @@ public:
     void ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event);
     void ReceiveFlightEvent(Ptr<BaseFlightEvent> event);
 
+    // The mission being played; the game's handler once the mission starts.
+    Ptr<MissionHandler> missionHandler;
     AdventureCardManager adventureCardManager;
+    // The game builds in real time (false: turn-based).
+    bool isRealTime = true;
 
 private:
+    int onlineGameSpeed = 4;
     std::map<Kiln::String, Ptr<ShipPlan>> plans;
 };
 

@@ -1,4 +1,7 @@
-// The mission being run: its description and the round's ship class.
+// The mission being run: its own copy of the description, the round and the phase it is in.
+// It starts each round's building and then its flight phase, ends the mission after the
+// last round, names the autosave of the kind of game being played and deletes it at the end,
+// and answers the scenes' questions about the running mission.
 #ifndef KQ_MISSION_HANDLER_H
 #define KQ_MISSION_HANDLER_H
 
@@ -7,22 +10,105 @@
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <set>
+
+namespace Kiln {
+class Serializer;
+}
 
 namespace KQ {
 
 class MissionHandler : public Kiln::RefCount {
 public:
+    explicit MissionHandler(const MissionDescription& description = MissionDescription());
+    // A mission the campaign script drives.
+    MissionHandler(const Kiln::String& scriptItem, const Kiln::String& scriptFile);
     ~MissionHandler() override = default;
 
-    const Ptr<MissionDescription>& GetMissionDescription() const { return description; }
-    // The running round's ship class (1 I, 2 II, 3 III, 4 IIIA); 0 when none.
-    int32_t GetCurrentShipType() const { return currentShipType; }
+    void SetCampaignMission(const Kiln::String& startStation, const Kiln::String& endStation,
+                            const Kiln::String& pathName);
 
-    Ptr<MissionDescription> description;
-    int32_t currentShipType = 0;
-    // 0 real-time building, 1 turn-based building.
-    int32_t gameType = 0;
-    bool tutorial = false;
+    // The round loop. The scenes call in while they load and when their phase ends.
+    void RunMission(bool loading);
+    void NewRound();
+    void HandleMissionInit();
+    void HandleRoundInit();
+    // Called by the build scene while it loads; without a build scene shown it only leaves
+    // a trace line.
+    void HandleBuildInit();
+    void FinishBuild();
+    void HandleFlightInit();
+    void FinishFlight();
+    void RoundEnd();
+
+    // Script missions: the campaign script starts the phases itself.
+    void ProcessScript();
+    void HandleBuildEndScript();
+    void HandleFlightEndScript() { HandleBuildEndScript(); }
+    void HandleAfterBuildInitScript() { HandleBuildEndScript(); }
+    void HandleAfterFlightInitScript() { HandleBuildEndScript(); }
+    void StartBuild();
+    void StartBuildPhase() { phase = 0; }
+    void StartFlightPhase() { phase = 1; }
+    void StartFlight();
+    void StopScripProcessing();
+    void SetShipType(ShipPlan::Type type) { scriptShipType = type; }
+    // Overwrites the first round (or adds it when there is none).
+    void SetScriptRoundInfo(const MissionRound& round);
+
+    // The running round's ship class; the script's for a script mission.
+    ShipPlan::Type GetCurrentShipType() const;
+    // The tiles put in play this round, by players and the round of the ship class.
+    int GetPartsCount() const;
+    // Only an online game that is not pass-and-play shows the round timer.
+    bool IsTimerShown() const;
+    bool IsNextRoundAvailable() const;
+    // The current round becomes the last one.
+    void RemoveRemainingRounds();
+
+    // The autosave of the kind of game: named on the session's recorder at mission start,
+    // deleted from the save folder when the mission ends.
+    void SetAutoSaveFile();
+    void RemoveAutoSaveFile();
+    void RemoveVRAutoSaveFile();
+
+    // Reseeds the game's looks and rules generators from the clock; the rules generator's
+    // new seed is the mission's starting seed, which the event log stores.
+    void GenerateRandom();
+
+    // Not used when games are saved (the description is): stores the round and the phase.
+    virtual Kiln::SerializationResult Serialize(Kiln::Serializer& s);
+
+    const MissionDescription& GetMissionDescription() const { return description; }
+    MissionDescription& GetMissionDescription() { return description; }
+    // The base name of the autosave of this kind of game.
+    Kiln::String GetAutoSaveName() const;
+
+    // 1 campaign mission, 2 expansion challenge mission, 0 any other.
+    int32_t missionMode = 0;
+    uint64_t currentRound = 0;
+    // 0 building, 1 flight.
+    int32_t phase = 0;
+    MissionDescription description;
+    bool scriptProcessing = true;
+    ShipPlan::Type scriptShipType = ShipPlan::TypeUnknown;
+    bool missionInitialised = false;
+    bool roundInitialised = false;
+    int32_t scriptResumePosition = -1;
+    // By type, never by address: the objectives window lists them in this order.
+    struct ByConditionType {
+        bool operator()(const MissionDescriptionTypes::WinCondition* a,
+                        const MissionDescriptionTypes::WinCondition* b) const
+        {
+            return a->type < b->type;
+        }
+    };
+    // The objectives a challenge mission's last judging found not met.
+    std::set<MissionDescriptionTypes::WinCondition*, ByConditionType> failedConditions;
+
+private:
+    const MissionRound* currentRoundInfo() const;
+    bool isLostChallenge() const;
 };
 
 }  // namespace KQ

@@ -159,9 +159,9 @@ void Player::CreateBuildingAI()
         return;
     unsigned const seed = unsigned(1000.0f * game->GetRandom().GetRand());
     Ptr<Player> const self(this);
-    if (game->missionHandler->tutorial)
+    if (game->missionHandler->description.isTutorial)
         buildingAI = new TuTBuildingRealAI(self, aiSettings, seed);
-    else if (game->missionHandler->gameType == 0)
+    else if (game->missionHandler->description.gameType == 0)
         buildingAI = new BuildingRealAI(self, aiSettings, seed);
     else if (aiSettings->idName == "alterEgo")
         buildingAI = new AlterEgoBuildingPaPAI(self, aiSettings, seed);

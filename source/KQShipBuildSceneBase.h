@@ -5,6 +5,8 @@
 #ifndef KQ_SHIP_BUILD_SCENE_BASE_H
 #define KQ_SHIP_BUILD_SCENE_BASE_H
 
+#include "KQMissionDescription.h"
+
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 
@@ -29,6 +31,10 @@ public:
 
     // The build scene the game shows, or null.
     static ShipBuildSceneBase* GetCurrent();
+
+    // The round to build, handed over by the mission while the scene loads.
+    virtual void SetRoundParams(const MissionRound& round) { roundParams = round; }
+    const MissionRound& GetRoundParams() const { return roundParams; }
 
     // The real-time scene's hourglass: false where building runs without one, else its
     // remaining time in milliseconds.
@@ -56,6 +62,7 @@ public:
 
     // The face-down tile pile.
     Ptr<Heap> heap;
+    MissionRound roundParams;
     // The hourglass with its phases; null where building runs without one.
     Ptr<HourglassPhases> hourglassPhases;
     // The tile's state and rotation when its drag started.

@@ -42,7 +42,7 @@ bool runningMission()
 bool weldsAtOnce()
 {
     Game const* game = GetZUDeze();
-    return !game || !game->missionHandler || game->missionHandler->gameType == 0;
+    return !game || !game->missionHandler || game->missionHandler->description.gameType == 0;
 }
 
 bool replaying()

@@ -1,6 +1,7 @@
 // The scoring rules of the ship classes: class defaults, the lookup that adds a class, the
 // position rewards by player count, the stored form with its version gate, and what the
 // session answers of the running mission's rules.
+#include "KQRunningMission.h"
 #include "KQFlightEvaluationDescription.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -137,7 +138,6 @@ protected:
         bringUp(Options{false, true});
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
     }
@@ -154,18 +154,18 @@ protected:
 
 TEST_F(SessionRulesTest, TheRunningClassRulesAndTheNegativeScoreSetting)
 {
-    KQ::MissionDescription& mission = *game->missionHandler->description;
-    mission.flightEvaluation.GetByPlanType(ShipPlan::TypeII).mostBlueCargo = 3;
-    game->missionHandler->currentShipType = ShipPlan::TypeII;
+    KQ::MissionDescription& mission = game->missionHandler->description;
+    mission.scoringRules.GetByPlanType(ShipPlan::TypeII).mostBlueCargo = 3;
+    SetRoundShipClass(*game->missionHandler, ShipPlan::TypeII);
     EXPECT_EQ(session->GetCurrentFlightEvalDescription().mostBlueCargo, 3);
     EXPECT_EQ(session->GetCurrentFlightEvalDescription().bestLookingShipReward, 4);
-    game->missionHandler->currentShipType = ShipPlan::TypeIII;
+    SetRoundShipClass(*game->missionHandler, ShipPlan::TypeIII);
     EXPECT_EQ(session->GetCurrentFlightEvalDescription().bestLookingShipReward, 6);
 
     EXPECT_FALSE(session->IsNegativeScoreEnabled());
-    mission.campaignMission = true;
+    mission.isCampaignMission = true;
     EXPECT_TRUE(session->IsNegativeScoreEnabled());
-    game->missionHandler->description = nullptr;
+    game->missionHandler = nullptr;
     EXPECT_FALSE(session->IsNegativeScoreEnabled());
     EXPECT_EQ(session->GetCurrentFlightEvalDescription().bestLookingShipReward, 2);
 }

@@ -27,10 +27,10 @@ protected:
         {
             // A description read back follows the rules of the version it was stored with.
             if (!s.writing)
-                mission.sessionVersion = s.version;
+                mission.version = s.version;
             if (Kiln::SerializationResult r = mission.SerializePlayersInfo(s))
                 return r;
-            if (Kiln::SerializationResult r = mission.flightEvaluation.Serialize(s))
+            if (Kiln::SerializationResult r = mission.scoringRules.Serialize(s))
                 return r;
             return Kiln::SerializableSTLContainerNoReserve::Serialize(scores, s);
         }
@@ -38,7 +38,7 @@ protected:
     static std::string write(KQ::MissionDescription& mission, std::vector<PlayerScore>& scores)
     {
         Records records{mission, scores};
-        return RecordBytes::write(records, mission.sessionVersion);
+        return RecordBytes::write(records, mission.version);
     }
     static Kiln::SerializationResult read(std::string const& bytes, KQ::MissionDescription& mission,
                                           std::vector<PlayerScore>& scores)
@@ -81,7 +81,7 @@ protected:
 TEST_F(MissionRecordsTest, SlotsRulesAndScoresComeBackAsTheyWereWritten)
 {
     KQ::MissionDescription mission;
-    mission.sessionVersion = kVersion;
+    mission.version = kVersion;
     KQ::PlayerStartInfo person;
     person.name = "Ann";
     person.preferredColors = {1, 4};
@@ -89,16 +89,16 @@ TEST_F(MissionRecordsTest, SlotsRulesAndScoresComeBackAsTheyWereWritten)
     opponent.name = "Vera";
     opponent.aiId = "aiConfigs/default/hardBasic.ai";
     opponent.shipPlans = {"II"};
-    mission.playersInfo = {person, opponent};
-    mission.flightEvaluation.GetByPlanType(ShipPlan::TypeII).mostBlueCargo = 5;
+    mission.players = {person, opponent};
+    mission.scoringRules.GetByPlanType(ShipPlan::TypeII).mostBlueCargo = 5;
     std::vector<PlayerScore> scores = {scored(), PlayerScore()};
 
     std::string const bytes = write(mission, scores);
     KQ::MissionDescription back;
     std::vector<PlayerScore> backScores;
     ASSERT_EQ(read(bytes, back, backScores), Kiln::SERIALIZATION_OK);
-    EXPECT_EQ(back.playersInfo, mission.playersInfo);
-    EXPECT_EQ(back.flightEvaluation.GetByPlanType(ShipPlan::TypeII).mostBlueCargo, 5);
+    EXPECT_EQ(back.players, mission.players);
+    EXPECT_EQ(back.scoringRules.GetByPlanType(ShipPlan::TypeII).mostBlueCargo, 5);
     ASSERT_EQ(backScores.size(), 2u);
     PlayerScore const& s = backScores[0];
     EXPECT_EQ(s.lostByType, scores[0].lostByType);
@@ -140,16 +140,16 @@ TEST_F(MissionRecordsTest, ADamagedScoreOrSlotListKeepsWhatWasThere)
 
     // A slot list cut in its second slot leaves the mission's slots alone.
     KQ::MissionDescription mission;
-    mission.playersInfo.resize(2);
-    mission.playersInfo[1].name = "Bo";
+    mission.players.resize(2);
+    mission.players[1].name = "Bo";
     std::vector<PlayerScore> none;
     std::string const slots = write(mission, none);
     KQ::MissionDescription back;
-    back.playersInfo.resize(1);
-    back.playersInfo[0].name = "Kept";
+    back.players.resize(1);
+    back.players[0].name = "Kept";
     EXPECT_NE(read(slots.substr(0, 30), back, none), Kiln::SERIALIZATION_OK);
-    ASSERT_EQ(back.playersInfo.size(), 1u);
-    EXPECT_EQ(back.playersInfo[0].name, Kiln::String("Kept"));
+    ASSERT_EQ(back.players.size(), 1u);
+    EXPECT_EQ(back.players[0].name, Kiln::String("Kept"));
 }
 
 TEST_F(MissionRecordsTest, WithoutACatalogueOnlyScoresWithoutLostTypesRead)

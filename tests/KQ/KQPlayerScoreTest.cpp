@@ -1,6 +1,7 @@
 // Flight scores: the cargo pyramid, cargo credits with giving up and the merchant, lost tiles
 // with insurance and lawyer, totals that may not go negative, streaks of first places and
 // best ships, re-scoring, tile tables, board games, and a whole final score of a small ship.
+#include "KQRunningMission.h"
 #include "KQFlightEvaluationDescription.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -125,8 +126,7 @@ protected:
         ShipSketchFixture::SetUp();
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
-        game->missionHandler->currentShipType = ShipPlan::TypeII;
+        SetRoundShipClass(*game->missionHandler, ShipPlan::TypeII);
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         for (int i = 0; i < 2; ++i) {
@@ -143,7 +143,7 @@ protected:
         game = nullptr;
         ShipSketchFixture::TearDown();
     }
-    Rules& rules() { return game->missionHandler->description->flightEvaluation.GetByPlanType(ShipPlan::TypeII); }
+    Rules& rules() { return game->missionHandler->description.scoringRules.GetByPlanType(ShipPlan::TypeII); }
     // A class-II ship of the drawing with its counts saved as a flight begins.
     static Ptr<KQ::Ship> flying(std::vector<std::string> const& rows)
     {
@@ -175,7 +175,7 @@ TEST_F(FinalScoreTest, ANegativeTotalStopsAtMinusTheEarlierFlights)
     EXPECT_EQ(score.GetTotal(), -3);
     score.previousTotal = 9;
     EXPECT_EQ(score.GetTotal(), -5);
-    game->missionHandler->description->campaignMission = true;
+    game->missionHandler->description.isCampaignMission = true;
     score.previousTotal = 3;
     EXPECT_EQ(score.GetTotal(), -5);
 }

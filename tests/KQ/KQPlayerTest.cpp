@@ -171,7 +171,6 @@ protected:
         s3eFileReadConfig();
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
     }
     void TearDown() override
     {
@@ -338,8 +337,8 @@ TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.kind);
-        game->missionHandler->tutorial = row.tutorial;
-        game->missionHandler->gameType = row.gameType;
+        game->missionHandler->description.isTutorial = row.tutorial;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::GameType(row.gameType);
         Ptr<KQ::Player> p = new KQ::Player;
         p->aiSettings = new KQ::AISettings;
         p->aiSettings->idName = row.idName;
@@ -462,7 +461,7 @@ TEST_F(PlayerGameTest, ANewShipHasTheAvatarAndInTurnBasedBuildingItsCountdown)
     Ptr<KQ::ShipPlan> plan = FullPlan();
     for (int gameType : {0, 1}) {
         SCOPED_TRACE(gameType);
-        game->missionHandler->gameType = gameType;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::GameType(gameType);
         Ptr<KQ::Player> p = new KQ::Player;
         p->SetColor(Kiln::Color(3));
         p->avatarFile = "avatars/a.png";

@@ -1,6 +1,7 @@
 // Where a tile may go: every placement rule over a small ship, the rotations validation
 // tries, the cells' looks while a tile is held and dragged, the cells no tile can use, and
 // whether a placed tile may be taken back.
+#include "KQRunningMission.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMixedTile.h"
@@ -95,10 +96,9 @@ protected:
     {
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
-        game->missionHandler->description->sessionVersion = version;
-        game->missionHandler->description->canInterconnectRadioactiveCargo = radioactiveAllowed;
-        game->missionHandler->currentShipType = shipClass;
+        game->missionHandler->description.version = version;
+        game->missionHandler->description.canInterconnectRadioactiveCargo = radioactiveAllowed;
+        SetRoundShipClass(*game->missionHandler, shipClass);
         if (session)
             game->changeGameSession(new KQ::GameSession, true);
     }

@@ -89,8 +89,7 @@ protected:
     {
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
-        game->missionHandler->description->doNotFillCabins = doNotFillCabins;
+        game->missionHandler->description.doNotFillCabins = doNotFillCabins;
     }
 
     Ptr<KQ::Game> game;

@@ -89,8 +89,7 @@ protected:
         Manager::Get()->Get("cabin")->buildRules = {KQ::StandardRuleType, KQ::ConnectorRuleType};
         game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
-        game->missionHandler->description->sessionVersion = 350;
+        game->missionHandler->description.version = 350;
     }
     void TearDown() override
     {
@@ -113,7 +112,7 @@ protected:
     {
         a = b = nullptr;
         tiles.clear();
-        game->missionHandler->gameType = gameType;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::GameType(gameType);
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);

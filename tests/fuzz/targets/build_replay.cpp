@@ -69,9 +69,8 @@ SKELDON_FUZZ_TARGET(build_replay)
     {
         Ptr<KQ::Game> game = new KQ::Game;
         game->missionHandler = new KQ::MissionHandler;
-        game->missionHandler->description = new KQ::MissionDescription;
-        game->missionHandler->description->sessionVersion = 350;
-        game->missionHandler->gameType = 0;
+        game->missionHandler->description.version = 350;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::RealTime;
         Ptr<KQ::GameSession> session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
