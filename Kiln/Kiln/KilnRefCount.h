@@ -51,7 +51,9 @@ public:
     // The thread whose decrement reaches 0 deletes the object. The last reference, the
     // usual case when a tree is released, needs no atomic decrement: no other handle is left
     // to copy or drop the object meanwhile, and the acquire load sees what every earlier
-    // owner wrote.
+    // owner wrote. Every other decrement stays one atomic read-modify-write; skipping it at
+    // 1 is deliberate and safe because a count of 1 read by the owner of that reference can
+    // only change through this thread.
     void DecRef() const noexcept
     {
         if (refCount.load(std::memory_order_acquire) == 1 || refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)

@@ -3,6 +3,8 @@
 // committed.
 //
 // Usage: kfx_gen BUNDLE_DIR
+#include "PsdBytes.h"
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdint>
@@ -310,39 +312,6 @@ std::string BatteryGlow()
 
 // ---- The PSD image ----
 
-struct Bytes {
-    std::string b;
-    void U8(uint8_t v) { b.push_back(static_cast<char>(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v >> 8)), U8(uint8_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
-    void Raw(const std::string& s) { b += s; }
-};
-
-// PackBits: runs of repeated bytes, literal stretches in between, each at most 128 long.
-std::string PackBits(const uint8_t* row, int w)
-{
-    std::string out;
-    int i = 0;
-    while (i < w) {
-        int run = 1;
-        while (i + run < w && run < 128 && row[i + run] == row[i])
-            ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<char>(static_cast<int8_t>(1 - run)));
-            out.push_back(static_cast<char>(row[i]));
-            i += run;
-            continue;
-        }
-        int lit = 1;
-        while (i + lit < w && lit < 128 && !(i + lit + 1 < w && row[i + lit] == row[i + lit + 1]))
-            ++lit;
-        out.push_back(static_cast<char>(lit - 1));
-        out.append(reinterpret_cast<const char*>(row + i), static_cast<size_t>(lit));
-        i += lit;
-    }
-    return out;
-}
-
 struct Layer {
     std::string name;
     int left, top, width, height;
@@ -417,7 +386,7 @@ std::string EyePsd()
 
 std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
 {
-    Bytes f;
+    psdbytes::Bytes f;
     f.Raw("8BPS");
     f.U16(1);
     f.Raw(std::string(6, '\0'));
@@ -428,21 +397,21 @@ std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
     f.U16(3);
     f.U32(0);
     f.U32(0);
-    Bytes records, images;
+    psdbytes::Bytes records, images;
     records.U16(static_cast<uint16_t>(layers.size()));
     for (const Layer& l : layers) {
         const int ids[] = {-1, 0, 1, 2};
         const int shifts[] = {0, 24, 16, 8};
         std::vector<std::string> channels;
         for (int c = l.alpha ? 0 : 1; c < 4; ++c) {
-            Bytes ch;
+            psdbytes::Bytes ch;
             ch.U16(1);
             std::vector<std::string> rows;
             std::vector<uint8_t> row(static_cast<size_t>(l.width));
             for (int y = 0; y < l.height; ++y) {
                 for (int x = 0; x < l.width; ++x)
                     row[static_cast<size_t>(x)] = static_cast<uint8_t>(l.pixel(x, y, l.width, l.height) >> shifts[c]);
-                rows.push_back(PackBits(row.data(), l.width));
+                rows.push_back(psdbytes::PackBits(row.data(), l.width));
             }
             for (auto& r : rows)
                 ch.U16(static_cast<uint16_t>(r.size()));
@@ -465,7 +434,7 @@ std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
         records.U8(0);
         records.U8(l.hidden ? 2 : 0);
         records.U8(0);
-        Bytes extra;
+        psdbytes::Bytes extra;
         extra.U32(0);
         extra.U32(0);
         // The name as a Pascal string padded to a multiple of 4 bytes.
@@ -476,7 +445,7 @@ std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
         records.U32(static_cast<uint32_t>(extra.b.size()));
         records.Raw(extra.b);
     }
-    Bytes info;
+    psdbytes::Bytes info;
     info.Raw(records.b);
     info.Raw(images.b);
     if (info.b.size() % 2)
