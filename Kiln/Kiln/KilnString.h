@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // Declared the way the standard library declares them itself, so that the later full
@@ -120,9 +121,16 @@ public:
         if (!other.isBig()) {
             m_area = other.m_area;
             ++debugStatSavedSmallAllocations;
+        } else if (std::uint64_t const n = other.m_area.big.length; n > std::uint64_t(kSmallMax)) {
+            // Inline, like the small copy: two calls around malloc and memcpy would cost
+            // more than std::string's whole copy.
+            char* const block = allocateBlock(n + 1);
+            std::memcpy(block, other.m_area.big.data, n);
+            block[n] = '\0';
+            m_area.big = {block, n, (n + 1) | kBigBit};
         } else {
             m_area.big = {nullptr, 0, kEmptySmallWord};
-            initFromBuffer(other.m_area.big.data, other.m_area.big.length);
+            initFromBuffer(other.m_area.big.data, n);
         }
     }
     String(String&& other) noexcept : m_area(other.m_area), m_findIndex(other.m_findIndex)
@@ -461,8 +469,19 @@ private:
     // The constructor from bytes for what does not fit inline, and null or negative input.
     void initFromBytes(char const* text, int count);
     void initFromBuffer(char const* text, unsigned long count);
-    void freeBlock();
-    static char* allocateBlock(unsigned long size);
+    KILN_INLINE void freeBlock()
+    {
+        std::free(m_area.big.data);
+        ++debugStatDeallocations;
+    }
+    KILN_INLINE static char* allocateBlock(unsigned long size)
+    {
+        char* const block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr)
+            std::abort();  // out of memory ends the program
+        ++debugStatAllocations;
+        return block;
+    }
 
     union Area {
         char bytes[24];
