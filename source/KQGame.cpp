@@ -31,6 +31,7 @@
 namespace KQ {
 
 const Kiln::ResourceGroup RG_SHIP("ship");
+const Kiln::ResourceGroup RG_ADVCARDS("kq-advcards");
 
 namespace {
 // Seconds the player has to confirm a window mode before it is reverted.

@@ -25,6 +25,8 @@ namespace KQ {
 
 // The resource group of the ship's pictures and effects.
 extern const Kiln::ResourceGroup RG_SHIP;
+// The resource group of the adventure cards' pictures.
+extern const Kiln::ResourceGroup RG_ADVCARDS;
 
 class Game : public TEV::Game {
 public:
@@ -52,6 +54,10 @@ public:
     Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& path) override;
     // Hands a game event for the player to the session, which applies it in order.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
+
+    // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
+    // No campaign runs yet, so never.
+    virtual bool IsTreasurePlanetActive() const { return false; }
 
     // The mission flow. RunMission makes a handler of the description, installs it and
     // starts it. The rest are the steps the handler calls: the scene of the building phase

@@ -12,6 +12,7 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include "IwDebug.h"
 #include "s3eFile.h"
 
 #include <algorithm>
@@ -91,6 +92,23 @@ bool GameSession::IsNegativeScoreEnabled() const
     Game const* game = GetZUDeze();
     MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
     return handler && handler->description.isCampaignMission;
+}
+
+bool GameSession::CreateAdventureCards()
+{
+    adventureCardManager.Clear();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!mission || mission->adventureCardsFile.isEmpty())
+        return true;
+    adventureCardManager.LoadDeckFromCfg(mission->adventureCardsFile.c_str());
+    adventureCardManager.loadPileFromDeck = mission->loadPileFromDeck;
+    adventureCardManager.shuffleAdvCards = mission->advCardsShuffling;
+    if (adventureCardManager.GetDeck()->IsEmpty()) {
+        S3E_TRACE("GAME", "Mission: the adventure deck \"%s\" holds no card; the mission cannot start",
+                  mission->adventureCardsFile.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)

@@ -55,6 +55,10 @@ public:
     SingleFlightEvaluationDescription GetCurrentFlightEvalDescription() const;
     // Flight totals may go below 0: in campaign missions only.
     bool IsNegativeScoreEnabled() const;
+    // The mission's adventure cards: the card manager cleared, then the deck file the
+    // mission names loaded with its two card settings. False when a named deck file gave no
+    // card: such a mission must not start.
+    bool CreateAdventureCards();
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
 

@@ -1,4 +1,5 @@
 #include "KQPlayer.h"
+#include "KQOrdinalToken.h"
 
 #include "KQAlterEgoBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"

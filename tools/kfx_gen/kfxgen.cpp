@@ -1,5 +1,5 @@
 // Writes the bundle's particle-kit effect files, the engine's own effect files and its layered
-// PSD image: what the game plays and lays out, made from code so that nothing generated is
+// PSD images: what the game plays and lays out, made from code so that nothing generated is
 // committed.
 //
 // Usage: kfx_gen BUNDLE_DIR
@@ -16,11 +16,13 @@
 
 namespace {
 
-// The platform looks bundle files up by their lower-case names.
-bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes)
+// The platform looks bundle files up by their lower-case names; a file in a folder of other
+// pictures keeps the folder's name as the bundle spells it.
+bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes, bool lowerCase = true)
 {
     for (char& c : relative)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lowerCase)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::filesystem::path path = root / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -374,14 +376,47 @@ uint32_t ClosePixel(int x, int y, int w, int h)
     return !inside ? 0 : cross ? 0xffffffffu : 0xa53a3affu;
 }
 
+// The eye of a pile a player has looked at: a white eye with a dark outline, and the iris
+// on a layer of its own that the game tints in the player's colour.
+uint32_t EyePixel(int x, int y, int w, int h)
+{
+    float const dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 3.2f);
+    float const d = dx * dx + dy * dy;
+    return d > 1.0f ? 0 : d > 0.8f ? 0x202020ffu : 0xf4f4f4ffu;
+}
+
+uint32_t IrisPixel(int x, int y, int w, int h)
+{
+    int const dx = x - w / 2, dy = y - h / 2;
+    int const r2 = dx * dx + dy * dy, r = w / 2;
+    // White: the tint gives the colour; the pupil stays dark.
+    return r2 > r * r ? 0 : r2 < r * r / 9 ? 0x101010ffu : 0xffffffffu;
+}
+
+std::string Psd(int docW, int docH, const std::vector<Layer>& layers);
+
 std::string PanelPsd()
 {
     const int docW = 400, docH = 300;
-    std::vector<Layer> layers = {
-        {"Panel", 0, 0, docW, docH, true, false, 255, PanelPixel},
-        {"Title", 40, 16, 320, 48, false, false, 255, TitlePixel},
-        {"Close", 352, 8, 40, 40, true, true, 200, ClosePixel},
-    };
+    return Psd(docW, docH,
+               {
+                   {"Panel", 0, 0, docW, docH, true, false, 255, PanelPixel},
+                   {"Title", 40, 16, 320, 48, false, false, 255, TitlePixel},
+                   {"Close", 352, 8, 40, 40, true, true, 200, ClosePixel},
+               });
+}
+
+std::string EyePsd()
+{
+    return Psd(126, 126,
+               {
+                   {"eye", 0, 0, 126, 126, true, false, 255, EyePixel},
+                   {"eyecolor", 40, 40, 46, 46, true, false, 255, IrisPixel},
+               });
+}
+
+std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
+{
     Bytes f;
     f.Raw("8BPS");
     f.U16(1);
@@ -471,7 +506,8 @@ int main(int argc, char** argv)
               WriteFile(root, "particles/welding_cooling_horizontal.p", WeldingCooling(true)) &&
               WriteFile(root, "particles/welding_cooling_vertical.p", WeldingCooling(false)) &&
               WriteFile(root, "particles/battery.p", BatteryGlow()) &&
-              WriteFile(root, "campaign/panel.psd", PanelPsd());
+              WriteFile(root, "campaign/panel.psd", PanelPsd()) &&
+              WriteFile(root, "buildScene/eye.psd", EyePsd(), false);
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);
         return 1;
