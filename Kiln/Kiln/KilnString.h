@@ -74,17 +74,26 @@ KILN_INLINE int findTerminated(char const* hay, int hayLength, char const* needl
     char const first = needle[0];
     if (first == 0)
         return -1;
+    // The second byte is kept apart: most starts that memchr finds fail on it, and a
+    // one-byte needle is done at the first.
+    char const second = needle[1];
     char const* const end = hay + hayLength;
     for (char const* at = hay; at < end; ++at) {
         at = static_cast<char const*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
         if (at == nullptr)
             return -1;
-        int k = 1;
+        if (second == 0)
+            return static_cast<int>(at - hay);
+        // The text ended inside the needle: no later start can hold it either.
+        if (at + 1 == end)
+            return -1;
+        if (at[1] != second)
+            continue;
+        int k = 2;
         while (needle[k] != 0 && at + k < end && at[k] == needle[k])
             ++k;
         if (needle[k] == 0)
             return static_cast<int>(at - hay);
-        // The text ended inside the needle: no later start can hold it either.
         if (at + k == end)
             return -1;
     }
