@@ -24,21 +24,6 @@ using detail::foldAscii;
 
 // ---- Storage -------------------------------------------------------------------------------
 
-char* String::allocateBlock(unsigned long size)
-{
-    char* block = static_cast<char*>(std::malloc(size));
-    if (block == nullptr)
-        std::abort();  // out of memory ends the program
-    ++debugStatAllocations;
-    return block;
-}
-
-void String::freeBlock()
-{
-    std::free(m_area.big.data);
-    ++debugStatDeallocations;
-}
-
 void String::setLengthRaw(unsigned long length)
 {
     if (isBig()) {

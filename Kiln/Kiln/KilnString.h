@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // Declared the way the standard library declares them itself, so that the later full
@@ -73,17 +74,26 @@ KILN_INLINE int findTerminated(char const* hay, int hayLength, char const* needl
     char const first = needle[0];
     if (first == 0)
         return -1;
+    // The second byte is kept apart: most starts that memchr finds fail on it, and a
+    // one-byte needle is done at the first.
+    char const second = needle[1];
     char const* const end = hay + hayLength;
     for (char const* at = hay; at < end; ++at) {
         at = static_cast<char const*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
         if (at == nullptr)
             return -1;
-        int k = 1;
+        if (second == 0)
+            return static_cast<int>(at - hay);
+        // The text ended inside the needle: no later start can hold it either.
+        if (at + 1 == end)
+            return -1;
+        if (at[1] != second)
+            continue;
+        int k = 2;
         while (needle[k] != 0 && at + k < end && at[k] == needle[k])
             ++k;
         if (needle[k] == 0)
             return static_cast<int>(at - hay);
-        // The text ended inside the needle: no later start can hold it either.
         if (at + k == end)
             return -1;
     }
@@ -120,9 +130,16 @@ public:
         if (!other.isBig()) {
             m_area = other.m_area;
             ++debugStatSavedSmallAllocations;
+        } else if (std::uint64_t const n = other.m_area.big.length; n > std::uint64_t(kSmallMax)) {
+            // Inline, like the small copy: two calls around malloc and memcpy would cost
+            // more than std::string's whole copy.
+            char* const block = allocateBlock(n + 1);
+            std::memcpy(block, other.m_area.big.data, n);
+            block[n] = '\0';
+            m_area.big = {block, n, (n + 1) | kBigBit};
         } else {
             m_area.big = {nullptr, 0, kEmptySmallWord};
-            initFromBuffer(other.m_area.big.data, other.m_area.big.length);
+            initFromBuffer(other.m_area.big.data, n);
         }
     }
     String(String&& other) noexcept : m_area(other.m_area), m_findIndex(other.m_findIndex)
@@ -461,8 +478,19 @@ private:
     // The constructor from bytes for what does not fit inline, and null or negative input.
     void initFromBytes(char const* text, int count);
     void initFromBuffer(char const* text, unsigned long count);
-    void freeBlock();
-    static char* allocateBlock(unsigned long size);
+    KILN_INLINE void freeBlock()
+    {
+        std::free(m_area.big.data);
+        ++debugStatDeallocations;
+    }
+    KILN_INLINE static char* allocateBlock(unsigned long size)
+    {
+        char* const block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr)
+            std::abort();  // out of memory ends the program
+        ++debugStatAllocations;
+        return block;
+    }
 
     union Area {
         char bytes[24];
