@@ -4,6 +4,7 @@
 
 #include "s3eDebug.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,15 +12,20 @@ class TraceCapture {
 public:
     TraceCapture()
     {
-        lines().clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            store().clear();
+        }
         s3eDebugSetTraceHook_internal(&TraceCapture::hook);
     }
     ~TraceCapture() { s3eDebugSetTraceHook_internal(nullptr); }
 
-    static std::vector<std::string>& lines()
+    // A copy of the lines so far: other threads (the audio thread among them) trace while a
+    // test reads.
+    static std::vector<std::string> lines()
     {
-        static std::vector<std::string> l;
-        return l;
+        std::lock_guard<std::mutex> lock(mutex());
+        return store();
     }
 
     // The captured lines that end with one of the given messages, in order, as the
@@ -51,7 +57,21 @@ public:
     }
 
 private:
-    static void hook(const char* line) { lines().push_back(line ? line : ""); }
+    static std::vector<std::string>& store()
+    {
+        static std::vector<std::string> l;
+        return l;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static void hook(const char* line)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        store().push_back(line ? line : "");
+    }
 };
 
 #endif
