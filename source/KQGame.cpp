@@ -1,47 +1,64 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQGameEvents.h"
 #include "KQGameSession.h"
+#include "KQIntroScene.h"
+#include "KQLoadingScene.h"
+#include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
-#include "KQSounds.h"
 #include "KQShipPartType.h"
+#include "KQSounds.h"
 
-#include "TEV/TEVArea.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVGameStateLogger.h"
+#include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVScene.h"
-#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnMusicManager.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnSoundSystem.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
+#include "s3eFirebase.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace KQ {
 
-const Kiln::ResourceGroup RG_SHIP("ship");
+const Kiln::ResourceGroup RG_SHIP("kq-ship");
+const Kiln::ResourceGroup RG_ADVCARDS("kq-advcards");
 
 namespace {
 // Seconds the player has to confirm a window mode before it is reverted.
 const float kWindowModeTrialSeconds = 12.0f;
-// The text of widgets that name no font of their own.
-const char* const kDefaultFont = "fonts/roboto_shadow.fnt";
-// How long the welcome notice stays, in milliseconds.
-const int kWelcomeTime = 6000;
+// The outline font that texts naming no font of their own are drawn in.
+const char* const kDefaultFont = "#roboto";
+const char* const kOnlineGamesInfoFile = "userOnlineGamesInfoData.yaml";
+const char* const kProfilesFile = "profiles/profiles_config";
 }  // namespace
 
-Game::Game() : shipPlanHelper(new ShipPlanHelper)
+Game::Game() : currentSceneClassName(TEV::Scene::CLASS_NAME), shipPlanHelper(new ShipPlanHelper)
 {
     // Before anything can read a log or a packet: the types of every game event.
     if (KQGEvent::RegisterAllEvents())
@@ -60,45 +77,21 @@ Game::Game() : shipPlanHelper(new ShipPlanHelper)
 
 Game::~Game()
 {
+    // First: whatever the teardown below releases finds no game any more.
+    beingDestroyed = true;
+    Kiln::GameStateLogger::DestroyInstance();
+    campaignScript = nullptr;
+    campaignScriptHandler = nullptr;
     if (ownsTypeManager)
         ShipPartTypeManager::DestroyInstance();
     if (ownsSounds)
         Sounds::DestroyInstance();
 }
 
-void Game::LoadGameData()
-{
-    ShipPartTypeManager::Get()->LoadAllFromFile("parts/types.yaml");
-    shipPlanHelper->LoadShipPlansInfo();
-    if (shipPlanHelper->infos.empty())
-        S3E_TRACE("GAME", "Ship plans: none found in \"ships/\"");
-}
-
-bool Game::CanStartMission() const
-{
-    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
-    return types && types->IsComplete();
-}
-
-Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String&)
-{
-    return Ptr<TEV::EventSession>(new GameSession);
-}
-
-void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player)
-{
-    if (!event)
-        return;
-    if (auto* timed = dynamic_cast<EventBultTimeSync*>(event.Get()))
-        if (ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent())
-            scene->StampBuildTime(*timed);
-    if (auto* session = dynamic_cast<TEV::EventSession*>(getGameSession().Get()))
-        session->SendEvent(event, player);
-}
-
 Game* GetZUDeze()
 {
-    return dynamic_cast<Game*>(Kiln::GetGame());
+    Kiln::BaseGame* game = Kiln::GetGame();
+    return game && !game->beingDestroyed ? dynamic_cast<Game*>(game) : nullptr;
 }
 
 namespace {
@@ -175,9 +168,12 @@ void RemoveStaleTemporaryFiles()
         S3E_TRACE("GAME", "Start-up: %d temporary file(s) left by an interrupted save removed", removed);
 }
 
+// ---- Start-up -----------------------------------------------------------------------------------
+
 void Game::init()
 {
     RemoveStaleTemporaryFiles();
+    TEV::Game::init();
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.
     if (const Kiln::Config* c = GetConfig()) {
@@ -190,31 +186,276 @@ void Game::init()
     } else {
         S3E_TRACE("GAME", "Engine configuration: none loaded");
     }
-    LoadGameData();
-    if (TEV::UIManager* manager = TEV::UIManager::Get(); manager && !manager->defaultFont)
-        manager->defaultFont = kDefaultFont;
-    TEV::Game::init();
+    SetReconnectInputBlock(true);
+    TEV::GameStateLogger::GetInstance();
+    LoadFonts();
+    campaignScriptHandler = new CampaignScriptHandler;
+
+    const Kiln::String language = ChooseStartLanguage();
+    ChangeLanguage(language);
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetLanguage(language, true);
+
+    loadShipPlans();
+    chatMessageImages = Kiln::File::fileExists("chatMsgImages.yaml") ? Kiln::Config::LoadFromYaml("chatMsgImages.yaml")
+                                                                     : Ptr<Kiln::Config>();
+    if (!chatMessageImages)
+        S3E_TRACE("GAME", "Chat message images: \"chatMsgImages.yaml\" is missing");
+
+    SetReconnectSceneSetting();
+    SetLoadingScene(new LoadingScene);
+
+    loadProfiles();
+    loadUserOnlineGamesInfo();
+    loadTileTypes();
+    CreatePopupScene();
+    if (Kiln::MusicManager* music = GetMusicManager())
+        music->LoadPlayLists();
     StartFirstScene();
+}
+
+void Game::LoadFonts()
+{
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    if (resources) {
+        resources->SetCurrentGroup(Kiln::RG_PERMANENT);
+        resources->GetFontBM("fonts/roboto_shadow.fnt");
+        resources->GetFontBM("fonts/amorpheus.fnt");
+        resources->Add(Kiln::ResFontFT::Create("roboto_italic", false)->AddFont("fonts/Roboto-Italic.ttf", 64, -12));
+        resources->Add(Kiln::ResFontFT::Create("roboto", false)->AddFont("fonts/Roboto_Medium.ttf", 64, -14));
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
+    if (TEV::UIManager* manager = TEV::UIManager::Get())
+        manager->defaultFont = kDefaultFont;
+}
+
+void Game::loadProfiles()
+{
+    SetProfiles(Ptr<TEV::Profiles>(new Profiles));
+    if (!Kiln::ConfigLoader::FileExist(kProfilesFile, "")) {
+        S3E_TRACE("GAME", "Profiles: \"%s\" is missing: no profile yet", kProfilesFile);
+        return;
+    }
+}
+
+void Game::loadUserOnlineGamesInfo()
+{
+    if (!Kiln::File::fileExists(kOnlineGamesInfoFile)) {
+        S3E_TRACE("GAME", "Online games: \"%s\" is missing", kOnlineGamesInfoFile);
+        return;
+    }
+    // Written in the binary form whatever its name says.
+    Ptr<Kiln::Config> info = Kiln::Config::LoadFromBinaryFile(kOnlineGamesInfoFile, Kiln::Config::COMPRESSION_NONE);
+    if (!info || !info->IsMap()) {
+        S3E_TRACE("GAME", "Online games: \"%s\" is damaged: deleted", kOnlineGamesInfoFile);
+        Kiln::File::fileDelete(kOnlineGamesInfoFile);
+        return;
+    }
+    userOnlineGamesInfo = info;
+    if (info->HasKey("on_turn_count"))
+        s3eFirebaseSetBadgeNumber(info->GetValueAsInt("on_turn_count", 0));
 }
 
 void Game::StartFirstScene()
 {
-    Ptr<TEV::Scene> scene = new TEV::Scene;
-    // On the stack at once, so that its root exists to be filled; as the requested main scene
-    // too, so that the next update sees no change to make.
-    ClearScenes();
-    AddScene(scene.Get());
-    SetMainScene(scene.Get());
-    requestedMainScene = scene;
-    titleScene = scene;
-    titleBackground = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
-    scene->GetRoot()->Add(titleBackground);
-    titleBar = nullptr;
-    LayOutFirstScene();
+    PlayIntro(false);
+}
 
-    const char* font = TEV::UIManager::Get() ? TEV::UIManager::Get()->defaultFont : kDefaultFont;
-    CreateAndShowPopup("Welcome aboard! Building and flying come in the next releases.", "common/info_bg.png",
-                       Kiln::String(), kWelcomeTime, Kiln::String(), false, font ? font : kDefaultFont, 72, nullptr);
+void Game::PlayIntro(bool replay)
+{
+    const Kiln::String language = GetCurrentLanguageAsString();
+    VideoInfo video;
+    video.skeleton =
+        language == "CS" ? Kiln::String("videos/skeleton_p_CS.json") : Kiln::String("videos/skeleton_p_EN.json");
+    const Kiln::String subtitles = Kiln::String("videos/intro") + language + Kiln::String(".sub");
+    if (Kiln::File::fileExists(subtitles.c_str()))
+        video.subtitles = subtitles;
+    else
+        S3E_TRACE("GAME", "Intro: no subtitles \"%s\"", subtitles.c_str());
+    std::deque<VideoInfo> videos{video};
+    changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(
+        new IntroScene(true, std::move(videos), Ptr<Kiln::BaseScene>(new MainMenuScene(1)), replay)));
+}
+
+void Game::GoToLastUsedScene()
+{
+    if (returnScene) {
+        Ptr<Kiln::BaseScene> scene = returnScene;
+        returnScene = nullptr;
+        changeScene(scene);
+        return;
+    }
+    // The modes whose scenes come with later issues open the main menu meanwhile.
+    if (lastUsedMode == MODE_INTRO)
+        PlayIntro(false);
+    else
+        changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(new MainMenuScene));
+}
+
+void Game::CleanAll()
+{
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetMissionStarted(false);
+    if (campaignScript)
+        campaignScript->Clean();
+    missionHandler = nullptr;
+}
+
+void Game::GoToMenu()
+{
+    CleanAll();
+    changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(new MainMenuScene));
+}
+
+void Game::GoBackToSettingsChangeScene()
+{
+    CleanAll();
+    if (Kiln::MusicManager* music = GetMusicManager())
+        music->stop();
+    if (lastUsedMode != MODE_INTRO)
+        lastUsedMode = MODE_MAIN_MENU;
+    GoToLastUsedScene();
+}
+
+Kiln::String Game::GetRuleBookPath() const
+{
+    Kiln::String stored = GetCurrentLanguageAsString();
+    stored.toLower();
+    const Kiln::String languages[2] = {stored, Kiln::String("en")};
+    for (const Kiln::String& language : languages) {
+        const Kiln::String candidate = Kiln::String("Manual/manual_") + language + Kiln::String("/index.html");
+        const Kiln::String ram = Kiln::String("ram://") + candidate;
+        if (Kiln::File::fileExists(ram.c_str()))
+            return ram;
+        const Kiln::String rom = Kiln::String("rom://") + candidate;
+        if (s3eFileGetInt(S3E_FILE_ROM_EXISTS) && Kiln::File::fileExists(rom.c_str()))
+            return rom;
+    }
+    S3E_TRACE("GAME", "Rule book: no \"Manual/manual_%s/index.html\"", stored.c_str());
+    return Kiln::String();
+}
+
+// ---- Frame --------------------------------------------------------------------------------------
+
+bool Game::update(float ms)
+{
+    if (destroyWebViewRequest)
+        DestroyWebView();
+    updateCampaignScript();
+    return TEV::Game::update(ms);
+}
+
+void Game::updateCampaignScript()
+{
+    if (!campaignScript || !campaignScriptHandler)
+        return;
+    int steps = 0;
+    while (campaignScriptHandler->IsScriptAbleToProcces() && campaignScript->ProcessScript()) {
+        if (++steps >= kScriptStepsPerFrame) {
+            S3E_TRACE("GAME", "Campaign script: %d steps without a wait; the rest runs next frame", steps);
+            return;
+        }
+        // A step may end the campaign.
+        if (!campaignScript || !campaignScriptHandler)
+            return;
+    }
+    if (!campaignScriptHandler->IsScriptAbleToProcces())
+        return;
+    const Kiln::String queued = campaignScriptHandler->GetQueuedScriptName();
+    if (!queued.isEmpty()) {
+        if (campaignScript->IsScriptNameValid(queued))
+            campaignScript->RunItem(queued);
+        campaignScriptHandler->ClearQueuedScriptName();
+    }
+}
+
+void Game::changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene)
+{
+    if (scene && std::strcmp(scene->GetTEVClassName(), "SoundOptionsScene") != 0)
+        currentSceneClassName = scene->GetTEVClassName();
+    TEV::Game::changeScene(scene);
+}
+
+void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player)
+{
+    if (!event)
+        return;
+    // Only the real-time scene has an hourglass to read.
+    if (auto* timed = dynamic_cast<EventBultTimeSync*>(event.Get()))
+        if (ShipBuildSceneBase const* scene = ShipBuildSceneBase::GetCurrent())
+            scene->StampBuildTime(*timed);
+    if (auto* session = dynamic_cast<TEV::EventSession*>(getGameSession().Get()))
+        session->SendEvent(event, player);
+}
+
+// ---- Data ---------------------------------------------------------------------------------------
+
+void Game::LoadGameData()
+{
+    loadTileTypes();
+    loadShipPlans();
+}
+
+void Game::loadTileTypes()
+{
+    if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
+        types->LoadAllFromFile("parts/types.yaml");
+}
+
+void Game::loadShipPlans()
+{
+    shipPlanHelper.reset(new ShipPlanHelper);
+    shipPlanHelper->LoadShipPlansInfo();
+    if (shipPlanHelper->infos.empty())
+        S3E_TRACE("GAME", "Ship plans: none found in \"ships/\"");
+}
+
+bool Game::CanStartMission() const
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    return types && types->IsComplete();
+}
+
+Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String&)
+{
+    return Ptr<TEV::EventSession>(new GameSession);
+}
+
+// ---- Language and texts -------------------------------------------------------------------------
+
+Kiln::String Game::ChooseStartLanguage() const
+{
+    Kiln::String language;
+    if (Kiln::File::fileExists(IntroScene::kFirstRunMarker)) {
+        language = GetCurrentLanguageAsString();
+    } else {
+        Kiln::String device = Kiln::Utils::GetDeviceLanguage();
+        device.toUpper();
+        if (device == "CS" || device == "SK")
+            language = Kiln::String("CS");
+        else if (device == "DE" || device == "RU" || device == "EN" || device == "ES" || device == "PL" ||
+                 device == "FR")
+            language = device;
+    }
+    // Only what the bundle offers: a language without tables would show raw keys.
+    if (!GetAppLanguages().GetLanguages().count(language))
+        language = Kiln::String("EN");
+    return language;
+}
+
+void Game::ChangeLanguage(const Kiln::String& language)
+{
+    if (language == GetCurrentLanguageAsString() && HasStringManagers())
+        return;
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetLanguage(language, true);
+    ClearStringManagers();
+    removeScripts();
+}
+
+void Game::removeScripts()
+{
+    campaignScript.reset(new CampaignScript(campaignScriptHandler.Get()));
 }
 
 Ptr<TEV::StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String& table)
@@ -222,13 +463,53 @@ Ptr<TEV::StringManager> Game::TryToLoadStringsForStringManager(const Kiln::Strin
     const Kiln::String prefix = Kiln::StringManager::GetTablePathPrefix(table);
     if (prefix.isEmpty())
         return nullptr;
-    Ptr<TEV::StringManager> strings = new TEV::StringManager(Kiln::String("EN"));
-    strings->Init();
-    if (!strings->LoadFromYaml((prefix + Kiln::String("EN.yaml")).c_str()))
-        return nullptr;
-    SetStringManager(table, strings);
-    return strings;
+    const Kiln::String language = GetCurrentLanguageAsString();
+    if (table == "voidrelicsStrings") {
+        // The expansion's texts have no English stand-in.
+        Ptr<TEV::StringManager> strings = new TEV::StringManager(language);
+        strings->Init();
+        strings->LoadFromYaml((prefix + language + Kiln::String(".yaml")).c_str());
+        SetStringManager(table, strings);
+        return strings;
+    }
+    return AddStringManager(table, prefix, language, language);
 }
+
+Ptr<TEV::StringManager> Game::GetCommonTexts()
+{
+    return GetStringManager(Kiln::String("gameStrings"));
+}
+
+Kiln::String Game::CommonText(const char* key)
+{
+    Ptr<TEV::StringManager> strings = GetCommonTexts();
+    return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
+}
+
+// ---- Campaign-mission load marker ---------------------------------------------------------------
+
+Kiln::String Game::GetCampaignMissionLoadCheckFilePath() const
+{
+    Ptr<TEV::Profile> profile = GetActiveProfile();
+    return (profile ? profile->GetProfileDirectory() : Kiln::String()) + Kiln::String("loadmissioncheck");
+}
+
+void Game::SetCampaignMissionLoadCheck()
+{
+    Kiln::File::fileCreateEmpty(GetCampaignMissionLoadCheckFilePath().c_str());
+    campaignLoadCheckSet = true;
+}
+
+void Game::ClearCampaignMissionLoadCheck()
+{
+    // Once per marker, not at every move.
+    if (!campaignLoadCheckSet)
+        return;
+    campaignLoadCheckSet = false;
+    Kiln::File::fileDelete(GetCampaignMissionLoadCheckFilePath().c_str());
+}
+
+// ---- Screen -------------------------------------------------------------------------------------
 
 void Game::InitVirtualScreen(Kiln::VirtualScreen& screen)
 {
@@ -245,29 +526,160 @@ void Game::OnScreenChanged(const Kiln::VirtualScreen& screen)
             windowModeCountdown = kWindowModeTrialSeconds;
     }
     TEV::Game::OnScreenChanged(screen);
-    if (titleScene && GetMainScene().Get() != titleScene.Get()) {
-        titleScene = nullptr;
-        titleBackground = nullptr;
-        titleBar = nullptr;
-    }
-    LayOutFirstScene();
 }
 
-void Game::LayOutFirstScene()
+// ---- Small services -----------------------------------------------------------------------------
+
+void Game::SetReconnectSceneSetting()
 {
-    TEV::Component* root = titleScene ? titleScene->GetRoot() : nullptr;
-    if (!root || !titleBackground)
+    TEV::ReconnectSceneSetting& reconnect = GetReconnectSetting();
+    const uint8_t gold[4] = {249, 198, 4, 255};
+    std::copy(gold, gold + 4, reconnect.titleColour);
+    std::fill(reconnect.textColour, reconnect.textColour + 4, uint8_t(255));
+    reconnect.connectingDelay = 1.5f;
+}
+
+Kiln::String Game::GetFlurryAPPID() const
+{
+    return Kiln::String(SKELDON_ANALYTICS_APP_KEY);
+}
+
+Kiln::String Game::GetPrivacyLink() const
+{
+    return Kiln::String::Format("https://%s/kq_pp_en", SKELDON_PRIVACY_HOST);
+}
+
+void Game::SetAndSaveSoundVolume(float volume)
+{
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetSoundVolume(volume, true);
+    if (Kiln::SoundSystem* sound = Kiln::Singleton<Kiln::SoundSystem>::GetIfAny())
+        sound->SetVolume(volume);
+}
+
+void Game::SetAndSaveMusicVolume(float volume)
+{
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetMusicVolume(volume, true);
+    if (Kiln::MusicManager* music = GetMusicManager())
+        music->setVolume(volume);
+}
+
+void Game::SetAndSaveLanguage(const Kiln::String& language)
+{
+    ChangeLanguage(language);
+}
+
+bool Game::IsTutorialSeen() const
+{
+    Ptr<TEV::Profile> active = GetActiveProfile();
+    auto* profile = dynamic_cast<Profile*>(active.Get());
+    return !active || (profile && profile->HasSeenTutorial());
+}
+
+void Game::SetActiveProfileRightHand(bool rightHanded)
+{
+    if (auto* profile = dynamic_cast<Profile*>(GetActiveProfile().Get()))
+        profile->SetRightHanded(rightHanded);
+    if (Kiln::Options* stored = GetOptions())
+        stored->SetRightHanded(rightHanded, true);
+}
+
+void Game::DebugChangeProfile(TEV::Profile& profile)
+{
+    Ptr<TEV::Profiles> list = GetProfiles();
+    if (!list)
         return;
-    titleBackground->SetSize(root->GetWidth(), root->GetHeight());
-    // The bar's parts are sized when it is made, so a new bar replaces the old one.
-    if (titleBar)
-        titleBar->RemoveFromParent();
-    titleBar = new TEV::StatusBar(false);
-    titleBar->Init();
-    titleBar->SetPosition(0, root->GetHeight() - TEV::StatusBar::kDefaultHeight);
-    titleBar->SetLabel(CanStartMission() ? "Skeldon: the shipyard is ready" : "Skeldon: the tile catalogue is missing",
-                       nullptr);
-    root->Add(titleBar);
+    if (Ptr<TEV::Profile> named = list->GetProfile(profile.name))
+        TEV::Game::DebugChangeProfile(*named);
+}
+
+void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
+{
+    TEV::Game::OnProfileChanged(profile);
+    Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny();
+    if (!log || !profile)
+        return;
+    log->LogWithoutTimeStamp("ActualProfileName", profile->name);
+    log->LogCurrTime();
+    if (Kiln::OnlineAccount* account = profile->onlineAccount.Get()) {
+        log->LogWithoutTimeStamp("OnlineAccLogin", account->login);
+        log->LogCurrTime();
+        log->LogWithoutTimeStamp("OnlineAccUserID", account->GetUserID());
+        log->LogCurrTime();
+    }
+}
+
+void Game::FileReceived(const Kiln::String& path)
+{
+    if (!campaignScript || path.indexOf(Kiln::String("customScripts/"), 0, false) < 0)
+        return;
+    campaignScript->LoadFromFile(path);
+    campaignScript->AssignVariables();
+    campaignScript->Reset();
+}
+
+Kiln::String Game::CreateBugReportData()
+{
+    return Kiln::String::Format("Store: %s\n", Kiln::Utils::GetStoreAsString(Kiln::StoreName(GetStore())).c_str());
+}
+
+Kiln::String Game::GetLeaderboardName() const
+{
+    const Kiln::Config* config = GetConfig();
+    // The configuration key is spelled so.
+    if (config && config->HasKey("leaderboar"))
+        return config->GetValueAsString("leaderboar");
+    return Kiln::String("KQOnlineRank");
+}
+
+void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)
+{
+    if (!webViewScene) {
+        webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
+        AddScene(webViewScene.Get());
+        BringSceneToFront(webViewScene.Get());
+    }
+    webViewScene->ShowWebView(Kiln::String(address), inset);
+}
+
+void Game::ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect)
+{
+    if (!webViewScene) {
+        webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
+        AddScene(webViewScene.Get());
+        BringSceneToFront(webViewScene.Get());
+    }
+    webViewScene->ShowWebViewAtRect(Kiln::String(address), rect);
+}
+
+void Game::ShowManualWebView(const char* address, TEV::Scene* returnTo)
+{
+    webViewScene = nullptr;
+    Ptr<TEV::WebViewScene> page =
+        new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
+    page->SetAsStandaloneScene(returnTo, Kiln::String(address));
+    changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(page.Get()));
+}
+
+void Game::CloseWebView()
+{
+    if (webViewScene)
+        webViewScene->CloseWebView();
+}
+
+void Game::OnDestroyWebView()
+{
+    destroyWebViewRequest = true;
+}
+
+void Game::DestroyWebView()
+{
+    destroyWebViewRequest = false;
+    if (!webViewScene)
+        return;
+    RemoveScene(webViewScene.Get(), false);
+    webViewScene = nullptr;
 }
 
 }  // namespace KQ

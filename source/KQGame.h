@@ -1,4 +1,6 @@
-// The game's game object.
+// The game's game object: start-up with its fonts, data and profiles, the frame's campaign
+// step, scene changes and the return to the last mode played, the language and the game's
+// string tables, and the hand-over of every move to the session.
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
@@ -6,41 +8,73 @@
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVWebViewScene.h"
 
 #include "Kiln/KilnBaseEvent.h"
+#include "Kiln/KilnResourceManager.h"
 
 #include <memory>
 
 namespace Kiln {
-class ResourceGroup;
+class Config;
 }
-
-namespace TEV {
-class Area;
-class Scene;
-class StatusBar;
-}  // namespace TEV
 
 namespace KQ {
 
-// The resource group of the ship's pictures and effects.
+class CampaignScript;
+class CampaignScriptHandler;
+
+// The resource groups of the ship's and the adventure cards' pictures.
 extern const Kiln::ResourceGroup RG_SHIP;
+extern const Kiln::ResourceGroup RG_ADVCARDS;
 
 class Game : public TEV::Game {
 public:
+    // The last mode played, which GoToLastUsedScene returns to.
+    enum Mode : int32_t {
+        MODE_MAIN_MENU = 0,
+        MODE_CAMPAIGN = 1,
+        MODE_ONLINE = 2,
+        MODE_CUSTOM = 3,
+        MODE_PASS_AND_PLAY = 4,
+        MODE_CHALLENGES = 5,
+        MODE_INTRO = 6,
+    };
+    // Steps of the campaign script one frame runs at most: a script that never waits
+    // would otherwise hold the frame for ever.
+    static constexpr int kScriptStepsPerFrame = 10000;
+
     Game();
     ~Game() override;
 
-    // The design canvas: 1536 x 2048 units, portrait, its longer side extended to fill the screen.
-    // Reports what it read of the engine configuration, then starts as the engine does.
+    // The start-up steps, in their order; the first scene last.
     void init() override;
+    // The releases asked for by the last frame, the campaign script's step, the framework.
+    bool update(float ms) override;
+    // Remembers the new scene's class (not the sound options' overlay).
+    void changeScene(const Kiln::RefCountedPtr<Kiln::BaseScene>& scene) override;
+    // The design canvas: 1536 x 2048 units, portrait, its longer side extended to fill the screen.
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
-    int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
+    float GetUIScaling() override { return 1.0f; }
 
-    // The title screen: the background, the status bar and a welcome notice.
+    // The bitmap fonts and the outline fonts "roboto" and "roboto_italic", kept for the
+    // program's life; texts that name no font are drawn in "#roboto".
+    void LoadFonts();
+    // The friend list when friends are on, then the intro.
     void StartFirstScene() override;
+    // The intro in the current language, then the main menu's first page.
+    void PlayIntro(bool replay);
+    // The return scene when one is set, else the scene of the last mode played.
+    void GoToLastUsedScene();
+    void GoToMenu();
+    void CleanAll();
+    // After the settings changed: back to the mode played (the intro replays itself).
+    void GoBackToSettingsChangeScene();
+    // "Manual/manual_<language>/index.html" on the writable drive, else in the bundle, else
+    // the English one; empty when there is none.
+    Kiln::String GetRuleBookPath() const;
 
     // Loads the data every game needs: the tile-type catalogue and the plan catalogue.
     void LoadGameData();
@@ -50,7 +84,8 @@ public:
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
     // A saved game replays into a session of the game.
     Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& path) override;
-    // Hands a game event for the player to the session, which applies it in order.
+    // Hands a game event for the player to the session, which applies it in order. A timed
+    // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
     // The mission flow. RunMission makes a handler of the description, installs it and
@@ -68,35 +103,105 @@ public:
     virtual void StartGame() {}
     virtual void StartGameMultiPlayer() {}
 
+    // Language and texts. The tables of the game are read on their first request, in the
+    // current language or else in English.
+    void ChangeLanguage(const Kiln::String& language);
+    // The start-up's choice: the stored language once the intro was seen, else the
+    // device's; only a language the configuration offers, else English.
+    Kiln::String ChooseStartLanguage() const;
+    Ptr<TEV::StringManager> GetCommonTexts();
+    // The "gameStrings" text of the key; the key itself while the table is missing.
+    Kiln::String CommonText(const char* key);
+    Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
+
+    // The campaign-mission load marker: written before a campaign mission loads, deleted
+    // once the mission's first move is applied.
+    Kiln::String GetCampaignMissionLoadCheckFilePath() const;
+    void SetCampaignMissionLoadCheck();
+    void ClearCampaignMissionLoadCheck();
+
+    // Identity and small services.
+    int GetGameID() const override { return 1; }
+    Kiln::String GetApplicationIdentifier() override { return Kiln::String("RU_VIZO"); }
+    // The analytics service's key for this application (a build setting).
+    Kiln::String GetFlurryAPPID() const;
+    // The privacy-policy page on the maker's server (its host is a build setting).
+    Kiln::String GetPrivacyLink() const;
+    // The reconnect scene's title in the game's gold, white texts, the connecting picture
+    // after 1.5 s.
+    void SetReconnectSceneSetting();
+    // Stored in the options (saved) and applied at once.
+    void SetAndSaveSoundVolume(float volume);
+    void SetAndSaveMusicVolume(float volume);
+    void SetAndSaveLanguage(const Kiln::String& language);
+    // True without an active profile.
+    bool IsTutorialSeen() const;
+    // In the active profile, and always in the options.
+    void SetActiveProfileRightHand(bool rightHanded);
+    // The list's profile of that profile's name; nothing when the list has none of it.
+    void DebugChangeProfile(TEV::Profile& profile) override;
+    // The game-state log names the profile and its online account.
+    void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
+    // "Store: " and the store's name, one line.
+    Kiln::String CreateBugReportData() override;
+    // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
+    Kiln::String GetLeaderboardName() const;
+    // Web pages over the scenes; one overlay at a time, reused.
+    void ShowWebView(const char* address, const TEV::WebViewInset& inset);
+    void ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect);
+    // The page as the main scene, returning to the scene given.
+    void ShowManualWebView(const char* address, TEV::Scene* returnTo);
+    void CloseWebView();
+    // The web view's close callback: the next frame removes the overlay.
+    void OnDestroyWebView();
+    // Removes the overlay at once.
+    void DestroyWebView();
+    TEV::WebViewScene* GetWebViewScene() const { return webViewScene.Get(); }
+
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
     // The last mission counts as won.
     bool missionWon = true;
+    int32_t lastUsedMode = MODE_MAIN_MENU;
+    // A scene to return to instead of the last mode's.
+    Ptr<Kiln::BaseScene> returnScene;
+    // The class name of the last scene given to changeScene.
+    const char* currentSceneClassName;
+    // Whether start-up makes the friend list.
+    bool friendsEnabled = true;
+    // The tree of "chatMsgImages.yaml"; null when it was missing.
+    Ptr<Kiln::Config> chatMessageImages;
+    bool destroyWebViewRequest = false;
+    Ptr<CampaignScriptHandler> campaignScriptHandler;
+    std::unique_ptr<CampaignScript> campaignScript;
 
 protected:
-    // The bundle's English table of that name, kept once read; null when the name is unknown
-    // or its file cannot be read.
-    Ptr<TEV::StringManager> TryToLoadStringsForStringManager(const Kiln::String& table) override;
+    // A downloaded custom script (its path names "customScripts/", in any letter case)
+    // replaces the campaign script's; other files are not the game's business.
+    void FileReceived(const Kiln::String& path) override;
 
 private:
-    // Fits the title scene's background and status bar to its root.
-    void LayOutFirstScene();
+    void loadTileTypes();
+    void loadShipPlans();
+    void loadProfiles();
+    void loadUserOnlineGamesInfo();
+    void updateCampaignScript();
+    // Drops the campaign scripts for new ones of the current language.
+    void removeScripts();
 
-    // The title scene and its parts that follow the window's shape; empty once another
-    // scene is the main one.
-    Ptr<TEV::Scene> titleScene;
-    Ptr<TEV::Area> titleBackground;
-    Ptr<TEV::StatusBar> titleBar;
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    Ptr<TEV::WebViewScene> webViewScene;
+    // The load marker was written and not yet deleted.
+    bool campaignLoadCheckSet = false;
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
 };
 
-// The running game, or null.
+// The running game, or null, also while it is being destroyed.
 Game* GetZUDeze();
 // The description of the running game's mission, or null while none runs.
 const MissionDescription* GetRunningMissionDescription();

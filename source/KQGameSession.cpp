@@ -5,11 +5,15 @@
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQHourglassPhases.h"
+#include "KQKQPlayerStat.h"
+#include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
 #include "TEV/TEVState.h"
 
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
 
 #include "s3eFile.h"
@@ -20,13 +24,167 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(GameSession, "GameSession");
 
-GameSession::GameSession()
+namespace {
+
+// The game's mission: the session's own once the mission started, else the game's.
+MissionHandler* sessionMission(const GameSession& session)
 {
+    if (session.missionHandler)
+        return session.missionHandler.Get();
+    Game const* game = GetZUDeze();
+    return game ? game->missionHandler.Get() : nullptr;
+}
+
+MissionDescription const* sessionDescription(const GameSession& session)
+{
+    MissionHandler const* handler = sessionMission(session);
+    return handler ? &handler->description : nullptr;
+}
+
+Kiln::BaseScene* currentScene()
+{
+    Game* game = GetZUDeze();
+    return game ? game->getCurrentScene().Get() : nullptr;
+}
+
+void setMissionWon(bool won)
+{
+    if (Game* game = GetZUDeze())
+        game->missionWon = won;
+}
+
+}  // namespace
+
+GameSession::GameSession() : log(new TEV::Log)
+{
+    setMissionWon(true);
     // Below it the flight payloads lose what newer moves carry.
     saver.minimumNewFileVersion = GetVersionFirstExtension();
 }
 
 GameSession::~GameSession() = default;
+
+Ptr<Player> GameSession::GetKQThisPlayer() const
+{
+    return Ptr<Player>(dynamic_cast<Player*>(GetThisPlayer().Get()));
+}
+
+Ptr<Player> GameSession::GetKQPlayer(int index) const
+{
+    return Ptr<Player>(dynamic_cast<Player*>(GetPlayer(index).Get()));
+}
+
+std::vector<Ptr<Player>> GameSession::GetOtherKQPlayers() const
+{
+    std::vector<Ptr<Player>> others;
+    for (int i = 0; i < GetPlayersCount(); ++i) {
+        Ptr<Player> player = GetKQPlayer(i);
+        if (player && !player->IsThisPlayer())
+            others.push_back(player);
+    }
+    return others;
+}
+
+void GameSession::ProcessEvent(Kiln::BaseEvent* event)
+{
+    TEV::EventSession::ProcessEvent(event);
+    if (IsLoading())
+        return;
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler && game->missionHandler->missionMode == 1)
+        game->ClearCampaignMissionLoadCheck();
+}
+
+bool GameSession::RegisterComponent(TEV::Component* component)
+{
+    Game const* game = GetZUDeze();
+    if (!game || !game->missionHandler)
+        return false;
+    return TEV::EventSession::RegisterComponent(component);
+}
+
+void GameSession::ReleaseAllAI()
+{
+    MissionHandler const* handler = sessionMission(*this);
+    if (handler && handler->phase == 1 && IsAutopilotEnabled())
+        return;
+    TEV::EventSession::ReleaseAllAI();
+}
+
+bool GameSession::IsAnimLoadingAllowed()
+{
+    MissionDescription const* description = sessionDescription(*this);
+    bool const realTimeOnline = description && description->isOnline && !description->isPassAndPlay &&
+                                description->gameType == MissionDescriptionTypes::RealTime;
+    if (!realTimeOnline)
+        return true;
+    Kiln::BaseScene* scene = currentScene();
+    return !scene || !scene->Is(ShipBuildSceneBase::CLASS_NAME);
+}
+
+int GameSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting)
+{
+    Kiln::BaseScene* scene = currentScene();
+    bool const autopilotFlight = scene && scene->Is(FlightScene::CLASS_NAME) && IsAutopilotEnabled();
+    if (!autopilotFlight)
+        for (int i = 0; i < GetPlayersCount(); ++i) {
+            Ptr<Kiln::Player> player = GetPlayer(i);
+            if (player && player->HasAI()) {
+                player->RemoveAI();
+                player->local = false;
+            }
+        }
+    if (Game* game = GetZUDeze())
+        game->lastUsedMode = Game::MODE_ONLINE;
+    return TEV::EventSession::ProcessReloadSession(data, reconnecting);
+}
+
+void GameSession::CleanUp()
+{
+    eventManager = nullptr;
+    setMissionWon(true);
+    adventureCardManager = AdventureCardManager();
+    SetThisPlayer(nullptr);
+    RemoveAllPlayers();
+    ClearComponents();
+}
+
+void GameSession::QuitMissionCleanUp()
+{
+    eventManager = nullptr;
+    ClearEventSaver();
+    if (multiplayer) {
+        SetSessionId(0);
+        multiplayer = false;
+    }
+    SetIsLoading(false);
+    adventureCardManager = AdventureCardManager();
+    ClearComponents();
+}
+
+void GameSession::PhaseSwitchingClear(bool shallow)
+{
+    if (shallow)
+        ShallowClearComponents();
+    else
+        ClearComponents();
+}
+
+void GameSession::SetMissionAsFailed()
+{
+    setMissionWon(false);
+}
+
+void GameSession::SetMissionAsCompleted()
+{
+    setMissionWon(true);
+}
+
+bool GameSession::IsAutopilotEnabled() const
+{
+    MissionDescription const* description = sessionDescription(*this);
+    return description && description->flightOption == MissionDescriptionTypes::autopilot;
+}
 
 Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
 {
@@ -47,6 +205,15 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     return shared->Clone();
 }
 
+bool GameSession::IsShipPlanAvailable(Kiln::String const& planName) const
+{
+    Game* game = GetZUDeze();
+    MissionHandler const* handler = sessionMission(*this);
+    if (!game || !handler)
+        return false;
+    return int32_t(game->GetShipPlanHelper().GetTypeFromName(planName)) == handler->GetCurrentShipType();
+}
+
 int32_t GameSession::GetRound(int32_t shipType)
 {
     return shipType >= ShipPlan::TypeI && shipType <= ShipPlan::TypeIIIA ? std::min(shipType, 3) : 0;
@@ -54,8 +221,8 @@ int32_t GameSession::GetRound(int32_t shipType)
 
 int32_t GameSession::GetRound() const
 {
-    Game const* game = GetZUDeze();
-    return GetRound(game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : 0);
+    MissionHandler const* handler = sessionMission(*this);
+    return GetRound(handler ? int32_t(handler->GetCurrentShipType()) : 0);
 }
 
 bool GameSession::IsLastMissionWon() const
@@ -64,23 +231,9 @@ bool GameSession::IsLastMissionWon() const
     return !game || game->missionWon;
 }
 
-void GameSession::PhaseSwitchingClear(bool shallow)
-{
-    if (shallow)
-        ShallowClearComponents();
-    else
-        ClearComponents();
-}
-
-void GameSession::SetOnlineGameSpeed(int speed)
-{
-    onlineGameSpeed = std::clamp(speed, 0, 6);
-}
-
 SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription() const
 {
-    Game const* game = GetZUDeze();
-    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
+    MissionHandler const* handler = sessionMission(*this);
     if (!handler)
         return SingleFlightEvaluationDescription();
     FlightEvaluationDescription rules = handler->description.scoringRules;
@@ -89,9 +242,99 @@ SingleFlightEvaluationDescription GameSession::GetCurrentFlightEvalDescription()
 
 bool GameSession::IsNegativeScoreEnabled() const
 {
-    Game const* game = GetZUDeze();
-    MissionHandler const* handler = game ? game->missionHandler.Get() : nullptr;
-    return handler && handler->description.isCampaignMission;
+    MissionDescription const* description = sessionDescription(*this);
+    return description && description->isCampaignMission;
+}
+
+void GameSession::SetOnlineGameSpeed(int speed)
+{
+    onlineGameSpeed = std::clamp(speed, 0, 6);
+}
+
+int GameSession::GetTimeForAction(TimePeriodType period)
+{
+    return GetTimeForAction(isRealTime, onlineGameSpeed, period);
+}
+
+int GameSession::GetTimeForAction(bool realTime, int speed, TimePeriodType period)
+{
+    if (realTime) {
+        // Per speed 3 to 6: the time reserve, an hourglass phase and every other action.
+        struct RealTimeRow {
+            int reserve;
+            int phase;
+            int other;
+        };
+        static const RealTimeRow kRows[] = {{960, 150, 120}, {480, 90, 60}, {240, 60, 45}, {120, 40, 30}};
+        if (speed < 3 || speed > 6)
+            return 60;
+        RealTimeRow const& row = kRows[speed - 3];
+        switch (period) {
+        case TIME_RESERVE:
+            return row.reserve;
+        case TIME_HOURGLASS_PHASE:
+            return row.phase;
+        case TIME_WHOLE_BUILDING:
+            return kNoTimeLimit;
+        default:
+            return row.other;
+        }
+    }
+    // Per speed 0 to 5: the time reserve, a turn and every other action.
+    struct TurnRow {
+        int reserve;
+        int turn;
+        int other;
+    };
+    static const TurnRow kTurnRows[] = {{kNoTimeLimit, kNoTimeLimit, kNoTimeLimit},
+                                        {86400, 86400, 86400},
+                                        {28800, 10800, 10800},
+                                        {1200, 900, 900},
+                                        {300, 180, 120},
+                                        {120, 90, 45}};
+    if (speed < 0 || speed > 5)
+        return 3600;
+    TurnRow const& row = kTurnRows[speed];
+    return period == TIME_RESERVE ? row.reserve : period == TIME_TURN ? row.turn : row.other;
+}
+
+std::vector<Ptr<Player>> GameSession::GetPlayersSortedMostTotalCreditsToLeast() const
+{
+    std::vector<Ptr<Player>> sorted;
+    std::vector<int32_t> totals;
+    for (int i = 0; i < GetPlayersCount(); ++i) {
+        Ptr<Player> player = GetKQPlayer(i);
+        if (!player)
+            continue;
+        int32_t const total = player->SumTotalCredits();
+        size_t at = 0;
+        while (at < totals.size() && totals[at] > total)
+            ++at;
+        sorted.insert(sorted.begin() + long(at), player);
+        totals.insert(totals.begin() + long(at), total);
+    }
+    return sorted;
+}
+
+std::vector<Ptr<KQPlayerStat>> GameSession::GetFinalPlayerStatVector() const
+{
+    std::vector<Ptr<KQPlayerStat>> stats;
+    float previous = 0.0f;
+    int32_t place = 0;
+    int32_t position = 0;
+    for (Ptr<Player> const& player : GetPlayersSortedMostTotalCreditsToLeast()) {
+        float const score = float(player->SumTotalCredits());
+        ++position;
+        if (position == 1 || score != previous)
+            place = position;
+        previous = score;
+        Ptr<KQPlayerStat> stat = new KQPlayerStat;
+        stat->userID = int32_t(player->userID);
+        stat->order = place;
+        stat->score = score;
+        stats.push_back(stat);
+    }
+    return stats;
 }
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)

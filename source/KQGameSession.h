@@ -1,4 +1,6 @@
-// The game's session: the players of one game and the ship plans their ships are built on.
+// The game's session: one game in progress. Its players, the adventure cards, the mission it
+// plays, the build and flight log, the time limits of online actions, and the routing of the
+// game's events to the build or the flight scene's current state.
 #ifndef KQ_GAME_SESSION_H
 #define KQ_GAME_SESSION_H
 
@@ -10,21 +12,75 @@
 #include "TEV/TEVEventSession.h"
 
 #include <map>
+#include <vector>
 
 namespace TEV {
 class BaseGameEvent;
-}
+class Log;
+}  // namespace TEV
 
 namespace KQ {
 
 class BaseFlightEvent;
+class KQPlayerStat;
+class Player;
 
 class GameSession : public TEV::EventSession {
 public:
+    // Seconds that stand for "no limit".
+    static constexpr int kNoTimeLimit = 1000000000;
+
     GameSession();
     ~GameSession() override;
 
     KILN_CLASS_NAME(TEV::EventSession)
+
+    Ptr<Player> GetKQThisPlayer() const;
+    Ptr<Player> GetKQPlayer(int index) const;
+    // Every player but this device's, in player-list order.
+    std::vector<Ptr<Player>> GetOtherKQPlayers() const;
+
+    // Applies and records the event; the first move applied live in a campaign mission
+    // shows that the mission loaded safely, so the game drops its load marker.
+    void ProcessEvent(Kiln::BaseEvent* event) override;
+    // Where the game's events apply themselves: a building event reaches the current state
+    // only while a build scene is the current scene, a flight event only while the flight
+    // scene is; elsewhere, and for null, nothing happens. A timed move replayed from a saved
+    // game first puts the hourglass back to the time it carries.
+    void ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event);
+    void ReceiveFlightEvent(Ptr<BaseFlightEvent> event);
+
+    // Nothing is registered while no mission runs.
+    bool RegisterComponent(TEV::Component* component) override;
+    // The computer opponents keep flying an autopilot mission's flight.
+    void ReleaseAllAI() override;
+    // No animation is loaded while a real-time online game builds.
+    bool IsAnimLoadingAllowed() override;
+    // The server sends the session to reload: the players this device ran are released
+    // (not during an autopilot flight) and the game returns to online play after it.
+    int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting) override;
+
+    // For reuse by the next mission: players, cards and components go; the log, the plan
+    // cache and the online settings stay.
+    void CleanUp();
+    // The player left the mission: the recorder, the online link, cards and components go.
+    void QuitMissionCleanUp();
+    // shallow: the registry forgets its components, which live on where they are held.
+    void PhaseSwitchingClear(bool shallow);
+
+    void SetMissionAsFailed();
+    void SetMissionAsCompleted();
+    bool IsAutopilotEnabled() const;
+    // Flight totals may go below 0: in campaign missions only.
+    bool IsNegativeScoreEnabled() const;
+    // The scoring rules of the running round's ship class from the mission's description;
+    // the bare defaults without a mission.
+    SingleFlightEvaluationDescription GetCurrentFlightEvalDescription() const;
+    // The round of a ship class: I 1, II 2, III and IIIA 3; 0 for any other.
+    static int32_t GetRound(int32_t shipType);
+    // The round of the running mission's ship class.
+    int32_t GetRound() const;
+    int32_t GetBuildingPhases() const { return GetRound(); }
 
     // A plan of the name for one ship: each call gives a plan of its own, so growing one
     // ship's plan never changes another's. All plans of a name share their shape: the
@@ -32,43 +88,41 @@ public:
     // shape on the first request, with the game's seeded generator. Null when the plan
     // catalogue has no file for the name.
     Ptr<ShipPlan> GetShipPlan(Kiln::String const& planName);
-    // The round of a ship class: I 1, II 2, III and IIIA 3; 0 for any other.
-    static int32_t GetRound(int32_t shipType);
-    // The round of the running mission's ship class.
-    int32_t GetRound() const;
+    // The plan's ship class is the running round's.
+    bool IsShipPlanAvailable(Kiln::String const& planName) const;
     // Whether the last flight counts as won: the game's mission-completed flag.
     bool IsLastMissionWon() const;
 
     // What a mission's start sets up: the players of a local or an online game, the
-    // players' round state, the phase change's clear and the online action speed. The
-    // players come with the session's own issue; a new mission starts from none.
+    // players' round state. The players come with the session's own issue; a new mission
+    // starts from none.
     void StartGameSinglePlayer() {}
     void StartGameMultiPlayer(const Kiln::NetPlayersInfo&) {}
     void ClearPlayers() {}
-    // shallow: the registry forgets its components, which live on where they are held.
-    void PhaseSwitchingClear(bool shallow);
+
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);
     int GetOnlineGameSpeed() const { return onlineGameSpeed; }
-    // The scoring rules of the running round's ship class from the mission's description;
-    // the bare defaults without a mission.
-    SingleFlightEvaluationDescription GetCurrentFlightEvalDescription() const;
-    // Flight totals may go below 0: in campaign missions only.
-    bool IsNegativeScoreEnabled() const;
+    int GetTimeForAction(TimePeriodType period) override;
+    // Seconds for the action at the speed, by how the game builds.
+    static int GetTimeForAction(bool realTime, int speed, TimePeriodType period);
+
+    // Highest total first; a player goes before every earlier one it equals.
+    std::vector<Ptr<Player>> GetPlayersSortedMostTotalCreditsToLeast() const;
+    // In that order, with places by competition ranking (10, 10, 5 give 1, 1, 3).
+    std::vector<Ptr<KQPlayerStat>> GetFinalPlayerStatVector() const;
+
     // What a list of saved games shows of this one: the round, the players and the moves.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
-
-    // Where the game's events apply themselves: a building event reaches the current state
-    // only while a build scene is the current scene, a flight event only while the flight
-    // scene is; elsewhere, and for null, nothing happens.
-    void ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event);
-    void ReceiveFlightEvent(Ptr<BaseFlightEvent> event);
 
     // The mission being played; the game's handler once the mission starts.
     Ptr<MissionHandler> missionHandler;
     AdventureCardManager adventureCardManager;
-    // The game builds in real time (false: turn-based).
+    Ptr<TEV::Log> log;
+    // The game builds in real time (false: turn-based); chooses the half of the time table.
     bool isRealTime = true;
+    // Cleared when an enemy is not beaten.
+    bool allEnemiesDefeated = true;
 
 private:
     int onlineGameSpeed = 4;

@@ -41,6 +41,29 @@ void EventSession::CreateEventManager()
     eventManager = nullptr;
 }
 
+void EventSession::ReleaseAllAI()
+{
+    for (int i = 0; i < GetPlayersCount(); ++i) {
+        Ptr<Kiln::Player> player = GetPlayer(i);
+        if (player && player->HasAI()) {
+            player->RemoveAI();
+            player->local = false;
+        }
+    }
+}
+
+int EventSession::GetTimeForAction(TimePeriodType period)
+{
+    switch (period) {
+    case TIME_TURN:
+        return 1200;
+    case TIME_DECISION:
+        return 600;
+    default:
+        return 300;
+    }
+}
+
 void EventSession::SetEventManager(Ptr<Kiln::BaseEventManager> manager)
 {
     eventManager = manager;

@@ -48,6 +48,17 @@ public:
         LOADING_ANIMATED = 2,
     };
 
+    // The kinds of online action whose time limit the session gives.
+    enum TimePeriodType : int32_t {
+        TIME_CHOOSE_SHIP_PLAN = 0,
+        TIME_DECISION = 1,
+        TIME_TURN = 2,
+        TIME_RESERVE = 3,
+        TIME_POLL = 4,
+        TIME_HOURGLASS_PHASE = 7,
+        TIME_WHOLE_BUILDING = 8,
+    };
+
     EventSession();
     ~EventSession() override;
 
@@ -76,6 +87,10 @@ public:
     // Flips the card the event names, when the registry knows it.
     virtual void ReceiveEventFlipCard(EventFlipCard* event);
     virtual void ReplacePlayerWithAI(int /*userId*/, int /*parameter*/) {}
+    // Every player run by a computer opponent loses it and is no longer controlled here.
+    virtual void ReleaseAllAI();
+    // Seconds an online player has for the action: a turn 1200, a decision 600, else 300.
+    virtual int GetTimeForAction(TimePeriodType period);
     // Outside an online game only the local player sends control events; then the
     // current state decides.
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);

@@ -15,11 +15,14 @@
 
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
+#include "IwDebug.h"
 #include "s3eFile.h"
 #include "s3eFirebase.h"
 #include "s3eInAppReview.h"
@@ -555,6 +558,33 @@ void Game::SetStringManager(const Kiln::String& table, Ptr<StringManager> manage
 Ptr<StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String&)
 {
     return Ptr<StringManager>();
+}
+
+Ptr<StringManager> Game::AddStringManager(const Kiln::String& table, const Kiln::String& prefix,
+                                          const Kiln::String& fileLanguage, const Kiln::String& language)
+{
+    Kiln::String path = prefix + fileLanguage + Kiln::String(".yaml");
+    if (!Kiln::File::fileExists(path.c_str()))
+        path = prefix + Kiln::String("EN.yaml");
+    Ptr<StringManager> strings = new StringManager(language);
+    strings->Init();
+    if (!strings->LoadFromYaml(path.c_str())) {
+        S3E_TRACE("GAME", "String table %s: \"%s\" cannot be read", table.c_str(), path.c_str());
+        return nullptr;
+    }
+    SetStringManager(table, strings);
+    return strings;
+}
+
+void Game::ClearStringManagers()
+{
+    stringManagers.clear();
+}
+
+Kiln::String Game::GetCurrentLanguageAsString() const
+{
+    const Kiln::Options* stored = GetOptions();
+    return stored && stored->IsLanguageSet() ? stored->GetLanguage() : Kiln::String("EN");
 }
 
 Ptr<Profile> Game::GetActiveProfile() const

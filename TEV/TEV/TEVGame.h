@@ -18,6 +18,7 @@
 
 namespace Kiln {
 class BaseEvent;
+class Config;
 class ConfigMapping;
 class OnlineAccount;
 }  // namespace Kiln
@@ -82,6 +83,10 @@ public:
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
 
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("TEV"); }
+    // The store the build was made for (a Kiln::StoreName); the framework names none of them.
+    virtual int GetStore() const { return 7; }
+    // The game's own lines for crash and bug reports; none in the framework.
+    virtual Kiln::String CreateBugReportData() { return Kiln::String(); }
     // The server's messages to the game: the puppet-master choice here, the rest to the engine.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     // To the running event session; while load data waits, kept in that data for the
@@ -107,6 +112,8 @@ public:
     // The developer console switches profiles through this; the framework makes the
     // profile active.
     virtual void DebugChangeProfile(Profile& profile);
+    // The game's reaction to a new active profile; nothing in the framework yet.
+    virtual void OnProfileChanged(const Ptr<Profile>&) {}
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
@@ -271,9 +278,22 @@ public:
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
 
+    // The user's online games as the server last reported them (a mapping); may be null.
+    Ptr<Kiln::Config> userOnlineGamesInfo;
+
     // The string table of that name, or null when the game has none.
     virtual Ptr<StringManager> GetStringManager(const Kiln::String& table);
     void SetStringManager(const Kiln::String& table, Ptr<StringManager> manager);
+    // Reads prefix + fileLanguage + ".yaml" (prefix + "EN.yaml" when that file is missing)
+    // into a new table of the language, kept under the name. The table, or null when no file
+    // could be read (nothing is kept then).
+    Ptr<StringManager> AddStringManager(const Kiln::String& table, const Kiln::String& prefix,
+                                        const Kiln::String& fileLanguage, const Kiln::String& language);
+    // A language change drops every table: each is read again on its next request.
+    void ClearStringManagers();
+    bool HasStringManagers() const { return !stringManagers.empty(); }
+    // The options' language code; "EN" without options or a stored language.
+    Kiln::String GetCurrentLanguageAsString() const;
 
 protected:
     // A notice: the "lobbyStrings" text of the key with the texts in its slots, else the

@@ -1,15 +1,34 @@
-// The game's own game object: its design canvas, the window-mode trial, and the temporary
-// files an interrupted save left, removed at start.
-#include "KQGame.h"
-
+// The game's own game object: its design canvas and the window-mode trial, the language it
+// starts in, its string tables across language changes, the rule book, the campaign
+// script's frame step, the scenes it returns to, the game-state log, profiles, the
+// web-page overlay, downloaded scripts, and the temporary files an interrupted save left,
+// removed at start.
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
+#include "KQGame.h"
+#include "KQIntroScene.h"
+#include "KQMainMenuScene.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+
+#include "TEV/TEVGameStateLogger.h"
+#include "TEV/TEVStringManager.h"
+#include "TEV/TEVWebViewScene.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnOptions.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +42,10 @@ TEST(KQGameTest, DesignsForAPortraitCanvas)
     EXPECT_EQ(screen.canvasFit, Kiln::VirtualScreen::CANVAS_FIT_EXTEND);
     EXPECT_EQ(screen.canvasOrigin, Kiln::VirtualScreen::CANVAS_ORIGIN_CENTER);
     EXPECT_EQ(game->GetGameID(), 1);
+    EXPECT_EQ(game->GetApplicationIdentifier(), "RU_VIZO");
+    EXPECT_EQ(game->GetUIScaling(), 1.0f);
+    // The framework names no store of its own.
+    EXPECT_EQ(game->CreateBugReportData(), "Store: unknown\n");
 }
 
 TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
@@ -46,6 +69,377 @@ TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
     screen.update(2048, 1536, noInsets, false);
     game->OnScreenChanged(screen);
     EXPECT_EQ(game->windowModeCountdown, 0.0f);
+}
+
+// A game over the bundle and a documents folder of the test's own, with options and an
+// engine configuration that offers the languages given.
+class KQGameFilesTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        // As start-up does once the settings are read: names keep their letter case.
+        s3eFileReadConfig();
+        makeGame({"EN"});
+    }
+    // A new game: the languages a configuration offers add up within one game.
+    void makeGame(const std::vector<std::string>& offered)
+    {
+        game = nullptr;
+        game = new KQ::Game;
+        game->SetOptions(new Kiln::Options("options"));
+        offer(offered);
+    }
+    void TearDown() override
+    {
+        game = nullptr;
+        unsetenv("LC_ALL");
+        PlatformFixture::TearDown();
+    }
+    void offer(const std::vector<std::string>& codes)
+    {
+        std::string yaml = "version: 350\nlanguages:\n";
+        for (const std::string& c : codes)
+            yaml += "  - {code: " + c + ", name: " + c + "}\n";
+        game->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
+    }
+    Ptr<KQ::Game> game;
+};
+
+TEST_F(KQGameFilesTest, StartsInTheDevicesLanguageOnlyWhenTheBundleOffersIt)
+{
+    struct Case {
+        const char* locale;
+        std::vector<std::string> offered;
+        bool introSeen;
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sk_SK.UTF-8", {"EN", "CS"}, false, nullptr, "CS"},
+        {"cs_CZ", {"EN", "CS"}, false, nullptr, "CS"},
+        {"sk_SK.UTF-8", {"EN"}, false, nullptr, "EN"},
+        {"de_DE", {"EN", "DE"}, false, nullptr, "DE"},
+        {"ja_JP", {"EN", "CS"}, false, nullptr, "EN"},
+        {"C", {"EN"}, false, nullptr, "EN"},
+        // Once the intro was seen the stored language holds, whatever the device says.
+        {"sk_SK", {"EN", "CS", "DE"}, true, "DE", "DE"},
+        {"sk_SK", {"EN", "CS"}, true, "PL", "EN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        makeGame(c.offered);
+        if (c.introSeen)
+            Kiln::File::fileCreateEmpty(KQ::IntroScene::kFirstRunMarker);
+        else
+            Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
+        if (c.stored)
+            game->GetOptions()->SetLanguage(Kiln::String(c.stored), false);
+        EXPECT_EQ(game->ChooseStartLanguage(), c.expected);
+    }
+}
+
+TEST_F(KQGameFilesTest, TablesLoadOnceAndAgainInTheNewLanguageWithEnglishStandingIn)
+{
+    game->ChangeLanguage("EN");
+    EXPECT_FALSE(game->HasStringManagers()) << "nothing is read before it is asked for";
+    Ptr<TEV::StringManager> first = game->GetStringManager("gameStrings");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(game->GetStringManager("gameStrings").Get(), first.Get()) << "read once";
+    EXPECT_EQ(first->Msg(Kiln::String("mainmenu_ready")), "Skeldon: the shipyard is ready");
+    // The build table by its file name: no raw keys.
+    EXPECT_EQ(game->GetStringManager("buildStrings")->Msg(Kiln::String("slots_left")), "Slots left:");
+    EXPECT_FALSE(game->GetStringManager("noSuchStrings")) << "an unknown table";
+
+    // A language with a table of its own (in the documents folder) reads it.
+    plant("localization_strings/game_strings_DE.yaml", "mainmenu_ready: \"Die Werft ist bereit\"\n");
+    game->ChangeLanguage("DE");
+    EXPECT_FALSE(game->HasStringManagers()) << "the change drops the tables";
+    Ptr<TEV::StringManager> german = game->GetStringManager("gameStrings");
+    ASSERT_TRUE(german);
+    EXPECT_NE(german.Get(), first.Get());
+    EXPECT_EQ(german->Msg(Kiln::String("mainmenu_ready")), "Die Werft ist bereit");
+
+    // A language without one reads the English file; the expansion's table has no stand-in.
+    game->ChangeLanguage("PL");
+    EXPECT_EQ(game->GetStringManager("gameStrings")->Msg(Kiln::String("mainmenu_ready")),
+              "Skeldon: the shipyard is ready");
+    Ptr<TEV::StringManager> relics = game->GetStringManager("voidrelicsStrings");
+    ASSERT_TRUE(relics);
+    EXPECT_TRUE(relics->GetKeysList().empty());
+}
+
+TEST_F(KQGameFilesTest, TheSameLanguageKeepsTheScriptsOnlyOnceTablesAreLoaded)
+{
+    game->ChangeLanguage("EN");
+    const KQ::CampaignScript* before = game->campaignScript.get();
+    ASSERT_NE(before, nullptr);
+    game->ChangeLanguage("EN");
+    EXPECT_NE(game->campaignScript.get(), before) << "no table yet: the change runs in full";
+    game->GetCommonTexts();
+    const KQ::CampaignScript* loaded = game->campaignScript.get();
+    game->ChangeLanguage("EN");
+    EXPECT_EQ(game->campaignScript.get(), loaded);
+    EXPECT_TRUE(game->HasStringManagers());
+}
+
+TEST_F(KQGameFilesTest, TheRuleBookIsTheDocumentsOneTheBundlesOrTheEnglishOne)
+{
+    game->GetOptions()->SetLanguage("EN", false);
+    EXPECT_EQ(game->GetRuleBookPath(), "rom://Manual/manual_en/index.html");
+    game->GetOptions()->SetLanguage("DE", false);
+    EXPECT_EQ(game->GetRuleBookPath(), "rom://Manual/manual_en/index.html") << "English stands in";
+    plant("Manual/manual_de/index.html", "<html></html>");
+    EXPECT_EQ(game->GetRuleBookPath(), "ram://Manual/manual_de/index.html");
+}
+
+// A script that never waits, counting its steps, or one that waits at once.
+class EndlessScript : public KQ::CampaignScript {
+public:
+    using KQ::CampaignScript::CampaignScript;
+    bool ProcessScript() override
+    {
+        ++steps;
+        return endless;
+    }
+    bool IsScriptNameValid(const Kiln::String& name) const override { return name == "known"; }
+    void RunItem(const Kiln::String& name) override { ran.push_back(name.c_str()); }
+    int steps = 0;
+    bool endless = true;
+    std::vector<std::string> ran;
+};
+
+TEST_F(KQGameFilesTest, AScriptThatNeverWaitsGivesTheFrameBackAndAQueuedItemRunsOnceItWaits)
+{
+    game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    auto* script = new EndlessScript(game->campaignScriptHandler.Get());
+    game->campaignScript.reset(script);
+    game->campaignScriptHandler->SetScriptAbleToProcess(true);
+    game->campaignScriptHandler->QueueScript("known");
+
+    TraceCapture trace;
+    game->update(16.0f);
+    EXPECT_EQ(script->steps, KQ::Game::kScriptStepsPerFrame);
+    EXPECT_TRUE(trace.contains("Campaign script: 10000 steps without a wait; the rest runs next frame"));
+    EXPECT_TRUE(script->ran.empty()) << "the script is busy";
+
+    script->endless = false;
+    game->update(16.0f);
+    EXPECT_EQ(script->ran, std::vector<std::string>{"known"});
+    EXPECT_TRUE(game->campaignScriptHandler->GetQueuedScriptName().isEmpty());
+
+    // An unknown item is dropped from the queue all the same; a script not allowed to run
+    // is not asked at all.
+    game->campaignScriptHandler->QueueScript("unknown");
+    game->update(16.0f);
+    EXPECT_EQ(script->ran.size(), 1u);
+    EXPECT_TRUE(game->campaignScriptHandler->GetQueuedScriptName().isEmpty());
+    game->campaignScriptHandler->SetScriptAbleToProcess(false);
+    const int steps = script->steps;
+    game->update(16.0f);
+    EXPECT_EQ(script->steps, steps);
+}
+
+// A scene of the sound options' class name.
+class SoundOptionsScene : public TEV::Scene {
+public:
+    KILN_CLASS_NAME(TEV::Scene)
+};
+const char* const SoundOptionsScene::CLASS_NAME = "SoundOptionsScene";
+
+TEST_F(KQGameFilesTest, TheGameReturnsToTheReturnSceneOrToTheLastModesScene)
+{
+    Ptr<TEV::Scene> back = new TEV::Scene;
+    game->returnScene = back;
+    game->lastUsedMode = KQ::Game::MODE_INTRO;
+    game->GoToLastUsedScene();
+    EXPECT_EQ(game->currentSceneClassName, TEV::Scene::CLASS_NAME);
+    EXPECT_FALSE(game->returnScene) << "used once";
+
+    struct Case {
+        int mode;
+        const char* scene;
+    };
+    const Case cases[] = {{KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME},
+                          {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME},
+                          {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME},
+                          {42, KQ::MainMenuScene::CLASS_NAME}};
+    for (const Case& c : cases) {
+        game->lastUsedMode = c.mode;
+        game->GoToLastUsedScene();
+        EXPECT_EQ(game->currentSceneClassName, c.scene) << "mode " << c.mode;
+    }
+    // After the settings: the intro replays itself, every other mode goes to the menu.
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    game->GoBackToSettingsChangeScene();
+    EXPECT_EQ(game->lastUsedMode, KQ::Game::MODE_MAIN_MENU);
+    game->lastUsedMode = KQ::Game::MODE_INTRO;
+    game->GoBackToSettingsChangeScene();
+    EXPECT_EQ(game->currentSceneClassName, KQ::IntroScene::CLASS_NAME);
+
+    // The sound options' overlay leaves the name as it was.
+    game->changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(new SoundOptionsScene));
+    EXPECT_EQ(game->currentSceneClassName, KQ::IntroScene::CLASS_NAME);
+}
+
+TEST_F(KQGameFilesTest, TheGameStateLogKeepsTheLatestValueOfEachKey)
+{
+    Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(TEV::GameStateLogger::GetInstance(), log) << "one logger";
+    log->LogWithoutTimeStamp("ActualProfileName", Kiln::String("Ann"));
+    log->LogWithoutTimeStamp("OnlineAccUserID", 7);
+    log->LogWithoutTimeStamp("ActualProfileName", Kiln::String("Bob"));
+    Ptr<Kiln::Config> file = Kiln::Config::LoadFromYamlString(Kiln::String(slurp("gamelog.yaml").c_str()));
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)["ActualProfileName"].AsString(), "Bob");
+    EXPECT_EQ((*file)["OnlineAccUserID"].AsInt(), 7);
+    EXPECT_EQ(file->AsMap().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(home / "gamelog.yaml.tmp"));
+    Kiln::GameStateLogger::DestroyInstance();
+}
+
+TEST_F(KQGameFilesTest, OneWebPageOverlayIsReusedAndGoesAtTheNextFrameOnceClosed)
+{
+    const unsigned scenes = game->GetSceneCount();
+    game->ShowWebView("https://example.invalid/a", TEV::WebViewInset{});
+    TEV::WebViewScene* overlay = game->GetWebViewScene();
+    ASSERT_NE(overlay, nullptr);
+    game->ShowWebViewAtRect("https://example.invalid/b", Kiln::RectT<int>(0, 0, 100, 100));
+    EXPECT_EQ(game->GetWebViewScene(), overlay) << "the open overlay shows the new page";
+    EXPECT_EQ(game->GetSceneCount(), scenes + 1);
+
+    // Closing from the page itself (its callback) waits for the next frame: the overlay is
+    // still running the callback.
+    game->CloseWebView();
+    EXPECT_EQ(game->GetWebViewScene(), overlay);
+    game->update(16.0f);
+    EXPECT_EQ(game->GetWebViewScene(), nullptr);
+    EXPECT_EQ(game->GetSceneCount(), scenes);
+
+    // Destroying it directly removes it at once, and twice is harmless.
+    game->ShowWebView("https://example.invalid/c", TEV::WebViewInset{});
+    game->DestroyWebView();
+    EXPECT_EQ(game->GetWebViewScene(), nullptr);
+    EXPECT_EQ(game->GetSceneCount(), scenes);
+    game->DestroyWebView();
+}
+
+TEST_F(KQGameFilesTest, TheLeaderboardIsNamedOnlyByTheConfigurationsOwnKey)
+{
+    EXPECT_EQ(game->GetLeaderboardName(), "KQOnlineRank");
+    const std::string spelled = "leaderboard: Other\n";
+    game->SetConfig(Kiln::Config::LoadFromYamlString(spelled.data(), int(spelled.size())));
+    EXPECT_EQ(game->GetLeaderboardName(), "KQOnlineRank");
+    const std::string own = "leaderboar: Weekly\n";
+    game->SetConfig(Kiln::Config::LoadFromYamlString(own.data(), int(own.size())));
+    EXPECT_EQ(game->GetLeaderboardName(), "Weekly");
+    const std::string privacy = game->GetPrivacyLink().c_str();
+    EXPECT_EQ(privacy.rfind("https://", 0), 0u) << privacy;
+    EXPECT_EQ(privacy.substr(privacy.size() - 9), "/kq_pp_en") << privacy;
+    EXPECT_FALSE(game->GetFlurryAPPID().isEmpty());
+}
+
+TEST_F(KQGameFilesTest, SettingsChangedInGameAreStored)
+{
+    game->SetAndSaveSoundVolume(0.25f);
+    game->SetAndSaveMusicVolume(0.5f);
+    game->SetActiveProfileRightHand(false);
+    Kiln::Options reread("options");
+    EXPECT_EQ(reread.GetSoundVolume(), 0.25f);
+    EXPECT_EQ(reread.GetMusicVolume(), 0.5f);
+    EXPECT_FALSE(reread.IsRightHanded());
+    EXPECT_TRUE(game->IsTutorialSeen()) << "no active profile";
+}
+
+TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAccount)
+{
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
+    Ptr<KQ::Profile> bob = new KQ::Profile(Kiln::String("Bob"));
+    ASSERT_EQ(list->AddProfile(ann.Get(), true), TEV::Profiles::OK);
+    ASSERT_EQ(list->AddProfile(bob.Get(), false), TEV::Profiles::OK);
+
+    // A stand-in carrying the name picks the list's own profile; an unknown name changes
+    // nothing.
+    KQ::Profile named(Kiln::String("Bob"));
+    game->DebugChangeProfile(named);
+    EXPECT_EQ(game->GetActiveProfile().Get(), bob.Get());
+    KQ::Profile stranger(Kiln::String("Cid"));
+    game->DebugChangeProfile(stranger);
+    EXPECT_EQ(game->GetActiveProfile().Get(), bob.Get());
+
+    game->SetActiveProfileRightHand(false);
+    EXPECT_FALSE(bob->IsRightHanded());
+    EXPECT_TRUE(ann->IsRightHanded());
+    EXPECT_FALSE(Kiln::Options("options").IsRightHanded());
+    EXPECT_FALSE(game->IsTutorialSeen());
+    bob->SetSeenTutorial(true);
+    EXPECT_TRUE(game->IsTutorialSeen());
+
+    Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();
+    game->OnProfileChanged(Ptr<TEV::Profile>(ann.Get()));
+    const Kiln::ConfigMapping* entries = log->GetEntries();
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ((*entries)["ActualProfileName"].AsString(), "Ann");
+    EXPECT_TRUE(entries->HasKey("CurrTime"));
+    EXPECT_FALSE(entries->HasKey("OnlineAccLogin")) << "no account";
+
+    bob->onlineAccount = new Kiln::OnlineAccount(42);
+    bob->onlineAccount->SetLogin(Kiln::String("bobby"));
+    game->OnProfileChanged(Ptr<TEV::Profile>(bob.Get()));
+    entries = log->GetEntries();
+    EXPECT_EQ((*entries)["ActualProfileName"].AsString(), "Bob");
+    EXPECT_EQ((*entries)["OnlineAccLogin"].AsString(), "bobby");
+    EXPECT_EQ((*entries)["OnlineAccUserID"].AsInt(), 42);
+    Kiln::GameStateLogger::DestroyInstance();
+}
+
+// A script that records what it is told to load.
+class RecordingScript : public KQ::CampaignScript {
+public:
+    using KQ::CampaignScript::CampaignScript;
+    void LoadFromFile(const Kiln::String& path) override { calls.push_back("load " + std::string(path.c_str())); }
+    void AssignVariables() override { calls.push_back("assign"); }
+    void Reset() override { calls.push_back("reset"); }
+    std::vector<std::string> calls;
+};
+
+// Reaches the download notice the network layer gives.
+class DownloadingGame : public KQ::Game {
+public:
+    using KQ::Game::FileReceived;
+};
+
+TEST_F(KQGameFilesTest, ADownloadedCustomScriptReplacesTheCampaignScriptsItems)
+{
+    Ptr<DownloadingGame> downloading = new DownloadingGame;
+    downloading->campaignScriptHandler = new KQ::CampaignScriptHandler;
+    auto* script = new RecordingScript(downloading->campaignScriptHandler.Get());
+    downloading->campaignScript.reset(script);
+
+    struct Case {
+        const char* path;
+        bool loads;
+    };
+    const Case cases[] = {{"ram://customScripts/tutorial.txt", true},
+                          {"ram://CUSTOMSCRIPTS/tutorial.txt", true},
+                          {"ram://customScripts.txt", false},
+                          {"ram://levels/customScripts", false},
+                          {"ram://profiles/tutorial.txt", false}};
+    for (const Case& c : cases) {
+        script->calls.clear();
+        downloading->FileReceived(Kiln::String(c.path));
+        const std::vector<std::string> expected =
+            c.loads ? std::vector<std::string>{"load " + std::string(c.path), "assign", "reset"}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(script->calls, expected) << c.path;
+    }
+    // Without a script the notice is ignored.
+    downloading->campaignScript.reset();
+    downloading->FileReceived(Kiln::String("ram://customScripts/tutorial.txt"));
 }
 
 class StaleFilesTest : public PlatformFixture {

@@ -1,5 +1,6 @@
-// The whole program with a real GL back buffer: its last frame, read back and written as a
-// PNG file for people to look at, once as it starts and once in a window resized on the way.
+// The whole program with a real GL back buffer: frames read back and written as PNG files for
+// people to look at: the intro, the main menu after it, and the main menu in a window resized
+// on the way.
 //
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
@@ -28,8 +29,12 @@
 
 namespace {
 
-// Enough frames (at 60 a second) for the welcome notice to have unfolded.
-constexpr uint32_t kFrames = 40;
+// The intro's title card at full strength, 1.5 s in (at 60 frames a second); the main menu
+// once the 5 s intro is over and its welcome notice has unfolded.
+constexpr uint32_t kIntroFrame = 90;
+constexpr uint32_t kFrames = 370;
+kgfx::test::Image introShot;
+bool introShotTaken = false;
 
 // The run's documents folder, removed however the test ends.
 struct TemporaryHome {
@@ -52,6 +57,8 @@ struct TemporaryHome {
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
 {
+    if (frameNumber == kIntroFrame)
+        introShotTaken = kgfx::test::backBuffer(introShot);
     if (frameNumber == kFrames)
         s3eDeviceRequestQuit();
 }
@@ -98,7 +105,7 @@ int runProgram(kgfx::test::FrameHook hook, void* user, bool& ran)
     return status;
 }
 
-TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
+TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
 {
     bool ran = false;
     const int status = runProgram(quitAfterFrames, nullptr, ran);
@@ -113,6 +120,13 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
     ASSERT_FALSE(last.views.empty());
     EXPECT_EQ(last.views[0].id, 0);
     EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+
+    // The intro: its title card in the middle of a dark window.
+    ASSERT_TRUE(introShotTaken);
+    EXPECT_NE(introShot.pixel(introShot.width / 2, introShot.height / 2), introShot.pixel(2, 2)) << "the title card";
+    const std::string introPath = std::string(SKELDON_TEST_OUTPUT_DIR "/program_intro.png");
+    std::filesystem::create_directories(std::filesystem::path(introPath).parent_path());
+    EXPECT_TRUE(kgfx::test::writePng(introPath, introShot)) << introPath;
 
     kgfx::test::Image image;
     ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the program presented no GL frame";
@@ -143,10 +157,11 @@ TEST(ProgramScreenshot, TheWindowShowsTheFirstSceneWithItsNotice)
 }
 
 // The window starts portrait (the offscreen driver's display is too low for the bundle's
-// 600 x 800, so the first frame sets it), turns landscape, and the run ends a little later.
+// 600 x 800, so the first frame sets it), turns landscape once the intro has given way to the
+// main menu, and the run ends a little later.
 constexpr uint32_t kPortraitFrame = 1;
-constexpr uint32_t kLandscapeFrame = 10;
-constexpr uint32_t kLastFrame = 30;
+constexpr uint32_t kLandscapeFrame = 340;
+constexpr uint32_t kLastFrame = 360;
 
 struct Seen {
     int surfaceW = 0, surfaceH = 0;

@@ -17,6 +17,8 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVScene.h"
+#include "TEV/TEVUITextArea.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnAnimTimeline.h"
 #include "Kiln/KilnCamera2D.h"
@@ -439,6 +441,55 @@ TEST_F(ShipGlTest, InFlightTheBoardNumbersStandAlongTheGridAndTheStripsCrossOnAC
             yellow += r > 180 && g > 180 && b < 100;
         }
     EXPECT_GT(yellow, 5);
+}
+
+// Texts that name no font of their own (a text area) and those that name the game's outline
+// font (message windows, the slots-left box) show once the game registered its fonts; before,
+// a text area drew no text.
+TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
+{
+    game = new ShipShotGame;
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+    TEV::Component* root = scene->GetRoot();
+    auto inkIn = [](const kgfx::test::Image& shot, int x0, int y0, int x1, int y1) {
+        const uint32_t background = shot.pixel(0, 0);
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
+        return ink;
+    };
+    auto textArea = [&]() {
+        Ptr<TEV::UITextArea> area = new TEV::UITextArea("Slots left: 3", TEV::UITextArea::TEXTFIT_NONE, nullptr);
+        area->SetPosition(20, 60);
+        area->SetSize(440, 120);
+        // Light on the dark backdrop, so that the picture shows the text (its own colour is black).
+        area->SetTextColor(230, 230, 230, 255);
+        root->Add(Kiln::RefCountedPtr<TEV::Component>(area.Get()));
+        return area;
+    };
+
+    kgfx::test::Image shot;
+    Ptr<TEV::UITextArea> before = textArea();
+    scene->update(16);
+    ASSERT_TRUE(shoot(nullptr, shot));
+    EXPECT_EQ(inkIn(shot, 20, 60, 460, 180), 0) << "no default font yet";
+    before->RemoveFromParent();
+
+    game->LoadFonts();
+    ASSERT_STREQ(TEV::UIManager::Get()->GetDefaultFont(), "#roboto");
+    Ptr<TEV::UITextArea> area = textArea();
+    // Named by the outline font's name, before which nothing may ask for that name: the
+    // first request would make an empty font of it.
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 20, 280, 440, 120, "No slots left", false);
+    label->SetFontSize2Scale(60);
+    root->Add(Kiln::RefCountedPtr<TEV::Component>(label.Get()));
+    scene->update(16);
+    ASSERT_TRUE(shoot("default_font_texts.png", shot));
+    EXPECT_GT(inkIn(shot, 20, 60, 460, 180), 500) << "the text area's text";
+    EXPECT_GT(inkIn(shot, 20, 280, 460, 400), 500) << "the outline-font label's text";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The whole program, headless: start-up (which removes what an interrupted save left), the
-// game's frame loop and shutdown.
+// game's frame loop and shutdown, on the bundle and on copies of it that lack one optional
+// file each.
 #include "TraceCapture.h"
 
 #include <kgfx/kgfx_test.h>
 
 #include "s3eConfig.h"
 #include "s3eDevice.h"
+#include "s3eTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A fresh documents folder of that name in the temporary folder.
 std::filesystem::path freshHome(const char* folder)
@@ -26,19 +31,35 @@ std::filesystem::path freshHome(const char* folder)
     return home;
 }
 
-// Runs the whole program headless over that documents folder, with the auto-stop at
-// `quitAfterMs` (as if the configuration had asked for it); SDL_main's status.
-int runHeadless(const std::filesystem::path& home, const char* quitAfterMs)
+// Runs the whole program headless over that documents folder (and that bundle folder, else
+// the build's), with the auto-stop `quitAfterMs` from now (as if the configuration had asked
+// for it); SDL_main's status.
+int runHeadless(const std::filesystem::path& home, int quitAfterMs,
+                const std::filesystem::path& rom = std::filesystem::path())
 {
     setenv("SKELDON_HOME", home.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (s3eConfigInit() != S3E_RESULT_SUCCESS)
         return -1;
-    s3eConfigSetString("s3e", "SysQuitAfterTime", quitAfterMs, S3E_TRUE);
-    char name[] = "skeldon";
-    char* argv[] = {name, nullptr};
-    return SDL_main(1, argv);
+    // The auto-stop is a time on the platform's clock, which starts again with each run but
+    // reads on from the run before until then.
+    const std::string quitAt = std::to_string(s3eTimerGetMs() + quitAfterMs);
+    s3eConfigSetString("s3e", "SysQuitAfterTime", quitAt.c_str(), S3E_TRUE);
+    std::string name = "skeldon";
+    std::string romOption = "--rom=" + rom.string();
+    std::vector<char*> argv{name.data()};
+    if (!rom.empty())
+        argv.push_back(romOption.data());
+    argv.push_back(nullptr);
+    // The program works inside its bundle folder; the test's folder comes back afterwards.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    const int status = SDL_main(int(argv.size()) - 1, argv.data());
+    std::filesystem::current_path(folder);
+    // The platform keeps the command line for later start-ups: the runs after this one find
+    // the bundle where it always is.
+    s3eInitCommandLine(1, argv.data());
+    return status;
 }
 
 TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
@@ -50,7 +71,7 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
 
     TraceCapture trace;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(runHeadless(home, "300"), 0);
+    EXPECT_EQ(runHeadless(home, 300), 0);
     const auto ran = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(trace.contains("Auto stop reached"));
@@ -64,6 +85,9 @@ TEST(ProgramTest, StartsRunsItsLoopAndQuitsCleanly)
     EXPECT_FALSE(s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEVICE));
     // The loop waited for the auto-stop instead of ending at once.
     EXPECT_GE(ran, std::chrono::milliseconds(250));
+    // The intro plays: after 300 ms it is still on.
+    EXPECT_FALSE(trace.contains("Intro: \"videos/skeleton_p_EN.json\""));
+    EXPECT_FALSE(std::filesystem::exists(home / "firstrun"));
     std::filesystem::remove_all(home);
 }
 
@@ -83,7 +107,7 @@ TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
     kgfx::test::setFrameHook(quitAfterHundredFrames, nullptr);
     // The auto-stop only guards against a run that never presents a frame.
     const std::filesystem::path home = freshHome("skeldon-kq-shaders");
-    EXPECT_EQ(runHeadless(home, "60000"), 0);
+    EXPECT_EQ(runHeadless(home, 60000), 0);
     kgfx::test::setFrameHook(nullptr, nullptr);
     std::filesystem::remove_all(home);
 
@@ -103,6 +127,78 @@ TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
             ++drawn;
         }
     EXPECT_GT(drawn, 0u);
+}
+
+// Each case takes one file away (from a copy of the bundle, or plants a damaged one in the
+// documents folder): start-up says so in one line and goes on to the end of the run.
+TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
+{
+    struct Case {
+        const char* what;
+        const char* removedFromBundle;   // or null
+        const char* damagedInDocuments;  // or null
+        std::vector<const char*> lines;
+        bool introEnds;
+    };
+    const Case cases[] = {
+        {"a first start: no profiles, no online games, no subtitles",
+         nullptr,
+         nullptr,
+         {"Profiles: \"profiles/profiles_config\" is missing: no profile yet",
+          "Online games: \"userOnlineGamesInfoData.yaml\" is missing", "Intro: no subtitles \"videos/introEN.sub\""},
+         false},
+        {"damaged online games information",
+         nullptr,
+         "userOnlineGamesInfoData.yaml",
+         {"Online games: \"userOnlineGamesInfoData.yaml\" is damaged: deleted"},
+         false},
+        {"no chat pictures",
+         "chatMsgImages.yaml",
+         nullptr,
+         {"Chat message images: \"chatMsgImages.yaml\" is missing"},
+         false},
+        {"no intro video",
+         "videos/skeleton_p_EN.json",
+         nullptr,
+         {"Intro: \"videos/skeleton_p_EN.json\" is missing or has no \"intro\" animation: skipped"},
+         true},
+        {"no tile catalogue",
+         "parts/types.yaml",
+         nullptr,
+         {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
+         false},
+    };
+    const fs::path base = fs::temp_directory_path() / "skeldon-kq-startup-fixtures";
+    fs::remove_all(base);
+    const fs::path rom = base / "bundle";
+    const fs::path aside = base / "aside";
+    fs::create_directories(aside);
+    fs::copy(SKELDON_BUNDLE_DIR, rom, fs::copy_options::recursive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = base / "home";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        if (c.removedFromBundle)
+            fs::rename(rom / c.removedFromBundle, aside / "file");
+        if (c.damagedInDocuments)
+            std::ofstream(home / c.damagedInDocuments) << "not a binary configuration";
+
+        TraceCapture trace;
+        EXPECT_EQ(runHeadless(home, 300, rom), 0);
+        if (c.removedFromBundle)
+            fs::rename(aside / "file", rom / c.removedFromBundle);
+        for (const char* line : c.lines)
+            EXPECT_TRUE(trace.contains(line)) << line;
+        EXPECT_TRUE(trace.contains("Auto stop reached"));
+        EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
+        if (c.damagedInDocuments) {
+            EXPECT_FALSE(fs::exists(home / c.damagedInDocuments));
+        }
+        // An intro with nothing to play hands over to the main menu at once.
+        EXPECT_EQ(fs::exists(home / "firstrun"), c.introEnds);
+    }
+    fs::remove_all(base);
 }
 
 }  // namespace

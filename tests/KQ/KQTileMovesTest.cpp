@@ -648,7 +648,7 @@ TEST_F(TileMovesTest, BuildEventsCarryTheHourglassTimeWhereTheBuildSceneHasOne)
         game->SendEvent(Ptr<Kiln::BaseEvent>(e.Get()), a->GetID());
         return e->buildTime;
     };
-    EXPECT_EQ(sent(), 0.0f) << "no build scene";
+    EXPECT_EQ(sent(), 0.0f) << "a build scene without an hourglass";
     Ptr<HourglassScene> scene = new HourglassScene;
     game->SetMainScene(scene.Get());
     EXPECT_EQ(KQ::ShipBuildSceneBase::GetCurrent(), scene.Get());

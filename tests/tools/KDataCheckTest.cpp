@@ -32,6 +32,8 @@ public:  // the cases' planting functions reach the tree
              "    Load(\"rom://common/button.png\");\n"
              "    Load(\"flightScene/dice%d.png\");\n"
              "    Say(x->Msg(\"HELLO\"));\n"
+             "    Say(g->GetStringManager(\"gameStrings\")->Msg(\"HELLO\"));\n"
+             "    Say(CommonText(\"DIE\"));\n"
              "    Play(\"ui/tap.ogg\");\n"
              "    Open(\"rom://config\");\n"
              "    Write(\"ram://saves/game.yaml\");\n"
@@ -129,6 +131,22 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          "localization_strings/game_strings_EN.yaml: names \"flightScene/dice9.png\", which is not in the bundle"},
         {"a key the code asks for", [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
          "source/KQShip.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
+        {"a table the code asks for whose file is missing",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp", "g->GetStringManager(Kiln::String(\"flightStrings\"));\n");
+         },
+         "source/KQShip.cpp:1: asks for the string table \"flightStrings\", whose file "
+         "\"localization_strings/flight_strings_EN.yaml\" is not in the bundle"},
+        {"a table the game does not know",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "g->GetStringManager(\"shipStrings\");\n"); },
+         "source/KQShip.cpp:1: asks for the string table \"shipStrings\", which the game does not know"},
+        {"a key of one table that only another table has",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp", "buildString(\"HELLO\");\n");
+             toolstest::plant(t.bundle / "localization_strings/build_strings_EN.yaml", "SLOTS: Slots\n");
+         },
+         "source/KQShip.cpp:1: names the key \"HELLO\" of \"buildStrings\", which "
+         "\"localization_strings/build_strings_EN.yaml\" lacks"},
         {"a key a layout asks for",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "title: {ltext: TITLE}\n"); },
          "data/layouts/hud.yaml: names the string key \"TITLE\", which no English string table has"},

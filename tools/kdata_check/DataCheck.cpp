@@ -4,6 +4,7 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnStringManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,13 @@ std::string extensionOf(std::string const& path)
     return lowerCase(path.substr(dot + 1));
 }
 
+// Helpers that read one table: their first argument is a key of that table.
+std::map<std::string, std::string> const kTableHelpers = {
+    {"CommonText", "gameStrings"},
+    {"buildString", "buildStrings"},
+    {"noticeText", "lobbyStrings"},
+};
+
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
 std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p"};
 
@@ -69,7 +77,21 @@ struct Literal {
     int line;
     // The identifier just before the call's "(" when the literal is a call's first argument.
     std::string callee;
+    // The call around that one when the literal is wrapped in a String(...) conversion:
+    // GetStringManager(Kiln::String("gameStrings")) names the table as plainly as without.
+    std::string outerCallee;
 };
+
+// The identifier that ends just before src[end], blanks skipped; its start in begin.
+std::string identifierBefore(std::string const& src, size_t end, size_t& begin)
+{
+    while (end > 0 && (src[end - 1] == ' ' || src[end - 1] == '\t'))
+        --end;
+    begin = end;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(src[begin - 1])) || src[begin - 1] == '_'))
+        --begin;
+    return src.substr(begin, end - begin);
+}
 
 // The string literals of a C++ file, comments and character literals skipped.
 std::vector<Literal> stringLiterals(std::string const& src)
@@ -130,19 +152,28 @@ std::vector<Literal> stringLiterals(std::string const& src)
             ++i;
             // The callee: the name before "(" before the literal.
             std::string callee;
+            std::string outer;
             size_t k = open;
             while (k > 0 && (src[k - 1] == ' ' || src[k - 1] == '\t'))
                 --k;
             if (k > 0 && src[k - 1] == '(') {
-                size_t e = k - 1;
-                while (e > 0 && (src[e - 1] == ' ' || src[e - 1] == '\t'))
-                    --e;
-                size_t b = e;
-                while (b > 0 && (std::isalnum(static_cast<unsigned char>(src[b - 1])) || src[b - 1] == '_'))
-                    --b;
-                callee = src.substr(b, e - b);
+                size_t b = 0;
+                callee = identifierBefore(src, k - 1, b);
+                // Past "Kiln::" to the "(" of the call around the conversion.
+                if (callee == "String") {
+                    size_t e = b;
+                    if (e >= 2 && src.compare(e - 2, 2, "::") == 0) {
+                        size_t nb = 0;
+                        identifierBefore(src, e - 2, nb);
+                        e = nb;
+                    }
+                    while (e > 0 && (src[e - 1] == ' ' || src[e - 1] == '\t'))
+                        --e;
+                    if (e > 0 && src[e - 1] == '(')
+                        outer = identifierBefore(src, e - 1, b);
+                }
             }
-            out.push_back(Literal{text, at, callee});
+            out.push_back(Literal{text, at, callee, outer});
         } else {
             ++i;
         }
@@ -250,6 +281,40 @@ private:
         ++report.keysChecked;
         if (!englishKeys.count(key))
             problem(where, "names the string key \"" + key + "\", which no English string table has");
+    }
+
+    // The file of a table by the game's table list: its prefix, then "EN.yaml".
+    static std::string tableFile(std::string const& table)
+    {
+        Kiln::String const prefix = Kiln::StringManager::GetTablePathPrefix(Kiln::String(table.c_str()));
+        return prefix.isEmpty() ? std::string() : std::string(prefix.c_str()) + "EN.yaml";
+    }
+
+    // The code asks for the table by name: the game must know it and the bundle hold its
+    // English file.
+    void needTable(std::string const& where, std::string const& table)
+    {
+        std::string const file = tableFile(table);
+        if (file.empty()) {
+            problem(where, "asks for the string table \"" + table + "\", which the game does not know");
+            return;
+        }
+        ++report.tablesAsked;
+        if (!inBundle(file))
+            problem(where,
+                    "asks for the string table \"" + table + "\", whose file \"" + file + "\" is not in the bundle");
+    }
+
+    // A key of one table, named through that table's helper.
+    void needKeyOf(std::string const& where, std::string const& table, std::string const& key)
+    {
+        ++report.keysChecked;
+        std::string const file = tableFile(table);
+        std::string const name = file.substr(std::string("localization_strings/").size());
+        std::string const stem = name.substr(0, name.size() - std::string("_EN.yaml").size());
+        auto const found = tables.find(stem);
+        if (found == tables.end() || !found->second.count("EN") || !found->second.at("EN").count(key))
+            problem(where, "names the key \"" + key + "\" of \"" + table + "\", which \"" + file + "\" lacks");
     }
 
     // The languages of the packed engine configuration, read back as the engine reads it.
@@ -387,8 +452,13 @@ private:
             }
             for (Literal const& lit : stringLiterals(src)) {
                 std::string const where = relative(f) + ":" + std::to_string(lit.line);
-                if ((lit.callee == "Msg" || lit.callee == "GetText") && !lit.text.empty() &&
-                    lit.text.find_first_of("%<> ") == std::string::npos)
+                bool const plainKey = !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos;
+                auto const helper = kTableHelpers.find(lit.callee);
+                if (lit.callee == "GetStringManager" || lit.outerCallee == "GetStringManager")
+                    needTable(where, lit.text);
+                else if (helper != kTableHelpers.end() && plainKey)
+                    needKeyOf(where, helper->second, lit.text);
+                else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
                     needKey(where, lit.text);
                 else
                     needPath(where, soundPathOf(bundlePathOf(lit.text)));

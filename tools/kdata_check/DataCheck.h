@@ -8,7 +8,9 @@
 //   extension, or one with a folder that ends in ".yaml", ".json", ".atlas", ".pfx", ".skel"
 //   or ".p" (an engine effect file, whose emitters' images must lie beside it); the first argument of Msg(...) or
 //   GetText(...) when it is a literal (a key). Literals with a printf field or a placeholder ("%", "<", "*") are
-//   patterns, not names.
+//   patterns, not names. The first argument of GetStringManager(...) is a table, which the
+//   game's table list must know and whose English file the bundle must hold; that of a
+//   one-table helper (CommonText, buildString, noticeText) is a key of that table.
 // - In the data (YAML under data/): the value of every "ltext" key (a string key) and every
 //   scalar that is a path as above; in the string tables, the pictures of "src=" attributes.
 // A path without extension is also found in its stored ".v2" form (rom://config).
@@ -34,6 +36,8 @@ struct Report {
     int pathsChecked = 0;
     int keysChecked = 0;
     int tablesChecked = 0;
+    // Tables the code asks for by name.
+    int tablesAsked = 0;
 };
 
 Report Check(Options const& options);

@@ -23,7 +23,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kdata_check: %zu problem(s)\n", report.problems.size());
         return 1;
     }
-    std::printf("kdata_check: %d paths, %d string keys and %d string tables are in the bundle\n", report.pathsChecked,
-                report.keysChecked, report.tablesChecked);
+    std::printf(
+        "kdata_check: %d paths, %d string keys and %d string tables are in the bundle; the code asks for "
+        "tables %d times\n",
+        report.pathsChecked, report.keysChecked, report.tablesChecked, report.tablesAsked);
     return 0;
 }

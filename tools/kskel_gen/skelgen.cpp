@@ -3,7 +3,8 @@
 //
 // Usage: kskel_gen OUTDIR   (writes OUTDIR/skeletons/sample.json, .skel and .atlas; the atlas
 // page, sample.png, is an image row of the asset list). It also writes the catapult's skeleton,
-// OUTDIR/catapult/catapult.json, whose attachments are single images of the asset list.
+// OUTDIR/catapult/catapult.json, whose attachments are single images of the asset list, and the
+// intro's, OUTDIR/videos/skeleton_p_EN.json and skeleton_p_CS.json.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -365,6 +366,27 @@ const char* kCatapultJson =
     "-40}, {\"time\": 0.35, \"value\": 30}, {\"time\": 0.6, \"value\": 0}]}}}\n"
     "}\n}\n";
 
+// The intro: the title card grows in, stays, and fades out over five seconds. Its one
+// attachment is the picture "videos/intro_title.png"; the other language's intro is the same.
+const char* kIntroJson =
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-intro\", \"spine\": \"4.0.64\", \"x\": -600, \"y\": -400, "
+    "\"width\": 1200, \"height\": 800},\n"
+    "\"bones\": [\n"
+    "  {\"name\": \"root\"},\n"
+    "  {\"name\": \"title\", \"parent\": \"root\"}\n"
+    "],\n\"slots\": [\n"
+    "  {\"name\": \"title\", \"bone\": \"title\", \"attachment\": \"title\"}\n"
+    "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
+    "  \"title\": {\"title\": {\"path\": \"videos/intro_title\", \"width\": 1200, \"height\": 800}}\n"
+    "}}],\n\"animations\": {\n"
+    "  \"intro\": {\n"
+    "    \"bones\": {\"title\": {\"scale\": [{\"time\": 0, \"x\": 0.6, \"y\": 0.6}, {\"time\": 1.5, \"x\": 1, "
+    "\"y\": 1}, {\"time\": 5, \"x\": 1.05, \"y\": 1.05}]}},\n"
+    "    \"slots\": {\"title\": {\"alpha\": [{\"time\": 0, \"value\": 0}, {\"time\": 1, \"value\": 1}, "
+    "{\"time\": 4, \"value\": 1}, {\"time\": 5, \"value\": 0}]}}\n"
+    "  }\n"
+    "}\n}\n";
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);
@@ -392,6 +414,13 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(catapult, ec);
     if (!writeFile(catapult / "catapult.json", kCatapultJson)) {
         std::fprintf(stderr, "kskel_gen: cannot write into %s\n", catapult.c_str());
+        return 1;
+    }
+    const std::filesystem::path videos = std::filesystem::path(argv[1]) / "videos";
+    std::filesystem::create_directories(videos, ec);
+    if (!writeFile(videos / "skeleton_p_EN.json", kIntroJson) ||
+        !writeFile(videos / "skeleton_p_CS.json", kIntroJson)) {
+        std::fprintf(stderr, "kskel_gen: cannot write into %s\n", videos.c_str());
         return 1;
     }
     return 0;

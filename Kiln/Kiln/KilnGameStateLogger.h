@@ -1,0 +1,39 @@
+// A small file of facts about the running game (the active profile, the online account):
+// the latest value of each key, rewritten whole on every entry, so that a bug report can
+// carry it.
+#ifndef KILN_GAME_STATE_LOGGER_H
+#define KILN_GAME_STATE_LOGGER_H
+
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnString.h"
+
+namespace Kiln {
+
+class ConfigMapping;
+
+class GameStateLogger : public Singleton<GameStateLogger> {
+public:
+    explicit GameStateLogger(const String& path);
+    virtual ~GameStateLogger();
+
+    // Replaces the key's value and rewrites the file.
+    void LogWithoutTimeStamp(const char* key, const String& value);
+    void LogWithoutTimeStamp(const char* key, int value);
+    // The current UTC time under "CurrTime".
+    void LogCurrTime();
+
+    const String& GetPath() const { return path; }
+    // The facts so far; null before the first entry.
+    const ConfigMapping* GetEntries() const { return entries.Get(); }
+
+private:
+    void write();
+
+    String path;
+    Ptr<ConfigMapping> entries;
+};
+
+}  // namespace Kiln
+
+#endif

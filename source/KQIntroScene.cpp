@@ -1,0 +1,93 @@
+#include "KQIntroScene.h"
+
+#include "KQGame.h"
+
+#include "TEV/TEVSpine.h"
+
+#include "Kiln/KilnFile.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(IntroScene, "IntroScene");
+
+IntroScene::IntroScene(bool fromStart, std::deque<VideoInfo> videos, Ptr<Kiln::BaseScene> next, bool replay)
+    : fromStart(fromStart), videos(std::move(videos)), next(std::move(next)), replay(replay)
+{
+}
+
+IntroScene::~IntroScene() = default;
+
+void IntroScene::loadResources()
+{
+    TEV::Scene::loadResources();
+    if (Game* game = GetZUDeze())
+        game->lastUsedMode = Game::MODE_INTRO;
+    if (!startNextVideo())
+        Finish();
+}
+
+void IntroScene::releaseResources()
+{
+    animation = nullptr;
+    TEV::Scene::releaseResources();
+}
+
+bool IntroScene::startNextVideo()
+{
+    if (animation) {
+        animation->RemoveFromParent();
+        animation = nullptr;
+    }
+    while (!videos.empty()) {
+        current = videos.front();
+        videos.pop_front();
+        Ptr<TEV::Spine> video = Kiln::File::fileExists(current.skeleton.c_str())
+                                    ? TEV::Spine::CreateWithFile(current.skeleton.c_str(), 1.0f)
+                                    : Ptr<TEV::Spine>();
+        const float seconds = video ? video->GetDuration(kAnimation, false) : 0.0f;
+        if (!video || seconds <= 0.0f) {
+            S3E_TRACE("GAME", "Intro: \"%s\" is missing or has no \"%s\" animation: skipped", current.skeleton.c_str(),
+                      kAnimation);
+            continue;
+        }
+        animation = video;
+        TEV::Component* root = GetRoot();
+        animation->SetPosition(root->GetWidth() / 2, root->GetHeight() / 2);
+        // A component without a size is not drawn; the skeleton draws around its origin.
+        animation->SetSize(1, 1);
+        animation->SetAnimation(kAnimation, false);
+        root->Add(Ptr<TEV::Component>(animation.Get()));
+        remainingMs = std::min(seconds * 1000.0f, kLongestVideoMs);
+        return true;
+    }
+    current = VideoInfo();
+    return false;
+}
+
+bool IntroScene::update(float ms)
+{
+    const bool result = TEV::Scene::update(ms);
+    if (finished)
+        return result;
+    remainingMs -= ms;
+    if (remainingMs <= 0.0f && !startNextVideo())
+        Finish();
+    return result;
+}
+
+void IntroScene::Finish()
+{
+    if (finished)
+        return;
+    finished = true;
+    Kiln::File::fileCreateEmpty(kFirstRunMarker);
+    Game* game = GetZUDeze();
+    if (game && next)
+        game->changeScene(next);
+}
+
+}  // namespace KQ
