@@ -3,6 +3,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQExpansionsSettings.h"
 #include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
@@ -16,6 +17,7 @@
 #include "KQShipPartType.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVReconnectScene.h"
@@ -416,9 +418,86 @@ bool Game::CanStartMission() const
     return types && types->IsComplete();
 }
 
-Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String&)
+Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
 {
+    Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
+    MissionDescription description;
+    Kiln::String why("no information file");
+    bool const read = s3eFileCheckExists(path.c_str()) &&
+                      GameSession::ReadSessionInfo(Kiln::Utils::LoadStreamFromFile(path, "rb").str(),
+                                                   GetConfigVersion(), description, why);
+    if (!read) {
+        S3E_TRACE("GAME", "Saved game %s not loaded: %s", name.c_str(), why.c_str());
+        ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
+        return nullptr;
+    }
+    // A campaign mission's decisions, scripts and campaign state come back with the campaign.
+    LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);
+}
+
+void Game::LoadGameSinglePlayer(MissionHandler* handler)
+{
+    missionHandler = handler;
+    if (!handler)
+        return;
+    Ptr<MissionHandler> running = missionHandler;
+    if (running->missionMode == 1) {
+        if (campaignScriptHandler)
+            campaignScriptHandler->SetMissionStarted(true);
+        lastUsedMode = MODE_CAMPAIGN;
+    }
+    running->RunMission(true);
+}
+
+std::string Game::GetSaveFolderPath() const
+{
+    return TEV::EventSaver::GetSaveFolderPath().c_str();
+}
+
+std::string Game::GetInfoFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetInfoFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+std::string Game::GetEventsFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetEventsFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+std::string Game::GetFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+namespace {
+
+Kiln::String autosaveStem(const Game& game, const Kiln::String& name)
+{
+    return game.GetActiveProfile() ? TEV::EventSaver::GetFilePath(name) : Kiln::String();
+}
+
+}  // namespace
+
+Kiln::String Game::GetCustomAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavecustom"));
+}
+
+Kiln::String Game::GetCampaignAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavecampaign"));
+}
+
+Kiln::String Game::GetVoidRelicsAutosavePath() const
+{
+    return autosaveStem(*this,
+                        ExpansionsSettings::CreateInstance()->GetExpansionAutosaveName(ExpansionsSettings::VoidRelics));
+}
+
+Kiln::String Game::GetPaPAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavepap"));
 }
 
 // ---- Language and texts -------------------------------------------------------------------------
@@ -498,6 +577,11 @@ void Game::SetCampaignMissionLoadCheck()
 {
     Kiln::File::fileCreateEmpty(GetCampaignMissionLoadCheckFilePath().c_str());
     campaignLoadCheckSet = true;
+}
+
+bool Game::WasMissionLoaded() const
+{
+    return Kiln::File::fileExists(GetCampaignMissionLoadCheckFilePath().c_str());
 }
 
 void Game::ClearCampaignMissionLoadCheck()

@@ -14,6 +14,7 @@
 #include "Kiln/KilnResourceManager.h"
 
 #include <memory>
+#include <string>
 
 namespace Kiln {
 class Config;
@@ -82,8 +83,25 @@ public:
     // catalogue leaves a trace line at start-up and the game refuses missions.
     bool CanStartMission() const;
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
-    // A saved game replays into a session of the game.
-    Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& path) override;
+    // A saved game replays into a session of the game: its information file gives the
+    // mission, which starts as resumed. A missing or damaged information file is refused
+    // with a notice (null); nothing is deleted and the running game goes on.
+    Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& name) override;
+    // Installs a handler read from a saved game and runs its mission as resumed.
+    virtual void LoadGameSinglePlayer(MissionHandler* handler);
+
+    // Saved games: the active profile's folder (none without a profile), then the
+    // configuration's "savePath"; the same folder the session's event saver writes to.
+    std::string GetSaveFolderPath() const;
+    std::string GetInfoFilePath(const std::string& name) const;
+    std::string GetEventsFilePath(const std::string& name) const;
+    std::string GetFilePath(const std::string& name) const;
+    // The autosave of each kind of game, without its extension; empty without an active
+    // profile.
+    Kiln::String GetCustomAutosavePath() const;
+    Kiln::String GetCampaignAutosavePath() const;
+    Kiln::String GetVoidRelicsAutosavePath() const;
+    Kiln::String GetPaPAutosavePath() const;
     // Hands a game event for the player to the session, which applies it in order. A timed
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
@@ -119,6 +137,8 @@ public:
     Kiln::String GetCampaignMissionLoadCheckFilePath() const;
     void SetCampaignMissionLoadCheck();
     void ClearCampaignMissionLoadCheck();
+    // The marker exists: a campaign mission is loading or its load never finished.
+    bool WasMissionLoaded() const;
 
     // Identity and small services.
     int GetGameID() const override { return 1; }

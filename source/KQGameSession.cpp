@@ -14,11 +14,16 @@
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 
-#include "s3eFile.h"
+#include "IwDebug.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace KQ {
 
@@ -339,11 +344,53 @@ std::vector<Ptr<KQPlayerStat>> GameSession::GetFinalPlayerStatVector() const
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
 {
-    s3eFile* file = s3eFileOpen(TEV::EventSaver::GetInfoFilePath(name).c_str(), "wb");
-    if (!file)
+    MissionHandler const* handler = sessionMission(*this);
+    if (!handler) {
+        S3E_TRACE("GAME", "Saved game %s: no mission runs, no information file written", name.c_str());
         return;
-    s3eFilePrintf(file, "round: %d\nplayers: %d\nevents: %d\n", int(GetRound()), GetPlayersCount(), GetEventsNum());
-    s3eFileClose(file);
+    }
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    std::string const bytes = WriteSessionInfo(handler->description, game ? game->GetConfigVersion() : 0);
+    Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
+    if (!Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size())))
+        S3E_TRACE("GAME", "Saved game %s: the information file %s could not be written", name.c_str(), path.c_str());
+}
+
+std::string GameSession::WriteSessionInfo(const MissionDescription& description, int32_t version)
+{
+    std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = version;
+    formatter.Transfer(version, true);
+    MissionDescription written = description;
+    written.Serialize(s);
+    return stream.str();
+}
+
+bool GameSession::ReadSessionInfo(const std::string& bytes, int32_t gameVersion, MissionDescription& description,
+                                  Kiln::String& why)
+{
+    std::stringstream stream(bytes, std::ios_base::in | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = false;
+    formatter.SeekToBegRead();
+    if (formatter.Transfer(s.version, false) != Kiln::SERIALIZATION_OK) {
+        why = Kiln::String::Format("%d bytes, too short for its version", int(bytes.size()));
+        return false;
+    }
+    if (s.version > gameVersion) {
+        why =
+            Kiln::String::Format("written by version %d, newer than this game's %d", int(s.version), int(gameVersion));
+        return false;
+    }
+    if (description.Serialize(s) != Kiln::SERIALIZATION_OK) {
+        why = Kiln::String::Format("the mission of version %d does not read", int(s.version));
+        return false;
+    }
+    return true;
 }
 
 void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)

@@ -12,6 +12,7 @@
 #include "TEV/TEVEventSession.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace TEV {
@@ -112,8 +113,18 @@ public:
     // In that order, with places by competition ranking (10, 10, 5 give 1, 1, 3).
     std::vector<Ptr<KQPlayerStat>> GetFinalPlayerStatVector() const;
 
-    // What a list of saved games shows of this one: the round, the players and the moves.
+    // The saved game's information file: the game version, then the running mission's
+    // description, written whole or not at all. Without a mission nothing is written.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+    // An information file's bytes: the version as a 4-byte integer, then the description in
+    // that version's form.
+    static std::string WriteSessionInfo(const MissionDescription& description, int32_t version);
+    // Reads the description at the version the bytes store. Refused (false, with the reason
+    // in why) when the bytes are shorter than the version, the version is newer than
+    // gameVersion, or the description does not read whole: a game from such a file would
+    // replay its moves into another mission.
+    static bool ReadSessionInfo(const std::string& bytes, int32_t gameVersion, MissionDescription& description,
+                                Kiln::String& why);
 
     // The mission being played; the game's handler once the mission starts.
     Ptr<MissionHandler> missionHandler;
