@@ -10,6 +10,7 @@
 #include "KQLoadingScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
@@ -147,6 +148,58 @@ void Game::FinishMission()
     missionHandler = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->missionHandler = nullptr;
+}
+
+PlayerStartInfo Game::GetThisPlayerStartInfo() const
+{
+    PlayerStartInfo record;
+    if (Ptr<TEV::Profile> profile = GetActiveProfile()) {
+        record.name = profile->name;
+        record.avatarFile = profile->avatar;
+        record.gender = int32_t(profile->gender);
+        record.preferredColors = {int32_t(profile->GetFavouriteColor())};
+    }
+    if (missionHandler && missionHandler->GetMissionDescription().isTutorial)
+        record.shipPlans = {Kiln::String("tutI")};
+    return record;
+}
+
+Player* Game::CreatePlayer(const PlayerStartInfo& record)
+{
+    Player* player = new Player;
+    GameSession const* session = GetZUDezeSession();
+    Kiln::Color const fallback = session ? session->GetAvailableColor() : Kiln::COLOR_RED;
+    player->SetColor(fallback);
+    player->SetAvatar(record.avatarFile);
+    player->SetName(record.name);
+    player->SetGender(Kiln::Gender(record.gender));
+    if (!record.aiId.isEmpty())
+        player->SetAI(record.aiId);
+    player->local = true;
+    if (missionHandler && missionHandler->GetMissionDescription().isTutorial) {
+        player->AddAvailableShipPlan(Kiln::String("tutI"));
+    } else if (record.shipPlans.empty()) {
+        for (const char* plan : {"I", "II", "III"})
+            player->AddAvailableShipPlan(Kiln::String(plan));
+    } else {
+        for (Kiln::String const& plan : record.shipPlans)
+            player->AddAvailableShipPlan(plan);
+    }
+    // No colour is no preference: it would read as red, taken or not.
+    for (int32_t preferred : record.preferredColors)
+        if (preferred != Kiln::COLOR_NONE && (!session || session->IsColorAvailable(Kiln::Color(preferred)))) {
+            player->SetColor(Kiln::Color(preferred));
+            break;
+        }
+    return player;
+}
+
+bool Game::IsGiveUpEnabled() const
+{
+    if (!missionHandler)
+        return false;
+    MissionDescription const& description = missionHandler->GetMissionDescription();
+    return !description.isTutorial && description.flightOption == MissionDescriptionTypes::fullControl;
 }
 
 void RemoveStaleTemporaryFiles()

@@ -5,6 +5,7 @@
 #define KQ_GAME_H
 
 #include "KQMissionHandler.h"
+#include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
@@ -23,6 +24,7 @@ class Config;
 namespace KQ {
 
 class CampaignScript;
+class Player;
 class CampaignScriptHandler;
 
 // The resource groups of the ship's and the adventure cards' pictures.
@@ -120,6 +122,16 @@ public:
     virtual void CleanGameSession() {}
     virtual void StartGame() {}
     virtual void StartGameMultiPlayer() {}
+
+    // The local player's start record from the active profile: its name, avatar, gender and
+    // favourite colour; a tutorial plays the one plan "tutI".
+    PlayerStartInfo GetThisPlayerStartInfo() const;
+    // A player of this device for the current session: the first free colour, or the
+    // record's first preferred colour that is still free; the record's computer opponent;
+    // the record's plans ("I", "II", "III" when it lists none; "tutI" alone in a tutorial).
+    Player* CreatePlayer(const PlayerStartInfo& record);
+    // No giving up in a tutorial; otherwise only with full control of the flight.
+    bool IsGiveUpEnabled() const;
 
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.

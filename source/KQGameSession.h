@@ -94,12 +94,23 @@ public:
     // Whether the last flight counts as won: the game's mission-completed flag.
     bool IsLastMissionWon() const;
 
-    // What a mission's start sets up: the players of a local or an online game, the
-    // players' round state. The players come with the session's own issue; a new mission
-    // starts from none.
-    void StartGameSinglePlayer() {}
-    void StartGameMultiPlayer(const Kiln::NetPlayersInfo&) {}
-    void ClearPlayers() {}
+    // A mission's start: the players of a local or an online game. The adventure decks
+    // follow once the card manager makes them.
+    void StartGameSinglePlayer();
+    void StartGameMultiPlayer(const Kiln::NetPlayersInfo& players);
+    // This device's player (id 0) from the active profile, then one player per start record
+    // of the mission, ids in creation order.
+    void CreatePlayersSinglePlayer();
+    // One player per online entry, seated by the server's slot ids (or, for sessions before
+    // slots, in an order every device draws alike from the game's seed); seats beyond the
+    // fourth are orange and get no plans, picture, default name or finish-order number.
+    void CreatePlayersMultiPlayer(const Kiln::NetPlayersInfo& players);
+    // Each player drops its round's objects; the players stay.
+    void ClearPlayers();
+    // No player of the session has the colour.
+    bool IsColorAvailable(Kiln::Color color) const;
+    // The first of red, yellow, green and blue that is free; none when all four are taken.
+    Kiln::Color GetAvailableColor() const;
 
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);
