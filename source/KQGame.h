@@ -108,31 +108,6 @@ public:
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
-    // The mission flow. RunMission makes a handler of the description, installs it and
-    // starts it. The rest are the steps the handler calls: the scene of the building phase
-    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
-    // clean-ups and starts of a local or an online game. Until the scenes and the session's
-    // players are built, a phase that has no scene leaves a trace line.
-    virtual void RunMission(const MissionDescription& description);
-    virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
-    virtual void StartFlightPhase();
-    virtual void FinishMission();
-    virtual void RemoveOldMisionData() {}
-    virtual void CleanUp(int /*setting*/) {}
-    virtual void CleanGameSession() {}
-    virtual void StartGame() {}
-    virtual void StartGameMultiPlayer() {}
-
-    // The local player's start record from the active profile: its name, avatar, gender and
-    // favourite colour; a tutorial plays the one plan "tutI".
-    PlayerStartInfo GetThisPlayerStartInfo() const;
-    // A player of this device for the current session: the first free colour, or the
-    // record's first preferred colour that is still free; the record's computer opponent;
-    // the record's plans ("I", "II", "III" when it lists none; "tutI" alone in a tutorial).
-    Player* CreatePlayer(const PlayerStartInfo& record);
-    // No giving up in a tutorial; otherwise only with full control of the flight.
-    bool IsGiveUpEnabled() const;
-
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.
     void ChangeLanguage(const Kiln::String& language);
@@ -189,6 +164,31 @@ public:
     // Removes the overlay at once.
     void DestroyWebView();
     TEV::WebViewScene* GetWebViewScene() const { return webViewScene.Get(); }
+
+    // The mission flow. RunMission makes a handler of the description, installs it and
+    // starts it. The rest are the steps the handler calls: the scene of the building phase
+    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
+    // clean-ups and starts of a local or an online game. Until the scenes and the session's
+    // players are built, a phase that has no scene leaves a trace line.
+    virtual void RunMission(const MissionDescription& description);
+    virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
+    virtual void StartFlightPhase();
+    virtual void FinishMission();
+    virtual void RemoveOldMisionData() {}
+    virtual void CleanUp(int /*setting*/) {}
+    virtual void CleanGameSession() {}
+    virtual void StartGame() {}
+    virtual void StartGameMultiPlayer() {}
+
+    // The local player's start record from the active profile: its name, avatar, gender and
+    // favourite colour; a tutorial plays the one plan "tutI".
+    PlayerStartInfo GetThisPlayerStartInfo() const;
+    // A player of this device for the current session: the first free colour, or the
+    // record's first preferred colour that is still free; the record's computer opponent;
+    // the record's plans ("I", "II", "III" when it lists none; "tutI" alone in a tutorial).
+    Player* CreatePlayer(const PlayerStartInfo& record);
+    // No giving up in a tutorial; otherwise only with full control of the flight.
+    bool IsGiveUpEnabled() const;
 
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;

@@ -351,12 +351,11 @@ Ptr<ShipPlan> GameSession::GetShipPlan(Kiln::String const& planName)
     Ptr<ShipPlan>& shared = plans[planName];
     if (!shared) {
         Game* game = GetZUDeze();
-        Kiln::String const file = game ? game->GetShipPlanHelper().GetConfigFileFromName(planName) : Kiln::String();
-        if (file.isEmpty()) {
+        shared = game ? game->GetShipPlanHelper().CreatePlan(planName) : nullptr;
+        if (!shared) {
             plans.erase(planName);
             return nullptr;
         }
-        shared = new ShipPlan(file, planName);
         if (shared->amoeba && game)
             shared->GenerateHoles(game->GetRandom());
         if (shared->random)
@@ -371,7 +370,7 @@ bool GameSession::IsShipPlanAvailable(Kiln::String const& planName) const
     MissionHandler const* handler = sessionMission(*this);
     if (!game || !handler)
         return false;
-    return int32_t(game->GetShipPlanHelper().GetTypeFromName(planName)) == handler->GetCurrentShipType();
+    return int32_t(game->GetShipPlanHelper().GetTypeFromName(planName)) == int32_t(handler->GetCurrentShipType());
 }
 
 int32_t GameSession::GetRound(int32_t shipType)

@@ -75,6 +75,11 @@ void ShipSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
 
 Ptr<ShipPart> ShipSlot::GetPart() const
 {
+    return HeldPart();
+}
+
+ShipPart* ShipSlot::HeldPart() const
+{
     TEV::Card* card = GetCard();
     if (ghost || !card || !card->Is(ShipPart::CLASS_NAME))
         return nullptr;
@@ -535,19 +540,35 @@ Ptr<ShipPart> Ship::GetPart(int gridIndex) const
 
 Ptr<ShipPart> Ship::GetPart(int column, int row) const
 {
+    return PartAt(column, row);
+}
+
+ShipPart* Ship::PartAt(int column, int row) const
+{
     if (!plan || column < 0 || row < 0 || uint32_t(column) >= plan->width || uint32_t(row) >= plan->height)
         return nullptr;
-    return GetPart(column + row * int(plan->width));
+    uint32_t const i = uint32_t(column) + uint32_t(row) * plan->width;
+    ShipSlot const* cell = i < slots.size() ? slots[i].Get() : nullptr;
+    if (!cell)
+        return nullptr;
+    ShipPart* const tile = cell == testedSlot.Get() ? testedPart.Get() : cell->HeldPart();
+    // The plan's cells are asked only where a tile lies.
+    return tile && plan->isValidIndex(i) ? tile : nullptr;
+}
+
+ShipSlot* Ship::cellOf(const ShipPart* part) const
+{
+    // A tile in a cell is the cell's card and child: its parent is the cell, when that is
+    // one of this ship's cells and still holds it.
+    ShipSlot* cell = part ? part->GetShipSlot() : nullptr;
+    if (!cell || cell->index < 0 || uint32_t(cell->index) >= slots.size() || slots[uint32_t(cell->index)].Get() != cell)
+        return nullptr;
+    return cell->HeldPart() == part ? cell : nullptr;
 }
 
 Ptr<ShipSlot> Ship::GetSlot(Kiln::RefCountedPtr<ShipPart> part) const
 {
-    if (!part)
-        return nullptr;
-    for (Ptr<ShipSlot> const& slot : slots)
-        if (slot && slot->GetPart() == part.Get())
-            return slot;
-    return nullptr;
+    return cellOf(part.Get());
 }
 
 unsigned int Ship::GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const

@@ -65,6 +65,8 @@ public:
     void PutPart(Kiln::RefCountedPtr<ShipPart> part);
     // The tile, or null while the cell is empty, shows a broken-off tile or holds another card.
     Ptr<ShipPart> GetPart() const;
+    // The same tile without taking a reference, for the searches that visit every cell.
+    ShipPart* HeldPart() const;
     // A broken-off tile leaves the cell: the card taken out, or null when there was none.
     Ptr<TEV::Card> ClearGhostPart();
     // A broken-off tile counts as the cell's tile again.
@@ -210,6 +212,8 @@ public:
     Ptr<ShipPart> GetPart(Kiln::RefCountedPtr<ShipSlot> const& slot) const;
     Ptr<ShipPart> GetPart(int gridIndex) const;
     Ptr<ShipPart> GetPart(int column, int row) const;
+    // The same tile without taking a reference, for the placement rules that ask every cell.
+    ShipPart* PartAt(int column, int row) const;
     Ptr<ShipSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
     unsigned int GetSlotIndex(Kiln::RefCountedPtr<ShipPart> part) const;
     // The first tile in grid order carrying a crew token of the kind, queued or not.
@@ -298,15 +302,15 @@ public:
     PoweredParts savedPoweredParts;
 
     // ---- Staged losses: every rule treats queued cells and tokens as gone ----
-    void AddToBeRemoved(Ptr<ShipSlot> slot);
+    void AddToBeRemoved(Ptr<ShipSlot> const& slot);
     void EraseToBeRemoved(Ptr<ShipSlot> slot);
     void ClearToBeRemoved();
-    bool IsToBeRemoved(Ptr<ShipSlot> slot) const;
+    bool IsToBeRemoved(Ptr<ShipSlot> const& slot) const;
     // Queues the cell's tile and every tile joined to it, without entering queued cells;
     // the cells in flood order, or none when the cell was queued already.
     std::vector<Ptr<ShipSlot>> QueueToBeRemoved(ShipSlot* slot, bool unused = false);
     void AddTokenToRemove(Ptr<Token> token, bool animate);
-    bool IsTokenToRemove(Ptr<Token> token) const;
+    bool IsTokenToRemove(Ptr<Token> const& token) const;
     // A null token takes every token off the queue.
     void ClearTokenToRemove(Ptr<Token> token, bool animate);
     void ClearTokensToRemove();
@@ -589,6 +593,23 @@ private:
     CIwVec2 coordsOf(const ShipSlot& slot) const;
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
+    // The cell of this ship's grid that holds the tile, or null.
+    ShipSlot* cellOf(const ShipPart* part) const;
+    // The joins of the grid for one search: the tile of each cell (ShipSlot::GetPart) by
+    // grid index and, for each side of it, the grid index of the tile joined there (its own
+    // connector on that side, a tile beyond it), or -1.
+    struct Joins {
+        std::vector<ShipPart*> tiles;
+        std::vector<int32_t> next;
+        // A tile is radioactive: what it radiates depends on the cells queued for removal.
+        bool radioactive = false;
+    };
+    Joins joins() const;
+    // The grid indices joined to the start in flood order, the start first; the flood enters
+    // no index marked in `marks` and marks every one it reaches.
+    static std::vector<uint32_t> flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid);
+    // One mark per grid index, set where the cell is queued for removal.
+    std::vector<uint8_t> queuedMarks() const;
     void listenToPlan(bool on);
     // The growing-plan outline fades out when the plan is full and back when it is not.
     void fadeGrowingPlanBorders();

@@ -39,7 +39,7 @@ void ShipBuildRule::fillNeighbours(ShipPart* part, Ship const& ship, unsigned in
     int const column = int(gridIndex % width), row = int(gridIndex / width);
     static int const kStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     for (int d = 0; d < 4; ++d) {
-        ShipPart* next = ship.GetPart(column + kStep[d][0], row + kStep[d][1]).Get();
+        ShipPart* next = ship.PartAt(column + kStep[d][0], row + kStep[d][1]);
         out[d] = next == part ? nullptr : next;
     }
 }
@@ -57,13 +57,18 @@ bool BasicPartRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart*
 
 bool StandardRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
 {
-    if (!ship.plan || !ship.plan->isValidIndex(gridIndex))
-        return false;
-    Ptr<ShipSlot> const cell = ship.GetSlot(int(gridIndex));
-    if (cell && cell->GetPart())
-        return false;
     ShipPart* neighbours[4];
     fillNeighbours(part, ship, gridIndex, neighbours);
+    return validateAround(ship, gridIndex, part, neighbours);
+}
+
+bool StandardRule::validateAround(Ship const& ship, unsigned int gridIndex, ShipPart*, ShipPart* const* neighbours)
+{
+    ShipSlot const* cell = gridIndex < ship.slots.size() ? ship.slots[gridIndex].Get() : nullptr;
+    if (cell && cell->HeldPart())
+        return false;
+    if (!ship.plan || !ship.plan->isValidIndex(gridIndex))
+        return false;
     // Nothing goes behind an engine.
     if (hasRule(neighbours[0], EngineRuleType))
         return false;
@@ -101,6 +106,12 @@ bool ConnectorRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart*
     return validateRotation(part, neighbours);
 }
 
+bool ConnectorRule::validateAround(Ship const&, unsigned int, ShipPart* part, ShipPart* const* around)
+{
+    ShipPart* neighbours[4] = {around[0], around[1], around[2], around[3]};
+    return validateRotation(part, neighbours);
+}
+
 bool EngineRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
 {
     if (part->rotation != 0 || !ship.plan || !ship.plan->width)
@@ -113,18 +124,28 @@ bool GunRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
 {
     ShipPart* neighbours[4];
     fillNeighbours(part, ship, gridIndex, neighbours);
+    return validateAround(ship, gridIndex, part, neighbours);
+}
+
+bool GunRule::validateAround(Ship const&, unsigned int, ShipPart* part, ShipPart* const* neighbours)
+{
     return !neighbours[(part->rotation + (right ? 1 : 0)) % 4];
 }
 
 bool RadioactiveRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* part)
+{
+    ShipPart* neighbours[4];
+    fillNeighbours(part, ship, gridIndex, neighbours);
+    return validateAround(ship, gridIndex, part, neighbours);
+}
+
+bool RadioactiveRule::validateAround(Ship const&, unsigned int, ShipPart* part, ShipPart* const* neighbours)
 {
     if (!GetZUDezeSession())
         return true;
     MissionDescription const* mission = GetRunningMissionDescription();
     if (mission && mission->canInterconnectRadioactiveCargo)
         return true;
-    ShipPart* neighbours[4];
-    fillNeighbours(part, ship, gridIndex, neighbours);
     for (int d = 0; d < 4; ++d) {
         ShipPartType const* type = neighbours[d] ? neighbours[d]->getType(false) : nullptr;
         if (type && type->IsRadioactiveType() && part->getConnectorInDirPartRotated(d) != 0)
@@ -252,8 +273,16 @@ void ShipBuildRuleHelper::fillValidators(ShipPart* part, ShipBuildRuleList& out)
 bool ShipBuildRuleHelper::validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
                                                ShipBuildRuleList const& rules)
 {
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    return validatePartRotation(ship, gridIndex, part, rules, around);
+}
+
+bool ShipBuildRuleHelper::validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
+                                               ShipBuildRuleList const& rules, ShipPart* const* around)
+{
     for (std::unique_ptr<ShipBuildRule> const& rule : rules)
-        if (!rule->validate(ship, gridIndex, part))
+        if (!rule->validateAround(ship, gridIndex, part, around))
             return false;
     return true;
 }
@@ -275,13 +304,15 @@ bool ShipBuildRuleHelper::validatePart(Ship const& ship, unsigned int gridIndex,
     fillValidators(part, rules);
     int32_t const start = part->rotation;
     bool fits = false;
-    // Every rotation is tried, even for a tile that the player may not turn.
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    // Every rotation is tried, even for a tile that the player may not turn. The rules read
+    // only the rotation; the tile turns (its angle too) once the answer is known.
     for (int k = 0; k < 4 && !fits; ++k) {
-        part->setPartRotation(part->lastTurnClockwise ? (start + k) % 4 : (start + 4 - k) % 4);
-        fits = validatePartRotation(ship, gridIndex, part, rules);
+        part->rotation = part->lastTurnClockwise ? (start + k) % 4 : (start + 4 - k) % 4;
+        fits = validatePartRotation(ship, gridIndex, part, rules, around);
     }
-    if (!fits || keepRotation)
-        part->setPartRotation(start);
+    part->setPartRotation(!fits || keepRotation ? start : part->rotation);
     return fits;
 }
 
@@ -302,18 +333,23 @@ void ShipBuildRuleHelper::validatePart(Ship const& ship, ShipPart* part, std::un
     for (std::unique_ptr<ShipBuildRule> const& rule : rules)
         turnable &= rule->isPartRotationEnabled();
     int32_t const start = part->rotation;
+    // The rules read only the rotation: the tile turns back (its angle too) once, at the end.
     for (uint32_t index : ship.plan->indices) {
+        ShipPart* around[4];
+        ShipBuildRule::fillNeighbours(part, ship, index, around);
         for (int k = 0; k < 4; ++k) {
-            if (validatePartRotation(ship, index, part, rules)) {
+            if (validatePartRotation(ship, index, part, rules, around)) {
                 valid.insert(index);
                 break;
             }
             if (!turnable)
                 break;
-            part->setPartRotation(((part->rotation + (part->lastTurnClockwise ? 1 : -1)) % 4 + 4) % 4);
+            part->rotation = ((part->rotation + (part->lastTurnClockwise ? 1 : -1)) % 4 + 4) % 4;
         }
-        part->setPartRotation(start);
+        part->rotation = start;
     }
+    if (!ship.plan->indices.empty())
+        part->setPartRotation(start);
 }
 
 bool ShipBuildRuleHelper::rotatePart(bool clockwise, ShipPart* part)

@@ -34,6 +34,13 @@ public:
     virtual ~ShipBuildRule() = default;
     // The tile may lie in the cell of the grid index with its current rotation.
     virtual bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) = 0;
+    // The same with the tiles of fillNeighbours already found: the helper finds them once
+    // per cell for all rotations and rules. The rules that look at neighbours override it.
+    virtual bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around)
+    {
+        (void)around;
+        return validate(ship, gridIndex, part);
+    }
     virtual bool isPartRotationEnabled() { return true; }
 
     // The tiles up, right, down and left of the index (the tested tile counts); the tile
@@ -51,12 +58,14 @@ public:
 class StandardRule : public ShipBuildRule {
 public:
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
+    bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around) override;
 };
 
 // Every touching pair of connectors is compatible and at least one joins.
 class ConnectorRule : public ShipBuildRule {
 public:
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
+    bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around) override;
     // The pair test against the four neighbours, up, right, down, left (null: none).
     static bool validateRotation(ShipPart* part, ShipPart** neighbours);
 };
@@ -74,6 +83,7 @@ class GunRule : public ShipBuildRule {
 public:
     explicit GunRule(bool rightSide) : right(rightSide) {}
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
+    bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around) override;
 
     bool right;
 };
@@ -82,6 +92,7 @@ public:
 class RadioactiveRule : public ShipBuildRule {
 public:
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
+    bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around) override;
 };
 
 // Artifacts do not share a line of effect (older missions: one artifact a ship).
@@ -113,6 +124,9 @@ public:
     static bool validatePartWithGivenRot(Ship const& ship, unsigned int gridIndex, ShipPart* part);
     static bool validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
                                      ShipBuildRuleList const& rules);
+    // The same with the tiles of fillNeighbours already found.
+    static bool validatePartRotation(Ship const& ship, unsigned int gridIndex, ShipPart* part,
+                                     ShipBuildRuleList const& rules, ShipPart* const* around);
 
     // A quarter turn of the tile (clockwise: rotation + 1), remembering the direction;
     // refused for a tile whose rules keep it as laid (an engine).

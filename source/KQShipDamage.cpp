@@ -8,6 +8,7 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartKinds.h"
 #include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
 #include "KQTokens.h"
 
 #include "Kiln/KilnBaseGame.h"
@@ -102,25 +103,49 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
 
     TokenType const anyToken(Token::AnyToken, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien, TokenCargo::AnyCargo,
                              TokenBattery::AnyBattery);
-    std::vector<Ptr<ShipSlot>> const cells(slots.begin(), slots.end());
-    for (Ptr<ShipSlot> const& cell : cells) {
-        if (!cell || !cell->GetPart() || IsToBeRemoved(cell))
+    // Each tile's first token not queued for removal, by grid index, from one walk of the
+    // token list: asking the manager tile by tile would walk it for every tile.
+    std::vector<Token*> firstToken(slots.size(), nullptr);
+    ShipTokenManager const& tokens = *GetTokenManager();
+    for (Ptr<TokenSlot> const& slot : tokens.slots) {
+        ShipSlot const* cell = slot->token ? cellOf(slot->part) : nullptr;
+        if (cell && !firstToken[size_t(cell->index)] && anyToken.Compare(slot->token.Get()) &&
+            (tokensToRemove.empty() || !IsTokenToRemove(slot->token)))
+            firstToken[size_t(cell->index)] = slot->token.Get();
+    }
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* const engine = types ? types->GetNamed(ShipPartTypeManager::Engine) : nullptr;
+    ShipPartType const* const doubleEngine = types ? types->GetNamed(ShipPartTypeManager::EngineDouble) : nullptr;
+    // Each piece's cells are marked as the flood reaches them, so no later cell starts the
+    // same piece again. They are staged in the queue too only where a radioactive tile can
+    // tell: the queue decides what it radiates, and it is emptied again below.
+    std::vector<uint8_t> queued = queuedMarks();
+    Joins const grid = joins();
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        if (!grid.tiles[i] || queued[i])
             continue;
         ShipPiece piece;
-        piece.cells = QueueToBeRemoved(cell.Get());
+        std::vector<uint32_t> const members = flood(i, queued, grid);
+        piece.cells.reserve(members.size());
+        for (uint32_t member : members)
+            piece.cells.push_back(slots[member]);
+        if (grid.radioactive)
+            for (Ptr<ShipSlot> const& cell : piece.cells)
+                AddToBeRemoved(cell);
         bool batterySeen = false;
         bool doubleEngineSeen = false;
-        for (Ptr<ShipSlot> const& member : piece.cells) {
-            Ptr<ShipPart> const part = member->GetPart();
-            if (Ptr<Token> const first = GetTokenManager()->GetFirstUnusedTokenByPart(part.Get(), anyToken)) {
+        for (uint32_t member : members) {
+            ShipPart const* part = grid.tiles[member];
+            if (Token const* first = firstToken[member]) {
                 if (first->kind == Token::Crew) {
-                    auto const kind = static_cast<TokenCrew*>(first.Get())->crewType;
+                    auto const kind = static_cast<TokenCrew const*>(first)->crewType;
                     piece.hasCrew = piece.hasCrew || kind == TokenCrew::Human || kind == TokenCrew::HumanVip;
                 }
                 batterySeen = batterySeen || first->kind == Token::Battery;
             }
-            piece.hasEngine = piece.hasEngine || IsOfNamedType(part.Get(), ShipPartTypeManager::Engine);
-            doubleEngineSeen = doubleEngineSeen || IsOfNamedType(part.Get(), ShipPartTypeManager::EngineDouble);
+            ShipPartType const* const type = part->getType(false);
+            piece.hasEngine = piece.hasEngine || (engine && type == engine);
+            doubleEngineSeen = doubleEngineSeen || (doubleEngine && type == doubleEngine);
             piece.hasEngine = piece.hasEngine || (batterySeen && doubleEngineSeen);
             if (piece.hasCrew && piece.hasEngine)
                 break;
@@ -134,22 +159,25 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
         results.autoChoice = true;
         return results;
     }
+    // The cargo of each cargo hold, by grid index, from one more walk of the token list.
+    std::vector<float> cargo(slots.size(), 0.0f);
+    for (Ptr<TokenSlot> const& slot : tokens.slots) {
+        ShipSlot const* cell = slot->token && slot->token->kind == Token::Cargo ? cellOf(slot->part) : nullptr;
+        ShipPartType const* type = cell ? slot->part->getType(false) : nullptr;
+        if (type && type->IsCargoType() && (tokensToRemove.empty() || !IsTokenToRemove(slot->token)))
+            cargo[size_t(cell->index)] += float(cargoValue(static_cast<TokenCargo*>(slot->token.Get())->cargoType));
+    }
     GameSession const* session = GetZUDezeSession();
     float const round = float(session ? session->GetRound() : 0);
     float best = -99999.0f;
     float second = -99999.0f;
     for (size_t i = 0; i < results.pieces.size(); ++i) {
         ShipPiece const& piece = results.pieces[i];
-        float cargo = 0.0f;
-        for (Ptr<ShipSlot> const& member : piece.cells) {
-            Ptr<ShipPart> const part = member->GetPart();
-            ShipPartType const* type = part->getType(false);
-            if (!type || !type->IsCargoType())
-                continue;
-            for (Ptr<Token> const& token : GetTokenManager()->GetUnusedTokensByPart(part, Token::Cargo))
-                cargo += float(cargoValue(static_cast<TokenCargo*>(token.Get())->cargoType));
-        }
-        float value = cargo * (piece.hasCrew ? 1.0f : 0.5f) + float(piece.cells.size());
+        float value = float(piece.cells.size());
+        float held = 0.0f;
+        for (Ptr<ShipSlot> const& member : piece.cells)
+            held += cargo[size_t(member->index)];
+        value += held * (piece.hasCrew ? 1.0f : 0.5f);
         if (!piece.hasCrew)
             value -= 4.0f * round;
         else if (piece.hasEngine)
@@ -189,39 +217,47 @@ void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)
 
 void Ship::BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results)
 {
-    for (Ptr<ShipSlot> const& around : GetAdjacentSlots(destroyed.Get()))
-        if (around && IsOfNamedType(around->GetPart().Get(), ShipPartTypeManager::Booze))
-            appendOnce(results.fragileSlots, around);
+    if (!destroyed || !plan || !plan->width)
+        return;
+    // The eight cells around, in the order of GetAdjacentSlots, without a list of them.
+    int const column = int(uint32_t(destroyed->index) % plan->width);
+    int const row = int(uint32_t(destroyed->index) / plan->width);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int const c = column + dx, r = row + dy;
+            if ((!dx && !dy) || c < 0 || r < 0 || uint32_t(c) >= plan->width || uint32_t(r) >= plan->height)
+                continue;
+            uint32_t const i = uint32_t(c) + uint32_t(r) * plan->width;
+            ShipSlot const* around = i < slots.size() ? slots[i].Get() : nullptr;
+            if (around && IsOfNamedType(around->HeldPart(), ShipPartTypeManager::Booze))
+                appendOnce(results.fragileSlots, slots[i]);
+        }
 }
 
 bool Ship::DivideShipIntoPieces(ShipPart* part, bool ignoreQueue)
 {
-    if (!part)
+    ShipSlot* const own = cellOf(part);
+    if (!own)
         return false;
-    std::vector<ShipPart*> first;
+    std::vector<uint8_t> const queued = ignoreQueue ? std::vector<uint8_t>(slots.size(), 0) : queuedMarks();
+    Joins const grid = joins();
+    uint32_t const at = uint32_t(own->index);
+    std::vector<uint32_t> first;
     bool seenOne = false;
-    for (int d = 0; d < 4; ++d) {
-        Ptr<ShipPart> const start = GetNeighbouringConnectedPart(part, d);
-        if (!start || start.Get() == part || (!ignoreQueue && IsToBeRemoved(GetSlot(start))))
+    std::vector<uint8_t> marks;
+    for (uint32_t d = 0; d < 4; ++d) {
+        int32_t const start = grid.next[at * 4 + d];
+        if (start < 0 || uint32_t(start) == at || queued[size_t(start)])
             continue;
-        std::vector<ShipPart*> reached{start.Get()};
-        for (size_t i = 0; i < reached.size(); ++i)
-            for (int e = 0; e < 4; ++e) {
-                Ptr<ShipPart> const next = GetNeighbouringConnectedPart(reached[i], e);
-                if (!next || next.Get() == part ||
-                    std::find(reached.begin(), reached.end(), next.Get()) != reached.end())
-                    continue;
-                if (!ignoreQueue && IsToBeRemoved(GetSlot(next)))
-                    continue;
-                reached.push_back(next.Get());
-            }
-        std::sort(reached.begin(), reached.end(), [this](ShipPart* a, ShipPart* b) {
-            return GetSlotIndex(Ptr<ShipPart>(a)) < GetSlotIndex(Ptr<ShipPart>(b));
-        });
+        // The flood never enters the tile's own cell nor a queued one.
+        marks.assign(queued.begin(), queued.end());
+        marks[at] = 1;
+        std::vector<uint32_t> piece = flood(uint32_t(start), marks, grid);
+        std::sort(piece.begin(), piece.end());
         if (!seenOne) {
-            first = std::move(reached);
+            first = std::move(piece);
             seenOne = true;
-        } else if (reached != first) {
+        } else if (piece != first) {
             return true;
         }
     }

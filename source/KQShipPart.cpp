@@ -149,25 +149,6 @@ ShipPartType* ShipPart::getType(bool real) const
     return types->GetNamed(N::Nothing);
 }
 
-uint8_t ShipPart::getConnectorInDir(int32_t d) const
-{
-    // Sides clockwise from the top; the stored order is left, top, right, bottom.
-    static int const kStored[4] = {1, 2, 3, 0};
-    return d >= 0 && d < 4 ? connectors[kStored[d]] : 0;
-}
-
-uint8_t ShipPart::getConnectorInDirRotated(int32_t d, int32_t r) const
-{
-    if (d < 0 || d > 3)
-        return 0;
-    return getConnectorInDir(((d - r) % 4 + 4) % 4);
-}
-
-uint8_t ShipPart::getConnectorInDirPartRotated(int32_t d) const
-{
-    return getConnectorInDirRotated(d, rotation);
-}
-
 uint8_t ShipPart::getConnectorLeftRotated(int32_t r) const
 {
     return getConnectorInDirRotated(3, r);

@@ -109,10 +109,18 @@ public:
     uint8_t getConnectorTopRotated(int32_t r) const;
     uint8_t getConnectorRightRotated(int32_t r) const;
     uint8_t getConnectorBottomRotated(int32_t r) const;
-    // Side d (0 up, 1 right, 2 down, 3 left) before rotation; 0 for any other d.
-    uint8_t getConnectorInDir(int32_t d) const;
-    uint8_t getConnectorInDirRotated(int32_t d, int32_t r) const;
-    uint8_t getConnectorInDirPartRotated(int32_t d) const;
+    // Side d (0 up, 1 right, 2 down, 3 left) before rotation; 0 for any other d. Inline: the
+    // searches over the grid ask four sides of every tile.
+    uint8_t getConnectorInDir(int32_t d) const
+    {
+        // Sides clockwise from the top; the stored order is left, top, right, bottom.
+        return d >= 0 && d < 4 ? connectors[(d + 1) % 4] : 0;
+    }
+    uint8_t getConnectorInDirRotated(int32_t d, int32_t r) const
+    {
+        return d >= 0 && d <= 3 ? getConnectorInDir(((d - r) % 4 + 4) % 4) : 0;
+    }
+    uint8_t getConnectorInDirPartRotated(int32_t d) const { return getConnectorInDirRotated(d, rotation); }
 
     void setPartRotation(int32_t r);
     // Until tile moves exist a turn is refused.

@@ -175,9 +175,15 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
         return false;
     }
     const Kiln::Config& plan = (*root)[0];
+    Kiln::String const layoutFile = plan["config"].AsString();
+    Ptr<Kiln::Config> const layout = layoutFile.isEmpty() ? nullptr : Kiln::Config::LoadFromYaml(layoutFile.c_str());
+    return LoadFromParsed(plan, file, layout);
+}
+
+bool ShipPlan::LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout)
+{
     if (!planWithinBounds(plan, file))
         return false;
-
     if (!plan.HasKey("variantsCount"))
         name = plan["name"].AsString();
     type = GetTypeFromStr(plan["type"].AsString());
@@ -215,7 +221,6 @@ bool ShipPlan::LoadFromConfig(Kiln::String const& file)
     // The layout file: tile sizes, raised to what a finger can handle on the screen.
     Kiln::String const layoutFile = plan["config"].AsString();
     if (!layoutFile.isEmpty()) {
-        Ptr<Kiln::Config> const layout = Kiln::Config::LoadFromYaml(layoutFile.c_str());
         if (!layout)
             S3E_TRACE("GAME", "Ship plan \"%s\": its layout file \"%s\" cannot be read", file.c_str(),
                       layoutFile.c_str());
@@ -539,6 +544,7 @@ std::vector<Kiln::String> ShipPlanInfo::GetVariantsNames() const
 void ShipPlanHelper::LoadShipPlansInfo()
 {
     infos.clear();
+    layouts.clear();
     s3eFileList* listing = s3eFileListDirectory("ships/");
     if (!listing)
         return;
@@ -570,6 +576,7 @@ void ShipPlanHelper::AddShipPlanInfo(Kiln::String const& fileName)
     info.name = plan["name"].AsString();
     info.type = ShipPlan::GetTypeFromStr(plan["type"].AsString());
     info.planFile = path;
+    info.document = root;
     if (!plan.HasKey("variantsCount")) {
         infos.push_back(info);
         return;
@@ -581,6 +588,7 @@ void ShipPlanHelper::AddShipPlanInfo(Kiln::String const& fileName)
         one.name = variant;
         one.type = info.type;
         one.planFile = path;
+        one.document = root;
         infos.push_back(one);
     }
 }
@@ -591,6 +599,32 @@ std::vector<Kiln::String> ShipPlanHelper::GetShipPlanNames() const
     for (ShipPlanInfo const& info : infos)
         names.push_back(info.name);
     return names;
+}
+
+Ptr<ShipPlan> ShipPlanHelper::CreatePlan(Kiln::String const& planName)
+{
+    const ShipPlanInfo* info = findOrReload(planName);
+    if (!info)
+        return nullptr;
+    // An entry put in by hand has no parsed file: read it.
+    if (!info->document)
+        return new ShipPlan(info->planFile, planName);
+    Ptr<ShipPlan> plan = new ShipPlan;
+    plan->name = planName;
+    const Kiln::Config& parsed = (*info->document)[0];
+    if (!plan->LoadFromParsed(parsed, info->planFile, layout(parsed["config"].AsString())))
+        return nullptr;
+    return plan;
+}
+
+const Kiln::Config* ShipPlanHelper::layout(Kiln::String const& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    auto found = layouts.find(path.c_str());
+    if (found == layouts.end())
+        found = layouts.emplace(path.c_str(), Kiln::Config::LoadFromYaml(path.c_str())).first;
+    return found->second;
 }
 
 const ShipPlanInfo* ShipPlanHelper::find(Kiln::String const& planName) const

@@ -4,6 +4,7 @@
 #ifndef KQ_SHIP_PLAN_H
 #define KQ_SHIP_PLAN_H
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -82,6 +84,10 @@ public:
     // Reads the plan file; false (with a trace line) when it is missing or has no plan, which
     // leaves the defaults.
     bool LoadFromConfig(Kiln::String const& file);
+    // Takes the plan from an already parsed plan (the first element of its file) and layout
+    // file (null when it has none or it cannot be read); file names the plan in trace lines.
+    // False, as for a file, when the plan is refused.
+    bool LoadFromParsed(const Kiln::Config& plan, Kiln::String const& file, const Kiln::Config* layout);
 
     bool isValidIndex(uint32_t index) const { return indices.count(index) != 0; }
     // (column, row) of a grid index; width 0 gives (index, 0).
@@ -188,6 +194,8 @@ struct ShipPlanInfo {
     ShipPlan::Type type = ShipPlan::TypeUnknown;
     Kiln::String planFile;
     int32_t variantsCount = 0;
+    // The parsed file, shared by the plan and its variants, so making a plan reads nothing.
+    Ptr<Kiln::Config> document;
 };
 
 // The plan catalogue: which file, class, variants and menu icon belong to a plan name.
@@ -198,6 +206,8 @@ public:
     void LoadShipPlansInfo();
     void AddShipPlanInfo(Kiln::String const& fileName);
     std::vector<Kiln::String> GetShipPlanNames() const;
+    // A new plan of that name from its file; null when the catalogue has no such name.
+    Ptr<ShipPlan> CreatePlan(Kiln::String const& planName);
 
     // Lookups by name reload the catalogue once when the name is not found.
     const ShipPlanInfo* GetInfoByName(Kiln::String const& planName);
@@ -214,6 +224,10 @@ public:
 private:
     const ShipPlanInfo* find(Kiln::String const& planName) const;
     const ShipPlanInfo* findOrReload(Kiln::String const& planName);
+    // A layout file, parsed the first time a plan names it (null when it cannot be read).
+    const Kiln::Config* layout(Kiln::String const& path);
+
+    std::map<std::string, Ptr<Kiln::Config>> layouts;
 };
 
 }  // namespace KQ

@@ -16,8 +16,7 @@ namespace {
 
 void radiate(Ptr<ShipSlot> const& cell, bool on)
 {
-    Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
-    ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get());
+    ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(cell ? cell->HeldPart() : nullptr);
     if (!radioactive)
         return;
     if (on)
@@ -131,7 +130,7 @@ bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueA
 
 // ---- Cells -------------------------------------------------------------------------------
 
-void Ship::AddToBeRemoved(Ptr<ShipSlot> slot)
+void Ship::AddToBeRemoved(Ptr<ShipSlot> const& slot)
 {
     toBeRemoved.push_back(slot);
     radiate(slot, false);
@@ -151,34 +150,87 @@ void Ship::ClearToBeRemoved()
         radiate(cell, true);
 }
 
-bool Ship::IsToBeRemoved(Ptr<ShipSlot> slot) const
+bool Ship::IsToBeRemoved(Ptr<ShipSlot> const& slot) const
 {
     return std::find(toBeRemoved.begin(), toBeRemoved.end(), slot) != toBeRemoved.end();
+}
+
+std::vector<uint8_t> Ship::queuedMarks() const
+{
+    std::vector<uint8_t> queued(slots.size(), 0);
+    for (Ptr<ShipSlot> const& cell : toBeRemoved)
+        if (cell && cell->index >= 0 && uint32_t(cell->index) < slots.size() &&
+            slots[uint32_t(cell->index)].Get() == cell.Get())
+            queued[size_t(cell->index)] = 1;
+    return queued;
+}
+
+Ship::Joins Ship::joins() const
+{
+    Joins grid;
+    grid.tiles.assign(slots.size(), nullptr);
+    grid.next.assign(slots.size() * 4, -1);
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        grid.tiles[i] = slots[i] ? slots[i]->HeldPart() : nullptr;
+        grid.radioactive = grid.radioactive || ShipPartRadioactive::Of(grid.tiles[i]);
+    }
+    if (!plan || !plan->width)
+        return grid;
+    // The tested tile stands in for the tile of the tested cell; it joins only from a cell
+    // of its own.
+    ShipSlot const* const tested = testedSlot.Get();
+    ShipSlot const* const testedCell = tested ? cellOf(testedPart.Get()) : nullptr;
+    static int const kColumn[4] = {0, 1, 0, -1}, kRow[4] = {-1, 0, 1, 0};
+    uint32_t const width = plan->width, height = plan->height;
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        ShipPart const* const own = grid.tiles[i];
+        if (!own)
+            continue;
+        int const column = int(i % width), row = int(i / width);
+        for (int d = 0; d < 4; ++d) {
+            // Only the tile's own side counts, and the neighbour must hold a tile.
+            int const c = column + kColumn[d], r = row + kRow[d];
+            if (c < 0 || r < 0 || uint32_t(c) >= width || uint32_t(r) >= height ||
+                own->getConnectorInDirPartRotated(d) == 0)
+                continue;
+            uint32_t const n = uint32_t(r) * width + uint32_t(c);
+            if (n >= slots.size() || !grid.tiles[n])
+                continue;
+            if (slots[n].Get() != tested || testedPart.Get() == grid.tiles[n])
+                grid.next[i * 4 + uint32_t(d)] = int32_t(n);
+            else if (testedCell)
+                grid.next[i * 4 + uint32_t(d)] = testedCell->index;
+        }
+    }
+    return grid;
+}
+
+std::vector<uint32_t> Ship::flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid)
+{
+    std::vector<uint32_t> reached{start};
+    marks[start] = 1;
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (uint32_t d = 0; d < 4; ++d) {
+            int32_t const n = grid.next[reached[i] * 4 + d];
+            if (n >= 0 && !marks[size_t(n)]) {
+                marks[size_t(n)] = 1;
+                reached.push_back(uint32_t(n));
+            }
+        }
+    return reached;
 }
 
 std::vector<Ptr<ShipSlot>> Ship::QueueToBeRemoved(ShipSlot* slot, bool)
 {
     std::vector<Ptr<ShipSlot>> out;
-    if (!slot || IsToBeRemoved(Ptr<ShipSlot>(slot)))
+    std::vector<uint8_t> queued = queuedMarks();
+    if (!slot || slot->index < 0 || uint32_t(slot->index) >= slots.size() ||
+        slots[uint32_t(slot->index)].Get() != slot || queued[size_t(slot->index)] || !slot->HeldPart())
         return out;
-    Ptr<ShipPart> const first = slot->GetPart();
-    if (!first)
-        return out;
-    std::vector<Ptr<ShipPart>> piece{first};
-    for (size_t i = 0; i < piece.size(); ++i)
-        for (int d = 0; d < 4; ++d) {
-            Ptr<ShipPart> const next = GetNeighbouringConnectedPart(piece[i].Get(), d);
-            if (!next || std::find(piece.begin(), piece.end(), next) != piece.end())
-                continue;
-            if (IsToBeRemoved(GetSlot(next)))
-                continue;
-            piece.push_back(next);
-        }
-    for (Ptr<ShipPart> const& part : piece) {
-        Ptr<ShipSlot> const cell = GetSlot(part);
+    for (uint32_t i : flood(uint32_t(slot->index), queued, joins()))
+        out.push_back(slots[i]);
+    for (Ptr<ShipSlot> const& cell : out)
         AddToBeRemoved(cell);
-        out.push_back(cell);
-    }
     return out;
 }
 
@@ -206,7 +258,7 @@ void Ship::AddTokenToRemove(Ptr<Token> token, bool animate)
     tintToken(*token, true, animate);
 }
 
-bool Ship::IsTokenToRemove(Ptr<Token> token) const
+bool Ship::IsTokenToRemove(Ptr<Token> const& token) const
 {
     return std::find(tokensToRemove.begin(), tokensToRemove.end(), token) != tokensToRemove.end();
 }

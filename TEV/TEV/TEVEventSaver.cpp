@@ -14,7 +14,9 @@
 #include "IwDebug.h"
 #include "s3eFile.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 namespace TEV {
 
@@ -45,7 +47,11 @@ Kiln::Random* gameRandom()
 // cannot be written (it then leaves nothing behind).
 bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t version)
 {
-    std::stringstream stream;
+    // One stream per thread, written again from its start for each record: making a stream
+    // (or its buffer) costs more than writing a record into it.
+    thread_local std::stringstream stream;
+    stream.clear();
+    stream.seekp(0);
     Kiln::BinFormatter<std::stringstream> formatter(&stream);
     Kiln::Serializer s(&formatter);
     s.writing = true;
@@ -53,7 +59,10 @@ bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t versi
     Kiln::SessionId session = 0;
     if (Kiln::SaveEventToArchive(event, s, 0, &session) != Kiln::SERIALIZATION_OK)
         return false;
-    image.append(stream.str());
+    const std::streamoff length = stream.tellp();
+    if (length < 0)
+        return false;
+    image.append(stream.view().substr(0, (size_t)length));
     return true;
 }
 
@@ -108,11 +117,40 @@ Kiln::String infoFileOf(const Kiln::String& infoPath)
     return infoPath;
 }
 
+// The savers whose recording file is open (main thread only).
+std::vector<EventSaver*>& openRecordings()
+{
+    static std::vector<EventSaver*> open;
+    return open;
+}
+
 }  // namespace
 
 EventSaver::EventSaver(EventSession* owner) : session(owner) {}
 
-EventSaver::~EventSaver() = default;
+EventSaver::~EventSaver()
+{
+    closeFile();
+}
+
+void EventSaver::closeFile()
+{
+    if (!file)
+        return;
+    s3eFileClose(file);
+    file = nullptr;
+    std::vector<EventSaver*>& open = openRecordings();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void EventSaver::releasePath(const Kiln::String& path)
+{
+    // A file open for writing can be opened by nobody else.
+    const std::vector<EventSaver*> open = openRecordings();
+    for (EventSaver* saver : open)
+        if (saver->filePath == path)
+            saver->closeFile();
+}
 
 void EventSaver::AddEvent(Kiln::BaseEvent* event)
 {
@@ -164,6 +202,7 @@ EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, 
         why = "no such file";
         return FileCheck::Refused;
     }
+    releasePath(path);
     std::stringstream stream = Kiln::Utils::LoadStreamFromFile(path, "rb");
     const std::string bytes = stream.str();
     const FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
@@ -235,15 +274,25 @@ bool EventSaver::appendRecord(Kiln::BaseEvent* event)
     const size_t before = fileImage.size();
     if (!appendEventRecord(fileImage, event, fileVersion))
         return true;  // nothing to write: the file stays as it was
-    const Kiln::String path = GetEventsFilePath(name);
-    bool written = false;
-    if (s3eFile* file = s3eFileOpen(path.c_str(), "ab")) {
-        const auto length = (uint32)(fileImage.size() - before);
-        written = s3eFileWrite(fileImage.data() + before, 1, length, file) == length;
-        // Only a successful flush and close say the bytes left the process.
-        written = s3eFileFlush(file) == S3E_RESULT_SUCCESS && written;
-        written = s3eFileClose(file) == S3E_RESULT_SUCCESS && written;
+    // The recording's file stays open; another name is another file.
+    if (file && !(fileName == name))
+        closeFile();
+    if (!file) {
+        const Kiln::String path = GetEventsFilePath(name);
+        releasePath(path);
+        file = s3eFileOpen(path.c_str(), "ab");
+        if (!file)
+            return false;
+        filePath = path;
+        fileName = name;
+        openRecordings().push_back(this);
     }
+    const auto length = (uint32)(fileImage.size() - before);
+    bool written = s3eFileWrite(fileImage.data() + before, 1, length, file) == length;
+    // Only a successful flush says the bytes left the process.
+    written = s3eFileFlush(file) == S3E_RESULT_SUCCESS && written;
+    if (!written)
+        closeFile();  // a failed handle stays failed: the rewrite opens the file afresh
     return written;
 }
 
@@ -270,6 +319,8 @@ bool EventSaver::SaveEvent(Kiln::BaseEvent* event)
                 appendEventRecord(fileImage, earlier.Get(), fileVersion);
         appendEventRecord(fileImage, event, fileVersion);
         // A new recording replaces the old file only once it is whole.
+        closeFile();
+        releasePath(GetEventsFilePath(name));
         fileBehind = !writeWholeFile(GetEventsFilePath(name), fileImage);
         if (fileBehind)
             S3E_TRACE("EVENTS", "Event file %s could not be written", GetEventsFilePath(name).c_str());
@@ -277,6 +328,8 @@ bool EventSaver::SaveEvent(Kiln::BaseEvent* event)
     }
     if (fileBehind) {
         appendEventRecord(fileImage, event, fileVersion);
+        closeFile();
+        releasePath(GetEventsFilePath(name));
         fileBehind = !writeWholeFile(GetEventsFilePath(name), fileImage);
         return false;
     }
@@ -295,6 +348,7 @@ bool EventSaver::SaveEvents(const Kiln::String& saveName)
         WriteEventFile(versionToWrite(), (int32_t)events.size(), random ? (int32_t)random->seed : 0, events);
     makeSaveFolder();
     const Kiln::String path = GetEventsFilePath(saveName);
+    releasePath(path);
     if (writeWholeFile(path, image))
         return true;
     S3E_TRACE("EVENTS", "Saved game %s could not be written", path.c_str());
@@ -303,6 +357,7 @@ bool EventSaver::SaveEvents(const Kiln::String& saveName)
 
 void EventSaver::Clear()
 {
+    closeFile();
     events.clear();
     heldBackEvents.clear();
     headerWritten = false;
@@ -330,8 +385,10 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
     headerWritten = false;
     fileBehind = false;
     fileImage.clear();
+    closeFile();
     loadedVersion = 0;
     const Kiln::String path = GetEventsFilePath(saveName);
+    releasePath(path);
     bool complete = false;
     if (!saveFileExists(path)) {
         S3E_TRACE("EVENTS", "No event file %s", path.c_str());
@@ -410,9 +467,10 @@ int EventSaver::GetEventsNumFromFile(const Kiln::String& path)
 {
     char header[8] = {};
     bool read = false;
-    if (s3eFile* file = s3eFileOpen(path.c_str(), "rb")) {
-        read = s3eFileRead(header, 1, sizeof header, file) == sizeof header;
-        s3eFileClose(file);
+    releasePath(path);
+    if (s3eFile* opened = s3eFileOpen(path.c_str(), "rb")) {
+        read = s3eFileRead(header, 1, sizeof header, opened) == sizeof header;
+        s3eFileClose(opened);
     }
     if (!read)
         return 0;
@@ -452,6 +510,7 @@ void EventSaver::Undo(int index)
     if (session)
         session->SetIsLoading(true);
     headerWritten = false;
+    closeFile();
     EraseEventsFromIndex(index);
     for (Ptr<Kiln::BaseEvent>& event : events)
         event->ClearPointers();
@@ -467,6 +526,8 @@ void EventSaver::MarkAutosaveFilesFinished()
         return;
     Kiln::String finished = name;
     finished.Append("_finished", 9);
+    releasePath(GetEventsFilePath(name));
+    releasePath(GetEventsFilePath(finished));
     replaceFile(GetEventsFilePath(name), GetEventsFilePath(finished));
     replaceFile(infoFileOf(GetInfoFilePath(name)), infoFileOf(GetInfoFilePath(finished)));
 }

@@ -5,15 +5,19 @@
 //
 // The file: an int32 data version, an int32 count (-1: records up to the end of the file),
 // an int32 random seed, then the event records back to back (Kiln::SaveEventToArchive), all
-// little-endian. The recording appends each record to the file and closes it, so a kill
-// loses at most the record being written; the reader keeps every complete record and stops
-// at a cut or unreadable one.
+// little-endian. The recording keeps its file open and flushes it after each record, so a
+// kill loses at most the record being written; the file is closed when the recording ends
+// (the saver cleared, a game loaded, the saver gone) and whenever the saver's own reads and
+// writes of that path need it. The reader keeps every complete record and stops at a cut or
+// unreadable one.
 #ifndef TEV_EVENT_SAVER_H
 #define TEV_EVENT_SAVER_H
 
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
+
+#include "s3eFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,9 +133,11 @@ public:
     int32_t minimumNewFileVersion = 0;
 
 private:
-    // Header and every recorded event, through a temporary file.
-    bool rewriteFile(Kiln::BaseEvent* newest);
     bool appendRecord(Kiln::BaseEvent* event);
+    // The recording's file is closed; the next appended record opens it again.
+    void closeFile();
+    // Every saver writing to that path closes it, so that it can be read, replaced or moved.
+    static void releasePath(const Kiln::String& path);
 
     EventSession* session;
     bool headerWritten = false;
@@ -139,6 +145,10 @@ private:
     std::string fileImage;
     // A failed append left the file short of what was recorded: the next event rewrites it.
     bool fileBehind = false;
+    // The recording's file while it is open, with its path and the name it was opened for.
+    s3eFile* file = nullptr;
+    Kiln::String filePath;
+    Kiln::String fileName;
     // The data version of the recording's header; every record is written with it.
     int32_t fileVersion = 0;
     // The version of the loaded file whose game is being continued; 0 for a new game.

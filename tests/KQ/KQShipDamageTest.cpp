@@ -152,6 +152,164 @@ TEST_F(ShipDamageTest, PieceFlagsCargoValueAndCardsLeft)
     EXPECT_EQ(s->BreakTheShip(s->GetSlot(2), 12).keptPiece, 0);
 }
 
+// Every hit on drawn ships whose tiles have smooth sides here and there (so that a tile may
+// reach a neighbour that does not reach back), written down from the breaking as it was
+// before it searched the grid by index: the same cells destroyed, the same pieces with the
+// same cells in the same order, the same piece to keep; and for every tile whether taking it
+// out splits the ship and whether it may be taken back.
+TEST_F(ShipDamageTest, EveryHitGivesThePiecesInTheOrderTheyAlwaysCameIn)
+{
+    struct Case {
+        std::vector<std::string> ship;
+        std::vector<std::string> hits;
+        std::string splits;
+    };
+    Case const cases[] = {
+        {{"CE+C++", "+z+Z+H", "X+D++b"},
+         {
+             "0: x0 f7 | 1,2,7,8,6,9,14,12,10,15,13,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "1: x1 f7 | 0,6,7,12,8,13,2,9,14,10,15,4,11,16,5,3,17 crew | kept 0 auto",
+             "2: x2 f7 | 0,1,6,7,12,8,13,9,14,10,15,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "3: x3 f | 0,1,6,2,7,12,8,13,9,14,10,15,4,11,16,5,17 crew engine | kept 0 auto",
+             "4: x4 f | 0,1,6,2,7,12,8,13,9,14,10,15,11,16,5,17 crew engine | 3 crew | kept 0 auto",
+             "5: x5 f | 0,1,6,2,7,12,8,13,9,14,10,15,4,11,16,3,17 crew engine | kept 0 auto",
+             "6: x6 f7 | 0,1,2,7,8,9,14,10,15,4,11,16,5,3,17 crew engine | 12,13 | kept 0 auto",
+             "7: x7 f | 0,1,6,2,12,8,13,9,14,10,15,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "8: x8 f7 | 0,1,6,2,7,12,13,14,15,9,16,10,17,4,11,5,3 crew engine | kept 0 auto",
+             "9: x9,2,8,14,3,15,4,10,16 f7 | 0,1,6,7,12,13 crew engine | 5,11,17 | kept 0 auto",
+             "10: x10 f | 0,1,6,2,7,12,8,13,9,14,15,16,17 crew engine | 3 crew | 4,5,11 | kept 0 auto",
+             "11: x11 f | 0,1,6,2,7,12,8,13,9,14,10,15,4,16,5,3,17 crew engine | kept 0 auto",
+             "12: x12 f7 | 0,1,6,2,7,8,9,14,10,15,4,11,16,5,3,17 crew engine | 13 | kept 0 auto",
+             "13: x13 f7 | 0,1,6,2,7,12,8,9,14,10,15,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "14: x14 f7 | 0,1,6,2,7,12,8,13,9,10,15,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "15: x15 f | 0,1,6,2,7,12,8,13,9,14,10,4,11,16,5,3,17 crew engine | kept 0 auto",
+             "16: x16 f | 0,1,6,2,7,12,8,13,9,14,10,15,4,11,5,3,17 crew engine | kept 0 auto",
+             "17: x17 f | 0,1,6,2,7,12,8,13,9,14,10,15,4,11,16,5,3 crew engine | kept 0 auto",
+         },
+         "-rs--rs-s--rs-srs--rsrs--rsr-rsrsr-r"},
+        {{"C+.++", "+++.+", ".+E++", "++.+C"},
+         {
+             "0: x0 f | 1,6,11,12,16,13,15,14,18,9,19,4,3 crew engine | 5 | 7 | kept 0 auto",
+             "1: x1 f | 0,5,6,11,12,16,13,15,14,18,9,19,4,3 crew engine | 7 | kept 0 auto",
+             "3: x3 f | 0,1,5,6,11,12,16,13,15,14,18,9,19,4 crew engine | 7 | kept 0 auto",
+             "4: x4 f | 0,1,5,6,11,12,16,13,15,14,18,9,19 crew engine | 3 | 7 | kept 0 auto",
+             "5: x5 f | 0,1,6,11,12,16,13,15,14,18,9,19,4,3 crew engine | 7 | kept 0 auto",
+             "6: x6 f | 0,1,5 crew | 3 | 4,9 | 7,12,13,14,18,19 crew engine | 11,16,15 | kept 3 ask",
+             "7: x7 f | 0,1,5,6,11,12,16,13,15,14,18,9,19,4,3 crew engine | kept 0 auto",
+             "9: x9 f | 0,1,5,6,11,12,16,13,15,14,18,19 crew engine | 3 | 4 | 7 | kept 0 auto",
+             "11: x11 f | 0,1,5,6 crew | 3 | 4,9 | 7,12,13,14,18,19 crew engine | 15,16 | kept 3 ask",
+             "12: x12 f | 0,1,5,6,11,16,15 crew | 3 | 4,9 | 7 | 13,14,18,19 crew | kept 0 ask",
+             "13: x13 f | 0,1,5,6,11,12,16,15 crew engine | 3 | 4,9 | 7 | 14,19,18 crew | kept 0 ask",
+             "14: x14 f | 0,1,5,6,11,12,16,13,15,18,19 crew engine | 3 | 4,9 | 7 | kept 0 auto",
+             "15: x15 f | 0,1,5,6,11,12,16,13,14,18,9,19,4,3 crew engine | 7 | kept 0 auto",
+             "16: x16 f | 0,1,5,6,11,12,13,14,18,9,19,4,3 crew engine | 7 | 15 | kept 0 auto",
+             "18: x18 f | 0,1,5,6,11,12,16,13,15,14,9,19,4,3 crew engine | 7 | kept 0 auto",
+             "19: x19 f | 0,1,5,6,11,12,16,13,15,14,18,9,4,3 crew engine | 7 | kept 0 auto",
+         },
+         "s-s--rs--rs--r-rs--r-rs--rs--rsr"},
+        {{"++++++", "+C++H+", "++++++", "+E+z++", "++++C+"},
+         {
+             "0: x0 f | 1,2,7,8,6,9,14,12,10,15,20,13,18,4,11,16,21,26,19,5,3,17,22,27,25,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "1: x1 f | 0,6,7,12,8,13,18,2,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "2: x2 f | 0,1,6,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "3: x3 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "4: x4 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,11,16,21,26,5,17,22,27,23,28,29 crew engine | 3 | 24 "
+             "| kept 0 auto",
+             "5: x5 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "6: x6 f | 0,1,2,7,8,9,14,10,15,20,4,11,16,21,26,19,5,3,17,22,27,25,13,18,23,28,12,29 crew engine | 24 | "
+             "kept 0 auto",
+             "7: x7 f | 0,1,6,2,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "8: x8 f | 0,1,6,2,7,12,13,18,14,19,15,20,25,9,16,21,26,10,17,22,27,4,11,23,28,5,3,29 crew engine | 24 | "
+             "kept 0 auto",
+             "9: x9 f | 0,1,6,2,7,12,8,13,18,14,19,15,20,25,16,21,26,10,17,22,27,4,11,23,28,5,3,29 crew engine | 24 | "
+             "kept 0 auto",
+             "10: x10 f | 0,1,6,2,7,12,8,13,18,9,14,19,15,20,25,16,21,26,17,22,27,23,28,29 crew engine | 3 | 4,5,11 | "
+             "24 | kept 0 auto",
+             "11: x11 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "12: x12 f | 0,1,6,2,7,8,9,14,10,15,20,4,11,16,21,26,19,5,3,17,22,27,25,13,18,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "13: x13 f | 0,1,6,2,7,12,8,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "14: x14 f21 | 0,1,6,2,7,12,8,13,18,9,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "15: x15 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "16: x16 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,21,26,5,3,17,22,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "17: x17 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "18: x18 f | 0,1,6,2,7,12,8,13,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "19: x19 f | 0,1,6,2,7,12,8,13,18,9,14,10,15,20,4,11,16,21,26,5,3,17,22,27,25,23,28,29 crew | 24 | kept 0 "
+             "auto",
+             "20: x20 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "21: x21 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "22: x22 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "23: x23 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,28 crew engine | 24 | 29 "
+             "| kept 0 auto",
+             "24: x24 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | "
+             "kept 0 auto",
+             "25: x25 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,4,11,16,21,26,5,3,17,22,27,23,28,29 crew engine | 24 | "
+             "kept 0 auto",
+             "26: x26 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,5,3,17,22,27,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "27: x27 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,23,28,29 crew engine | 24 "
+             "| kept 0 auto",
+             "28: x28 f21 | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,29 crew engine | 24 "
+             "| kept 0 auto",
+             "29: x29 f | 0,1,6,2,7,12,8,13,18,9,14,19,10,15,20,25,4,11,16,21,26,5,3,17,22,27,23,28 crew engine | 24 | "
+             "kept 0 auto",
+         },
+         "-rs--r-rs--r-rsrs--rsrs--r-r-r-r-r-r-r-r-r-rsrs--r-r-rsr-r-r"},
+    };
+    auto const list = [](std::vector<Ptr<KQ::ShipSlot>> const& cells) {
+        std::string out;
+        for (auto const& cell : cells)
+            out += (out.empty() ? "" : ",") + std::to_string(cell->index);
+        return out;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.ship[0]);
+        round(1);
+        Ptr<Ship> const s = sketch(c.ship);
+        crewCabins(*s);
+        // Smooth sides from a fixed sequence, one side in three.
+        uint32_t sequence = 5;
+        for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(*s))
+            for (uint8_t& side : part->connectors) {
+                sequence = sequence * 1103515245u + 12345u;
+                side = (sequence >> 16) % 3 == 0 ? 0 : 3;
+            }
+        std::vector<std::string> hits;
+        std::string splits;
+        for (uint32_t i = 0; i < s->slots.size(); ++i) {
+            if (!s->GetPart(int(i)))
+                continue;
+            Ship::ShipBreakingResults const r = s->BreakTheShip(s->GetSlot(int(i)), 2);
+            std::string line = std::to_string(i) + ": x" + list(r.destroyedSlots) + " f" + list(r.fragileSlots);
+            for (auto const& piece : r.pieces)
+                line += " | " + list(piece.cells) + (piece.hasCrew ? " crew" : "") + (piece.hasEngine ? " engine" : "");
+            line += " | kept " + std::to_string(r.keptPiece) + (r.autoChoice ? " auto" : " ask");
+            hits.push_back(line);
+            EXPECT_TRUE(s->toBeRemoved.empty());
+            splits += s->DivideShipIntoPieces(s->GetPart(int(i)).Get(), true) ? 's' : '-';
+            splits += s->CanRemovePart(s->GetSlot(int(i))) ? 'r' : '-';
+        }
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(splits, c.splits);
+    }
+}
+
 TEST_F(ShipDamageTest, FragileCargoAndCellsQueuedBeforeTheHit)
 {
     // The booze beside two destroyed cells is listed once.

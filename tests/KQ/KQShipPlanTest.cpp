@@ -481,6 +481,76 @@ TEST_F(ShipPlanTest, TheCatalogueListsOnlyYamlFilesAndReloadsOnceForAnUnknownNam
     EXPECT_EQ(first, &unloaded.infos.front());
 }
 
+// What the catalogue read is what its plans are made of: a plan it makes matches the plan
+// read from the file, and changing the files afterwards changes nothing until it reloads.
+TEST_F(ShipPlanTest, APlanMadeByTheCatalogueIsTheFileItReadAndReadsNothingMore)
+{
+    plant("ships/layouts/zz.yaml", "TileSize: 4\nTileDraggedSize: 9\nAsideSlots: 1\n");
+    plant("ships/zz_one.yaml",
+          "- {name: one, type: STII, width: 3, height: 2, indices: [0, 1, 4], basic: 1,"
+          " config: ships/layouts/zz.yaml}\n");
+    plant("ships/zz_many.yaml",
+          "- {name: many, type: STIII, variantsCount: 2, width: 2, height: 2, indices: [0, 3], basic: 3,"
+          " config: ships/layouts/zz.yaml}\n");
+    KQ::ShipPlanHelper catalogue;
+    catalogue.LoadShipPlansInfo();
+    auto same = [](const KQ::ShipPlan& a, const KQ::ShipPlan& b) {
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(sorted(a.indices), sorted(b.indices));
+        EXPECT_EQ(a.basic, b.basic);
+        EXPECT_EQ(a.tileSize, b.tileSize);
+        EXPECT_EQ(a.tileDraggedSize, b.tileDraggedSize);
+        EXPECT_EQ(a.asideSlotsCount, b.asideSlotsCount);
+        EXPECT_EQ(a.boardOffset[0], b.boardOffset[0]);
+        EXPECT_EQ(a.boardOffset[1], b.boardOffset[1]);
+        EXPECT_EQ(a.asideSlots.size(), b.asideSlots.size());
+        EXPECT_EQ(a.random, b.random);
+        EXPECT_EQ(a.slotsCount, b.slotsCount);
+        EXPECT_EQ(a.growing, b.growing);
+        EXPECT_EQ(a.maxSlotsCount, b.maxSlotsCount);
+        EXPECT_EQ(a.amoeba, b.amoeba);
+        EXPECT_EQ(a.holes, b.holes);
+    };
+    for (KQ::ShipPlanInfo const& info : catalogue.infos) {
+        SCOPED_TRACE(info.name.c_str());
+        Ptr<KQ::ShipPlan> const p = catalogue.CreatePlan(info.name);
+        ASSERT_TRUE(p);
+        same(*p, *Ptr<KQ::ShipPlan>(new KQ::ShipPlan(info.planFile, info.name)));
+    }
+
+    plant("ships/layouts/zz.yaml", "TileSize: 5\n");
+    plant("ships/zz_one.yaml", "- {name: one, type: STI}\n");
+    plant("ships/zz_many.yaml", "not a plan\n");
+    for (const char* name : {"one", "many", "many_variant_1"}) {
+        SCOPED_TRACE(name);
+        Ptr<KQ::ShipPlan> const p = catalogue.CreatePlan(name);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->name, name);
+        EXPECT_EQ(p->tileSize, 4);
+        EXPECT_EQ(p->tileDraggedSize, 9);
+        EXPECT_EQ(p->asideSlotsCount, 1);
+        EXPECT_EQ(p->type, std::string(name) == "one" ? KQ::ShipPlan::TypeII : KQ::ShipPlan::TypeIII);
+    }
+    // An unknown name reloads the catalogue, which reads the files anew.
+    EXPECT_FALSE(catalogue.CreatePlan("nowhere"));
+    Ptr<KQ::ShipPlan> const reread = catalogue.CreatePlan("one");
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->type, KQ::ShipPlan::TypeI);
+    EXPECT_EQ(reread->tileSize, 0);
+    EXPECT_FALSE(catalogue.CreatePlan("many"));
+    // An entry put in by hand, without what a listing parsed, is read from its file.
+    KQ::ShipPlanInfo hand;
+    hand.name = "hand";
+    hand.planFile = "ships/zz_one.yaml";
+    catalogue.infos.push_back(hand);
+    Ptr<KQ::ShipPlan> const byHand = catalogue.CreatePlan("hand");
+    ASSERT_TRUE(byHand);
+    EXPECT_EQ(byHand->type, KQ::ShipPlan::TypeI);
+}
+
 TEST_F(ShipPlanTest, BoardOffsetsCentreTheStartOnlyInMissionsOfNewerVersions)
 {
     Ptr<KQ::Game> game = new KQ::Game;

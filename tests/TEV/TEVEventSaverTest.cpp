@@ -14,9 +14,11 @@
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include "s3eDebug.h"
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -195,6 +197,59 @@ TEST_F(EventSaverTest, ACutFileLoadsEveryCompleteRecordAndTheGameGoesOnFromThere
     EventSaver missing;
     EXPECT_FALSE(missing.LoadEvents("never-saved"));
     EXPECT_EQ(missing.GetNotSentEventsNum(), 0);
+}
+
+TEST_F(EventSaverTest, TheRecordingKeepsItsFileOpenAndEveryCutOfItLoadsTheCompleteRecords)
+{
+    EventSaver& saver = session->GetEventSaver();
+    const char* const path = "saves/autosavecustom.events";
+    s3eDebugTraceChannelOverride("FILE", S3E_TRUE);
+    std::vector<size_t> recordEnds;
+    std::string whole;
+    {
+        TraceCapture trace;
+        for (int i = 1; i <= 30; ++i) {
+            Ptr<Kiln::BaseEvent> event = Move(i, i % 4 == 0);
+            if (i % 7 == 0)
+                event = new Kiln::EventChatMessage(Kiln::TEVApp_1);
+            saver.SaveEvent(event.Get());
+            // Every record is in the file as soon as it is recorded, the file still open.
+            whole = slurp(path);
+            ASSERT_EQ(whole, EventSaver::WriteEventFile(350, -1, 12345, saver.events)) << "event " << i;
+            recordEnds.push_back(whole.size());
+        }
+        size_t appendOpens = 0;
+        for (const std::string& line : TraceCapture::lines())
+            appendOpens += line.find("s3eFileOpen(") != std::string::npos && line.find("'ab'") != std::string::npos;
+        EXPECT_EQ(appendOpens, 1u) << "one open for all the appended records";
+    }
+    s3eDebugTraceChannelOverrideReset("FILE");
+    // Nobody else writes the file while the recording holds it.
+    EXPECT_EQ(s3eFileOpen(path, "ab"), nullptr);
+
+    // A kill cuts the file anywhere: every complete record loads, the cut one does not.
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        plant("saves/cut.events", whole.substr(0, cut));
+        EventSaver reader;
+        reader.LoadEvents("cut");
+        const size_t complete =
+            (size_t)std::count_if(recordEnds.begin(), recordEnds.end(), [cut](size_t end) { return end <= cut; });
+        ASSERT_EQ(reader.events.size(), cut < 12 ? 0u : complete) << "cut at byte " << cut;
+    }
+
+    // A reader of the recording's own file is served; the next record opens it again.
+    EventSaver reader;
+    EXPECT_TRUE(reader.LoadEvents("autosavecustom"));
+    EXPECT_EQ(reader.events.size(), saver.events.size());
+    saver.SaveEvent(Move(31).Get());
+    EXPECT_EQ(slurp(path), EventSaver::WriteEventFile(350, -1, 12345, saver.events));
+
+    // The end of the recording closes the file.
+    session->ClearEventSaver();
+    s3eFile* other = s3eFileOpen(path, "ab");
+    EXPECT_NE(other, nullptr);
+    if (other)
+        s3eFileClose(other);
 }
 
 TEST_F(EventSaverTest, AReplayRebuildsTheSameGameWithTheSameSeedEventsAndComponentIds)

@@ -263,6 +263,57 @@ int lineTimeOfDayMs(const std::string& line)
     return ((field(9) * 60 + field(12)) * 60 + field(15)) * 1000 + std::stoi(line.substr(18, 3));
 }
 
+// The arguments of a trace site, and the line itself, are only worked out when the channel is
+// on and the trace file, the console or a hook will take the line.
+TEST_F(DebugTest, ALineThatNothingTakesIsNeverFormatted)
+{
+    IwDebugClearConfigCache();
+    set("trace", "QUIETCHANNEL", "0");
+    static int worked = 0;
+    auto const argument = [] { return ++worked; };
+    struct Case {
+        const char* name;
+        bool file, console, hook;
+        bool quietChannel;
+        bool formatted;
+    };
+    Case const cases[] = {
+        {"no file, no console, no hook", false, false, false, false, false},
+        {"the trace file", true, false, false, false, true},
+        {"the console", false, true, false, false, true},
+        {"a hook", false, false, true, false, true},
+        {"a hook, the channel off", false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file)
+            startTraceFile();
+        if (c.console)
+            unsetenv("S3E_QUIET");
+        worked = 0;
+        {
+            TraceCapture capture;
+            if (!c.hook)
+                s3eDebugSetTraceHook_internal(nullptr);
+            EXPECT_EQ(c.file || c.console || c.hook, IwDebugTraceHasOutput() != 0);
+            if (c.quietChannel) {
+                S3E_TRACE("QUIETCHANNEL", "argument %d", argument());
+                IwTrace(QUIETCHANNEL, ("argument %d", argument()));
+            } else {
+                S3E_TRACE("DEVICE", "argument %d", argument());
+                IwTrace(DEVICE, ("argument %d", argument()));
+            }
+            EXPECT_EQ(c.formatted ? 2 : 0, worked);
+            EXPECT_EQ(c.hook && c.formatted ? 2u : 0u, TraceCapture::lines().size());
+        }
+        setenv("S3E_QUIET", "1", 1);
+        set("s3e", "SysTraceToFile", "0");
+        set("s3e", "SysTrace", "0");
+        s3eDebugReadConfig(0);
+        ASSERT_EQ(0, s3eDebugGetInt(S3E_DEBUG_TRACE_TO_FILE));
+    }
+}
+
 TEST_F(DebugTest, TraceTimesNeverRunBackwardsAcrossASecond)
 {
     // Lines 10 ms before and after the clock's turn of a second, and one within the next.

@@ -13,7 +13,12 @@ SerializationResult BinFormatter<Stream>::Bytes(void* value, unsigned long size,
 {
     auto const count = static_cast<std::streamsize>(size);
     if (write) {
-        stream->write(static_cast<char const*>(value), count);
+        // Straight into the buffer, as write does for a stream in a good state, without its
+        // sentry for every value.
+        if (!stream->good())
+            stream->setstate(std::ios_base::failbit);
+        else if (stream->rdbuf()->sputn(static_cast<char const*>(value), count) != count)
+            stream->setstate(std::ios_base::badbit);
     } else if (size > 8) {
         stream->read(static_cast<char*>(value), count);
     } else {
@@ -24,6 +29,14 @@ SerializationResult BinFormatter<Stream>::Bytes(void* value, unsigned long size,
             std::memcpy(value, bytes, size);
     }
     return (stream->fail() || stream->bad()) ? SERIALIZATION_FORMATTER_FAILED : SERIALIZATION_OK;
+}
+
+template <class Stream>
+SerializationResult BinFormatter<Stream>::WriteChars(char const* chars, int count)
+{
+    if (count <= 0)
+        return SERIALIZATION_OK;
+    return Bytes(const_cast<char*>(chars), static_cast<unsigned long>(count), true);
 }
 
 template <class Stream>

@@ -35,6 +35,8 @@ public:
     void GetRemainingRawData(void* destination) override;
 
     Stream* GetStream() const { return stream; }
+    // The bytes as they are, in one write.
+    SerializationResult WriteChars(char const* chars, int count) override;
 
 protected:
     SerializationResult Bytes(void* value, unsigned long size, bool write) override;

@@ -56,6 +56,10 @@ public:
     // Bytes not yet read, and a copy of them; the read position stays.
     virtual unsigned int GetRemainingRawSize() = 0;
     virtual void GetRemainingRawData(void* destination) = 0;
+
+    // Writes the characters of a string, as Transfer of each char in turn would; a format
+    // that stores them as they are may write them at once.
+    virtual SerializationResult WriteChars(char const* chars, int count);
 };
 
 }  // namespace Kiln

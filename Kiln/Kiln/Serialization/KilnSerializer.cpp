@@ -14,6 +14,16 @@ SerializationResult SerializationFormatter::Transfer(String&, bool)
     return SERIALIZATION_FORMATTER_FAILED;
 }
 
+SerializationResult SerializationFormatter::WriteChars(char const* chars, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        char c = chars[i];
+        if (SerializationResult r = Transfer(c, true))
+            return r;
+    }
+    return SERIALIZATION_OK;
+}
+
 SerializationResult SerializationFormatter::ExtraText(char const*)
 {
     return SERIALIZATION_OK;
@@ -36,12 +46,8 @@ SerializationResult WriteString(String& value, Serializer& s)
     f.DelimMapping();
     f.OpenSection("value");
     f.ExtraText("\"");
-    char const* bytes = value.c_str();
-    for (int i = 0; i < length; ++i) {
-        char c = bytes[i];
-        if (SerializationResult r = f.Transfer(c, true))
-            return r;
-    }
+    if (SerializationResult r = f.WriteChars(value.c_str(), length))
+        return r;
     f.ExtraText("\"");
     f.CloseSection("value");
     f.CloseMapping();

@@ -36,6 +36,9 @@ S3E_BEGIN_C_DECL
 
 /* Trace. */
 s3eBool IwDebugTraceIsChannelOn(const char* channel, int level);
+/* Whether a trace line would reach anything now: the trace file, the console or a hook. The
+   trace sites ask it first, so a line nobody takes is never formatted. */
+s3eBool IwDebugTraceHasOutput(void);
 void IwDebugTraceSetTraceChannel(const char* channel);
 void IwDebugTraceLinePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void IwDebugTraceLineVPrintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
@@ -68,13 +71,13 @@ S3E_END_C_DECL
 /* ---- One-line trace and assertion sites ---- */
 
 /* Trace a line on a channel given as a string literal. */
-#define S3E_TRACE(channelLiteral, ...)                        \
-    do {                                                      \
-        static const char iwTraceChannel_[] = channelLiteral; \
-        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) {    \
-            IwDebugTraceSetTraceChannel(iwTraceChannel_);     \
-            IwDebugTraceLinePrintf(__VA_ARGS__);              \
-        }                                                     \
+#define S3E_TRACE(channelLiteral, ...)                                                \
+    do {                                                                              \
+        static const char iwTraceChannel_[] = channelLiteral;                         \
+        if (IwDebugTraceHasOutput() && IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) { \
+            IwDebugTraceSetTraceChannel(iwTraceChannel_);                             \
+            IwDebugTraceLinePrintf(__VA_ARGS__);                                      \
+        }                                                                             \
     } while (0)
 
 /* The assertion site: uid 0 means none; setMessage is a statement run before the show.
@@ -101,13 +104,13 @@ S3E_END_C_DECL
 #define S3E_ASSERT_EXPR(channelLiteral, expr) IW_ASSERT_SITE_(channelLiteral, 0, expr, #expr, (void)0)
 
 /* Older form: bare channel name, parenthesised printf arguments. */
-#define IwTrace(channel, args)                             \
-    do {                                                   \
-        static const char iwTraceChannel_[] = #channel;    \
-        if (IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) { \
-            IwDebugTraceSetTraceChannel(iwTraceChannel_);  \
-            IwDebugTraceLinePrintf args;                   \
-        }                                                  \
+#define IwTrace(channel, args)                                                        \
+    do {                                                                              \
+        static const char iwTraceChannel_[] = #channel;                               \
+        if (IwDebugTraceHasOutput() && IwDebugTraceIsChannelOn(iwTraceChannel_, 1)) { \
+            IwDebugTraceSetTraceChannel(iwTraceChannel_);                             \
+            IwDebugTraceLinePrintf args;                                              \
+        }                                                                             \
     } while (0)
 #define IwAssertMsg(channel, expr, args) IW_ASSERT_SITE_(#channel, 0, expr, #expr, IwDebugAssertSetMessage args)
 #define IwAssert(channel, expr) IW_ASSERT_SITE_(#channel, 0, expr, #expr, (void)0)

@@ -229,6 +229,11 @@ void IwDebugTraceSetTraceChannel(const char* channel)
 
 void IwDebugTraceLineVPrintf(const char* format, va_list args)
 {
+    // A line nobody takes costs no formatting (the time stamp above all).
+    if (!IwDebugTraceHasOutput()) {
+        t_traceChannel = nullptr;
+        return;
+    }
     if (t_formatting) {
         // A line raised from inside another one (a hook that traces): its channel must not
         // stick to the next line.

@@ -252,11 +252,28 @@ bool headlessVideo()
     return driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
 }
 
+// Whether trace lines go to the console. Before the module is up every line is shown:
+// nothing has said otherwise yet. Called with the lock held.
+bool traceToConsole()
+{
+    return s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? debugGlobals().traceToConsole != 0
+                                                         : std::getenv("S3E_QUIET") == nullptr;
+}
+
 }  // namespace
 
 extern "C" {
 
 // ---- Output ----
+
+s3eBool IwDebugTraceHasOutput(void)
+{
+    if (g_traceHook.load())
+        return S3E_TRUE;
+    Guard guard(lock());
+    const s3eDebugGlobals& g = debugGlobals();
+    return (g.traceEnabled && g.traceFile) || traceToConsole() ? S3E_TRUE : S3E_FALSE;
+}
 
 void s3eDebugTraceLine(const char* text)
 {
@@ -264,13 +281,9 @@ void s3eDebugTraceLine(const char* text)
         return;
     {
         Guard guard(lock());
-        s3eDebugGlobals& g = debugGlobals();
-        if (g.traceEnabled)
+        if (debugGlobals().traceEnabled)
             writeFileLine(text);
-        // Before the module is up every line is shown: nothing has said otherwise yet.
-        const bool console =
-            s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) ? g.traceToConsole != 0 : std::getenv("S3E_QUIET") == nullptr;
-        if (console)
+        if (traceToConsole())
             writeConsole(text);
     }
     callHook(text);
@@ -278,6 +291,8 @@ void s3eDebugTraceLine(const char* text)
 
 void s3eDebugTraceLinef(const char* format, ...)
 {
+    if (!IwDebugTraceHasOutput())
+        return;
     char line[256];
     line[0] = 0;
     va_list args;

@@ -419,9 +419,11 @@ s3eFile* s3eFileOpen_internal(const char* path, const char* mode, s3eBool raw)
         s3eFileError_internal(S3E_DEVICE_ID_FILE, S3E_FILE_ERR_DEVICE, S3E_ERROR_PRI_NORMAL, norm);
         char host[S3E_FILE_MAX_RAW_PATH];
         host[0] = 0;
-        if (fs->m_Index == S3E_FILE_DRIVE_RAW) {
+        // The host path is looked up only for a trace line that something will take.
+        const bool traced = IwDebugTraceHasOutput();
+        if (traced && fs->m_Index == S3E_FILE_DRIVE_RAW) {
             std::snprintf(host, sizeof(host), "%s", std::strlen(norm) >= 6 ? norm + 6 : norm);
-        } else {
+        } else if (traced) {
             s3eInternalCallBegin();
             if (s3eFileGetSystemPathManual(host, norm, S3E_FILE_DRIVE_ROM, sizeof(host), S3E_DEVICE_ID_FILE) !=
                 S3E_RESULT_SUCCESS)
