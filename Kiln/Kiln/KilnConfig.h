@@ -241,7 +241,7 @@ public:
     // The emitter's output: appends to the String at data; 1 (success).
     static int YamlStringWriteHandler(void* data, unsigned char* buffer, size_t size);
 
-    // ---- JSON form (KilnConfigJson.cpp); reading is the YAML reader ------------------------
+    // ---- JSON form (KilnConfigJson.cpp); reading gives the YAML reader's tree --------------
     using JsonAllocator = rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>;
     using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<char>, JsonAllocator>;
 

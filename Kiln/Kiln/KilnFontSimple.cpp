@@ -34,8 +34,15 @@ void FontSimple::AddGlyph(const Glyph& glyph)
 
 const Glyph* FontSimple::FindGlyph(int32_t codepoint) const
 {
+    const bool low = codepoint >= 0 && codepoint < 256;
+    if (low && latin1[codepoint])
+        return latin1[codepoint];
     auto it = glyphs.find(codepoint);
-    return it == glyphs.end() ? nullptr : &it->second;
+    if (it == glyphs.end())
+        return nullptr;
+    if (low)
+        latin1[codepoint] = &it->second;
+    return &it->second;
 }
 
 Glyph* FontSimple::FindGlyphForUpdate(int32_t codepoint)

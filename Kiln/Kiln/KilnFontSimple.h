@@ -73,6 +73,9 @@ private:
     // Node-based, so a glyph's address survives rehashing. Loading on demand changes the
     // table behind a const lookup.
     mutable std::unordered_map<int32_t, Glyph> glyphs;
+    // The glyphs of the first 256 code points once found, by code point: layout looks up
+    // every character of every text, and glyphs are never removed.
+    mutable const Glyph* latin1[256] = {};
     float scaleFactor = 1.0f;
     int32_t size = 0;
     int32_t baselineDistance = 0;

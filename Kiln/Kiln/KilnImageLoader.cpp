@@ -211,6 +211,11 @@ bool jpegStart(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, s3eFile* file, 
     out->width = jpeg->image_width;
     out->height = jpeg->image_height;
     out->fileComponents = jpeg->num_components;
+#ifdef JCS_EXTENSIONS
+    // The decoder writes RGBA itself (alpha 255), straight into the rows the texture takes.
+    if (expand)
+        jpeg->out_color_space = JCS_EXT_RGBA;
+#endif
 
     jpeg_start_decompress(jpeg);
     out->rowLength = jpeg->output_width * uint32_t(jpeg->output_components);
@@ -219,25 +224,29 @@ bool jpegStart(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, s3eFile* file, 
 }
 
 // Reads `count` scan lines into `dest`, rows `stride` apart: widened to RGBA with alpha 255
-// when `rgba` is set, as decoded otherwise. A warning (corrupt scan data) fails the read
-// as an error does: the rows would show garbage.
+// when `rgba` is set, as decoded otherwise. Rows the decoder gives in the wanted layout go
+// straight to `dest`. A warning (corrupt scan data) fails the read as an error does: the
+// rows would show garbage.
 bool jpegReadRows(jpeg_decompress_struct* jpeg, std::jmp_buf& jump, uint8_t** line, uint8_t* dest, uint32_t count,
-                  uint32_t stride, uint32_t rowLength, bool rgba)
+                  uint32_t stride, bool rgba)
 {
     if (setjmp(jump))
         return false;
     jpeg->err->num_warnings = 0;
     const uint32_t w = jpeg->output_width;
     const bool grey = jpeg->output_components == 1;
+    const bool direct = !rgba || jpeg->output_components == 4;
     for (uint32_t i = 0; i < count; ++i) {
-        if (jpeg_read_scanlines(jpeg, line, 1) != 1)
-            return false;
         uint8_t* out = dest + size_t(i) * stride;
-        const uint8_t* in = line[0];
-        if (!rgba) {
-            std::memcpy(out, in, rowLength);
+        if (direct) {
+            JSAMPROW row = out;
+            if (jpeg_read_scanlines(jpeg, &row, 1) != 1)
+                return false;
             continue;
         }
+        if (jpeg_read_scanlines(jpeg, line, 1) != 1)
+            return false;
+        const uint8_t* in = line[0];
         for (uint32_t x = 0; x < w; ++x, out += 4) {
             if (grey) {
                 out[0] = out[1] = out[2] = in[x];
@@ -545,8 +554,7 @@ bool ImageLoader::JPEGLoadRGBA(uint32_t rows)
 {
     if (!allocRows(rows, uint32_t(rowBytes)))
         return false;
-    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, uint32_t(rowBytes), jpegRowLength,
-                      true)) {
+    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, uint32_t(rowBytes), true)) {
         dropDecoder("error during read");
         return false;
     }
@@ -557,7 +565,7 @@ bool ImageLoader::JPEGLoadCommon(uint32_t rows)
 {
     if (!allocRows(rows, uint32_t(rowBytes)))
         return false;
-    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, jpegRowLength, jpegRowLength, false)) {
+    if (!jpegReadRows(jpeg, jpegError->jump, jpegRowBuffer, memory->data, rows, jpegRowLength, false)) {
         dropDecoder("error during read");
         return false;
     }

@@ -157,10 +157,34 @@ Ptr<Texture> Texture::Make(kgfx::TextureHandle handle, const kgfx::TextureInfo& 
     return Ptr<Texture>(new Texture(TextureRef::Make(index, entry.generation)));
 }
 
+namespace {
+
+// Rows decoded and uploaded at a time: a large image never sits whole in memory beside the
+// texture made of it.
+constexpr int32_t kImageBandRows = 16;
+
+void premultiplyRgba(const kgfx::Memory* mem)
+{
+    for (uint8_t *p = mem->data, *end = mem->data + (mem->size & ~3u); p < end; p += 4) {
+        const unsigned a = p[3];
+        if (a < 255) {
+            p[0] = uint8_t(p[0] * a / 255);
+            p[1] = uint8_t(p[1] * a / 255);
+            p[2] = uint8_t(p[2] * a / 255);
+        }
+    }
+}
+
+}  // namespace
+
 Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply)
 {
     ImageLoader loader;
-    if (!path || !loader.Init(path, -1, false) || loader.GetKind() == ImageLoader::KIND_NONE)
+    if (!path || !loader.Init(path, kImageBandRows, false) || loader.GetKind() == ImageLoader::KIND_NONE)
+        return GetInvalidFallbackTexture();
+    // An interlaced image's bands are passes, not rows: it is read whole.
+    const bool banded = loader.GetPasses() <= 1;
+    if (!banded && !loader.Init(path, -1, false))
         return GetInvalidFallbackTexture();
     const int32_t width = loader.GetWidth();
     const int32_t height = loader.GetHeight();
@@ -177,27 +201,39 @@ Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool prem
     } else {
         return GetInvalidFallbackTexture();
     }
-    if (!loader.Load())
-        return GetInvalidFallbackTexture();
-    const kgfx::Memory* mem = loader.TakeMemory();
-    if (!mem)
-        return GetInvalidFallbackTexture();
-    if (premultiply) {
-        for (uint8_t *p = mem->data, *end = mem->data + (mem->size & ~3u); p < end; p += 4) {
-            const unsigned a = p[3];
-            if (a < 255) {
-                p[0] = uint8_t(p[0] * a / 255);
-                p[1] = uint8_t(p[1] * a / 255);
-                p[2] = uint8_t(p[2] * a / 255);
-            }
-        }
-    }
+    const uint64_t flags = kgfx::Sampler::UClamp | kgfx::Sampler::VClamp;
     kgfx::TextureInfo info;
     kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, format);
-    const kgfx::TextureHandle handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format,
-                                                             kgfx::Sampler::UClamp | kgfx::Sampler::VClamp, mem);
-    if (!kgfx::isValid(handle))
-        return GetInvalidFallbackTexture();
+    kgfx::TextureHandle handle;
+    if (!banded) {
+        if (!loader.Load())
+            return GetInvalidFallbackTexture();
+        const kgfx::Memory* mem = loader.TakeMemory();
+        if (!mem)
+            return GetInvalidFallbackTexture();
+        if (premultiply)
+            premultiplyRgba(mem);
+        handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format, flags, mem);
+        if (!kgfx::isValid(handle))
+            return GetInvalidFallbackTexture();
+    } else {
+        handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format, flags);
+        if (!kgfx::isValid(handle))
+            return GetInvalidFallbackTexture();
+        for (int32_t y = 0; y < height;) {
+            const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+            const int32_t rows = mem ? int32_t(mem->size / uint32_t(loader.GetRowBytes())) : 0;
+            if (rows <= 0 || rows > height - y) {
+                kgfx::release(mem);
+                kgfx::destroy(handle);
+                return GetInvalidFallbackTexture();
+            }
+            if (premultiply)
+                premultiplyRgba(mem);
+            kgfx::updateTexture2D(handle, 0, 0, 0, uint16_t(y), uint16_t(width), uint16_t(rows), mem);
+            y += rows;
+        }
+    }
     kgfx::setName(handle, path);
     return Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE);
 }

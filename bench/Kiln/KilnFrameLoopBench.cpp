@@ -5,6 +5,8 @@
 // processor (a loop that sleeps until each frame's deadline stays near 0; one that polls
 // the clock does not), and the frames per run that came at least one whole frame
 // late (a wake-up that late ends the catching up: the schedule restarts from that frame).
+// The iteration's time is a frame's wall time (argument 0) or the processor time the thread
+// spent on a frame (argument 1): their ratio is the share of a core an idle frame takes.
 #include "KilnBenchFiles.h"
 
 #include "Kiln/KilnBaseApp.h"
@@ -19,6 +21,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -74,6 +77,7 @@ void BM_IdleFrameLoop(benchmark::State& state)
         state.SkipWithError("the platform did not start");
         return;
     }
+    const bool cpuTime = state.range(0) == 1;
     double frames = 0, wall = 0, cpu = 0, loop = 0, late = 0;
     for (auto _ : state) {
         Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
@@ -81,8 +85,11 @@ void BM_IdleFrameLoop(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuSeconds();
         app->run(game.Get());
-        cpu += threadCpuSeconds() - cpuStart;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double runCpu = threadCpuSeconds() - cpuStart;
+        const double runWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += runCpu;
+        wall += runWall;
+        state.SetIterationTime((cpuTime ? runCpu : runWall) / std::max(1, game->frames));
         // Frame to frame: the start and end of the run are left out of the rate.
         frames += game->frames - 1;
         late += game->late;
@@ -92,6 +99,6 @@ void BM_IdleFrameLoop(benchmark::State& state)
     state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;
     state.counters["late"] = late / double(state.iterations());
 }
-BENCHMARK(BM_IdleFrameLoop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameLoop)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

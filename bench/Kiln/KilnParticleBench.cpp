@@ -1,8 +1,10 @@
 // A particle emitter with 500 and with 5,000 live particles: the update alone, and the
 // stepping draw through the renderer onto kgfx's recording back end, one frame per
-// iteration, with the bundle's uber shaders (built with the bench). Counters: live
-// particles, nanoseconds per particle, and heap allocations per frame once the effect runs
-// (target 0).
+// iteration, with the bundle's uber shaders (built with the bench). The iteration's time is
+// the frame's time per 1,000 live particles, so that the two counts compare per particle.
+// Counters:
+// live particles, nanoseconds per particle, and heap allocations per frame once the effect
+// runs (target 0).
 //
 // Another bench of this program already replaces operator new, so allocations are
 // counted one level down, at malloc, which every operator new reaches.
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -177,7 +180,9 @@ void run(benchmark::State& state, bool draw)
     uint64_t live = 0;
     uint64_t frames = 0;
     uint64_t allocations = 0;
+    double totalSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
 #ifdef PARTICLE_BENCH_COUNTS
         const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
         g_counting.store(true, std::memory_order_relaxed);
@@ -198,15 +203,18 @@ void run(benchmark::State& state, bool draw)
             g_counting.store(false, std::memory_order_relaxed);
 #endif
         }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 #ifdef PARTICLE_BENCH_COUNTS
         allocations += g_mallocs.load(std::memory_order_relaxed) - before;
 #endif
-        live += uint64_t(scene.emitter->getActiveCount());
+        const int32_t active = scene.emitter->getActiveCount();
+        state.SetIterationTime(seconds * 1000.0 / double(active > 0 ? active : 1));
+        totalSeconds += seconds;
+        live += uint64_t(active);
         ++frames;
     }
     state.counters["live"] = benchmark::Counter(double(live) / double(frames ? frames : 1));
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(double(live), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] = benchmark::Counter(totalSeconds * 1e9 / double(live ? live : 1));
 #ifdef PARTICLE_BENCH_COUNTS
     state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames ? frames : 1));
 #endif
@@ -223,5 +231,5 @@ void BM_ParticleUpdateAndDraw(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ParticleUpdate)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleUpdateAndDraw)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdateAndDraw)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@ using Kiln::RectT;
 
 class AtlasTest : public ::testing::Test {
 protected:
+    Kiln::test::KeepTexturePixels keepPixels;  // the tests read what was uploaded
     void SetUp() override { ASSERT_TRUE(Kiln::test::StartRecordingBackEnd()); }
     void TearDown() override { kgfx::shutdown(); }
 

@@ -1,5 +1,5 @@
-// The JSON form of the configuration tree: read by the YAML reader, written compact or
-// pretty with "%g" floating values.
+// The JSON form of the configuration tree: read as the YAML reader reads the same bytes,
+// written compact or pretty with "%g" floating values.
 #include "Kiln/KilnConfig.h"
 
 #include "PlatformFixture.h"
@@ -77,6 +77,61 @@ TEST(ConfigJson, ReadByTheYamlReader)
     EXPECT_TRUE((*array)[0].IsSeq());
     EXPECT_TRUE((*array)[1].IsMap());
     EXPECT_EQ(str((*array)[2].AsString()), "");
+}
+
+// The JSON reader gives the YAML reader's tree, or its failure, also where YAML reads JSON
+// otherwise than JSON does.
+TEST(ConfigJson, ReadsWhatTheYamlReaderReads)
+{
+    std::string const longKey(1100, 'k');
+    std::string const deep500 = std::string(500, '[') + std::string(500, ']');
+    std::string const deep600 = std::string(600, '[') + std::string(600, ']');
+    std::string const texts[] = {
+        "{\"a\":1,\"b\":[true,false,null],\"c\":{\"d\":\"e\"}}",
+        "{\"k\":1,\"k\":2,\"a\":[]}",
+        "[\"\\u00e9\\n\\t\\/\\\\\\\"\\b\\f\\r\"]",
+        std::string("[\"a\\u0000b\", {\"x\\u0000y\": 1}]"),
+        "[\"\\ud83d\\ude00\"]",  // YAML refuses escaped surrogates
+        "[\"a\x7f\"]",           // and a raw DEL
+        "[\"a\xc2\x85"
+        "b\"]",  // it folds NEL, LS and PS inside strings
+        "[\"a\xe2\x80\xa8"
+        "b\"]",
+        "[\"caf\xc3\xa9 \xf0\x9f\x9a\x80\"]",
+        "\t{\"a\": 1}",  // a tab outside every bracket
+        "{\"a\": 1}\n\t",
+        "{\t\"a\":\t1,\n\t\"b\": [\t2\t]\n}",
+        "{\"a\"\n: 1}",              // the key's colon on the next line
+        "{\"" + longKey + "\": 1}",  // or far past the key's start
+        "5",
+        " \"text\" ",
+        "true",
+        "null",
+        "-0.5e+3",
+        "[-0, 1e5, 1.5E-3, 12345678901234567890, 0.1]",
+        "{\r\n    \"a\": [\r\n        1\r\n    ]\r\n}",
+        "\xef\xbb\xbf{\"bom\": 1}",
+        deep500,
+        deep600,
+        "",
+        "   ",
+        "{\"a\":}",
+        "[1,]",
+        "{\"a\" 1}",
+        "[1] [2]",
+        "{\"a\": 01}",
+        "[\"\xff\"]",
+        "[\"\xed\xa0\x80\"]",
+    };
+    for (std::string const& text : texts) {
+        SCOPED_TRACE(text.size() > 80 ? text.substr(0, 80) + "..." : text);
+        Ptr<Config> const json = Config::LoadFromJsonString(text.data(), static_cast<int>(text.size()));
+        Ptr<Config> const yaml = Config::LoadFromYamlString(text.data(), static_cast<int>(text.size()));
+        EXPECT_EQ(json.Get() == nullptr, yaml.Get() == nullptr);
+        if (json && yaml) {
+            EXPECT_EQ(compact(*json), compact(*yaml));
+        }
+    }
 }
 
 TEST(ConfigJson, ValuesByScalarType)

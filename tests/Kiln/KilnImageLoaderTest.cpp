@@ -1,9 +1,12 @@
 #include "Kiln/KilnImageLoader.h"
+#include "Kiln/KilnTexture.h"
 
+#include "KilnRecordingBackEnd.h"
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
 
 #include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
 
 // clang-format off
 #include <csetjmp>
@@ -693,6 +696,50 @@ TEST_F(ImageLoaderTest, DamagedPngBytesNeverCrash)
             EXPECT_TRUE(trace.contains("ImageLoader")) << "byte " << at;
         }
     }
+}
+
+// A texture made from a file holds what the loader decodes of the whole image (alpha
+// multiplied in when asked), also for images that take several bands of rows to upload.
+TEST_F(ImageLoaderTest, TexturesFromFilesHoldTheWholeDecodedImage)
+{
+    ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
+    Kiln::test::KeepTexturePixels keep;
+    const uint32_t w = 48, h = 150;
+    Bytes rgba, rgb;
+    for (uint32_t i = 0; i < w * h; ++i) {
+        rgba.insert(rgba.end(), {channel(i, 0), channel(i, 1), channel(i, 2), channel(i, 3)});
+        rgb.insert(rgb.end(), {channel(i, 0), channel(i, 1), channel(i, 2)});
+    }
+    plant("band.png",
+          makePng({w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0, nullptr, 0, nullptr}, rgba, w * 4));
+    plant("band_adam.png",
+          makePng({w, h, PNG_COLOR_TYPE_RGB, 8, true, nullptr, nullptr, 0, nullptr, 0, nullptr}, rgb, w * 3));
+    plant("band.jpg", makeJpeg(w, h, 3, JCS_RGB, blockColours(w, h, 3)));
+    plant("band_grey.jpg", makeJpeg(w, h, 1, JCS_GRAYSCALE, blockColours(w, h, 1)));
+    const struct {
+        const char* name;
+        bool premultiply;
+    } cases[] = {
+        {"band.png", false}, {"band.png", true}, {"band_adam.png", true}, {"band.jpg", true}, {"band_grey.jpg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.premultiply ? " premultiplied" : ""));
+        Bytes expected = joined(load(c.name));
+        ASSERT_FALSE(expected.empty());
+        if (c.premultiply && std::string(c.name) == "band.png") {
+            for (size_t p = 0; p + 3 < expected.size(); p += 4)
+                for (int k = 0; k < 3; ++k)
+                    expected[p + k] = uint8_t(expected[p + k] * expected[p + 3] / 255);
+        }
+        Ptr<Kiln::Texture> texture =
+            Kiln::Texture::CreateImmutableTextureFromFile(("ram://" + std::string(c.name)).c_str(), c.premultiply);
+        ASSERT_TRUE(texture);
+        kgfx::test::TextureRecord record;
+        ASSERT_TRUE(kgfx::test::texture(texture->resolve().handle, record));
+        EXPECT_EQ(record.info.width, w);
+        EXPECT_EQ(record.info.height, h);
+        EXPECT_EQ(record.pixels, expected);
+    }
+    kgfx::shutdown();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Kiln/KilnBaseApp.h"
 
 #include "kgfx/kgfx.h"
+#include "kgfx/kgfx_test.h"
 
 #include <cstdint>
 
@@ -23,6 +24,15 @@ inline bool StartRecordingBackEnd(uint32_t width = 0, uint32_t height = 0, const
     init.limits = limits;
     return kgfx::init(init);
 }
+
+// While it lives, the recording back end keeps the pixels of the textures made, for tests
+// that read them back.
+struct KeepTexturePixels {
+    KeepTexturePixels() { kgfx::test::setKeepTexturePixels(true); }
+    ~KeepTexturePixels() { kgfx::test::setKeepTexturePixels(false); }
+    KeepTexturePixels(KeepTexturePixels const&) = delete;
+    KeepTexturePixels& operator=(KeepTexturePixels const&) = delete;
+};
 
 }  // namespace Kiln::test
 

@@ -33,6 +33,7 @@ constexpr int32_t kGrinning = 0x1F600;
 
 class ResFontFTTest : public ResFixture {
 protected:
+    Kiln::test::KeepTexturePixels keepPixels;  // the tests read the atlas pages
     void SetUp() override
     {
         ResFixture::SetUp();

@@ -123,6 +123,19 @@ private:
     bool videoUp = false;
 };
 
+// Paints the current context's back buffer green behind kgfx's back, as a window system
+// may leave it after a swap or while the window was covered.
+inline void scribbleOnTheBackBuffer()
+{
+    using ClearColorFn = void (*)(float, float, float, float);
+    using ClearFn = void (*)(unsigned);
+    const auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
+    const auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
+    ASSERT_TRUE(clearColor && clear);
+    clearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    clear(0x00004000);  // colour
+}
+
 // Each channel within a few units: llvmpipe may round differently between processors.
 inline void expectColour(uint32_t actual, uint32_t expected, const std::string& where, bool withAlpha = false)
 {

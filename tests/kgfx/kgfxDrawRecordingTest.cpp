@@ -522,9 +522,22 @@ TEST_F(DrawRecordingTest, WhatIsDestroyedDuringAFrameIsDrawnAndFreedAfterIt)
         << "with no draws pending, a handle is free at once";
 }
 
-TEST_F(DrawRecordingTest, TexturesKeepTheirPixelsRowsTopFirst)
+// Only while a test asks for them: a headless run would otherwise keep a copy of every image.
+TEST_F(DrawRecordingTest, TexturesKeepTheirPixelsRowsTopFirstWhenAskedTo)
 {
     const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const kgfx::TextureHandle unkept = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8,
+                                                             kgfx::Sampler::UvwClamp, kgfx::copy(pixels, 16));
+    kgfx::test::TextureRecord none;
+    ASSERT_TRUE(kgfx::test::texture(unkept, none));
+    EXPECT_TRUE(none.pixels.empty());
+    EXPECT_EQ(none.info.storageSize, 16u);
+    kgfx::destroy(unkept);
+
+    struct Keep {
+        Keep() { kgfx::test::setKeepTexturePixels(true); }
+        ~Keep() { kgfx::test::setKeepTexturePixels(false); }
+    } keep;
     const kgfx::TextureHandle fixed = kgfx::createTexture2D(2, 2, false, 1, kgfx::TextureFormat::RGBA8,
                                                             kgfx::Sampler::UvwClamp, kgfx::copy(pixels, 16));
     kgfx::test::TextureRecord r;

@@ -58,6 +58,15 @@ protected:
         return image;
     }
 
+    // The kept frame presented again, as presented.
+    kgfx::test::Image presentAgain()
+    {
+        EXPECT_TRUE(kgfx::presentLast());
+        kgfx::test::Image image;
+        EXPECT_TRUE(kgfx::test::backBuffer(image));
+        return image;
+    }
+
     TraceCallback callback;
     SDL_Window* window = nullptr;
     OffscreenGlWindow offscreen;
@@ -152,6 +161,93 @@ TEST_F(GlTest, RecordsWhenAskedAndCapturesOnlyWhenAsked)
     ASSERT_EQ(kgfx::test::frames().size(), 1u);
     ASSERT_EQ(kgfx::test::frames()[0].views.size(), 1u);
     EXPECT_EQ(kgfx::test::frames()[0].views[0].id, 5);
+}
+
+TEST_F(GlTest, AKeptFrameIsPresentedAgainFromItsOwnCopyUntilTheNextFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::keepLastFrame();
+    EXPECT_FALSE(kgfx::presentLast()) << "nothing presented yet";
+
+    // Nothing captured from the frame itself: whatever the copy holds comes from presentLast.
+    kgfx::test::setCaptureBackBuffer(false);
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
+    kgfx::setViewRect(1, 8, 4, 16, 12);
+    kgfx::setViewClear(1, kgfx::Clear::Color, 0xff0000ff);
+    kgfx::touch(0);
+    kgfx::touch(1);
+    EXPECT_EQ(kgfx::frame(), 1u);
+    EXPECT_FALSE(kgfx::presentLast()) << "not kept";
+    kgfx::keepLastFrame();
+    ASSERT_NO_FATAL_FAILURE(scribbleOnTheBackBuffer());
+
+    kgfx::test::setCaptureBackBuffer(true);
+    kgfx::test::Image image = presentAgain();
+    ASSERT_EQ(image.width, (uint32_t)kTargetWidth);
+    ASSERT_EQ(image.height, (uint32_t)kTargetHeight);
+    expectColour(image.pixel(8, 4), 0xff0000ff, "first pixel of the rectangle");
+    expectColour(image.pixel(23, 15), 0xff0000ff, "last pixel of the rectangle");
+    expectColour(image.pixel(24, 15), 0x0000ffff, "right of it");
+    expectColour(image.pixel(8, 16), 0x0000ffff, "below it");
+    expectColour(image.pixel(kTargetWidth - 1, kTargetHeight - 1), 0x0000ffff, "bottom right");
+    expectColour(image.pixel(0, 0), 0x0000ffff, "top left");
+
+    // Again: the copy is kept, not used up.
+    ASSERT_NO_FATAL_FAILURE(scribbleOnTheBackBuffer());
+    image = presentAgain();
+    expectColour(image.pixel(10, 10), 0xff0000ff, "the rectangle, shown twice");
+    expectColour(image.pixel(40, 30), 0x0000ffff, "the clear colour, shown twice");
+    EXPECT_EQ(kgfx::frame(), 2u) << "presenting again runs no frame";
+    EXPECT_FALSE(kgfx::presentLast()) << "a new frame makes the copy stale";
+}
+
+TEST_F(GlTest, AWindowResizedSinceKeepsThePictureAtItsTopLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    kgfx::setViewClear(0, kgfx::Clear::Color, 0x0000ffff);
+    kgfx::setViewRect(1, 0, 0, 8, 6);
+    kgfx::setViewClear(1, kgfx::Clear::Color, 0xff0000ff);
+    kgfx::touch(0);
+    kgfx::touch(1);
+    kgfx::frame();
+    kgfx::keepLastFrame();
+
+    // Smaller: the top rows and left columns stay where they were.
+    SDL_SetWindowSize(window, 40, 30);
+    kgfx::reset(40, 30);
+    kgfx::test::Image image = presentAgain();
+    ASSERT_EQ(image.width, 40u);
+    ASSERT_EQ(image.height, 30u);
+    expectColour(image.pixel(1, 1), 0xff0000ff, "the top-left rectangle");
+    expectColour(image.pixel(7, 5), 0xff0000ff, "its last pixel");
+    expectColour(image.pixel(8, 6), 0x0000ffff, "past it");
+    expectColour(image.pixel(39, 29), 0x0000ffff, "bottom right");
+
+    // A frame at this size, then back to the first size: what the picture does not cover
+    // is black.
+    kgfx::frame();
+    kgfx::keepLastFrame();
+    SDL_SetWindowSize(window, kTargetWidth, kTargetHeight);
+    kgfx::reset(kTargetWidth, kTargetHeight);
+    image = presentAgain();
+    ASSERT_EQ(image.width, (uint32_t)kTargetWidth);
+    ASSERT_EQ(image.height, (uint32_t)kTargetHeight);
+    expectColour(image.pixel(1, 1), 0xff0000ff, "the top-left rectangle");
+    expectColour(image.pixel(39, 29), 0x0000ffff, "the picture's bottom right");
+    expectColour(image.pixel(40, 29), 0x000000ff, "right of the picture");
+    expectColour(image.pixel(39, 30), 0x000000ff, "below the picture");
+    expectColour(image.pixel(kTargetWidth - 1, kTargetHeight - 1), 0x000000ff, "the window's bottom right");
+}
+
+TEST_F(GlTest, TheRecordingBackEndHasNothingToPresentAgain)
+{
+    EXPECT_FALSE(kgfx::presentLast()) << "not started";
+    ASSERT_NO_FATAL_FAILURE(start(kgfx::RendererType::Noop));
+    kgfx::touch(0);
+    kgfx::frame();
+    kgfx::keepLastFrame();
+    EXPECT_FALSE(kgfx::presentLast());
+    EXPECT_EQ(kgfx::test::frames().size(), 1u) << "nothing recorded for it";
 }
 
 }  // namespace

@@ -301,6 +301,30 @@ std::vector<uint8_t> adifFromAdts(const std::vector<uint8_t>& adts)
     return out;
 }
 
+// Whether a library whose file name holds the text is mapped into this process.
+bool libraryMapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The AAC decoder's libraries come in with the first AAC file, not with the program; this
+// runs before the other AAC tests.
+TEST_F(AudioTest, TheAacDecoderIsLoadedByTheFirstAacFile)
+{
+    const std::vector<uint8_t> adts = adtsTone(dir, 0.2, 1);
+    if (adts.empty())
+        SKELDON_SKIP() << "ffmpeg is not installed";
+    EXPECT_FALSE(libraryMapped("libavcodec"));
+    ASSERT_EQ(s3eAudioPlayFromBuffer(const_cast<uint8_t*>(adts.data()), (uint32)adts.size(), 1), S3E_RESULT_SUCCESS);
+    EXPECT_TRUE(libraryMapped("libavcodec"));
+    s3eAudioStop();
+    ASSERT_TRUE(waitForStops(1));
+}
+
 TEST_F(AudioTest, AacPlaysWithRepeatsAndPositionsInBothForms)
 {
     const std::vector<uint8_t> adts = adtsTone(dir, 0.5, 2);

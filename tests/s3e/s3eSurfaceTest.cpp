@@ -277,6 +277,57 @@ TEST_F(SurfaceGlTest, TheClearColourReadsBackFromTheWindow)
     expectEverywhere(image, 0xc08040ff);
 }
 
+TEST_F(SurfaceGlTest, AWindowUncoveredWhilePausedShowsTheLastFrameAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithWindow(160, 120));
+    s3eDebugTraceChannelOverride("SURFACE_VERBOSE", S3E_TRUE);
+    TraceCapture trace;
+    const auto pushWindowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        SDL_PushEvent(&e);
+    };
+    const std::vector<std::string> again = {"last frame 1 presented again"};
+
+    // Uncovered while running: the next frame paints it.
+    kgfx::test::setCaptureBackBuffer(false);
+    s3eSetClearColor(0x336699ff);
+    s3eSurfaceSwapBuffers();
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    FakeClock::advanceMs(20);
+    s3eDeviceYield(0);
+    EXPECT_TRUE(trace.matching(again).empty());
+
+    // Paused, then covered, then uncovered twice in one pump: painted once, from the frame
+    // kept at the pause, while the yield stays in its pumping loop.
+    kgfx::test::setCaptureBackBuffer(true);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    const int slept = FakeClock::sleepCalls;
+    FakeClock::onSleep = [&] {
+        if (FakeClock::sleepCalls - slept == 1) {
+            scribbleOnTheBackBuffer();
+            pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+            pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+        } else if (FakeClock::sleepCalls - slept == 3) {
+            pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    };
+    FakeClock::advanceMs(20);
+    s3eDeviceYield(0);
+    FakeClock::onSleep = nullptr;
+    s3eDebugTraceChannelOverrideReset("SURFACE_VERBOSE");
+
+    EXPECT_EQ(s3eDeviceGetInt(S3E_DEVICE_STATE), S3E_DEVICE_STATE_RUNNING);
+    EXPECT_EQ(trace.matching(again).size(), 1u);
+    EXPECT_EQ(s3eGetFrameNumber(), 1u);
+    kgfx::test::Image image;
+    ASSERT_TRUE(kgfx::test::backBuffer(image)) << "the frame itself was not captured: this is the repaint";
+    ASSERT_EQ(image.width, 160u);
+    ASSERT_EQ(image.height, 120u);
+    expectEverywhere(image, 0x336699ff);
+}
+
 TEST_F(SurfaceGlTest, UnavailableRenderersFallBackToOpenGL)
 {
     const char* const words[] = {"Vulkan", "OpenGL", "Direct3D12"};

@@ -7,6 +7,7 @@
 
 #include "TimeZoneScope.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -267,6 +268,23 @@ int captureTimerAssert(const char*, const char* expr, const char*, int, const ch
     if (g_timerAsserts)
         g_timerAsserts->push_back(expr);
     return S3E_ERROR_SHOW_CONTINUE;
+}
+
+// On the real clock, a restart of the windowing library's timer (as a program that shuts the
+// platform down and brings it up again does) neither holds the clock still nor moves it back.
+TEST(TimerClock, RunsOnAcrossARestartOfTheWindowingLibrary)
+{
+    s3eTimerSetTickSource_internal(nullptr);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
+    SDL_Delay(30);
+    uint64 const before = s3eTimerGetMs();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    SDL_Quit();
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_TIMER));
+    SDL_Delay(20);
+    uint64 const after = s3eTimerGetMs();
+    SDL_Quit();
+    EXPECT_GE(after, before + 20);
 }
 
 TEST_F(TimerTest, TheListIsRefusedBeforeInitialisation)

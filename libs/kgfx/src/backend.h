@@ -116,6 +116,10 @@ public:
     // Runs the frame and presents it; with capture set, copies the finished back buffer
     // into captured first (left empty by back ends without one).
     virtual void submit(const Frame& frame, bool capture, Pixels& captured) = 0;
+    // Copies the picture of the frame just presented (see keepLastFrame); presentLast
+    // shows it again, with capture as in submit, until the next frame; false without one.
+    virtual void keepLast() = 0;
+    virtual bool presentLast(bool capture, Pixels& captured) = 0;
 
     // Objects, by the front end's handle index. `data` holds every pixel of level 0,
     // rows packed top first (null: no contents); false when the back end cannot make it.
@@ -138,6 +142,9 @@ public:
 
 std::unique_ptr<Backend> createRecordingBackend();
 std::unique_ptr<Backend> createGlBackend();
+// Whether the recording back end keeps the pixels of the textures made and updated now
+// (a test asked for them: test::setKeepTexturePixels).
+bool recordingKeepsTexturePixels();
 
 // Trace through the user's callback (nothing without one).
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -124,7 +124,11 @@ public:
                 gl_.DeleteBuffers(1, &ibo_);
             if (vao_)
                 gl_.DeleteVertexArrays(1, &vao_);
+            dropKeptPicture();
         }
+        keptFrameBuffer_ = keptTexture_ = 0;
+        keptWidth_ = keptHeight_ = 0;
+        kept_ = presented_ = false;
         textures_.clear();
         frameBuffers_.clear();
         shaders_.clear();
@@ -183,8 +187,50 @@ public:
 
         if (capture)
             readBack(width, height, captured);
-        if (window_)
+        kept_ = false;  // a new picture
+        if (window_) {
             SDL_GL_SwapWindow(window_);
+            presented_ = true;
+        }
+    }
+
+    void keepLast() override
+    {
+        if (!context_ || !window_ || !presented_)
+            return;
+        SDL_GL_MakeCurrent(window_, context_);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        keepPicture(width, height);
+    }
+
+    bool presentLast(bool capture, Pixels& captured) override
+    {
+        if (!context_ || !window_ || !kept_)
+            return false;
+        SDL_GL_MakeCurrent(window_, context_);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        if (width <= 0 || height <= 0)
+            return false;
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        gl_.Disable(gl::SCISSOR_TEST);
+        // A window resized since keeps the picture at its top left, like the frames'
+        // rectangles; what it does not cover is black.
+        const int w = std::min(width, keptWidth_), h = std::min(height, keptHeight_);
+        if (w != width || h != height) {
+            gl_.ColorMask(gl::TRUE, gl::TRUE, gl::TRUE, gl::TRUE);
+            gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            gl_.Clear(gl::COLOR_BUFFER_BIT);
+        }
+        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, keptFrameBuffer_);
+        gl_.BlitFramebuffer(0, keptHeight_ - h, w, keptHeight_, 0, height - h, w, height, gl::COLOR_BUFFER_BIT,
+                            gl::NEAREST);
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        if (capture)
+            readBack(width, height, captured);
+        SDL_GL_SwapWindow(window_);
+        return true;
     }
 
     // GL's internal format, format and type for each of ours.
@@ -668,6 +714,66 @@ private:
             std::memcpy(&out.rgba[(size_t)r * row], &bottomUp[(size_t)(height - 1 - r) * row], row);
     }
 
+    // A copy of the back buffer, so that a window which must be painted again while
+    // nothing new is drawn gets its picture back. Taken only when asked: a copy of every
+    // frame would cost the software renderer about as much as the frame itself.
+    void keepPicture(int width, int height)
+    {
+        if (width <= 0 || height <= 0) {
+            kept_ = false;
+            return;
+        }
+        if (!keptFrameBuffer_ || width != keptWidth_ || height != keptHeight_) {
+            dropKeptPicture();
+            if (!makeKeptPicture(width, height)) {
+                dropKeptPicture();
+                return;
+            }
+        }
+        gl_.BindFramebuffer(gl::READ_FRAMEBUFFER, 0);
+        gl_.BindFramebuffer(gl::DRAW_FRAMEBUFFER, keptFrameBuffer_);
+        gl_.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, gl::COLOR_BUFFER_BIT, gl::NEAREST);
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        kept_ = true;
+    }
+
+    bool makeKeptPicture(int width, int height)
+    {
+        drainErrors();
+        gl_.GenTextures(1, &keptTexture_);
+        gl_.ActiveTexture(gl::TEXTURE0);
+        gl_.BindTexture(gl::TEXTURE_2D, keptTexture_);
+        gl_.TexImage2D(gl::TEXTURE_2D, 0, (gl::GLint)gl::RGBA8, width, height, 0, gl::RGBA, gl::UNSIGNED_BYTE, nullptr);
+        gl_.TexParameteri(gl::TEXTURE_2D, gl::TEXTURE_MAX_LEVEL, 0);
+        gl_.BindTexture(gl::TEXTURE_2D, 0);
+        gl_.GenFramebuffers(1, &keptFrameBuffer_);
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, keptFrameBuffer_);
+        gl_.FramebufferTexture2D(gl::FRAMEBUFFER, gl::COLOR_ATTACHMENT0, gl::TEXTURE_2D, keptTexture_, 0);
+        const bool complete = gl_.CheckFramebufferStatus(gl::FRAMEBUFFER) == gl::FRAMEBUFFER_COMPLETE;
+        gl_.BindFramebuffer(gl::FRAMEBUFFER, 0);
+        if (!complete || gl_.GetError() != gl::NO_ERROR) {
+            // Said once: a driver that refuses it refuses it at every pause.
+            if (!keptRefusedTraced_)
+                trace("kgfx: no room to keep a %dx%d picture; a covered window stays unpainted", width, height);
+            keptRefusedTraced_ = true;
+            return false;
+        }
+        keptWidth_ = width;
+        keptHeight_ = height;
+        return true;
+    }
+
+    void dropKeptPicture()
+    {
+        if (keptFrameBuffer_)
+            gl_.DeleteFramebuffers(1, &keptFrameBuffer_);
+        if (keptTexture_)
+            gl_.DeleteTextures(1, &keptTexture_);
+        keptFrameBuffer_ = keptTexture_ = 0;
+        keptWidth_ = keptHeight_ = 0;
+        kept_ = false;
+    }
+
     // GL keeps one flag per error kind, so a handful of reads empties it.
     void drainErrors()
     {
@@ -710,6 +816,11 @@ private:
     std::unordered_map<uint16_t, GlProgram> programs_;
     std::unordered_map<uint32_t, gl::GLuint> samplers_;
     gl::GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    gl::GLuint keptTexture_ = 0, keptFrameBuffer_ = 0;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    bool presented_ = false;  // a frame reached the window
+    bool kept_ = false;       // the kept picture is the last frame's
+    bool keptRefusedTraced_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ownsContext_ = false;

@@ -1,6 +1,7 @@
 // The recording back end (type Noop): no window, no GL. The front end records what each
-// frame ran; this back end only has to answer as a renderer would and keeps the pixels of
-// textures, so that tests can look at what was uploaded.
+// frame ran; this back end only has to answer as a renderer would. It keeps the pixels of
+// textures only when a test asks to look at what was uploaded: a headless run of the game
+// would otherwise hold a copy of every image it shows.
 #include "backend.h"
 
 #include <cstring>
@@ -28,9 +29,15 @@ public:
     void setPlatformData(const PlatformData&) override {}
     void reset(const Resolution&) override {}
     void submit(const Frame&, bool, Pixels&) override {}
+    void keepLast() override {}
+    bool presentLast(bool, Pixels&) override { return false; }
 
     bool createTexture(uint16_t idx, const TextureInfo& info, uint64_t, const uint8_t* data) override
     {
+        if (!recordingKeepsTexturePixels()) {
+            textures_.erase(idx);
+            return true;
+        }
         CpuTexture& t = textures_[idx];
         t.info = info;
         t.pixels.assign(textureLevelSize(info.format, info.width, info.height), 0);

@@ -131,6 +131,9 @@ constexpr GLenum INFO_LOG_LENGTH = 0x8B84;
     X(void, ReadBuffer, (GLenum mode))                                                                               \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)) \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                                                    \
+    X(void, BlitFramebuffer,                                                                                         \
+      (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,       \
+       GLbitfield mask, GLenum filter))                                                                              \
     X(void, Finish, (void))                                                                                          \
     X(void, GenTextures, (GLsizei n, GLuint * textures))                                                             \
     X(void, DeleteTextures, (GLsizei n, const GLuint* textures))                                                     \

@@ -24,6 +24,7 @@ namespace {
 struct TestState {
     bool recording = false;
     bool capture = false;
+    bool keepTexturePixels = false;
     std::vector<test::RecordedFrame> frames;
     std::vector<test::RecordedFrame> spare;
     uint32_t resets = 0;
@@ -185,6 +186,11 @@ ViewState* view(ViewId id)
 
 }  // namespace
 
+bool recordingKeepsTexturePixels()
+{
+    return g_test.keepTexturePixels;
+}
+
 void trace(const char* format, ...)
 {
     if (!g_ctx || !g_ctx->callback)
@@ -337,6 +343,24 @@ uint32_t frame()
     return number;
 }
 
+void keepLastFrame()
+{
+    if (g_ctx)
+        g_ctx->backend->keepLast();
+}
+
+bool presentLast()
+{
+    if (!g_ctx)
+        return false;
+    Pixels captured;
+    if (!g_ctx->backend->presentLast(g_test.capture, captured))
+        return false;
+    if (g_test.capture && !captured.rgba.empty())
+        g_test.captured = std::move(captured);
+    return true;
+}
+
 void setDebug(uint32_t flags)
 {
     if (g_ctx)
@@ -410,6 +434,11 @@ namespace test {
 void setRecording(bool on)
 {
     g_test.recording = on;
+}
+
+void setKeepTexturePixels(bool on)
+{
+    g_test.keepTexturePixels = on;
 }
 
 const std::vector<RecordedFrame>& frames()

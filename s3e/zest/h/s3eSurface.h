@@ -73,6 +73,11 @@ void s3eSurfaceContextLost(void);
 /* Refreshes the size; on a change resets the back end and calls callback 1 at once. */
 void s3eSurfaceNotifyWindowChange(void);
 void s3eSurfaceShow(void);
+/* For a window uncovered while nothing is drawn (the application is paused): keep copies
+   the last presented frame, repaint presents that copy again until the next frame. Only
+   after the start; nothing with the recording back end. */
+void s3eSurfaceKeepFrame_internal(void);
+void s3eSurfaceRepaint_internal(void);
 
 /* The native window and display handles of the window for the back end; both null when
    the video driver has none (offscreen, dummy), which is no failure. `when` names the

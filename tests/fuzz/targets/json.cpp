@@ -1,5 +1,5 @@
-// JSON text (server answers, downloaded data): loaded, then written pretty and compact and
-// read back.
+// JSON text (server answers, downloaded data): loaded, compared with what the YAML reader
+// makes of the same bytes, then written pretty and compact and read back.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 SKELDON_FUZZ_TARGET(json)
 {
@@ -14,8 +15,17 @@ SKELDON_FUZZ_TARGET(json)
     skeldon::fuzz::Home();
     const Ptr<Config> tree =
         Config::LoadFromJsonString(reinterpret_cast<const char*>(data), int(std::min<size_t>(size, INT_MAX)));
+    const Ptr<Config> yaml =
+        Config::LoadFromYamlString(reinterpret_cast<const char*>(data), int(std::min<size_t>(size, INT_MAX)));
+    if (!tree != !yaml)
+        std::abort();
     if (!tree)
         return 0;
+    Kiln::String fromJson, fromYaml;
+    tree->SaveAsJsonString(fromJson, false);
+    yaml->SaveAsJsonString(fromYaml, false);
+    if (fromJson != fromYaml)
+        std::abort();
     for (bool pretty : {true, false}) {
         Kiln::String json;
         tree->SaveAsJsonString(json, pretty);

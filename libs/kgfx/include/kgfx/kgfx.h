@@ -167,6 +167,16 @@ void reset(uint32_t width, uint32_t height, uint32_t flags = Reset::None, Textur
 // and returns its number: 1 for the first frame after init. 0 when not started.
 uint32_t frame();
 
+// For a window that must be painted while the program draws nothing (uncovered while
+// paused): keepLastFrame copies the picture of the frame just presented, and presentLast
+// presents that copy again, without running a frame or changing the frame number. The
+// copy is taken from the back buffer, which still holds the frame where the window system
+// copies at a swap (the software renderer, the offscreen driver); elsewhere it may hold
+// an earlier frame. presentLast is false when there is no copy since the last frame (the
+// recording back end never has one) or the library is not started.
+void keepLastFrame();
+bool presentLast();
+
 void setDebug(uint32_t flags);
 
 // The type of the running back end (Noop when not started).

@@ -106,9 +106,14 @@ struct LiveCounts {
 };
 LiveCounts liveCounts();
 
-// What the library knows of a live texture. The recording back end also keeps its
-// pixels (as uploaded, rows top first, in the texture's format); the GL back end leaves
-// `pixels` empty. False for a handle that is not alive.
+// While on, the recording back end keeps the pixels of the textures made from then on, for
+// texture() to give. Off by default; the switch outlives init and shutdown.
+void setKeepTexturePixels(bool on);
+
+// What the library knows of a live texture. The recording back end also gives its pixels
+// (as uploaded, rows top first, in the texture's format) when it was made while they were
+// kept; otherwise, and on the GL back end, `pixels` is empty. False for a handle that is
+// not alive.
 struct TextureRecord {
     std::string name;
     TextureInfo info;

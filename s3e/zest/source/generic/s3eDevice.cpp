@@ -33,6 +33,10 @@ const uint64 kFullYieldInterval = 10;
 
 void (*g_sleepHook)(uint32) = nullptr;
 
+// The window was uncovered: while paused nothing draws, so the pump paints it again from
+// the frame kept at the pause.
+bool g_windowExposed = false;
+
 void deviceSleep(uint32 ms)
 {
     if (g_sleepHook)
@@ -168,6 +172,9 @@ void handleWindowEvent(const SDL_WindowEvent& w)
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        // The last frame is on the screen now; nothing draws until the resume.
+        if (g_s3eDeviceGlobals.deviceState != S3E_DEVICE_STATE_PAUSED)
+            s3eSurfaceKeepFrame_internal();
         s3eDeviceNotify(S3E_DEVICE_PAUSE, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -178,6 +185,9 @@ void handleWindowEvent(const SDL_WindowEvent& w)
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         s3eWindowNotifyAboutDisplayChange();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        g_windowExposed = true;
         break;
     default:
         break;
@@ -270,6 +280,11 @@ void handleSDLEvents()
             continue;
         handleInputEvent(e);
     }
+    // Once per pump however many exposures came; a running application draws its next
+    // frame soon anyway.
+    if (g_windowExposed && g_s3eDeviceGlobals.deviceState == S3E_DEVICE_STATE_PAUSED)
+        s3eSurfaceRepaint_internal();
+    g_windowExposed = false;
 }
 
 // A signal to end the program takes the window close button's path.

@@ -257,6 +257,18 @@ void s3eSurfaceNotifyWindowChange(void)
     s3eCallbacksNotifyEvent(&event);
 }
 
+void s3eSurfaceKeepFrame_internal(void)
+{
+    if (surfaceGlobals.started)
+        kgfx::keepLastFrame();
+}
+
+void s3eSurfaceRepaint_internal(void)
+{
+    if (surfaceGlobals.started && kgfx::presentLast())
+        S3E_TRACE("SURFACE_VERBOSE", "last frame %u presented again", (unsigned)surfaceGlobals.frameNumber);
+}
+
 void s3eSurfaceShow(void)
 {
     surfaceGlobals.showTime = s3eTimerGetMs();

@@ -28,9 +28,12 @@ struct s3eTimerGlobals {
 // The timer list is main-thread only.
 s3eTimerGlobals g_s3eTimerGlobals;
 
-uint32 sdlTicks()
+// Milliseconds of the monotonic clock. The windowing library's own tick counter restarts
+// when the library is shut down and started again, which would hold this clock still until
+// the new count caught up with the old one.
+uint32 monotonicTicks()
 {
-    return (uint32)SDL_GetTicks64();
+    return (uint32)(s3eClockGetNanoseconds_platform() / 1000000ull);
 }
 
 // ---- The clock. Read from any thread (event time stamps, trace lines). ----
@@ -57,7 +60,7 @@ std::atomic<uint64> g_localOffsetTime{0};
 uint64 readTick()
 {
     uint32 (*source)(void) = g_tickSource.load(std::memory_order_acquire);
-    const uint32 raw = source ? source() : sdlTicks();
+    const uint32 raw = source ? source() : monotonicTicks();
     uint64 last = g_lastTick.load(std::memory_order_acquire);
     for (;;) {
         if (last == kTickUnset) {

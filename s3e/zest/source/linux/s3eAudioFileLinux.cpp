@@ -3,11 +3,15 @@
 // packet.
 #include "s3eAudioQueueLinux.h"
 
+#include "IwDebug.h"
+
+#include <dlfcn.h>
 #include <mpg123.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
 }
 
 #include <cmath>
@@ -15,6 +19,7 @@ extern "C" {
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -37,11 +42,74 @@ void initMpg123()
     std::call_once(once, [] { mpg123_init(); });
 }
 
-// The decoder's own messages would go to the standard error; failures are ours to report.
-void quietAvLog()
+// The AAC decoder's functions, from its libraries loaded when the first AAC file is opened:
+// only AAC music needs them, and they bring dozens of other libraries (video codecs among
+// them) into every start of the program. The names are of the versions built against.
+struct AacCodec {
+    bool loaded = false;
+    decltype(&avcodec_find_decoder) findDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) allocContext = nullptr;
+    decltype(&avcodec_open2) open = nullptr;
+    decltype(&avcodec_send_packet) sendPacket = nullptr;
+    decltype(&avcodec_receive_frame) receiveFrame = nullptr;
+    decltype(&avcodec_flush_buffers) flushBuffers = nullptr;
+    decltype(&avcodec_free_context) freeContext = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+    decltype(&av_frame_alloc) frameAlloc = nullptr;
+    decltype(&av_frame_free) frameFree = nullptr;
+    decltype(&av_frame_unref) frameUnref = nullptr;
+    decltype(&av_mallocz) mallocz = nullptr;
+    decltype(&av_log_set_level) logSetLevel = nullptr;
+};
+
+const char* const kAvCodecLibrary = "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
+const char* const kAvUtilLibrary = "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
+
+AacCodec loadAacCodec()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    AacCodec c;
+    void* const util = dlopen(kAvUtilLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* const codec = util ? dlopen(kAvCodecLibrary, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!codec) {
+        S3E_TRACE("AUDIO", "AAC files cannot be played: the decoder's library could not be loaded (%s)", dlerror());
+        return c;
+    }
+    bool found = true;
+    const auto take = [&found](auto& fn, void* library, const char* name) {
+        void* const symbol = dlsym(library, name);
+        found = found && symbol;
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(symbol);
+    };
+    take(c.findDecoder, codec, "avcodec_find_decoder");
+    take(c.allocContext, codec, "avcodec_alloc_context3");
+    take(c.open, codec, "avcodec_open2");
+    take(c.sendPacket, codec, "avcodec_send_packet");
+    take(c.receiveFrame, codec, "avcodec_receive_frame");
+    take(c.flushBuffers, codec, "avcodec_flush_buffers");
+    take(c.freeContext, codec, "avcodec_free_context");
+    take(c.packetAlloc, codec, "av_packet_alloc");
+    take(c.packetFree, codec, "av_packet_free");
+    take(c.frameAlloc, util, "av_frame_alloc");
+    take(c.frameFree, util, "av_frame_free");
+    take(c.frameUnref, util, "av_frame_unref");
+    take(c.mallocz, util, "av_mallocz");
+    take(c.logSetLevel, util, "av_log_set_level");
+    if (!found) {
+        S3E_TRACE("AUDIO", "AAC files cannot be played: %s lacks functions the decoder needs", kAvCodecLibrary);
+        return AacCodec{};
+    }
+    // The decoder's own messages would go to the standard error; failures are ours to report.
+    c.logSetLevel(AV_LOG_QUIET);
+    c.loaded = true;
+    return c;
+}
+
+// Loaded once, on the first call; the libraries stay for the rest of the run.
+const AacCodec& aacCodec()
+{
+    static const AacCodec codec = loadAacCodec();
+    return codec;
 }
 
 // ADTS framing: sync word, layer 0; the frame length covers the header.
@@ -206,9 +274,12 @@ struct s3eAudioFileLinux {
 
     ~s3eAudioFileLinux()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
+        // Only an AAC file has made these, from the decoder's libraries.
+        if (decoder || packet || frame) {
+            aacCodec().frameFree(&frame);
+            aacCodec().packetFree(&packet);
+            aacCodec().freeContext(&decoder);
+        }
         if (handle) {
             mpg123_close(handle);
             mpg123_delete(handle);
@@ -360,33 +431,35 @@ int32 s3eAudioFileLinux::openMp3()
 
 bool s3eAudioFileLinux::startDecoder(const uint8* config, int configSize)
 {
-    quietAvLog();
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+    const AacCodec& av = aacCodec();
+    if (!av.loaded)
+        return false;
+    const AVCodec* codec = av.findDecoder(AV_CODEC_ID_AAC);
     if (!codec)
         return false;
-    decoder = avcodec_alloc_context3(codec);
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    decoder = av.allocContext(codec);
+    packet = av.packetAlloc();
+    frame = av.frameAlloc();
     if (!decoder || !packet || !frame)
         return false;
     if (config) {
-        decoder->extradata = (uint8_t*)av_mallocz((size_t)configSize + AV_INPUT_BUFFER_PADDING_SIZE);
+        decoder->extradata = (uint8_t*)av.mallocz((size_t)configSize + AV_INPUT_BUFFER_PADDING_SIZE);
         if (!decoder->extradata)
             return false;
         std::memcpy(decoder->extradata, config, (size_t)configSize);
         decoder->extradata_size = configSize;
     }
-    return avcodec_open2(decoder, codec, nullptr) == 0;
+    return av.open(decoder, codec, nullptr) == 0;
 }
 
 // Appends every decoded frame waiting in the decoder to pcm; false when one cannot be used.
 bool s3eAudioFileLinux::takeFrames()
 {
-    while (avcodec_receive_frame(decoder, frame) == 0) {
+    while (aacCodec().receiveFrame(decoder, frame) == 0) {
         const int ch = frame->ch_layout.nb_channels;
         if (ch < 1 || ch > 2 || frame->sample_rate <= 0 ||
             (channels && ((uint32)ch != channels || (uint32)frame->sample_rate != rate))) {
-            av_frame_unref(frame);
+            aacCodec().frameUnref(frame);
             return false;
         }
         channels = (uint32)ch;
@@ -413,13 +486,13 @@ bool s3eAudioFileLinux::takeFrames()
                     v = ((const int16*)frame->extended_data[0])[i * ch + c];
                     break;
                 default:
-                    av_frame_unref(frame);
+                    aacCodec().frameUnref(frame);
                     return false;
                 }
                 out[(size_t)i * ch + c] = v;
             }
         }
-        av_frame_unref(frame);
+        aacCodec().frameUnref(frame);
     }
     return true;
 }
@@ -437,7 +510,7 @@ bool s3eAudioFileLinux::decodePacket(size_t index, bool keep)
     packet->data = bytes.data();
     packet->size = (int)p.size;
     const size_t before = pcm.size();
-    const int sent = avcodec_send_packet(decoder, packet);
+    const int sent = aacCodec().sendPacket(decoder, packet);
     packet->data = nullptr;
     packet->size = 0;
     nextPacket = index + 1;
@@ -498,11 +571,11 @@ int32 s3eAudioFileLinux::openAdif()
     all.resize(all.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
     packet->data = all.data() + config.dataOffset;
     packet->size = (int)blocks;
-    const int sent = blocks ? avcodec_send_packet(decoder, packet) : -1;
+    const int sent = blocks ? aacCodec().sendPacket(decoder, packet) : -1;
     packet->data = nullptr;
     packet->size = 0;
     if (sent == 0)
-        avcodec_send_packet(decoder, nullptr);  // drain
+        aacCodec().sendPacket(decoder, nullptr);  // drain
     if (!takeFrames())
         return kTypeUnsupported;
     if (pcm.empty() || !channels)
@@ -522,7 +595,7 @@ void s3eAudioFileLinux::seekAac(int64 start)
     }
     pcm.clear();
     pcmPosition = 0;
-    avcodec_flush_buffers(decoder);
+    aacCodec().flushBuffers(decoder);
     const int64 k = start / framesPerPacket;
     // The frame before sets up the overlap the first frame decodes against.
     if (k > 0)
