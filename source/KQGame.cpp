@@ -4,6 +4,7 @@
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQExpansionsSettings.h"
+#include "KQFlightScene.h"
 #include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
@@ -32,7 +33,10 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
+#include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
@@ -123,6 +127,16 @@ const MissionDescription* GetRunningMissionDescription()
     return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
 }
 
+namespace {
+
+void clearParticleEffects()
+{
+    if (Kiln::ParticleEffectManager* effects = Kiln::Singleton<Kiln::ParticleEffectManager>::GetIfAny())
+        effects->Clear();
+}
+
+}  // namespace
+
 void Game::RunMission(const MissionDescription& description)
 {
     missionHandler = new MissionHandler(description);
@@ -130,24 +144,125 @@ void Game::RunMission(const MissionDescription& description)
     running->RunMission(false);
 }
 
+void Game::LoadGame(const MissionDescription& description)
+{
+    missionHandler = new MissionHandler(description);
+    Ptr<MissionHandler> running = missionHandler;
+    running->RunMission(true);
+}
+
 void Game::StartBuildPhase(MissionDescriptionTypes::GameType type)
 {
-    if (type == MissionDescriptionTypes::TurnBased)
-        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
-    else
+    clearParticleEffects();
+    if (type == MissionDescriptionTypes::RealTime)
         changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneReal));
+    else
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
 }
 
 void Game::StartFlightPhase()
 {
-    S3E_TRACE("GAME", "Flight phase: no flight scene in this release");
+    clearParticleEffects();
+    changeScene(Ptr<Kiln::BaseScene>(new FlightScene));
 }
 
 void Game::FinishMission()
 {
+    // The campaign's credits take the mission's total once the campaign structure exists.
+    MissionQuitCleanUp();
+    GoToLastUsedScene();
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetScriptAbleToProcess(false);
+}
+
+void Game::QuitMission()
+{
+    MissionQuitCleanUp();
+    GoToLastUsedScene();
+}
+
+void Game::RestartGameSinglePlayer()
+{
+    if (!missionHandler)
+        return;
+    Ptr<MissionHandler> running = new MissionHandler(missionHandler->GetMissionDescription());
+    missionHandler = running;
+    running->RemoveAutoSaveFile();
+    // A campaign mission's campaign comes back from its autosave with the campaign.
+    running->RunMission(true);
+}
+
+void Game::MissionQuitCleanUp()
+{
+    if (Kiln::NetClient* client = GetNetClient())
+        client->SetLastSessionEventID(-1);
+    clearParticleEffects();
     missionHandler = nullptr;
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetScriptAbleToProcess(false);
+    if (GameSession* session = GetZUDezeSession()) {
+        Ptr<GameSession> keep(session);
+        keep->QuitMissionCleanUp();
+        changeGameSession(nullptr, true);
+    }
+    for (int n = 0; n < 5; ++n) {
+        Kiln::String const ship = Kiln::String::Format("tmp/ship%d.ship", n);
+        if (s3eFileCheckExists(ship.c_str()))
+            s3eFileDelete(ship.c_str());
+    }
+}
+
+void Game::CleanMission()
+{
+    MissionQuitCleanUp();
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetMissionStarted(false);
+    if (campaignScript)
+        campaignScript->Clean();
+    // The campaign structure that belongs to the mission goes with the campaign.
+}
+
+void Game::RemoveOldMisionData()
+{
+    clearParticleEffects();
+    if (GameSession* session = GetZUDezeSession()) {
+        Ptr<GameSession> keep(session);
+        keep->CleanUp();
+        changeGameSession(nullptr, true);
+    }
+}
+
+void Game::CleanUp(int setting)
+{
+    if (setting == CLEAN_UP_PARTICLES) {
+        clearParticleEffects();
+        return;
+    }
+    RemoveOldMisionData();
+}
+
+void Game::CleanGameSession()
+{
     if (GameSession* session = GetZUDezeSession())
-        session->missionHandler = nullptr;
+        session->CleanUp();
+    else
+        changeGameSession(Ptr<Kiln::GameSession>(new GameSession), true);
+}
+
+void Game::StartGame()
+{
+    if (GameSession* session = GetZUDezeSession()) {
+        session->SetRegisteringComponents(true);
+        session->CreateEventManager(true);
+    }
+}
+
+void Game::StartGameMultiPlayer()
+{
+    if (GameSession* session = GetZUDezeSession()) {
+        session->SetRegisteringComponents(true);
+        session->CreateEventManager(false);
+    }
 }
 
 PlayerStartInfo Game::GetThisPlayerStartInfo() const

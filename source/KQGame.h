@@ -165,20 +165,42 @@ public:
     void DestroyWebView();
     TEV::WebViewScene* GetWebViewScene() const { return webViewScene.Get(); }
 
+    // What CleanUp is asked to clear.
+    enum CleanUpSetting : int32_t {
+        CLEAN_UP_ALL = 0,
+        // The particle effects only.
+        CLEAN_UP_PARTICLES = 1,
+    };
+
     // The mission flow. RunMission makes a handler of the description, installs it and
-    // starts it. The rest are the steps the handler calls: the scene of the building phase
-    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
-    // clean-ups and starts of a local or an online game. Until the scenes and the session's
-    // players are built, a phase that has no scene leaves a trace line.
+    // starts it as a new game; LoadGame starts it as a resumed one. The rest are the steps
+    // the handler calls: the scene of the building phase (0 real time, any other value
+    // turn-based) and of the flight phase, the end of the mission, and the clean-ups and
+    // starts of a local or an online game.
     virtual void RunMission(const MissionDescription& description);
+    void LoadGame(const MissionDescription& description);
     virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
     virtual void StartFlightPhase();
+    // After the last round: the mission's clean-up, then the last mode's scene.
     virtual void FinishMission();
-    virtual void RemoveOldMisionData() {}
-    virtual void CleanUp(int /*setting*/) {}
-    virtual void CleanGameSession() {}
-    virtual void StartGame() {}
-    virtual void StartGameMultiPlayer() {}
+    // Leaving early: the same clean-up and scene.
+    void QuitMission();
+    // The mission again from its start: a new handler of the same description, the
+    // autosave removed.
+    void RestartGameSinglePlayer();
+    // The network's last event, the particles, the handler, the script's run flag, the
+    // friends' in-game chat, the session, and the five temporary ship files, in that order.
+    void MissionQuitCleanUp();
+    // Everything of a mission and of the campaign state that belongs to it.
+    void CleanMission();
+    // The previous mission's session goes.
+    virtual void RemoveOldMisionData();
+    virtual void CleanUp(int setting);
+    // A session exists afterwards: the game's own, cleaned, or a new one.
+    virtual void CleanGameSession();
+    // Component registration on, and the event manager of a local or an online game.
+    virtual void StartGame();
+    virtual void StartGameMultiPlayer();
 
     // The local player's start record from the active profile: its name, avatar, gender and
     // favourite colour; a tutorial plays the one plan "tutI".

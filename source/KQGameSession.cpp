@@ -148,6 +148,14 @@ int GameSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecti
     return TEV::EventSession::ProcessReloadSession(data, reconnecting);
 }
 
+void GameSession::CreateEventManager(bool singlePlayer)
+{
+    if (singlePlayer)
+        eventManager = new Kiln::SinglePlayerEventManager;
+    else
+        TEV::EventSession::CreateEventManager();
+}
+
 void GameSession::CleanUp()
 {
     eventManager = nullptr;

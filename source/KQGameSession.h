@@ -61,6 +61,9 @@ public:
     // (not during an autopilot flight) and the game returns to online play after it.
     int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting) override;
 
+    // A local game applies its events at once and in order; an online game's manager comes
+    // with the online session.
+    void CreateEventManager(bool singlePlayer);
     // For reuse by the next mission: players, cards and components go; the log, the plan
     // cache and the online settings stay.
     void CleanUp();
