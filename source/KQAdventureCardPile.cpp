@@ -32,6 +32,8 @@ constexpr float kPileStep = 136.72726f;
 constexpr float kPileWidth = 109.09091f;
 constexpr float kPileHeight = 168.0f;
 constexpr float kCardGap = 64.0f;
+// The narrowest card of the large layout: more cards than fit at this width wrap.
+constexpr float kMinLargeCardWidth = 150.0f;
 
 void sendPileEvent(AdventureCardPile& pile, Ptr<EventBultTimeSync> event, Player& player)
 {
@@ -151,6 +153,7 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
         if (animate)
             c.CommitAnimation(kCardSeconds, Kiln::AnimEaseType(2));
     }
+    showEyes(true);
 }
 
 void AdventureCardPile::SetupModeLarge(bool animate)
@@ -159,22 +162,32 @@ void AdventureCardPile::SetupModeLarge(bool animate)
     TEV::Component* parent = GetParent();
     if (cards.empty() || !parent)
         return;
+    showEyes(false);
     float const wp = parent->GetWidth(), hp = parent->GetHeight();
     moveTo(0.0f, 0.0f, wp, hp / 2.0f);
     SetLayersToAll(5);
-    float const n = float(cards.size());
-    float w = (wp - 100.0f - kCardGap * (n - 1.0f)) / n;
+    // Cards per line: all of them, unless that would make them narrower than the floor.
+    int perLine = int(cards.size());
+    auto widthFor = [wp](int count) { return (wp - 100.0f - kCardGap * float(count - 1)) / float(count); };
+    while (perLine > 1 && widthFor(perLine) < kMinLargeCardWidth)
+        --perLine;
+    int const lines = (int(cards.size()) + perLine - 1) / perLine;
+    float w = std::max(widthFor(perLine), 1.0f);
     float h = w * 462.0f / 300.0f;
-    if (h > hp / 2.0f - 500.0f) {
-        h = hp / 2.0f - 500.0f;
+    float const room = lines > 1 ? (hp / 2.0f - kCardGap * float(lines - 1)) / float(lines) : hp / 2.0f - 500.0f;
+    if (h > room) {
+        h = std::max(room, 1.0f);
         w = h * 300.0f / 462.0f;
     }
-    float const left = (wp - (n * w + kCardGap * (n - 1.0f))) / 2.0f;
     GameSession* session = GetZUDezeSession();
     Ptr<Kiln::Player> const here = session ? session->GetThisPlayer() : nullptr;
     bool const showFront = !here || !here->HasAI();
     for (size_t i = 0; i < cards.size(); ++i) {
         AdventureCard& card = *cards[i];
+        int const line = int(i) / perLine, column = int(i) % perLine;
+        int const inLine = std::min(perLine, int(cards.size()) - line * perLine);
+        float const left = (wp - (float(inLine) * w + kCardGap * float(inLine - 1))) / 2.0f;
+        float const y = hp / 4.0f + (float(line) - float(lines - 1) / 2.0f) * (h + kCardGap);
         if (animate) {
             card.clearAnimations();
             card.SetPivot(0.5f, 0.5f);
@@ -182,7 +195,7 @@ void AdventureCardPile::SetupModeLarge(bool animate)
         } else {
             card.SetPivot(0.5f, 0.5f);
         }
-        card.SetPosition(left + w / 2.0f + float(i) * (w + kCardGap), hp / 4.0f);
+        card.SetPosition(left + w / 2.0f + float(column) * (w + kCardGap), y);
         float const scale = card.GetWidth() > 0.0f ? w / card.GetWidth() : 1.0f;
         card.SetScaleXY(scale, scale);
         card.SetVisible(true);
@@ -195,6 +208,41 @@ void AdventureCardPile::SetupModeLarge(bool animate)
             card.SetFacing(TEV::Card::FaceUp);
         }
     }
+}
+
+void AdventureCardPile::showEyes(bool visible)
+{
+    for (auto const& [colour, eye] : eyes)
+        if (eye)
+            eye->SetVisible(visible);
+}
+
+void AdventureCardPile::AddEye(int colour)
+{
+    Ptr<TEV::MultiArea>& eye = eyes[colour];
+    std::vector<Ptr<AdventureCard>> const cards = GetCards();
+    if (eye || cards.empty())
+        return;
+    eye = new TEV::MultiArea("buildScene/eye.psd");
+    eye->SetSize(126.0f, 126.0f);
+    if (TEV::Area* tint = eye->GetArea("eyecolor")) {
+        uint32_t const abgr = Player::GetColorIw(Kiln::Color(colour));
+        tint->modelValues.colour =
+            CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), uint8_t(abgr >> 24)};
+    }
+    AdventureCard& top = *cards.back();
+    // The marks of colours 1, 2, 3 ... stack down the top card.
+    top.Add(Kiln::RefCountedPtr<TEV::Component>(eye.Get()), top.GetWidth() * 0.5f,
+            (eye->GetHeight() - 30.0f) * float(colour - 1));
+}
+
+void AdventureCardPile::RemoveEyes()
+{
+    for (auto& [colour, eye] : eyes)
+        if (eye) {
+            eye->RemoveFromParent();
+            eye = nullptr;
+        }
 }
 
 }  // namespace KQ

@@ -6,7 +6,9 @@
 #define KQ_ADVENTURE_CARD_PILE_H
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVMultiArea.h"
 
+#include <map>
 #include <vector>
 
 namespace KQ {
@@ -25,8 +27,14 @@ public:
     // In its row (raised: above the screen), or beside another player's miniature. A pile
     // without cards stays as it is.
     void SetupModeSmall(bool animate, ShipMiniature* miniature, bool raised);
-    // Spread over the parent for this device's player.
+    // Spread over the parent for this device's player; a pile too long for one line (a
+    // whole deck dealt into one pile) wraps onto further lines.
     void SetupModeLarge(bool animate);
+
+    // The eye mark of a player colour on the top card, once per colour.
+    void AddEye(int colour);
+    // Every mark leaves the top card; the colours stay known without marks.
+    void RemoveEyes();
 
     // Real-time building sends the take, which applies when it comes back; turn-based
     // building opens a pile the player has already paid to see at once.
@@ -39,10 +47,13 @@ public:
     int pileIndex;
     // From a take until the matching put-back.
     bool held = false;
+    // By player colour; an entry may hold no mark.
+    std::map<int, Ptr<TEV::MultiArea>> eyes;
 
 private:
     // Moves the pile and keeps its cards where they are on the screen.
     void moveTo(float x, float y, float w, float h);
+    void showEyes(bool visible);
 };
 
 }  // namespace KQ

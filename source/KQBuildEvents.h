@@ -8,6 +8,7 @@
 
 #include "KQGameEvents.h"
 
+#include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
 
 #include <cstdint>

@@ -22,6 +22,8 @@ public:
     Player* GetPlayer() const { return player; }
     AISettings* GetSettings() const { return settings.Get(); }
     unsigned GetSeed() const { return seed; }
+    // One frame of building, while the build scene runs; the kinds make their moves here.
+    virtual void Process(float dtMs) { (void)dtMs; }
 
 private:
     // The player owns its AI: a counted link back would keep both alive.

@@ -108,6 +108,9 @@ public:
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
+    // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
+    // No campaign runs yet, so never.
+    virtual bool IsTreasurePlanetActive() const { return false; }
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.
     void ChangeLanguage(const Kiln::String& language);

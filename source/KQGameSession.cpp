@@ -24,6 +24,7 @@
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include "IwDebug.h"
+#include "s3eFile.h"
 
 #include <algorithm>
 #include <set>
@@ -191,6 +192,7 @@ void GameSession::StartGameSinglePlayer()
 {
     setMissionWon(true);
     CreatePlayersSinglePlayer();
+    CreateAdventureCards();
 }
 
 void GameSession::StartGameMultiPlayer(const Kiln::NetPlayersInfo& players)
@@ -198,6 +200,7 @@ void GameSession::StartGameMultiPlayer(const Kiln::NetPlayersInfo& players)
     multiplayer = true;
     setMissionWon(true);
     CreatePlayersMultiPlayer(players);
+    CreateAdventureCards();
 }
 
 void GameSession::CreatePlayersSinglePlayer()
@@ -502,6 +505,23 @@ std::vector<Ptr<KQPlayerStat>> GameSession::GetFinalPlayerStatVector() const
         stats.push_back(stat);
     }
     return stats;
+}
+
+bool GameSession::CreateAdventureCards()
+{
+    adventureCardManager.Clear();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!mission || mission->adventureCardsFile.isEmpty())
+        return true;
+    adventureCardManager.LoadDeckFromCfg(mission->adventureCardsFile.c_str());
+    adventureCardManager.loadPileFromDeck = mission->loadPileFromDeck;
+    adventureCardManager.shuffleAdvCards = mission->advCardsShuffling;
+    if (adventureCardManager.GetDeck()->IsEmpty()) {
+        S3E_TRACE("GAME", "Mission: the adventure deck \"%s\" holds no card; the mission cannot start",
+                  mission->adventureCardsFile.c_str());
+        return false;
+    }
+    return true;
 }
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)

@@ -97,8 +97,8 @@ public:
     // Whether the last flight counts as won: the game's mission-completed flag.
     bool IsLastMissionWon() const;
 
-    // A mission's start: the players of a local or an online game. The adventure decks
-    // follow once the card manager makes them.
+    // A mission's start: the players of a local or an online game, then the adventure
+    // cards.
     void StartGameSinglePlayer();
     void StartGameMultiPlayer(const Kiln::NetPlayersInfo& players);
     // This device's player (id 0) from the active profile, then one player per start record
@@ -118,6 +118,10 @@ public:
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);
     int GetOnlineGameSpeed() const { return onlineGameSpeed; }
+    // The mission's adventure cards: the card manager cleared, then the deck file the
+    // mission names loaded with its two card settings. False when a named deck file gave no
+    // card: such a mission must not start.
+    bool CreateAdventureCards();
     int GetTimeForAction(TimePeriodType period) override;
     // Seconds for the action at the speed, by how the game builds.
     static int GetTimeForAction(bool realTime, int speed, TimePeriodType period);

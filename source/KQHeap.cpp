@@ -1,6 +1,10 @@
 #include "KQHeap.h"
 
 #include "KQShipPart.h"
+#include "KQShipPartType.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnRandom.h"
 
 namespace KQ {
 
@@ -13,7 +17,7 @@ constexpr uint8_t kHiddenGrey = 50;
 
 }  // namespace
 
-Heap::Heap() : TEV::Area(TEV::Area::BG_NONE) {}
+Heap::Heap() : TEV::Area(TEV::Area::BG_NONE), typesCounts(size_t(std::max(ShipPartType::_typesCntr, 0)), 0) {}
 
 Heap::~Heap() = default;
 
@@ -24,6 +28,142 @@ void Heap::PlacePart(ShipPart* part, float x, float y)
     if (part->GetParent() != this)
         part->ChangeParent(Ptr<TEV::Component>(this), false);
     part->SetPosition(x, y);
+}
+
+std::pair<float, float> Heap::GetPartPosition(ShipPart* part, bool useGameRandom)
+{
+    (void)part;
+    (void)useGameRandom;
+    return {GetWidth() * 0.5f, GetHeight() * 0.5f};
+}
+
+void Heap::SetBuildingAcceptEvents()
+{
+    for (Ptr<ShipPart> const& part : GetParts())
+        part->SetBuildingAcceptEvents();
+}
+
+std::vector<Ptr<ShipPart>> Heap::GetParts() const
+{
+    std::vector<Ptr<ShipPart>> parts;
+    for (Ptr<TEV::Component> const& child : GetChildren())
+        if (auto* part = dynamic_cast<ShipPart*>(child.Get()))
+            parts.emplace_back(part);
+    return parts;
+}
+
+void Heap::ShuffleParts()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    std::vector<Ptr<TEV::Component>> order = GetChildren();
+    if (!game || order.size() < 2)
+        return;
+    Shuffle(order, game->GetRandom());
+    for (Ptr<TEV::Component> const& child : order) {
+        float const x = child->GetX(), y = child->GetY(), angle = child->GetAngle();
+        RemoveChild(child);
+        Add(child, x, y, angle);
+    }
+}
+
+void Heap::PlacePartRandomly(Ptr<ShipPart> part)
+{
+    if (!part)
+        return;
+    float const angle = GetPartRotation();
+    auto const [x, y] = GetPartPosition(part.Get(), false);
+    putTile(part.Get(), x, y, angle);
+}
+
+void Heap::putTile(ShipPart* part, float x, float y, float angle)
+{
+    if (part->GetParent() == this) {
+        part->SetPosition(x, y);
+        part->SetAngle(angle);
+        return;
+    }
+    if (part->GetParent())
+        part->GetParent()->RemoveChild(Ptr<TEV::Component>(part));
+    Add(Ptr<TEV::Component>(part), x, y, angle);
+}
+
+Ptr<ShipPart> Heap::GetPart(float x, float y)
+{
+    for (auto it = GetChildren().rbegin(); it != GetChildren().rend(); ++it)
+        if (auto* part = dynamic_cast<ShipPart*>(it->Get()); part && part->IsOn(x, y))
+            return Ptr<ShipPart>(part);
+    return nullptr;
+}
+
+Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random, bool revealed)
+{
+    std::vector<Ptr<ShipPart>> candidates;
+    for (Ptr<ShipPart> const& part : GetParts())
+        if (part->revealed == revealed)
+            candidates.push_back(part);
+    if (!random || candidates.empty())
+        return nullptr;
+    return candidates[size_t(Kiln::Random::ToIndex(random->GetRand(), int(candidates.size())))];
+}
+
+Ptr<ShipPart> Heap::GetRandomPart(Kiln::Random* random)
+{
+    std::vector<Ptr<ShipPart>> const parts = GetParts();
+    if (!random || parts.empty())
+        return nullptr;
+    return parts[size_t(Kiln::Random::ToIndex(random->GetRand(), int(parts.size())))];
+}
+
+int32_t* Heap::typeEntry(const ShipPartType* type)
+{
+    if (!type || type->typeIndex < 0 || size_t(type->typeIndex) >= typesCounts.size())
+        return nullptr;
+    return &typesCounts[size_t(type->typeIndex)];
+}
+
+void Heap::CalcTypesCounts()
+{
+    std::fill(typesCounts.begin(), typesCounts.end(), 0);
+    for (Ptr<ShipPart> const& part : GetParts())
+        if (int32_t* entry = typeEntry(part->getType(false)))
+            ++*entry;
+}
+
+void Heap::CalcTypeCnt(ShipPartType* type)
+{
+    int32_t* entry = typeEntry(type);
+    if (!entry)
+        return;
+    *entry = 0;
+    for (Ptr<ShipPart> const& part : GetParts())
+        if (part->getType(false) == type)
+            ++*entry;
+}
+
+int Heap::GetTypesCnt(ShipPartType* type) const
+{
+    int32_t const* entry = const_cast<Heap*>(this)->typeEntry(type);
+    return entry ? *entry : 0;
+}
+
+void Heap::OnAddChild(Kiln::RefCountedPtr<TEV::Component> child)
+{
+    auto* part = dynamic_cast<ShipPart*>(child.Get());
+    if (!part)
+        return;
+    if (int32_t* entry = typeEntry(part->getType(false)))
+        ++*entry;
+    uint8_t const grey = hidden ? kHiddenGrey : 255;
+    part->modelValues.colour = CIwColour{grey, grey, grey, 255};
+}
+
+void Heap::OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child)
+{
+    auto* part = dynamic_cast<ShipPart*>(child.Get());
+    if (!part)
+        return;
+    if (int32_t* entry = typeEntry(part->getType(false)); entry && *entry > 0)
+        --*entry;
 }
 
 void Heap::fadeParts(uint8_t grey)

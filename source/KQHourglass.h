@@ -1,6 +1,7 @@
 // The sand timer of real-time building: counts a phase of milliseconds down, turns over
 // with a half turn when a phase starts, and reports half time, the last ten seconds and
-// the end through callbacks. So far it counts by the frame step; its sand is not drawn yet.
+// the end through callbacks. It counts by the frame step or, in online games, by the UTC
+// clock, and draws its sand as textured quads.
 #ifndef KQ_HOURGLASS_H
 #define KQ_HOURGLASS_H
 
@@ -26,9 +27,14 @@ public:
     void Stop();
     // The time left; a negative time ends the phase at once.
     void SetTime(float ms);
+    // Counts by the UTC clock from now on: every device of an online game sees one time.
+    void SetOnlineMode() { wallClock = true; }
     bool Update(float dtMs) override;
+    void DrawContent(DrawParams params) override;
 
     float GetTimeLeft() const { return timeLeft; }
+    float GetTotalTime() const { return totalTime; }
+    bool IsOnlineMode() const { return wallClock; }
     State GetState() const { return state; }
 
     fastdelegate::FastDelegate0<> finishedCallback;
@@ -36,7 +42,10 @@ public:
     fastdelegate::FastDelegate0<> halfTimeCallback;
 
 private:
+    bool wallClock = false;
+    int64_t startUtcMs = 0;
     float totalTime = 999.0f;
+    float startTime = 999.0f;
     float timeLeft = 0.0f;
     int32_t frameCounter = 999;
     State state = Stopped;

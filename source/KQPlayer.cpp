@@ -1,4 +1,5 @@
 #include "KQPlayer.h"
+#include "KQOrdinalToken.h"
 
 #include "KQAlterEgoBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"
@@ -6,6 +7,7 @@
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
 #include "KQShipPartsBelt.h"

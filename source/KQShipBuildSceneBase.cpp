@@ -2,19 +2,32 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQCountdown.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQHourglassPhases.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandler.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVGame.h"
+#include "TEV/TEVStringManager.h"
 #include "TEV/TEVEventSession.h"
 
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
+#include "s3eTimer.h"
 
 #include <cstdio>
 
@@ -81,6 +94,46 @@ NamedMove<T> namedMove(TEV::EventSession* session, EventBultTimeSync* event)
 // Quarter turns a tile can lie in.
 const int32_t kTileRotations = 4;
 
+// The first version whose rounds name their basic tiles' file and deal only the tiles in play.
+constexpr int32_t kVersionBasicPartsFile = 148;
+// Up to this version the number of tiles to trim followed a table by round.
+constexpr int32_t kVersionTrimTable = 120;
+constexpr int kDesignTileSize = 200;
+constexpr float kTileInches = 0.26f;
+
+const MissionDescription* runningMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+
+// The records of a tile file; none when it does not load or holds no sequence.
+std::vector<Ptr<Kiln::Config>> tileRecords(const char* path)
+{
+    Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromYaml(path);
+    if (!loaded || !loaded->AsSequence()) {
+        S3E_TRACE("GAME", "Tile file \"%s\" gives no tiles", path);
+        return {};
+    }
+    std::vector<Ptr<Kiln::Config>> records;
+    for (Ptr<Kiln::Config> const& record : loaded->AsSeq())
+        if (record)
+            records.push_back(record);
+    if (records.empty())
+        S3E_TRACE("GAME", "Tile file \"%s\" gives no tiles", path);
+    return records;
+}
+
+// The colour of a starting cabin's type, 0 for any other type.
+int32_t basicColour(const ShipPartType* type)
+{
+    static const char* const kNames[] = {"basic1", "basic2", "basic3", "basic4", "basic5"};
+    for (int32_t i = 0; type && i < 5; ++i)
+        if (type->name == kNames[i])
+            return i + 1;
+    return 0;
+}
+
 }  // namespace
 
 ShipBuildSceneBase::ShipBuildSceneBase() = default;
@@ -90,6 +143,401 @@ ShipBuildSceneBase::~ShipBuildSceneBase() = default;
 void ShipBuildSceneBase::SetPartEventsHandler(std::unique_ptr<ShipPartEventsHandler> handler)
 {
     partEventsHandler = std::move(handler);
+}
+
+void ShipBuildSceneBase::SetBuildingStatus(int32_t status)
+{
+    previousBuildingStatus = buildingStatus;
+    buildingStatus = status;
+}
+
+void ShipBuildSceneBase::Start()
+{
+    Game const* game = GetZUDeze();
+    if (!game || !game->missionHandler)
+        return;
+    MissionDescription const& mission = game->missionHandler->GetMissionDescription();
+    if (buildingStatus == StatusMade && !mission.isTutorial)
+        return;
+    SetBuildingStatus(StatusRunning);
+    if (hourglassPhases && mission.gameType == MissionDescriptionTypes::RealTime && !mission.isTutorial)
+        hourglassPhases->Start(HourglassPhases::PHASE_DURATION_MS);
+}
+
+void ShipBuildSceneBase::loadResources()
+{
+    TEV::Scene::loadResources();
+    if (!GetRoot())
+        return;
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler) {
+        Ptr<MissionHandler> handler = game->missionHandler;
+        handler->HandleBuildInit();
+        if (GetMissionVersion() < kVersionBasicPartsFile)
+            RemoveParts();
+    }
+    CreateHands();
+    CreateBuildingAIs();
+}
+
+namespace {
+
+template <class F>
+void forEachPlayer(F&& f)
+{
+    GameSession* session = GetZUDezeSession();
+    for (int i = 0; session && i < session->GetPlayersCount(); ++i)
+        if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()))
+            f(*player);
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::CreateHands()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    forEachPlayer([&](Player& player) {
+        player.CreateHand(0.0f, 0.0f, root->GetWidth(), root->GetHeight());
+        root->Add(Ptr<TEV::Component>(player.hand.Get()));
+    });
+}
+
+void ShipBuildSceneBase::CreateBuildingAIs()
+{
+    forEachPlayer([](Player& player) {
+        if (player.HasAI())
+            player.CreateBuildingAI();
+    });
+}
+
+void ShipBuildSceneBase::ReleaseAllAI()
+{
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler) {
+        game->missionHandler->description.nonAIUsers.clear();
+        game->missionHandler->description.isPuppetMaster = false;
+    }
+    forEachPlayer([](Player& player) {
+        if (!player.HasAI())
+            return;
+        player.RemoveAI();
+        player.local = false;
+    });
+}
+
+void ShipBuildSceneBase::AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right,
+                                            uint8_t bottom)
+{
+    Ptr<ShipPart> part = ShipPartHelper::CreateShipPartByName(typeName, left, top, right, bottom);
+    if (!part)
+        return;
+    part->SetBuildingAcceptEvents();
+    part->faceUp = true;
+    part->updateSide();
+    part->setRefundable(false);
+    for (Ptr<ShipPart>& slot : scriptedAsideParts)
+        if (!slot) {
+            slot = part;
+            return;
+        }
+}
+
+void ShipBuildSceneBase::CreateCountdown()
+{
+    MissionDescription const* mission = runningMission();
+    if (mission && mission->isTutorial) {
+        Start();
+        return;
+    }
+    static const char* const kSteps[] = {"ready", "steady", "go"};
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager("buildStrings") : nullptr;
+    std::vector<Kiln::String> texts;
+    for (const char* key : kSteps)
+        texts.push_back(strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key));
+    startCountdown = new Countdown(texts);
+    for (int i = 0; i < 3; ++i) {
+        startCountdown->SetTextDisplayTime(i, 1.5f);
+        startCountdown->SetTextSound(i, Kiln::String(kSteps[i]));
+    }
+    // Building starts on "go".
+    startCountdown->SetCallbackIndex(2);
+    if (TEV::Component* root = GetRoot()) {
+        startCountdown->SetSize(root->GetWidth(), root->GetHeight());
+        root->Add(Ptr<TEV::Component>(startCountdown.Get()), 0.0f, 0.0f);
+    }
+}
+
+void ShipBuildSceneBase::startBuilding()
+{
+    GameSession const* session = GetZUDezeSession();
+    if (startCountdown && !(session && session->IsLoading())) {
+        startCountdown->callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneBase::Start);
+        startCountdown->Play();
+    } else {
+        Start();
+    }
+    buildStartTime = uint64_t(s3eTimerGetMs());
+}
+
+uint64_t ShipBuildSceneBase::GetBuildingTime() const
+{
+    return uint64_t(s3eTimerGetMs()) - buildStartTime;
+}
+
+void ShipBuildSceneBase::Stop()
+{
+    SetBuildingStatus(StatusStopped);
+    TEV::Scene::Stop();
+}
+
+void ShipBuildSceneBase::Play()
+{
+    TEV::Scene::Play();
+    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+}
+
+namespace {
+
+bool onlineRealTime()
+{
+    MissionDescription const* mission = runningMission();
+    return mission && mission->isOnline && mission->gameType == MissionDescriptionTypes::RealTime;
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::Pause()
+{
+    if (onlineRealTime())
+        return;
+    TEV::Scene::Pause();
+    SetBuildingStatus(StatusStopped);
+    if (hourglassPhases)
+        hourglassPhases->Pause();
+}
+
+void ShipBuildSceneBase::Resume()
+{
+    if (onlineRealTime())
+        return;
+    TEV::Scene::Resume();
+    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+    if (hourglassPhases)
+        hourglassPhases->Resume();
+}
+
+bool ShipBuildSceneBase::update(float ms)
+{
+    if (!TEV::Scene::update(ms))
+        return false;
+    GameSession* session = GetZUDezeSession();
+    if (!session || buildingStatus != StatusRunning || session->IsLoading())
+        return true;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());
+        if (player && player->HasAI() && player->buildingAI)
+            player->buildingAI->Process(ms);
+    }
+    return true;
+}
+
+int32_t ShipBuildSceneBase::GetMissionVersion() const
+{
+    MissionDescription const* mission = runningMission();
+    return mission ? mission->version : 0;
+}
+
+void ShipBuildSceneBase::SetRoundParams(const MissionRound& round)
+{
+    roundParams = round;
+    SetTilesFromConfig();
+    if (GetMissionVersion() >= kVersionBasicPartsFile) {
+        LoadBasicParts(roundParams.basicPartsFile);
+        if (roundParams.partsInfos.empty())
+            roundParams.LoadDefaultShipParts();
+        LoadShipParts(roundParams.partsInfos);
+        return;
+    }
+    if (roundParams.partsInfos.empty())
+        roundParams.LoadDefaultShipParts();
+    for (PartsInfo const& file : roundParams.partsInfos)
+        LoadShipParts(file.file);
+}
+
+void ShipBuildSceneBase::SetTilesFromConfig()
+{
+    Game const* game = GetZUDeze();
+    int size = kDesignTileSize;
+    if (game && game->missionHandler) {
+        const char* file = "levels/tiles.yaml";
+        switch (game->missionHandler->GetCurrentShipType()) {
+        case ShipPlan::TypeII:
+            file = "levels/tilesII.yaml";
+            break;
+        case ShipPlan::TypeIII:
+            file = "levels/tilesIII.yaml";
+            break;
+        default:
+            break;
+        }
+        if (Ptr<Kiln::Config> tiles = Kiln::Config::LoadFromYaml(file); tiles && tiles->HasScalar("TileSize"))
+            size = tiles->GetValueAsInt("TileSize", kDesignTileSize);
+    }
+    if (!heap)
+        return;
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    heap->SetTileSize(int(screen ? screen->GetBiggerWidth(float(size), kTileInches) : float(size)));
+}
+
+void ShipBuildSceneBase::LoadBasicParts(const Kiln::String& file)
+{
+    for (Ptr<Kiln::Config> const& record : tileRecords((Kiln::String("parts/") + file).c_str())) {
+        Ptr<ShipPart> part = ShipPartHelper::CreateShipPart(*record);
+        if (!part)
+            continue;
+        part->SetBuildingAcceptEvents();
+        float const side = heap ? float(heap->GetTileSize()) : float(kDesignTileSize);
+        part->SetSize(side, side);
+        if (part->getType(false) && !part->getType(false)->isDiscardable())
+            PrepareBasicPart(part.Get());
+    }
+}
+
+void ShipBuildSceneBase::PrepareBasicPart(ShipPart* part)
+{
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    if (!type || type->isDiscardable())
+        return;
+    part->faceUp = true;
+    part->updateSide();
+    basicParts[basicColour(type)] = Ptr<ShipPart>(part);
+}
+
+void ShipBuildSceneBase::LoadShipParts(const Kiln::String& file)
+{
+    loadShipParts(file.c_str());
+}
+
+void ShipBuildSceneBase::loadShipParts(const char* path)
+{
+    CreateShipParts(tileRecords(path));
+}
+
+void ShipBuildSceneBase::LoadShipParts(const std::vector<PartsInfo>& files)
+{
+    Game* game = GetZUDeze();
+    int const count = game && game->missionHandler ? game->missionHandler->GetPartsCount() : 0;
+    std::vector<Ptr<Kiln::Config>> records;
+    for (PartsInfo const& file : files)
+        GetRandomPartsConfigs(file, count, records);
+    if (game)
+        Heap::Shuffle(records, game->GetRandom());
+    CreateShipParts(records);
+}
+
+void ShipBuildSceneBase::GetRandomPartsConfigs(const PartsInfo& info, int count, std::vector<Ptr<Kiln::Config>>& out)
+{
+    std::vector<Ptr<Kiln::Config>> const records = tileRecords(info.file.c_str());
+    Kiln::BaseGame* game = Kiln::GetGame();
+    int const c = int(records.size());
+    // Without records there is nothing to pick from: no draw could ever end the loop.
+    if (c == 0 || count <= 0 || !game)
+        return;
+    int const wanted = int(double(count) * info.fraction);
+    if (wanted <= 0)
+        return;
+    int const whole = wanted / c;
+    for (int copy = 0; copy < whole; ++copy)
+        out.insert(out.end(), records.begin(), records.end());
+    int const rest = wanted - whole * c;
+    std::vector<bool> picked(size_t(c), false);
+    Kiln::Random& random = game->GetRandom();
+    for (int taken = 0; taken < rest;) {
+        size_t const k = size_t(Kiln::Random::ToIndex(random.GetRand(), c));
+        if (picked[k])
+            continue;
+        picked[k] = true;
+        out.push_back(records[k]);
+        ++taken;
+    }
+}
+
+void ShipBuildSceneBase::CreateShipParts(std::vector<Ptr<Kiln::Config>> records)
+{
+    for (Ptr<Kiln::Config> const& record : records) {
+        Ptr<ShipPart> part = CreatePart(record.Get());
+        if (!part)
+            continue;
+        part->CreateBuildTokens();
+        ShipPartType const* type = part->getType(false);
+        if (heap && type && type->isDiscardable())
+            heap->PlacePartRandomly(part);
+    }
+}
+
+Ptr<ShipPart> ShipBuildSceneBase::CreatePart(Kiln::Config* record)
+{
+    if (!record)
+        return nullptr;
+    Ptr<ShipPart> part = ShipPartHelper::CreateShipPart(*record);
+    if (!part)
+        return nullptr;
+    part->SetBuildingAcceptEvents();
+    float const side = heap ? float(heap->GetTileSize()) : float(kDesignTileSize);
+    part->SetSize(side, side);
+    if (part->getType(false) && !part->getType(false)->isDiscardable() && GetMissionVersion() < kVersionBasicPartsFile)
+        PrepareBasicPart(part.Get());
+    return part;
+}
+
+void ShipBuildSceneBase::RemoveParts()
+{
+    if (!heap)
+        return;
+    heap->ShuffleParts();
+    Game const* game = GetZUDeze();
+    GameSession const* session = GetZUDezeSession();
+    int const onPile = int(heap->GetParts().size());
+    int n = 0;
+    if (GetMissionVersion() > kVersionTrimTable) {
+        n = onPile - (game && game->missionHandler ? game->missionHandler->GetPartsCount() : onPile);
+    } else {
+        int const k = 4 - (session ? session->GetPlayersCount() : 0);
+        MissionDescription const* mission = runningMission();
+        bool const turnBased = mission && mission->gameType == MissionDescriptionTypes::TurnBased;
+        int v = 0;
+        switch (session ? session->GetRound() : 0) {
+        case 1:
+            v = turnBased ? 36 + 8 * k : 48 + 12 * k;
+            break;
+        case 2:
+            v = turnBased ? 18 + 12 * k : 24 + 18 * k;
+            break;
+        case 3:
+            v = turnBased ? 16 * k : 24 * k;
+            break;
+        default:
+            break;
+        }
+        n = v + onPile - 148;
+    }
+    // The first tile in pile order that may be discarded goes; basic tiles stay, and the
+    // trimming ends when no other tile is left.
+    while (n > 0) {
+        Ptr<ShipPart> discard;
+        for (Ptr<ShipPart> const& part : heap->GetParts())
+            if (part->getType(false) && part->getType(false)->isDiscardable()) {
+                discard = part;
+                break;
+            }
+        if (!discard)
+            break;
+        heap->RemoveChild(Ptr<TEV::Component>(discard.Get()));
+        --n;
+    }
 }
 
 ShipBuildSceneBase* ShipBuildSceneBase::GetCurrent()

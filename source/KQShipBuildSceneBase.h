@@ -11,16 +11,20 @@
 #include "TEV/TEVState.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace KQ {
 
 class BuildPointsBelt;
+class Countdown;
 class BuildPointsRules;
 class EventAddSlotToPlan;
 class EventBultTimeSync;
 class Heap;
 class HourglassPhases;
+class ShipPart;
 class ShipPartEventsHandler;
 
 class ShipBuildSceneBase : public TEV::Scene {
@@ -32,9 +36,85 @@ public:
     // The build scene the game shows, or null.
     static ShipBuildSceneBase* GetCurrent();
 
-    // The round to build, handed over by the mission while the scene loads.
-    virtual void SetRoundParams(const MissionRound& round) { roundParams = round; }
+    // Building status: made, waiting for the start, stopped or paused, running, finished.
+    enum BuildingStatus : int32_t {
+        StatusMade = 0,
+        StatusWaiting = 1,
+        StatusStopped = 2,
+        StatusRunning = 3,
+        StatusFinished = 4,
+    };
+    int32_t GetBuildingStatus() const { return buildingStatus; }
+    // The old status is kept for Play and Resume to return to.
+    void SetBuildingStatus(int32_t status);
+
+    // Building begins: the status runs and, in real-time building, the hourglass starts.
+    // Nothing happens before the scene is set up, except in a tutorial.
+    void Start();
+    void Stop() override;
+    void Play() override;
+    // An online real-time game never stops for one device's pause.
+    void Pause() override;
+    void Resume() override;
+    // Sets the phase up from the running mission: the round's tiles onto the pile (trimmed
+    // for old missions), the players' hands and the computer opponents.
+    void loadResources() override;
+    void CreateHands();
+    void CreateBuildingAIs();
+    // Scripted tiles for the local ship's aside slots, face up and not refundable; a third
+    // is dropped.
+    void AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+    // The mission version from which the aside-slot rule of the event handlers holds.
+    static int32_t GetVersionAsideSlotFix() { return 207; }
+    // The pause menu loads a saved game: no computer opponent keeps playing.
+    void ReleaseAllAI();
+
+    // The "ready, steady, go" before building; a tutorial starts at once instead.
+    void CreateCountdown();
+    // The countdown plays and building starts on its "go"; a saved game that loads starts
+    // at once.
+    void startBuilding();
+    // Milliseconds since startBuilding.
+    uint64_t GetBuildingTime() const;
+
+    // The hourglass turned over: the phases left after the flip.
+    virtual void PlayTimeLeftNotification(int phasesLeft) { (void)phasesLeft; }
+    // The final phase of the hourglass ran out.
+    virtual void TimesUpNotification() {}
+
+    // The computer opponents build only while building runs and no saved game replays.
+    bool update(float ms) override;
+
+    // The round to build, handed over by the mission while the scene loads: the tile set,
+    // the basic tiles and the round's tiles onto the pile.
+    virtual void SetRoundParams(const MissionRound& round);
     const MissionRound& GetRoundParams() const { return roundParams; }
+
+    // Tile loading, in the order SetRoundParams runs it.
+    void SetTilesFromConfig();
+    void LoadBasicParts(const Kiln::String& file);
+    // A whole tile file, in file order (missions before basic-tile files).
+    void LoadShipParts(const Kiln::String& file);
+    // The tiles in play of each file, shuffled by the game's generator.
+    void LoadShipParts(const std::vector<PartsInfo>& files);
+    // Appends the file's share of `count` tiles in play: whole copies of the file, then
+    // distinct records drawn by the game's generator. A file with no records adds nothing.
+    static void GetRandomPartsConfigs(const PartsInfo& info, int count, std::vector<Ptr<Kiln::Config>>& out);
+    void loadShipParts(const char* path);
+    // Makes the tiles; all but the basic ones go onto the pile.
+    virtual void CreateShipParts(std::vector<Ptr<Kiln::Config>> records);
+    Ptr<ShipPart> CreatePart(Kiln::Config* record);
+    // A basic tile lies face up and becomes its colour's starting cabin.
+    void PrepareBasicPart(ShipPart* part);
+    // Old missions trim the pile to the tiles in play.
+    void RemoveParts();
+    // The mission's version, that of its rounds' rules (0 without a mission).
+    int32_t GetMissionVersion() const;
+
+    Ptr<Countdown> startCountdown;
+    Ptr<ShipPart> scriptedAsideParts[2];
+    // The starting cabins by colour, 1 to 5.
+    std::map<int32_t, Ptr<ShipPart>> basicParts;
 
     // The real-time scene's hourglass: false where building runs without one, else its
     // remaining time in milliseconds.
@@ -62,9 +142,12 @@ public:
 
     // The face-down tile pile.
     Ptr<Heap> heap;
-    MissionRound roundParams;
     // The hourglass with its phases; null where building runs without one.
     Ptr<HourglassPhases> hourglassPhases;
+    MissionRound roundParams;
+    int32_t buildingStatus = StatusMade;
+    int32_t previousBuildingStatus = StatusMade;
+    uint64_t buildStartTime = 0;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;
     int32_t dragOriginRotation = 0;

@@ -1,14 +1,12 @@
 // The build scene of real-time building: every player builds at once against the
-// hourglass, whose time every building event carries. So far: the hourglass and the tile
-// handler with its drop lock.
+// hourglass, whose time every building event carries. So far: the hourglass with its
+// phases and the tile handler with its drop lock.
 #ifndef KQ_SHIP_BUILD_SCENE_REAL_H
 #define KQ_SHIP_BUILD_SCENE_REAL_H
 
 #include "KQShipBuildSceneBase.h"
 
 namespace KQ {
-
-class Hourglass;
 
 class ShipBuildSceneReal : public ShipBuildSceneBase {
 public:
@@ -18,8 +16,18 @@ public:
 
     // The hourglass's time left, while the scene has one.
     bool GetHourglassTime(float& milliseconds) const override;
+    // The base set-up, then the hourglass and the start countdown.
+    void loadResources() override;
+    // The hourglass of the round's ship class.
+    void CreateHourglass();
+    // The hourglass's final phase ran out: the end of building time is heard.
+    void TimesUpNotification() override;
+    // The final phase's last ten seconds begin.
+    void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
+    bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
 
-    Ptr<Hourglass> hourglass;
+private:
+    bool lastTenSecCountdownStarted = false;
 };
 
 }  // namespace KQ

@@ -135,14 +135,14 @@ int Ship::GetGainByLoadingCargo(std::vector<TokenType> const& cargo) const
 bool Ship::IsAbleToPay(AdventureCardJunkyard::ExchangeValue const& price) const
 {
     using Value = AdventureCardJunkyard::ExchangeValue;
-    switch (price.kind) {
+    switch (price.type) {
     case Value::Batteries:
-        return int64_t(GetUsableBatteryCount()) >= std::llabs(int64_t(price.amount));
+        return int64_t(GetUsableBatteryCount()) >= std::llabs(int64_t(price.value));
     case Value::Crew:
         return GetCrewCount() >= TokenType::GetCrewTokenTypes(price.crew, true).size();
     case Value::Cargo: {
         // Red, yellow, green, blue, any colour; a cube pays its own colour first.
-        int64_t demands[5] = {price.red, price.yellow, price.green, price.blue, price.anyColour};
+        int64_t demands[5] = {price.redCount, price.yellowCount, price.greenCount, price.blueCount, price.anyCount};
         for (Ptr<Token> const& token : GetTokenManager()->GetCargoList(nullptr, true)) {
             int own = -1;
             switch (colourOf(*token)) {

@@ -19,4 +19,9 @@ void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, fl
     SetSize(width, height);
 }
 
+Ship* ShipMiniature::GetShip() const
+{
+    return ship.Get();
+}
+
 }  // namespace KQ

@@ -23,7 +23,8 @@ public:
     // Fits the glow to the ship shown; there is no glow yet.
     void AdjustGlowToShip() {}
 
-    Ship* GetShip() const { return ship.Get(); }
+    // Out of line: the soft link casts to the ship, which is complete only there.
+    Ship* GetShip() const;
     bool IsSynchronising() const { return synchronising; }
     bool HasAvatar() const { return withAvatar; }
 

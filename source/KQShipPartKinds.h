@@ -6,13 +6,14 @@
 
 #include "KQShipPart.h"
 
+#include "TEV/TEVArea.h"
+
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace TEV {
-class Area;
 class Spine;
 }
 

@@ -59,4 +59,69 @@ void Sounds::OnSlotCreateTimer()
     slotCreateGate = true;
 }
 
+void Sounds::FlightOpenspace()
+{
+    Play("FlightOpenspace", 1.0f, false);
+}
+
+void Sounds::FlightStardust()
+{
+    Play("FlightStardust", 1.0f, false);
+}
+
+void Sounds::FlightEpidemic()
+{
+    Play("FlightEpidemic", 1.0f, false);
+}
+
+void Sounds::FlightSabotage()
+{
+    Play("FlightSabotage", 1.0f, false);
+}
+
+void Sounds::FlightAbandonedStation()
+{
+    Play("FlightAbandonedStation", 1.0f, false);
+}
+
+void Sounds::FlightAbandonedShip()
+{
+    Play("FlightAbandonedShip", 1.0f, false);
+}
+
+void Sounds::FlightPlanets()
+{
+    Play("FlightPlanets", 1.0f, false);
+}
+
+void Sounds::FlightSmugglers()
+{
+    Play("FlightSmugglers", 1.0f, false);
+}
+
+void Sounds::FlightSlavers()
+{
+    Play("FlightSlavers", 1.0f, false);
+}
+
+void Sounds::FlightPirates()
+{
+    Play("FlightPirates", 1.0f, false);
+}
+
+void Sounds::FlightMeteoric()
+{
+    Play("FlightMeteoric", 1.0f, false);
+}
+
+void Sounds::FlightCombatZone()
+{
+    Play("FlightCombatZone", 1.0f, false);
+}
+
+void Sounds::FlightBlackHole()
+{
+    Play("FlightBlackHole", 1.0f, false);
+}
+
 }  // namespace KQ

@@ -1,6 +1,6 @@
 // The game's named sound effects, played by name through "sounds/config.yaml". Silent while
 // a saved game replays behind the loading screen or with the sound volume at 0. So far: the
-// sounds of building.
+// sounds of building and of the adventure cards' reveal.
 #ifndef KQ_SOUNDS_H
 #define KQ_SOUNDS_H
 
@@ -26,6 +26,21 @@ public:
     void BuilSlotCreate();
     void BuildNomoreSlots();
     void OnSlotCreateTimer();
+
+    // The reveal of an adventure card of each kind.
+    void FlightOpenspace();
+    void FlightStardust();
+    void FlightEpidemic();
+    void FlightSabotage();
+    void FlightAbandonedStation();
+    void FlightAbandonedShip();
+    void FlightPlanets();
+    void FlightSmugglers();
+    void FlightSlavers();
+    void FlightPirates();
+    void FlightMeteoric();
+    void FlightCombatZone();
+    void FlightBlackHole();
 
     // Plays the sound when one exists (the program makes it with the game object).
     static void PlayIfAny(const char* name);

@@ -94,7 +94,9 @@ void BaseApp::run(BaseGame* g)
     Singleton<GestureEngine>::Get()->SetDpi((int)VirtualScreen::GetScreenDPI());
 
     // Each frame is due one frame time after the one before, on a clock finer than a
-    // millisecond; the loop sleeps until then.
+    // millisecond; the loop sleeps until then. Nanoseconds on purpose, not whole milliseconds
+    // from the previous frame's start: 1000 / 60 ms rounds to 16 or 17, which makes a 60 Hz
+    // loop run fast or judder against the display.
     uint64_t last = s3eTimerGetPacingNs_internal();
     float frameTime = frameTimeOf(frameRate);
     uint64_t frameNs = frameNsOf(frameRate);

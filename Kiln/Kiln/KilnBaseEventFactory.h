@@ -6,7 +6,7 @@
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnRefCount.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace Kiln {
 
@@ -24,7 +24,8 @@ public:
     Ptr<BaseEvent> CreateEvent(TEVApp app, EventType type) const;
 
 private:
-    std::map<EventType, Creator> creators[4];
+    // Looked up for every record read; nothing walks them in order.
+    std::unordered_map<EventType, Creator> creators[4];
 };
 
 // The creator of one event class, registered with its type.

@@ -70,13 +70,7 @@ SerializationResult ConfigSequence::Serialize(Serializer& s)
     SerializationFormatter& f = *s.formatter;
     f.OpenMapping(nullptr);
     int count = 0;
-    if (SerializationResult r = f.OpenSection("size"))
-        return r;
-    if (SerializationResult r = f.Transfer(count, false))
-        return r;
-    if (SerializationResult r = f.CloseSection("size"))
-        return r;
-    if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+    if (SerializationResult r = detail::TransferSizeSection("size", count, s))
         return r;
     nodes.clear();
     nodes.reserve(detail::ReservationFor(count, s));

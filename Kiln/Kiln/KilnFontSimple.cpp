@@ -51,7 +51,7 @@ Glyph* FontSimple::FindGlyphForUpdate(int32_t codepoint)
     return it == glyphs.end() ? nullptr : &it->second;
 }
 
-const Glyph* FontSimple::GetGlyph(int32_t codepoint) const
+const Glyph* FontSimple::FindOrLoadGlyph(int32_t codepoint) const
 {
     if (const Glyph* found = FindGlyph(codepoint))
         return found;

@@ -54,7 +54,13 @@ public:
     const Glyph* FindGlyph(int32_t codepoint) const;
     // Loads on first use; null when the font cannot provide the glyph. The pointer stays
     // valid while the font lives.
-    const Glyph* GetGlyph(int32_t codepoint) const;
+    const Glyph* GetGlyph(int32_t codepoint) const
+    {
+        // Most characters of most texts, asked for once per layout: no call.
+        if (uint32_t(codepoint) < 256 && latin1[codepoint])
+            return latin1[codepoint];
+        return FindOrLoadGlyph(codepoint);
+    }
     // For loaders that add kerning pairs after the glyphs.
     Glyph* FindGlyphForUpdate(int32_t codepoint);
 
@@ -69,6 +75,8 @@ public:
     size_t GetGlyphCount() const { return glyphs.size(); }
 
 private:
+    const Glyph* FindOrLoadGlyph(int32_t codepoint) const;
+
     String name;
     // Node-based, so a glyph's address survives rehashing. Loading on demand changes the
     // table behind a const lookup.

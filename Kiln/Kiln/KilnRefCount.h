@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -50,7 +51,9 @@ public:
     // The thread whose decrement reaches 0 deletes the object. The last reference, the
     // usual case when a tree is released, needs no atomic decrement: no other handle is left
     // to copy or drop the object meanwhile, and the acquire load sees what every earlier
-    // owner wrote.
+    // owner wrote. Every other decrement stays one atomic read-modify-write; skipping it at
+    // 1 is deliberate and safe because a count of 1 read by the owner of that reference can
+    // only change through this thread.
     void DecRef() const noexcept
     {
         if (refCount.load(std::memory_order_acquire) == 1 || refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -83,6 +86,11 @@ public:
     {
     }
     RefCountedPtr(RefCountedPtr&& o) noexcept : ptr(o.ptr) { o.ptr = nullptr; }
+    // A handle to a derived class handed up as it is: the reference moves, no count changes
+    // (builders return their new nodes so by the thousand).
+    template <class U>
+    requires std::is_convertible_v<U*, T*> RefCountedPtr(RefCountedPtr<U>&& o)
+    noexcept : ptr(o.ptr) { o.ptr = nullptr; }
     ~RefCountedPtr() { Free(); }
 
     // A handle to an object just made and not yet seen by any other thread, owning its
@@ -142,6 +150,9 @@ public:
     T& operator*() const noexcept { return *ptr; }
 
 private:
+    template <class U>
+    friend class RefCountedPtr;
+
     // Holds a reference already taken.
     RefCountedPtr(T* owned, int) noexcept : ptr(owned) {}
 

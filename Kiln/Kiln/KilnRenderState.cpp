@@ -67,19 +67,19 @@ uint64_t GetBgfxBlendMode(uint32_t blendMode)
 
 void RenderState::SetProjViewTransform(const float* matrix16)
 {
-    std::memcpy(projView, matrix16, sizeof projView);
+    std::memcpy(key.projView, matrix16, sizeof key.projView);
     KeyChanged();
 }
 
 void RenderState::SetSdfParams(const float params[4])
 {
-    std::memcpy(sdfParams, params, sizeof sdfParams);
+    std::memcpy(key.sdfParams, params, sizeof key.sdfParams);
     KeyChanged();
 }
 
 void RenderState::SetSdfOutlineColor(const float colour[4])
 {
-    std::memcpy(sdfOutlineColor, colour, sizeof sdfOutlineColor);
+    std::memcpy(key.sdfOutlineColor, colour, sizeof key.sdfOutlineColor);
     KeyChanged();
 }
 
@@ -138,7 +138,7 @@ void RenderState::SetColorBlend(CIwColour c, bool premultiply)
 void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>& rect, bool intersectCurrent,
                                      bool* visible)
 {
-    const RectT<int> base = intersectCurrent && clipEnabled ? clipRect : bounds;
+    const RectT<int> base = intersectCurrent && key.clipEnabled ? key.clipRect : bounds;
     const int baseRight = base.x + base.width;
     const int baseBottom = base.y + base.height;
     const int rectRight = rect.x + rect.width;
@@ -151,8 +151,8 @@ void RenderState::SetCurrentClipRect(const RectT<int>& bounds, const RectT<int>&
     r.height = rectBottom < r.y ? 0 : std::min(rectBottom, baseBottom) - r.y;
     if (visible)
         *visible = r.width > 0 && r.height > 0;
-    clipRect = r;
-    clipEnabled = !(r == bounds);
+    key.clipRect = r;
+    key.clipEnabled = !(r == bounds);
     KeyChanged();
 }
 
@@ -194,10 +194,10 @@ bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float 
         maskUVs[3] - maskUVs[1],
         0,
     };
-    std::memcpy(maskMatrix, m, sizeof maskMatrix);
+    std::memcpy(key.maskMatrix, m, sizeof key.maskMatrix);
     maskTexture = mask ? mask->getRef() : TextureRef();
-    maskFlag = flag;
-    std::memcpy(clipMask, maskUVs, sizeof clipMask);
+    key.maskFlag = flag;
+    std::memcpy(key.clipMask, maskUVs, sizeof key.clipMask);
     KeyChanged();
     return true;
 }
@@ -205,26 +205,28 @@ bool RenderState::SetAlphaMask(const Texture* mask, const float* t, const float 
 void RenderState::RemoveAlphaMask()
 {
     maskTexture = TextureRef();
-    std::memset(clipMask, 0, sizeof clipMask);
+    std::memset(key.clipMask, 0, sizeof key.clipMask);
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(maskMatrix, kIdentity, sizeof maskMatrix);
-    maskFlag = true;
+    std::memcpy(key.maskMatrix, kIdentity, sizeof key.maskMatrix);
+    key.maskFlag = true;
     KeyChanged();
 }
 
 bool RenderState::NeedsFlush(const RenderState& o) const
 {
+    const BatchKey& a = key;
+    const BatchKey& b = o.key;
     // The cheap scalar fields first; the answer does not depend on the order of the tests.
-    if (vertexLayout != o.vertexLayout || bgfxState != o.bgfxState || sortKey != o.sortKey || maskFlag != o.maskFlag ||
-        sdfEnabled != o.sdfEnabled || clipEnabled != o.clipEnabled || blendMode != o.blendMode || shader != o.shader ||
-        !(alphaThreshold == o.alphaThreshold))
+    if (a.vertexLayout != b.vertexLayout || a.bgfxState != b.bgfxState || a.sortKey != b.sortKey ||
+        a.maskFlag != b.maskFlag || a.sdfEnabled != b.sdfEnabled || a.clipEnabled != b.clipEnabled ||
+        a.blendMode != b.blendMode || a.shader != b.shader || !(a.alphaThreshold == b.alphaThreshold))
         return true;
-    if (clipEnabled && !(clipRect == o.clipRect))
+    if (a.clipEnabled && !(a.clipRect == b.clipRect))
         return true;
-    if (FloatsDiffer(projView, o.projView) | FloatsDiffer(clipMask, o.clipMask) |
-        FloatsDiffer(maskMatrix, o.maskMatrix))
+    if (FloatsDiffer(a.projView, b.projView) | FloatsDiffer(a.clipMask, b.clipMask) |
+        FloatsDiffer(a.maskMatrix, b.maskMatrix))
         return true;
-    if (sdfEnabled && (FloatsDiffer(sdfOutlineColor, o.sdfOutlineColor) | FloatsDiffer(sdfParams, o.sdfParams)))
+    if (a.sdfEnabled && (FloatsDiffer(a.sdfOutlineColor, b.sdfOutlineColor) | FloatsDiffer(a.sdfParams, b.sdfParams)))
         return true;
     // Equal handles, the usual case, need no look-up in the table.
     if (((texture.handle ^ o.texture.handle) | (alphaTexture.handle ^ o.alphaTexture.handle) |

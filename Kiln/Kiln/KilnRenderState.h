@@ -103,57 +103,68 @@ public:
     bool NeedsFlush(const RenderState& other) const;
 
     // ---- The fields NeedsFlush compares (but the texture handles) ----
-    // They are written through these setters, or through the transform, clip and mask
-    // setters above; code that writes one directly (an array element) calls KeyChanged
-    // after it. Each change takes a new keyVersion, so that a draw can tell from the version
-    // alone that the state the batch was checked with still holds.
-    void SetVertexLayout(uint32_t layout) { SetKeyField(vertexLayout, layout); }
-    void SetBgfxState(uint64_t state) { SetKeyField(bgfxState, state); }
-    void SetSortKey(uint8_t key) { SetKeyField(sortKey, key); }
-    void SetBlendMode(uint32_t mode) { SetKeyField(blendMode, mode); }
-    void SetShader(ShaderProgramBGFX* program) { SetKeyField(shader, program); }
-    void SetAlphaThreshold(float threshold) { SetKeyField(alphaThreshold, threshold); }
-    void SetClipEnabled(bool enabled) { SetKeyField(clipEnabled, enabled); }
-    void SetClipRect(const RectT<int>& rect) { SetKeyField(clipRect, rect); }
-    void SetSdfEnabled(bool enabled) { SetKeyField(sdfEnabled, enabled); }
+    // They are the renderer's batch key, private so that every change goes through these
+    // setters (or the transform, clip and mask setters above) and takes a new keyVersion: a
+    // draw then tells from the version alone that the state the batch was checked with
+    // still holds.
+    struct BatchKey {
+        // 0: VertexPCT, 1: VertexP2CT.
+        uint32_t vertexLayout = 0;
+        uint64_t bgfxState = kDefaultBgfxState;
+        // The top byte of the draw's depth: order within a view.
+        uint8_t sortKey = 0;
+        float projView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        // The mask's UV rectangle: uMin, vMin, uMax, vMax.
+        float clipMask[4] = {0, 0, 0, 0};
+        // Screen position to mask UV; element [row * 4 + column].
+        float maskMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        bool maskFlag = false;
+        // Apply clipRect as scissor.
+        bool clipEnabled = false;
+        // In render-target pixels.
+        RectT<int> clipRect;
+        uint32_t blendMode = Video::PremultipliedAlpha;
+        // Not owned; null selects the uber shader.
+        ShaderProgramBGFX* shader = nullptr;
+        // Above 0 enables the alpha test.
+        float alphaThreshold = 0.0f;
+        bool sdfEnabled = false;
+        float sdfOutlineColor[4] = {0, 0, 0, 0};
+        float sdfParams[4] = {0.5f, 0.5f, 0.0f, 0.5f};
+    };
+    const BatchKey& Key() const { return key; }
+    // Which contents of the key this is: 0 for the defaults, else taken from one counter at
+    // each change, so that equal versions mean equal keys (copies included).
+    uint64_t KeyVersion() const { return keyVersion; }
+
+    void SetVertexLayout(uint32_t layout) { SetKeyField(key.vertexLayout, layout); }
+    void SetBgfxState(uint64_t state) { SetKeyField(key.bgfxState, state); }
+    void SetSortKey(uint8_t sort) { SetKeyField(key.sortKey, sort); }
+    void SetBlendMode(uint32_t mode) { SetKeyField(key.blendMode, mode); }
+    void SetShader(ShaderProgramBGFX* program) { SetKeyField(key.shader, program); }
+    void SetAlphaThreshold(float threshold) { SetKeyField(key.alphaThreshold, threshold); }
+    void SetClipEnabled(bool enabled) { SetKeyField(key.clipEnabled, enabled); }
+    void SetClipRect(const RectT<int>& rect) { SetKeyField(key.clipRect, rect); }
+    void SetSdfEnabled(bool enabled) { SetKeyField(key.sdfEnabled, enabled); }
     void SetSdfParams(const float params[4]);
     void SetSdfOutlineColor(const float colour[4]);
-    void KeyChanged() { keyVersion = ++lastKeyVersion; }
+    // A change no setter makes (an element of an array): `edit` gets the key, and the key a
+    // new version after it.
+    template <class Edit>
+    void EditKey(Edit&& edit)
+    {
+        edit(key);
+        KeyChanged();
+    }
 
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     // Premultiplied.
     CIwColour colour{255, 255, 255, 255};
-    // 0: VertexPCT, 1: VertexP2CT.
-    uint32_t vertexLayout = 0;
-    uint64_t bgfxState = kDefaultBgfxState;
-    // The top byte of the draw's depth: order within a view.
-    uint8_t sortKey = 0;
-    float projView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float model[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     TextureRef texture;       // stage 0
     TextureRef alphaTexture;  // stage 2
     TextureRef maskTexture;   // stage 1
-    // Which contents of the key fields this is: 0 for the defaults, else taken from one
-    // counter at each change, so that equal versions mean equal fields (copies included).
-    uint64_t keyVersion = 0;
-    // The mask's UV rectangle: uMin, vMin, uMax, vMax.
-    float clipMask[4] = {0, 0, 0, 0};
-    // Screen position to mask UV; element [row * 4 + column].
-    float maskMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    bool maskFlag = false;
-    // Apply clipRect as scissor.
-    bool clipEnabled = false;
-    // In render-target pixels.
-    RectT<int> clipRect;
-    uint32_t blendMode = Video::PremultipliedAlpha;
-    // Not owned; null selects the uber shader.
-    ShaderProgramBGFX* shader = nullptr;
-    // Above 0 enables the alpha test.
-    float alphaThreshold = 0.0f;
-    bool sdfEnabled = false;
-    float sdfOutlineColor[4] = {0, 0, 0, 0};
-    float sdfParams[4] = {0.5f, 0.5f, 0.0f, 0.5f};
 
 private:
     template <class T>
@@ -165,6 +176,10 @@ private:
             KeyChanged();
         }
     }
+    void KeyChanged() { keyVersion = ++lastKeyVersion; }
+
+    BatchKey key;
+    uint64_t keyVersion = 0;
 
     // Main thread only, as the renderer is.
     static inline uint64_t lastKeyVersion = 0;

@@ -434,8 +434,13 @@ template <uint32_t Layout, bool PerVertexColour, bool TranslationOnly, class Pos
         std::memcpy(&bits, pair, sizeof bits);
         return _mm_castpd_ps(_mm_set1_pd(bits));
     };
+    // The state mixes public fields and the private key, which makes offsetof conditionally
+    // supported; both our compilers support it for a class without virtual bases.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(RenderState, offsetY) == offsetof(RenderState, offsetX) + sizeof(float),
                   "the offset is a pair");
+#pragma GCC diagnostic pop
     const __m128 moved = _mm_add_ps(_mm_add_ps(_mm_setr_ps(x0, y0, x1, y1), twice(&m[9])), twice(&s.offsetX));
     uint32_t colour;
     std::memcpy(&colour, &s.colour, sizeof colour);
@@ -509,7 +514,7 @@ void SetUpColours(FillSetup& f, const RenderState& state, const CIwColour* colou
     f.single = state.colour;
     if (colours && singleColour) {
         f.single = Premultiplied(colours[0]);
-        if (state.blendMode == Video::PremultipliedAdd)
+        if (state.Key().blendMode == Video::PremultipliedAdd)
             f.single.a = 0;
     }
     f.colours = colours;
@@ -618,10 +623,9 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
 
 // ---- The primary batch key ----
 
-// The fields of the key, with the two ranges of the state that hold them: from the layout
-// to the model, and from the mask coordinates to the end. The offset, colour, model and
-// texture handles lie outside (the handles are compared one by one: callers store them just
-// before drawing, and a wide load of bytes just stored waits for the store); the padding
+// The fields of the key: the state's BatchKey, padding and all. The offset, colour, model and
+// texture handles lie outside it (the handles are compared one by one: callers store them
+// just before drawing, and a wide load of bytes just stored waits for the store); the padding
 // between fields is masked out of the comparison. The key must never let a draw join where
 // RenderState::NeedsFlush would not: a field NeedsFlush compares belongs here too (the
 // renderer test TheBatchKeyAndNeedsFlushAgreeOnEveryField changes every field and fails when
@@ -629,33 +633,27 @@ void FillIndices(uint16_t* out, uint32_t count, const uint16_t* indices, uint32_
 struct FieldSpan {
     size_t offset, size;
 };
+using BatchKey = RenderState::BatchKey;
 constexpr FieldSpan kKeyFields[] = {
-    {offsetof(RenderState, vertexLayout), sizeof(RenderState::vertexLayout)},
-    {offsetof(RenderState, bgfxState), sizeof(RenderState::bgfxState)},
-    {offsetof(RenderState, sortKey), sizeof(RenderState::sortKey)},
-    {offsetof(RenderState, projView), sizeof(RenderState::projView)},
-    {offsetof(RenderState, clipMask), sizeof(RenderState::clipMask)},
-    {offsetof(RenderState, maskMatrix), sizeof(RenderState::maskMatrix)},
-    {offsetof(RenderState, maskFlag), sizeof(RenderState::maskFlag)},
-    {offsetof(RenderState, clipEnabled), sizeof(RenderState::clipEnabled)},
-    {offsetof(RenderState, clipRect), sizeof(RenderState::clipRect)},
-    {offsetof(RenderState, blendMode), sizeof(RenderState::blendMode)},
-    {offsetof(RenderState, shader), sizeof(RenderState::shader)},
-    {offsetof(RenderState, alphaThreshold), sizeof(RenderState::alphaThreshold)},
-    {offsetof(RenderState, sdfEnabled), sizeof(RenderState::sdfEnabled)},
-    {offsetof(RenderState, sdfOutlineColor), sizeof(RenderState::sdfOutlineColor)},
-    {offsetof(RenderState, sdfParams), sizeof(RenderState::sdfParams)},
+    {offsetof(BatchKey, vertexLayout), sizeof(BatchKey::vertexLayout)},
+    {offsetof(BatchKey, bgfxState), sizeof(BatchKey::bgfxState)},
+    {offsetof(BatchKey, sortKey), sizeof(BatchKey::sortKey)},
+    {offsetof(BatchKey, projView), sizeof(BatchKey::projView)},
+    {offsetof(BatchKey, clipMask), sizeof(BatchKey::clipMask)},
+    {offsetof(BatchKey, maskMatrix), sizeof(BatchKey::maskMatrix)},
+    {offsetof(BatchKey, maskFlag), sizeof(BatchKey::maskFlag)},
+    {offsetof(BatchKey, clipEnabled), sizeof(BatchKey::clipEnabled)},
+    {offsetof(BatchKey, clipRect), sizeof(BatchKey::clipRect)},
+    {offsetof(BatchKey, blendMode), sizeof(BatchKey::blendMode)},
+    {offsetof(BatchKey, shader), sizeof(BatchKey::shader)},
+    {offsetof(BatchKey, alphaThreshold), sizeof(BatchKey::alphaThreshold)},
+    {offsetof(BatchKey, sdfEnabled), sizeof(BatchKey::sdfEnabled)},
+    {offsetof(BatchKey, sdfOutlineColor), sizeof(BatchKey::sdfOutlineColor)},
+    {offsetof(BatchKey, sdfParams), sizeof(BatchKey::sdfParams)},
 };
 constexpr FieldSpan kKeyRanges[] = {
-    {offsetof(RenderState, vertexLayout), offsetof(RenderState, model) - offsetof(RenderState, vertexLayout)},
-    {offsetof(RenderState, clipMask), sizeof(RenderState) - offsetof(RenderState, clipMask)},
+    {0, sizeof(BatchKey)},
 };
-static_assert(offsetof(RenderState, colour) + sizeof(CIwColour) <= offsetof(RenderState, vertexLayout) &&
-                  offsetof(RenderState, model) < offsetof(RenderState, texture) &&
-                  offsetof(RenderState, texture) < offsetof(RenderState, clipMask) &&
-                  offsetof(RenderState, alphaTexture) < offsetof(RenderState, clipMask) &&
-                  offsetof(RenderState, maskTexture) + sizeof(TextureRef) <= offsetof(RenderState, clipMask),
-              "offset, colour, model and texture handles lie outside the key's ranges");
 
 constexpr uint32_t kKeyBlockBytes = 16;
 constexpr uint32_t kMaxKeyBlocks = 32;
@@ -735,13 +733,13 @@ template <uint32_t... B>
 // Whether `state` holds the bytes that `key` keeps.
 [[gnu::always_inline]] inline bool KeyMatches(const RenderState& state, const uint8_t* key)
 {
-    return KeyMatches(reinterpret_cast<const uint8_t*>(&state), reinterpret_cast<const Bytes16*>(key),
+    return KeyMatches(reinterpret_cast<const uint8_t*>(&state.Key()), reinterpret_cast<const Bytes16*>(key),
                       std::make_integer_sequence<uint32_t, kKeyLayout.blocks>());
 }
 
 void SaveKey(const RenderState& state, uint8_t* key)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state.Key());
     for (uint32_t b = 0; b < kKeyLayout.blocks; ++b)
         std::memcpy(key + b * kKeyBlockBytes, bytes + kKeyLayout.offset[b], kKeyBlockBytes);
 }
@@ -929,7 +927,7 @@ void Renderer::SubmitDeferredBatch()
     // The copy goes right after the primary batch's data, as it would without the chunk;
     // the primary batch then cannot grow in place any more and ends at its next draw.
     ReturnPrimaryTail();
-    const kgfx::VertexLayout& layout = GetVertexLayout(deferredState.vertexLayout);
+    const kgfx::VertexLayout& layout = GetVertexLayout(deferredState.Key().vertexLayout);
     kgfx::TransientVertexBuffer tvb;
     kgfx::TransientIndexBuffer tib;
     if (kgfx::allocTransientVertexBuffer(&tvb, deferredVertexCount, layout) &&
@@ -946,11 +944,11 @@ void Renderer::SubmitBGFXBatch(const RenderState& state, uint32_t vertexCount, u
 {
     if (vertexCount == 0 || indexCount == 0)
         return;
-    kgfx::setTransform(state.projView);
+    kgfx::setTransform(state.Key().projView);
     kgfx::setVertexBuffer(0, &tvb, 0, vertexCount);
     kgfx::setIndexBuffer(&tib, 0, indexCount);
 
-    ShaderProgramBGFX* program = state.shader;
+    ShaderProgramBGFX* program = state.Key().shader;
     if (!program) {
         const uint32_t flags = ShaderManager::CreateUberShaderFlagsFromState(state);
         program = shaderManager.GetUberShader(flags);
@@ -960,19 +958,19 @@ void Renderer::SubmitBGFXBatch(const RenderState& state, uint32_t vertexCount, u
     if (program)
         program->SetUniforms(state);
 
-    kgfx::setState(state.bgfxState | GetBgfxBlendMode(state.blendMode), 0);
+    kgfx::setState(state.Key().bgfxState | GetBgfxBlendMode(state.Key().blendMode), 0);
 
-    if (state.clipEnabled) {
-        if (scissorHandle != 0xFFFF && scissorRect == state.clipRect) {
+    if (state.Key().clipEnabled) {
+        if (scissorHandle != 0xFFFF && scissorRect == state.Key().clipRect) {
             kgfx::setScissor(scissorHandle);
         } else {
-            scissorRect = state.clipRect;
+            scissorRect = state.Key().clipRect;
             scissorHandle = kgfx::setScissor(uint16_t(scissorRect.x), uint16_t(scissorRect.y),
                                              uint16_t(scissorRect.width), uint16_t(scissorRect.height));
         }
     }
 
-    const uint32_t depth = uint32_t(state.sortKey) << 24 | (drawCallCounter & 0xFFFFFF);
+    const uint32_t depth = uint32_t(state.Key().sortKey) << 24 | (drawCallCounter & 0xFFFFFF);
     ++drawCallCounter;
     kgfx::submit(currentView, program ? program->GetProgram() : kgfx::ProgramHandle(), depth);
 }
@@ -1030,12 +1028,12 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     if (vertexCount == 0 || indexCount == 0)
         return false;
     // Only two layouts exist; vertices of any other could not be written.
-    if (currentState.vertexLayout > 1 || vertexCount > kMaxBatchVertices)
+    if (currentState.Key().vertexLayout > 1 || vertexCount > kMaxBatchVertices)
         return false;
     // Stored only when it changes: a store right before the key's wide loads of the same
     // bytes would keep them waiting.
-    const uint64_t stateWord = (currentState.bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
-    if (stateWord != currentState.bgfxState)
+    const uint64_t stateWord = (currentState.Key().bgfxState & ~kgfx::State::PtMask) | PTypeToBGFXMask(type);
+    if (stateWord != currentState.Key().bgfxState)
         currentState.SetBgfxState(stateWord);
 
     // The common case: the draw continues the primary batch that took the previous one,
@@ -1044,7 +1042,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
     // last draw).
     if (primaryKeyValid && !lastUsedDeferred && vertexCount <= primaryVertexRoom - primaryVertexCount &&
         indexCount <= primaryIndexRoom - primaryIndexCount &&
-        (currentState.keyVersion == primaryKeyVersion || PrimaryKeyMatches()) &&
+        (currentState.KeyVersion() == primaryKeyVersion || PrimaryKeyMatches()) &&
         // Equal handles first, in place: the look-up behind them need not be inlined here.
         (currentState.texture == primaryState.texture ||
          SameBackEndTexture(currentState.texture, primaryState.texture)) &&
@@ -1061,8 +1059,8 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
 
     const bool primaryEmpty = primaryVertexCount == 0;
     const bool deferredEmpty = deferredVertexCount == 0;
-    const int primaryScore = primaryEmpty ? 1 : (primaryState.sortKey == currentState.sortKey ? 2 : 0);
-    const int deferredScore = deferredEmpty ? 1 : (deferredState.sortKey == currentState.sortKey ? 2 : 0);
+    const int primaryScore = primaryEmpty ? 1 : (primaryState.Key().sortKey == currentState.Key().sortKey ? 2 : 0);
+    const int deferredScore = deferredEmpty ? 1 : (deferredState.Key().sortKey == currentState.Key().sortKey ? 2 : 0);
     bool useDeferred;
     if (deferredScore != primaryScore)
         useDeferred = deferredScore > primaryScore;
@@ -1076,7 +1074,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
             SubmitDeferredBatch();
             deferredState = currentState;
         }
-        const uint32_t stride = GetVertexLayout(currentState.vertexLayout).getStride();
+        const uint32_t stride = GetVertexLayout(currentState.Key().vertexLayout).getStride();
         const uint32_t vertexCapacity = kDeferredVertexBytes / stride;
         uint32_t freeVertices = vertexCapacity - deferredVertexCount;
         uint32_t freeIndices = kDeferredIndexCount - deferredIndexCount;
@@ -1097,7 +1095,7 @@ const CIwFVec2* Renderer::GetRectUVs(int rotation)
         frameIndexCounter += indexCount;
         lastUsedDeferred = true;
         spriteJoinVersion = kNoSpriteJoin;
-        const uint32_t stride = GetVertexLayout(deferredState.vertexLayout).getStride();
+        const uint32_t stride = GetVertexLayout(deferredState.Key().vertexLayout).getStride();
         vertices = deferredVertices + deferredVertexCount * stride;
         indices = deferredIndices + deferredIndexCount;
         batchVertexCount = &deferredVertexCount;
@@ -1137,7 +1135,7 @@ void Renderer::SavePrimaryKey()
 {
     static_assert(kKeyLayout.blocks * kKeyBlockBytes == sizeof primaryKey, "the key's size in the header");
     primaryKeyValid = true;
-    primaryKeyVersion = currentState.keyVersion;
+    primaryKeyVersion = currentState.KeyVersion();
     spriteJoinVersion = kNoSpriteJoin;
     SaveKey(currentState, primaryKey);
 }
@@ -1146,7 +1144,7 @@ bool Renderer::PrimaryKeyMatches()
 {
     if (!KeyMatches(currentState, primaryKey))
         return false;
-    primaryKeyVersion = currentState.keyVersion;
+    primaryKeyVersion = currentState.KeyVersion();
     return true;
 }
 
@@ -1164,7 +1162,7 @@ bool Renderer::ReservePrimary(uint32_t vertexCount, uint32_t indexCount)
         // The batch cannot go on in place; new buffers start right after its data.
         ReturnPrimaryTail();
     }
-    const kgfx::VertexLayout& layout = GetVertexLayout(primaryState.vertexLayout);
+    const kgfx::VertexLayout& layout = GetVertexLayout(primaryState.Key().vertexLayout);
     // Both rooms are checked before anything is taken, so that a draw that cannot be
     // placed takes nothing from either arena.
     const uint32_t vertexRoom =
@@ -1243,8 +1241,8 @@ template <class Positions>
     const bool cycleUVs = defaultUVs && entry && !uvs;
     if (cycleUVs)
         uvs = rectUVs;
-    FillVertices(vout, currentState.vertexLayout, count, positions, uvs, cycleUVs, colours, singleColour, currentState,
-                 entry);
+    FillVertices(vout, currentState.Key().vertexLayout, count, positions, uvs, cycleUVs, colours, singleColour,
+                 currentState, entry);
     FillIndices(iout, indexCount, indices, *vcount);
     *vcount += count;
     *icount += indexCount;
@@ -1293,7 +1291,7 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
 [[gnu::always_inline]] inline bool Renderer::SpriteJoins(const CIwFVec2 uvs[4]) const
 {
     const RenderState& s = currentState;
-    return s.keyVersion == spriteJoinVersion && spriteQuadsLeft != 0 && (!uvs || uvs == rectUVs) &&
+    return s.KeyVersion() == spriteJoinVersion && spriteQuadsLeft != 0 && (!uvs || uvs == rectUVs) &&
            ((s.texture.handle ^ spriteJoinTextures[0]) | (s.alphaTexture.handle ^ spriteJoinTextures[1]) |
             (s.maskTexture.handle ^ spriteJoinTextures[2]) | (textureDataReleases ^ spriteJoinReleases)) == 0;
 }
@@ -1361,9 +1359,10 @@ void Renderer::DrawLineStrip(int32_t count, const CIwFVec3* positions, const CIw
 
 void Renderer::KeepSpriteJoin()
 {
-    if (primaryKeyValid && !lastUsedDeferred && primaryVertexCount != 0 && currentState.vertexLayout == 0 &&
-        PTypeFromBGFXMask(currentState.bgfxState) == Triangles && currentState.keyVersion == primaryKeyVersion) {
-        spriteJoinVersion = currentState.keyVersion;
+    if (primaryKeyValid && !lastUsedDeferred && primaryVertexCount != 0 && currentState.Key().vertexLayout == 0 &&
+        PTypeFromBGFXMask(currentState.Key().bgfxState) == Triangles &&
+        currentState.KeyVersion() == primaryKeyVersion) {
+        spriteJoinVersion = currentState.KeyVersion();
         spriteJoinTextures[0] = currentState.texture.handle;
         spriteJoinTextures[1] = currentState.alphaTexture.handle;
         spriteJoinTextures[2] = currentState.maskTexture.handle;

@@ -68,16 +68,16 @@ uint32_t ShaderManager::CreateUberShaderFlagsFromState(const RenderState& state)
     } else {
         flags |= UBER_NO_TEXTURE;
     }
-    if (state.alphaTexture.isValid() || (state.sdfEnabled && state.sdfParams[2] > 0))
+    if (state.alphaTexture.isValid() || (state.Key().sdfEnabled && state.Key().sdfParams[2] > 0))
         flags |= UBER_ALPHA_TEXTURE;
     if (state.maskTexture.isValid()) {
         flags |= UBER_ALPHA_MASK;
-        if (state.maskFlag)
+        if (state.Key().maskFlag)
             flags |= UBER_MASK_CLIP;
     }
-    if (state.alphaThreshold > 0)
+    if (state.Key().alphaThreshold > 0)
         flags |= UBER_ALPHA_TEST;
-    if (state.sdfEnabled)
+    if (state.Key().sdfEnabled)
         flags |= UBER_SDF;
     return flags;
 }

@@ -69,6 +69,8 @@ LanguageWords const kGerman = {
      " dreißigste"},
 };
 
+// The ordinals 12, 19, 23 and 28 are the French words on purpose where the translation we
+// were given had slips ("douzième vingt", "neuvième", "troisième", "vingt-huit").
 LanguageWords const kFrench = {
     {"il", "elle", "ça"},
     {"lui", "elle", "ce"},
@@ -83,6 +85,7 @@ LanguageWords const kFrench = {
      "trentième"},
 };
 
+// The thirtieth is 第三十 on purpose: the translation we were given had 第二二十.
 LanguageWords const kChinese = {
     {"他", "她", "它"},
     {"他", "她", "它"},

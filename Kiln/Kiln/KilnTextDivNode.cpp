@@ -93,7 +93,7 @@ void DivNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLi
     }
     if (_font) {
         state.SetSdfEnabled(_font->IsSDF());
-        if (state.sdfEnabled) {
+        if (state.Key().sdfEnabled) {
             state.SetSdfOutlineColor(_sdfOutlineColor);
             const float scale = float(_fontSize2Scale);
             const float params[4] = {_sdfWeight, scale / _sdfContrast, _sdfOutlineWidth, scale / _sdfOutlineContrast};

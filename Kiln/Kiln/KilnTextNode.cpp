@@ -95,11 +95,6 @@ int attrToInt(const char* value, bool& percent)
     return std::atoi(value);
 }
 
-float mlt(int value, float divisor)
-{
-    return float(value) / divisor;
-}
-
 bool NameIs(const char* value, std::initializer_list<const char*> names)
 {
     if (!value)
@@ -117,12 +112,16 @@ bool NameIs(const char* value, std::initializer_list<const char*> names)
 
 void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int height)
 {
-    symbol.y = int16_t(symbol.y + int32_t(aligner.GetTextRect()[1]));
-    const float s = aligner.GetScaleFactor();
-    symbol.rect[0] = mlt(symbol.x, s);
-    symbol.rect[1] = mlt(symbol.y, s);
-    symbol.rect[2] = mlt(width, s);
-    symbol.rect[3] = mlt(height, s);
+    FinishSymbolRect(symbol, int32_t(aligner.GetTextRect()[1]), aligner.GetScaleFactor(), width, height);
+}
+
+void FinishSymbolRect(Symbol& symbol, int32_t top, float scale, int width, int height)
+{
+    symbol.y = int16_t(symbol.y + top);
+    symbol.rect[0] = mlt(symbol.x, scale);
+    symbol.rect[1] = mlt(symbol.y, scale);
+    symbol.rect[2] = mlt(width, scale);
+    symbol.rect[3] = mlt(height, scale);
 }
 
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv)

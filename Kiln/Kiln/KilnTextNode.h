@@ -59,7 +59,11 @@ protected:
 CIwColour Hex2color(const char* value);
 // A number of pixels, or a percentage when the value ends with "%"; null gives 0.
 int attrToInt(const char* value, bool& percent);
-float mlt(int value, float divisor);
+// Per symbol in every layout: inline.
+inline float mlt(int value, float divisor)
+{
+    return float(value) / divisor;
+}
 // Whether `value` is one of `names`, ASCII letters compared without regard to case; markup
 // names and keyword values are matched so.
 bool NameIs(const char* value, std::initializer_list<const char*> names);
@@ -67,6 +71,9 @@ bool NameIs(const char* value, std::initializer_list<const char*> names);
 // The final rectangle of a placed symbol: its layout position moved by the block's top
 // offset, and the size, all divided by the text font's scale.
 void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int height);
+// The same with the block's top offset and the scale already read from the aligner, for a
+// node finishing many symbols.
+void FinishSymbolRect(Symbol& symbol, int32_t top, float scale, int width, int height);
 // One quad over the symbol's final rectangle with the texture's (u, v) to (u + du, v + dv).
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv);
 

@@ -115,7 +115,7 @@ void TextSimple::Draw(Renderer* renderer)
         // Smoothing in screen pixels: the font's pixel size as it ends up on the surface.
         const float surfaceWidth = float(s3eSurfaceGetWidth());
         const float j = ModelScale(state.model) * float(_style.fontSize2Scale) *
-                        std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.projView));
+                        std::sqrt(surfaceWidth * 0.5f * ProjectionScaleX(state.Key().projView));
         state.SetSdfEnabled(true);
         state.SetSdfOutlineColor(_style.sdfOutlineColor);
         const float params[4] = {_style.sdfWeight, j / _style.sdfContrast, _style.sdfOutlineWidth,

@@ -47,20 +47,24 @@ TextNode::TextNode(const char* text, int32_t length, TextMode mode, unsigned int
     _symbols.reserve(size_t(length > 0 ? length : 0));
     for (int32_t offset = 0; offset < length;) {
         int32_t consumed = 1;
-        uint32_t cp = DecodeUTF8Codepoint(text + offset, length - offset, consumed);
+        // ASCII, most of any text, decodes to itself.
+        uint32_t cp = uint8_t(text[offset]);
+        if (cp >= 0x80)
+            cp = DecodeUTF8Codepoint(text + offset, length - offset, consumed);
         if (mode == TEXT_MODE_UPPERCASE)
             cp = uint32_t(utf8proc_toupper(utf8proc_int32_t(cp)));
         else if (mode == TEXT_MODE_MASKED)
             cp = '*';
-        Symbol symbol;
-        symbol.index = int32_t(counter + unsigned(offset));
-        symbol.codepoint = cp;
         // Fonts rarely have the capital sharp s; it is written as the two letters it stands for.
-        if (cp == kCapitalSharpS) {
-            symbol.codepoint = 'S';
-            _symbols.push_back(symbol);
+        const bool twice = cp == kCapitalSharpS;
+        if (twice)
+            cp = 'S';
+        // Made where it stays: a record built aside and copied in costs more than its fields.
+        for (int copies = twice ? 2 : 1; copies > 0; --copies) {
+            Symbol& symbol = _symbols.emplace_back();
+            symbol.index = int32_t(counter + unsigned(offset));
+            symbol.codepoint = cp;
         }
-        _symbols.push_back(symbol);
         offset += consumed;
     }
     counter += unsigned(length > 0 ? length : 0);
@@ -91,12 +95,15 @@ void TextNode::_Resize(Aligner& aligner)
 
 void TextNode::_FinalPass(Aligner& aligner)
 {
+    // The same for every symbol of the pass: read once.
+    const float s = aligner.GetScaleFactor();
+    const int32_t top = int32_t(aligner.GetTextRect()[1]);
     for (Symbol& symbol : _symbols) {
         if (symbol.glyph) {
-            FinishSymbolRect(symbol, aligner, symbol.glyph->width, symbol.glyph->height);
-            symbol.advance = mlt(symbol.glyph->xAdvance, aligner.GetScaleFactor());
+            FinishSymbolRect(symbol, top, s, symbol.glyph->width, symbol.glyph->height);
+            symbol.advance = mlt(symbol.glyph->xAdvance, s);
         } else {
-            symbol.y = int16_t(symbol.y + int32_t(aligner.GetTextRect()[1]));
+            symbol.y = int16_t(symbol.y + top);
             for (float& r : symbol.rect)
                 r = 0;
             symbol.advance = 0;

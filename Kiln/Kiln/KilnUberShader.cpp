@@ -19,8 +19,8 @@ void UberShader::InitUniformHandles()
 
 void UberShader::SetUniforms(const RenderState& state)
 {
-    if (state.alphaThreshold > 0 && kgfx::isValid(alphaThreshold)) {
-        const float v[4] = {state.alphaThreshold, 0, 0, 0};
+    if (state.Key().alphaThreshold > 0 && kgfx::isValid(alphaThreshold)) {
+        const float v[4] = {state.Key().alphaThreshold, 0, 0, 0};
         kgfx::setUniform(alphaThreshold, v);
     }
     // Samplers are bound even without their uniform: the stage is what counts.
@@ -31,15 +31,15 @@ void UberShader::SetUniforms(const RenderState& state)
     if (const TextureData* mask = state.maskTexture.resolvePtr()) {
         kgfx::setTexture(1, maskTexture, mask->handle, mask->samplerFlags);
         if (kgfx::isValid(clipMask))
-            kgfx::setUniform(clipMask, state.clipMask);
+            kgfx::setUniform(clipMask, state.Key().clipMask);
         if (kgfx::isValid(msk))
-            kgfx::setUniform(msk, state.maskMatrix);
+            kgfx::setUniform(msk, state.Key().maskMatrix);
     }
-    if (state.sdfEnabled) {
+    if (state.Key().sdfEnabled) {
         if (kgfx::isValid(sdfOutlineColor))
-            kgfx::setUniform(sdfOutlineColor, state.sdfOutlineColor);
+            kgfx::setUniform(sdfOutlineColor, state.Key().sdfOutlineColor);
         if (kgfx::isValid(sdfParams))
-            kgfx::setUniform(sdfParams, state.sdfParams);
+            kgfx::setUniform(sdfParams, state.Key().sdfParams);
     }
 }
 

@@ -803,20 +803,25 @@ void SaveStreamToFile(std::stringstream& stream, String const& path, const char*
     file.close();
 }
 
-std::stringstream LoadStreamFromFile(String const& path, const char* mode)
+std::string LoadStringFromFile(String const& path, const char* mode)
 {
-    std::stringstream stream;
+    std::string content;
     File file;
     if (file.open(path.c_str(), mode, false)) {
         const int size = file.getFileSize();
         if (size > 0) {
-            std::string content((size_t)size, '\0');
-            if (file.read(content.data(), size))
-                stream.write(content.data(), size);
+            content.resize((size_t)size);
+            if (!file.read(content.data(), size))
+                content.clear();
         }
         file.close();
     }
-    return stream;
+    return content;
+}
+
+std::stringstream LoadStreamFromFile(String const& path, const char* mode)
+{
+    return std::stringstream(LoadStringFromFile(path, mode));
 }
 
 bool CompressString(const char* data, unsigned int size, char** out, unsigned int* outSize)

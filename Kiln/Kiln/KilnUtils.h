@@ -136,6 +136,8 @@ int DeleteDirectory(const char* path);
 int RenameDirectory(const char* from, const char* to);
 void SaveStreamToFile(std::stringstream& stream, String const& path, const char* mode);
 std::stringstream LoadStreamFromFile(String const& path, const char* mode);
+// The whole file; empty when it cannot be opened or read whole.
+std::string LoadStringFromFile(String const& path, const char* mode);
 
 // zlib streams; the result is appended to a realloc'd buffer the caller frees.
 bool CompressString(const char* data, unsigned int size, char** out, unsigned int* outSize);

@@ -326,7 +326,7 @@ void Area::Draw9Patch(Kiln::Renderer* renderer, CIwColour colour, float highligh
     }
     const uint8_t flashAlpha = HasVisualState(VS_FLASHING) ? GetFlashingAlpha() : 0;
     const auto overlay = [&](const auto& draw, uint8_t alpha) {
-        const uint32_t savedBlend = state.blendMode;
+        const uint32_t savedBlend = state.Key().blendMode;
         const CIwColour savedQuadColour = state.colour;
         state.SetBlendMode(Kiln::Video::Add);
         state.SetColor(CIwColour{product.r, product.g, product.b, alpha}, false);

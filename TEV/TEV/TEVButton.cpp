@@ -39,6 +39,11 @@ void Button::SetTargetScene(Kiln::BaseScene* scene)
     targetScene.AssignPtr(scene);
 }
 
+Kiln::BaseScene* Button::GetTargetScene() const
+{
+    return targetScene.Get();
+}
+
 // ---- Gestures ----
 
 bool Button::onTap(float, float)

@@ -88,7 +88,8 @@ public:
     void SetButtonId(int id) { buttonId = id; }
     // Null: the game's current scene.
     void SetTargetScene(Kiln::BaseScene* scene);
-    Kiln::BaseScene* GetTargetScene() const { return targetScene.Get(); }
+    // Out of line: the soft link casts to the scene, which is complete only there.
+    Kiln::BaseScene* GetTargetScene() const;
 
 private:
     void createCaption();

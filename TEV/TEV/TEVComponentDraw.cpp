@@ -139,7 +139,7 @@ void Component::DrawComponentTexture(Kiln::Renderer* renderer, Kiln::Texture* te
     drawQuad();
 
     const auto overlay = [&](uint8_t alpha) {
-        const uint32_t blend = state.blendMode;
+        const uint32_t blend = state.Key().blendMode;
         state.SetBlendMode(Kiln::Video::Add);
         // The additive mode multiplies by alpha itself.
         state.SetColor(withAlpha(colour, alpha), false);
@@ -192,9 +192,9 @@ void Component::drawGlow(Kiln::Renderer* renderer)
 void Component::drawParticles(const DrawParams& params)
 {
     Kiln::RenderState& state = params.renderer->currentState;
-    const uint8_t savedSortKey = state.sortKey;
+    const uint8_t savedSortKey = state.Key().sortKey;
     float savedProjView[16];
-    std::copy(std::begin(state.projView), std::end(state.projView), savedProjView);
+    std::copy(std::begin(state.Key().projView), std::end(state.Key().projView), savedProjView);
 
     state.SetSortKey(packSortLayer(params.sceneIndex, particleManager->layer));
     float model[16];

@@ -8,14 +8,14 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnEventArchive.h"
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
+#include "Kiln/Serialization/KilnBinaryBufferFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 #include <vector>
 
 namespace TEV {
@@ -47,22 +47,16 @@ Kiln::Random* gameRandom()
 // cannot be written (it then leaves nothing behind).
 bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t version)
 {
-    // One stream per thread, written again from its start for each record: making a stream
-    // (or its buffer) costs more than writing a record into it.
-    thread_local std::stringstream stream;
-    stream.clear();
-    stream.seekp(0);
-    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    const size_t start = image.size();
+    Kiln::BinaryBufferFormatter formatter(&image);
     Kiln::Serializer s(&formatter);
     s.writing = true;
     s.version = version;
     Kiln::SessionId session = 0;
-    if (Kiln::SaveEventToArchive(event, s, 0, &session) != Kiln::SERIALIZATION_OK)
+    if (Kiln::SaveEventToArchive(event, s, 0, &session) != Kiln::SERIALIZATION_OK) {
+        image.resize(start);
         return false;
-    const std::streamoff length = stream.tellp();
-    if (length < 0)
-        return false;
-    image.append(stream.view().substr(0, (size_t)length));
+    }
     return true;
 }
 
@@ -203,8 +197,7 @@ EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, 
         return FileCheck::Refused;
     }
     releasePath(path);
-    std::stringstream stream = Kiln::Utils::LoadStreamFromFile(path, "rb");
-    const std::string bytes = stream.str();
+    const std::string bytes = Kiln::Utils::LoadStringFromFile(path, "rb");
     const FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
     if (!contents.headerRead) {
         why = "no header";
@@ -240,8 +233,7 @@ std::string EventSaver::WriteEventFile(int32_t version, int32_t count, int32_t s
 EventSaver::FileContents EventSaver::ReadEventFile(const char* data, size_t size, int32_t appId)
 {
     FileContents contents;
-    std::stringstream stream(std::string(data ? data : "", data ? size : 0));
-    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::BinaryBufferFormatter formatter(data, size);
     Kiln::Serializer s(&formatter);
     s.writing = false;
     s.appId = appId;
@@ -256,9 +248,9 @@ EventSaver::FileContents EventSaver::ReadEventFile(const char* data, size_t size
     contents.seed = seed;
     s.version = version;
     for (int32_t index = 0; count < 0 || index < count; ++index) {
-        if (count < 0 && stream.peek() == std::char_traits<char>::eof())
+        if (count < 0 && formatter.AtEnd())
             break;
-        const long long offset = (long long)stream.tellg();
+        const long long offset = formatter.ReadOffset();
         Ptr<Kiln::BaseEvent> event = Kiln::LoadEventFromArchive(s, nullptr, nullptr);
         if (!event) {
             contents.error = Kiln::String::Format("record %d at byte %lld cannot be read", (int)index, offset);
@@ -393,8 +385,7 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
     if (!saveFileExists(path)) {
         S3E_TRACE("EVENTS", "No event file %s", path.c_str());
     } else {
-        std::stringstream stream = Kiln::Utils::LoadStreamFromFile(path, "rb");
-        const std::string bytes = stream.str();
+        const std::string bytes = Kiln::Utils::LoadStringFromFile(path, "rb");
         FileContents contents = ReadEventFile(bytes.data(), bytes.size(), eventFileAppId());
         if (contents.headerRead) {
             loadedVersion = contents.version;

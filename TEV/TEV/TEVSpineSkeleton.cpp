@@ -516,7 +516,7 @@ void SpineSkeleton::DrawContent(DrawParams params)
     if (!renderer || !skeleton)
         return;
     Kiln::RenderState& state = renderer->currentState;
-    const uint32_t savedBlend = state.blendMode;
+    const uint32_t savedBlend = state.Key().blendMode;
     const Kiln::TextureRef savedTexture = state.texture;
     spine::Vector<float>& buffer = sharedVertices();
     const spine::Color& skelColour = skeleton->getColor();

@@ -81,7 +81,7 @@ void WebView::DrawContent(DrawParams params)
         return;
     const Kiln::RenderState& state = params.renderer->currentState;
     float now[kTransformFloats];
-    std::memcpy(now, state.projView, sizeof state.projView);
+    std::memcpy(now, state.Key().projView, sizeof state.Key().projView);
     std::memcpy(now + 16, state.model, sizeof state.model);
     if (std::memcmp(now, lastTransform, sizeof now) != 0) {
         needsUpdate = true;

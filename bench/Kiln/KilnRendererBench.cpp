@@ -291,7 +291,7 @@ BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(ben
     const kgfx::VertexLayout& layout = Kiln::Renderer::GetVertexLayout(0);
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Kiln::RenderState defaults;
-    const uint64_t stateWord = defaults.bgfxState | Kiln::GetBgfxBlendMode(defaults.blendMode);
+    const uint64_t stateWord = defaults.Key().bgfxState | Kiln::GetBgfxBlendMode(defaults.Key().blendMode);
     kgfx::setViewMode(0, kgfx::ViewMode::DepthAscending);
     kgfx::touch(0);
     uint32_t draws = 0;
@@ -316,7 +316,7 @@ BENCHMARK_CAPTURE(BM_RendererQuadRuns, GL, kgfx::RendererType::OpenGL)->Unit(ben
             ix += 6;
         }
         benchmark::DoNotOptimize(tvb.data);
-        kgfx::setTransform(defaults.projView);
+        kgfx::setTransform(defaults.Key().projView);
         kgfx::setVertexBuffer(0, &tvb);
         kgfx::setIndexBuffer(&tib);
         kgfx::setState(stateWord);

@@ -176,11 +176,10 @@ TEST_F(GameEventRoutingTest, TheHourglassTheBeltAndTheFinishOrderTokenSendTheirM
     game->SetMainScene(build.Get());
 
     Ptr<KQ::HourglassPhases> phases = new KQ::HourglassPhases;
-    phases->phasesLeft = 2;
     phases->hourglass->Start(1000.0f, true);
     phases->hourglass->Update(1500.0f);
     session->SetIsLoading(true);
-    phases->OnPhaseRunOut();
+    phases->timeElapsed();
     session->SetIsLoading(false);
     Frame();
 
@@ -204,7 +203,7 @@ TEST_F(GameEventRoutingTest, TheHourglassTheBeltAndTheFinishOrderTokenSendTheirM
     ASSERT_EQ(sent.size(), 3u) << "one run-out phase (none while loading), one belt drop, one token";
     auto const* left = dynamic_cast<KQ::EventTimeLeftNotification*>(sent[0].Get());
     ASSERT_TRUE(left);
-    EXPECT_EQ(left->phasesLeft, 2);
+    EXPECT_EQ(left->phasesLeft, 1);
     EXPECT_EQ(left->playerId.value, 1);
     auto const* onBelt = dynamic_cast<KQ::EventDropPartOnBelt*>(sent[1].Get());
     ASSERT_TRUE(onBelt);

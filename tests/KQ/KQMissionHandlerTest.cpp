@@ -6,6 +6,7 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQRunningMission.h"
 #include "KQShipBuildSceneReal.h"
 
 #include "PlatformFixture.h"
@@ -67,14 +68,7 @@ protected:
         PlatformFixture::TearDown();
     }
 
-    void seat(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Ptr<KQ::Player> player = new KQ::Player;
-            player->SetID(Kiln::PlayerID(i));
-            ASSERT_TRUE(session->AddPlayer(player.Get()));
-        }
-    }
+    void seat(int count) { ASSERT_TRUE(SeatPlayers(*session, count)); }
     static MissionRound round(bool build, bool flight, ShipPlan::Type type = ShipPlan::TypeI)
     {
         MissionRound r;

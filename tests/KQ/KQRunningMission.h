@@ -2,7 +2,9 @@
 #ifndef KQ_TEST_RUNNING_MISSION_H
 #define KQ_TEST_RUNNING_MISSION_H
 
+#include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
 
 inline void SetRoundShipClass(KQ::MissionHandler& handler, int32_t shipClass)
 {
@@ -10,6 +12,18 @@ inline void SetRoundShipClass(KQ::MissionHandler& handler, int32_t shipClass)
     round.shipPlanType = KQ::ShipPlan::Type(shipClass);
     handler.description.rounds.assign(1, round);
     handler.currentRound = 0;
+}
+
+// Players with the ids 0 to count - 1 join the session; false when one is refused.
+inline bool SeatPlayers(KQ::GameSession& session, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Ptr<KQ::Player> player = new KQ::Player;
+        player->SetID(Kiln::PlayerID(i));
+        if (!session.AddPlayer(player.Get()))
+            return false;
+    }
+    return true;
 }
 
 #endif

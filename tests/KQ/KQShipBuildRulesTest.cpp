@@ -4,6 +4,7 @@
 #include "KQRunningMission.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMixedTile.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipPartType.h"
@@ -180,6 +181,57 @@ TEST_F(ShipBuildRulesTest, EachRuleAnswersForEveryCellAndRotation)
     rules("nothing", {});
     Ptr<KQ::ShipPart> const loose = tile("nothing", 0, 0, 0, 0);
     EXPECT_EQ(valid(*s, loose.Get()).size(), 9u);
+}
+
+TEST_F(ShipBuildRulesTest, TurnedTilesJoinWhereTheirTurnedSidesMeet)
+{
+    // A mixed tile in the middle of a 3 x 3 ship, turned p; a held mixed tile, turned q,
+    // right of it or below it. fits[p][q] ('+' fits): whether the two sides that meet join.
+    struct Side {
+        const char* what;
+        uint32_t cell;
+        const char* fits[4];
+    };
+    Side const sides[] = {
+        // The placed tile's right side (p: double, single, none, universal) against the held
+        // tile's left (q: none, universal, double, single).
+        {"right of it", 5, {".++.", ".+.+", "....", ".+++"}},
+        // The placed tile's bottom (p: universal, double, single, none) against the held
+        // tile's top (q: single, none, universal, double).
+        {"below it", 7, {"+.++", "..++", "+.+.", "...."}},
+    };
+    for (Side const& side : sides)
+        for (int p = 0; p < 4; ++p) {
+            Ptr<KQ::Ship> const s = ship(3, 3, 4);
+            put(*s, 4, MixedTile::Make(Manager::Get()->Get("cabin"), p));
+            for (int q = 0; q < 4; ++q) {
+                SCOPED_TRACE(std::string(side.what) + ", placed turned " + std::to_string(p) + ", held turned " +
+                             std::to_string(q));
+                Ptr<KQ::ShipPart> const held = MixedTile::Make(Manager::Get()->Get("cabin"), q);
+                EXPECT_EQ(KQ::ShipBuildRuleHelper::validatePartWithGivenRot(*s, side.cell, held.Get()),
+                          side.fits[p][q] == '+');
+                EXPECT_EQ(held->rotation, q);
+            }
+        }
+
+    // Validation turns the held tile on from its rotation, in the direction of the last turn,
+    // to the first that fits: right of a tile turned once only the held tile's turns 1 and 3
+    // join, so each start and direction meets a different one first.
+    Ptr<KQ::Ship> const s = ship(3, 3, 4);
+    put(*s, 4, MixedTile::Make(Manager::Get()->Get("cabin"), 1));
+    struct Turn {
+        int from;
+        bool clockwise;
+        int to;
+    };
+    Turn const turns[] = {{0, true, 1}, {2, false, 1}, {2, true, 3}, {0, false, 3}};
+    for (Turn const& turn : turns) {
+        SCOPED_TRACE("from " + std::to_string(turn.from) + (turn.clockwise ? " clockwise" : " anticlockwise"));
+        Ptr<KQ::ShipPart> const held = MixedTile::Make(Manager::Get()->Get("cabin"), turn.from);
+        held->lastTurnClockwise = turn.clockwise;
+        EXPECT_TRUE(KQ::ShipBuildRuleHelper::validatePart(*s, 5, held.Get(), false));
+        EXPECT_EQ(held->rotation, turn.to);
+    }
 }
 
 TEST_F(ShipBuildRulesTest, EnginesAndBarrelsForbidTheirCellsToEveryTile)

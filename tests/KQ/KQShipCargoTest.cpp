@@ -19,22 +19,22 @@ protected:
     {
         s.GetTokenManager()->AddCargo(at(s, c, r), colour, n);
     }
-    static Value price(Value::Kind kind, int amount)
+    static Value price(Value::ExchangeType kind, int amount)
     {
         Value v;
-        v.kind = kind;
-        v.amount = amount;
+        v.type = kind;
+        v.value = amount;
         return v;
     }
     static Value cargoPrice(int red, int yellow, int green, int blue, int any)
     {
         Value v;
-        v.kind = Value::Cargo;
-        v.red = red;
-        v.yellow = yellow;
-        v.green = green;
-        v.blue = blue;
-        v.anyColour = any;
+        v.type = Value::Cargo;
+        v.redCount = red;
+        v.yellowCount = yellow;
+        v.greenCount = green;
+        v.blueCount = blue;
+        v.anyCount = any;
         return v;
     }
 };
@@ -127,7 +127,7 @@ TEST_F(ShipCargoTest, JunkyardPricesArePaidFromBatteriesCrewAndCargo)
     EXPECT_TRUE(s->IsAbleToPay(crew));
     crew.crew = "3";
     EXPECT_FALSE(s->IsAbleToPay(crew));
-    for (Value::Kind k : {Value::Credits, Value::Meteors, Value::Missiles, Value::FlightDays})
+    for (Value::ExchangeType k : {Value::Credits, Value::Meteors, Value::Missiles, Value::FlightDays})
         EXPECT_TRUE(s->IsAbleToPay(price(k, 99)));
     // A row: each value on its own against the ship as it is.
     EXPECT_TRUE(s->IsAbleToPay(std::vector<Value>{price(Value::Batteries, 2), price(Value::Batteries, 2)}));
@@ -160,7 +160,7 @@ TEST_F(ShipCargoTest, AnExchangeValueReadsItsKindAndWhatGoesWithIt)
 {
     struct Case {
         const char* yaml;
-        Value::Kind kind;
+        Value::ExchangeType kind;
         int amount;
         const char* crew;
         int cargo[5];  // red, yellow, green, blue, any
@@ -178,10 +178,10 @@ TEST_F(ShipCargoTest, AnExchangeValueReadsItsKindAndWhatGoesWithIt)
         Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String(c.yaml));
         ASSERT_TRUE(record);
         Value const v(*record);
-        EXPECT_EQ(v.kind, c.kind);
-        EXPECT_EQ(v.amount, c.amount);
+        EXPECT_EQ(v.type, c.kind);
+        EXPECT_EQ(v.value, c.amount);
         EXPECT_EQ(v.crew, c.crew);
-        EXPECT_EQ((std::vector<int>{v.red, v.yellow, v.green, v.blue, v.anyColour}),
+        EXPECT_EQ((std::vector<int>{v.redCount, v.yellowCount, v.greenCount, v.blueCount, v.anyCount}),
                   (std::vector<int>(std::begin(c.cargo), std::end(c.cargo))));
     }
 }

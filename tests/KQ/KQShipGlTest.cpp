@@ -113,21 +113,7 @@ protected:
     // Draws the scene and keeps the picture in the output folder under the name, if any.
     bool shoot(const char* name, kgfx::test::Image& shot)
     {
-        Kiln::Camera2D* camera = game->GetCamera();
-        camera->RecalcIfDirty();
-        const glm::mat4 projView = camera->projCur * camera->viewCur;
-        renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
-        renderer->currentState.SetProjViewTransform(&projView[0][0]);
-        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-        renderer->End();
-        kgfx::frame();
-        if (!kgfx::test::backBuffer(shot))
-            return false;
-        if (!name)
-            return true;
-        const std::string path = (outputFolder() / name).string();
-        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
-        return true;
+        return shootScenes(*game, {scene.Get()}, name, shot, CIwColour{16, 20, 32, 255});
     }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;

@@ -1,9 +1,11 @@
 // Ships drawn as text for the flight rules' tests: one character a cell, row by row, every
 // tile with universal connectors all round, so that touching tiles are joined and an empty
-// cell ('.') separates. The bundle's tile catalogue gives the tiles their token slots.
+// cell ('.') separates; the digits 0 to 3 are cabins that are the mixed tile (KQMixedTile.h)
+// turned that many quarter turns. The bundle's tile catalogue gives the tiles their token slots.
 #ifndef KQ_SHIP_SKETCH_H
 #define KQ_SHIP_SKETCH_H
 
+#include "KQMixedTile.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipTokenManager.h"
@@ -87,7 +89,12 @@ protected:
         s->SetPlan(plan);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c) {
-                auto const [type, rotation] = legend(rows[r][c]);
+                char const drawn = rows[r][c];
+                if (drawn >= '0' && drawn <= '3') {
+                    s->GetSlot(int(c), int(r))->PutPart(MixedTile::Make(Manager::Get()->Get("cabin"), drawn - '0'));
+                    continue;
+                }
+                auto const [type, rotation] = legend(drawn);
                 if (!type)
                     continue;
                 Ptr<KQ::ShipPart> part =

@@ -103,6 +103,26 @@ TEST_F(ShipStatisticsTest, OpenConnectorsCountTheSidesWithoutANeighbour)
     s->GetSlot(1, 0)->PutPart(smooth);
     // Only the top and bottom of the second tile carry connectors.
     EXPECT_EQ(s->GetAmountOfExposedConnectors(), 3 + 2);
+
+    // Turned mixed tiles: their smooth side counts only where the turn puts it.
+    struct Row {
+        std::vector<std::string> ship;
+        int32_t open;
+    };
+    Row const rows[] = {
+        {{"0+"}, 2 + 3},
+        {{"+0"}, 3 + 3},
+        // A quarter turn puts the smooth side on top, three turns at the bottom.
+        {{"1", "+"}, 2 + 3},
+        {{"+", "3"}, 3 + 2},
+        {{"2+"}, 3 + 3},
+        // Four turned tiles meet inside; each has one open connector outside.
+        {{"01", "32"}, 4},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.ship));
+        EXPECT_EQ(sketch(row.ship)->GetAmountOfExposedConnectors(), row.open);
+    }
 }
 
 TEST_F(ShipStatisticsTest, CompletelyProtectedAndAmoebaDesigns)

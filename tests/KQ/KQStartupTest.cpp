@@ -32,7 +32,7 @@ std::filesystem::path freshHome(const char* folder)
 }
 
 // Runs the whole program headless over that documents folder (and that bundle folder, else
-// the build's), with the auto-stop `quitAfterMs` from now (as if the configuration had asked
+// the build's), with the auto-stop at `quitAfterMs` (as if the configuration had asked
 // for it); SDL_main's status.
 int runHeadless(const std::filesystem::path& home, int quitAfterMs,
                 const std::filesystem::path& rom = std::filesystem::path())
@@ -42,10 +42,12 @@ int runHeadless(const std::filesystem::path& home, int quitAfterMs,
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (s3eConfigInit() != S3E_RESULT_SUCCESS)
         return -1;
-    // The auto-stop is a time on the platform's clock, which starts again with each run but
-    // reads on from the run before until then.
-    const std::string quitAt = std::to_string(s3eTimerGetMs() + quitAfterMs);
-    s3eConfigSetString("s3e", "SysQuitAfterTime", quitAt.c_str(), S3E_TRUE);
+    // The auto-stop is a time on the platform's clock, which reads on from the process's first
+    // run (before that run it is not started).
+    static bool ranBefore = false;
+    const uint64_t now = ranBefore ? uint64_t(s3eTimerGetMs()) : 0;
+    ranBefore = true;
+    s3eConfigSetString("s3e", "SysQuitAfterTime", std::to_string(now + uint64_t(quitAfterMs)).c_str(), S3E_TRUE);
     std::string name = "skeldon";
     std::string romOption = "--rom=" + rom.string();
     std::vector<char*> argv{name.data()};

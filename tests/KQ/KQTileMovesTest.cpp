@@ -10,6 +10,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQMixedTile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
@@ -31,6 +32,8 @@
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnOptions.h"
+#include "Kiln/KilnParticleEffectManager.h"
+#include "Kiln/KilnParticleManager.h"
 
 #include "PlatformFixture.h"
 #include "TraceCapture.h"
@@ -636,6 +639,53 @@ TEST_F(TileMovesTest, WeldingSparksStandWhereConnectorsMeetInADrawnOrder)
     t.WeldingSeams(3, 0, 0, 0);
     EXPECT_EQ(game->GetRandom().state, rules);
     EXPECT_NE(game->GetLooksRandom().state, looks);
+}
+
+TEST_F(TileMovesTest, AWeldedTurnedTileSparksWhereItsTurnedSidesMeetTurnedNeighbours)
+{
+    StartSession(0);
+    bool const ownsEffects = !Kiln::Singleton<Kiln::ParticleEffectManager>::GetIfAny();
+    if (ownsEffects)
+        Kiln::Singleton<Kiln::ParticleEffectManager>::CreateInstance();
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+    plan->width = plan->height = 3;
+    for (uint32_t i = 0; i < 9; ++i)
+        plan->indices.insert(i);
+    Ptr<KQ::Ship> const ship = new KQ::Ship;
+    ship->SetSize(600, 600);
+    ship->SetPlan(plan);
+    // The welded tile in the middle is turned once: clockwise from the top it shows none,
+    // single, double, universal. Around it, turned mixed tiles show it universal from above
+    // (turned 0), double from the right (2), double from below (3), single from the left (1).
+    struct Placed {
+        int cell, rotation;
+    };
+    Placed const placed[] = {{4, 1}, {1, 0}, {5, 2}, {7, 3}, {3, 1}};
+    for (Placed const& p : placed)
+        ship->GetSlot(p.cell)->PutPart(MixedTile::Make(Manager::Get()->Get("cabin"), p.rotation));
+    Ptr<ShipPart> const welded = ship->GetPart(4);
+    welded->SetOwner(a.Get());
+    ship->PlayWeldingParticles(welded.Get());
+    ASSERT_TRUE(welded->GetParticleManager());
+
+    // Each spark by the ship's side it stands on: the tile's own side (read from where the
+    // spark stands on the unturned tile) turned with the tile.
+    float const half = welded->GetWidth() / 2;
+    int onSide[4] = {0, 0, 0, 0};
+    for (Ptr<Kiln::ParticleEffect> const& effect : welded->GetParticleManager()->effects) {
+        ASSERT_FALSE(effect->emitters.empty());
+        float const x = effect->emitters[0]->x, y = effect->emitters[0]->y;
+        int const own = std::abs(y + half) < 1 ? 0 : std::abs(x - half) < 1 ? 1 : std::abs(y - half) < 1 ? 2 : 3;
+        ++onSide[(own + welded->rotation) % 4];
+    }
+    // Nothing meets the smooth top; single meets double on the right, double meets double
+    // below (two seams), universal meets single on the left.
+    EXPECT_EQ(onSide[0], 0);
+    EXPECT_EQ(onSide[1], 1);
+    EXPECT_EQ(onSide[2], 2);
+    EXPECT_EQ(onSide[3], 1);
+    if (ownsEffects)
+        Kiln::Singleton<Kiln::ParticleEffectManager>::DestroyInstance();
 }
 
 TEST_F(TileMovesTest, BuildEventsCarryTheHourglassTimeWhereTheBuildSceneHasOne)

@@ -30,7 +30,7 @@ public:
     void draw(DrawParams p) override
     {
         g_drawLog.push_back("scene");
-        const float* m = p.renderer->currentState.projView;
+        const float* m = p.renderer->currentState.Key().projView;
         projViewAtDraw.assign(m, m + 16);
         const CIwFVec3 corners[4] = {{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}};
         p.renderer->DrawQuad(corners, nullptr, nullptr, false);

@@ -1,7 +1,8 @@
-// The two binary formatters share one set of transfer bodies; what differs between them is
-// where the bytes go and how a stored bool byte reads back. Both are run through the same
+// The binary formatters share one set of transfer bodies; what differs between them is
+// where the bytes go and how a stored bool byte reads back. All are run through the same
 // rows so a change to the shared base shows up in each format at once.
 #include "Kiln/KilnConfig.h"
+#include "Kiln/Serialization/KilnBinaryBufferFormatter.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnBitStream.h"
 #include "Kiln/Serialization/KilnBitStreamFormatter.h"
@@ -21,6 +22,15 @@ bool BinBoolFrom(unsigned char byte)
                              std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     Kiln::BinFormatter<std::stringstream> formatter(&stream);
     bool value = byte == 0;  // the opposite of the likely answer, so a skipped read shows
+    EXPECT_EQ(formatter.Transfer(value, false), 0);
+    return value;
+}
+
+bool BufferBoolFrom(unsigned char byte)
+{
+    char const stored = static_cast<char>(byte);
+    Kiln::BinaryBufferFormatter formatter(&stored, 1);
+    bool value = byte == 0;
     EXPECT_EQ(formatter.Transfer(value, false), 0);
     return value;
 }
@@ -45,22 +55,27 @@ TEST(ByteFormatter, EachFormatKeepsItsOwnStoredBoolRule)
     for (Row const& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.byte));
         EXPECT_EQ(BinBoolFrom(row.byte), row.bin);
+        // The memory form of the binary-string format reads as it does.
+        EXPECT_EQ(BufferBoolFrom(row.byte), row.bin);
         EXPECT_EQ(BitStreamBoolFrom(row.byte), row.bitStream);
     }
 }
 
-TEST(ByteFormatter, BothFormatsWriteTheSameBytes)
+TEST(ByteFormatter, EveryFormatWritesTheSameBytes)
 {
     std::stringstream text(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
     Kiln::BinFormatter<std::stringstream> bin(&text);
     Kiln::BitStream bits;
     Kiln::BitStreamFormatter bitStream(&bits);
+    std::string memory;
+    Kiln::BinaryBufferFormatter bufferWriter(&memory);
     Ptr<Kiln::ConfigSequence> list(new Kiln::ConfigSequence());
     list->Add(new Kiln::ConfigScalar(7));
     Ptr<Kiln::Config> tree(list.Get());
     Ptr<Kiln::Config> none;
     for (Kiln::SerializationFormatter* f :
-         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
+         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream),
+          static_cast<Kiln::SerializationFormatter*>(&bufferWriter)}) {
         bool yes = true, no = false;
         short s = -2;
         long double ld = 0.75L;
@@ -74,12 +89,15 @@ TEST(ByteFormatter, BothFormatsWriteTheSameBytes)
     std::string const binBytes = text.str();
     std::string const bitBytes(reinterpret_cast<char const*>(bits.GetData()), bits.GetNumberOfBytesUsed());
     EXPECT_EQ(binBytes, bitBytes);
+    EXPECT_EQ(binBytes, memory);
     EXPECT_EQ(binBytes.substr(0, 4), std::string("\x01\x00\xFE\xFF", 4));
     // The null tree is a zero length at the end.
     EXPECT_EQ(binBytes.substr(binBytes.size() - 4), std::string(4, '\0'));
 
+    Kiln::BinaryBufferFormatter bufferReader(memory.data(), memory.size());
     for (Kiln::SerializationFormatter* f :
-         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream)}) {
+         {static_cast<Kiln::SerializationFormatter*>(&bin), static_cast<Kiln::SerializationFormatter*>(&bitStream),
+          static_cast<Kiln::SerializationFormatter*>(&bufferReader)}) {
         f->SeekToBegRead();
         bool yes = false, no = true;
         short s = 0;
@@ -102,6 +120,50 @@ TEST(ByteFormatter, BothFormatsWriteTheSameBytes)
         EXPECT_FALSE(empty);
         EXPECT_EQ(f->GetRemainingRawSize(), 0u);
     }
+}
+
+// The memory formatter's own edges: it appends behind what the string held, overwrites
+// only its own bytes after SeekToBegWrite, and a short read changes nothing and stays
+// failed, as the stream formatter's does.
+TEST(ByteFormatter, TheBufferFormatterKeepsTheStreamFormattersEdges)
+{
+    std::string image("head", 4);
+    {
+        Kiln::BinaryBufferFormatter writer(&image);
+        int first = 0x01020304, second = 0x0A0B0C0D;
+        ASSERT_EQ(writer.Transfer(first, true), 0);
+        ASSERT_EQ(writer.Transfer(second, true), 0);
+        writer.SeekToBegWrite();
+        short over = 0x7F7E;
+        ASSERT_EQ(writer.Transfer(over, true), 0);
+    }
+    EXPECT_EQ(image, std::string("head\x7E\x7F\x02\x01\x0D\x0C\x0B\x0A", 12));
+
+    Kiln::BinaryBufferFormatter reader(image.data() + 4, 6);
+    int whole = 0;
+    ASSERT_EQ(reader.Transfer(whole, false), 0);
+    EXPECT_EQ(whole, 0x01027F7E);
+    EXPECT_EQ(reader.ReadOffset(), 4);
+    EXPECT_EQ(reader.GetRemainingRawSize(), 2u);
+    EXPECT_FALSE(reader.AtEnd());
+    int cut = 77;
+    EXPECT_NE(reader.Transfer(cut, false), 0);
+    EXPECT_EQ(cut, 77);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadOffset(), -1);
+    EXPECT_EQ(reader.GetRemainingRawSize(), 0u);
+    // Two bytes were left, but the failure holds for every later transfer.
+    short rest = 5;
+    EXPECT_NE(reader.Transfer(rest, false), 0);
+    EXPECT_EQ(rest, 5);
+
+    // Neither direction works on a formatter made for the other.
+    Kiln::BinaryBufferFormatter readOnly(image.data(), image.size());
+    EXPECT_NE(readOnly.Transfer(whole, true), 0);
+    Kiln::BinaryBufferFormatter writeOnly(&image);
+    EXPECT_NE(writeOnly.Transfer(whole, false), 0);
+    EXPECT_EQ(image.size(), 12u);
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 #include "PlatformFixture.h"
 
 #include "Kiln/KilnBaseApp.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRender2d.h"
+#include "Kiln/KilnRenderer.h"
 
 #include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 #include "s3eFile.h"
 #include "s3eSurface.h"
@@ -23,6 +28,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <system_error>
 
 class GlFixture : public PlatformFixture {
@@ -81,6 +88,30 @@ protected:
         float proj[16];
         kgfx::mtxOrtho(proj, 0, float(glWidth), float(glHeight), 0, -1, 1, 0, kgfx::getCaps()->homogeneousDepth);
         renderer->currentState.SetProjViewTransform(proj);
+    }
+
+    // Draws the game's scenes in order through its camera, each with its index in the game,
+    // reads the picture back and keeps it in the output folder under `name` unless that is
+    // null.
+    bool shootScenes(Kiln::BaseGame& game, std::initializer_list<Kiln::BaseScene*> scenes, const char* name,
+                     kgfx::test::Image& shot, CIwColour clear = CIwColour{0, 0, 0, 255})
+    {
+        Kiln::Camera2D* camera = game.GetCamera();
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->Begin(nullptr, clear);
+        renderer->currentState.SetProjViewTransform(&projView[0][0]);
+        for (Kiln::BaseScene* drawn : scenes)
+            drawn->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game.GetSceneId(drawn))});
+        renderer->End();
+        kgfx::frame();
+        if (!kgfx::test::backBuffer(shot))
+            return false;
+        if (!name)
+            return true;
+        const std::string path = (outputFolder() / name).string();
+        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+        return true;
     }
 
     // Where the GL tests keep pictures for people to look at: the build's test output folder.

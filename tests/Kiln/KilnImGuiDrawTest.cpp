@@ -156,9 +156,10 @@ TEST_F(ImGuiDrawTest, TheUIDrawsInAViewOfItsOwnAndLeavesTheRendererAsItWas)
 
     EXPECT_EQ(renderer->GetView(), viewBefore);
     EXPECT_EQ(renderer->GetRenderTarget(), nullptr);
-    EXPECT_EQ(renderer->currentState.blendMode, before.blendMode);
-    EXPECT_EQ(std::memcmp(renderer->currentState.projView, before.projView, sizeof before.projView), 0);
-    EXPECT_EQ(renderer->currentState.clipEnabled, before.clipEnabled);
+    EXPECT_EQ(renderer->currentState.Key().blendMode, before.Key().blendMode);
+    EXPECT_EQ(std::memcmp(renderer->currentState.Key().projView, before.Key().projView, sizeof before.Key().projView),
+              0);
+    EXPECT_EQ(renderer->currentState.Key().clipEnabled, before.Key().clipEnabled);
     EXPECT_EQ(renderer->currentState.colour.r, 200);
     // What is drawn next still goes to the frame's own view.
     const CIwFVec3 p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};

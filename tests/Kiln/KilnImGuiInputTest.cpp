@@ -28,11 +28,9 @@ class ImGuiInputTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        bringUp(Options{.display = false});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(s3eCreateWindow(320, 240), S3E_RESULT_SUCCESS);
-        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        bringUpWindow(320, 240);
+        if (HasFatalFailure())
+            return;
         // Only the DPI of the engine's side matters here: nothing is drawn.
         g_testDpi = 160.0f;
         ImGuiTevEngineHooks hooks;

@@ -3,7 +3,7 @@
 // ones are never dispatched there); one test lets real songs run out through SDL's disk
 // audio driver.
 #include "AudioTestSupport.h"
-#include "PlatformFixture.h"
+#include "DiskAudioFixture.h"
 #include "TraceCapture.h"
 
 #include "Kiln/KilnBaseGame.h"
@@ -72,36 +72,23 @@ TEST(PlayList, ShufflePlaysEverySongOncePerCycle)
     EXPECT_FALSE(list->Next().empty()) << "a new cycle starts";
 }
 
-class MusicTest : public PlatformFixture {
+class MusicTest : public DiskAudioFixture {
 public:
     void stoppedCallback() { ++stoppedCalls; }
 
 protected:
     void SetUp() override
     {
-        const char* previous = getenv("SDL_AUDIODRIVER");
-        savedDriver = previous ? previous : "";
-        char pattern[] = "/tmp/skeldon-music-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        output = (dir / "out.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-        bringUp(Options{true, true});
+        bringUpDiskAudio();
+        if (HasFatalFailure())
+            return;
         std::filesystem::create_directories(home / "music");
         manager = new MusicManager;
     }
     void TearDown() override
     {
         manager = nullptr;
-        PlatformFixture::TearDown();
-        if (savedDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        DiskAudioFixture::TearDown();
     }
 
     std::string song(const char* name, double seconds)
@@ -122,9 +109,6 @@ protected:
     // What the platform would say when a song stops, without waiting for it.
     void notifyStopped() { MusicManager::onMusicStopped(nullptr, manager.Get()); }
 
-    std::filesystem::path dir;
-    std::string output;
-    std::string savedDriver;
     Ptr<MusicManager> manager;
     int stoppedCalls = 0;
 };

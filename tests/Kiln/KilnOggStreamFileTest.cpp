@@ -36,7 +36,7 @@ TEST_F(OggStreamFileTest, OpensPlatformPathsOfEveryFormAndRefusesWhatIsNoOgg)
     std::vector<int16_t> samples(4410);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = int16_t((i % 100) * 300 - 15000);
-    const std::vector<uint8_t> ogg = audiotest::encodeOgg(samples, 22050, 1);
+    const std::vector<uint8_t> ogg = oggencode::encodeOgg(samples, 22050, 1);
     ASSERT_FALSE(ogg.empty());
     plant("Clip.ogg", ogg);
     plant("sounds/build/Click.ogg", ogg);

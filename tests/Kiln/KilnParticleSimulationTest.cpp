@@ -333,11 +333,11 @@ TEST_F(ParticleDrawTest, QuadsThroughTheRendererAndTheStateComesBack)
     e->update(0.016f);
     ASSERT_EQ(e->getActiveCount(), 3);
     renderer->Begin(nullptr);
-    renderer->currentState.blendMode = Kiln::Video::PremultipliedAlpha;
+    renderer->currentState.SetBlendMode(Kiln::Video::PremultipliedAlpha);
     const CIwColour before{1, 2, 3, 4};
     renderer->currentState.colour = before;
     e->draw(renderer);
-    EXPECT_EQ(renderer->currentState.blendMode, uint32_t(Kiln::Video::PremultipliedAlpha));
+    EXPECT_EQ(renderer->currentState.Key().blendMode, uint32_t(Kiln::Video::PremultipliedAlpha));
     EXPECT_EQ(renderer->currentState.colour.r, 1);
     EXPECT_EQ(renderer->currentState.texture, Kiln::TextureRef());
     const auto& view = frame();

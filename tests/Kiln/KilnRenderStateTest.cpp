@@ -52,29 +52,30 @@ TEST_F(RenderStateTest, OnlyWhatTheGPUSeesNeedsAFlush)
         {"another region of the page", [this](RenderState& s) { s.SetTexture(b); }, false},
         {"SDF floats while SDF is off",
          [](RenderState& s) {
-             s.sdfParams[0] = 9;
-             s.sdfOutlineColor[1] = 1;
+             s.EditKey([&](auto& k) { k.sdfParams[0] = 9; });
+             s.EditKey([&](auto& k) { k.sdfOutlineColor[1] = 1; });
          },
          false},
         {"clip rectangle while clipping is off",
          [](RenderState& s) {
-             s.clipRect = {1, 1, 1, 1};
+             s.SetClipRect({1, 1, 1, 1});
          },
          false},
         {"another texture", [this](RenderState& s) { s.SetTexture(other); }, true},
         {"no texture", [](RenderState& s) { s.SetTexture(nullptr); }, true},
         {"alpha texture", [this](RenderState& s) { s.SetTexture(a, other); }, true},
-        {"layout", [](RenderState& s) { s.vertexLayout = 1; }, true},
-        {"primitive type", [](RenderState& s) { s.bgfxState |= Kiln::PTypeToBGFXMask(2); }, true},
-        {"projection NaN", [nan](RenderState& s) { s.projView[15] = nan; }, true},
-        {"mask matrix", [](RenderState& s) { s.maskMatrix[3] = 2; }, true},
-        {"mask flag", [](RenderState& s) { s.maskFlag = true; }, true},
-        {"SDF on", [](RenderState& s) { s.sdfEnabled = true; }, true},
-        {"sort key", [](RenderState& s) { s.sortKey = 1; }, true},
-        {"clipping on", [](RenderState& s) { s.clipEnabled = true; }, true},
-        {"blend mode", [](RenderState& s) { s.blendMode = Kiln::Video::Alpha; }, true},
-        {"shader", [](RenderState& s) { s.shader = reinterpret_cast<Kiln::ShaderProgramBGFX*>(&s); }, true},
-        {"alpha threshold", [](RenderState& s) { s.alphaThreshold = 0.5f; }, true},
+        {"layout", [](RenderState& s) { s.SetVertexLayout(1); }, true},
+        {"primitive type", [](RenderState& s) { s.EditKey([&](auto& k) { k.bgfxState |= Kiln::PTypeToBGFXMask(2); }); },
+         true},
+        {"projection NaN", [nan](RenderState& s) { s.EditKey([&](auto& k) { k.projView[15] = nan; }); }, true},
+        {"mask matrix", [](RenderState& s) { s.EditKey([&](auto& k) { k.maskMatrix[3] = 2; }); }, true},
+        {"mask flag", [](RenderState& s) { s.EditKey([&](auto& k) { k.maskFlag = true; }); }, true},
+        {"SDF on", [](RenderState& s) { s.SetSdfEnabled(true); }, true},
+        {"sort key", [](RenderState& s) { s.SetSortKey(1); }, true},
+        {"clipping on", [](RenderState& s) { s.SetClipEnabled(true); }, true},
+        {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Alpha); }, true},
+        {"shader", [](RenderState& s) { s.SetShader(reinterpret_cast<Kiln::ShaderProgramBGFX*>(&s)); }, true},
+        {"alpha threshold", [](RenderState& s) { s.SetAlphaThreshold(0.5f); }, true},
     };
     for (const auto& c : cases) {
         RenderState base;
@@ -87,14 +88,14 @@ TEST_F(RenderStateTest, OnlyWhatTheGPUSeesNeedsAFlush)
 
     // Both with SDF or with clipping: their values count then.
     RenderState sdf;
-    sdf.sdfEnabled = true;
+    sdf.SetSdfEnabled(true);
     RenderState sdf2 = sdf;
-    sdf2.sdfParams[3] = 0.1f;
+    sdf2.EditKey([&](auto& k) { k.sdfParams[3] = 0.1f; });
     EXPECT_TRUE(sdf.NeedsFlush(sdf2));
     RenderState clip;
-    clip.clipEnabled = true;
+    clip.SetClipEnabled(true);
     RenderState clip2 = clip;
-    clip2.clipRect.width = 5;
+    clip2.EditKey([&](auto& k) { k.clipRect.width = 5; });
     EXPECT_TRUE(clip.NeedsFlush(clip2));
 }
 
@@ -111,7 +112,7 @@ TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopies
     } cases[] = {
         {"layout", [](RenderState& s) { s.SetVertexLayout(1); }, true},
         {"the same layout", [](RenderState& s) { s.SetVertexLayout(0); }, false},
-        {"state word", [](RenderState& s) { s.SetBgfxState(s.bgfxState | Kiln::PTypeToBGFXMask(2)); }, true},
+        {"state word", [](RenderState& s) { s.SetBgfxState(s.Key().bgfxState | Kiln::PTypeToBGFXMask(2)); }, true},
         {"sort key", [](RenderState& s) { s.SetSortKey(2); }, true},
         {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Add); }, true},
         {"the same blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::PremultipliedAlpha); }, false},
@@ -120,9 +121,9 @@ TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopies
         {"a NaN alpha threshold, twice",
          [nan](RenderState& s) {
              s.SetAlphaThreshold(nan);
-             const uint64_t first = s.keyVersion;
+             const uint64_t first = s.KeyVersion();
              s.SetAlphaThreshold(nan);
-             EXPECT_NE(s.keyVersion, first) << "a NaN never equals the field";
+             EXPECT_NE(s.KeyVersion(), first) << "a NaN never equals the field";
          },
          true},
         {"clip on", [](RenderState& s) { s.SetClipEnabled(true); }, true},
@@ -146,12 +147,7 @@ TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopies
          },
          true},
         {"no mask", [](RenderState& s) { s.RemoveAlphaMask(); }, true},
-        {"an element written directly, then announced",
-         [](RenderState& s) {
-             s.projView[5] = 2;
-             s.KeyChanged();
-         },
-         true},
+        {"an element edited in place", [](RenderState& s) { s.EditKey([&](auto& k) { k.projView[5] = 2; }); }, true},
         {"colour, offset, model and texture lie outside the key",
          [this](RenderState& s) {
              s.SetColor(CIwColour{1, 2, 3, 4}, true);
@@ -163,16 +159,16 @@ TEST_F(RenderStateTest, EveryKeySetterThatChangesAFieldTakesANewVersionAndCopies
     };
     for (const auto& c : cases) {
         RenderState s;
-        EXPECT_EQ(s.keyVersion, 0u) << "the defaults";
+        EXPECT_EQ(s.KeyVersion(), 0u) << "the defaults";
         s.SetSortKey(7);
         const RenderState copy = s;
         c.set(s);
-        EXPECT_EQ(s.keyVersion != copy.keyVersion, c.changes) << c.what;
-        EXPECT_EQ(copy.keyVersion, RenderState(copy).keyVersion) << c.what;
+        EXPECT_EQ(s.KeyVersion() != copy.KeyVersion(), c.changes) << c.what;
+        EXPECT_EQ(copy.KeyVersion(), RenderState(copy).KeyVersion()) << c.what;
         // A copy made before the change holds the old fields and the old version; putting it
         // back restores both.
         s = copy;
-        EXPECT_EQ(s.keyVersion, copy.keyVersion) << c.what;
+        EXPECT_EQ(s.KeyVersion(), copy.KeyVersion()) << c.what;
         EXPECT_FALSE(s.NeedsFlush(copy)) << c.what;
     }
 }
@@ -239,11 +235,11 @@ TEST_F(RenderStateTest, AlphaMaskMapsTheRectangleOntoTheMaskCoordinates)
     RenderState s;
     ASSERT_TRUE(s.SetAlphaMask(page, t, rect, uvs, true));
     EXPECT_EQ(s.maskTexture, page->getRef());
-    EXPECT_TRUE(s.maskFlag);
-    EXPECT_FLOAT_EQ(s.clipMask[2], 0.75f);
+    EXPECT_TRUE(s.Key().maskFlag);
+    EXPECT_FLOAT_EQ(s.Key().clipMask[2], 0.75f);
     // The screen point at the rectangle's far corner: (10 + 100, 20 + 50).
     const auto along = [&s](int row, float x, float y) {
-        return s.maskMatrix[row * 4] + s.maskMatrix[row * 4 + 1] * x + s.maskMatrix[row * 4 + 2] * y;
+        return s.Key().maskMatrix[row * 4] + s.Key().maskMatrix[row * 4 + 1] * x + s.Key().maskMatrix[row * 4 + 2] * y;
     };
     EXPECT_NEAR(along(0, 10, 20), 0, 1e-5);
     EXPECT_NEAR(along(0, 110, 70), 1, 1e-5);
@@ -261,9 +257,9 @@ TEST_F(RenderStateTest, AlphaMaskMapsTheRectangleOntoTheMaskCoordinates)
 
     s.RemoveAlphaMask();
     EXPECT_FALSE(s.maskTexture.isValid());
-    EXPECT_TRUE(s.maskFlag);
-    EXPECT_FLOAT_EQ(s.maskMatrix[0], 1);
-    EXPECT_FLOAT_EQ(s.clipMask[2], 0);
+    EXPECT_TRUE(s.Key().maskFlag);
+    EXPECT_FLOAT_EQ(s.Key().maskMatrix[0], 1);
+    EXPECT_FLOAT_EQ(s.Key().clipMask[2], 0);
 }
 
 TEST(RenderBlendTest, BlendModesAndPrimitiveBits)

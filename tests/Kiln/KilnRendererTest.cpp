@@ -258,12 +258,7 @@ TEST_F(RendererTest, ChangesBakedIntoVerticesKeepOneBatchWhileWhatTheGPUSeesEnds
              s.SetClipRect({1, 2, 30, 40});
          },
          2},
-        {"projection",
-         [](RenderState& s) {
-             s.projView[0] = 2;
-             s.KeyChanged();
-         },
-         2},
+        {"projection", [](RenderState& s) { s.EditKey([&](auto& k) { k.projView[0] = 2; }); }, 2},
         {"sort key", [](RenderState& s) { s.SetSortKey(3); }, 2},
     };
     for (const auto& c : cases) {
@@ -639,11 +634,11 @@ TEST_F(RendererTest, ClipRectanglesBecomeScissorsAndEndResetsTheState)
     EXPECT_FALSE(v.draws[1].scissored);
 
     // After End the defaults hold: premultiplied blending, white, identity transforms.
-    EXPECT_FALSE(s.clipEnabled);
-    EXPECT_EQ(s.blendMode, uint32_t(Kiln::Video::PremultipliedAlpha));
+    EXPECT_FALSE(s.Key().clipEnabled);
+    EXPECT_EQ(s.Key().blendMode, uint32_t(Kiln::Video::PremultipliedAlpha));
     EXPECT_EQ(s.colour.r, 255);
     EXPECT_EQ(s.colour.a, 255);
-    EXPECT_EQ(s.bgfxState, RenderState::kDefaultBgfxState);
+    EXPECT_EQ(s.Key().bgfxState, RenderState::kDefaultBgfxState);
     EXPECT_FLOAT_EQ(s.model[0], 1);
     EXPECT_FALSE(s.texture.isValid());
 }
@@ -725,12 +720,7 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
         size_t draws;
     } cases[] = {
         // A NaN never compares equal, not even to itself: each draw ends the batch.
-        {"a NaN projection",
-         [nan](RenderState& s) {
-             s.projView[5] = nan;
-             s.KeyChanged();
-         },
-         3},
+        {"a NaN projection", [nan](RenderState& s) { s.EditKey([&](auto& k) { k.projView[5] = nan; }); }, 3},
         {"nothing", [](RenderState&) {}, 1},
         {"another region of the page", [this](RenderState& s) { s.SetTexture(regionB); }, 1},
         {"model, offset and colour",
@@ -740,51 +730,18 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
              s.colour.g = 7;
          },
          1},
-        {"the SDF floats while SDF is off",
-         [](RenderState& s) {
-             s.sdfParams[1] = 0.25f;
-             s.KeyChanged();
-         },
+        {"the SDF floats while SDF is off", [](RenderState& s) { s.EditKey([&](auto& k) { k.sdfParams[1] = 0.25f; }); },
          1},
         {"the clip rectangle while clipping is off",
-         [](RenderState& s) {
-             s.clipRect.width = 9;
-             s.KeyChanged();
-         },
-         1},
+         [](RenderState& s) { s.EditKey([&](auto& k) { k.clipRect.width = 9; }); }, 1},
         {"another texture", [this](RenderState& s) { s.SetTexture(pageB); }, 2},
-        {"a projection float",
-         [](RenderState& s) {
-             s.projView[13] = 0.5f;
-             s.KeyChanged();
-         },
-         2},
+        {"a projection float", [](RenderState& s) { s.EditKey([&](auto& k) { k.projView[13] = 0.5f; }); }, 2},
         {"the layout", [](RenderState& s) { s.SetVertexLayout(1); }, 2},
-        {"the state word",
-         [](RenderState& s) {
-             s.bgfxState &= ~uint64_t(1);
-             s.KeyChanged();
-         },
-         2},
+        {"the state word", [](RenderState& s) { s.EditKey([&](auto& k) { k.bgfxState &= ~uint64_t(1); }); }, 2},
         {"the alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }, 2},
-        {"the mask matrix",
-         [](RenderState& s) {
-             s.maskMatrix[7] = 2;
-             s.KeyChanged();
-         },
-         2},
-        {"the mask flag",
-         [](RenderState& s) {
-             s.maskFlag = true;
-             s.KeyChanged();
-         },
-         2},
-        {"the mask coordinates",
-         [](RenderState& s) {
-             s.clipMask[3] = 1;
-             s.KeyChanged();
-         },
-         2},
+        {"the mask matrix", [](RenderState& s) { s.EditKey([&](auto& k) { k.maskMatrix[7] = 2; }); }, 2},
+        {"the mask flag", [](RenderState& s) { s.EditKey([&](auto& k) { k.maskFlag = true; }); }, 2},
+        {"the mask coordinates", [](RenderState& s) { s.EditKey([&](auto& k) { k.clipMask[3] = 1; }); }, 2},
         {"the clip", [](RenderState& s) { s.SetClipEnabled(true); }, 2},
         {"the blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Screen); }, 2},
         {"the shader", [&program](RenderState& s) { s.SetShader(&program); }, 2},
@@ -812,8 +769,7 @@ TEST_F(RendererTest, AStateChangedAfterSeveralDrawsOfOneBatchStillEndsIt)
     renderer->currentState.SetSdfEnabled(true);
     for (int i = 0; i < 3; ++i)
         quad(float(i));
-    renderer->currentState.sdfOutlineColor[2] = 1;
-    renderer->currentState.KeyChanged();
+    renderer->currentState.EditKey([&](auto& k) { k.sdfOutlineColor[2] = 1; });
     quad(3);
     EXPECT_EQ(endFrame().draws.size(), 2u);
 
@@ -891,7 +847,7 @@ TEST_F(RendererTest, ASpriteAfterADrawThatTookTheChunksRoomMakesRoomAgain)
 // batch exactly when NeedsFlush says so. A field added to the state needs a row here.
 TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
 {
-    static_assert(sizeof(RenderState) == 312, "a field was added to the render state: give it a row below");
+    static_assert(sizeof(RenderState) == 320, "a field was added to the render state: give it a row below");
     Kiln::ShaderProgramBGFX program("vs_test", "fs_test");
     struct Row {
         std::string what;
@@ -902,72 +858,38 @@ TEST_F(RendererTest, TheBatchKeyAndNeedsFlushAgreeOnEveryField)
         {"offset y", [](RenderState& s) { s.offsetY = 3; }},
         {"colour", [](RenderState& s) { s.colour.b = 9; }},
         {"vertex layout", [](RenderState& s) { s.SetVertexLayout(1); }},
-        {"state word",
-         [](RenderState& s) {
-             s.bgfxState &= ~uint64_t(2);
-             s.KeyChanged();
-         }},
+        {"state word", [](RenderState& s) { s.EditKey([&](auto& k) { k.bgfxState &= ~uint64_t(2); }); }},
         {"sort key", [](RenderState& s) { s.SetSortKey(5); }},
         {"texture, same page", [this](RenderState& s) { s.texture = regionB->getRef(); }},
         {"texture, other page", [this](RenderState& s) { s.texture = pageB->getRef(); }},
         {"alpha texture", [this](RenderState& s) { s.alphaTexture = pageB->getRef(); }},
         {"mask texture", [this](RenderState& s) { s.maskTexture = pageB->getRef(); }},
-        {"mask flag",
-         [](RenderState& s) {
-             s.maskFlag = !s.maskFlag;
-             s.KeyChanged();
-         }},
-        {"clip on or off", [](RenderState& s) { s.SetClipEnabled(!s.clipEnabled); }},
-        {"clip x",
-         [](RenderState& s) {
-             s.clipRect.x += 1;
-             s.KeyChanged();
-         }},
-        {"clip y",
-         [](RenderState& s) {
-             s.clipRect.y += 1;
-             s.KeyChanged();
-         }},
-        {"clip width",
-         [](RenderState& s) {
-             s.clipRect.width += 1;
-             s.KeyChanged();
-         }},
-        {"clip height",
-         [](RenderState& s) {
-             s.clipRect.height += 1;
-             s.KeyChanged();
-         }},
+        {"mask flag", [](RenderState& s) { s.EditKey([&](auto& k) { k.maskFlag = !k.maskFlag; }); }},
+        {"clip on or off", [](RenderState& s) { s.SetClipEnabled(!s.Key().clipEnabled); }},
+        {"clip x", [](RenderState& s) { s.EditKey([&](auto& k) { k.clipRect.x += 1; }); }},
+        {"clip y", [](RenderState& s) { s.EditKey([&](auto& k) { k.clipRect.y += 1; }); }},
+        {"clip width", [](RenderState& s) { s.EditKey([&](auto& k) { k.clipRect.width += 1; }); }},
+        {"clip height", [](RenderState& s) { s.EditKey([&](auto& k) { k.clipRect.height += 1; }); }},
         {"blend mode", [](RenderState& s) { s.SetBlendMode(Kiln::Video::Multiply); }},
         {"shader", [&program](RenderState& s) { s.SetShader(&program); }},
         {"alpha threshold", [](RenderState& s) { s.SetAlphaThreshold(0.25f); }},
-        {"distance field on or off", [](RenderState& s) { s.SetSdfEnabled(!s.sdfEnabled); }},
+        {"distance field on or off", [](RenderState& s) { s.SetSdfEnabled(!s.Key().sdfEnabled); }},
     };
     for (int i = 0; i < 16; ++i) {
-        rows.push_back({"projection " + std::to_string(i), [i](RenderState& s) {
-                            s.projView[i] += 0.5f;
-                            s.KeyChanged();
-                        }});
-        rows.push_back({"mask matrix " + std::to_string(i), [i](RenderState& s) {
-                            s.maskMatrix[i] += 0.5f;
-                            s.KeyChanged();
-                        }});
+        rows.push_back({"projection " + std::to_string(i),
+                        [i](RenderState& s) { s.EditKey([&](auto& k) { k.projView[i] += 0.5f; }); }});
+        rows.push_back({"mask matrix " + std::to_string(i),
+                        [i](RenderState& s) { s.EditKey([&](auto& k) { k.maskMatrix[i] += 0.5f; }); }});
     }
     for (int i = 0; i < 12; ++i)
         rows.push_back({"model " + std::to_string(i), [i](RenderState& s) { s.model[i] += 0.5f; }});
     for (int i = 0; i < 4; ++i) {
-        rows.push_back({"mask coordinate " + std::to_string(i), [i](RenderState& s) {
-                            s.clipMask[i] += 0.5f;
-                            s.KeyChanged();
-                        }});
-        rows.push_back({"outline colour " + std::to_string(i), [i](RenderState& s) {
-                            s.sdfOutlineColor[i] += 0.5f;
-                            s.KeyChanged();
-                        }});
-        rows.push_back({"distance field " + std::to_string(i), [i](RenderState& s) {
-                            s.sdfParams[i] += 0.125f;
-                            s.KeyChanged();
-                        }});
+        rows.push_back({"mask coordinate " + std::to_string(i),
+                        [i](RenderState& s) { s.EditKey([&](auto& k) { k.clipMask[i] += 0.5f; }); }});
+        rows.push_back({"outline colour " + std::to_string(i),
+                        [i](RenderState& s) { s.EditKey([&](auto& k) { k.sdfOutlineColor[i] += 0.5f; }); }});
+        rows.push_back({"distance field " + std::to_string(i),
+                        [i](RenderState& s) { s.EditKey([&](auto& k) { k.sdfParams[i] += 0.125f; }); }});
     }
 
     int flushes = 0;

@@ -1,6 +1,7 @@
 // Layered PSD images as resources: layers decoded from a file we write here, the layer cache
 // written and read back, cache precedence, and broken files.
 #include "KilnResTestFixture.h"
+#include "PsdBytes.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnResPSD.h"
@@ -33,43 +34,10 @@ struct PsdLayerSpec {
     std::vector<std::pair<int16_t, std::vector<uint8_t>>> channels;
 };
 
-struct PsdBytes {
-    std::string b;
-    void U8(uint8_t v) { b.push_back(static_cast<char>(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v >> 8)), U8(uint8_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
-    void Raw(const std::string& s) { b += s; }
-};
-
-// PackBits of one row: literal runs of at most 128, repeats as runs.
-std::string PackRow(const uint8_t* row, int32_t w)
-{
-    std::string out;
-    int32_t i = 0;
-    while (i < w) {
-        int32_t run = 1;
-        while (i + run < w && run < 128 && row[i + run] == row[i])
-            ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<char>(static_cast<int8_t>(1 - run)));
-            out.push_back(static_cast<char>(row[i]));
-            i += run;
-            continue;
-        }
-        int32_t lit = 1;
-        while (i + lit < w && lit < 128 && !(i + lit + 1 < w && row[i + lit] == row[i + lit + 1]))
-            ++lit;
-        out.push_back(static_cast<char>(lit - 1));
-        out.append(reinterpret_cast<const char*>(row + i), static_cast<size_t>(lit));
-        i += lit;
-    }
-    return out;
-}
-
 std::string MakePsd(int32_t w, int32_t h, const std::vector<PsdLayerSpec>& layers, uint16_t mode = 3,
                     uint16_t storedCount = 0)
 {
-    PsdBytes f;
+    psdbytes::Bytes f;
     f.Raw("8BPS");
     f.U16(1);
     f.Raw(std::string(6, '\0'));
@@ -94,12 +62,12 @@ std::string MakePsd(int32_t w, int32_t h, const std::vector<PsdLayerSpec>& layer
         std::string image;
         const int32_t lw = l.right - l.left, lh = l.bottom - l.top;
         for (const auto& [id, bytes] : l.channels) {
-            PsdBytes c;
+            psdbytes::Bytes c;
             c.U16(l.rle ? 1 : 0);
             if (l.rle) {
                 std::vector<std::string> rows;
                 for (int32_t y = 0; y < lh; ++y)
-                    rows.push_back(PackRow(bytes.data() + y * lw, lw));
+                    rows.push_back(psdbytes::PackBits(bytes.data() + y * lw, lw));
                 for (auto& r : rows)
                     c.U16(static_cast<uint16_t>(r.size()));
                 for (auto& r : rows)
@@ -117,7 +85,7 @@ std::string MakePsd(int32_t w, int32_t h, const std::vector<PsdLayerSpec>& layer
         f.U8(0);
         f.U8(l.flags);
         f.U8(0);
-        PsdBytes extra;
+        psdbytes::Bytes extra;
         extra.U32(0);  // mask
         extra.U32(2);  // blending ranges
         extra.Raw("rr");

@@ -92,20 +92,20 @@ TEST_F(ShaderTest, TheFlagWordFollowsTheState)
         {"outlined distance field",
          [&](RenderState& s) {
              s.SetTexture(dataTexture);
-             s.sdfEnabled = true;
-             s.sdfParams[2] = 0.25f;
+             s.SetSdfEnabled(true);
+             s.EditKey([&](auto& k) { k.sdfParams[2] = 0.25f; });
          },
          261},
         {"outline params without the distance field",
          [&](RenderState& s) {
              s.SetTexture(dataTexture);
-             s.sdfParams[2] = 0.25f;
+             s.EditKey([&](auto& k) { k.sdfParams[2] = 0.25f; });
          },
          1},
         {"alpha texture and test",
          [&](RenderState& s) {
              s.SetTexture(fileTexture, dataTexture);
-             s.alphaThreshold = 0.5f;
+             s.SetAlphaThreshold(0.5f);
          },
          0x44},
     };
@@ -173,9 +173,9 @@ TEST_F(ShaderTest, BatchesBindTheirTexturesAndUniformsForTheVariant)
     renderer->Begin(nullptr);
     RenderState& s = renderer->currentState;
     s.SetTexture(dataTexture);
-    s.sdfEnabled = true;
-    s.sdfParams[2] = 0.25f;
-    s.sdfOutlineColor[0] = 0.75f;
+    s.SetSdfEnabled(true);
+    s.EditKey([&](auto& k) { k.sdfParams[2] = 0.25f; });
+    s.EditKey([&](auto& k) { k.sdfOutlineColor[0] = 0.75f; });
     const CIwFVec3 p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     renderer->DrawQuad(p, nullptr, nullptr, false);
     renderer->End();

@@ -78,14 +78,14 @@ public:
 
 std::vector<uint8_t> ogg(double seconds, int channels = 1, double amplitude = 0.5, int rate = kRate)
 {
-    return audiotest::encodeOgg(audiotest::sine(seconds, rate, channels, amplitude), rate, channels);
+    return oggencode::encodeOgg(audiotest::sine(seconds, rate, channels, amplitude), rate, channels);
 }
 
 std::vector<uint8_t> oggFrames(size_t frames, int channels = 1)
 {
     std::vector<int16_t> s = audiotest::sine((double)frames / kRate + 1.0, kRate, channels, 0.5);
     s.resize(frames * channels);
-    return audiotest::encodeOgg(s, kRate, channels);
+    return oggencode::encodeOgg(s, kRate, channels);
 }
 
 class SoundTest : public PlatformFixture {
@@ -208,7 +208,7 @@ TEST_F(SoundTest, AnImplausibleStatedRateNeverDecodesALongSoundAtOnce)
 
     // Short at a plausible rate but many channels: more bytes than a buffered sound may take.
     const std::vector<int16_t> wide = audiotest::sine(2.9, kRate, 16, 0.5);
-    const std::vector<uint8_t> eight = audiotest::encodeOgg(wide, kRate, 16);
+    const std::vector<uint8_t> eight = oggencode::encodeOgg(wide, kRate, 16);
     ASSERT_FALSE(eight.empty());
     Sound* many = system->CreateSound(eight.data(), (unsigned)eight.size());
     ASSERT_NE(many, nullptr);

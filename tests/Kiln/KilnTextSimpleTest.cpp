@@ -276,8 +276,8 @@ TEST_F(TextSimpleDrawTest, DrawingLeavesTheRenderStateAsItFoundIt)
         EXPECT_EQ(state.offsetY, before.offsetY);
         EXPECT_EQ(state.colour.r, before.colour.r);
         EXPECT_EQ(state.colour.a, before.colour.a);
-        EXPECT_EQ(state.sdfEnabled, before.sdfEnabled);
-        EXPECT_EQ(state.sdfParams[1], before.sdfParams[1]);
+        EXPECT_EQ(state.Key().sdfEnabled, before.Key().sdfEnabled);
+        EXPECT_EQ(state.Key().sdfParams[1], before.Key().sdfParams[1]);
         EXPECT_EQ(state.texture, before.texture);
     }
     renderer->End();

@@ -358,23 +358,23 @@ TEST(VirtualScreenTest, TheScissorReachesTheRendererOnlyWhenItCutsSomething)
     // marker clip shows whether the virtual screen set one at all.
     Ptr<Kiln::Renderer> renderer = new Kiln::Renderer;
     const Kiln::RectT<int> marker{1, 2, 3, 4};
-    renderer->currentState.clipRect = marker;
+    renderer->currentState.SetClipRect(marker);
     VS screen;
     screen.setVirtualTransform(100, 100, VS::CANVAS_FIT_LETTERBOX, VS::CANVAS_ORIGIN_CENTER);
     screen.update(320, 200, VS::Insets{}, false);
     screen.applyScissor(renderer.Get());
-    EXPECT_EQ(renderer->currentState.clipRect, marker) << "the whole screen may be drawn";
+    EXPECT_EQ(renderer->currentState.Key().clipRect, marker) << "the whole screen may be drawn";
 
     screen.maxMargin = 10;
     screen.update(320, 200, VS::Insets{}, true);
     screen.applyScissor(renderer.Get());
-    EXPECT_NE(renderer->currentState.clipRect, marker);
+    EXPECT_NE(renderer->currentState.Key().clipRect, marker);
     screen.applyScissor(nullptr);
 
     // The renderer forgets the clip at the end of the frame.
-    renderer->currentState.clipEnabled = true;
+    renderer->currentState.SetClipEnabled(true);
     renderer->End();
-    EXPECT_FALSE(renderer->currentState.clipEnabled);
+    EXPECT_FALSE(renderer->currentState.Key().clipEnabled);
 }
 
 TEST(RenderStateClipTest, TheClipIsLimitedToItsBaseAndOnWhenItDiffersFromTheBounds)
@@ -396,8 +396,8 @@ TEST(RenderStateClipTest, TheClipIsLimitedToItsBaseAndOnWhenItDiffersFromTheBoun
         Kiln::RenderState state;
         bool visible = !c.visible;
         state.SetCurrentClipRect(bounds, c.rect, false, &visible);
-        EXPECT_EQ(state.clipRect, c.expected) << c.rect.x << "," << c.rect.y;
-        EXPECT_EQ(state.clipEnabled, c.enabled) << c.rect.x << "," << c.rect.y;
+        EXPECT_EQ(state.Key().clipRect, c.expected) << c.rect.x << "," << c.rect.y;
+        EXPECT_EQ(state.Key().clipEnabled, c.enabled) << c.rect.x << "," << c.rect.y;
         EXPECT_EQ(visible, c.visible) << c.rect.x << "," << c.rect.y;
     }
 
@@ -405,12 +405,12 @@ TEST(RenderStateClipTest, TheClipIsLimitedToItsBaseAndOnWhenItDiffersFromTheBoun
     Kiln::RenderState state;
     state.SetCurrentClipRect(bounds, {100, 50, 100, 100}, false);
     state.SetCurrentClipRect(bounds, {150, 0, 200, 120}, true);
-    EXPECT_EQ(state.clipRect, (Kiln::RectT<int>{150, 50, 50, 70}));
+    EXPECT_EQ(state.Key().clipRect, (Kiln::RectT<int>{150, 50, 50, 70}));
     state.SetCurrentClipRect(bounds, bounds, false);
-    EXPECT_FALSE(state.clipEnabled);
+    EXPECT_FALSE(state.Key().clipEnabled);
     // Without an active clip, intersecting uses the bounds.
     state.SetCurrentClipRect(bounds, {-20, 0, 60, 60}, true);
-    EXPECT_EQ(state.clipRect, (Kiln::RectT<int>{0, 0, 40, 60}));
+    EXPECT_EQ(state.Key().clipRect, (Kiln::RectT<int>{0, 0, 40, 60}));
 }
 
 }  // namespace

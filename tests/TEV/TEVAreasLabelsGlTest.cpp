@@ -2,9 +2,7 @@
 // fonts, and a horizontal and a vertical box drawn by their scene on the GL back end (an
 // offscreen window, Mesa's llvmpipe without a GPU). The picture is kept as
 // areas-labels.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -12,13 +10,9 @@
 #include "TEV/TEVLayoutVBox.h"
 #include "TEV/TEVScene.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
-#include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnTextSimple.h"
 
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -37,36 +31,9 @@ using RC = Kiln::RefCountedPtr<Component>;
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 240;
 
-class AreasLabelsGlTest : public GlFixture {
+class AreasLabelsGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kPictureWidth, kPictureHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
-    }
-    void TearDown() override
-    {
-        scene = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-
-    static int inkIn(const kgfx::test::Image& shot, int x0, int y0, int x1, int y1, uint32_t background)
-    {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
-        return ink;
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
+    void SetUp() override { bringUpPicture(kPictureWidth, kPictureHeight, Fonts::Roboto); }
 };
 
 Ptr<Area> flatArea(uint8_t r, uint8_t g, uint8_t b, float w, float h)
@@ -78,10 +45,7 @@ Ptr<Area> flatArea(uint8_t r, uint8_t g, uint8_t b, float w, float h)
 
 TEST_F(AreasLabelsGlTest, AreasPatchesLabelsAndBoxesAreDrawnWhereTheyBelong)
 {
-    game = new TEV::test::TestGame(kPictureWidth, kPictureHeight);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    newScene();
     Component* root = scene->GetRoot();
     ASSERT_TRUE(root->Is(Area::CLASS_NAME));
     root->Add(RC(flatArea(40, 44, 52, kPictureWidth, kPictureHeight)));
@@ -138,19 +102,8 @@ TEST_F(AreasLabelsGlTest, AreasPatchesLabelsAndBoxesAreDrawnWhereTheyBelong)
     root->Add(RC(column));
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "areas-labels.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("areas-labels.png", shot));
 
     // (a * b) >> 8 of the colours with white: 254, drawn premultiplied at alpha 254.
     const uint32_t background = shot.pixel(300, 75);

@@ -2,9 +2,8 @@
 // token bank drawn by their scene on the GL back end (an offscreen window, Mesa's llvmpipe
 // without a GPU), with the bundle's tile and dice pictures. The picture is kept as
 // cards-dice-tokens.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
 #include "TEVBoardTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVCard.h"
@@ -15,11 +14,7 @@
 #include "TEV/TEVToken.h"
 #include "TEV/TEVTokenBank.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
-
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +31,9 @@ using RC = Kiln::RefCountedPtr<Component>;
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
 
-class CardsDiceTokensGlTest : public GlFixture {
+class CardsDiceTokensGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override { bringUpGl(kBoardWidth, kBoardHeight); }
-    void TearDown() override
-    {
-        scene = nullptr;
-        game = nullptr;
-        GlFixture::TearDown();
-    }
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
+    void SetUp() override { bringUpPicture(kBoardWidth, kBoardHeight); }
 };
 
 Ptr<Card> tile()
@@ -62,11 +49,8 @@ TEST_F(CardsDiceTokensGlTest, ADeckARowWithAFlippedCardADieAndATokenBank)
 {
     // The bundle's pictures through a resource manager.
     TEV::test::TextureNames resources;
-    game = new TEV::test::TestGame(kBoardWidth, kBoardHeight);
+    newScene();
     game->GetRandom() = Kiln::Random(7u);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
     Component* root = scene->GetRoot();
     Ptr<TEV::Area> table = TEV::Area::CreateColor(40, 44, 52, 255);
     table->SetSize(kBoardWidth, kBoardHeight);
@@ -111,19 +95,8 @@ TEST_F(CardsDiceTokensGlTest, ADeckARowWithAFlippedCardADieAndATokenBank)
     root->Add(RC(bank));
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "cards-dice-tokens.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("cards-dice-tokens.png", shot));
 
     const uint32_t background = shot.pixel(315, 5);
     expectColour(background, 0x272B33FF, "the table");

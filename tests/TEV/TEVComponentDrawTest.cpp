@@ -34,7 +34,7 @@ public:
     {
         seenColour = params.colour;
         seenLayer = params.layer;
-        seenSortKey = params.renderer->currentState.sortKey;
+        seenSortKey = params.renderer->currentState.Key().sortKey;
         DrawComponentTexture(params.renderer, nullptr, params.colour, params.highlightAlpha);
     }
     CIwColour seenColour{0, 0, 0, 0};
@@ -212,9 +212,9 @@ TEST_F(ComponentDrawTest, TheRenderStateIsRestoredForSiblingsAndAfterTheTree)
     Ptr<Swatch> s = swatch(30, 40, 10, 10, {1, 2, 3, 255}, 6);
     root->Add(RC(s));
     draw();
-    EXPECT_EQ(renderer->currentState.sortKey, before.sortKey);
+    EXPECT_EQ(renderer->currentState.Key().sortKey, before.Key().sortKey);
     EXPECT_EQ(renderer->currentState.model[9], before.model[9]);
-    EXPECT_FALSE(renderer->currentState.clipEnabled);
+    EXPECT_FALSE(renderer->currentState.Key().clipEnabled);
 }
 
 TEST_F(ComponentDrawTest, EffectsAddedDuringASilentReplayAreDropped)

@@ -2,17 +2,14 @@
 // the GL back end (an offscreen window, Mesa's llvmpipe without a GPU): positions through
 // parents, a rotation about a pivot, a scale, and a layer that lifts a component drawn
 // early over one drawn later. The picture is kept as components.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVScene.h"
 
-#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRenderer.h"
 
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -44,26 +41,14 @@ Ptr<Component> fill(float x, float y, float w, float h, CIwColour colour)
     return c;
 }
 
-class ComponentGlTest : public GlFixture {
+class ComponentGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override { bringUpGl(kWidth, kHeight); }
-    void TearDown() override
-    {
-        scene = nullptr;
-        game = nullptr;
-        GlFixture::TearDown();
-    }
-
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
+    void SetUp() override { bringUpPicture(kWidth, kHeight); }
 };
 
 TEST_F(ComponentGlTest, ANestedTreeIsDrawnWhereItsTransformsAndLayersPutIt)
 {
-    game = new TEV::test::TestGame(kWidth, kHeight);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    newScene();
     Component* root = scene->GetRoot();
     ASSERT_NE(root, nullptr);
 
@@ -88,19 +73,8 @@ TEST_F(ComponentGlTest, ANestedTreeIsDrawnWhereItsTransformsAndLayersPutIt)
     panel->Add(RC(badge));
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "components.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("components.png", shot));
 
     expectColour(shot.pixel(10, 10), 0x404040FF, "the background");
     expectColour(shot.pixel(50, 90), 0x0000FFFF, "the panel");

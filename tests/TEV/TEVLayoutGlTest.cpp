@@ -1,19 +1,13 @@
 // The bundle's message window built by the components loader under a scene and drawn on
 // the GL back end (an offscreen window, Mesa's llvmpipe without a GPU). The picture is kept
 // as layout.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVComponentsLoader.h"
 #include "TEV/TEVScene.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
-
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -27,36 +21,21 @@ using TEV::Component;
 constexpr int kLayoutWidth = 640;
 constexpr int kLayoutHeight = 480;
 
-class LayoutGlTest : public GlFixture {
+class LayoutGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kLayoutWidth, kLayoutHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-    }
+    void SetUp() override { bringUpPicture(kLayoutWidth, kLayoutHeight); }
     void TearDown() override
     {
         loader.reset();
-        scene = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
+        GlPictureFixture::TearDown();
     }
 
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
     std::unique_ptr<TEV::ComponentsLoader> loader;
 };
 
 TEST_F(LayoutGlTest, TheMessageWindowIsDrawnAsItsLayoutSays)
 {
-    game = new TEV::test::TestGame(kLayoutWidth, kLayoutHeight);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    newScene();
     Component* root = scene->GetRoot();
     Ptr<TEV::Area> background = TEV::Area::CreateColor(90, 110, 90, 255);
     background->SetSize(kLayoutWidth, kLayoutHeight);
@@ -71,19 +50,8 @@ TEST_F(LayoutGlTest, TheMessageWindowIsDrawnAsItsLayoutSays)
     ASSERT_NE(static_cast<TEV::Area*>(window)->GetTexture(), nullptr) << "the bundle's window panel";
 
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "layout.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("layout.png", shot));
 
     // The window is centred: 560 x 360 at (40, 60). Inside it the content box leaves 20 on
     // the left, 16 on top; the title is 56 high, the buttons' row 64 at the bottom.

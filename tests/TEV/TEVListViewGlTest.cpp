@@ -1,20 +1,15 @@
 // A scrolled list view drawn on the GL back end (an offscreen window, Mesa's llvmpipe): the
 // rows on screen in their colours, cut off at the view's edges, nothing of the list drawn
 // outside it. The picture is kept as list_view.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
 #include "TEV/UI/TEVListView.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
 
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -60,34 +55,14 @@ public:
     uint64_t GetItemID(int index) const override { return uint64_t(index); }
 };
 
-class ListViewGlTest : public GlFixture {
+class ListViewGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kListShotWidth, kListShotHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-    }
-    void TearDown() override
-    {
-        scene = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
+    void SetUp() override { bringUpPicture(kListShotWidth, kListShotHeight); }
 };
 
 TEST_F(ListViewGlTest, RowsAreClippedToTheView)
 {
-    game = new TEV::test::TestGame(kListShotWidth, kListShotHeight);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
-    scene->loadResources();
+    newScene();
     TEV::Component* root = scene->GetRoot();
     Ptr<TEV::Area> background = TEV::Area::CreateColor(30, 30, 30, 255);
     background->SetSize(kListShotWidth, kListShotHeight);
@@ -113,19 +88,8 @@ TEST_F(ListViewGlTest, RowsAreClippedToTheView)
 
     scene->update(16);
     scene->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "list_view.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("list_view.png", shot));
 
     const auto r = [](uint32_t p) { return int(p >> 24); };
     const auto b = [](uint32_t p) { return int((p >> 8) & 0xff); };

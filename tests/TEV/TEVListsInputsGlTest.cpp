@@ -2,9 +2,7 @@
 // the list; a check list with rows checked beside number selectors. On the GL back end (an
 // offscreen window, Mesa's llvmpipe without a GPU). The pictures are kept as
 // lists-inputs.png and checklist-numbers.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
@@ -20,12 +18,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
-#include "Kiln/KilnResFontFT.h"
-
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include "s3eTextInput.h"
@@ -42,65 +35,31 @@ using RC = Kiln::RefCountedPtr<TEV::Component>;
 constexpr int kListsPictureWidth = 480;
 constexpr int kListsPictureHeight = 360;
 
-class ListsInputsGlTest : public GlFixture {
+class ListsInputsGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kListsPictureWidth, kListsPictureHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
-    }
+    void SetUp() override { bringUpPicture(kListsPictureWidth, kListsPictureHeight, Fonts::Roboto); }
     void TearDown() override
     {
         s3eTextInputEnd(nullptr);
-        if (game)
-            game->ClearScenes();
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
+        GlPictureFixture::TearDown();
     }
-    static int channelOf(uint32_t pixel, int i) { return int(pixel >> (24 - 8 * i) & 0xff); }
-    // A scene of the picture's size over a dark ground.
-    Ptr<TEV::Scene> makeScene()
+    // The fixture's scene over a dark ground.
+    TEV::Scene* makeScene()
     {
-        game = new TEV::test::TestGame(kListsPictureWidth, kListsPictureHeight);
+        newScene(false);
         TEV::UIManager::Get()->defaultFont = "#roboto";
-        Ptr<TEV::Scene> scene = new TEV::Scene;
-        game->AddScene(scene);
         TEV::Component* root = scene->GetRoot();
         root->SetSize(kListsPictureWidth, kListsPictureHeight);
         Ptr<TEV::Area> ground = TEV::Area::CreateColor(60, 70, 90, 255);
         ground->SetSize(kListsPictureWidth, kListsPictureHeight);
         root->Add(RC(ground));
-        return scene;
+        return scene.Get();
     }
-    // Draws the scene, reads the picture back and keeps it under the name.
-    bool drawAndKeep(TEV::Scene* scene, const char* name, kgfx::test::Image& shot)
-    {
-        Kiln::Camera2D* camera = game->GetCamera();
-        camera->RecalcIfDirty();
-        const glm::mat4 projView = camera->projCur * camera->viewCur;
-        renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-        renderer->currentState.SetProjViewTransform(&projView[0][0]);
-        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-        renderer->End();
-        kgfx::frame();
-        if (!kgfx::test::backBuffer(shot))
-            return false;
-        const std::string path = (outputFolder() / name).string();
-        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
-        return true;
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
 };
 
 TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelectedText)
 {
-    Ptr<TEV::Scene> scene = makeScene();
+    makeScene();
     TEV::Component* root = scene->GetRoot();
 
     // Ten ship parts in rows of 40, the third selected.
@@ -144,7 +103,7 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
     ASSERT_TRUE(dropdown->IsOpen());
     scene->update(16);
     kgfx::test::Image shot;
-    ASSERT_TRUE(drawAndKeep(scene.Get(), "lists-inputs.png", shot));
+    ASSERT_TRUE(shoot("lists-inputs.png", shot));
 
     // The list's rows alternate dark and darker; the selected row is grey.
     expectColour(shot.pixel(12, 12), 0x272727FF, "the list's first row");
@@ -152,7 +111,7 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
     expectColour(shot.pixel(12, 92), 0x777777FF, "the selected row");
     // The selection highlight tints the start of the box blue, the rest stays white.
     const uint32_t selected = shot.pixel(237, 28);
-    EXPECT_GT(channelOf(selected, 2), channelOf(selected, 0) + 40) << std::hex << selected;
+    EXPECT_GT(channel(selected, 2), channel(selected, 0) + 40) << std::hex << selected;
     expectColour(shot.pixel(465, 14), 0xFEFEFEFF, "the box beyond the text");
     // The closed face shows the selected item as a selected row; the open list covers the
     // container over the scroll list, its first (selected) row grey, the next one darker.
@@ -163,7 +122,7 @@ TEST_F(ListsInputsGlTest, AnOpenDropdownOverAScrollListBesideAnInputBoxWithSelec
 
 TEST_F(ListsInputsGlTest, ACheckListWithRowsCheckedBesideNumberSelectors)
 {
-    Ptr<TEV::Scene> scene = makeScene();
+    makeScene();
     TEV::Component* root = scene->GetRoot();
 
     // Six crew members in rows of 40; the second and the fourth tapped, so checked.
@@ -197,7 +156,7 @@ TEST_F(ListsInputsGlTest, ACheckListWithRowsCheckedBesideNumberSelectors)
     scene->update(16);
 
     kgfx::test::Image shot;
-    ASSERT_TRUE(drawAndKeep(scene.Get(), "checklist-numbers.png", shot));
+    ASSERT_TRUE(shoot("checklist-numbers.png", shot));
     // Checked rows grey, the others dark and darker by turns.
     expectColour(shot.pixel(12, 12), 0x272727FF, "an unchecked first row");
     expectColour(shot.pixel(12, 52), 0x777777FF, "the checked second row");

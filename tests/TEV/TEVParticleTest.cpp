@@ -96,7 +96,7 @@ TEST_F(ParticleTest, ParticlesDrawAsAdditiveQuadsAndTheStateComesBack)
     params.renderer = renderer.Get();
     particle->DrawContent(params);
     EXPECT_EQ(particle->GetManager()->GetCurrentRenderer(), renderer.Get());
-    EXPECT_EQ(renderer->currentState.blendMode, before.blendMode);
+    EXPECT_EQ(renderer->currentState.Key().blendMode, before.Key().blendMode);
     EXPECT_EQ(renderer->currentState.colour.a, before.colour.a);
     EXPECT_EQ(renderer->currentState.texture.handle, before.texture.handle);
     renderer->End();

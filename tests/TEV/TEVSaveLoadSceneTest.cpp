@@ -78,11 +78,9 @@ class SaveLoadSceneTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        bringUp(Options{.display = false, .files = true});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(s3eCreateWindow(1000, 1000), S3E_RESULT_SUCCESS);
-        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        bringUpWindow(1000, 1000, true);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(s3eSurfaceToWindowRatio(), 1.0f);
         engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
         engine->init();

@@ -1,9 +1,7 @@
 // A scene with the status bar along its bottom and a notice unfolded over its top, drawn by
 // the scene and the game's popup scene on the GL back end (an offscreen window, Mesa's
 // llvmpipe without a GPU). The picture is kept as scene-popup.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -13,11 +11,8 @@
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
 
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -30,42 +25,15 @@ namespace {
 constexpr int kShotWidth = 1280;
 constexpr int kShotHeight = 720;
 
-class ScenePopupGlTest : public GlFixture {
+class ScenePopupGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kShotWidth, kShotHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-    }
-    void TearDown() override
-    {
-        scene = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-    static int inkIn(const kgfx::test::Image& shot, int x0, int y0, int x1, int y1, uint32_t background)
-    {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
-        return ink;
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
+    void SetUp() override { bringUpPicture(kShotWidth, kShotHeight); }
 };
 
 TEST_F(ScenePopupGlTest, TheNoticeUnfoldsOverTheSceneAndTheStatusBarShowsItsText)
 {
-    game = new TEV::test::TestGame(kShotWidth, kShotHeight);
+    newScene(false);
     TEV::UIManager::Get()->defaultFont = "fonts/roboto_shadow.fnt";
-    scene = new TEV::Scene;
-    game->AddScene(scene);
     TEV::Component* root = scene->GetRoot();
     Ptr<TEV::Area> background = TEV::Area::CreateColor(40, 60, 90, 255);
     background->SetSize(kShotWidth, kShotHeight);
@@ -87,20 +55,8 @@ TEST_F(ScenePopupGlTest, TheNoticeUnfoldsOverTheSceneAndTheStatusBarShowsItsText
         popups->update(16);
     }
 
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(scene.Get()))});
-    popups->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(popups))});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "scene-popup.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot({scene.Get(), popups}, "scene-popup.png", shot));
 
     // (a * b) >> 8 of the colours with white.
     const uint32_t scenery = shot.pixel(640, 400);

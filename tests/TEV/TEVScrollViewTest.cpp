@@ -290,6 +290,18 @@ TEST_F(ScrollViewTest, ContentSizeChangeReclampsAtTheNextUpdate)
     EXPECT_FLOAT_EQ(view->GetMaxScroll().y, 100.0f);
     EXPECT_FLOAT_EQ(view->GetScroll().y, 100.0f);
     EXPECT_FLOAT_EQ(content->GetY(), -100.0f);
+
+    // Content shorter than the view leaves nothing to scroll: the clamp meets the top edge.
+    content->SetSize(200, 150);
+    frames(1);
+    EXPECT_FLOAT_EQ(view->GetMaxScroll().y, 0.0f);
+    EXPECT_FLOAT_EQ(view->GetScroll().y, 0.0f);
+    EXPECT_FLOAT_EQ(content->GetY(), 0.0f);
+    // Grown again, the scroll stays where the clamp left it.
+    content->SetSize(200, 600);
+    frames(1);
+    EXPECT_FLOAT_EQ(view->GetMaxScroll().y, 400.0f);
+    EXPECT_FLOAT_EQ(view->GetScroll().y, 0.0f);
 }
 
 TEST_F(ScrollViewTest, WithoutContentNothingMovesAndTracksGo)

@@ -3,22 +3,17 @@
 // bundle's explosion particles, drawn on the GL back end (an offscreen window, Mesa's
 // llvmpipe without a GPU). The picture is kept as skeleton-particles.png for people to look
 // at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVParticle.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVSpine.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResParticleLib.h"
 #include "Kiln/KilnResourceManager.h"
 
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -31,43 +26,22 @@ namespace {
 constexpr int kSkelShotWidth = 640;
 constexpr int kSkelShotHeight = 480;
 
-class SkeletonParticlesGlTest : public GlFixture {
+class SkeletonParticlesGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kSkelShotWidth, kSkelShotHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-    }
+    void SetUp() override { bringUpPicture(kSkelShotWidth, kSkelShotHeight); }
     void TearDown() override
     {
         scene = nullptr;
-        game = nullptr;
         library = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-    static int inkIn(const kgfx::test::Image& shot, int x0, int y0, int x1, int y1, uint32_t background)
-    {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
-        return ink;
+        GlPictureFixture::TearDown();
     }
 
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
     Ptr<Kiln::ResParticleLib> library;
 };
 
 TEST_F(SkeletonParticlesGlTest, ASkeletonAndAParticleEffectInOneScene)
 {
-    game = new TEV::test::TestGame(kSkelShotWidth, kSkelShotHeight);
-    scene = new TEV::Scene;
-    game->AddScene(scene);
+    newScene(false);
     TEV::Component* root = scene->GetRoot();
     Ptr<TEV::Area> backdrop = TEV::Area::CreateColor(24, 32, 48, 255);
     backdrop->SetSize(kSkelShotWidth, kSkelShotHeight);
@@ -95,19 +69,8 @@ TEST_F(SkeletonParticlesGlTest, ASkeletonAndAParticleEffectInOneScene)
     for (int i = 0; i < 30; ++i)
         TEV::test::RunFrame(root, 1000.0f / 60.0f);
 
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), unsigned(game->GetSceneId(scene.Get()))});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "skeleton-particles.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot("skeleton-particles.png", shot));
 
     const uint32_t backdropPixel = shot.pixel(20, 20);
     EXPECT_EQ(shot.pixel(620, 460), backdropPixel) << "a corner nothing covers";

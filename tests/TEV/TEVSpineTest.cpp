@@ -248,7 +248,7 @@ TEST_F(SpineTest, SlotsDrawAsTexturedTrianglesAndReplacedSlotsAsTheirComponent)
     }
     EXPECT_NEAR(cx, 100, 0.01);
     EXPECT_NEAR(cy, 260, 0.01);
-    EXPECT_EQ(renderer->currentState.blendMode, before.blendMode);
+    EXPECT_EQ(renderer->currentState.Key().blendMode, before.Key().blendMode);
 
     // The arm's slot becomes a coloured square: drawn in the slot's place (after the torso),
     // once, and not as a child; a second replacement of the slot is drawn nowhere.

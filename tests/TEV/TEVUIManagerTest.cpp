@@ -118,7 +118,9 @@ TEST_F(UIManagerTest, TabWalksTheCurrentScenesOrderAndWraps)
     EXPECT_EQ(manager->GetTabList(first.Get()), (std::vector<TEV::UIComponent*>{a[0].Get(), a[1].Get(), a[2].Get()}));
     tab();
     EXPECT_EQ(focusedName(), "a1");
+    // One place a press, not two.
     tab();
+    EXPECT_EQ(focusedName(), "a2");
     tab();
     EXPECT_EQ(focusedName(), "a3");
     tab();
@@ -355,11 +357,9 @@ class SceneRoutingTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        bringUp(Options{.display = false});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(s3eCreateWindow(320, 240), S3E_RESULT_SUCCESS);
-        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        bringUpWindow(320, 240);
+        if (HasFatalFailure())
+            return;
         engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
         engine->init();
         game = new TEV::test::TestGame;

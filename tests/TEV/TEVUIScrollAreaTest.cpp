@@ -1,9 +1,7 @@
 // The scroll area, driven by mouse events from the window system through the platform, the
 // gesture engine and the scene: dragging within and past the edges, the slide back, flings,
 // the wheel, the scrollbar thumb, and taps that belong to the canvas's children.
-#include "PlatformFixture.h"
-
-#include "TEVTestGame.h"
+#include "TEVPointerFixture.h"
 #include "TEVUITestWidgets.h"
 
 #include "TEV/TEVScene.h"
@@ -43,23 +41,14 @@ public:
 };
 
 // A 200 x 200 view at (20, 20) onto a canvas 300 high: it scrolls vertically over [-100, 0].
-class UIScrollAreaTest : public PlatformFixture {
+class UIScrollAreaTest : public PointerFixture {
 protected:
     void SetUp() override
     {
-        bringUp(Options{.display = false});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(s3eCreateWindow(320, 240), S3E_RESULT_SUCCESS);
-        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        // Window pixels are virtual units here.
-        ASSERT_EQ(s3eSurfaceToWindowRatio(), 1.0f);
-        engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
-        engine->init();
-        game = new TEV::test::TestGame;
+        PointerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         game->StartEventSession()->SetState(new TapState(&log), false);
-        scene = new TEV::Scene;
-        game->AddScene(scene.Get());
         area = new TEV::UIScrollArea;
         area->SetSize(200, 200);
         area->SetPosition(20, 20);
@@ -74,41 +63,9 @@ protected:
     {
         area = nullptr;
         listener = nullptr;
-        game->ClearScenes();
-        scene = nullptr;
-        game = nullptr;
-        Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance();
-        PlatformFixture::TearDown();
+        PointerFixture::TearDown();
     }
 
-    static void pump()
-    {
-        FakeClock::advanceMs(20);
-        s3eDeviceYield(0);
-    }
-    static void push(SDL_Event e)
-    {
-        SDL_PushEvent(&e);
-        pump();
-    }
-    static void button(bool down, int x, int y)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        push(e);
-    }
-    static void move(int x, int y)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-        push(e);
-    }
     // Presses at (x, y0), moves to each y in turn, waits the pumps and releases.
     static void drag(int x, int y0, std::initializer_list<int> ys, int waitPumps)
     {
@@ -122,11 +79,6 @@ protected:
             pump();
         button(false, x, last);
     }
-    void frame(float ms)
-    {
-        Kiln::AnimTimeline::updateRunCount();
-        scene->update(ms);
-    }
     float shownY() const { return area->GetCanvas()->animatedValues[TEV::Component::PARAM_Y]; }
     float modelY() const { return area->GetCanvas()->GetY(); }
     int count(const char* what)
@@ -137,9 +89,6 @@ protected:
         return n;
     }
 
-    Kiln::GestureEngine* engine = nullptr;
-    Ptr<TEV::test::TestGame> game;
-    Ptr<TEV::Scene> scene;
     Ptr<TEV::UIScrollArea> area;
     Ptr<LogListener> listener;
     Log log;

@@ -368,13 +368,25 @@ TEST_F(UIScrollListTest, KeysScrollAndSqueezedItems)
     };
     press("pageDown");
     EXPECT_EQ(list->GetCanvas()->GetY(), -200.0f);
+    // Each press one step on from where the list stands.
     press("down");
     EXPECT_EQ(list->GetCanvas()->GetY(), -215.0f);
+    press("down");
+    EXPECT_EQ(list->GetCanvas()->GetY(), -230.0f);
+    press("up");
+    EXPECT_EQ(list->GetCanvas()->GetY(), -215.0f);
+    // Steps stop at either end.
     press("end");
     EXPECT_EQ(list->GetCanvas()->GetY(), -800.0f);
     press("pageDown");
     EXPECT_EQ(list->GetCanvas()->GetY(), -800.0f);
+    press("down");
+    EXPECT_EQ(list->GetCanvas()->GetY(), -800.0f);
     press("home");
+    EXPECT_EQ(list->GetCanvas()->GetY(), 0.0f);
+    press("up");
+    EXPECT_EQ(list->GetCanvas()->GetY(), 0.0f);
+    press("pageUp");
     EXPECT_EQ(list->GetCanvas()->GetY(), 0.0f);
     press("left");
     EXPECT_EQ(list->GetCanvas()->GetX(), 0.0f);

@@ -2,9 +2,7 @@
 // without a GPU): a dimming backdrop, the window's frame with a question in a text area,
 // two buttons (one pressed) and a check box (checked). The picture is kept as
 // window-dialog.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "TEVTestGame.h"
+#include "TEVGlPictureFixture.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
@@ -15,12 +13,7 @@
 #include "TEV/TEVUIWindow.h"
 #include "TEV/TEVUIWindowScene.h"
 
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
-#include "Kiln/KilnResFontFT.h"
-
 #include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -36,45 +29,15 @@ using RC = Kiln::RefCountedPtr<TEV::Component>;
 constexpr int kDialogPictureWidth = 320;
 constexpr int kDialogPictureHeight = 240;
 
-class WindowDialogGlTest : public GlFixture {
+class WindowDialogGlTest : public GlPictureFixture {
 protected:
-    void SetUp() override
-    {
-        bringUpGl(kDialogPictureWidth, kDialogPictureHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
-    }
-    void TearDown() override
-    {
-        if (game)
-            game->ClearScenes();
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-
-    static int inkIn(const kgfx::test::Image& shot, int x0, int y0, int x1, int y1, uint32_t background)
-    {
-        int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                ink += shot.pixel(uint32_t(x), uint32_t(y)) != background;
-        return ink;
-    }
-    static int channel(uint32_t pixel, int i) { return int(pixel >> (24 - 8 * i) & 0xff); }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TEV::test::TestGame> game;
+    void SetUp() override { bringUpPicture(kDialogPictureWidth, kDialogPictureHeight, Fonts::Roboto); }
 };
 
 TEST_F(WindowDialogGlTest, AWindowWithItsWidgetsIsDrawnOverTheDimmedScene)
 {
-    game = new TEV::test::TestGame(kDialogPictureWidth, kDialogPictureHeight);
+    TEV::Scene* below = newScene(false);
     TEV::UIManager::Get()->defaultFont = "#roboto";
-    Ptr<TEV::Scene> below = new TEV::Scene;
-    game->AddScene(below);
     // The scene below: a dark ground with a light stripe across.
     Ptr<TEV::Area> ground = TEV::Area::CreateColor(40, 44, 52, 255);
     ground->SetSize(kDialogPictureWidth, kDialogPictureHeight);
@@ -122,20 +85,8 @@ TEST_F(WindowDialogGlTest, AWindowWithItsWidgetsIsDrawnOverTheDimmedScene)
 
     below->update(16);
     top->update(16);
-    Kiln::Camera2D* camera = game->GetCamera();
-    camera->RecalcIfDirty();
-    const glm::mat4 projView = camera->projCur * camera->viewCur;
-    renderer->Begin(nullptr, CIwColour{0, 0, 0, 255});
-    renderer->currentState.SetProjViewTransform(&projView[0][0]);
-    below->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-    top->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 1});
-    renderer->End();
-    kgfx::frame();
-
     kgfx::test::Image shot;
-    ASSERT_TRUE(kgfx::test::backBuffer(shot));
-    const std::string path = (outputFolder() / "window-dialog.png").string();
-    EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+    ASSERT_TRUE(shoot({below, top}, "window-dialog.png", shot));
 
     // The window is centred: its frame, turning on its centre, spans (40, 35) to (280, 205).
     const CIwFVec2 centre = window->GetContent()->GetWorldPos2(CIwFVec2(0, 0));

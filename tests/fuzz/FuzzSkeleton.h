@@ -1,9 +1,11 @@
-// What the skeleton targets share: an attachment loader that makes every attachment a file
+// What the skeleton targets share: the attachment loader that makes every attachment a file
 // names (so no attachment is left out for want of a picture), and a skeleton posed from the
 // data read as a skeleton component plays it: each skin, each animation mixed in on a track
 // for a few steps, every attachment's world vertices worked out, meshes clipped.
 #ifndef SKELDON_TESTS_FUZZ_FUZZ_SKELETON_H
 #define SKELDON_TESTS_FUZZ_FUZZ_SKELETON_H
+
+#include "../libs/kskel/KskelTestLoader.h"
 
 #include "spine/spine.h"
 
@@ -11,37 +13,6 @@
 #include <cstddef>
 
 namespace skeldon::fuzz {
-
-class AnyAttachmentLoader : public spine::AttachmentLoader {
-public:
-    spine::RegionAttachment* newRegionAttachment(spine::Skin&, const spine::String& name, const spine::String&) override
-    {
-        auto* a = new spine::RegionAttachment(name);
-        a->setUVs(0, 0, 1, 1, false);
-        return a;
-    }
-    spine::MeshAttachment* newMeshAttachment(spine::Skin&, const spine::String& name, const spine::String&) override
-    {
-        return new spine::MeshAttachment(name);
-    }
-    spine::BoundingBoxAttachment* newBoundingBoxAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::BoundingBoxAttachment(name);
-    }
-    spine::PathAttachment* newPathAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::PathAttachment(name);
-    }
-    spine::PointAttachment* newPointAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::PointAttachment(name);
-    }
-    spine::ClippingAttachment* newClippingAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::ClippingAttachment(name);
-    }
-    void configureAttachment(spine::Attachment*) override {}
-};
 
 // The world vertices of every shown attachment, in draw order, meshes clipped while a
 // clipping attachment is open.

@@ -2,7 +2,7 @@
 // the output file is measured (how long it sounds, silence after a stop or during a pause,
 // loudness after a volume change), besides the module's errors and notifications.
 #include "AudioTestSupport.h"
-#include "PlatformFixture.h"
+#include "DiskAudioFixture.h"
 #include "TraceCapture.h"
 
 #include "s3eAudio.h"
@@ -40,32 +40,15 @@ int32 onStop(void* systemData, void* userData)
     return 0;
 }
 
-class AudioTest : public PlatformFixture {
+class AudioTest : public DiskAudioFixture {
 protected:
     void SetUp() override
     {
-        const char* previous = getenv("SDL_AUDIODRIVER");
-        savedDriver = previous ? previous : "";
-        char pattern[] = "/tmp/skeldon-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        output = (dir / "out.raw").string();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-        bringUp(Options{true, true});
+        bringUpDiskAudio();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(s3eAudioGetInt(S3E_AUDIO_AVAILABLE), 1);
         ASSERT_EQ(s3eAudioRegister(S3E_AUDIO_STOP, onStop, &stops), S3E_RESULT_SUCCESS);
-    }
-    void TearDown() override
-    {
-        PlatformFixture::TearDown();
-        if (savedDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-        unsetenv("SDL_DISKAUDIOFILE");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 
     // A WAV file in the documents folder; returns its name there.
@@ -100,9 +83,6 @@ protected:
         return audiotest::rawLoudness(output, kRate, 2);
     }
 
-    std::filesystem::path dir;
-    std::string output;
-    std::string savedDriver;
     StopLog stops;
 };
 

@@ -69,11 +69,9 @@ protected:
     void SetUp() override
     {
         // Finger positions scale by the surface, so these tests need a window.
-        bringUp(Options{.display = false});
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(s3eCreateWindow(320, 240), S3E_RESULT_SUCCESS);
-        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        bringUpWindow(320, 240);
+        if (HasFatalFailure())
+            return;
         records().clear();
         ASSERT_EQ(s3ePointerRegister(S3E_POINTER_BUTTON_EVENT, onButton, nullptr), S3E_RESULT_SUCCESS);
         ASSERT_EQ(s3ePointerRegister(S3E_POINTER_MOTION_EVENT, onMotion, nullptr), S3E_RESULT_SUCCESS);

@@ -1,4 +1,5 @@
-// Ogg Vorbis test inputs, encoded by the test itself through libvorbisenc.
+// Ogg Vorbis streams encoded through libvorbisenc: the sound tests' inputs and the bundle's
+// generated sounds.
 #ifndef SKELDON_TESTS_OGG_ENCODE_H
 #define SKELDON_TESTS_OGG_ENCODE_H
 
@@ -8,10 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-namespace audiotest {
+namespace oggencode {
 
-// Encodes interleaved 16-bit frames; the stream keeps their exact count.
-inline std::vector<uint8_t> encodeOgg(const std::vector<int16_t>& samples, int rate, int channels, float quality = 0.3f)
+// Encodes interleaved 16-bit frames; the stream keeps their exact count and has the serial
+// number given. Empty when the encoder refuses the format.
+inline std::vector<uint8_t> encodeOgg(const std::vector<int16_t>& samples, int rate, int channels, float quality = 0.3f,
+                                      int serial = 12345)
 {
     std::vector<uint8_t> out;
     vorbis_info vi;
@@ -27,7 +30,7 @@ inline std::vector<uint8_t> encodeOgg(const std::vector<int16_t>& samples, int r
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 12345);
+    ogg_stream_init(&os, serial);
     auto append = [&out](const ogg_page& page) {
         out.insert(out.end(), page.header, page.header + page.header_len);
         out.insert(out.end(), page.body, page.body + page.body_len);
@@ -82,6 +85,6 @@ inline std::vector<uint8_t> encodeOgg(const std::vector<int16_t>& samples, int r
     return out;
 }
 
-}  // namespace audiotest
+}  // namespace oggencode
 
 #endif

@@ -12,6 +12,7 @@
 #include "s3eError.h"
 #include "s3eFile.h"
 #include "s3eTimer.h"
+#include "s3eWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -70,6 +71,19 @@ protected:
         }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         FakeClock::advancePerReadUs = kAdvancePerReadUs;
+    }
+
+    // The platform as bringUp makes it without a display, then a window of its own (width x
+    // height) with the display modules, and no event left over from making it.
+    void bringUpWindow(int width, int height, bool files = false)
+    {
+        bringUp(Options{.display = false, .files = files});
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(s3eCreateWindow(width, height), S3E_RESULT_SUCCESS);
+        ASSERT_EQ(s3eInitDisplaySubsystems(), S3E_RESULT_SUCCESS);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     // A file of the documents folder, written or read straight on the host, past the code

@@ -467,10 +467,37 @@ bool drawCard(Context& k)
     fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h * 0.24f, r * 0.7f, shade(base, 0.65f));
     std::string const title = k.asset.param("title", fileStem(k.asset.path));
     label(k, title, h * 0.14f, w * 0.84f, h * 0.12f);
-    // The body: a frame where the card's picture goes, and the file name small below.
-    strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
-                     withAlpha(kInk, 120));
-    label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, withAlpha(kInk, 200));
+    std::string const body = k.asset.param("body", "frame");
+    if (body == "frame") {
+        // The body: a frame where the card's picture goes, and the file name small below.
+        strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
+                         withAlpha(kInk, 120));
+        label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, withAlpha(kInk, 200));
+    } else if (body != "plain") {
+        k.why = "body=\"" + body + "\" is not frame or plain";
+        return false;
+    }
+    // Badges: "x:y:word|x:y:word", in pixels: a dark disc where the game writes a number and
+    // the number's meaning small above it.
+    std::string const badges = k.asset.param("badges", "");
+    for (std::string::size_type start = 0; start < badges.size();) {
+        std::string::size_type const bar = badges.find('|', start);
+        std::string const one = badges.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        start = bar == std::string::npos ? badges.size() : bar + 1;
+        int x = 0, y = 0;
+        char word[64] = {0};
+        if (std::sscanf(one.c_str(), "%d:%d:%63[^|]", &x, &y, word) != 3) {
+            k.why = "badge \"" + one + "\" is not x:y:word";
+            return false;
+        }
+        float const radius = s * 0.1f;
+        fillCircle(c, float(x), float(y), radius, withAlpha(shade(base, 0.35f), 220));
+        strokeRoundedBox(c, float(x) - radius, float(y) - radius, float(x) + radius, float(y) + radius, radius,
+                         std::max(1.0f, s * 0.01f), withAlpha(kInk, 150));
+        int const tx = std::clamp(x, int(radius * 1.6f), c.width - int(radius * 1.6f));
+        k.text.drawCentred(c, word, tx, int(float(y) - radius - s * 0.05f), int(radius * 3.2f), int(s * 0.07f),
+                           withAlpha(kInk, 230));
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "SoundRecipes.h"
 
+#include "OggEncode.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -205,71 +207,6 @@ std::vector<uint8_t> encodeWav(std::vector<int16_t> const& samples)
     return out;
 }
 
-bool encodeOgg(std::vector<int16_t> const& samples, int serial, std::vector<uint8_t>& out)
-{
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, kSoundRate, 0.3f) != 0) {
-        vorbis_info_clear(&vi);
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, serial);
-    auto append = [&out](ogg_page const& page) {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    ogg_packet header, comments, codes;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codes);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codes);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0)
-        append(page);
-    size_t const chunk = 1024;
-    for (size_t done = 0;;) {
-        size_t const n = std::min(chunk, samples.size() - done);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i)
-                buffer[0][i] = float(samples[done + i]) / 32768.0f;
-        }
-        vorbis_analysis_wrote(&vd, int(n));
-        done += n;
-        bool ended = false;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    append(page);
-                    if (ogg_page_eos(&page))
-                        ended = true;
-                }
-            }
-        }
-        if (n == 0 || ended)
-            break;
-    }
-    while (ogg_stream_flush(&os, &page) != 0)
-        append(page);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::string> const& SoundRecipeNames()
@@ -317,7 +254,8 @@ bool WriteSound(std::vector<int16_t> const& samples, std::string const& assetPat
     if (endsWithNoCase(file, ".wav")) {
         bytes = encodeWav(samples);
     } else if (endsWithNoCase(file, ".ogg")) {
-        if (!encodeOgg(samples, int(HashName(assetPath) & 0x7fffffff), bytes)) {
+        bytes = oggencode::encodeOgg(samples, kSoundRate, 1, 0.3f, int(HashName(assetPath) & 0x7fffffff));
+        if (bytes.empty()) {
             why = "could not be encoded as Ogg Vorbis";
             return false;
         }

@@ -203,6 +203,7 @@ public:
         for (std::string const& folder : options.codeFolders)
             scanCode(folder);
         scanData();
+        checkDecks();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
@@ -464,6 +465,85 @@ private:
                     needPath(where, soundPathOf(bundlePathOf(lit.text)));
             }
         }
+    }
+
+    // The adventure decks the table generates: every record makes a card a player can use,
+    // every deck holds what three rounds deal, and the pictures of each kind exist.
+    void checkDecks()
+    {
+        static char const* const kDecks[] = {"basic_deck", "variable_deck", "rough_deck", "vr__variable_deck",
+                                             "vr__rough_deck"};
+        static char const* const kKinds[] = {"openspace",        "stardust",       "epidemic", "sabotage",
+                                             "abandonedstation", "abandonedship",  "planets",  "smugglers",
+                                             "slavers",          "pirates",        "meteoric", "combatzone",
+                                             "blackhole",        "spacebilliards", "junkyard"};
+        for (char const* name : kDecks) {
+            std::string const path = std::string("advCards/") + name + ".yaml";
+            std::string const where = "bundle " + path;
+            // A deck file that is named and missing is reported where it is named.
+            std::error_code e;
+            if (!fs::exists(bundle / path, e))
+                continue;
+            std::string text;
+            Ptr<Kiln::Config> const tree = readFile(bundle / path, text)
+                                               ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
+                                               : nullptr;
+            if (!tree || !tree->IsSeq()) {
+                problem(where, "is missing or not a list of card records");
+                continue;
+            }
+            int ordinary[4] = {0, 0, 0, 0};
+            std::set<std::string> kinds;
+            int index = 0;
+            for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
+                std::string const at = where + " record " + std::to_string(index++);
+                std::string const type = lowerCase(record->GetValueAsString("type").c_str());
+                int const round = record->GetValueAsInt("round", 0);
+                if (std::find(std::begin(kKinds), std::end(kKinds), type) == std::end(kKinds)) {
+                    problem(at, "has no known kind (\"" + type + "\")");
+                    continue;
+                }
+                if (round < 1 || round > 3)
+                    problem(at, "has a level outside 1 to 3");
+                kinds.insert(type);
+                if (!record->GetValueAsBool("super") && round >= 1 && round <= 3)
+                    ++ordinary[round];
+                checkCard(at, type, *record);
+                std::string key = "card_" + type;
+                std::transform(key.begin() + 5, key.end(), key.begin() + 5,
+                               [](unsigned char c) { return char(std::toupper(c)); });
+                needKey(at, key);
+                needPath(at, "advCards/backgrounds/" + type + ".png");
+                needPath(at, "advCards/captions_en/" + type + ".png");
+                needPath(at, "advCards/back" + std::to_string(round) + ".png");
+            }
+            if (ordinary[1] < 16 || ordinary[2] < 12 || ordinary[3] < 8)
+                problem(where, "holds fewer ordinary cards than three rounds deal (16, 12 and 8 of levels 1 to 3)");
+            bool const vr = std::string(name).rfind("vr__", 0) == 0;
+            for (size_t k = 0; k < (vr ? 15u : 12u); ++k)
+                if (!kinds.count(kKinds[k]))
+                    problem(where, std::string("holds no card of the kind ") + kKinds[k]);
+        }
+    }
+
+    void checkCard(std::string const& at, std::string const& type, Kiln::Config const& record)
+    {
+        auto positive = [&](char const* key) {
+            if (record.HasKey(key) && record[key].AsInt() < 1)
+                problem(at, std::string("pays \"") + key + "\" below 1");
+        };
+        positive("credits");
+        positive("payout");
+        if (type == "planets" && (record["planets"].GetSize() < 2 || record["planets"].GetSize() > 4))
+            problem(at, "holds a number of planets outside 2 to 4");
+        if (type == "junkyard" && record["rows"].GetSize() != 4)
+            problem(at, "holds a number of rows other than 4");
+        if (type == "spacebilliards" && (record["meteorRows"].GetSize() < 1 || record["meteorRows"].GetSize() > 4))
+            problem(at, "holds a number of meteor rows outside 1 to 4");
+        if (type == "blackhole" && (!record.HasScalar("condition") || record["condition"].AsInt() < 1))
+            problem(at, "has no engine condition");
+        if ((type == "smugglers" || type == "slavers") && !record.HasKey("payout"))
+            problem(at, "takes nothing from a beaten ship (no payout)");
     }
 
     // folder: what the file's own paths are relative to ("" for the bundle's root).

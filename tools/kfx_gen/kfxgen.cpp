@@ -1,8 +1,10 @@
 // Writes the bundle's particle-kit effect files, the engine's own effect files and its layered
-// PSD image: what the game plays and lays out, made from code so that nothing generated is
+// PSD images: what the game plays and lays out, made from code so that nothing generated is
 // committed.
 //
 // Usage: kfx_gen BUNDLE_DIR
+#include "PsdBytes.h"
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdint>
@@ -16,11 +18,13 @@
 
 namespace {
 
-// The platform looks bundle files up by their lower-case names.
-bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes)
+// The platform looks bundle files up by their lower-case names; a file in a folder of other
+// pictures keeps the folder's name as the bundle spells it.
+bool WriteFile(const std::filesystem::path& root, std::string relative, const std::string& bytes, bool lowerCase = true)
 {
     for (char& c : relative)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lowerCase)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::filesystem::path path = root / relative;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -308,39 +312,6 @@ std::string BatteryGlow()
 
 // ---- The PSD image ----
 
-struct Bytes {
-    std::string b;
-    void U8(uint8_t v) { b.push_back(static_cast<char>(v)); }
-    void U16(uint16_t v) { U8(uint8_t(v >> 8)), U8(uint8_t(v)); }
-    void U32(uint32_t v) { U16(uint16_t(v >> 16)), U16(uint16_t(v)); }
-    void Raw(const std::string& s) { b += s; }
-};
-
-// PackBits: runs of repeated bytes, literal stretches in between, each at most 128 long.
-std::string PackBits(const uint8_t* row, int w)
-{
-    std::string out;
-    int i = 0;
-    while (i < w) {
-        int run = 1;
-        while (i + run < w && run < 128 && row[i + run] == row[i])
-            ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<char>(static_cast<int8_t>(1 - run)));
-            out.push_back(static_cast<char>(row[i]));
-            i += run;
-            continue;
-        }
-        int lit = 1;
-        while (i + lit < w && lit < 128 && !(i + lit + 1 < w && row[i + lit] == row[i + lit + 1]))
-            ++lit;
-        out.push_back(static_cast<char>(lit - 1));
-        out.append(reinterpret_cast<const char*>(row + i), static_cast<size_t>(lit));
-        i += lit;
-    }
-    return out;
-}
-
 struct Layer {
     std::string name;
     int left, top, width, height;
@@ -374,15 +345,48 @@ uint32_t ClosePixel(int x, int y, int w, int h)
     return !inside ? 0 : cross ? 0xffffffffu : 0xa53a3affu;
 }
 
+// The eye of a pile a player has looked at: a white eye with a dark outline, and the iris
+// on a layer of its own that the game tints in the player's colour.
+uint32_t EyePixel(int x, int y, int w, int h)
+{
+    float const dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 3.2f);
+    float const d = dx * dx + dy * dy;
+    return d > 1.0f ? 0 : d > 0.8f ? 0x202020ffu : 0xf4f4f4ffu;
+}
+
+uint32_t IrisPixel(int x, int y, int w, int h)
+{
+    int const dx = x - w / 2, dy = y - h / 2;
+    int const r2 = dx * dx + dy * dy, r = w / 2;
+    // White: the tint gives the colour; the pupil stays dark.
+    return r2 > r * r ? 0 : r2 < r * r / 9 ? 0x101010ffu : 0xffffffffu;
+}
+
+std::string Psd(int docW, int docH, const std::vector<Layer>& layers);
+
 std::string PanelPsd()
 {
     const int docW = 400, docH = 300;
-    std::vector<Layer> layers = {
-        {"Panel", 0, 0, docW, docH, true, false, 255, PanelPixel},
-        {"Title", 40, 16, 320, 48, false, false, 255, TitlePixel},
-        {"Close", 352, 8, 40, 40, true, true, 200, ClosePixel},
-    };
-    Bytes f;
+    return Psd(docW, docH,
+               {
+                   {"Panel", 0, 0, docW, docH, true, false, 255, PanelPixel},
+                   {"Title", 40, 16, 320, 48, false, false, 255, TitlePixel},
+                   {"Close", 352, 8, 40, 40, true, true, 200, ClosePixel},
+               });
+}
+
+std::string EyePsd()
+{
+    return Psd(126, 126,
+               {
+                   {"eye", 0, 0, 126, 126, true, false, 255, EyePixel},
+                   {"eyecolor", 40, 40, 46, 46, true, false, 255, IrisPixel},
+               });
+}
+
+std::string Psd(int docW, int docH, const std::vector<Layer>& layers)
+{
+    psdbytes::Bytes f;
     f.Raw("8BPS");
     f.U16(1);
     f.Raw(std::string(6, '\0'));
@@ -393,21 +397,21 @@ std::string PanelPsd()
     f.U16(3);
     f.U32(0);
     f.U32(0);
-    Bytes records, images;
+    psdbytes::Bytes records, images;
     records.U16(static_cast<uint16_t>(layers.size()));
     for (const Layer& l : layers) {
         const int ids[] = {-1, 0, 1, 2};
         const int shifts[] = {0, 24, 16, 8};
         std::vector<std::string> channels;
         for (int c = l.alpha ? 0 : 1; c < 4; ++c) {
-            Bytes ch;
+            psdbytes::Bytes ch;
             ch.U16(1);
             std::vector<std::string> rows;
             std::vector<uint8_t> row(static_cast<size_t>(l.width));
             for (int y = 0; y < l.height; ++y) {
                 for (int x = 0; x < l.width; ++x)
                     row[static_cast<size_t>(x)] = static_cast<uint8_t>(l.pixel(x, y, l.width, l.height) >> shifts[c]);
-                rows.push_back(PackBits(row.data(), l.width));
+                rows.push_back(psdbytes::PackBits(row.data(), l.width));
             }
             for (auto& r : rows)
                 ch.U16(static_cast<uint16_t>(r.size()));
@@ -430,7 +434,7 @@ std::string PanelPsd()
         records.U8(0);
         records.U8(l.hidden ? 2 : 0);
         records.U8(0);
-        Bytes extra;
+        psdbytes::Bytes extra;
         extra.U32(0);
         extra.U32(0);
         // The name as a Pascal string padded to a multiple of 4 bytes.
@@ -441,7 +445,7 @@ std::string PanelPsd()
         records.U32(static_cast<uint32_t>(extra.b.size()));
         records.Raw(extra.b);
     }
-    Bytes info;
+    psdbytes::Bytes info;
     info.Raw(records.b);
     info.Raw(images.b);
     if (info.b.size() % 2)
@@ -471,7 +475,8 @@ int main(int argc, char** argv)
               WriteFile(root, "particles/welding_cooling_horizontal.p", WeldingCooling(true)) &&
               WriteFile(root, "particles/welding_cooling_vertical.p", WeldingCooling(false)) &&
               WriteFile(root, "particles/battery.p", BatteryGlow()) &&
-              WriteFile(root, "campaign/panel.psd", PanelPsd());
+              WriteFile(root, "campaign/panel.psd", PanelPsd()) &&
+              WriteFile(root, "buildScene/eye.psd", EyePsd(), false);
     if (!ok) {
         std::fprintf(stderr, "kfx_gen: cannot write into %s\n", argv[1]);
         return 1;

@@ -5,6 +5,7 @@
 #define KILN_NET_CLIENT_H
 
 #include "Kiln/KilnDataProvider.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessages.h"
 #include "Kiln/Network/KilnSessionId.h"
 

@@ -14,36 +14,16 @@ class ByteFormatter : public SerializationFormatter {
 public:
     ~ByteFormatter() override;
 
-    // One byte, 0 or 1; how a read byte becomes a bool is the format's BoolFromByte.
-    SerializationResult Transfer(bool& value, bool write) override;
-    SerializationResult Transfer(char& value, bool write) override;
-    SerializationResult Transfer(unsigned char& value, bool write) override;
-    SerializationResult Transfer(short& value, bool write) override;
-    SerializationResult Transfer(unsigned short& value, bool write) override;
-    SerializationResult Transfer(int& value, bool write) override;
-    SerializationResult Transfer(unsigned int& value, bool write) override;
-    SerializationResult Transfer(long& value, bool write) override;
-    SerializationResult Transfer(unsigned long& value, bool write) override;
-    SerializationResult Transfer(long long& value, bool write) override;
-    SerializationResult Transfer(unsigned long long& value, bool write) override;
-    SerializationResult Transfer(float& value, bool write) override;
-    SerializationResult Transfer(double& value, bool write) override;
-    // As the 8-byte double.
-    SerializationResult Transfer(long double& value, bool write) override;
-    using SerializationFormatter::Transfer;
+    // Each value as its bytes. A bool is one byte, 0 or 1 (how a read byte becomes a bool
+    // is the format's BoolFromByte); a long double travels as the 8-byte double.
+    KILN_FORMATTER_SCALAR_OVERRIDES
     // The tree's binary string (LZ4 mode) as an int length and that many bytes; a null
     // tree travels as length 0 and reads back as null. A negative length is out of range,
     // a length beyond the bytes left fails before anything is allocated.
     SerializationResult Transfer(Ptr<Config>& value, bool write) override;
 
-    SerializationResult OpenSection(char const* key) override;
-    SerializationResult CloseSection(char const* key) override;
-    SerializationResult OpenSequence(char const* key) override;
-    SerializationResult CloseSequence() override;
-    SerializationResult DelimSequence() override;
-    SerializationResult OpenMapping(char const* key) override;
-    SerializationResult CloseMapping() override;
-    SerializationResult DelimMapping() override;
+    // Write and read nothing.
+    KILN_FORMATTER_STRUCTURE_OVERRIDES
 
 protected:
     // Moves size bytes between value and the store. A read that fails leaves value as it

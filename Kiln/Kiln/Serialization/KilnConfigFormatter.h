@@ -26,34 +26,14 @@ public:
 
     // Every transfer reads the value under the selected key of the current mapping; 1, and
     // the value unchanged, with no key selected or outside a mapping.
-    SerializationResult Transfer(bool& value, bool write) override;
-    SerializationResult Transfer(char& value, bool write) override;
-    SerializationResult Transfer(unsigned char& value, bool write) override;
-    SerializationResult Transfer(short& value, bool write) override;
-    SerializationResult Transfer(unsigned short& value, bool write) override;
-    SerializationResult Transfer(int& value, bool write) override;
-    SerializationResult Transfer(unsigned int& value, bool write) override;
-    SerializationResult Transfer(long& value, bool write) override;
-    SerializationResult Transfer(unsigned long& value, bool write) override;
-    SerializationResult Transfer(long long& value, bool write) override;
-    SerializationResult Transfer(unsigned long long& value, bool write) override;
-    SerializationResult Transfer(float& value, bool write) override;
-    SerializationResult Transfer(double& value, bool write) override;
-    SerializationResult Transfer(long double& value, bool write) override;
+    KILN_FORMATTER_SCALAR_OVERRIDES
     bool IsStringSupport() override { return true; }
     SerializationResult Transfer(String& value, bool write) override;
     // Reads a tree kept as its binary string (LZ4 mode) under the key; writing is not
     // supported and returns 1.
     SerializationResult Transfer(Ptr<Config>& value, bool write) override;
 
-    SerializationResult OpenSection(char const* key) override;
-    SerializationResult CloseSection(char const* key) override;
-    SerializationResult OpenSequence(char const* key) override;
-    SerializationResult CloseSequence() override;
-    SerializationResult DelimSequence() override;
-    SerializationResult OpenMapping(char const* key) override;
-    SerializationResult CloseMapping() override;
-    SerializationResult DelimMapping() override;
+    KILN_FORMATTER_STRUCTURE_OVERRIDES
     SerializationResult ExtraText(char const* text) override;
 
     // No meaning for a tree: the seeks do nothing, the remaining size is a fixed 42.

@@ -18,34 +18,13 @@ public:
     explicit KilnJsonFormatter(File* file) : file(file) {}
     ~KilnJsonFormatter() override;
 
-    SerializationResult Transfer(bool& value, bool write) override;
-    SerializationResult Transfer(char& value, bool write) override;
-    SerializationResult Transfer(unsigned char& value, bool write) override;
-    SerializationResult Transfer(short& value, bool write) override;
-    SerializationResult Transfer(unsigned short& value, bool write) override;
-    SerializationResult Transfer(int& value, bool write) override;
-    SerializationResult Transfer(unsigned int& value, bool write) override;
-    SerializationResult Transfer(long& value, bool write) override;
-    SerializationResult Transfer(unsigned long& value, bool write) override;
-    SerializationResult Transfer(long long& value, bool write) override;
-    SerializationResult Transfer(unsigned long long& value, bool write) override;
-    SerializationResult Transfer(float& value, bool write) override;
-    SerializationResult Transfer(double& value, bool write) override;
-    SerializationResult Transfer(long double& value, bool write) override;
-    using SerializationFormatter::Transfer;
+    KILN_FORMATTER_SCALAR_OVERRIDES
     // A mapping of "length" and "config": the tree's compact JSON text and its byte count.
     SerializationResult Transfer(Ptr<Config>& value, bool write) override;
     // The string's bytes as they are; not used by the string serializer.
     SerializationResult TransferAsString(String& value, bool write);
 
-    SerializationResult OpenSection(char const* key) override;
-    SerializationResult CloseSection(char const* key) override;
-    SerializationResult OpenSequence(char const* key) override;
-    SerializationResult CloseSequence() override;
-    SerializationResult DelimSequence() override;
-    SerializationResult OpenMapping(char const* key) override;
-    SerializationResult CloseMapping() override;
-    SerializationResult DelimMapping() override;
+    KILN_FORMATTER_STRUCTURE_OVERRIDES
     SerializationResult ExtraText(char const* text) override;
 
     // Both seek the file to its start.

@@ -62,6 +62,36 @@ public:
     virtual SerializationResult WriteChars(char const* chars, int count);
 };
 
+// The overrides of a formatter that answers every built-in type and every structure call
+// itself, declared here once so that the formatters cannot drift from the base (a type added
+// here reaches them all).
+#define KILN_FORMATTER_SCALAR_OVERRIDES                                           \
+    SerializationResult Transfer(bool& value, bool write) override;               \
+    SerializationResult Transfer(char& value, bool write) override;               \
+    SerializationResult Transfer(unsigned char& value, bool write) override;      \
+    SerializationResult Transfer(short& value, bool write) override;              \
+    SerializationResult Transfer(unsigned short& value, bool write) override;     \
+    SerializationResult Transfer(int& value, bool write) override;                \
+    SerializationResult Transfer(unsigned int& value, bool write) override;       \
+    SerializationResult Transfer(long& value, bool write) override;               \
+    SerializationResult Transfer(unsigned long& value, bool write) override;      \
+    SerializationResult Transfer(long long& value, bool write) override;          \
+    SerializationResult Transfer(unsigned long long& value, bool write) override; \
+    SerializationResult Transfer(float& value, bool write) override;              \
+    SerializationResult Transfer(double& value, bool write) override;             \
+    SerializationResult Transfer(long double& value, bool write) override;        \
+    using SerializationFormatter::Transfer;
+
+#define KILN_FORMATTER_STRUCTURE_OVERRIDES                      \
+    SerializationResult OpenSection(char const* key) override;  \
+    SerializationResult CloseSection(char const* key) override; \
+    SerializationResult OpenSequence(char const* key) override; \
+    SerializationResult CloseSequence() override;               \
+    SerializationResult DelimSequence() override;               \
+    SerializationResult OpenMapping(char const* key) override;  \
+    SerializationResult CloseMapping() override;                \
+    SerializationResult DelimMapping() override;
+
 }  // namespace Kiln
 
 #endif

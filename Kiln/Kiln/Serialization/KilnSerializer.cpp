@@ -35,13 +35,7 @@ SerializationResult WriteString(String& value, Serializer& s)
 {
     SerializationFormatter& f = *s.formatter;
     int length = value.length();
-    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize))
-        return r;
-    if (SerializationResult r = f.OpenSection("length"))
-        return r;
-    if (SerializationResult r = f.Transfer(length, true))
-        return r;
-    if (SerializationResult r = f.CloseSection("length"))
+    if (SerializationResult r = detail::TransferSizeSection("length", length, s))
         return r;
     f.DelimMapping();
     f.OpenSection("value");
@@ -80,13 +74,7 @@ SerializationResult ReadString(String& value, Serializer& s)
 {
     SerializationFormatter& f = *s.formatter;
     int length = 0;
-    if (SerializationResult r = f.OpenSection("length"))
-        return r;
-    if (SerializationResult r = f.Transfer(length, false))
-        return r;
-    if (SerializationResult r = f.CloseSection("length"))
-        return r;
-    if (SerializationResult r = IsValidSize(length, 0, kMaxSerializedSize))
+    if (SerializationResult r = detail::TransferSizeSection("length", length, s))
         return r;
     if (length < 1) {
         value.reset();
@@ -137,11 +125,7 @@ SerializationResult WriteMessageObjects(std::vector<Ptr<NetMessageObject>>& obje
     int count = static_cast<int>(n);
 
     f.OpenMapping(nullptr);
-    if (SerializationResult r = f.OpenSection("size"))
-        return r;
-    if (SerializationResult r = f.Transfer(count, true))
-        return r;
-    if (SerializationResult r = f.CloseSection("size"))
+    if (SerializationResult r = detail::TransferSizeSection("size", count, s))
         return r;
     f.DelimMapping();
     f.OpenSequence("items");
@@ -179,13 +163,7 @@ SerializationResult ReadMessageObjects(std::vector<Ptr<NetMessageObject>>& objec
     SerializationFormatter& f = *s.formatter;
     f.OpenMapping(nullptr);
     int count = 0;
-    if (SerializationResult r = f.OpenSection("size"))
-        return r;
-    if (SerializationResult r = f.Transfer(count, false))
-        return r;
-    if (SerializationResult r = f.CloseSection("size"))
-        return r;
-    if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+    if (SerializationResult r = detail::TransferSizeSection("size", count, s))
         return r;
     objects.clear();
     objects.reserve(detail::ReservationFor(count, s));

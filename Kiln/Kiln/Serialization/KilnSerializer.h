@@ -122,6 +122,23 @@ inline SerializationResult TransferCount(int& count, Serializer& s)
     return IsValidSize(count, 0, kMaxSerializedSize);
 }
 
+// The sized header of a string or a collection: its count in a section of its own ("length"
+// of a string, "size" of a collection), checked against the limit both ways.
+inline SerializationResult TransferSizeSection(char const* section, int& count, Serializer& s)
+{
+    SerializationFormatter& f = *s.formatter;
+    if (s.writing)
+        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+            return r;
+    if (SerializationResult r = f.OpenSection(section))
+        return r;
+    if (SerializationResult r = f.Transfer(count, s.writing))
+        return r;
+    if (SerializationResult r = f.CloseSection(section))
+        return r;
+    return s.writing ? SERIALIZATION_OK : IsValidSize(count, 0, kMaxSerializedSize);
+}
+
 template <class C>
 SerializationResult SerializeCountAndElements(C& container, Serializer& s)
 {
@@ -159,11 +176,7 @@ struct SerializableSTLContainerReserve {
             if (container.size() > static_cast<std::size_t>(kMaxSerializedSize))
                 return SERIALIZATION_OUT_OF_RANGE;
             int count = static_cast<int>(container.size());
-            if (SerializationResult r = f.OpenSection("size"))
-                return r;
-            if (SerializationResult r = f.Transfer(count, true))
-                return r;
-            if (SerializationResult r = f.CloseSection("size"))
+            if (SerializationResult r = detail::TransferSizeSection("size", count, s))
                 return r;
             f.DelimMapping();
             f.OpenSequence("items");
@@ -180,13 +193,7 @@ struct SerializableSTLContainerReserve {
             return SERIALIZATION_OK;
         }
         int count = 0;
-        if (SerializationResult r = f.OpenSection("size"))
-            return r;
-        if (SerializationResult r = f.Transfer(count, false))
-            return r;
-        if (SerializationResult r = f.CloseSection("size"))
-            return r;
-        if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
+        if (SerializationResult r = detail::TransferSizeSection("size", count, s))
             return r;
         container.clear();
         container.reserve(detail::ReservationFor(count, s));

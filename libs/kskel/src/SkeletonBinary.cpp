@@ -1,5 +1,7 @@
 // The binary skeleton form (version 4.0): big-endian numbers, variable-length integers and a
 // table of shared strings.
+#include "SkeletonFile.h"
+
 #include "spine/spine.h"
 
 #include <cstring>
@@ -712,23 +714,9 @@ SkeletonData* SkeletonBinary::readSkeletonData(const unsigned char* bytes, size_
 
 SkeletonData* SkeletonBinary::readSkeletonDataFile(const String& path)
 {
-    int length = 0;
-    char* bytes = getExtension()->readFile(path, &length);
-    if (!bytes) {
-        error = "cannot read " + path.str();
-        return nullptr;
-    }
-    SkeletonData* data = readSkeletonData((const unsigned char*)bytes, (size_t)length);
-    delete[] bytes;
-    if (data) {
-        std::string name = path.str();
-        const size_t slash = name.find_last_of("/\\");
-        if (slash != std::string::npos)
-            name = name.substr(slash + 1);
-        const size_t dot = name.find_last_of('.');
-        data->setName(dot == std::string::npos ? name : name.substr(0, dot));
-    }
-    return data;
+    return readSkeletonFile(path, error, [this](const char* bytes, size_t length) {
+        return readSkeletonData(reinterpret_cast<const unsigned char*>(bytes), length);
+    });
 }
 
 }  // namespace spine

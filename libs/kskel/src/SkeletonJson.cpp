@@ -1,4 +1,6 @@
 // The JSON skeleton form (version 4.0) read with RapidJSON.
+#include "SkeletonFile.h"
+
 #include "spine/spine.h"
 
 #include <rapidjson/document.h>
@@ -775,23 +777,8 @@ SkeletonData* SkeletonJson::readSkeletonData(const char* json, size_t length)
 
 SkeletonData* SkeletonJson::readSkeletonDataFile(const String& path)
 {
-    int length = 0;
-    char* bytes = getExtension()->readFile(path, &length);
-    if (!bytes) {
-        error = "cannot read " + path.str();
-        return nullptr;
-    }
-    SkeletonData* data = readSkeletonData(bytes, (size_t)length);
-    delete[] bytes;
-    if (data) {
-        std::string name = path.str();
-        const size_t slash = name.find_last_of("/\\");
-        if (slash != std::string::npos)
-            name = name.substr(slash + 1);
-        const size_t dot = name.find_last_of('.');
-        data->setName(dot == std::string::npos ? name : name.substr(0, dot));
-    }
-    return data;
+    return readSkeletonFile(path, error,
+                            [this](const char* bytes, size_t length) { return readSkeletonData(bytes, length); });
 }
 
 }  // namespace spine

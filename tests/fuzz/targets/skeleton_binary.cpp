@@ -9,7 +9,7 @@
 
 SKELDON_FUZZ_TARGET(skeleton_binary)
 {
-    skeldon::fuzz::AnyAttachmentLoader loader;
+    BareAttachmentLoader loader;
     for (float scale : {1.0f, 0.5f}) {
         spine::SkeletonBinary binary(&loader);
         binary.setScale(scale);

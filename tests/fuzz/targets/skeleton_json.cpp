@@ -9,7 +9,7 @@
 
 SKELDON_FUZZ_TARGET(skeleton_json)
 {
-    skeldon::fuzz::AnyAttachmentLoader loader;
+    BareAttachmentLoader loader;
     for (float scale : {1.0f, 0.5f}) {
         spine::SkeletonJson json(&loader);
         json.setScale(scale);

@@ -84,7 +84,7 @@ std::string kskelBinarySkeleton(int moved, int offset, int hull = 3)
 
 std::unique_ptr<spine::SkeletonData> kskelReadBinary(const std::string& bytes, std::string* error = nullptr)
 {
-    KskelBareLoader loader;
+    BareAttachmentLoader loader;
     spine::SkeletonBinary reader(&loader);
     std::unique_ptr<spine::SkeletonData> data(
         reader.readSkeletonData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));

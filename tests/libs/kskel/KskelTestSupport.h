@@ -1,7 +1,9 @@
-// The small skeleton the runtime's tests pose, in JSON, and an attachment loader that makes
-// every attachment without pictures.
+// The small skeleton the runtime's tests pose, in JSON, read with the attachment loader that
+// makes every attachment without pictures.
 #ifndef KSKEL_TEST_SUPPORT_H
 #define KSKEL_TEST_SUPPORT_H
+
+#include "KskelTestLoader.h"
 
 #include "spine/spine.h"
 
@@ -53,40 +55,10 @@ inline const char* kKskelSkeletonJson = R"({
   }
 })";
 
-// Makes each attachment with no picture behind it.
-class KskelBareLoader : public spine::AttachmentLoader {
-public:
-    spine::RegionAttachment* newRegionAttachment(spine::Skin&, const spine::String& name, const spine::String&) override
-    {
-        return new spine::RegionAttachment(name);
-    }
-    spine::MeshAttachment* newMeshAttachment(spine::Skin&, const spine::String& name, const spine::String&) override
-    {
-        return new spine::MeshAttachment(name);
-    }
-    spine::BoundingBoxAttachment* newBoundingBoxAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::BoundingBoxAttachment(name);
-    }
-    spine::PathAttachment* newPathAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::PathAttachment(name);
-    }
-    spine::PointAttachment* newPointAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::PointAttachment(name);
-    }
-    spine::ClippingAttachment* newClippingAttachment(spine::Skin&, const spine::String& name) override
-    {
-        return new spine::ClippingAttachment(name);
-    }
-    void configureAttachment(spine::Attachment*) override {}
-};
-
 inline std::unique_ptr<spine::SkeletonData> kskelReadJson(const std::string& json, std::string* error = nullptr,
                                                           float scale = 1)
 {
-    KskelBareLoader loader;
+    BareAttachmentLoader loader;
     spine::SkeletonJson reader(&loader);
     reader.setScale(scale);
     std::unique_ptr<spine::SkeletonData> data(reader.readSkeletonData(json.data(), json.size()));

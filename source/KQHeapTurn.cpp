@@ -1,0 +1,161 @@
+#include "KQHeapTurn.h"
+
+#include "KQShipBuildSceneBase.h"
+#include "KQShipPart.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVRegistrationPause.h"
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnRandom.h"
+
+#include <cstdio>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(HeapTurn, "HeapTurn");
+
+namespace {
+
+constexpr float kTurnHeapPi = 3.1415927f;
+// The special stack stands a tile and this gap to the right of the ordinary one.
+constexpr float kStackGap = 20.0f;
+constexpr float kStackTop = 10.0f;
+constexpr int kCounterScale = 80;
+constexpr int kCounterScaleLandscape = 40;
+
+}  // namespace
+
+HeapTurn::HeapTurn()
+{
+    countLabel = makeCounter();
+}
+
+HeapTurn::~HeapTurn() = default;
+
+Ptr<TEV::BMLabel> HeapTurn::makeCounter()
+{
+    // The counters name no game event: they take no component ids.
+    TEV::RegistrationPause pause;
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 120.0f, 100.0f, "0", false);
+    label->SetTextAutoresizing(false);
+    label->SetFontSize2Scale(kCounterScale);
+    if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent(); scene && scene->GetRoot())
+        scene->GetRoot()->Add(Ptr<TEV::Component>(label.Get()), 0.0f, 0.0f);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetColor(120, 120, 120, 170);
+    label->SetPivot(0.5f, 0.5f);
+    label->SetDrawLayer(GetDrawLayer() + 2);
+    label->SetAnimLayer(GetDrawLayer() + 2);
+    label->SetTextAutoresizing(true);
+    return label;
+}
+
+void HeapTurn::CreateSpecialPartsCounter()
+{
+    if (!specialCountLabel)
+        specialCountLabel = makeCounter();
+}
+
+std::pair<float, float> HeapTurn::GetPartPosition(ShipPart* part, bool useGameRandom)
+{
+    (void)useGameRandom;
+    float const t = float(GetTileSize());
+    float x = GetWidth() * 0.5f;
+    if (part && part->special)
+        x += t + kStackGap;
+    return {x, t * 0.5f + kStackTop};
+}
+
+float HeapTurn::GetPartRotation()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    int const degrees = game ? int(game->GetLooksRandom().GetRand() * 30.0f) - 15 : 0;
+    return float(degrees) * kTurnHeapPi / 180.0f;
+}
+
+void HeapTurn::PlacePart(ShipPart* part, float x, float y)
+{
+    (void)x;
+    (void)y;
+    if (!part)
+        return;
+    float const t = float(GetTileSize());
+    part->SetSize(t, t);
+    part->SetScaleXY(1.0f, 1.0f);
+    PlacePartRandomly(Ptr<ShipPart>(part));
+}
+
+// The turn-based pile keeps no running counts by type and no tint: its table changes only
+// when the turn states recount it.
+void HeapTurn::OnAddChild(Kiln::RefCountedPtr<TEV::Component> child)
+{
+    auto* part = dynamic_cast<ShipPart*>(child.Get());
+    if (part) {
+        if (part->special) {
+            CreateSpecialPartsCounter();
+            specialCounterMade = true;
+            ++specialCount;
+        } else {
+            ++ordinaryCount;
+        }
+    }
+    UpdateLabels();
+    child->LowerDrawLayer(1);
+    child->LowerAnimLayer(1);
+}
+
+void HeapTurn::OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child)
+{
+    if (auto* part = dynamic_cast<ShipPart*>(child.Get()))
+        --(part->special ? specialCount : ordinaryCount);
+    UpdateLabels();
+    child->UpperDrawLayer(1);
+    child->UpperAnimLayer(1);
+}
+
+void HeapTurn::UpdateLabels()
+{
+    char text[16];
+    if (countLabel) {
+        snprintf(text, sizeof text, "%d", ordinaryCount);
+        countLabel->SetText(text);
+    }
+    if (specialCountLabel) {
+        snprintf(text, sizeof text, "%d", specialCount);
+        specialCountLabel->SetText(text);
+    }
+}
+
+void HeapTurn::SetLabelPositionAndScale()
+{
+    float const t = float(GetTileSize());
+    float const y = GetY() + GetHeight() * 0.5f - 5.0f;
+    if (countLabel) {
+        countLabel->SetFontSize2Scale(kCounterScale);
+        countLabel->SetPosition(GetX() + t * 0.5f, y);
+    }
+    if (specialCountLabel) {
+        specialCountLabel->SetFontSize2Scale(kCounterScale);
+        specialCountLabel->SetPosition(GetX() + t * 0.5f + t + kStackGap, y);
+    }
+}
+
+void HeapTurn::SetLabelPositionAndScaleLandscape()
+{
+    if (!countLabel)
+        return;
+    float const t = float(GetTileSize());
+    countLabel->SetFontSize2Scale(kCounterScaleLandscape);
+    float const x = GetX() + GetWidth() * 0.5f;
+    if (specialCountLabel) {
+        countLabel->SetPosition(x, GetY() + t * 0.5f + 10.0f);
+        specialCountLabel->SetFontSize2Scale(kCounterScaleLandscape);
+        specialCountLabel->SetPosition(x, countLabel->GetY() + countLabel->GetHeight() * 0.5f + t * 0.5f + 30.0f);
+    } else {
+        countLabel->SetPosition(x, GetY() + GetHeight() * 0.5f);
+    }
+}
+
+}  // namespace KQ

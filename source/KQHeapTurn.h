@@ -1,0 +1,50 @@
+// The pile of turn-based building: a stack at the top centre of its area for ordinary tiles
+// and a second one to its right for special tiles, each with a counter in the scene's root.
+// A tile put back always lands on its stack.
+#ifndef KQ_HEAP_TURN_H
+#define KQ_HEAP_TURN_H
+
+#include "KQHeap.h"
+
+namespace TEV {
+class BMLabel;
+}
+
+namespace KQ {
+
+class HeapTurn : public Heap {
+public:
+    HeapTurn();
+    ~HeapTurn() override;
+    KILN_CLASS_NAME(Heap)
+
+    void PlacePart(ShipPart* part, float x, float y) override;
+    std::pair<float, float> GetPartPosition(ShipPart* part, bool useGameRandom) override;
+    // -15 to 14 whole degrees, from the looks generator.
+    float GetPartRotation() override;
+    void OnAddChild(Kiln::RefCountedPtr<TEV::Component> child) override;
+    void OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child) override;
+
+    void CreateSpecialPartsCounter();
+    void UpdateLabels();
+    void SetLabelPositionAndScale();
+    // The desktop layout: the counters one above the other.
+    void SetLabelPositionAndScaleLandscape();
+
+    int GetOrdinaryCount() const { return ordinaryCount; }
+    int GetSpecialCount() const { return specialCount; }
+
+    Ptr<TEV::BMLabel> countLabel;
+    Ptr<TEV::BMLabel> specialCountLabel;
+
+private:
+    Ptr<TEV::BMLabel> makeCounter();
+
+    bool specialCounterMade = false;
+    int32_t ordinaryCount = 0;
+    int32_t specialCount = 0;
+};
+
+}  // namespace KQ
+
+#endif

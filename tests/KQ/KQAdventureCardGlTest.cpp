@@ -1,0 +1,130 @@
+// One card of each kind from the bundle's expansion deck, face up on the GL back end with
+// the bundle's own pictures and font, kept as card_<kind>.png for people to look at: the
+// background and caption name the kind, and its numbers, cubes and icons are drawn where
+// the face puts them.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+
+#include "KQAdventureCard.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRenderer.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "kgfx/kgfx.h"
+#include "kgfx/kgfx_png.h"
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kShotWidth = 240;
+constexpr int kShotHeight = 369;
+
+class CardShotGame : public KQ::Game {
+public:
+    CardShotGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        virtualScreen->virtualScreenWidth = kShotWidth;
+        virtualScreen->virtualScreenHeight = kShotHeight;
+        virtualScreen->virtualWidth = float(kShotWidth);
+        virtualScreen->virtualHeight = float(kShotHeight);
+        virtualScreen->screenWidth = kShotWidth;
+        virtualScreen->screenHeight = kShotHeight;
+        camera = new Kiln::Camera2D;
+    }
+    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+};
+
+class AdventureCardGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kShotWidth, kShotHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+        game = new CardShotGame;
+        game->changeGameSession(new KQ::GameSession, true);
+        scene = new TEV::Scene;
+        game->AddScene(scene);
+        scene->loadResources();
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        if (game)
+            game->changeGameSession(nullptr, true);
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+    bool shoot(const std::string& name, kgfx::test::Image& shot)
+    {
+        Kiln::Camera2D* camera = game->GetCamera();
+        camera->RecalcIfDirty();
+        const glm::mat4 projView = camera->projCur * camera->viewCur;
+        renderer->Begin(nullptr, CIwColour{16, 20, 32, 255});
+        renderer->currentState.SetProjViewTransform(&projView[0][0]);
+        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
+        renderer->End();
+        kgfx::frame();
+        if (!kgfx::test::backBuffer(shot))
+            return false;
+        const std::string path = (outputFolder() / name).string();
+        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
+        return true;
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<CardShotGame> game;
+    Ptr<TEV::Scene> scene;
+};
+
+TEST_F(AdventureCardGlTest, EveryKindShowsItsFaceAndNumbers)
+{
+    Ptr<KQ::AdventureCardsDeck> const deck = new KQ::AdventureCardsDeck;
+    deck->LoadFromCfg("advCards/vr__variable_deck.yaml");
+    ASSERT_GT(deck->GetDeckSize(), 30);
+    std::set<KQ::AdventureCard::Type> shown;
+    for (auto const& c : deck->GetCards()) {
+        Ptr<KQ::AdventureCard> const card = dynamic_cast<KQ::AdventureCard*>(c.Get());
+        // The richer card of a kind: skip the plain ones after the first.
+        if (!card || shown.count(card->type))
+            continue;
+        shown.insert(card->type);
+        SCOPED_TRACE(KQ::AdventureCard::GetTypeWord(card->type));
+        card->RemoveFromParent();
+        card->SetPivot(0.0f, 0.0f);
+        card->SetScaleXY(1.0f, 1.0f);
+        card->SetAngle(0.0f);
+        card->SetSize(kShotWidth, kShotHeight);
+        card->SetPosition(0.0f, 0.0f);
+        card->SetFacing(TEV::Card::FaceUp);
+        scene->GetRoot()->RemoveAllChildren();
+        scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(card.Get()));
+        for (int i = 0; i < 3; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            scene->update(16);
+        }
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shoot(std::string("card_") + KQ::AdventureCard::GetTypeWord(card->type) + ".png", shot));
+        // The background is drawn over the whole card, not the clear colour.
+        uint32_t const middle = shot.pixel(kShotWidth / 2, kShotHeight / 2);
+        EXPECT_NE(middle >> 8, 0x101420u) << std::hex << middle;
+    }
+    EXPECT_EQ(shown.size(), 15u);
+}
+
+}  // namespace

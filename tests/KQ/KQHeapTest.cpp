@@ -1,0 +1,361 @@
+// The face-down pile and the build scene's tile loading: the tiles in play of each file, the
+// shuffle and scatter and what they leave of the game's generator, trimming old missions'
+// piles, the basic tiles of both versions, the counts by type, and drops at the edges.
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeapReal.h"
+#include "KQHeapTurn.h"
+#include "KQHourglassPhases.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
+
+#include "PlatformFixture.h"
+
+#include "TEV/TEVBMLabel.h"
+
+#include "Kiln/KilnConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using Manager = KQ::ShipPartTypeManager;
+
+// n tile records of ordinary types, each with its own connectors so that they differ.
+std::string tileFile(int n)
+{
+    static const char* const kTypes[] = {"cabin", "gun", "engine", "battery"};
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "- {type: \"" + std::string(kTypes[i % 4]) + "\", connectors: [" + std::to_string(i % 4) + ", " +
+                std::to_string((i / 4) % 4) + ", " + std::to_string((i / 16) % 4) + ", 1]}\n";
+    return text;
+}
+
+class HeapTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        Manager::CreateInstance();
+        Manager::Get()->SetConstants();
+        for (const char* basic : {"basic1", "basic2", "basic3", "basic4", "basic5"})
+            Manager::Get()->Get(basic)->basicRule = true;
+        game = new KQ::Game;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->description.version = 350;
+        SetRoundShipClass(*game->missionHandler, 1);
+        plant("parts/thirty.yaml", tileFile(30));
+        plant("parts/empty.yaml", "# no tiles yet\n");
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        if (game) {
+            game->SetMainScene(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        PlatformFixture::TearDown();
+    }
+    void seat(int count) { ASSERT_TRUE(SeatPlayers(*session, count)); }
+    // A real-time scene shown, its pile of the given area.
+    void showScene(float width, float height)
+    {
+        scene = new KQ::ShipBuildSceneReal;
+        game->SetMainScene(scene.Get());
+        scene->heap->SetSize(width, height);
+        scene->heap->SetTileSize(120);
+    }
+
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::ShipBuildSceneReal> scene;
+};
+
+TEST_F(HeapTest, EachFileGivesItsShareOfTheTilesInPlay)
+{
+    struct Case {
+        const char* file;
+        double fraction;
+        int count;
+        size_t records;
+        int wholeCopies;
+    } const cases[] = {
+        {"parts/thirty.yaml", 0.5, 40, 20, 0}, {"parts/thirty.yaml", 1.0, 70, 70, 2},
+        {"parts/thirty.yaml", 1.0, 30, 30, 1}, {"parts/thirty.yaml", 0.5, 0, 0, 0},
+        {"parts/empty.yaml", 1.0, 40, 0, 0},   {"parts/absent.yaml", 1.0, 40, 0, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " x " + std::to_string(c.fraction) + " of " + std::to_string(c.count));
+        std::vector<Ptr<Kiln::Config>> out;
+        KQ::ShipBuildSceneBase::GetRandomPartsConfigs(KQ::PartsInfo(c.file, c.fraction), c.count, out);
+        ASSERT_EQ(out.size(), c.records);
+        // The whole copies come first, in file order; the rest are distinct records.
+        for (int copy = 0; copy < c.wholeCopies; ++copy)
+            for (size_t i = 1; i < 30; ++i)
+                EXPECT_NE(out[size_t(copy) * 30 + i].Get(), out[size_t(copy) * 30 + i - 1].Get());
+        std::set<Kiln::Config*> rest;
+        for (size_t i = size_t(c.wholeCopies) * 30; i < out.size(); ++i)
+            rest.insert(out[i].Get());
+        EXPECT_EQ(rest.size(), out.size() - size_t(c.wholeCopies) * 30) << "each record at most once in the rest";
+    }
+}
+
+TEST_F(HeapTest, TheScatterLeavesTheGameGeneratorAsTheSameSeedLeftIt)
+{
+    seat(4);
+    KQ::MissionRound round;
+    round.partsInfos = {KQ::PartsInfo("parts/thirty.yaml", 1.0)};
+    round.basicPartsFile = "empty.yaml";
+    uint32_t states[2] = {0, 0};
+    std::vector<std::string> orders[2];
+    // One tile wide (no room to scatter across) and a wide pile.
+    float const widths[2] = {120.0f, 1000.0f};
+    for (int i = 0; i < 2; ++i) {
+        showScene(widths[i], 800.0f);
+        game->GetRandom() = Kiln::Random(1234);
+        scene->SetRoundParams(round);
+        scene->heap->SetTileSize(120);
+        scene->heap->ReplaceParts();
+        states[i] = game->GetRandom().state;
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            orders[i].push_back(std::string(part->getType(false)->name.c_str()) +
+                                std::to_string(part->getConnectorLeftRotated(0)) +
+                                std::to_string(part->getConnectorTopRotated(0)));
+    }
+    EXPECT_EQ(states[0], states[1]);
+    EXPECT_EQ(orders[0], orders[1]) << "which tile lies where in the pile order is the game's";
+    EXPECT_FALSE(orders[0].empty());
+}
+
+TEST_F(HeapTest, OldMissionsTrimThePileAndStopWhenOnlyBasicTilesAreLeft)
+{
+    struct Case {
+        int32_t version;
+        int players;
+        size_t kept;
+    } const cases[] = {
+        // Round 1 of real-time building keeps 148 - v, v = 48 + 12 (4 - players).
+        {120, 4, 100},
+        {120, 2, 76},
+        // Later missions keep the tiles in play.
+        {147, 4, 0},
+    };
+    plant("parts/big.yaml", tileFile(148));
+    for (Case const& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version) + ", players " + std::to_string(c.players));
+        game->changeGameSession(nullptr, true);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        seat(c.players);
+        game->missionHandler->description.version = c.version;
+        showScene(1000.0f, 800.0f);
+        scene->LoadShipParts("parts/big.yaml");
+        ASSERT_EQ(scene->heap->GetParts().size(), 148u);
+        scene->RemoveParts();
+        size_t const expected = c.kept ? c.kept : size_t(game->missionHandler->GetPartsCount());
+        EXPECT_EQ(scene->heap->GetParts().size(), expected);
+    }
+
+    // Only basic tiles on the pile: nothing may go, and the trimming ends.
+    game->missionHandler->description.version = 120;
+    showScene(1000.0f, 800.0f);
+    for (int i = 0; i < 3; ++i)
+        scene->heap->Add(Ptr<TEV::Component>(new KQ::ShipPart(Manager::Get()->Get("basic1"), 3, 3, 3, 3)), 0, 0);
+    scene->RemoveParts();
+    EXPECT_EQ(scene->heap->GetParts().size(), 3u);
+}
+
+TEST_F(HeapTest, BasicTilesComeFromTheirOwnFileFromVersion148AndFromTheTileFilesBefore)
+{
+    seat(2);
+    plant("parts/basics.yaml",
+          "- {type: \"basic1\", connectors: [3, 3, 3, 3]}\n"
+          "- {type: \"basic3\", connectors: [3, 3, 3, 3]}\n"
+          "- {type: \"cabin\", connectors: [1, 1, 1, 1]}\n");
+    plant("parts/mixed.yaml", tileFile(10) + "- {type: \"basic2\", connectors: [3, 3, 3, 3]}\n");
+
+    KQ::MissionRound round;
+    round.partsInfos = {KQ::PartsInfo("parts/mixed.yaml", 1.0)};
+    round.basicPartsFile = "basics.yaml";
+    game->missionHandler->description.version = 148;
+    showScene(1000.0f, 800.0f);
+    scene->SetRoundParams(round);
+    EXPECT_EQ(scene->basicParts.size(), 2u);
+    ASSERT_TRUE(scene->basicParts.count(1));
+    EXPECT_TRUE(scene->basicParts[1]->faceUp);
+    EXPECT_TRUE(scene->basicParts.count(3));
+    for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+        EXPECT_TRUE(part->getType(false)->isDiscardable()) << "basic tiles stay off the pile";
+
+    game->missionHandler->description.version = 147;
+    showScene(1000.0f, 800.0f);
+    scene->SetRoundParams(round);
+    EXPECT_EQ(scene->basicParts.size(), 1u);
+    EXPECT_TRUE(scene->basicParts.count(2));
+    EXPECT_EQ(scene->heap->GetParts().size(), 10u) << "a whole file goes in before the trimming";
+}
+
+TEST_F(HeapTest, CountsFollowThePileByTypeAndIgnoreTypesTheTableDoesNotKnow)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    KQ::ShipPartType* cabin = Manager::Get()->Get("cabin");
+    KQ::ShipPartType* gun = Manager::Get()->Get("gun");
+    heap->CalcTypesCounts();
+    EXPECT_EQ(heap->GetTypesCnt(cabin), 0);
+    EXPECT_EQ(heap->GetRandomPart(&game->GetRandom()), nullptr);
+    EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), false), nullptr);
+    uint32_t const before = game->GetRandom().state;
+    heap->ShuffleParts();
+    EXPECT_EQ(game->GetRandom().state, before) << "an empty pile draws nothing";
+
+    Ptr<KQ::ShipPart> a = new KQ::ShipPart(cabin, 1, 1, 1, 1);
+    Ptr<KQ::ShipPart> b = new KQ::ShipPart(cabin, 2, 2, 2, 2);
+    heap->Add(Ptr<TEV::Component>(a.Get()), 0, 0);
+    heap->Add(Ptr<TEV::Component>(b.Get()), 0, 0);
+    EXPECT_EQ(heap->GetTypesCnt(cabin), 2);
+    heap->RemoveChild(Ptr<TEV::Component>(a.Get()));
+    EXPECT_EQ(heap->GetTypesCnt(cabin), 1);
+    EXPECT_EQ(heap->GetTypesCnt(gun), 0);
+
+    // A type made after the pile has no entry: its tiles are counted nowhere, and nothing
+    // past the table is touched.
+    Ptr<KQ::ShipPartType> late = new KQ::ShipPartType("late", nullptr, false);
+    Ptr<KQ::ShipPart> stranger = new KQ::ShipPart(late, 1, 1, 1, 1);
+    heap->Add(Ptr<TEV::Component>(stranger.Get()), 0, 0);
+    heap->CalcTypeCnt(late.Get());
+    EXPECT_EQ(heap->GetTypesCnt(late.Get()), 0);
+    heap->CalcTypesCounts();
+    EXPECT_EQ(heap->GetTypesCnt(cabin), 1);
+    heap->RemoveChild(Ptr<TEV::Component>(stranger.Get()));
+
+    b->revealed = true;
+    EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), true), b);
+    EXPECT_EQ(heap->GetRandomPart(&game->GetRandom(), false), nullptr);
+}
+
+TEST_F(HeapTest, ADropIsKeptInsideTheAreaAndOutOfTheTokensCorner)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    heap->SetSize(1000.0f, 800.0f);
+    heap->SetTileSize(120);
+    struct Case {
+        float x, y, wantX, wantY;
+    } const cases[] = {
+        {10, 10, 10, 200},                              // raised to 100, then out of the corner
+        {400, 10, 400, 100},                            // raised to a tile's reach from the top
+        {2000, 400, 1000, 400},                         // beyond the right edge
+        {-5, 400, 0, 400},      {500, 5000, 500, 700},  // below the bottom
+    };
+    for (Case const& c : cases) {
+        Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+        heap->PlacePart(part.Get(), c.x, c.y);
+        EXPECT_EQ(part->GetParent(), heap.Get());
+        EXPECT_FLOAT_EQ(part->GetX(), c.wantX) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(part->GetY(), c.wantY) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(part->GetWidth(), 120.0f);
+    }
+}
+
+TEST_F(HeapTest, TheTurnBasedPileStacksItsTilesAndCountsBothStacks)
+{
+    showScene(1000.0f, 800.0f);
+    Ptr<KQ::HeapTurn> heap = new KQ::HeapTurn;
+    heap->SetSize(600.0f, 300.0f);
+    heap->SetTileSize(100);
+    ASSERT_TRUE(heap->countLabel);
+    EXPECT_EQ(heap->countLabel->GetParent(), scene->GetRoot()) << "the counters stand in the scene's root";
+    EXPECT_FALSE(heap->specialCountLabel);
+
+    Ptr<KQ::ShipPart> plain = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+    Ptr<KQ::ShipPart> special = new KQ::ShipPart(Manager::Get()->Get("gun"), 1, 1, 1, 1);
+    special->special = true;
+    heap->Hide();
+    // A tile put back lands on its stack wherever it was let go.
+    heap->PlacePart(plain.Get(), 5.0f, 290.0f);
+    heap->PlacePart(special.Get(), 5.0f, 290.0f);
+    EXPECT_FLOAT_EQ(plain->GetX(), 300.0f);
+    EXPECT_FLOAT_EQ(plain->GetY(), 60.0f);
+    EXPECT_FLOAT_EQ(special->GetX(), 420.0f);
+    EXPECT_EQ(plain->modelValues.colour.r, 255) << "the turn-based pile does not tint a joining tile";
+    ASSERT_TRUE(heap->specialCountLabel) << "made by the first special tile";
+    EXPECT_STREQ(heap->countLabel->GetText(), "1");
+    EXPECT_STREQ(heap->specialCountLabel->GetText(), "1");
+    EXPECT_EQ(heap->GetTypesCnt(Manager::Get()->Get("cabin")), 0) << "counted by type only on request";
+    heap->CalcTypesCounts();
+    EXPECT_EQ(heap->GetTypesCnt(Manager::Get()->Get("cabin")), 1);
+
+    heap->RemoveChild(Ptr<TEV::Component>(special.Get()));
+    ASSERT_TRUE(heap->specialCountLabel);
+    EXPECT_STREQ(heap->specialCountLabel->GetText(), "0") << "the special counter stays";
+}
+
+TEST_F(HeapTest, ARealTimePileTintsATileThatJoinsWhileDimmed)
+{
+    Ptr<KQ::HeapReal> heap = new KQ::HeapReal(0, 0, 0, 0);
+    heap->SetSize(1000.0f, 800.0f);
+    heap->SetTileSize(120);
+    heap->Hide();
+    Ptr<KQ::ShipPart> part = new KQ::ShipPart(Manager::Get()->Get("cabin"), 1, 1, 1, 1);
+    heap->PlacePartRandomly(part);
+    EXPECT_EQ(part->modelValues.colour.r, 50);
+    heap->Unhide();
+    Ptr<KQ::ShipPart> later = new KQ::ShipPart(Manager::Get()->Get("cabin"), 2, 2, 2, 2);
+    heap->PlacePartRandomly(later);
+    EXPECT_EQ(later->modelValues.colour.r, 255);
+}
+
+TEST_F(HeapTest, TheSceneSetsItselfUpFromTheRunningRoundAsItLoads)
+{
+    seat(2);
+    plant("parts/basics.yaml", "- {type: \"basic1\", connectors: [3, 3, 3, 3]}\n");
+    struct Case {
+        int32_t version;
+        int32_t shipClass;
+        KQ::HourglassPhases::EType hourglass;
+    } const cases[] = {{350, 3, KQ::HourglassPhases::TypeLong}, {147, 2, KQ::HourglassPhases::TypeMedium}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        KQ::MissionDescription& mission = game->missionHandler->description;
+        mission.version = c.version;
+        KQ::MissionRound round;
+        round.shipPlanType = KQ::ShipPlan::Type(c.shipClass);
+        round.partsInfos = {KQ::PartsInfo("parts/thirty.yaml", 1.0)};
+        round.basicPartsFile = "basics.yaml";
+        mission.rounds.assign(1, round);
+        game->missionHandler->currentRound = 0;
+
+        scene = new KQ::ShipBuildSceneReal;
+        game->SetMainScene(scene.Get());
+        game->AddScene(scene.Get());
+        size_t const dealt = scene->heap->GetParts().size();
+        EXPECT_GT(dealt, 0u);
+        if (c.version < 148)
+            EXPECT_LE(dealt, size_t(game->missionHandler->GetPartsCount())) << "trimmed to the tiles in play";
+        else
+            EXPECT_TRUE(scene->basicParts.count(1));
+        ASSERT_TRUE(scene->hourglassPhases);
+        EXPECT_EQ(scene->hourglassPhases->GetType(), c.hourglass);
+        EXPECT_EQ(scene->hourglassPhases->GetParent(), scene->GetRoot());
+        EXPECT_TRUE(scene->startCountdown);
+        for (int i = 0; i < 2; ++i) {
+            auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+            ASSERT_TRUE(player && player->hand);
+            EXPECT_EQ(player->hand->GetParent(), scene->GetRoot());
+        }
+        game->ClearScenes();
+    }
+}
+
+}  // namespace
