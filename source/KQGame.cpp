@@ -3,12 +3,15 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQExpansionsSettings.h"
+#include "KQFlightScene.h"
 #include "KQGameEvents.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
 #include "KQLoadingScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
@@ -16,6 +19,7 @@
 #include "KQShipPartType.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVReconnectScene.h"
@@ -29,7 +33,10 @@
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnOptions.h"
+#include "Kiln/KilnParticleEffectManager.h"
 #include "Kiln/KilnResFontFT.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnSoundSystem.h"
@@ -120,6 +127,16 @@ const MissionDescription* GetRunningMissionDescription()
     return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
 }
 
+namespace {
+
+void clearParticleEffects()
+{
+    if (Kiln::ParticleEffectManager* effects = Kiln::Singleton<Kiln::ParticleEffectManager>::GetIfAny())
+        effects->Clear();
+}
+
+}  // namespace
+
 void Game::RunMission(const MissionDescription& description)
 {
     missionHandler = new MissionHandler(description);
@@ -127,24 +144,177 @@ void Game::RunMission(const MissionDescription& description)
     running->RunMission(false);
 }
 
+void Game::LoadGame(const MissionDescription& description)
+{
+    missionHandler = new MissionHandler(description);
+    Ptr<MissionHandler> running = missionHandler;
+    running->RunMission(true);
+}
+
 void Game::StartBuildPhase(MissionDescriptionTypes::GameType type)
 {
-    if (type == MissionDescriptionTypes::TurnBased)
-        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
-    else
+    clearParticleEffects();
+    if (type == MissionDescriptionTypes::RealTime)
         changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneReal));
+    else
+        changeScene(Ptr<Kiln::BaseScene>(new ShipBuildSceneTurn));
 }
 
 void Game::StartFlightPhase()
 {
-    S3E_TRACE("GAME", "Flight phase: no flight scene in this release");
+    clearParticleEffects();
+    changeScene(Ptr<Kiln::BaseScene>(new FlightScene));
 }
 
 void Game::FinishMission()
 {
+    // The campaign's credits take the mission's total once the campaign structure exists.
+    MissionQuitCleanUp();
+    GoToLastUsedScene();
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetScriptAbleToProcess(false);
+}
+
+void Game::QuitMission()
+{
+    MissionQuitCleanUp();
+    GoToLastUsedScene();
+}
+
+void Game::RestartGameSinglePlayer()
+{
+    if (!missionHandler)
+        return;
+    Ptr<MissionHandler> running = new MissionHandler(missionHandler->GetMissionDescription());
+    missionHandler = running;
+    running->RemoveAutoSaveFile();
+    // A campaign mission's campaign comes back from its autosave with the campaign.
+    running->RunMission(true);
+}
+
+void Game::MissionQuitCleanUp()
+{
+    if (Kiln::NetClient* client = GetNetClient())
+        client->SetLastSessionEventID(-1);
+    clearParticleEffects();
     missionHandler = nullptr;
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetScriptAbleToProcess(false);
+    if (GameSession* session = GetZUDezeSession()) {
+        Ptr<GameSession> keep(session);
+        keep->QuitMissionCleanUp();
+        changeGameSession(nullptr, true);
+    }
+    for (int n = 0; n < 5; ++n) {
+        Kiln::String const ship = Kiln::String::Format("tmp/ship%d.ship", n);
+        if (s3eFileCheckExists(ship.c_str()))
+            s3eFileDelete(ship.c_str());
+    }
+}
+
+void Game::CleanMission()
+{
+    MissionQuitCleanUp();
+    if (campaignScriptHandler)
+        campaignScriptHandler->SetMissionStarted(false);
+    if (campaignScript)
+        campaignScript->Clean();
+    // The campaign structure that belongs to the mission goes with the campaign.
+}
+
+void Game::RemoveOldMisionData()
+{
+    clearParticleEffects();
+    if (GameSession* session = GetZUDezeSession()) {
+        Ptr<GameSession> keep(session);
+        keep->CleanUp();
+        changeGameSession(nullptr, true);
+    }
+}
+
+void Game::CleanUp(int setting)
+{
+    if (setting == CLEAN_UP_PARTICLES) {
+        clearParticleEffects();
+        return;
+    }
+    RemoveOldMisionData();
+}
+
+void Game::CleanGameSession()
+{
     if (GameSession* session = GetZUDezeSession())
-        session->missionHandler = nullptr;
+        session->CleanUp();
+    else
+        changeGameSession(Ptr<Kiln::GameSession>(new GameSession), true);
+}
+
+void Game::StartGame()
+{
+    if (GameSession* session = GetZUDezeSession()) {
+        session->SetRegisteringComponents(true);
+        session->CreateEventManager(true);
+    }
+}
+
+void Game::StartGameMultiPlayer()
+{
+    if (GameSession* session = GetZUDezeSession()) {
+        session->SetRegisteringComponents(true);
+        session->CreateEventManager(false);
+    }
+}
+
+PlayerStartInfo Game::GetThisPlayerStartInfo() const
+{
+    PlayerStartInfo record;
+    if (Ptr<TEV::Profile> profile = GetActiveProfile()) {
+        record.name = profile->name;
+        record.avatarFile = profile->avatar;
+        record.gender = int32_t(profile->gender);
+        record.preferredColors = {int32_t(profile->GetFavouriteColor())};
+    }
+    if (missionHandler && missionHandler->GetMissionDescription().isTutorial)
+        record.shipPlans = {Kiln::String("tutI")};
+    return record;
+}
+
+Player* Game::CreatePlayer(const PlayerStartInfo& record)
+{
+    Player* player = new Player;
+    GameSession const* session = GetZUDezeSession();
+    Kiln::Color const fallback = session ? session->GetAvailableColor() : Kiln::COLOR_RED;
+    player->SetColor(fallback);
+    player->SetAvatar(record.avatarFile);
+    player->SetName(record.name);
+    player->SetGender(Kiln::Gender(record.gender));
+    if (!record.aiId.isEmpty())
+        player->SetAI(record.aiId);
+    player->local = true;
+    if (missionHandler && missionHandler->GetMissionDescription().isTutorial) {
+        player->AddAvailableShipPlan(Kiln::String("tutI"));
+    } else if (record.shipPlans.empty()) {
+        for (const char* plan : {"I", "II", "III"})
+            player->AddAvailableShipPlan(Kiln::String(plan));
+    } else {
+        for (Kiln::String const& plan : record.shipPlans)
+            player->AddAvailableShipPlan(plan);
+    }
+    // No colour is no preference: it would read as red, taken or not.
+    for (int32_t preferred : record.preferredColors)
+        if (preferred != Kiln::COLOR_NONE && (!session || session->IsColorAvailable(Kiln::Color(preferred)))) {
+            player->SetColor(Kiln::Color(preferred));
+            break;
+        }
+    return player;
+}
+
+bool Game::IsGiveUpEnabled() const
+{
+    if (!missionHandler)
+        return false;
+    MissionDescription const& description = missionHandler->GetMissionDescription();
+    return !description.isTutorial && description.flightOption == MissionDescriptionTypes::fullControl;
 }
 
 void RemoveStaleTemporaryFiles()
@@ -416,9 +586,86 @@ bool Game::CanStartMission() const
     return types && types->IsComplete();
 }
 
-Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String&)
+Ptr<TEV::EventSession> Game::CreateSessionFromFile(const Kiln::String& name)
 {
+    Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
+    MissionDescription description;
+    Kiln::String why("no information file");
+    bool const read = s3eFileCheckExists(path.c_str()) &&
+                      GameSession::ReadSessionInfo(Kiln::Utils::LoadStreamFromFile(path, "rb").str(),
+                                                   GetConfigVersion(), description, why);
+    if (!read) {
+        S3E_TRACE("GAME", "Saved game %s not loaded: %s", name.c_str(), why.c_str());
+        ShowSavedGameNotice(NOTICE_NOT_LOADED, name);
+        return nullptr;
+    }
+    // A campaign mission's decisions, scripts and campaign state come back with the campaign.
+    LoadGameSinglePlayer(Ptr<MissionHandler>(new MissionHandler(description)).Get());
     return Ptr<TEV::EventSession>(new GameSession);
+}
+
+void Game::LoadGameSinglePlayer(MissionHandler* handler)
+{
+    missionHandler = handler;
+    if (!handler)
+        return;
+    Ptr<MissionHandler> running = missionHandler;
+    if (running->missionMode == 1) {
+        if (campaignScriptHandler)
+            campaignScriptHandler->SetMissionStarted(true);
+        lastUsedMode = MODE_CAMPAIGN;
+    }
+    running->RunMission(true);
+}
+
+std::string Game::GetSaveFolderPath() const
+{
+    return TEV::EventSaver::GetSaveFolderPath().c_str();
+}
+
+std::string Game::GetInfoFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetInfoFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+std::string Game::GetEventsFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetEventsFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+std::string Game::GetFilePath(const std::string& name) const
+{
+    return TEV::EventSaver::GetFilePath(Kiln::String(name.c_str())).c_str();
+}
+
+namespace {
+
+Kiln::String autosaveStem(const Game& game, const Kiln::String& name)
+{
+    return game.GetActiveProfile() ? TEV::EventSaver::GetFilePath(name) : Kiln::String();
+}
+
+}  // namespace
+
+Kiln::String Game::GetCustomAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavecustom"));
+}
+
+Kiln::String Game::GetCampaignAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavecampaign"));
+}
+
+Kiln::String Game::GetVoidRelicsAutosavePath() const
+{
+    return autosaveStem(*this,
+                        ExpansionsSettings::CreateInstance()->GetExpansionAutosaveName(ExpansionsSettings::VoidRelics));
+}
+
+Kiln::String Game::GetPaPAutosavePath() const
+{
+    return autosaveStem(*this, Kiln::String("autosavepap"));
 }
 
 // ---- Language and texts -------------------------------------------------------------------------
@@ -498,6 +745,11 @@ void Game::SetCampaignMissionLoadCheck()
 {
     Kiln::File::fileCreateEmpty(GetCampaignMissionLoadCheckFilePath().c_str());
     campaignLoadCheckSet = true;
+}
+
+bool Game::WasMissionLoaded() const
+{
+    return Kiln::File::fileExists(GetCampaignMissionLoadCheckFilePath().c_str());
 }
 
 void Game::ClearCampaignMissionLoadCheck()

@@ -5,6 +5,7 @@
 #define KQ_GAME_H
 
 #include "KQMissionHandler.h"
+#include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
@@ -14,6 +15,7 @@
 #include "Kiln/KilnResourceManager.h"
 
 #include <memory>
+#include <string>
 
 namespace Kiln {
 class Config;
@@ -22,6 +24,7 @@ class Config;
 namespace KQ {
 
 class CampaignScript;
+class Player;
 class CampaignScriptHandler;
 
 // The resource groups of the ship's and the adventure cards' pictures.
@@ -82,8 +85,25 @@ public:
     // catalogue leaves a trace line at start-up and the game refuses missions.
     bool CanStartMission() const;
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
-    // A saved game replays into a session of the game.
-    Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& path) override;
+    // A saved game replays into a session of the game: its information file gives the
+    // mission, which starts as resumed. A missing or damaged information file is refused
+    // with a notice (null); nothing is deleted and the running game goes on.
+    Ptr<TEV::EventSession> CreateSessionFromFile(const Kiln::String& name) override;
+    // Installs a handler read from a saved game and runs its mission as resumed.
+    virtual void LoadGameSinglePlayer(MissionHandler* handler);
+
+    // Saved games: the active profile's folder (none without a profile), then the
+    // configuration's "savePath"; the same folder the session's event saver writes to.
+    std::string GetSaveFolderPath() const;
+    std::string GetInfoFilePath(const std::string& name) const;
+    std::string GetEventsFilePath(const std::string& name) const;
+    std::string GetFilePath(const std::string& name) const;
+    // The autosave of each kind of game, without its extension; empty without an active
+    // profile.
+    Kiln::String GetCustomAutosavePath() const;
+    Kiln::String GetCampaignAutosavePath() const;
+    Kiln::String GetVoidRelicsAutosavePath() const;
+    Kiln::String GetPaPAutosavePath() const;
     // Hands a game event for the player to the session, which applies it in order. A timed
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
@@ -107,6 +127,8 @@ public:
     Kiln::String GetCampaignMissionLoadCheckFilePath() const;
     void SetCampaignMissionLoadCheck();
     void ClearCampaignMissionLoadCheck();
+    // The marker exists: a campaign mission is loading or its load never finished.
+    bool WasMissionLoaded() const;
 
     // Identity and small services.
     int GetGameID() const override { return 1; }
@@ -146,20 +168,52 @@ public:
     void DestroyWebView();
     TEV::WebViewScene* GetWebViewScene() const { return webViewScene.Get(); }
 
+    // What CleanUp is asked to clear.
+    enum CleanUpSetting : int32_t {
+        CLEAN_UP_ALL = 0,
+        // The particle effects only.
+        CLEAN_UP_PARTICLES = 1,
+    };
+
     // The mission flow. RunMission makes a handler of the description, installs it and
-    // starts it. The rest are the steps the handler calls: the scene of the building phase
-    // (0 real time, 1 turn-based) and of the flight phase, the end of the mission, and the
-    // clean-ups and starts of a local or an online game. Until the scenes and the session's
-    // players are built, a phase that has no scene leaves a trace line.
+    // starts it as a new game; LoadGame starts it as a resumed one. The rest are the steps
+    // the handler calls: the scene of the building phase (0 real time, any other value
+    // turn-based) and of the flight phase, the end of the mission, and the clean-ups and
+    // starts of a local or an online game.
     virtual void RunMission(const MissionDescription& description);
+    void LoadGame(const MissionDescription& description);
     virtual void StartBuildPhase(MissionDescriptionTypes::GameType type);
     virtual void StartFlightPhase();
+    // After the last round: the mission's clean-up, then the last mode's scene.
     virtual void FinishMission();
-    virtual void RemoveOldMisionData() {}
-    virtual void CleanUp(int /*setting*/) {}
-    virtual void CleanGameSession() {}
-    virtual void StartGame() {}
-    virtual void StartGameMultiPlayer() {}
+    // Leaving early: the same clean-up and scene.
+    void QuitMission();
+    // The mission again from its start: a new handler of the same description, the
+    // autosave removed.
+    void RestartGameSinglePlayer();
+    // The network's last event, the particles, the handler, the script's run flag, the
+    // friends' in-game chat, the session, and the five temporary ship files, in that order.
+    void MissionQuitCleanUp();
+    // Everything of a mission and of the campaign state that belongs to it.
+    void CleanMission();
+    // The previous mission's session goes.
+    virtual void RemoveOldMisionData();
+    virtual void CleanUp(int setting);
+    // A session exists afterwards: the game's own, cleaned, or a new one.
+    virtual void CleanGameSession();
+    // Component registration on, and the event manager of a local or an online game.
+    virtual void StartGame();
+    virtual void StartGameMultiPlayer();
+
+    // The local player's start record from the active profile: its name, avatar, gender and
+    // favourite colour; a tutorial plays the one plan "tutI".
+    PlayerStartInfo GetThisPlayerStartInfo() const;
+    // A player of this device for the current session: the first free colour, or the
+    // record's first preferred colour that is still free; the record's computer opponent;
+    // the record's plans ("I", "II", "III" when it lists none; "tutI" alone in a tutorial).
+    Player* CreatePlayer(const PlayerStartInfo& record);
+    // No giving up in a tutorial; otherwise only with full control of the flight.
+    bool IsGiveUpEnabled() const;
 
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;

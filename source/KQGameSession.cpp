@@ -7,19 +7,28 @@
 #include "KQHourglassPhases.h"
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
+#include "KQPlayerStartInfo.h"
+#include "KQAISettings.h"
 #include "KQShipBuildSceneBase.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 
 #include "IwDebug.h"
 #include "s3eFile.h"
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 namespace KQ {
 
@@ -140,6 +149,14 @@ int GameSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecti
     return TEV::EventSession::ProcessReloadSession(data, reconnecting);
 }
 
+void GameSession::CreateEventManager(bool singlePlayer)
+{
+    if (singlePlayer)
+        eventManager = new Kiln::SinglePlayerEventManager;
+    else
+        TEV::EventSession::CreateEventManager();
+}
+
 void GameSession::CleanUp()
 {
     eventManager = nullptr;
@@ -169,6 +186,159 @@ void GameSession::PhaseSwitchingClear(bool shallow)
         ShallowClearComponents();
     else
         ClearComponents();
+}
+
+void GameSession::StartGameSinglePlayer()
+{
+    setMissionWon(true);
+    CreatePlayersSinglePlayer();
+    CreateAdventureCards();
+}
+
+void GameSession::StartGameMultiPlayer(const Kiln::NetPlayersInfo& players)
+{
+    multiplayer = true;
+    setMissionWon(true);
+    CreatePlayersMultiPlayer(players);
+    CreateAdventureCards();
+}
+
+void GameSession::CreatePlayersSinglePlayer()
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* description = sessionDescription(*this);
+    if (!game || !description)
+        return;
+    std::vector<Kiln::String> const plans = description->GetAvailableShipPlansVec();
+    PlayerStartInfo local = game->GetThisPlayerStartInfo();
+    local.shipPlans = plans;
+    Ptr<Player> self(game->CreatePlayer(local));
+    self->SetID(Kiln::PlayerID(0));
+    AddPlayer(self.Get());
+    SetThisPlayer(self.Get());
+    int32_t id = 1;
+    for (PlayerStartInfo record : description->players) {
+        // Records of older releases carried no plans of their own.
+        if (description->version <= 256)
+            record.shipPlans = plans;
+        Ptr<Player> player(game->CreatePlayer(record));
+        player->SetID(Kiln::PlayerID(id++));
+        // Campaign opponents build a little faster.
+        if (description->isCampaignMission && player->aiSettings)
+            player->aiSettings->ModifyBuildSpeed(1.15f);
+        AddPlayer(player.Get());
+    }
+}
+
+namespace {
+
+// The pictures and the keys of the names of online seats 0 to 3 whose entry has none.
+const char* const kSeatAvatars[] = {"avatars/common/male/01.png", "avatars/common/male/04.png",
+                                    "avatars/common/male/04.png", "avatars/common/female/02.png"};
+const char* const kSeatNameKeys[] = {"default_seat_name_0", "default_seat_name_1", "default_seat_name_2",
+                                     "default_seat_name_3"};
+constexpr int kSeatsWithLooks = 4;
+
+int32_t slotIdOf(const Kiln::NetPlayersInfo::PlayerInfo& entry)
+{
+    return entry.slot ? entry.slot->GetValueAsInt("id", 0) : 0;
+}
+
+}  // namespace
+
+void GameSession::CreatePlayersMultiPlayer(const Kiln::NetPlayersInfo& info)
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* description = sessionDescription(*this);
+    std::vector<Kiln::Color> freeColors = {Kiln::COLOR_BLUE, Kiln::COLOR_RED, Kiln::COLOR_YELLOW, Kiln::COLOR_GREEN};
+    std::vector<Kiln::NetPlayersInfo::PlayerInfo> entries(info.players.begin(), info.players.end());
+    int32_t const version = description ? description->version : 0;
+    if (version >= 228 && !entries.empty() && entries.front().slot) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Kiln::NetPlayersInfo::PlayerInfo& a, const Kiln::NetPlayersInfo::PlayerInfo& b) {
+                             return slotIdOf(a) < slotIdOf(b);
+                         });
+    } else if (!entries.empty()) {
+        // Every device of the session draws the same order from the shared seed.
+        std::rotate(entries.begin(), entries.begin() + 1, entries.end());
+        Kiln::Random order(game ? game->GetRandom().seed : 0u);
+        for (size_t i = 1; i < entries.size(); ++i)
+            std::swap(entries[i], entries[size_t(Kiln::Random::ToIndex(order.GetRand(), int(i) + 1))]);
+    }
+    Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : nullptr;
+    Kiln::OnlineAccount const* account = profile ? profile->onlineAccount.Get() : nullptr;
+    std::set<Kiln::String> const plans = description ? description->availableShipPlans : std::set<Kiln::String>();
+    std::vector<Ptr<Player>> others;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        Kiln::NetPlayersInfo::PlayerInfo const& entry = entries[k];
+        Ptr<Player> player = new Player;
+        player->SetID(Kiln::PlayerID(int32_t(k)));
+        if (account) {
+            if (account->GetUserID() == int(entry.userId)) {
+                SetThisPlayer(player.Get());
+                // A profile without a colour takes the first free one, so no two seats share one.
+                Kiln::Color const own = profile->GetFavouriteColor() != Kiln::COLOR_NONE ? profile->GetFavouriteColor()
+                                        : freeColors.empty()                             ? Kiln::COLOR_RED
+                                                                                         : freeColors.front();
+                player->SetColor(own);
+                auto taken = std::find(freeColors.begin(), freeColors.end(), own);
+                if (taken != freeColors.end())
+                    freeColors.erase(taken);
+                player->local = true;
+                if (description && description->isPuppetMaster)
+                    player->puppetMaster = true;
+            } else {
+                player->local = false;
+            }
+        }
+        if (player.Get() != GetThisPlayer().Get())
+            others.push_back(player);
+        player->userID = entry.userId;
+        player->SetGender(entry.isMale ? Kiln::GENDER_MALE : Kiln::GENDER_FEMALE);
+        if (k < kSeatsWithLooks) {
+            for (Kiln::String const& plan : plans)
+                player->AddAvailableShipPlan(plan);
+            player->SetAvatar(entry.avatar.isEmpty() ? Kiln::String(kSeatAvatars[k]) : entry.avatar);
+            Kiln::String name = entry.login;
+            if (name.isEmpty())
+                name = game ? game->CommonText(kSeatNameKeys[k]) : Kiln::String(kSeatNameKeys[k]);
+            player->SetName(name);
+            player->orderToken = int32_t(k) + 1;
+        } else {
+            player->SetColor(Kiln::COLOR_ORANGE);
+        }
+        AddPlayer(player.Get());
+    }
+    // Only while colours are left: a seat beyond the fourth keeps its orange.
+    for (Ptr<Player> const& player : others) {
+        if (freeColors.empty())
+            break;
+        player->SetColor(freeColors.front());
+        freeColors.erase(freeColors.begin());
+    }
+}
+
+void GameSession::ClearPlayers()
+{
+    for (int i = 0; i < GetPlayersCount(); ++i)
+        if (Ptr<Player> player = GetKQPlayer(i))
+            player->Clear();
+}
+
+bool GameSession::IsColorAvailable(Kiln::Color color) const
+{
+    for (int i = 0; i < GetPlayersCount(); ++i)
+        if (Ptr<Player> player = GetKQPlayer(i); player && player->colour == color)
+            return false;
+    return true;
+}
+
+Kiln::Color GameSession::GetAvailableColor() const
+{
+    for (Kiln::Color color : {Kiln::COLOR_RED, Kiln::COLOR_YELLOW, Kiln::COLOR_GREEN, Kiln::COLOR_BLUE})
+        if (IsColorAvailable(color))
+            return color;
+    return Kiln::COLOR_NONE;
 }
 
 void GameSession::SetMissionAsFailed()
@@ -356,11 +526,53 @@ bool GameSession::CreateAdventureCards()
 
 void GameSession::SaveSessionInfoToFile(const Kiln::String& name)
 {
-    s3eFile* file = s3eFileOpen(TEV::EventSaver::GetInfoFilePath(name).c_str(), "wb");
-    if (!file)
+    MissionHandler const* handler = sessionMission(*this);
+    if (!handler) {
+        S3E_TRACE("GAME", "Saved game %s: no mission runs, no information file written", name.c_str());
         return;
-    s3eFilePrintf(file, "round: %d\nplayers: %d\nevents: %d\n", int(GetRound()), GetPlayersCount(), GetEventsNum());
-    s3eFileClose(file);
+    }
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    std::string const bytes = WriteSessionInfo(handler->description, game ? game->GetConfigVersion() : 0);
+    Kiln::String const path = TEV::EventSaver::GetInfoFilePath(name);
+    if (!Kiln::Config::WriteWholeFile(path.c_str(), bytes.data(), int(bytes.size())))
+        S3E_TRACE("GAME", "Saved game %s: the information file %s could not be written", name.c_str(), path.c_str());
+}
+
+std::string GameSession::WriteSessionInfo(const MissionDescription& description, int32_t version)
+{
+    std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = true;
+    s.version = version;
+    formatter.Transfer(version, true);
+    MissionDescription written = description;
+    written.Serialize(s);
+    return stream.str();
+}
+
+bool GameSession::ReadSessionInfo(const std::string& bytes, int32_t gameVersion, MissionDescription& description,
+                                  Kiln::String& why)
+{
+    std::stringstream stream(bytes, std::ios_base::in | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> formatter(&stream);
+    Kiln::Serializer s(&formatter);
+    s.writing = false;
+    formatter.SeekToBegRead();
+    if (formatter.Transfer(s.version, false) != Kiln::SERIALIZATION_OK) {
+        why = Kiln::String::Format("%d bytes, too short for its version", int(bytes.size()));
+        return false;
+    }
+    if (s.version > gameVersion) {
+        why =
+            Kiln::String::Format("written by version %d, newer than this game's %d", int(s.version), int(gameVersion));
+        return false;
+    }
+    if (description.Serialize(s) != Kiln::SERIALIZATION_OK) {
+        why = Kiln::String::Format("the mission of version %d does not read", int(s.version));
+        return false;
+    }
+    return true;
 }
 
 void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)

@@ -12,6 +12,7 @@
 #include "TEV/TEVEventSession.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace TEV {
@@ -60,6 +61,9 @@ public:
     // (not during an autopilot flight) and the game returns to online play after it.
     int ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecting) override;
 
+    // A local game applies its events at once and in order; an online game's manager comes
+    // with the online session.
+    void CreateEventManager(bool singlePlayer);
     // For reuse by the next mission: players, cards and components go; the log, the plan
     // cache and the online settings stay.
     void CleanUp();
@@ -93,12 +97,23 @@ public:
     // Whether the last flight counts as won: the game's mission-completed flag.
     bool IsLastMissionWon() const;
 
-    // What a mission's start sets up: the players of a local or an online game, the
-    // players' round state, the phase change's clear and the online action speed. The
-    // players come with the session's own issue; a new mission starts from none.
-    void StartGameSinglePlayer() {}
-    void StartGameMultiPlayer(const Kiln::NetPlayersInfo&) {}
-    void ClearPlayers() {}
+    // A mission's start: the players of a local or an online game, then the adventure
+    // cards.
+    void StartGameSinglePlayer();
+    void StartGameMultiPlayer(const Kiln::NetPlayersInfo& players);
+    // This device's player (id 0) from the active profile, then one player per start record
+    // of the mission, ids in creation order.
+    void CreatePlayersSinglePlayer();
+    // One player per online entry, seated by the server's slot ids (or, for sessions before
+    // slots, in an order every device draws alike from the game's seed); seats beyond the
+    // fourth are orange and get no plans, picture, default name or finish-order number.
+    void CreatePlayersMultiPlayer(const Kiln::NetPlayersInfo& players);
+    // Each player drops its round's objects; the players stay.
+    void ClearPlayers();
+    // No player of the session has the colour.
+    bool IsColorAvailable(Kiln::Color color) const;
+    // The first of red, yellow, green and blue that is free; none when all four are taken.
+    Kiln::Color GetAvailableColor() const;
 
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);
@@ -116,8 +131,18 @@ public:
     // In that order, with places by competition ranking (10, 10, 5 give 1, 1, 3).
     std::vector<Ptr<KQPlayerStat>> GetFinalPlayerStatVector() const;
 
-    // What a list of saved games shows of this one: the round, the players and the moves.
+    // The saved game's information file: the game version, then the running mission's
+    // description, written whole or not at all. Without a mission nothing is written.
     void SaveSessionInfoToFile(const Kiln::String& name) override;
+    // An information file's bytes: the version as a 4-byte integer, then the description in
+    // that version's form.
+    static std::string WriteSessionInfo(const MissionDescription& description, int32_t version);
+    // Reads the description at the version the bytes store. Refused (false, with the reason
+    // in why) when the bytes are shorter than the version, the version is newer than
+    // gameVersion, or the description does not read whole: a game from such a file would
+    // replay its moves into another mission.
+    static bool ReadSessionInfo(const std::string& bytes, int32_t gameVersion, MissionDescription& description,
+                                Kiln::String& why);
 
     // The mission being played; the game's handler once the mission starts.
     Ptr<MissionHandler> missionHandler;

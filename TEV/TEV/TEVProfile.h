@@ -6,6 +6,7 @@
 
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <cstdint>
@@ -21,7 +22,14 @@ public:
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
     Kiln::String GetProfileDirectory() const;
 
+    void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
+    Kiln::Color GetFavouriteColor() const { return favouriteColor; }
+
     Kiln::String name;
+    Kiln::Gender gender = Kiln::GENDER_MALE;
+    Kiln::String avatar;
+    // The colour the player asks for at the table; 0 none.
+    Kiln::Color favouriteColor = Kiln::COLOR_NONE;
     // May be null.
     Ptr<Kiln::OnlineAccount> onlineAccount;
     // UTC milliseconds of the last time the profile was made active.

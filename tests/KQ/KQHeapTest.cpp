@@ -334,6 +334,8 @@ TEST_F(HeapTest, TheSceneSetsItselfUpFromTheRunningRoundAsItLoads)
         round.partsInfos = {KQ::PartsInfo("parts/thirty.yaml", 1.0)};
         round.basicPartsFile = "basics.yaml";
         mission.rounds.assign(1, round);
+        // The mission's start seats its own players: this device's and one opponent.
+        mission.players.assign(1, KQ::PlayerStartInfo());
         game->missionHandler->currentRound = 0;
 
         scene = new KQ::ShipBuildSceneReal;

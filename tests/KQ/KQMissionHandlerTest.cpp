@@ -40,6 +40,8 @@ public:
         calls.push_back(type == KQ::MissionDescriptionTypes::TurnBased ? "build turns" : "build");
     }
     void StartFlightPhase() override { calls.push_back("flight"); }
+    // The fixture's session stays the game's, so that its players can be looked at.
+    void RemoveOldMisionData() override {}
     void FinishMission() override
     {
         calls.push_back("finish");

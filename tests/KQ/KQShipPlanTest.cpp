@@ -67,7 +67,8 @@ TEST_F(ShipPlanTest, EveryPlanOfTheBundleLoadsWithItsBoardItsStartAndItsAsideSlo
                                             "III-random",
                                             "I-amoeba_with_random_holes",
                                             "II-amoeba_with_random_holes",
-                                            "III-amoeba_with_random_holes"};
+                                            "III-amoeba_with_random_holes",
+                                            "tutI"};
     std::set<std::string> got;
     for (Kiln::String const& n : names)
         got.insert(n.c_str());
@@ -119,11 +120,12 @@ TEST_F(ShipPlanTest, EveryPlanOfTheBundleLoadsWithItsBoardItsStartAndItsAsideSlo
             for (uint32_t i : p->indices)
                 EXPECT_FALSE(p->disabledIndices.count(i));
         }
-        EXPECT_EQ(KQ::ShipPlanHelper::GetModelFromName(info.name), p->random             ? KQ::ShipPlanModel::Random
-                                                                   : p->growing          ? KQ::ShipPlanModel::Growing
-                                                                   : p->amoeba           ? KQ::ShipPlanModel::Amoeba
-                                                                   : info.name == "IIIA" ? KQ::ShipPlanModel::Custom
-                                                                                         : KQ::ShipPlanModel::Classic);
+        EXPECT_EQ(KQ::ShipPlanHelper::GetModelFromName(info.name), p->random    ? KQ::ShipPlanModel::Random
+                                                                   : p->growing ? KQ::ShipPlanModel::Growing
+                                                                   : p->amoeba  ? KQ::ShipPlanModel::Amoeba
+                                                                   : info.name == "IIIA" || info.name == "tutI"
+                                                                       ? KQ::ShipPlanModel::Custom
+                                                                       : KQ::ShipPlanModel::Classic);
     }
 }
 

@@ -2,6 +2,7 @@
 #ifndef KILN_NET_PLAYERS_INFO_H
 #define KILN_NET_PLAYERS_INFO_H
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
@@ -20,6 +21,8 @@ public:
         String avatar;
         String email;
         bool isMale = true;
+        // The seat the server gave the player ("id"); null from servers that give none.
+        Ptr<ConfigMapping> slot;
 
         // By user id, then the rest, so that the set's order never depends on where the
         // entries live.
