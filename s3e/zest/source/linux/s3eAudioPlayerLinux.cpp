@@ -161,6 +161,9 @@ private:
     int32 m_Channel;
     int32 m_DurationMs = 0;
     std::atomic<bool> m_PendingSetPosition{false};
+    // While a seek stops and restarts the queue, running-state reports of the queue's
+    // earlier start may still arrive; they must neither cancel the seek nor end the song.
+    std::atomic<bool> m_Seeking{false};
 };
 
 struct s3eAudioPlayer {
@@ -470,7 +473,7 @@ void s3eAudioPlayerChannel::AudioIsRunning(s3eAudioQueueRef queue, uint32 proper
     s3eAudioQueueGetIsRunning(queue, &running);
     S3E_TRACE("AUDIO", "AudioIsRunningCallback m_PlayingCB=%d, m_Playing=%d, isRunning = %u", (int)m_PlayingCB.load(),
               (int)m_Playing.load(), running);
-    if (!m_NotifyStop || m_Interrupted || m_PlayingCB)
+    if (!m_NotifyStop || m_Interrupted || m_PlayingCB || m_Seeking)
         return;
     S3E_TRACE("AUDIO", "AudioIsRunningCallback -> %u", running);
     if (running) {
@@ -565,6 +568,7 @@ s3eResult s3eAudioPlayerChannel::SetPosition(int32 ms)
         ms = 0;
     if (m_DurationMs >= 0 && ms >= m_DurationMs)
         ms = m_DurationMs;
+    m_Seeking = true;
     m_PendingSetPosition = true;
     StopQueue(true);
     {
@@ -575,6 +579,7 @@ s3eResult s3eAudioPlayerChannel::SetPosition(int32 ms)
     S3E_TRACE("AUDIO", "Setting position to %d, m_CurrentPacket = %d", ms, (int)m_CurrentPacket);
     StartQueue();
     m_PendingSetPosition = false;
+    m_Seeking = false;
     return S3E_RESULT_SUCCESS;
 }
 
