@@ -4,6 +4,7 @@
 // the face puts them.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
+#include "../TEV/TEVTestGame.h"
 
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
@@ -31,21 +32,8 @@ namespace {
 constexpr int kShotWidth = 240;
 constexpr int kShotHeight = 369;
 
-class CardShotGame : public KQ::Game {
-public:
-    CardShotGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        virtualScreen->virtualScreenWidth = kShotWidth;
-        virtualScreen->virtualScreenHeight = kShotHeight;
-        virtualScreen->virtualWidth = float(kShotWidth);
-        virtualScreen->virtualHeight = float(kShotHeight);
-        virtualScreen->screenWidth = kShotWidth;
-        virtualScreen->screenHeight = kShotHeight;
-        camera = new Kiln::Camera2D;
-    }
-    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
-};
+// The game with a virtual screen of the picture's size, one unit per pixel.
+using CardShotGame = TEV::test::UnitScreenGame<KQ::Game>;
 
 class AdventureCardGlTest : public GlFixture {
 protected:
@@ -55,7 +43,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new CardShotGame;
+        game = new CardShotGame(kShotWidth, kShotHeight);
         game->changeGameSession(new KQ::GameSession, true);
         scene = new TEV::Scene;
         game->AddScene(scene);

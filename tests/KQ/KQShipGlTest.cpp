@@ -7,6 +7,7 @@
 // tiles just welded, with their sparks and a battery's glow, ship_welding.png.
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
+#include "../TEV/TEVTestGame.h"
 
 #include "KQGame.h"
 #include "KQPlayer.h"
@@ -43,21 +44,7 @@ constexpr int kShotWidth = 480;
 constexpr int kShotHeight = 480;
 
 // The game with a virtual screen of the picture's size, one unit per pixel.
-class ShipShotGame : public KQ::Game {
-public:
-    ShipShotGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        virtualScreen->virtualScreenWidth = kShotWidth;
-        virtualScreen->virtualScreenHeight = kShotHeight;
-        virtualScreen->virtualWidth = float(kShotWidth);
-        virtualScreen->virtualHeight = float(kShotHeight);
-        virtualScreen->screenWidth = kShotWidth;
-        virtualScreen->screenHeight = kShotHeight;
-        camera = new Kiln::Camera2D;
-    }
-    void InitVirtualScreen(Kiln::VirtualScreen&) override {}
-};
+using ShipShotGame = TEV::test::UnitScreenGame<KQ::Game>;
 
 class ShipGlTest : public GlFixture {
 protected:
@@ -82,7 +69,7 @@ protected:
     // when the game data does not load.
     Ptr<KQ::Ship> shipOfPlan(const char* file = "ships/type_ii.yaml", const char* name = "II")
     {
-        game = new ShipShotGame;
+        game = new ShipShotGame(kShotWidth, kShotHeight);
         game->LoadGameData();
         if (!game->CanStartMission())
             return nullptr;
@@ -434,7 +421,7 @@ TEST_F(ShipGlTest, InFlightTheBoardNumbersStandAlongTheGridAndTheStripsCrossOnAC
 // a text area drew no text.
 TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
 {
-    game = new ShipShotGame;
+    game = new ShipShotGame(kShotWidth, kShotHeight);
     scene = new TEV::Scene;
     game->AddScene(scene);
     scene->loadResources();

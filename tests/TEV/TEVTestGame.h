@@ -14,20 +14,28 @@
 
 namespace TEV::test {
 
-class TestGame : public TEV::Game {
+// A game of the class Base with a virtual screen of W x H units shown one unit per pixel and
+// the default 2D camera, for tests that draw it.
+template <class Base>
+class UnitScreenGame : public Base {
 public:
-    explicit TestGame(int width = 1000, int height = 1000)
+    UnitScreenGame(int width, int height)
     {
-        virtualScreen = new Kiln::VirtualScreen;
-        virtualScreen->virtualScreenWidth = width;
-        virtualScreen->virtualScreenHeight = height;
-        virtualScreen->virtualWidth = float(width);
-        virtualScreen->virtualHeight = float(height);
-        virtualScreen->screenWidth = width;
-        virtualScreen->screenHeight = height;
-        camera = new Kiln::Camera2D;
+        this->virtualScreen = new Kiln::VirtualScreen;
+        this->virtualScreen->virtualScreenWidth = width;
+        this->virtualScreen->virtualScreenHeight = height;
+        this->virtualScreen->virtualWidth = float(width);
+        this->virtualScreen->virtualHeight = float(height);
+        this->virtualScreen->screenWidth = width;
+        this->virtualScreen->screenHeight = height;
+        this->camera = new Kiln::Camera2D;
     }
     void InitVirtualScreen(Kiln::VirtualScreen&) override {}
+};
+
+class TestGame : public UnitScreenGame<TEV::Game> {
+public:
+    explicit TestGame(int width = 1000, int height = 1000) : UnitScreenGame(width, height) {}
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 
