@@ -7,7 +7,7 @@
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 
-#include "PlatformFixture.h"
+#include "KQSessionFixture.h"
 
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
@@ -24,32 +24,14 @@ namespace {
 using KQ::MissionDescription;
 using KQ::MissionDescriptionTypes::GameType;
 
-class MissionFlowTest : public PlatformFixture {
+class MissionFlowTest : public GameSessionFixture<KQ::Game> {
 protected:
-    void SetUp() override
-    {
-        bringUp(Options{false, true});
-        game = new KQ::Game;
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
-    void TearDown() override
-    {
-        game->SetMainScene(nullptr);
-        game->changeGameSession(nullptr, true);
-        session = nullptr;
-        game = nullptr;
-        PlatformFixture::TearDown();
-    }
     static void touch(const char* path)
     {
         s3eFile* file = s3eFileOpen(path, "wb");
         ASSERT_NE(file, nullptr) << path;
         s3eFileClose(file);
     }
-
-    Ptr<KQ::Game> game;
-    Ptr<KQ::GameSession> session;
 };
 
 TEST_F(MissionFlowTest, TheBuildPhaseOpensTheRealTimeSceneForType0AndTheTurnBasedOneOtherwise)

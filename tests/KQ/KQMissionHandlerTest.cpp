@@ -9,7 +9,7 @@
 #include "KQRunningMission.h"
 #include "KQShipBuildSceneReal.h"
 
-#include "PlatformFixture.h"
+#include "KQSessionFixture.h"
 #include "TraceCapture.h"
 
 #include "TEV/TEVEventSaver.h"
@@ -50,24 +50,8 @@ public:
     std::vector<std::string> calls;
 };
 
-class MissionHandlerTest : public PlatformFixture {
+class MissionHandlerTest : public GameSessionFixture<RecordingGame> {
 protected:
-    void SetUp() override
-    {
-        bringUp(Options{false, true});
-        game = new RecordingGame;
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
-    void TearDown() override
-    {
-        game->SetMainScene(nullptr);
-        game->changeGameSession(nullptr, true);
-        session = nullptr;
-        game = nullptr;
-        PlatformFixture::TearDown();
-    }
-
     void seat(int count) { ASSERT_TRUE(SeatPlayers(*session, count)); }
     static MissionRound round(bool build, bool flight, ShipPlan::Type type = ShipPlan::TypeI)
     {
@@ -114,8 +98,6 @@ protected:
         return handler;
     }
 
-    Ptr<RecordingGame> game;
-    Ptr<KQ::GameSession> session;
     std::vector<int> flightStates;
 };
 
