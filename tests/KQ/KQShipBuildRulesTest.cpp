@@ -421,18 +421,18 @@ TEST_F(ShipBuildRulesTest, AsideSlotGroupsShowWhereTheHeldTileMayAlsoGo)
     Ptr<KQ::AsideSlotsGroup> const group = s->asideSlotsGroups->groups[0];
     ASSERT_EQ(group->slots.size(), 2u);
     s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), true);
-    EXPECT_EQ(group->mark, 1);
+    EXPECT_EQ(group->graphicsState, 1);
     s->SetDraggedPartTargetAsideSlot(group->slots[1]);
-    EXPECT_EQ(group->mark, 3);
+    EXPECT_EQ(group->graphicsState, 3);
     s->SetDraggedPartTargetAsideSlot(nullptr);
-    EXPECT_EQ(group->mark, 1);
+    EXPECT_EQ(group->graphicsState, 1);
     s->ResetValidSlotIndices(true);
-    EXPECT_EQ(group->mark, 0);
+    EXPECT_EQ(group->graphicsState, 0);
     // A group with no free slot is no drop place.
     for (Ptr<KQ::AsideSlot> const& slot : group->slots)
         slot->PutCard(tile("cabin", 1, 1, 1, 1));
     s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), false);
-    EXPECT_EQ(group->mark, 0);
+    EXPECT_EQ(group->graphicsState, 0);
 }
 
 TEST_F(ShipBuildRulesTest, RegionsNoConnectorReachesAreForbiddenUntilOneOpens)
