@@ -22,6 +22,7 @@
 #include "KQShipPartsBelt.h"
 #include "KQSounds.h"
 #include "KQTokenSlot.h"
+#include "KQTestBuildScene.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVAchievements.h"
@@ -51,7 +52,7 @@ using Manager = KQ::ShipPartTypeManager;
 using KQ::ShipPart;
 
 // A build scene whose hourglass stands at a fixed time, or that has none.
-class HourglassScene : public KQ::ShipBuildSceneBase {
+class HourglassScene : public TestBuildScene {
 public:
     bool GetHourglassTime(float& milliseconds) const override
     {
@@ -119,7 +120,7 @@ protected:
         session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
         // Building moves reach the playing state only while a build scene shows.
         if (!KQ::ShipBuildSceneBase::GetCurrent()) {
-            buildScene = new KQ::ShipBuildSceneBase;
+            buildScene = new TestBuildScene;
             game->SetMainScene(buildScene.Get());
         }
         a = seat(0, true, growing);
@@ -1099,7 +1100,7 @@ TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
     t.stateBeforePick = ShipPart::OnBelt1;
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::AvailableNoPoints);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1) << "the aside cost is covered";
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 1) << "the aside cost is covered";
     scene->GetBuildPointsBelt()->SetPointsCount(2, 7, 3, 10, true);
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
@@ -1108,10 +1109,10 @@ TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
     t.stateBeforePick = ShipPart::OnShip;
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 1);
     t.stateBeforePick = ShipPart::OnBelt1;
     a->ship->FillValidSlotIndicesForPart(&t, true);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 2);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 2);
 }
 
 TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgain)
