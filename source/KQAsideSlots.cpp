@@ -205,8 +205,10 @@ Ptr<AsideSlot> AsideSlotsGroup::TrySnapToAsideSlot(float x, float y)
         CIwFVec2 const centre = slot->GetWorldPosOfCenter2();
         float const dx = centre.x - x, dy = centre.y - y;
         float const distance = dx * dx + dy * dy;
-        float const reach = 1.2f * slot->GetWidth();
-        if (distance >= reach * reach)
+        // Strictly within 1.2 widths, compared as 25 d^2 < 36 w^2 so that a point exactly
+        // 1.2 widths away stays out whatever the rounding of 1.2.
+        float const width = slot->GetWidth();
+        if (25.0f * distance >= 36.0f * width * width)
             continue;
         if (!nearest || distance < best) {
             nearest = slot;

@@ -299,12 +299,14 @@ bool OrdinalToken::DoDropOrdinalTokenOnSlot(Ptr<Player> player)
     if (!player || !player->ship || state == OnSlot || player->state == Player::FinishedBuilding)
         return false;
     Ptr<OrdinalToken> const self(this);
+    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
+    Player* const here = tokenThisPlayer();
+    // Asked before the token leaves the hand: another device's player laid it first.
+    bool const takenFromLocalHand = here && here != player.Get() && here->GetOrdinalTokenInHand() == this;
     bool const laidHere = state == OnSlotUnconfirmed && GetOwner() == player.Get();
     if (!laidHere && player->ship->finishOrderSlot)
         player->ship->finishOrderSlot->PutToken(Ptr<TEV::Card>(this));
-    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
-    Player* const here = tokenThisPlayer();
-    if (here && here != player.Get() && here->GetOrdinalTokenInHand() == this && scene && scene->IsDragging())
+    if (takenFromLocalHand && scene && scene->IsDragging())
         scene->EndDrag(nullptr);
     SetOwner(player.Get());
     state = OnSlot;
