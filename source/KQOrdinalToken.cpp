@@ -154,16 +154,20 @@ bool OrdinalToken::DropOrdinalTokenOnSlot(Ptr<Player> player)
     }
     confirmPending = true;
     pendingPlayer = player.Get();
+    // Without the table the keys stand in for the texts.
     Ptr<TEV::StringManager> const strings = game->GetStringManager("buildStrings");
-    auto text = [&](const char* key) { return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key); };
-    Kiln::String const body = strings ? strings->Msg(Kiln::String("finish_build_protected_time_text"), protectedTurns)
+    Kiln::String const title =
+        strings ? strings->Msg("finish_build_protected_time_title") : Kiln::String("finish_build_protected_time_title");
+    Kiln::String const body = strings ? strings->Msg("finish_build_protected_time_text", protectedTurns)
                                       : Kiln::String("finish_build_protected_time_text");
+    Kiln::String const yes =
+        strings ? strings->Msg("finish_build_protected_time_yes") : Kiln::String("finish_build_protected_time_yes");
+    Kiln::String const no =
+        strings ? strings->Msg("finish_build_protected_time_no") : Kiln::String("finish_build_protected_time_no");
     std::vector<MessageButtonInfo> buttons;
-    buttons.push_back({text("finish_build_protected_time_yes"),
-                       fastdelegate::MakeDelegate(this, &OrdinalToken::YesDropOrdinalTokenOnSlot)});
-    buttons.push_back({text("finish_build_protected_time_no"),
-                       fastdelegate::MakeDelegate(this, &OrdinalToken::NoDropOrdinalTokenOnSlot)});
-    game->ShowMessageWindow(text("finish_build_protected_time_title"), body, buttons);
+    buttons.push_back({yes, fastdelegate::MakeDelegate(this, &OrdinalToken::YesDropOrdinalTokenOnSlot)});
+    buttons.push_back({no, fastdelegate::MakeDelegate(this, &OrdinalToken::NoDropOrdinalTokenOnSlot)});
+    game->ShowMessageWindow(title, body, buttons);
     return false;
 }
 

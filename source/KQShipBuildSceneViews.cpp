@@ -253,8 +253,8 @@ int ShipBuildSceneBase::GetHourglassTypeFromShipPlanType(ShipPlan::Type type)
 void ShipBuildSceneBase::CreateHourglass()
 {
     Game const* game = GetZUDeze();
-    ShipPlan::Type const shipClass = game && game->missionHandler ? game->missionHandler->GetCurrentShipType()
-                                                                  : ShipPlan::TypeUnknown;
+    ShipPlan::Type const shipClass =
+        game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : ShipPlan::TypeUnknown;
     if (hourglassPhases)
         hourglassPhases->RemoveFromParent();
     hourglassPhases = new HourglassPhases(HourglassPhases::EType(GetHourglassTypeFromShipPlanType(shipClass)));
@@ -584,8 +584,8 @@ bool ShipBuildSceneBase::ProcessGesture(Kiln::GestureAccepter* accepter, const K
 {
     if (!event)
         return false;
-    auto const* tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME) ? static_cast<const Kiln::TapGestureEvent*>(event)
-                                                                     : nullptr;
+    auto const* tap =
+        event->Is(Kiln::TapGestureEvent::CLASS_NAME) ? static_cast<const Kiln::TapGestureEvent*>(event) : nullptr;
     auto const* dragStart = event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)
                                 ? static_cast<const Kiln::DragStartGestureEvent*>(event)
                                 : nullptr;

@@ -176,7 +176,17 @@ TEST_F(OrdinalTokenTest, EveryMoveAndAppliedEventByStateAndGameType)
         {"turn-based drop applied twice", 1, slot, 'a', 'a', DoDropOnSlot, false, slot, 'a', 2, {}},
         {"a laid token taken by another", 1, slot, 'a', 'b', DoDropOnSlot, false, slot, 'a', 0, {}},
         {"a finished player lays no second token, real-time", 0, hand, 'B', 'B', DoDropOnSlot, false, hand, 'b', 2, {}},
-        {"a finished player lays no second token, turn-based", 1, pile, '-', 'B', DoDropOnSlot, false, pile, '-', 2, {}},
+        {"a finished player lays no second token, turn-based",
+         1,
+         pile,
+         '-',
+         'B',
+         DoDropOnSlot,
+         false,
+         pile,
+         '-',
+         2,
+         {}},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
