@@ -2,6 +2,7 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQCampaignScript.h"
 #include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -430,12 +431,56 @@ void ShipBuildSceneBase::Resume()
         hourglassPhases->Resume();
 }
 
+void ShipBuildSceneBase::SetHelpScript(int32_t delayMs, const Kiln::String& script)
+{
+    helpScriptDelay = delayMs;
+    helpScriptName = script;
+}
+
+void ShipBuildSceneBase::RunHelpScript(const Kiln::String& script)
+{
+    helpScriptStarted = true;
+    Game* game = GetZUDeze();
+    if (game && game->campaignScript)
+        game->campaignScript->RunItem(script);
+}
+
+void ShipBuildSceneBase::processHelpScript(float ms)
+{
+    if (helpScriptCountdown < 1 || helpScriptStarted)
+        return;
+    int32_t const step = int32_t(ms);
+    bool const due = step >= helpScriptCountdown;
+    helpScriptCountdown -= step;
+    if (!due)
+        return;
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    // Not while a tile is in hand: the help would come in the middle of a move.
+    if (local && local->GetPartInHand()) {
+        helpScriptCountdown = 10;
+        return;
+    }
+    if (helpScriptName.isEmpty())
+        return;
+    RunHelpScript(helpScriptName);
+    Game* game = GetZUDeze();
+    if (game && local) {
+        Ptr<EventHelpScript> event = new EventHelpScript;
+        event->scriptName = helpScriptName;
+        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), local->GetID());
+    }
+}
+
 bool ShipBuildSceneBase::update(float ms)
 {
     if (!TEV::Scene::update(ms))
         return false;
     GameSession* session = GetZUDezeSession();
-    if (!session || buildingStatus != StatusRunning || session->IsLoading())
+    if (!session)
+        return true;
+    processHelpScript(ms);
+    if (buildingStatus != StatusRunning || session->IsLoading())
         return true;
     for (int i = 0; i < session->GetPlayersCount(); ++i) {
         auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());

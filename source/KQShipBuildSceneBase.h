@@ -108,6 +108,13 @@ public:
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
 
+    // The help script of a campaign mission, run once its delay has passed after the ships
+    // were chosen and the local player holds no tile; the game event it sends lets a replay
+    // run it again.
+    void SetHelpScript(int32_t delayMs, const Kiln::String& script);
+    void RunHelpScript(const Kiln::String& script);
+    void processHelpScript(float ms);
+
     // The round to build, handed over by the mission while the scene loads: the tile set,
     // the basic tiles and the round's tiles onto the pile.
     virtual void SetRoundParams(const MissionRound& round);
