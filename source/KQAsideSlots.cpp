@@ -108,15 +108,16 @@ AsideSlotsGroup::~AsideSlotsGroup() = default;
 
 CIwColour AsideSlotsGroup::GetStateColour(EGraphicsState state)
 {
+    // The groups look as the cells do in the same part of a move.
     switch (state) {
     case Idle:
-        return CIwColour{141, 212, 225, 90};
+        return ShipSlot::GetStateColour(ShipSlot::Normal);
     case Available:
-        return CIwColour{40, 151, 206, 255};
+        return ShipSlot::GetStateColour(ShipSlot::Available);
     case NotAffordable:
-        return CIwColour{150, 10, 10, 255};
+        return ShipSlot::GetStateColour(ShipSlot::AvailableNoPoints);
     case Target:
-        return CIwColour{255, 255, 255, 255};
+        return ShipSlot::GetStateColour(ShipSlot::DragTarget);
     }
     return CIwColour{255, 255, 255, 150};
 }
