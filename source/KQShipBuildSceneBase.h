@@ -10,6 +10,7 @@
 #include "KQMissionDescription.h"
 #include "KQShipPlan.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 

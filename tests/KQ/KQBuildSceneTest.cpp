@@ -178,8 +178,8 @@ TEST_F(BuildSceneTest, TheHelpScriptWaitsForItsDelayAndAnEmptyHandAndRunsOnce)
     scene->processHelpScript(60.0f);
     EXPECT_EQ(scene->helpScriptCountdown, 40);
     // A tile in hand: 10 ms more, then again.
-    Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get("cabin"), 1, 1, 1,
-                                                                 1, nullptr);
+    Ptr<KQ::ShipPart> tile =
+        KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get("cabin"), 1, 1, 1, 1, nullptr);
     players[0]->PutToHand(tile.Get());
     scene->processHelpScript(50.0f);
     EXPECT_EQ(scene->helpScriptCountdown, 10);
