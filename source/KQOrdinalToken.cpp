@@ -22,6 +22,8 @@
 
 #include "s3eTimer.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(OrdinalToken, "OrdinalToken");
@@ -58,10 +60,12 @@ OrdinalToken::~OrdinalToken() = default;
 void OrdinalToken::createToken(int32_t tokenNumber)
 {
     number = tokenNumber;
-    Kiln::String path("ordinalTokens/");
-    path.AppendFormat("%d.png", int(tokenNumber));
+    // Named in full so the data check finds each picture in the bundle.
+    static char const* const kPictures[] = {"ordinalTokens/1.png", "ordinalTokens/2.png", "ordinalTokens/3.png",
+                                            "ordinalTokens/4.png"};
+    int const index = std::clamp(int(tokenNumber), 1, 4) - 1;
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
-        image = resources->GetTexture(path.c_str(), true);
+        image = resources->GetTexture(kPictures[index], true);
     Kiln::BaseGame const* game = Kiln::GetGame();
     Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
     float const height = screen ? screen->GetBiggerHeight(76.0f, 0.15f) : 76.0f;
