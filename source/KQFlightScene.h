@@ -6,15 +6,33 @@
 
 #include "TEV/TEVScene.h"
 
+#include <vector>
+
 namespace KQ {
 
 class NextPlayerScene;
+class Player;
 
 class FlightScene : public TEV::Scene {
 public:
     FlightScene();
     ~FlightScene() override;
     KILN_CLASS_NAME(TEV::Scene)
+
+    // The player's badges on the track show its picture as it is now.
+    virtual void UpdatePlayersAvatar(Player* player) { (void)player; }
+    // A seat went to a computer opponent: the notice flashes for that player.
+    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    // A chat line of the online user; predefined: one of the chat's fixed messages.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+    {
+        (void)userId;
+        (void)text;
+        (void)predefined;
+    }
+    // The track, front first, one entry per day: the player there or null. Empty until the
+    // flight lays its track out.
+    virtual std::vector<Player*> GetLaneAsVector() const { return {}; }
 
     Ptr<NextPlayerScene> nextPlayerScene;
 };
