@@ -361,7 +361,13 @@ void GameSession::ReplacePlayerWithAI(int userId, int /*replacement*/)
             player->ship->avatar->SetAvatarFile(player->avatarFile);
             player->ship->avatar->SetOnlineMarkerVisible(false);
         }
+        // Only this device makes the opponent: were its seed to spend a draw of the game's
+        // generator, this device's next deal would differ from every other device's.
+        Game* game = GetZUDeze();
+        Kiln::Random const shared = game ? game->GetRandom() : Kiln::Random();
         player->CreateBuildingAI();
+        if (game)
+            game->GetRandom() = shared;
         if (turn && turn->GetCurrentPlayer() && turn->GetCurrentPlayer()->userID == player->userID)
             if (auto* ai = dynamic_cast<BuildingPaPAI*>(player->buildingAI.Get()))
                 ai->StartTurn();

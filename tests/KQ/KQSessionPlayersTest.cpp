@@ -447,8 +447,10 @@ TEST_F(SessionReplacementTest, ADepartedPlayerGetsTheOpponentOfTheSceneAndKeepsI
         if (flight)
             flight->lane = {nullptr, other.Get(), here.Get()};
 
+        game->GetRandom() = Kiln::Random(31u);
         session->ReplacePlayerWithAI(30, 9);
         session->ReplacePlayerWithAI(77, 9);  // nobody
+        EXPECT_EQ(game->GetRandom().state, Kiln::Random(31u).state) << "the shared draws are not spent here";
 
         EXPECT_EQ(other->aiId, Kiln::String(c.opponent));
         EXPECT_EQ(other->name, Kiln::String("Olga"));
