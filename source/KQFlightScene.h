@@ -1,6 +1,7 @@
-// The scene of the flight phase. So far: its pass-and-play next-player screen, and its class,
-// so that flight moves reach it only while it is shown; the track, the avatars and the flight
-// states come with the flight phase.
+// The scene of the flight phase. So far: its pass-and-play next-player screen, its class, so
+// that flight moves reach it only while it is shown, and the hooks through which the session
+// shows chat lines and seats that computer opponents take over; the track, the avatars and
+// the flight states come with the flight phase.
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 

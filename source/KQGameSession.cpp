@@ -1,6 +1,9 @@
 #include "KQGameSession.h"
 
+#include "KQAISettings.h"
 #include "KQBuildEvents.h"
+#include "KQBuildingPaPAI.h"
+#include "KQFlightAI.h"
 #include "KQFlightEvents.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
@@ -8,19 +11,15 @@
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQPlayerStartInfo.h"
-#include "KQAISettings.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
-#include "KQBuildingPaPAI.h"
-#include "KQFlightAI.h"
 
 #include "TEV/TEVChatMsg.h"
-#include "TEV/TEVStringManager.h"
-
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVState.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"

@@ -1,6 +1,7 @@
-// The game's session: one game in progress. Its players, the adventure cards, the mission it
-// plays, the build and flight log, the time limits of online actions, and the routing of the
-// game's events to the build or the flight scene's current state.
+// The game's session: one game in progress. Its players (with the computer opponents that
+// take over departed online players), the adventure cards, the mission it plays, the build
+// and flight log, the in-game chat, the time limits of online actions, and the routing of
+// the game's events to the build or the flight scene's current state.
 #ifndef KQ_GAME_SESSION_H
 #define KQ_GAME_SESSION_H
 
