@@ -171,6 +171,16 @@ public:
     virtual void OnShowEnemyShip() {}
     virtual void OnHideEnemyShips() {}
 
+    // A seat went to a computer opponent: the scene's notice flashes for that player.
+    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    // A chat line of the online user; predefined: one of the chat's fixed messages.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+    {
+        (void)userId;
+        (void)text;
+        (void)predefined;
+    }
+
     // ---- Ships, views and layout (KQShipBuildSceneViews.cpp) ----
     // Every player has a plan: the local ship is this ship, the miniatures are made, the
     // scripted aside tiles go aside without events and the derived scene's states start.

@@ -55,6 +55,11 @@ Ptr<EventEndTurn> ShipBuildSceneTurn::CreateEndTurnEvent(Player* player)
     return event;
 }
 
+void ShipBuildSceneTurn::SetCurrentPlayer(Player* player)
+{
+    currentPlayer = player;
+}
+
 void ShipBuildSceneTurn::OnPartDropedOnShip(Player* player, ShipPart* part)
 {
     if (!player || !player->ship || !player->ship->plan || !part)

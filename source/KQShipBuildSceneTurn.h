@@ -42,12 +42,16 @@ public:
 
     // The end of the player's turn; the turn's drops are nested by the turn states.
     Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
+    // The player whose turn runs, or null between turns.
+    Player* GetCurrentPlayer() const { return currentPlayer.Get(); }
+    void SetCurrentPlayer(Player* player);
 
     // The pass-and-play screen between two players' turns.
     Ptr<NextPlayerScene> nextPlayerScene;
 
 private:
     Ptr<BuildPointsBelt> pointsBelt;
+    Ptr<Player> currentPlayer;
     std::unique_ptr<BuildPointsRules> rules;
     // Grid indices that drops of this building phase added to a plan.
     std::set<int> unlockedSlots;
