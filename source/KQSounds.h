@@ -21,6 +21,7 @@ public:
     bool Play(const char* name, float factor, bool loop);
 
     void BuildWrongPlace();
+    void BuildTakeOrdinal();
     // At most once every 500 ms of game time: a plan growing by several cells at once
     // chimes once.
     void BuilSlotCreate();
