@@ -1,0 +1,64 @@
+#include "KQFlightLane.h"
+
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
+
+FlightLane::FlightLane() = default;
+
+FlightLane::~FlightLane() = default;
+
+void FlightLane::InitLaneByPlayers(float)
+{
+    order.clear();
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        Ptr<Player> player = session->GetKQPlayer(i);
+        if (player && player->ship && !player->ship->resigned)
+            order.push_back(player);
+    }
+    // Stable, so that players without a token keep their seat order.
+    std::stable_sort(order.begin(), order.end(), [](const Ptr<Player>& a, const Ptr<Player>& b) {
+        bool const aHas = a->orderToken >= 0;
+        bool const bHas = b->orderToken >= 0;
+        if (aHas != bHas)
+            return aHas;
+        return aHas && a->orderToken < b->orderToken;
+    });
+}
+
+std::vector<Ptr<Player>> FlightLane::GetPlayersInOrder() const
+{
+    std::vector<Ptr<Player>> players;
+    for (Ptr<Player> const& player : order)
+        if (player->ship && !player->ship->resigned)
+            players.push_back(player);
+    return players;
+}
+
+void FlightLane::RemovePlayer(Player* player)
+{
+    order.erase(
+        std::remove_if(order.begin(), order.end(), [player](const Ptr<Player>& p) { return p.Get() == player; }),
+        order.end());
+}
+
+Kiln::String FlightLane::GetLaneLog() const
+{
+    Kiln::String line;
+    for (Ptr<Player> const& player : GetPlayersInOrder()) {
+        if (!line.isEmpty())
+            line.Append(Kiln::String(", "));
+        line.Append(player->GetMsgName());
+    }
+    return line;
+}
+
+}  // namespace KQ

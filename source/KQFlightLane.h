@@ -1,0 +1,46 @@
+// The flight's track: the single source of the order in which players act, leader first.
+// So far it keeps the order in which the ships took off and drops the ships that left the
+// flight; the days of the track, its avatars and its moves come with the track itself.
+#ifndef KQ_FLIGHT_LANE_H
+#define KQ_FLIGHT_LANE_H
+
+#include "TEV/TEVArea.h"
+
+#include "Kiln/KilnString.h"
+
+#include <vector>
+
+namespace KQ {
+
+class Player;
+
+class FlightLane : public TEV::Area {
+public:
+    // The standard animation time of the whole flight, in seconds.
+    static constexpr float kAnimTime = 2.0f;
+    // The side of a player's avatar on the track.
+    static constexpr float kAvatarSize = 150.0f;
+
+    FlightLane();
+    ~FlightLane() override;
+    KILN_CLASS_NAME(TEV::Area)
+
+    // The session's flying players take their places: by their finishing-order token (the
+    // first token leads), players without one behind them in seat order.
+    void InitLaneByPlayers(float detailBorder);
+    // The players still on the track, leader first.
+    std::vector<Ptr<Player>> GetPlayersInOrder() const;
+    // The player leaves the track (its ship resigned).
+    void RemovePlayer(Player* player);
+    // The order line of the flight log: the players' names, leader first.
+    Kiln::String GetLaneLog() const;
+    float GetAvatarSize() const { return kAvatarSize; }
+    void HighlightThisPlayer() {}
+
+private:
+    std::vector<Ptr<Player>> order;
+};
+
+}  // namespace KQ
+
+#endif

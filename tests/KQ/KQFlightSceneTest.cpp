@@ -1,0 +1,381 @@
+// The flight scene and its states: a whole flight of two computer players from the scene's
+// loading to the scores and the end of the round, the same flight replayed from its log, the
+// state stack when states change inside Init or a dialog closes, and the nebula draw.
+#include "KQAdventureCardManager.h"
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneScoring.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+
+#include "KQSessionFixture.h"
+#include "TraceCapture.h"
+
+#include "TEV/TEVEventSaver.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnRandom.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using KQ::FlightScene;
+
+// Keeps the round's players and scores for the test instead of leaving the mission.
+class FlightGame : public KQ::Game {
+public:
+    void FinishMission() override { finished = true; }
+    bool finished = false;
+};
+
+// Writes down the state whose views are set up, every time the stack settles.
+class RecordingSession : public KQ::GameSession {
+public:
+    void SetUI(bool on) override
+    {
+        KQ::GameSession::SetUI(on);
+        if (TEV::State* state = GetCurrentState())
+            states.push_back(typeid(*state).name());
+    }
+    std::vector<std::string> states;
+};
+
+struct FlightResult {
+    std::vector<std::string> states;
+    std::vector<int32_t> positions;
+    std::vector<int32_t> cash;
+    std::vector<int32_t> scoreOrder;
+    TEV::EventSaver::EventList events;
+    int cardsPlayed = 0;
+    bool scoredBeforeTheTap = false;
+    bool finished = false;
+};
+
+class FlightSceneTest : public GameSessionFixture<FlightGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        // The bundle's file names keep their case (advCards/, aiConfigs/), as on a device.
+        s3eFileReadConfig();
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+
+    static constexpr float kFrameMs = 1000.0f / 60.0f;
+
+    void frame()
+    {
+        game->update(kFrameMs);
+        if (auto* s = KQ::GetZUDezeSession())
+            s->ProcessEvents(kFrameMs);
+    }
+
+    // Two computer players on class I ships fly the mission's one round from a fixed seed;
+    // with a log, the flight is that log's replay.
+    FlightResult fly(const TEV::EventSaver::EventList* log)
+    {
+        FlightResult result;
+        Ptr<RecordingSession> s = new RecordingSession;
+        game->changeGameSession(s, true);
+        session = s;
+        s->CreateEventManager(true);
+        KQ::MissionDescription mission;
+        mission.adventureCardsFile = "advCards/basic_deck.yaml";
+        KQ::MissionRound round;
+        round.buildPhase = false;
+        round.flightPhase = true;
+        round.shipPlanType = KQ::ShipPlan::TypeI;
+        mission.rounds = {round};
+        game->missionHandler = new KQ::MissionHandler(mission);
+        // The build phase has started the mission and dealt the round's piles.
+        game->missionHandler->missionInitialised = true;
+        game->missionHandler->roundInitialised = true;
+        s->missionHandler = game->missionHandler;
+        game->GetRandom() = Kiln::Random(20261218u);
+        game->GetLooksRandom() = Kiln::Random(7u);
+        EXPECT_TRUE(s->CreateAdventureCards());
+        s->adventureCardManager.InitPiles(4, KQ::ShipPlan::TypeI);
+        for (int i = 0; i < 2; ++i) {
+            Ptr<KQ::Player> player = new KQ::Player;
+            player->SetID(Kiln::PlayerID(i));
+            player->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
+            EXPECT_TRUE(s->AddPlayer(player.Get()));
+            player->CreateShip(s->GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
+            // The second seat took the first finishing-order token: it leads.
+            player->orderToken = 1 - i;
+            player->SetState(KQ::Player::Flying);
+        }
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                s->GetEventSaver().AddEvent(event.Get());
+            s->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        auto* scene = [&]() -> FlightScene* {
+            frame();
+            return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        }();
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return result;
+        // Until the score: every card is revealed by itself and shown 1.5 s.
+        for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
+            frame();
+        EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()), nullptr);
+        result.scoredBeforeTheTap = scene->scoreRecorded;
+        result.cardsPlayed = scene->playedDeck ? scene->playedDeck->GetDeckSize() : -1;
+        for (int i = 0; i < s->GetPlayersCount(); ++i) {
+            Ptr<KQ::Player> player = s->GetKQPlayer(i);
+            result.positions.push_back(player->GetLastScore().position);
+            result.cash.push_back(player->GetLastScore().cash);
+        }
+        // The player's tap on the end-flight button leads to the scoring and the round's end.
+        Kiln::TapGestureEvent tap;
+        if (TEV::State* state = s->GetCurrentState()) {
+            EXPECT_TRUE(state->ProcessEvent(scene->endFlightButton, &tap));
+        }
+        for (int i = 0; i < 60 && !game->finished; ++i)
+            frame();
+        result.finished = game->finished;
+        for (int i = 0; i < s->GetPlayersCount(); ++i)
+            result.scoreOrder.push_back(s->GetKQPlayer(i)->scoreOrder);
+        result.states = s->states;
+        result.events = s->GetEventSaver().events;
+        return result;
+    }
+};
+
+TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepeatsIt)
+{
+    FlightResult const live = fly(nullptr);
+    ASSERT_TRUE(live.scoredBeforeTheTap) << "the end-of-flight state scores the flight";
+    EXPECT_TRUE(live.finished);
+    EXPECT_GT(live.cardsPlayed, 0);
+    // The leader took the first token; places count from 0.
+    EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(live.scoreOrder, (std::vector<int32_t>{1, 0}));
+    // Each computer player's alien placement is a logged decision.
+    ASSERT_EQ(live.events.size(), 2u);
+    for (Ptr<Kiln::BaseEvent> const& event : live.events)
+        EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(event.Get()), nullptr);
+    ASSERT_FALSE(live.states.empty());
+    EXPECT_EQ(live.states.front(), typeid(FlightScene::PlacingAliensState).name());
+
+    // The log as its file holds it, replayed into a new session from the same start.
+    Kiln::Random const& random = game->GetRandom();
+    std::string const bytes =
+        TEV::EventSaver::WriteEventFile(350, int32_t(live.events.size()), int32_t(random.seed), live.events);
+    TEV::EventSaver::FileContents const file =
+        TEV::EventSaver::ReadEventFile(bytes.data(), bytes.size(), game->GetGameID());
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.c_str();
+    game->finished = false;
+    FlightResult const replay = fly(&file.events);
+    EXPECT_EQ(replay.states, live.states);
+    EXPECT_EQ(replay.positions, live.positions);
+    EXPECT_EQ(replay.cash, live.cash);
+    EXPECT_EQ(replay.scoreOrder, live.scoreOrder);
+    EXPECT_EQ(replay.cardsPlayed, live.cardsPlayed);
+    EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay makes no decision a second time";
+}
+
+// ---- The state stack --------------------------------------------------------------------------
+
+// Notes what happens to it; its Init may change the stack.
+class StackState : public TEV::State {
+public:
+    enum InInit { Nothing, Push, Pop, Replace };
+    StackState(TEV::EventSession* s, std::vector<std::string>& journal, const char* name, InInit what)
+        : TEV::State(s), journal(journal), name(name), what(what)
+    {
+    }
+    void Init() override
+    {
+        TEV::State::Init();
+        journal.push_back(std::string(name) + " init");
+        if (what == Push)
+            session->SetSubState(new StackState(session, journal, "pushed", Nothing), true);
+        else if (what == Pop)
+            session->SwitchBackState(true);
+        else if (what == Replace)
+            session->SetState(new StackState(session, journal, "replacement", Nothing), true);
+    }
+    void SetStateUI(bool) override { journal.push_back(std::string(name) + " ui"); }
+    void OnResume() override { journal.push_back(std::string(name) + " resume"); }
+    std::vector<std::string>& journal;
+    const char* name;
+    InInit what;
+};
+
+TEST_F(FlightSceneTest, StateChangesInsideInitSetUpOnlyTheStateThatEndsCurrent)
+{
+    using Journal = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        StackState::InInit inInit;
+        bool asSubState;
+        Journal journal;
+        const char* current;
+        size_t suspended;
+    } const cases[] = {
+        {"nothing changes", StackState::Nothing, true, {"new init", "new ui"}, "new", 1},
+        {"a push in Init", StackState::Push, true, {"new init", "pushed init", "pushed ui"}, "pushed", 2},
+        {"a pop in Init", StackState::Pop, true, {"new init", "base resume", "base ui"}, "base", 0},
+        {"a replacement in Init",
+         StackState::Replace,
+         false,
+         {"new init", "replacement init", "replacement ui"},
+         "replacement",
+         0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Journal journal;
+        session->SetState(new StackState(session.Get(), journal, "base", StackState::Nothing), true);
+        journal.clear();
+        Ptr<StackState> fresh = new StackState(session.Get(), journal, "new", c.inInit);
+        if (c.asSubState)
+            session->SetSubState(fresh, true);
+        else
+            session->SetState(fresh, true);
+        EXPECT_EQ(journal, c.journal);
+        auto* current = dynamic_cast<StackState*>(session->GetCurrentState());
+        ASSERT_NE(current, nullptr);
+        EXPECT_STREQ(current->name, c.current);
+        EXPECT_EQ(session->GetSuspendedStatesCount(), c.suspended);
+        session->ClearStates();
+    }
+}
+
+// A flight state that counts its confirmations.
+class AskingState : public FlightScene::VisualState {
+public:
+    using VisualState::VisualState;
+    void DialogConfirmed() override { ++confirmed; }
+    void OnResume() override { ++resumed; }
+    int confirmed = 0;
+    int resumed = 0;
+};
+
+TEST_F(FlightSceneTest, ADialogSwitchesBackToTheStateBelowAndOnlyItsFirstButtonConfirms)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    game->SetMainScene(scene.Get());
+    scene->loadResources();
+    struct Case {
+        bool twoButtons;
+        bool first;
+        int confirmed;
+    } const cases[] = {{false, true, 1}, {true, true, 1}, {true, false, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.twoButtons << " " << c.first);
+        Ptr<AskingState> asking = new AskingState(scene.Get());
+        session->SetState(asking, true);
+        Ptr<FlightScene::DialogMessageState> dialog = new FlightScene::DialogMessageState(
+            scene.Get(), asking.Get(), Kiln::String(), scene->flightString("cant_give_up"), c.twoButtons);
+        session->SetSubState(dialog, true);
+        ASSERT_EQ(session->GetCurrentState(), dialog.Get());
+        EXPECT_TRUE(scene->dialogOpen);
+        ASSERT_NE(dialog->GetYesButton(), nullptr);
+        EXPECT_EQ(dialog->GetNoButton() != nullptr, c.twoButtons);
+        EXPECT_FALSE(dialog->FastForwardEnabled());
+
+        Kiln::TapGestureEvent tap;
+        TEV::Component* button = c.first ? dialog->GetYesButton() : dialog->GetNoButton();
+        EXPECT_TRUE(dialog->ProcessEvent(button, &tap));
+        EXPECT_EQ(session->GetCurrentState(), asking.Get());
+        EXPECT_EQ(asking->resumed, 1);
+        EXPECT_EQ(asking->confirmed, c.confirmed);
+        EXPECT_FALSE(scene->dialogOpen);
+    }
+    session->ClearStates();
+    scene->releaseResources();
+}
+
+TEST_F(FlightSceneTest, FastForwardSpeedsUpOnlyStatesThatAllowIt)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    game->SetMainScene(scene.Get());
+    scene->loadResources();
+    ASSERT_NE(scene->fastForwardButton, nullptr);
+    Kiln::DragStartGestureEvent press;
+    Kiln::DragEndGestureEvent release;
+
+    Ptr<AskingState> free = new AskingState(scene.Get());
+    session->SetState(free, true);
+    EXPECT_TRUE(free->ProcessEvent(scene->fastForwardButton, &press));
+    EXPECT_FLOAT_EQ(free->GetTimeFactor(), FlightScene::kFastForwardFactor);
+    // A state entered while the button is held runs fast at once.
+    Ptr<AskingState> next = new AskingState(scene.Get());
+    session->SetState(next, true);
+    EXPECT_FLOAT_EQ(next->GetTimeFactor(), FlightScene::kFastForwardFactor);
+    EXPECT_TRUE(next->ProcessEvent(scene->fastForwardButton, &release));
+    EXPECT_FLOAT_EQ(next->GetTimeFactor(), 1.0f);
+    EXPECT_FALSE(scene->fastForwardPressed);
+
+    // The end of the flight keeps the normal speed, the button pressed or not.
+    Ptr<FlightScene::EndFlightState> end = new FlightScene::EndFlightState(scene.Get());
+    session->SetState(end, true);
+    EXPECT_TRUE(end->ProcessEvent(scene->fastForwardButton, &press));
+    EXPECT_TRUE(scene->fastForwardPressed);
+    EXPECT_FLOAT_EQ(end->GetTimeFactor(), 1.0f);
+
+    // The button fades toward what the current state allows, by the frame's milliseconds.
+    scene->fastForwardButton->modelValues.colour.a = 200;
+    scene->update(50);
+    EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 150);
+    session->SetState(new AskingState(scene.Get()), true);
+    scene->update(100);
+    EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 250);
+    scene->update(100);
+    EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 255);
+    session->ClearStates();
+    scene->releaseResources();
+}
+
+// ---- The nebulae ------------------------------------------------------------------------------
+
+TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowestFreeOnes)
+{
+    struct Case {
+        const char* what;
+        int pictures;
+        std::vector<float> draws;
+        std::vector<int> picked;
+    } const cases[] = {
+        {"r = 0.0 always", 6, {0.0f}, {0, 1, 2}},
+        {"r = 0.999 always", 6, {0.999f}, {0, 1, 5}},
+        {"r = 1.0 always", 6, {1.0f}, {0, 1, 5}},
+        {"three different draws, sorted", 6, {1.0f, 0.5f, 0.0f}, {0, 3, 5}},
+        {"a repeat is drawn again", 6, {0.2f, 0.2f, 0.9f, 0.6f}, {1, 3, 5}},
+        {"three pictures", 3, {0.999f, 0.4f, 0.0f}, {0, 1, 2}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t next = 0;
+        int calls = 0;
+        std::vector<int> const picked = FlightScene::DrawNebulae(c.pictures, [&] {
+            ++calls;
+            float const r = c.draws[next];
+            next = (next + 1) % c.draws.size();
+            return r;
+        });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_LE(calls, 64) << "the draws are bounded";
+    }
+    EXPECT_EQ(FlightScene::NebulaFileName(0), Kiln::String("backgrounds/nebula1.jpg"));
+    EXPECT_EQ(FlightScene::NebulaFileName(5), Kiln::String("backgrounds/nebula6.jpg"));
+}
+
+}  // namespace
