@@ -32,6 +32,15 @@ void FlightLane::InitLaneByPlayers(float)
             return aHas;
         return aHas && a->orderToken < b->orderToken;
     });
+    // The ships fly on the track, the leader's first.
+    float y = 0;
+    for (Ptr<Player> const& player : order) {
+        Ptr<Ship> ship = player->ship;
+        if (ship->GetParent() != this)
+            Add(Ptr<TEV::Component>(ship.Get()));
+        ship->SetPosition(0, y);
+        y += ship->GetHeight() + kShipGap;
+    }
 }
 
 std::vector<Ptr<Player>> FlightLane::GetPlayersInOrder() const

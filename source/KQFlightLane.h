@@ -1,6 +1,7 @@
 // The flight's track: the single source of the order in which players act, leader first.
-// So far it keeps the order in which the ships took off and drops the ships that left the
-// flight; the days of the track, its avatars and its moves come with the track itself.
+// So far it keeps the order in which the ships took off, holds the ships one below the other
+// in that order and drops the ships that left the flight; the days of the track, its avatars
+// and its moves come with the track itself.
 #ifndef KQ_FLIGHT_LANE_H
 #define KQ_FLIGHT_LANE_H
 
@@ -20,13 +21,16 @@ public:
     static constexpr float kAnimTime = 2.0f;
     // The side of a player's avatar on the track.
     static constexpr float kAvatarSize = 150.0f;
+    // Between two ships on the track.
+    static constexpr float kShipGap = 50.0f;
 
     FlightLane();
     ~FlightLane() override;
     KILN_CLASS_NAME(TEV::Area)
 
     // The session's flying players take their places: by their finishing-order token (the
-    // first token leads), players without one behind them in seat order.
+    // first token leads), players without one behind them in seat order. Their ships join
+    // the track.
     void InitLaneByPlayers(float detailBorder);
     // The players still on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;

@@ -12,6 +12,7 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 
+#include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
 
@@ -90,33 +91,7 @@ protected:
         Ptr<RecordingSession> s = new RecordingSession;
         game->changeGameSession(s, true);
         session = s;
-        s->CreateEventManager(true);
-        KQ::MissionDescription mission;
-        mission.adventureCardsFile = "advCards/basic_deck.yaml";
-        KQ::MissionRound round;
-        round.buildPhase = false;
-        round.flightPhase = true;
-        round.shipPlanType = KQ::ShipPlan::TypeI;
-        mission.rounds = {round};
-        game->missionHandler = new KQ::MissionHandler(mission);
-        // The build phase has started the mission and dealt the round's piles.
-        game->missionHandler->missionInitialised = true;
-        game->missionHandler->roundInitialised = true;
-        s->missionHandler = game->missionHandler;
-        game->GetRandom() = Kiln::Random(20261218u);
-        game->GetLooksRandom() = Kiln::Random(7u);
-        EXPECT_TRUE(s->CreateAdventureCards());
-        s->adventureCardManager.InitPiles(4, KQ::ShipPlan::TypeI);
-        for (int i = 0; i < 2; ++i) {
-            Ptr<KQ::Player> player = new KQ::Player;
-            player->SetID(Kiln::PlayerID(i));
-            player->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
-            EXPECT_TRUE(s->AddPlayer(player.Get()));
-            player->CreateShip(s->GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
-            // The second seat took the first finishing-order token: it leads.
-            player->orderToken = 1 - i;
-            player->SetState(KQ::Player::Flying);
-        }
+        EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
         if (log) {
             for (Ptr<Kiln::BaseEvent> const& event : *log)
                 s->GetEventSaver().AddEvent(event.Get());
