@@ -13,6 +13,7 @@
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
 #include "KQPlayer.h"
+#include "KQProfile.h"
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
@@ -29,6 +30,7 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eDebug.h"
+#include "s3eKeyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,6 +370,74 @@ void FlightScene::OnPause()
     GameSession* session = GetZUDezeSession();
     if (auto* state = session ? dynamic_cast<BaseState*>(session->GetCurrentState()) : nullptr)
         state->OnPause();
+}
+
+int FlightScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
+{
+    if (!event)
+        return 0;
+    bool const pressed = event->m_Pressed != 0;
+    switch (event->m_Key) {
+    case s3eKeyLeft:
+    case s3eKeyUp:
+        return pressed && MoveCameraUpShip() ? 1 : 0;
+    case s3eKeyRight:
+    case s3eKeyDown:
+        return pressed && MoveCameraDownShip() ? 1 : 0;
+    case s3eKeySpace: {
+        SetFastForwardBtnPressed(pressed);
+        GameSession* session = GetZUDezeSession();
+        auto* state = session ? dynamic_cast<VisualState*>(session->GetCurrentState()) : nullptr;
+        if (!state || !state->FastForwardEnabled())
+            return 0;
+        if (pressed) {
+            state->SetTimeFactor(kFastForwardFactor);
+        } else {
+            // Without an active profile the flight goes back to its normal speed.
+            Game* game = GetZUDeze();
+            auto const* profile = game ? dynamic_cast<Profile*>(game->GetActiveProfile().Get()) : nullptr;
+            state->SetTimeFactor(profile ? profile->GetFlightSpeedUpValue() : 1.0f);
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void FlightScene::SetFastForwardBtnPressed(bool pressed)
+{
+    fastForwardPressed = pressed;
+    if (fastForwardButton)
+        fastForwardButton->SetTexture(pressed ? "flightScene/fastForward_pressed.png" : "flightScene/fastForward.png");
+}
+
+bool FlightScene::MoveCameraUpShip()
+{
+    return moveCamera(-1);
+}
+
+bool FlightScene::MoveCameraDownShip()
+{
+    return moveCamera(1);
+}
+
+bool FlightScene::moveCamera(int step)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!closeView || !shownShip || !lane || !session || !dynamic_cast<VisualState*>(session->GetCurrentState()))
+        return false;
+    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->ship != shownShip)
+            continue;
+        long const next = long(i) + step;
+        if (next < 0 || next >= long(order.size()))
+            return false;
+        SetView(true, order[size_t(next)]->ship.Get(), true);
+        return true;
+    }
+    return false;
 }
 
 void FlightScene::SetState(Ptr<TEV::State> state, bool push)

@@ -78,6 +78,9 @@ public:
     bool update(float ms) override;
     // Hands the pause to the current flight state.
     void OnPause() override;
+    // Left and Up view the ship in front, Right and Down the one behind (consumed when the
+    // view moved); Space holds the fast-forward button (never consumed).
+    int ProcessKeyboardEvent(s3eKeyboardEvent* event) override;
 
     // For the states: the session's SetState (push false) or SetSubState (push true).
     void SetState(Ptr<TEV::State> state, bool push);
@@ -98,6 +101,12 @@ public:
     void SetView(bool closeView, Ship* ship, bool animated);
     // The flight's controls, switched on or off by every state change.
     void SetFlightUI(bool on);
+    // The close view moves to the ship in front of (Up) or behind (Down) the shown one;
+    // false, and nothing changes, outside the close view or at the end of the track.
+    bool MoveCameraUpShip();
+    bool MoveCameraDownShip();
+    // The button's look; the speed is the states' business.
+    void SetFastForwardBtnPressed(bool pressed);
 
     // The flight log.
     void AddLogEntry(const Kiln::String& key);
@@ -153,6 +162,7 @@ private:
     bool prepareShips(int& firstPlanColumns);
     void createNebulae();
     void startMusic();
+    bool moveCamera(int step);
 };
 
 }  // namespace KQ

@@ -163,12 +163,8 @@ void FlightScene::VisualState::setFastForward(bool pressed)
 {
     if (FastForwardEnabled())
         SetTimeFactor(pressed ? kFastForwardFactor : 1.0f);
-    if (!scene)
-        return;
-    scene->fastForwardPressed = pressed;
-    if (scene->fastForwardButton)
-        scene->fastForwardButton->SetTexture(pressed ? "flightScene/fastForward_pressed.png"
-                                                     : "flightScene/fastForward.png");
+    if (scene)
+        scene->SetFastForwardBtnPressed(pressed);
 }
 
 void FlightScene::VisualState::SetStateUI(bool on)

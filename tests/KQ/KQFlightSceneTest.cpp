@@ -11,6 +11,7 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
 
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
@@ -22,6 +23,7 @@
 #include "Kiln/KilnRandom.h"
 
 #include "s3eFile.h"
+#include "s3eKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +87,19 @@ protected:
 
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
-    FlightResult fly(const TEV::EventSaver::EventList* log)
+    FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot = false)
     {
         FlightResult result;
         Ptr<RecordingSession> s = new RecordingSession;
         game->changeGameSession(s, true);
         session = s;
         EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
+        if (autopilot) {
+            // The first seat is this device's person, whom the autopilot flies.
+            game->missionHandler->description.flightOption = KQ::MissionDescriptionTypes::autopilot;
+            s->GetKQPlayer(0)->RemoveAI();
+            s->SetThisPlayer(s->GetKQPlayer(0).Get());
+        }
         if (log) {
             for (Ptr<Kiln::BaseEvent> const& event : *log)
                 s->GetEventSaver().AddEvent(event.Get());
@@ -163,6 +171,76 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     EXPECT_EQ(replay.scoreOrder, live.scoreOrder);
     EXPECT_EQ(replay.cardsPlayed, live.cardsPlayed);
     EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay makes no decision a second time";
+}
+
+TEST_F(FlightSceneTest, ADamagedShipFileRefusesTheFlightWithATraceLine)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    s3eFile* file = s3eFileOpen("ship1.ship", "wb");
+    ASSERT_NE(file, nullptr);
+    s3eFileWrite("not a ship", 10, 1, file);
+    s3eFileClose(file);
+    Ptr<KQ::Player> second = session->GetKQPlayer(1);
+    second->ship->fileToLoad = "ship1.ship";
+    Ptr<KQ::Ship> ship = second->ship;
+
+    TraceCapture trace;
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->refused);
+    EXPECT_TRUE(trace.contains("Flight refused: the ship of player 1 does not read"));
+    EXPECT_EQ(game->missionHandler, nullptr) << "the mission is left";
+    EXPECT_EQ(session->GetCurrentState(), nullptr) << "no flight state runs";
+}
+
+TEST_F(FlightSceneTest, TheSpaceKeyHoldsFastForwardOnlyWhereTheStateAllowsIt)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    game->SetMainScene(scene.Get());
+    scene->loadResources();
+    struct Case {
+        const char* what;
+        bool endOfFlight;
+        float pressed;
+        float released;
+    } const cases[] = {
+        {"a state that allows it; no active profile to read the speed from", false, 5.0f, 1.0f},
+        {"the end of the flight", true, 1.0f, 1.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<TEV::State> state = c.endOfFlight ? Ptr<TEV::State>(new FlightScene::EndFlightState(scene.Get()))
+                                              : Ptr<TEV::State>(new FlightScene::PlacingAliensState(scene.Get()));
+        session->SetState(state, false);
+        s3eKeyboardEvent space{s3eKeySpace, 1};
+        EXPECT_EQ(scene->ProcessKeyboardEvent(&space), 0) << "the key is never consumed";
+        EXPECT_TRUE(scene->fastForwardPressed);
+        EXPECT_FLOAT_EQ(state->GetTimeFactor(), c.pressed);
+        space.m_Pressed = 0;
+        EXPECT_EQ(scene->ProcessKeyboardEvent(&space), 0);
+        EXPECT_FALSE(scene->fastForwardPressed);
+        EXPECT_FLOAT_EQ(state->GetTimeFactor(), c.released);
+    }
+    // Without a close view the arrows move nothing and are not consumed.
+    s3eKeyboardEvent up{s3eKeyUp, 1};
+    EXPECT_EQ(scene->ProcessKeyboardEvent(&up), 0);
+    session->ClearStates();
+    scene->releaseResources();
+}
+
+TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFlightEndsTheSame)
+{
+    FlightResult const computers = fly(nullptr);
+    game->finished = false;
+    FlightResult const autopilot = fly(nullptr, true);
+    EXPECT_TRUE(autopilot.scoredBeforeTheTap);
+    EXPECT_TRUE(autopilot.finished);
+    ASSERT_EQ(autopilot.events.size(), 2u) << "the person's placement is on record too";
+    EXPECT_EQ(autopilot.positions, computers.positions);
+    EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);
+    EXPECT_FALSE(KQ::GetZUDezeSession()->GetKQPlayer(0)->flightAI) << "the person's flight AI goes with the flight";
 }
 
 // ---- The state stack --------------------------------------------------------------------------
@@ -274,6 +352,38 @@ TEST_F(FlightSceneTest, ADialogSwitchesBackToTheStateBelowAndOnlyItsFirstButtonC
         EXPECT_EQ(asking->confirmed, c.confirmed);
         EXPECT_FALSE(scene->dialogOpen);
     }
+    session->ClearStates();
+    scene->releaseResources();
+}
+
+TEST_F(FlightSceneTest, AutopilotDecisionsApplyOnePerUpdateTheLaterFirstAndAreLogged)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    game->SetMainScene(scene.Get());
+    scene->loadResources();
+    Ptr<AskingState> state = new AskingState(scene.Get());
+    session->SetState(state, true);
+    Ptr<KQ::EventFlightAccept> first = new KQ::EventFlightAccept;
+    Ptr<KQ::EventFlightReject> second = new KQ::EventFlightReject;
+    state->AddAutopilotEvent(Ptr<TEV::BaseGameEvent>(first.Get()));
+    state->AddAutopilotEvent(Ptr<TEV::BaseGameEvent>(second.Get()));
+
+    state->Update(0);
+    ASSERT_EQ(state->GetReceivedEvents().size(), 1u);
+    EXPECT_EQ(state->GetReceivedEvents()[0].Get(), second.Get());
+    state->Update(0);
+    ASSERT_EQ(state->GetReceivedEvents().size(), 2u);
+    EXPECT_EQ(state->GetReceivedEvents()[1].Get(), first.Get());
+    EXPECT_EQ(state->GetAutopilotEventsCount(), 0u);
+    ASSERT_EQ(session->GetEventSaver().events.size(), 2u) << "both decisions are on record";
+    EXPECT_EQ(session->GetEventSaver().events[0].Get(), second.Get());
+
+    // A replay applies the logged decisions: one made again is dropped.
+    session->SetIsLoading(true);
+    state->AddAutopilotEvent(Ptr<TEV::BaseGameEvent>(new KQ::EventFlightAccept));
+    state->Update(0);
+    EXPECT_EQ(state->GetReceivedEvents().size(), 2u);
+    session->SetIsLoading(false);
     session->ClearStates();
     scene->releaseResources();
 }
