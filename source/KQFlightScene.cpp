@@ -48,12 +48,6 @@ constexpr int kNebulaCount = 3;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
 
-MissionDescription const* runningMission()
-{
-    Game const* game = GetZUDeze();
-    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
-}
-
 }  // namespace
 
 FlightScene::FlightScene() = default;
@@ -111,7 +105,7 @@ void FlightScene::loadResources()
     cardHeight = std::min(screen ? screen->GetBiggerHeight(369.0f, 1.0f) : 369.0f, 0.2f * screenHeight);
     cardWidth = cardHeight * 240.0f / 369.0f;
 
-    MissionDescription const* mission = runningMission();
+    MissionDescription const* mission = GetRunningMissionDescription();
     if (mission && mission->gameType != MissionDescriptionTypes::RealTime && !nextPlayerScene)
         nextPlayerScene = new NextPlayerScene;
     if (game && game->missionHandler)
@@ -298,7 +292,7 @@ bool FlightScene::prepareShips(int& firstPlanColumns)
 void FlightScene::createNebulae()
 {
     Game* game = GetZUDeze();
-    MissionDescription const* mission = runningMission();
+    MissionDescription const* mission = GetRunningMissionDescription();
     int const pictures = mission && mission->voidRelicsEnabled ? kNebulaPictures : kClassicNebulaPictures;
     nebulae.clear();
     if (!game)
@@ -505,7 +499,7 @@ void FlightScene::RevealNextCard()
 
 void FlightScene::ShowNextPlayerScene(Player* player)
 {
-    MissionDescription const* mission = runningMission();
+    MissionDescription const* mission = GetRunningMissionDescription();
     if (!mission || !mission->isPassAndPlay || !player || player->HasAI() || !nextPlayerScene)
         return;
     Pause();

@@ -12,11 +12,9 @@
 #include "KQShipPartType.h"
 
 #include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnRender2d.h"
 
 #include "kgfx/kgfx.h"
-#include "s3eSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,16 +28,9 @@ struct Flight {
         if (!world.ok)
             return;
         s3eFileReadConfig();
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 768;
-        init.resolution.height = 1024;
-        if (!kgfx::init(init))
+        if (!skeldon::bench::StartRecordingBackEnd(768, 1024))
             return;
         started = true;
-        g_s3eSurfaceGlobals.width = 768;
-        g_s3eSurfaceGlobals.height = 1024;
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         game = new KQ::Game;
