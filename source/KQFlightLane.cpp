@@ -52,6 +52,28 @@ std::vector<Ptr<Player>> FlightLane::GetPlayersInOrder() const
     return players;
 }
 
+Ship* FlightLane::GetShipBehind(const Ship* ship) const
+{
+    return neighbour(ship, 1);
+}
+
+Ship* FlightLane::GetShipBefore(const Ship* ship) const
+{
+    return neighbour(ship, -1);
+}
+
+Ship* FlightLane::neighbour(const Ship* ship, int step) const
+{
+    std::vector<Ptr<Player>> const players = GetPlayersInOrder();
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (!ship || players[i]->ship.Get() != ship)
+            continue;
+        long const next = long(i) + step;
+        return next < 0 || next >= long(players.size()) ? nullptr : players[size_t(next)]->ship.Get();
+    }
+    return nullptr;
+}
+
 void FlightLane::RemovePlayer(Player* player)
 {
     order.erase(

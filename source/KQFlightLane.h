@@ -14,6 +14,7 @@
 namespace KQ {
 
 class Player;
+class Ship;
 
 class FlightLane : public TEV::Area {
 public:
@@ -34,6 +35,10 @@ public:
     void InitLaneByPlayers(float detailBorder);
     // The players still on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;
+    // The ship of the next player behind the ship's owner, or in front of it; null at the end
+    // of the track or for a ship not on it.
+    Ship* GetShipBehind(const Ship* ship) const;
+    Ship* GetShipBefore(const Ship* ship) const;
     // The player leaves the track (its ship resigned).
     void RemovePlayer(Player* player);
     // The order line of the flight log: the players' names, leader first.
@@ -42,6 +47,7 @@ public:
     void HighlightThisPlayer() {}
 
 private:
+    Ship* neighbour(const Ship* ship, int step) const;
     std::vector<Ptr<Player>> order;
 };
 

@@ -421,17 +421,11 @@ bool FlightScene::moveCamera(int step)
     GameSession* session = GetZUDezeSession();
     if (!closeView || !shownShip || !lane || !session || !dynamic_cast<VisualState*>(session->GetCurrentState()))
         return false;
-    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i]->ship != shownShip)
-            continue;
-        long const next = long(i) + step;
-        if (next < 0 || next >= long(order.size()))
-            return false;
-        SetView(true, order[size_t(next)]->ship.Get(), true);
-        return true;
-    }
-    return false;
+    Ship* next = step < 0 ? lane->GetShipBefore(shownShip.Get()) : lane->GetShipBehind(shownShip.Get());
+    if (!next)
+        return false;
+    SetView(true, next, true);
+    return true;
 }
 
 void FlightScene::SetState(Ptr<TEV::State> state, bool push)

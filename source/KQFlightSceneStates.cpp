@@ -24,7 +24,10 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
+#include "s3eTimer.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
@@ -48,6 +51,9 @@ AdventureCardManager* cardManager()
     GameSession* session = GetZUDezeSession();
     return session ? &session->adventureCardManager : nullptr;
 }
+
+// The shortest vertical swipe that moves the close view to another ship.
+constexpr float kSwipeMin = 80.0f;
 
 bool giveUpEnabled()
 {
@@ -190,6 +196,19 @@ bool FlightScene::VisualState::ProcessSpecialEvent(Ptr<TEV::Component>, const Ki
 
 bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
+    bool const scrollUp = isGesture(gesture, Kiln::ScrollUpGestureEvent::CLASS_NAME);
+    if (scrollUp || isGesture(gesture, Kiln::ScrollDownGestureEvent::CLASS_NAME)) {
+        // A wheel sends many scrolls: one camera step per 300 ms, the rest consumed.
+        int64_t const now = s3eTimerGetUTC();
+        if (scene && lastScrollTime + kScrollStepMs < now) {
+            lastScrollTime = now;
+            if (scrollUp)
+                scene->MoveCameraUpShip();
+            else
+                scene->MoveCameraDownShip();
+        }
+        return true;
+    }
     if (scene && target && target.Get() == scene->fastForwardButton.Get()) {
         if (isGesture(gesture, Kiln::DragStartGestureEvent::CLASS_NAME)) {
             setFastForward(true);
@@ -216,9 +235,27 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
 
 bool FlightScene::VisualState::ProcessDetailEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && target.Get() == scene->zoomOutButton.Get() && isTap(gesture)) {
+    if (!scene || !target)
+        return false;
+    if (target.Get() == scene->zoomOutButton.Get()) {
+        if (!isTap(gesture))
+            return false;
         Sounds::PlayIfAny("buttonTap");
         SetView(false, nullptr);
+        return true;
+    }
+    if (target.Get() == scene->GetRoot() && isGesture(gesture, Kiln::SwipeGestureEvent::CLASS_NAME) && scene->lane) {
+        auto const* swipe = static_cast<const Kiln::SwipeGestureEvent*>(gesture);
+        float const dx = swipe->endX - swipe->startX;
+        float const dy = swipe->endY - swipe->startY;
+        Ship* candidate = nullptr;
+        if (std::fabs(dy) > std::fabs(dx) && dy < -kSwipeMin)
+            candidate = scene->lane->GetShipBehind(scene->shownShip.Get());
+        else if (std::fabs(dy) > std::fabs(dx) && dy > kSwipeMin)
+            candidate = scene->lane->GetShipBefore(scene->shownShip.Get());
+        if (!candidate)
+            return false;
+        SetView(true, candidate);
         return true;
     }
     return false;

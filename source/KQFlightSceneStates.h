@@ -56,6 +56,9 @@ protected:
 
 class FlightScene::VisualState : public FlightScene::BaseState {
 public:
+    // Camera steps from a wheel or trackpad at most this often.
+    static constexpr int64_t kScrollStepMs = 300;
+
     explicit VisualState(FlightScene* scene);
     ~VisualState() override;
     KILN_CLASS_NAME(TEV::State)

@@ -14,6 +14,7 @@
 #include "KQShip.h"
 
 #include "KQComputerFlight.h"
+#include "FakeClock.h"
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
 
@@ -241,6 +242,60 @@ TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFligh
     EXPECT_EQ(autopilot.positions, computers.positions);
     EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);
     EXPECT_FALSE(KQ::GetZUDezeSession()->GetKQPlayer(0)->flightAI) << "the person's flight AI goes with the flight";
+}
+
+TEST_F(FlightSceneTest, SwipesAndScrollsMoveTheCloseViewAlongTheTrack)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    auto* state = dynamic_cast<FlightScene::VisualState*>(session->GetCurrentState());
+    ASSERT_NE(state, nullptr);
+    // The last seat leads: the track is seats 2, 1, 0.
+    std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersInOrder();
+    ASSERT_EQ(order.size(), 3u);
+    KQ::Ship* leader = order[0]->ship.Get();
+    KQ::Ship* middle = order[1]->ship.Get();
+    KQ::Ship* last = order[2]->ship.Get();
+
+    struct Case {
+        const char* what;
+        KQ::Ship* shown;
+        float dx, dy;
+        bool consumed;
+        KQ::Ship* after;
+    } const cases[] = {
+        {"up: the ship behind", middle, 30, -120, true, last},
+        {"down: the ship in front", middle, 30, 120, true, leader},
+        {"not far enough", middle, 0, -80, false, middle},
+        {"wider than tall", middle, 250, -200, false, middle},
+        {"up from the last ship", last, 0, -200, false, last},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->SetView(true, c.shown, false);
+        Kiln::SwipeGestureEvent swipe;
+        swipe.startX = 500;
+        swipe.startY = 1000;
+        swipe.endX = 500 + c.dx;
+        swipe.endY = 1000 + c.dy;
+        EXPECT_EQ(state->ProcessEvent(scene->GetRoot(), &swipe), c.consumed);
+        EXPECT_EQ(scene->shownShip.Get(), c.after);
+    }
+
+    // A wheel: both scrolls are consumed, the camera moves once within 300 ms.
+    scene->SetView(true, leader, false);
+    Kiln::ScrollDownGestureEvent scroll;
+    FakeClock::advanceMs(1000);
+    EXPECT_TRUE(state->ProcessEvent(scene->GetRoot(), &scroll));
+    FakeClock::advanceMs(200);
+    EXPECT_TRUE(state->ProcessEvent(scene->GetRoot(), &scroll));
+    EXPECT_EQ(scene->shownShip.Get(), middle);
+    FakeClock::advanceMs(200);
+    EXPECT_TRUE(state->ProcessEvent(scene->GetRoot(), &scroll));
+    EXPECT_EQ(scene->shownShip.Get(), last);
 }
 
 // ---- The state stack --------------------------------------------------------------------------
