@@ -20,7 +20,10 @@
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCardSlot.h"
+#include "TEV/TEVDice.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnMusicManager.h"
@@ -45,6 +48,8 @@ constexpr float kShipSize = 600.0f;
 // The flight-order line's message unless another is given.
 constexpr const char* kSetOrderKey = "set_order";
 constexpr int kNebulaCount = 3;
+// A status bar wider than this for its height takes the long background.
+constexpr float kLongStatusBarRatio = 11.33f;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
 
@@ -125,7 +130,7 @@ void FlightScene::loadResources()
         root->SetAnimLayer(-1);
     }
     lane = new FlightLane;
-    lane->SetSize(std::trunc(screenWidth), lane->GetHeight());
+    lane->SetSize(std::trunc(screenWidth), screenHeight);
     createNebulae();
     if (root)
         root->Add(lane);
@@ -184,7 +189,20 @@ void FlightScene::loadResources()
             }
         }
     }
-    float const top = cardHeight / 2.0f;
+    // The status line across the top, beside the help button's corner.
+    statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
+    float const barWidth = rootWidth - avatar - 24.0f;
+    float const barHeight = TEV::StatusBar::kDefaultHeight;
+    statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
+                                                                            : "common/statusbar_background_short.png"),
+                    barWidth, barHeight);
+    statusBar->SetDrawLayer(7);
+    statusBar->SetAnimLayer(7);
+    statusBar->SetPosition(12, 12);
+    if (root)
+        root->Add(statusBar);
+    float const barBottom = 12.0f + barHeight;
+    float const top = barBottom + cardHeight / 2.0f;
     if (flightDeck) {
         flightDeck->SetPivot(0.5f, 0.5f);
         flightDeck->SetPosition(cardWidth / 2.0f + 50.0f, top);
@@ -211,14 +229,41 @@ void FlightScene::loadResources()
         if (root && !playedDeck->GetParent())
             root->Add(playedDeck);
     }
+    if (session) {
+        // The card being revealed shows large beside the decks.
+        AdventureCardManager& cards = session->adventureCardManager;
+        if (!cards.previewSlot)
+            cards.previewSlot = new TEV::CardSlot;
+        previewHolder = cards.previewSlot;
+        previewHolder->SetPosition(200, barBottom + 10);
+        previewHolder->SetSize(2.5f * cardWidth, 2.5f * cardHeight);
+        if (auto* held = dynamic_cast<AdventureCard*>(previewHolder->GetCard()))
+            if (!held->IsFaceUp())
+                held->Flip();
+        if (root && !previewHolder->GetParent())
+            root->Add(previewHolder);
+    }
     cardsLeft = flightDeck ? flightDeck->GetDeckSize() : 0;
     cardsLeftLabel = new TEV::BMLabel("fonts/amorpheus.fnt", Kiln::String::Format("%d", cardsLeft).c_str(), false);
-    cardsLeftLabel->SetPosition(10, 0.6f * cardHeight);
+    cardsLeftLabel->SetPosition(10, barBottom + 0.6f * cardHeight);
     cardsLeftLabel->SetSize(200, 100);
     cardsLeftLabel->SetColor(255, 216, 0, 255);
     cardsLeftLabel->SetLayersToAll(4);
     if (root)
         root->Add(cardsLeftLabel);
+
+    for (int i = 0; i < 4; ++i) {
+        Ptr<TEV::Dice> die = new TEV::Dice("flightScene/dice");
+        die->SetPosition(i % 2 == 0 ? 174.0f : 324.0f, barBottom + cardHeight + 64.0f + (i >= 2 ? 140.0f : 0.0f));
+        die->SetSize(128, 128);
+        die->SetVisible(false);
+        die->SetPivot(0.5f, 0.5f);
+        die->SetDrawLayer(-1);
+        die->SetAnimLayer(-1);
+        if (root)
+            root->Add(die);
+        dice.push_back(die);
+    }
 
     if (session && session->log) {
         session->log->SetIndentLevel(0);
@@ -301,6 +346,9 @@ void FlightScene::createNebulae()
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
         Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(2000, 2600);
+        // Staggered, so that each of the three shows past the others.
+        float const i = float(nebulae.size());
+        nebula->SetPosition(-1400.0f + 900.0f * i, -900.0f + 700.0f * i);
         nebula->SetDrawLayer(-1);
         if (GetRoot())
             GetRoot()->Add(nebula);

@@ -19,6 +19,9 @@ class Player;
 namespace TEV {
 class Area;
 class BMLabel;
+class CardSlot;
+class Dice;
+class StatusBar;
 class State;
 class StringManager;
 }  // namespace TEV
@@ -134,6 +137,11 @@ public:
     Ptr<TEV::Area> zoomOutButton;
     Ptr<TEV::Area> endFlightButton;
     Ptr<TEV::BMLabel> cardsLeftLabel;
+    // The card manager's holder of the card being revealed.
+    Ptr<TEV::CardSlot> previewHolder;
+    Ptr<TEV::StatusBar> statusBar;
+    // The four dice of the flight, hidden until a card rolls them.
+    std::vector<Ptr<TEV::Dice>> dice;
     // The back plane's nebulae, in ascending order of their numbers.
     std::vector<Ptr<TEV::Area>> nebulae;
     // The ship of the close view; null in the overview.

@@ -20,6 +20,7 @@
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVIGesturesListenerBase.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -614,8 +615,23 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
     scene->endFlightButton->SetVisible(true);
     scene->endFlightButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     scene->endFlightButton->SetVisualState(TEV::Component::VS_PULSING, false);
+    // Made once: the views are set up again whenever a state above this one ends.
+    if (!caption) {
+        float const w = scene->endFlightButton->GetWidth();
+        float const h = scene->endFlightButton->GetHeight();
+        caption = new TEV::BMLabel("fonts/amorpheus.fnt", scene->flightString("end_the_flight").c_str(), false);
+        caption->SetPosition(12, 12);
+        caption->SetSize(w - 24, h - 24);
+        caption->SetColor(205, 224, 228, 255);
+        scene->endFlightButton->Add(caption);
+    }
     if (scene->cardsLeftLabel)
         scene->cardsLeftLabel->SetVisible(false);
+    if (scene->statusBar) {
+        scene->statusBar->Clear();
+        scene->statusBar->AppendLabel(scene->shownShip ? scene->flightString("stat_tap_to_zoom_out")
+                                                       : scene->flightString("stat_tap_end_flight"));
+    }
 }
 
 bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)

@@ -20,6 +20,7 @@
 
 namespace TEV {
 class BaseGameEvent;
+class BMLabel;
 class Component;
 class IGesturesListenerBase;
 }  // namespace TEV
@@ -192,6 +193,7 @@ public:
 
 private:
     void goOn();
+    Ptr<TEV::BMLabel> caption;
 };
 
 // A modal message with one or two buttons over the state that pushed it; the first button
