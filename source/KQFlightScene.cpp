@@ -509,8 +509,9 @@ void FlightScene::EndFlight()
 void FlightScene::FinishFlight()
 {
     std::vector<Ptr<Player>> const order = lane ? lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
+    // The finish positions become the places in which the ships ended, 0 for the leader.
     for (size_t i = 0; i < order.size(); ++i)
-        order[i]->scoreOrder = int32_t(i);
+        order[i]->orderToken = int32_t(i);
     Game* game = GetZUDeze();
     if (Ptr<MissionHandler> handler = game ? game->missionHandler : nullptr)
         handler->FinishFlight();

@@ -13,6 +13,7 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQSounds.h"
+#include "KQTokens.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -87,8 +88,10 @@ bool FlightScene::BaseState::ProcessEvent(Ptr<TEV::Component> target, const Kiln
     if (cyanAlienInfoShown && (dragMove || dragEnd)) {
         if (dragEnd)
             cyanAlienInfoShown = false;
-        if (cyanAlienToken && scene && scene->closeView && scene->shownShip)
+        if (cyanAlienToken && scene && scene->closeView && scene->shownShip) {
+            scene->shownShip->HideCyanAlienInfo();
             return true;
+        }
     }
     // A listener may register others while it runs: walk a copy.
     std::vector<Ptr<TEV::IGesturesListenerBase>> const listeners = gestureListeners;
@@ -110,6 +113,7 @@ bool FlightScene::BaseState::ProcessEvent(Ptr<TEV::Component> target, const Kiln
     if (isGesture(gesture, Kiln::DragStartGestureEvent::CLASS_NAME) && cyanAlienToken &&
         target.Get() == cyanAlienToken.Get() && scene && scene->closeView && scene->shownShip) {
         cyanAlienInfoShown = true;
+        scene->shownShip->ShowCyanAlienInfo();
         return true;
     }
     return false;
@@ -128,6 +132,10 @@ void FlightScene::BaseState::SetStateUI(bool on)
     if (scene->flightDeck && scene->flightDeck->GetDeckSize() > 0)
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     cyanAlienToken = nullptr;
+    if (scene->closeView && scene->shownShip)
+        cyanAlienToken = scene->shownShip->GetCyanAlienToken().Get();
+    if (cyanAlienToken)
+        cyanAlienToken->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
 }
 
 // ---- VisualState -------------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // the flight scene: the mission's one round flies the ship class without building (the
 // mission already started), its deck dealt into the round's piles as building would, and
 // every player on a ship of the class's plan, the last seat taking the first finishing-order
-// token. The game's two generators are seeded; StartFlightPhase and frames do the rest.
+// token (number 1). The game's two generators are seeded; StartFlightPhase and frames do
+// the rest.
 #ifndef KQ_TEST_COMPUTER_FLIGHT_H
 #define KQ_TEST_COMPUTER_FLIGHT_H
 
@@ -47,7 +48,7 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
         player->CreateShip(session.GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
         if (!player->ship)
             return false;
-        player->orderToken = players - 1 - i;
+        player->orderToken = players - i;
         player->SetState(KQ::Player::Flying);
     }
     return true;

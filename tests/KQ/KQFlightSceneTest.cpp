@@ -59,7 +59,7 @@ struct FlightResult {
     std::vector<std::string> states;
     std::vector<int32_t> positions;
     std::vector<int32_t> cash;
-    std::vector<int32_t> scoreOrder;
+    std::vector<int32_t> finishPositions;
     TEV::EventSaver::EventList events;
     int cardsPlayed = 0;
     bool scoredBeforeTheTap = false;
@@ -134,7 +134,7 @@ protected:
             frame();
         result.finished = game->finished;
         for (int i = 0; i < s->GetPlayersCount(); ++i)
-            result.scoreOrder.push_back(s->GetKQPlayer(i)->scoreOrder);
+            result.finishPositions.push_back(s->GetKQPlayer(i)->orderToken);
         result.states = s->states;
         result.events = s->GetEventSaver().events;
         return result;
@@ -149,7 +149,7 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     EXPECT_GT(live.cardsPlayed, 0);
     // The leader took the first token; places count from 0.
     EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(live.scoreOrder, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{1, 0})) << "the round closes with the places on the track";
     // Each computer player's alien placement is a logged decision.
     ASSERT_EQ(live.events.size(), 2u);
     for (Ptr<Kiln::BaseEvent> const& event : live.events)
@@ -169,7 +169,7 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     EXPECT_EQ(replay.states, live.states);
     EXPECT_EQ(replay.positions, live.positions);
     EXPECT_EQ(replay.cash, live.cash);
-    EXPECT_EQ(replay.scoreOrder, live.scoreOrder);
+    EXPECT_EQ(replay.finishPositions, live.finishPositions);
     EXPECT_EQ(replay.cardsPlayed, live.cardsPlayed);
     EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay makes no decision a second time";
 }
