@@ -93,7 +93,6 @@ void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
     Game* game = GetZUDeze();
-    GameSession* session = GetZUDezeSession();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
         resources->SetCurrentGroup(RG_SHIP);
         resources->LoadAtlas("atlases/parts/device/parts", true, "");
@@ -115,8 +114,8 @@ void FlightScene::loadResources()
         nextPlayerScene = new NextPlayerScene;
     if (game && game->missionHandler)
         game->missionHandler->HandleFlightInit();
-    // The session may be new after the mission's start.
-    session = GetZUDezeSession();
+    // Read after the mission's start, which may have made the session.
+    GameSession* session = GetZUDezeSession();
 
     if (session)
         for (int i = 0; i < session->GetPlayersCount(); ++i)

@@ -21,6 +21,7 @@
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVIGesturesListenerBase.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
@@ -625,6 +626,7 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
     scene->endFlightButton->SetVisualState(TEV::Component::VS_PULSING, false);
     // Made once: the views are set up again whenever a state above this one ends.
     if (!caption) {
+        TEV::RegistrationPause const noIds;
         float const w = scene->endFlightButton->GetWidth();
         float const h = scene->endFlightButton->GetHeight();
         caption = new TEV::BMLabel("fonts/amorpheus.fnt", scene->flightString("end_the_flight").c_str(), false);
@@ -689,9 +691,7 @@ void FlightScene::DialogMessageState::Init()
     if (!scene || !scene->GetRoot() || window)
         return;
     // Decoration only: the dialog takes no ids a replay would have to match.
-    bool const registering = session && session->IsRegisteringComponents();
-    if (session)
-        session->SetRegisteringComponents(false);
+    TEV::RegistrationPause const noIds;
     window = new TEV::Area("common/window_panel.png", TEV::Area::BG_IMAGE);
     window->SetSize(800, 500);
     window->SetDrawLayer(7);
@@ -709,10 +709,7 @@ void FlightScene::DialogMessageState::Init()
         noButton->SetPosition(440, 360);
         window->Add(noButton);
     }
-    if (session)
-        session->SetRegisteringComponents(registering);
-    if (scene)
-        scene->dialogOpen = true;
+    scene->dialogOpen = true;
 }
 
 void FlightScene::DialogMessageState::SetStateUI(bool on)
