@@ -558,7 +558,10 @@ bool FlightScene::PlacingAliensState::IsInteractive()
 int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
 {
     auto* player = dynamic_cast<Player*>(engine.Get());
-    if (!player || !player->HasAI() || !player->flightAI || !player->local)
+    if (!player || !player->HasAI() || !player->flightAI || !player->local || step != 0)
+        return 0;
+    // A placement replayed from the log is not decided again.
+    if (std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) != placed.end())
         return 0;
     if (!scene || !scene->lane)
         return 0;

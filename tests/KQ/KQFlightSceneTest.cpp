@@ -1,7 +1,9 @@
 // The flight scene and its states: a whole flight of two computer players from the scene's
 // loading to the scores and the end of the round, the same flight replayed from its log, the
 // state stack when states change inside Init or a dialog closes, and the nebula draw.
+#include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
+#include "KQFlightSceneCardStates.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -482,6 +484,39 @@ TEST_F(FlightSceneTest, FastForwardSpeedsUpOnlyStatesThatAllowIt)
     EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 255);
     session->ClearStates();
     scene->releaseResources();
+}
+
+TEST_F(FlightSceneTest, FlightStatesAnswerTypeQueriesByTheirBases)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    using VS = FlightScene::VisualState;
+    using Waiting = FlightScene::WaitingForNextCardState;
+    struct Case {
+        const char* what;
+        Ptr<TEV::State> state;
+        bool visual;
+        bool waiting;
+    } const cases[] = {
+        {"a card state", FlightScene::NextCardState::CreateCardState(scene.Get(), KQ::AdventureCard::Planets), true,
+         false},
+        {"a card of no known kind", FlightScene::NextCardState::CreateCardState(scene.Get(), 99), true, false},
+        {"the wait between cards", new Waiting(scene.Get()), true, true},
+        {"the next card", new FlightScene::NextCardState(scene.Get()), false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.state->Is(TEV::State::CLASS_NAME));
+        EXPECT_EQ(c.state->Is(VS::CLASS_NAME), c.visual);
+        EXPECT_EQ(c.state->Is(Waiting::CLASS_NAME), c.waiting);
+    }
+    EXPECT_NE(dynamic_cast<FlightScene::GenericCardState*>(
+                  FlightScene::NextCardState::CreateCardState(scene.Get(), 99).Get()),
+              nullptr);
+    Ptr<TEV::State> const slavers =
+        FlightScene::NextCardState::CreateCardState(scene.Get(), KQ::AdventureCard::Slavers);
+    auto const* enemies = dynamic_cast<FlightScene::EnemiesState*>(slavers.Get());
+    ASSERT_NE(enemies, nullptr);
+    EXPECT_EQ(enemies->GetEnemyType(), FlightScene::EnemiesState::Slavers);
 }
 
 // ---- The nebulae ------------------------------------------------------------------------------
