@@ -544,7 +544,8 @@ void FlightScene::ShowNextPlayerScene(Player* player)
     MissionDescription const* mission = GetRunningMissionDescription();
     if (!mission || !mission->isPassAndPlay || !player || player->HasAI() || !nextPlayerScene)
         return;
-    Pause();
+    // The overlay cannot show itself yet: pausing for it would leave the flight paused with
+    // nothing to tap, so the device changes hands without the screen until it can.
 }
 
 void FlightScene::SetView(bool close, Ship* ship, bool)

@@ -1,7 +1,9 @@
 // The scene of the flight phase: one per flight, living exactly as long as it. It holds the
-// flight's views (the star background with its nebulae, the track, the adventure decks, the
-// fast-forward button) and the operations the flight states call; the flight's logic runs in
-// states on the game session's stack (KQFlightSceneStates.h and the card and scoring states).
+// flight's views (the nebulae behind the track, the track with the ships, the status bar, the
+// adventure decks and the card being revealed, the dice, the zoom-out, fast-forward and
+// end-flight buttons) and the operations the flight states call; the flight's logic runs in
+// states on the game session's stack (KQFlightSceneStates.h, KQFlightSceneCardStates.h and
+// KQFlightSceneScoring.h).
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 
