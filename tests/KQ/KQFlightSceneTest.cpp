@@ -244,6 +244,7 @@ TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFligh
     EXPECT_EQ(autopilot.positions, computers.positions);
     EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);
     EXPECT_FALSE(KQ::GetZUDezeSession()->GetKQPlayer(0)->flightAI) << "the person's flight AI goes with the flight";
+    EXPECT_TRUE(KQ::GetZUDezeSession()->GetKQPlayer(1)->flightAI) << "the computer opponent keeps its own";
 }
 
 TEST_F(FlightSceneTest, SwipesAndScrollsMoveTheCloseViewAlongTheTrack)
@@ -484,6 +485,38 @@ TEST_F(FlightSceneTest, FastForwardSpeedsUpOnlyStatesThatAllowIt)
     EXPECT_EQ(scene->fastForwardButton->modelValues.colour.a, 255);
     session->ClearStates();
     scene->releaseResources();
+}
+
+TEST_F(FlightSceneTest, TheFirstStateIsTheTutorialsOrTheAlienPlacement)
+{
+    struct Case {
+        bool tutorial;
+        bool loading;
+        bool placing;
+        int32_t tutorialStep;
+    } const cases[] = {
+        {false, false, true, 0}, {false, true, true, 0}, {true, false, false, 0}, {true, true, false, 5}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.tutorial << " " << c.loading);
+        KQ::MissionDescription mission;
+        mission.isTutorial = c.tutorial;
+        game->missionHandler = new KQ::MissionHandler(mission);
+        game->missionHandler->missionInitialised = true;
+        game->missionHandler->roundInitialised = true;
+        session->SetIsLoading(c.loading);
+        Ptr<FlightScene> scene = new FlightScene;
+        game->SetMainScene(scene.Get());
+        scene->loadResources();
+        TEV::State* first = session->GetCurrentState();
+        EXPECT_EQ(dynamic_cast<FlightScene::PlacingAliensState*>(first) != nullptr, c.placing);
+        if (auto* tutorial = dynamic_cast<FlightScene::TutorialBasicsState*>(first))
+            EXPECT_EQ(tutorial->GetTutorialStep(), c.tutorialStep);
+        else
+            EXPECT_FALSE(c.tutorial);
+        session->SetIsLoading(false);
+        session->ClearStates();
+        scene->releaseResources();
+    }
 }
 
 TEST_F(FlightSceneTest, FlightStatesAnswerTypeQueriesByTheirBases)
