@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float kFrameMs = 1000.0f / 60.0f;
-
 struct Flight {
     explicit Flight(int players)
     {
@@ -41,21 +39,16 @@ struct Flight {
             return;
         game->StartFlightPhase();
         // The scene loads, the aliens are placed and the first card is revealed.
-        for (int i = 0; i < 120; ++i) {
-            game->update(kFrameMs);
-            session->ProcessEvents(kFrameMs);
-        }
+        for (int i = 0; i < 120; ++i)
+            RunFlightFrame(*game);
         scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
         ok = scene != nullptr;
     }
     ~Flight()
     {
         scene = nullptr;
-        if (game) {
-            game->SetMainScene(nullptr);
-            game->ClearScenes();
-            game->changeGameSession(nullptr, true);
-        }
+        if (game)
+            EndComputerFlight(*game);
         session = nullptr;
         game = nullptr;
         renderer = nullptr;
@@ -66,7 +59,7 @@ struct Flight {
     void frame()
     {
         Kiln::AnimTimeline::updateRunCount();
-        scene->update(kFrameMs);
+        scene->update(kFlightFrameMs);
         renderer->Begin(nullptr);
         scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
         renderer->End();

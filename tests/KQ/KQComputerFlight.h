@@ -54,4 +54,23 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
     return true;
 }
 
+inline constexpr float kFlightFrameMs = 1000.0f / 60.0f;
+
+// One frame of the game, then the session's queued events (which the program applies in its
+// network step).
+inline void RunFlightFrame(KQ::Game& game)
+{
+    game.update(kFlightFrameMs);
+    if (KQ::GameSession* session = KQ::GetZUDezeSession())
+        session->ProcessEvents(kFlightFrameMs);
+}
+
+// The scenes and the session go before the game does.
+inline void EndComputerFlight(KQ::Game& game)
+{
+    game.SetMainScene(nullptr);
+    game.ClearScenes();
+    game.changeGameSession(nullptr, true);
+}
+
 #endif

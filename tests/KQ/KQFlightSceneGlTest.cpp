@@ -49,11 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        if (game) {
-            game->SetMainScene(nullptr);
-            game->ClearScenes();
-            game->changeGameSession(nullptr, true);
-        }
+        if (game)
+            EndComputerFlight(*game);
         session = nullptr;
         game = nullptr;
         managerScope = nullptr;
@@ -75,10 +72,8 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
     game->StartFlightPhase();
     // The aliens are placed and the first card is revealed within a second.
-    for (int i = 0; i < 60; ++i) {
-        game->update(1000.0f / 60.0f);
-        session->ProcessEvents(1000.0f / 60.0f);
-    }
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->currentCard, nullptr);

@@ -79,14 +79,7 @@ protected:
         ASSERT_TRUE(game->CanStartMission());
     }
 
-    static constexpr float kFrameMs = 1000.0f / 60.0f;
-
-    void frame()
-    {
-        game->update(kFrameMs);
-        if (auto* s = KQ::GetZUDezeSession())
-            s->ProcessEvents(kFrameMs);
-    }
+    void frame() { RunFlightFrame(*game); }
 
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
