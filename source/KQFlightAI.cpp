@@ -42,10 +42,10 @@ void FlightAI::RevealCardOrQuit()
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
 }
 
-void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& players)
+void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& lane)
 {
-    positions = players;
-    savedPositions = players;
+    track = lane;
+    savedTrack = lane;
 }
 
 void FlightAI::PlaceAliens(const std::set<int32_t>&)

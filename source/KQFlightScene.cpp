@@ -89,6 +89,15 @@ Kiln::String FlightScene::flightString(const char* key) const
     return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
 }
 
+std::vector<Player*> FlightScene::GetLaneAsVector() const
+{
+    std::vector<Player*> track;
+    if (lane)
+        for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+            track.push_back(player.Get());
+    return track;
+}
+
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();

@@ -3,7 +3,8 @@
 // adventure decks and the card being revealed, the dice, the zoom-out, fast-forward and
 // end-flight buttons) and the operations the flight states call; the flight's logic runs in
 // states on the game session's stack (KQFlightSceneStates.h, KQFlightSceneCardStates.h and
-// KQFlightSceneScoring.h).
+// KQFlightSceneScoring.h). The session reaches it through hooks: chat lines, seats that
+// computer opponents take over, the track as a list.
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 
@@ -126,6 +127,21 @@ public:
     static std::vector<int> DrawNebulae(int count, const std::function<float()>& nextDraw);
     // "backgrounds/nebula" + (k + 1) + ".jpg".
     static Kiln::String NebulaFileName(int k);
+
+    // The player's badges on the track show its picture as it is now.
+    virtual void UpdatePlayersAvatar(Player* player) { (void)player; }
+    // A seat went to a computer opponent: the notice flashes for that player.
+    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    // A chat line of the online user; predefined: one of the chat's fixed messages.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+    {
+        (void)userId;
+        (void)text;
+        (void)predefined;
+    }
+    // The track, front first, one entry per day: the player there or null. Empty until the
+    // flight lays its track out; so far the track has no empty days.
+    virtual std::vector<Player*> GetLaneAsVector() const;
 
     // Pass-and-play next-player screen.
     Ptr<NextPlayerScene> nextPlayerScene;
