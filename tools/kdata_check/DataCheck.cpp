@@ -50,6 +50,7 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"CommonText", "gameStrings"},
     {"buildString", "buildStrings"},
     {"noticeText", "lobbyStrings"},
+    {"flightString", "flightStrings"},
 };
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
@@ -635,6 +636,9 @@ private:
             else if (f == dir / "sounds" / "config.yaml")
                 // The named sounds' files are relative to the sounds folder.
                 scanTree(relative(f), *tree, std::string(), "sounds/");
+            else if (f == dir / "music" / "config.yaml")
+                // The playlists' songs are relative to the music folder.
+                scanTree(relative(f), *tree, std::string(), "music/");
             else
                 scanTree(relative(f), *tree, std::string());
         }
