@@ -20,4 +20,48 @@ void Avatar::SetAIAvatar()
     SetAvatarFile(Kiln::String(kAIPicture));
 }
 
+namespace {
+
+// The frame's border, as a share of the side.
+constexpr float kFrameShare = 0.06f;
+
+}  // namespace
+
+void Avatar::SetAvatarFile(const Kiln::String& file)
+{
+    TEV::Avatar::SetAvatarFile(file);
+    if (picture)
+        picture->SetTexture(avatarFile.c_str());
+}
+
+void Avatar::SetFlightAvatarSize(float w, float h)
+{
+    SetSize(w, h);
+    if (!frame) {
+        frame = new TEV::Area(TEV::Area::BG_COLOR);
+        Add(Ptr<TEV::Component>(frame.Get()));
+    }
+    if (!picture) {
+        picture = new TEV::Area(avatarFile.c_str(), TEV::Area::BG_IMAGE);
+        Add(Ptr<TEV::Component>(picture.Get()));
+    }
+    frame->SetPosition(0, 0);
+    frame->SetSize(w, h);
+    picture->SetPosition(w * kFrameShare, h * kFrameShare);
+    picture->SetSize(w * (1.0f - 2.0f * kFrameShare), h * (1.0f - 2.0f * kFrameShare));
+    SetFrameHighlight(frameHighlighted);
+}
+
+void Avatar::SetFlightLayers()
+{
+    SetLayersToAll(5);
+}
+
+void Avatar::SetFrameHighlight(bool on)
+{
+    frameHighlighted = on;
+    if (frame)
+        frame->SetBgColor(on ? CIwColour{255, 216, 0, 255} : CIwColour{60, 70, 90, 255});
+}
+
 }  // namespace KQ

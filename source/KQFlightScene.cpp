@@ -91,11 +91,7 @@ Kiln::String FlightScene::flightString(const char* key) const
 
 std::vector<Player*> FlightScene::GetLaneAsVector() const
 {
-    std::vector<Player*> track;
-    if (lane)
-        for (Ptr<Player> const& player : lane->GetPlayersInOrder())
-            track.push_back(player.Get());
-    return track;
+    return lane ? lane->GetLaneAsVector() : std::vector<Player*>();
 }
 
 void FlightScene::loadResources()
@@ -175,8 +171,8 @@ void FlightScene::loadResources()
         root->Add(zoomOutButton);
         root->Add(fastForwardButton);
     }
-    if (mission && !mission->isPassAndPlay)
-        lane->HighlightThisPlayer();
+    if (mission && !mission->isPassAndPlay && session)
+        lane->HighlightThisPlayer(session->GetKQThisPlayer().Get());
 
     if (session) {
         AdventureCardManager& cards = session->adventureCardManager;

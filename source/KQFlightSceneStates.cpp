@@ -325,7 +325,7 @@ void FlightScene::VisualState::SwitchPlayerControl(Kiln::WeakPtr<Player> player)
     if (session)
         session->SetThisPlayer(player.Get());
     if (scene->lane)
-        scene->lane->HighlightThisPlayer();
+        scene->lane->HighlightThisPlayer(player.Get());
     scene->ShowNextPlayerScene(player.Get());
     scene->nextPlayerScreenPending = false;
 }
