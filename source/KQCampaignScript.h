@@ -6,6 +6,8 @@
 
 #include "Kiln/KilnString.h"
 
+#include <cstdint>
+
 namespace KQ {
 
 class CampaignScriptHandler;
@@ -27,9 +29,16 @@ public:
     virtual void Reset() {}
 
     CampaignScriptHandler* GetHandler() const { return handler; }
+    // Runs the item now, as far as the script handler allows.
+    virtual void RunItemFromMission(const Kiln::String& item) { RunItem(item); }
+    // The campaign mission the script runs, and a value the flight may hand it.
+    const Kiln::String& GetRunningMission() const { return runningMission; }
+    void SetRunningMission(const Kiln::String& name) { runningMission = name; }
+    int32_t missionValue = 0;
 
 private:
     CampaignScriptHandler* handler;
+    Kiln::String runningMission;
 };
 
 }  // namespace KQ
