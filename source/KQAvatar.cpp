@@ -1,5 +1,7 @@
 #include "KQAvatar.h"
 
+#include "KQPlayer.h"
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(Avatar, "Avatar");
@@ -52,6 +54,13 @@ void Avatar::SetFlightAvatarSize(float w, float h)
     SetFrameHighlight(frameHighlighted);
 }
 
+CIwColour Avatar::frameColour() const
+{
+    // The player's colour tells whose picture it is.
+    uint32_t const abgr = Player::GetColorIw(avatarColor);
+    return CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255};
+}
+
 void Avatar::SetFlightLayers()
 {
     SetLayersToAll(5);
@@ -61,7 +70,7 @@ void Avatar::SetFrameHighlight(bool on)
 {
     frameHighlighted = on;
     if (frame)
-        frame->SetBgColor(on ? CIwColour{255, 216, 0, 255} : CIwColour{60, 70, 90, 255});
+        frame->SetBgColor(on ? CIwColour{255, 216, 0, 255} : frameColour());
 }
 
 }  // namespace KQ

@@ -47,6 +47,8 @@ public:
     void SetAvatarFile(const Kiln::String& file) override;
 
 private:
+    CIwColour frameColour() const;
+
     AvatarViewType viewType = ViewBesideShip;
     bool aiAvatar = false;
     bool onlineMarkerVisible = false;

@@ -6,6 +6,7 @@
 #include "Kiln/KilnTextSimple.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace KQ {
@@ -40,6 +41,8 @@ constexpr const char* kBubblePictures[] = {
 
 // The caps are square, the label keeps this share of the height clear above and below.
 constexpr float kTextInset = 0.2f;
+// The font size for the bubble's height.
+constexpr float kFontShare = 0.3f;
 
 }  // namespace
 
@@ -72,7 +75,7 @@ DialogBubble::DialogBubble(const Kiln::String& colourText, float height, bool ch
     label->SetColor(20, 20, 30, 255);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
-    label->SetFontScaleToHeight(height * (1.0f - 2.0f * kTextInset) * 0.6f);
+    label->SetFontSize2Scale(int(height * kFontShare));
     Add(Ptr<TEV::Component>(label.Get()));
 }
 
@@ -125,6 +128,9 @@ void DialogBubble::UpdateBounds(bool pointerRight, bool pointerLeft)
         label->SetSize(4096.0f, h);
         textWidth = laid->GetTextWidth();
     }
+    // A text the font cannot lay out (no font loaded) gets the smallest bubble.
+    if (!std::isfinite(textWidth))
+        textWidth = 0.0f;
     float const middle = std::max(textWidth, h * 0.5f);
     right->SetTexture(PictureName(pointerRight ? "rightdown" : "right", colour, chat).c_str());
     // The pointer on the left is the right pointer cap turned round.

@@ -97,8 +97,9 @@ FlightScene::ConfirmMessageState::ConfirmMessageState(FlightScene* owner, const 
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->modelValues.colour.a = 0;
-    for (TEV::Component* c : {static_cast<TEV::Component*>(backdrop.Get()), static_cast<TEV::Component*>(topHalf.Get()),
-                              static_cast<TEV::Component*>(bottomHalf.Get()), static_cast<TEV::Component*>(label.Get())}) {
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(backdrop.Get()), static_cast<TEV::Component*>(topHalf.Get()),
+          static_cast<TEV::Component*>(bottomHalf.Get()), static_cast<TEV::Component*>(label.Get())}) {
         c->SetDrawLayer(7);
         c->SetAnimLayer(7);
         if (root)
@@ -116,8 +117,9 @@ FlightScene::ConfirmMessageState::~ConfirmMessageState()
 
 void FlightScene::ConfirmMessageState::leaveRoot()
 {
-    for (TEV::Component* c : {static_cast<TEV::Component*>(backdrop.Get()), static_cast<TEV::Component*>(topHalf.Get()),
-                              static_cast<TEV::Component*>(bottomHalf.Get()), static_cast<TEV::Component*>(label.Get())})
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(backdrop.Get()), static_cast<TEV::Component*>(topHalf.Get()),
+          static_cast<TEV::Component*>(bottomHalf.Get()), static_cast<TEV::Component*>(label.Get())})
         if (c && c->GetParent())
             c->RemoveFromParent();
 }
@@ -202,8 +204,8 @@ FlightScene::DialogMessageState::DialogMessageState(FlightScene* owner, Ptr<Visu
 
 FlightScene::DialogMessageState::DialogMessageState(FlightScene* owner, Ptr<VisualState> callingState,
                                                     const Kiln::String& dialogMessage, ButtonSet set)
-    : DialogMessageState(owner, callingState,
-                         owner ? owner->flightString("warning") : Kiln::String("warning"), dialogMessage, set)
+    : DialogMessageState(owner, callingState, owner ? owner->flightString("warning") : Kiln::String("warning"),
+                         dialogMessage, set)
 {
 }
 
