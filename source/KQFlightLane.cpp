@@ -464,6 +464,21 @@ std::vector<Ptr<Player>> FlightLane::GetPlayersInOrder() const
     return players;
 }
 
+std::vector<Ptr<Player>> FlightLane::GetPlayersLaneOrder() const
+{
+    return GetPlayersInOrder();
+}
+
+std::vector<Ptr<Player>> FlightLane::GetScoringOrder() const
+{
+    return scoringOrder;
+}
+
+void FlightLane::ClearPendingMoves()
+{
+    pendingMoves.clear();
+}
+
 std::vector<Player*> FlightLane::GetLaneAsVector() const
 {
     std::vector<Player*> lane;

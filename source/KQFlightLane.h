@@ -106,7 +106,7 @@ public:
 
     // The players on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;
-    std::vector<Ptr<Player>> GetPlayersLaneOrder() const { return GetPlayersInOrder(); }
+    std::vector<Ptr<Player>> GetPlayersLaneOrder() const;
     // One entry per day, front first: the player there or null.
     std::vector<Player*> GetLaneAsVector() const;
     // 1 for the leader, 2 for the next ...; -1 off the track.
@@ -115,7 +115,7 @@ public:
     // end of the track or for a ship not on it.
     Ship* GetShipBehind(const Ship* ship) const;
     Ship* GetShipBefore(const Ship* ship) const;
-    std::vector<Ptr<Player>> GetScoringOrder() const { return scoringOrder; }
+    std::vector<Ptr<Player>> GetScoringOrder() const;
     // The avatar of the player (a null player finds one without a player); null when none.
     FlightAvatar* GetAvatarByPlayer(const Player* player) const;
     // Days between two consecutive starters: round + 1.
@@ -154,7 +154,7 @@ public:
     const std::vector<Ptr<Player>>& GetRemovedPlayers() const { return removedPlayers; }
     const std::vector<PendingMove>& GetPendingMoves() const { return pendingMoves; }
     // For the card states that animate their moved ships themselves.
-    void ClearPendingMoves() { pendingMoves.clear(); }
+    void ClearPendingMoves();
 
     // The start values (finish position x (round + 1)) by session order: distinct values,
     // the token holders first in token order, players without a token behind them in session

@@ -7,6 +7,9 @@
 
 #include "KQFlightSceneStates.h"
 
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+
 #include <cstdint>
 #include <vector>
 
