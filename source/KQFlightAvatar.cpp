@@ -210,33 +210,28 @@ void FlightAvatar::ShowAccept(bool enabled)
 
 void FlightAvatar::ShowRejectAccept(bool enabled)
 {
-    if (!mainBubble)
-        return;
-    Kiln::String reject = secondText;
-    reject.Append(cancelIcon);
-    secondBubble->ShowText(reject, false, false);
-    secondBubble->SetTappable(true);
-    Kiln::String accept = mainText;
-    accept.Append(enabled ? okIcon : okDisabledIcon);
-    mainBubble->ShowText(accept, true, false);
-    mainBubble->SetTappable(enabled);
-    mainBubbleInner = true;
-    AdjustBubbles();
+    showAcceptAndReject(enabled, true);
 }
 
 void FlightAvatar::ShowAcceptReject(bool enabled)
 {
+    showAcceptAndReject(enabled, false);
+}
+
+void FlightAvatar::showAcceptAndReject(bool enabled, bool acceptInner)
+{
     if (!mainBubble)
         return;
-    Kiln::String accept = mainText;
-    accept.Append(enabled ? okIcon : okDisabledIcon);
-    mainBubble->ShowText(accept, false, false);
-    mainBubble->SetTappable(enabled);
+    // The bubble next to the picture carries the pointer.
     Kiln::String reject = secondText;
     reject.Append(cancelIcon);
-    secondBubble->ShowText(reject, true, false);
+    secondBubble->ShowText(reject, !acceptInner, false);
     secondBubble->SetTappable(true);
-    mainBubbleInner = false;
+    Kiln::String accept = mainText;
+    accept.Append(enabled ? okIcon : okDisabledIcon);
+    mainBubble->ShowText(accept, acceptInner, false);
+    mainBubble->SetTappable(enabled);
+    mainBubbleInner = acceptInner;
     AdjustBubbles();
 }
 

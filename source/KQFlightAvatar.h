@@ -88,6 +88,7 @@ public:
 private:
     Kiln::String& textOf(bool main) { return main ? mainText : secondText; }
     float pictureScale() const;
+    void showAcceptAndReject(bool enabled, bool acceptInner);
 
     float w;
     float h;
