@@ -62,7 +62,6 @@ const float kWindowModeTrialSeconds = 12.0f;
 // The outline font that texts naming no font of their own are drawn in.
 const char* const kDefaultFont = "#roboto";
 const char* const kOnlineGamesInfoFile = "userOnlineGamesInfoData.yaml";
-const char* const kProfilesFile = "profiles/profiles_config";
 }  // namespace
 
 Game::Game() : currentSceneClassName(TEV::Scene::CLASS_NAME), shipPlanHelper(new ShipPlanHelper)
@@ -401,11 +400,16 @@ void Game::LoadFonts()
 
 void Game::loadProfiles()
 {
-    SetProfiles(Ptr<TEV::Profiles>(new Profiles));
-    if (!Kiln::ConfigLoader::FileExist(kProfilesFile, "")) {
-        S3E_TRACE("GAME", "Profiles: \"%s\" is missing: no profile yet", kProfilesFile);
+    Ptr<TEV::Profiles> list = new Profiles;
+    SetProfiles(list);
+    if (!Kiln::ConfigLoader::FileExist(TEV::Profiles::kListPath, "")) {
+        S3E_TRACE("GAME", "Profiles: \"%s\" is missing: no profile yet", TEV::Profiles::kListPath);
         return;
     }
+    list->LoadProfilesFromMemory();
+    if (Ptr<TEV::Profile> active = list->GetActiveProfile())
+        if (Kiln::Options* stored = GetOptions())
+            stored->SetRightHanded(active->isRightHanded, true);
 }
 
 void Game::loadUserOnlineGamesInfo()

@@ -376,7 +376,7 @@ TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAcco
     EXPECT_TRUE(ann->IsRightHanded());
     EXPECT_FALSE(Kiln::Options("options").IsRightHanded());
     EXPECT_FALSE(game->IsTutorialSeen());
-    bob->SetSeenTutorial(true);
+    bob->SetHasSeenTutorial(true);
     EXPECT_TRUE(game->IsTutorialSeen());
 
     Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();
