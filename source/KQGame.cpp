@@ -19,6 +19,7 @@
 #include "KQShipPartType.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGameStateLogger.h"
@@ -85,6 +86,8 @@ Game::~Game()
 {
     // First: whatever the teardown below releases finds no game any more.
     beingDestroyed = true;
+    if (TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME))
+        gameCenter->signedInEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
     Kiln::GameStateLogger::DestroyInstance();
     campaignScript = nullptr;
     campaignScriptHandler = nullptr;
@@ -364,6 +367,7 @@ void Game::init()
     ChangeLanguage(language);
     if (Kiln::Options* stored = GetOptions())
         stored->SetLanguage(language, true);
+    AddPlatformServices(Kiln::Utils::getDeviceType());
 
     loadShipPlans();
     chatMessageImages = Kiln::File::fileExists("chatMsgImages.yaml") ? Kiln::Config::LoadFromYaml("chatMsgImages.yaml")
@@ -887,6 +891,77 @@ Kiln::String Game::GetLeaderboardName() const
     if (config && config->HasKey("leaderboar"))
         return config->GetValueAsString("leaderboar");
     return Kiln::String("KQOnlineRank");
+}
+
+void Game::AddPlatformServices(int deviceType)
+{
+    TEV::GameSocialServices& services = GetGameSocialServices();
+    const Kiln::Config* config = GetConfig();
+    if (deviceType == 2 && config && config->HasKey("GooglePlayMapping")) {
+        services.AddService(std::make_unique<TEV::GooglePlayServices>(config->GetValueAsString("GooglePlayMapping")));
+    } else if (deviceType == 0 || deviceType == 1) {
+        auto gameCenter = std::make_unique<TEV::GameCenter>();
+        gameCenter->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+        services.AddService(std::move(gameCenter));
+    } else if (deviceType == 8 || deviceType == 9) {
+        auto steam = std::make_unique<TEV::Steam>();
+        steam->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnSteamAuth);
+        services.AddService(std::move(steam));
+        auto gog = std::make_unique<TEV::Gog>(SKELDON_GOG_CLIENT_ID, SKELDON_GOG_CLIENT_SECRET);
+        gog->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGogAuth);
+        services.AddService(std::move(gog));
+    }
+}
+
+void Game::OnGCLogin()
+{
+    TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME);
+    if (!gameCenter)
+        return;
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account) {
+        gameCenter->ReportScore(GetLeaderboardName().c_str(), 0);
+        return;
+    }
+    RecordGameCenterOnline();
+    gameCenter->ReportScore(GetLeaderboardName().c_str(), account->rankScore);
+    account->gameCenterPlayerId = gameCenter->playerId;
+    if (TEV::Achievements* achievements = TEV::GetAchievements())
+        achievements->SendWholeProgressToGS();
+}
+
+namespace {
+
+// The desktop stores' sign-ins: the progress goes to them when the player has an account,
+// else the account service is asked which account belongs to the store's player.
+void onDesktopAuth(Game& game, const char* service)
+{
+    if (!game.GetGameSocialServices().GetService(service))
+        return;
+    if (game.GetActiveProfileOnlineAccount()) {
+        if (TEV::Achievements* achievements = TEV::GetAchievements())
+            achievements->SendWholeProgressToGS();
+    } else {
+        game.CheckForConnectedAccounts();
+    }
+}
+
+}  // namespace
+
+void Game::OnSteamAuth()
+{
+    onDesktopAuth(*this, TEV::Steam::CLASS_NAME);
+}
+
+void Game::OnGogAuth()
+{
+    onDesktopAuth(*this, TEV::Gog::CLASS_NAME);
+}
+
+void Game::UpdateLeaderboard(Kiln::OnlineAccount* account)
+{
+    if (account && GetActiveProfileOnlineAccount())
+        GetGameSocialServices().ReportScore(GetLeaderboardName().c_str(), account->rankScore);
 }
 
 void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)

@@ -156,6 +156,16 @@ public:
     Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
+    // The platform game services of the device type: the phone platform's on phones and
+    // tablets (0, 1), the desktop stores' on desktops (8, 9), the other phone platform's when
+    // the configuration maps its names (2); none elsewhere.
+    void AddPlatformServices(int deviceType);
+    // The platforms signed the player in. Nothing without the service.
+    void OnGCLogin();
+    void OnSteamAuth();
+    void OnGogAuth();
+    // The account's rank score to the leaderboard, when the active profile has an account.
+    void UpdateLeaderboard(Kiln::OnlineAccount* account);
     // Web pages over the scenes; one overlay at a time, reused.
     void ShowWebView(const char* address, const TEV::WebViewInset& inset);
     void ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect);

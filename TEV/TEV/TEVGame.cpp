@@ -598,6 +598,15 @@ Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
     return profile ? profile->onlineAccount : nullptr;
 }
 
+void Game::RecordGameCenterOnline()
+{
+    Ptr<Profile> profile = GetActiveProfile();
+    if (!profile || profile->offlineMode || !profile->onlineAccount)
+        return;
+    if (IGameSocialService* gameCenter = socialServices.GetService(GameCenter::CLASS_NAME))
+        profile->onlineAccount->gameCenterPlayerId = gameCenter->playerId;
+}
+
 void Game::DebugChangeProfile(Profile& profile)
 {
     if (!profiles)

@@ -9,6 +9,7 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimer.h"
+#include "TEV/TEVGameSocialServices.h"
 #include "TEV/TEVProfile.h"
 
 #include <functional>
@@ -114,6 +115,16 @@ public:
     virtual void DebugChangeProfile(Profile& profile);
     // The game's reaction to a new active profile; nothing in the framework yet.
     virtual void OnProfileChanged(const Ptr<Profile>&) {}
+
+    // The platform game services the game added.
+    GameSocialServices& GetGameSocialServices() { return socialServices; }
+    // The phone platform's player becomes the active account's: its id is copied into the
+    // account. Nothing without an active profile with an account, or offline. Telling the
+    // server of the link comes with the account service.
+    void RecordGameCenterOnline();
+    // Asks the account service which online accounts belong to the platforms' signed-in
+    // players; the account service is not here yet, so nothing is asked.
+    virtual void CheckForConnectedAccounts() {}
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
@@ -317,6 +328,7 @@ private:
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
+    GameSocialServices socialServices;
     Ptr<Kiln::ConfigMapping> pendingLoadData;
     LoadDataHandler loadDataHandler;
     bool waitingForSessionLoad = false;

@@ -3,7 +3,7 @@
 // script's frame step, the scenes it returns to, the game-state log, profiles, the
 // web-page overlay, downloaded scripts, and the temporary files an interrupted save left,
 // removed at start.
-#include "PlatformFixture.h"
+#include "KQGameFilesFixture.h"
 #include "TraceCapture.h"
 
 #include "KQCampaignScript.h"
@@ -70,41 +70,6 @@ TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
     game->OnScreenChanged(screen);
     EXPECT_EQ(game->windowModeCountdown, 0.0f);
 }
-
-// A game over the bundle and a documents folder of the test's own, with options and an
-// engine configuration that offers the languages given.
-class KQGameFilesTest : public PlatformFixture {
-protected:
-    void SetUp() override
-    {
-        bringUp(Options{false, true});
-        // As start-up does once the settings are read: names keep their letter case.
-        s3eFileReadConfig();
-        makeGame({"EN"});
-    }
-    // A new game: the languages a configuration offers add up within one game.
-    void makeGame(const std::vector<std::string>& offered)
-    {
-        game = nullptr;
-        game = new KQ::Game;
-        game->SetOptions(new Kiln::Options("options"));
-        offer(offered);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        unsetenv("LC_ALL");
-        PlatformFixture::TearDown();
-    }
-    void offer(const std::vector<std::string>& codes)
-    {
-        std::string yaml = "version: 350\nlanguages:\n";
-        for (const std::string& c : codes)
-            yaml += "  - {code: " + c + ", name: " + c + "}\n";
-        game->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
-    }
-    Ptr<KQ::Game> game;
-};
 
 TEST_F(KQGameFilesTest, StartsInTheDevicesLanguageOnlyWhenTheBundleOffersIt)
 {
