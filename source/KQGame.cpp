@@ -346,6 +346,7 @@ void Game::init()
 {
     RemoveStaleTemporaryFiles();
     TEV::Game::init();
+    analytics.SetSink(TEV::Game::GetAnalytics());
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.
     if (const Kiln::Config* c = GetConfig()) {
@@ -857,8 +858,13 @@ void Game::DebugChangeProfile(TEV::Profile& profile)
 void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
 {
     TEV::Game::OnProfileChanged(profile);
+    if (!profile)
+        return;
+    analytics.LoadSavedData(profile->GetProfileDirectory());
+    if (auto* own = dynamic_cast<Profile*>(profile.Get()))
+        analytics.SetAccountNumber(uint32_t(own->GetProfileID()));
     Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny();
-    if (!log || !profile)
+    if (!log)
         return;
     log->LogWithoutTimeStamp("ActualProfileName", profile->name);
     log->LogCurrTime();
@@ -966,6 +972,7 @@ void Game::UpdateLeaderboard(Kiln::OnlineAccount* account)
 
 void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     if (!webViewScene) {
         webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
         AddScene(webViewScene.Get());
@@ -976,6 +983,7 @@ void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)
 
 void Game::ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     if (!webViewScene) {
         webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
         AddScene(webViewScene.Get());
@@ -986,6 +994,7 @@ void Game::ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect)
 
 void Game::ShowManualWebView(const char* address, TEV::Scene* returnTo)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     webViewScene = nullptr;
     Ptr<TEV::WebViewScene> page =
         new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
@@ -1002,6 +1011,7 @@ void Game::CloseWebView()
 void Game::OnDestroyWebView()
 {
     destroyWebViewRequest = true;
+    analytics.CloseWebView();
 }
 
 void Game::DestroyWebView()

@@ -4,6 +4,7 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQAnalytics.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
@@ -135,6 +136,9 @@ public:
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("RU_VIZO"); }
     // The analytics service's key for this application (a build setting).
     Kiln::String GetFlurryAPPID() const;
+    // The game's usage-analytics collector; its events reach the framework's facade once
+    // init has run.
+    Analytics& GetAnalytics() { return analytics; }
     // The privacy-policy page on the maker's server (its host is a build setting).
     Kiln::String GetPrivacyLink() const;
     // The reconnect scene's title in the game's gold, white texts, the connecting picture
@@ -260,6 +264,7 @@ private:
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;
     // The load marker was written and not yet deleted.
     bool campaignLoadCheckSet = false;

@@ -9,6 +9,7 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimer.h"
+#include "TEV/TEVAnalytics.h"
 #include "TEV/TEVGameSocialServices.h"
 #include "TEV/TEVProfile.h"
 
@@ -141,12 +142,14 @@ public:
     void OnExitMethod() override;
     // The reconnect scene, when shown, leaves the stack at once.
     virtual void QuitGame();
-    // The crash report's marker and the analytics sessions; these services come with their
-    // own work and do nothing until then.
+    // The crash report's marker, which comes with its own work and does nothing until then.
     virtual void CrashCheckSetRunning() {}
     virtual void CrashCheckSetExited() {}
-    virtual void StartAnalyticsSession(bool /*resumed*/) {}
-    virtual void EndAnalyticsSession(bool /*paused*/) {}
+    // The analytics sessions, through the facade once init made it.
+    virtual void StartAnalyticsSession(bool resumed);
+    virtual void EndAnalyticsSession(bool paused);
+    // The analytics facade; null before init.
+    IAnalytics* GetAnalytics() const { return analytics.get(); }
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
@@ -329,6 +332,7 @@ private:
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
     GameSocialServices socialServices;
+    std::unique_ptr<IAnalytics> analytics;
     Ptr<Kiln::ConfigMapping> pendingLoadData;
     LoadDataHandler loadDataHandler;
     bool waitingForSessionLoad = false;

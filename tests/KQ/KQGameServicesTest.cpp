@@ -1,5 +1,6 @@
 // The game object's platform services: which services each kind of device gets, the
-// platforms' sign-ins with the leaderboard and the achievements, and the leaderboard update.
+// platforms' sign-ins with the leaderboard and the achievements, the leaderboard update, and
+// the usage analytics: the launch count, the profile's counters and timed web pages.
 #include "KQGameFilesFixture.h"
 
 #include "KQProfile.h"
@@ -8,7 +9,11 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVGameSocialServices.h"
 
+#include "Kiln/KilnFile.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -130,6 +135,115 @@ TEST_F(KQGameServicesTest, TheDesktopStoresSendTheProgressOrAskWhoseAccountItIs)
     ranked.rankScore = 80;
     game->UpdateLeaderboard(&ranked);
     EXPECT_EQ(steam->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77) << "no account on the profile";
+}
+
+// Keeps what the collector recorded.
+class RecordingSink : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override { events.push_back({Kiln::String(name), params}); }
+    void TagEvent(const char* name) override { TagEvent(name, Params()); }
+    struct Event {
+        Kiln::String name;
+        Params params;
+    };
+    std::vector<Event> events;
+};
+
+TEST_F(KQGameServicesTest, EveryLaunchCountsOnceWhateverTheCounterFileHeld)
+{
+    const unsigned first = game->GetAnalytics().GetSessionNumber();
+    EXPECT_GE(first, 1u);
+    Ptr<KQ::Game> next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), first + 1);
+    next = nullptr;
+    plant("sessions_cnt.txt", "41 and more");
+    next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), 42u);
+    EXPECT_EQ(slurp("sessions_cnt.txt"), "42");
+    next = nullptr;
+    plant("sessions_cnt.txt", "damaged");
+    next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), 1u);
+}
+
+TEST_F(KQGameServicesTest, AKnownPageShownForFourSecondsCountsOnceForTheProfile)
+{
+    RecordingSink sink;
+    KQ::Analytics& analytics = game->GetAnalytics();
+    analytics.SetSink(&sink);
+    // Before any profile nothing is counted.
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    profile(-1);
+    ASSERT_NE(analytics.GetSavedData(), nullptr) << "a profile without its file starts empty";
+
+    struct Case {
+        const char* address;
+        float shownMs;
+        const char* counted;  // or null
+    } const cases[] = {
+        {"https://news.invalid/kqd_news/1", 3900.0f, nullptr},
+        {"https://news.invalid/kqd_news/1", 4000.0f, "News"},
+        {"rom://Manual/manual_en/kqd_news.html", 4000.0f, "News"},
+        {"rom://Manual/manual_en/index.html", 9000.0f, "Manual"},
+        {"https://example.invalid/box_partners", 4000.0f, "BoxInfo"},
+        {"https://example.invalid/stat.php?u=1", 4000.0f, "Statistics"},
+        {"https://example.invalid/other", 9000.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        sink.events.clear();
+        game->ShowWebView(c.address, TEV::WebViewInset{});
+        game->update(c.shownMs - 1.0f);
+        game->update(1.0f);
+        game->OnDestroyWebView();
+        game->update(16.0f);
+        game->update(5000.0f);
+        ASSERT_EQ(sink.events.size(), c.counted ? 1u : 0u) << c.address;
+        if (!c.counted)
+            continue;
+        const TEV::IAnalytics::Params& p = sink.events[0].params;
+        EXPECT_EQ(sink.events[0].name, "UIElementUsed");
+        EXPECT_EQ(p.at(Kiln::String("Name")), c.counted) << c.address;
+        EXPECT_EQ(p.at(Kiln::String("SessionNumber")), Kiln::String::Format("%u", analytics.GetSessionNumber()));
+        EXPECT_EQ(p.at(Kiln::String("AccountNumber")), "0");
+    }
+    // The second news page counted was the profile's second; the count is in its file.
+    EXPECT_EQ((*analytics.GetSavedData())["uielement_News"].AsInt(), 2);
+    Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml("profiles/Ann/anal.yaml");
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)["uielement_News"].AsInt(), 2);
+
+    // A page closed early counts nothing, however long the game runs on.
+    sink.events.clear();
+    game->ShowWebViewAtRect("https://news.invalid/kqd_news/2", Kiln::RectT<int>(0, 0, 10, 10));
+    game->update(2000.0f);
+    game->CloseWebView();
+    game->OnDestroyWebView();
+    game->update(9000.0f);
+    EXPECT_TRUE(sink.events.empty());
+    analytics.SetSink(nullptr);
+}
+
+TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadingTheNew)
+{
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    plant("profiles/Bob/anal.yaml", "uielement_News: 5\n");
+    plant("profiles/Cid/anal.yaml", "[not, a, mapping]\n");
+    list->AddProfile(new KQ::Profile(Kiln::String("Ann")), true);
+    list->AddProfile(new KQ::Profile(Kiln::String("Bob")), false);
+    list->AddProfile(new KQ::Profile(Kiln::String("Cid")), false);
+    KQ::Analytics& analytics = game->GetAnalytics();
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("Manual")), 1);
+    list->SetActiveProfile(Kiln::String("Bob"));
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 6);
+    EXPECT_NE(slurp("profiles/Ann/anal.yaml").find("uielement_Manual"), std::string::npos);
+    list->SetActiveProfile(Kiln::String("Cid"));
+    EXPECT_EQ(analytics.GetSavedData(), nullptr) << "a damaged file: no counters";
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
 }
 
 }  // namespace
