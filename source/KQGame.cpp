@@ -3,6 +3,7 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQCreateComponentsScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQGameEvents.h"
@@ -20,6 +21,7 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVConsole.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGameStateLogger.h"
@@ -47,6 +49,8 @@
 #include "IwDebug.h"
 #include "s3eFile.h"
 #include "s3eFirebase.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstring>
@@ -897,6 +901,16 @@ Kiln::String Game::GetLeaderboardName() const
     if (config && config->HasKey("leaderboar"))
         return config->GetValueAsString("leaderboar");
     return Kiln::String("KQOnlineRank");
+}
+
+void Game::DrawImGui()
+{
+    TEV::Game::DrawImGui();
+    if (TEV::Console::BeginTab("KQ", false)) {
+        if (ImGui::Button("Component loader"))
+            changeScene(Ptr<Kiln::BaseScene>(new CreateComponentsScene));
+    }
+    TEV::Console::EndTab();
 }
 
 void Game::AddPlatformServices(int deviceType)

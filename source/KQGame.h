@@ -61,6 +61,8 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     void OnNetClientFailed() override {}
+    // The framework's console, then the game's tab "KQ" with the component loader.
+    void DrawImGui() override;
     float GetUIScaling() override { return 1.0f; }
 
     // The bitmap fonts and the outline fonts "roboto" and "roboto_italic", kept for the
