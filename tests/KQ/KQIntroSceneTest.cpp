@@ -1,0 +1,141 @@
+// The intro's subtitles and its tap: the subtitle file's form with its damaged cases, the
+// lines shown at their times one frame apart, the subtitles drawn over the animation (a
+// picture is kept), and a tap that leaves for the next scene at the next frame.
+#include "../TEV/TEVGlPictureFixture.h"
+
+#include "KQGame.h"
+#include "KQIntroScene.h"
+#include "KQMainMenuScene.h"
+#include "KQSubtitles.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using IntroGame = TEV::test::UnitScreenGame<KQ::Game>;
+
+constexpr int kWidth = 768;
+constexpr int kHeight = 1400;
+
+class IntroSceneTest : public GlPictureFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpPicture(kWidth, kHeight, Fonts::Roboto);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        intro = new IntroGame(kWidth, kHeight);
+    }
+    void TearDown() override
+    {
+        if (intro)
+            intro->ClearScenes();
+        introScene = nullptr;
+        intro = nullptr;
+        GlPictureFixture::TearDown();
+    }
+    // The intro of the bundle's English video, with the subtitle file given, on the stack
+    // (which loads it).
+    KQ::IntroScene* play(const char* subtitles)
+    {
+        std::deque<KQ::VideoInfo> videos{{Kiln::String("videos/skeleton_p_EN.json"), Kiln::String(subtitles)}};
+        introScene = new KQ::IntroScene(true, videos, Ptr<Kiln::BaseScene>(new KQ::MainMenuScene(1)), false);
+        intro->AddScene(introScene.Get());
+        return introScene.Get();
+    }
+    Ptr<IntroGame> intro;
+    Ptr<KQ::IntroScene> introScene;
+};
+
+TEST_F(IntroSceneTest, ASubtitleFileLoadsWholeOrNotAtAll)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        bool loaded;
+        size_t lines;
+    } const cases[] = {
+        {"two pairs", "100 900\nHello there\n1000 2000 ignored after\nSecond line\n", true, 2},
+        {"no line feed at the end", "100 900\nHello", true, 1},
+        {"a carriage return stays in the line", "100 900\r\nHello\r\n", true, 1},
+        {"empty", "", true, 0},
+        {"a blank line between pairs", "100 900\nHello\n\n1000 2000\nSecond\n", false, 1},
+        {"one number only", "100\nHello\n", false, 0},
+        {"a time line without its text", "100 900\nHello\n1000 2000", false, 1},
+    };
+    for (const Case& c : cases) {
+        KQ::Subtitles track;
+        track.LoadFromText(c.text);
+        EXPECT_EQ(track.IsLoaded(), c.loaded) << c.what;
+        EXPECT_EQ(track.GetEntries().size(), c.lines) << c.what;
+    }
+    KQ::Subtitles two;
+    two.LoadFromText("100 900\nHello there\n1000 2000 ignored after\nSecond line\n");
+    EXPECT_EQ(two.GetEntries()[1].start, 1000);
+    EXPECT_EQ(two.GetEntries()[1].end, 2000);
+    EXPECT_EQ(two.GetEntries()[1].text, "Second line");
+    KQ::Subtitles missing;
+    missing.Load(Kiln::String("videos/none_such.sub"));
+    EXPECT_TRUE(missing.IsLoaded()) << "an unreadable file is an empty track";
+    EXPECT_TRUE(missing.GetEntries().empty());
+}
+
+TEST_F(IntroSceneTest, LinesShowAtTheirTimesOneAFrame)
+{
+    KQ::Subtitles track;
+    track.SetSize(300, 80);
+    track.InitLabel(40);
+    track.LoadFromText("100 500\nFirst\n200 900\nSecond\n950 950\nGone at once\n");
+    struct Step {
+        float ms;
+        const char* shown;
+    } const steps[] = {
+        {0.5f, ""},  {99.0f, ""},       {300.0f, "First"},        {300.0f, "Second"}, {899.0f, "Second"},
+        {900.0f, ""}, {950.0f, ""},
+    };
+    for (const Step& s : steps) {
+        track.UpdateSubtitles(false, s.ms);
+        EXPECT_EQ(track.GetShownText(), s.shown) << s.ms;
+    }
+    EXPECT_TRUE(track.GetEntries().empty());
+}
+
+TEST_F(IntroSceneTest, TheSubtitlesShowOverTheAnimationAndATapLeavesAtTheNextFrame)
+{
+    intro->LoadFonts();
+    KQ::IntroScene* scene = play("videos/introEN.sub");
+    ASSERT_NE(scene->GetSubtitles(), nullptr);
+    ASSERT_TRUE(scene->GetSubtitles()->IsLoaded());
+    scene->update(16.0f);
+    scene->update(1000.0f);
+    EXPECT_STRNE(scene->GetSubtitles()->GetShownText().c_str(), "");
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*intro, {scene}, "intro_subtitles.png", shot));
+    const uint32_t black = shot.pixel(0, kHeight - 1);
+    EXPECT_GT(inkIn(shot, 40, kHeight - 280, kWidth - 40, kHeight - 200, black), 200) << "the subtitle's text";
+
+    // Every gesture stops at the intro; only a tap skips it, and only at the next frame.
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(scene->ProcessGesture(nullptr, &tap));
+    EXPECT_TRUE(scene->IsSkipRequested());
+    EXPECT_FALSE(scene->IsFinished());
+    scene->update(16.0f);
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_TRUE(Kiln::File::fileExists(KQ::IntroScene::kFirstRunMarker));
+    EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+}
+
+TEST_F(IntroSceneTest, WithoutASubtitleFileTheIntroPlaysWithoutSubtitles)
+{
+    KQ::IntroScene* scene = play("videos/introPL.sub");
+    EXPECT_EQ(scene->GetSubtitles(), nullptr);
+    EXPECT_STRNE(scene->GetCurrentVideo().c_str(), "");
+    scene->update(16.0f);
+    EXPECT_FALSE(scene->IsFinished());
+}
+
+}  // namespace
