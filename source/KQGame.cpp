@@ -1,23 +1,27 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCreateComponentsScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQGameEvents.h"
+#include "KQGameStartMenuScene.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
 #include "KQLoadingScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQMultiplayerLobbyV2.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPartType.h"
+#include "KQSingleChallengeScene.h"
 #include "KQSounds.h"
 
 #include "TEV/TEVAchievements.h"
@@ -468,11 +472,32 @@ void Game::GoToLastUsedScene()
         changeScene(scene);
         return;
     }
-    // The modes whose scenes come with later issues open the main menu meanwhile.
-    if (lastUsedMode == MODE_INTRO)
+    Kiln::NetClient const* client = GetNetClient();
+    switch (lastUsedMode) {
+    case MODE_INTRO:
         PlayIntro(false);
-    else
-        changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    case MODE_CAMPAIGN:
+        changeScene(Ptr<Kiln::BaseScene>(new CampaignScene));
+        return;
+    case MODE_ONLINE:
+        // Without the server there is no lobby to show.
+        if (client && client->IsConnected())
+            changeScene(Ptr<Kiln::BaseScene>(new MultiplayerLobbyV2));
+        else
+            changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    case MODE_CUSTOM:
+    case MODE_PASS_AND_PLAY:
+        changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(lastUsedMode == MODE_PASS_AND_PLAY)));
+        return;
+    case MODE_CHALLENGES:
+        changeScene(Ptr<Kiln::BaseScene>(new SingleChallengeScene));
+        return;
+    default:
+        changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    }
 }
 
 void Game::CleanAll()

@@ -1,8 +1,10 @@
 // The platform game services (leaderboards, achievements, the platform's player) and the
-// game's list of them. This system has none of the platforms: each service here is a small
-// local stand-in that never signs in by itself; it keeps what it was asked to report, so a
-// player's scores and progress are what a signed-in platform would have received. A test or
-// a later platform layer signs it in (SignedIn), which raises its sign-in event.
+// game's list of them. Each service keeps what it was asked to report, so a player's scores
+// and progress are what a signed-in platform would have received. The phone platform's goes
+// through the platform's game-services extension, which on this system never signs a player
+// in; the desktop stores and the other phone platform are not here at all, and theirs are
+// local stand-ins. A platform that signs the player in calls SignedIn, which raises the
+// service's sign-in event.
 #ifndef TEV_GAME_SOCIAL_SERVICES_H
 #define TEV_GAME_SOCIAL_SERVICES_H
 
@@ -47,11 +49,21 @@ private:
     std::map<Kiln::String, int> achievements;
 };
 
-// The phone platform's player and leaderboards.
+// The phone platform's player and leaderboards, through the platform's extension.
 class GameCenter : public IGameSocialService {
 public:
     static constexpr const char* CLASS_NAME = "GameCenter";
+    // Starts the extension when the platform has it.
+    GameCenter();
     const char* GetTEVClassName() const override { return CLASS_NAME; }
+    // The answer comes through the extension's callback, to the running game's service.
+    void SignIn() override;
+    void ReportScore(const char* leaderboard, int score) override;
+    void ReportAchievement(const Kiln::String& achievement, int percent) override;
+    void ShowAchievementsGui() override;
+
+private:
+    bool available = false;
 };
 
 class Steam : public IGameSocialService {

@@ -1,15 +1,22 @@
 // The game object's platform services: which services each kind of device gets, the
-// platforms' sign-ins with the leaderboard and the achievements, the leaderboard update, and
-// the usage analytics: the launch count, the profile's counters and timed web pages.
+// platforms' sign-ins with the leaderboard and the achievements, the leaderboard update, the
+// usage analytics (the launch count, the profile's counters and timed web pages), and the
+// online lobby as the way back from an online game while the server is connected.
 #include "KQGameFilesFixture.h"
 
+#include "KQMainMenuScene.h"
+#include "KQMultiplayerLobbyV2.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVGameSocialServices.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
+#include "Kiln/Network/KilnNetClient.h"
+
+#include "s3eCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +24,22 @@
 
 namespace {
 
+// A client as it is once the transport has logged in.
+class ConnectedClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+};
+
 // Counts the account service's questions, which it cannot ask here.
 class ServicesGame : public KQ::Game {
 public:
     void CheckForConnectedAccounts() override { ++connectedAccountChecks; }
+    ConnectedClient* Connect()
+    {
+        netClient = new ConnectedClient(this);
+        return static_cast<ConnectedClient*>(GetNetClient());
+    }
     int connectedAccountChecks = 0;
 };
 
@@ -93,6 +112,11 @@ TEST_F(KQGameServicesTest, ThePhonePlatformsLoginReportsTheRankScoreAndTheProgre
     game->AddPlatformServices(0);
     TEV::IGameSocialService* gameCenter = game->GetGameSocialServices().GetService("GameCenter");
     ASSERT_NE(gameCenter, nullptr);
+
+    // This system's platform never signs the player in.
+    gameCenter->SignIn();
+    s3eCallbacksDispatch();
+    EXPECT_FALSE(gameCenter->IsSignedIn());
 
     // Without a profile the leaderboard hears 0.
     gameCenter->SignedIn(Kiln::String("G:1"), Kiln::String("Ann"));
@@ -244,6 +268,30 @@ TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadin
     EXPECT_EQ(analytics.GetSavedData(), nullptr) << "a damaged file: no counters";
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
     EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
+}
+
+TEST_F(KQGameServicesTest, AnOnlineGameReturnsToTheLobbyOnlyWhileTheServerIsConnected)
+{
+    ConnectedClient* client = services->Connect();
+    struct Case {
+        bool connected;
+        const char* scene;
+    } const cases[] = {{true, KQ::MultiplayerLobbyV2::CLASS_NAME}, {false, KQ::MainMenuScene::CLASS_NAME}};
+    for (const Case& c : cases) {
+        client->SetConnected(c.connected);
+        game->lastUsedMode = KQ::Game::MODE_ONLINE;
+        game->GoToLastUsedScene();
+        EXPECT_EQ(game->currentSceneClassName, c.scene) << c.connected;
+    }
+    // The lobby leaves the online mode to the online session; a tap goes back to the menu.
+    client->SetConnected(true);
+    game->lastUsedMode = KQ::Game::MODE_ONLINE;
+    game->GoToLastUsedScene();
+    game->update(16.0f);
+    EXPECT_EQ(game->lastUsedMode, KQ::Game::MODE_ONLINE);
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(game->getCurrentScene()->ProcessGesture(nullptr, &tap));
+    EXPECT_EQ(game->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
 }
 
 }  // namespace

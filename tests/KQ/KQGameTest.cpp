@@ -6,13 +6,16 @@
 #include "KQGameFilesFixture.h"
 #include "TraceCapture.h"
 
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
+#include "KQGameStartMenuScene.h"
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQSingleChallengeScene.h"
 
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVStringManager.h"
@@ -225,15 +228,30 @@ TEST_F(KQGameFilesTest, TheGameReturnsToTheReturnSceneOrToTheLastModesScene)
     struct Case {
         int mode;
         const char* scene;
+        int recorded;
     };
-    const Case cases[] = {{KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME},
-                          {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME},
-                          {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME},
-                          {42, KQ::MainMenuScene::CLASS_NAME}};
+    // Each mode's scene records its mode again as it loads (the online lobby leaves that to
+    // the online session; without the server the main menu stands in).
+    const Case cases[] = {
+        {KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME, KQ::Game::MODE_INTRO},
+        {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+        {KQ::Game::MODE_CAMPAIGN, KQ::CampaignScene::CLASS_NAME, KQ::Game::MODE_CAMPAIGN},
+        {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+        {KQ::Game::MODE_CUSTOM, KQ::GameStartMenuScene::CLASS_NAME, KQ::Game::MODE_CUSTOM},
+        {KQ::Game::MODE_PASS_AND_PLAY, KQ::GameStartMenuScene::CLASS_NAME, KQ::Game::MODE_PASS_AND_PLAY},
+        {KQ::Game::MODE_CHALLENGES, KQ::SingleChallengeScene::CLASS_NAME, KQ::Game::MODE_CHALLENGES},
+        {42, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+    };
     for (const Case& c : cases) {
         game->lastUsedMode = c.mode;
         game->GoToLastUsedScene();
         EXPECT_EQ(game->currentSceneClassName, c.scene) << "mode " << c.mode;
+        game->update(16.0f);
+        EXPECT_EQ(game->lastUsedMode, c.recorded) << "mode " << c.mode;
+        auto* setup = dynamic_cast<KQ::GameStartMenuScene*>(game->getCurrentScene().Get());
+        if (setup) {
+            EXPECT_EQ(setup->IsPassAndPlay(), c.mode == KQ::Game::MODE_PASS_AND_PLAY);
+        }
     }
     // After the settings: the intro replays itself, every other mode goes to the menu.
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;

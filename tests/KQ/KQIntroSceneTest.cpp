@@ -1,8 +1,10 @@
 // The intro's subtitles and its tap: the subtitle file's form with its damaged cases, the
 // lines shown at their times one frame apart, the subtitles drawn over the animation (a
-// picture is kept), and a tap that leaves for the next scene at the next frame.
+// picture is kept), and a tap that leaves for the next scene at the next frame. Also the
+// stand-in scene of a mode, drawn.
 #include "../TEV/TEVGlPictureFixture.h"
 
+#include "KQCampaignScene.h"
 #include "KQGame.h"
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
@@ -93,8 +95,7 @@ TEST_F(IntroSceneTest, LinesShowAtTheirTimesOneAFrame)
         float ms;
         const char* shown;
     } const steps[] = {
-        {0.5f, ""},  {99.0f, ""},       {300.0f, "First"},        {300.0f, "Second"}, {899.0f, "Second"},
-        {900.0f, ""}, {950.0f, ""},
+        {0.5f, ""}, {99.0f, ""}, {300.0f, "First"}, {300.0f, "Second"}, {899.0f, "Second"}, {900.0f, ""}, {950.0f, ""},
     };
     for (const Step& s : steps) {
         track.UpdateSubtitles(false, s.ms);
@@ -136,6 +137,20 @@ TEST_F(IntroSceneTest, WithoutASubtitleFileTheIntroPlaysWithoutSubtitles)
     EXPECT_STRNE(scene->GetCurrentVideo().c_str(), "");
     scene->update(16.0f);
     EXPECT_FALSE(scene->IsFinished());
+}
+
+TEST_F(IntroSceneTest, AModesStandInShowsTheModesNameAndWhatToDo)
+{
+    intro->LoadFonts();
+    Ptr<KQ::CampaignScene> campaign = new KQ::CampaignScene;
+    intro->AddScene(campaign.Get());
+    EXPECT_EQ(intro->lastUsedMode, KQ::Game::MODE_CAMPAIGN);
+    campaign->update(16.0f);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*intro, {campaign.Get()}, "mode_campaign.png", shot));
+    const uint32_t backdrop = shot.pixel(2, 2);
+    EXPECT_GT(inkIn(shot, 100, int(kHeight * 0.35f), kWidth - 100, int(kHeight * 0.35f) + 200, backdrop), 500)
+        << "the mode's name";
 }
 
 }  // namespace
