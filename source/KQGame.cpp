@@ -15,6 +15,7 @@
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQOnlineProfileWindow.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
@@ -33,6 +34,7 @@
 #include "TEV/TEVScene.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
@@ -445,7 +447,41 @@ void Game::loadUserOnlineGamesInfo()
 
 void Game::StartFirstScene()
 {
+    // The friends list itself comes with the online work; the profile card it opens is here.
+    if (friendsEnabled)
+        InitProfileDetailSettings();
     PlayIntro(false);
+}
+
+void Game::InitProfileDetailSettings()
+{
+    TEV::UIOnlineProfileWindow::Settings& s = profileWindowSettings;
+    Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("gameStrings"));
+    Ptr<TEV::StringManager> achievements = GetStringManager(Kiln::String("achievementsStrings"));
+    // The tables stay in the game's cache until the language changes.
+    s.stringManager = texts.Get();
+    s.achievementsStringManager = achievements.Get();
+    s.addFriendText = CommonText("onlineprof_add_friend");
+    s.removeFriendText = CommonText("onlineprof_remove_friend");
+    s.ignoreText = CommonText("onlineprof_ignore");
+    s.unignoreText = CommonText("onlineprof_unignore");
+    s.detailsText = CommonText("onlineprof_details");
+    s.friendsText = CommonText("onlineprof_friends");
+    s.loadingText = CommonText("onlineprof_loading");
+    s.achievementFrameImage = Kiln::String("common/ach_frame_common.png");
+}
+
+void Game::ShowProfileWindow(int userId)
+{
+    Ptr<OnlineProfileWindow> window = new OnlineProfileWindow(userId, profileWindowSettings);
+    window->CreateComponents();
+    window->removeOnClose = true;
+    window->SetSize(1300, 1700);
+    window->SetUnmovableAndCentered();
+    window->SetBackdrop(100, 100, 100, 100, true);
+    window->closeOnTap = true;
+    window->InitProfile();
+    AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 
 void Game::PlayIntro(bool replay)

@@ -10,6 +10,7 @@
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVUIOnlineProfileWindow.h"
 #include "TEV/TEVWebViewScene.h"
 
 #include "Kiln/KilnBaseEvent.h"
@@ -156,8 +157,14 @@ public:
     void SetActiveProfileRightHand(bool rightHanded);
     // The list's profile of that profile's name; nothing when the list has none of it.
     void DebugChangeProfile(TEV::Profile& profile) override;
-    // The game-state log names the profile and its online account.
+    // The analytics take the profile's counters and number; the game-state log names the
+    // profile and its online account.
     void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
+    // The card of the online user's profile, over the scenes, closed by a tap beside it.
+    void ShowProfileWindow(int userId) override;
+    // The profile card's texts and tables, from "gameStrings" and "achievementsStrings".
+    void InitProfileDetailSettings();
+    const TEV::UIOnlineProfileWindow::Settings& GetProfileWindowSettings() const { return profileWindowSettings; }
     // "Store: " and the store's name, one line.
     Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
@@ -265,6 +272,7 @@ private:
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
+    TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
     Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;

@@ -26,8 +26,8 @@ void ModeScene::loadResources()
     root->Add(background);
 
     const Kiln::String name = game ? game->CommonText(titleKey) : Kiln::String(titleKey);
-    title = new TEV::BMLabel("#roboto", 100, root->GetHeight() * 0.35f, root->GetWidth() - 200, 200, name.c_str(),
-                             false);
+    title =
+        new TEV::BMLabel("#roboto", 100, root->GetHeight() * 0.35f, root->GetWidth() - 200, 200, name.c_str(), false);
     title->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     title->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     title->SetFontSize2Scale(110);

@@ -1,14 +1,21 @@
 // The intro's subtitles and its tap: the subtitle file's form with its damaged cases, the
 // lines shown at their times one frame apart, the subtitles drawn over the animation (a
 // picture is kept), and a tap that leaves for the next scene at the next frame. Also the
-// stand-in scene of a mode, drawn.
+// stand-in scene of a mode and the online profile card, drawn.
 #include "../TEV/TEVGlPictureFixture.h"
 
 #include "KQCampaignScene.h"
 #include "KQGame.h"
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
+#include "KQOnlineProfileWindow.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
 #include "KQSubtitles.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
@@ -151,6 +158,70 @@ TEST_F(IntroSceneTest, AModesStandInShowsTheModesNameAndWhatToDo)
     const uint32_t backdrop = shot.pixel(2, 2);
     EXPECT_GT(inkIn(shot, 100, int(kHeight * 0.35f), kWidth - 100, int(kHeight * 0.35f) + 200, backdrop), 500)
         << "the mode's name";
+}
+
+// The game's canvas, where the card's 1300 x 1700 fits.
+class ProfileCardTest : public GlPictureFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpPicture(1536, 2048, Fonts::Roboto);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        cardGame = new IntroGame(1536, 2048);
+        cardGame->LoadFonts();
+    }
+    void TearDown() override
+    {
+        if (cardGame)
+            cardGame->ClearScenes();
+        cardGame = nullptr;
+        GlPictureFixture::TearDown();
+    }
+    Ptr<IntroGame> cardGame;
+};
+
+TEST_F(ProfileCardTest, TheCardNamesTheUserAndSaysItIsLoadingUntilTheDetailsCome)
+{
+    cardGame->InitProfileDetailSettings();
+    const TEV::UIOnlineProfileWindow::Settings& settings = cardGame->GetProfileWindowSettings();
+    EXPECT_EQ(settings.addFriendText, "Add friend");
+    EXPECT_EQ(settings.loadingText, "Loading...");
+    EXPECT_EQ(settings.achievementFrameImage, "common/ach_frame_common.png");
+    EXPECT_NE(settings.stringManager, nullptr);
+
+    // Another user is named by number; the player's own account by its login, as typed.
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    cardGame->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
+    ann->onlineAccount = new Kiln::OnlineAccount(7);
+    ann->onlineAccount->login = Kiln::String("annie<b>");
+    list->AddProfile(ann.Get(), true);
+    struct Case {
+        int user;
+        const char* title;
+    } const cases[] = {{12, "#12"}, {7, "annie<b>"}};
+    for (const Case& c : cases) {
+        const unsigned before = cardGame->GetSceneCount();
+        cardGame->ShowProfileWindow(c.user);
+        ASSERT_EQ(cardGame->GetSceneCount(), before + 1);
+        auto* windowScene = dynamic_cast<TEV::UIWindowScene*>(cardGame->GetScene(before));
+        ASSERT_NE(windowScene, nullptr);
+        auto* card = dynamic_cast<KQ::OnlineProfileWindow*>(windowScene->GetWindow());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->GetUserID(), c.user);
+        EXPECT_STREQ(card->GetTitle()->GetText(), c.title);
+        EXPECT_STREQ(card->GetLoadingLabel()->GetText(), "Loading...");
+        EXPECT_FALSE(card->GetFriendButton()->IsEnabled()) << "nothing to ask before the details";
+        EXPECT_TRUE(card->closeOnTap);
+        if (c.user != 7)
+            continue;
+        windowScene->update(16.0f);
+        kgfx::test::Image shot;
+        ASSERT_TRUE(shootScenes(*cardGame, {windowScene}, "profile_card.png", shot));
+        const uint32_t backdrop = shot.pixel(2, 2);
+        EXPECT_GT(inkIn(shot, 400, 900, 1136, 1100, backdrop), 500) << "the loading line";
+    }
 }
 
 }  // namespace
