@@ -43,6 +43,17 @@ void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
     }
     Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromFile(savedDataPath.c_str(), Kiln::Config::COMPRESSION_NONE);
     savedData = loaded && loaded->IsMap() ? loaded->AsMapping() : nullptr;
+    // A tutorial left running in an earlier run ended there, unfinished.
+    if (savedData && savedData->HasKey("TutorialRunning") && (*savedData)["TutorialRunning"].AsBool()) {
+        savedData->Set("TutorialRunning", false);
+        const int attempts =
+            savedData->HasKey("TutorialAttempNumber") ? (*savedData)["TutorialAttempNumber"].AsInt() : 0;
+        tag("TutorialEnd", {{Kiln::String("Result"), number(1)},
+                            {Kiln::String("Rank"), number(-1)},
+                            {Kiln::String("Credits"), number(-1)},
+                            {Kiln::String("AttemptNumber"), number(attempts)}});
+        SaveDataToFile();
+    }
 }
 
 void Analytics::SaveDataToFile() const

@@ -23,7 +23,8 @@ public:
     // Where the events go; none are recorded while there is none.
     void SetSink(TEV::IAnalytics* target) { sink = target; }
     // Saves the previous profile's data, then reads the profile's (a missing file gives an
-    // empty record, a damaged one none until the next profile).
+    // empty record, a damaged one none until the next profile). A tutorial the data shows
+    // running is recorded as ended unfinished.
     void LoadSavedData(const Kiln::String& profileDirectory);
     void SetAccountNumber(uint32_t number) { accountNumber = number; }
     void SaveDataToFile() const;

@@ -64,9 +64,8 @@ void UIOnlineProfileWindow::InitProfile()
     Game* game = GetTEVGame();
     Ptr<Kiln::OnlineAccount> own = game ? game->GetActiveProfileOnlineAccount() : nullptr;
     // A login is the player's own text: the label takes it without markup.
-    const Kiln::String name = own && own->GetUserID() == userID && !own->login.isEmpty()
-                                  ? own->login
-                                  : Kiln::String::Format("#%d", userID);
+    const Kiln::String name =
+        own && own->GetUserID() == userID && !own->login.isEmpty() ? own->login : Kiln::String::Format("#%d", userID);
     if (title)
         title->SetText(name.c_str());
     if (loadingLabel)

@@ -1,6 +1,7 @@
 // The developer's layout preview: the console's game tab that opens it, a path taken only
 // when its file exists, the frame's size and the UI scale following the keys, and every
 // change building the file's components anew.
+#include "../TEV/TEVImGuiContext.h"
 #include "../TEV/TEVTestGame.h"
 #include "PlatformFixture.h"
 
@@ -16,7 +17,6 @@
 #include "s3eKeyboard.h"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 namespace {
 
@@ -57,22 +57,10 @@ protected:
 
 TEST_F(CreateComponentsSceneTest, TheConsoleHasTheGamesTabClosedAtFirst)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1000, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    UiContext context;
     TEV::Console::_displayed = true;
     TEV::Console::_tabs.clear();
-    const auto frame = [this] {
-        ImGui::NewFrame();
-        game->DrawImGui();
-        ImGui::Render();
-    };
+    const auto frame = [&] { context.frame([this] { game->DrawImGui(); }); };
     frame();
     ASSERT_EQ(TEV::Console::_tabs.count(Kiln::String("KQ")), 1u);
     EXPECT_FALSE(TEV::Console::_tabs[Kiln::String("KQ")]);
@@ -82,7 +70,6 @@ TEST_F(CreateComponentsSceneTest, TheConsoleHasTheGamesTabClosedAtFirst)
     EXPECT_TRUE(TEV::Console::_tabs[Kiln::String("KQ")]);
     TEV::Console::_displayed = false;
     TEV::Console::_tabs.clear();
-    ImGui::DestroyContext(context);
 }
 
 TEST_F(CreateComponentsSceneTest, APathIsTakenOnlyWhenItsFileExists)

@@ -254,20 +254,30 @@ TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadin
 {
     Ptr<KQ::Profiles> list = new KQ::Profiles;
     game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
-    plant("profiles/Bob/anal.yaml", "uielement_News: 5\n");
+    plant("profiles/Bob/anal.yaml", "uielement_News: 5\nTutorialRunning: true\nTutorialAttempNumber: 2\n");
     plant("profiles/Cid/anal.yaml", "[not, a, mapping]\n");
     list->AddProfile(new KQ::Profile(Kiln::String("Ann")), true);
     list->AddProfile(new KQ::Profile(Kiln::String("Bob")), false);
     list->AddProfile(new KQ::Profile(Kiln::String("Cid")), false);
     KQ::Analytics& analytics = game->GetAnalytics();
+    RecordingSink sink;
+    analytics.SetSink(&sink);
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("Manual")), 1);
     list->SetActiveProfile(Kiln::String("Bob"));
+    // Bob's tutorial was left running: it ended unfinished, once.
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].name, "TutorialEnd");
+    EXPECT_EQ(sink.events[0].params.at(Kiln::String("Result")), "1");
+    EXPECT_EQ(sink.events[0].params.at(Kiln::String("AttemptNumber")), "2");
+    EXPECT_FALSE((*analytics.GetSavedData())["TutorialRunning"].AsBool());
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 6);
     EXPECT_NE(slurp("profiles/Ann/anal.yaml").find("uielement_Manual"), std::string::npos);
     list->SetActiveProfile(Kiln::String("Cid"));
     EXPECT_EQ(analytics.GetSavedData(), nullptr) << "a damaged file: no counters";
     EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
     EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
+    EXPECT_EQ(sink.events.size(), 1u);
+    analytics.SetSink(nullptr);
 }
 
 TEST_F(KQGameServicesTest, AnOnlineGameReturnsToTheLobbyOnlyWhileTheServerIsConnected)

@@ -12,8 +12,7 @@ SKELDON_FUZZ_TARGET(profile_list)
     skeldon::fuzz::Home();
     static const bool cipher = (Kiln::Config::Init2F(), true);
     (void)cipher;
-    const Ptr<Kiln::Config> tree =
-        Kiln::Config::LoadFromYamlString(reinterpret_cast<const char*>(data), int(size));
+    const Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYamlString(reinterpret_cast<const char*>(data), int(size));
     if (!tree || !Kiln::ConfigLoader::Save(tree.Get(), TEV::Profiles::kListPath, ""))
         return 0;
     Ptr<KQ::Profiles> list = new KQ::Profiles;
