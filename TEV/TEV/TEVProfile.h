@@ -63,7 +63,6 @@ public:
     bool linkAttempt = false;
     bool offlineMode = false;
     bool isRightHanded = true;
-    bool chatEnabled = true;
     // The framework's and the game's small per-player values; normally a mapping, may be null.
     Ptr<Kiln::Config> customData;
 };
