@@ -405,8 +405,12 @@ void Game::LoadFonts()
         resources->SetCurrentGroup(Kiln::RG_PERMANENT);
         resources->GetFontBM("fonts/roboto_shadow.fnt");
         resources->GetFontBM("fonts/amorpheus.fnt");
-        resources->Add(Kiln::ResFontFT::Create("roboto_italic", false)->AddFont("fonts/Roboto-Italic.ttf", 64, -12));
-        resources->Add(Kiln::ResFontFT::Create("roboto", false)->AddFont("fonts/Roboto_Medium.ttf", 64, -14));
+        // Held here: a font of that name that is there already keeps its place, and this one
+        // goes again.
+        Ptr<Kiln::ResFontFT> italic = Kiln::ResFontFT::Create("roboto_italic", false);
+        resources->Add(italic->AddFont("fonts/Roboto-Italic.ttf", 64, -12));
+        Ptr<Kiln::ResFontFT> medium = Kiln::ResFontFT::Create("roboto", false);
+        resources->Add(medium->AddFont("fonts/Roboto_Medium.ttf", 64, -14));
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);
     }
     if (TEV::UIManager* manager = TEV::UIManager::Get())
