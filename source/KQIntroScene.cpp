@@ -29,6 +29,11 @@ void IntroScene::loadResources()
     if (Game* game = GetZUDeze())
         game->lastUsedMode = Game::MODE_INTRO;
     GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    // Seen once: later starts go straight on, unless the player asked to see it again.
+    if (Kiln::File::fileExists(kFirstRunMarker) && !replay) {
+        skipRequested = true;
+        return;
+    }
     if (!startNextVideo())
         Finish();
 }

@@ -1,6 +1,7 @@
 // The intro: plays its videos (skeletal animations with optional subtitles) one after the
-// other, then opens the scene it was given; a tap skips the rest. A video whose file is
-// missing is skipped, so the game never waits on an empty screen.
+// other, then opens the scene it was given; a tap skips the rest. Once an intro was seen it
+// plays again only when replayed. A video whose file is missing is skipped, so the game
+// never waits on an empty screen.
 #ifndef KQ_INTRO_SCENE_H
 #define KQ_INTRO_SCENE_H
 

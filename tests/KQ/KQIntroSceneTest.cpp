@@ -48,10 +48,10 @@ protected:
     }
     // The intro of the bundle's English video, with the subtitle file given, on the stack
     // (which loads it).
-    KQ::IntroScene* play(const char* subtitles)
+    KQ::IntroScene* play(const char* subtitles, bool replay = false)
     {
         std::deque<KQ::VideoInfo> videos{{Kiln::String("videos/skeleton_p_EN.json"), Kiln::String(subtitles)}};
-        introScene = new KQ::IntroScene(true, videos, Ptr<Kiln::BaseScene>(new KQ::MainMenuScene(1)), false);
+        introScene = new KQ::IntroScene(true, videos, Ptr<Kiln::BaseScene>(new KQ::MainMenuScene(1)), replay);
         intro->AddScene(introScene.Get());
         return introScene.Get();
     }
@@ -135,6 +135,24 @@ TEST_F(IntroSceneTest, TheSubtitlesShowOverTheAnimationAndATapLeavesAtTheNextFra
     EXPECT_TRUE(scene->IsFinished());
     EXPECT_TRUE(Kiln::File::fileExists(KQ::IntroScene::kFirstRunMarker));
     EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+}
+
+TEST_F(IntroSceneTest, AnIntroSeenOncePlaysAgainOnlyWhenReplayed)
+{
+    Kiln::File::fileCreateEmpty(KQ::IntroScene::kFirstRunMarker);
+    KQ::IntroScene* later = play("videos/introEN.sub");
+    EXPECT_TRUE(later->GetCurrentVideo().isEmpty()) << "nothing starts";
+    later->update(16.0f);
+    EXPECT_TRUE(later->IsFinished());
+    EXPECT_EQ(intro->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+    EXPECT_EQ(intro->lastUsedMode, KQ::Game::MODE_INTRO);
+
+    intro->ClearScenes();
+    KQ::IntroScene* replayed = play("videos/introEN.sub", true);
+    EXPECT_FALSE(replayed->GetCurrentVideo().isEmpty());
+    replayed->update(16.0f);
+    EXPECT_FALSE(replayed->IsFinished());
+    Kiln::File::fileDelete(KQ::IntroScene::kFirstRunMarker);
 }
 
 TEST_F(IntroSceneTest, WithoutASubtitleFileTheIntroPlaysWithoutSubtitles)
