@@ -98,6 +98,8 @@ Game::~Game()
     beingDestroyed = true;
     if (TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME))
         gameCenter->signedInEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+    if (ownsExpansionsSettings)
+        ExpansionsSettings::DestroyInstance();
     Kiln::GameStateLogger::DestroyInstance();
     campaignScript = nullptr;
     campaignScriptHandler = nullptr;
@@ -371,6 +373,10 @@ void Game::init()
     }
     SetReconnectInputBlock(true);
     TEV::GameStateLogger::GetInstance();
+    if (!ExpansionsSettings::GetIfAny()) {
+        ExpansionsSettings::CreateInstance();
+        ownsExpansionsSettings = true;
+    }
     LoadFonts();
     campaignScriptHandler = new CampaignScriptHandler;
 

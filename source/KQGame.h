@@ -281,6 +281,7 @@ private:
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
+    bool ownsExpansionsSettings = false;
 };
 
 // The running game, or null, also while it is being destroyed.
