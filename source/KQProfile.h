@@ -11,6 +11,9 @@ class Profile : public TEV::Profile {
 public:
     using TEV::Profile::Profile;
 
+    // The flight's speed while the fast-forward key is not held; the options to change it
+    // come with the options scene.
+    float GetFlightSpeedUpValue() const { return 1.0f; }
     // "has_seen_tutorial"; false until set. Setting it saves the game's profile list.
     bool HasSeenTutorial() const;
     void SetHasSeenTutorial(bool on);
