@@ -12,7 +12,13 @@ namespace KQ {
 
 class CampaignScriptCommand {
 public:
-    enum ParamKind : int32_t { PARAM_VARIABLE = 0, PARAM_INT = 1, PARAM_STRING = 2, PARAM_LABEL = 3, PARAM_SENTENCE = 4 };
+    enum ParamKind : int32_t {
+        PARAM_VARIABLE = 0,
+        PARAM_INT = 1,
+        PARAM_STRING = 2,
+        PARAM_LABEL = 3,
+        PARAM_SENTENCE = 4
+    };
     struct Param {
         ParamKind kind = PARAM_INT;
         Kiln::String text;

@@ -96,17 +96,16 @@ void Game::ShowRateUsWindow(int occasion)
     if ((messageWindow && !messageWindowClosed) || !profile || profile->RatedAlready())
         return;
     S3E_TRACE("GAME", "Rating question asked (occasion %d)", occasion);
-    Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String("gameStrings"));
-    if (!strings)
+    if (!GetCommonTexts())
         return;
     std::vector<MessageButtonInfo> buttons(3);
-    buttons[0].label = strings->Msg(Kiln::String("rateus_yes"));
+    buttons[0].label = CommonText("rateus_yes");
     buttons[0].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinYesCallback);
-    buttons[1].label = strings->Msg(Kiln::String("rateus_no"));
+    buttons[1].label = CommonText("rateus_no");
     buttons[1].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinNoCallback);
-    buttons[2].label = strings->Msg(Kiln::String("rateus_later"));
+    buttons[2].label = CommonText("rateus_later");
     buttons[2].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinLaterCallback);
-    ShowMessageWindow(strings->Msg(Kiln::String("rateus_title")), strings->Msg(Kiln::String("rateus_text")), buttons);
+    ShowMessageWindow(CommonText("rateus_title"), CommonText("rateus_text"), buttons);
 }
 
 void Game::RateUsWinYesCallback()
@@ -153,9 +152,9 @@ void Game::ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDele
         return;
     std::vector<MessageButtonInfo> buttons(1);
     buttons[0].kind = MessageButtonInfo::TEXT;
-    buttons[0].label = strings->Msg(Kiln::String("dont_show"));
+    buttons[0].label = strings->Msg("dont_show");
     buttons[0].callback = dontShow;
-    ShowMessageWindow(strings->Msg(Kiln::String("hint_title")), hint, buttons);
+    ShowMessageWindow(strings->Msg("hint_title"), hint, buttons);
 }
 
 void Game::ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config)

@@ -28,8 +28,7 @@ CampaignScriptHandler* scriptHandler()
 
 }  // namespace
 
-MessageWindowScene::MessageWindowScene(const Kiln::String& title, const Kiln::String& text)
-    : title(title), text(text)
+MessageWindowScene::MessageWindowScene(const Kiln::String& title, const Kiln::String& text) : title(title), text(text)
 {
 }
 
