@@ -96,9 +96,10 @@ void MessageWindowScene::loadResources()
 
 void MessageWindowScene::releaseResources()
 {
+    // Not the scene's own release: that drops the default resource group, which holds the
+    // pictures and fonts of the scenes the window was shown over.
     if (TEV::UIManager* ui = TEV::UIManager::Get())
         ui->ResetUIState(this);
-    TEV::Scene::releaseResources();
 }
 
 void MessageWindowScene::CreatePortraitLayoutComponents()

@@ -68,7 +68,7 @@ TEST(CampaignScript, RangeWords)
         const char* word;
         int min, max;
     };
-    const Case cases[] = {{"3-5", 3, 5}, {"5-3", 3, 5}, {"2..7", 2, 7}, {"4", 4, 4},
+    const Case cases[] = {{"3-5", 3, 5},  {"5-3", 3, 5}, {"2..7", 2, 7}, {"4", 4, 4},
                           {"-2", -2, -2}, {"x", 0, 0},   {"1-", 0, 1}};
     for (const Case& c : cases) {
         Kiln::Range<int> const r = KQ::CampaignScript::ReadRange(Kiln::String(c.word));
@@ -120,10 +120,12 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
 
     // An unknown word ends the file: the items before it stay, its own item and the rest go.
     TraceCapture trace;
-    EXPECT_FALSE(load("SCRIPTS\nSCRIPT b SET y END_OF_SCRIPT\nSCRIPT c\n  SET z\n  Fly 3\nEND_OF_SCRIPT\n"
-                      "SCRIPT d END_OF_SCRIPT END_OF_SCRIPTS"));
-    EXPECT_TRUE(trace.contains("Campaign script test.txt, line 5, item \"c\": unknown word \"Fly\"; the rest of "
-                               "the file is not read"));
+    EXPECT_FALSE(
+        load("SCRIPTS\nSCRIPT b SET y END_OF_SCRIPT\nSCRIPT c\n  SET z\n  Fly 3\nEND_OF_SCRIPT\n"
+             "SCRIPT d END_OF_SCRIPT END_OF_SCRIPTS"));
+    EXPECT_TRUE(
+        trace.contains("Campaign script test.txt, line 5, item \"c\": unknown word \"Fly\"; the rest of "
+                       "the file is not read"));
     EXPECT_TRUE(script->IsScriptNameValid("b"));
     EXPECT_FALSE(script->IsScriptNameValid("c"));
     EXPECT_FALSE(script->IsScriptNameValid("d"));
@@ -138,8 +140,9 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
 
 TEST_F(CampaignScriptTest, AnItemRunsOneCommandAStepAndAnInterruptedOneGoesOn)
 {
-    ASSERT_TRUE(load("SCRIPTS SCRIPT outer SET a ADD a 4 ADD a 5 END_OF_SCRIPT "
-                     "SCRIPT inner SET_TO b 7 RESET a END_OF_SCRIPT END_OF_SCRIPTS"));
+    ASSERT_TRUE(
+        load("SCRIPTS SCRIPT outer SET a ADD a 4 ADD a 5 END_OF_SCRIPT "
+             "SCRIPT inner SET_TO b 7 RESET a END_OF_SCRIPT END_OF_SCRIPTS"));
     handler->SetScriptAbleToProcess(false);
     script->RunItem("outer");
     EXPECT_TRUE(handler->IsScriptAbleToProcces()) << "running an item lets the script run";
@@ -161,8 +164,9 @@ TEST_F(CampaignScriptTest, AnItemRunsOneCommandAStepAndAnInterruptedOneGoesOn)
 
 TEST_F(CampaignScriptTest, TheSetVariablesAreSavedAndOnlyDeclaredOnesLoad)
 {
-    ASSERT_TRUE(load("SCRIPTS SCRIPT s SET a SET_TO bb 5 RESET c END_OF_SCRIPT "
-                     "SCRIPT t ADD never 0 END_OF_SCRIPT END_OF_SCRIPTS"));
+    ASSERT_TRUE(
+        load("SCRIPTS SCRIPT s SET a SET_TO bb 5 RESET c END_OF_SCRIPT "
+             "SCRIPT t ADD never 0 END_OF_SCRIPT END_OF_SCRIPTS"));
     script->RunItem("s");
     run();
     ASSERT_TRUE(script->SaveStateToFile("campaign/test.script", 350));

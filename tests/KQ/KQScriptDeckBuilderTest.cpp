@@ -83,7 +83,8 @@ protected:
 TEST_F(ScriptDeckBuilderTest, DrawsCutsAndGroupKindsOnSmallDecks)
 {
     plant("decks/ten.yaml", named("openspace", 1, 10, "a"));
-    plant("decks/mixed.yaml", named("openspace", 1, 3, "a") + named("stardust", 2, 6, "b") + named("planets", 3, 2, "c"));
+    plant("decks/mixed.yaml",
+          named("openspace", 1, 3, "a") + named("stardust", 2, 6, "b") + named("planets", 3, 2, "c"));
     plant("decks/epidemic.yaml", named("epidemic", 1, 4, "e") + named("openspace", 1, 4, "o"));
     struct Case {
         const char* what;
@@ -96,29 +97,72 @@ TEST_F(ScriptDeckBuilderTest, DrawsCutsAndGroupKindsOnSmallDecks)
     };
     const Case cases[] = {
         {"12 draws from 10 records refill the round: two records give a second card",
-         "TmpDeckLoad decks/ten.yaml DeckAddCardRound 1 12", 12, {{1, 12}}, {}, 2},
+         "TmpDeckLoad decks/ten.yaml DeckAddCardRound 1 12",
+         12,
+         {{1, 12}},
+         {},
+         2},
         {"a cut, then all: every other round whole and 4 of round 2",
-         "TmpDeckLoad decks/mixed.yaml TmpDeckCutTo 2 4 DeckAddAllCards", 9, {{1, 3}, {2, 4}, {3, 2}}, {}, 0},
+         "TmpDeckLoad decks/mixed.yaml TmpDeckCutTo 2 4 DeckAddAllCards",
+         9,
+         {{1, 3}, {2, 4}, {3, 2}},
+         {},
+         0},
         {"3 random draws, then all: every record once",
-         "TmpDeckLoad decks/mixed.yaml DeckAddCards 3 DeckAddAllCards", 11, {{1, 3}, {2, 6}, {3, 2}}, {}, 0},
-        {"a cut below 0 empties the round", "TmpDeckLoad decks/mixed.yaml TmpDeckCutTo 2 -1 DeckAddAllCards", 5,
-         {{1, 3}, {3, 2}}, {}, 0},
+         "TmpDeckLoad decks/mixed.yaml DeckAddCards 3 DeckAddAllCards",
+         11,
+         {{1, 3}, {2, 6}, {3, 2}},
+         {},
+         0},
+        {"a cut below 0 empties the round",
+         "TmpDeckLoad decks/mixed.yaml TmpDeckCutTo 2 -1 DeckAddAllCards",
+         5,
+         {{1, 3}, {3, 2}},
+         {},
+         0},
         {"a second add-all without a new load adds nothing",
-         "TmpDeckLoad decks/mixed.yaml DeckAddAllCards DeckAddAllCards", 11, {}, {}, 0},
+         "TmpDeckLoad decks/mixed.yaml DeckAddAllCards DeckAddAllCards",
+         11,
+         {},
+         {},
+         0},
         {"\"yellow\" with only epidemic in the round draws epidemic",
-         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 yellow 6", 6, {},
-         {{AdventureCard::Epidemic, 6}}, -1},
+         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 yellow 6",
+         6,
+         {},
+         {{AdventureCard::Epidemic, 6}},
+         -1},
         {"\"enemies\" with none of its kinds in the deck adds nothing",
-         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 enemies 3", 0, {}, {}, -1},
+         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 enemies 3",
+         0,
+         {},
+         {},
+         -1},
         {"a kind by its word; a draw by kind leaves the loaded list alone",
-         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 openspace 2 DeckAddAllCards", 10, {},
-         {{AdventureCard::OpenSpace, 6}, {AdventureCard::Epidemic, 4}}, -1},
+         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 openspace 2 DeckAddAllCards",
+         10,
+         {},
+         {{AdventureCard::OpenSpace, 6}, {AdventureCard::Epidemic, 4}},
+         -1},
         {"an upper-case word is no kind: generic, which matches no card",
-         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 OPENSPACE 3", 0, {}, {}, -1},
-        {"the loads replace, an add adds", "TmpDeckLoad decks/ten.yaml TmpDeckLoad decks/epidemic.yaml "
-         "TmpDeckAdd decks/ten.yaml DeckAddAllCards", 18, {{1, 18}}, {}, 0},
-        {"a missing deck file adds nothing", "TmpDeckLoad decks/none.yaml DeckAddCards 4 DeckAddCardRound 1 2", 0,
-         {}, {}, -1},
+         "TmpDeckLoad decks/epidemic.yaml DeckAddCardType 1 OPENSPACE 3",
+         0,
+         {},
+         {},
+         -1},
+        {"the loads replace, an add adds",
+         "TmpDeckLoad decks/ten.yaml TmpDeckLoad decks/epidemic.yaml "
+         "TmpDeckAdd decks/ten.yaml DeckAddAllCards",
+         18,
+         {{1, 18}},
+         {},
+         0},
+        {"a missing deck file adds nothing",
+         "TmpDeckLoad decks/none.yaml DeckAddCards 4 DeckAddCardRound 1 2",
+         0,
+         {},
+         {},
+         -1},
         {"nothing built: an empty deck", "", 0, {}, {}, -1},
     };
     for (const Case& c : cases) {
@@ -146,9 +190,11 @@ TEST_F(ScriptDeckBuilderTest, DrawsCutsAndGroupKindsOnSmallDecks)
 
 TEST_F(ScriptDeckBuilderTest, TheSameScriptAndSeedBuildTheSameDeckAndRulesGoWithIt)
 {
-    plant("decks/mixed.yaml", named("openspace", 1, 3, "a") + named("stardust", 2, 6, "b") + named("planets", 3, 2, "c"));
-    const std::string body = "TmpDeckLoad decks/mixed.yaml DeckAddCards 5 DeckShuffle "
-                             "DeckAddRuleRange 2 stardust 1-3 DeckAddRulePosition 1 planets 2..4";
+    plant("decks/mixed.yaml",
+          named("openspace", 1, 3, "a") + named("stardust", 2, 6, "b") + named("planets", 3, 2, "c"));
+    const std::string body =
+        "TmpDeckLoad decks/mixed.yaml DeckAddCards 5 DeckShuffle "
+        "DeckAddRuleRange 2 stardust 1-3 DeckAddRulePosition 1 planets 2..4";
     std::vector<std::string> orders;
     for (int run = 0; run < 2; ++run) {
         seed(4242);
@@ -206,14 +252,16 @@ TEST_F(ScriptDeckBuilderTest, TheLoadersFileByDeckType)
     plant("advcards/variable_deck.yaml", named("openspace", 1, 2, "v"));
     plant("advcards/rough_deck.yaml", named("openspace", 1, 3, "r"));
     game->missionHandler->description.deckType = 6;
-    EXPECT_EQ(countByName(build("TmpDeckLoadByType DeckAddAllCards")), (std::map<std::string, int>{{"v0", 1}, {"v1", 1}}));
+    EXPECT_EQ(countByName(build("TmpDeckLoadByType DeckAddAllCards")),
+              (std::map<std::string, int>{{"v0", 1}, {"v1", 1}}));
 }
 
 TEST_F(ScriptDeckBuilderTest, AFlightScriptsCardsAndCustomCardsGoUnderTheFlightDeckInTheOrderAdded)
 {
     plant("decks/three.yaml", named("openspace", 1, 3, "s"));
-    load("SCRIPTS SCRIPT flight TmpDeckLoad decks/three.yaml DeckAddAllCards AddCustomCard beacon 2 "
-         "SetSuperCardsCnt 1 2 3 END_OF_SCRIPT END_OF_SCRIPTS");
+    load(
+        "SCRIPTS SCRIPT flight TmpDeckLoad decks/three.yaml DeckAddAllCards AddCustomCard beacon 2 "
+        "SetSuperCardsCnt 1 2 3 END_OF_SCRIPT END_OF_SCRIPTS");
     KQ::AdventureCardManager& cards = session->adventureCardManager;
     cards.Clear();
     cards.flightDeck = deckOf(named("planets", 1, 1, "own"));
