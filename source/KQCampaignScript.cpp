@@ -176,6 +176,14 @@ Kiln::RefCountedPtr<CampaignScriptItem> CampaignScript::GetItem(const Kiln::Stri
     return found == items.end() ? nullptr : found->second;
 }
 
+std::vector<Kiln::String> CampaignScript::GetItemNames() const
+{
+    std::vector<Kiln::String> names;
+    for (auto const& entry : items)
+        names.push_back(entry.first);
+    return names;
+}
+
 void CampaignScript::RunItem(const Kiln::String& name, bool keepReturn)
 {
     Kiln::RefCountedPtr<CampaignScriptItem> item = GetItem(name);

@@ -71,6 +71,7 @@ public:
     const std::map<Kiln::String, Variable>& GetVariables() const { return variables; }
     Kiln::RefCountedPtr<CampaignScriptItem> GetItem(const Kiln::String& name) const;
     size_t GetItemCount() const { return items.size(); }
+    std::vector<Kiln::String> GetItemNames() const;
     bool IsRunning() const { return current != nullptr; }
 
     // A range word: "a-b" or "a..b" (a leading minus belongs to the number), or one number

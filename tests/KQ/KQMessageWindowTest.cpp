@@ -99,8 +99,8 @@ TEST_F(MessageWindowTest, ASecondWindowTheScriptAndThePausedScenes)
     for (int first : {kNone, kPlain, kButtons})
         for (int second : {kPlain, kButtons})
             for (bool script : {true, false}) {
-                SCOPED_TRACE(::testing::Message() << "first " << first << ", second " << second << ", script "
-                                                  << script);
+                SCOPED_TRACE(::testing::Message()
+                             << "first " << first << ", second " << second << ", script " << script);
                 game->campaignScriptHandler->SetScriptAbleToProcess(script);
                 stage();
                 show(first, "first");
@@ -132,7 +132,8 @@ TEST_F(MessageWindowTest, ButtonsTapsAndTheBackKey)
 {
     // Buttons sit in one row centred on the window, 350 apart.
     const float w = KQ::MessageWindowScene::kWidth;
-    const std::vector<std::vector<float>> rows = {{w / 2}, {w / 2 - 175, w / 2 + 175}, {w / 2 - 350, w / 2, w / 2 + 350}};
+    const std::vector<std::vector<float>> rows = {
+        {w / 2}, {w / 2 - 175, w / 2 + 175}, {w / 2 - 350, w / 2, w / 2 + 350}};
     for (size_t n = 1; n <= rows.size(); ++n) {
         game->ShowMessageWindow("", "text", buttons(int(n)));
         Ptr<KQ::MessageWindowScene> const window = game->messageWindow;
