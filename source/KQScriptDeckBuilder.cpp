@@ -57,6 +57,11 @@ ScriptDeckBuilder::ScriptDeckBuilder() = default;
 
 ScriptDeckBuilder::~ScriptDeckBuilder() = default;
 
+Ptr<AdventureCardsDeck> ScriptDeckBuilder::GetFinalDeck() const
+{
+    return finalDeck;
+}
+
 // ---- Kinds --------------------------------------------------------------------------------
 
 ScriptDeckBuilder::EAdvCardType ScriptDeckBuilder::StrToEAdvCardType(const char* word)

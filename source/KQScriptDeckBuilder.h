@@ -80,7 +80,7 @@ public:
     static Kiln::String CustomDeckFileByType(int deckType, const Kiln::String& base);
     static Kiln::String AlienCustomDeckFileByType(int deckType, const Kiln::String& base);
 
-    Ptr<AdventureCardsDeck> GetFinalDeck() const { return finalDeck; }
+    Ptr<AdventureCardsDeck> GetFinalDeck() const;
 
     void TmpDeckLoad(const Kiln::String& file);
     // A file that does not load, or whose top level is no sequence, adds nothing; an element

@@ -22,8 +22,9 @@ KQ::Game& scriptGame()
     static Ptr<KQ::Game> const game = [] {
         skeldon::fuzz::Home();
         // A small deck the scripts may name.
-        const std::string deck = "- {type: openspace, round: 1}\n- {type: stardust, round: 2}\n"
-                                 "- {type: epidemic, round: 2}\n- {type: pirates, round: 3}\n";
+        const std::string deck =
+            "- {type: openspace, round: 1}\n- {type: stardust, round: 2}\n"
+            "- {type: epidemic, round: 2}\n- {type: pirates, round: 3}\n";
         skeldon::fuzz::WriteInput("advcards/basic_deck.yaml", reinterpret_cast<const uint8_t*>(deck.data()),
                                   deck.size());
         Ptr<KQ::Game> made = new KQ::Game;
