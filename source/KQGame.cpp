@@ -722,6 +722,8 @@ void Game::ChangeLanguage(const Kiln::String& language)
 void Game::removeScripts()
 {
     RemoveScripts();
+    // The tutorials and the deck scripts are there from the start, in the new language.
+    LoadCustomScripts();
 }
 
 Ptr<TEV::StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String& table)

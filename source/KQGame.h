@@ -314,7 +314,8 @@ private:
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();
-    // Drops the campaign scripts for new ones of the current language.
+    // Drops the campaign scripts for new ones of the current language; the custom scripts
+    // load again at once.
     void removeScripts();
 
     // The screen's pixel size seen by the last OnScreenChanged.

@@ -2,6 +2,7 @@
 // older binary form read and autosaved in the current one, a save without a world
 // refused), the credits a finished mission adds, the missions a script starts, and the
 // treasure planet.
+#include "KQAdventureCardsDeck.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
@@ -18,6 +19,8 @@
 #include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnFile.h"
+
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,24 @@ TEST_F(GameCampaignTest, EachScriptFolderLoadsOnceAndAgainAfterTheScriptsAreRemo
     game->LoadScripts();
     EXPECT_TRUE(game->campaignScript->IsScriptNameValid("changed"));
     EXPECT_TRUE(game->campaignScript->IsScriptNameValid("initcampaign"));
+}
+
+TEST_F(GameCampaignTest, TheBundlesDeckScriptsAreThereFromTheStartAndBuildTheDeckOfTheSetting)
+{
+    // As start-up does once the settings are read: the bundle's names keep their letter case.
+    s3eFileReadConfig();
+    game->ChangeLanguage("EN");
+    for (const char* setting : {"originalDeck", "digitalDeck", "roughDeck", "customDeck", "vrDeck", "vrRoughDeck"})
+        EXPECT_TRUE(game->campaignScript->IsScriptNameValid(setting)) << setting;
+
+    game->missionHandler = new KQ::MissionHandler;
+    game->missionHandler->description.SetDeckType("digitalDeck");
+    game->missionHandler->description.deckPreparationScript = "digitalDeck";
+    ASSERT_TRUE(session->CreateAdventureCards());
+    Ptr<KQ::AdventureCardsDeck> file = new KQ::AdventureCardsDeck;
+    file->LoadFromCfg("advCards/variable_deck.yaml");
+    EXPECT_GT(file->GetDeckSize(), 30);
+    EXPECT_EQ(session->adventureCardManager.GetDeck()->GetDeckSize(), file->GetDeckSize());
 }
 
 TEST_F(GameCampaignTest, AnOlderCampaignLoadsAndIsAutosavedInTheCurrentForm)
