@@ -18,6 +18,28 @@ Kiln::SerializationResult transferString(Kiln::String& value, Kiln::Serializer& 
     return Kiln::Serializable<Kiln::String>::Serialize(value, s);
 }
 
+// A count, then the strings. Read, the count is not trusted: every string takes bytes, so a
+// damaged count ends with the file.
+Kiln::SerializationResult transferStrings(std::vector<Kiln::String>& list, Kiln::Serializer& s)
+{
+    int32_t count = int32_t(list.size());
+    if (Kiln::SerializationResult r = s.formatter->Transfer(count, s.writing))
+        return r;
+    if (s.writing) {
+        for (Kiln::String& text : list)
+            if (Kiln::SerializationResult r = transferString(text, s))
+                return r;
+        return Kiln::SERIALIZATION_OK;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        Kiln::String text;
+        if (Kiln::SerializationResult r = transferString(text, s))
+            return r;
+        list.push_back(text);
+    }
+    return Kiln::SERIALIZATION_OK;
+}
+
 }  // namespace
 
 void CampaignStructure::Clear()
@@ -173,24 +195,10 @@ Kiln::SerializationResult CampaignStructure::Serialize(Kiln::Serializer& s)
         return r;
     if (!s.writing)
         Clear();
-    // Every count below is checked against the file as it is read: each entry takes bytes,
-    // so a damaged count ends with the file.
-    int32_t count = int32_t(shipPlans.size());
-    if ((r = s.formatter->Transfer(count, s.writing)))
+    if ((r = transferStrings(shipPlans, s)))
         return r;
-    if (s.writing) {
-        for (Kiln::String& plan : shipPlans)
-            if ((r = transferString(plan, s)))
-                return r;
-    } else {
-        for (int32_t i = 0; i < count; ++i) {
-            Kiln::String plan;
-            if ((r = transferString(plan, s)))
-                return r;
-            shipPlans.push_back(plan);
-        }
-    }
-    count = int32_t(nodes.size());
+    // As for the lists of strings, a damaged count of nodes or buttons ends with the file.
+    int32_t count = int32_t(nodes.size());
     if ((r = s.formatter->Transfer(count, s.writing)))
         return r;
     if (s.writing) {
@@ -227,21 +235,8 @@ Kiln::SerializationResult CampaignStructure::Serialize(Kiln::Serializer& s)
             }
         }
     }
-    count = int32_t(paths.size());
-    if ((r = s.formatter->Transfer(count, s.writing)))
+    if ((r = transferStrings(paths, s)))
         return r;
-    if (s.writing) {
-        for (Kiln::String& path : paths)
-            if ((r = transferString(path, s)))
-                return r;
-    } else {
-        for (int32_t i = 0; i < count; ++i) {
-            Kiln::String path;
-            if ((r = transferString(path, s)))
-                return r;
-            paths.push_back(path);
-        }
-    }
     Kiln::String here = currNode.isEmpty() ? Kiln::String("NULL") : currNode;
     if ((r = transferString(here, s)))
         return r;

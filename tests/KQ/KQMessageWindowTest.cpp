@@ -19,12 +19,8 @@
 #include "TEV/TEVUITextArea.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnRenderer.h"
 #include "Kiln/KilnResFontFT.h"
 
-#include "kgfx/kgfx.h"
-#include "kgfx/kgfx_png.h"
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
@@ -295,24 +291,11 @@ protected:
         managerScope = nullptr;
         GlFixture::TearDown();
     }
-    bool shoot(const std::string& name, kgfx::test::Image& shot)
+    bool shoot(const char* name, kgfx::test::Image& shot)
     {
         for (int i = 0; i < 3; ++i)
             game->messageWindow->update(16);
-        Kiln::Camera2D* camera = game->GetCamera();
-        camera->RecalcIfDirty();
-        const glm::mat4 projView = camera->projCur * camera->viewCur;
-        renderer->Begin(nullptr, CIwColour{40, 60, 90, 255});
-        renderer->currentState.SetProjViewTransform(&projView[0][0]);
-        below->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-        game->messageWindow->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 1});
-        renderer->End();
-        kgfx::frame();
-        if (!kgfx::test::backBuffer(shot))
-            return false;
-        const std::string path = (outputFolder() / name).string();
-        EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
-        return true;
+        return shootScenes(*game, {below.Get(), game->messageWindow.Get()}, name, shot, CIwColour{40, 60, 90, 255});
     }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;
