@@ -228,6 +228,25 @@ TEST_F(GameCampaignTest, AFinishedMissionAddsItsCreditsAndTheCampaignNeverGoesBe
     EXPECT_EQ(game->campaignStructure, nullptr);
 }
 
+TEST_F(GameCampaignTest, ACampaignMissionRestartsFromTheCampaignsAutosave)
+{
+    game->campaignStructure = new KQ::CampaignStructure;
+    game->campaignStructure->SetCredits(5);
+    game->SaveCampaign("autosavecampaign");
+    game->campaignStructure->SetCredits(99);
+    game->missionHandler = new KQ::MissionHandler;
+    game->missionHandler->SetCampaignMission("Harbour", "Mine", "firstRun");
+    game->RestartGameSinglePlayer();
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_EQ(game->campaignStructure->credits, 5);
+
+    // Any other mission leaves the campaign alone.
+    game->campaignStructure->SetCredits(99);
+    game->missionHandler = new KQ::MissionHandler;
+    game->RestartGameSinglePlayer();
+    EXPECT_EQ(game->campaignStructure->credits, 99);
+}
+
 TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResumed)
 {
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
