@@ -487,7 +487,11 @@ void AdventureCardManager::runDeckScript(const Kiln::String& item)
 {
     SetDeckFromScriptBegin();
     Game* game = GetZUDeze();
-    if (game && game->campaignScript) {
+    // An item the interpreter lacks starts nothing, and the loop below would step the item
+    // that runs now instead.
+    if (game && game->campaignScript && !game->campaignScript->IsScriptNameValid(item))
+        S3E_TRACE("GAME", "Deck script \"%s\": no such script item; the deck is built of nothing", item.c_str());
+    else if (game && game->campaignScript) {
         CampaignScript& script = *game->campaignScript;
         script.RunItem(item, true);
         int steps = 0;

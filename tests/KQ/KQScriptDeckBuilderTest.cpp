@@ -307,8 +307,22 @@ public:
         ++steps;
         return true;
     }
+    bool IsScriptNameValid(const Kiln::String&) const override { return true; }
     int steps = 0;
 };
+
+TEST_F(ScriptDeckBuilderTest, AMissingDeckScriptBuildsNothingAndLeavesTheRunningItemWhereItWas)
+{
+    load("SCRIPTS SCRIPT mission SET a SET b END_OF_SCRIPT END_OF_SCRIPTS");
+    game->campaignScript->RunItem("mission");
+    TraceCapture trace;
+    game->missionHandler->description.deckPreparationScript = "missing";
+    EXPECT_TRUE(session->CreateAdventureCards());
+    EXPECT_TRUE(trace.contains("Deck script \"missing\": no such script item; the deck is built of nothing"));
+    EXPECT_TRUE(session->adventureCardManager.GetDeck()->IsEmpty());
+    EXPECT_FALSE(game->campaignScript->GetVariables().at("a").set) << "the mission's item did not step";
+    EXPECT_TRUE(game->campaignScript->IsRunning());
+}
 
 TEST_F(ScriptDeckBuilderTest, ARunAndACountAreBounded)
 {
