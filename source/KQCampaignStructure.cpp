@@ -13,9 +13,28 @@ namespace KQ {
 
 namespace {
 
+// Names and plans are words of the data files: valid UTF-8 without control bytes. Bytes of a
+// damaged file that are not such text would make the YAML form unwritable, so read they end
+// the file.
+bool isText(const Kiln::String& value)
+{
+    unsigned long const n = static_cast<unsigned long>(value.length());
+    for (unsigned long pos = 0; pos < n;) {
+        int const cp = value.codepointAt(pos);
+        if (cp < 0x20 || cp == 0x7F)
+            return false;
+        pos = value.nextCodepointIndex(pos);
+    }
+    return true;
+}
+
 Kiln::SerializationResult transferString(Kiln::String& value, Kiln::Serializer& s)
 {
-    return Kiln::Serializable<Kiln::String>::Serialize(value, s);
+    Kiln::SerializationResult const r = Kiln::Serializable<Kiln::String>::Serialize(value, s);
+    if (r || s.writing || isText(value))
+        return r;
+    value = Kiln::String();
+    return Kiln::SERIALIZATION_OUT_OF_RANGE;
 }
 
 // A count, then the strings. Read, the count is not trusted: every string takes bytes, so a
@@ -120,10 +139,9 @@ bool CampaignStructure::SaveToFile(const Kiln::String& stem) const
     for (Kiln::String const& path : paths)
         pathList->AddScalar(path);
     root->Add("paths", pathList.Get());
-    Kiln::String text;
-    root->SaveAsYamlString(text);
+    // A document the writer could not finish is not written over the save.
     Kiln::String const path = stem + Kiln::String(".ccamp");
-    if (Kiln::Config::WriteWholeFile(path.c_str(), text.c_str(), text.length()))
+    if (root->SaveAsYamlFile(path.c_str()))
         return true;
     S3E_TRACE("CAMPAIGN", "Campaign %s: could not be written", path.c_str());
     return false;

@@ -191,6 +191,33 @@ TEST_F(GameCampaignTest, AnOlderCampaignLoadsAndIsAutosavedInTheCurrentForm)
     EXPECT_FALSE(Kiln::File::fileExists(saved("autosavecampaign.script").c_str()));
 }
 
+TEST_F(GameCampaignTest, AnOlderCampaignWhoseNameIsNotTextEndsThereAndStillSavesInTheCurrentForm)
+{
+    std::string old;
+    int32(old, 300);
+    int32(old, 55);
+    old += char(0);
+    int32(old, 2);
+    text(old, "II");
+    text(old,
+         "\xff\x01"
+         "bad");
+    plant(folder() + "slot3.campaign", old);
+
+    KQ::CampaignStructure world;
+    TraceCapture trace;
+    ASSERT_TRUE(world.LoadFromFile(saved("slot3")));
+    EXPECT_TRUE(trace.contains("damaged; what was read before the damage is kept"));
+    EXPECT_EQ(world.credits, 55);
+    EXPECT_EQ(world.shipPlans, std::vector<Kiln::String>{"II"});
+
+    ASSERT_TRUE(world.SaveToFile(saved("slot3")));
+    KQ::CampaignStructure back;
+    ASSERT_TRUE(back.LoadFromFile(saved("slot3")));
+    EXPECT_EQ(back.credits, 55);
+    EXPECT_EQ(back.shipPlans, world.shipPlans);
+}
+
 TEST_F(GameCampaignTest, AFinishedMissionAddsItsCreditsAndTheCampaignNeverGoesBelowZero)
 {
     struct Case {
