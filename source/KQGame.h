@@ -4,6 +4,7 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
@@ -32,13 +33,6 @@ class CampaignStructure;
 class MessageWindowScene;
 class Player;
 class CampaignScriptHandler;
-struct MessageButtonInfo;
-
-// A button of the message window: its label and what answering with it calls.
-struct MessageButtonInfo {
-    Kiln::String label;
-    fastdelegate::FastDelegate0<> callback;
-};
 
 // The resource groups of the ship's and the adventure cards' pictures.
 extern const Kiln::ResourceGroup RG_SHIP;
@@ -120,22 +114,6 @@ public:
     // Hands a game event for the player to the session, which applies it in order. A timed
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
-
-    // The modal message window, replacing any open one: a title, a text and buttons in
-    // list order. It is kept here until its window comes; a button's answer calls its
-    // delegate once and closes it.
-    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
-    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
-                           const std::vector<MessageButtonInfo>& buttons);
-    // Answers the open window with its button; false when there is no such button.
-    bool AnswerMessageWindow(size_t button);
-    struct MessageWindow {
-        bool shown = false;
-        Kiln::String title;
-        Kiln::String text;
-        std::vector<MessageButtonInfo> buttons;
-    };
-    const MessageWindow& GetMessageWindow() const { return messageWindow; }
 
     // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
     // Only in a campaign mission whose script variable "treasurePlanet" is above 0.
@@ -308,6 +286,17 @@ public:
                            const std::vector<MessageButtonInfo>& buttons);
     // Off the stack; the scenes it paused go on. The next frame releases it.
     void CloseMessageWindow();
+    // Answers the open window with its button in list order, as a tap on it does; false
+    // when no window is open or it has no such button.
+    bool AnswerMessageWindow(size_t button);
+    // What the open window shows; not shown when none is open.
+    struct MessageWindow {
+        bool shown = false;
+        Kiln::String title;
+        Kiln::String text;
+        std::vector<MessageButtonInfo> buttons;
+    };
+    MessageWindow GetMessageWindow() const;
     // The rating question, unless a window is open, there is no active profile or it has
     // answered for good; "later" asks again next time.
     void ShowRateUsWindow(int occasion);
@@ -350,7 +339,6 @@ private:
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
-    MessageWindow messageWindow;
 };
 
 // The running game, or null, also while it is being destroyed.

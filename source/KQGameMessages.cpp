@@ -88,6 +88,22 @@ void Game::CloseMessageWindow()
     messageWindowClosed = true;
 }
 
+bool Game::AnswerMessageWindow(size_t button)
+{
+    if (!messageWindow || messageWindowClosed || button >= messageWindow->buttons.size())
+        return false;
+    Ptr<MessageWindowScene> const window = messageWindow;
+    window->OnButtonTapped(int(button));
+    return true;
+}
+
+Game::MessageWindow Game::GetMessageWindow() const
+{
+    if (!messageWindow || messageWindowClosed)
+        return MessageWindow{};
+    return MessageWindow{true, messageWindow->title, messageWindow->text, messageWindow->buttons};
+}
+
 // ---- The rating question ------------------------------------------------------------------
 
 void Game::ShowRateUsWindow(int occasion)

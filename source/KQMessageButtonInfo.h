@@ -1,5 +1,5 @@
-// One button of the message window: what a tap runs, its text (already in the player's
-// language), its kind and a hot-key name.
+// One button of the message window: its text (already in the player's language), what a tap
+// runs, its kind and a hot-key name.
 #ifndef KQ_MESSAGE_BUTTON_INFO_H
 #define KQ_MESSAGE_BUTTON_INFO_H
 
@@ -19,9 +19,9 @@ struct MessageButtonInfo {
         TEXT = 1,
     };
 
+    Kiln::String label;
     // May be empty.
     fastdelegate::FastDelegate0<void> callback;
-    Kiln::String label;
     // Other values show no button.
     int32_t kind = NORMAL;
     Kiln::String hotkey;

@@ -185,6 +185,27 @@ TEST_F(MessageWindowTest, ButtonsTapsAndTheBackKey)
     EXPECT_NE(game->messageWindow, nullptr);
 }
 
+TEST_F(MessageWindowTest, AnAnswerByCodeIsATapOnItsButtonAndTheRecordShowsTheOpenWindow)
+{
+    EXPECT_FALSE(game->GetMessageWindow().shown);
+    EXPECT_FALSE(game->AnswerMessageWindow(0)) << "no window";
+    game->ShowMessageWindow("Q", "text", buttons(2));
+    KQ::Game::MessageWindow const record = game->GetMessageWindow();
+    EXPECT_TRUE(record.shown);
+    EXPECT_EQ(record.title, "Q");
+    EXPECT_EQ(record.text, "text");
+    ASSERT_EQ(record.buttons.size(), 2u);
+    EXPECT_FALSE(game->AnswerMessageWindow(2)) << "no such button";
+    Ptr<KQ::MessageWindowScene> const window = game->messageWindow;
+    EXPECT_TRUE(game->AnswerMessageWindow(1));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(game->GetSceneId(window.Get()), -1);
+    EXPECT_FALSE(game->GetMessageWindow().shown);
+    EXPECT_FALSE(game->AnswerMessageWindow(0)) << "answered once";
+    game->update(16.0f);
+    EXPECT_EQ(game->messageWindow, nullptr);
+}
+
 TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
 {
     game->ShowRateUsWindow(0);
