@@ -65,6 +65,24 @@ public:
     bool isRightHanded = true;
     // The framework's and the game's small per-player values; normally a mapping, may be null.
     Ptr<Kiln::Config> customData;
+
+    // Named yes-or-no items the game keeps in the profile's custom data (so saved with the
+    // profile); false when never written or not a yes-or-no value.
+    bool GetCustomBool(const Kiln::String& key) const
+    {
+        Ptr<Kiln::Config> const item = GetCustomDataItem(key);
+        return item && item->AsBool();
+    }
+    void SetCustomBool(const Kiln::String& key, bool value) { SetCustomDataItem(key, value); }
+    // The rating question was answered for good: rated ("has_rated") or never
+    // ("do_not_want_rate"); "later" ("want_rate_later") does not count.
+    bool RatedAlready() const
+    {
+        return GetCustomBool(Kiln::String("has_rated")) || GetCustomBool(Kiln::String("do_not_want_rate"));
+    }
+    void SetRated() { SetCustomBool(Kiln::String("has_rated"), true); }
+    void SetDoNotWantRate() { SetCustomBool(Kiln::String("do_not_want_rate"), true); }
+    void SetRateLater() { SetCustomBool(Kiln::String("want_rate_later"), true); }
 };
 
 class Profiles : public Kiln::RefCount {

@@ -113,7 +113,7 @@ TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
     ann->onlineAccount->login = Kiln::String("annie");
     ann->onlineAccount->password = Kiln::String("digest-never-stored");
     ann->linked = true;
-    ann->SetCustomDataItem(Kiln::String("has_rated"), true);
+    ann->SetRated();
     Ptr<Profile> bob = add("Bob", true);
     list->SetActiveProfile(Kiln::String("Ann"));
     ASSERT_TRUE(list->SaveProfilesToMemory());
@@ -138,6 +138,8 @@ TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
     Ptr<Kiln::Config> rated = back->GetCustomDataItem(Kiln::String("has_rated"));
     ASSERT_TRUE(rated);
     EXPECT_TRUE(rated->AsBool());
+    EXPECT_TRUE(back->RatedAlready());
+    EXPECT_FALSE(back->GetCustomBool(Kiln::String("want_rate_later")));
     EXPECT_TRUE(reread->GetProfile(Kiln::String("Bob"))->isRightHanded);
 }
 
