@@ -65,7 +65,7 @@ Ptr<Kiln::BaseEvent> readNestedRecord(Kiln::Serializer& s)
 
 BuildGameEvent::BuildGameEvent(Kiln::EventType type) : TEV::BaseGameEvent(Kiln::TEVApp_1, type)
 {
-    messageServiceType = kGameEventServiceType;
+    messageServiceType = GameEventServiceType();
 }
 
 void BuildGameEvent::Receive(Kiln::GameSession* session)
@@ -199,7 +199,7 @@ bool EventHelpScript::IsEqual(Kiln::BaseEvent* other)
 
 BuildComponentEvent::BuildComponentEvent(Kiln::EventType type) : TEV::EventWithComponent(Kiln::TEVApp_1, type)
 {
-    messageServiceType = kGameEventServiceType;
+    messageServiceType = GameEventServiceType();
 }
 
 void BuildComponentEvent::Receive(Kiln::GameSession* session)

@@ -48,12 +48,17 @@ Kiln::Random* gameRandom()
 bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t version)
 {
     const size_t start = image.size();
-    Kiln::BinaryBufferFormatter formatter(&image);
-    Kiln::Serializer s(&formatter);
-    s.writing = true;
-    s.version = version;
-    Kiln::SessionId session = 0;
-    if (Kiln::SaveEventToArchive(event, s, 0, &session) != Kiln::SERIALIZATION_OK) {
+    Kiln::SerializationResult result;
+    {
+        // The formatter hands its last bytes to the image when it ends.
+        Kiln::BinaryBufferFormatter formatter(&image);
+        Kiln::Serializer s(&formatter);
+        s.writing = true;
+        s.version = version;
+        Kiln::SessionId session = 0;
+        result = Kiln::SaveEventToArchive(event, s, 0, &session);
+    }
+    if (result != Kiln::SERIALIZATION_OK) {
         image.resize(start);
         return false;
     }
@@ -256,7 +261,7 @@ EventSaver::FileContents EventSaver::ReadEventFile(const char* data, size_t size
             contents.error = Kiln::String::Format("record %d at byte %lld cannot be read", (int)index, offset);
             break;
         }
-        contents.events.push_back(event);
+        contents.events.push_back(std::move(event));
     }
     return contents;
 }

@@ -21,7 +21,7 @@ namespace {
 template <class T>
 Kiln::SerializationResult nextFrameworkEventField(Kiln::Serializer& s, const char* key, T& value)
 {
-    if (Kiln::SerializationResult r = s.formatter->DelimMapping())
+    if (Kiln::SerializationResult r = s.DelimMapping())
         return r;
     return Kiln::SerializeField(s, key, value);
 }

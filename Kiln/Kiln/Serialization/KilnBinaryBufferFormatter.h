@@ -7,13 +7,22 @@
 // A formatter made for writing reads nothing, one made for reading writes nothing. As with
 // the stream, a transfer returns 1 once the formatter has failed (reading past the end, for
 // one), and every later transfer does too.
+//
+// A Kiln::Serializer made over this class (not over its base) moves values through Value
+// and ReadChars and skips the structure calls: the same bytes, without a virtual call per
+// field. Values written that way may wait in the formatter and reach the string when it
+// ends, when Flush is called, or before any of its other calls writes; a writer that looks
+// at the string before then sees them missing.
 #ifndef KILN_BINARY_BUFFER_FORMATTER_H
 #define KILN_BINARY_BUFFER_FORMATTER_H
 
+#include "Kiln/KilnString.h"
 #include "Kiln/Serialization/KilnByteFormatter.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace Kiln {
 
@@ -25,6 +34,7 @@ public:
     }
     // Reads the size bytes at data, which must outlive the formatter.
     BinaryBufferFormatter(char const* data, std::size_t size) : data(data), size(data ? size : 0) {}
+    // Hands over the values still held back.
     ~BinaryBufferFormatter() override;
 
     // Back to the first byte, unless the formatter has failed.
@@ -45,6 +55,31 @@ public:
     SerializationResult Transfer(float& value, bool write) override { return Bytes(&value, sizeof value, write); }
     using ByteFormatter::Transfer;
 
+    // Transfer without the virtual call: a number of fixed size goes straight to or from the
+    // bytes; anything else takes its Transfer.
+    template <class T>
+    KILN_INLINE SerializationResult Value(T& value, bool write)
+    {
+        if constexpr (std::is_same_v<T, bool>) {
+            unsigned char byte = value ? 1 : 0;
+            if (write)
+                return Put<1>(&byte);
+            SerializationResult const r = Take<1>(&byte);
+            if (r == SERIALIZATION_OK)
+                value = BoolFromByte(byte);
+            return r;
+        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, long double>) {
+            return write ? Put<sizeof(T)>(&value) : Take<sizeof(T)>(&value);
+        } else {
+            return Transfer(value, write);
+        }
+    }
+    // Reads count characters into value at once. Bytes that run out fail the formatter and
+    // leave value as it was.
+    SerializationResult ReadChars(String& value, int count);
+    // Appends the values Value holds back to the string.
+    void Flush();
+
     bool Failed() const { return failed; }
     // The offset of the next byte to read, or -1 once failed.
     long long ReadOffset() const { return failed ? -1 : static_cast<long long>(position); }
@@ -56,6 +91,30 @@ protected:
     bool BoolFromByte(unsigned char byte) const override { return byte != 0; }
 
 private:
+    // The common case inline: appending at the end, or reading with the bytes there. Every
+    // other case, failures included, goes through Bytes. Appended values are held back and
+    // handed over together: one string append per record instead of one per value.
+    template <std::size_t N>
+    KILN_INLINE SerializationResult Put(void const* bytes)
+    {
+        if (!failed && out && heldCount + N <= sizeof held && writeAt == out->size() + heldCount) {
+            std::memcpy(held + heldCount, bytes, N);
+            heldCount += N;
+            writeAt += N;
+            return SERIALIZATION_OK;
+        }
+        return Bytes(const_cast<void*>(bytes), N, true);
+    }
+    template <std::size_t N>
+    KILN_INLINE SerializationResult Take(void* value)
+    {
+        if (failed || N > size - position)
+            return Bytes(value, N, false);
+        std::memcpy(value, data + position, N);
+        position += N;
+        return SERIALIZATION_OK;
+    }
+
     std::string* out = nullptr;
     std::size_t writeStart = 0;
     std::size_t writeAt = 0;
@@ -63,6 +122,9 @@ private:
     std::size_t size = 0;
     std::size_t position = 0;
     bool failed = false;
+    // Values that follow the string's last byte, not yet appended to it.
+    char held[256];
+    std::size_t heldCount = 0;
 };
 
 }  // namespace Kiln
