@@ -151,6 +151,7 @@ Kiln::SerializationResult EventEndTurn::Serialize(Kiln::Serializer& s)
         return Kiln::SERIALIZATION_OK;
     }
     events.clear();
+    events.reserve(Kiln::detail::ReservationFor(count, s));
     for (int32_t i = 0; i < count; ++i) {
         Ptr<Kiln::BaseEvent> nested = readNestedRecord(s);
         if (!nested) {

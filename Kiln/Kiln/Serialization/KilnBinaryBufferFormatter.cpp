@@ -63,7 +63,8 @@ SerializationResult BinaryBufferFormatter::ReadChars(String& value, int count)
         failed = true;
         return SERIALIZATION_FORMATTER_FAILED;
     }
-    value.setString(data + position, count);
+    // A short text is made in place, without the general copy.
+    value = String(data + position, count);
     position += static_cast<std::size_t>(count);
     return SERIALIZATION_OK;
 }

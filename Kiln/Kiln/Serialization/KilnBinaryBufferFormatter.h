@@ -8,11 +8,11 @@
 // the stream, a transfer returns 1 once the formatter has failed (reading past the end, for
 // one), and every later transfer does too.
 //
-// A Kiln::Serializer made over this class (not over its base) moves values through Value
-// and ReadChars and skips the structure calls: the same bytes, without a virtual call per
-// field. Values written that way may wait in the formatter and reach the string when it
-// ends, when Flush is called, or before any of its other calls writes; a writer that looks
-// at the string before then sees them missing.
+// A Kiln::Serializer made over this class (not over its base) moves values through Value,
+// Chars and ReadChars and skips the structure calls: the same bytes, without a virtual call
+// per field. What it writes that way may wait in the formatter and reach the string when
+// the formatter ends, when Flush is called, or before any of its other calls writes; a
+// writer that looks at the string before then sees it missing.
 #ifndef KILN_BINARY_BUFFER_FORMATTER_H
 #define KILN_BINARY_BUFFER_FORMATTER_H
 
@@ -74,10 +74,19 @@ public:
             return Transfer(value, write);
         }
     }
+    // WriteChars for the serializer: short texts are held back with the values.
+    KILN_INLINE SerializationResult Chars(char const* chars, int count)
+    {
+        if (count <= 0)
+            return SERIALIZATION_OK;
+        if (Hold(chars, static_cast<std::size_t>(count)))
+            return SERIALIZATION_OK;
+        return Bytes(const_cast<char*>(chars), static_cast<unsigned long>(count), true);
+    }
     // Reads count characters into value at once. Bytes that run out fail the formatter and
     // leave value as it was.
     SerializationResult ReadChars(String& value, int count);
-    // Appends the values Value holds back to the string.
+    // Appends to the string what Value and Chars hold back.
     void Flush();
 
     bool Failed() const { return failed; }
@@ -97,13 +106,19 @@ private:
     template <std::size_t N>
     KILN_INLINE SerializationResult Put(void const* bytes)
     {
-        if (!failed && out && heldCount + N <= sizeof held && writeAt == out->size() + heldCount) {
-            std::memcpy(held + heldCount, bytes, N);
-            heldCount += N;
-            writeAt += N;
+        if (Hold(bytes, N))
             return SERIALIZATION_OK;
-        }
         return Bytes(const_cast<void*>(bytes), N, true);
+    }
+    // False, holding nothing, unless the bytes go at the string's end and fit the room.
+    KILN_INLINE bool Hold(void const* bytes, std::size_t count)
+    {
+        if (failed || !out || count > sizeof held - heldCount || writeAt != out->size() + heldCount)
+            return false;
+        std::memcpy(held + heldCount, bytes, count);
+        heldCount += count;
+        writeAt += count;
+        return true;
     }
     template <std::size_t N>
     KILN_INLINE SerializationResult Take(void* value)

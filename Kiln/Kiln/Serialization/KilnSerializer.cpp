@@ -40,7 +40,7 @@ SerializationResult WriteString(String& value, Serializer& s)
     s.OpenSection("value");
     s.ExtraText("\"");
     if (SerializationResult r =
-            s.buffer ? s.buffer->WriteChars(value.c_str(), length) : s.formatter->WriteChars(value.c_str(), length))
+            s.buffer ? s.buffer->Chars(value.c_str(), length) : s.formatter->WriteChars(value.c_str(), length))
         return r;
     s.ExtraText("\"");
     s.CloseSection("value");
