@@ -78,7 +78,7 @@ bool RegisterAllEvents();
 namespace EventBody {
 
 template <class T>
-Kiln::SerializationResult Value(Kiln::Serializer& s, T& value)
+KILN_INLINE Kiln::SerializationResult Value(Kiln::Serializer& s, T& value)
 {
     return s.Transfer(value);
 }

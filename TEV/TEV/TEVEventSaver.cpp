@@ -153,12 +153,17 @@ void EventSaver::releasePath(const Kiln::String& path)
 
 void EventSaver::AddEvent(Kiln::BaseEvent* event)
 {
+    addEvent(Ptr<Kiln::BaseEvent>(event));
+}
+
+void EventSaver::addEvent(Ptr<Kiln::BaseEvent>&& event)
+{
     if (!event)
         return;
     if (event->isLocallyProcessedImmediately && holdBack)
-        heldBackEvents.emplace_back(event);
+        heldBackEvents.push_back(std::move(event));
     else
-        events.emplace_back(event);
+        events.push_back(std::move(event));
 }
 
 Kiln::String EventSaver::GetSaveFolderPath()
@@ -399,8 +404,9 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
                 random->seed = (uint32_t)contents.seed;
             }
         }
+        events.reserve(events.size() + contents.events.size());
         for (Ptr<Kiln::BaseEvent>& event : contents.events)
-            AddEvent(event.Get());
+            addEvent(std::move(event));
         complete = contents.headerRead && contents.error.length() == 0;
         if (!complete)
             S3E_TRACE("EVENTS", "Event file %s: %s; %d events loaded", path.c_str(), contents.error.c_str(),

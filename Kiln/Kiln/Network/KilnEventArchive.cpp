@@ -12,7 +12,7 @@ namespace {
 
 // One field of the record and the delimiter after it; false on any failure.
 template <class T>
-bool archiveField(Serializer& s, const char* key, T& value)
+KILN_INLINE bool archiveField(Serializer& s, const char* key, T& value)
 {
     return !SerializeField(s, key, value) && !s.DelimMapping();
 }
