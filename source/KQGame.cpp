@@ -558,6 +558,30 @@ void Game::SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID 
         session->SendEvent(event, player);
 }
 
+void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text)
+{
+    ShowMessageWindow(title, text, {});
+}
+
+void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+                             const std::vector<MessageButtonInfo>& buttons)
+{
+    messageWindow = MessageWindow{true, title, text, buttons};
+    S3E_TRACE("GAME", "Message window \"%s\" with %d buttons", title.c_str(), int(buttons.size()));
+}
+
+bool Game::AnswerMessageWindow(size_t button)
+{
+    if (!messageWindow.shown || button >= messageWindow.buttons.size())
+        return false;
+    // The answer may open the next window.
+    fastdelegate::FastDelegate0<> const answer = messageWindow.buttons[button].callback;
+    messageWindow = MessageWindow{};
+    if (answer)
+        answer();
+    return true;
+}
+
 // ---- Data ---------------------------------------------------------------------------------------
 
 void Game::LoadGameData()

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kiln {
 class Config;
@@ -26,6 +27,12 @@ namespace KQ {
 class CampaignScript;
 class Player;
 class CampaignScriptHandler;
+
+// A button of the message window: its label and what answering with it calls.
+struct MessageButtonInfo {
+    Kiln::String label;
+    fastdelegate::FastDelegate0<> callback;
+};
 
 // The resource groups of the ship's and the adventure cards' pictures.
 extern const Kiln::ResourceGroup RG_SHIP;
@@ -107,6 +114,22 @@ public:
     // Hands a game event for the player to the session, which applies it in order. A timed
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
+
+    // The modal message window, replacing any open one: a title, a text and buttons in
+    // list order. It is kept here until its window comes; a button's answer calls its
+    // delegate once and closes it.
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+                           const std::vector<MessageButtonInfo>& buttons);
+    // Answers the open window with its button; false when there is no such button.
+    bool AnswerMessageWindow(size_t button);
+    struct MessageWindow {
+        bool shown = false;
+        Kiln::String title;
+        Kiln::String text;
+        std::vector<MessageButtonInfo> buttons;
+    };
+    const MessageWindow& GetMessageWindow() const { return messageWindow; }
 
     // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
     // No campaign runs yet, so never.
@@ -256,6 +279,7 @@ private:
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
+    MessageWindow messageWindow;
 };
 
 // The running game, or null, also while it is being destroyed.

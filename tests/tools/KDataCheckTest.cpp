@@ -189,6 +189,21 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "particles/spark.png", "png");
          },
          "particles/weld.p: names the image \"particles/glow.png\", which is not in the bundle"},
+        {"a generated tile of a type the catalogue lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: warp, connectors: [0, 1, 2, 3]}\n");
+         },
+         "bundle parts/allParts-update8.yaml record 0: names the tile type \"warp\", which parts/types.yaml lacks"},
+        {"a generated tile with a connector out of range",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 4, 3]}\n");
+         },
+         "bundle parts/allParts-update8.yaml record 0: has not four connectors from 0 to 3"},
+        {"a generated tile file too small for the fullest pile",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");
+         },
+         "bundle parts/allParts-update8.yaml: holds 1 tiles, fewer than the 158 of a class III pile for four players"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -50,6 +50,7 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"CommonText", "gameStrings"},
     {"buildString", "buildStrings"},
     {"noticeText", "lobbyStrings"},
+    {"flightString", "flightStrings"},
 };
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
@@ -204,6 +205,7 @@ public:
             scanCode(folder);
         scanData();
         checkDecks();
+        checkTileFile();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
@@ -526,6 +528,42 @@ private:
         }
     }
 
+    // The tile file the table generates: every record names a type of the catalogue with four
+    // connectors from 0 to 3, and there are enough tiles for the fullest pile, a class III
+    // round of four players.
+    void checkTileFile()
+    {
+        static char const* const kPath = "parts/allParts-update8.yaml";
+        constexpr size_t kFullestPile = 158;
+        std::string const where = std::string("bundle ") + kPath;
+        std::error_code e;
+        if (!fs::exists(bundle / kPath, e))
+            return;
+        std::string text;
+        Ptr<Kiln::Config> const tree =
+            readFile(bundle / kPath, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+        if (!tree || !tree->IsSeq()) {
+            problem(where, "is not a list of tile records");
+            return;
+        }
+        size_t index = 0;
+        for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
+            std::string const at = where + " record " + std::to_string(index++);
+            std::string const type = record ? record->GetValueAsString("type").c_str() : std::string();
+            if (!tileTypes.empty() && !tileTypes.count(type))
+                problem(at, "names the tile type \"" + type + "\", which parts/types.yaml lacks");
+            bool sides = record && record->HasKey("connectors") && (*record)["connectors"].AsSeq().size() == 4;
+            if (sides)
+                for (Ptr<Kiln::Config> const& side : (*record)["connectors"].AsSeq())
+                    sides = sides && side && side->AsInt() >= 0 && side->AsInt() <= 3;
+            if (!sides)
+                problem(at, "has not four connectors from 0 to 3");
+        }
+        if (index < kFullestPile)
+            problem(where, "holds " + std::to_string(index) + " tiles, fewer than the " + std::to_string(kFullestPile) +
+                               " of a class III pile for four players");
+    }
+
     void checkCard(std::string const& at, std::string const& type, Kiln::Config const& record)
     {
         auto positive = [&](char const* key) {
@@ -598,6 +636,9 @@ private:
             else if (f == dir / "sounds" / "config.yaml")
                 // The named sounds' files are relative to the sounds folder.
                 scanTree(relative(f), *tree, std::string(), "sounds/");
+            else if (f == dir / "music" / "config.yaml")
+                // The playlists' songs are relative to the music folder.
+                scanTree(relative(f), *tree, std::string(), "music/");
             else
                 scanTree(relative(f), *tree, std::string());
         }
@@ -615,6 +656,7 @@ private:
             if (!record || !record->IsMap())
                 continue;
             std::string const name = record->GetValueAsString("name").c_str();
+            tileTypes.insert(name);
             if (record->HasKey("image"))
                 needPath(where, "parts/" + std::string((*record)["image"].AsString().c_str()));
             else
@@ -638,6 +680,8 @@ private:
     Report report;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
+    // The names of parts/types.yaml.
+    std::set<std::string> tileTypes;
     std::set<std::string> checkedEffects;
     std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
 };
