@@ -10,6 +10,7 @@ namespace text {
 Aligner::Aligner()
 {
     _line.reserve(50);
+    _lineRight.reserve(50);
 }
 
 void Aligner::SetStyle(const TextStyle& s)
@@ -84,6 +85,7 @@ void Aligner::Begin()
     _textRect[3] = 0;
     _linesCount = 0;
     _line.clear();
+    _lineRight.clear();
     _NextLine(_line);
 }
 
@@ -116,20 +118,13 @@ void Aligner::NextLine()
 {
     _NextLine(_line);
     _line.clear();
+    _lineRight.clear();
 }
 
 int32_t Aligner::_KerningAfter(const Glyph& glyph, uint32_t previous)
 {
     auto k = glyph.kerning.find(int32_t(previous));
     return k != glyph.kerning.end() ? k->second : 0;
-}
-
-int32_t Aligner::_WidthOf(const std::vector<Symbol*>& line)
-{
-    int32_t w = 0;
-    for (const Symbol* sym : line)
-        w = std::max(w, int32_t(sym->x) + int32_t(sym->glyph->width));
-    return w;
 }
 
 void Aligner::_Wrap()
@@ -143,13 +138,24 @@ void Aligner::_Wrap()
             return;
         i = count - 1;
     }
-    std::vector<Symbol*> moved(_line.begin() + i, _line.end());
+    // A word fits on the stack; only a longer run of symbols takes the heap.
+    constexpr size_t kInline = 64;
+    Symbol* inlineMoved[kInline];
+    std::vector<Symbol*> heapMoved;
+    const size_t movedCount = size_t(count - i);
+    Symbol** moved = inlineMoved;
+    if (movedCount > kInline) {
+        heapMoved.resize(movedCount);
+        moved = heapMoved.data();
+    }
+    std::copy(_line.begin() + i, _line.end(), moved);
     _line.resize(size_t(i));
-    // The line ends without the symbols that move on: its width is theirs no more.
-    _lineWidth = _WidthOf(_line);
+    // The line ends without the symbols that move on: its width is that of those before.
+    _lineWidth = _lineRight[size_t(i) - 1];
+    _lineRight.resize(size_t(i));
     NextLine();
-    for (Symbol* m : moved)
-        PutSymbol(*m);
+    for (size_t m = 0; m < movedCount; ++m)
+        PutSymbol(*moved[m]);
 }
 
 void Aligner::End()

@@ -53,7 +53,7 @@ public:
     void Begin();
     // A symbol without a glyph is ignored. Called for every symbol of every layout: the
     // usual case, a symbol that fits on its line, is inline.
-    void PutSymbol(Symbol& symbol)
+    [[gnu::always_inline]] void PutSymbol(Symbol& symbol)
     {
         const Glyph* glyph = symbol.glyph;
         if (!glyph)
@@ -75,6 +75,7 @@ public:
         _x = _x < kMinPenX ? kMinPenX : _x;
         const int32_t right = int32_t(symbol.x) + int32_t(glyph->width);
         _lineWidth = right > _lineWidth ? right : _lineWidth;
+        _lineRight.push_back(_lineWidth);
         if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 &&
             _style.multiline != TextStyle::MULTILINE_OFF)
             _Wrap();
@@ -100,7 +101,6 @@ private:
     static constexpr int32_t kMinPenX = -999;
 
     static int32_t _KerningAfter(const Glyph& glyph, uint32_t previous);
-    static int32_t _WidthOf(const std::vector<Symbol*>& line);
     // Moves the last word of the overfull line (its last symbol when words may split) to a
     // new line; leaves a word that cannot break where it is.
     void _Wrap();
@@ -120,6 +120,9 @@ private:
     int32_t _x = 0;
     int32_t _y = 0;
     std::vector<Symbol*> _line;
+    // Beside each symbol of the line, the line's width up to and with it: where a wrap cuts
+    // the line, the width of what stays.
+    std::vector<int32_t> _lineRight;
     int32_t _lineWidth = 0;
     int32_t _linesCount = 1;
 };
