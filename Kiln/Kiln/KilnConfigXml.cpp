@@ -200,8 +200,14 @@ enum XmlByteKind : unsigned char {
     kXmlName = 2,       // a digit, '-', '.' or ':', inside a name only
     kXmlBlank = 3,      // space, tab, line feed, carriage return
 };
+// Bytes a scan of an attribute value or of text stops at, to look at them closer.
+enum XmlStop : unsigned char {
+    kXmlStopsValue = 1,  // controls, '&', '<', quotes, bytes beyond ASCII
+    kXmlStopsText = 2,   // '<', NUL, bytes beyond ASCII
+};
 struct XmlByteKinds {
     XmlByteKind kinds[256];
+    unsigned char stops[256];
 };
 constexpr XmlByteKinds makeXmlByteKinds()
 {
@@ -217,6 +223,12 @@ constexpr XmlByteKinds makeXmlByteKinds()
         k.kinds[static_cast<unsigned char>(c)] = kXmlName;
     for (char c : {' ', '\t', '\n', '\r'})
         k.kinds[static_cast<unsigned char>(c)] = kXmlBlank;
+    for (int c = 0; c < 256; ++c) {
+        if (c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '"' || c == '\'')
+            k.stops[c] |= kXmlStopsValue;
+        if (c == 0 || c >= 0x80 || c == '<')
+            k.stops[c] |= kXmlStopsText;
+    }
     return k;
 }
 constexpr XmlByteKinds kXmlByteKinds = makeXmlByteKinds();
@@ -273,9 +285,16 @@ private:
     static constexpr int kMaxDirectDepth = Config::kMaxLoadDepth - 8;
 
     static XmlByteKind kind(char c) { return kXmlByteKinds.kinds[static_cast<unsigned char>(c)]; }
-    // Whether the byte may stand in an attribute value as it is: no reference, no markup,
-    // no white space but the blank (the library would turn it into one) and no control.
-    static bool plainValueByte(unsigned char c) { return c >= 0x20 && c != '&' && c != '<'; }
+    static bool inName(char c) { return unsigned(kind(c)) - 1u <= 1u; }
+    static bool stops(char c, XmlStop what) { return (kXmlByteKinds.stops[static_cast<unsigned char>(c)] & what) != 0; }
+    // Names are short: a loop beats a call.
+    static bool sameBytes(char const* a, char const* b, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
 
     void skipBlanks()
     {
@@ -289,7 +308,7 @@ private:
             return false;
         begin = at;
         ++at;
-        while (at < end && (kind(*at) == kXmlNameStart || kind(*at) == kXmlName))
+        while (at < end && inName(*at))
             ++at;
         length = static_cast<std::size_t>(at - begin);
         return true;
@@ -343,9 +362,13 @@ private:
         while (true) {
             // Text is dropped; only where the next markup starts counts.
             while (at < end && *at != '<') {
+                if (!stops(*at, kXmlStopsText)) {
+                    ++at;
+                    continue;
+                }
                 if (*at == '\0')
                     break;
-                sawHighBytes |= static_cast<unsigned char>(*at) >= 0x80;
+                sawHighBytes = true;
                 ++at;
             }
             if (end - at < 2 || *at != '<') {
@@ -355,8 +378,8 @@ private:
             char const next = at[1];
             if (next == '/') {
                 at += 2;
-                if (static_cast<std::size_t>(end - at) <= elementLength ||
-                    std::memcmp(at, elementName, elementLength) != 0 || at[elementLength] != '>') {
+                if (static_cast<std::size_t>(end - at) <= elementLength || !sameBytes(at, elementName, elementLength) ||
+                    at[elementLength] != '>') {
                     entries.drop(base);
                     return false;
                 }
@@ -413,8 +436,12 @@ private:
             at += 2;
             char const* const value = at;
             while (at < end && *at != quote) {
+                if (!stops(*at, kXmlStopsValue)) {
+                    ++at;
+                    continue;
+                }
                 unsigned char const c = static_cast<unsigned char>(*at);
-                if (!plainValueByte(c))
+                if (c < 0x80 && c != '"' && c != '\'')
                     return false;
                 sawHighBytes |= c >= 0x80;
                 ++at;
