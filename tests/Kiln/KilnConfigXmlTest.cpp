@@ -162,6 +162,7 @@ TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
         "<r>",
         std::string("<r a=\"x\0y\"/>", 12),
         std::string("<r>\0</r>", 8),
+        std::string("<r/>\0\n<", 7),
     };
     auto yamlOf = [](Config const* tree) {
         String yaml;
@@ -170,9 +171,12 @@ TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
         return str(yaml);
     };
     for (std::string const& text : cases) {
+        // Read in place, as the loader has the library read a file: a NUL ends the text
+        // then, not so in a copy.
+        std::string bytes = text;
         pugi::xml_document document;
         Ptr<Config> expected;
-        if (document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto))
+        if (document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
             expected = Config::LoadFromXMLNode(document);
         Ptr<Config> loaded = load(text);
         EXPECT_EQ(loaded.Get() == nullptr, expected.Get() == nullptr) << text;

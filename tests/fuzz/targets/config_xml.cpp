@@ -8,7 +8,9 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 SKELDON_FUZZ_TARGET(config_xml)
 {
@@ -18,9 +20,11 @@ SKELDON_FUZZ_TARGET(config_xml)
     if (tree)
         tree->SaveAsYamlString(yaml);
 
+    // Read in place, as the loader has the library read a file.
+    std::vector<uint8_t> bytes(data, data + size);
     pugi::xml_document document;
     Ptr<Kiln::Config> expected;
-    if (document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto))
+    if (document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
         expected = Kiln::Config::LoadFromXMLNode(document);
     if (!tree != !expected)
         std::abort();
