@@ -9,6 +9,8 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
 #include "KQShipMiniature.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -53,6 +55,28 @@ AdventureCardPile::AdventureCardPile(int index) : TEV::Area(TEV::Area::BG_NONE),
 }
 
 AdventureCardPile::~AdventureCardPile() = default;
+
+bool AdventureCardPile::onTap(float, float)
+{
+    Game* game = GetZUDeze();
+    Kiln::BaseScene* scene = game ? game->getCurrentScene().Get() : nullptr;
+    if (!scene)
+        return false;
+    auto const* real = dynamic_cast<ShipBuildSceneReal const*>(scene);
+    bool const tutorial = real && real->buildMode == ShipBuildSceneReal::BuildTutorial;
+    if (!tutorial && !scene->Is(ShipBuildSceneTurn::CLASS_NAME))
+        return false;
+    PlayerTakesPile();
+    return true;
+}
+
+void AdventureCardPile::PlayerTakesPile()
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const here = session ? session->GetKQThisPlayer() : nullptr;
+    if (here)
+        here->TakeAdventurePile(Ptr<AdventureCardPile>(this));
+}
 
 void AdventureCardPile::TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player)
 {

@@ -36,6 +36,12 @@ public:
     // Every mark leaves the top card; the colours stay known without marks.
     void RemoveEyes();
 
+    // A tap takes the pile for this device's player in turn-based building and in the
+    // scripted building tutorial; elsewhere the build scene's state handles the gesture.
+    bool onTap(float x, float y);
+    // This device's player takes the pile, when there is one.
+    void PlayerTakesPile();
+
     // Real-time building sends the take, which applies when it comes back; turn-based
     // building opens a pile the player has already paid to see at once.
     void TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player);

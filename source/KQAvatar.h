@@ -31,10 +31,14 @@ public:
     void SetViewType(AvatarViewType type) { viewType = type; }
     AvatarViewType GetViewType() const { return viewType; }
     bool IsAIAvatar() const { return aiAvatar; }
+    // The mark of where the online player is; hidden for a computer opponent.
+    void SetOnlineMarkerVisible(bool on) { onlineMarkerVisible = on; }
+    bool IsOnlineMarkerVisible() const { return onlineMarkerVisible; }
 
 private:
     AvatarViewType viewType = ViewBesideShip;
     bool aiAvatar = false;
+    bool onlineMarkerVisible = false;
 };
 
 }  // namespace KQ

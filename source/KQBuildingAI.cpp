@@ -1,5 +1,6 @@
 #include "KQBuildingAI.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQPlayer.h"
 
 #include <utility>
@@ -12,5 +13,15 @@ BuildingAI::BuildingAI(Kiln::RefCountedPtr<Player> owner, Ptr<AISettings> tuning
 }
 
 BuildingAI::~BuildingAI() = default;
+
+void BuildingAI::AdvPileSeen(AdventureCardPile* pile)
+{
+    if (!pile)
+        return;
+    for (Ptr<AdventureCardPile> const& seen : seenPiles)
+        if (seen.Get() == pile)
+            return;
+    seenPiles.emplace_back(pile);
+}
 
 }  // namespace KQ

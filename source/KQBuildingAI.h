@@ -9,9 +9,11 @@
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KQ {
 
+class AdventureCardPile;
 class Player;
 
 class BuildingAI : public Kiln::RefCount {
@@ -24,12 +26,16 @@ public:
     unsigned GetSeed() const { return seed; }
     // One frame of building, while the build scene runs; the kinds make their moves here.
     virtual void Process(float dtMs) { (void)dtMs; }
+    // The player has looked at the pile: the AI remembers it, once.
+    void AdvPileSeen(AdventureCardPile* pile);
+    const std::vector<Ptr<AdventureCardPile>>& GetSeenPiles() const { return seenPiles; }
 
 private:
     // The player owns its AI: a counted link back would keep both alive.
     Player* player;
     Ptr<AISettings> settings;
     unsigned seed;
+    std::vector<Ptr<AdventureCardPile>> seenPiles;
 };
 
 }  // namespace KQ

@@ -1,6 +1,9 @@
 #include "KQGameSession.h"
 
+#include "KQAISettings.h"
 #include "KQBuildEvents.h"
+#include "KQBuildingPaPAI.h"
+#include "KQFlightAI.h"
 #include "KQFlightEvents.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
@@ -8,17 +11,20 @@
 #include "KQKQPlayerStat.h"
 #include "KQPlayer.h"
 #include "KQPlayerStartInfo.h"
-#include "KQAISettings.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneTurn.h"
 
+#include "TEV/TEVChatMsg.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVProfile.h"
 #include "TEV/TEVState.h"
+#include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
@@ -323,6 +329,153 @@ void GameSession::ClearPlayers()
     for (int i = 0; i < GetPlayersCount(); ++i)
         if (Ptr<Player> player = GetKQPlayer(i))
             player->Clear();
+}
+
+namespace {
+
+// The computer opponents that take over a departed online player.
+const char* const kReplacementAI = "aiConfigs/default/easyBasic.ai";
+const char* const kTurnReplacementAI = "aiConfigs/default/easyPaPBasic.ai";
+
+}  // namespace
+
+void GameSession::ReplacePlayerWithAI(int userId, int /*replacement*/)
+{
+    Kiln::BaseScene* scene = currentScene();
+    auto* build = dynamic_cast<ShipBuildSceneBase*>(scene);
+    auto* flight = dynamic_cast<FlightScene*>(scene);
+    if (!build && !flight)
+        return;
+    Ptr<Player> const player(dynamic_cast<Player*>(GetPlayerByUserID(uint32_t(userId)).Get()));
+    if (!player)
+        return;
+    auto* turn = dynamic_cast<ShipBuildSceneTurn*>(build);
+    // The opponent's file names the opponent; the seat keeps the person's name.
+    Kiln::String const name = player->name;
+    player->SetAI(Kiln::String(turn ? kTurnReplacementAI : kReplacementAI));
+    player->local = true;
+    player->SetName(name);
+    if (build) {
+        if (player->ship && player->ship->avatar) {
+            player->ship->avatar->SetAvatarFile(player->avatarFile);
+            player->ship->avatar->SetOnlineMarkerVisible(false);
+        }
+        // Only this device makes the opponent: were its seed to spend a draw of the game's
+        // generator, this device's next deal would differ from every other device's.
+        Game* game = GetZUDeze();
+        Kiln::Random const shared = game ? game->GetRandom() : Kiln::Random();
+        player->CreateBuildingAI();
+        if (game)
+            game->GetRandom() = shared;
+        if (turn && turn->GetCurrentPlayer() && turn->GetCurrentPlayer()->userID == player->userID)
+            if (auto* ai = dynamic_cast<BuildingPaPAI*>(player->buildingAI.Get()))
+                ai->StartTurn();
+        if (player->buildingAI)
+            for (Ptr<AdventureCardPile> const& pile : adventureCardManager.piles) {
+                std::vector<Ptr<AdventureCard>> const cards =
+                    pile ? pile->GetCards() : std::vector<Ptr<AdventureCard>>();
+                if (!cards.empty() && player->IsCardSeen(cards.front()))
+                    player->buildingAI->AdvPileSeen(pile.Get());
+            }
+    } else {
+        flight->UpdatePlayersAvatar(player.Get());
+        player->flightAI = new FlightAI(player.Get());
+        player->flightAI->UpdatePlayerPositions(flight->GetLaneAsVector());
+    }
+    if (TEV::State* state = GetCurrentState())
+        state->AddPlayerToProceed(player.Get());
+}
+
+void GameSession::ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* event)
+{
+    if (!event)
+        return;
+    // Leaving the mission lets the game drop this session.
+    Ptr<GameSession> const hold(this);
+    Game* game = GetZUDeze();
+    Ptr<Player> const here = GetKQThisPlayer();
+    if (here && here->userID == event->userID) {
+        if (game) {
+            game->CleanMission();
+            game->GoToLastUsedScene();
+        }
+        TEV::EventSession::ProcessUserReplacedWithAI(event);
+        return;
+    }
+    Ptr<Player> const player(dynamic_cast<Player*>(GetPlayerByUserID(event->userID).Get()));
+    if (!player)
+        return;
+    player->replacedByAI = true;
+    Avatar* const badge = player->GetAvatar();
+    if (badge)
+        badge->SetAIAvatar();
+    Kiln::BaseScene* scene = currentScene();
+    if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene)) {
+        build->ShowReplacedByAIFlashLabel(player.Get());
+        if (player->ship && player->ship->avatar) {
+            player->ship->avatar->SetAvatarFile(badge ? badge->GetAvatarFile() : Kiln::String(Avatar::kAIPicture));
+            player->ship->avatar->SetOnlineMarkerVisible(false);
+        }
+    } else if (auto* flight = dynamic_cast<FlightScene*>(scene)) {
+        flight->UpdatePlayersAvatar(player.Get());
+        flight->ShowReplacedByAIFlashLabel(player.Get());
+    }
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager(Kiln::String("gameStrings")) : nullptr;
+    if (!strings)
+        return;
+    if (log)
+        log->AddEntry(strings->Msg(Kiln::String("user_replaced_by_ai"), player.Get()));
+    TEV::EventSession::ProcessUserReplacedWithAI(event);
+}
+
+void GameSession::ProcessChatMessage(Kiln::EventChatMessage* event)
+{
+    if (!event)
+        return;
+    Game* game = GetZUDeze();
+    Kiln::String text;
+    switch (event->chatKind) {
+    case Kiln::EventChatMessage::CHAT_FREE_TEXT:
+        text = Kiln::String::escapeHTML(event->messageText.c_str());
+        break;
+    case Kiln::EventChatMessage::CHAT_PREDEFINED:
+        if (event->predefinedKey == "user_joined_session" || event->predefinedKey == "user_left_session")
+            if (Ptr<TEV::StringManager> const strings =
+                    game ? game->GetStringManager(Kiln::String("chatStrings")) : nullptr)
+                text = strings->Msg(event->predefinedKey);
+        break;
+    case Kiln::EventChatMessage::CHAT_COMMAND: {
+        // Only this device's player mutes this device's chat.
+        Ptr<Kiln::Player> const here = GetThisPlayer();
+        if (!here || here->userID != uint32_t(event->senderUserId))
+            return;
+        if (event->commandText == "mute")
+            chatMode = CHAT_MUTED;
+        else if (event->commandText == "unmute")
+            chatMode = CHAT_UNMUTED;
+        else if (event->commandText == "default_mute")
+            chatMode = CHAT_AS_PROFILE;
+        return;
+    }
+    default:
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    PutChatMsgToHistory(event->senderUserId, event->senderName, text);
+    if (!IsChatEnabled())
+        return;
+    bool const predefined = event->chatKind == Kiln::EventChatMessage::CHAT_PREDEFINED;
+    Kiln::BaseScene* scene = currentScene();
+    if (auto* flight = dynamic_cast<FlightScene*>(scene))
+        flight->ShowChatMessage(event->senderUserId, text, predefined);
+    else if (auto* build = dynamic_cast<ShipBuildSceneBase*>(scene))
+        build->ShowChatMessage(event->senderUserId, text, predefined);
+}
+
+void GameSession::PutChatMsgToHistory(int userId, const Kiln::String& senderName, const Kiln::String& text)
+{
+    chatHistory.push_back(new TEV::ChatMsg(userId, senderName, text));
 }
 
 bool GameSession::IsColorAvailable(Kiln::Color color) const

@@ -1,6 +1,7 @@
-// The game's session: one game in progress. Its players, the adventure cards, the mission it
-// plays, the build and flight log, the time limits of online actions, and the routing of the
-// game's events to the build or the flight scene's current state.
+// The game's session: one game in progress. Its players (with the computer opponents that
+// take over departed online players), the adventure cards, the mission it plays, the build
+// and flight log, the in-game chat, the time limits of online actions, and the routing of
+// the game's events to the build or the flight scene's current state.
 #ifndef KQ_GAME_SESSION_H
 #define KQ_GAME_SESSION_H
 
@@ -17,6 +18,7 @@
 
 namespace TEV {
 class BaseGameEvent;
+class ChatMsg;
 class Log;
 }  // namespace TEV
 
@@ -110,6 +112,22 @@ public:
     void CreatePlayersMultiPlayer(const Kiln::NetPlayersInfo& players);
     // Each player drops its round's objects; the players stay.
     void ClearPlayers();
+
+    // An online player left and this device runs the computer opponent in the seat, from
+    // the build or the flight scene only (elsewhere nothing happens). The player keeps its
+    // name, ship, hand, scores, colour and ids; what it has seen of the adventure piles goes
+    // to the new building AI.
+    void ReplacePlayerWithAI(int userId, int replacement) override;
+    // A seat went to a computer opponent. This device's own seat: the mission ends here and
+    // the game returns to the mode it came from. Another seat: its pictures turn to the
+    // opponent's, the scene says so and the log keeps a line of it.
+    void ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* event) override;
+    // A chat line: a free text shows with its markup escaped, the two fixed messages of
+    // joining and leaving in the chat's words; this device's player's own commands set the
+    // chat on or off. Every shown line is kept; the scene shows it while chat is enabled.
+    void ProcessChatMessage(Kiln::EventChatMessage* event) override;
+    void PutChatMsgToHistory(int userId, const Kiln::String& senderName, const Kiln::String& text);
+    const std::vector<Ptr<TEV::ChatMsg>>& GetChatHistory() const { return chatHistory; }
     // No player of the session has the colour.
     bool IsColorAvailable(Kiln::Color color) const;
     // The first of red, yellow, green and blue that is free; none when all four are taken.
@@ -155,6 +173,8 @@ public:
 
 private:
     int onlineGameSpeed = 4;
+    // Every chat line shown in this game, in arrival order.
+    std::vector<Ptr<TEV::ChatMsg>> chatHistory;
     std::map<Kiln::String, Ptr<ShipPlan>> plans;
 };
 

@@ -24,6 +24,7 @@ class EventAddSlotToPlan;
 class EventBultTimeSync;
 class Heap;
 class HourglassPhases;
+class Player;
 class ShipPart;
 class ShipPartEventsHandler;
 
@@ -139,6 +140,16 @@ public:
     // and hidden again (nothing to show in real-time building).
     virtual void OnShowEnemyShip() {}
     virtual void OnHideEnemyShips() {}
+
+    // A seat went to a computer opponent: the scene's notice flashes for that player.
+    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    // A chat line of the online user; predefined: one of the chat's fixed messages.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+    {
+        (void)userId;
+        (void)text;
+        (void)predefined;
+    }
 
     // The face-down tile pile.
     Ptr<Heap> heap;

@@ -26,6 +26,10 @@ public:
     void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
 
+    // How the scene builds: the scripted building tutorial, or free building.
+    enum BuildMode : int32_t { BuildFree = 1, BuildTutorial = 3 };
+    int32_t buildMode = BuildFree;
+
 private:
     bool lastTenSecCountdownStarted = false;
 };

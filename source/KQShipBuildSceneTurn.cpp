@@ -25,6 +25,11 @@ ShipBuildSceneTurn::~ShipBuildSceneTurn()
     rules.reset();
 }
 
+void ShipBuildSceneTurn::SetCurrentPlayer(Player* player)
+{
+    currentPlayer = player;
+}
+
 void ShipBuildSceneTurn::OnPartDropedOnShip(Player* player, ShipPart* part)
 {
     if (!player || !player->ship || !player->ship->plan || !part)

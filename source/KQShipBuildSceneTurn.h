@@ -32,11 +32,16 @@ public:
 
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
+    // The player whose turn runs, or null between turns.
+    Player* GetCurrentPlayer() const { return currentPlayer.Get(); }
+    void SetCurrentPlayer(Player* player);
+
     // The pass-and-play screen between two players' turns.
     Ptr<NextPlayerScene> nextPlayerScene;
 
 private:
     Ptr<BuildPointsBelt> pointsBelt;
+    Ptr<Player> currentPlayer;
     std::unique_ptr<BuildPointsRules> rules;
     // Grid indices that drops of this building phase added to a plan.
     std::set<int> unlockedSlots;

@@ -18,6 +18,7 @@
 
 namespace Kiln {
 class BaseEventManager;
+class EventPlayerReplacedByAI;
 class Config;
 class ConfigMapping;
 }  // namespace Kiln
@@ -87,6 +88,19 @@ public:
     // Flips the card the event names, when the registry knows it.
     virtual void ReceiveEventFlipCard(EventFlipCard* event);
     virtual void ReplacePlayerWithAI(int /*userId*/, int /*parameter*/) {}
+    // A seat of this session goes to a computer opponent. This device's own user loses the
+    // seat and, unless the game keeps it watching, leaves; another user's seat waits for its
+    // opponent, which the puppet master's device starts at once. Events of another session
+    // change nothing.
+    void ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* event) override;
+    // This device's user has been replaced: the game leaves the mission.
+    virtual void OnThisPlayerReplaced() {}
+    virtual bool LeaveSessionWhenThisPlayerReplacedByAI() { return true; }
+    // The seated player of the online user, else the one who left the seat to another
+    // user, else the one who resigned; null when none.
+    Ptr<Kiln::Player> GetPlayerByUserID(uint32_t userId) const;
+    // Chat lines show: on (1), off (0), or as the active profile's chat setting says (2).
+    virtual bool IsChatEnabled() const;
     // Every player run by a computer opponent loses it and is no longer controlled here.
     virtual void ReleaseAllAI();
     // Seconds an online player has for the action: a turn 1200, a decision 600, else 300.
@@ -208,6 +222,8 @@ public:
     Kiln::String sessionName;
     int32_t version = 0;
     int32_t seed = 0;
+    enum ChatMode : int32_t { CHAT_MUTED = 0, CHAT_UNMUTED = 1, CHAT_AS_PROFILE = 2 };
+    int32_t chatMode = CHAT_AS_PROFILE;
 
 protected:
     // A fast replay steps states with no time until one waits, and the frame's loop steps

@@ -10,6 +10,7 @@
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnMusicManager.h"
 #include "Kiln/KilnPlayer.h"
 #include "Kiln/Network/KilnEventArchive.h"
@@ -199,6 +200,52 @@ void EventSession::replaceAwaitingPlayersWithAI()
     for (const Ptr<Kiln::Player>& player : seated)
         if (player && player->awaitingAIReplacement && !player->HasAI())
             ReplacePlayerWithAI((int)player->userID, player->aiReplacementParameter);
+}
+
+Ptr<Kiln::Player> EventSession::GetPlayerByUserID(uint32_t userId) const
+{
+    for (const Ptr<Kiln::Player>& player : players)
+        if (player && player->userID == userId)
+            return player;
+    for (const Ptr<Player>& player : replacedPlayers)
+        if (player && player->userID == userId)
+            return Ptr<Kiln::Player>(player.Get());
+    for (const Ptr<Player>& player : resignedPlayers)
+        if (player && player->userID == userId)
+            return Ptr<Kiln::Player>(player.Get());
+    return nullptr;
+}
+
+void EventSession::ProcessUserReplacedWithAI(Kiln::EventPlayerReplacedByAI* event)
+{
+    if (!event || Kiln::SessionId(event->gameSessionId) != GetSessionId())
+        return;
+    if (thisPlayer && thisPlayer->userID == event->userID) {
+        SetThisPlayer(nullptr);
+        if (currentState)
+            SetUI(true);
+        if (LeaveSessionWhenThisPlayerReplacedByAI())
+            OnThisPlayerReplaced();
+        return;
+    }
+    for (const Ptr<Kiln::Player>& player : players)
+        if (player && player->userID == event->userID) {
+            player->awaitingAIReplacement = true;
+            player->aiReplacementParameter = event->replacementArgument;
+            // The other devices wait for the puppet master's opponent to move.
+            if (thisPlayer && thisPlayer->puppetMaster)
+                ReplacePlayerWithAI(int(event->userID), event->replacementArgument);
+            return;
+        }
+}
+
+bool EventSession::IsChatEnabled() const
+{
+    if (chatMode != CHAT_AS_PROFILE)
+        return chatMode == CHAT_UNMUTED;
+    Game const* game = GetTEVGame();
+    Ptr<Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile && profile->chatEnabled;
 }
 
 void EventSession::ProcessPuppetMasterMsg(const PuppetMasterMsg& message)

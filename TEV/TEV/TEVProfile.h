@@ -32,6 +32,8 @@ public:
     Kiln::Color favouriteColor = Kiln::COLOR_NONE;
     // May be null.
     Ptr<Kiln::OnlineAccount> onlineAccount;
+    // Whether in-game chat lines show when the session leaves it to the profile.
+    bool chatEnabled = true;
     // UTC milliseconds of the last time the profile was made active.
     int64_t useTime = 0;
 };

@@ -26,6 +26,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,9 +72,30 @@ protected:
         kgfx::frame();
         if (!kgfx::test::backBuffer(shot))
             return false;
+        // No name: the picture is only looked at here.
+        if (name.empty())
+            return true;
         const std::string path = (outputFolder() / name).string();
         EXPECT_TRUE(kgfx::test::writePng(path, shot)) << path;
         return true;
+    }
+
+    // The card alone in the scene, face up at the picture's size and place.
+    void showAlone(KQ::AdventureCard& card)
+    {
+        card.RemoveFromParent();
+        card.SetPivot(0.0f, 0.0f);
+        card.SetScaleXY(1.0f, 1.0f);
+        card.SetAngle(0.0f);
+        card.SetSize(kShotWidth, kShotHeight);
+        card.SetPosition(0.0f, 0.0f);
+        card.SetFacing(TEV::Card::FaceUp);
+        scene->GetRoot()->RemoveAllChildren();
+        scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(&card));
+        for (int i = 0; i < 3; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            scene->update(16);
+        }
     }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;
@@ -93,19 +116,7 @@ TEST_F(AdventureCardGlTest, EveryKindShowsItsFaceAndNumbers)
             continue;
         shown.insert(card->type);
         SCOPED_TRACE(KQ::AdventureCard::GetTypeWord(card->type));
-        card->RemoveFromParent();
-        card->SetPivot(0.0f, 0.0f);
-        card->SetScaleXY(1.0f, 1.0f);
-        card->SetAngle(0.0f);
-        card->SetSize(kShotWidth, kShotHeight);
-        card->SetPosition(0.0f, 0.0f);
-        card->SetFacing(TEV::Card::FaceUp);
-        scene->GetRoot()->RemoveAllChildren();
-        scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(card.Get()));
-        for (int i = 0; i < 3; ++i) {
-            Kiln::AnimTimeline::updateRunCount();
-            scene->update(16);
-        }
+        showAlone(*card);
         kgfx::test::Image shot;
         ASSERT_TRUE(shoot(std::string("card_") + KQ::AdventureCard::GetTypeWord(card->type) + ".png", shot));
         // The background is drawn over the whole card, not the clear colour.
@@ -113,6 +124,72 @@ TEST_F(AdventureCardGlTest, EveryKindShowsItsFaceAndNumbers)
         EXPECT_NE(middle >> 8, 0x101420u) << std::hex << middle;
     }
     EXPECT_EQ(shown.size(), 15u);
+}
+
+// An enemy's picture lies over the card's middle: wherever it is drawn, none of the face's
+// numbers, shots, cubes or crew is, nor the days disc with its word, on any enemy card of
+// any deck. The hardest, a level-3 pirate with four shots, is kept as card_pirates_3.png.
+TEST_F(AdventureCardGlTest, EnemyPicturesLeaveTheNumbersShotsRewardAndDaysClear)
+{
+    using Pixels = std::vector<bool>;
+    auto footprint = [](kgfx::test::Image const& with, kgfx::test::Image const& without) {
+        Pixels on(size_t(kShotWidth) * kShotHeight, false);
+        for (int y = 0; y < kShotHeight; ++y)
+            for (int x = 0; x < kShotWidth; ++x)
+                on[size_t(y) * kShotWidth + x] = with.pixel(x, y) != without.pixel(x, y);
+        return on;
+    };
+    // The days disc and the word above it, as the background draws them at (220, 342).
+    auto inDaysBadge = [](int x, int y) { return x >= 160 && y >= 294; };
+    int enemies = 0;
+    for (const char* file : {"advCards/basic_deck.yaml", "advCards/variable_deck.yaml", "advCards/rough_deck.yaml",
+                             "advCards/vr__variable_deck.yaml", "advCards/vr__rough_deck.yaml"}) {
+        Ptr<KQ::AdventureCardsDeck> const deck = new KQ::AdventureCardsDeck;
+        deck->LoadFromCfg(file);
+        for (auto const& c : deck->GetCards()) {
+            Ptr<KQ::AdventureCard> const card = dynamic_cast<KQ::AdventureCard*>(c.Get());
+            if (!card || !card->bigImage)
+                continue;
+            ++enemies;
+            SCOPED_TRACE(std::string(file) + " " + KQ::AdventureCard::GetTypeWord(card->type) + " level " +
+                         std::to_string(card->round));
+            showAlone(*card);
+            std::vector<Ptr<TEV::Component>> face;
+            for (Ptr<TEV::Component> const& child : card->GetFrontArea()->GetChildren())
+                if (child.Get() != card->bigImage.Get() && child->IsVisible())
+                    face.push_back(child);
+            auto showFace = [&](bool on) {
+                for (Ptr<TEV::Component> const& child : face)
+                    child->SetVisible(on);
+            };
+            kgfx::test::Image all, bare, pictureOnly;
+            ASSERT_TRUE(shoot("", all));
+            showFace(false);
+            ASSERT_TRUE(shoot("", pictureOnly));
+            card->bigImage->SetVisible(false);
+            ASSERT_TRUE(shoot("", bare));
+            showFace(true);
+            kgfx::test::Image numbers;
+            ASSERT_TRUE(shoot("", numbers));
+            card->bigImage->SetVisible(true);
+            Pixels const picture = footprint(pictureOnly, bare);
+            Pixels const rest = footprint(numbers, bare);
+            int pictured = 0, overlaps = 0, onDays = 0;
+            for (int y = 0; y < kShotHeight; ++y)
+                for (int x = 0; x < kShotWidth; ++x) {
+                    size_t const i = size_t(y) * kShotWidth + x;
+                    pictured += picture[i];
+                    overlaps += picture[i] && rest[i];
+                    onDays += picture[i] && inDaysBadge(x, y);
+                }
+            EXPECT_GT(pictured, 4000) << "the enemy is plain to see";
+            EXPECT_EQ(overlaps, 0);
+            EXPECT_EQ(onDays, 0);
+            if (card->type == KQ::AdventureCard::Pirates && card->round == 3)
+                shoot("card_pirates_3.png", all);
+        }
+    }
+    EXPECT_GE(enemies, 15);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Saved games of the game's own session: the information file's bytes at the versions that
 // changed the description's form, a saved mission loaded back as a resumed mission, damaged
-// information files refused while the running game goes on, and the save paths and
-// autosave stems with and without an active profile.
+// information files refused while the running game goes on, a saved custom game that comes
+// back with the same players, piles and moves, and the save paths and autosave stems with
+// and without an active profile.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardPile.h"
+#include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQPlayer.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
 
@@ -15,6 +20,8 @@
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
+
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +190,82 @@ TEST_F(KQSavedGameTest, ASavedMissionLoadsBackAsTheSameResumedMission)
     EXPECT_EQ(infoBytes(game->missionHandler->GetMissionDescription(), 350), infoBytes(mission, 350));
     EXPECT_EQ(game->phases, std::vector<std::string>{"build"});
     EXPECT_TRUE(game->notices.empty());
+}
+
+// The players and the piles of the running session, one line each: what a reload must
+// give back, component ids included, since the saved moves name the piles by them.
+std::vector<std::string> tableOf(KQ::GameSession& session)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < session.GetPlayersCount(); ++i) {
+        Ptr<KQ::Player> p = session.GetKQPlayer(i);
+        std::string line = "player " + std::to_string(p->GetID().value) + " " + p->name.c_str() + " colour " +
+                           std::to_string(int(p->colour)) + " ai " + p->aiId.c_str() + " plans";
+        for (const Kiln::String& plan : p->GetAvailableShipPlans())
+            line += std::string(" ") + plan.c_str();
+        lines.push_back(line + (p->IsThisPlayer() ? " (this device)" : ""));
+    }
+    for (const Ptr<KQ::AdventureCardPile>& pile : session.adventureCardManager.piles) {
+        std::string line = "pile " + std::to_string(pile->pileIndex) + " #" + std::to_string(pile->GetComponentID());
+        for (const Ptr<KQ::AdventureCard>& card : pile->GetCards())
+            line += std::string(" ") + KQ::AdventureCard::GetTypeWord(card->type) + std::to_string(card->round) + "#" +
+                    std::to_string(card->GetComponentID());
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(KQSavedGameTest, ASavedCustomGameComesBackWithTheSamePlayersPilesAndMoves)
+{
+    s3eFileReadConfig();
+    MissionDescription mission;
+    mission.name = "Custom";
+    mission.gameType = KQ::MissionDescriptionTypes::RealTime;
+    mission.adventureCardsFile = "advCards/basic_deck.yaml";
+    mission.availableShipPlans = {Kiln::String("I")};
+    KQ::PlayerStartInfo ann;
+    ann.name = "Ann";
+    ann.aiId = "aiConfigs/default/easyBasic.ai";
+    KQ::PlayerStartInfo bob;
+    bob.name = "Bob";
+    bob.preferredColors = {Kiln::COLOR_BLUE};
+    mission.players = {ann, bob};
+    MissionRound round;
+    round.shipPlanType = ShipPlan::TypeI;
+    mission.rounds = {round};
+
+    game->RunMission(mission);
+    game->missionHandler->HandleMissionInit();
+    game->missionHandler->HandleRoundInit();
+    Ptr<GameSession> running = KQ::GetZUDezeSession();
+    ASSERT_NE(running, nullptr);
+    const std::vector<std::string> before = tableOf(*running);
+    ASSERT_EQ(before.size(), 3u + 4u) << "three players and four piles";
+    // Two moves of this device's player, which the autosave records.
+    for (int pile : {0, 2}) {
+        Ptr<KQ::EventTakeAdventureCardPile> take = new KQ::EventTakeAdventureCardPile;
+        take->SetComponentID(running->adventureCardManager.piles[size_t(pile)]->GetComponentID());
+        take->playerId = Kiln::PlayerID(0);
+        game->SendEvent(Ptr<Kiln::BaseEvent>(take.Get()), Kiln::PlayerID(0));
+    }
+    running->ProcessEvents(16);
+    running->ProcessEvents(16);
+    ASSERT_EQ(running->GetEventsNum(), 2);
+    const Kiln::String saved = running->GetEventSaver().name;
+    ASSERT_FALSE(saved.isEmpty());
+
+    // Another game in between spends the generator; the saved game brings its own seed.
+    game->MissionQuitCleanUp();
+    game->GetRandom() = Kiln::Random(4242u);
+    TEV::EventSession* loaded = game->LoadGameFromFile(saved);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(game->missionHandler, nullptr);
+    game->missionHandler->HandleMissionInit();
+    game->missionHandler->HandleRoundInit();
+    ASSERT_EQ(KQ::GetZUDezeSession(), loaded);
+    EXPECT_EQ(tableOf(*KQ::GetZUDezeSession()), before);
+    EXPECT_TRUE(loaded->IsLoading());
+    EXPECT_EQ(loaded->GetEventsNum(), 2) << "the moves wait to be replayed";
 }
 
 TEST_F(KQSavedGameTest, WithoutAMissionNoInformationFileIsWritten)

@@ -1,16 +1,28 @@
 // The session's players at a mission's start: a local game's seats from the profile and the
 // mission's start records, an online game's seats from the server's entries, and the
-// colours, plans, pictures and names each seat gets.
+// colours, plans, pictures and names each seat gets; a departed online player taken over by
+// a computer opponent; and the in-game chat.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardPile.h"
+#include "KQBuildingPaPAI.h"
+#include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipBuildSceneTurn.h"
+
+#include "TEV/TEVChatMsg.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVState.h"
 
 #include "PlatformFixture.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Network/KilnNetPlayersInfo.h"
 
 #include "s3eFile.h"
@@ -30,6 +42,8 @@ class SeatingGame : public KQ::Game {
 public:
     void StartBuildPhase(KQ::MissionDescriptionTypes::GameType) override {}
     void StartFlightPhase() override {}
+    // The scene asked for, which the next frame shows.
+    Kiln::BaseScene* RequestedScene() const { return requestedMainScene.Get(); }
 };
 
 std::vector<std::string> plansOf(const KQ::Player& player)
@@ -293,6 +307,292 @@ TEST_F(SessionPlayersTest, OlderOnlineSessionsDrawTheSeatOrderFromTheGamesSeedAl
         EXPECT_EQ(sorted, (std::vector<uint32_t>{1, 2, 3, 4}));
     }
     EXPECT_EQ(orders[0], orders[1]);
+}
+
+TEST_F(SessionPlayersTest, CampaignOpponentsBuildMoreSlowlyAndOthersAsTheirFilesSay)
+{
+    for (bool campaign : {false, true}) {
+        SCOPED_TRACE(campaign);
+        session->RemoveAllPlayers();
+        MissionDescription mission;
+        mission.isCampaignMission = campaign;
+        PlayerStartInfo computer = opponent("Ann");
+        computer.aiId = "aiConfigs/default/easyBasic.ai";
+        mission.players = {computer, opponent("Bob")};
+        run(mission);
+        session->CreatePlayersSinglePlayer();
+        ASSERT_EQ(session->GetPlayersCount(), 3);
+        EXPECT_EQ(seat(0).aiSettings, nullptr);
+        ASSERT_NE(seat(1).aiSettings, nullptr);
+        EXPECT_FLOAT_EQ(seat(1).aiSettings->buildSpeedFactor, campaign ? 1.15f : 1.0f);
+        EXPECT_EQ(seat(2).aiSettings, nullptr) << "a person's seat has no opponent to slow";
+    }
+}
+
+// The scenes record what the session asks of them.
+class ReplacementTurnScene : public KQ::ShipBuildSceneTurn {
+public:
+    void ShowReplacedByAIFlashLabel(KQ::Player* player) override { flashed.push_back(player); }
+    void ShowChatMessage(int userId, const Kiln::String& text, bool predefined) override
+    {
+        chat.push_back(std::to_string(userId) + (predefined ? " fixed " : " free ") + text.c_str());
+    }
+    std::vector<KQ::Player*> flashed;
+    std::vector<std::string> chat;
+};
+
+class ReplacementFlightScene : public KQ::FlightScene {
+public:
+    void UpdatePlayersAvatar(KQ::Player* player) override { updated.push_back(player); }
+    void ShowReplacedByAIFlashLabel(KQ::Player* player) override { flashed.push_back(player); }
+    void ShowChatMessage(int userId, const Kiln::String& text, bool) override
+    {
+        chat.push_back(std::to_string(userId) + " " + text.c_str());
+    }
+    std::vector<KQ::Player*> GetLaneAsVector() const override { return lane; }
+    std::vector<KQ::Player*> updated, flashed, lane;
+    std::vector<std::string> chat;
+};
+
+class SessionReplacementTest : public SessionPlayersTest {
+protected:
+    void SetUp() override
+    {
+        SessionPlayersTest::SetUp();
+        MissionDescription mission;
+        mission.isOnline = true;
+        run(mission);
+        here = seatOnline(0, 20, "Mira", true);
+        other = seatOnline(1, 30, "Olga", false);
+        session->SetThisPlayer(here.Get());
+        state = new TEV::State(session.Get());
+        // Both have been served: a computer opponent joins the list again.
+        state->PlayerProceeded(here.Get());
+        state->PlayerProceeded(other.Get());
+        session->SetState(state, false);
+    }
+    void TearDown() override
+    {
+        game->SetMainScene(nullptr);
+        session->ClearStates();
+        state = nullptr;
+        here = other = nullptr;
+        SessionPlayersTest::TearDown();
+    }
+    Ptr<KQ::Player> seatOnline(int id, uint32_t user, const char* name, bool local)
+    {
+        Ptr<KQ::Player> player = new KQ::Player;
+        player->SetID(Kiln::PlayerID(id));
+        player->userID = user;
+        player->SetName(Kiln::String(name));
+        player->local = local;
+        player->SetAvatar(Kiln::String("avatars/common/male/04.png"));
+        session->AddPlayer(player.Get());
+        return player;
+    }
+    // Two piles of two cards; the player has seen the first card of the first pile only.
+    void dealPiles(KQ::Player& seen)
+    {
+        for (int p = 0; p < 2; ++p) {
+            Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(p);
+            for (int c = 0; c < 2; ++c)
+                pile->Add(new KQ::AdventureCard, 0, 0, 0);
+            session->adventureCardManager.piles.push_back(pile);
+        }
+        seen.AddCardSeen(session->adventureCardManager.piles[0]->GetCards().front());
+        seen.AddCardSeen(session->adventureCardManager.piles[1]->GetCards().back());
+    }
+
+    Ptr<KQ::Player> here, other;
+    Ptr<TEV::State> state;
+};
+
+TEST_F(SessionReplacementTest, ADepartedPlayerGetsTheOpponentOfTheSceneAndKeepsItsSeat)
+{
+    struct Case {
+        const char* what;
+        int scene;  // 0 turn-based building, 1 real-time building, 2 flight, 3 another scene
+        bool onTurn;
+        const char* opponent;
+        bool turnStarted;
+    };
+    const Case cases[] = {
+        {"turn-based, its own turn", 0, true, "aiConfigs/default/easyPaPBasic.ai", true},
+        {"turn-based, another's turn", 0, false, "aiConfigs/default/easyPaPBasic.ai", false},
+        {"real-time building", 1, false, "aiConfigs/default/easyBasic.ai", false},
+        {"flight", 2, false, "aiConfigs/default/easyBasic.ai", false},
+        {"the main menu", 3, false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        game->missionHandler->description.gameType =
+            c.scene == 0 ? KQ::MissionDescriptionTypes::TurnBased : KQ::MissionDescriptionTypes::RealTime;
+        dealPiles(*other);
+        other->colour = Kiln::COLOR_GREEN;
+        Ptr<ReplacementTurnScene> turn = c.scene == 0 ? new ReplacementTurnScene : nullptr;
+        Ptr<KQ::ShipBuildSceneReal> real = c.scene == 1 ? new KQ::ShipBuildSceneReal : nullptr;
+        Ptr<ReplacementFlightScene> flight = c.scene == 2 ? new ReplacementFlightScene : nullptr;
+        Ptr<TEV::Scene> menu = c.scene == 3 ? new TEV::Scene : nullptr;
+        Kiln::BaseScene* shown = turn     ? (Kiln::BaseScene*)turn.Get()
+                                 : real   ? (Kiln::BaseScene*)real.Get()
+                                 : flight ? (Kiln::BaseScene*)flight.Get()
+                                          : (Kiln::BaseScene*)menu.Get();
+        game->SetMainScene(shown);
+        if (turn)
+            turn->SetCurrentPlayer(c.onTurn ? other.Get() : here.Get());
+        if (flight)
+            flight->lane = {nullptr, other.Get(), here.Get()};
+
+        game->GetRandom() = Kiln::Random(31u);
+        session->ReplacePlayerWithAI(30, 9);
+        session->ReplacePlayerWithAI(77, 9);  // nobody
+        EXPECT_EQ(game->GetRandom().state, Kiln::Random(31u).state) << "the shared draws are not spent here";
+
+        EXPECT_EQ(other->aiId, Kiln::String(c.opponent));
+        EXPECT_EQ(other->name, Kiln::String("Olga"));
+        EXPECT_EQ(other->colour, Kiln::COLOR_GREEN);
+        EXPECT_EQ(other->GetID(), Kiln::PlayerID(1));
+        EXPECT_EQ(other->userID, 30u);
+        bool const replaced = c.scene != 3;
+        EXPECT_EQ(other->local, replaced);
+        EXPECT_EQ(other->HasAI(), replaced);
+        EXPECT_EQ(state->GetPlayersToProceedCount(), replaced ? 1u : 0u);
+        EXPECT_EQ(here->HasAI(), false);
+        if (c.scene <= 1) {
+            ASSERT_NE(other->buildingAI, nullptr);
+            auto const* pap = dynamic_cast<KQ::BuildingPaPAI*>(other->buildingAI.Get());
+            EXPECT_EQ(pap != nullptr, c.scene == 0);
+            EXPECT_EQ(pap && pap->IsTurnRunning(), c.turnStarted);
+            ASSERT_EQ(other->buildingAI->GetSeenPiles().size(), 1u) << "the pile whose top it saw";
+            EXPECT_EQ(other->buildingAI->GetSeenPiles()[0], session->adventureCardManager.piles[0]);
+        } else {
+            EXPECT_EQ(other->buildingAI, nullptr);
+        }
+        if (flight) {
+            ASSERT_NE(other->flightAI, nullptr);
+            EXPECT_EQ(other->flightAI->GetPlayer(), other.Get());
+            EXPECT_EQ(other->flightAI->GetTrack(), flight->lane);
+            EXPECT_EQ(flight->updated, std::vector<KQ::Player*>{other.Get()});
+        }
+    }
+}
+
+TEST_F(SessionReplacementTest, AnotherSeatGoingToTheComputerShowsItsPicturesNoticeAndLogLine)
+{
+    session->SetSessionId(42);
+    here->puppetMaster = true;
+    Ptr<ReplacementTurnScene> scene = new ReplacementTurnScene;
+    game->SetMainScene(scene.Get());
+    other->miniatureAvatar = new KQ::Avatar;
+    Kiln::EventPlayerReplacedByAI event;
+    event.userID = 30;
+    event.gameSessionId = 42;
+    session->ProcessUserReplacedWithAI(&event);
+
+    EXPECT_TRUE(other->replacedByAI);
+    EXPECT_TRUE(other->miniatureAvatar->IsAIAvatar());
+    EXPECT_EQ(other->miniatureAvatar->GetAvatarFile(), Kiln::String(KQ::Avatar::kAIPicture));
+    EXPECT_EQ(scene->flashed, std::vector<KQ::Player*>{other.Get()});
+    ASSERT_EQ(session->log->GetEntriesCount(), 1);
+    EXPECT_NE(std::string(session->log->GetEntry(0)->text.c_str()).find("Olga"), std::string::npos)
+        << session->log->GetEntry(0)->text.c_str();
+    EXPECT_EQ(other->aiId, Kiln::String("aiConfigs/default/easyPaPBasic.ai")) << "the puppet master runs it";
+    EXPECT_TRUE(other->HasAI());
+    EXPECT_TRUE(other->awaitingAIReplacement) << "still marked: a later puppet master takes it over again";
+    EXPECT_EQ(session->GetKQThisPlayer(), here);
+
+    // In flight the track's badges change and the notice flashes there.
+    Ptr<ReplacementFlightScene> flight = new ReplacementFlightScene;
+    game->SetMainScene(flight.Get());
+    Ptr<KQ::Player> third = seatOnline(2, 40, "Pia", false);
+    event.userID = 40;
+    session->ProcessUserReplacedWithAI(&event);
+    EXPECT_TRUE(third->replacedByAI);
+    EXPECT_EQ(flight->flashed, std::vector<KQ::Player*>{third.Get()});
+    EXPECT_EQ(flight->updated, (std::vector<KQ::Player*>{third.Get(), third.Get()})) << "marked, then its opponent";
+    EXPECT_NE(third->flightAI, nullptr);
+
+    // Nobody of that id: nothing.
+    event.userID = 99;
+    session->ProcessUserReplacedWithAI(&event);
+    EXPECT_EQ(session->log->GetEntriesCount(), 2);
+}
+
+TEST_F(SessionReplacementTest, ThisDevicesSeatGoingToTheComputerEndsTheMissionHere)
+{
+    session->SetSessionId(42);
+    session->multiplayer = true;
+    game->SetMainScene(new ReplacementTurnScene);
+    Ptr<TEV::Scene> back = new TEV::Scene;
+    game->returnScene = back;
+    Kiln::EventPlayerReplacedByAI event;
+    event.userID = 20;
+    event.gameSessionId = 42;
+    session->ProcessUserReplacedWithAI(&event);
+    EXPECT_EQ(game->missionHandler, nullptr);
+    EXPECT_EQ(game->getGameSession(), nullptr) << "the mission's session is gone";
+    EXPECT_EQ(game->RequestedScene(), back.Get()) << "back to where the game came from";
+    EXPECT_FALSE(other->HasAI());
+    EXPECT_EQ(session->log->GetEntriesCount(), 0);
+}
+
+TEST_F(SessionReplacementTest, ChatLinesAreEscapedKeptAndShownWhileChatIsOn)
+{
+    Ptr<ReplacementTurnScene> scene = new ReplacementTurnScene;
+    game->SetMainScene(scene.Get());
+    session->chatMode = TEV::EventSession::CHAT_UNMUTED;
+    auto chat = [this](int kind, int sender, const char* text, const char* name = "Olga") {
+        Kiln::EventChatMessage event;
+        event.chatKind = kind;
+        event.senderUserId = sender;
+        event.senderName = name;
+        if (kind == Kiln::EventChatMessage::CHAT_PREDEFINED)
+            event.predefinedKey = text;
+        else if (kind == Kiln::EventChatMessage::CHAT_COMMAND)
+            event.commandText = text;
+        else
+            event.messageText = text;
+        event.Receive(session.Get());
+    };
+    chat(Kiln::EventChatMessage::CHAT_FREE_TEXT, 30, "1 < 2 & <b>");
+    chat(Kiln::EventChatMessage::CHAT_PREDEFINED, 30, "user_left_session");
+    chat(Kiln::EventChatMessage::CHAT_PREDEFINED, 30, "gg");  // no such fixed message
+    chat(Kiln::EventChatMessage::CHAT_FREE_TEXT, 30, "");
+    chat(7, 30, "unknown kind");
+    ASSERT_EQ(session->GetChatHistory().size(), 2u);
+    EXPECT_EQ(session->GetChatHistory()[0]->userId, 30);
+    EXPECT_EQ(session->GetChatHistory()[0]->senderName, Kiln::String("Olga"));
+    EXPECT_EQ(session->GetChatHistory()[0]->text, Kiln::String("1 &lt; 2 &amp; &lt;b&gt;"));
+    EXPECT_EQ(scene->chat,
+              (std::vector<std::string>{"30 free 1 &lt; 2 &amp; &lt;b&gt;", "30 fixed has left the game."}));
+
+    // Commands: another player's change nothing; this device's player's set the mode.
+    chat(Kiln::EventChatMessage::CHAT_COMMAND, 30, "mute");
+    EXPECT_EQ(session->chatMode, TEV::EventSession::CHAT_UNMUTED);
+    struct Case {
+        const char* command;
+        int mode;
+    };
+    for (const Case& c : {Case{"mute", 0}, Case{"reboot", 0}, Case{"default_mute", 2}, Case{"unmute", 1}}) {
+        chat(Kiln::EventChatMessage::CHAT_COMMAND, 20, c.command, "Mira");
+        EXPECT_EQ(session->chatMode, c.mode) << c.command;
+    }
+    EXPECT_EQ(session->GetChatHistory().size(), 2u) << "commands show nothing";
+
+    // Muted, a line is kept and not shown; the flight scene shows its own.
+    session->chatMode = TEV::EventSession::CHAT_MUTED;
+    chat(Kiln::EventChatMessage::CHAT_FREE_TEXT, 30, "quiet");
+    EXPECT_EQ(session->GetChatHistory().size(), 3u);
+    EXPECT_EQ(scene->chat.size(), 2u);
+    session->chatMode = TEV::EventSession::CHAT_UNMUTED;
+    Ptr<ReplacementFlightScene> flight = new ReplacementFlightScene;
+    game->SetMainScene(flight.Get());
+    chat(Kiln::EventChatMessage::CHAT_PREDEFINED, 30, "user_joined_session");
+    EXPECT_EQ(flight->chat, std::vector<std::string>{"30 has joined the game."});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "TraceCapture.h"
 #include "KQShipPartEventsHandlerReal.h"
@@ -1469,6 +1470,60 @@ TEST_F(TileMovesTest, TurnBasedBuildingOpensOnlyAPileThePlayerHasPaidToSee)
     EXPECT_FLOAT_EQ(pile->GetY(), -336.0f) << "no welded tile yet: out of reach";
     Frame();
     EXPECT_EQ(pile->GetOwner(), nullptr);
+}
+
+// A tap on a pile takes it for this device's player where the scene leaves taps to the
+// pile: in the scripted building tutorial (through the take's event) and in turn-based
+// building (at once, when already paid for). Free real-time building's taps are the playing
+// state's.
+TEST_F(TileMovesTest, ATapTakesAPileForThisDevicesPlayerInTheTutorialAndTurnBasedBuilding)
+{
+    auto pileOnScreen = [this]() {
+        Ptr<TEV::Area> screen = new TEV::Area;
+        screen->SetSize(1536, 3000);
+        Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(0);
+        screen->Add(pile, 0, 0, 0);
+        pile->Add(new KQ::AdventureCard, 0, 0, 0);
+        session->adventureCardManager.piles.push_back(pile);
+        return std::make_pair(screen, pile);
+    };
+
+    StartSession(0);
+    Ptr<KQ::ShipBuildSceneReal> real = new KQ::ShipBuildSceneReal;
+    real->SetRoot(new TEV::Area);
+    game->SetMainScene(real.Get());
+    auto [screen, pile] = pileOnScreen();
+    EXPECT_FALSE(pile->onTap(10, 10)) << "free building";
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+
+    real->buildMode = KQ::ShipBuildSceneReal::BuildTutorial;
+    EXPECT_TRUE(pile->onTap(10, 10));
+    EXPECT_EQ(pile->GetOwner(), nullptr) << "the take waits for its event";
+    EXPECT_EQ(session->GetEventManager()->GetEventCount(), 1);
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), a.Get());
+    EXPECT_EQ(a->takenPile, pile);
+    a->DropAdventurePile(pile);
+    Frame();
+
+    // Without a player on this device the tap is the pile's, and nothing is taken.
+    session->SetThisPlayer(nullptr);
+    EXPECT_TRUE(pile->onTap(10, 10));
+    Frame();
+    EXPECT_EQ(pile->GetOwner(), nullptr);
+
+    StartSession(1);
+    Ptr<KQ::ShipBuildSceneTurn> turn = ShowTurnScene(10);
+    auto [turnScreen, turnPile] = pileOnScreen();
+    EXPECT_TRUE(turnPile->onTap(10, 10));
+    EXPECT_EQ(turnPile->GetOwner(), nullptr) << "not paid for yet";
+    turn->GetBuildPointsRules()->SetAdventurePileTaken(a.Get(), turnPile.Get());
+    EXPECT_TRUE(turnPile->onTap(10, 10));
+    EXPECT_EQ(turnPile->GetOwner(), a.Get()) << "opened at once";
+
+    game->SetMainScene(nullptr);
+    EXPECT_FALSE(turnPile->onTap(10, 10)) << "no scene";
 }
 
 }  // namespace

@@ -6,17 +6,21 @@
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"
+#include "TEV/TEVProfile.h"
 #include "TEV/TEVPuppetMasterMsg.h"
 #include "TEV/TEVReconnectScene.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnEngineEvents.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessagesDataProvider.h"
 #include "Kiln/Network/KilnOnlineAccount.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -555,7 +559,9 @@ public:
             if (player->userID == uint32_t(userId))
                 player->awaitingAIReplacement = false;
     }
+    void OnThisPlayerReplaced() override { ++leftSeats; }
     std::vector<int> replaced;
+    int leftSeats = 0;
 };
 
 TEST_F(OnlineLoadingTest, ThePuppetMasterChoiceReachesTheSessionOrWaitsInTheLoadData)
@@ -665,6 +671,95 @@ TEST_F(OnlineLoadingTest, ThePuppetMasterSeatsAwaitedComputerOpponentsOnlyWhileN
     EXPECT_EQ(running->replaced, std::vector<int>{1012});
     running->RemovePuppetMaster();
     EXPECT_FALSE(running->GetThisPlayer()->puppetMaster);
+    game->changeGameSession(nullptr, true);
+}
+
+// The server hands a seat to a computer opponent: the puppet master starts it at once, the
+// other devices only mark the seat; this device's own seat leaves the session here; an
+// event of another session or for nobody seated changes nothing.
+TEST_F(OnlineLoadingTest, ASeatHandedToAComputerOpponentWaitsForThePuppetMastersOpponent)
+{
+    struct Case {
+        const char* what;
+        int eventSession;
+        uint32_t user;
+        bool puppetMaster;
+        std::vector<int> replaced;
+        bool marked;
+        bool awaiting;
+        bool seatLeft;
+    };
+    const Case cases[] = {
+        // The puppet master's opponent takes the seat: it no longer waits.
+        {"another user, on the puppet master", 42, 101, true, {1015}, true, false, false},
+        {"another user, elsewhere", 42, 101, false, {}, true, true, false},
+        {"this device's user", 42, 100, true, {}, false, false, true},
+        {"another session's event", 7, 101, true, {}, false, false, false},
+        {"nobody seated with that id", 42, 555, true, {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<AISeatingSession> running = new AISeatingSession;
+        running->SetSessionId(42);
+        running->multiplayer = true;
+        running->GetThisPlayer()->puppetMaster = c.puppetMaster;
+        Ptr<Kiln::Player> const me = running->GetThisPlayer();
+        Kiln::EventPlayerReplacedByAI event;
+        event.userID = c.user;
+        event.gameSessionId = c.eventSession;
+        event.replacementArgument = 5;
+        event.Receive(running.Get());
+        EXPECT_EQ(running->replaced, c.replaced);
+        EXPECT_EQ(running->GetPlayer(1)->awaitingAIReplacement, c.awaiting);
+        EXPECT_EQ(running->GetPlayer(1)->aiReplacementParameter, c.marked ? 5 : 0);
+        EXPECT_EQ(running->leftSeats, c.seatLeft ? 1 : 0);
+        EXPECT_EQ(running->GetThisPlayer().Get(), c.seatLeft ? nullptr : me.Get());
+    }
+}
+
+TEST_F(OnlineLoadingTest, PlayersAreFoundByUserIdAlsoAfterTheyLeftTheirSeat)
+{
+    Ptr<ModelSession> running = new ModelSession(3);
+    Ptr<TEV::Player> gone = new TEV::Player;
+    gone->userID = 300;
+    running->replacedPlayers.push_back(gone);
+    Ptr<TEV::Player> resigned = new TEV::Player;
+    resigned->userID = 301;
+    running->resignedPlayers.push_back(resigned);
+    // A seat that another user took keeps the old user's id among the replaced ones.
+    Ptr<TEV::Player> twin = new TEV::Player;
+    twin->userID = 101;
+    running->replacedPlayers.push_back(twin);
+    EXPECT_EQ(running->GetPlayerByUserID(102).Get(), running->GetPlayer(2).Get());
+    EXPECT_EQ(running->GetPlayerByUserID(101).Get(), running->GetPlayer(1).Get()) << "the seated one first";
+    EXPECT_EQ(running->GetPlayerByUserID(300).Get(), gone.Get());
+    EXPECT_EQ(running->GetPlayerByUserID(301).Get(), resigned.Get());
+    EXPECT_EQ(running->GetPlayerByUserID(999), nullptr);
+}
+
+TEST_F(OnlineLoadingTest, ChatShowsByTheSessionsModeOrTheActiveProfilesSetting)
+{
+    Ptr<ModelSession> running = new ModelSession;
+    game->changeGameSession(running, true);
+    Ptr<TEV::Profiles> profiles = new TEV::Profiles;
+    game->SetProfiles(profiles);
+    struct Case {
+        int mode;
+        int profile;  // -1 none, else its chat setting
+        bool shown;
+    };
+    const Case cases[] = {{0, 1, false}, {1, 0, true}, {1, -1, true}, {2, 1, true}, {2, 0, false}, {2, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.profile));
+        Ptr<TEV::Profile> profile = c.profile < 0 ? nullptr : new TEV::Profile(Kiln::String("p"));
+        if (profile)
+            profile->chatEnabled = c.profile == 1;
+        profiles->SetActiveProfile(profile.Get());
+        running->chatMode = c.mode;
+        EXPECT_EQ(running->IsChatEnabled(), c.shown);
+    }
+    EXPECT_EQ(ModelSession().chatMode, TEV::EventSession::CHAT_AS_PROFILE);
+    game->SetProfiles(nullptr);
     game->changeGameSession(nullptr, true);
 }
 

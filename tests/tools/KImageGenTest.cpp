@@ -148,6 +148,19 @@ TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds
     EXPECT_LT(disabled.at(30, 50).a, 255);
     EXPECT_EQ(disabled.at(30, 50).r, disabled.at(30, 50).b);  // grey
     EXPECT_EQ(normal.at(0, 0).a, 0);                          // rounded corners stay clear
+    // A button in part of its picture leaves the rest clear, its label inside it.
+    kbundle::Canvas const inset = draw("b/a.png\timage\t200x200\tbutton\tarea=100,20,190,120;label=Go");
+    EXPECT_EQ(inset.at(50, 70).a, 0);
+    EXPECT_EQ(inset.at(145, 160).a, 0);
+    EXPECT_EQ(inset.at(145, 30).a, 255);
+    int labelInk = 0;
+    for (int y = 20; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (inset.at(x, y).r > 240 && inset.at(x, y).g > 240 && inset.at(x, y).b > 240) {
+                EXPECT_GE(x, 100);
+                ++labelInk;
+            }
+    EXPECT_GT(labelInk, 20);
 
     kbundle::Canvas const gradient = draw("bg.png\timage\t64x256\tgradient\tfrom=#ff0000;to=#0000ff");
     EXPECT_EQ(gradient.at(10, 0).r, 255);
@@ -191,6 +204,9 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\ttileface\tkind=", "needs a kind"},
         {"a.png\timage\t10x10\tconnector\tvalue=4", "is not 0-3"},
         {"a.png\timage\t10x10\tbutton\tshape=star", "is not rounded"},
+        {"a.png\timage\t10x10\tbutton\tarea=2,2,12,8", "is not left,top,right,bottom inside"},
+        {"a.png\timage\t10x10\tbutton\tarea=5,2,5,8", "is not left,top,right,bottom inside"},
+        {"a.png\timage\t10x10\tbutton\tarea=1,2,3", "is not left,top,right,bottom inside"},
         {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},

@@ -310,9 +310,10 @@ struct Context {
 Rgba const kInk{255, 255, 255, 255};
 Rgba const kShadow{0, 0, 0, 140};
 
-void label(Context& k, std::string const& text, float cy, float maxW, float maxH, Rgba colour = kInk)
+// Centred on cx, or on the picture's middle when cx is below 0.
+void label(Context& k, std::string const& text, float cy, float maxW, float maxH, Rgba colour = kInk, float cx = -1)
 {
-    int const x = k.c.width / 2, y = int(cy);
+    int const x = cx < 0 ? k.c.width / 2 : int(cx), y = int(cy);
     k.text.drawCentred(k.c, text, x + std::max(1, int(maxH / 24)), y + std::max(1, int(maxH / 24)), int(maxW),
                        int(maxH), kShadow);
     k.text.drawCentred(k.c, text, x, y, int(maxW), int(maxH), colour);
@@ -517,11 +518,23 @@ bool drawButton(Context& k)
     Rgba base;
     if (!k.colour("colour", Rgba{58, 110, 165, 255}, base))
         return false;
-    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    // area=left,top,right,bottom: the button fills that part of the picture only and the
+    // rest stays clear, for pictures that other things are drawn beside.
+    float x0 = 0, y0 = 0, x1 = float(c.width), y1 = float(c.height);
+    std::string const area = k.asset.param("area", "");
+    if (!area.empty()) {
+        int a[4] = {0, 0, 0, 0};
+        if (std::sscanf(area.c_str(), "%d,%d,%d,%d", &a[0], &a[1], &a[2], &a[3]) != 4 || a[0] < 0 || a[1] < 0 ||
+            a[2] > c.width || a[3] > c.height || a[0] >= a[2] || a[1] >= a[3]) {
+            k.why = "area=\"" + area + "\" is not left,top,right,bottom inside the picture";
+            return false;
+        }
+        x0 = float(a[0]), y0 = float(a[1]), x1 = float(a[2]), y1 = float(a[3]);
+    }
+    float const w = x1 - x0, h = y1 - y0, s = std::min(w, h);
     float const radius = shape == "pill" || shape == "circle" ? s / 2 : shape == "square" ? s * 0.06f : s * 0.22f;
-    float x0 = 0, y0 = 0, x1 = w, y1 = h;
     if (shape == "circle")
-        x0 = (w - s) / 2, x1 = x0 + s, y0 = (h - s) / 2, y1 = y0 + s;
+        x0 += (w - s) / 2, x1 = x0 + s, y0 += (h - s) / 2, y1 = y0 + s;
     float const rim = std::max(1.0f, s * 0.05f);
     // Pressed: darker, the face sunk by the rim's depth; disabled: grey and faded.
     float const sink = state == "pressed" ? rim : 0.0f;
@@ -531,13 +544,14 @@ bool drawButton(Context& k)
     fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, withAlpha(shade(face, 0.5f), face.a));
     fillRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, face);
     if (state == "normal")
-        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, (y0 + y1) * 0.45f, radius * 0.8f, withAlpha(kInk, 45));
+        fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.45f, radius * 0.8f,
+                       withAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
                      withAlpha(shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
     if (!text.empty())
         label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * 0.8f, (y1 - y0) * 0.42f,
-              state == "disabled" ? withAlpha(kInk, 150) : kInk);
+              state == "disabled" ? withAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
     return true;
 }
 
