@@ -49,6 +49,8 @@ public:
     int32_t revealCost = 1;
     int32_t shipCost = 2;
     int32_t asideCost = 1;
+    // Protected rounds still to come in this building phase: no finish shortens building yet.
+    int32_t protectedTurnsLeft = 0;
 
 private:
     bool covers(int32_t cost, bool alert) const;

@@ -15,6 +15,7 @@ namespace KQ {
 
 class AdventureCardPile;
 class Player;
+class Ship;
 
 class BuildingAI : public Kiln::RefCount {
 public:
@@ -24,6 +25,9 @@ public:
     Player* GetPlayer() const { return player; }
     AISettings* GetSettings() const { return settings.Get(); }
     unsigned GetSeed() const { return seed; }
+    // The ship it builds, once its player has one.
+    virtual void SetShip(Kiln::RefCountedPtr<Ship> value) { ship = value.Get(); }
+    Ship* GetShip() const { return ship; }
     // One frame of building, while the build scene runs; the kinds make their moves here.
     virtual void Process(float dtMs) { (void)dtMs; }
     // The player has looked at the pile: the AI remembers it, once.
@@ -33,6 +37,8 @@ public:
 private:
     // The player owns its AI: a counted link back would keep both alive.
     Player* player;
+    // The player owns the ship as well.
+    Ship* ship = nullptr;
     Ptr<AISettings> settings;
     unsigned seed;
     std::vector<Ptr<AdventureCardPile>> seenPiles;

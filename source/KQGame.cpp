@@ -3,6 +3,8 @@
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQCampaignStructure.h"
+#include "KQMessageWindowScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQGameEvents.h"
@@ -168,7 +170,11 @@ void Game::StartFlightPhase()
 
 void Game::FinishMission()
 {
-    // The campaign's credits take the mission's total once the campaign structure exists.
+    if (campaignStructure)
+        if (GameSession* session = GetZUDezeSession())
+            if (Ptr<Kiln::Player> const seat = session->GetThisPlayer())
+                if (auto* local = dynamic_cast<Player*>(seat.Get()))
+                    campaignStructure->SetCredits(campaignStructure->credits + local->SumTotalCredits());
     MissionQuitCleanUp();
     GoToLastUsedScene();
     if (campaignScriptHandler)
@@ -188,7 +194,9 @@ void Game::RestartGameSinglePlayer()
     Ptr<MissionHandler> running = new MissionHandler(missionHandler->GetMissionDescription());
     missionHandler = running;
     running->RemoveAutoSaveFile();
-    // A campaign mission's campaign comes back from its autosave with the campaign.
+    // The campaign goes back to where it was when the mission started.
+    if (running->missionMode == 1)
+        LoadCampaign(Kiln::String("autosavecampaign"));
     running->RunMission(true);
 }
 
@@ -214,12 +222,18 @@ void Game::MissionQuitCleanUp()
 
 void Game::CleanMission()
 {
+    bool const campaignMission = missionHandler && missionHandler->missionMode == 1;
+    if (missionHandler && missionHandler->description.isTutorial)
+        RemoveCampaignStructure();
     MissionQuitCleanUp();
     if (campaignScriptHandler)
         campaignScriptHandler->SetMissionStarted(false);
     if (campaignScript)
         campaignScript->Clean();
-    // The campaign structure that belongs to the mission goes with the campaign.
+    // The campaign map comes with the campaign; until then only a campaign mission's world
+    // goes with it.
+    if (campaignMission)
+        RemoveCampaignStructure();
 }
 
 void Game::RemoveOldMisionData()
@@ -511,6 +525,11 @@ bool Game::update(float ms)
 {
     if (destroyWebViewRequest)
         DestroyWebView();
+    // A message window closed by its own button is released only now.
+    if (messageWindowClosed) {
+        messageWindowClosed = false;
+        messageWindow = nullptr;
+    }
     updateCampaignScript();
     return TEV::Game::update(ms);
 }
@@ -702,7 +721,9 @@ void Game::ChangeLanguage(const Kiln::String& language)
 
 void Game::removeScripts()
 {
-    campaignScript.reset(new CampaignScript(campaignScriptHandler.Get()));
+    RemoveScripts();
+    // The tutorials and the deck scripts are there from the start, in the new language.
+    LoadCustomScripts();
 }
 
 Ptr<TEV::StringManager> Game::TryToLoadStringsForStringManager(const Kiln::String& table)

@@ -4,6 +4,7 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
@@ -14,8 +15,11 @@
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnResourceManager.h"
 
+#include "Kiln/KilnFastDelegate.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kiln {
 class Config;
@@ -24,6 +28,9 @@ class Config;
 namespace KQ {
 
 class CampaignScript;
+class CampaignScriptItem;
+class CampaignStructure;
+class MessageWindowScene;
 class Player;
 class CampaignScriptHandler;
 
@@ -109,8 +116,8 @@ public:
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
     // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
-    // No campaign runs yet, so never.
-    virtual bool IsTreasurePlanetActive() const { return false; }
+    // Only in a campaign mission whose script variable "treasurePlanet" is above 0.
+    virtual bool IsTreasurePlanetActive() const;
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.
     void ChangeLanguage(const Kiln::String& language);
@@ -232,6 +239,81 @@ public:
     Ptr<CampaignScriptHandler> campaignScriptHandler;
     std::unique_ptr<CampaignScript> campaignScript;
 
+    // ---- The campaign (KQGameCampaign.cpp) ----
+    Ptr<CampaignScriptHandler> GetCampaignScriptHandler() const;
+    // The script folders load once each into the interpreter: the campaign's of the current
+    // language, and the custom scripts (tutorials, deck scripts) of "customScripts/" and of
+    // its folder of the language.
+    void LoadCampaignScripts();
+    void LoadCustomScripts();
+    void LoadTutorialScripts() { LoadCustomScripts(); }
+    void LoadScripts();
+    // A new empty interpreter; both folders load again on their next request.
+    void RemoveScripts();
+    // "campaign/campaignScripts" + the language code + "/".
+    Kiln::String GetCampaignPath() const;
+    void RunScript(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool keepReturn);
+    // The active profile's folder followed by the configuration's "campaignSavePath"; empty
+    // without an active profile.
+    Kiln::String GetCampaignSaveFolder() const;
+    // The world as "<name>.ccamp" and the script variables as "<name>.script".
+    void SaveCampaign(const Kiln::String& name);
+    // The save's world and variables become the running campaign and its autosave. A save
+    // with no world file is refused (false): the running campaign and its autosave stay.
+    bool LoadCampaign(const Kiln::String& name);
+    void CreateCampaignStructure();
+    // Only when a campaign is loaded.
+    void RecreateCampaign();
+    void RemoveCampaignStructure();
+    // The campaign's autosave files and its mission's autosave; nothing without a profile.
+    void DeleteCampaignSave();
+    void ResetCampaign();
+    // A campaign script starts a mission: a new handler of the mission's name and text,
+    // unless a loaded mission is being resumed; in the campaign it becomes a campaign
+    // mission of the handler's three texts.
+    void RunMissionFromScript(const Kiln::String& name, const Kiln::String& second);
+
+    Ptr<CampaignStructure> campaignStructure;
+    bool campaignScriptsLoaded = false;
+    bool customScriptsLoaded = false;
+
+    // ---- Message windows and popups (KQGameMessages.cpp) ----
+    // A window without buttons; it replaces an open one, whose hold on the campaign script
+    // it takes over.
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
+    // A window with buttons; nothing while one is open.
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+                           const std::vector<MessageButtonInfo>& buttons);
+    // Off the stack; the scenes it paused go on. The next frame releases it.
+    void CloseMessageWindow();
+    // Answers the open window with its button in list order, as a tap on it does; false
+    // when no window is open or it has no such button.
+    bool AnswerMessageWindow(size_t button);
+    // What the open window shows; not shown when none is open.
+    struct MessageWindow {
+        bool shown = false;
+        Kiln::String title;
+        Kiln::String text;
+        std::vector<MessageButtonInfo> buttons;
+    };
+    MessageWindow GetMessageWindow() const;
+    // The rating question, unless a window is open, there is no active profile or it has
+    // answered for good; "later" asks again next time.
+    void ShowRateUsWindow(int occasion);
+    void RateUsWinYesCallback();
+    void RateUsWinNoCallback();
+    void RateUsWinLaterCallback();
+    // The store's page of the game for the platform, when it can open links.
+    void RateUsExecLink();
+    void ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow) override;
+    // Centred horizontally; half size in the landscape layout.
+    void ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config) override;
+
+    Ptr<MessageWindowScene> messageWindow;
+    bool messageWindowClosed = false;
+    // The scenes the open window paused (and so resumes).
+    std::vector<Ptr<Kiln::BaseScene>> messageWindowPaused;
+
 protected:
     // A downloaded custom script (its path names "customScripts/", in any letter case)
     // replaces the campaign script's; other files are not the game's business.
@@ -243,7 +325,8 @@ private:
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();
-    // Drops the campaign scripts for new ones of the current language.
+    // Drops the campaign scripts for new ones of the current language; the custom scripts
+    // load again at once.
     void removeScripts();
 
     // The screen's pixel size seen by the last OnScreenChanged.

@@ -8,6 +8,8 @@
 
 namespace KQ {
 
+const Kiln::ResourceGroup RG_NEXTPLAYERSCENE("kq-nextplayerscene");
+
 KILN_DEFINE_CLASS_NAME(NextPlayerScene, "NextPlayerScene");
 
 NextPlayerScene::NextPlayerScene() = default;

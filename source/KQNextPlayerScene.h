@@ -5,7 +5,12 @@
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnResourceManager.h"
+
 namespace KQ {
+
+// The overlay's pictures, dropped when the build scene goes.
+extern const Kiln::ResourceGroup RG_NEXTPLAYERSCENE;
 
 class NextPlayerScene : public TEV::Scene {
 public:

@@ -10,6 +10,9 @@ class Profile : public TEV::Profile {
 public:
     using TEV::Profile::Profile;
 
+    // The flight's speed while the fast-forward key is not held; the options to change it
+    // come with the options scene.
+    float GetFlightSpeedUpValue() const { return 1.0f; }
     bool HasSeenTutorial() const { return seenTutorial; }
     void SetSeenTutorial(bool on) { seenTutorial = on; }
     // The id the analytics report the profile by: its name.

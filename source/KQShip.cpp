@@ -20,7 +20,6 @@
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(ShipSlot, "ShipSlot");
-KILN_DEFINE_CLASS_NAME(AsideSlot, "AsideSlot");
 KILN_DEFINE_CLASS_NAME(Ship, "Ship");
 
 namespace {
@@ -84,70 +83,6 @@ ShipPart* ShipSlot::HeldPart() const
     if (ghost || !card || !card->Is(ShipPart::CLASS_NAME))
         return nullptr;
     return static_cast<ShipPart*>(card);
-}
-
-// ---- Aside slots ---------------------------------------------------------------------------
-
-AsideSlot::AsideSlot(Ptr<ShipPlanAsideSlot> slotDescription) : description(std::move(slotDescription)) {}
-
-AsideSlot::~AsideSlot() = default;
-
-AsideSlotsGroup::AsideSlotsGroup(Kiln::RefCountedPtr<ShipPlanAsideSlotsGroup> groupDescription)
-    : TEV::Area(TEV::Area::BG_NONE), description(std::move(groupDescription))
-{
-}
-
-AsideSlotsGroup::~AsideSlotsGroup() = default;
-
-void AsideSlotsGroup::AddSlot(Kiln::RefCountedPtr<AsideSlot> slot)
-{
-    if (!slot)
-        return;
-    slots.push_back(slot);
-    Add(slot);
-}
-
-void AsideSlotsGroup::CreateAndAdjustBackground(Kiln::String picture)
-{
-    if (!background) {
-        background = new TEV::Area(picture.c_str(), TEV::Area::BG_IMAGE);
-        Add(background);
-        setColour(*background, ShipSlot::GetStateColour(ShipSlot::Normal));
-    }
-    background->SetPosition(0, 0);
-    background->SetSize(GetWidth(), GetHeight());
-    background->SetAnimLayer(0);
-}
-
-void AsideSlotsGroup::FlipBackgroundHorizontally(bool toLeft)
-{
-    if (!background)
-        return;
-    background->SetScaleXY(-background->GetScaleX(), background->GetScaleY());
-    float const shift = background->GetWidth();
-    background->SetPosition(background->GetX() + (toLeft ? -shift : shift), background->GetY());
-}
-
-AsideSlotsGroups::~AsideSlotsGroups() = default;
-
-Ptr<AsideSlot> AsideSlotsGroups::GetEmptySlot() const
-{
-    for (Ptr<AsideSlotsGroup> const& group : groups)
-        for (Ptr<AsideSlot> const& slot : group->slots)
-            if (slot->GetChildren().empty())
-                return slot;
-    return nullptr;
-}
-
-Ptr<AsideSlot> AsideSlotsGroups::GetSlot(Kiln::RefCountedPtr<ShipPart> part) const
-{
-    if (!part)
-        return nullptr;
-    for (Ptr<AsideSlotsGroup> const& group : groups)
-        for (Ptr<AsideSlot> const& slot : group->slots)
-            if (slot->GetCard() == part.Get())
-                return slot;
-    return nullptr;
 }
 
 // ---- The ship ------------------------------------------------------------------------------
@@ -614,6 +549,11 @@ Ptr<AsideSlot> Ship::GetAsideSlot(Kiln::RefCountedPtr<ShipPart> part)
 Ptr<AsideSlot> Ship::GetEmptyAsideSlot()
 {
     return asideSlotsGroups ? asideSlotsGroups->GetEmptySlot() : nullptr;
+}
+
+Ptr<AsideSlot> Ship::TrySnapToAsideSlot(float x, float y)
+{
+    return asideSlotsGroups ? asideSlotsGroups->TrySnapToAsideSlot(x, y) : nullptr;
 }
 
 int Ship::CharToNumDirection(char letter) const

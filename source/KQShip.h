@@ -6,6 +6,7 @@
 #define KQ_SHIP_H
 
 #include "KQAdventureCardJunkyard.h"
+#include "KQAsideSlots.h"
 #include "KQGraphs.h"
 #include "KQShipPart.h"
 #include "KQShipPlan.h"
@@ -111,61 +112,6 @@ public:
     Ptr<TEV::Area> background;
 };
 
-class AsideSlot : public TEV::CardSlot {
-public:
-    explicit AsideSlot(Ptr<ShipPlanAsideSlot> description);
-    ~AsideSlot() override;
-    KILN_CLASS_NAME(TEV::CardSlot)
-
-    // Puts the tile in, scaled to the slot.
-    void PutPart(Kiln::RefCountedPtr<ShipPart> part);
-    // Taps, and the build gestures for the tile it holds.
-    void SetAcceptEvents();
-
-    Ptr<ShipPlanAsideSlot> description;
-};
-
-class AsideSlotsGroup : public TEV::Area {
-public:
-    explicit AsideSlotsGroup(Kiln::RefCountedPtr<ShipPlanAsideSlotsGroup> groupDescription);
-    ~AsideSlotsGroup() override;
-
-    // Appends the slot and adds it as a child.
-    void AddSlot(Kiln::RefCountedPtr<AsideSlot> slot);
-    // The first call makes the background from the picture, tinted as an ordinary cell;
-    // every call fits it to the group.
-    void CreateAndAdjustBackground(Kiln::String picture);
-    // Mirrors the background in place.
-    void FlipBackgroundHorizontally(bool toLeft);
-    // 0 ordinary, 1 a drop place, 2 a drop place the player cannot afford, 3 the drop target.
-    void SetMark(int32_t newMark);
-
-    Ptr<ShipPlanAsideSlotsGroup> description;
-    std::vector<Ptr<AsideSlot>> slots;
-    Ptr<TEV::Area> background;
-    int32_t mark = 0;
-};
-
-class AsideSlotsGroups : public Kiln::RefCount {
-public:
-    ~AsideSlotsGroups() override;
-
-    // The first aside slot without a child, or null.
-    Ptr<AsideSlot> GetEmptySlot() const;
-    // The aside slot holding the tile, or null.
-    Ptr<AsideSlot> GetSlot(Kiln::RefCountedPtr<ShipPart> part) const;
-    // Every group with a free slot becomes a drop place of the tile in hand (1 affordable,
-    // 2 not); UnmarkAvailable returns every group to the ordinary look.
-    void MarkAvailable(int32_t mark);
-    void UnmarkAvailable();
-    // The group holding the slot shows as the drop target; the one that did goes back.
-    void MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target);
-    // Flight has no aside slots: every group hides.
-    void SetUIFlight();
-
-    std::vector<Ptr<AsideSlotsGroup>> groups;
-};
-
 class Ship : public TEV::Area {
 public:
     Ship();
@@ -222,6 +168,8 @@ public:
     bool IsValidSlot(Kiln::RefCountedPtr<ShipSlot> slot);
     Ptr<AsideSlot> GetAsideSlot(Kiln::RefCountedPtr<ShipPart> part);
     Ptr<AsideSlot> GetEmptyAsideSlot();
+    // The free aside slot a tile dragged to the world point snaps to, or null.
+    Ptr<AsideSlot> TrySnapToAsideSlot(float x, float y);
     // 'U' 0, 'R' 1, 'D' 2, 'L' 3 in either case; -1 for any other letter.
     int CharToNumDirection(char letter) const;
 

@@ -2,12 +2,17 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQCampaignScript.h"
 #include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
+#include "KQOrdinalTokenSlot.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -22,6 +27,10 @@
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnGameStateLogger.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/Network/KilnNetClient.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -164,52 +173,144 @@ void ShipBuildSceneBase::Start()
         hourglassPhases->Start(HourglassPhases::PHASE_DURATION_MS);
 }
 
+namespace {
+
+// What the state log keeps of the running mission, for a report of a fault in building.
+void logMission(const MissionHandler& handler)
+{
+    Kiln::GameStateLogger* log = Kiln::Singleton<Kiln::GameStateLogger>::GetIfAny();
+    if (!log)
+        return;
+    MissionDescription const& m = handler.GetMissionDescription();
+    auto text = [&](const char* key, const Kiln::String& value) {
+        log->LogWithoutTimeStamp(key, value);
+        log->LogCurrTime();
+    };
+    auto number = [&](const char* key, int value) {
+        log->LogWithoutTimeStamp(key, value);
+        log->LogCurrTime();
+    };
+    number("CampaignMission", handler.missionMode == 1);
+    text("MissionType", Kiln::String(m.missionKind == 1 ? "scriptDriven" : "descriptionDriven"));
+    text("MissionScriptName", m.missionScriptName);
+    number("MissionMultiplayer", m.isOnline);
+    number("MissionPaP", m.isPassAndPlay);
+    number("MissionTutorial", m.isTutorial);
+    number("MissionPlayersCount", int(m.playersCount));
+    number("MissionRoundCount", int(m.rounds.size()));
+    text("MissionAdvCardFile", m.adventureCardsFile);
+    text("MissionDeckPrepScript", m.deckPreparationScript);
+    text("MissionFlightDeckPrepScript", m.flightDeckPreparationScript);
+    text("MissionCampaignDestNode", m.campaignEndStation);
+    text("MissionCampaignsourceNode", m.campaignStartStation);
+    number("MissionRealtime", m.gameType == MissionDescriptionTypes::RealTime);
+}
+
+}  // namespace
+
 void ShipBuildSceneBase::loadResources()
 {
     TEV::Scene::loadResources();
     if (!GetRoot())
         return;
     Game* game = GetZUDeze();
+    if (game)
+        game->RegisterNetMsgListener(Kiln::NetMessageConfig::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_HIGH);
+    if (game && game->missionHandler)
+        logMission(*game->missionHandler);
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
+        resources->SetCurrentGroup(RG_SHIP);
+        resources->LoadAtlas("atlases/parts/device/parts", true, "");
+        resources->SetCurrentGroup(RG_ADVCARDS);
+        resources->LoadAtlas("flightScene/flight", true, "");
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
+    LoadBackgroundResources();
     if (game && game->missionHandler) {
         Ptr<MissionHandler> handler = game->missionHandler;
         handler->HandleBuildInit();
         if (GetMissionVersion() < kVersionBasicPartsFile)
             RemoveParts();
     }
+    CreateAdventureCardPiles();
+    CreateOrdinalTokens();
     CreateHands();
+    readyPlayers.clear();
+    finishedPlayers.clear();
     CreateBuildingAIs();
+    MissionDescription const* mission = runningMission();
+    if (game)
+        game->SendClientOnlineState(mission && mission->isOnline ? 1 : 2, nullptr);
 }
 
-namespace {
-
-template <class F>
-void forEachPlayer(F&& f)
+void ShipBuildSceneBase::releaseResources()
 {
+    TEV::Scene::releaseResources();
+    Game* game = GetZUDeze();
+    if (game && game->GetNetClient())
+        game->GetNetClient()->RemoveNetMsgListener(this);
+    for (Player* player : SessionPlayers())
+        if (player->ship) {
+            player->ship->ClearAllDescendantsParticleManagers();
+            player->ship->ReleaseTextures();
+        }
+    GameSession const* session = GetZUDezeSession();
+    if (game && game->missionHandler && !(session && session->IsLoading()))
+        game->missionHandler->HandleBuildEndScript();
+    // Nothing may wait for an answer from a scene that is gone.
+    if (ordinalTokensPile)
+        for (Ptr<TEV::Component> const& child : ordinalTokensPile->GetChildren())
+            if (auto* token = dynamic_cast<OrdinalToken*>(child.Get()))
+                token->pendingPlayer = nullptr;
+    for (Player* player : SessionPlayers())
+        if (player->ship && player->ship->finishOrderSlot)
+            if (auto* token = dynamic_cast<OrdinalToken*>(player->ship->finishOrderSlot->GetToken()))
+                token->pendingPlayer = nullptr;
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
+        resources->RemoveGroup(RG_NEXTPLAYERSCENE);
+}
+
+void ShipBuildSceneBase::CancelDragging()
+{
+    if (!IsDragging() || !GetDraggedComponent())
+        return;
+    TEV::Component* dragged = GetDraggedComponent();
+    CIwFVec2 const at = dragged->GetWorldPosOfCenter2();
+    if (auto* part = dynamic_cast<ShipPart*>(dragged)) {
+        if (partEventsHandler)
+            partEventsHandler->onDragEnd(part, 0, at.x, at.y);
+    } else if (auto* token = dynamic_cast<OrdinalToken*>(dragged)) {
+        if (!token->confirmPending)
+            token->onDragEnd(0, at.x, at.y);
+    }
+}
+
+std::vector<Player*> ShipBuildSceneBase::SessionPlayers()
+{
+    std::vector<Player*> players;
     GameSession* session = GetZUDezeSession();
     for (int i = 0; session && i < session->GetPlayersCount(); ++i)
         if (auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get()))
-            f(*player);
+            players.push_back(player);
+    return players;
 }
-
-}  // namespace
 
 void ShipBuildSceneBase::CreateHands()
 {
     TEV::Component* root = GetRoot();
     if (!root)
         return;
-    forEachPlayer([&](Player& player) {
-        player.CreateHand(0.0f, 0.0f, root->GetWidth(), root->GetHeight());
-        root->Add(Ptr<TEV::Component>(player.hand.Get()));
-    });
+    for (Player* player : SessionPlayers()) {
+        player->CreateHand(0.0f, 0.0f, root->GetWidth(), root->GetHeight());
+        root->Add(Ptr<TEV::Component>(player->hand.Get()));
+    }
 }
 
 void ShipBuildSceneBase::CreateBuildingAIs()
 {
-    forEachPlayer([](Player& player) {
-        if (player.HasAI())
-            player.CreateBuildingAI();
-    });
+    for (Player* player : SessionPlayers())
+        if (player->HasAI())
+            player->CreateBuildingAI();
 }
 
 void ShipBuildSceneBase::ReleaseAllAI()
@@ -219,12 +320,12 @@ void ShipBuildSceneBase::ReleaseAllAI()
         game->missionHandler->description.nonAIUsers.clear();
         game->missionHandler->description.isPuppetMaster = false;
     }
-    forEachPlayer([](Player& player) {
-        if (!player.HasAI())
-            return;
-        player.RemoveAI();
-        player.local = false;
-    });
+    for (Player* player : SessionPlayers()) {
+        if (!player->HasAI())
+            continue;
+        player->RemoveAI();
+        player->local = false;
+    }
 }
 
 void ShipBuildSceneBase::AddPartToAsideSlot(const Kiln::String& typeName, uint8_t left, uint8_t top, uint8_t right,
@@ -311,6 +412,7 @@ bool onlineRealTime()
 
 void ShipBuildSceneBase::Pause()
 {
+    CancelDragging();
     if (onlineRealTime())
         return;
     TEV::Scene::Pause();
@@ -329,12 +431,56 @@ void ShipBuildSceneBase::Resume()
         hourglassPhases->Resume();
 }
 
+void ShipBuildSceneBase::SetHelpScript(int32_t delayMs, const Kiln::String& script)
+{
+    helpScriptDelay = delayMs;
+    helpScriptName = script;
+}
+
+void ShipBuildSceneBase::RunHelpScript(const Kiln::String& script)
+{
+    helpScriptStarted = true;
+    Game* game = GetZUDeze();
+    if (game && game->campaignScript)
+        game->campaignScript->RunItem(script);
+}
+
+void ShipBuildSceneBase::processHelpScript(float ms)
+{
+    if (helpScriptCountdown < 1 || helpScriptStarted)
+        return;
+    int32_t const step = int32_t(ms);
+    bool const due = step >= helpScriptCountdown;
+    helpScriptCountdown -= step;
+    if (!due)
+        return;
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    // Not while a tile is in hand: the help would come in the middle of a move.
+    if (local && local->GetPartInHand()) {
+        helpScriptCountdown = 10;
+        return;
+    }
+    if (helpScriptName.isEmpty())
+        return;
+    RunHelpScript(helpScriptName);
+    Game* game = GetZUDeze();
+    if (game && local) {
+        Ptr<EventHelpScript> event = new EventHelpScript;
+        event->scriptName = helpScriptName;
+        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), local->GetID());
+    }
+}
+
 bool ShipBuildSceneBase::update(float ms)
 {
     if (!TEV::Scene::update(ms))
         return false;
     GameSession* session = GetZUDezeSession();
-    if (!session || buildingStatus != StatusRunning || session->IsLoading())
+    if (!session)
+        return true;
+    processHelpScript(ms);
+    if (buildingStatus != StatusRunning || session->IsLoading())
         return true;
     for (int i = 0; i < session->GetPlayersCount(); ++i) {
         auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());
@@ -589,6 +735,15 @@ void ShipBuildSceneBase::PlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> 
     case EVENT_ADD_SLOT_TO_PLAN:
         HandleAddSlotToPlanEvent(dynamic_cast<EventAddSlotToPlan*>(event.Get()));
         break;
+    case EVENT_PICK_ORDINAL_TOKEN:
+        HandlePickOrdinalTokenEvent(move);
+        break;
+    case EVENT_DROP_ORDINAL_TOKEN_ON_PILE:
+        HandleDropOrdinalTokenOnPileEvent(move);
+        break;
+    case EVENT_DROP_ORDINAL_TOKEN_ON_SLOT:
+        HandleDropOrdinalTokenOnSlotEvent(move);
+        break;
     default:
         break;
     }
@@ -656,6 +811,31 @@ void ShipBuildSceneBase::PlayingState::HandleDropAdventureCardPileEvent(EventBul
 {
     if (NamedMove<AdventureCardPile> m = namedMove<AdventureCardPile>(GetSession(), event); m.part)
         m.part->DoDropAdventureCardPile(m.player);
+}
+
+void ShipBuildSceneBase::PlayingState::HandlePickOrdinalTokenEvent(EventBultTimeSync* event)
+{
+    if (NamedMove<OrdinalToken> m = namedMove<OrdinalToken>(GetSession(), event);
+        m.part && !m.part->DoPickToken(m.player))
+        refuseEvent(GetSession(), event, "the token cannot be picked where it is", false);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropOrdinalTokenOnPileEvent(EventBultTimeSync* event)
+{
+    NamedMove<OrdinalToken> m = namedMove<OrdinalToken>(GetSession(), event);
+    if (m.part && !m.part->DoDropOrdinalTokenOnPile(m.player))
+        refuseEvent(GetSession(), event, "the token is in no hand", false);
+}
+
+void ShipBuildSceneBase::PlayingState::HandleDropOrdinalTokenOnSlotEvent(EventBultTimeSync* event)
+{
+    NamedMove<OrdinalToken> m = namedMove<OrdinalToken>(GetSession(), event);
+    if (!m.part)
+        return;
+    if (!m.part->DoDropOrdinalTokenOnSlot(m.player))
+        return refuseEvent(GetSession(), event, "the token is laid already or the player has finished");
+    if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent(); scene && scene->hourglassPhases)
+        scene->hourglassPhases->NextPhaseASAP(0);
 }
 
 void ShipBuildSceneBase::PlayingState::HandleAddSlotToPlanEvent(EventAddSlotToPlan* event)

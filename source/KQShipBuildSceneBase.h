@@ -1,19 +1,28 @@
-// What the real-time and turn-based build scenes share. So far: the build time that every
-// building event carries, closing building for everybody, and the playing state, which
-// applies the tile moves and the growing-plan cells that the game events bring, in the
-// order the session hands them over.
+// What the real-time and turn-based build scenes share: the set-up of the phase from the
+// running mission (the face-down pile, the finish-order tokens, the hands, the computer
+// opponents), the players' ships and the views of them, the build time that every building
+// event carries, closing building for everybody, and the playing state, which applies the
+// moves that the game events bring, in the order the session hands them over. Its layout
+// and ships live in KQShipBuildSceneViews.cpp.
 #ifndef KQ_SHIP_BUILD_SCENE_BASE_H
 #define KQ_SHIP_BUILD_SCENE_BASE_H
 
 #include "KQMissionDescription.h"
+#include "KQShipPlan.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
+
+namespace TEV {
+class BMLabel;
+}
 
 namespace KQ {
 
@@ -24,7 +33,11 @@ class EventAddSlotToPlan;
 class EventBultTimeSync;
 class Heap;
 class HourglassPhases;
+class OrdinalToken;
+class OrdinalTokensPile;
 class Player;
+class Ship;
+class ShipMiniature;
 class ShipPart;
 class ShipPartEventsHandler;
 
@@ -36,6 +49,8 @@ public:
 
     // The build scene the game shows, or null.
     static ShipBuildSceneBase* GetCurrent();
+    // The session's players, in session order.
+    static std::vector<Player*> SessionPlayers();
 
     // Building status: made, waiting for the start, stopped or paused, running, finished.
     enum BuildingStatus : int32_t {
@@ -60,6 +75,14 @@ public:
     // Sets the phase up from the running mission: the round's tiles onto the pile (trimmed
     // for old missions), the players' hands and the computer opponents.
     void loadResources() override;
+    // Drops what the phase holds: the network listener, the ships' textures and particles,
+    // the next-player overlay's pictures; runs the mission's end-of-build script.
+    void releaseResources() override;
+    // The derived scene's backgrounds, loaded before the round's tiles.
+    virtual void LoadBackgroundResources() {}
+    // Ends a drag in progress: the tile or the token is let go where it is (a token whose
+    // drop waits for an answer stays).
+    void CancelDragging();
     void CreateHands();
     void CreateBuildingAIs();
     // Scripted tiles for the local ship's aside slots, face up and not refundable; a third
@@ -85,6 +108,13 @@ public:
 
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
+
+    // The help script of a campaign mission, run once its delay has passed after the ships
+    // were chosen and the local player holds no tile; the game event it sends lets a replay
+    // run it again.
+    void SetHelpScript(int32_t delayMs, const Kiln::String& script);
+    void RunHelpScript(const Kiln::String& script);
+    void processHelpScript(float ms);
 
     // The round to build, handed over by the mission while the scene loads: the tile set,
     // the basic tiles and the round's tiles onto the pile.
@@ -151,6 +181,83 @@ public:
         (void)predefined;
     }
 
+    // ---- Ships, views and layout (KQShipBuildSceneViews.cpp) ----
+    // Every player has a plan: the local ship is this ship, the miniatures are made, the
+    // scripted aside tiles go aside without events and the derived scene's states start.
+    void OnShipsChosen();
+    // Ships from the index-th plan the player may choose of the round's class; nothing for
+    // a player who has one, a trace line and no ship for an index outside the list.
+    void CreateThisShip(int planIndex);
+    void CreateOtherShip(Player* player, int planIndex);
+    // The local ship at the bottom, the pile above it.
+    void ShipChosenPortraitLayout(Player* player, ShipPlan* plan);
+    // Pile tiles take the size of this ship's plan.
+    void CorrectPartsSize();
+    void SetShip(Player* player, Ptr<Ship> ship);
+    // The height of a ship's area from its plan: the local one's or another's.
+    float ShipAreaHeight(const ShipPlan& plan, bool local) const;
+    // The local ship's area along the bottom, scaled.
+    void LocalShipBox(ShipPlan* plan, float scale, float& x, float& y, float& width, float& height) const;
+    // The hourglass of the round's ship class at (16, 16), 128 units square.
+    void CreateHourglass();
+    static int GetHourglassTypeFromShipPlanType(ShipPlan::Type type);
+    // The first three adventure-card piles of the session, small.
+    virtual void CreateAdventureCardPiles();
+    void HideAdventureCardPiles();
+    void ShowAdventureCardPiles();
+    // Another player's ship shown large instead of its miniature, and back.
+    void ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniature);
+    void HideEnemyShip();
+    void HideAllEnemyShips();
+    bool IsEnemyShipShown() const { return shownEnemy != nullptr; }
+    void EnemyShipMiniaturesHide(ShipMiniature* except, bool hide);
+    void UnhideEnemyShipMiniatures();
+    // The tutorial panel with its text; a panel shown already only takes the new text.
+    virtual void ShowInstructionLabel(const Kiln::String& text);
+    void HideInstructionLabel();
+    void HighlightInstructionLabel();
+    // "ship1", "ship2" ... for the miniatures of the other players.
+    void RegisterShipHotkeys();
+    // While the local player looks at an adventure pile a tap anywhere puts it back.
+    Kiln::GestureAccepter* GetGestureAccepter(float x, float y, const char* gestureClass) override;
+    bool IsAdventurePileShown() const;
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+
+    // Hooks of the derived scenes.
+    virtual void SetInitState() {}
+    virtual void OnTokenTaken(Player* player, OrdinalToken* token) { (void)player, (void)token; }
+    virtual void CreateShipMiniatures() = 0;
+    virtual void CreateMiniaturePortraitLayout() = 0;
+    virtual void CreateMiniatureLandscapeLayout() = 0;
+    virtual void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                            float& height) = 0;
+
+    // The pile of finish-order tokens, one per player.
+    void CreateOrdinalTokens();
+    // The band at the top of the screen with the hourglass and the miniatures.
+    float MiniatureBandHeight() const;
+    // A miniature for every other player with a ship, which shows that ship fitted into it.
+    void MakeShipMiniatures();
+    // The other players' miniatures side by side from `left` to the right edge, `top` down,
+    // with `gap` between them; each ship shows fitted into its own.
+    void LayOutMiniatureRow(float left, float top, float gap);
+
+    // The local player's ship and its plan.
+    Ptr<Ship> thisShip;
+    Ptr<ShipPlan> thisShipPlan;
+    Ptr<OrdinalTokensPile> ordinalTokensPile;
+    // The player whose ship is shown large, or null.
+    Ptr<Player> shownEnemy;
+    Ptr<TEV::Area> instructionPanel;
+    Ptr<TEV::BMLabel> instructionText;
+    Kiln::String helpScriptName;
+    int32_t helpScriptCountdown = 0;
+    int32_t helpScriptDelay = 0;
+    bool helpScriptStarted = false;
+    // Players ready to start (real-time), and finished players with their finish numbers.
+    std::set<int32_t> readyPlayers;
+    std::map<int32_t, int32_t> finishedPlayers;
+
     // The face-down tile pile.
     Ptr<Heap> heap;
     // The hourglass with its phases; null where building runs without one.
@@ -180,6 +287,9 @@ public:
         void HandleTakeAdventureCardPileEvent(EventBultTimeSync* event);
         void HandleDropAdventureCardPileEvent(EventBultTimeSync* event);
         void HandleAddSlotToPlanEvent(EventAddSlotToPlan* event);
+        void HandlePickOrdinalTokenEvent(EventBultTimeSync* event);
+        void HandleDropOrdinalTokenOnPileEvent(EventBultTimeSync* event);
+        void HandleDropOrdinalTokenOnSlotEvent(EventBultTimeSync* event);
     };
 
 private:

@@ -15,6 +15,7 @@ KILN_DEFINE_CLASS_NAME(ShipBuildSceneReal, "ShipBuildSceneReal");
 ShipBuildSceneReal::ShipBuildSceneReal()
 {
     heap = new HeapReal(0.0f, 0.0f, 0.0f, 0.0f);
+    // Until the scene loads there is no root to stand in; the time reads from it already.
     CreateHourglass();
     SetPartEventsHandler(std::make_unique<ShipPartEventsHandlerReal>());
 }
@@ -37,8 +38,21 @@ void ShipBuildSceneReal::loadResources()
         return;
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
-    root->Add(Ptr<TEV::Component>(hourglassPhases.Get()));
     CreateCountdown();
+}
+
+void ShipBuildSceneReal::LoadBackgroundResources()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    // Below the top band and under everything else, before the round's tiles are scattered
+    // on it; the local ship's layout fits its height later.
+    float const top = MiniatureBandHeight();
+    heap->SetPosition(0.0f, top);
+    heap->SetSize(root->GetWidth(), root->GetHeight() - top);
+    root->Add(Ptr<TEV::Component>(heap.Get()));
+    root->MoveChildToIndex(heap.Get(), 0);
 }
 
 void ShipBuildSceneReal::TimesUpNotification()
@@ -46,11 +60,22 @@ void ShipBuildSceneReal::TimesUpNotification()
     Sounds::PlayIfAny("times_up");
 }
 
-void ShipBuildSceneReal::CreateHourglass()
+void ShipBuildSceneReal::CreateShipMiniatures()
 {
-    Game const* game = GetZUDeze();
-    int32_t const shipClass = game && game->missionHandler ? int32_t(game->missionHandler->GetCurrentShipType()) : 0;
-    hourglassPhases = new HourglassPhases(HourglassPhases::TypeForShipClass(shipClass));
+    MakeShipMiniatures();
+    CreateMiniaturePortraitLayout();
+}
+
+void ShipBuildSceneReal::CreateMiniaturePortraitLayout()
+{
+    // Right of the hourglass, above the pile.
+    LayOutMiniatureRow(160.0f, 8.0f, 16.0f);
+}
+
+void ShipBuildSceneReal::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                                    float& height)
+{
+    LocalShipBox(plan, scale, x, y, width, height);
 }
 
 }  // namespace KQ

@@ -1,6 +1,7 @@
 // The build scene of real-time building: every player builds at once against the
 // hourglass, whose time every building event carries. So far: the hourglass with its
-// phases and the tile handler with its drop lock.
+// phases, the tile handler with its drop lock, the pile between the miniatures and the
+// local ship, and the other players' ships in miniatures along the top.
 #ifndef KQ_SHIP_BUILD_SCENE_REAL_H
 #define KQ_SHIP_BUILD_SCENE_REAL_H
 
@@ -18,8 +19,13 @@ public:
     bool GetHourglassTime(float& milliseconds) const override;
     // The base set-up, then the hourglass and the start countdown.
     void loadResources() override;
-    // The hourglass of the round's ship class.
-    void CreateHourglass();
+    // The pile's place, before the round's tiles come.
+    void LoadBackgroundResources() override;
+    void CreateShipMiniatures() override;
+    void CreateMiniaturePortraitLayout() override;
+    void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
+    void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                    float& height) override;
     // The hourglass's final phase ran out: the end of building time is heard.
     void TimesUpNotification() override;
     // The final phase's last ten seconds begin.

@@ -1,7 +1,9 @@
 #include "KQShipBuildSceneTurn.h"
 
+#include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
+#include "KQHeapTurn.h"
 #include "KQNextPlayerScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -16,6 +18,7 @@ KILN_DEFINE_CLASS_NAME(ShipBuildSceneTurn, "ShipBuildSceneTurn");
 ShipBuildSceneTurn::ShipBuildSceneTurn()
     : pointsBelt(new BuildPointsBelt), rules(std::make_unique<BuildPointsRules>(*pointsBelt))
 {
+    heap = new HeapTurn;
     SetPartEventsHandler(std::make_unique<ShipPartEventsHandlerTurn>());
 }
 
@@ -23,6 +26,33 @@ ShipBuildSceneTurn::~ShipBuildSceneTurn()
 {
     // The rules hold a reference to the belt.
     rules.reset();
+}
+
+void ShipBuildSceneTurn::CreateShipMiniatures()
+{
+    MakeShipMiniatures();
+    CreateMiniaturePortraitLayout();
+}
+
+void ShipBuildSceneTurn::CreateMiniaturePortraitLayout()
+{
+    // No hourglass: the row starts at the left edge.
+    LayOutMiniatureRow(16.0f, 8.0f, 16.0f);
+}
+
+void ShipBuildSceneTurn::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                                    float& height)
+{
+    LocalShipBox(plan, scale, x, y, width, height);
+}
+
+Ptr<EventEndTurn> ShipBuildSceneTurn::CreateEndTurnEvent(Player* player)
+{
+    if (!player)
+        return nullptr;
+    Ptr<EventEndTurn> event = new EventEndTurn;
+    event->playerId = Kiln::PlayerID(player->GetID().value);
+    return event;
 }
 
 void ShipBuildSceneTurn::SetCurrentPlayer(Player* player)

@@ -1,5 +1,6 @@
-// The build scene of turn-based building. So far: the build points with their belt, the
-// tile handler of the player on turn, and the growing-plan cells that a tile opens when it
+// The build scene of turn-based building. So far: its face-down pile with the counts, the
+// build points with their belt, the other players' miniatures, the tile handler of the
+// player on turn, and the growing-plan cells that a tile opens when it
 // is dropped and closes again when it is lifted in the same turn.
 #ifndef KQ_SHIP_BUILD_SCENE_TURN_H
 #define KQ_SHIP_BUILD_SCENE_TURN_H
@@ -11,6 +12,7 @@
 
 namespace KQ {
 
+class EventEndTurn;
 class NextPlayerScene;
 class Player;
 class ShipPart;
@@ -23,6 +25,12 @@ public:
     KILN_CLASS_NAME(ShipBuildSceneBase)
 
     BuildPointsRules* GetBuildPointsRules() const override { return rules.get(); }
+
+    void CreateShipMiniatures() override;
+    void CreateMiniaturePortraitLayout() override;
+    void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
+    void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                    float& height) override;
     BuildPointsBelt* GetBuildPointsBelt() const override { return pointsBelt.Get(); }
 
     // The hidden cells the tile's connectors point into join the player's plan.
@@ -32,6 +40,8 @@ public:
 
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
+    // The end of the player's turn; the turn's drops are nested by the turn states.
+    Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
     // The player whose turn runs, or null between turns.
     Player* GetCurrentPlayer() const { return currentPlayer.Get(); }
     void SetCurrentPlayer(Player* player);

@@ -1,6 +1,7 @@
 #include "KQShipMiniature.h"
 
 #include "KQShip.h"
+#include "KQShipBuildSceneBase.h"
 
 namespace KQ {
 
@@ -17,6 +18,15 @@ void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, fl
     withAvatar = avatar;
     SetPosition(x, y);
     SetSize(width, height);
+}
+
+bool ShipMiniature::onTap(float, float)
+{
+    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
+    if (!scene)
+        return false;
+    scene->ShowEnemyShip(Ptr<ShipMiniature>(this));
+    return true;
 }
 
 Ship* ShipMiniature::GetShip() const

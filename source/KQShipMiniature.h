@@ -26,6 +26,12 @@ public:
     // Out of line: the soft link casts to the ship, which is complete only there.
     Ship* GetShip() const;
     bool IsSynchronising() const { return synchronising; }
+    // Until the miniature draws a copy of its own, the ship itself shows fitted into it.
+    void SetSynchronising(bool on) { synchronising = on; }
+    // Shows the ship large in the build scene; false outside one.
+    bool onTap(float x, float y);
+    // Dimmed or hidden while another ship is shown large.
+    bool dimmed = false;
     bool HasAvatar() const { return withAvatar; }
 
 private:

@@ -145,25 +145,6 @@ bool ownsCell(Player const* p, ShipSlot const* cell)
 
 }  // namespace
 
-void AsideSlot::PutPart(Kiln::RefCountedPtr<ShipPart> part)
-{
-    if (!part)
-        return;
-    float const w = part->GetWidth(), h = part->GetHeight();
-    PutCard(part);
-    part->SetSize(w, h);
-    part->state = ShipPart::OnAsideSlot;
-    part->SetScaleXY(w > 0 ? GetWidth() / w : 1.0f, h > 0 ? GetHeight() / h : 1.0f);
-    whiten(*part);
-}
-
-void AsideSlot::SetAcceptEvents()
-{
-    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
-    if (auto* part = dynamic_cast<ShipPart*>(GetCard()))
-        part->SetBuildingAcceptEvents();
-}
-
 void ShipPart::SetBuildingAcceptEvents()
 {
     // Accepters compare the gesture classes' own names by address.

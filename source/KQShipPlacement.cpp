@@ -26,49 +26,6 @@ bool isOpen(ShipSlot const* cell)
 
 }  // namespace
 
-void AsideSlotsGroup::SetMark(int32_t newMark)
-{
-    mark = newMark;
-    if (!background)
-        return;
-    // The marks look as the cells do: 1 available, 2 not affordable, 3 the drop target.
-    ShipSlot::EGraphicsState const look = newMark == 1   ? ShipSlot::Available
-                                          : newMark == 2 ? ShipSlot::AvailableNoPoints
-                                          : newMark == 3 ? ShipSlot::DragTarget
-                                                         : ShipSlot::Normal;
-    background->RemoveAnimation(ANIM_COLOR_HASH);
-    background->BeginAnimation();
-    background->modelValues.colour = ShipSlot::GetStateColour(look);
-    background->AddAnimationKeyframe(ANIM_DURATION, Kiln::AnimEaseType(0), Kiln::AnimEaseType(0));
-}
-
-void AsideSlotsGroups::MarkAvailable(int32_t mark)
-{
-    for (Ptr<AsideSlotsGroup> const& group : groups)
-        for (Ptr<AsideSlot> const& slot : group->slots)
-            if (!slot->GetCard()) {
-                group->SetMark(mark);
-                break;
-            }
-}
-
-void AsideSlotsGroups::UnmarkAvailable()
-{
-    for (Ptr<AsideSlotsGroup> const& group : groups)
-        group->SetMark(0);
-}
-
-void AsideSlotsGroups::MarkAsTargetForDraggedPart(Kiln::RefCountedPtr<AsideSlot> target)
-{
-    for (Ptr<AsideSlotsGroup> const& group : groups) {
-        bool const holds = target && std::find(group->slots.begin(), group->slots.end(), target) != group->slots.end();
-        if (holds)
-            group->SetMark(3);
-        else if (group->mark == 3)
-            group->SetMark(1);
-    }
-}
-
 void Ship::SetDraggedPartTargetAsideSlot(Kiln::RefCountedPtr<AsideSlot> slot)
 {
     if (asideSlotsGroups && !asideSlotsGroups->groups.empty())

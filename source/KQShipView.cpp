@@ -200,12 +200,6 @@ void ShipSlot::ReleaseTextures()
         part->ReleaseTextures();
 }
 
-void AsideSlotsGroups::SetUIFlight()
-{
-    for (Ptr<AsideSlotsGroup> const& group : groups)
-        group->SetVisible(false);
-}
-
 // ---- Avatar and name -----------------------------------------------------------------------
 
 void Ship::SetAvatarSizeAndPosition()

@@ -35,6 +35,11 @@ void Sounds::BuildWrongPlace()
     Play("BuildWrongPlace", 1.0f, false);
 }
 
+void Sounds::BuildTakeOrdinal()
+{
+    Play("BuildTakeOrdinal", 1.0f, false);
+}
+
 void Sounds::BuilSlotCreate()
 {
     if (!slotCreateGate)

@@ -21,6 +21,7 @@ public:
     bool Play(const char* name, float factor, bool loop);
 
     void BuildWrongPlace();
+    void BuildTakeOrdinal();
     // At most once every 500 ms of game time: a plan growing by several cells at once
     // chimes once.
     void BuilSlotCreate();
@@ -41,6 +42,9 @@ public:
     void FlightMeteoric();
     void FlightCombatZone();
     void FlightBlackHole();
+
+    // The flight takes off.
+    static constexpr const char* kFlightStart = "FlightStart";
 
     // Plays the sound when one exists (the program makes it with the game object).
     static void PlayIfAny(const char* name);

@@ -36,6 +36,24 @@ public:
     bool chatEnabled = true;
     // UTC milliseconds of the last time the profile was made active.
     int64_t useTime = 0;
+
+    // Named yes-or-no items the game keeps in the profile; false when never written.
+    bool GetCustomBool(const Kiln::String& key) const
+    {
+        auto const found = customBools.find(key);
+        return found != customBools.end() && found->second;
+    }
+    void SetCustomBool(const Kiln::String& key, bool value) { customBools[key] = value; }
+    // The rating question was answered for good: rated ("has_rated") or never
+    // ("do_not_want_rate"); "later" ("want_rate_later") does not count.
+    bool RatedAlready() const
+    {
+        return GetCustomBool(Kiln::String("has_rated")) || GetCustomBool(Kiln::String("do_not_want_rate"));
+    }
+    void SetRated() { SetCustomBool(Kiln::String("has_rated"), true); }
+    void SetDoNotWantRate() { SetCustomBool(Kiln::String("do_not_want_rate"), true); }
+    void SetRateLater() { SetCustomBool(Kiln::String("want_rate_later"), true); }
+    std::map<Kiln::String, bool> customBools;
 };
 
 class Profiles : public Kiln::RefCount {

@@ -191,7 +191,7 @@ TEST_F(GameEventRoutingTest, TheHourglassTheBeltAndTheFinishOrderTokenSendTheirM
     belt->Clear();
     belt->AddShipPart(tile.Get(), 0.0f, true, false, true);
 
-    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken;
+    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken(1);
     Ptr<KQ::Player> other = new KQ::Player;
     other->SetID(Kiln::PlayerID(2));
     session->AddPlayer(other.Get());

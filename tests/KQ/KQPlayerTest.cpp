@@ -79,7 +79,7 @@ TEST(PlayerTest, TheHandHoldsOneComponentAndGivesItsTile)
     p->PutToHand(first.Get());
     EXPECT_EQ(p->hand->GetChildren().size(), 1u);
     EXPECT_EQ(p->GetOrdinalTokenInHand(), nullptr) << "a tile is no finish-order token";
-    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken;
+    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken(1);
     p->PutToHand(token.Get());
     EXPECT_FALSE(p->HasInHand(first.Get()));
     EXPECT_EQ(p->GetPartInHand(), nullptr) << "the hand holds no tile";

@@ -421,18 +421,18 @@ TEST_F(ShipBuildRulesTest, AsideSlotGroupsShowWhereTheHeldTileMayAlsoGo)
     Ptr<KQ::AsideSlotsGroup> const group = s->asideSlotsGroups->groups[0];
     ASSERT_EQ(group->slots.size(), 2u);
     s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), true);
-    EXPECT_EQ(group->mark, 1);
+    EXPECT_EQ(group->graphicsState, 1);
     s->SetDraggedPartTargetAsideSlot(group->slots[1]);
-    EXPECT_EQ(group->mark, 3);
+    EXPECT_EQ(group->graphicsState, 3);
     s->SetDraggedPartTargetAsideSlot(nullptr);
-    EXPECT_EQ(group->mark, 1);
+    EXPECT_EQ(group->graphicsState, 1);
     s->ResetValidSlotIndices(true);
-    EXPECT_EQ(group->mark, 0);
+    EXPECT_EQ(group->graphicsState, 0);
     // A group with no free slot is no drop place.
     for (Ptr<KQ::AsideSlot> const& slot : group->slots)
         slot->PutCard(tile("cabin", 1, 1, 1, 1));
     s->FillValidSlotIndicesForPart(tile("cabin", 1, 1, 1, 1), false);
-    EXPECT_EQ(group->mark, 0);
+    EXPECT_EQ(group->graphicsState, 0);
 }
 
 TEST_F(ShipBuildRulesTest, RegionsNoConnectorReachesAreForbiddenUntilOneOpens)
@@ -518,6 +518,67 @@ TEST_F(ShipBuildRulesTest, QueuedCellsAreGoneForThePieceFlood)
     s->ClearGhostParts();
     EXPECT_FALSE(s->GetSlot(2)->ghost);
     EXPECT_EQ(s->GetSlot(2)->GetCard(), nullptr);
+}
+
+TEST_F(ShipBuildRulesTest, ADraggedTileSnapsToAFreeAsideSlotStrictlyWithinOneAndAFifthWidths)
+{
+    // Two groups side by side: slots 100 units wide at x 0 and 150 in the first, 400 in the
+    // second; centres at y 50.
+    Ptr<TEV::Area> const root = new TEV::Area;
+    Ptr<KQ::AsideSlotsGroups> const groups = new KQ::AsideSlotsGroups;
+    std::vector<Ptr<KQ::AsideSlot>> slots;
+    for (float x0 : {0.0f, 400.0f}) {
+        Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup;
+        group->SetPosition(x0, 0);
+        group->SetSize(300, 100);
+        root->Add(group);
+        groups->groups.push_back(group);
+        for (float x : x0 == 0.0f ? std::vector<float>{0.0f, 150.0f} : std::vector<float>{0.0f}) {
+            Ptr<KQ::AsideSlot> slot = new KQ::AsideSlot(nullptr);
+            slot->SetPosition(x, 0);
+            slot->SetSize(100, 100);
+            group->AddSlot(slot);
+            slots.push_back(slot);
+        }
+    }
+    struct Row {
+        const char* what;
+        float x, y;
+        int slot;  // -1: none
+    } const rows[] = {
+        {"at the centre", 50, 50, 0},
+        {"inside 1.2 widths", 50, 50 + 119.9f, 0},
+        {"exactly 1.2 widths from the only free one", 50, 50 + 120, -1},
+        {"outside 1.2 widths", 50, 50 + 121, -1},
+        {"nearer the second slot of the group", 180, 50, 1},
+        {"a tie keeps the earlier slot", 125, 50, 0},
+        // 410 is 210 from slot 1's centre and 40 from slot 2's: out of slot 1's reach, so
+        // the second group answers.
+        {"the second group", 410, 50, 2},
+        // 330 is 130 from slot 1 (out of reach) and 120 from slot 2: exactly at the edge.
+        {"exactly at the second group's edge", 330, 50, -1},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Ptr<KQ::AsideSlot> const got = groups->TrySnapToAsideSlot(row.x, row.y);
+        EXPECT_EQ(got, row.slot < 0 ? nullptr : slots[size_t(row.slot)]);
+    }
+    // The first group in order wins even when the second's slot is nearer; full slots are
+    // passed over.
+    slots[0]->PutCard(tile("cabin", 1, 1, 1, 1));
+    slots[1]->SetPosition(200, 0);
+    // 355 is 105 from slot 1's centre and 95 from slot 2's.
+    EXPECT_EQ(groups->TrySnapToAsideSlot(355, 50), slots[1]) << "the first group's slot, though the other is nearer";
+    EXPECT_EQ(groups->TrySnapToAsideSlot(50, 50), nullptr) << "the slot there is taken";
+    EXPECT_FALSE(groups->groups[0]->IsFull());
+    slots[1]->PutCard(tile("cabin", 1, 1, 1, 1));
+    EXPECT_TRUE(groups->groups[0]->IsFull());
+    EXPECT_EQ(groups->TrySnapToAsideSlot(355, 50), slots[2]);
+    // A full group keeps its look when the free ones light up.
+    groups->groups[0]->SetState(KQ::AsideSlotsGroup::Target);
+    groups->MarkAvailable(KQ::AsideSlotsGroup::Available);
+    EXPECT_EQ(groups->groups[0]->graphicsState, KQ::AsideSlotsGroup::Target);
+    EXPECT_EQ(groups->groups[1]->graphicsState, KQ::AsideSlotsGroup::Available);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "KQShipPartsBelt.h"
 #include "KQSounds.h"
 #include "KQTokenSlot.h"
+#include "KQTestBuildScene.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVAchievements.h"
@@ -52,7 +53,7 @@ using Manager = KQ::ShipPartTypeManager;
 using KQ::ShipPart;
 
 // A build scene whose hourglass stands at a fixed time, or that has none.
-class HourglassScene : public KQ::ShipBuildSceneBase {
+class HourglassScene : public TestBuildScene {
 public:
     bool GetHourglassTime(float& milliseconds) const override
     {
@@ -120,7 +121,7 @@ protected:
         session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
         // Building moves reach the playing state only while a build scene shows.
         if (!KQ::ShipBuildSceneBase::GetCurrent()) {
-            buildScene = new KQ::ShipBuildSceneBase;
+            buildScene = new TestBuildScene;
             game->SetMainScene(buildScene.Get());
         }
         a = seat(0, true, growing);
@@ -1100,7 +1101,7 @@ TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
     t.stateBeforePick = ShipPart::OnBelt1;
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::AvailableNoPoints);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1) << "the aside cost is covered";
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 1) << "the aside cost is covered";
     scene->GetBuildPointsBelt()->SetPointsCount(2, 7, 3, 10, true);
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
@@ -1109,10 +1110,10 @@ TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
     t.stateBeforePick = ShipPart::OnShip;
     a->ship->FillValidSlotIndicesForPart(&t, true);
     EXPECT_EQ(a->ship->GetSlot(1)->graphicsState, KQ::ShipSlot::Available);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 1);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 1);
     t.stateBeforePick = ShipPart::OnBelt1;
     a->ship->FillValidSlotIndicesForPart(&t, true);
-    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->mark, 2);
+    EXPECT_EQ(a->ship->asideSlotsGroups->groups.front()->graphicsState, 2);
 }
 
 TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgain)
@@ -1470,6 +1471,73 @@ TEST_F(TileMovesTest, TurnBasedBuildingOpensOnlyAPileThePlayerHasPaidToSee)
     EXPECT_FLOAT_EQ(pile->GetY(), -336.0f) << "no welded tile yet: out of reach";
     Frame();
     EXPECT_EQ(pile->GetOwner(), nullptr);
+}
+
+TEST_F(TileMovesTest, ATapOnAnAsideSlotTurnsOrMovesTheLastTileOrLeavesItWhereItIs)
+{
+    // The last tile: none, in the tapped slot, on cell 1 (with a welded tile on cell 0 that
+    // hangs on it or not), or lying nowhere; the tapped slot may hold another tile.
+    enum Last { None, InTapped, OnCell, OnCellHolding, Nowhere };
+    struct Row {
+        const char* what;
+        bool withShip;
+        Last last;
+        bool tappedHoldsAnother;
+        bool taken;
+        const char* where;
+        int rotation;
+    };
+    Row const rows[] = {
+        {"no local ship", false, OnCell, false, false, "a ship 1", 0},
+        {"no last tile", true, None, false, true, "heap", 0},
+        {"last tile in the tapped slot turns", true, InTapped, false, true, "tapped", 1},
+        {"another tile in the tapped slot", true, OnCell, true, true, "a ship 1", 0},
+        {"last tile moves from the ship", true, OnCell, false, true, "tapped", 0},
+        {"a tile would lose its connection", true, OnCellHolding, false, true, "a ship 1", 0},
+        {"last tile lies nowhere", true, Nowhere, false, false, "elsewhere", 0},
+    };
+    Ptr<TEV::Area> const holder = new TEV::Area;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        StartSession(0);
+        Ptr<KQ::AsideSlot> const tapped = GiveAsideSlot(*a);
+        ShipPart& t = *tiles[0];
+        if (row.last == OnCellHolding) {
+            // Welded on cell 0: its only way to the start is through cell 1.
+            a->ship->GetSlot(0)->PutPart(tiles[1]);
+            tiles[1]->fixed = true;
+        }
+        if (row.last == OnCell || row.last == OnCellHolding) {
+            ASSERT_TRUE(t.PickPart(a));
+            ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
+            Frame();
+            ASSERT_EQ(a->ship->lastPart.Get(), &t);
+        } else if (row.last == InTapped) {
+            ASSERT_TRUE(t.PickPart(a));
+            ASSERT_TRUE(t.DropPartOnAsideSlot(tapped, a));
+            Frame();
+            ASSERT_EQ(a->ship->lastPart.Get(), &t);
+        } else if (row.last == Nowhere) {
+            holder->Add(tiles[0]);
+            a->ship->lastPart = &t;
+        }
+        if (row.tappedHoldsAnother)
+            tapped->PutPart(tiles[2]);
+        if (!row.withShip) {
+            Ptr<KQ::Player> c = new KQ::Player;
+            c->SetID(Kiln::PlayerID(2));
+            session->AddPlayer(c.Get());
+            session->SetThisPlayer(c.Get());
+        }
+        EXPECT_EQ(tapped->onTap(0, 0), row.taken);
+        Frame();
+        std::string const where = a->ship->GetAsideSlot(&t) == tapped ? "tapped" : Where(t);
+        EXPECT_EQ(where, row.where);
+        EXPECT_EQ(t.rotation, row.rotation);
+        if (row.tappedHoldsAnother) {
+            EXPECT_EQ(tapped->GetCard(), tiles[2].Get()) << "the other tile stays";
+        }
+    }
 }
 
 // A tap on a pile takes it for this device's player where the scene leaves taps to the

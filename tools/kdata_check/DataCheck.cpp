@@ -50,6 +50,7 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"CommonText", "gameStrings"},
     {"buildString", "buildStrings"},
     {"noticeText", "lobbyStrings"},
+    {"flightString", "flightStrings"},
 };
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
@@ -204,6 +205,8 @@ public:
             scanCode(folder);
         scanData();
         checkDecks();
+        checkScripts();
+        checkTileFile();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
@@ -526,6 +529,126 @@ private:
         }
     }
 
+    // The words of a script file as the game's reader cuts them: separators, "//" comments
+    // where a word may start, double-quoted words with backslash escapes.
+    static std::vector<std::string> scriptWords(std::string const& text)
+    {
+        std::vector<std::string> words;
+        size_t i = 0;
+        auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (i < text.size()) {
+            if (separator(text[i])) {
+                ++i;
+                continue;
+            }
+            if (text.compare(i, 2, "//") == 0) {
+                size_t const end = text.find('\n', i);
+                i = end == std::string::npos ? text.size() : end + 1;
+                continue;
+            }
+            std::string word;
+            if (text[i] == '"') {
+                for (++i; i < text.size() && text[i] != '"'; ++i) {
+                    if (text[i] == '\\' && i + 1 < text.size())
+                        ++i;
+                    word += text[i];
+                }
+                ++i;
+            } else {
+                while (i < text.size() && !separator(text[i]))
+                    word += text[i++];
+            }
+            words.push_back(word);
+        }
+        return words;
+    }
+
+    // The script folders: every deck setting a game can name has its deck script, every
+    // item a script names as a deck script exists, and every deck file and custom card
+    // picture a script names is in the bundle.
+    void checkScripts()
+    {
+        // The deck settings of MissionDescription::SetDeckType.
+        static char const* const kDeckSettings[] = {"originalDeck", "digitalDeck", "roughDeck",
+                                                    "customDeck",   "vrDeck",      "vrRoughDeck"};
+        static char const* const kFolders[] = {"customScripts", "campaign/campaignScriptsEN"};
+        std::set<std::string> items;
+        std::vector<std::pair<std::string, std::string>> deckScripts;
+        for (char const* folder : kFolders) {
+            std::error_code e;
+            if (!fs::is_directory(bundle / folder, e)) {
+                problem(folder, "the script folder is not in the bundle");
+                continue;
+            }
+            std::vector<fs::path> files;
+            for (fs::directory_entry const& f : fs::directory_iterator(bundle / folder, e))
+                if (f.is_regular_file() && f.path().extension() == ".txt")
+                    files.push_back(f.path());
+            std::sort(files.begin(), files.end());
+            for (fs::path const& f : files) {
+                std::string text;
+                if (!readFile(f, text))
+                    continue;
+                std::string const where = std::string(folder) + "/" + f.filename().string();
+                std::vector<std::string> const words = scriptWords(text);
+                for (size_t i = 0; i + 1 < words.size(); ++i) {
+                    std::string const& w = words[i];
+                    std::string const& next = words[i + 1];
+                    if (w == "SCRIPT" || w == "MISSION")
+                        items.insert(next);
+                    else if (w == "SetDeckPreparationScript" || w == "SetFlightDeckPreparationScript")
+                        deckScripts.emplace_back(where, next);
+                    else if (w == "TmpDeckLoad" || w == "TmpDeckAdd")
+                        needPath(where, next);
+                    else if (w == "AddCustomCard")
+                        needPath(where, "advCards/custom-" + next + ".png");
+                }
+            }
+        }
+        for (char const* setting : kDeckSettings)
+            if (!items.count(setting))
+                problem("customScripts", std::string("has no deck script for the deck setting \"") + setting + "\"");
+        for (auto const& [where, item] : deckScripts)
+            if (!items.count(item))
+                problem(where, "names the deck script \"" + item + "\", which no script folder holds");
+    }
+
+    // The tile file the table generates: every record names a type of the catalogue with four
+    // connectors from 0 to 3, and there are enough tiles for the fullest pile, a class III
+    // round of four players.
+    void checkTileFile()
+    {
+        static char const* const kPath = "parts/allParts-update8.yaml";
+        constexpr size_t kFullestPile = 158;
+        std::string const where = std::string("bundle ") + kPath;
+        std::error_code e;
+        if (!fs::exists(bundle / kPath, e))
+            return;
+        std::string text;
+        Ptr<Kiln::Config> const tree =
+            readFile(bundle / kPath, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+        if (!tree || !tree->IsSeq()) {
+            problem(where, "is not a list of tile records");
+            return;
+        }
+        size_t index = 0;
+        for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
+            std::string const at = where + " record " + std::to_string(index++);
+            std::string const type = record ? record->GetValueAsString("type").c_str() : std::string();
+            if (!tileTypes.empty() && !tileTypes.count(type))
+                problem(at, "names the tile type \"" + type + "\", which parts/types.yaml lacks");
+            bool sides = record && record->HasKey("connectors") && (*record)["connectors"].AsSeq().size() == 4;
+            if (sides)
+                for (Ptr<Kiln::Config> const& side : (*record)["connectors"].AsSeq())
+                    sides = sides && side && side->AsInt() >= 0 && side->AsInt() <= 3;
+            if (!sides)
+                problem(at, "has not four connectors from 0 to 3");
+        }
+        if (index < kFullestPile)
+            problem(where, "holds " + std::to_string(index) + " tiles, fewer than the " + std::to_string(kFullestPile) +
+                               " of a class III pile for four players");
+    }
+
     void checkCard(std::string const& at, std::string const& type, Kiln::Config const& record)
     {
         auto positive = [&](char const* key) {
@@ -598,6 +721,9 @@ private:
             else if (f == dir / "sounds" / "config.yaml")
                 // The named sounds' files are relative to the sounds folder.
                 scanTree(relative(f), *tree, std::string(), "sounds/");
+            else if (f == dir / "music" / "config.yaml")
+                // The playlists' songs are relative to the music folder.
+                scanTree(relative(f), *tree, std::string(), "music/");
             else
                 scanTree(relative(f), *tree, std::string());
         }
@@ -615,6 +741,7 @@ private:
             if (!record || !record->IsMap())
                 continue;
             std::string const name = record->GetValueAsString("name").c_str();
+            tileTypes.insert(name);
             if (record->HasKey("image"))
                 needPath(where, "parts/" + std::string((*record)["image"].AsString().c_str()));
             else
@@ -638,6 +765,8 @@ private:
     Report report;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
+    // The names of parts/types.yaml.
+    std::set<std::string> tileTypes;
     std::set<std::string> checkedEffects;
     std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
 };

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "../ktable/TsvLine.h"
+
 namespace {
+
+using ktable::splitTabs;
+using ktable::trimmed;
 
 struct Deck {
     char letter;
@@ -21,26 +26,6 @@ const Deck kDecks[] = {
     {'b', "basic_deck.yaml"},        {'v', "variable_deck.yaml"},  {'r', "rough_deck.yaml"},
     {'V', "vr__variable_deck.yaml"}, {'R', "vr__rough_deck.yaml"},
 };
-
-std::vector<std::string> splitTabs(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string::size_type start = 0;
-    for (;;) {
-        std::string::size_type const tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return out;
-        start = tab + 1;
-    }
-}
-
-std::string trimmed(const std::string& s)
-{
-    std::string::size_type const a = s.find_first_not_of(" \r");
-    std::string::size_type const b = s.find_last_not_of(" \r");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -62,7 +47,7 @@ int main(int argc, char** argv)
     int number = 0;
     while (std::getline(table, line)) {
         ++number;
-        if (trimmed(line).empty() || line[0] == '#')
+        if (ktable::isNoRecord(line))
             continue;
         std::vector<std::string> const columns = splitTabs(line);
         if (columns.size() != 5) {

@@ -1,0 +1,634 @@
+// The build scene's ships and views: the players' ships made from their chosen plans, the
+// local ship laid out against the face-down pile, the hourglass, the adventure-card piles,
+// another ship shown large, the instruction panel, and where taps and drags go.
+#include "KQShipBuildSceneBase.h"
+
+#include "KQAdventureCardPile.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeap.h"
+#include "KQHourglassPhases.h"
+#include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipMiniature.h"
+#include "KQShipPart.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVUIManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
+
+float biggerHeight(float height, float inches)
+{
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen ? screen->GetBiggerHeight(height, inches) : height;
+}
+
+// The safe area below the layout on a phone with a notch.
+float safeAreaBottom()
+{
+    return Kiln::Utils::IsIPhoneXLayout() ? 120.0f : 0.0f;
+}
+
+const MissionDescription* viewsMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+
+// The pile is laid out and scattered again only in real-time building outside the tutorial.
+bool pileFollowsShips(const Heap* heap)
+{
+    MissionDescription const* mission = viewsMission();
+    return heap && mission && !mission->isTutorial && mission->gameType == MissionDescriptionTypes::RealTime;
+}
+
+}  // namespace
+
+// ---- Ships from the chosen plans -----------------------------------------------------------
+
+void ShipBuildSceneBase::OnShipsChosen()
+{
+    GameSession* session = GetZUDezeSession();
+    Game* game = GetZUDeze();
+    helpScriptCountdown = helpScriptDelay;
+    if (game && game->missionHandler)
+        game->missionHandler->HandleAfterBuildInitScript();
+    Player* const local = session ? session->GetKQThisPlayer().Get() : nullptr;
+    thisShip = local ? local->ship : nullptr;
+    thisShipPlan = thisShip ? thisShip->plan : nullptr;
+    CorrectPartsSize();
+    CreateShipMiniatures();
+    // Scripted tiles reach the aside slots without a game event.
+    for (Ptr<ShipPart> const& part : scriptedAsideParts) {
+        if (!part || !local || !thisShip)
+            continue;
+        part->sendEvents = false;
+        part->PutToPlayerHand(local, true);
+        if (Ptr<AsideSlot> const slot = thisShip->GetEmptyAsideSlot())
+            part->DropPartOnAsideSlot(slot, Ptr<Player>(local));
+        part->sendEvents = true;
+    }
+    if (session)
+        session->SetRegisteringComponents(false);
+    SetInitState();
+}
+
+namespace {
+
+// The index-th plan of the round's class the player may take; null, with a trace line, for
+// an index outside the list.
+Ptr<ShipPlan> chosenPlan(Player& player, int planIndex)
+{
+    Game const* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    if (!game || !game->missionHandler || !session)
+        return nullptr;
+    std::vector<Kiln::String> const plans = player.GetAvailableShipPlans(game->missionHandler->GetCurrentShipType());
+    if (planIndex < 0 || size_t(planIndex) >= plans.size()) {
+        S3E_TRACE("GAME", "Player %d has no ship plan %d (of %d): no ship", int(player.GetID().value), planIndex,
+                  int(plans.size()));
+        return nullptr;
+    }
+    Ptr<ShipPlan> plan = session->GetShipPlan(plans[size_t(planIndex)]);
+    if (!plan) {
+        S3E_TRACE("GAME", "Ship plan \"%s\" does not load: no ship", plans[size_t(planIndex)].c_str());
+        return nullptr;
+    }
+    if (plan->random)
+        plan->Generate();
+    return plan;
+}
+
+}  // namespace
+
+float ShipBuildSceneBase::ShipAreaHeight(const ShipPlan& plan, bool local) const
+{
+    TEV::Component const* root = GetRoot();
+    if (!root)
+        return 0.0f;
+    float const top = biggerHeight(local ? 73.0f : 80.0f, 0.2f);
+    float const columns = float(plan.width) + plan.buildBoardOffset[0];
+    float const rows = float(plan.height) + plan.buildBoardOffset[1];
+    float const full = (columns > 0.0f ? root->GetWidth() / columns : 0.0f) * rows + 64.0f;
+    bool const turnBased = IsTurnBasedMission();
+    float const a = turnBased ? top + full + top : top + full;
+    float const b = turnBased ? root->GetHeight() * 0.5f + 60.0f - top : root->GetHeight() * 0.5f;
+    return std::min(a, b);
+}
+
+void ShipBuildSceneBase::LocalShipBox(ShipPlan* plan, float scale, float& x, float& y, float& width,
+                                      float& height) const
+{
+    TEV::Component const* root = GetRoot();
+    x = 0.0f;
+    width = root ? root->GetWidth() * scale : 0.0f;
+    height = root && plan ? ShipAreaHeight(*plan, true) * scale : 0.0f;
+    y = root ? root->GetHeight() - height - safeAreaBottom() : 0.0f;
+}
+
+namespace {
+
+// The player's starting cabin in the basic cell, welded and owned.
+void placeBasicPart(Player& player, Ship& ship, const std::map<int32_t, Ptr<ShipPart>>& basicParts)
+{
+    auto const found = basicParts.find(int32_t(player.GetPlayerColor()));
+    Ptr<ShipSlot> const cell = ship.GetBasicSlot();
+    if (found == basicParts.end() || !found->second || !cell)
+        return;
+    Ptr<ShipPart> const part = found->second;
+    cell->PutPart(part);
+    ship.FixPartToSlot(part);
+    part->SetOwner(&player);
+    part->SetDrawLayer(0);
+    part->SetAnimLayer(0);
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan)
+{
+    TEV::Component* root = GetRoot();
+    if (!player || !plan || !root)
+        return;
+    float const h = ShipAreaHeight(*plan, true);
+    float const offset = safeAreaBottom();
+    if (pileFollowsShips(heap.Get())) {
+        heap->SetSize(heap->GetWidth(), root->GetHeight() - (biggerHeight(128.0f, 0.19f) + offset) - h);
+        heap->ReplaceParts();
+    }
+    player->CreateShip(Ptr<ShipPlan>(plan), 0.0f, root->GetHeight() - h - offset, root->GetWidth(), h, false);
+    if (player->ship)
+        root->Add(Ptr<TEV::Component>(player->ship.Get()));
+}
+
+void ShipBuildSceneBase::CreateThisShip(int planIndex)
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    if (!local || local->ship)
+        return;
+    Ptr<ShipPlan> const plan = chosenPlan(*local, planIndex);
+    if (!plan)
+        return;
+    ShipChosenPortraitLayout(local.Get(), plan.Get());
+    if (!local->ship)
+        return;
+    placeBasicPart(*local, *local->ship, basicParts);
+    if (local->HasAI() && local->buildingAI)
+        local->buildingAI->SetShip(local->ship);
+}
+
+void ShipBuildSceneBase::CreateOtherShip(Player* player, int planIndex)
+{
+    TEV::Component* root = GetRoot();
+    if (!player || player->ship || !root)
+        return;
+    Ptr<ShipPlan> const plan = chosenPlan(*player, planIndex);
+    if (!plan)
+        return;
+    float const h = ShipAreaHeight(*plan, false);
+    if (pileFollowsShips(heap.Get()))
+        heap->ReplaceParts();
+    player->CreateShip(plan, 0.0f, root->GetHeight() - h, root->GetWidth(), h, false);
+    if (!player->ship)
+        return;
+    root->Add(Ptr<TEV::Component>(player->ship.Get()));
+    // The player's miniature shows it.
+    player->ship->SetVisible(false);
+    placeBasicPart(*player, *player->ship, basicParts);
+    if (player->HasAI() && player->buildingAI)
+        player->buildingAI->SetShip(player->ship);
+}
+
+void ShipBuildSceneBase::SetShip(Player* player, Ptr<Ship> ship)
+{
+    if (!player || !ship)
+        return;
+    player->ship = ship;
+    ship->SetOwner(player);
+    ship->PrepareTimer();
+    if (!player->IsThisPlayer())
+        return;
+    if (TEV::Component* root = GetRoot())
+        root->Add(Ptr<TEV::Component>(ship.Get()), 0.0f, root->GetHeight() * 0.52f);
+    if (ship->avatar)
+        ship->avatar->SetVisible(true);
+    placeBasicPart(*player, *ship, basicParts);
+}
+
+void ShipBuildSceneBase::CorrectPartsSize()
+{
+    if (!heap || !thisShipPlan || thisShipPlan->tileSize <= 0)
+        return;
+    heap->SetTileSize(thisShipPlan->tileSize);
+    float const side = float(thisShipPlan->tileSize);
+    for (Ptr<ShipPart> const& part : heap->GetParts())
+        part->SetSize(side, side);
+}
+
+// ---- Hourglass, piles and tokens -----------------------------------------------------------
+
+int ShipBuildSceneBase::GetHourglassTypeFromShipPlanType(ShipPlan::Type type)
+{
+    return int(HourglassPhases::TypeForShipClass(int32_t(type)));
+}
+
+void ShipBuildSceneBase::CreateHourglass()
+{
+    Game const* game = GetZUDeze();
+    ShipPlan::Type const shipClass =
+        game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : ShipPlan::TypeUnknown;
+    if (hourglassPhases)
+        hourglassPhases->RemoveFromParent();
+    hourglassPhases = new HourglassPhases(HourglassPhases::EType(GetHourglassTypeFromShipPlanType(shipClass)));
+    hourglassPhases->SetPosition(16.0f, 16.0f);
+    hourglassPhases->SetSize(128.0f, 128.0f);
+    if (TEV::Component* root = GetRoot())
+        root->Add(Ptr<TEV::Component>(hourglassPhases.Get()));
+}
+
+namespace {
+
+// At most the session's first three adventure-card piles.
+std::vector<Ptr<AdventureCardPile>> firstPiles()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return {};
+    std::vector<Ptr<AdventureCardPile>> const& piles = session->adventureCardManager.piles;
+    return {piles.begin(), piles.begin() + std::min<ptrdiff_t>(3, ptrdiff_t(piles.size()))};
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::CreateAdventureCardPiles()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    for (Ptr<AdventureCardPile> const& pile : firstPiles()) {
+        root->Add(Ptr<TEV::Component>(pile.Get()));
+        pile->SetupModeSmall(false, nullptr, true);
+    }
+}
+
+void ShipBuildSceneBase::HideAdventureCardPiles()
+{
+    for (Ptr<AdventureCardPile> const& pile : firstPiles())
+        pile->SetVisible(false);
+}
+
+void ShipBuildSceneBase::ShowAdventureCardPiles()
+{
+    for (Ptr<AdventureCardPile> const& pile : firstPiles())
+        pile->SetVisible(true);
+}
+
+void ShipBuildSceneBase::CreateOrdinalTokens()
+{
+    GameSession* session = GetZUDezeSession();
+    TEV::Component* root = GetRoot();
+    if (!session || !root)
+        return;
+    if (ordinalTokensPile)
+        ordinalTokensPile->RemoveFromParent();
+    ordinalTokensPile = new OrdinalTokensPile(session->GetPlayersCount());
+    ordinalTokensPile->createPile();
+    float y = biggerHeight(150.0f, 0.21f) + 30.0f + safeAreaBottom();
+    float x = 10.0f;
+    if (IsTurnBasedMission()) {
+        x = 40.0f;
+        y += 10.0f;
+    }
+    ordinalTokensPile->SetPosition(x, y);
+    root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
+}
+
+float ShipBuildSceneBase::MiniatureBandHeight() const
+{
+    return biggerHeight(128.0f, 0.19f);
+}
+
+void ShipBuildSceneBase::MakeShipMiniatures()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    for (Player* const player : SessionPlayers()) {
+        if (player->IsThisPlayer() || !player->ship)
+            continue;
+        player->CreateShipMiniature(0.0f, 0.0f, 0.0f, 0.0f, false);
+        if (!player->shipMiniature)
+            continue;
+        player->shipMiniature->SetSynchronising(false);
+        player->shipMiniature->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+        root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
+    }
+}
+
+void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
+{
+    TEV::Component const* root = GetRoot();
+    if (!root)
+        return;
+    std::vector<Player*> others;
+    for (Player* const player : SessionPlayers())
+        if (!player->IsThisPlayer() && player->ship && player->shipMiniature)
+            others.push_back(player);
+    if (others.empty())
+        return;
+    float const n = float(others.size());
+    float const width = std::max(0.0f, (root->GetWidth() - left - gap * n) / n);
+    float const height = std::max(0.0f, MiniatureBandHeight() - top - gap * 0.5f);
+    float x = left;
+    for (Player* const player : others) {
+        ShipMiniature& miniature = *player->shipMiniature;
+        miniature.SetPosition(x, top);
+        miniature.SetSize(width, height);
+        player->ship->SetVisible(true);
+        player->ship->SetupModeMiniature(&miniature, false);
+        x += width + gap;
+    }
+}
+
+// ---- Another ship shown large ------------------------------------------------------------
+
+namespace {
+
+void fadeTo(TEV::Component& c, uint8_t alpha)
+{
+    c.BeginAnimation();
+    c.modelValues.colour.a = alpha;
+    c.CommitAnimation(TEV::Component::ANIM_DURATION, kViewsLinear);
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniature)
+{
+    HideAllEnemyShips();
+    if (!miniature)
+        return;
+    if (instructionPanel)
+        fadeTo(*instructionPanel, 0);
+    Player* owner = nullptr;
+    for (Player* const player : SessionPlayers()) {
+        if (player->shipMiniature == miniature)
+            owner = player;
+    }
+    shownEnemy = owner;
+    if (!owner || !owner->ship)
+        return;
+    owner->ship->SetupModeLarge(0.0f, 128.0f, 1.0f, miniature.Get(), true, true);
+    OnShowEnemyShip();
+    if (heap)
+        heap->Hide();
+    fadeTo(*miniature, 64);
+    miniature->AcceptTap(true);
+    if (TEV::Component* root = GetRoot())
+        root->AcceptTap(true);
+}
+
+void ShipBuildSceneBase::HideEnemyShip()
+{
+    if (instructionPanel)
+        fadeTo(*instructionPanel, 255);
+    if (shownEnemy) {
+        if (ShipMiniature* miniature = shownEnemy->shipMiniature.Get()) {
+            fadeTo(*miniature, 255);
+            miniature->AcceptTap(false);
+        }
+        if (TEV::Component* root = GetRoot())
+            root->AcceptTap(false);
+        shownEnemy = nullptr;
+    }
+    HideAllEnemyShips();
+}
+
+void ShipBuildSceneBase::HideAllEnemyShips()
+{
+    for (Player* const player : SessionPlayers()) {
+        if (!player->IsThisPlayer() && player->ship && player->shipMiniature)
+            player->ship->SetupModeMiniature(player->shipMiniature.Get(), true);
+    }
+    UnhideEnemyShipMiniatures();
+    OnHideEnemyShips();
+    if (heap)
+        heap->Unhide();
+}
+
+namespace {
+
+void tintOver(TEV::Component& c, CIwColour colour, float seconds)
+{
+    c.BeginAnimation();
+    c.modelValues.colour = colour;
+    c.CommitAnimation(seconds, kViewsLinear);
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::EnemyShipMiniaturesHide(ShipMiniature* except, bool hide)
+{
+    for (Player* const player : SessionPlayers()) {
+        ShipMiniature* miniature = player->shipMiniature.Get();
+        if (player->IsThisPlayer() || !miniature || miniature == except)
+            continue;
+        if (hide) {
+            miniature->SetVisible(false);
+        } else {
+            CIwColour const dark{50, 50, 50, 255};
+            if (player->ship)
+                tintOver(*player->ship, dark, 0.5f);
+            tintOver(*miniature, dark, 0.5f);
+        }
+        miniature->dimmed = true;
+    }
+}
+
+void ShipBuildSceneBase::UnhideEnemyShipMiniatures()
+{
+    for (Player* const player : SessionPlayers()) {
+        ShipMiniature* miniature = player->shipMiniature.Get();
+        if (!miniature || !miniature->dimmed)
+            continue;
+        if (miniature->IsVisible()) {
+            CIwColour const white{255, 255, 255, 255};
+            if (player->ship)
+                tintOver(*player->ship, white, 0.5f);
+            tintOver(*miniature, white, 0.5f);
+        } else {
+            miniature->SetVisible(true);
+        }
+        miniature->dimmed = false;
+    }
+}
+
+// ---- Instruction panel ---------------------------------------------------------------------
+
+void ShipBuildSceneBase::ShowInstructionLabel(const Kiln::String& text)
+{
+    TEV::Component* root = GetRoot();
+    if (instructionPanel) {
+        bool const shown = instructionPanel->IsVisible();
+        instructionPanel->SetVisible(true);
+        HighlightInstructionLabel();
+        if (instructionText)
+            instructionText->SetText(text.c_str());
+        if (shown)
+            return;
+    } else {
+        if (!root)
+            return;
+        GameSession* session = GetZUDezeSession();
+        bool const registering = session && session->IsRegisteringComponents();
+        if (session)
+            session->SetRegisteringComponents(false);
+        instructionPanel = new TEV::Area("tutorial/dialog.png", TEV::Area::BG_IMAGE);
+        instructionPanel->SetSize(1289.0f, 355.0f);
+        instructionPanel->SetPivot(0.5f, 0.5f);
+        instructionPanel->SetDrawLayer(3);
+        instructionPanel->SetAnimLayer(3);
+        root->Add(Ptr<TEV::Component>(instructionPanel.Get()), root->GetWidth() * 0.5f + 50.0f, 250.0f);
+        instructionText = new TEV::BMLabel("#roboto", "", false);
+        instructionText->SetSize(instructionPanel->GetWidth() - 40.0f, instructionPanel->GetHeight() - 130.0f);
+        instructionText->SetDrawLayer(3);
+        instructionText->SetAnimLayer(3);
+        instructionText->SetColor(0, 174, 239, 255);
+        instructionText->SetFontSize2Scale(60);
+        instructionText->SetPivot(0.5f, 0.5f);
+        instructionText->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        instructionText->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        instructionText->SetTextAutoresizing(true);
+        instructionText->SetLinesOffset(10);
+        instructionPanel->Add(Ptr<TEV::Component>(instructionText.Get()), instructionPanel->GetWidth() * 0.5f,
+                              instructionPanel->GetHeight() * 0.5f + 50.0f);
+        instructionText->SetText(text.c_str());
+        if (session)
+            session->SetRegisteringComponents(registering);
+    }
+    instructionPanel->SetScaleXY(0.1f, 0.1f);
+    instructionPanel->BeginAnimation();
+    instructionPanel->SetScaleXY(1.0f, 1.0f);
+    instructionPanel->CommitAnimation(TEV::Component::ANIM_DURATION, kViewsLinear);
+}
+
+void ShipBuildSceneBase::HideInstructionLabel()
+{
+    if (instructionPanel)
+        instructionPanel->SetVisible(false);
+}
+
+void ShipBuildSceneBase::HighlightInstructionLabel()
+{
+    if (!instructionText)
+        return;
+    instructionText->GetVisualStateParams().SetPulsing(1.0f, Kiln::AnimEaseType(2), 1.01f, 1.0f);
+    instructionText->SetVisualState(TEV::Component::VS_PULSING, false);
+}
+
+void ShipBuildSceneBase::RegisterShipHotkeys()
+{
+    TEV::UIManager* ui = Kiln::Singleton<TEV::UIManager>::GetIfAny();
+    int number = 0;
+    for (Player* const player : SessionPlayers()) {
+        ++number;
+        if (ui && !player->IsThisPlayer() && player->shipMiniature) {
+            Kiln::String key("ship");
+            key.AppendFormat("%d", number);
+            ui->RegisterTapHotkey(key, player->shipMiniature.Get(), this);
+        }
+    }
+}
+
+// ---- Gestures ------------------------------------------------------------------------------
+
+bool ShipBuildSceneBase::IsAdventurePileShown() const
+{
+    GameSession const* session = GetZUDezeSession();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    return local && local->takenPile;
+}
+
+Kiln::GestureAccepter* ShipBuildSceneBase::GetGestureAccepter(float x, float y, const char* gestureClass)
+{
+    if (IsAdventurePileShown()) {
+        // Accepters compare the gesture classes' own names by address.
+        if (gestureClass == Kiln::TapGestureEvent::CLASS_NAME) {
+            Ptr<Player> const local = GetZUDezeSession()->GetKQThisPlayer();
+            local->DropAdventurePile(local->takenPile);
+        }
+        return nullptr;
+    }
+    return TEV::Scene::GetGestureAccepter(x, y, gestureClass);
+}
+
+bool ShipBuildSceneBase::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!event)
+        return false;
+    auto const* tap =
+        event->Is(Kiln::TapGestureEvent::CLASS_NAME) ? static_cast<const Kiln::TapGestureEvent*>(event) : nullptr;
+    auto const* dragStart = event->Is(Kiln::DragStartGestureEvent::CLASS_NAME)
+                                ? static_cast<const Kiln::DragStartGestureEvent*>(event)
+                                : nullptr;
+    if (IsEnemyShipShown() && (tap || dragStart)) {
+        HideEnemyShip();
+        if (tap)
+            return true;
+    }
+    auto* component = dynamic_cast<TEV::Component*>(accepter);
+    if (tap) {
+        if (auto* phases = dynamic_cast<HourglassPhases*>(component))
+            return phases->onTap(tap->x, tap->y);
+        if (auto* cell = dynamic_cast<ShipSlot*>(component)) {
+            cell->onTap(tap->x, tap->y);
+            return false;
+        }
+        if (auto* miniature = dynamic_cast<ShipMiniature*>(component))
+            return miniature->onTap(tap->x, tap->y);
+        if (auto* aside = dynamic_cast<AsideSlot*>(component))
+            return aside->onTap(tap->x, tap->y);
+        if (component && component == ordinalTokensPile.Get()) {
+            ordinalTokensPile->OnTap();
+            return true;
+        }
+    }
+    if (auto* token = dynamic_cast<OrdinalToken*>(component)) {
+        if (tap) {
+            if (ordinalTokensPile && !ordinalTokensPile->IsOpen())
+                ordinalTokensPile->OnTap();
+            return true;
+        }
+        if (dragStart)
+            return token->onDragStart(dragStart->touchId, dragStart->x, dragStart->y);
+        if (event->Is(Kiln::DragMoveGestureEvent::CLASS_NAME)) {
+            auto const* move = static_cast<const Kiln::DragMoveGestureEvent*>(event);
+            return token->onDrag(move->touchId, move->x, move->y, move->dx, move->dy);
+        }
+        if (event->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
+            auto const* end = static_cast<const Kiln::DragEndGestureEvent*>(event);
+            return token->onDragEnd(end->touchId, end->x, end->y);
+        }
+    }
+    return TEV::Scene::ProcessGesture(accepter, event);
+}
+
+}  // namespace KQ

@@ -1,0 +1,163 @@
+// The real-time build scene of a four-player class II round on the GL back end: the local
+// ship along the bottom with its starting cabin and a few tiles, the face-down pile above
+// it, the hourglass, the finish-order tokens and the other three ships in miniatures along
+// the top. Kept as build_scene.png for people to look at; the same scene with one of the
+// other ships shown large is build_scene_enemy.png.
+#include "../Kiln/KilnGlFixture.h"
+#include "../Kiln/KilnTextTestSupport.h"
+#include "../TEV/TEVTestGame.h"
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeap.h"
+#include "KQHourglassPhases.h"
+#include "KQMissionHandler.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipMiniature.h"
+#include "KQShipPart.h"
+
+#include "Kiln/KilnAnimTimeline.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kBuildShotWidth = 1536;
+constexpr int kBuildShotHeight = 2048;
+
+using BuildShotGame = TEV::test::UnitScreenGame<KQ::Game>;
+
+class BuildSceneGlTest : public GlFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpGl(kBuildShotWidth, kBuildShotHeight);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        managerScope = std::make_unique<texttest::ManagerScope>();
+        game = new BuildShotGame(kBuildShotWidth, kBuildShotHeight);
+        game->LoadGameData();
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        if (game) {
+            game->ClearScenes();
+            game->SetMainScene(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        managerScope = nullptr;
+        GlFixture::TearDown();
+    }
+    // Runs the scene's tree for a while, so that every animation has ended.
+    void Settle()
+    {
+        for (int i = 0; i < 60; ++i) {
+            Kiln::AnimTimeline::updateRunCount();
+            scene->GetRoot()->UpdateComponent(50.0f);
+        }
+    }
+
+    std::unique_ptr<texttest::ManagerScope> managerScope;
+    Ptr<BuildShotGame> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<KQ::ShipBuildSceneReal> scene;
+};
+
+TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlongTheTop)
+{
+    ASSERT_TRUE(game->CanStartMission());
+    game->missionHandler = new KQ::MissionHandler;
+    KQ::MissionDescription& mission = game->missionHandler->description;
+    mission.version = 350;
+    KQ::MissionRound round;
+    round.shipPlanType = KQ::ShipPlan::TypeII;
+    round.partsInfos = {KQ::PartsInfo("parts/allParts-update8.yaml", 1.0)};
+    round.basicPartsFile = "basicParts.yaml";
+    mission.rounds.assign(1, round);
+    // This device's player and three opponents.
+    mission.players.assign(3, KQ::PlayerStartInfo());
+    game->missionHandler->currentRound = 0;
+
+    scene = new KQ::ShipBuildSceneReal;
+    game->SetMainScene(scene.Get());
+    game->AddScene(scene.Get());
+    ASSERT_EQ(session->GetPlayersCount(), 4);
+    ASSERT_TRUE(scene->ordinalTokensPile);
+    EXPECT_EQ(scene->ordinalTokensPile->GetChildren().size(), 4u);
+    EXPECT_GT(scene->heap->GetParts().size(), 60u) << "a class II pile for four";
+
+    const char* const plans[] = {"II", "II-growing", "II-amoeba_with_random_holes", "II"};
+    Ptr<KQ::Player> const local = session->GetKQThisPlayer();
+    ASSERT_TRUE(local);
+    for (int i = 0; i < 4; ++i) {
+        auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        ASSERT_TRUE(player);
+        player->SetColor(Kiln::Color(i + 1));
+        player->availableShipPlans = {plans[i]};
+    }
+    // A plan index outside the player's list makes no ship.
+    scene->CreateThisShip(1);
+    EXPECT_FALSE(local->ship);
+    scene->CreateThisShip(0);
+    for (Kiln::Player* p : {session->GetPlayer(1).Get(), session->GetPlayer(2).Get(), session->GetPlayer(3).Get()})
+        scene->CreateOtherShip(dynamic_cast<KQ::Player*>(p), 0);
+    scene->OnShipsChosen();
+    ASSERT_TRUE(scene->thisShip);
+    EXPECT_EQ(scene->thisShip, local->ship);
+    Ptr<KQ::ShipSlot> const basic = scene->thisShip->GetBasicSlot();
+    ASSERT_TRUE(basic && basic->GetPart()) << "the starting cabin of the player's colour";
+
+    // A few tiles from the pile on the local ship, beside the cabin.
+    KQ::Ship& ship = *scene->thisShip;
+    int placed = 0;
+    for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+        if (placed == 3)
+            break;
+        int const cells[] = {int(basic->index) - 1, int(basic->index) + 1, int(basic->index) - int(ship.plan->width)};
+        Ptr<KQ::ShipSlot> const cell = ship.GetSlot(cells[placed]);
+        if (!cell || cell->GetPart())
+            continue;
+        part->faceUp = true;
+        part->updateSide();
+        part->SetFacing(TEV::Card::FaceUp);
+        cell->PutPart(part);
+        ++placed;
+    }
+    for (int i = 1; i < 4; ++i) {
+        auto* other = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        ASSERT_TRUE(other->ship && other->shipMiniature);
+        EXPECT_TRUE(other->ship->IsVisible()) << "shown fitted into its miniature";
+        EXPECT_LE(other->shipMiniature->GetY() + other->shipMiniature->GetHeight(), scene->heap->GetY() + 1.0f)
+            << "the miniatures stand above the pile";
+    }
+    EXPECT_LE(scene->heap->GetY() + scene->heap->GetHeight(), ship.GetY() + 1.0f) << "the pile ends above the ship";
+    Settle();
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // Another ship large: the pile dims and that ship covers the middle of the screen.
+    auto* shown = dynamic_cast<KQ::Player*>(session->GetPlayer(2).Get());
+    scene->ShowEnemyShip(shown->shipMiniature);
+    EXPECT_TRUE(scene->IsEnemyShipShown());
+    EXPECT_TRUE(scene->heap->IsHidden());
+    Settle();
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "build_scene_enemy.png", shot, CIwColour{16, 20, 32, 255}));
+    scene->HideEnemyShip();
+    EXPECT_FALSE(scene->IsEnemyShipShown());
+    EXPECT_FALSE(scene->heap->IsHidden());
+}
+
+}  // namespace
