@@ -56,8 +56,10 @@ void Avatar::SetFlightAvatarSize(float w, float h)
 
 CIwColour Avatar::frameColour() const
 {
-    // The player's colour tells whose picture it is.
+    // The player's colour tells whose picture it is; a player without one gets a plain frame.
     uint32_t const abgr = Player::GetColorIw(avatarColor);
+    if (abgr == 0xFFFFFFFFu)
+        return CIwColour{60, 70, 90, 255};
     return CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255};
 }
 

@@ -22,10 +22,6 @@ namespace KQ {
 KILN_DEFINE_CLASS_NAME(FlightDay, "FlightDay");
 KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
 
-const FlightLane::LaneParams FlightLane::LANE_PARAMS = {
-    2.0f, 1400.0f, 60, 600.0f, 2, 0.45f, 600.0f, 0.9424778f, 3.14159265f, 0.25f, 0.15f, 0.85f, -0.1f, 0.0f,
-};
-
 namespace {
 
 constexpr const char* kDayPicture = "flightScene/flightDay.png";

@@ -72,9 +72,9 @@ public:
         float rearEdge;
         float unread13;
     };
-    static const LaneParams LANE_PARAMS;
-    // The standard animation time of the whole flight, in seconds.
-    static constexpr float kAnimTime = 2.0f;
+    static constexpr LaneParams LANE_PARAMS{
+        2.0f, 1400.0f, 60, 600.0f, 2, 0.45f, 600.0f, 0.9424778f, 3.14159265f, 0.25f, 0.15f, 0.85f, -0.1f, 0.0f,
+    };
 
     // A move made in the model and not yet shown: from and to are day indices.
     struct PendingMove {
