@@ -110,6 +110,8 @@ bool FlightDay::Update(float dt)
         float const cap = 3.0f * dayPitchLength();
         float d = cap;
         for (Ptr<Player> const& p : lane->GetPlayersInOrder()) {
+            if (!p->ship)
+                continue;
             float const dx = p->ship->GetX() - GetX();
             float const dy = p->ship->GetY() - GetY();
             d = std::min(d, std::sqrt(dx * dx + dy * dy));
@@ -345,7 +347,7 @@ void FlightLane::AdvancePlayer(Kiln::WeakPtr<Player> player, int n)
             move.to = c;
             return;
         }
-    pendingMoves.push_back(PendingMove{ship, a, c});
+    pendingMoves.push_back(PendingMove{ship, player.Get(), a, c});
 }
 
 void FlightLane::fitWindow(int32_t& first, int32_t& last)
@@ -388,9 +390,7 @@ void FlightLane::CommitShipMovement(bool animate, bool animateMoves)
     // The moves in track order, leader first, whatever order they were made in.
     std::stable_sort(pendingMoves.begin(), pendingMoves.end(),
                      [](const PendingMove& a, const PendingMove& b) { return a.to < b.to; });
-    auto owner = [](const PendingMove& move) {
-        return move.ship ? dynamic_cast<Player*>(move.ship->GetOwner()) : nullptr;
-    };
+    auto owner = [](const PendingMove& move) { return move.player.Get(); };
     // The days hold the state before the moves while the new days take their old places.
     for (PendingMove const& move : pendingMoves)
         days[size_t(move.to)]->SetPlayer(nullptr);
@@ -496,9 +496,20 @@ int FlightLane::GetPlayerOrder(const Player* player) const
     return -1;
 }
 
+int32_t FlightLane::dayOfShip(const Ship* ship) const
+{
+    if (!ship)
+        return -1;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (Player* p = days[i]->GetPlayer())
+            if (p->ship.Get() == ship)
+                return int32_t(i);
+    return -1;
+}
+
 Ship* FlightLane::GetShipBehind(const Ship* ship) const
 {
-    int32_t const at = ship ? dayOf(dynamic_cast<const Player*>(ship->GetOwner())) : -1;
+    int32_t const at = dayOfShip(ship);
     if (at < 0)
         return nullptr;
     for (size_t i = size_t(at) + 1; i < days.size(); ++i)
@@ -509,7 +520,7 @@ Ship* FlightLane::GetShipBehind(const Ship* ship) const
 
 Ship* FlightLane::GetShipBefore(const Ship* ship) const
 {
-    int32_t const at = ship ? dayOf(dynamic_cast<const Player*>(ship->GetOwner())) : -1;
+    int32_t const at = dayOfShip(ship);
     for (int32_t i = at - 1; i >= 0; --i)
         if (Player* p = days[size_t(i)]->GetPlayer())
             return p->ship.Get();

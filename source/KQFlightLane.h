@@ -79,6 +79,7 @@ public:
     // A move made in the model and not yet shown: from and to are day indices.
     struct PendingMove {
         Ptr<Ship> ship;
+        Kiln::WeakPtr<Player> player;
         int32_t from = 0;
         int32_t to = 0;
     };
@@ -170,6 +171,7 @@ public:
 
 private:
     int32_t dayOf(const Player* player) const;
+    int32_t dayOfShip(const Ship* ship) const;
     // The window a commit would show, days added at the front as it needs.
     void fitWindow(int32_t& first, int32_t& last);
     void updateFlightAIs() const;

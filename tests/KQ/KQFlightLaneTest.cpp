@@ -166,7 +166,7 @@ TEST_F(FlightLaneTest, AdvanceCountsFreeDaysJumpsShipsAndGrowsTheTrackAtEitherEn
         // Pending moves, sorted as a commit shows them.
         std::vector<std::tuple<char, int32_t, int32_t>> got;
         for (FlightLane::PendingMove const& m : lane->GetPendingMoves())
-            got.emplace_back(nameOf(dynamic_cast<KQ::Player*>(m.ship->GetOwner())), m.from, m.to);
+            got.emplace_back(nameOf(m.player.Get()), m.from, m.to);
         std::sort(got.begin(), got.end(), [](auto const& a, auto const& b) { return std::get<2>(a) < std::get<2>(b); });
         EXPECT_EQ(got, c.pending);
     }
