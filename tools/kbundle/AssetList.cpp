@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -44,8 +45,13 @@ int positiveNumber(std::string const& text, int limit)
     return value >= 1 && value <= limit ? value : 0;
 }
 
+constexpr int kMaxImageSide = 4096;
+constexpr int kMaxSoundMs = 60000;
+
+}  // namespace
+
 // Paths stay inside the bundle and use one spelling, so the data check can compare them.
-bool safeAssetPath(std::string const& path)
+bool SafeBundlePath(std::string const& path)
 {
     if (path.empty() || path[0] == '/' || path.find("://") != std::string::npos || path.find('\\') != std::string::npos)
         return false;
@@ -54,11 +60,6 @@ bool safeAssetPath(std::string const& path)
             return false;
     return true;
 }
-
-constexpr int kMaxImageSide = 4096;
-constexpr int kMaxSoundMs = 60000;
-
-}  // namespace
 
 std::string Asset::param(char const* key, std::string const& fallback) const
 {
@@ -104,7 +105,7 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
         a.path = fields[0];
         a.kind = fields[1];
         a.recipe = fields[3];
-        if (!safeAssetPath(a.path)) {
+        if (!SafeBundlePath(a.path)) {
             problem("\"" + a.path + "\" is not a path inside the bundle");
             continue;
         }
@@ -153,6 +154,48 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
                 continue;
         }
         list.assets.push_back(std::move(a));
+    }
+    return list;
+}
+
+AtlasList ReadAtlasList(std::string const& text, std::string const& fileName)
+{
+    AtlasList list;
+    std::map<std::string, size_t> index;
+    std::set<std::pair<std::string, std::string>> seen;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string const line = trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto problem = [&](std::string const& why) {
+            list.errors.push_back(fileName + ":" + std::to_string(number) + ": " + why);
+        };
+        std::vector<std::string> fields = splitOn(line, '\t');
+        if (fields.size() != 2) {
+            problem("expected 2 tab-separated fields (atlas base, picture), found " + std::to_string(fields.size()));
+            continue;
+        }
+        std::string const base = trimmed(fields[0]);
+        std::string const picture = trimmed(fields[1]);
+        if (!SafeBundlePath(base) || !SafeBundlePath(picture)) {
+            problem("\"" + base + "\" and \"" + picture + "\" must both be paths inside the bundle");
+            continue;
+        }
+        if (!seen.insert({base, picture}).second) {
+            problem("\"" + picture + "\" is listed twice for the atlas \"" + base + "\"");
+            continue;
+        }
+        auto const found = index.find(base);
+        if (found == index.end()) {
+            index[base] = list.atlases.size();
+            list.atlases.push_back(AtlasDeclaration{base, {picture}, number});
+        } else {
+            list.atlases[found->second].pictures.push_back(picture);
+        }
     }
     return list;
 }
