@@ -254,6 +254,23 @@ private:
             checkEffectImages(path);
     }
 
+    // LoadAtlas(base, ...) loads base1.pack with base1.png, then base2 ... until a pack is
+    // missing: without the first page it loads nothing, and says nothing either.
+    void needAtlas(std::string const& where, std::string base)
+    {
+        if (base.rfind("rom://", 0) == 0)
+            base = base.substr(6);
+        if (base.empty() || base.find_first_of("%<>*\n\t") != std::string::npos)
+            return;
+        for (char const* extension : {".pack", ".png"}) {
+            std::string const page = base + "1" + extension;
+            ++report.pathsChecked;
+            if (!inBundle(page))
+                problem(where, "loads the atlas \"" + base + "\", whose first page \"" + page +
+                                   "\" is not in the bundle (declare the atlas in data/atlases.tsv)");
+        }
+    }
+
     // An engine effect file names each emitter's image on the line after "- Image Path -";
     // the game looks it up by its file name in the effect's own folder.
     void checkEffectImages(std::string const& effect)
@@ -471,6 +488,8 @@ private:
                     needKey(where, lit.text);
                 else if (kSoundCallees.count(lit.callee) && plainKey && bundlePathOf(lit.text).empty())
                     soundNames.emplace_back(where, lit.text);
+                else if (lit.callee == "LoadAtlas")
+                    needAtlas(where, lit.text);
                 else
                     needPath(where, soundPathOf(bundlePathOf(lit.text)));
             }
