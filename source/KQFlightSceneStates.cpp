@@ -17,6 +17,10 @@
 #include "KQSounds.h"
 #include "KQTokens.h"
 
+#include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
+
+#include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
@@ -459,43 +463,218 @@ void FlightScene::NextCardState::PlayNextCard()
 
 // ---- WaitingForNextCardState -------------------------------------------------------------------
 
-FlightScene::WaitingForNextCardState::WaitingForNextCardState(FlightScene* owner) : VisualState(owner)
+namespace {
+
+SingleFlightEvaluationDescription currentRoundRules()
 {
-    // The gaps of the track close and the vote comes with the track and the vote; until
-    // then every wait goes straight to its reveal.
-    step = 1;
+    Game* game = GetZUDeze();
+    if (!game || !game->missionHandler)
+        return SingleFlightEvaluationDescription();
+    Ptr<MissionHandler> const handler = game->missionHandler;
+    return handler->description.scoringRules.GetByPlanType(handler->GetCurrentShipType());
 }
 
-FlightScene::WaitingForNextCardState::~WaitingForNextCardState() = default;
+bool hasTileOf(Ship* ship, ShipPartTypeManager::Named which)
+{
+    ShipPartType const* type = ShipPartTypeManager::GetNamedIfAny(which);
+    return ship && type && ship->getParticularPartsCount(type) > 0;
+}
+
+}  // namespace
+
+FlightScene::WaitingForNextCardState::WaitingForNextCardState(FlightScene* owner) : VisualState(owner)
+{
+    SingleFlightEvaluationDescription const rules = currentRoundRules();
+    bool const played = scene && scene->playedDeck && scene->playedDeck->GetDeckSize() > 0;
+    bool const afterOpenSpace = scene && scene->currentCard && scene->currentCard->type == AdventureCard::OpenSpace;
+    // Gaps never close before the first card.
+    if (played && (rules.afterCardDistanceToZero || (rules.afterOpenSpaceDistanceToZero && afterOpenSpace))) {
+        step = 0;
+        ResetDelay(kCloseGapsDelayMs);
+    } else {
+        step = firstWaitStep();
+    }
+}
+
+FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
+{
+    dropCountdown();
+}
+
+int32_t FlightScene::WaitingForNextCardState::firstWaitStep()
+{
+    // The vote of who reveals and who gives up comes with the vote state; until then a wait
+    // with giving up enabled waits for the deck as any other.
+    return 1;
+}
+
+void FlightScene::WaitingForNextCardState::dropCountdown()
+{
+    if (!countdownLabel)
+        return;
+    countdownLabel->RemoveFromParent();
+    countdownLabel = nullptr;
+}
 
 void FlightScene::WaitingForNextCardState::Init()
 {
     VisualState::Init();
     if (!scene)
         return;
+    Ptr<WaitingForNextCardState> keep(this);
+    Game* game = GetZUDeze();
+    size_t const scriptLength = scene->pendingScriptItem.length();
+    if (scriptLength > 0 && game && game->campaignScript)
+        game->campaignScript->RunItemFromMission(scene->pendingScriptItem);
     scene->pendingScriptItem = Kiln::String();
-    bool const deckEmpty = !scene->flightDeck || scene->flightDeck->GetDeckSize() == 0;
-    if (!scene->removalScriptFlag && deckEmpty)
-        scene->EndFlight();
+
+    std::vector<Kiln::WeakPtr<Player>> noCrew;
+    std::vector<Ptr<Player>> const flying = scene->lane ? scene->lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
+    for (Ptr<Player> const& player : flying)
+        if (!player->ship || !player->ship->HasHumanCrew())
+            noCrew.push_back(player.Get());
+    scene->RemovePlayers(noCrew, "no_crew_left", true);
+    // Nobody left to fly: no card may be revealed any more.
+    if (noCrew.size() == flying.size() && scene->flightDeck)
+        scene->flightDeck->ClearDeck();
+
+    RemoveTechiesBattery();
+
+    if (scene->cardsLeft == 0 && GetZUDezeSession()) {
+        SingleFlightEvaluationDescription const rules = GetZUDezeSession()->GetCurrentFlightEvalDescription();
+        using Named = ShipPartTypeManager;
+        if (rules.giveupIfNoRadioactive)
+            RemovePlayersWithoutParticularPart(Named::Radioactive, "give_up_no_radioactive");
+        if (rules.giveupIfNoFragile)
+            RemovePlayersWithoutParticularPart(Named::Booze, "give_up_no_fragile");
+        if (rules.giveupIfNoExplosives)
+            RemovePlayersWithoutParticularPart(Named::Explosive, "give_up_no_explosive");
+        if (rules.giveupIfNoIngots)
+            RemovePlayersWithoutParticularPart(Named::Ingot, "give_up_no_ingot");
+        if (rules.giveupIfNoArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactI, Named::ArtifactX, "give_up_no_artifact");
+        if (rules.giveupIfNoSingleArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactI, "give_up_no_artifact");
+        if (rules.giveupIfNoDoubleArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactX, "give_up_no_artifact");
+    }
+
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (mission && mission->isPassAndPlay && scene->lane)
+        scene->lane->ResetPlayersHighlighting();
+
+    if (!scene->removalScriptFlag && (!scene->flightDeck || scene->flightDeck->GetDeckSize() == 0)) {
+        if (scriptLength > 0) {
+            // The script item has its frame before the flight ends.
+            ResetDelay(kScriptFrameMs);
+            step = 8;
+        } else {
+            step = 7;
+            scene->EndFlight();
+        }
+    }
     scene->removalScriptFlag = false;
+}
+
+void FlightScene::WaitingForNextCardState::RemoveTechiesBattery()
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder()) {
+        Ptr<Ship> const ship = player->ship;
+        if (!ship || ship->resigned)
+            continue;
+        Ptr<ShipPart> cabin = ship->GetPartWithToken(TokenCrew::CyanAlien);
+        Ptr<ShipTokenManager> tokens = ship->GetTokenManager();
+        if (!cabin || !tokens)
+            continue;
+        // Spent energy is queued and goes at the next reveal; what was not spent goes now.
+        for (Ptr<Token> const& token : tokens->GetTokensByPart(cabin, Token::Battery))
+            if (!ship->IsTokenToRemove(token))
+                tokens->RemoveToken(token);
+    }
+}
+
+void FlightScene::WaitingForNextCardState::RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named type,
+                                                                              const char* key)
+{
+    RemovePlayersWithoutParticularPart(type, type, key);
+}
+
+void FlightScene::WaitingForNextCardState::RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named typeA,
+                                                                              ShipPartTypeManager::Named typeB,
+                                                                              const char* key)
+{
+    if (!scene || !scene->lane)
+        return;
+    std::vector<Kiln::WeakPtr<Player>> leaving;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (!hasTileOf(player->ship.Get(), typeA) && !hasTileOf(player->ship.Get(), typeB))
+            leaving.push_back(player.Get());
+    if (leaving.empty())
+        return;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> strings =
+        game ? game->GetStringManager(Kiln::String("multiplayermissionStrings")) : Ptr<TEV::StringManager>();
+    Kiln::String text(key);
+    if (strings) {
+        Kiln::StringManager::PlayerList names;
+        for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(leaving))
+            names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+        text = strings->Msg(Kiln::String(key), names);
+    }
+    scene->RemovePlayersCustomMsg(leaving, text.c_str(), true);
 }
 
 void FlightScene::WaitingForNextCardState::SetStateUI(bool on)
 {
     VisualState::SetStateUI(on);
-    if (!scene || !IsHumanPlayingAndNotLoading() || step != 1 || !scene->flightDeck)
+    if (!scene || !IsHumanPlayingAndNotLoading() || (step != 1 && step != 3))
         return;
-    scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+    if (scene->statusBar && session) {
+        Kiln::String text;
+        if (scene->shownShip) {
+            text = scene->flightString("stat_tap_to_zoom_out");
+            MakeZoomOutBtnPulsing();
+        } else if (!scene->playedDeck || scene->playedDeck->GetDeckSize() == 0) {
+            text = scene->flightString("stat_tap_the_deck_reveal_first_adventure");
+        } else if (scene->flightDeck && scene->flightDeck->GetDeckSize() == 1) {
+            text = scene->flightString("stat_tap_the_deck_reveal_last_adventure");
+        } else {
+            text = scene->flightString("stat_tap_the_deck_reveal_next_adventure");
+        }
+        scene->statusBar->SetLabel(text, dynamic_cast<TEV::Player*>(session->GetThisPlayer().Get()));
+    }
+    if (scene->flightDeck) {
+        scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+    }
 }
 
 bool FlightScene::WaitingForNextCardState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() && step == 1) {
+    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() &&
+        (step == 1 || step == 3)) {
         RevealTheCard();
         return true;
     }
     return VisualState::ProcessEvent(target, gesture);
+}
+
+void FlightScene::WaitingForNextCardState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    auto* reveal = dynamic_cast<EventFlightRevealNextCard*>(event.Get());
+    if (!reveal) {
+        VisualState::ProcessGameEvent(event);
+        return;
+    }
+    // Revealing is each device's own; only a vote takes these decisions.
+    int const id = int(reveal->actingPlayer.value);
+    Player const* player = reveal->GetKQPLayer();
+    if (!player || !player->ship || player->ship->resigned)
+        S3E_TRACE("GAME", "Reveal decision of player %d, who no longer flies, is ignored", id);
+    else
+        S3E_TRACE("GAME", "Reveal decision of player %d with no vote running is ignored", id);
 }
 
 void FlightScene::WaitingForNextCardState::RevealTheCard()
@@ -507,6 +686,20 @@ void FlightScene::WaitingForNextCardState::RevealTheCard()
         scene->GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     step = 6;
     ResetDelay(kRevealShowMs);
+    dropCountdown();
+}
+
+bool FlightScene::WaitingForNextCardState::endsWithoutThisShip() const
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!game || !mission || !mission->isCampaignMission || !session)
+        return false;
+    auto* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (!me || !me->ship || !me->ship->resigned)
+        return false;
+    // In the final race the computer opponents fly on without the player.
+    return !game->campaignScript || game->campaignScript->GetRunningMission() != Kiln::String("FinalRace");
 }
 
 void FlightScene::WaitingForNextCardState::OneStep(float)
@@ -515,14 +708,44 @@ void FlightScene::WaitingForNextCardState::OneStep(float)
         return;
     Ptr<WaitingForNextCardState> keep(this);
     switch (step) {
-    case 1:
-        if (!IsHumanPlayingAndNotLoading())
-            step = 4;
-        else
-            ResetDelay(kTapWaitMs);
+    case 0:
+        scene->AdvanceToCloseGaps();
+        step = firstWaitStep();
+        if (session)
+            session->SetUI(true);
         break;
+    case 1: {
+        MissionDescription const* mission = GetRunningMissionDescription();
+        if (!IsHumanPlayingAndNotLoading()) {
+            step = 4;
+        } else if (!mission || !mission->isOnline || !session) {
+            ResetDelay(kTapWaitMs);
+        } else {
+            // A quarter of the action time, of which the last ten seconds are counted down.
+            float const t = float(session->GetTimeForAction(TEV::EventSession::TIME_DECISION));
+            ResetDelay(t * 250.0f - kCountdownMs);
+            step = 3;
+        }
+        break;
+    }
+    case 3: {
+        dropCountdown();
+        TEV::RegistrationPause const noIds;
+        float const barHeight = scene->statusBar ? scene->statusBar->GetHeight() : 0.0f;
+        countdownLabel = new TEV::AnimNumLabel("fonts/roboto_italic_shadow.fnt", 50, barHeight + scene->cardHeight / 2,
+                                               0.83f * scene->cardWidth, 100, kCountdownUnitMs, false, 10,
+                                               TEV::AnimNumLabel::STYLE_POP);
+        countdownLabel->SetLayersToAll(7);
+        if (scene->GetRoot())
+            scene->GetRoot()->Add(Ptr<TEV::Component>(countdownLabel.Get()));
+        // From ten to nothing, one a second.
+        countdownLabel->SetValWithAnimationTime(0, kCountdownMs / 1000.0f);
+        ResetDelay(kCountdownMs);
+        step = 4;
+        break;
+    }
     case 4:
-        if (!scene->lane || scene->lane->GetPlayersInOrder().empty()) {
+        if (!scene->lane || scene->lane->GetPlayersInOrder().empty() || endsWithoutThisShip()) {
             step = 7;
             scene->EndFlight();
         } else {
