@@ -15,6 +15,13 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
+#include "KQTokens.h"
+#include "KQAdventureCardsDeck.h"
 
 #include "KQComputerFlight.h"
 #include "FakeClock.h"
@@ -31,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -65,6 +73,7 @@ struct FlightResult {
     std::vector<int32_t> finishPositions;
     TEV::EventSaver::EventList events;
     int cardsPlayed = 0;
+    int cardsLeft = 0;
     bool scoredBeforeTheTap = false;
     bool finished = false;
 };
@@ -85,6 +94,27 @@ protected:
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
     FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot = false)
+    {
+        return fly(log, autopilot, nullptr);
+    }
+
+    // A deck of one card of each kind, 0 to 16, the kinds in order from the top.
+    static void dealOneCardPerKind(KQ::GameSession& s)
+    {
+        Ptr<KQ::AdventureCardsDeck> deck = s.adventureCardManager.GetFlightDeck();
+        ASSERT_NE(deck, nullptr);
+        deck->ClearDeck();
+        for (int kind = KQ::AdventureCard::Junkyard; kind >= KQ::AdventureCard::None; --kind) {
+            Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Type(kind));
+            if (!card)
+                card = new KQ::AdventureCard;
+            card->type = KQ::AdventureCard::Type(kind);
+            deck->AddCardToDeck(card.Get(), true);
+        }
+    }
+
+    // deal: once the scene is built and before the first card, the deck is set up.
+    FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot, void (*deal)(KQ::GameSession&))
     {
         FlightResult result;
         Ptr<RecordingSession> s = new RecordingSession;
@@ -110,12 +140,18 @@ protected:
         EXPECT_NE(scene, nullptr);
         if (!scene)
             return result;
+        if (deal) {
+            EXPECT_EQ(scene->currentCard, nullptr) << "dealt before the first reveal";
+            deal(*s);
+            scene->cardsLeft = scene->flightDeck->GetDeckSize();
+        }
         // Until the score: every card is revealed by itself and shown 1.5 s.
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
             frame();
         EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()), nullptr);
         result.scoredBeforeTheTap = scene->scoreRecorded;
         result.cardsPlayed = scene->playedDeck ? scene->playedDeck->GetDeckSize() : -1;
+        result.cardsLeft = scene->flightDeck ? scene->flightDeck->GetDeckSize() : -1;
         for (int i = 0; i < s->GetPlayersCount(); ++i) {
             Ptr<KQ::Player> player = s->GetKQPlayer(i);
             result.positions.push_back(player->GetLastScore().position);
@@ -558,6 +594,212 @@ TEST_F(FlightSceneTest, FlightStatesAnswerTypeQueriesByTheirBases)
 }
 
 // ---- The nebulae ------------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, ADeckOfEveryKindIsPlayedCardByCardByItsKindsStatesAndTheReplayRepeatsIt)
+{
+    FlightResult const live = fly(nullptr, false, &FlightSceneTest::dealOneCardPerKind);
+    EXPECT_EQ(live.cardsPlayed, 17);
+    EXPECT_EQ(live.cardsLeft, 0) << "the flight ends on the empty deck";
+    EXPECT_TRUE(live.scoredBeforeTheTap);
+    EXPECT_TRUE(live.finished);
+    // Each card goes to the state of its kind, in the deck's order; an unknown kind to the
+    // generic state.
+    std::vector<std::string> const expected = {
+        typeid(FlightScene::GenericCardState).name(),   typeid(FlightScene::OpenSpaceState).name(),
+        typeid(FlightScene::StarDustState).name(),      typeid(FlightScene::EpidemicState).name(),
+        typeid(FlightScene::SabotageState).name(),      typeid(FlightScene::AbandonedStationState).name(),
+        typeid(FlightScene::AbandonedShipState).name(), typeid(FlightScene::PlanetsState).name(),
+        typeid(FlightScene::EnemiesState).name(),       typeid(FlightScene::EnemiesState).name(),
+        typeid(FlightScene::EnemiesState).name(),       typeid(FlightScene::MeteoricSwarmState).name(),
+        typeid(FlightScene::CombatZoneState).name(),    typeid(FlightScene::CustomState).name(),
+        typeid(FlightScene::BlackholeState).name(),     typeid(FlightScene::SpaceBilliardsState).name(),
+        typeid(FlightScene::JunkyardState).name(),
+    };
+    std::vector<std::string> cardStates;
+    std::string const next = typeid(FlightScene::NextCardState).name();
+    for (size_t i = 1; i < live.states.size(); ++i)
+        if (live.states[i - 1] == next)
+            cardStates.push_back(live.states[i]);
+    EXPECT_EQ(cardStates, expected);
+
+    TEV::EventSaver::EventList const log = live.events;
+    game->finished = false;
+    FlightResult const replay = fly(&log, false, &FlightSceneTest::dealOneCardPerKind);
+    EXPECT_EQ(replay.states, live.states);
+    EXPECT_EQ(replay.positions, live.positions);
+    EXPECT_EQ(replay.cardsPlayed, live.cardsPlayed);
+    EXPECT_EQ(replay.events.size(), live.events.size());
+}
+
+TEST_F(FlightSceneTest, WhenTheLastCrewIsGoneTheFlightEndsAtTheNextWaitWithTheDeckCleared)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    dealOneCardPerKind(*session);
+    scene->cardsLeft = scene->flightDeck->GetDeckSize();
+    // Until the first card is revealed.
+    for (int i = 0; i < 600 && !scene->currentCard; ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(scene->currentCard, nullptr);
+    // Everybody loses the crew during the card.
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+        player->ship->GetTokenManager()->RemoveTokens(nullptr, KQ::Token::Crew, -1, true);
+    for (int i = 0; i < 600 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+    EXPECT_TRUE(scene->lane->GetPlayersInOrder().empty()) << "both left with no crew";
+    EXPECT_EQ(scene->flightDeck->GetDeckSize(), 0);
+    EXPECT_LT(scene->playedDeck->GetDeckSize(), 3) << "no card after the one the crews were lost in";
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        EXPECT_TRUE(session->GetKQPlayer(i)->ship->resigned);
+}
+
+namespace {
+
+int countBatteries(KQ::Ship& ship, KQ::ShipPart* part, KQ::TokenBattery::BatteryType kind)
+{
+    return int(ship.GetTokenManager()->GetBatteryList(kind, part, false).size());
+}
+
+}  // namespace
+
+// Ship 0: a techie's cabin, a battery and a solar tile. Ship 1: a diplomat's cabin before a
+// techie's, and a battery. Ship 2: a techie, but no battery.
+TEST_F(FlightSceneTest, TechieEnergyIsMadeAtTheRevealTakenBackUnspentAndSolarTilesRefill)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    static char const* const kTiles[3][3] = {
+        {"cabin", "battery2", "solar"}, {"cabin", "cabin", "battery2"}, {"cabin", "cabin", "cabin"}};
+    std::vector<std::vector<Ptr<KQ::ShipPart>>> parts(3);
+    for (int p = 0; p < 3; ++p) {
+        KQ::Ship& ship = *session->GetKQPlayer(p)->ship;
+        size_t k = 0;
+        for (uint32_t index : ship.plan->indices) {
+            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+            if (!slot || slot->GetPart() || k == 3)
+                continue;
+            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+                KQ::ShipPartTypeManager::Get()->Get(kTiles[p][k++]), 3, 3, 3, 3, nullptr);
+            slot->PutPart(part);
+            parts[p].push_back(part);
+        }
+        ASSERT_EQ(parts[p].size(), 3u);
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    auto crewCyan = [&](int p, int tile, KQ::TokenCrew::BlueAlienType kind) {
+        Ptr<KQ::ShipTokenManager> tokens = session->GetKQPlayer(p)->ship->GetTokenManager();
+        tokens->RemoveTokens(parts[p][size_t(tile)], KQ::Token::Crew, -1, true);
+        // Put in by hand: the alien support the rules want is beside the point here.
+        for (Ptr<KQ::TokenSlot> const& slot :
+             tokens->GetSlotsByPart(parts[p][size_t(tile)], KQ::ShipTokenManager::AnySlot))
+            if (!slot->token && slot->slotType != KQ::ShipPartType::Slot::Battery) {
+                slot->AddToken(new KQ::TokenCrew(KQ::TokenCrew::CyanAlien, kind));
+                return;
+            }
+        ADD_FAILURE() << "no crew slot on tile " << tile << " of ship " << p;
+    };
+    crewCyan(0, 0, KQ::TokenCrew::Techie);
+    // The techie lives in the ship's second cyan-alien cabin in grid order.
+    crewCyan(1, 0, KQ::TokenCrew::Diplomat);
+    crewCyan(1, 1, KQ::TokenCrew::Diplomat);
+    int const second = session->GetKQPlayer(1)->ship->GetPartWithToken(KQ::TokenCrew::CyanAlien) == parts[1][0].Get();
+    crewCyan(1, second, KQ::TokenCrew::Techie);
+    crewCyan(2, 0, KQ::TokenCrew::Techie);
+    KQ::Ship& ship0 = *session->GetKQPlayer(0)->ship;
+    KQ::ShipPart* techieCabin = parts[0][0].Get();
+    auto energy = [&](int p, int tile) {
+        return countBatteries(*session->GetKQPlayer(p)->ship, parts[p][size_t(tile)].Get(), KQ::TokenBattery::Energy);
+    };
+    Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int ship0Energy, ship1Energy, ship2Energy;
+    };
+    std::vector<Case> const cases = {
+        {"the reveal: one energy for the techie with a battery, the only one looked at", [&] { scene->ChargeTechie(); },
+         1, 0, 0},
+        {"a second charge finds the energy slot taken", [&] { scene->ChargeTechie(); }, 1, 0, 0},
+        {"the wait takes back what was not spent", [&] { wait->RemoveTechiesBattery(); }, 0, 0, 0},
+        {"next reveal, one spent during the card",
+         [&] {
+             scene->ChargeTechie();
+             ship0.AddTokenToRemove(
+                 ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::Energy, techieCabin, false)[0], false);
+         },
+         1, 0, 0},
+        {"the spent energy stays queued through the wait", [&] { wait->RemoveTechiesBattery(); }, 1, 0, 0},
+        {"and goes at the next reveal", [&] { scene->ChargeSolarBatteries(); }, 0, 0, 0},
+        {"all batteries spent: no energy",
+         [&] {
+             for (Ptr<KQ::Token> const& t :
+                  ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::NormalBattery, nullptr, false))
+                 ship0.AddTokenToRemove(t, false);
+             scene->ChargeTechie();
+         },
+         0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        c.act();
+        EXPECT_EQ(energy(0, 0), c.ship0Energy) << c.what;
+        EXPECT_EQ(energy(1, second), c.ship1Energy) << c.what;
+        EXPECT_EQ(energy(2, 0), c.ship2Energy) << c.what;
+    }
+    // The techie's battery slot was made once and is kept.
+    int batterySlots = 0;
+    for (Ptr<KQ::TokenSlot> const& slot :
+         ship0.GetTokenManager()->GetSlotsByPart(parts[0][0], KQ::ShipTokenManager::AnySlot))
+        batterySlots += slot->slotType == KQ::ShipPartType::Slot::Battery ? 1 : 0;
+    EXPECT_EQ(batterySlots, 1);
+
+    // Solar: spent energy goes and the tile refills at the reveal.
+    KQ::ShipPart* solar = parts[0][2].Get();
+    ASSERT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
+    ship0.AddTokenToRemove(ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::SolarEnergy, solar, false)[0],
+                           false);
+    scene->ChargeSolarBatteries();
+    EXPECT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
+    EXPECT_EQ(int(ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::SolarEnergy, solar, true).size()), 1);
+
+    // A ship that left in the middle of a card keeps its tokens: nothing charges or takes back.
+    parts[0][1]->FillDefault();
+    scene->ChargeTechie();
+    ASSERT_EQ(energy(0, 0), 1);
+    scene->RemovePlayer(session->GetKQPlayer(0).Get(), "no_crew_left", false);
+    ASSERT_TRUE(ship0.resigned);
+    wait->RemoveTechiesBattery();
+    scene->ChargeTechie();
+    EXPECT_EQ(energy(0, 0), 1);
+    EndComputerFlight(*game);
+}
+
+TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+    scene->RemovePlayer(session->GetKQPlayer(1).Get(), "no_crew_left", false);
+    for (int id : {0, 1}) {
+        Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
+        event->actingPlayer.value = id;
+        TraceCapture trace;
+        wait->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
+        EXPECT_TRUE(trace.contains(id == 1 ? "no longer flies" : "no vote running")) << id;
+        EXPECT_TRUE(wait->GetReceivedEvents().empty());
+        EXPECT_EQ(wait->GetStep(), 1);
+    }
+    EndComputerFlight(*game);
+}
 
 TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowestFreeOnes)
 {
