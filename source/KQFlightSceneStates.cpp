@@ -1,10 +1,11 @@
 #include "KQFlightSceneStates.h"
 
-#include "KQCampaignScript.h"
-
+#include "KQAchAllTheEvil.h"
+#include "KQAchAllTheRandomness.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignScript.h"
 #include "KQFlightAI.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
@@ -20,6 +21,7 @@
 #include "KQShipTokenManager.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -457,8 +459,42 @@ void FlightScene::NextCardState::PlayNextCard()
             s->log->Indent();
         }
     int32_t const kind = card ? int32_t(card->type) : 0;
+    recordCardMet(kind);
     if (session)
         session->SetState(CreateCardState(scene, kind), true);
+}
+
+void FlightScene::NextCardState::recordCardMet(int32_t kind)
+{
+    // A replay counts nothing again; until the game fills the achievements, there are none.
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    if (!achievements || !session || session->IsLoading())
+        return;
+    auto* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (!me || !me->ship || me->ship->resigned)
+        return;
+    auto met = [&](const char* name, int32_t flag) {
+        if (auto* flags = dynamic_cast<AchMetFlags*>(achievements->GetAchievement(Kiln::String(name)).Get()))
+            flags->SetMet(flag);
+    };
+    switch (kind) {
+    case AdventureCard::Stardust:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Stardust);
+    case AdventureCard::Epidemic:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Epidemic);
+    case AdventureCard::Sabotage:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Sabotage);
+    case AdventureCard::Pirates:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Pirates);
+    case AdventureCard::Smugglers:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Smugglers);
+    case AdventureCard::Slavers:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Slavers);
+    case AdventureCard::CombatZone:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::CombatZone);
+    default:
+        return;
+    }
 }
 
 // ---- WaitingForNextCardState -------------------------------------------------------------------

@@ -134,6 +134,10 @@ public:
     void PlayNextCard();
     // The state that resolves a card of the kind; the generic one for any other kind.
     static Ptr<TEV::State> CreateCardState(FlightScene* scene, int32_t kind);
+
+private:
+    // The events and enemies this device's player met, while its ship still flies.
+    void recordCardMet(int32_t kind);
 };
 
 // Between two cards: the end-of-card rules, then the next card revealed (a tap of a person

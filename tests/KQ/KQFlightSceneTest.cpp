@@ -1,6 +1,8 @@
 // The flight scene and its states: a whole flight of two computer players from the scene's
 // loading to the scores and the end of the round, the same flight replayed from its log, the
 // state stack when states change inside Init or a dialog closes, and the nebula draw.
+#include "KQAchAllTheEvil.h"
+#include "KQAchAllTheRandomness.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
@@ -28,6 +30,7 @@
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -657,6 +660,53 @@ TEST_F(FlightSceneTest, WhenTheLastCrewIsGoneTheFlightEndsAtTheNextWaitWithTheDe
         EXPECT_TRUE(session->GetKQPlayer(i)->ship->resigned);
 }
 
+TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShipButNotWhileReplaying)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<KQ::AchAllTheRandomness> events = new KQ::AchAllTheRandomness(achievements.Get());
+    Ptr<KQ::AchAllTheEvil> enemies = new KQ::AchAllTheEvil(achievements.Get());
+    achievements->AddAchievement(events.Get());
+    achievements->AddAchievement(enemies.Get());
+    auto deal = [](KQ::GameSession& s) {
+        dealOneCardPerKind(s);
+        s.SetThisPlayer(s.GetKQPlayer(0).Get());
+    };
+    FlightResult const live = fly(nullptr, false, deal);
+    EXPECT_EQ(events->met, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(enemies->met, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(events->progress, 3);
+    EXPECT_EQ(enemies->progress, 4);
+
+    EXPECT_EQ(live.cardsPlayed, 17);
+
+    // While a saved game replays, the card is played without counting.
+    Ptr<RecordingSession> s = new RecordingSession;
+    game->changeGameSession(s, true);
+    session = s;
+    ASSERT_TRUE(PrepareComputerFlight(*game, *s, 2));
+    s->SetThisPlayer(s->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    events->met.assign(3, false);
+    scene->currentCard = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Stardust);
+    scene->currentCard->type = KQ::AdventureCard::Stardust;
+    s->SetIsLoading(true);
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust)) << "a replay counts nothing again";
+    s->SetIsLoading(false);
+    // Nor once this device's ship has left the flight.
+    s->GetKQPlayer(0)->ship->resigned = true;
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    s->GetKQPlayer(0)->ship->resigned = false;
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_TRUE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    game->EraseDataProvider(achievements.Get());
+}
+
 namespace {
 
 int countBatteries(KQ::Ship& ship, KQ::ShipPart* part, KQ::TokenBattery::BatteryType kind)
@@ -798,6 +848,12 @@ TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
         EXPECT_TRUE(wait->GetReceivedEvents().empty());
         EXPECT_EQ(wait->GetStep(), 1);
     }
+    Ptr<FlightScene::GenericCardState> card = new FlightScene::GenericCardState(scene);
+    Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
+    TraceCapture trace;
+    card->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
+    EXPECT_TRUE(trace.contains("while a card runs is ignored"));
+    EXPECT_TRUE(card->GetReceivedEvents().empty());
     EndComputerFlight(*game);
 }
 
