@@ -906,11 +906,15 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
         TEV::RegistrationPause const noIds;
         float const w = scene->endFlightButton->GetWidth();
         float const h = scene->endFlightButton->GetHeight();
-        caption = new TEV::BMLabel("fonts/amorpheus.fnt", scene->flightString("end_the_flight").c_str(), false);
+        caption = new TEV::BMLabel("fonts/amorpheus.fnt", "", false);
         caption->SetPosition(12, 12);
         caption->SetSize(w - 24, h - 24);
+        caption->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        caption->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        caption->SetFontSize2Scale(kCaptionFontScale);
         caption->SetColor(205, 224, 228, 255);
         scene->endFlightButton->Add(caption);
+        PrepareStandardEndFlightCaption(caption);
     }
     if (scene->cardsLeftLabel)
         scene->cardsLeftLabel->SetVisible(false);
@@ -919,6 +923,40 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
         scene->statusBar->AppendLabel(scene->shownShip ? scene->flightString("stat_tap_to_zoom_out")
                                                        : scene->flightString("stat_tap_end_flight"));
     }
+}
+
+void FlightScene::EndFlightState::SetView(bool close, Ship* ship)
+{
+    VisualState::SetView(close, ship);
+    // In the close view the way back is the zoom-out button.
+    if (scene && scene->zoomOutButton)
+        scene->zoomOutButton->SetVisualState(TEV::Component::VS_PULSING, !scene->closeView);
+}
+
+void FlightScene::EndFlightState::PrepareStandardEndFlightCaption(Ptr<TEV::BMLabel> label)
+{
+    if (!label || !scene)
+        return;
+    Kiln::String const text = scene->flightString("end_the_flight");
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    // The font may shrink below the least line height the label would keep otherwise.
+    label->minimalRealHeight = 0.0f;
+    label->CheckMinimalRealHeight();
+    // The font ends at a size at which every word fits on a line of its own; it only shrinks.
+    std::string const words = text.c_str();
+    size_t at = 0;
+    while (at < words.size()) {
+        size_t const start = words.find_first_not_of(" \t\r\n", at);
+        if (start == std::string::npos)
+            break;
+        size_t const end = std::min(words.find_first_of(" \t\r\n", start), words.size());
+        label->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+        label->SetText(words.substr(start, end - start).c_str());
+        label->ResizeTextToFitBMLabel();
+        at = end;
+    }
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetText(text.c_str());
 }
 
 bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)

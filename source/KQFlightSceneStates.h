@@ -225,6 +225,12 @@ public:
     void SetStateUI(bool on) override;
     bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     bool FastForwardEnabled() override { return false; }
+    void SetView(bool closeView, Ship* ship) override;
+    // The caption "end_the_flight" at a font size at which each of its words fits a line.
+    void PrepareStandardEndFlightCaption(Ptr<TEV::BMLabel> label);
+    TEV::BMLabel* GetCaption() const { return caption.Get(); }
+
+    static constexpr int kCaptionFontScale = 45;
 
 private:
     void goOn();

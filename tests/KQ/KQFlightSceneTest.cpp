@@ -658,6 +658,20 @@ TEST_F(FlightSceneTest, WhenTheLastCrewIsGoneTheFlightEndsAtTheNextWaitWithTheDe
     EXPECT_LT(scene->playedDeck->GetDeckSize(), 3) << "no card after the one the crews were lost in";
     for (int i = 0; i < session->GetPlayersCount(); ++i)
         EXPECT_TRUE(session->GetKQPlayer(i)->ship->resigned);
+
+    // The end-flight button shows its caption at no more than its own size, pulsing; in the
+    // close view the zoom-out button pulses instead.
+    auto* end = dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState());
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(end->GetCaption(), nullptr);
+    EXPECT_EQ(std::string(end->GetCaption()->GetText()), std::string(scene->flightString("end_the_flight").c_str()));
+    EXPECT_LE(end->GetCaption()->GetExplicitFontSize(), FlightScene::EndFlightState::kCaptionFontScale);
+    EXPECT_TRUE(scene->endFlightButton->IsVisible());
+    EXPECT_TRUE(scene->endFlightButton->HasVisualState(TEV::Component::VS_PULSING));
+    end->SetView(true, session->GetKQPlayer(0)->ship.Get());
+    EXPECT_TRUE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
+    end->SetView(false, nullptr);
+    EXPECT_FALSE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
 }
 
 TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShipButNotWhileReplaying)
