@@ -692,14 +692,21 @@ void FlightScene::RemovePlayers(const std::vector<Kiln::WeakPtr<Player>>& player
     if (leaving.empty())
         return;
     Kiln::String text;
-    if (key && *key && strings) {
-        Kiln::StringManager::PlayerList names;
-        for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(leaving))
-            names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
-        text = strings->Msg(Kiln::String(key), names);
-    }
+    if (key && *key)
+        text = PlayersMsg(strings.Get(), key, leaving);
     bool const giveUp = key && Kiln::String(key) == Kiln::String("players_give_up_flight");
     removePlayers(leaving, text.c_str(), animate, giveUp);
+}
+
+Kiln::String FlightScene::PlayersMsg(TEV::StringManager* table, const char* key,
+                                     const std::vector<Kiln::WeakPtr<Player>>& players)
+{
+    if (!table)
+        return Kiln::String(key);
+    Kiln::StringManager::PlayerList names;
+    for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(players))
+        names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+    return table->Msg(Kiln::String(key), names);
 }
 
 void FlightScene::RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text,

@@ -148,6 +148,9 @@ public:
     void RemovePlayer(Kiln::WeakPtr<Player> player, const char* key, bool animate);
     // The same with a finished text instead of a message key.
     void RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate);
+    // The table's message of the key naming the players (the key itself without a table).
+    static Kiln::String PlayersMsg(TEV::StringManager* table, const char* key,
+                                   const std::vector<Kiln::WeakPtr<Player>>& players);
     static std::vector<Ptr<Kiln::Player>> KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players);
     // The status bar blinks three times to draw the eye, unless it blinks already.
     void FlashStatusBar();

@@ -652,14 +652,7 @@ void FlightScene::WaitingForNextCardState::RemovePlayersWithoutParticularPart(Sh
     Game* game = GetZUDeze();
     Ptr<TEV::StringManager> strings =
         game ? game->GetStringManager(Kiln::String("multiplayermissionStrings")) : Ptr<TEV::StringManager>();
-    Kiln::String text(key);
-    if (strings) {
-        Kiln::StringManager::PlayerList names;
-        for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(leaving))
-            names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
-        text = strings->Msg(Kiln::String(key), names);
-    }
-    scene->RemovePlayersCustomMsg(leaving, text.c_str(), true);
+    scene->RemovePlayersCustomMsg(leaving, PlayersMsg(strings.Get(), key, leaving).c_str(), true);
 }
 
 void FlightScene::WaitingForNextCardState::SetStateUI(bool on)

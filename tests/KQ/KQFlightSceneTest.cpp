@@ -721,6 +721,38 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
     game->EraseDataProvider(achievements.Get());
 }
 
+// One card; the mission wants an ingot aboard at the end of the deck, and the first ship
+// has one.
+TEST_F(FlightSceneTest, AtTheEndOfTheDeckTheMissionsGiveUpRulesRemoveTheShipsWithoutWhatItAsks)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->missionHandler->description.scoringRules.GetByPlanType(KQ::ShipPlan::TypeI).giveupIfNoIngots = true;
+    KQ::Ship& first = *session->GetKQPlayer(0)->ship;
+    for (uint32_t index : first.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = first.GetSlot(int(index % first.plan->width), int(index / first.plan->width));
+        if (slot && !slot->GetPart()) {
+            slot->PutPart(KQ::ShipPartHelper::CreateShipPartByName(Kiln::String("ingot2"), 3, 3, 3, 3));
+            break;
+        }
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    deck->AddCardToDeck(new KQ::AdventureCard, true);
+    scene->cardsLeft = 1;
+    for (int i = 0; i < 600 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+    EXPECT_FALSE(first.resigned) << "it carries an ingot";
+    EXPECT_TRUE(session->GetKQPlayer(1)->ship->resigned);
+    std::vector<Ptr<KQ::Player>> const flying = scene->lane->GetPlayersInOrder();
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(flying[0], session->GetKQPlayer(0));
+}
+
 namespace {
 
 int countBatteries(KQ::Ship& ship, KQ::ShipPart* part, KQ::TokenBattery::BatteryType kind)
