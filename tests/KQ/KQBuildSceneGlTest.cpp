@@ -107,6 +107,13 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         ASSERT_TRUE(player);
         player->SetColor(Kiln::Color(i + 1));
         player->availableShipPlans = {plans[i]};
+        // The loading scene's plan choice settled the players on the mission's plans; this
+        // picture chooses again from the plans above.
+        if (player->ship) {
+            player->ship->RemoveFromParent();
+            player->DeleteShip();
+        }
+        player->DeleteShipMiniature();
     }
     // A plan index outside the player's list makes no ship.
     scene->CreateThisShip(1);
