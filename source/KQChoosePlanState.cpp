@@ -114,8 +114,7 @@ void ShipBuildSceneBase::ChoosePlanState::CreateUIToChooseShipPortrait()
         leftArrow->hitMargin = TEV::Component::Margin{40.0f, 300.0f, 200.0f, 300.0f};
         chooseLayers(*leftArrow);
     }
-    TEV::ButtonUtils::CreateButtonHelper(root, rightArrow, 2, "common/arrow_right.png", 1370.0f, 1500.0f, false,
-                                         scene);
+    TEV::ButtonUtils::CreateButtonHelper(root, rightArrow, 2, "common/arrow_right.png", 1370.0f, 1500.0f, false, scene);
     if (rightArrow) {
         rightArrow->SetScaleXY(1.15f, 1.15f);
         rightArrow->SetSize(107.0f, 150.0f);
@@ -123,8 +122,8 @@ void ShipBuildSceneBase::ChoosePlanState::CreateUIToChooseShipPortrait()
         chooseLayers(*rightArrow);
     }
     TEV::ButtonUtils::CreateButtonHelper(root, confirmButton, 3, "common/button.png", Kiln::String("#roboto"),
-                                         buildText("pick_ship_design_btn"), 50, CIwColour{255, 255, 255, 255},
-                                         w * 0.5f, 1590.0f, true, scene);
+                                         buildText("pick_ship_design_btn"), 50, CIwColour{255, 255, 255, 255}, w * 0.5f,
+                                         1590.0f, true, scene);
     if (confirmButton) {
         confirmButton->SetPivot(0.5f, 0.5f);
         confirmButton->SetSize(700.0f, 169.0f);
@@ -216,9 +215,9 @@ void ShipBuildSceneBase::ChoosePlanState::Confirm()
     if (confirmed)
         return;
     confirmed = true;
-    for (TEV::Component* view : {previewsHolder.Get(), static_cast<TEV::Component*>(leftArrow.Get()),
-                                 static_cast<TEV::Component*>(rightArrow.Get()),
-                                 static_cast<TEV::Component*>(confirmButton.Get())})
+    for (TEV::Component* view :
+         {previewsHolder.Get(), static_cast<TEV::Component*>(leftArrow.Get()),
+          static_cast<TEV::Component*>(rightArrow.Get()), static_cast<TEV::Component*>(confirmButton.Get())})
         dropFromParent(view);
     previewsHolder = nullptr;
     leftArrow = rightArrow = confirmButton = nullptr;

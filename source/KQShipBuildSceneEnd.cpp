@@ -197,9 +197,9 @@ void ShipBuildSceneBase::ShowUntakenTokenTimer()
     GameSession* session = GetZUDezeSession();
     Ptr<Player> local = session ? session->GetKQThisPlayer() : nullptr;
     if (localWaits && local) {
-        untakenTokenBar->SetLabel(table ? table->Msg(Kiln::String("token_not_taken_me"), local.Get())
-                                        : Kiln::String("token_not_taken_me"),
-                                  local.Get());
+        untakenTokenBar->SetLabel(
+            table ? table->Msg(Kiln::String("token_not_taken_me"), local.Get()) : Kiln::String("token_not_taken_me"),
+            local.Get());
         return;
     }
     Kiln::StringManager::PlayerList names;
@@ -222,8 +222,7 @@ void ShipBuildSceneBase::HideUntakenTokenTimer()
 // ---- The state that waits for "continue" -----------------------------------------------------
 
 template <class T>
-ShipBuildSceneBase::FinishState<T>::FinishState(T* scene)
-    : TEV::State(GetZUDezeSession()), Kiln::InnerClass<T>(scene)
+ShipBuildSceneBase::FinishState<T>::FinishState(T* scene) : TEV::State(GetZUDezeSession()), Kiln::InnerClass<T>(scene)
 {
 }
 
@@ -244,10 +243,10 @@ void ShipBuildSceneBase::FinishState<T>::SetStateUI(bool on)
         return;
     Ptr<TEV::StringManager> const table = strings("gameStrings");
     UnregisteredScope const unregistered;
-    TEV::ButtonUtils::CreateButtonHelper(
-        root, continueButton, 0, Kiln::String("fonts/amorpheus.fnt"),
-        table ? table->Msg(Kiln::String("continue")) : Kiln::String("continue"), 130, CIwColour{255, 220, 0, 255},
-        root->GetWidth() * 0.5f, root->GetHeight() * 0.5f, true, scene);
+    TEV::ButtonUtils::CreateButtonHelper(root, continueButton, 0, Kiln::String("fonts/amorpheus.fnt"),
+                                         table ? table->Msg(Kiln::String("continue")) : Kiln::String("continue"), 130,
+                                         CIwColour{255, 220, 0, 255}, root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,
+                                         true, scene);
     if (!continueButton)
         return;
     continueButton->SetDrawLayer(6);

@@ -145,8 +145,7 @@ Ptr<E> asEvent(TEV::BaseGameEvent* event)
 using namespace playing_state;
 
 template <class T>
-ShipBuildSceneBase::PlayingState<T>::PlayingState(T* scene)
-    : TEV::State(GetZUDezeSession()), Kiln::InnerClass<T>(scene)
+ShipBuildSceneBase::PlayingState<T>::PlayingState(T* scene) : TEV::State(GetZUDezeSession()), Kiln::InnerClass<T>(scene)
 {
     // The state takes gestures even while this player's events wait for their answer: the
     // handlers tell live and answered moves apart themselves.
@@ -174,12 +173,12 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessGameEvent(Ptr<TEV::BaseGameEven
     auto mismatch = [&] {
         refusePlay(session, event.Get(), int(event->sendingPlayerID.value), "its class does not match its type");
     };
-#define KQ_PLAY_CASE(TYPE, CLASS, HANDLER)                   \
-    case TYPE:                                               \
+#define KQ_PLAY_CASE(TYPE, CLASS, HANDLER)                  \
+    case TYPE:                                              \
         if (Ptr<CLASS> typed = asEvent<CLASS>(event.Get())) \
-            HANDLER(typed);                                  \
-        else                                                 \
-            mismatch();                                      \
+            HANDLER(typed);                                 \
+        else                                                \
+            mismatch();                                     \
         break;
     switch (type) {
         KQ_PLAY_CASE(EVENT_SWITCH_TO_FLIGHT, EventSwitchToFlight, HandleSwitchToFlightEvent)
@@ -235,8 +234,7 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessTurnEvents(EventEndTurn* turn)
 }
 
 template <class T>
-bool ShipBuildSceneBase::PlayingState<T>::ProcessEvent(Ptr<TEV::Component> component,
-                                                       const Kiln::GestureEvent* gesture)
+bool ShipBuildSceneBase::PlayingState<T>::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
 {
     T* scene = GetScene();
     auto* part = dynamic_cast<ShipPart*>(component.Get());

@@ -150,8 +150,8 @@ TEST_F(PlayingStateTest, EachMoveByWhoseItIsWhetherItReplaysAndWhetherTheShipSho
         {Help, Replay, true, "hand help"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << int(r.kind) << " situation " << int(r.situation) << " visible "
-                                          << r.visible);
+        SCOPED_TRACE(::testing::Message()
+                     << int(r.kind) << " situation " << int(r.situation) << " visible " << r.visible);
         KQ::Player& p = *players[r.situation == LiveRemote ? 1 : 0];
         p.ship->SetVisible(r.visible);
         scene->helpScriptStarted = false;
