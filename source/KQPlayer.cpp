@@ -103,7 +103,8 @@ Kiln::String Player::GetMsgName() const
     Kiln::String out("<div color='");
     out.Append(GetPlayerColorAsHexadecimal());
     out.Append(Kiln::String("'>"));
-    out.Append(name);
+    // A name is what a user typed: it must not open a tag of its own.
+    out.Append(Kiln::String::escapeHTML(name.c_str()));
     out.Append(Kiln::String("</div>"));
     return out;
 }

@@ -16,6 +16,8 @@ public:
     const Kiln::String& GetProfileID() const { return name; }
     bool IsRightHanded() const { return rightHanded; }
     void SetRightHanded(bool on) { rightHanded = on; }
+    // A left-handed player's build screen keeps the avatar and the aside slots on the left.
+    bool IsLeftSideShipBuildingLayout() const { return !rightHanded; }
 
 private:
     bool seenTutorial = false;

@@ -3,6 +3,7 @@
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQCampaignScript.h"
+#include "KQChatMessagesContainer.h"
 #include "KQCountdown.h"
 #include "KQGame.h"
 #include "KQGameSession.h"

@@ -23,6 +23,11 @@
 #include <set>
 #include <vector>
 
+namespace Kiln {
+class NetMessage;
+class NetMessageConfig;
+}  // namespace Kiln
+
 namespace TEV {
 class BMLabel;
 class Button;
@@ -32,6 +37,7 @@ class StatusBar;
 namespace KQ {
 
 class BuildPointsBelt;
+class ChatMessagesContainer;
 class Countdown;
 class BuildPointsRules;
 class EventAddSlotToPlan;
@@ -154,6 +160,11 @@ public:
     void AddLogEntry(const Kiln::String& key, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second);
+    // The server's session and users data: the players' online marks and turn timers.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    void ProcessConfigMessage(const Kiln::NetMessageConfig& message);
+    // A player without a ship is passed over; the other players of the message still count.
+    void ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message);
     // 0 continues to the flight; 1, 2 and 3 switch and confirm the plan choice.
     void OnButtonTapped(int id) override;
 
@@ -224,13 +235,10 @@ public:
 
     // A seat went to a computer opponent: the scene's notice flashes for that player.
     virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
-    // A chat line of the online user; predefined: one of the chat's fixed messages.
-    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
-    {
-        (void)userId;
-        (void)text;
-        (void)predefined;
-    }
+    // A chat line of the online user; predefined: one of the chat's fixed messages. Shown
+    // on the chat strip, except while a saved game replays.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined);
+    Ptr<ChatMessagesContainer> chatStrip;
 
     // ---- Ships, views and layout (KQShipBuildSceneViews.cpp) ----
     // Every player has a plan: the local ship is this ship, the miniatures are made, the

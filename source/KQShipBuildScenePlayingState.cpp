@@ -67,26 +67,26 @@ void refusePlay(TEV::EventSession* session, const Kiln::BaseEvent* event, int pl
     }
 }
 
-Player* sessionPlayer(TEV::EventSession* session, Kiln::PlayerID id)
+Player* playPlayer(TEV::EventSession* session, Kiln::PlayerID id)
 {
     return session ? dynamic_cast<Player*>(session->GetPlayerByID(id).Get()) : nullptr;
 }
 
 // The component (tile, pile or token) and the acting player a timed move names.
 template <class C>
-struct Named {
+struct NamedInPlay {
     Ptr<C> component;
     Ptr<Player> player;
     explicit operator bool() const { return component && player; }
 };
 
 template <class C>
-Named<C> named(TEV::EventSession* session, EventBultTimeSync* event)
+NamedInPlay<C> namedInPlay(TEV::EventSession* session, EventBultTimeSync* event)
 {
     if (!session || !event)
         return {};
     Ptr<C> component(dynamic_cast<C*>(event->GetComponent(session)));
-    Ptr<Player> player(sessionPlayer(session, event->playerId));
+    Ptr<Player> player(playPlayer(session, event->playerId));
     if (!component || !player) {
         refusePlay(session, event, int(event->playerId.value),
                    !component ? "it names no such tile or pile" : "it names no such player");
@@ -97,7 +97,7 @@ Named<C> named(TEV::EventSession* session, EventBultTimeSync* event)
 
 // Runs a move of a tile so that it animates from where it lies now to where the move puts it.
 template <class Move>
-bool animated(ShipPart& part, bool dropScaling, Move move)
+bool animatedMove(ShipPart& part, bool dropScaling, Move move)
 {
     if (dropScaling) {
         part.RemoveAnimation(TEV::Component::ANIM_SCALEY_HASH);
@@ -135,7 +135,7 @@ void flyToMiniature(TEV::EventSession* session, ShipPart& part, Player& player)
 }
 
 template <class E>
-Ptr<E> asEvent(TEV::BaseGameEvent* event)
+Ptr<E> asPlayEvent(TEV::BaseGameEvent* event)
 {
     return Ptr<E>(dynamic_cast<E*>(event));
 }
@@ -173,12 +173,12 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessGameEvent(Ptr<TEV::BaseGameEven
     auto mismatch = [&] {
         refusePlay(session, event.Get(), int(event->sendingPlayerID.value), "its class does not match its type");
     };
-#define KQ_PLAY_CASE(TYPE, CLASS, HANDLER)                  \
-    case TYPE:                                              \
-        if (Ptr<CLASS> typed = asEvent<CLASS>(event.Get())) \
-            HANDLER(typed);                                 \
-        else                                                \
-            mismatch();                                     \
+#define KQ_PLAY_CASE(TYPE, CLASS, HANDLER)                      \
+    case TYPE:                                                  \
+        if (Ptr<CLASS> typed = asPlayEvent<CLASS>(event.Get())) \
+            HANDLER(typed);                                     \
+        else                                                    \
+            mismatch();                                         \
         break;
     switch (type) {
         KQ_PLAY_CASE(EVENT_SWITCH_TO_FLIGHT, EventSwitchToFlight, HandleSwitchToFlightEvent)
@@ -198,14 +198,14 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessGameEvent(Ptr<TEV::BaseGameEven
         KQ_PLAY_CASE(EVENT_ADD_SLOT_TO_PLAN, EventAddSlotToPlan, HandleAddSlotToPlanEvent)
     case EVENT_TAKE_ADVENTURE_CARD_PILE:
         // The put-back derives from the take: the exact class decides.
-        if (Ptr<EventTakeAdventureCardPile> typed = asEvent<EventTakeAdventureCardPile>(event.Get());
+        if (Ptr<EventTakeAdventureCardPile> typed = asPlayEvent<EventTakeAdventureCardPile>(event.Get());
             typed && !dynamic_cast<EventDropAdventureCardPile*>(typed.Get()))
             HandleTakeAdventureCardPileEvent(typed);
         else
             mismatch();
         break;
     case EVENT_END_TURN:
-        if (Ptr<EventEndTurn> typed = asEvent<EventEndTurn>(event.Get()); !typed)
+        if (Ptr<EventEndTurn> typed = asPlayEvent<EventEndTurn>(event.Get()); !typed)
             mismatch();
         else if (inTurn)
             refusePlay(session, event.Get(), int(typed->playerId.value), "a turn nested in a turn");
@@ -257,7 +257,7 @@ bool ShipBuildSceneBase::PlayingState<T>::ProcessEvent(Ptr<TEV::Component> compo
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleSwitchToFlightEvent(Ptr<EventSwitchToFlight> event)
 {
-    Ptr<Player> player(sessionPlayer(session, event->playerId));
+    Ptr<Player> player(playPlayer(session, event->playerId));
     if (!player)
         return refusePlay(session, event.Get(), int(event->playerId.value), "it names no such player");
     if (session->IsLoading() && player->IsThisPlayer())
@@ -289,7 +289,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleOrdinalTokenTaken(Kiln::PlayerID
     if (!scene)
         return;
     // Only a seat of this session finishes: an id from elsewhere must not end building.
-    if (!sessionPlayer(session, playerId)) {
+    if (!playPlayer(session, playerId)) {
         S3E_TRACE("GAME", "Finish of player %d ignored: no such player", int(playerId.value));
         return;
     }
@@ -311,7 +311,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleEndTurnEvent(Ptr<EventEndTurn> e
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandlePickPartEvent(Ptr<EventPickPart> event)
 {
-    if (Named<ShipPart> m = named<ShipPart>(session, event.Get()); m && !m.component->DoPickPart(m.player))
+    if (NamedInPlay<ShipPart> m = namedInPlay<ShipPart>(session, event.Get()); m && !m.component->DoPickPart(m.player))
         refusePlay(session, event.Get(), int(event->playerId.value), "the tile cannot be picked where it is", false);
 }
 
@@ -324,7 +324,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnBeltEvent(Ptr<EventDro
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event)
 {
-    Named<AdventureCardPile> m = named<AdventureCardPile>(session, event.Get());
+    NamedInPlay<AdventureCardPile> m = namedInPlay<AdventureCardPile>(session, event.Get());
     if (!m)
         return;
     m.component->DoTakeAdventureCardPile(m.player);
@@ -336,7 +336,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleTakeAdventureCardPileEvent(Ptr<E
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropAdventureCardPileEvent(Ptr<EventDropAdventureCardPile> event)
 {
-    Named<AdventureCardPile> m = named<AdventureCardPile>(session, event.Get());
+    NamedInPlay<AdventureCardPile> m = namedInPlay<AdventureCardPile>(session, event.Get());
     if (m && !IsLiveLocal(m.player))
         m.component->DoDropAdventureCardPile(m.player);
 }
@@ -344,14 +344,15 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropAdventureCardPileEvent(Ptr<E
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandlePickOrdinalTokenEvent(Ptr<EventPickOrdinalToken> event)
 {
-    if (Named<OrdinalToken> m = named<OrdinalToken>(session, event.Get()); m && !m.component->DoPickToken(m.player))
+    if (NamedInPlay<OrdinalToken> m = namedInPlay<OrdinalToken>(session, event.Get());
+        m && !m.component->DoPickToken(m.player))
         refusePlay(session, event.Get(), int(event->playerId.value), "the token cannot be picked where it is", false);
 }
 
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event)
 {
-    Named<ShipPart> m = named<ShipPart>(session, event.Get());
+    NamedInPlay<ShipPart> m = namedInPlay<ShipPart>(session, event.Get());
     if (!m)
         return;
     // Back where the pick took it from: the point the event carries is not used.
@@ -359,7 +360,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnHeapEvent(Ptr<EventDro
     ShipPart& part = *m.component;
     bool const done = IsLiveLocal(m.player)
                           ? part.DoDropPartOnHeap(at, m.player, false)
-                          : animated(part, true, [&] { return part.DoDropPartOnHeap(at, m.player, false); });
+                          : animatedMove(part, true, [&] { return part.DoDropPartOnHeap(at, m.player, false); });
     if (!done)
         refusePlay(session, event.Get(), int(event->playerId.value), "the tile cannot go back to the heap now", false);
 }
@@ -367,7 +368,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnHeapEvent(Ptr<EventDro
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnPileEvent(Ptr<EventDropOrdinalTokenOnPile> event)
 {
-    Named<OrdinalToken> m = named<OrdinalToken>(session, event.Get());
+    NamedInPlay<OrdinalToken> m = namedInPlay<OrdinalToken>(session, event.Get());
     if (m && !IsLiveLocal(m.player) && !m.component->DoDropOrdinalTokenOnPile(m.player))
         refusePlay(session, event.Get(), int(event->playerId.value), "the token is in no hand", false);
 }
@@ -375,7 +376,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnPileEvent(Ptr<
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<EventDropOrdinalTokenOnSlot> event)
 {
-    Named<OrdinalToken> m = named<OrdinalToken>(session, event.Get());
+    NamedInPlay<OrdinalToken> m = namedInPlay<OrdinalToken>(session, event.Get());
     if (!m)
         return;
     if (m.component->DoDropOrdinalTokenOnSlot(m.player)) {
@@ -403,7 +404,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
 {
-    Named<ShipPart> m = named<ShipPart>(session, event.Get());
+    NamedInPlay<ShipPart> m = namedInPlay<ShipPart>(session, event.Get());
     if (!m)
         return;
     int const who = int(event->playerId.value);
@@ -420,7 +421,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnShipEvent(Ptr<EventDro
     if (!part.DropPartOnShipSlotCheck(rotation, cell, m.player, true))
         return refusePlay(session, event.Get(), who, "the tile cannot go to that cell now", false);
     if (m.player->ship && m.player->ship->IsVisible()) {
-        animated(part, true, [&] { return part.DoDropPartOnShipSlot(rotation, cell, m.player); });
+        animatedMove(part, true, [&] { return part.DoDropPartOnShipSlot(rotation, cell, m.player); });
         return;
     }
     if (IsLiveLocal(m.player))
@@ -432,7 +433,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnShipEvent(Ptr<EventDro
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleDropPartAsideEvent(Ptr<EventDropPartAside> event)
 {
-    Named<ShipPart> m = named<ShipPart>(session, event.Get());
+    NamedInPlay<ShipPart> m = namedInPlay<ShipPart>(session, event.Get());
     if (!m)
         return;
     int const who = int(event->playerId.value);
@@ -464,11 +465,11 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartAsideEvent(Ptr<EventDrop
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleFlipPartEvent(Ptr<EventFlipPart> event)
 {
-    Named<ShipPart> m = named<ShipPart>(session, event.Get());
+    NamedInPlay<ShipPart> m = namedInPlay<ShipPart>(session, event.Get());
     if (!m || IsLiveLocal(m.player))
         return;
     ShipPart& part = *m.component;
-    animated(part, false, [&] { return part.DoFlipPart(m.player); });
+    animatedMove(part, false, [&] { return part.DoFlipPart(m.player); });
 }
 
 template <class T>
@@ -507,7 +508,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleHelpScriptEvent(Ptr<EventHelpScr
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::HandleAddSlotToPlanEvent(Ptr<EventAddSlotToPlan> event)
 {
-    Ptr<Player> player(sessionPlayer(session, event->playerId));
+    Ptr<Player> player(playPlayer(session, event->playerId));
     int const who = int(event->playerId.value);
     if (!player || !player->ship || !player->ship->plan)
         return refusePlay(session, event.Get(), who, "it names no player with a ship");

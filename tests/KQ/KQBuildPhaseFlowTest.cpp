@@ -96,8 +96,7 @@ protected:
         std::vector<std::string> out;
         for (KQ::Player const* p : Players())
             out.push_back(std::string(p->ship ? p->ship->plan->name.c_str() : "no ship") + " " +
-                          std::to_string(p->ship ? p->ship->getPartsCount() : 0) + " " +
-                          std::to_string(p->orderToken));
+                          std::to_string(p->ship ? p->ship->getPartsCount() : 0) + " " + std::to_string(p->orderToken));
         return out;
     }
 
