@@ -1,13 +1,20 @@
 #include "KQAdventureCardManager.h"
 
 #include "KQAdventureCard.h"
+#include "KQAdventureCardKinds.h"
 #include "KQAdventureCardPile.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQSounds.h"
 
+#include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/KilnResourceManager.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include "IwDebug.h"
 
 #include <algorithm>
 
@@ -443,6 +450,105 @@ void AdventureCardManager::SetFromAdventureCardsState(AdventureCardsState const&
         deck->RemoveCardFromDeck(card.Get(), true);
         playedDeck->AddCardToDeck(card.Get(), true);
     }
+}
+
+// ---- Deck scripts ----------------------------------------------------------------------
+
+void AdventureCardManager::SetDeckFromScriptBegin()
+{
+    scriptDeckBuilder = std::make_shared<ScriptDeckBuilder>();
+    if (MissionDescription const* mission = runningMission())
+        scriptDeckBuilder->deckType = mission->deckType;
+}
+
+void AdventureCardManager::LoadDeckCreatedByScript()
+{
+    Ptr<AdventureCardsDeck> built = scriptDeckBuilder ? scriptDeckBuilder->GetFinalDeck() : nullptr;
+    deck = built ? built : Ptr<AdventureCardsDeck>(new AdventureCardsDeck);
+    scriptDeckBuilder = nullptr;
+}
+
+void AdventureCardManager::LoadFlightDeckCreatedByScript()
+{
+    Ptr<AdventureCardsDeck> const built = scriptDeckBuilder ? scriptDeckBuilder->GetFinalDeck() : nullptr;
+    scriptDeckBuilder = nullptr;
+    if (!built)
+        return;
+    // From the first card added: each goes under the ones before, so they are revealed in
+    // the order the script added them, after the flight deck's own.
+    std::vector<Kiln::RefCountedPtr<TEV::Card>> const cards(built->GetCards().begin(), built->GetCards().end());
+    for (Kiln::RefCountedPtr<TEV::Card> const& card : cards) {
+        built->RemoveCardFromDeck(card.Get(), false);
+        ensureFlightDeck().AddCardToDeckBottom(card.Get(), true);
+    }
+}
+
+void AdventureCardManager::runDeckScript(const Kiln::String& item)
+{
+    SetDeckFromScriptBegin();
+    Game* game = GetZUDeze();
+    // An item the interpreter lacks starts nothing, and the loop below would step the item
+    // that runs now instead.
+    if (game && game->campaignScript && !game->campaignScript->IsScriptNameValid(item))
+        S3E_TRACE("GAME", "Deck script \"%s\": no such script item; the deck is built of nothing", item.c_str());
+    else if (game && game->campaignScript) {
+        CampaignScript& script = *game->campaignScript;
+        script.RunItem(item, true);
+        int steps = 0;
+        while (script.ProcessScript()) {
+            if (++steps >= kDeckScriptStepLimit) {
+                S3E_TRACE("GAME", "Deck script \"%s\": still running after %d steps; stopped there", item.c_str(),
+                          steps);
+                script.Clean();
+                break;
+            }
+        }
+        if (game->campaignScriptHandler)
+            game->campaignScriptHandler->SetScriptAbleToProcess(false);
+    }
+}
+
+void AdventureCardManager::LoadDeckFromScript(const Kiln::String& item)
+{
+    runDeckScript(item);
+    LoadDeckCreatedByScript();
+}
+
+void AdventureCardManager::CreateAdditionalDeckForFlight()
+{
+    GameSession* session = GetZUDezeSession();
+    if (session)
+        session->SetRegisteringComponents(true);
+    MissionDescription const* mission = runningMission();
+    if (mission && !mission->flightDeckPreparationScript.isEmpty()) {
+        runDeckScript(mission->flightDeckPreparationScript);
+        LoadFlightDeckCreatedByScript();
+    }
+    if (session)
+        session->SetRegisteringComponents(false);
+}
+
+void AdventureCardManager::SetSuperCardsCnt(int round1, int round2, int round3)
+{
+    superCardsCnt = {round1, round2, round3};
+}
+
+void AdventureCardManager::AddCustomCard(const char* name, int value)
+{
+    Kiln::String const subtype(name ? name : "");
+    Ptr<AdventureCardCustom> const card = new AdventureCardCustom;
+    {
+        AdventureCardsGroup const group;
+        card->type = AdventureCard::Custom;
+        card->SetFrontTexture((Kiln::String("advCards/custom-") + subtype + Kiln::String(".png")).c_str());
+        card->round = 1;
+        card->LoadDefaultBackBg();
+    }
+    card->subtype = subtype;
+    card->param = value;
+    AdventureCardsDeck& flight = ensureFlightDeck();
+    flight.AddCardToDeckBottom(card.Get(), true);
+    flight.FitCardsSizeToParent();
 }
 
 }  // namespace KQ

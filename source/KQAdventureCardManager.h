@@ -14,6 +14,7 @@
 #include "Kiln/Serialization/KilnSerializationResult.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Kiln {
@@ -42,6 +43,10 @@ public:
 
 class AdventureCardManager {
 public:
+    // Commands a deck script item may run in one go: an item that never ends would hold
+    // the session's start or the flight's for ever.
+    static constexpr int kDeckScriptStepLimit = 100000;
+
     AdventureCardManager();
     AdventureCardManager(const AdventureCardManager&);
     AdventureCardManager& operator=(const AdventureCardManager&);
@@ -73,8 +78,19 @@ public:
     int GetPileOrder(AdventureCardPile* pile) const;
     void SetFromAdventureCardsState(AdventureCardsState const& state);
     void CreatePileFromIds(std::vector<TEV::ComponentID> const& ids);
-    // The flight's additional deck of deck scripts; none comes from deck files.
-    void CreateAdditionalDeckForFlight() {}
+    // Deck scripts. A run starts a new builder with the mission's deck type; its deck then
+    // becomes the full deck, or its cards go under the flight deck in the order added.
+    void SetDeckFromScriptBegin();
+    void LoadDeckCreatedByScript();
+    void LoadFlightDeckCreatedByScript();
+    // The whole run of a deck script item at once, then its deck as the full deck; an item
+    // that builds nothing leaves an empty deck.
+    void LoadDeckFromScript(const Kiln::String& item);
+    // The mission's flight deck script, when it names one, under the flight deck.
+    void CreateAdditionalDeckForFlight();
+    void SetSuperCardsCnt(int round1, int round2, int round3);
+    // A custom card of the name ("advCards/custom-<name>.png") at the bottom of the flight deck.
+    void AddCustomCard(const char* name, int value);
 
     Ptr<AdventureCardsDeck> deck;
     // Index 0 first.
@@ -88,7 +104,8 @@ public:
     bool shuffleAdvCards = true;
     // Super cards to deal in rounds 1, 2 and 3.
     std::vector<int> superCardsCnt = std::vector<int>(3, 0);
-    ScriptDeckBuilder* scriptDeckBuilder = nullptr;
+    // Only during a deck-building run.
+    std::shared_ptr<ScriptDeckBuilder> scriptDeckBuilder;
     // Per card level, what every pile gets instead of the default rule, and what the fourth
     // pile gets.
     std::map<int, int> pileCardCounts;
@@ -98,6 +115,8 @@ private:
     // A flight deck dropped at the end of a flight is made again by what adds to it.
     AdventureCardsDeck& ensureFlightDeck();
     Ptr<AdventureCardPile> newPile();
+    // Runs the item whole, inside this call, between the builder's start and its hand-over.
+    void runDeckScript(const Kiln::String& item);
 };
 
 }  // namespace KQ

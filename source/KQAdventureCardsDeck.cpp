@@ -33,8 +33,14 @@ std::map<int, int> cardsPerRound(int flightRound)
     }
 }
 
-// A seeded index among count things; -1, and no draw, for none.
-int drawIndex(int count)
+AdventureCard* asAdventureCard(TEV::Card* card)
+{
+    return dynamic_cast<AdventureCard*>(card);
+}
+
+}  // namespace
+
+int DrawCardIndex(int count)
 {
     Game* game = GetZUDeze();
     if (count <= 0 || !game)
@@ -42,32 +48,17 @@ int drawIndex(int count)
     return Kiln::Random::ToIndex(game->GetRandom().GetRand(), count);
 }
 
-// Deck contents go into the adventure-card group, whoever loads them.
-class AdventureCardsGroup {
-public:
-    AdventureCardsGroup() : resources(Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
-    {
-        if (resources)
-            resources->SetCurrentGroup(RG_ADVCARDS);
-    }
-    ~AdventureCardsGroup()
-    {
-        if (resources)
-            resources->SetCurrentGroup(Kiln::RG_DEFAULT);
-    }
-    AdventureCardsGroup(const AdventureCardsGroup&) = delete;
-    AdventureCardsGroup& operator=(const AdventureCardsGroup&) = delete;
-
-private:
-    Kiln::ResourceManager* resources;
-};
-
-AdventureCard* asAdventureCard(TEV::Card* card)
+AdventureCardsGroup::AdventureCardsGroup() : resources(Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
 {
-    return dynamic_cast<AdventureCard*>(card);
+    if (resources)
+        resources->SetCurrentGroup(RG_ADVCARDS);
 }
 
-}  // namespace
+AdventureCardsGroup::~AdventureCardsGroup()
+{
+    if (resources)
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+}
 
 AdventureCardsDeck::AdventureCardsDeck() = default;
 
@@ -86,23 +77,27 @@ void AdventureCardsDeck::LoadFromCfg(const char* file)
 
 void AdventureCardsDeck::LoadFromCfg(Kiln::Config const& records, const char* file)
 {
-    AdventureCardsGroup const group;
     int index = 0;
     for (Ptr<Kiln::Config> const& record : records.AsSeq()) {
-        Ptr<AdventureCard> const card = AdventureCardHelper::CreateAdventureCard(*record);
-        if (!card) {
+        if (!AddCardFromRecord(*record))
             S3E_TRACE("GAME", "Adventure deck \"%s\", record %d: no card kind it can make; passed over", file, index);
-            ++index;
-            continue;
-        }
-        card->SetPosition(0.0f, 0.0f);
-        card->SetSize(240.0f, 360.0f);
-        card->LoadFromCfg(*record);
-        if (card->defaultFront)
-            card->Compose();
-        AddCardToDeck(card.Get(), true);
         ++index;
     }
+}
+
+Ptr<AdventureCard> AdventureCardsDeck::AddCardFromRecord(Kiln::Config& record)
+{
+    AdventureCardsGroup const group;
+    Ptr<AdventureCard> const card = AdventureCardHelper::CreateAdventureCard(record);
+    if (!card)
+        return nullptr;
+    card->SetPosition(0.0f, 0.0f);
+    card->SetSize(240.0f, 360.0f);
+    card->LoadFromCfg(record);
+    if (card->defaultFront)
+        card->Compose();
+    AddCardToDeck(card.Get(), true);
+    return card;
 }
 
 Kiln::RefCountedPtr<TEV::Card> AdventureCardsDeck::RemoveCardFromDeck(TEV::Card* card, bool arrange)
@@ -132,14 +127,14 @@ Ptr<AdventureCard> AdventureCardsDeck::GetRandomCard(int round)
         return found == preparedDecks.end() ? nullptr : found->second->GetRandomCard(round);
     }
     std::vector<Ptr<AdventureCard>> const candidates = cardsOfRound(round, false);
-    int const i = drawIndex(int(candidates.size()));
+    int const i = DrawCardIndex(int(candidates.size()));
     return i < 0 ? nullptr : candidates[size_t(i)];
 }
 
 Ptr<AdventureCard> AdventureCardsDeck::GetRandomSpecialCard(int round)
 {
     std::vector<Ptr<AdventureCard>> const candidates = cardsOfRound(round, true);
-    int const i = drawIndex(int(candidates.size()));
+    int const i = DrawCardIndex(int(candidates.size()));
     return i < 0 ? nullptr : candidates[size_t(i)];
 }
 
@@ -258,7 +253,7 @@ void AdventureCardsDeck::PrepareDeck(int flightRound, std::map<int, int> counts)
         std::vector<Kiln::RefCountedPtr<TEV::Card>> order = cards;
         if (shuffled)
             for (size_t i = 1; i < order.size(); ++i) {
-                int const j = drawIndex(int(i) + 1);
+                int const j = DrawCardIndex(int(i) + 1);
                 std::swap(order[i], order[size_t(j)]);
             }
         for (Kiln::RefCountedPtr<TEV::Card> const& c : order) {
@@ -335,7 +330,7 @@ void AdventureCardsDeck::SetCardslFlightPositions(int flightRound)
         for (int p = rule.places.min - 1; p <= rule.places.max - 1; ++p)
             if (p >= 0 && !used.count(p))
                 places.push_back(p);
-        int const i = drawIndex(int(places.size()));
+        int const i = DrawCardIndex(int(places.size()));
         if (i < 0)
             continue;
         (*card)->flightPosition = places[size_t(i)];

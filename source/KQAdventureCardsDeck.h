@@ -17,9 +17,26 @@
 
 namespace Kiln {
 class Config;
-}
+class ResourceManager;
+}  // namespace Kiln
 
 namespace KQ {
+
+// A seeded index among count things (the game's generator); -1, and no draw, for none or
+// without a game.
+int DrawCardIndex(int count);
+
+// While it lives, what is loaded joins the adventure cards' resource group.
+class AdventureCardsGroup {
+public:
+    AdventureCardsGroup();
+    ~AdventureCardsGroup();
+    AdventureCardsGroup(const AdventureCardsGroup&) = delete;
+    AdventureCardsGroup& operator=(const AdventureCardsGroup&) = delete;
+
+private:
+    Kiln::ResourceManager* resources;
+};
 
 class AdventureCardsDeck : public TEV::CardDeck {
 public:
@@ -37,6 +54,9 @@ public:
     // the file and the record; the cards read before it stay.
     void LoadFromCfg(const char* file);
     void LoadFromCfg(Kiln::Config const& records, const char* file = "");
+    // The card of one record on top, composed when its front is the kind's own; null, and
+    // nothing added, for a record that makes no card.
+    Ptr<AdventureCard> AddCardFromRecord(Kiln::Config& record);
     // While prepared, an ordinary card leaves the sub-deck of its round instead.
     Kiln::RefCountedPtr<TEV::Card> RemoveCardFromDeck(TEV::Card* card, bool arrange) override;
 

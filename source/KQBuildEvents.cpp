@@ -65,7 +65,7 @@ Ptr<Kiln::BaseEvent> readNestedRecord(Kiln::Serializer& s)
 
 BuildGameEvent::BuildGameEvent(Kiln::EventType type) : TEV::BaseGameEvent(Kiln::TEVApp_1, type)
 {
-    messageServiceType = kGameEventServiceType;
+    messageServiceType = GameEventServiceType();
 }
 
 void BuildGameEvent::Receive(Kiln::GameSession* session)
@@ -151,6 +151,7 @@ Kiln::SerializationResult EventEndTurn::Serialize(Kiln::Serializer& s)
         return Kiln::SERIALIZATION_OK;
     }
     events.clear();
+    events.reserve(Kiln::detail::ReservationFor(count, s));
     for (int32_t i = 0; i < count; ++i) {
         Ptr<Kiln::BaseEvent> nested = readNestedRecord(s);
         if (!nested) {
@@ -199,7 +200,7 @@ bool EventHelpScript::IsEqual(Kiln::BaseEvent* other)
 
 BuildComponentEvent::BuildComponentEvent(Kiln::EventType type) : TEV::EventWithComponent(Kiln::TEVApp_1, type)
 {
-    messageServiceType = kGameEventServiceType;
+    messageServiceType = GameEventServiceType();
 }
 
 void BuildComponentEvent::Receive(Kiln::GameSession* session)

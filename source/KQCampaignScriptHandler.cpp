@@ -1,10 +1,21 @@
 #include "KQCampaignScriptHandler.h"
 
+#include "KQCampaignScriptCommand.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQScriptDeckBuilder.h"
+
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/KilnFile.h"
 
+#include "IwDebug.h"
+
 namespace KQ {
+
+CampaignScriptHandler::CampaignScriptHandler() = default;
+
+CampaignScriptHandler::~CampaignScriptHandler() = default;
 
 void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
 {
@@ -14,6 +25,37 @@ void CampaignScriptHandler::RemoveCampaignAutoSaveFile(bool decisions)
     if (decisions)
         Kiln::File::fileDelete(
             Kiln::String::Format("%s.decisions", TEV::EventSaver::GetFilePath(name).c_str()).c_str());
+}
+
+void CampaignScriptHandler::RunCommand(const CampaignScriptCommand& command)
+{
+    Kiln::String const& word = command.keyword;
+    Game* game = GetZUDeze();
+    // The settings of the mission being set up.
+    MissionDescription* mission = game && game->missionHandler ? &game->missionHandler->description : nullptr;
+    if (word == "SetDeckPreparationScript" || word == "SetFlightDeckPreparationScript" ||
+        word == "SetAdventureCardsConfigFile" || word == "SetLoadPileFromDeck" || word == "DoNotShuffleAdvCards") {
+        if (!mission)
+            return;
+        if (word == "SetDeckPreparationScript")
+            mission->deckPreparationScript = command.Text(0);
+        else if (word == "SetFlightDeckPreparationScript")
+            mission->flightDeckPreparationScript = command.Text(0);
+        else if (word == "SetAdventureCardsConfigFile")
+            mission->adventureCardsFile = command.Text(0);
+        else if (word == "SetLoadPileFromDeck")
+            mission->loadPileFromDeck = true;
+        else
+            mission->advCardsShuffling = false;
+        return;
+    }
+    if (ScriptDeckBuilder::IsDeckCommand(word)) {
+        // The cards of a game live in its session; without one there is nothing to build.
+        if (GameSession* session = GetZUDezeSession())
+            ScriptDeckBuilder::RunCommand(session->adventureCardManager, command);
+        return;
+    }
+    S3E_TRACE("CAMPAIGN", "Campaign script: \"%s\" has no effect here yet", word.c_str());
 }
 
 }  // namespace KQ

@@ -1,25 +1,40 @@
-// What the campaign script may do now: the run flag, a queued item and whether a scripted
-// mission started.
+// What the campaign script may do now and what its commands do in the game: the run flag,
+// a queued item, the delay, the texts of the campaign mission a script starts, whether a
+// scripted mission started, and the effects of the deck and adventure-card commands.
 #ifndef KQ_CAMPAIGN_SCRIPT_HANDLER_H
 #define KQ_CAMPAIGN_SCRIPT_HANDLER_H
 
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
+#include <cstdint>
+
 namespace KQ {
+
+class CampaignScriptCommand;
+class GameSession;
 
 class CampaignScriptHandler : public Kiln::RefCount {
 public:
-    ~CampaignScriptHandler() override = default;
+    CampaignScriptHandler();
+    ~CampaignScriptHandler() override;
 
-    // The script may run its next command.
-    bool IsScriptAbleToProcces() const { return runFlag; }
-    void SetScriptAbleToProcess(bool on) { runFlag = on; }
+    // The script may run its next command: the run flag is set and no delay runs.
+    bool IsScriptAbleToProcces() const { return scriptMayRun && !delayActive; }
+    void SetScriptAbleToProcess(bool on) { scriptMayRun = on; }
 
     // An item to run once the script waits; empty when none.
     const Kiln::String& GetQueuedScriptName() const { return queuedName; }
-    void QueueScript(const Kiln::String& name) { queuedName = name; }
-    void ClearQueuedScriptName() { queuedName = Kiln::String(); }
+    void QueueScript(const Kiln::String& name)
+    {
+        queuedName = name;
+        itemQueued = !name.isEmpty();
+    }
+    void ClearQueuedScriptName()
+    {
+        queuedName = Kiln::String();
+        itemQueued = false;
+    }
 
     bool IsMissionStarted() const { return missionStarted; }
     void SetMissionStarted(bool on) { missionStarted = on; }
@@ -28,8 +43,23 @@ public:
     // folder, and ".decisions" with decisions).
     void RemoveCampaignAutoSaveFile(bool decisions);
 
+    // The game's side of a command the interpreter does not carry out itself; a word it
+    // has no effect for is passed over with a trace line.
+    void RunCommand(const CampaignScriptCommand& command);
+
+    // The campaign mission a script starts; the tutorial's are empty, "Tutorial", "newbie".
+    Kiln::String missionFirst;
+    Kiln::String missionSecond;
+    Kiln::String missionThird;
+    bool itemQueued = false;
+    bool delayActive = false;
+    uint64_t delayStart = 0;
+    uint64_t delayLength = 0;
+    // The session handed out while the game has none.
+    Ptr<GameSession> spareSession;
+
 private:
-    bool runFlag = false;
+    bool scriptMayRun = true;
     bool missionStarted = false;
     Kiln::String queuedName;
 };

@@ -1,34 +1,49 @@
-// A computer player's decisions in flight. The flight phase makes one for each computer
-// seat; what it decides comes with the flight. It keeps the track as it last heard of it.
+// A computer player's decisions in flight. The flight scene makes one for each computer
+// seat (and, under the autopilot, for each person); the session makes one for a seat that a
+// computer opponent takes over during the flight. Every decision is a flight event for the
+// AI's player: sent through the game, so that it is logged and replayed, or, while the
+// autopilot plays, handed to the current flight state to apply. It keeps the track as it
+// last heard of it.
 #ifndef KQ_FLIGHT_AI_H
 #define KQ_FLIGHT_AI_H
 
 #include "Kiln/KilnRefCount.h"
 
+#include <cstdint>
+#include <set>
 #include <vector>
 
 namespace KQ {
 
+class AdventureCard;
+class BaseFlightEvent;
 class Player;
 
 class FlightAI : public Kiln::RefCount {
 public:
     // The player owns its AI: the link back is not counted.
-    explicit FlightAI(Player* owner = nullptr) : player(owner) {}
-    ~FlightAI() override = default;
+    explicit FlightAI(Player* owner = nullptr);
+    ~FlightAI() override;
 
-    Player* GetPlayer() const { return player; }
+    // Stamps the event with the AI's player, then sends it (or queues it, autopilot).
+    void SendEvent(Ptr<BaseFlightEvent> event);
+    // The card just revealed.
+    void RevealCard(Ptr<AdventureCard> card);
+    // Before a card: the AI goes on.
+    void RevealCardOrQuit();
     // The track, front first, one entry per day (null for an empty day): both the AI's
     // working copy and the one it goes back to.
-    void UpdatePlayerPositions(const std::vector<Player*>& lane)
-    {
-        track = lane;
-        savedTrack = lane;
-    }
+    void UpdatePlayerPositions(const std::vector<Player*>& lane);
+    // The aliens the AI's ship takes on; so far the cabins keep their humans.
+    void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
+
+    Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }
+    const std::vector<AdventureCard*>& GetRevealedCards() const { return revealedCards; }
 
 private:
-    Player* player;
+    Kiln::WeakPtr<Player> player;
+    std::vector<AdventureCard*> revealedCards;
     std::vector<Player*> track;
     std::vector<Player*> savedTrack;
 };

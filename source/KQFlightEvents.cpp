@@ -30,7 +30,7 @@ bool extendedForm(Kiln::Serializer const& s)
 
 BaseFlightEvent::BaseFlightEvent(Kiln::EventType type) : TEV::BaseGameEvent(Kiln::TEVApp_1, type)
 {
-    messageServiceType = kGameEventServiceType;
+    messageServiceType = GameEventServiceType();
 }
 
 void BaseFlightEvent::Receive(Kiln::GameSession* session)

@@ -1,13 +1,589 @@
 #include "KQFlightScene.h"
 
+#include "KQAdventureCard.h"
+#include "KQAdventureCardKinds.h"
+#include "KQAdventureCardManager.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQFlightAI.h"
+#include "KQFlightLane.h"
+#include "KQFlightSceneScoring.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQPlayer.h"
+#include "KQProfile.h"
+#include "KQShip.h"
+#include "KQShipPlan.h"
+#include "KQShipTokenManager.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVCardSlot.h"
+#include "TEV/TEVDice.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnMusicManager.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eDebug.h"
+#include "s3eKeyboard.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(FlightScene, "FlightScene");
 
+namespace {
+
+constexpr float kShipSize = 600.0f;
+// The flight-order line's message unless another is given.
+constexpr const char* kSetOrderKey = "set_order";
+constexpr int kNebulaCount = 3;
+// A status bar wider than this for its height takes the long background.
+constexpr float kLongStatusBarRatio = 11.33f;
+constexpr int kNebulaPictures = 6;
+constexpr int kClassicNebulaPictures = 3;
+
+}  // namespace
+
 FlightScene::FlightScene() = default;
 
 FlightScene::~FlightScene() = default;
+
+std::vector<int> FlightScene::DrawNebulae(int count, const std::function<float()>& nextDraw)
+{
+    std::vector<int> picked;
+    if (count <= 0)
+        return picked;
+    int const wanted = std::min(kNebulaCount, count);
+    // A fair generator holds three different numbers within a few draws; the bound only
+    // keeps a degenerate one from holding the frame.
+    for (int draw = 0; draw < 64 && int(picked.size()) < wanted; ++draw) {
+        int const k = Kiln::Random::ToIndex(nextDraw(), count);
+        if (std::find(picked.begin(), picked.end(), k) == picked.end())
+            picked.push_back(k);
+    }
+    for (int k = 0; k < count && int(picked.size()) < wanted; ++k)
+        if (std::find(picked.begin(), picked.end(), k) == picked.end())
+            picked.push_back(k);
+    std::sort(picked.begin(), picked.end());
+    return picked;
+}
+
+Kiln::String FlightScene::NebulaFileName(int k)
+{
+    return Kiln::String::Format("backgrounds/nebula%d.jpg", k + 1);
+}
+
+Kiln::String FlightScene::flightString(const char* key) const
+{
+    return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
+}
+
+std::vector<Player*> FlightScene::GetLaneAsVector() const
+{
+    std::vector<Player*> track;
+    if (lane)
+        for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+            track.push_back(player.Get());
+    return track;
+}
+
+void FlightScene::loadResources()
+{
+    TEV::Scene::loadResources();
+    Game* game = GetZUDeze();
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
+        resources->SetCurrentGroup(RG_SHIP);
+        resources->LoadAtlas("atlases/parts/device/parts", true, "");
+        resources->SetCurrentGroup(RG_ADVCARDS);
+        resources->LoadAtlas("flightScene/flight", true, "");
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
+    if (game)
+        strings = game->GetStringManager(Kiln::String("flightStrings"));
+
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const screenHeight = screen ? screen->GetVirtualHeight() : 2048.0f;
+    float const screenWidth = screen ? screen->GetVirtualWidth() : 1536.0f;
+    cardHeight = std::min(screen ? screen->GetBiggerHeight(369.0f, 1.0f) : 369.0f, 0.2f * screenHeight);
+    cardWidth = cardHeight * 240.0f / 369.0f;
+
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (mission && mission->gameType != MissionDescriptionTypes::RealTime && !nextPlayerScene)
+        nextPlayerScene = new NextPlayerScene;
+    if (game && game->missionHandler)
+        game->missionHandler->HandleFlightInit();
+    // Read after the mission's start, which may have made the session.
+    GameSession* session = GetZUDezeSession();
+
+    if (session)
+        for (int i = 0; i < session->GetPlayersCount(); ++i)
+            if (Ptr<Player> player = session->GetKQPlayer(i))
+                if (player->HasAI())
+                    player->flightAI = new FlightAI(player.Get());
+
+    TEV::Component* root = GetRoot();
+    if (root) {
+        root->SetDrawLayer(-1);
+        root->SetAnimLayer(-1);
+    }
+    lane = new FlightLane;
+    lane->SetSize(std::trunc(screenWidth), screenHeight);
+    createNebulae();
+    if (root)
+        root->Add(lane);
+
+    int firstPlanColumns = 0;
+    if (!prepareShips(firstPlanColumns)) {
+        refused = true;
+        if (game)
+            game->QuitMission();
+        return;
+    }
+
+    float const inches = screen ? screen->ConvertVirtualWidthToInches(screenWidth) : 0.0f;
+    detailBorder = std::clamp((inches - 0.354f * float(firstPlanColumns)) / 0.708f, 0.0f, 0.5f);
+    defaultDetailBorder = detailBorder;
+    lane->InitLaneByPlayers(detailBorder);
+
+    float const avatar = lane->GetAvatarSize();
+    float const rootWidth = root ? root->GetWidth() : screenWidth;
+    float const rootHeight = root ? root->GetHeight() : screenHeight;
+    zoomOutButton = new TEV::Area("flightScene/zoomOut.png", TEV::Area::BG_IMAGE);
+    zoomOutButton->SetPosition(rootWidth - 5.0f * avatar / 6.0f, 0);
+    zoomOutButton->SetSize(2.0f * avatar / 3.0f, 2.0f * avatar / 3.0f);
+    zoomOutButton->SetDrawLayer(3);
+    zoomOutButton->SetAnimLayer(3);
+    zoomOutButton->modelValues.colour.a = 0;
+    fastForwardButton = new TEV::Area("flightScene/fastForward.png", TEV::Area::BG_IMAGE);
+    fastForwardButton->SetPosition(rootWidth - avatar, rootHeight - avatar);
+    fastForwardButton->SetSize(avatar, avatar);
+    fastForwardButton->modelValues.colour.a = 0;
+    fastForwardButton->SetDrawLayer(3);
+    fastForwardButton->SetAnimLayer(3);
+    if (root) {
+        root->Add(zoomOutButton);
+        root->Add(fastForwardButton);
+    }
+    if (mission && !mission->isPassAndPlay)
+        lane->HighlightThisPlayer();
+
+    if (session) {
+        AdventureCardManager& cards = session->adventureCardManager;
+        flightDeck = cards.GetFlightDeck();
+        if (!cards.GetPlayedFlightDeck())
+            cards.playedFlightDeck = new AdventureCardsDeck;
+        playedDeck = cards.GetPlayedFlightDeck();
+        // One treasure per flight: the first planets card in deck order keeps its own.
+        if (game && game->IsTreasurePlanetActive() && flightDeck) {
+            bool kept = false;
+            for (auto const& card : flightDeck->GetCards()) {
+                auto* planets = dynamic_cast<AdventureCardPlanets*>(card.Get());
+                if (!planets || !planets->treasure)
+                    continue;
+                if (kept)
+                    planets->RemoveTreasure();
+                kept = true;
+            }
+        }
+    }
+    // The status line across the top, beside the help button's corner.
+    statusBar = new TEV::StatusBar(game && game->missionHandler && game->missionHandler->IsTimerShown());
+    float const barWidth = rootWidth - avatar - 24.0f;
+    float const barHeight = TEV::StatusBar::kDefaultHeight;
+    statusBar->Init(Kiln::String(barWidth / barHeight > kLongStatusBarRatio ? "common/statusbar_background.png"
+                                                                            : "common/statusbar_background_short.png"),
+                    barWidth, barHeight);
+    statusBar->SetDrawLayer(7);
+    statusBar->SetAnimLayer(7);
+    statusBar->SetPosition(12, 12);
+    if (root)
+        root->Add(statusBar);
+    float const barBottom = 12.0f + barHeight;
+    float const top = barBottom + cardHeight / 2.0f;
+    if (flightDeck) {
+        flightDeck->SetPivot(0.5f, 0.5f);
+        flightDeck->SetPosition(cardWidth / 2.0f + 50.0f, top);
+        flightDeck->SetSize(240, 369);
+        flightDeck->SetScaleXY(cardHeight / 369.0f * 0.9f, cardHeight / 369.0f * 0.9f);
+        flightDeck->SetLayersToAll(4);
+        if (root && !flightDeck->GetParent())
+            root->Add(flightDeck);
+    }
+    endFlightButton = new TEV::Area("flightScene/endFlightBtn.png", TEV::Area::BG_IMAGE);
+    endFlightButton->SetPivot(0.5f, 0.5f);
+    endFlightButton->SetPosition(cardWidth / 2.0f + 50.0f, top);
+    endFlightButton->SetSize(240, 369);
+    endFlightButton->SetScaleXY(0.8f * cardHeight / 369.0f * 0.9f, 0.8f * cardHeight / 369.0f * 0.9f);
+    endFlightButton->SetVisible(false);
+    if (root)
+        root->Add(endFlightButton);
+    if (playedDeck) {
+        playedDeck->SetPivot(0.5f, 0.5f);
+        playedDeck->SetPosition(1.5f * cardWidth + 50.0f, top);
+        playedDeck->SetSize(240, 369);
+        playedDeck->SetScaleXY(cardHeight / 369.0f, cardHeight / 369.0f);
+        playedDeck->SetLayersToAll(4);
+        if (root && !playedDeck->GetParent())
+            root->Add(playedDeck);
+    }
+    if (session) {
+        // The card being revealed shows large beside the decks.
+        AdventureCardManager& cards = session->adventureCardManager;
+        if (!cards.previewSlot)
+            cards.previewSlot = new TEV::CardSlot;
+        previewHolder = cards.previewSlot;
+        previewHolder->SetPosition(200, barBottom + 10);
+        previewHolder->SetSize(2.5f * cardWidth, 2.5f * cardHeight);
+        if (auto* held = dynamic_cast<AdventureCard*>(previewHolder->GetCard()))
+            if (!held->IsFaceUp())
+                held->Flip();
+        if (root && !previewHolder->GetParent())
+            root->Add(previewHolder);
+    }
+    cardsLeft = flightDeck ? flightDeck->GetDeckSize() : 0;
+    cardsLeftLabel = new TEV::BMLabel("fonts/amorpheus.fnt", Kiln::String::Format("%d", cardsLeft).c_str(), false);
+    cardsLeftLabel->SetPosition(10, barBottom + 0.6f * cardHeight);
+    cardsLeftLabel->SetSize(200, 100);
+    cardsLeftLabel->SetColor(255, 216, 0, 255);
+    cardsLeftLabel->SetLayersToAll(4);
+    if (root)
+        root->Add(cardsLeftLabel);
+
+    for (int i = 0; i < 4; ++i) {
+        Ptr<TEV::Dice> die = new TEV::Dice("flightScene/dice");
+        die->SetPosition(i % 2 == 0 ? 174.0f : 324.0f, barBottom + cardHeight + 64.0f + (i >= 2 ? 140.0f : 0.0f));
+        die->SetSize(128, 128);
+        die->SetVisible(false);
+        die->SetPivot(0.5f, 0.5f);
+        die->SetDrawLayer(-1);
+        die->SetAnimLayer(-1);
+        if (root)
+            root->Add(die);
+        dice.push_back(die);
+    }
+
+    if (session && session->log) {
+        session->log->SetIndentLevel(0);
+        session->log->AddEntry(flightString("enter"));
+        session->log->AddEntry(flightString("enter"));
+        session->log->AddEntry(flightString("flight_phase"));
+        session->log->AddEntry(flightString("enter"));
+        session->log->AddEntry(flightString("preparing_flight"));
+        session->log->Indent();
+    }
+    LogFlightOrder(Kiln::String(), nullptr, 0);
+
+    bool const turnBased = mission && mission->gameType != MissionDescriptionTypes::RealTime;
+    Ptr<Player> const thisPlayer = session ? session->GetKQThisPlayer() : nullptr;
+    if (turnBased || !thisPlayer)
+        SetView(false, nullptr, false);
+    else
+        SetView(true, thisPlayer->ship.Get(), false);
+    if (game && game->missionHandler)
+        game->missionHandler->HandleBuildEndScript();
+    startMusic();
+    AutopilotInit();
+
+    if (!session)
+        return;
+    if (mission && mission->isTutorial)
+        session->SetState(
+            new TutorialBasicsState(this, session->IsLoading() ? TutorialBasicsState::kFirstPlayingStep : 0), true);
+    else
+        session->SetState(new PlacingAliensState(this), true);
+}
+
+bool FlightScene::prepareShips(int& firstPlanColumns)
+{
+    firstPlanColumns = 0;
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return true;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        Ptr<Player> player = session->GetKQPlayer(i);
+        if (!player || !player->ship)
+            continue;
+        Ship& ship = *player->ship;
+        if (Kiln::SerializationResult const r = ship.LoadFromFile()) {
+            S3E_TRACE("GAME", "Flight refused: the ship of player %d does not read (%d)", int(player->GetID().value),
+                      int(r));
+            return false;
+        }
+        float aspect = 1.0f;
+        if (ship.plan && ship.plan->height > 0)
+            aspect = float(ship.plan->width) / float(ship.plan->height);
+        else
+            S3E_TRACE("GAME", "Player %d flies a ship without plan rows; it is shown square",
+                      int(player->GetID().value));
+        ship.SetPosition(0, 0);
+        ship.SetSize(kShipSize * aspect, kShipSize);
+        ship.SetOwner(player.Get());
+        ship.RepositionSlots();
+        ship.clearAnimations();
+        ship.SetVisible(true);
+        ship.SetScaleXY(1, 1);
+        ship.CreateTokenSlots();
+        ship.GetTokenManager()->FillDefault();
+        ship.SavePartsCount();
+        if (i == 0 && ship.plan)
+            firstPlanColumns = int(ship.plan->width);
+    }
+    return true;
+}
+
+void FlightScene::createNebulae()
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    int const pictures = mission && mission->voidRelicsEnabled ? kNebulaPictures : kClassicNebulaPictures;
+    nebulae.clear();
+    if (!game)
+        return;
+    Kiln::Random const& looks = game->GetLooksRandom();
+    for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
+        Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
+        nebula->SetSize(2000, 2600);
+        // Staggered, so that each of the three shows past the others.
+        float const i = float(nebulae.size());
+        nebula->SetPosition(-1400.0f + 900.0f * i, -900.0f + 700.0f * i);
+        nebula->SetDrawLayer(-1);
+        if (GetRoot())
+            GetRoot()->Add(nebula);
+        nebulae.push_back(nebula);
+    }
+}
+
+void FlightScene::startMusic()
+{
+    Game* game = GetZUDeze();
+    Kiln::MusicManager* music = game ? game->GetMusicManager() : nullptr;
+    if (!music)
+        return;
+    Kiln::Options const* options = game->GetOptions();
+    float const volume = options ? options->GetMusicVolume() : 0.0f;
+    if (volume > 0) {
+        music->setVolume(volume);
+        music->PlayPlaylist(Kiln::String("flight"));
+    } else {
+        music->setVolume(0);
+        music->stop();
+        music->SetPlaylist(Kiln::String("flight"));
+    }
+}
+
+void FlightScene::AutopilotInit()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || !session->IsAutopilotEnabled())
+        return;
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        if (Ptr<Player> player = session->GetKQPlayer(i))
+            if (!player->HasAI())
+                player->flightAI = new FlightAI(player.Get());
+}
+
+void FlightScene::releaseResources()
+{
+    TEV::Scene::releaseResources();
+    if (GameSession* session = GetZUDezeSession())
+        session->adventureCardManager.TrashPlayedFlightDeck();
+}
+
+bool FlightScene::update(float ms)
+{
+    TEV::Scene::update(ms);
+    GameSession* session = GetZUDezeSession();
+    if (!session || !fastForwardButton)
+        return true;
+    auto* state = dynamic_cast<VisualState*>(session->GetCurrentState());
+    int const target = state && state->FastForwardEnabled() ? 255 : 0;
+    int const now = fastForwardButton->modelValues.colour.a;
+    int const step = std::max(0, int(ms));
+    int const next = now < target ? std::min(target, now + step) : std::max(target, now - step);
+    fastForwardButton->modelValues.colour.a = uint8_t(next);
+    return true;
+}
+
+void FlightScene::OnPause()
+{
+    GameSession* session = GetZUDezeSession();
+    if (auto* state = session ? dynamic_cast<BaseState*>(session->GetCurrentState()) : nullptr)
+        state->OnPause();
+}
+
+int FlightScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
+{
+    if (!event)
+        return 0;
+    bool const pressed = event->m_Pressed != 0;
+    switch (event->m_Key) {
+    case s3eKeyLeft:
+    case s3eKeyUp:
+        return pressed && MoveCameraUpShip() ? 1 : 0;
+    case s3eKeyRight:
+    case s3eKeyDown:
+        return pressed && MoveCameraDownShip() ? 1 : 0;
+    case s3eKeySpace: {
+        SetFastForwardBtnPressed(pressed);
+        GameSession* session = GetZUDezeSession();
+        auto* state = session ? dynamic_cast<VisualState*>(session->GetCurrentState()) : nullptr;
+        if (!state || !state->FastForwardEnabled())
+            return 0;
+        if (pressed) {
+            state->SetTimeFactor(kFastForwardFactor);
+        } else {
+            // Without an active profile the flight goes back to its normal speed.
+            Game* game = GetZUDeze();
+            auto const* profile = game ? dynamic_cast<Profile*>(game->GetActiveProfile().Get()) : nullptr;
+            state->SetTimeFactor(profile ? profile->GetFlightSpeedUpValue() : 1.0f);
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void FlightScene::SetFastForwardBtnPressed(bool pressed)
+{
+    fastForwardPressed = pressed;
+    if (fastForwardButton)
+        fastForwardButton->SetTexture(pressed ? "flightScene/fastForward_pressed.png" : "flightScene/fastForward.png");
+}
+
+bool FlightScene::MoveCameraUpShip()
+{
+    return moveCamera(-1);
+}
+
+bool FlightScene::MoveCameraDownShip()
+{
+    return moveCamera(1);
+}
+
+bool FlightScene::moveCamera(int step)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!closeView || !shownShip || !lane || !session || !dynamic_cast<VisualState*>(session->GetCurrentState()))
+        return false;
+    Ship* next = step < 0 ? lane->GetShipBefore(shownShip.Get()) : lane->GetShipBehind(shownShip.Get());
+    if (!next)
+        return false;
+    SetView(true, next, true);
+    return true;
+}
+
+void FlightScene::SetState(Ptr<TEV::State> state, bool push)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    if (push)
+        session->SetSubState(state, true);
+    else
+        session->SetState(state, true);
+}
+
+void FlightScene::EndFlight()
+{
+    if (flightDeck)
+        flightDeck->ClearDeck();
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        if (Ptr<Player> player = session->GetKQPlayer(i))
+            if (!player->aiSettings)
+                player->flightAI = nullptr;
+    if (session->IsLoading()) {
+        CalcFinalScore(false);
+        session->SetSubState(new CampaignEvaluateState(this), true);
+    } else {
+        session->SetSubState(new EndFlightState(this), true);
+    }
+}
+
+void FlightScene::FinishFlight()
+{
+    std::vector<Ptr<Player>> const order = lane ? lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
+    // The finish positions become the places in which the ships ended, 0 for the leader.
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i]->orderToken = int32_t(i);
+    Game* game = GetZUDeze();
+    if (Ptr<MissionHandler> handler = game ? game->missionHandler : nullptr)
+        handler->FinishFlight();
+}
+
+void FlightScene::RevealNextCard()
+{
+    if (flightDeck) {
+        flightDeck->SetVisualState(TEV::Component::VS_PULSING, true);
+        flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    }
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    bool const animate = session->GetLoadingMode() != TEV::EventSession::LOADING_SILENT;
+    Ptr<AdventureCard> card = session->adventureCardManager.PreviewNextCard(animate);
+    if (!card)
+        return;
+    currentCard = card;
+    cardsLeft = std::max(0, cardsLeft - 1);
+    if (cardsLeftLabel) {
+        if (cardsLeft == 0)
+            cardsLeftLabel->SetVisible(false);
+        else
+            cardsLeftLabel->SetText(Kiln::String::Format("%d", cardsLeft).c_str());
+    }
+}
+
+void FlightScene::ShowNextPlayerScene(Player* player)
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!mission || !mission->isPassAndPlay || !player || player->HasAI() || !nextPlayerScene)
+        return;
+    // The overlay cannot show itself yet: pausing for it would leave the flight paused with
+    // nothing to tap, so the device changes hands without the screen until it can.
+}
+
+void FlightScene::SetView(bool close, Ship* ship, bool)
+{
+    closeView = close && ship;
+    shownShip = closeView ? ship : nullptr;
+}
+
+void FlightScene::SetFlightUI(bool) {}
+
+void FlightScene::AddLogEntry(const Kiln::String& key)
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->log)
+        session->log->AddEntry(strings ? strings->Msg(key) : key);
+}
+
+void FlightScene::LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || !session->log)
+        return;
+    Kiln::String const used = key.isEmpty() ? Kiln::String(kSetOrderKey) : key;
+    Kiln::String text = !strings ? used : player ? strings->Msg(used, player, n) : strings->Msg(used);
+    if (lane) {
+        text.Append(Kiln::String(" "));
+        text.Append(lane->GetLaneLog());
+    }
+    session->log->AddEntry(text);
+}
 
 }  // namespace KQ

@@ -1,24 +1,132 @@
-// The scene of the flight phase. So far: its pass-and-play next-player screen, its class, so
-// that flight moves reach it only while it is shown, and the hooks through which the session
-// shows chat lines and seats that computer opponents take over; the track, the avatars and
-// the flight states come with the flight phase.
+// The scene of the flight phase: one per flight, living exactly as long as it. It holds the
+// flight's views (the nebulae behind the track, the track with the ships, the status bar, the
+// adventure decks and the card being revealed, the dice, the zoom-out, fast-forward and
+// end-flight buttons) and the operations the flight states call; the flight's logic runs in
+// states on the game session's stack (KQFlightSceneStates.h, KQFlightSceneCardStates.h and
+// KQFlightSceneScoring.h). The session reaches it through hooks: chat lines, seats that
+// computer opponents take over, the track as a list.
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnString.h"
+
+#include <functional>
 #include <vector>
+
+namespace Kiln {
+class Player;
+}
+
+namespace TEV {
+class Area;
+class BMLabel;
+class CardSlot;
+class Dice;
+class StatusBar;
+class State;
+class StringManager;
+}  // namespace TEV
 
 namespace KQ {
 
+class AdventureCard;
+class AdventureCardsDeck;
+class FlightLane;
 class NextPlayerScene;
 class Player;
+class Ship;
 
 class FlightScene : public TEV::Scene {
 public:
+    // The flight states, each nested in the scene whose members they drive.
+    class BaseState;
+    class VisualState;
+    class NextCardState;
+    class WaitingForNextCardState;
+    class PlacingAliensState;
+    class EndFlightState;
+    class DialogMessageState;
+    class GenericCardState;
+    class OpenSpaceState;
+    class StarDustState;
+    class EpidemicState;
+    class SabotageState;
+    class AbandonedStationState;
+    class AbandonedShipState;
+    class PlanetsState;
+    class EnemiesState;
+    class MeteoricSwarmState;
+    class CombatZoneState;
+    class CustomState;
+    class BlackholeState;
+    class SpaceBilliardsState;
+    class JunkyardState;
+    class TutorialBasicsState;
+    class CampaignEvaluateState;
+    class FinalScoringState;
+    class AfterScoringState;
+
+    // The fast-forward factor of the game's time while the button is held.
+    static constexpr float kFastForwardFactor = 5.0f;
+
     FlightScene();
     ~FlightScene() override;
     KILN_CLASS_NAME(TEV::Scene)
+
+    // Builds the flight's views and sets its first state. A ship file that does not read
+    // refuses the flight: a trace line, and the mission is left.
+    void loadResources() override;
+    void releaseResources() override;
+    // The framework scene, then the fast-forward button's fade toward what the current
+    // state allows.
+    bool update(float ms) override;
+    // Hands the pause to the current flight state.
+    void OnPause() override;
+    // Left and Up view the ship in front, Right and Down the one behind (consumed when the
+    // view moved); Space holds the fast-forward button (never consumed).
+    int ProcessKeyboardEvent(s3eKeyboardEvent* event) override;
+
+    // For the states: the session's SetState (push false) or SetSubState (push true).
+    void SetState(Ptr<TEV::State> state, bool push);
+    // The loop ran out of cards or fliers: on to the end-of-flight state (straight to the
+    // evaluation while a saved game replays).
+    void EndFlight();
+    // Closes the round after scoring: finish positions by track order, then the mission.
+    void FinishFlight();
+    // Under the autopilot every person of the flight gets a flight AI.
+    void AutopilotInit();
+    // Turns the flight deck's top card into the preview holder; it becomes the current card.
+    void RevealNextCard();
+    // Scores the flight for every player (once more replaces the record of this flight).
+    void CalcFinalScore(bool fromEvaluation);
+    // Pass-and-play only: the next-player screen for a person.
+    void ShowNextPlayerScene(Player* player);
+    // The close view of a ship, or the overview (no ship).
+    void SetView(bool closeView, Ship* ship, bool animated);
+    // The flight's controls, switched on or off by every state change.
+    void SetFlightUI(bool on);
+    // The close view moves to the ship in front of (Up) or behind (Down) the shown one;
+    // false, and nothing changes, outside the close view or at the end of the track.
+    bool MoveCameraUpShip();
+    bool MoveCameraDownShip();
+    // The button's look; the speed is the states' business.
+    void SetFastForwardBtnPressed(bool pressed);
+
+    // The flight log.
+    void AddLogEntry(const Kiln::String& key);
+    // key empty: "set_order"; the track's order line follows the message.
+    void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
+    // The "flightStrings" text of the key; the key itself without the table.
+    Kiln::String flightString(const char* key) const;
+
+    // The nebula numbers (0 based) of the back plane, ascending: three different ones of
+    // count, each truncate(count x r) of a draw r in [0, 1]. The draws are bounded: should
+    // the draws keep repeating themselves, the lowest free numbers fill up.
+    static std::vector<int> DrawNebulae(int count, const std::function<float()>& nextDraw);
+    // "backgrounds/nebula" + (k + 1) + ".jpg".
+    static Kiln::String NebulaFileName(int k);
 
     // The player's badges on the track show its picture as it is now.
     virtual void UpdatePlayersAvatar(Player* player) { (void)player; }
@@ -32,10 +140,55 @@ public:
         (void)predefined;
     }
     // The track, front first, one entry per day: the player there or null. Empty until the
-    // flight lays its track out.
-    virtual std::vector<Player*> GetLaneAsVector() const { return {}; }
+    // flight lays its track out; so far the track has no empty days.
+    virtual std::vector<Player*> GetLaneAsVector() const;
 
+    // Pass-and-play next-player screen.
     Ptr<NextPlayerScene> nextPlayerScene;
+    Ptr<TEV::StringManager> strings;
+    Ptr<FlightLane> lane;
+    Ptr<AdventureCardsDeck> flightDeck;
+    Ptr<AdventureCardsDeck> playedDeck;
+    // The card being played.
+    Ptr<AdventureCard> currentCard;
+    Ptr<TEV::Area> fastForwardButton;
+    Ptr<TEV::Area> zoomOutButton;
+    Ptr<TEV::Area> endFlightButton;
+    Ptr<TEV::BMLabel> cardsLeftLabel;
+    // The card manager's holder of the card being revealed.
+    Ptr<TEV::CardSlot> previewHolder;
+    Ptr<TEV::StatusBar> statusBar;
+    // The four dice of the flight, hidden until a card rolls them.
+    std::vector<Ptr<TEV::Dice>> dice;
+    // The back plane's nebulae, in ascending order of their numbers.
+    std::vector<Ptr<TEV::Area>> nebulae;
+    // The ship of the close view; null in the overview.
+    Ptr<Ship> shownShip;
+    bool closeView = false;
+    bool fastForwardPressed = false;
+    bool dialogOpen = false;
+    // The flight's score has been recorded (a second scoring replaces it).
+    bool scoreRecorded = false;
+    // The flight could not start (a damaged ship file); no state runs.
+    bool refused = false;
+    int32_t cardsLeft = 0;
+    float cardWidth = 0;
+    float cardHeight = 0;
+    float detailBorder = 0;
+    float defaultDetailBorder = 0;
+    bool axisLabelsEnabled = false;
+    // For the card loop: a campaign-script item to run at the next wait, a removal that
+    // started a campaign-script state, and the next-player screen for the next person asked.
+    Kiln::String pendingScriptItem;
+    bool removalScriptFlag = false;
+    bool nextPlayerScreenPending = false;
+
+private:
+    // Makes each player's ship ready to fly; false when a ship file did not read.
+    bool prepareShips(int& firstPlanColumns);
+    void createNebulae();
+    void startMusic();
+    bool moveCamera(int step);
 };
 
 }  // namespace KQ

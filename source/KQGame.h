@@ -4,15 +4,20 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQAnalytics.h"
+#include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVUIOnlineProfileWindow.h"
 #include "TEV/TEVWebViewScene.h"
 
 #include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnResourceManager.h"
+
+#include "Kiln/KilnFastDelegate.h"
 
 #include <memory>
 #include <string>
@@ -25,14 +30,11 @@ class Config;
 namespace KQ {
 
 class CampaignScript;
+class CampaignScriptItem;
+class CampaignStructure;
+class MessageWindowScene;
 class Player;
 class CampaignScriptHandler;
-
-// A button of the message window: its label and what answering with it calls.
-struct MessageButtonInfo {
-    Kiln::String label;
-    fastdelegate::FastDelegate0<> callback;
-};
 
 // The resource groups of the ship's and the adventure cards' pictures.
 extern const Kiln::ResourceGroup RG_SHIP;
@@ -67,6 +69,8 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     void OnNetClientFailed() override {}
+    // The framework's console, then the game's tab "KQ" with the component loader.
+    void DrawImGui() override;
     float GetUIScaling() override { return 1.0f; }
 
     // The bitmap fonts and the outline fonts "roboto" and "roboto_italic", kept for the
@@ -115,25 +119,9 @@ public:
     // build move sent from the real-time build scene carries the hourglass's time.
     void SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent> event, Kiln::PlayerID player);
 
-    // The modal message window, replacing any open one: a title, a text and buttons in
-    // list order. It is kept here until its window comes; a button's answer calls its
-    // delegate once and closes it.
-    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
-    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
-                           const std::vector<MessageButtonInfo>& buttons);
-    // Answers the open window with its button; false when there is no such button.
-    bool AnswerMessageWindow(size_t button);
-    struct MessageWindow {
-        bool shown = false;
-        Kiln::String title;
-        Kiln::String text;
-        std::vector<MessageButtonInfo> buttons;
-    };
-    const MessageWindow& GetMessageWindow() const { return messageWindow; }
-
     // Whether a campaign's treasure planet is in play: planets cards gain it as they load.
-    // No campaign runs yet, so never.
-    virtual bool IsTreasurePlanetActive() const { return false; }
+    // Only in a campaign mission whose script variable "treasurePlanet" is above 0.
+    virtual bool IsTreasurePlanetActive() const;
     // Language and texts. The tables of the game are read on their first request, in the
     // current language or else in English.
     void ChangeLanguage(const Kiln::String& language);
@@ -158,6 +146,9 @@ public:
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("RU_VIZO"); }
     // The analytics service's key for this application (a build setting).
     Kiln::String GetFlurryAPPID() const;
+    // The game's usage-analytics collector; its events reach the framework's facade once
+    // init has run.
+    Analytics& GetAnalytics() { return analytics; }
     // The privacy-policy page on the maker's server (its host is a build setting).
     Kiln::String GetPrivacyLink() const;
     // The reconnect scene's title in the game's gold, white texts, the connecting picture
@@ -173,12 +164,28 @@ public:
     void SetActiveProfileRightHand(bool rightHanded);
     // The list's profile of that profile's name; nothing when the list has none of it.
     void DebugChangeProfile(TEV::Profile& profile) override;
-    // The game-state log names the profile and its online account.
+    // The analytics take the profile's counters and number; the game-state log names the
+    // profile and its online account.
     void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
+    // The card of the online user's profile, over the scenes, closed by a tap beside it.
+    void ShowProfileWindow(int userId) override;
+    // The profile card's texts and tables, from "gameStrings" and "achievementsStrings".
+    void InitProfileDetailSettings();
+    const TEV::UIOnlineProfileWindow::Settings& GetProfileWindowSettings() const { return profileWindowSettings; }
     // "Store: " and the store's name, one line.
     Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
+    // The platform game services of the device type: the phone platform's on phones and
+    // tablets (0, 1), the desktop stores' on desktops (8, 9), the other phone platform's when
+    // the configuration maps its names (2); none elsewhere.
+    void AddPlatformServices(int deviceType);
+    // The platforms signed the player in. Nothing without the service.
+    void OnGCLogin();
+    void OnSteamAuth();
+    void OnGogAuth();
+    // The account's rank score to the leaderboard, when the active profile has an account.
+    void UpdateLeaderboard(Kiln::OnlineAccount* account);
     // Web pages over the scenes; one overlay at a time, reused.
     void ShowWebView(const char* address, const TEV::WebViewInset& inset);
     void ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect);
@@ -255,6 +262,81 @@ public:
     Ptr<CampaignScriptHandler> campaignScriptHandler;
     std::unique_ptr<CampaignScript> campaignScript;
 
+    // ---- The campaign (KQGameCampaign.cpp) ----
+    Ptr<CampaignScriptHandler> GetCampaignScriptHandler() const;
+    // The script folders load once each into the interpreter: the campaign's of the current
+    // language, and the custom scripts (tutorials, deck scripts) of "customScripts/" and of
+    // its folder of the language.
+    void LoadCampaignScripts();
+    void LoadCustomScripts();
+    void LoadTutorialScripts() { LoadCustomScripts(); }
+    void LoadScripts();
+    // A new empty interpreter; both folders load again on their next request.
+    void RemoveScripts();
+    // "campaign/campaignScripts" + the language code + "/".
+    Kiln::String GetCampaignPath() const;
+    void RunScript(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool keepReturn);
+    // The active profile's folder followed by the configuration's "campaignSavePath"; empty
+    // without an active profile.
+    Kiln::String GetCampaignSaveFolder() const;
+    // The world as "<name>.ccamp" and the script variables as "<name>.script".
+    void SaveCampaign(const Kiln::String& name);
+    // The save's world and variables become the running campaign and its autosave. A save
+    // with no world file is refused (false): the running campaign and its autosave stay.
+    bool LoadCampaign(const Kiln::String& name);
+    void CreateCampaignStructure();
+    // Only when a campaign is loaded.
+    void RecreateCampaign();
+    void RemoveCampaignStructure();
+    // The campaign's autosave files and its mission's autosave; nothing without a profile.
+    void DeleteCampaignSave();
+    void ResetCampaign();
+    // A campaign script starts a mission: a new handler of the mission's name and text,
+    // unless a loaded mission is being resumed; in the campaign it becomes a campaign
+    // mission of the handler's three texts.
+    void RunMissionFromScript(const Kiln::String& name, const Kiln::String& second);
+
+    Ptr<CampaignStructure> campaignStructure;
+    bool campaignScriptsLoaded = false;
+    bool customScriptsLoaded = false;
+
+    // ---- Message windows and popups (KQGameMessages.cpp) ----
+    // A window without buttons; it replaces an open one, whose hold on the campaign script
+    // it takes over.
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text);
+    // A window with buttons; nothing while one is open.
+    void ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+                           const std::vector<MessageButtonInfo>& buttons);
+    // Off the stack; the scenes it paused go on. The next frame releases it.
+    void CloseMessageWindow();
+    // Answers the open window with its button in list order, as a tap on it does; false
+    // when no window is open or it has no such button.
+    bool AnswerMessageWindow(size_t button);
+    // What the open window shows; not shown when none is open.
+    struct MessageWindow {
+        bool shown = false;
+        Kiln::String title;
+        Kiln::String text;
+        std::vector<MessageButtonInfo> buttons;
+    };
+    MessageWindow GetMessageWindow() const;
+    // The rating question, unless a window is open, there is no active profile or it has
+    // answered for good; "later" asks again next time.
+    void ShowRateUsWindow(int occasion);
+    void RateUsWinYesCallback();
+    void RateUsWinNoCallback();
+    void RateUsWinLaterCallback();
+    // The store's page of the game for the platform, when it can open links.
+    void RateUsExecLink();
+    void ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow) override;
+    // Centred horizontally; half size in the landscape layout.
+    void ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config) override;
+
+    Ptr<MessageWindowScene> messageWindow;
+    bool messageWindowClosed = false;
+    // The scenes the open window paused (and so resumes).
+    std::vector<Ptr<Kiln::BaseScene>> messageWindowPaused;
+
 protected:
     // A downloaded custom script (its path names "customScripts/", in any letter case)
     // replaces the campaign script's; other files are not the game's business.
@@ -266,20 +348,23 @@ private:
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();
-    // Drops the campaign scripts for new ones of the current language.
+    // Drops the campaign scripts for new ones of the current language; the custom scripts
+    // load again at once.
     void removeScripts();
 
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
+    TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;
     // The load marker was written and not yet deleted.
     bool campaignLoadCheckSet = false;
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
-    MessageWindow messageWindow;
+    bool ownsExpansionsSettings = false;
 };
 
 // The running game, or null, also while it is being destroyed.

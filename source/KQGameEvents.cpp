@@ -7,8 +7,6 @@
 
 namespace KQ {
 
-const char* const kGameEventServiceType = "ZUDeze";
-
 int32_t GetVersionFirstExtension()
 {
     return 200;

@@ -15,7 +15,14 @@
 namespace KQ {
 
 // Every game event carries it as its message service type.
-extern const char* const kGameEventServiceType;
+inline constexpr char kGameEventServiceType[] = "ZUDeze";
+
+// The service type as a string, copied in place without measuring the text: every event
+// made while a log loads sets it.
+inline Kiln::String GameEventServiceType()
+{
+    return Kiln::String(kGameEventServiceType, int(sizeof kGameEventServiceType) - 1);
+}
 
 enum : Kiln::EventType {
     EVENT_PLAYER_READY_TO_GO = 400001,
@@ -71,9 +78,9 @@ bool RegisterAllEvents();
 namespace EventBody {
 
 template <class T>
-Kiln::SerializationResult Value(Kiln::Serializer& s, T& value)
+KILN_INLINE Kiln::SerializationResult Value(Kiln::Serializer& s, T& value)
 {
-    return s.formatter->Transfer(value, s.writing);
+    return s.Transfer(value);
 }
 
 inline Kiln::SerializationResult Value(Kiln::Serializer& s, Kiln::PlayerID& player)

@@ -664,6 +664,17 @@ bool GameSession::CreateAdventureCards()
 {
     adventureCardManager.Clear();
     MissionDescription const* mission = GetRunningMissionDescription();
+    if (mission && !mission->deckPreparationScript.isEmpty()) {
+        // The cards a script builds are named by their component ids in saves.
+        bool const registering = IsRegisteringComponents();
+        SetRegisteringComponents(true);
+        adventureCardManager.LoadDeckFromScript(mission->deckPreparationScript);
+        SetRegisteringComponents(registering);
+        adventureCardManager.loadPileFromDeck = mission->loadPileFromDeck;
+        adventureCardManager.shuffleAdvCards = mission->advCardsShuffling;
+        // A script may build no deck at all: its mission deals nothing from it.
+        return true;
+    }
     if (!mission || mission->adventureCardsFile.isEmpty())
         return true;
     adventureCardManager.LoadDeckFromCfg(mission->adventureCardsFile.c_str());

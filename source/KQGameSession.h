@@ -136,9 +136,9 @@ public:
     // Kept within 0 to 6.
     void SetOnlineGameSpeed(int speed);
     int GetOnlineGameSpeed() const { return onlineGameSpeed; }
-    // The mission's adventure cards: the card manager cleared, then the deck file the
-    // mission names loaded with its two card settings. False when a named deck file gave no
-    // card: such a mission must not start.
+    // The mission's adventure cards: the card manager cleared, then the deck its deck script
+    // builds, or else the deck file it names, with its two card settings. False when a named
+    // deck file gave no card: such a mission must not start.
     bool CreateAdventureCards();
     int GetTimeForAction(TimePeriodType period) override;
     // Seconds for the action at the speed, by how the game builds.

@@ -1,4 +1,5 @@
-// A player profile of the game: the framework's profile with what the game keeps in it.
+// A player profile of the game: the framework's profile, with the game's settings kept as
+// items of its custom data (and so saved with its record).
 #ifndef KQ_PROFILE_H
 #define KQ_PROFILE_H
 
@@ -10,18 +11,18 @@ class Profile : public TEV::Profile {
 public:
     using TEV::Profile::Profile;
 
-    bool HasSeenTutorial() const { return seenTutorial; }
-    void SetSeenTutorial(bool on) { seenTutorial = on; }
-    // The id the analytics report the profile by: its name.
-    const Kiln::String& GetProfileID() const { return name; }
-    bool IsRightHanded() const { return rightHanded; }
-    void SetRightHanded(bool on) { rightHanded = on; }
+    // The flight's speed while the fast-forward key is not held; the options to change it
+    // come with the options scene.
+    float GetFlightSpeedUpValue() const { return 1.0f; }
+    // "has_seen_tutorial"; false until set. Setting it saves the game's profile list.
+    bool HasSeenTutorial() const;
+    void SetHasSeenTutorial(bool on);
+    // "profileID", the number the analytics report the profile by; 0 until numbered.
+    int32_t GetProfileID() const;
+    bool IsRightHanded() const { return isRightHanded; }
+    void SetRightHanded(bool on) { isRightHanded = on; }
     // A left-handed player's build screen keeps the avatar and the aside slots on the left.
-    bool IsLeftSideShipBuildingLayout() const { return !rightHanded; }
-
-private:
-    bool seenTutorial = false;
-    bool rightHanded = true;
+    bool IsLeftSideShipBuildingLayout() const { return !isRightHanded; }
 };
 
 }  // namespace KQ

@@ -17,6 +17,7 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVButton.h"
+#include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"

@@ -43,6 +43,9 @@ public:
     void FlightCombatZone();
     void FlightBlackHole();
 
+    // The flight takes off.
+    static constexpr const char* kFlightStart = "FlightStart";
+
     // Plays the sound when one exists (the program makes it with the game object).
     static void PlayIfAny(const char* name);
 

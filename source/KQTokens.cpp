@@ -567,7 +567,7 @@ Kiln::SerializationResult TokenType::Serialize(Kiln::Serializer& s)
     // Each field is stored only once its transfer succeeded; the first failure ends it.
     auto transfer = [&s](auto& field) {
         int value = int(field);
-        Kiln::SerializationResult const r = s.formatter->Transfer(value, s.writing);
+        Kiln::SerializationResult const r = s.Transfer(value);
         if (r == Kiln::SERIALIZATION_OK)
             field = std::remove_reference_t<decltype(field)>(value);
         return r;

@@ -31,16 +31,16 @@ SerializationResult BaseEvent::Serialize(Serializer& s)
     if (SerializationResult r = SerializeField(s, "type", type))
         return r;
     eventType = type;
-    if (SerializationResult r = s.formatter->DelimMapping())
+    if (SerializationResult r = s.DelimMapping())
         return r;
     if (SerializationResult r = SerializeField(s, "isLocallyProcessedImmediately", isLocallyProcessedImmediately))
         return r;
-    if (SerializationResult r = s.formatter->DelimMapping())
+    if (SerializationResult r = s.DelimMapping())
         return r;
     if (SerializationResult r = SerializeField(s, "sendingPlayerID", sendingPlayerID))
         return r;
     if (s.version >= 256) {
-        if (SerializationResult r = s.formatter->DelimMapping())
+        if (SerializationResult r = s.DelimMapping())
             return r;
         if (SerializationResult r = SerializeField(s, "userID", userID))
             return r;

@@ -14,7 +14,7 @@ namespace {
 template <class T>
 SerializationResult nextEventField(Serializer& s, const char* key, T& value)
 {
-    if (SerializationResult r = s.formatter->DelimMapping())
+    if (SerializationResult r = s.DelimMapping())
         return r;
     return SerializeField(s, key, value);
 }

@@ -16,9 +16,9 @@ KilnPlayerI* Player::KilnCreatePlayer()
 
 SerializationResult Player::Serialize(Serializer& s)
 {
-    if (SerializationResult r = s.formatter->Transfer(id.value, s.writing))
+    if (SerializationResult r = s.Transfer(id.value))
         return r;
-    if (SerializationResult r = s.formatter->Transfer(local, s.writing))
+    if (SerializationResult r = s.Transfer(local))
         return r;
     return Serializable<String>::Serialize(name, s);
 }

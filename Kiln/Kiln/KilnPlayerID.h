@@ -31,7 +31,7 @@ public:
     PlayerID& operator++();
     PlayerID operator++(int);
 
-    SerializationResult Serialize(Serializer& s) { return s.formatter->Transfer(value, s.writing); }
+    SerializationResult Serialize(Serializer& s) { return s.Transfer(value); }
 
     // -1: none.
     int32_t value = -1;

@@ -48,12 +48,17 @@ Kiln::Random* gameRandom()
 bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t version)
 {
     const size_t start = image.size();
-    Kiln::BinaryBufferFormatter formatter(&image);
-    Kiln::Serializer s(&formatter);
-    s.writing = true;
-    s.version = version;
-    Kiln::SessionId session = 0;
-    if (Kiln::SaveEventToArchive(event, s, 0, &session) != Kiln::SERIALIZATION_OK) {
+    Kiln::SerializationResult result;
+    {
+        // The formatter hands its last bytes to the image when it ends.
+        Kiln::BinaryBufferFormatter formatter(&image);
+        Kiln::Serializer s(&formatter);
+        s.writing = true;
+        s.version = version;
+        Kiln::SessionId session = 0;
+        result = Kiln::SaveEventToArchive(event, s, 0, &session);
+    }
+    if (result != Kiln::SERIALIZATION_OK) {
         image.resize(start);
         return false;
     }
@@ -148,12 +153,17 @@ void EventSaver::releasePath(const Kiln::String& path)
 
 void EventSaver::AddEvent(Kiln::BaseEvent* event)
 {
+    addEvent(Ptr<Kiln::BaseEvent>(event));
+}
+
+void EventSaver::addEvent(Ptr<Kiln::BaseEvent>&& event)
+{
     if (!event)
         return;
     if (event->isLocallyProcessedImmediately && holdBack)
-        heldBackEvents.emplace_back(event);
+        heldBackEvents.push_back(std::move(event));
     else
-        events.emplace_back(event);
+        events.push_back(std::move(event));
 }
 
 Kiln::String EventSaver::GetSaveFolderPath()
@@ -256,7 +266,7 @@ EventSaver::FileContents EventSaver::ReadEventFile(const char* data, size_t size
             contents.error = Kiln::String::Format("record %d at byte %lld cannot be read", (int)index, offset);
             break;
         }
-        contents.events.push_back(event);
+        contents.events.push_back(std::move(event));
     }
     return contents;
 }
@@ -394,8 +404,9 @@ bool EventSaver::LoadEvents(const Kiln::String& saveName)
                 random->seed = (uint32_t)contents.seed;
             }
         }
+        events.reserve(events.size() + contents.events.size());
         for (Ptr<Kiln::BaseEvent>& event : contents.events)
-            AddEvent(event.Get());
+            addEvent(std::move(event));
         complete = contents.headerRead && contents.error.length() == 0;
         if (!complete)
             S3E_TRACE("EVENTS", "Event file %s: %s; %d events loaded", path.c_str(), contents.error.c_str(),

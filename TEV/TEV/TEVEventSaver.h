@@ -133,6 +133,8 @@ public:
     int32_t minimumNewFileVersion = 0;
 
 private:
+    // AddEvent's sorting, taking over the caller's reference: loading moves thousands.
+    void addEvent(Ptr<Kiln::BaseEvent>&& event);
     bool appendRecord(Kiln::BaseEvent* event);
     // The recording's file is closed; the next appended record opens it again.
     void closeFile();

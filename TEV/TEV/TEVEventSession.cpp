@@ -93,7 +93,10 @@ void EventSession::startState(Ptr<State> state, bool ui)
     currentState = state;
     if (state) {
         state->Init();
-        SetUI(ui);
+        // An Init that pushed, popped or replaced a state has had that change set its views
+        // up: this state's are not asked for again (it may not even be current any more).
+        if (currentState == state)
+            SetUI(ui);
     }
 }
 

@@ -19,9 +19,9 @@ namespace {
 
 // A delimiter, then one named field after the fields before it.
 template <class T>
-Kiln::SerializationResult nextFrameworkEventField(Kiln::Serializer& s, const char* key, T& value)
+KILN_INLINE Kiln::SerializationResult nextFrameworkEventField(Kiln::Serializer& s, const char* key, T& value)
 {
-    if (Kiln::SerializationResult r = s.formatter->DelimMapping())
+    if (Kiln::SerializationResult r = s.DelimMapping())
         return r;
     return Kiln::SerializeField(s, key, value);
 }

@@ -3,6 +3,7 @@
 #ifndef SKELDON_BENCH_KILN_BENCH_FILES_H
 #define SKELDON_BENCH_KILN_BENCH_FILES_H
 
+#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnShaderProgramBGFX.h"
 
 #include "kgfx/kgfx.h"
@@ -10,6 +11,7 @@
 #include "s3eDebug.h"
 #include "s3eDevice.h"
 #include "s3eFile.h"
+#include "s3eSurface.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +112,21 @@ struct Files {
     bool up = false;
     bool ok = false;
 };
+
+// kgfx's recording back end at the size, with the platform's surface of that size: what a
+// bench that draws without a window starts. False when kgfx did not start.
+inline bool StartRecordingBackEnd(uint32_t width, uint32_t height)
+{
+    Kiln::BaseApp::shuttingDown = false;
+    kgfx::Init init;
+    init.type = kgfx::RendererType::Noop;
+    init.resolution.width = width;
+    init.resolution.height = height;
+    bool const started = kgfx::init(init);
+    g_s3eSurfaceGlobals.width = int32_t(width);
+    g_s3eSurfaceGlobals.height = int32_t(height);
+    return started;
+}
 
 }  // namespace skeldon::bench
 

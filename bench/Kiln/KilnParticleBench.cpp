@@ -10,7 +10,6 @@
 // counted one level down, at malloc, which every operator new reaches.
 #include "KilnBenchFiles.h"
 
-#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnParticleEmitter.h"
 #include "Kiln/KilnRender2d.h"
 #include "Kiln/KilnShaderProgramBGFX.h"
@@ -21,7 +20,6 @@
 #include "s3eDebug.h"
 #include "s3eDevice.h"
 #include "s3eFile.h"
-#include "s3eSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,14 +79,7 @@ using Files = skeldon::bench::Files;
 struct ParticleScene {
     explicit ParticleScene(int32_t count)
     {
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 1280;
-        init.resolution.height = 960;
-        ok = kgfx::init(init);
-        g_s3eSurfaceGlobals.width = 1280;
-        g_s3eSurfaceGlobals.height = 960;
+        ok = skeldon::bench::StartRecordingBackEnd(1280, 960);
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         sprite = Kiln::Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);

@@ -9,7 +9,6 @@
 #include "TEV/TEVGame.h"
 
 #include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnBaseApp.h"
 #include "Kiln/KilnRender2d.h"
 #include "Kiln/KilnResFontFT.h"
 #include "Kiln/KilnResourceManager.h"
@@ -18,7 +17,6 @@
 
 #include "kgfx/kgfx.h"
 #include "s3eFile.h"
-#include "s3eSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,15 +33,8 @@ struct LabelScene {
     LabelScene()
     {
         s3eFileReadConfig();
-        Kiln::BaseApp::shuttingDown = false;
-        kgfx::Init init;
-        init.type = kgfx::RendererType::Noop;
-        init.resolution.width = 640;
-        init.resolution.height = 480;
-        if (!kgfx::init(init))
+        if (!skeldon::bench::StartRecordingBackEnd(640, 480))
             return;
-        g_s3eSurfaceGlobals.width = 640;
-        g_s3eSurfaceGlobals.height = 480;
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         resources = Kiln::Singleton<Kiln::ResourceManager>::CreateInstance();

@@ -5,6 +5,7 @@
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHeap.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
@@ -14,6 +15,8 @@
 #include "KQShipBuildSceneReal.h"
 
 #include "TEV/TEVEventSaver.h"
+
+#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ protected:
     void SetUp() override
     {
         GameSessionFixture::SetUp();
+        // As start-up does once the settings are read: file names keep their letter case.
+        s3eFileReadConfig();
         game->LoadGameData();
     }
     void TearDown() override
@@ -144,33 +149,41 @@ TEST_F(BuildPhaseFlowTest, FromThePlanChoiceThroughTheLastTokenToTheFlightOnce)
 
 TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishOrder)
 {
-    game->GetRandom() = Kiln::Random(20261218u);
     Load();
+    // The mission's starting seed, which a saved game keeps beside its events.
+    uint32_t const seed = game->GetRandom().seed;
     Frames(10);
     LayTokensFromTheLastSeat();
     scene->OnButtonTapped(0);
     ASSERT_EQ(game->flights, 1);
     std::vector<std::string> const played = Outcome();
     std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
-    ASSERT_GE(log.size(), 6u) << "three picks and three drops at least";
+    ASSERT_GE(log.size(), 3u) << "the three finishes at least";
 
-    // The same mission from the same seed in a fresh session, with the log replayed.
+    // The same mission in a fresh session that holds the log waiting for replay, as a saved
+    // game comes back: the mission keeps its seed, and the log is applied in order.
     game->ClearScenes();
     game->SetMainScene(nullptr);
     session = new KQ::GameSession;
     game->changeGameSession(session, true);
-    game->GetRandom() = Kiln::Random(20261218u);
-    session->SetIsLoading(true);
-    Load();
     for (Ptr<Kiln::BaseEvent> const& event : log) {
         event->ClearPointers();
         session->GetEventSaver().events.push_back(event);
-        session->ProcessEvent(event.Get());
     }
-    session->update(16);
-    session->SetIsLoading(false);
+    session->GetEventSaver().LoadAllEvents();
+    game->GetRandom() = Kiln::Random(seed);
+    session->SetIsLoading(true);
+    Load();
+    ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
+    for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
+        session->GetEventSaver().SendEvent();
+        session->ProcessEvents(16);
+    }
     EXPECT_EQ(Outcome(), played);
-    EXPECT_EQ(game->flights, 2) << "the replay goes on to the flight without a tap";
+    // The log ends with the last token: the replayed game, too, waits at the continue button.
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+    EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(session->GetCurrentState()));
+    EXPECT_EQ(game->flights, 1);
 }
 
 }  // namespace

@@ -307,6 +307,15 @@ TEST_F(PlayingStateTest, OnlyComputersLeftRunTenTimesFasterAndTheLastTokenEndsBu
     // Asked again (the pause menu's finish, say), nothing is made twice.
     scene->BuildingFinished();
     EXPECT_EQ(session->GetCurrentState(), finished);
+    // Live, the finish state waits for the continue button; a replay goes on at once.
+    for (int i = 0; i < 3; ++i)
+        session->update(16);
+    EXPECT_FALSE(scene->IsNextPhaseBegun());
+    session->SetIsLoading(true);
+    session->update(16);
+    session->SetIsLoading(false);
+    EXPECT_TRUE(scene->IsNextPhaseBegun());
+    EXPECT_EQ(players[0]->state, KQ::Player::Flying);
 }
 
 }  // namespace

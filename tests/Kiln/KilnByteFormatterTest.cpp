@@ -6,6 +6,7 @@
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnBitStream.h"
 #include "Kiln/Serialization/KilnBitStreamFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -127,17 +128,25 @@ TEST(ByteFormatter, EveryFormatWritesTheSameBytes)
 // failed, as the stream formatter's does.
 TEST(ByteFormatter, TheBufferFormatterKeepsTheStreamFormattersEdges)
 {
-    std::string image("head", 4);
-    {
-        Kiln::BinaryBufferFormatter writer(&image);
-        int first = 0x01020304, second = 0x0A0B0C0D;
-        ASSERT_EQ(writer.Transfer(first, true), 0);
-        ASSERT_EQ(writer.Transfer(second, true), 0);
-        writer.SeekToBegWrite();
-        short over = 0x7F7E;
-        ASSERT_EQ(writer.Transfer(over, true), 0);
+    std::string image;
+    // Through its own calls, and through a serializer's, whose values it holds back.
+    for (bool const serializer : {false, true}) {
+        SCOPED_TRACE(serializer);
+        image.assign("head", 4);
+        {
+            Kiln::BinaryBufferFormatter writer(&image);
+            Kiln::Serializer s(&writer);
+            s.writing = true;
+            auto const write = [&](auto value) {
+                return serializer ? s.Transfer(value) : writer.Transfer(value, true);
+            };
+            ASSERT_EQ(write(0x01020304), 0);
+            ASSERT_EQ(write(0x0A0B0C0D), 0);
+            writer.SeekToBegWrite();
+            ASSERT_EQ(write(short(0x7F7E)), 0);
+        }
+        EXPECT_EQ(image, std::string("head\x7E\x7F\x02\x01\x0D\x0C\x0B\x0A", 12));
     }
-    EXPECT_EQ(image, std::string("head\x7E\x7F\x02\x01\x0D\x0C\x0B\x0A", 12));
 
     Kiln::BinaryBufferFormatter reader(image.data() + 4, 6);
     int whole = 0;
@@ -158,11 +167,20 @@ TEST(ByteFormatter, TheBufferFormatterKeepsTheStreamFormattersEdges)
     EXPECT_NE(reader.Transfer(rest, false), 0);
     EXPECT_EQ(rest, 5);
 
-    // Neither direction works on a formatter made for the other.
+    // Neither direction works on a formatter made for the other, nor on a serializer over it.
     Kiln::BinaryBufferFormatter readOnly(image.data(), image.size());
     EXPECT_NE(readOnly.Transfer(whole, true), 0);
-    Kiln::BinaryBufferFormatter writeOnly(&image);
-    EXPECT_NE(writeOnly.Transfer(whole, false), 0);
+    Kiln::Serializer readOnlyWriter(&readOnly);
+    readOnlyWriter.writing = true;
+    EXPECT_NE(readOnlyWriter.Transfer(whole), 0);
+    {
+        Kiln::BinaryBufferFormatter writeOnly(&image);
+        EXPECT_NE(writeOnly.Transfer(whole, false), 0);
+        Kiln::Serializer writeOnlyReader(&writeOnly);
+        Kiln::String text("keep");
+        EXPECT_NE(Kiln::Serializable<Kiln::String>::Serialize(text, writeOnlyReader), 0);
+        EXPECT_EQ(text, "keep");
+    }
     EXPECT_EQ(image.size(), 12u);
 }
 

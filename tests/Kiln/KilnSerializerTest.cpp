@@ -1,6 +1,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
+#include "Kiln/Serialization/KilnBinaryBufferFormatter.h"
 #include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnBitStream.h"
 #include "Kiln/Serialization/KilnBitStreamFormatter.h"
@@ -13,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,7 +30,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The two binary formatters behind one face: write, look at the bytes, read them back.
+// The binary formatters behind one face: write, look at the bytes, read them back.
 class BitStreamSide {
 public:
     BitStreamSide() { Load({}); }
@@ -40,7 +42,7 @@ public:
         formatter = std::make_unique<Kiln::BitStreamFormatter>(stream.get());
     }
     Bytes Content() const { return Bytes(stream->GetData(), stream->GetData() + stream->GetNumberOfBytesUsed()); }
-    Kiln::SerializationFormatter* Formatter() { return formatter.get(); }
+    Serializer MakeSerializer() { return Serializer(formatter.get()); }
 
 private:
     std::unique_ptr<Kiln::BitStream> stream;
@@ -61,11 +63,35 @@ public:
         std::string const s = stream.str();
         return Bytes(s.begin(), s.end());
     }
-    Kiln::SerializationFormatter* Formatter() { return &formatter; }
+    Serializer MakeSerializer() { return Serializer(&formatter); }
 
 private:
     std::stringstream stream;
     Kiln::BinFormatter<std::stringstream> formatter;
+};
+
+// The memory formatter with the serializer made over it, so that values take its inline
+// path and wait in it until the bytes are looked at.
+class BufferSide {
+public:
+    BufferSide() : writer(&written) {}
+    void Load(Bytes const& bytes)
+    {
+        loaded = bytes;
+        reader.emplace(reinterpret_cast<char const*>(loaded.data()), loaded.size());
+    }
+    Bytes Content()
+    {
+        writer.Flush();
+        return Bytes(written.begin(), written.end());
+    }
+    Serializer MakeSerializer() { return reader ? Serializer(&*reader) : Serializer(&writer); }
+
+private:
+    std::string written;
+    Kiln::BinaryBufferFormatter writer;
+    Bytes loaded;
+    std::optional<Kiln::BinaryBufferFormatter> reader;
 };
 
 template <class Side>
@@ -76,7 +102,7 @@ protected:
     Bytes Write(Fn fn, int version = 0)
     {
         Side side;
-        Serializer s(side.Formatter());
+        Serializer s = side.MakeSerializer();
         s.writing = true;
         s.version = version;
         EXPECT_EQ(fn(s), 0);
@@ -88,7 +114,7 @@ protected:
     SerializationResult Read(Bytes const& bytes, Fn fn, int version = 0)
     {
         side.Load(bytes);
-        Serializer s(side.Formatter());
+        Serializer s = side.MakeSerializer();
         s.version = version;
         return fn(s);
     }
@@ -96,7 +122,7 @@ protected:
     Side side;
 };
 
-using Sides = ::testing::Types<BitStreamSide, BinSide>;
+using Sides = ::testing::Types<BitStreamSide, BinSide, BufferSide>;
 TYPED_TEST_SUITE(BinarySerializer, Sides);
 
 Bytes Int32(int32_t v)
@@ -380,7 +406,7 @@ TYPED_TEST(BinarySerializer, TooLongAStringIsNotWritten)
     Bytes bytes;
     {
         TypeParam side;
-        Serializer s(side.Formatter());
+        Serializer s = side.MakeSerializer();
         s.writing = true;
         EXPECT_EQ(Serializable<String>::Serialize(huge, s), 2);
         bytes = side.Content();

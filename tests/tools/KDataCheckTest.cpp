@@ -57,6 +57,11 @@ public:  // the cases' planting functions reach the tree
             toolstest::plant(bundle / "parts" / picture, "png");
         // The named sounds: files below "sounds/".
         toolstest::plant(root / "data/sounds/config.yaml", "tap: ui/tap.ogg\ndrop: [[build/drop.ogg, 0.5]]\n");
+        toolstest::plant(bundle / "customScripts/decks.txt",
+                         "SCRIPTS\n// one per deck setting\nSCRIPT originalDeck END_OF_SCRIPT SCRIPT digitalDeck "
+                         "END_OF_SCRIPT\nSCRIPT roughDeck END_OF_SCRIPT SCRIPT customDeck END_OF_SCRIPT\n"
+                         "SCRIPT vrDeck END_OF_SCRIPT SCRIPT vrRoughDeck END_OF_SCRIPT END_OF_SCRIPTS\n");
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt", "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT\n");
         toolstest::plant(bundle / "sounds/ui/tap.ogg", "ogg");
         toolstest::plant(bundle / "sounds/build/drop.ogg", "ogg");
     }
@@ -114,6 +119,26 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a missing picture in the code",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "\n\nauto p = \"rom://parts/engine.png\";\n"); },
          "source/KQShip.cpp:3: names \"parts/engine.png\", which is not in the bundle"},
+        {"a deck setting without its deck script",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "customScripts/decks.txt",
+                              "SCRIPTS SCRIPT originalDeck END_OF_SCRIPT SCRIPT digitalDeck END_OF_SCRIPT SCRIPT "
+                              "roughDeck END_OF_SCRIPT SCRIPT customDeck END_OF_SCRIPT SCRIPT \"vrDeck\" "
+                              "END_OF_SCRIPT // SCRIPT vrRoughDeck\n");
+         },
+         "customScripts: has no deck script for the deck setting \"vrRoughDeck\""},
+        {"a custom card without its picture",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "customScripts/flight.txt",
+                              "SCRIPTS SCRIPT flight AddCustomCard beacon 2 END_OF_SCRIPT\n");
+         },
+         "customScripts/flight.txt: names \"advCards/custom-beacon.png\", which is not in the bundle"},
+        {"a deck script no folder holds",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/m.txt",
+                              "SCRIPTS MISSION m SetFlightDeckPreparationScript nowhere END_OF_MISSION\n");
+         },
+         "campaign/campaignScriptsEN/m.txt: names the deck script \"nowhere\", which no script folder holds"},
         {"a drive-less sound in the code",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"sounds/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/boom.ogg\", which is not in the bundle"},

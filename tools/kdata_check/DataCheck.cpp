@@ -50,6 +50,7 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"CommonText", "gameStrings"},
     {"buildString", "buildStrings"},
     {"noticeText", "lobbyStrings"},
+    {"flightString", "flightStrings"},
 };
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
@@ -204,6 +205,7 @@ public:
             scanCode(folder);
         scanData();
         checkDecks();
+        checkScripts();
         checkTileFile();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
@@ -527,6 +529,90 @@ private:
         }
     }
 
+    // The words of a script file as the game's reader cuts them: separators, "//" comments
+    // where a word may start, double-quoted words with backslash escapes.
+    static std::vector<std::string> scriptWords(std::string const& text)
+    {
+        std::vector<std::string> words;
+        size_t i = 0;
+        auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (i < text.size()) {
+            if (separator(text[i])) {
+                ++i;
+                continue;
+            }
+            if (text.compare(i, 2, "//") == 0) {
+                size_t const end = text.find('\n', i);
+                i = end == std::string::npos ? text.size() : end + 1;
+                continue;
+            }
+            std::string word;
+            if (text[i] == '"') {
+                for (++i; i < text.size() && text[i] != '"'; ++i) {
+                    if (text[i] == '\\' && i + 1 < text.size())
+                        ++i;
+                    word += text[i];
+                }
+                ++i;
+            } else {
+                while (i < text.size() && !separator(text[i]))
+                    word += text[i++];
+            }
+            words.push_back(word);
+        }
+        return words;
+    }
+
+    // The script folders: every deck setting a game can name has its deck script, every
+    // item a script names as a deck script exists, and every deck file and custom card
+    // picture a script names is in the bundle.
+    void checkScripts()
+    {
+        // The deck settings of MissionDescription::SetDeckType.
+        static char const* const kDeckSettings[] = {"originalDeck", "digitalDeck", "roughDeck",
+                                                    "customDeck",   "vrDeck",      "vrRoughDeck"};
+        static char const* const kFolders[] = {"customScripts", "campaign/campaignScriptsEN"};
+        std::set<std::string> items;
+        std::vector<std::pair<std::string, std::string>> deckScripts;
+        for (char const* folder : kFolders) {
+            std::error_code e;
+            if (!fs::is_directory(bundle / folder, e)) {
+                problem(folder, "the script folder is not in the bundle");
+                continue;
+            }
+            std::vector<fs::path> files;
+            for (fs::directory_entry const& f : fs::directory_iterator(bundle / folder, e))
+                if (f.is_regular_file() && f.path().extension() == ".txt")
+                    files.push_back(f.path());
+            std::sort(files.begin(), files.end());
+            for (fs::path const& f : files) {
+                std::string text;
+                if (!readFile(f, text))
+                    continue;
+                std::string const where = std::string(folder) + "/" + f.filename().string();
+                std::vector<std::string> const words = scriptWords(text);
+                for (size_t i = 0; i + 1 < words.size(); ++i) {
+                    std::string const& w = words[i];
+                    std::string const& next = words[i + 1];
+                    if (w == "SCRIPT" || w == "MISSION")
+                        items.insert(next);
+                    else if (w == "SetDeckPreparationScript" || w == "SetFlightDeckPreparationScript")
+                        deckScripts.emplace_back(where, next);
+                    else if (w == "TmpDeckLoad" || w == "TmpDeckAdd")
+                        needPath(where, next);
+                    else if (w == "AddCustomCard")
+                        needPath(where, "advCards/custom-" + next + ".png");
+                }
+            }
+        }
+        for (char const* setting : kDeckSettings)
+            if (!items.count(setting))
+                problem("customScripts", std::string("has no deck script for the deck setting \"") + setting + "\"");
+        for (auto const& [where, item] : deckScripts)
+            if (!items.count(item))
+                problem(where, "names the deck script \"" + item + "\", which no script folder holds");
+    }
+
     // The tile file the table generates: every record names a type of the catalogue with four
     // connectors from 0 to 3, and there are enough tiles for the fullest pile, a class III
     // round of four players.
@@ -635,6 +721,9 @@ private:
             else if (f == dir / "sounds" / "config.yaml")
                 // The named sounds' files are relative to the sounds folder.
                 scanTree(relative(f), *tree, std::string(), "sounds/");
+            else if (f == dir / "music" / "config.yaml")
+                // The playlists' songs are relative to the music folder.
+                scanTree(relative(f), *tree, std::string(), "music/");
             else
                 scanTree(relative(f), *tree, std::string());
         }

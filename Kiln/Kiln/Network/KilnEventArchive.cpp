@@ -12,9 +12,9 @@ namespace {
 
 // One field of the record and the delimiter after it; false on any failure.
 template <class T>
-bool archiveField(Serializer& s, const char* key, T& value)
+KILN_INLINE bool archiveField(Serializer& s, const char* key, T& value)
 {
-    return !SerializeField(s, key, value) && !s.formatter->DelimMapping();
+    return !SerializeField(s, key, value) && !s.DelimMapping();
 }
 
 }  // namespace
@@ -54,7 +54,10 @@ Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* s
         S3E_TRACE("EVENTS", "Event record cut short before its type");
         return nullptr;
     }
-    Ptr<BaseEvent> event = BaseEventFactory::GetInstance()->CreateEvent(TEVApp(s.appId), type);
+    // The factory lives as long as the process: one counted handle for all records, not one
+    // per record.
+    static BaseEventFactory const* const factory = BaseEventFactory::GetInstance().Get();
+    Ptr<BaseEvent> event = factory->CreateEvent(TEVApp(s.appId), type);
     if (!event) {
         S3E_TRACE("EVENTS", "Unknown event type %d for application %d", (int)type, (int)s.appId);
         return nullptr;

@@ -1,14 +1,28 @@
 #include "Kiln/Serialization/KilnBinaryBufferFormatter.h"
 
+#include "Kiln/KilnString.h"
+
 #include <climits>
 #include <cstring>
 
 namespace Kiln {
 
-BinaryBufferFormatter::~BinaryBufferFormatter() = default;
+BinaryBufferFormatter::~BinaryBufferFormatter()
+{
+    Flush();
+}
+
+void BinaryBufferFormatter::Flush()
+{
+    if (heldCount > 0 && out)
+        out->append(held, heldCount);
+    heldCount = 0;
+}
 
 SerializationResult BinaryBufferFormatter::Bytes(void* value, unsigned long count, bool write)
 {
+    // Everything written before comes first.
+    Flush();
     if (failed)
         return SERIALIZATION_FORMATTER_FAILED;
     if (write) {
@@ -41,6 +55,20 @@ SerializationResult BinaryBufferFormatter::WriteChars(char const* chars, int cou
     return Bytes(const_cast<char*>(chars), static_cast<unsigned long>(count), true);
 }
 
+SerializationResult BinaryBufferFormatter::ReadChars(String& value, int count)
+{
+    if (count <= 0)
+        return failed ? SERIALIZATION_FORMATTER_FAILED : SERIALIZATION_OK;
+    if (failed || static_cast<std::size_t>(count) > size - position) {
+        failed = true;
+        return SERIALIZATION_FORMATTER_FAILED;
+    }
+    // A short text is made in place, without the general copy.
+    value = String(data + position, count);
+    position += static_cast<std::size_t>(count);
+    return SERIALIZATION_OK;
+}
+
 void BinaryBufferFormatter::SeekToBegRead()
 {
     if (!failed)
@@ -49,6 +77,7 @@ void BinaryBufferFormatter::SeekToBegRead()
 
 void BinaryBufferFormatter::SeekToBegWrite()
 {
+    Flush();
     if (!failed)
         writeAt = writeStart;
 }

@@ -9,13 +9,13 @@ namespace Kiln {
 // The first non-zero result of the three steps. Numbers go through the formatter,
 // strings through their serializer, anything else through its own Serialize.
 template <class T>
-SerializationResult SerializeField(Serializer& s, const char* key, T& value)
+KILN_INLINE SerializationResult SerializeField(Serializer& s, const char* key, T& value)
 {
-    if (SerializationResult r = s.formatter->OpenSection(key))
+    if (SerializationResult r = s.OpenSection(key))
         return r;
     if (SerializationResult r = detail::SerializeElement(value, s))
         return r;
-    return s.formatter->CloseSection(key);
+    return s.CloseSection(key);
 }
 
 }  // namespace Kiln

@@ -33,18 +33,18 @@ namespace {
 
 SerializationResult WriteString(String& value, Serializer& s)
 {
-    SerializationFormatter& f = *s.formatter;
     int length = value.length();
     if (SerializationResult r = detail::TransferSizeSection("length", length, s))
         return r;
-    f.DelimMapping();
-    f.OpenSection("value");
-    f.ExtraText("\"");
-    if (SerializationResult r = f.WriteChars(value.c_str(), length))
+    s.DelimMapping();
+    s.OpenSection("value");
+    s.ExtraText("\"");
+    if (SerializationResult r =
+            s.buffer ? s.buffer->Chars(value.c_str(), length) : s.formatter->WriteChars(value.c_str(), length))
         return r;
-    f.ExtraText("\"");
-    f.CloseSection("value");
-    f.CloseMapping();
+    s.ExtraText("\"");
+    s.CloseSection("value");
+    s.CloseMapping();
     return SERIALIZATION_OK;
 }
 
@@ -78,6 +78,10 @@ SerializationResult ReadString(String& value, Serializer& s)
         return r;
     if (length < 1) {
         value.reset();
+    } else if (s.buffer) {
+        // The characters lie in memory as they are: one copy, no formatter call per byte.
+        if (SerializationResult r = s.buffer->ReadChars(value, length))
+            return r;
     } else if (f.IsStringSupport()) {
         if (SerializationResult r = f.OpenSection("value"))
             return r;
@@ -94,7 +98,7 @@ SerializationResult ReadString(String& value, Serializer& s)
         f.ExtraText("\"");
         f.CloseSection("value");
     }
-    f.CloseMapping();
+    s.CloseMapping();
     return SERIALIZATION_OK;
 }
 
@@ -104,7 +108,7 @@ SerializationResult Serializable<String>::Serialize(String& value, Serializer& s
 {
     // A failed open is not final: the tree formatter reports a missing mapping here and
     // the transfers below then fail for themselves.
-    s.formatter->OpenMapping(nullptr);
+    s.OpenMapping(nullptr);
     return s.writing ? WriteString(value, s) : ReadString(value, s);
 }
 

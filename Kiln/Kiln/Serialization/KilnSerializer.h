@@ -12,6 +12,7 @@
 #define KILN_SERIALIZER_H
 
 #include "Kiln/KilnString.h"
+#include "Kiln/Serialization/KilnBinaryBufferFormatter.h"
 #include "Kiln/Serialization/KilnSerializationFormatter.h"
 #include "Kiln/Serialization/KilnSerializationResult.h"
 
@@ -24,12 +25,41 @@ namespace Kiln {
 class NetMessageObject;
 
 // A plain value made on the stack by whoever writes or reads.
+//
+// Fields go through its calls below rather than through the formatter's own: over a
+// Kiln::BinaryBufferFormatter (the event logs) they then cost no virtual call, since that
+// formatter's structure calls do nothing and its values are plain bytes.
 class Serializer {
 public:
     explicit Serializer(SerializationFormatter* formatter) : formatter(formatter) {}
+    explicit Serializer(BinaryBufferFormatter* formatter) : formatter(formatter), buffer(formatter) {}
+
+    // A value of a built-in type, or a configuration tree, in the serializer's direction.
+    template <class T>
+    KILN_INLINE SerializationResult Transfer(T& value)
+    {
+        return buffer ? buffer->Value(value, writing) : formatter->Transfer(value, writing);
+    }
+    SerializationResult OpenSection(char const* key) { return buffer ? SERIALIZATION_OK : formatter->OpenSection(key); }
+    SerializationResult CloseSection(char const* key)
+    {
+        return buffer ? SERIALIZATION_OK : formatter->CloseSection(key);
+    }
+    SerializationResult OpenSequence(char const* key)
+    {
+        return buffer ? SERIALIZATION_OK : formatter->OpenSequence(key);
+    }
+    SerializationResult CloseSequence() { return buffer ? SERIALIZATION_OK : formatter->CloseSequence(); }
+    SerializationResult DelimSequence() { return buffer ? SERIALIZATION_OK : formatter->DelimSequence(); }
+    SerializationResult OpenMapping(char const* key) { return buffer ? SERIALIZATION_OK : formatter->OpenMapping(key); }
+    SerializationResult CloseMapping() { return buffer ? SERIALIZATION_OK : formatter->CloseMapping(); }
+    SerializationResult DelimMapping() { return buffer ? SERIALIZATION_OK : formatter->DelimMapping(); }
+    SerializationResult ExtraText(char const* text) { return buffer ? SERIALIZATION_OK : formatter->ExtraText(text); }
 
     // Not owned; outlives the serializer.
-    SerializationFormatter* formatter;
+    SerializationFormatter* const formatter;
+    // The same formatter when it is the buffer formatter, else null.
+    BinaryBufferFormatter* const buffer = nullptr;
     // Format version of the data being written or read.
     int32_t version = 0;
     // Direction of every transfer: true while writing.
@@ -78,12 +108,12 @@ concept SortedSet = requires
 // One element of a container: numbers through the formatter, strings through their
 // serializer, configuration trees as one value, everything else through its own Serialize.
 template <class T>
-SerializationResult SerializeElement(T& element, Serializer& s)
+KILN_INLINE SerializationResult SerializeElement(T& element, Serializer& s)
 {
     if constexpr (std::is_same_v<T, String>)
         return Serializable<String>::Serialize(element, s);
     else if constexpr (std::is_arithmetic_v<T> || IsConfigHandle<T>::value)
-        return s.formatter->Transfer(element, s.writing);
+        return s.Transfer(element);
     else
         return element.Serialize(s);
 }
@@ -94,7 +124,7 @@ SerializationResult WriteElement(T const& element, Serializer& s)
 {
     if constexpr (std::is_arithmetic_v<T>) {
         T copy = element;
-        return s.formatter->Transfer(copy, true);
+        return s.Transfer(copy);
     } else {
         return SerializeElement(const_cast<T&>(element), s);
     }
@@ -104,7 +134,7 @@ SerializationResult WriteElement(T const& element, Serializer& s)
 // still to be read, so damaged data cannot make the reader allocate for it.
 inline unsigned int ReservationFor(int count, Serializer& s)
 {
-    unsigned int const remaining = s.formatter->GetRemainingRawSize();
+    unsigned int const remaining = s.buffer ? s.buffer->GetRemainingRawSize() : s.formatter->GetRemainingRawSize();
     unsigned int const wanted = static_cast<unsigned int>(count);
     return wanted < remaining ? wanted : remaining;
 }
@@ -115,9 +145,9 @@ inline SerializationResult TransferCount(int& count, Serializer& s)
     if (s.writing) {
         if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
             return r;
-        return s.formatter->Transfer(count, true);
+        return s.Transfer(count);
     }
-    if (SerializationResult r = s.formatter->Transfer(count, false))
+    if (SerializationResult r = s.Transfer(count))
         return r;
     return IsValidSize(count, 0, kMaxSerializedSize);
 }
@@ -126,15 +156,14 @@ inline SerializationResult TransferCount(int& count, Serializer& s)
 // of a string, "size" of a collection), checked against the limit both ways.
 inline SerializationResult TransferSizeSection(char const* section, int& count, Serializer& s)
 {
-    SerializationFormatter& f = *s.formatter;
     if (s.writing)
         if (SerializationResult r = IsValidSize(count, 0, kMaxSerializedSize))
             return r;
-    if (SerializationResult r = f.OpenSection(section))
+    if (SerializationResult r = s.OpenSection(section))
         return r;
-    if (SerializationResult r = f.Transfer(count, s.writing))
+    if (SerializationResult r = s.Transfer(count))
         return r;
-    if (SerializationResult r = f.CloseSection(section))
+    if (SerializationResult r = s.CloseSection(section))
         return r;
     return s.writing ? SERIALIZATION_OK : IsValidSize(count, 0, kMaxSerializedSize);
 }
@@ -170,26 +199,25 @@ struct SerializableSTLContainerReserve {
     template <class C>
     static SerializationResult Serialize(C& container, Serializer& s)
     {
-        SerializationFormatter& f = *s.formatter;
-        f.OpenMapping(nullptr);
+        s.OpenMapping(nullptr);
         if (s.writing) {
             if (container.size() > static_cast<std::size_t>(kMaxSerializedSize))
                 return SERIALIZATION_OUT_OF_RANGE;
             int count = static_cast<int>(container.size());
             if (SerializationResult r = detail::TransferSizeSection("size", count, s))
                 return r;
-            f.DelimMapping();
-            f.OpenSequence("items");
+            s.DelimMapping();
+            s.OpenSequence("items");
             int index = 0;
             // Through value_type: the elements of a vector of bool are proxies.
             for (auto it = container.begin(); it != container.end(); ++it) {
                 if (index++ > 0)
-                    f.DelimSequence();
+                    s.DelimSequence();
                 if (SerializationResult r = detail::WriteElement<typename C::value_type>(*it, s))
                     return r;
             }
-            f.CloseSequence();
-            f.CloseMapping();
+            s.CloseSequence();
+            s.CloseMapping();
             return SERIALIZATION_OK;
         }
         int count = 0;
@@ -197,16 +225,16 @@ struct SerializableSTLContainerReserve {
             return r;
         container.clear();
         container.reserve(detail::ReservationFor(count, s));
-        f.OpenSequence("items");
+        s.OpenSequence("items");
         for (int i = 0; i < count; ++i) {
             typename C::value_type element{};
             if (SerializationResult r = detail::SerializeElement(element, s))
                 return r;
             container.push_back(std::move(element));
-            f.DelimSequence();
+            s.DelimSequence();
         }
-        f.CloseSequence();
-        f.CloseMapping();
+        s.CloseSequence();
+        s.CloseMapping();
         return SERIALIZATION_OK;
     }
 };

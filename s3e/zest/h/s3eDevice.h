@@ -53,6 +53,7 @@ typedef enum s3eDeviceCallback {
 
 /* Device properties answered by this module. */
 typedef enum s3eDeviceProperty {
+    S3E_DEVICE_OS = 0, /* the operating system's name: "LINUX", "OSX", "IPHONE", "ANDROID", ... */
     S3E_DEVICE_STATE = 5,
     S3E_DEVICE_MEM_FREE = 6,  /* bytes; the KiB of property 30 times 1024 */
     S3E_DEVICE_MEM_TOTAL = 7, /* bytes; the KiB of property 29 times 1024 */

@@ -1,0 +1,52 @@
+// A campaign script file cut into tokens: words between spaces, tabs and line ends, "//"
+// comments to the end of the line where a word may start, and double-quoted words in which
+// a backslash makes the next byte literal. The file is read whole and closed before
+// tokenising.
+#ifndef KQ_CAMPAIGN_FILE_H
+#define KQ_CAMPAIGN_FILE_H
+
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+#include <string>
+
+namespace KQ {
+
+class CampaignFile {
+public:
+    // Larger files are not script files; reading one would hold the frame for nothing.
+    static constexpr uint64_t kMaxFileSize = 4u << 20;
+
+    CampaignFile() = default;
+
+    // A missing, unreadable, empty or oversized file gives false and leaves the file closed.
+    bool OpenForRead(const char* path);
+    // Reads from bytes in memory as from a file of that path (the readers' tests and fuzzing).
+    void OpenForReadFromMemory(const std::string& bytes, const char* path = "");
+    void Close() { mode = 0; }
+
+    // The next token; the empty string at the end.
+    Kiln::String ReadString();
+    Kiln::String ReadKey() { return ReadString(); }
+    // The next token read as a decimal integer: an optional sign, then digits; 0 for none.
+    int ReadInt();
+    void SkipSeparators();
+    bool ActIsSeparator() const;
+    bool EndOfFile() const { return mode == 'r' && position >= data.size(); }
+    // Up to 100 bytes before the read position, for messages about the place being read.
+    Kiln::String GetLastPart() const;
+
+    const Kiln::String& GetPath() const { return path; }
+    int GetLine() const { return line; }
+
+private:
+    char mode = 0;
+    Kiln::String path;
+    int line = 1;
+    size_t position = 0;
+    std::string data;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,61 @@
+// The states that resolve the adventure cards, one per card kind. Until a kind's rules come,
+// its state plays the card as the generic state does: the card ends at once and the loop
+// goes on to the next one.
+#ifndef KQ_FLIGHT_SCENE_CARD_STATES_H
+#define KQ_FLIGHT_SCENE_CARD_STATES_H
+
+#include "KQFlightSceneStates.h"
+
+namespace KQ {
+
+// A card of no kind (or of one the game does not know): nothing happens.
+class FlightScene::GenericCardState : public FlightScene::VisualState {
+public:
+    explicit GenericCardState(FlightScene* scene) : VisualState(scene) {}
+    // Step 0 pushes the wait for the next card; once back, step 1 sets the next card.
+    void OneStep(float) override { FinishCardStep(scene, step); }
+
+protected:
+    int32_t step = 0;
+};
+
+#define KQ_FLIGHT_CARD_STATE(Name)                                     \
+    class FlightScene::Name : public FlightScene::GenericCardState {   \
+    public:                                                            \
+        explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
+    }
+
+KQ_FLIGHT_CARD_STATE(OpenSpaceState);
+KQ_FLIGHT_CARD_STATE(StarDustState);
+KQ_FLIGHT_CARD_STATE(EpidemicState);
+KQ_FLIGHT_CARD_STATE(SabotageState);
+KQ_FLIGHT_CARD_STATE(AbandonedStationState);
+KQ_FLIGHT_CARD_STATE(AbandonedShipState);
+KQ_FLIGHT_CARD_STATE(PlanetsState);
+KQ_FLIGHT_CARD_STATE(MeteoricSwarmState);
+KQ_FLIGHT_CARD_STATE(CombatZoneState);
+KQ_FLIGHT_CARD_STATE(CustomState);
+KQ_FLIGHT_CARD_STATE(BlackholeState);
+KQ_FLIGHT_CARD_STATE(SpaceBilliardsState);
+KQ_FLIGHT_CARD_STATE(JunkyardState);
+
+#undef KQ_FLIGHT_CARD_STATE
+
+// Pirates, slavers and smugglers; the combat zone names the player it fights for.
+class FlightScene::EnemiesState : public FlightScene::GenericCardState {
+public:
+    enum EnemyType : int32_t { Pirates = 0, Slavers = 1, Smugglers = 2 };
+    EnemiesState(FlightScene* scene, EnemyType type, Kiln::WeakPtr<Player> player)
+        : GenericCardState(scene), enemyType(type), player(player)
+    {
+    }
+    EnemyType GetEnemyType() const { return enemyType; }
+
+private:
+    EnemyType enemyType;
+    Kiln::WeakPtr<Player> player;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,229 @@
+// The flight states' bases and the states of the flight's own loop. Every flight state
+// derives from BaseState (gesture routing, its own gesture listeners) through VisualState
+// (the flight-wide controls, the queue of players it works through in track order, the
+// game events it received and the autopilot's decisions). The card loop alternates the
+// waiting state, the next-card state and the state of each card's kind; the flight starts
+// with the alien placement and ends with the end-of-flight state.
+#ifndef KQ_FLIGHT_SCENE_STATES_H
+#define KQ_FLIGHT_SCENE_STATES_H
+
+#include "KQFlightScene.h"
+
+#include "TEV/TEVState.h"
+
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace TEV {
+class BaseGameEvent;
+class BMLabel;
+class Component;
+class IGesturesListenerBase;
+}  // namespace TEV
+
+namespace KQ {
+
+class Player;
+class Ship;
+class ShipPart;
+
+class FlightScene::BaseState : public TEV::State {
+public:
+    explicit BaseState(FlightScene* scene);
+    ~BaseState() override;
+
+    // Cyan-alien information, then the listeners in the order they registered.
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    // The scene's controls, the decks' taps, the shown ship's cyan-alien token.
+    void SetStateUI(bool on) override;
+    // The application pauses; states with a drag running end it.
+    virtual void OnPause() {}
+
+    // Once each: listeners are asked in registration order, never by address, so that a
+    // replay asks them alike.
+    void RegisterGesturesListener(TEV::IGesturesListenerBase* listener);
+    FlightScene* GetScene() const { return scene; }
+
+protected:
+    FlightScene* scene;
+    std::vector<Ptr<TEV::IGesturesListenerBase>> gestureListeners;
+    Ptr<TEV::Component> cyanAlienToken;
+    bool cyanAlienInfoShown = false;
+};
+
+class FlightScene::VisualState : public FlightScene::BaseState {
+public:
+    // Camera steps from a wheel or trackpad at most this often.
+    static constexpr int64_t kScrollStepMs = 300;
+
+    explicit VisualState(FlightScene* scene);
+    ~VisualState() override;
+    KILN_CLASS_NAME(TEV::State)
+
+    // The base's step, then one autopilot decision, the newest first.
+    void Update(float elapsedMs) override;
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    void SetStateUI(bool on) override;
+    // A tap while a card is previewed plays it.
+    bool ProcessSpecialEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    // The flight-wide controls, then the base's.
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    bool IsProcessPlayerEnabledWhileLoading() override;
+
+    virtual bool FastForwardEnabled() { return !IsInteractive(); }
+    // The dialog's first button.
+    virtual void DialogConfirmed() {}
+    virtual void SetView(bool closeView, Ship* ship);
+    virtual bool HighlightCondition(Ptr<ShipPart>) { return false; }
+
+    // The close view's controls (zoom out, swipes between ships).
+    bool ProcessDetailEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture);
+    // The overview's control: a tap on a ship views it.
+    bool ProcessOverviewEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture);
+
+    // The player queue: the track's players, leader first; the first becomes current.
+    void FillPlayersQueue();
+    // The next player becomes current; false (and none current) when the queue is empty.
+    bool PopNextPlayer();
+    Player* GetCurrPlayer() const { return currPlayer.Get(); }
+    // Hands the device to a person of this device (pass-and-play's next-player screen).
+    void SwitchPlayerControl(Kiln::WeakPtr<Player> player);
+
+    bool IsThisAndHumanPlayer(Kiln::WeakPtr<Player> player) const;
+    bool IsHumanPlaying() const;
+    bool IsHumanPlayingAndNotLoading() const;
+    bool IsTutorial() const;
+
+    void HighlightMyShipParts();
+    void MakeZoomOutBtnPulsing();
+    void PreviewPlayedCard();
+    void ReturnPreviewedCard();
+
+    // A flight AI's decision while the autopilot plays: applied by a later Update.
+    void AddAutopilotEvent(Ptr<TEV::BaseGameEvent> event);
+    size_t GetAutopilotEventsCount() const { return autopilotEvents.size(); }
+    const std::vector<Ptr<TEV::BaseGameEvent>>& GetReceivedEvents() const { return receivedEvents; }
+
+protected:
+    // The fast-forward button's factor, where the state allows it.
+    void setFastForward(bool pressed);
+
+    std::list<Kiln::WeakPtr<Player>> playersQueue;
+    Kiln::WeakPtr<Player> currPlayer;
+    int64_t lastScrollTime = 0;
+    bool playerDecided = false;
+    std::vector<Ptr<TEV::BaseGameEvent>> receivedEvents;
+    std::vector<Ptr<TEV::BaseGameEvent>> autopilotEvents;
+};
+
+// Tells the computer opponents the revealed card, logs it and sets the state of its kind.
+class FlightScene::NextCardState : public FlightScene::BaseState {
+public:
+    explicit NextCardState(FlightScene* scene);
+    ~NextCardState() override;
+    void OneStep(float) override { PlayNextCard(); }
+    void PlayNextCard();
+    // The state that resolves a card of the kind; the generic one for any other kind.
+    static Ptr<TEV::State> CreateCardState(FlightScene* scene, int32_t kind);
+};
+
+// Between two cards: the end-of-card rules, then the next card revealed (a tap of a person
+// of this device, or by itself when none flies), shown for 1.5 s and played.
+class FlightScene::WaitingForNextCardState : public FlightScene::VisualState {
+public:
+    // The time a revealed card is shown before it is played.
+    static constexpr float kRevealShowMs = 1500.0f;
+    // How long an offline wait for the player's tap lasts before it is renewed.
+    static constexpr float kTapWaitMs = 9999999.0f;
+
+    explicit WaitingForNextCardState(FlightScene* scene);
+    ~WaitingForNextCardState() override;
+    KILN_CLASS_NAME(FlightScene::VisualState)
+
+    void Init() override;
+    void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    void RevealTheCard();
+    int32_t GetStep() const { return step; }
+
+private:
+    int32_t step = 0;
+};
+
+// Where every card state ends its card: the first call pushes the waiting state, the call
+// after the session switched back sets the next-card state. False once both are done.
+bool FinishCardStep(FlightScene* scene, int32_t& step);
+
+// The flight's first state: the computer opponents place their aliens, then the loop starts.
+class FlightScene::PlacingAliensState : public FlightScene::VisualState {
+public:
+    explicit PlacingAliensState(FlightScene* scene);
+    ~PlacingAliensState() override;
+    void Init() override;
+    void OneStep(float) override;
+    // The aliens-placed events of the flight's players.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    // Asks each computer opponent once.
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    // Waits for the placements.
+    bool IsInteractive() override;
+
+private:
+    int32_t step = 0;
+    // Players whose placement has come, by player id.
+    std::vector<int32_t> placed;
+};
+
+// The flight is over for the player: the score is computed and a tap on the end-flight
+// button goes on to the evaluation (at once while a saved game replays).
+class FlightScene::EndFlightState : public FlightScene::VisualState {
+public:
+    explicit EndFlightState(FlightScene* scene);
+    ~EndFlightState() override;
+    void Init() override;
+    void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    bool FastForwardEnabled() override { return false; }
+
+private:
+    void goOn();
+    Ptr<TEV::BMLabel> caption;
+};
+
+// A modal message with one or two buttons over the state that pushed it; the first button
+// tells the calling state, either one returns to the state below.
+class FlightScene::DialogMessageState : public FlightScene::VisualState {
+public:
+    DialogMessageState(FlightScene* scene, VisualState* caller, const Kiln::String& title, const Kiln::String& message,
+                       bool twoButtons);
+    ~DialogMessageState() override;
+    void Init() override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    bool FastForwardEnabled() override { return false; }
+    // The buttons' action: true the first ("yes", "ok"), false the second.
+    void Close(bool confirmed);
+
+    TEV::Component* GetYesButton() const { return yesButton.Get(); }
+    TEV::Component* GetNoButton() const { return noButton.Get(); }
+    const Kiln::String& GetMessage() const { return message; }
+
+private:
+    Ptr<VisualState> caller;
+    Kiln::String title;
+    Kiln::String message;
+    bool twoButtons;
+    Ptr<TEV::Component> window;
+    Ptr<TEV::Component> yesButton;
+    Ptr<TEV::Component> noButton;
+};
+
+}  // namespace KQ
+
+#endif

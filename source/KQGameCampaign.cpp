@@ -1,0 +1,197 @@
+// The game object's side of the campaign: the script folders, the campaign world and its
+// saves, and the missions a script starts.
+#include "KQGame.h"
+
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
+#include "KQCampaignStructure.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+
+#include "TEV/TEVProfile.h"
+
+#include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnUtils.h"
+
+#include "IwDebug.h"
+
+namespace KQ {
+
+namespace {
+
+const char* const kCampaignAutosave = "autosavecampaign";
+
+}  // namespace
+
+// ---- Script folders -------------------------------------------------------------------------
+
+Ptr<CampaignScriptHandler> Game::GetCampaignScriptHandler() const
+{
+    return campaignScriptHandler;
+}
+
+Kiln::String Game::GetCampaignPath() const
+{
+    return Kiln::String("campaign/campaignScripts") + GetCurrentLanguageAsString() + Kiln::String("/");
+}
+
+void Game::LoadCampaignScripts()
+{
+    if (campaignScriptsLoaded || !campaignScript)
+        return;
+    campaignScript->LoadFromDirectory(GetCampaignPath());
+    campaignScriptsLoaded = true;
+}
+
+void Game::LoadCustomScripts()
+{
+    if (customScriptsLoaded || !campaignScript)
+        return;
+    campaignScript->LoadFromDirectory(Kiln::String("customScripts/"));
+    campaignScript->LoadFromDirectory(Kiln::String("customScripts/") + GetCurrentLanguageAsString() +
+                                      Kiln::String("/"));
+    campaignScript->AssignVariables();
+    campaignScript->Reset();
+    customScriptsLoaded = true;
+}
+
+void Game::LoadScripts()
+{
+    LoadCampaignScripts();
+    LoadCustomScripts();
+}
+
+void Game::RemoveScripts()
+{
+    campaignScript.reset(new CampaignScript(campaignScriptHandler.Get()));
+    campaignScriptsLoaded = false;
+    customScriptsLoaded = false;
+}
+
+void Game::RunScript(const Kiln::RefCountedPtr<CampaignScriptItem>& item, bool keepReturn)
+{
+    if (campaignScript)
+        campaignScript->RunItem(item, keepReturn);
+}
+
+// ---- The campaign world and its saves -------------------------------------------------------
+
+Kiln::String Game::GetCampaignSaveFolder() const
+{
+    Ptr<TEV::Profile> const profile = GetActiveProfile();
+    if (!profile)
+        return Kiln::String();
+    Kiln::String folder = profile->GetProfileDirectory();
+    if (Kiln::Config* config = GetConfig())
+        folder.Append(config->GetValueAsString("campaignSavePath"));
+    return folder;
+}
+
+namespace {
+
+// The interpreter starts over and the campaign's dialogue goes with the world it spoke of.
+void resetInterpreter(Game& game)
+{
+    if (game.campaignScript)
+        game.campaignScript->Reset();
+}
+
+}  // namespace
+
+void Game::SaveCampaign(const Kiln::String& name)
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    if (base.isEmpty() || !campaignStructure) {
+        S3E_TRACE("CAMPAIGN", "Campaign save %s: no %s; nothing saved", name.c_str(),
+                  base.isEmpty() ? "active profile" : "campaign");
+        return;
+    }
+    Kiln::Utils::CreateDirectories(base.c_str());
+    campaignStructure->SaveToFile(base + name);
+    if (campaignScript)
+        campaignScript->SaveStateToFile(base + name + Kiln::String(".script"), GetConfigVersion());
+}
+
+bool Game::LoadCampaign(const Kiln::String& name)
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    // Loading nothing would leave an empty world, which the autosave below would then keep
+    // in place of the running campaign's.
+    if (base.isEmpty() || !CampaignStructure::SaveExists(base + name)) {
+        S3E_TRACE("CAMPAIGN", "Campaign save %s: no campaign file; the running campaign stays", name.c_str());
+        return false;
+    }
+    campaignStructure = new CampaignStructure;
+    resetInterpreter(*this);
+    campaignStructure->LoadFromFile(base + name);
+    if (campaignScript)
+        campaignScript->LoadStateFromFile(base + name + Kiln::String(".script"));
+    SaveCampaign(Kiln::String(kCampaignAutosave));
+    return true;
+}
+
+void Game::CreateCampaignStructure()
+{
+    campaignStructure = new CampaignStructure;
+    resetInterpreter(*this);
+}
+
+void Game::RecreateCampaign()
+{
+    if (!campaignStructure)
+        return;
+    campaignStructure = new CampaignStructure;
+    resetInterpreter(*this);
+}
+
+void Game::RemoveCampaignStructure()
+{
+    if (!campaignStructure)
+        return;
+    campaignStructure = nullptr;
+    resetInterpreter(*this);
+}
+
+void Game::DeleteCampaignSave()
+{
+    Kiln::String const base = GetCampaignSaveFolder();
+    if (base.isEmpty())
+        return;
+    for (const char* extension : {".campaign", ".ccamp", ".script"})
+        Kiln::File::fileDelete((base + Kiln::String(kCampaignAutosave) + Kiln::String(extension)).c_str());
+    if (campaignScriptHandler)
+        campaignScriptHandler->RemoveCampaignAutoSaveFile(true);
+}
+
+void Game::ResetCampaign()
+{
+    RecreateCampaign();
+    DeleteCampaignSave();
+}
+
+bool Game::IsTreasurePlanetActive() const
+{
+    return campaignScript && campaignScript->GetVariable(Kiln::String("treasurePlanet")) > 0 && missionHandler &&
+           missionHandler->missionMode == 1;
+}
+
+// ---- Missions a script starts ---------------------------------------------------------------
+
+void Game::RunMissionFromScript(const Kiln::String& name, const Kiln::String& second)
+{
+    bool resuming = IsNewSessionPrepared();
+    if (!resuming)
+        if (GameSession* session = GetZUDezeSession())
+            resuming = session->IsLoading() || session->GetNotSentEventsNum() > 0;
+    if (!missionHandler || !resuming)
+        missionHandler = new MissionHandler(name, second);
+    if (campaignScript)
+        campaignScript->nameText = Kiln::String();
+    if (lastUsedMode == MODE_CAMPAIGN && !resuming && campaignScriptHandler)
+        missionHandler->SetCampaignMission(campaignScriptHandler->missionFirst, campaignScriptHandler->missionThird,
+                                           campaignScriptHandler->missionSecond);
+}
+
+}  // namespace KQ

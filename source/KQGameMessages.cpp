@@ -1,0 +1,192 @@
+// The game object's message windows, its three questions (rating, the online hint) and the
+// popup placement.
+#include "KQGame.h"
+
+#include "KQCampaignScriptHandler.h"
+#include "KQMessageWindowScene.h"
+#include "KQSounds.h"
+
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVPopupScene.h"
+#include "TEV/TEVProfile.h"
+#include "TEV/TEVStringManager.h"
+
+#include "IwDebug.h"
+#include "s3eDevice.h"
+#include "s3eOSExec.h"
+
+#include <cstring>
+
+namespace KQ {
+
+namespace {
+
+void playInfoWindowSound()
+{
+    Sounds::PlayIfAny("InfoWindow");
+}
+
+}  // namespace
+
+void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text)
+{
+    // The window this one replaces may hold the campaign script: the new one takes over
+    // the hold, or the script would wait for a window that is gone.
+    bool heldBefore = false;
+    if (messageWindow) {
+        Ptr<MessageWindowScene> const old = messageWindow;
+        heldBefore = old->HandOverScriptHold();
+        RemoveScene(old.Get(), false);
+        messageWindow = nullptr;
+        messageWindowClosed = false;
+    }
+    Ptr<MessageWindowScene> const window = new MessageWindowScene(title, text);
+    messageWindow = window;
+    bool const scriptRunning = campaignScriptHandler && campaignScriptHandler->IsScriptAbleToProcces();
+    window->SetScriptState(scriptRunning || heldBefore);
+    // Only the scenes that run now are the window's to resume; one the pause menu paused
+    // stays paused.
+    for (unsigned i = 0; i < GetSceneCount(); ++i) {
+        Kiln::BaseScene* scene = GetScene(i);
+        if (scene && !scene->paused) {
+            scene->Pause();
+            messageWindowPaused.push_back(Ptr<Kiln::BaseScene>(scene));
+        }
+    }
+    playInfoWindowSound();
+    AddScene(window.Get());
+}
+
+void Game::ShowMessageWindow(const Kiln::String& title, const Kiln::String& text,
+                             const std::vector<MessageButtonInfo>& buttons)
+{
+    if (messageWindow && !messageWindowClosed)
+        return;
+    playInfoWindowSound();
+    Ptr<MessageWindowScene> const window = new MessageWindowScene(title, text, buttons);
+    messageWindow = window;
+    messageWindowClosed = false;
+    window->SetScriptState(campaignScriptHandler && campaignScriptHandler->IsScriptAbleToProcces());
+    AddScene(window.Get());
+    Ptr<Kiln::BaseScene> const main = GetMainScene();
+    if (main && !main->paused) {
+        main->Pause();
+        messageWindowPaused.push_back(main);
+    }
+}
+
+void Game::CloseMessageWindow()
+{
+    if (!messageWindow)
+        return;
+    RemoveScene(messageWindow.Get(), false);
+    std::vector<Ptr<Kiln::BaseScene>> const paused = std::move(messageWindowPaused);
+    messageWindowPaused.clear();
+    for (Ptr<Kiln::BaseScene> const& scene : paused)
+        if (GetSceneId(scene.Get()) >= 0 || scene == GetMainScene())
+            scene->Resume();
+    messageWindowClosed = true;
+}
+
+bool Game::AnswerMessageWindow(size_t button)
+{
+    if (!messageWindow || messageWindowClosed || button >= messageWindow->buttons.size())
+        return false;
+    Ptr<MessageWindowScene> const window = messageWindow;
+    window->OnButtonTapped(int(button));
+    return true;
+}
+
+Game::MessageWindow Game::GetMessageWindow() const
+{
+    if (!messageWindow || messageWindowClosed)
+        return MessageWindow{};
+    return MessageWindow{true, messageWindow->title, messageWindow->text, messageWindow->buttons};
+}
+
+// ---- The rating question ------------------------------------------------------------------
+
+void Game::ShowRateUsWindow(int occasion)
+{
+    Ptr<TEV::Profile> const profile = GetActiveProfile();
+    if ((messageWindow && !messageWindowClosed) || !profile || profile->RatedAlready())
+        return;
+    S3E_TRACE("GAME", "Rating question asked (occasion %d)", occasion);
+    if (!GetCommonTexts())
+        return;
+    std::vector<MessageButtonInfo> buttons(3);
+    buttons[0].label = CommonText("rateus_yes");
+    buttons[0].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinYesCallback);
+    buttons[1].label = CommonText("rateus_no");
+    buttons[1].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinNoCallback);
+    buttons[2].label = CommonText("rateus_later");
+    buttons[2].callback = fastdelegate::MakeDelegate(this, &Game::RateUsWinLaterCallback);
+    ShowMessageWindow(CommonText("rateus_title"), CommonText("rateus_text"), buttons);
+}
+
+void Game::RateUsWinYesCallback()
+{
+    RateUsExecLink();
+    if (Ptr<TEV::Profile> const profile = GetActiveProfile())
+        profile->SetRated();
+}
+
+void Game::RateUsWinNoCallback()
+{
+    if (Ptr<TEV::Profile> const profile = GetActiveProfile())
+        profile->SetDoNotWantRate();
+}
+
+void Game::RateUsWinLaterCallback()
+{
+    if (Ptr<TEV::Profile> const profile = GetActiveProfile())
+        profile->SetRateLater();
+}
+
+void Game::RateUsExecLink()
+{
+    if (!s3eOSExecAvailable())
+        return;
+    const char* os = s3eDeviceGetString(S3E_DEVICE_OS);
+    Kiln::String link;
+    if (os && std::strcmp(os, "IPHONE") == 0)
+        link = Kiln::String(SKELDON_STORE_IOS_LINK) + Kiln::String(SKELDON_STORE_IOS_ID);
+    else if (os && std::strcmp(os, "OSX") == 0)
+        link = Kiln::String(SKELDON_STORE_OSX_LINK);
+    else if (os && std::strcmp(os, "ANDROID") == 0)
+        link = Kiln::String(SKELDON_STORE_ANDROID_LINK);
+    if (!link.isEmpty())
+        s3eOSExecExecute(link.c_str(), S3E_FALSE);
+}
+
+// ---- Hints and popups ---------------------------------------------------------------------
+
+void Game::ShowHintWindow(const Kiln::String& hint, const fastdelegate::FastDelegate0<void>& dontShow)
+{
+    Ptr<TEV::StringManager> const strings = GetStringManager(Kiln::String("onlinehelpStrings"));
+    if (!strings)
+        return;
+    std::vector<MessageButtonInfo> buttons(1);
+    buttons[0].kind = MessageButtonInfo::TEXT;
+    buttons[0].label = strings->Msg("dont_show");
+    buttons[0].callback = dontShow;
+    ShowMessageWindow(strings->Msg("hint_title"), hint, buttons);
+}
+
+void Game::ShowPopup(Ptr<TEV::Component> panel, int time, const Kiln::String& name, Kiln::Config* config)
+{
+    if (!panel)
+        return;
+    if (!GetPopupScene() || GetSceneId(GetPopupScene()) < 0)
+        CreatePopupScene();
+    TEV::Component* root = GetPopupScene() ? GetPopupScene()->GetRoot() : nullptr;
+    if (root) {
+        panel->SetPosition(root->GetWidth() / 2.0f, panel->GetY());
+        // The landscape virtual screen is the portrait one turned: the popup at half size.
+        if (root->GetWidth() == 2048.0f)
+            panel->SetScaleXY(0.5f, 0.5f);
+    }
+    TEV::Game::ShowPopup(panel, time, name, config);
+}
+
+}  // namespace KQ

@@ -1,0 +1,76 @@
+// A flight of computer players only, from a fixed seed, for the tests and benches that run
+// the flight scene: the mission's one round flies the ship class without building (the
+// mission already started), its deck dealt into the round's piles as building would, and
+// every player on a ship of the class's plan, the last seat taking the first finishing-order
+// token (number 1). The game's two generators are seeded; StartFlightPhase and frames do
+// the rest.
+#ifndef KQ_TEST_COMPUTER_FLIGHT_H
+#define KQ_TEST_COMPUTER_FLIGHT_H
+
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+
+#include "Kiln/KilnRandom.h"
+
+#include <cstdint>
+
+inline constexpr uint32_t kComputerFlightSeed = 20261218u;
+
+// False when the deck or a ship could not be made.
+inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int players,
+                                  uint32_t seed = kComputerFlightSeed)
+{
+    session.CreateEventManager(true);
+    KQ::MissionDescription mission;
+    mission.adventureCardsFile = "advCards/basic_deck.yaml";
+    KQ::MissionRound round;
+    round.buildPhase = false;
+    round.flightPhase = true;
+    round.shipPlanType = KQ::ShipPlan::TypeI;
+    mission.rounds = {round};
+    game.missionHandler = new KQ::MissionHandler(mission);
+    game.missionHandler->missionInitialised = true;
+    game.missionHandler->roundInitialised = true;
+    session.missionHandler = game.missionHandler;
+    game.GetRandom() = Kiln::Random(seed);
+    game.GetLooksRandom() = Kiln::Random(seed + 1);
+    if (!session.CreateAdventureCards())
+        return false;
+    session.adventureCardManager.InitPiles(4, KQ::ShipPlan::TypeI);
+    for (int i = 0; i < players; ++i) {
+        Ptr<KQ::Player> player = new KQ::Player;
+        player->SetID(Kiln::PlayerID(i));
+        player->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
+        if (!session.AddPlayer(player.Get()))
+            return false;
+        player->CreateShip(session.GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
+        if (!player->ship)
+            return false;
+        player->orderToken = players - i;
+        player->SetState(KQ::Player::Flying);
+    }
+    return true;
+}
+
+inline constexpr float kFlightFrameMs = 1000.0f / 60.0f;
+
+// One frame of the game, then the session's queued events (which the program applies in its
+// network step).
+inline void RunFlightFrame(KQ::Game& game)
+{
+    game.update(kFlightFrameMs);
+    if (KQ::GameSession* session = KQ::GetZUDezeSession())
+        session->ProcessEvents(kFlightFrameMs);
+}
+
+// The scenes and the session go before the game does.
+inline void EndComputerFlight(KQ::Game& game)
+{
+    game.SetMainScene(nullptr);
+    game.ClearScenes();
+    game.changeGameSession(nullptr, true);
+}
+
+#endif

@@ -1,0 +1,325 @@
+// The game object's campaign: the script folders loaded once, the campaign's saves (the
+// older binary form read and autosaved in the current one, a save without a world
+// refused), the credits a finished mission adds, the missions a script starts, and the
+// treasure planet.
+#include "KQAdventureCardsDeck.h"
+#include "KQCampaignScript.h"
+#include "KQCampaignScriptHandler.h"
+#include "KQCampaignStructure.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQPlayerScore.h"
+
+#include "KQSessionFixture.h"
+
+#include "../support/TraceCapture.h"
+
+#include "TEV/TEVProfile.h"
+
+#include "Kiln/KilnFile.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+class GameCampaignTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture<KQ::Game>::SetUp();
+        game->campaignScriptHandler = new KQ::CampaignScriptHandler;
+        game->RemoveScripts();
+        profiles = new TEV::Profiles;
+        profile = new TEV::Profile(Kiln::String("Ann"));
+        profiles->AddProfile(profile.Get(), true);
+        game->SetProfiles(profiles);
+    }
+    void TearDown() override
+    {
+        game->SetProfiles(nullptr);
+        GameSessionFixture<KQ::Game>::TearDown();
+    }
+    // The campaign save folder as the host sees it: the file system folds names to lower case.
+    std::string folder() const
+    {
+        std::string f = game->GetCampaignSaveFolder().c_str();
+        for (char& c : f)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return f;
+    }
+    // A file of the campaign save folder, as the game names it.
+    Kiln::String saved(const char* name) const
+    {
+        return Kiln::String((std::string(game->GetCampaignSaveFolder().c_str()) + name).c_str());
+    }
+    static void int32(std::string& out, int v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out += char((uint32_t(v) >> (8 * i)) & 0xff);
+    }
+    static void text(std::string& out, const std::string& s)
+    {
+        int32(out, int(s.size()));
+        out += s;
+    }
+
+    Ptr<TEV::Profiles> profiles;
+    Ptr<TEV::Profile> profile;
+};
+
+TEST_F(GameCampaignTest, EachScriptFolderLoadsOnceAndAgainAfterTheScriptsAreRemoved)
+{
+    plant("customscripts/deck.txt", "SCRIPTS SCRIPT custom END_OF_SCRIPT END_OF_SCRIPTS");
+    plant("customscripts/en/tut.txt", "SCRIPTS SCRIPT tutorial END_OF_SCRIPT END_OF_SCRIPTS");
+    plant("campaign/campaignscriptsen/map.txt", "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT END_OF_SCRIPTS");
+    plant("campaign/campaignscriptsen/notes.txt.bak", "SCRIPTS SCRIPT stale END_OF_SCRIPT END_OF_SCRIPTS");
+    EXPECT_EQ(game->GetCampaignPath(), "campaign/campaignScriptsEN/");
+
+    game->LoadScripts();
+    for (const char* name : {"custom", "tutorial", "initcampaign"})
+        EXPECT_TRUE(game->campaignScript->IsScriptNameValid(name)) << name;
+    EXPECT_FALSE(game->campaignScript->IsScriptNameValid("stale")) << "only \".txt\" files are scripts";
+
+    // Loaded once: a changed file is not read again until the scripts are removed.
+    plant("customscripts/deck.txt", "SCRIPTS SCRIPT changed END_OF_SCRIPT END_OF_SCRIPTS");
+    game->LoadScripts();
+    EXPECT_FALSE(game->campaignScript->IsScriptNameValid("changed"));
+    game->RemoveScripts();
+    EXPECT_FALSE(game->campaignScript->IsScriptNameValid("custom"));
+    EXPECT_EQ(game->campaignScript->GetHandler(), game->campaignScriptHandler.Get());
+    game->LoadScripts();
+    EXPECT_TRUE(game->campaignScript->IsScriptNameValid("changed"));
+    EXPECT_TRUE(game->campaignScript->IsScriptNameValid("initcampaign"));
+}
+
+TEST_F(GameCampaignTest, TheBundlesDeckScriptsAreThereFromTheStartAndBuildTheDeckOfTheSetting)
+{
+    // As start-up does once the settings are read: the bundle's names keep their letter case.
+    s3eFileReadConfig();
+    game->ChangeLanguage("EN");
+    for (const char* setting : {"originalDeck", "digitalDeck", "roughDeck", "customDeck", "vrDeck", "vrRoughDeck"})
+        EXPECT_TRUE(game->campaignScript->IsScriptNameValid(setting)) << setting;
+
+    game->missionHandler = new KQ::MissionHandler;
+    game->missionHandler->description.SetDeckType("digitalDeck");
+    game->missionHandler->description.deckPreparationScript = "digitalDeck";
+    ASSERT_TRUE(session->CreateAdventureCards());
+    Ptr<KQ::AdventureCardsDeck> file = new KQ::AdventureCardsDeck;
+    file->LoadFromCfg("advCards/variable_deck.yaml");
+    EXPECT_GT(file->GetDeckSize(), 30);
+    EXPECT_EQ(session->adventureCardManager.GetDeck()->GetDeckSize(), file->GetDeckSize());
+}
+
+TEST_F(GameCampaignTest, AnOlderCampaignLoadsAndIsAutosavedInTheCurrentForm)
+{
+    plant("campaign/campaignscriptsen/map.txt",
+          "SCRIPTS SCRIPT initcampaign SET_TO treasurePlanet 0 SET met END_OF_SCRIPT END_OF_SCRIPTS");
+    game->LoadScripts();
+    std::string old;
+    int32(old, 300);
+    int32(old, 42);
+    old += char(1);
+    int32(old, 1);
+    text(old, "II");
+    int32(old, 1);
+    text(old, "Harbour");
+    old += char(1);
+    int32(old, 1);
+    text(old, "repair");
+    old += char(1);
+    int32(old, 15);
+    int32(old, 1);
+    text(old, "firstRun");
+    text(old, "Harbour");
+    plant(folder() + "slot1.campaign", old);
+    std::string state;
+    int32(state, 300);
+    int32(state, 1);
+    text(state, "treasurePlanet");
+    int32(state, 2);
+    plant(folder() + "slot1.script", state);
+
+    ASSERT_TRUE(game->LoadCampaign("slot1"));
+    KQ::CampaignStructure& world = *game->campaignStructure;
+    EXPECT_EQ(world.credits, 42);
+    EXPECT_TRUE(world.shuttlesAvailable);
+    EXPECT_EQ(world.shipPlans, std::vector<Kiln::String>{"II"});
+    EXPECT_EQ(world.paths, std::vector<Kiln::String>{"firstRun"});
+    EXPECT_EQ(world.currNode, "Harbour");
+    ASSERT_NE(world.GetNode("Harbour"), nullptr);
+    ASSERT_EQ(world.GetNode("Harbour")->buttons.size(), 1u);
+    EXPECT_EQ(world.GetNode("Harbour")->buttons[0].setFocusIfCredits, 15);
+    EXPECT_EQ(game->campaignScript->GetVariable("treasurePlanet"), 2);
+
+    // The autosave is written in the current form only, and reads back the same.
+    EXPECT_TRUE(Kiln::File::fileExists(saved("autosavecampaign.ccamp").c_str()));
+    EXPECT_FALSE(Kiln::File::fileExists(saved("autosavecampaign.campaign").c_str()));
+    KQ::CampaignStructure back;
+    ASSERT_TRUE(back.LoadFromFile(saved("autosavecampaign")));
+    EXPECT_EQ(back.credits, 42);
+    EXPECT_EQ(back.shipPlans, world.shipPlans);
+    EXPECT_EQ(back.currNode, "Harbour");
+    EXPECT_EQ(back.paths, world.paths);
+    ASSERT_NE(back.GetNode("Harbour"), nullptr);
+    EXPECT_TRUE(back.GetNode("Harbour")->isKnown);
+    EXPECT_TRUE(Kiln::File::fileExists(saved("autosavecampaign.script").c_str()));
+
+    // A save with no world file is refused: the running campaign and its autosave stay.
+    std::string const autosave = slurp(folder() + "autosavecampaign.ccamp");
+    plant(folder() + "slot2.script", state);
+    TraceCapture trace;
+    EXPECT_FALSE(game->LoadCampaign("slot2"));
+    EXPECT_TRUE(trace.contains("Campaign save slot2: no campaign file; the running campaign stays"));
+    EXPECT_EQ(game->campaignStructure.Get(), &world);
+    EXPECT_EQ(world.credits, 42);
+    EXPECT_EQ(slurp(folder() + "autosavecampaign.ccamp"), autosave);
+
+    // A reset without a loaded campaign still deletes the autosave.
+    game->RemoveCampaignStructure();
+    EXPECT_EQ(game->campaignStructure, nullptr);
+    game->RecreateCampaign();
+    EXPECT_EQ(game->campaignStructure, nullptr);
+    game->ResetCampaign();
+    EXPECT_FALSE(Kiln::File::fileExists(saved("autosavecampaign.ccamp").c_str()));
+    EXPECT_FALSE(Kiln::File::fileExists(saved("autosavecampaign.script").c_str()));
+}
+
+TEST_F(GameCampaignTest, AnOlderCampaignWhoseNameIsNotTextEndsThereAndStillSavesInTheCurrentForm)
+{
+    std::string old;
+    int32(old, 300);
+    int32(old, 55);
+    old += char(0);
+    int32(old, 2);
+    text(old, "II");
+    text(old,
+         "\xff\x01"
+         "bad");
+    plant(folder() + "slot3.campaign", old);
+
+    KQ::CampaignStructure world;
+    TraceCapture trace;
+    ASSERT_TRUE(world.LoadFromFile(saved("slot3")));
+    EXPECT_TRUE(trace.contains("damaged; what was read before the damage is kept"));
+    EXPECT_EQ(world.credits, 55);
+    EXPECT_EQ(world.shipPlans, std::vector<Kiln::String>{"II"});
+
+    ASSERT_TRUE(world.SaveToFile(saved("slot3")));
+    KQ::CampaignStructure back;
+    ASSERT_TRUE(back.LoadFromFile(saved("slot3")));
+    EXPECT_EQ(back.credits, 55);
+    EXPECT_EQ(back.shipPlans, world.shipPlans);
+}
+
+TEST_F(GameCampaignTest, AFinishedMissionAddsItsCreditsAndTheCampaignNeverGoesBelowZero)
+{
+    struct Case {
+        std::vector<int> rounds;
+        int after;
+    };
+    const Case cases[] = {{{3, 4}, 27}, {{-30}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        if (!KQ::GetZUDezeSession()) {
+            session = new KQ::GameSession;
+            game->changeGameSession(session, true);
+        }
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->SetCampaignMission("Harbour", "Mine", "firstRun");
+        game->campaignStructure = new KQ::CampaignStructure;
+        game->campaignStructure->SetCredits(20);
+        Ptr<KQ::Player> local = new KQ::Player;
+        for (int credits : c.rounds) {
+            KQ::PlayerScore score;
+            score.bonuses = credits;
+            local->scores.push_back(score);
+        }
+        session->SetThisPlayer(local.Get());
+        game->FinishMission();
+        EXPECT_EQ(game->campaignStructure->credits, c.after);
+        EXPECT_EQ(game->missionHandler, nullptr);
+        EXPECT_FALSE(game->campaignScriptHandler->IsScriptAbleToProcces());
+    }
+    // Without a campaign the credits go nowhere.
+    session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    game->campaignStructure = nullptr;
+    game->FinishMission();
+    EXPECT_EQ(game->campaignStructure, nullptr);
+}
+
+TEST_F(GameCampaignTest, ACampaignMissionRestartsFromTheCampaignsAutosave)
+{
+    game->campaignStructure = new KQ::CampaignStructure;
+    game->campaignStructure->SetCredits(5);
+    game->SaveCampaign("autosavecampaign");
+    game->campaignStructure->SetCredits(99);
+    game->missionHandler = new KQ::MissionHandler;
+    game->missionHandler->SetCampaignMission("Harbour", "Mine", "firstRun");
+    game->RestartGameSinglePlayer();
+    ASSERT_NE(game->campaignStructure, nullptr);
+    EXPECT_EQ(game->campaignStructure->credits, 5);
+
+    // Any other mission leaves the campaign alone.
+    game->campaignStructure->SetCredits(99);
+    game->missionHandler = new KQ::MissionHandler;
+    game->RestartGameSinglePlayer();
+    EXPECT_EQ(game->campaignStructure->credits, 99);
+}
+
+TEST_F(GameCampaignTest, AScriptsMissionIsACampaignMissionUnlessALoadedOneIsResumed)
+{
+    game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
+    KQ::CampaignScriptHandler& handler = *game->campaignScriptHandler;
+    handler.missionFirst = "Harbour";
+    handler.missionSecond = "firstRun";
+    handler.missionThird = "Mine";
+    game->campaignScript->nameText = "special";
+
+    game->RunMissionFromScript("ms_firstRun", "campaign");
+    Ptr<KQ::MissionHandler> made = game->missionHandler;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->missionMode, 1);
+    EXPECT_EQ(made->description.campaignStartStation, "Harbour");
+    EXPECT_EQ(made->description.campaignEndStation, "Mine");
+    EXPECT_EQ(made->description.campaignPathName, "firstRun");
+    EXPECT_EQ(made->description.missionScriptName, "ms_firstRun");
+    EXPECT_TRUE(game->campaignScript->nameText.isEmpty());
+
+    // While a loaded game replays, the loaded handler stays as it was.
+    handler.missionFirst = "Elsewhere";
+    session->SetIsLoading(true);
+    game->RunMissionFromScript("ms_other", "campaign");
+    EXPECT_EQ(game->missionHandler, made);
+    EXPECT_EQ(made->description.campaignStartStation, "Harbour");
+    session->SetIsLoading(false);
+
+    // Outside the campaign a script's mission is no campaign mission.
+    game->lastUsedMode = KQ::Game::MODE_CUSTOM;
+    game->RunMissionFromScript("tut_1", "tutorial");
+    EXPECT_NE(game->missionHandler, made);
+    EXPECT_EQ(game->missionHandler->missionMode, 0);
+}
+
+TEST_F(GameCampaignTest, TheTreasurePlanetIsInPlayOnlyInACampaignMission)
+{
+    game->campaignScript->SetVariable("treasurePlanet", 1);
+    game->missionHandler = new KQ::MissionHandler;
+    EXPECT_FALSE(game->IsTreasurePlanetActive()) << "a custom game";
+    game->missionHandler->SetCampaignMission("a", "b", "c");
+    EXPECT_TRUE(game->IsTreasurePlanetActive());
+    game->campaignScript->SetVariable("treasurePlanet", 0);
+    EXPECT_FALSE(game->IsTreasurePlanetActive());
+    game->missionHandler = nullptr;
+    game->campaignScript->SetVariable("treasurePlanet", 3);
+    EXPECT_FALSE(game->IsTreasurePlanetActive()) << "no mission runs";
+}
+
+}  // namespace
