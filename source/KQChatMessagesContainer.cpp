@@ -10,6 +10,8 @@
 #include "KQShipMiniature.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVRegistrationPause.h"
+
 #include <algorithm>
 
 namespace KQ {
@@ -54,8 +56,8 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
     GameSession* session = GetZUDezeSession();
     if (!session || !text)
         return;
-    bool const registering = session->IsRegisteringComponents();
-    session->SetRegisteringComponents(false);
+    // No event names a bubble.
+    TEV::RegistrationPause const noIds;
     Sounds::PlayIfAny("msg");
     auto* sender = dynamic_cast<Player*>(session->GetPlayerByUserID(userId).Get());
     if (sender) {
@@ -109,7 +111,6 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
             slots[slot].timeLeft = kChatLifeMs;
         }
     }
-    session->SetRegisteringComponents(registering);
 }
 
 bool ChatMessagesContainer::Update(float dt)

@@ -225,16 +225,13 @@ void ShipBuildSceneBase::ChoosePlanState::Confirm()
     ShipBuildSceneBase* scene = GetOuter();
     TEV::Component* root = scene ? scene->GetRoot() : nullptr;
     if (root) {
-        if (session)
-            session->SetRegisteringComponents(false);
+        TEV::RegistrationPause const noIds;
         waitingLabel = new TEV::BMLabel("#roboto", 0.0f, 0.0f, 700.0f, 500.0f, "Waiting for other players.", false);
         waitingLabel->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         waitingLabel->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         waitingLabel->SetPivot(0.5f, 0.5f);
         chooseLayers(*waitingLabel);
         root->Add(Ptr<TEV::Component>(waitingLabel.Get()), root->GetWidth() * 0.5f, 700.0f);
-        if (session)
-            session->SetRegisteringComponents(true);
     }
     GameSession* game = GetZUDezeSession();
     Ptr<Player> local = game ? game->GetKQThisPlayer() : nullptr;

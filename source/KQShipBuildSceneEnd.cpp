@@ -19,6 +19,7 @@
 #include "TEV/TEVButton.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
@@ -48,24 +49,6 @@ void achieve(const char* name)
         achievement->AchieveObjective();
 }
 
-// Components no event names keep the ids that events carry the same on every device.
-struct UnregisteredScope {
-    GameSession* session = GetZUDezeSession();
-    bool was = session && session->IsRegisteringComponents();
-    UnregisteredScope()
-    {
-        if (session)
-            session->SetRegisteringComponents(false);
-    }
-    ~UnregisteredScope()
-    {
-        if (session)
-            session->SetRegisteringComponents(was);
-    }
-    UnregisteredScope(UnregisteredScope const&) = delete;
-    UnregisteredScope& operator=(UnregisteredScope const&) = delete;
-};
-
 Ptr<TEV::StringManager> strings(const char* table)
 {
     TEV::Game* game = TEV::GetTEVGame();
@@ -85,7 +68,7 @@ void ShipBuildSceneBase::TimesUpNotification()
     if (!root)
         return;
     Ptr<TEV::StringManager> const table = strings("buildStrings");
-    UnregisteredScope const unregistered;
+    TEV::RegistrationPause const noIds;
     Ptr<Countdown> notice = new Countdown(table ? table->Msg(Kiln::String("times_up")) : Kiln::String("times_up"));
     notice->SetSize(root->GetWidth(), root->GetHeight());
     root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
@@ -103,7 +86,7 @@ void ShipBuildSceneBase::BuildingFinished()
     TEV::Component* root = GetRoot();
     GameSession* session = GetZUDezeSession();
     if (root) {
-        UnregisteredScope const unregistered;
+        TEV::RegistrationPause const noIds;
         finishedOverlay = new TEV::Area;
         finishedOverlay->SetPosition(0.0f, root->GetHeight() * 0.5f - 150.0f);
         finishedOverlay->SetSize(root->GetWidth(), 300.0f);
@@ -167,7 +150,7 @@ void ShipBuildSceneBase::ShowUntakenTokenTimer()
     TEV::Component* root = GetRoot();
     if (!root)
         return;
-    UnregisteredScope const unregistered;
+    TEV::RegistrationPause const noIds;
     std::vector<TEV::Player*> waiting;
     bool localWaits = false;
     for (Player* player : SessionPlayers()) {
@@ -243,7 +226,7 @@ void ShipBuildSceneBase::FinishState<T>::SetStateUI(bool on)
     if (!root || continueButton)
         return;
     Ptr<TEV::StringManager> const table = strings("gameStrings");
-    UnregisteredScope const unregistered;
+    TEV::RegistrationPause const noIds;
     TEV::ButtonUtils::CreateButtonHelper(root, continueButton, 0, Kiln::String("fonts/amorpheus.fnt"),
                                          table ? table->Msg(Kiln::String("continue")) : Kiln::String("continue"), 130,
                                          CIwColour{255, 220, 0, 255}, root->GetWidth() * 0.5f, root->GetHeight() * 0.5f,

@@ -12,6 +12,7 @@
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnConfig.h"
@@ -67,11 +68,9 @@ void ShipBuildSceneBase::ShowChatMessage(int userId, const Kiln::String& text, b
     if (!session || session->IsLoading() || !root)
         return;
     if (!chatStrip) {
-        bool const registering = session->IsRegisteringComponents();
-        session->SetRegisteringComponents(false);
+        TEV::RegistrationPause const noIds;
         chatStrip = new ChatMessagesContainer;
         root->Add(Ptr<TEV::Component>(chatStrip.Get()));
-        session->SetRegisteringComponents(registering);
     }
     chatStrip->ShowChatMessage(uint32_t(userId), text.c_str(), predefined);
 }

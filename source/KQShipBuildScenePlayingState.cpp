@@ -24,6 +24,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVRegistrationPause.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -111,16 +112,15 @@ bool animatedMove(ShipPart& part, bool dropScaling, Move move)
 
 // A tile that landed on a ship not on screen: a copy that no event names flies from the
 // tile's place to the right edge of the player's miniature, shrinking, and goes.
-void flyToMiniature(TEV::EventSession* session, ShipPart& part, Player& player)
+void flyToMiniature(ShipPart& part, Player& player)
 {
     if (!player.hand || !player.shipMiniature)
         return;
-    bool const registering = session && session->IsRegisteringComponents();
-    if (session)
-        session->SetRegisteringComponents(false);
-    Ptr<ShipPart> copy = part.CreatePartFromPart();
-    if (session)
-        session->SetRegisteringComponents(registering);
+    Ptr<ShipPart> copy;
+    {
+        TEV::RegistrationPause const noIds;
+        copy = part.CreatePartFromPart();
+    }
     if (!copy)
         return;
     player.hand->Add(Ptr<TEV::Component>(copy.Get()));
@@ -427,7 +427,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartOnShipEvent(Ptr<EventDro
     if (IsLiveLocal(m.player))
         return;
     if (part.DoDropPartOnShipSlot(rotation, cell, m.player))
-        flyToMiniature(session, part, *m.player);
+        flyToMiniature(part, *m.player);
 }
 
 template <class T>
@@ -459,7 +459,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropPartAsideEvent(Ptr<EventDrop
     if (IsLiveLocal(m.player))
         return;
     if (part.DoDropPartOnAsideSlot(slot, m.player))
-        flyToMiniature(session, part, *m.player);
+        flyToMiniature(part, *m.player);
 }
 
 template <class T>

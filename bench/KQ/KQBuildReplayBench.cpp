@@ -4,6 +4,7 @@
 // Beside it the same moves made straight on the tiles and tokens, which the replay should
 // stay close to: the dispatch and the look-ups are small next to the moves themselves.
 #include "KQBenchShips.h"
+#include "../../tests/KQ/KQTestBuildScene.h"
 
 #include "KQBuildEvents.h"
 #include "KQGame.h"
@@ -30,17 +31,8 @@ constexpr int kReplaySide = 5;
 // the starting cabin in the middle outwards.
 constexpr int kReplayCells[] = {7, 11, 13, 17, 6, 8, 16, 18, 2, 10, 14, 22, 1, 3, 5, 9, 15, 19, 21, 23, 0, 4, 20, 24};
 
-class ReplayScene : public KQ::ShipBuildSceneBase {
-public:
-    void CreateShipMiniatures() override {}
-    void CreateMiniaturePortraitLayout() override {}
-    void CreateMiniatureLandscapeLayout() override {}
-    void CalculateSizeAndPosForShip(KQ::ShipPlan* plan, float scale, float& x, float& y, float& width,
-                                    float& height) override
-    {
-        LocalShipBox(plan, scale, x, y, width, height);
-    }
-};
+// The shared base alone, as the tests use it.
+using ReplayScene = TestBuildScene;
 
 // A tile with universal connectors on every side, so that every cell next to a tile takes it.
 Ptr<KQ::ShipPart> universalTile(const char* type)

@@ -10,6 +10,7 @@
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
+#include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
@@ -58,17 +59,7 @@ protected:
     void Load()
     {
         ASSERT_TRUE(game->CanStartMission());
-        game->missionHandler = new KQ::MissionHandler;
-        KQ::MissionDescription& mission = game->missionHandler->description;
-        mission.version = 350;
-        KQ::MissionRound round;
-        round.shipPlanType = KQ::ShipPlan::TypeII;
-        round.partsInfos = {KQ::PartsInfo("parts/allParts-update8.yaml", 1.0)};
-        round.basicPartsFile = "basicParts.yaml";
-        round.flightPhase = true;
-        mission.rounds.assign(1, round);
-        mission.players.assign(2, KQ::PlayerStartInfo());
-        game->missionHandler->currentRound = 0;
+        game->missionHandler = ClassIIMission(2);
         scene = new KQ::ShipBuildSceneReal;
         game->SetMainScene(scene.Get());
         game->AddScene(scene.Get());
