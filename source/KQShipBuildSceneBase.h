@@ -233,8 +233,9 @@ public:
     virtual void OnShowEnemyShip() {}
     virtual void OnHideEnemyShips() {}
 
-    // A seat went to a computer opponent: the scene's notice flashes for that player.
-    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
+    // A seat went to a computer opponent: the scene's notice flashes for that player for
+    // three seconds; nothing without the game's string table.
+    virtual void ShowReplacedByAIFlashLabel(Player* player);
     // A chat line of the online user; predefined: one of the chat's fixed messages. Shown
     // on the chat strip, except while a saved game replays.
     virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined);

@@ -2,6 +2,7 @@
 #include "KQShipBuildSceneBase.h"
 
 #include "KQChatMessagesContainer.h"
+#include "KQCountdown.h"
 #include "KQAvatar.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
@@ -142,6 +143,21 @@ void ShipBuildSceneBase::ProcessServerSessionAndUserData(const Kiln::NetMessageC
             }
         }
     }
+}
+
+void ShipBuildSceneBase::ShowReplacedByAIFlashLabel(Player* player)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("gameStrings") : nullptr;
+    TEV::Component* root = GetRoot();
+    if (!table || !root || !player)
+        return;
+    TEV::RegistrationPause const noIds;
+    Ptr<Countdown> notice = new Countdown(table->Msg(Kiln::String("user_replaced_by_ai"), player));
+    notice->SetTextDisplayTime(0, 3.0f);
+    notice->SetSize(root->GetWidth(), root->GetHeight());
+    root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
+    notice->Play();
 }
 
 void ShipBuildSceneBase::OnButtonTapped(int id)

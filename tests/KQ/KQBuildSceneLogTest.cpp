@@ -3,6 +3,7 @@
 // shown as text, no lines while a saved game replays; the online marks and turn timers
 // from the users data, with a seat that has no ship passed over.
 #include "KQChatMessagesContainer.h"
+#include "KQCountdown.h"
 #include "KQDialogBubble.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
