@@ -7,8 +7,11 @@
 #include "KQHourglass.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQShipPartEventsHandlerReal.h"
+
+#include "TEV/TEVLog.h"
 
 #include "IwDebug.h"
 
@@ -45,6 +48,20 @@ void ShipBuildSceneReal::loadResources()
     CreateCountdown();
     if (GameSession* session = GetZUDezeSession())
         session->SetState(new ChoosePlanState(this), true);
+}
+
+void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
+{
+    if (player && token)
+        AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+}
+
+void ShipBuildSceneReal::OnBuildingFinished()
+{
+    AddLogEntry(Kiln::String("enter"));
+    if (GameSession* session = GetZUDezeSession(); session && session->log)
+        session->log->UnIndent();
+    AddLogEntry(Kiln::String("build_end"));
 }
 
 void ShipBuildSceneReal::SetInitState()
@@ -99,6 +116,9 @@ void ShipBuildSceneReal::BuildInitState::ProcessGameEvent(Ptr<TEV::BaseGameEvent
         return;
     started = true;
     Ptr<TEV::State> keep(this);
+    scene->AddLogEntry(Kiln::String("game_start"));
+    if (GameSession* game = GetZUDezeSession(); game && game->log)
+        game->log->Indent();
     scene->startBuilding();
     session->SetState(new PlayingState(scene), true);
 }

@@ -30,6 +30,10 @@ public:
     void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
 
+    // The build log: who finished with which token, and the end of building.
+    void OnTokenTaken(Player* player, OrdinalToken* token) override;
+    void OnBuildingFinished() override;
+
     // Waiting for the start: the tutorial runs at once, free building waits until every
     // player is ready.
     void SetInitState() override;

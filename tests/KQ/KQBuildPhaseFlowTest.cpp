@@ -16,6 +16,7 @@
 #include "KQShipBuildSceneReal.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
 
 #include "s3eFile.h"
 
@@ -47,6 +48,7 @@ protected:
         // As start-up does once the settings are read: file names keep their letter case.
         s3eFileReadConfig();
         game->LoadGameData();
+        game->ChangeLanguage("EN");
     }
     void TearDown() override
     {
@@ -118,6 +120,13 @@ TEST_F(BuildPhaseFlowTest, FromThePlanChoiceThroughTheLastTokenToTheFlightOnce)
     EXPECT_EQ(numbers, (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
     EXPECT_TRUE(scene->finishedOverlay);
+    // The build log: the start, each finish indented under it, and the end.
+    TEV::Log const& log = *session->log;
+    ASSERT_GE(log.GetEntriesCount(), 6);
+    int const start = log.GetEntriesCount() - 6;
+    EXPECT_EQ(std::string(log.GetEntryText(start).c_str()), "Building starts.");
+    EXPECT_NE(std::string(log.GetEntryText(start + 1).c_str()).find("took token 1"), std::string::npos);
+    EXPECT_EQ(std::string(log.GetEntryText(start + 5).c_str()), "Building is over.");
 
     // Continue, then every other way of ending building: the flight starts once.
     scene->OnButtonTapped(0);
