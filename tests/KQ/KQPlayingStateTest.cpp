@@ -1,7 +1,8 @@
 // The playing state of building: which handler an applied event reaches, and what it does
 // for a move of this device's player, of a remote player and in a replay, on a ship on screen
 // and on one that is not; events of a wrong class, nested turns and unknown players; the
-// last finish-order token ending building once, and the speed-up once only computers build.
+// last finish-order token ending building once, the speed-up once only computers build, and
+// the time's-up notice closing the token pile only while this device's player still builds.
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
@@ -293,8 +294,14 @@ TEST_F(PlayingStateTest, OnlyComputersLeftRunTenTimesFasterAndTheLastTokenEndsBu
         state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(e.Get()));
         session->SetIsLoading(false);
     };
+    // Time's up while this device's player builds: the pile closes and its lowest token pulses.
+    scene->TimesUpNotification();
+    EXPECT_EQ(scene->ordinalTokensPile->GetState(), KQ::OrdinalTokensPile::Closed);
+    scene->ordinalTokensPile->SetState(KQ::OrdinalTokensPile::Open);
     finish(*players[0]);
     EXPECT_FLOAT_EQ(state->GetTimeFactor(), 1.0f) << "a person still builds";
+    scene->TimesUpNotification();
+    EXPECT_EQ(scene->ordinalTokensPile->GetState(), KQ::OrdinalTokensPile::Open) << "this player has finished";
     finish(*players[1]);
     EXPECT_FLOAT_EQ(state->GetTimeFactor(), 10.0f);
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusMade);
