@@ -21,6 +21,7 @@ namespace {
 constexpr float kChatLifeMs = 5000.0f;
 constexpr float kChatFadeMs = 700.0f;
 constexpr int kChatLayer = 8;
+constexpr float kChatBubbleHeight = 150.0f;
 
 bool leftSidedLayout()
 {
@@ -69,10 +70,9 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
             if (ownMessage)
                 Clear(*ownMessage);
             ownMessage = std::make_unique<Message>();
-            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetPlayerColorAsHexadecimal(), 150, true, true);
+            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
             Ship const* ship = sender->ship.Get();
             TEV::Component const* avatar = ship ? ship->avatar.Get() : nullptr;
-            bubble->limit = !ship || !avatar || leftSided ? 2000.0f : avatar->GetX() - 100.0f;
             bubble->ShowChatMessage(shown, predefined, !leftSided, leftSided);
             bubble->SetDrawLayer(kChatLayer);
             bubble->SetAnimLayer(kChatLayer);
@@ -87,9 +87,8 @@ void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, b
             ownMessage->bubble = bubble;
             ownMessage->sender = sender;
         } else {
-            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetPlayerColorAsHexadecimal(), 150, true, false);
+            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
             ShipMiniature const* miniature = sender->shipMiniature.Get();
-            bubble->limit = miniature ? miniature->GetX() - 100.0f : 2000.0f;
             bubble->ShowChatMessage(shown, predefined, true, false);
             bubble->SetDrawLayer(kChatLayer);
             bubble->SetAnimLayer(kChatLayer);

@@ -146,6 +146,8 @@ public:
     bool replacedByAI = false;
     // The player goes on to the flight: set by the end of building and the switch event.
     bool flightSwitch = false;
+    // A campaign-script command made the player give up or fail the mission.
+    bool scriptGaveUp = false;
     int32_t orderToken = -1;
     int32_t scoreOrder = -1;
     std::set<Kiln::String> availableShipPlans;

@@ -70,10 +70,7 @@ protected:
         p.CreateShip(plan, 0, 1200, 600, 600, false);
         p.ship->SetAvatar(p.CreateAvatar());
     }
-    static std::string Text(const KQ::DialogBubble& bubble)
-    {
-        return bubble.GetLabel() ? bubble.GetLabel()->GetText() : "";
-    }
+    static std::string Text(const KQ::DialogBubble& bubble) { return bubble.GetLabelText().c_str(); }
 
     Ptr<TestBuildScene> scene;
 };
