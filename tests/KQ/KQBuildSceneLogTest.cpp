@@ -1,7 +1,8 @@
 // The build scene's chat strip, build log and the server's session and users data: seven
 // lines from others within their lifetime, the local player's second line, users' markup
 // shown as text, no lines while a saved game replays; the online marks and turn timers
-// from the users data, with a seat that has no ship passed over.
+// from the users data, with a seat that has no ship passed over; the bar naming the players
+// who have not taken a finish-order token.
 #include "KQChatMessagesContainer.h"
 #include "KQCountdown.h"
 #include "KQDialogBubble.h"
@@ -16,6 +17,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCountDownTimer.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnNetMessage.h"
@@ -163,6 +165,32 @@ TEST_F(BuildSceneLogTest, UsersDataSetsMarksAndTimersAndPassesOverASeatWithoutAS
     ordinary.seconds = 5;
     scene->ProcessNetMessage(message);
     EXPECT_EQ(ordinary.seconds, 5);
+}
+
+TEST_F(BuildSceneLogTest, TheBarOfUntakenTokensNamesWhoIsLeftAndIsMadeOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        player(i)->SetState(KQ::Player::FinishedBuilding);
+    scene->ShowUntakenTokenTimer();
+    EXPECT_FALSE(scene->untakenTokenBar) << "everybody has finished";
+
+    player(1)->SetState(KQ::Player::Building);
+    player(2)->SetState(KQ::Player::BuildingStopped);
+    scene->ShowUntakenTokenTimer();
+    ASSERT_TRUE(scene->untakenTokenBar);
+    Ptr<TEV::StatusBar> const bar = scene->untakenTokenBar;
+    EXPECT_EQ(bar->GetPlayers().size(), 2u);
+    std::string const others = bar->GetLabel()->GetText();
+    EXPECT_NE(others.find("Waiting for 2 players"), std::string::npos) << others;
+    EXPECT_TRUE(player(1)->GetOnlineTimer()) << "each of them gets a timer";
+
+    player(0)->SetState(KQ::Player::Building);
+    scene->ShowUntakenTokenTimer();
+    EXPECT_EQ(scene->untakenTokenBar.Get(), bar.Get()) << "the bar is reused";
+    std::string const mine = bar->GetLabel()->GetText();
+    EXPECT_NE(mine.find("take a finish token"), std::string::npos) << mine;
+    scene->HideUntakenTokenTimer();
+    EXPECT_FALSE(bar->GetParent());
 }
 
 }  // namespace
