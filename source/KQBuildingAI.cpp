@@ -1,7 +1,12 @@
 #include "KQBuildingAI.h"
 
 #include "KQAdventureCardPile.h"
+#include "KQBuildEvents.h"
+#include "KQGame.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
+
+#include "Kiln/KilnRandom.h"
 
 #include <utility>
 
@@ -13,6 +18,20 @@ BuildingAI::BuildingAI(Kiln::RefCountedPtr<Player> owner, Ptr<AISettings> tuning
 }
 
 BuildingAI::~BuildingAI() = default;
+
+int BuildingAI::ChoosePlanIndex()
+{
+    Game* game = GetZUDeze();
+    if (!player || !game || !game->missionHandler)
+        return 0;
+    size_t const plans = player->GetAvailableShipPlans(game->missionHandler->GetCurrentShipType()).size();
+    Kiln::Random own(seed);
+    Ptr<EventShipChosen> event = new EventShipChosen;
+    event->playerId = player->GetID();
+    event->planIndex = plans > 1 ? own.GetRandIndex(int(plans)) : 0;
+    game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), player->GetID());
+    return 0;
+}
 
 void BuildingAI::AdvPileSeen(AdventureCardPile* pile)
 {

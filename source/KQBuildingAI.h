@@ -30,6 +30,9 @@ public:
     Ship* GetShip() const { return ship; }
     // One frame of building, while the build scene runs; the kinds make their moves here.
     virtual void Process(float dtMs) { (void)dtMs; }
+    // Picks one of its player's plans for the round by its own generator (so the game's is
+    // left alone), sends the choice as its player's event and answers 0: nothing more to do.
+    int ChoosePlanIndex();
     // The player has looked at the pile: the AI remembers it, once.
     void AdvPileSeen(AdventureCardPile* pile);
     const std::vector<Ptr<AdventureCardPile>>& GetSeenPiles() const { return seenPiles; }
