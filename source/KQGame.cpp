@@ -381,6 +381,7 @@ void Game::init()
         stored->SetLanguage(language, true);
 
     loadShipPlans();
+    loadOpponents();
     chatMessageImages = Kiln::File::fileExists("chatMsgImages.yaml") ? Kiln::Config::LoadFromYaml("chatMsgImages.yaml")
                                                                      : Ptr<Kiln::Config>();
     if (!chatMessageImages)
@@ -583,12 +584,20 @@ void Game::LoadGameData()
 {
     loadTileTypes();
     loadShipPlans();
+    loadOpponents();
 }
 
 void Game::loadTileTypes()
 {
     if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
         types->LoadAllFromFile("parts/types.yaml");
+}
+
+void Game::loadOpponents()
+{
+    aiInfos.LoadAIInfos();
+    if (aiInfos.opponents.empty())
+        S3E_TRACE("GAME", "Opponents: none found in \"aiConfigs/default/\"");
 }
 
 void Game::loadShipPlans()
