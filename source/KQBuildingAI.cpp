@@ -10,6 +10,7 @@ namespace KQ {
 BuildingAI::BuildingAI(Kiln::RefCountedPtr<Player> owner, Ptr<AISettings> tuning, unsigned randomSeed)
     : player(owner.Get()), settings(std::move(tuning)), seed(randomSeed)
 {
+    needs.settings = settings.Get();
 }
 
 BuildingAI::~BuildingAI() = default;
@@ -18,10 +19,9 @@ void BuildingAI::AdvPileSeen(AdventureCardPile* pile)
 {
     if (!pile)
         return;
-    for (Ptr<AdventureCardPile> const& seen : seenPiles)
-        if (seen.Get() == pile)
-            return;
-    seenPiles.emplace_back(pile);
+    needs.AddRevealedPile(*pile);
+    needs.CalcNeeds();
+    seenPiles.insert(pile->pileIndex);
 }
 
 }  // namespace KQ

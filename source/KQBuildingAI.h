@@ -5,11 +5,12 @@
 #define KQ_BUILDING_AI_H
 
 #include "KQAISettings.h"
+#include "KQFlightNeeds.h"
 
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
-#include <vector>
+#include <set>
 
 namespace KQ {
 
@@ -30,9 +31,11 @@ public:
     Ship* GetShip() const { return ship; }
     // One frame of building, while the build scene runs; the kinds make their moves here.
     virtual void Process(float dtMs) { (void)dtMs; }
-    // The player has looked at the pile: the AI remembers it, once.
+    // The player has looked at the pile: its cards join the estimate as revealed, and the
+    // AI remembers the pile by its number, once.
     void AdvPileSeen(AdventureCardPile* pile);
-    const std::vector<Ptr<AdventureCardPile>>& GetSeenPiles() const { return seenPiles; }
+    const std::set<int>& GetSeenPiles() const { return seenPiles; }
+    FlightNeeds& GetFlightNeeds() { return needs; }
 
 private:
     // The player owns its AI: a counted link back would keep both alive.
@@ -41,7 +44,9 @@ private:
     Ship* ship = nullptr;
     Ptr<AISettings> settings;
     unsigned seed;
-    std::vector<Ptr<AdventureCardPile>> seenPiles;
+    FlightNeeds needs;
+    // By pile number: the same on every device, whatever the piles' addresses.
+    std::set<int> seenPiles;
 };
 
 }  // namespace KQ
