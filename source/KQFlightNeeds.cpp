@@ -30,7 +30,10 @@ float amountOf(int32_t value)
 int sideOf(char letter)
 {
     char const upper = char(std::toupper(static_cast<unsigned char>(letter)));
-    return upper == 'D' ? FlightNeeds::Back : upper == 'L' ? FlightNeeds::Left : upper == 'R' ? FlightNeeds::Right : FlightNeeds::Front;
+    return upper == 'D'   ? FlightNeeds::Back
+           : upper == 'L' ? FlightNeeds::Left
+           : upper == 'R' ? FlightNeeds::Right
+                          : FlightNeeds::Front;
 }
 
 bool isBig(char letter)
@@ -441,7 +444,8 @@ void FlightNeeds::CalcJunkyardNeeds(const AdventureCardProbabilty& card)
     }
 }
 
-void FlightNeeds::CalcJunkyardRowPriceNeeds(const std::vector<AdventureCardJunkyard::ExchangeValue>& price, float weight)
+void FlightNeeds::CalcJunkyardRowPriceNeeds(const std::vector<AdventureCardJunkyard::ExchangeValue>& price,
+                                            float weight)
 {
     using Value = AdventureCardJunkyard::ExchangeValue;
     for (Value const& value : price) {
@@ -453,7 +457,8 @@ void FlightNeeds::CalcJunkyardRowPriceNeeds(const std::vector<AdventureCardJunky
             junkyardCrewDemand += float(AdventureCardJunkyard::GetValues({value}, true).tokens.size()) * weight;
             break;
         case Value::Cargo:
-            junkyardGoodsDemand += float(value.yellowCount + value.greenCount + value.blueCount + value.anyCount) * weight;
+            junkyardGoodsDemand +=
+                float(value.yellowCount + value.greenCount + value.blueCount + value.anyCount) * weight;
             junkyardRedGoodsDemand += float(value.redCount) * weight;
             break;
         case Value::Meteors:

@@ -171,8 +171,9 @@ TEST_F(FlightNeedsTest, CardsOutsideTheTablesAddNothing)
         {"slavers stronger than the tables", "{type: slavers, condition: 11, payout: 2}"},
         {"smugglers weaker than the tables", "{type: smugglers, condition: 3, payout: 1, cargo: r1}"},
         {"a station asking for fewer crew than the table", "{type: abandonedstation, condition: 3}"},
-        {"a card of five planets", "{type: planets, planets: [{cargo: r1}, {cargo: r1}, {cargo: r1}, {cargo: r1}, "
-                                   "{cargo: r1}]}"},
+        {"a card of five planets",
+         "{type: planets, planets: [{cargo: r1}, {cargo: r1}, {cargo: r1}, {cargo: r1}, "
+         "{cargo: r1}]}"},
         {"a junkyard whose rewards are worth nothing",
          "{type: junkyard, rows: [{price: [[batteries, -2]], reward: [[meteors, U]]}, "
          "{price: [[crew, \"1\"]], reward: [[credits, 0]]}]}"},
@@ -203,9 +204,9 @@ TEST_F(FlightNeedsTest, CardsOutsideTheTablesAddNothing)
 TEST_F(FlightNeedsTest, AJunkyardWeighsItsRowsByWhatTheyPay)
 {
     // Rows paying 3 and 1 credits weigh 3/4 and 1/4.
-    Ptr<KQ::AdventureCard> const yard =
-        card("{type: junkyard, rows: [{price: [[batteries, -2], [meteors, Ul]], reward: [[credits, 3]]}, "
-             "{price: [[crew, \"1\"], [cargo, rg]], reward: [[credits, 1], [cargo, x]]}]}");
+    Ptr<KQ::AdventureCard> const yard = card(
+        "{type: junkyard, rows: [{price: [[batteries, -2], [meteors, Ul]], reward: [[credits, 3]]}, "
+        "{price: [[crew, \"1\"], [cargo, rg]], reward: [[credits, 1], [cargo, x]]}]}");
     needs.AddCards({yard});
     needs.revealedCards = {yard};
     needs.CalcNeeds();
