@@ -1,6 +1,8 @@
 #include "KQBuildingAI.h"
 
 #include "KQAdventureCardPile.h"
+#include "KQBuildEvents.h"
+#include "KQGameSession.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
@@ -111,6 +113,22 @@ void BuildingAI::SetShip(Kiln::RefCountedPtr<Ship> value)
     SetArtifactDesire();
     FindSlotsForArtifacts();
     SetArtifactedSlots();
+}
+
+void BuildingAI::ChoosePlanIndex()
+{
+    Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const own = session ? session->GetKQThisPlayer() : nullptr;
+    if (!game || !own || !player || !game->missionHandler)
+        return;
+    int const count = int(own->GetAvailableShipPlans(game->missionHandler->GetCurrentShipType()).size());
+    if (count == 0)
+        return;
+    Ptr<EventShipChosen> chosen = new EventShipChosen;
+    chosen->planIndex = Kiln::Random::ToIndex(game->GetRandom().GetRand(), count);
+    chosen->playerId = player->GetID();
+    game->SendEvent(chosen.Get(), player->GetID());
 }
 
 SingleFlightEvaluationDescription BuildingAI::GetCurrentEvaluationDescription() const

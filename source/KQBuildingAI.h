@@ -84,6 +84,10 @@ public:
     void AdvPileSeen(AdventureCardPile* pile);
     const std::set<int>& GetSeenPiles() const { return seenPiles; }
     FlightNeeds& GetFlightNeeds() { return needs; }
+    // Picks one of the plans the round's class offers this device's player, with the game's
+    // random numbers (the only draw an AI makes from them), and sends the choice in its
+    // player's name. With no plan offered it draws and sends nothing.
+    virtual void ChoosePlanIndex();
 
     // ---- Evaluation ----
     // The scoring rules of the ship plan's class in the running mission (defaults without).

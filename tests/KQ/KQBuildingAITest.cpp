@@ -4,6 +4,8 @@
 #include "KQPlayer.h"
 #include "KQShipSketch.h"
 
+#include "KQAdventureCardSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -75,11 +77,13 @@ TEST_F(BuildingAITest, HowWellEachTypeSuitsAnEmptyCell)
     // (2,0) has no cell above; (2,2) all four; (2,3) none below; (0,2) none left or below;
     // (0,1) none above or left.
     Case const cases[] = {
-        {"engine", 2, 3, 15.0f},   {"engineDouble", 2, 2, 0.1f}, {"gun", 2, 0, 1.2f},     {"gun", 0, 2, 0.3f},
-        {"gunDouble", 2, 3, 0.2f}, {"gun", 2, 2, 0.0f},          {"explosive", 2, 0, 0.0f}, {"explosive", 2, 2, 0.41f},
-        {"explosive", 2, 3, 0.0f}, {"ingot", 2, 0, 0.1f},        {"ingot", 2, 2, 0.0f},   {"ingot", 0, 2, 0.1f},
-        {"radioactive", 2, 2, 0.0f}, {"booze", 2, 2, 0.0f},      {"nothing", 2, 2, 0.01f}, {"alienGun", 2, 0, 0.01f},
-        {"cabin", 0, 1, 0.1f},     {"cargo2", 0, 2, 0.4f},       {"shield", 2, 3, 0.05f}, {"battery2", 2, 2, 0.5f},
+        {"engine", 2, 3, 15.0f},     {"engineDouble", 2, 2, 0.1f}, {"gun", 2, 0, 1.2f},
+        {"gun", 0, 2, 0.3f},         {"gunDouble", 2, 3, 0.2f},    {"gun", 2, 2, 0.0f},
+        {"explosive", 2, 0, 0.0f},   {"explosive", 2, 2, 0.41f},   {"explosive", 2, 3, 0.0f},
+        {"ingot", 2, 0, 0.1f},       {"ingot", 2, 2, 0.0f},        {"ingot", 0, 2, 0.1f},
+        {"radioactive", 2, 2, 0.0f}, {"booze", 2, 2, 0.0f},        {"nothing", 2, 2, 0.01f},
+        {"alienGun", 2, 0, 0.01f},   {"cabin", 0, 1, 0.1f},        {"cargo2", 0, 2, 0.4f},
+        {"shield", 2, 3, 0.05f},     {"battery2", 2, 2, 0.5f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));
@@ -136,8 +140,8 @@ TEST_F(BuildingAITest, WhatEachTypeBringsOnACell)
         for (auto& cover : covers)
             cover.Resize(5, 4);
         float shield[4] = {};
-        float const result =
-            b->CalcPart(c.type, s->GetSlot(c.column, c.row).Get(), 1.0f, values, covers[0], covers[1], covers[2], shield);
+        float const result = b->CalcPart(c.type, s->GetSlot(c.column, c.row).Get(), 1.0f, values, covers[0], covers[1],
+                                         covers[2], shield);
         EXPECT_FLOAT_EQ(result, c.result);
         EXPECT_FLOAT_EQ(values.*(c.field), c.value);
     }
@@ -156,9 +160,9 @@ TEST_F(BuildingAITest, PlacedTilesCoverTheirLinesAndRadiationSpoilsBatteries)
     KQ::ShipValues values;
     KQ::BuildingAI::Cover& cover = b->covers[0];
     float shield[4] = {};
-    EXPECT_FLOAT_EQ(b->CalcPart("gunBidirect", s->GetSlot(2, 2).Get(), 1.0f, values, cover, b->covers[1], b->covers[2],
-                                shield),
-                    0.0f);
+    EXPECT_FLOAT_EQ(
+        b->CalcPart("gunBidirect", s->GetSlot(2, 2).Get(), 1.0f, values, cover, b->covers[1], b->covers[2], shield),
+        0.0f);
     EXPECT_FLOAT_EQ(values.gunStrength, 1.5f);
     EXPECT_FLOAT_EQ(values.doubleCannons, 1.0f);
     // Rows 2, 3 and 1 on the left, column 2 at the top.
@@ -219,11 +223,12 @@ TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
         KQ::ShipValues values;
         float shield[4] = {};
         EXPECT_FLOAT_EQ(
-            b->CalcPart("gun", s->GetSlot(1).Get(), 1.0f, values, b->covers[0], b->covers[1], b->covers[2], shield), 0.0f);
+            b->CalcPart("gun", s->GetSlot(1).Get(), 1.0f, values, b->covers[0], b->covers[1], b->covers[2], shield),
+            0.0f);
         EXPECT_FLOAT_EQ(values.gunStrength, 0.0f) << "a reserved cell answers before anything is added";
-        EXPECT_FLOAT_EQ(
-            b->CalcPart("artifactX", s->GetSlot(0).Get(), 1.0f, values, b->covers[0], b->covers[1], b->covers[2], shield),
-            3000.0f);
+        EXPECT_FLOAT_EQ(b->CalcPart("artifactX", s->GetSlot(0).Get(), 1.0f, values, b->covers[0], b->covers[1],
+                                    b->covers[2], shield),
+                        3000.0f);
     }
     // No empty cell: nothing is wanted any more.
     {
@@ -243,7 +248,8 @@ TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
         put(*s, 2, 2, "artifactI", rotation);
         b->CheckPlaceArifact(s->GetSlot(2, 2)->HeldPart(), s->GetSlot(2, 2).Get(), true);
         EXPECT_FALSE(b->singleWanted);
-        std::set<int64_t> const expected = rotation == 1 ? std::set<int64_t>{10, 11, 13, 14} : std::set<int64_t>{2, 7, 17};
+        std::set<int64_t> const expected =
+            rotation == 1 ? std::set<int64_t>{10, 11, 13, 14} : std::set<int64_t>{2, 7, 17};
         EXPECT_EQ(b->reservedSlots, expected);
         b->CheckRemoveArifact(s->GetSlot(2, 1)->HeldPart(), s->GetSlot(2, 1).Get());
         EXPECT_EQ(b->reservedSlots, expected);
@@ -266,6 +272,28 @@ TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
         }
     using Choices = std::vector<std::pair<int64_t, int64_t>>;
     EXPECT_EQ(Choices(choices.begin(), choices.begin() + 4), Choices(choices.begin() + 4, choices.end()));
+}
+
+}  // namespace
+
+namespace {
+
+class PlanChoiceTest : public AdventureCardsTest {};
+
+TEST_F(PlanChoiceTest, OnlyThePlanChoiceDrawsFromTheGameAndWithoutAPlanItDrawsNothing)
+{
+    Ptr<KQ::Player> here = new KQ::Player;
+    Ptr<KQ::Player> computer = new KQ::Player;
+    session->AddPlayer(here.Get());
+    session->AddPlayer(computer.Get());
+    session->SetThisPlayer(here.Get());
+    Ptr<KQ::BuildingAI> b = new KQ::BuildingAI(computer, new KQ::AISettings, 3);
+    uint32_t const before = game->GetRandom().state;
+    b->ChoosePlanIndex();
+    EXPECT_EQ(game->GetRandom().state, before) << "no plan offered";
+    here->AddAvailableShipPlan("I");
+    b->ChoosePlanIndex();
+    EXPECT_NE(game->GetRandom().state, before);
 }
 
 }  // namespace
