@@ -1,26 +1,34 @@
 #include "KQGame.h"
 
 #include "KQBuildEvents.h"
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQCampaignStructure.h"
+#include "KQCreateComponentsScene.h"
 #include "KQMessageWindowScene.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
 #include "KQGameEvents.h"
+#include "KQGameStartMenuScene.h"
 #include "KQGameSession.h"
 #include "KQIntroScene.h"
 #include "KQLoadingScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
+#include "KQMultiplayerLobbyV2.h"
+#include "KQOnlineProfileWindow.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQShipPartType.h"
+#include "KQSingleChallengeScene.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievements.h"
+#include "TEV/TEVConsole.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
 #include "TEV/TEVGameStateLogger.h"
@@ -28,6 +36,7 @@
 #include "TEV/TEVScene.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVUIManager.h"
+#include "TEV/TEVUIWindowScene.h"
 
 #include "Kiln/KilnAppLanguage.h"
 #include "Kiln/KilnConfig.h"
@@ -49,6 +58,8 @@
 #include "s3eFile.h"
 #include "s3eFirebase.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,7 +75,6 @@ const float kWindowModeTrialSeconds = 12.0f;
 // The outline font that texts naming no font of their own are drawn in.
 const char* const kDefaultFont = "#roboto";
 const char* const kOnlineGamesInfoFile = "userOnlineGamesInfoData.yaml";
-const char* const kProfilesFile = "profiles/profiles_config";
 }  // namespace
 
 Game::Game() : currentSceneClassName(TEV::Scene::CLASS_NAME), shipPlanHelper(new ShipPlanHelper)
@@ -88,6 +98,10 @@ Game::~Game()
 {
     // First: whatever the teardown below releases finds no game any more.
     beingDestroyed = true;
+    if (TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME))
+        gameCenter->signedInEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+    if (ownsExpansionsSettings)
+        ExpansionsSettings::DestroyInstance();
     Kiln::GameStateLogger::DestroyInstance();
     campaignScript = nullptr;
     campaignScriptHandler = nullptr;
@@ -358,6 +372,7 @@ void Game::init()
 {
     RemoveStaleTemporaryFiles();
     TEV::Game::init();
+    analytics.SetSink(TEV::Game::GetAnalytics());
     // One line says whether the bundle's configuration was found: an empty one leaves every
     // serializer on its oldest format and the saves without folders.
     if (const Kiln::Config* c = GetConfig()) {
@@ -372,6 +387,10 @@ void Game::init()
     }
     SetReconnectInputBlock(true);
     TEV::GameStateLogger::GetInstance();
+    if (!ExpansionsSettings::GetIfAny()) {
+        ExpansionsSettings::CreateInstance();
+        ownsExpansionsSettings = true;
+    }
     LoadFonts();
     campaignScriptHandler = new CampaignScriptHandler;
 
@@ -379,6 +398,7 @@ void Game::init()
     ChangeLanguage(language);
     if (Kiln::Options* stored = GetOptions())
         stored->SetLanguage(language, true);
+    AddPlatformServices(Kiln::Utils::getDeviceType());
 
     loadShipPlans();
     loadOpponents();
@@ -406,8 +426,12 @@ void Game::LoadFonts()
         resources->SetCurrentGroup(Kiln::RG_PERMANENT);
         resources->GetFontBM("fonts/roboto_shadow.fnt");
         resources->GetFontBM("fonts/amorpheus.fnt");
-        resources->Add(Kiln::ResFontFT::Create("roboto_italic", false)->AddFont("fonts/Roboto-Italic.ttf", 64, -12));
-        resources->Add(Kiln::ResFontFT::Create("roboto", false)->AddFont("fonts/Roboto_Medium.ttf", 64, -14));
+        // Held here: a font of that name that is there already keeps its place, and this one
+        // goes again.
+        Ptr<Kiln::ResFontFT> italic = Kiln::ResFontFT::Create("roboto_italic", false);
+        resources->Add(italic->AddFont("fonts/Roboto-Italic.ttf", 64, -12));
+        Ptr<Kiln::ResFontFT> medium = Kiln::ResFontFT::Create("roboto", false);
+        resources->Add(medium->AddFont("fonts/Roboto_Medium.ttf", 64, -14));
         resources->SetCurrentGroup(Kiln::RG_DEFAULT);
     }
     if (TEV::UIManager* manager = TEV::UIManager::Get())
@@ -416,11 +440,16 @@ void Game::LoadFonts()
 
 void Game::loadProfiles()
 {
-    SetProfiles(Ptr<TEV::Profiles>(new Profiles));
-    if (!Kiln::ConfigLoader::FileExist(kProfilesFile, "")) {
-        S3E_TRACE("GAME", "Profiles: \"%s\" is missing: no profile yet", kProfilesFile);
+    Ptr<TEV::Profiles> list = new Profiles;
+    SetProfiles(list);
+    if (!Kiln::ConfigLoader::FileExist(TEV::Profiles::kListPath, "")) {
+        S3E_TRACE("GAME", "Profiles: \"%s\" is missing: no profile yet", TEV::Profiles::kListPath);
         return;
     }
+    list->LoadProfilesFromMemory();
+    if (Ptr<TEV::Profile> active = list->GetActiveProfile())
+        if (Kiln::Options* stored = GetOptions())
+            stored->SetRightHanded(active->isRightHanded, true);
 }
 
 void Game::loadUserOnlineGamesInfo()
@@ -443,7 +472,41 @@ void Game::loadUserOnlineGamesInfo()
 
 void Game::StartFirstScene()
 {
+    // The friends list itself comes with the online work; the profile card it opens is here.
+    if (friendsEnabled)
+        InitProfileDetailSettings();
     PlayIntro(false);
+}
+
+void Game::InitProfileDetailSettings()
+{
+    TEV::UIOnlineProfileWindow::Settings& s = profileWindowSettings;
+    Ptr<TEV::StringManager> texts = GetStringManager(Kiln::String("gameStrings"));
+    Ptr<TEV::StringManager> achievements = GetStringManager(Kiln::String("achievementsStrings"));
+    // The tables stay in the game's cache until the language changes.
+    s.stringManager = texts.Get();
+    s.achievementsStringManager = achievements.Get();
+    s.addFriendText = CommonText("onlineprof_add_friend");
+    s.removeFriendText = CommonText("onlineprof_remove_friend");
+    s.ignoreText = CommonText("onlineprof_ignore");
+    s.unignoreText = CommonText("onlineprof_unignore");
+    s.detailsText = CommonText("onlineprof_details");
+    s.friendsText = CommonText("onlineprof_friends");
+    s.loadingText = CommonText("onlineprof_loading");
+    s.achievementFrameImage = Kiln::String("common/ach_frame_common.png");
+}
+
+void Game::ShowProfileWindow(int userId)
+{
+    Ptr<OnlineProfileWindow> window = new OnlineProfileWindow(userId, profileWindowSettings);
+    window->CreateComponents();
+    window->removeOnClose = true;
+    window->SetSize(1300, 1700);
+    window->SetUnmovableAndCentered();
+    window->SetBackdrop(100, 100, 100, 100, true);
+    window->closeOnTap = true;
+    window->InitProfile();
+    AddScene(new TEV::UIWindowScene(window.Get(), false));
 }
 
 void Game::PlayIntro(bool replay)
@@ -470,11 +533,32 @@ void Game::GoToLastUsedScene()
         changeScene(scene);
         return;
     }
-    // The modes whose scenes come with later issues open the main menu meanwhile.
-    if (lastUsedMode == MODE_INTRO)
+    Kiln::NetClient const* client = GetNetClient();
+    switch (lastUsedMode) {
+    case MODE_INTRO:
         PlayIntro(false);
-    else
-        changeScene(Kiln::RefCountedPtr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    case MODE_CAMPAIGN:
+        changeScene(Ptr<Kiln::BaseScene>(new CampaignScene));
+        return;
+    case MODE_ONLINE:
+        // Without the server there is no lobby to show.
+        if (client && client->IsConnected())
+            changeScene(Ptr<Kiln::BaseScene>(new MultiplayerLobbyV2));
+        else
+            changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    case MODE_CUSTOM:
+    case MODE_PASS_AND_PLAY:
+        changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(lastUsedMode == MODE_PASS_AND_PLAY)));
+        return;
+    case MODE_CHALLENGES:
+        changeScene(Ptr<Kiln::BaseScene>(new SingleChallengeScene));
+        return;
+    default:
+        changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene));
+        return;
+    }
 }
 
 void Game::CleanAll()
@@ -879,8 +963,13 @@ void Game::DebugChangeProfile(TEV::Profile& profile)
 void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
 {
     TEV::Game::OnProfileChanged(profile);
+    if (!profile)
+        return;
+    analytics.LoadSavedData(profile->GetProfileDirectory());
+    if (auto* own = dynamic_cast<Profile*>(profile.Get()))
+        analytics.SetAccountNumber(uint32_t(own->GetProfileID()));
     Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny();
-    if (!log || !profile)
+    if (!log)
         return;
     log->LogWithoutTimeStamp("ActualProfileName", profile->name);
     log->LogCurrTime();
@@ -915,8 +1004,90 @@ Kiln::String Game::GetLeaderboardName() const
     return Kiln::String("KQOnlineRank");
 }
 
+void Game::DrawImGui()
+{
+    TEV::Game::DrawImGui();
+    if (TEV::Console::BeginTab("KQ", false)) {
+        if (ImGui::Button("Component loader"))
+            changeScene(Ptr<Kiln::BaseScene>(new CreateComponentsScene));
+    }
+    TEV::Console::EndTab();
+}
+
+void Game::AddPlatformServices(int deviceType)
+{
+    TEV::GameSocialServices& services = GetGameSocialServices();
+    const Kiln::Config* config = GetConfig();
+    if (deviceType == 2 && config && config->HasKey("GooglePlayMapping")) {
+        services.AddService(std::make_unique<TEV::GooglePlayServices>(config->GetValueAsString("GooglePlayMapping")));
+    } else if (deviceType == 0 || deviceType == 1) {
+        auto gameCenter = std::make_unique<TEV::GameCenter>();
+        gameCenter->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+        services.AddService(std::move(gameCenter));
+    } else if (deviceType == 8 || deviceType == 9) {
+        auto steam = std::make_unique<TEV::Steam>();
+        steam->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnSteamAuth);
+        services.AddService(std::move(steam));
+        auto gog = std::make_unique<TEV::Gog>(SKELDON_GOG_CLIENT_ID, SKELDON_GOG_CLIENT_SECRET);
+        gog->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGogAuth);
+        services.AddService(std::move(gog));
+    }
+}
+
+void Game::OnGCLogin()
+{
+    TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME);
+    if (!gameCenter)
+        return;
+    Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
+    if (!account) {
+        gameCenter->ReportScore(GetLeaderboardName().c_str(), 0);
+        return;
+    }
+    RecordGameCenterOnline();
+    gameCenter->ReportScore(GetLeaderboardName().c_str(), account->rankScore);
+    account->gameCenterPlayerId = gameCenter->playerId;
+    if (TEV::Achievements* achievements = TEV::GetAchievements())
+        achievements->SendWholeProgressToGS();
+}
+
+namespace {
+
+// The desktop stores' sign-ins: the progress goes to them when the player has an account,
+// else the account service is asked which account belongs to the store's player.
+void onDesktopAuth(Game& game, const char* service)
+{
+    if (!game.GetGameSocialServices().GetService(service))
+        return;
+    if (game.GetActiveProfileOnlineAccount()) {
+        if (TEV::Achievements* achievements = TEV::GetAchievements())
+            achievements->SendWholeProgressToGS();
+    } else {
+        game.CheckForConnectedAccounts();
+    }
+}
+
+}  // namespace
+
+void Game::OnSteamAuth()
+{
+    onDesktopAuth(*this, TEV::Steam::CLASS_NAME);
+}
+
+void Game::OnGogAuth()
+{
+    onDesktopAuth(*this, TEV::Gog::CLASS_NAME);
+}
+
+void Game::UpdateLeaderboard(Kiln::OnlineAccount* account)
+{
+    if (account && GetActiveProfileOnlineAccount())
+        GetGameSocialServices().ReportScore(GetLeaderboardName().c_str(), account->rankScore);
+}
+
 void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     if (!webViewScene) {
         webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
         AddScene(webViewScene.Get());
@@ -927,6 +1098,7 @@ void Game::ShowWebView(const char* address, const TEV::WebViewInset& inset)
 
 void Game::ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     if (!webViewScene) {
         webViewScene = new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
         AddScene(webViewScene.Get());
@@ -937,6 +1109,7 @@ void Game::ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect)
 
 void Game::ShowManualWebView(const char* address, TEV::Scene* returnTo)
 {
+    analytics.StartWebViewTimer(Kiln::String(address));
     webViewScene = nullptr;
     Ptr<TEV::WebViewScene> page =
         new TEV::WebViewScene(TEV::WebViewScene::CloseCallback(this, &Game::OnDestroyWebView));
@@ -953,6 +1126,7 @@ void Game::CloseWebView()
 void Game::OnDestroyWebView()
 {
     destroyWebViewRequest = true;
+    analytics.CloseWebView();
 }
 
 void Game::DestroyWebView()

@@ -5,12 +5,14 @@
 #define KQ_GAME_H
 
 #include "KQAIInfoList.h"
+#include "KQAnalytics.h"
 #include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQPlayerStartInfo.h"
 #include "KQShipPlan.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVUIOnlineProfileWindow.h"
 #include "TEV/TEVWebViewScene.h"
 
 #include "Kiln/KilnBaseEvent.h"
@@ -68,6 +70,8 @@ public:
     void InitVirtualScreen(Kiln::VirtualScreen& screen) override;
     void OnScreenChanged(const Kiln::VirtualScreen& screen) override;
     void OnNetClientFailed() override {}
+    // The framework's console, then the game's tab "KQ" with the component loader.
+    void DrawImGui() override;
     float GetUIScaling() override { return 1.0f; }
 
     // The bitmap fonts and the outline fonts "roboto" and "roboto_italic", kept for the
@@ -150,6 +154,9 @@ public:
     Kiln::String GetApplicationIdentifier() override { return Kiln::String("RU_VIZO"); }
     // The analytics service's key for this application (a build setting).
     Kiln::String GetFlurryAPPID() const;
+    // The game's usage-analytics collector; its events reach the framework's facade once
+    // init has run.
+    Analytics& GetAnalytics() { return analytics; }
     // The privacy-policy page on the maker's server (its host is a build setting).
     Kiln::String GetPrivacyLink() const;
     // The reconnect scene's title in the game's gold, white texts, the connecting picture
@@ -165,12 +172,28 @@ public:
     void SetActiveProfileRightHand(bool rightHanded);
     // The list's profile of that profile's name; nothing when the list has none of it.
     void DebugChangeProfile(TEV::Profile& profile) override;
-    // The game-state log names the profile and its online account.
+    // The analytics take the profile's counters and number; the game-state log names the
+    // profile and its online account.
     void OnProfileChanged(const Ptr<TEV::Profile>& profile) override;
+    // The card of the online user's profile, over the scenes, closed by a tap beside it.
+    void ShowProfileWindow(int userId) override;
+    // The profile card's texts and tables, from "gameStrings" and "achievementsStrings".
+    void InitProfileDetailSettings();
+    const TEV::UIOnlineProfileWindow::Settings& GetProfileWindowSettings() const { return profileWindowSettings; }
     // "Store: " and the store's name, one line.
     Kiln::String CreateBugReportData() override;
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
+    // The platform game services of the device type: the phone platform's on phones and
+    // tablets (0, 1), the desktop stores' on desktops (8, 9), the other phone platform's when
+    // the configuration maps its names (2); none elsewhere.
+    void AddPlatformServices(int deviceType);
+    // The platforms signed the player in. Nothing without the service.
+    void OnGCLogin();
+    void OnSteamAuth();
+    void OnGogAuth();
+    // The account's rank score to the leaderboard, when the active profile has an account.
+    void UpdateLeaderboard(Kiln::OnlineAccount* account);
     // Web pages over the scenes; one overlay at a time, reused.
     void ShowWebView(const char* address, const TEV::WebViewInset& inset);
     void ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect);
@@ -341,14 +364,17 @@ private:
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;
     int lastScreenHeight = 0;
+    TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
     AIInfoList aiInfos;
+    Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;
     // The load marker was written and not yet deleted.
     bool campaignLoadCheckSet = false;
     // This game made the tile-type catalogue (and so deletes it).
     bool ownsTypeManager = false;
     bool ownsSounds = false;
+    bool ownsExpansionsSettings = false;
 };
 
 // The running game, or null, also while it is being destroyed.

@@ -1,9 +1,11 @@
 #include "KQIntroScene.h"
 
 #include "KQGame.h"
+#include "KQSubtitles.h"
 
 #include "TEV/TEVSpine.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
 
 #include "IwDebug.h"
@@ -26,6 +28,12 @@ void IntroScene::loadResources()
     TEV::Scene::loadResources();
     if (Game* game = GetZUDeze())
         game->lastUsedMode = Game::MODE_INTRO;
+    GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    // Seen once: later starts go straight on, unless the player asked to see it again.
+    if (Kiln::File::fileExists(kFirstRunMarker) && !replay) {
+        skipRequested = true;
+        return;
+    }
     if (!startNextVideo())
         Finish();
 }
@@ -33,6 +41,7 @@ void IntroScene::loadResources()
 void IntroScene::releaseResources()
 {
     animation = nullptr;
+    subtitles = nullptr;
     TEV::Scene::releaseResources();
 }
 
@@ -41,6 +50,10 @@ bool IntroScene::startNextVideo()
     if (animation) {
         animation->RemoveFromParent();
         animation = nullptr;
+    }
+    if (subtitles) {
+        subtitles->RemoveFromParent();
+        subtitles = nullptr;
     }
     while (!videos.empty()) {
         current = videos.front();
@@ -62,6 +75,17 @@ bool IntroScene::startNextVideo()
         animation->SetAnimation(kAnimation, false);
         root->Add(Ptr<TEV::Component>(animation.Get()));
         remainingMs = std::min(seconds * 1000.0f, kLongestVideoMs);
+        playedMs = 0.0f;
+        if (!current.subtitles.isEmpty() && Kiln::File::fileExists(current.subtitles.c_str())) {
+            // A band near the bottom, over the animation.
+            subtitles = new Subtitles;
+            subtitles->SetSize(root->GetWidth() - 80, 80);
+            subtitles->SetDrawLayer(3);
+            root->Add(Ptr<TEV::Component>(subtitles.Get()));
+            subtitles->SetPosition(40, root->GetHeight() - 280);
+            subtitles->InitLabel(70);
+            subtitles->Load(current.subtitles);
+        }
         return true;
     }
     current = VideoInfo();
@@ -70,13 +94,28 @@ bool IntroScene::startNextVideo()
 
 bool IntroScene::update(float ms)
 {
+    if (skipRequested && !finished) {
+        skipRequested = false;
+        Finish();
+        return true;
+    }
     const bool result = TEV::Scene::update(ms);
     if (finished)
         return result;
+    playedMs += ms;
+    if (subtitles && subtitles->IsLoaded())
+        subtitles->UpdateSubtitles(false, playedMs);
     remainingMs -= ms;
     if (remainingMs <= 0.0f && !startNextVideo())
         Finish();
     return result;
+}
+
+bool IntroScene::ProcessGesture(Kiln::GestureAccepter*, const Kiln::GestureEvent* event)
+{
+    if (event && event->Is(Kiln::TapGestureEvent::CLASS_NAME) && animation)
+        skipRequested = true;
+    return true;
 }
 
 void IntroScene::Finish()

@@ -169,8 +169,12 @@ bool OrdinalToken::DropOrdinalTokenOnSlot(Ptr<Player> player)
     Kiln::String const no =
         strings ? strings->Msg("finish_build_protected_time_no") : Kiln::String("finish_build_protected_time_no");
     std::vector<MessageButtonInfo> buttons;
-    buttons.push_back({yes, fastdelegate::MakeDelegate(this, &OrdinalToken::YesDropOrdinalTokenOnSlot)});
-    buttons.push_back({no, fastdelegate::MakeDelegate(this, &OrdinalToken::NoDropOrdinalTokenOnSlot)});
+    buttons.push_back({yes,
+                       fastdelegate::MakeDelegate(this, &OrdinalToken::YesDropOrdinalTokenOnSlot),
+                       MessageButtonInfo::NORMAL,
+                       {}});
+    buttons.push_back(
+        {no, fastdelegate::MakeDelegate(this, &OrdinalToken::NoDropOrdinalTokenOnSlot), MessageButtonInfo::NORMAL, {}});
     game->ShowMessageWindow(title, body, buttons);
     return false;
 }

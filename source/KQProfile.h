@@ -1,4 +1,5 @@
-// A player profile of the game: the framework's profile with what the game keeps in it.
+// A player profile of the game: the framework's profile, with the game's settings kept as
+// items of its custom data (and so saved with its record).
 #ifndef KQ_PROFILE_H
 #define KQ_PROFILE_H
 
@@ -13,16 +14,13 @@ public:
     // The flight's speed while the fast-forward key is not held; the options to change it
     // come with the options scene.
     float GetFlightSpeedUpValue() const { return 1.0f; }
-    bool HasSeenTutorial() const { return seenTutorial; }
-    void SetSeenTutorial(bool on) { seenTutorial = on; }
-    // The id the analytics report the profile by: its name.
-    const Kiln::String& GetProfileID() const { return name; }
-    bool IsRightHanded() const { return rightHanded; }
-    void SetRightHanded(bool on) { rightHanded = on; }
-
-private:
-    bool seenTutorial = false;
-    bool rightHanded = true;
+    // "has_seen_tutorial"; false until set. Setting it saves the game's profile list.
+    bool HasSeenTutorial() const;
+    void SetHasSeenTutorial(bool on);
+    // "profileID", the number the analytics report the profile by; 0 until numbered.
+    int32_t GetProfileID() const;
+    bool IsRightHanded() const { return isRightHanded; }
+    void SetRightHanded(bool on) { isRightHanded = on; }
 };
 
 }  // namespace KQ

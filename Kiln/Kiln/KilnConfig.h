@@ -423,6 +423,9 @@ public:
     // Replaces the content by entries given in any order; of equal keys the last one given
     // stays, as if they had been inserted one after the other.
     void assignUnsorted(container_type&& unsorted);
+    // Replaces the content by entries already in key order, each key once, as a reader that
+    // ordered them itself gives them.
+    void assignSorted(container_type&& sorted) { entries = std::move(sorted); }
 
 private:
     size_type lowerIndex(String const& key) const

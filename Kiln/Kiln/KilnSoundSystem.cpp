@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <memory>
 
@@ -22,7 +23,11 @@ void SoundSystem::Init(int count)
     device = alcOpenDevice(nullptr);
     if (!device)
         return;
-    context = alcCreateContext(device, nullptr);
+    // No auxiliary sends: no sound goes through an effect, and each of the context's mixing
+    // voices (hundreds, made and cleared when it starts) keeps the state of every send for
+    // each of its channels, close to 0.8 MiB in all by default.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    context = alcCreateContext(device, attributes);
     if (!context)
         return;
     alcMakeContextCurrent(context);

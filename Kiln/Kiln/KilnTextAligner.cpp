@@ -7,16 +7,10 @@
 namespace Kiln {
 namespace text {
 
-namespace {
-
-// The pen never goes this far left; only absurd negative spacing could push it there.
-constexpr int32_t kMinPenX = -999;
-
-}  // namespace
-
 Aligner::Aligner()
 {
     _line.reserve(50);
+    _lineRight.reserve(50);
 }
 
 void Aligner::SetStyle(const TextStyle& s)
@@ -91,6 +85,7 @@ void Aligner::Begin()
     _textRect[3] = 0;
     _linesCount = 0;
     _line.clear();
+    _lineRight.clear();
     _NextLine(_line);
 }
 
@@ -98,12 +93,13 @@ void Aligner::_AlignLine(std::vector<Symbol*>& line)
 {
     if (line.empty())
         return;
-    int32_t w = 0;
-    for (const Symbol* sym : line)
-        w = std::max(w, int32_t(sym->x) + int32_t(sym->glyph->width));
+    // Every symbol on the line was put since it began, so the width kept while putting them
+    // is the line's.
+    const int32_t w = _lineWidth;
     const int32_t d = _AlignX(w);
-    for (Symbol* sym : line)
-        sym->x = int16_t(sym->x + d);
+    if (d != 0)
+        for (Symbol* sym : line)
+            sym->x = int16_t(sym->x + d);
     _textRect[0] = float(std::min(int32_t(_textRect[0]), d));
     _textRect[2] = float(std::max(int32_t(_textRect[2]), w));
     _lineWidth = w;
@@ -122,48 +118,44 @@ void Aligner::NextLine()
 {
     _NextLine(_line);
     _line.clear();
+    _lineRight.clear();
 }
 
-void Aligner::PutSymbol(Symbol& symbol)
+int32_t Aligner::_KerningAfter(const Glyph& glyph, uint32_t previous)
 {
-    const Glyph* glyph = symbol.glyph;
-    if (!glyph)
-        return;
-    // Spaces never start a line.
-    if (_line.empty() && symbol.codepoint == 0x20)
-        return;
-    _line.push_back(&symbol);
-    if (_line.size() == 1) {
-        // The first glyph's left edge starts at the line start.
-        if (glyph->xOffset < 0)
-            _x += -int32_t(glyph->xOffset);
-    } else {
-        auto k = glyph->kerning.find(int32_t(_line[_line.size() - 2]->codepoint));
-        if (k != glyph->kerning.end())
-            _x += k->second;
-    }
-    symbol.x = int16_t(_x + glyph->xOffset);
-    symbol.y = int16_t(_y + glyph->yOffset);
-    _x += glyph->xAdvance + _style.kerning;
-    _x = std::max(_x, kMinPenX);
-    _lineWidth = std::max(_lineWidth, int32_t(symbol.x) + int32_t(glyph->width));
+    auto k = glyph.kerning.find(int32_t(previous));
+    return k != glyph.kerning.end() ? k->second : 0;
+}
 
-    if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 && _style.multiline != TextStyle::MULTILINE_OFF) {
-        const int32_t count = int32_t(_line.size());
-        int32_t i = count - 1;
-        while (i >= 1 && !CanBreakLineBetween(_line[size_t(i) - 1]->codepoint, _line[size_t(i)]->codepoint))
-            --i;
-        if (i < 1) {
-            if (_style.multiline != TextStyle::MULTILINE_SPLIT_WORDS)
-                return;
-            i = count - 1;
-        }
-        std::vector<Symbol*> moved(_line.begin() + i, _line.end());
-        _line.resize(size_t(i));
-        NextLine();
-        for (Symbol* m : moved)
-            PutSymbol(*m);
+void Aligner::_Wrap()
+{
+    const int32_t count = int32_t(_line.size());
+    int32_t i = count - 1;
+    while (i >= 1 && !CanBreakLineBetween(_line[size_t(i) - 1]->codepoint, _line[size_t(i)]->codepoint))
+        --i;
+    if (i < 1) {
+        if (_style.multiline != TextStyle::MULTILINE_SPLIT_WORDS)
+            return;
+        i = count - 1;
     }
+    // A word fits on the stack; only a longer run of symbols takes the heap.
+    constexpr size_t kInline = 64;
+    Symbol* inlineMoved[kInline];
+    std::vector<Symbol*> heapMoved;
+    const size_t movedCount = size_t(count - i);
+    Symbol** moved = inlineMoved;
+    if (movedCount > kInline) {
+        heapMoved.resize(movedCount);
+        moved = heapMoved.data();
+    }
+    std::copy(_line.begin() + i, _line.end(), moved);
+    _line.resize(size_t(i));
+    // The line ends without the symbols that move on: its width is that of those before.
+    _lineWidth = _lineRight[size_t(i) - 1];
+    _lineRight.resize(size_t(i));
+    NextLine();
+    for (size_t m = 0; m < movedCount; ++m)
+        PutSymbol(*moved[m]);
 }
 
 void Aligner::End()

@@ -51,8 +51,35 @@ public:
     void SetBox(int32_t width, int32_t height);
 
     void Begin();
-    // A symbol without a glyph is ignored.
-    void PutSymbol(Symbol& symbol);
+    // A symbol without a glyph is ignored. Called for every symbol of every layout: the
+    // usual case, a symbol that fits on its line, is inline.
+    [[gnu::always_inline]] void PutSymbol(Symbol& symbol)
+    {
+        const Glyph* glyph = symbol.glyph;
+        if (!glyph)
+            return;
+        if (_line.empty()) {
+            // Spaces never start a line.
+            if (symbol.codepoint == 0x20)
+                return;
+            // The first glyph's left edge starts at the line start.
+            if (glyph->xOffset < 0)
+                _x += -int32_t(glyph->xOffset);
+        } else if (!glyph->kerning.empty()) {
+            _x += _KerningAfter(*glyph, _line.back()->codepoint);
+        }
+        _line.push_back(&symbol);
+        symbol.x = int16_t(_x + glyph->xOffset);
+        symbol.y = int16_t(_y + glyph->yOffset);
+        _x += glyph->xAdvance + _style.kerning;
+        _x = _x < kMinPenX ? kMinPenX : _x;
+        const int32_t right = int32_t(symbol.x) + int32_t(glyph->width);
+        _lineWidth = right > _lineWidth ? right : _lineWidth;
+        _lineRight.push_back(_lineWidth);
+        if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 &&
+            _style.multiline != TextStyle::MULTILINE_OFF)
+            _Wrap();
+    }
     void NextLine();
     void End();
 
@@ -70,6 +97,13 @@ public:
     int32_t GetY() const { return _y; }
 
 private:
+    // The pen never goes this far left; only absurd negative spacing could push it there.
+    static constexpr int32_t kMinPenX = -999;
+
+    static int32_t _KerningAfter(const Glyph& glyph, uint32_t previous);
+    // Moves the last word of the overfull line (its last symbol when words may split) to a
+    // new line; leaves a word that cannot break where it is.
+    void _Wrap();
     int32_t _AlignX(int32_t width) const;
     int32_t _AlignY(int32_t height) const;
     // Ends `line`: advances the baseline, aligns it and counts it.
@@ -86,6 +120,9 @@ private:
     int32_t _x = 0;
     int32_t _y = 0;
     std::vector<Symbol*> _line;
+    // Beside each symbol of the line, the line's width up to and with it: where a wrap cuts
+    // the line, the width of what stays.
+    std::vector<int32_t> _lineRight;
     int32_t _lineWidth = 0;
     int32_t _linesCount = 1;
 };

@@ -49,10 +49,8 @@ bool IsIdeograph(uint32_t cp)
 
 }  // namespace
 
-bool CanBreakLineBetween(uint32_t previous, uint32_t next)
+bool CanBreakLineBetweenWide(uint32_t previous, uint32_t next)
 {
-    if (previous == 0x20 || next == 0x20)
-        return true;
     if (Contains(FORBIDDEN_LINE_START_CODEPOINTS, next))
         return false;
     if (Contains(FORBIDDEN_LINE_END_CODEPOINTS, previous))

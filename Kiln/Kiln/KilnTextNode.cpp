@@ -118,10 +118,14 @@ void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int hei
 void FinishSymbolRect(Symbol& symbol, int32_t top, float scale, int width, int height)
 {
     symbol.y = int16_t(symbol.y + top);
-    symbol.rect[0] = mlt(symbol.x, scale);
-    symbol.rect[1] = mlt(symbol.y, scale);
-    symbol.rect[2] = mlt(width, scale);
-    symbol.rect[3] = mlt(height, scale);
+    // The four quotients of mlt in one vector division: each lane is rounded exactly as the
+    // single division would be.
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    using Float4 = float __attribute__((vector_size(16)));
+    const Int4 values = {symbol.x, symbol.y, width, height};
+    const Float4 quotients = __builtin_convertvector(values, Float4) / scale;
+    static_assert(sizeof(symbol.rect) == sizeof(quotients));
+    std::memcpy(symbol.rect, &quotients, sizeof(symbol.rect));
 }
 
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv)

@@ -44,7 +44,17 @@ namespace text {
 
 TextNode::TextNode(const char* text, int32_t length, TextMode mode, unsigned int& counter)
 {
-    _symbols.reserve(size_t(length > 0 ? length : 0));
+    const size_t bytes = size_t(length > 0 ? length : 0);
+    // At most one symbol per byte: the only character written twice takes three bytes, or
+    // two when it is the upper case of a lower-case letter. Made where they stay, in one go;
+    // the record's fields are then set in place (a record built aside and copied in costs
+    // more than its fields).
+    _symbols.resize(bytes);
+    Symbol* const first = _symbols.data();
+    Symbol* out = first;
+    // Read once: a symbol's fields could otherwise be the caller's counter as far as the
+    // compiler knows.
+    const unsigned int base = counter;
     for (int32_t offset = 0; offset < length;) {
         int32_t consumed = 1;
         // ASCII, most of any text, decodes to itself.
@@ -55,19 +65,21 @@ TextNode::TextNode(const char* text, int32_t length, TextMode mode, unsigned int
             cp = uint32_t(utf8proc_toupper(utf8proc_int32_t(cp)));
         else if (mode == TEXT_MODE_MASKED)
             cp = '*';
+        const int32_t index = int32_t(base + unsigned(offset));
         // Fonts rarely have the capital sharp s; it is written as the two letters it stands for.
-        const bool twice = cp == kCapitalSharpS;
-        if (twice)
+        if (cp == kCapitalSharpS) {
+            out->index = index;
+            out->codepoint = 'S';
+            ++out;
             cp = 'S';
-        // Made where it stays: a record built aside and copied in costs more than its fields.
-        for (int copies = twice ? 2 : 1; copies > 0; --copies) {
-            Symbol& symbol = _symbols.emplace_back();
-            symbol.index = int32_t(counter + unsigned(offset));
-            symbol.codepoint = cp;
         }
+        out->index = index;
+        out->codepoint = cp;
+        ++out;
         offset += consumed;
     }
-    counter += unsigned(length > 0 ? length : 0);
+    _symbols.resize(size_t(out - first));
+    counter = base + unsigned(bytes);
 }
 
 TextNode::~TextNode() = default;

@@ -1,6 +1,10 @@
 #include "TEV/TEVAchievements.h"
 
+#include "TEV/TEVGame.h"
+
 #include "Kiln/KilnBaseGame.h"
+
+#include <algorithm>
 
 namespace TEV {
 
@@ -16,6 +20,20 @@ void Achievements::AddAchievement(Ptr<Achievement> achievement)
 {
     if (achievement)
         achievements[achievement->name] = achievement;
+}
+
+void Achievements::SendWholeProgressToGS() const
+{
+    Game* game = GetTEVGame();
+    if (!game)
+        return;
+    for (const auto& entry : achievements) {
+        const Achievement& a = *entry.second;
+        const int percent = a.IsCompleted()         ? 100
+                            : a.objectivesCount > 0 ? std::clamp(a.progress * 100 / a.objectivesCount, 0, 100)
+                                                    : 0;
+        game->GetGameSocialServices().ReportAchievement(a.name, percent);
+    }
 }
 
 Achievements* GetAchievements()

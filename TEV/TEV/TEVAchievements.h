@@ -22,6 +22,8 @@ public:
     // Null for a name it does not know.
     Ptr<Achievement> GetAchievement(const Kiln::String& name) const;
     void AddAchievement(Ptr<Achievement> achievement);
+    // Every achievement's progress, in percent, to the application's platform game services.
+    void SendWholeProgressToGS() const;
 
     virtual bool UsesEventSystemForAchievement(Achievement*) const { return true; }
     virtual void OnAchievementCompleted(Achievement*) {}

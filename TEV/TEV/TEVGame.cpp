@@ -76,6 +76,7 @@ void Game::init()
         popupScene = new PopupScene;
     BMLabel::Init();
     Kiln::BaseGame::init();
+    analytics = std::make_unique<Analytics>();
     if (!callbacksRegistered) {
         s3eFirebaseTokenChangeRegister(FirebaseCallbacks::firebaseTokenChanged, this);
         s3eFirebaseNotificationReceivedRegister(FirebaseCallbacks::firebaseNotificationReceived, this);
@@ -596,6 +597,27 @@ Ptr<Kiln::OnlineAccount> Game::GetActiveProfileOnlineAccount() const
 {
     Ptr<Profile> profile = GetActiveProfile();
     return profile ? profile->onlineAccount : nullptr;
+}
+
+void Game::StartAnalyticsSession(bool resumed)
+{
+    if (analytics)
+        analytics->StartSession(resumed);
+}
+
+void Game::EndAnalyticsSession(bool paused)
+{
+    if (analytics)
+        analytics->EndSession(paused);
+}
+
+void Game::RecordGameCenterOnline()
+{
+    Ptr<Profile> profile = GetActiveProfile();
+    if (!profile || profile->offlineMode || !profile->onlineAccount)
+        return;
+    if (IGameSocialService* gameCenter = socialServices.GetService(GameCenter::CLASS_NAME))
+        profile->onlineAccount->gameCenterPlayerId = gameCenter->playerId;
 }
 
 void Game::DebugChangeProfile(Profile& profile)

@@ -9,6 +9,8 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTimer.h"
+#include "TEV/TEVAnalytics.h"
+#include "TEV/TEVGameSocialServices.h"
 #include "TEV/TEVProfile.h"
 
 #include <functional>
@@ -115,6 +117,16 @@ public:
     // The game's reaction to a new active profile; nothing in the framework yet.
     virtual void OnProfileChanged(const Ptr<Profile>&) {}
 
+    // The platform game services the game added.
+    GameSocialServices& GetGameSocialServices() { return socialServices; }
+    // The phone platform's player becomes the active account's: its id is copied into the
+    // account. Nothing without an active profile with an account, or offline. Telling the
+    // server of the link comes with the account service.
+    void RecordGameCenterOnline();
+    // Asks the account service which online accounts belong to the platforms' signed-in
+    // players; the account service is not here yet, so nothing is asked.
+    virtual void CheckForConnectedAccounts() {}
+
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
     // Made on first use; kept until the game goes.
@@ -130,12 +142,14 @@ public:
     void OnExitMethod() override;
     // The reconnect scene, when shown, leaves the stack at once.
     virtual void QuitGame();
-    // The crash report's marker and the analytics sessions; these services come with their
-    // own work and do nothing until then.
+    // The crash report's marker, which comes with its own work and does nothing until then.
     virtual void CrashCheckSetRunning() {}
     virtual void CrashCheckSetExited() {}
-    virtual void StartAnalyticsSession(bool /*resumed*/) {}
-    virtual void EndAnalyticsSession(bool /*paused*/) {}
+    // The analytics sessions, through the facade once init made it.
+    virtual void StartAnalyticsSession(bool resumed);
+    virtual void EndAnalyticsSession(bool paused);
+    // The analytics facade; null before init.
+    IAnalytics* GetAnalytics() const { return analytics.get(); }
 
     // Keys go to the UI manager (Tab, the focused input box) before the engine sees them.
     int ProcessKeyEvent(s3eKeyboardEvent* event) override;
@@ -317,6 +331,8 @@ private:
     std::map<Kiln::String, Ptr<StringManager>> stringManagers;
     Ptr<PopupScene> popupScene;
     std::unique_ptr<ConsoleData> consoleData;
+    GameSocialServices socialServices;
+    std::unique_ptr<IAnalytics> analytics;
     Ptr<Kiln::ConfigMapping> pendingLoadData;
     LoadDataHandler loadDataHandler;
     bool waitingForSessionLoad = false;

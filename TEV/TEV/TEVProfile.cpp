@@ -1,6 +1,12 @@
 #include "TEV/TEVProfile.h"
 
+#include "TEV/TEVGame.h"
+
+#include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
+
+#include "IwDebug.h"
 
 #include "s3eTimer.h"
 
@@ -18,7 +24,80 @@ bool sameNameIgnoringCase(const Kiln::String& a, const Kiln::String& b)
     return x.toLower() == y.toLower();
 }
 
+// Handedness and chat are kept as the texts "true" and "false"; absent is true.
+bool readFlagText(const Kiln::Config& record, const char* key)
+{
+    return !record.HasKey(key) || record[key].AsString() != "false";
+}
+
 }  // namespace
+
+void Profile::LoadFromConfig(const Kiln::Config* record)
+{
+    if (!record || !record->IsMap())
+        return;
+    const Kiln::Config& r = *record;
+    name = r["name"].AsString();
+    avatar = r["avatar"].AsString();
+    gender = Kiln::Gender(r["gender"].AsInt());
+    SetFavouriteColor(Kiln::Color(r["favourite_color"].AsInt()));
+    isRightHanded = readFlagText(r, "is_right_handed");
+    chatEnabled = readFlagText(r, "chat_enabled");
+    if (r.HasKey("useTime"))
+        useTime = r["useTime"].AsLLInt();
+    const Kiln::Config& account = r["online_account"];
+    if (r.HasKey("online_account") && account.IsMap()) {
+        onlineAccount = new Kiln::OnlineAccount(account["userID"].AsInt());
+        onlineAccount->login = account["login"].AsString();
+        onlineAccount->avatar = account["avatar"].AsString();
+        onlineAccount->loginServerIndex = account["loginServerIndex"].AsInt();
+        linked = r["linked"].AsBool();
+        linkAttempt = r["linkAttempt"].AsBool();
+        offlineMode = r["offlineMode"].AsBool();
+    }
+    customData = nullptr;
+    if (r.HasKey("custom_data")) {
+        const Kiln::Config& custom = r["custom_data"];
+        Kiln::String text = custom.IsScalar() ? custom.AsString() : Kiln::String();
+        if ((custom.IsMap() || custom.IsSeq() || custom.IsScalar()) && text.toLower() != "none")
+            customData = const_cast<Kiln::Config*>(&custom);
+    }
+}
+
+Ptr<Kiln::Config> Profile::CreateConfig() const
+{
+    Ptr<Kiln::ConfigMapping> record = new Kiln::ConfigMapping;
+    record->Set("name", name);
+    record->Set("avatar", avatar);
+    record->Set("gender", int(gender));
+    record->Set("favourite_color", int(favouriteColor));
+    record->Set("is_right_handed", isRightHanded ? "true" : "false");
+    record->Set("chat_enabled", chatEnabled ? "true" : "false");
+    record->Set("linked", linked);
+    record->Set("linkAttempt", linkAttempt);
+    record->Set("offlineMode", offlineMode);
+    record->Set("useTime", static_cast<long long>(useTime));
+    if (onlineAccount) {
+        Ptr<Kiln::ConfigMapping> account = new Kiln::ConfigMapping;
+        account->Set("userID", onlineAccount->GetUserID());
+        account->Set("login", onlineAccount->login);
+        account->Set("avatar", onlineAccount->avatar);
+        account->Set("loginServerIndex", onlineAccount->loginServerIndex);
+        record->Add("online_account", account.Get());
+    }
+    if (customData)
+        record->Add("custom_data", customData.Get());
+    else
+        record->Set("custom_data", "NONE");
+    return Ptr<Kiln::Config>(record.Get());
+}
+
+Ptr<Kiln::Config> Profile::GetCustomDataItem(const Kiln::String& key) const
+{
+    if (!customData || !customData->IsMap())
+        return nullptr;
+    return customData->AsMapping()->GetValue(key.c_str());
+}
 
 Kiln::String Profile::GetProfileDirectory() const
 {
@@ -62,10 +141,9 @@ int Profiles::AddProfile(Profile* profile, bool makeActive)
         if (sameNameIgnoringCase(entry.first, name))
             return NAME_TAKEN;
     profiles[name] = profile;
-    if (makeActive) {
-        profile->useTime = s3eTimerGetUTC();
-        activeProfile = profile;
-    }
+    if (makeActive)
+        SetActiveProfile(name);
+    SaveProfilesToMemory();
     Kiln::Utils::CreateDirectories(profile->GetProfileDirectory().c_str());
     return OK;
 }
@@ -83,6 +161,7 @@ int Profiles::RemoveProfile(const Kiln::String& name)
         if (activeProfile)
             activeProfile->useTime = s3eTimerGetUTC();
     }
+    SaveProfilesToMemory();
     return OK;
 }
 
@@ -111,6 +190,63 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
     if (!sameNameIgnoringCase(oldDirectory, newDirectory))
         Kiln::Utils::RenameDirectory(Kiln::String::Format("ram://%s", oldDirectory.c_str()).c_str(),
                                      newDirectory.c_str());
+    SaveProfilesToMemory();
+}
+
+int Profiles::SetActiveProfile(const Kiln::String& profileName)
+{
+    const Ptr<Profile> profile = GetProfile(profileName);
+    if (!profile)
+        return NOT_FOUND;
+    if (profile == activeProfile)
+        return OK;
+    activeProfile = profile;
+    profile->useTime = s3eTimerGetUTC();
+    SaveProfilesToMemory();
+    if (Game* game = GetTEVGame())
+        game->OnProfileChanged(profile);
+    return OK;
+}
+
+bool Profiles::SaveProfilesToMemory()
+{
+    Ptr<Kiln::ConfigMapping> list = new Kiln::ConfigMapping;
+    if (activeProfile)
+        list->Set("activeProfile", activeProfile->name);
+    Ptr<Kiln::ConfigSequence> records = new Kiln::ConfigSequence;
+    for (const auto& entry : profiles)
+        records->Add(entry.second->CreateConfig().Get());
+    list->Add("profiles", records.Get());
+    const bool saved = Kiln::ConfigLoader::Save(list.Get(), kListPath, "");
+    if (!saved)
+        S3E_TRACE("TEV", "Profiles: \"%s\" could not be written; the previous list stays", kListPath);
+    return saved;
+}
+
+void Profiles::LoadProfilesFromMemory()
+{
+    // An older build kept the list plain, under the name itself.
+    if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(kListPath, Kiln::Config::COMPRESSION_NONE)) {
+        Kiln::Utils::CopyFileTo(kListPath, Kiln::String::Format("%s_2", kListPath).c_str());
+        Kiln::File::fileDelete(kListPath);
+        Kiln::ConfigLoader::Save(legacy.Get(), kListPath, "");
+    }
+    const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(kListPath, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    if (!list || !list->IsMap()) {
+        S3E_TRACE("TEV", "Profiles: \"%s\" could not be read; no profile loaded", kListPath);
+        return;
+    }
+    for (const Ptr<Kiln::Config>& record : (*list)["profiles"].AsSeq()) {
+        Ptr<Profile> profile = CreateEmptyProfileObject();
+        profile->LoadFromConfig(record.Get());
+        profiles[profile->name] = profile;
+    }
+    if (profiles.empty())
+        return;
+    if (list->HasKey("activeProfile"))
+        SetActiveProfile((*list)["activeProfile"].AsString());
+    else
+        SetActiveProfile(profiles.begin()->first);
 }
 
 }  // namespace TEV

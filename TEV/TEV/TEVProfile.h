@@ -1,9 +1,11 @@
 // A local player profile and the application's list of them: a profile's name, directory,
-// online account and last use, and the list's adding, removing and renaming. The list is
-// not written to a file yet.
+// online account, flags and last use, and the list's adding, removing and renaming. The
+// list lives in the versioned store ("profiles/profiles_config.v2"), each profile as one
+// record mapping.
 #ifndef TEV_PROFILE_H
 #define TEV_PROFILE_H
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
@@ -18,6 +20,26 @@ namespace TEV {
 class Profile : public Kiln::RefCount {
 public:
     explicit Profile(Kiln::String profileName = Kiln::String()) : name(static_cast<Kiln::String&&>(profileName)) {}
+    virtual ~Profile() = default;
+
+    // Reads a profile record; nothing for none or a node that is not a mapping.
+    virtual void LoadFromConfig(const Kiln::Config* record);
+    // The profile record: the custom data is the profile's own node, not a copy. The online
+    // account keeps only who it is: its sign-in digest is never written here.
+    virtual Ptr<Kiln::Config> CreateConfig() const;
+
+    // The custom-data item of the key, or null (no custom data, not a mapping, no such key).
+    Ptr<Kiln::Config> GetCustomDataItem(const Kiln::String& key) const;
+    // Sets the item, making the mapping when there is none; nothing when the custom data is
+    // some other node. Saves nothing.
+    template <class T>
+    void SetCustomDataItem(const Kiln::String& key, const T& value)
+    {
+        if (!customData)
+            customData = new Kiln::ConfigMapping;
+        if (customData->IsMap())
+            customData->AsMapping()->Set(key.c_str(), value);
+    }
 
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
     Kiln::String GetProfileDirectory() const;
@@ -36,14 +58,22 @@ public:
     bool chatEnabled = true;
     // UTC milliseconds of the last time the profile was made active.
     int64_t useTime = 0;
+    // Linked to its online account; offered the link already; chose to stay offline.
+    bool linked = false;
+    bool linkAttempt = false;
+    bool offlineMode = false;
+    bool isRightHanded = true;
+    // The framework's and the game's small per-player values; normally a mapping, may be null.
+    Ptr<Kiln::Config> customData;
 
-    // Named yes-or-no items the game keeps in the profile; false when never written.
+    // Named yes-or-no items the game keeps in the profile's custom data (so saved with the
+    // profile); false when never written or not a yes-or-no value.
     bool GetCustomBool(const Kiln::String& key) const
     {
-        auto const found = customBools.find(key);
-        return found != customBools.end() && found->second;
+        Ptr<Kiln::Config> const item = GetCustomDataItem(key);
+        return item && item->AsBool();
     }
-    void SetCustomBool(const Kiln::String& key, bool value) { customBools[key] = value; }
+    void SetCustomBool(const Kiln::String& key, bool value) { SetCustomDataItem(key, value); }
     // The rating question was answered for good: rated ("has_rated") or never
     // ("do_not_want_rate"); "later" ("want_rate_later") does not count.
     bool RatedAlready() const
@@ -53,7 +83,6 @@ public:
     void SetRated() { SetCustomBool(Kiln::String("has_rated"), true); }
     void SetDoNotWantRate() { SetCustomBool(Kiln::String("do_not_want_rate"), true); }
     void SetRateLater() { SetCustomBool(Kiln::String("want_rate_later"), true); }
-    std::map<Kiln::String, bool> customBools;
 };
 
 class Profiles : public Kiln::RefCount {
@@ -65,7 +94,19 @@ public:
 
     // May be null.
     Ptr<Profile> GetActiveProfile() const { return activeProfile; }
+    // Only memory: nothing is saved or told.
     void SetActiveProfile(Profile* profile) { activeProfile = profile; }
+    // The list's profile of exactly that name becomes active: its use time is renewed, the
+    // list saved and the application told. NOT_FOUND when the list has none of the name.
+    int SetActiveProfile(const Kiln::String& name);
+
+    // The list file: a plain legacy file of the name is moved into the store (its content
+    // kept in "<name>_2") first. A missing or damaged file leaves the list as it was. The
+    // active profile is the file's, else the first in list order.
+    virtual void LoadProfilesFromMemory();
+    // Writes the whole list; false when it could not be written (the old file stays).
+    virtual bool SaveProfilesToMemory();
+    static constexpr const char* kListPath = "profiles/profiles_config";
 
     int GetProfilesCount() const { return int(profiles.size()); }
     // Exact name; null when absent.

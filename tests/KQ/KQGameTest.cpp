@@ -3,16 +3,19 @@
 // script's frame step, the scenes it returns to, the game-state log, profiles, the
 // web-page overlay, downloaded scripts, and the temporary files an interrupted save left,
 // removed at start.
-#include "PlatformFixture.h"
+#include "KQGameFilesFixture.h"
 #include "TraceCapture.h"
 
+#include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
 #include "KQGame.h"
+#include "KQGameStartMenuScene.h"
 #include "KQIntroScene.h"
 #include "KQMainMenuScene.h"
 #include "KQProfile.h"
 #include "KQProfiles.h"
+#include "KQSingleChallengeScene.h"
 
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVStringManager.h"
@@ -70,41 +73,6 @@ TEST(KQGameTest, ASizeChangeTheUserChoseStartsATwelveSecondTrial)
     game->OnScreenChanged(screen);
     EXPECT_EQ(game->windowModeCountdown, 0.0f);
 }
-
-// A game over the bundle and a documents folder of the test's own, with options and an
-// engine configuration that offers the languages given.
-class KQGameFilesTest : public PlatformFixture {
-protected:
-    void SetUp() override
-    {
-        bringUp(Options{false, true});
-        // As start-up does once the settings are read: names keep their letter case.
-        s3eFileReadConfig();
-        makeGame({"EN"});
-    }
-    // A new game: the languages a configuration offers add up within one game.
-    void makeGame(const std::vector<std::string>& offered)
-    {
-        game = nullptr;
-        game = new KQ::Game;
-        game->SetOptions(new Kiln::Options("options"));
-        offer(offered);
-    }
-    void TearDown() override
-    {
-        game = nullptr;
-        unsetenv("LC_ALL");
-        PlatformFixture::TearDown();
-    }
-    void offer(const std::vector<std::string>& codes)
-    {
-        std::string yaml = "version: 350\nlanguages:\n";
-        for (const std::string& c : codes)
-            yaml += "  - {code: " + c + ", name: " + c + "}\n";
-        game->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
-    }
-    Ptr<KQ::Game> game;
-};
 
 TEST_F(KQGameFilesTest, StartsInTheDevicesLanguageOnlyWhenTheBundleOffersIt)
 {
@@ -260,15 +228,30 @@ TEST_F(KQGameFilesTest, TheGameReturnsToTheReturnSceneOrToTheLastModesScene)
     struct Case {
         int mode;
         const char* scene;
+        int recorded;
     };
-    const Case cases[] = {{KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME},
-                          {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME},
-                          {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME},
-                          {42, KQ::MainMenuScene::CLASS_NAME}};
+    // Each mode's scene records its mode again as it loads (the online lobby leaves that to
+    // the online session; without the server the main menu stands in).
+    const Case cases[] = {
+        {KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME, KQ::Game::MODE_INTRO},
+        {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+        {KQ::Game::MODE_CAMPAIGN, KQ::CampaignScene::CLASS_NAME, KQ::Game::MODE_CAMPAIGN},
+        {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+        {KQ::Game::MODE_CUSTOM, KQ::GameStartMenuScene::CLASS_NAME, KQ::Game::MODE_CUSTOM},
+        {KQ::Game::MODE_PASS_AND_PLAY, KQ::GameStartMenuScene::CLASS_NAME, KQ::Game::MODE_PASS_AND_PLAY},
+        {KQ::Game::MODE_CHALLENGES, KQ::SingleChallengeScene::CLASS_NAME, KQ::Game::MODE_CHALLENGES},
+        {42, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
+    };
     for (const Case& c : cases) {
         game->lastUsedMode = c.mode;
         game->GoToLastUsedScene();
         EXPECT_EQ(game->currentSceneClassName, c.scene) << "mode " << c.mode;
+        game->update(16.0f);
+        EXPECT_EQ(game->lastUsedMode, c.recorded) << "mode " << c.mode;
+        auto* setup = dynamic_cast<KQ::GameStartMenuScene*>(game->getCurrentScene().Get());
+        if (setup) {
+            EXPECT_EQ(setup->IsPassAndPlay(), c.mode == KQ::Game::MODE_PASS_AND_PLAY);
+        }
     }
     // After the settings: the intro replays itself, every other mode goes to the menu.
     game->lastUsedMode = KQ::Game::MODE_CAMPAIGN;
@@ -376,7 +359,7 @@ TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAcco
     EXPECT_TRUE(ann->IsRightHanded());
     EXPECT_FALSE(Kiln::Options("options").IsRightHanded());
     EXPECT_FALSE(game->IsTutorialSeen());
-    bob->SetSeenTutorial(true);
+    bob->SetHasSeenTutorial(true);
     EXPECT_TRUE(game->IsTutorialSeen());
 
     Kiln::GameStateLogger* log = TEV::GameStateLogger::GetInstance();

@@ -223,7 +223,7 @@ TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
     const Case cases[] = {{2, "want_rate_later", true}, {0, "has_rated", false}, {1, "do_not_want_rate", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
-        profile->customBools.clear();
+        profile->customData = nullptr;
         game->ShowRateUsWindow(100);
         Ptr<KQ::MessageWindowScene> const window = game->messageWindow;
         ASSERT_NE(window, nullptr);
@@ -243,7 +243,7 @@ TEST_F(MessageWindowTest, TheRatingQuestionLaterAsksAgainYesOrNoNever)
         }
     }
     // Not while another window is open.
-    profile->customBools.clear();
+    profile->customData = nullptr;
     game->ShowMessageWindow("Other", "text");
     game->ShowRateUsWindow(1);
     EXPECT_EQ(game->messageWindow->title, "Other");

@@ -143,11 +143,17 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         bool introEnds;
     };
     const Case cases[] = {
-        {"a first start: no profiles, no online games, no subtitles",
+        {"a first start: no profiles, no online games",
          nullptr,
          nullptr,
          {"Profiles: \"profiles/profiles_config\" is missing: no profile yet",
-          "Online games: \"userOnlineGamesInfoData.yaml\" is missing", "Intro: no subtitles \"videos/introEN.sub\""},
+          "Online games: \"userOnlineGamesInfoData.yaml\" is missing"},
+         false},
+        {"no subtitles", "videos/introEN.sub", nullptr, {"Intro: no subtitles \"videos/introEN.sub\""}, false},
+        {"a damaged profile list",
+         nullptr,
+         "profiles/profiles_config",
+         {"Profiles: \"profiles/profiles_config\" could not be read; no profile loaded"},
          false},
         {"damaged online games information",
          nullptr,
@@ -183,8 +189,10 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         fs::create_directories(home);
         if (c.removedFromBundle)
             fs::rename(rom / c.removedFromBundle, aside / "file");
-        if (c.damagedInDocuments)
+        if (c.damagedInDocuments) {
+            fs::create_directories((home / c.damagedInDocuments).parent_path());
             std::ofstream(home / c.damagedInDocuments) << "not a binary configuration";
+        }
 
         TraceCapture trace;
         EXPECT_EQ(runHeadless(home, 300, rom), 0);
@@ -194,8 +202,11 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
             EXPECT_TRUE(trace.contains(line)) << line;
         EXPECT_TRUE(trace.contains("Auto stop reached"));
         EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
+        // Damaged online games information is deleted; a damaged profile list stays until a
+        // save replaces it.
         if (c.damagedInDocuments) {
-            EXPECT_FALSE(fs::exists(home / c.damagedInDocuments));
+            EXPECT_EQ(fs::exists(home / c.damagedInDocuments),
+                      std::string(c.damagedInDocuments) != "userOnlineGamesInfoData.yaml");
         }
         // An intro with nothing to play hands over to the main menu at once.
         EXPECT_EQ(fs::exists(home / "firstrun"), c.introEnds);

@@ -124,6 +124,66 @@ TEST_F(ConfigXml, NestingIsLimited)
     EXPECT_EQ(load(nested(50000)).Get(), nullptr);
 }
 
+// Files of plain markup are read straight into the tree, the rest through the library: either
+// way a file gives the tree of the library's document of its bytes, or no tree when the
+// library refuses it.
+TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
+{
+    std::string const cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<r a=\"1\" b='two words'>\n\t<c x=\"1\"/>"
+        "<!-- inner --><c x=\"2\">text</c>\r\n<d/></r>\n<!-- after -->\n",
+        "<r n=\"attr\" dup=\"1\" dup=\"2\"><n k=\"1\"/><n k=\"2\"/><f:g h.i=\"3\" j-k=\"4\" _l=\"\"/></r>",
+        "<r a=\"caf\xc3\xa9\" b=\"\xff\">t\xc3\xa9xt</r>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"caf\xe9\"/>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"cafe\"/>",
+        "<r a=\"x > y\" b='say \"hi\"'/>",
+        "<r a=\"a&amp;b\" w=\"x\ny\"/>",
+        "<r\n  a=\"1\"\n  b=\"2\"\n/>",
+        "<r><![CDATA[x]]><?pi data?></r>",
+        "<r></r >",
+        "<r>a & b</r>",
+        "\xef\xbb\xbf<r/>",
+        // Refused by the library, or at least not read straight.
+        "<r></s>",
+        "<r><c></r></c>",
+        "<r a=\"1\"b=\"2\"/>",
+        "<r a=\"1/>",
+        "<r a=1/>",
+        "<r a/>",
+        "<r><!-- open </r>",
+        "<r/><s/>",
+        "text <r/>",
+        "<r/> text",
+        "<!-- only -->",
+        "<?xml version=\"1.0\"?>",
+        " <?xml version=\"1.0\"?><r/>",
+        "<1r/>",
+        "<r",
+        "<r>",
+        std::string("<r a=\"x\0y\"/>", 12),
+        std::string("<r>\0</r>", 8),
+        std::string("<r/>\0\n<", 7),
+    };
+    auto yamlOf = [](Config const* tree) {
+        String yaml;
+        if (tree)
+            tree->SaveAsYamlString(yaml);
+        return str(yaml);
+    };
+    for (std::string const& text : cases) {
+        // Read in place, as the loader has the library read a file: a NUL ends the text
+        // then, not so in a copy.
+        std::string bytes = text;
+        pugi::xml_document document;
+        Ptr<Config> expected;
+        if (document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
+            expected = Config::LoadFromXMLNode(document);
+        Ptr<Config> loaded = load(text);
+        EXPECT_EQ(loaded.Get() == nullptr, expected.Get() == nullptr) << text;
+        EXPECT_EQ(yamlOf(loaded.Get()), yamlOf(expected.Get())) << text;
+    }
+}
+
 TEST(ConfigXmlNode, NodesOfEveryKind)
 {
     pugi::xml_document document;

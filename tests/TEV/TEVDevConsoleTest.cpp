@@ -3,6 +3,7 @@
 // parameters; every tab drawn in headless Dear ImGui frames.
 #include "../Kiln/KilnResTestFixture.h"
 #include "TEVLayoutTestSupport.h"
+#include "TEVImGuiContext.h"
 #include "TEVTestGame.h"
 
 #include "TEV/TEVArea.h"
@@ -61,37 +62,6 @@ void resetConsole()
     Kiln::LoginServer::Reset();
     Kiln::LoginServer::debugForceError = 0;
 }
-
-// A Dear ImGui context with its font atlas built, for frames without a display.
-class UiContext {
-public:
-    UiContext()
-    {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1000, 800);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~UiContext() { ImGui::DestroyContext(context); }
-    UiContext(const UiContext&) = delete;
-    UiContext& operator=(const UiContext&) = delete;
-
-    template <class Build>
-    void frame(Build&& build)
-    {
-        ImGui::NewFrame();
-        build();
-        ImGui::Render();
-    }
-
-private:
-    ImGuiContext* context = nullptr;
-};
 
 class DevConsoleTest : public ResFixture {
 protected:

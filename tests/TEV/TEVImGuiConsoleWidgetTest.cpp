@@ -1,5 +1,7 @@
 // The log console: line format and limits, the transport's lines, commands, the input
 // line's completion and history, the HTTP load test (loopback only) and one UI frame.
+#include "TEVImGuiContext.h"
+
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTime.h"
 #include "Kiln/Network/KilnHttpManager.h"
@@ -233,31 +235,21 @@ TEST_F(ConsoleWidgetTest, TheHttpTestSendsTwentyRequestsAndFinishesOnce)
 
 TEST_F(ConsoleWidgetTest, DrawsAFrameWithTheLinesAndLeavesThemIntact)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(640, 480);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    UiContext context;
     console().ExecCommand("help");
     TEV::IM_LOG_ERROR(Kiln::String::Wrap("NET"), Kiln::String::Wrap("%s player"));
     const std::vector<std::string> before = lines();
-    for (int frame = 0; frame < 2; ++frame) {
-        ImGui::NewFrame();
-        ImGui::Begin("Console");
-        {
-            std::lock_guard<std::recursive_mutex> guard(console().GetLock());
-            console().Draw();
-        }
-        ImGui::End();
-        ImGui::Render();
-    }
+    for (int frame = 0; frame < 2; ++frame)
+        context.frame([] {
+            ImGui::Begin("Console");
+            {
+                std::lock_guard<std::recursive_mutex> guard(console().GetLock());
+                console().Draw();
+            }
+            ImGui::End();
+        });
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
     EXPECT_EQ(lines(), before);
-    ImGui::DestroyContext(context);
 }
 
 }  // namespace

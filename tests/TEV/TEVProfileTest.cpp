@@ -1,8 +1,10 @@
 // The profile list: adding with its name rules, the order of last use, removing and
-// renaming with the profiles' directories.
+// renaming with the profiles' directories, and the list file with its records.
 #include "PlatformFixture.h"
 
 #include "TEV/TEVProfile.h"
+
+#include "Kiln/KilnConfigLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,108 @@ TEST_F(ProfilesTest, RemovingAndRenamingTakeTheDirectoriesAlong)
     EXPECT_EQ(list->GetActiveProfile(), bob) << "the first profile left follows the removed active one";
     EXPECT_EQ(list->RemoveProfile(bob.Get()), Profiles::OK);
     EXPECT_EQ(list->GetActiveProfile(), nullptr);
+}
+
+// Every record field comes back from the list file; the active profile is the file's.
+TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
+{
+    Ptr<Profile> ann = add("Ann");
+    ann->avatar = Kiln::String("avatars/a3.png");
+    ann->gender = Kiln::GENDER_FEMALE;
+    ann->SetFavouriteColor(Kiln::COLOR_YELLOW);
+    ann->isRightHanded = false;
+    ann->chatEnabled = false;
+    ann->onlineAccount = new Kiln::OnlineAccount(42);
+    ann->onlineAccount->login = Kiln::String("annie");
+    ann->onlineAccount->password = Kiln::String("digest-never-stored");
+    ann->linked = true;
+    ann->SetRated();
+    Ptr<Profile> bob = add("Bob", true);
+    list->SetActiveProfile(Kiln::String("Ann"));
+    ASSERT_TRUE(list->SaveProfilesToMemory());
+    EXPECT_EQ(slurp("profiles/profiles_config.v2").find("digest-never-stored"), std::string::npos);
+
+    Ptr<Profiles> reread = new Profiles;
+    reread->LoadProfilesFromMemory();
+    ASSERT_EQ(reread->GetProfilesCount(), 2);
+    Ptr<Profile> back = reread->GetActiveProfile();
+    ASSERT_TRUE(back);
+    EXPECT_STREQ(back->name.c_str(), "Ann");
+    EXPECT_STREQ(back->avatar.c_str(), "avatars/a3.png");
+    EXPECT_EQ(back->gender, Kiln::GENDER_FEMALE);
+    EXPECT_EQ(back->GetFavouriteColor(), Kiln::COLOR_YELLOW);
+    EXPECT_FALSE(back->isRightHanded);
+    EXPECT_FALSE(back->chatEnabled);
+    EXPECT_TRUE(back->linked);
+    ASSERT_TRUE(back->onlineAccount);
+    EXPECT_EQ(back->onlineAccount->GetUserID(), 42);
+    EXPECT_STREQ(back->onlineAccount->login.c_str(), "annie");
+    EXPECT_TRUE(back->onlineAccount->password.isEmpty());
+    Ptr<Kiln::Config> rated = back->GetCustomDataItem(Kiln::String("has_rated"));
+    ASSERT_TRUE(rated);
+    EXPECT_TRUE(rated->AsBool());
+    EXPECT_TRUE(back->RatedAlready());
+    EXPECT_FALSE(back->GetCustomBool(Kiln::String("want_rate_later")));
+    EXPECT_TRUE(reread->GetProfile(Kiln::String("Bob"))->isRightHanded);
+}
+
+// Each list file as an older build or a damaged disk may leave it.
+TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
+{
+    const auto write = [](const char* yaml) {
+        Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYamlString(Kiln::String(yaml));
+        ASSERT_TRUE(Kiln::ConfigLoader::Save(tree.Get(), Profiles::kListPath, ""));
+    };
+    struct Case {
+        const char* what;
+        const char* yaml;
+        const char* active;
+        int count;
+    } const cases[] = {
+        {"the active profile is missing", "activeProfile: Zed\nprofiles:\n  - {name: Ann}\n", "", 1},
+        {"no active profile named: the first in list order", "profiles:\n  - {name: Bo}\n  - {name: Ann}\n", "Ann", 2},
+        {"not a mapping", "- Ann\n", "", 0},
+        {"a record without a name or online account",
+         "profiles:\n  - {linked: true, custom_data: none, is_right_handed: 'false'}\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        write(c.yaml);
+        Ptr<Profiles> loaded = new Profiles;
+        loaded->LoadProfilesFromMemory();
+        EXPECT_EQ(loaded->GetProfilesCount(), c.count) << c.what;
+        Ptr<Profile> active = loaded->GetActiveProfile();
+        EXPECT_STREQ(active ? active->name.c_str() : "", c.active) << c.what;
+    }
+    Ptr<Profiles> nameless = new Profiles;
+    nameless->LoadProfilesFromMemory();
+    Ptr<Profile> record = nameless->GetProfile(Kiln::String(""));
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->linked) << "read only with an online account";
+    EXPECT_FALSE(record->customData);
+    EXPECT_FALSE(record->isRightHanded);
+    record->SetCustomDataItem(Kiln::String("has_rated"), true);
+    EXPECT_TRUE(record->GetCustomDataItem(Kiln::String("has_rated")));
+
+    // The first active choice is written back at once, with its use time.
+    write("profiles:\n  - {name: Ann}\n");
+    Ptr<Profiles> first = new Profiles;
+    first->LoadProfilesFromMemory();
+    Ptr<Kiln::Config> file = Kiln::ConfigLoader::Load(Profiles::kListPath, "", Kiln::Config::COMPRESSION_NONE);
+    ASSERT_TRUE(file);
+    EXPECT_STREQ((*file)["activeProfile"].AsString().c_str(), "Ann");
+    EXPECT_GT((*file)["profiles"][0]["useTime"].AsLLInt(), 0);
+
+    // A plain file of an older build wins over the store and is kept aside.
+    Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
+    legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    Ptr<Profiles> converted = new Profiles;
+    converted->LoadProfilesFromMemory();
+    EXPECT_TRUE(converted->GetProfile(Kiln::String("Old")));
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
+    EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config_2"));
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_TRUE(again->GetProfile(Kiln::String("Old"))) << "the store holds it now";
 }
 
 }  // namespace

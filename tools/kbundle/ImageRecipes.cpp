@@ -642,6 +642,9 @@ bool endsWith(std::string const& text, char const* suffix)
     return true;
 }
 
+// Pictures the tools read back are bundle pictures or atlas pages.
+constexpr int kMaxReadSide = 8192;
+
 bool writePng(Canvas const& canvas, std::string const& path, std::string& why)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -747,6 +750,51 @@ bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why)
         return writeJpeg(canvas, path, why);
     why = "has no image extension (.png, .jpg)";
     return false;
+}
+
+bool ReadImage(std::string const& path, Canvas& out, std::string& why)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "cannot be opened";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Set before the jump point, so the cleanup after a decoding error sees them.
+    std::vector<png_bytep> rows;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        why = "is not a PNG file that decodes";
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_uint_32 const width = png_get_image_width(png, info);
+    png_uint_32 const height = png_get_image_height(png, info);
+    if (width < 1 || height < 1 || width > png_uint_32(kMaxReadSide) || height > png_uint_32(kMaxReadSide)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        why = "is larger than " + std::to_string(kMaxReadSide) + " pixels a side";
+        return false;
+    }
+    // Whatever the file stores, 8-bit RGBA comes out.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out = Canvas(int(width), int(height));
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = &out.pixels[size_t(y) * size_t(width) * 4];
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
 }
 
 }  // namespace kbundle

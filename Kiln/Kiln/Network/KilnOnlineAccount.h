@@ -28,6 +28,10 @@ public:
     int loginServerIndex = 0;
     // The digest the login server checks, never the typed password.
     String password;
+    // The score the online ranking is made of.
+    int rankScore = 0;
+    // The phone platform's id of the same player, once that platform signed in.
+    String gameCenterPlayerId;
 
 private:
     int userId;

@@ -1,0 +1,35 @@
+// Usage analytics: named events with text parameters, and the sessions they belong to. The
+// application object opens and closes the sessions through its facade; the game's collector
+// records its events through it. The facade hands every event to the platform's analytics
+// glue, which on this system appends it to a local file and sends nothing.
+#ifndef TEV_ANALYTICS_H
+#define TEV_ANALYTICS_H
+
+#include "Kiln/KilnString.h"
+
+#include <map>
+
+namespace TEV {
+
+class IAnalytics {
+public:
+    using Params = std::map<Kiln::String, Kiln::String>;
+    virtual ~IAnalytics() = default;
+    // resumed: back from a pause; paused: only a pause.
+    virtual void StartSession(bool resumed) = 0;
+    virtual void EndSession(bool paused) = 0;
+    virtual void TagEvent(const char* name, const Params& params) = 0;
+    virtual void TagEvent(const char* name) = 0;
+};
+
+class Analytics : public IAnalytics {
+public:
+    void StartSession(bool resumed) override;
+    void EndSession(bool paused) override;
+    void TagEvent(const char* name, const Params& params) override;
+    void TagEvent(const char* name) override;
+};
+
+}  // namespace TEV
+
+#endif

@@ -1,0 +1,64 @@
+// The game's usage-analytics collector: the named events the game records, with the profile's
+// number and the launch count in each, and the counters that outlive a run: the launch count
+// ("sessions_cnt.txt", shared by every profile) and the active profile's "anal.yaml".
+#ifndef KQ_ANALYTICS_H
+#define KQ_ANALYTICS_H
+
+#include "TEV/TEVAnalytics.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnTimer.h"
+
+#include <cstdint>
+
+namespace KQ {
+
+class Analytics {
+public:
+    // Counts this launch.
+    Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+
+    // Where the events go; none are recorded while there is none.
+    void SetSink(TEV::IAnalytics* target) { sink = target; }
+    // Saves the previous profile's data, then reads the profile's (a missing file gives an
+    // empty record, a damaged one none until the next profile). A tutorial the data shows
+    // running is recorded as ended unfinished.
+    void LoadSavedData(const Kiln::String& profileDirectory);
+    void SetAccountNumber(uint32_t number) { accountNumber = number; }
+    void SaveDataToFile() const;
+    uint32_t GetSessionNumber() const { return sessionNumber; }
+    // The profile's saved data; null before the first profile and after a damaged file.
+    const Kiln::ConfigMapping* GetSavedData() const { return savedData.Get(); }
+
+    // One use of the interface element more: its new count (1, uncounted, without data).
+    int SaveElementUsage(const Kiln::String& element);
+    // Counts the use and records "UIElementUsed".
+    void UIElementUsed(const Kiln::String& element);
+
+    // A web page shows: once it has shown for four seconds, a known kind of page (news,
+    // manual, box information, statistics) counts as used.
+    void StartWebViewTimer(const Kiln::String& address);
+    // The page went: a shorter look counts nothing.
+    void CloseWebView();
+    static constexpr float kWebViewMs = 4000.0f;
+
+private:
+    // Adds the profile's number and the launch count, then hands the event on.
+    void tag(const char* name, TEV::IAnalytics::Params params);
+    void onWebViewTimer();
+    void stopViewTimer();
+
+    TEV::IAnalytics* sink = nullptr;
+    uint32_t accountNumber = 0;
+    uint32_t sessionNumber = 0;
+    Ptr<Kiln::ConfigMapping> savedData;
+    Kiln::String savedDataPath;
+    Kiln::Timer viewTimer;
+    int webPageKind = 0;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,307 @@
+// The game object's platform services: which services each kind of device gets, the
+// platforms' sign-ins with the leaderboard and the achievements, the leaderboard update, the
+// usage analytics (the launch count, the profile's counters and timed web pages), and the
+// online lobby as the way back from an online game while the server is connected.
+#include "KQGameFilesFixture.h"
+
+#include "KQMainMenuScene.h"
+#include "KQMultiplayerLobbyV2.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
+
+#include "TEV/TEVAchievements.h"
+#include "TEV/TEVGameSocialServices.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/Network/KilnNetClient.h"
+
+#include "s3eCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// A client as it is once the transport has logged in.
+class ConnectedClient : public Kiln::NetClient {
+public:
+    using Kiln::NetClient::NetClient;
+    void SetConnected(bool on) { state = on ? STATE_CONNECTED : STATE_INACTIVE; }
+};
+
+// Counts the account service's questions, which it cannot ask here.
+class ServicesGame : public KQ::Game {
+public:
+    void CheckForConnectedAccounts() override { ++connectedAccountChecks; }
+    ConnectedClient* Connect()
+    {
+        netClient = new ConnectedClient(this);
+        return static_cast<ConnectedClient*>(GetNetClient());
+    }
+    int connectedAccountChecks = 0;
+};
+
+class KQGameServicesTest : public KQGameFilesTest {
+protected:
+    void SetUp() override
+    {
+        KQGameFilesTest::SetUp();
+        game = nullptr;
+        services = new ServicesGame;
+        game = services.Get();
+        game->SetOptions(new Kiln::Options("options"));
+        achievements = new TEV::Achievements;
+        achievements->AddAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
+        achievements->GetAchievement("tiles")->progress = 1;
+        game->AddDataProvider(achievements.Get());
+    }
+    // An active profile, with an online account of that rank score unless it is negative.
+    void profile(int rankScore)
+    {
+        Ptr<KQ::Profiles> list = new KQ::Profiles;
+        game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+        Ptr<KQ::Profile> ann = new KQ::Profile(Kiln::String("Ann"));
+        if (rankScore >= 0) {
+            ann->onlineAccount = new Kiln::OnlineAccount(7);
+            ann->onlineAccount->rankScore = rankScore;
+        }
+        list->AddProfile(ann.Get(), true);
+    }
+    Ptr<ServicesGame> services;
+    Ptr<TEV::Achievements> achievements;
+};
+
+TEST_F(KQGameServicesTest, EachKindOfDeviceGetsItsPlatformsServices)
+{
+    struct Case {
+        int deviceType;
+        const char* configuration;
+        std::vector<const char*> services;
+    } const cases[] = {
+        {0, "", {"GameCenter"}},
+        {1, "", {"GameCenter"}},
+        {8, "", {"Steam", "Gog"}},
+        {9, "", {"Steam", "Gog"}},
+        {2, "GooglePlayMapping: \"lb=1\"\n", {"GooglePlayServices"}},
+        {2, "", {}},
+        {-1, "", {}},
+        {6, "", {}},
+    };
+    for (const Case& c : cases) {
+        Ptr<KQ::Game> fresh = new KQ::Game;
+        std::string yaml = std::string("version: 350\n") + c.configuration;
+        fresh->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
+        fresh->AddPlatformServices(c.deviceType);
+        TEV::GameSocialServices& list = fresh->GetGameSocialServices();
+        EXPECT_EQ(list.IsEmpty(), c.services.empty()) << c.deviceType;
+        for (const char* name : c.services)
+            EXPECT_NE(list.GetService(name), nullptr) << c.deviceType << " " << name;
+    }
+    Ptr<KQ::Game> desktop = new KQ::Game;
+    desktop->AddPlatformServices(8);
+    auto* gog = desktop->GetGameSocialServices().Get<TEV::Gog>();
+    ASSERT_NE(gog, nullptr);
+    EXPECT_EQ(gog->GetClientId().length(), 17) << "the client id setting";
+    EXPECT_TRUE(gog->HasClientSecret());
+}
+
+TEST_F(KQGameServicesTest, ThePhonePlatformsLoginReportsTheRankScoreAndTheProgress)
+{
+    game->AddPlatformServices(0);
+    TEV::IGameSocialService* gameCenter = game->GetGameSocialServices().GetService("GameCenter");
+    ASSERT_NE(gameCenter, nullptr);
+
+    // This system's platform never signs the player in.
+    gameCenter->SignIn();
+    s3eCallbacksDispatch();
+    EXPECT_FALSE(gameCenter->IsSignedIn());
+
+    // Without a profile the leaderboard hears 0.
+    gameCenter->SignedIn(Kiln::String("G:1"), Kiln::String("Ann"));
+    EXPECT_EQ(gameCenter->GetReportedScores().at(Kiln::String("KQOnlineRank")), 0);
+    EXPECT_TRUE(gameCenter->GetReportedAchievements().empty());
+
+    profile(1234);
+    gameCenter->SignedIn(Kiln::String("G:2"), Kiln::String("Ann"));
+    EXPECT_EQ(gameCenter->GetReportedScores().at(Kiln::String("KQOnlineRank")), 1234);
+    EXPECT_EQ(game->GetActiveProfileOnlineAccount()->gameCenterPlayerId, "G:2");
+    EXPECT_EQ(gameCenter->GetReportedAchievements().at(Kiln::String("tiles")), 25);
+}
+
+TEST_F(KQGameServicesTest, TheDesktopStoresSendTheProgressOrAskWhoseAccountItIs)
+{
+    game->AddPlatformServices(8);
+    TEV::IGameSocialService* steam = game->GetGameSocialServices().GetService("Steam");
+    TEV::IGameSocialService* gog = game->GetGameSocialServices().GetService("Gog");
+    ASSERT_TRUE(steam && gog);
+
+    steam->SignedIn(Kiln::String("S:1"), Kiln::String("ann"));
+    EXPECT_EQ(services->connectedAccountChecks, 1) << "no account yet: the account service is asked";
+    EXPECT_TRUE(steam->GetReportedAchievements().empty());
+
+    profile(10);
+    gog->SignedIn(Kiln::String("G:1"), Kiln::String("ann"));
+    EXPECT_EQ(services->connectedAccountChecks, 1);
+    EXPECT_EQ(gog->GetReportedAchievements().at(Kiln::String("tiles")), 25);
+    EXPECT_EQ(steam->GetReportedAchievements().at(Kiln::String("tiles")), 25) << "to every service";
+
+    // The leaderboard: only for an account, and only while the profile has one.
+    game->UpdateLeaderboard(nullptr);
+    EXPECT_TRUE(steam->GetReportedScores().empty());
+    Kiln::OnlineAccount ranked(9);
+    ranked.rankScore = 77;
+    game->UpdateLeaderboard(&ranked);
+    EXPECT_EQ(steam->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77);
+    EXPECT_EQ(gog->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77);
+    profile(-1);
+    ranked.rankScore = 80;
+    game->UpdateLeaderboard(&ranked);
+    EXPECT_EQ(steam->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77) << "no account on the profile";
+}
+
+// Keeps what the collector recorded.
+class RecordingSink : public TEV::IAnalytics {
+public:
+    void StartSession(bool) override {}
+    void EndSession(bool) override {}
+    void TagEvent(const char* name, const Params& params) override { events.push_back({Kiln::String(name), params}); }
+    void TagEvent(const char* name) override { TagEvent(name, Params()); }
+    struct Event {
+        Kiln::String name;
+        Params params;
+    };
+    std::vector<Event> events;
+};
+
+TEST_F(KQGameServicesTest, EveryLaunchCountsOnceWhateverTheCounterFileHeld)
+{
+    const unsigned first = game->GetAnalytics().GetSessionNumber();
+    EXPECT_GE(first, 1u);
+    Ptr<KQ::Game> next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), first + 1);
+    next = nullptr;
+    plant("sessions_cnt.txt", "41 and more");
+    next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), 42u);
+    EXPECT_EQ(slurp("sessions_cnt.txt"), "42");
+    next = nullptr;
+    plant("sessions_cnt.txt", "damaged");
+    next = new KQ::Game;
+    EXPECT_EQ(next->GetAnalytics().GetSessionNumber(), 1u);
+}
+
+TEST_F(KQGameServicesTest, AKnownPageShownForFourSecondsCountsOnceForTheProfile)
+{
+    RecordingSink sink;
+    KQ::Analytics& analytics = game->GetAnalytics();
+    analytics.SetSink(&sink);
+    // Before any profile nothing is counted.
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    profile(-1);
+    ASSERT_NE(analytics.GetSavedData(), nullptr) << "a profile without its file starts empty";
+
+    struct Case {
+        const char* address;
+        float shownMs;
+        const char* counted;  // or null
+    } const cases[] = {
+        {"https://news.invalid/kqd_news/1", 3900.0f, nullptr},
+        {"https://news.invalid/kqd_news/1", 4000.0f, "News"},
+        {"rom://Manual/manual_en/kqd_news.html", 4000.0f, "News"},
+        {"rom://Manual/manual_en/index.html", 9000.0f, "Manual"},
+        {"https://example.invalid/box_partners", 4000.0f, "BoxInfo"},
+        {"https://example.invalid/stat.php?u=1", 4000.0f, "Statistics"},
+        {"https://example.invalid/other", 9000.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        sink.events.clear();
+        game->ShowWebView(c.address, TEV::WebViewInset{});
+        game->update(c.shownMs - 1.0f);
+        game->update(1.0f);
+        game->OnDestroyWebView();
+        game->update(16.0f);
+        game->update(5000.0f);
+        ASSERT_EQ(sink.events.size(), c.counted ? 1u : 0u) << c.address;
+        if (!c.counted)
+            continue;
+        const TEV::IAnalytics::Params& p = sink.events[0].params;
+        EXPECT_EQ(sink.events[0].name, "UIElementUsed");
+        EXPECT_EQ(p.at(Kiln::String("Name")), c.counted) << c.address;
+        EXPECT_EQ(p.at(Kiln::String("SessionNumber")), Kiln::String::Format("%u", analytics.GetSessionNumber()));
+        EXPECT_EQ(p.at(Kiln::String("AccountNumber")), "0");
+    }
+    // The second news page counted was the profile's second; the count is in its file.
+    EXPECT_EQ((*analytics.GetSavedData())["uielement_News"].AsInt(), 2);
+    Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml("profiles/Ann/anal.yaml");
+    ASSERT_TRUE(file);
+    EXPECT_EQ((*file)["uielement_News"].AsInt(), 2);
+
+    // A page closed early counts nothing, however long the game runs on.
+    sink.events.clear();
+    game->ShowWebViewAtRect("https://news.invalid/kqd_news/2", Kiln::RectT<int>(0, 0, 10, 10));
+    game->update(2000.0f);
+    game->CloseWebView();
+    game->OnDestroyWebView();
+    game->update(9000.0f);
+    EXPECT_TRUE(sink.events.empty());
+    analytics.SetSink(nullptr);
+}
+
+TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadingTheNew)
+{
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    plant("profiles/Bob/anal.yaml", "uielement_News: 5\nTutorialRunning: true\nTutorialAttempNumber: 2\n");
+    plant("profiles/Cid/anal.yaml", "[not, a, mapping]\n");
+    list->AddProfile(new KQ::Profile(Kiln::String("Ann")), true);
+    list->AddProfile(new KQ::Profile(Kiln::String("Bob")), false);
+    list->AddProfile(new KQ::Profile(Kiln::String("Cid")), false);
+    KQ::Analytics& analytics = game->GetAnalytics();
+    RecordingSink sink;
+    analytics.SetSink(&sink);
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("Manual")), 1);
+    list->SetActiveProfile(Kiln::String("Bob"));
+    // Bob's tutorial was left running: it ended unfinished, once.
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].name, "TutorialEnd");
+    EXPECT_EQ(sink.events[0].params.at(Kiln::String("Result")), "1");
+    EXPECT_EQ(sink.events[0].params.at(Kiln::String("AttemptNumber")), "2");
+    EXPECT_FALSE((*analytics.GetSavedData())["TutorialRunning"].AsBool());
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 6);
+    EXPECT_NE(slurp("profiles/Ann/anal.yaml").find("uielement_Manual"), std::string::npos);
+    list->SetActiveProfile(Kiln::String("Cid"));
+    EXPECT_EQ(analytics.GetSavedData(), nullptr) << "a damaged file: no counters";
+    EXPECT_EQ(analytics.SaveElementUsage(Kiln::String("News")), 1);
+    EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
+    EXPECT_EQ(sink.events.size(), 1u);
+    analytics.SetSink(nullptr);
+}
+
+TEST_F(KQGameServicesTest, AnOnlineGameReturnsToTheLobbyOnlyWhileTheServerIsConnected)
+{
+    ConnectedClient* client = services->Connect();
+    struct Case {
+        bool connected;
+        const char* scene;
+    } const cases[] = {{true, KQ::MultiplayerLobbyV2::CLASS_NAME}, {false, KQ::MainMenuScene::CLASS_NAME}};
+    for (const Case& c : cases) {
+        client->SetConnected(c.connected);
+        game->lastUsedMode = KQ::Game::MODE_ONLINE;
+        game->GoToLastUsedScene();
+        EXPECT_EQ(game->currentSceneClassName, c.scene) << c.connected;
+    }
+    // The lobby leaves the online mode to the online session; a tap goes back to the menu.
+    client->SetConnected(true);
+    game->lastUsedMode = KQ::Game::MODE_ONLINE;
+    game->GoToLastUsedScene();
+    game->update(16.0f);
+    EXPECT_EQ(game->lastUsedMode, KQ::Game::MODE_ONLINE);
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(game->getCurrentScene()->ProcessGesture(nullptr, &tap));
+    EXPECT_EQ(game->currentSceneClassName, KQ::MainMenuScene::CLASS_NAME);
+}
+
+}  // namespace
