@@ -7,6 +7,7 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipPart.h"
 #include "KQShipPartKinds.h"
 #include "KQShipPartType.h"
@@ -593,6 +594,21 @@ float BuildingAI::HowFits(const Kiln::String& type, ShipSlot* slot)
     if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == "radioactive" || type == "booze")
         return 0.0f;
     return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
+}
+
+bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
+{
+    if (!part || !slot || !ship || slot->HeldPart() || dynamic_cast<ShipSlot*>(part->GetParent()))
+        return false;
+    int32_t const rotation = part->rotation;
+    float const model = part->modelValues[TEV::Component::PARAM_ANGLE];
+    float const animated = part->animatedValues[TEV::Component::PARAM_ANGLE];
+    part->setPartRotation(r);
+    bool const fits = ShipBuildRuleHelper::validatePartWithGivenRot(*ship, unsigned(slot->index), part);
+    part->rotation = rotation;
+    part->modelValues.Set(TEV::Component::PARAM_ANGLE, model);
+    part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
+    return fits;
 }
 
 // ---- Artifact cells ----

@@ -114,6 +114,10 @@ public:
     bool IsOnBottomEdge(ShipSlot* slot) const;
     bool IsOnEdge(ShipSlot* slot) const;
 
+    // Whether the tile, not yet on the ship, fits the empty cell turned r quarter turns; the
+    // tile keeps its own rotation and look.
+    bool CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const;
+
     // ---- Artifact cells ----
     void SetArtifactDesire();
     void FindSlotsForArtifacts();

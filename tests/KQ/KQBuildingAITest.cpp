@@ -206,6 +206,25 @@ TEST_F(BuildingAITest, PlacedTilesCoverTheirLinesAndRadiationSpoilsBatteries)
     EXPECT_EQ(dirty, (std::set<int>{6, 10, 11, 12, 16}));
 }
 
+TEST_F(BuildingAITest, APlacementIsTriedInTheGivenTurnAndTheTileKeepsItsOwn)
+{
+    Ptr<KQ::Ship> s = drawn(kShip);
+    Ptr<KQ::BuildingAI> b = ai(s);
+    Ptr<KQ::ShipPart> engine = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("engine"), 3, 3, 3, 3, nullptr);
+    engine->setPartRotation(1);
+    float const angle = engine->GetAngle();
+    // Beside the cabin, upright: the cell behind it is free.
+    EXPECT_TRUE(b->CanBePlaced(engine.Get(), s->GetSlot(1, 1).Get(), 0));
+    EXPECT_EQ(engine->rotation, 1);
+    EXPECT_FLOAT_EQ(engine->GetAngle(), angle);
+    // An engine turned sideways, and any tile on a cell that holds one, do not fit.
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(1, 1).Get(), 1));
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(2, 1).Get(), 0));
+    // A tile already on the ship is not tried again.
+    s->GetSlot(1, 1)->PutPart(engine);
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(3, 1).Get(), 0));
+}
+
 TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
 {
     // Three cells in one row: the double takes the first, and every single candidate shares
