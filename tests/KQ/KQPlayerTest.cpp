@@ -341,7 +341,7 @@ TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules
         p->aiSettings = new KQ::AISettings;
         p->aiSettings->idName = row.idName;
         Kiln::Random ahead = game->GetRandom();
-        unsigned const seed = unsigned(1000.0f * ahead.GetRand());
+        unsigned const seed = unsigned(Kiln::Random::ToIndex(ahead.GetRand(), 1000));
         p->CreateBuildingAI();
         ASSERT_NE(p->buildingAI, nullptr);
         EXPECT_EQ(p->buildingAI->GetSeed(), seed);
@@ -360,6 +360,17 @@ TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules
             p->NotifyAIToNotPlay();
             EXPECT_FALSE(turns->IsTurnRunning());
         }
+    }
+    // The state whose next draw is exactly 1: the seed stays within 0 to 999.
+    {
+        game->GetRandom().state = 230538014u;
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->aiSettings = new KQ::AISettings;
+        Kiln::Random ahead = game->GetRandom();
+        ASSERT_FLOAT_EQ(ahead.GetRand(), 1.0f);
+        p->CreateBuildingAI();
+        ASSERT_NE(p->buildingAI, nullptr);
+        EXPECT_EQ(p->buildingAI->GetSeed(), 999u);
     }
     Ptr<KQ::Player> person = new KQ::Player;
     person->CreateBuildingAI();
