@@ -1,5 +1,6 @@
 // The building AI's evaluation of tile types on the cells of one small ship, and the cells
 // it keeps for artifacts.
+#include "KQAdventureCardPile.h"
 #include "KQBuildingAI.h"
 #include "KQPlayer.h"
 #include "KQShipSketch.h"
@@ -249,6 +250,18 @@ TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
                                     b->covers[2], shield),
                         3000.0f);
     }
+    // Eight equal candidates in grid order: the double takes one of the first two, by seed.
+    {
+        std::set<int64_t> taken;
+        for (unsigned seed = 0; seed < 40; ++seed) {
+            Ptr<KQ::Ship> s = drawn({"........"});
+            Ptr<KQ::BuildingAI> b = ai(s, seed);
+            b->doubleWanted = true;
+            b->FindSlotsForArtifacts();
+            taken.insert(b->doubleChoice);
+        }
+        EXPECT_EQ(taken, (std::set<int64_t>{0, 1}));
+    }
     // No empty cell: nothing is wanted any more.
     {
         Ptr<KQ::Ship> s = drawn({"CC"});
@@ -313,6 +326,29 @@ TEST_F(PlanChoiceTest, OnlyThePlanChoiceDrawsFromTheGameAndWithoutAPlanItDrawsNo
     here->AddAvailableShipPlan("I");
     b->ChoosePlanIndex();
     EXPECT_NE(game->GetRandom().state, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanChoiceTest, ASeenPileIsRememberedByItsNumberOnceAndItsCardsAreCertain)
+{
+    Ptr<KQ::Player> computer = new KQ::Player;
+    Ptr<KQ::BuildingAI> b = new KQ::BuildingAI(computer, new KQ::AISettings, 3);
+    Ptr<Kiln::Config> record = yaml("{type: epidemic}");
+    Ptr<KQ::AdventureCard> epidemic = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+    ASSERT_TRUE(epidemic);
+    epidemic->LoadFromCfg(*record);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(2);
+    pile->Add(epidemic.Get(), 0.0f, 0.0f);
+    b->GetFlightNeeds().AddCards(*pile);
+    b->AdvPileSeen(pile.Get());
+    b->AdvPileSeen(pile.Get());
+    b->AdvPileSeen(nullptr);
+    EXPECT_EQ(b->GetSeenPiles(), (std::set<int>{2}));
+    EXPECT_EQ(b->GetFlightNeeds().revealedCards.size(), 1u);
+    EXPECT_FLOAT_EQ(b->GetFlightNeeds().expectedEpidemics, 1.0f);
 }
 
 }  // namespace
