@@ -605,8 +605,21 @@ bool drawGradient(Context& k)
             for (int y = 0; y < c.height; ++y)
                 c.blend(x, y, col);
         }
+    } else if (direction == "radial") {
+        // From the centre out to the inscribed ellipse; the corners take the outer colour, so
+        // a picture laid over another shows no hard edge of its own.
+        float const cx = float(c.width) / 2, cy = float(c.height) / 2;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                float const dx = (float(x) + 0.5f - cx) / cx, dy = (float(y) + 0.5f - cy) / cy;
+                float const t = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+                c.blend(
+                    x, y,
+                    Rgba{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)});
+            }
     } else {
-        k.why = "direction=\"" + direction + "\" is not vertical or horizontal";
+        k.why = "direction=\"" + direction + "\" is not vertical, horizontal or radial";
         return false;
     }
     if (k.asset.param("label", "") != "")
