@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,7 +178,9 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
          {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
          false},
     };
-    const fs::path base = fs::temp_directory_path() / "skeldon-kq-startup-fixtures";
+    // One folder per process: runs of two builds on one machine must not share it.
+    const fs::path base =
+        fs::temp_directory_path() / ("skeldon-kq-startup-fixtures-" + std::to_string(static_cast<long>(getpid())));
     fs::remove_all(base);
     const fs::path rom = base / "bundle";
     const fs::path aside = base / "aside";
