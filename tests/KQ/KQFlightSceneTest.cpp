@@ -21,6 +21,7 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
 #include "KQTokenSlot.h"
 #include "KQTokens.h"
 #include "KQAdventureCardsDeck.h"
@@ -751,6 +752,71 @@ TEST_F(FlightSceneTest, AtTheEndOfTheDeckTheMissionsGiveUpRulesRemoveTheShipsWit
     std::vector<Ptr<KQ::Player>> const flying = scene->lane->GetPlayersInOrder();
     ASSERT_EQ(flying.size(), 1u);
     EXPECT_EQ(flying[0], session->GetKQPlayer(0));
+}
+
+TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::SingleFlightEvaluationDescription& rules =
+        game->missionHandler->description.scoringRules.GetByPlanType(KQ::ShipPlan::TypeI);
+    Ptr<KQ::AdventureCard> openSpace = new KQ::AdventureCard;
+    openSpace->type = KQ::AdventureCard::OpenSpace;
+    Ptr<KQ::AdventureCard> planets = new KQ::AdventureCard;
+    planets->type = KQ::AdventureCard::Planets;
+    struct Case {
+        const char* what;
+        bool afterCard, afterOpenSpace, played;
+        KQ::AdventureCard* last;
+        int32_t step;
+    };
+    Case const cases[] = {
+        {"before the first card", true, false, false, nullptr, 1},
+        {"after any card", true, false, true, planets.Get(), 0},
+        {"after open space, asked for open space", false, true, true, openSpace.Get(), 0},
+        {"after another card, asked for open space", false, true, true, planets.Get(), 1},
+        {"not asked", false, false, true, openSpace.Get(), 1},
+    };
+    for (Case const& c : cases) {
+        rules.afterCardDistanceToZero = c.afterCard;
+        rules.afterOpenSpaceDistanceToZero = c.afterOpenSpace;
+        scene->playedDeck->ClearDeck();
+        if (c.played)
+            scene->playedDeck->AddCardToDeck(new KQ::AdventureCard, false);
+        scene->currentCard = c.last;
+        Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+        EXPECT_EQ(wait->GetStep(), c.step) << c.what;
+    }
+
+    // The leader three days ahead and the last ship one behind a gap: all close up behind
+    // the leader, the order kept.
+    KQ::FlightLane& lane = *scene->lane;
+    std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
+    lane.AdvancePlayer(order[0].Get(), 3);
+    lane.AdvancePlayer(order[2].Get(), -2);
+    lane.CommitShipMovement(false, false);
+    // The ships in track order and the days from the leader's to the last one's.
+    auto look = [&](std::vector<KQ::Player*>& occupied) {
+        std::vector<KQ::Player*> const days = lane.GetLaneAsVector();
+        occupied.clear();
+        size_t firstDay = days.size();
+        size_t lastDay = 0;
+        for (size_t j = 0; j < days.size(); ++j)
+            if (days[j]) {
+                occupied.push_back(days[j]);
+                firstDay = std::min(firstDay, j);
+                lastDay = j;
+            }
+        return lastDay - firstDay;
+    };
+    std::vector<KQ::Player*> occupied;
+    ASSERT_GT(look(occupied), 2u) << "there are gaps to close";
+    scene->AdvanceToCloseGaps();
+    EXPECT_EQ(look(occupied), 2u) << "on consecutive days";
+    EXPECT_EQ(occupied, (std::vector<KQ::Player*>{order[0].Get(), order[1].Get(), order[2].Get()}));
 }
 
 namespace {
