@@ -524,12 +524,10 @@ FlightScene::WaitingForNextCardState::WaitingForNextCardState(FlightScene* owner
     bool const played = scene && scene->playedDeck && scene->playedDeck->GetDeckSize() > 0;
     bool const afterOpenSpace = scene && scene->currentCard && scene->currentCard->type == AdventureCard::OpenSpace;
     // Gaps never close before the first card.
-    if (played && (rules.afterCardDistanceToZero || (rules.afterOpenSpaceDistanceToZero && afterOpenSpace))) {
+    if (played && (rules.afterCardDistanceToZero || (rules.afterOpenSpaceDistanceToZero && afterOpenSpace)))
         step = 0;
-        ResetDelay(kCloseGapsDelayMs);
-    } else {
+    else
         step = firstWaitStep();
-    }
 }
 
 FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
@@ -555,6 +553,9 @@ void FlightScene::WaitingForNextCardState::dropCountdown()
 void FlightScene::WaitingForNextCardState::Init()
 {
     VisualState::Init();
+    // The state's start clears its delay: the gaps close a second after the wait begins.
+    if (step == 0)
+        ResetDelay(kCloseGapsDelayMs);
     if (!scene)
         return;
     Ptr<WaitingForNextCardState> keep(this);

@@ -789,6 +789,10 @@ TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst
         scene->currentCard = c.last;
         Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
         EXPECT_EQ(wait->GetStep(), c.step) << c.what;
+        if (c.step == 0) {
+            wait->Init();
+            EXPECT_FLOAT_EQ(wait->GetDelay(), FlightScene::WaitingForNextCardState::kCloseGapsDelayMs) << c.what;
+        }
     }
 
     // The leader three days ahead and the last ship one behind a gap: all close up behind
