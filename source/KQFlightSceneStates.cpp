@@ -503,11 +503,8 @@ namespace {
 
 SingleFlightEvaluationDescription currentRoundRules()
 {
-    Game* game = GetZUDeze();
-    if (!game || !game->missionHandler)
-        return SingleFlightEvaluationDescription();
-    Ptr<MissionHandler> const handler = game->missionHandler;
-    return handler->description.scoringRules.GetByPlanType(handler->GetCurrentShipType());
+    GameSession const* session = GetZUDezeSession();
+    return session ? session->GetCurrentFlightEvalDescription() : SingleFlightEvaluationDescription();
 }
 
 bool hasTileOf(Ship* ship, ShipPartTypeManager::Named which)
@@ -577,8 +574,8 @@ void FlightScene::WaitingForNextCardState::Init()
 
     RemoveTechiesBattery();
 
-    if (scene->cardsLeft == 0 && GetZUDezeSession()) {
-        SingleFlightEvaluationDescription const rules = GetZUDezeSession()->GetCurrentFlightEvalDescription();
+    if (scene->cardsLeft == 0) {
+        SingleFlightEvaluationDescription const rules = currentRoundRules();
         using Named = ShipPartTypeManager;
         if (rules.giveupIfNoRadioactive)
             RemovePlayersWithoutParticularPart(Named::Radioactive, "give_up_no_radioactive");
