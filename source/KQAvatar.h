@@ -4,6 +4,7 @@
 #ifndef KQ_AVATAR_H
 #define KQ_AVATAR_H
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVAvatar.h"
 
 #include <cstdint>
@@ -34,11 +35,26 @@ public:
     // The mark of where the online player is; hidden for a computer opponent.
     void SetOnlineMarkerVisible(bool on) { onlineMarkerVisible = on; }
     bool IsOnlineMarkerVisible() const { return onlineMarkerVisible; }
+    void ShowOnlineState(bool on) { SetOnlineMarkerVisible(on); }
+
+    // The flight's look: the picture in a frame of w x h, drawn over the track.
+    void SetFlightAvatarSize(float w, float h);
+    void SetFlightLayers();
+    // The frame shows who is meant: this device's player.
+    void SetFrameHighlight(bool on);
+    void ResetFrameHighlight() { SetFrameHighlight(false); }
+    bool IsFrameHighlighted() const { return frameHighlighted; }
+    void SetAvatarFile(const Kiln::String& file) override;
 
 private:
+    CIwColour frameColour() const;
+
     AvatarViewType viewType = ViewBesideShip;
     bool aiAvatar = false;
     bool onlineMarkerVisible = false;
+    bool frameHighlighted = false;
+    Ptr<TEV::Area> frame;
+    Ptr<TEV::Area> picture;
 };
 
 }  // namespace KQ

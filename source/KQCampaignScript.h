@@ -12,6 +12,7 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/Serialization/KilnSerializationResult.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ public:
 
     CampaignScriptHandler* GetHandler() const { return handler; }
     void SetHandler(CampaignScriptHandler* h) { handler = h; }
+    // Runs the item now, as far as the script handler allows.
+    virtual void RunItemFromMission(const Kiln::String& item) { RunItem(item); }
+    // The campaign mission the script runs, and a value the flight may hand it.
+    const Kiln::String& GetRunningMission() const { return runningMission; }
+    void SetRunningMission(const Kiln::String& name) { runningMission = name; }
+    int32_t missionValue = 0;
 
     // The script's name text: emptied by Reset and when a script starts a mission.
     Kiln::String nameText;
@@ -98,6 +105,7 @@ private:
     Kiln::RefCountedPtr<CampaignScriptItem> current;
     size_t next = 0;
     std::vector<Position> returns;
+    Kiln::String runningMission;
 };
 
 }  // namespace KQ

@@ -1,95 +1,764 @@
 #include "KQFlightLane.h"
 
+#include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
+#include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPlan.h"
+
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eDebug.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace KQ {
 
+KILN_DEFINE_CLASS_NAME(FlightDay, "FlightDay");
 KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
+
+namespace {
+
+constexpr const char* kDayPicture = "flightScene/flightDay.png";
+
+int32_t roundHalfAway(double v)
+{
+    return int32_t(std::round(v));
+}
+
+float dayPitchLength()
+{
+    return FlightLane::LANE_PARAMS.unit * FlightLane::LANE_PARAMS.dayPitch;
+}
+
+// The room an occupied day adds on each side of its own pitch.
+float shipRoom()
+{
+    auto const& p = FlightLane::LANE_PARAMS;
+    return p.unit * (1.0f - p.dayPitch - p.shipMargin) / 2.0f;
+}
+
+struct ScreenSize {
+    float width = 1536.0f;
+    float height = 2048.0f;
+    Kiln::VirtualScreen const* screen = nullptr;
+};
+
+ScreenSize screenSize()
+{
+    ScreenSize s;
+    if (Game* game = GetZUDeze())
+        if (Kiln::VirtualScreen const* screen = game->GetVirtualScreen()) {
+            s.screen = screen;
+            if (screen->GetVirtualWidth() > 0 && screen->GetVirtualHeight() > 0) {
+                s.width = std::trunc(screen->GetVirtualWidth());
+                s.height = std::trunc(screen->GetVirtualHeight());
+            }
+        }
+    return s;
+}
+
+}  // namespace
+
+// ---- FlightDay ---------------------------------------------------------------------------------
+
+FlightDay::FlightDay() = default;
+
+FlightDay::~FlightDay() = default;
+
+void FlightDay::CreateEmptyDay()
+{
+    player = nullptr;
+    if (!image) {
+        image = new TEV::Area(kDayPicture, TEV::Area::BG_IMAGE);
+        image->SetPivot(0.5f, 0.5f);
+        image->SetDrawLayer(0);
+        image->SetAnimLayer(0);
+        Add(Ptr<TEV::Component>(image.Get()));
+    }
+    SetVisible(false);
+}
+
+float FlightDay::GetTextureRatio() const
+{
+    Kiln::Texture* texture = image ? image->GetTexture() : nullptr;
+    if (!texture || texture->getVirtualHeight() <= 0)
+        return 1.0f;
+    return float(texture->getVirtualWidth()) / float(texture->getVirtualHeight());
+}
+
+void FlightDay::SetSize(float w, float h)
+{
+    if (image) {
+        image->SetSize(w, h);
+        image->SetPosition(w / 2.0f, h / 2.0f);
+    }
+    TEV::Area::SetSize(w, h);
+}
+
+bool FlightDay::Update(float dt)
+{
+    GameSession* session = GetZUDezeSession();
+    auto* lane = dynamic_cast<FlightLane*>(GetParent());
+    if (session && image && lane) {
+        // Days under a ship vanish; days three pitches away from every ship are opaque.
+        float const cap = 3.0f * dayPitchLength();
+        float d = cap;
+        for (Ptr<Player> const& p : lane->GetPlayersInOrder()) {
+            if (!p->ship)
+                continue;
+            float const dx = p->ship->GetX() - GetX();
+            float const dy = p->ship->GetY() - GetY();
+            d = std::min(d, std::sqrt(dx * dx + dy * dy));
+        }
+        float const s = d / cap;
+        float const alpha = std::clamp(255.0f * (3.0f * s * s - 2.0f * s * s * s), 0.0f, 255.0f);
+        image->modelValues.colour.a = uint8_t(alpha);
+    }
+    return TEV::Area::Update(dt);
+}
+
+// ---- FlightLane --------------------------------------------------------------------------------
 
 FlightLane::FlightLane() = default;
 
 FlightLane::~FlightLane() = default;
 
-void FlightLane::InitLaneByPlayers(float)
+std::vector<int32_t> FlightLane::StartPositions(const std::vector<int32_t>& finishPositions, int32_t round)
 {
-    order.clear();
+    int32_t const factor = round + 1;
+    std::vector<int32_t> p(finishPositions.size(), 0);
+    int32_t highest = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (finishPositions[i] >= 0) {
+            p[i] = finishPositions[i] * factor;
+            highest = std::max(highest, p[i]);
+        }
+    // Without a token a player starts behind every token holder, one gap apart, in session
+    // order: never on a shared day ahead of the winner.
+    int32_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (finishPositions[i] < 0)
+            p[i] = highest + factor * ++k;
+    // Two holders of one number (a damaged save) still get a day each.
+    std::vector<size_t> order(p.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&p](size_t a, size_t b) { return p[a] < p[b]; });
+    for (size_t j = 1; j < order.size(); ++j)
+        p[order[j]] = std::max(p[order[j]], p[order[j - 1]] + 1);
+    return p;
+}
+
+int32_t FlightLane::MinVisibleDays(float size, float screenWidth, float screenHeight)
+{
+    if (screenWidth <= 0)
+        return 13;
+    return roundHalfAway(((size - 192.0) * 5.0 / 192.0 + 13.5) * screenHeight / screenWidth);
+}
+
+int FlightLane::GetInitialGaps() const
+{
     GameSession* session = GetZUDezeSession();
-    if (!session)
-        return;
-    for (int i = 0; i < session->GetPlayersCount(); ++i) {
-        Ptr<Player> player = session->GetKQPlayer(i);
-        if (player && player->ship && !player->ship->resigned)
-            order.push_back(player);
+    return (session ? session->GetRound() : 0) + 1;
+}
+
+void FlightLane::InitLaneByPlayers(float border)
+{
+    GameSession* session = GetZUDezeSession();
+    ScreenSize const screen = screenSize();
+    float const W = screen.width;
+    float const H = screen.height;
+    std::vector<Ptr<Player>> players;
+    if (session)
+        for (int i = 0; i < session->GetPlayersCount(); ++i) {
+            Ptr<Player> player = session->GetKQPlayer(i);
+            if (player && player->ship && !player->ship->resigned)
+                players.push_back(player);
+        }
+
+    // The tallest ship's room decides what is left for the track and the avatars.
+    float g = 0.0f;
+    for (Ptr<Player> const& player : players)
+        if (ShipPlan const* plan = player->ship->plan.Get())
+            g = std::max(g, (float(plan->height) - 0.15f) * W / (2.0f * border + float(plan->width)) + 160.0f);
+    laneHeight = std::max(H - g, 450.0f);
+    if (!players.empty()) {
+        float const bar = screen.screen ? screen.screen->GetBiggerHeight(85.0f, 0.18f) : 85.0f;
+        float const t = (laneHeight - bar) / (float(players.size()) * 1.2f);
+        float const inches = screen.screen ? screen.screen->ConvertVirtualWidthToInches(W) : 0.0f;
+        float const u = inches > 0 ? 0.4f * W / inches : 192.0f;
+        avatarSize = t > u || t < 192.0f ? std::max(192.0f, std::min(t, u)) : t;
     }
-    // Stable, so that players without a token keep their seat order.
-    std::stable_sort(order.begin(), order.end(), [](const Ptr<Player>& a, const Ptr<Player>& b) {
-        bool const aHas = a->orderToken >= 0;
-        bool const bHas = b->orderToken >= 0;
-        if (aHas != bHas)
-            return aHas;
-        return aHas && a->orderToken < b->orderToken;
-    });
-    // The ships fly on the track, the leader's first.
-    float y = 0;
-    for (Ptr<Player> const& player : order) {
-        Ptr<Ship> ship = player->ship;
+    minVisibleDays = MinVisibleDays(avatarSize, W, H);
+    Game* game = GetZUDeze();
+    if (game && game->missionHandler && game->missionHandler->GetCurrentShipType() == ShipPlan::TypeIII &&
+        defaultCamTheta > 44.0f)
+        defaultCamTheta = 44.0f;
+    camTheta = defaultCamTheta;
+
+    std::vector<int32_t> finish;
+    for (Ptr<Player> const& player : players)
+        finish.push_back(player->orderToken);
+    std::vector<int32_t> const p = StartPositions(finish, session ? session->GetRound() : 0);
+    int32_t n = minVisibleDays;
+    int32_t z = 0;
+    if (!p.empty()) {
+        int32_t const vmin = *std::min_element(p.begin(), p.end());
+        int32_t const vmax = *std::max_element(p.begin(), p.end());
+        int32_t const e = vmax - vmin + 1;
+        n = std::max(roundHalfAway(e * 1.45 + 2.0), minVisibleDays);
+        z = std::max(roundHalfAway(e * 0.45), n - 2 - e) - vmin;
+        for (int32_t v : p)
+            n = std::max(n, z + v + 2);
+    }
+
+    for (Ptr<FlightDay> const& day : days)
+        day->RemoveFromParent();
+    days.clear();
+    pendingMoves.clear();
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        avatar->RemoveFromParent();
+    avatars.clear();
+    for (int32_t i = 0; i < n; ++i)
+        AddEmptyDay(false);
+    firstVisibleDay = 0;
+    lastVisibleDay = n - 1;
+
+    for (size_t i = 0; i < players.size(); ++i) {
+        Player* player = players[i].Get();
+        player->orderToken = p[i];
+        days[size_t(z + p[i])]->SetPlayer(player);
+        Ship* ship = player->ship.Get();
         if (ship->GetParent() != this)
-            Add(Ptr<TEV::Component>(ship.Get()));
-        ship->SetPosition(0, y);
-        y += ship->GetHeight() + kShipGap;
+            Add(Ptr<TEV::Component>(ship));
+        ship->SetPivot(0.5f, 0.5f);
+        ship->SetUIFlight(true, true);
+        Ptr<FlightAvatar> avatar = new FlightAvatar(avatarSize, avatarSize);
+        avatar->InitByPlayer(player);
+        avatar->SetPosition(0, 0);
+        if (GetParent())
+            GetParent()->Add(Ptr<TEV::Component>(avatar.Get()));
+        avatars.push_back(avatar);
     }
+    updateFlightAIs();
+    CommitShipMovement(false, false);
+    ArrangeTiles(false, false);
+    FitCamera(0, false);
+    AdjustAvatars(false, false);
+}
+
+void FlightLane::AddEmptyDay(bool atFront)
+{
+    Ptr<FlightDay> day = new FlightDay;
+    day->CreateEmptyDay();
+    float const h = dayPitchLength() * 0.9f;
+    day->SetSize(h * day->GetTextureRatio(), h);
+    day->SetPivot(0.5f, 0.5f);
+    float const x = GetWidth() / 2.0f;
+    float const unit = LANE_PARAMS.unit;
+    if (days.empty()) {
+        day->SetPosition(x, unit / 2.0f);
+        days.push_back(day);
+        Add(Ptr<TEV::Component>(day.Get()));
+        SetSize(GetWidth(), unit);
+        return;
+    }
+    if (atFront) {
+        // Nothing moves on screen: the days go one pitch down as the track goes one up.
+        for (Ptr<FlightDay> const& d : days)
+            d->SetPosition(d->GetX(), d->GetY() + dayPitchLength());
+        day->SetPosition(x, unit / 2.0f);
+        days.insert(days.begin(), day);
+        SetPosition(GetX(), GetY() - dayPitchLength());
+        ++firstVisibleDay;
+        ++lastVisibleDay;
+        for (PendingMove& move : pendingMoves) {
+            ++move.from;
+            ++move.to;
+        }
+    } else {
+        day->SetPosition(x, days.back()->GetY() + dayPitchLength());
+        days.push_back(day);
+    }
+    Add(Ptr<TEV::Component>(day.Get()));
+    SetSize(GetWidth(), days.back()->GetY() + 4.0f * unit);
+}
+
+int32_t FlightLane::dayOf(const Player* player) const
+{
+    if (!player)
+        return -1;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i]->GetPlayer() == player)
+            return int32_t(i);
+    return -1;
+}
+
+void FlightLane::AdvancePlayer(Kiln::WeakPtr<Player> player, int n)
+{
+    if (n == 0 || !player)
+        return;
+    int32_t a = dayOf(player.Get());
+    if (a < 0) {
+        S3E_TRACE("GAME", "Player %d is not on the track; the move of %d days is ignored", int(player->GetID().value),
+                  n);
+        return;
+    }
+    int32_t const count = int32_t(days.size());
+    int32_t c = a;
+    auto isFree = [this](int32_t i) { return !days[size_t(i)]->GetPlayer(); };
+    for (int step = 0; step < n; ++step) {
+        int32_t found = -1;
+        for (int32_t i = std::min(c, count) - 1; i >= 0; --i)
+            if (isFree(i)) {
+                found = i;
+                break;
+            }
+        c = found >= 0 ? found : std::min(c, 0) - 1;
+    }
+    for (int step = 0; step < -n; ++step) {
+        int32_t found = -1;
+        for (int32_t i = std::max(c + 1, 0); i < count; ++i)
+            if (isFree(i)) {
+                found = i;
+                break;
+            }
+        c = found >= 0 ? found : std::max(count, c + 1);
+    }
+    if (c < 0) {
+        for (int32_t i = 0; i < -c; ++i)
+            AddEmptyDay(true);
+        a -= c;
+        c = 0;
+    }
+    while (int32_t(days.size()) <= c)
+        AddEmptyDay(false);
+    days[size_t(a)]->SetPlayer(nullptr);
+    days[size_t(c)]->SetPlayer(player.Get());
+    Ptr<Ship> ship = player->ship;
+    for (PendingMove& move : pendingMoves)
+        if (move.ship == ship) {
+            move.from = a;
+            move.to = c;
+            return;
+        }
+    pendingMoves.push_back(PendingMove{ship, player.Get(), a, c});
+}
+
+void FlightLane::fitWindow(int32_t& first, int32_t& last)
+{
+    int32_t front = -1;
+    int32_t rear = -1;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i]->GetPlayer()) {
+            if (front < 0)
+                front = int32_t(i);
+            rear = int32_t(i);
+        }
+    if (front < 0) {
+        // Nobody on the track: the window stays as it is, and no day is added.
+        first = firstVisibleDay;
+        last = lastVisibleDay;
+    } else {
+        int32_t const end = rear + LANE_PARAMS.daysBehindLast;
+        int32_t const length = std::max(minVisibleDays, roundHalfAway(1.45 * double(end - front + 1)));
+        if (end - length < -1) {
+            int32_t const add = length - end - 1;
+            for (int32_t i = 0; i < add; ++i)
+                AddEmptyDay(true);
+            first = 0;
+            last = length - 1;
+        } else {
+            first = end - length + 1;
+            last = end;
+        }
+    }
+    while (int32_t(days.size()) <= last)
+        AddEmptyDay(false);
+}
+
+void FlightLane::CommitShipMovement(bool animate, bool animateMoves)
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    fitWindow(first, last);
+    // The moves in track order, leader first, whatever order they were made in.
+    std::stable_sort(pendingMoves.begin(), pendingMoves.end(),
+                     [](const PendingMove& a, const PendingMove& b) { return a.to < b.to; });
+    auto owner = [](const PendingMove& move) { return move.player.Get(); };
+    // The days hold the state before the moves while the new days take their old places.
+    for (PendingMove const& move : pendingMoves)
+        days[size_t(move.to)]->SetPlayer(nullptr);
+    for (PendingMove const& move : pendingMoves)
+        days[size_t(move.from)]->SetPlayer(owner(move));
+    ArrangeTiles(false, true);
+    firstVisibleDay = first;
+    lastVisibleDay = last;
+    for (PendingMove const& move : pendingMoves)
+        days[size_t(move.from)]->SetPlayer(nullptr);
+    for (PendingMove const& move : pendingMoves)
+        days[size_t(move.to)]->SetPlayer(owner(move));
+    ArrangeTiles(animate, false);
+    if (animateMoves) {
+        for (PendingMove const& move : pendingMoves) {
+            Ship* ship = move.ship.Get();
+            if (!ship)
+                continue;
+            FitShipToDay(ship, move.from, 0);
+            int32_t const distance = std::abs(move.to - move.from);
+            if (distance == 0)
+                continue;
+            if (!ship->IsTimelinePlaying())
+                ship->BeginAnimation();
+            float const each = LANE_PARAMS.animTime / float(distance);
+            int32_t const dir = move.to > move.from ? 1 : -1;
+            for (int32_t k = 1; k <= distance; ++k) {
+                FitShipToDay(ship, move.from + dir * k, each * float(k));
+                if (animate)
+                    ship->AddAnimationKeyframe(each, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+            }
+        }
+        pendingMoves.clear();
+    }
+    updateFlightAIs();
+    SetUIShips(animate);
+}
+
+void FlightLane::updateFlightAIs() const
+{
+    std::vector<Player*> const lane = GetLaneAsVector();
+    for (Ptr<Player> const& player : GetPlayersInOrder())
+        if (player->HasAI() && player->flightAI)
+            player->flightAI->UpdatePlayerPositions(lane);
+}
+
+void FlightLane::RemovePlayer(Player* player)
+{
+    if (!player || std::find(removedPlayers.begin(), removedPlayers.end(), Ptr<Player>(player)) != removedPlayers.end())
+        return;
+    removedPlayers.push_back(player);
+    for (Ptr<FlightDay> const& day : days)
+        if (day->GetPlayer() == player)
+            day->SetPlayer(nullptr);
+    // A move of the player that was not shown yet goes with it.
+    pendingMoves.erase(std::remove_if(pendingMoves.begin(), pendingMoves.end(),
+                                      [player](const PendingMove& m) { return m.ship == player->ship; }),
+                       pendingMoves.end());
 }
 
 std::vector<Ptr<Player>> FlightLane::GetPlayersInOrder() const
 {
     std::vector<Ptr<Player>> players;
-    for (Ptr<Player> const& player : order)
-        if (player->ship && !player->ship->resigned)
+    for (Ptr<FlightDay> const& day : days)
+        if (Player* player = day->GetPlayer())
             players.push_back(player);
     return players;
 }
 
+std::vector<Ptr<Player>> FlightLane::GetPlayersLaneOrder() const
+{
+    return GetPlayersInOrder();
+}
+
+std::vector<Ptr<Player>> FlightLane::GetScoringOrder() const
+{
+    return scoringOrder;
+}
+
+void FlightLane::ClearPendingMoves()
+{
+    pendingMoves.clear();
+}
+
+std::vector<Player*> FlightLane::GetLaneAsVector() const
+{
+    std::vector<Player*> lane;
+    lane.reserve(days.size());
+    for (Ptr<FlightDay> const& day : days)
+        lane.push_back(day->GetPlayer());
+    return lane;
+}
+
+int FlightLane::GetPlayerOrder(const Player* player) const
+{
+    int order = 0;
+    for (Ptr<FlightDay> const& day : days)
+        if (Player* p = day->GetPlayer()) {
+            ++order;
+            if (p == player)
+                return order;
+        }
+    return -1;
+}
+
+int32_t FlightLane::dayOfShip(const Ship* ship) const
+{
+    if (!ship)
+        return -1;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (Player* p = days[i]->GetPlayer())
+            if (p->ship.Get() == ship)
+                return int32_t(i);
+    return -1;
+}
+
 Ship* FlightLane::GetShipBehind(const Ship* ship) const
 {
-    return neighbour(ship, 1);
+    int32_t const at = dayOfShip(ship);
+    if (at < 0)
+        return nullptr;
+    for (size_t i = size_t(at) + 1; i < days.size(); ++i)
+        if (Player* p = days[i]->GetPlayer())
+            return p->ship.Get();
+    return nullptr;
 }
 
 Ship* FlightLane::GetShipBefore(const Ship* ship) const
 {
-    return neighbour(ship, -1);
-}
-
-Ship* FlightLane::neighbour(const Ship* ship, int step) const
-{
-    std::vector<Ptr<Player>> const players = GetPlayersInOrder();
-    for (size_t i = 0; i < players.size(); ++i) {
-        if (!ship || players[i]->ship.Get() != ship)
-            continue;
-        long const next = long(i) + step;
-        return next < 0 || next >= long(players.size()) ? nullptr : players[size_t(next)]->ship.Get();
-    }
+    int32_t const at = dayOfShip(ship);
+    for (int32_t i = at - 1; i >= 0; --i)
+        if (Player* p = days[size_t(i)]->GetPlayer())
+            return p->ship.Get();
     return nullptr;
 }
 
-void FlightLane::RemovePlayer(Player* player)
+FlightAvatar* FlightLane::GetAvatarByPlayer(const Player* player) const
 {
-    order.erase(
-        std::remove_if(order.begin(), order.end(), [player](const Ptr<Player>& p) { return p.Get() == player; }),
-        order.end());
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        if (avatar->GetPlayer() == player)
+            return avatar.Get();
+    return nullptr;
 }
 
 Kiln::String FlightLane::GetLaneLog() const
 {
     Kiln::String line;
-    for (Ptr<Player> const& player : GetPlayersInOrder()) {
-        if (!line.isEmpty())
-            line.Append(Kiln::String(", "));
-        line.Append(player->GetMsgName());
+    int32_t rear = -1;
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i]->GetPlayer())
+            rear = int32_t(i);
+    bool met = false;
+    for (int32_t i = 0; i <= rear; ++i) {
+        if (Player* player = days[size_t(i)]->GetPlayer()) {
+            met = true;
+            line.Append(Kiln::String("<div color='000000'>.</div>"));
+            line.Append(player->GetMsgName());
+            line.Append(Kiln::String("<div color='000000'>.</div>"));
+        } else if (met) {
+            line.Append(Kiln::String(" <img src='flightScene/flightDayLog.png' height='f' /> "));
+        }
     }
     return line;
+}
+
+// ---- Layout ------------------------------------------------------------------------------------
+
+float FlightLane::sideMargin() const
+{
+    auto const& p = LANE_PARAMS;
+    float const w = GetWidth();
+    float const room = float(p.referenceDays - minVisibleDays);
+    float const span = float(lastVisibleDay - firstVisibleDay);
+    float const share = room != 0 ? 1.0f - (span - float(minVisibleDays)) / room : 1.0f;
+    return w > 0 ? w * (1.0f - p.referenceWidth / w) * 0.5f * share + p.unit / 2.0f : p.unit / 2.0f;
+}
+
+float FlightLane::GetDayX(float f) const
+{
+    auto const& p = LANE_PARAMS;
+    float const margin = sideMargin();
+    float const angle = p.startAngle + f * (p.endAngle - p.startAngle);
+    return margin + std::sin(angle) * (GetWidth() - 2.0f * margin);
+}
+
+float FlightLane::GetDayRot(float f, float windowLength) const
+{
+    auto const& p = LANE_PARAMS;
+    if (windowLength == 0)
+        return 0;
+    float const margin = sideMargin();
+    float const angle = p.startAngle + f * (p.endAngle - p.startAngle);
+    return std::atan(std::cos(angle) * (p.endAngle - p.startAngle) * (GetWidth() - 2.0f * margin) / windowLength);
+}
+
+void FlightLane::setDayLayout(FlightDay* day, float t, float y0, float windowLength, bool animate)
+{
+    day->SetVisible(true);
+    if (animate)
+        day->BeginAnimation();
+    float const f = windowLength != 0 ? (t - y0) / windowLength : 0.0f;
+    day->SetPosition(GetDayX(f), t);
+    day->SetAngle(GetDayRot(f, windowLength));
+    if (animate)
+        day->AddAnimationKeyframe(LANE_PARAMS.animTime, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+}
+
+void FlightLane::ArrangeTiles(bool animate, bool skipWindow)
+{
+    if (days.empty())
+        return;
+    auto const& p = LANE_PARAMS;
+    int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
+    int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
+    float const pitch = dayPitchLength();
+    float const room = shipRoom();
+    float const y0 = days[size_t(f)]->GetY();
+    float const n = float(GetPlayersInOrder().size());
+    float const windowLength = pitch * float(l - f) + 2.0f * room * n;
+    float t = y0 - pitch * float(f);
+    for (int32_t i = 0; i < int32_t(days.size()); ++i) {
+        FlightDay* day = days[size_t(i)].Get();
+        Player* player = day->GetPlayer();
+        if (skipWindow && i >= f && i <= l) {
+            t += pitch + (player ? 2.0f * room : 0.0f);
+            continue;
+        }
+        if (player)
+            t += room;
+        setDayLayout(day, t, y0, windowLength, animate);
+        if (!player) {
+            t += pitch;
+            continue;
+        }
+        t += room + pitch;
+        Ship* ship = player->ship.Get();
+        bool const moving = std::any_of(pendingMoves.begin(), pendingMoves.end(),
+                                        [ship](const PendingMove& m) { return m.ship.Get() == ship; });
+        if (!ship || moving)
+            continue;
+        ship->RemoveAnimation(nullptr);
+        if (animate)
+            ship->BeginAnimation();
+        ship->SetPosition(day->GetX(), day->GetY());
+        ship->SetAngle(day->GetAngle());
+        if (animate)
+            ship->AddAnimationKeyframe(p.animTime, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+}
+
+void FlightLane::FitShipToDay(Ship* ship, int32_t index, float time)
+{
+    FlightDay* day = GetDay(size_t(std::max(index, 0)));
+    if (!ship || !day)
+        return;
+    GameSession* session = GetZUDezeSession();
+    if (time < 0 || (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT) ||
+        !day->IsTimelinePlaying()) {
+        ship->SetPosition(day->GetX(), day->GetY());
+        ship->SetAngle(day->GetAngle());
+        return;
+    }
+    CIwFVec2 const at = day->GetAnimatedPosInTime(time, true);
+    ship->SetPosition(at.x, at.y);
+    ship->SetAngle(day->GetAnimatedRotInTime(time, true));
+}
+
+void FlightLane::FitCamera(float duration, bool)
+{
+    // Until the track has its own cameras, the overview scales the track so that the window
+    // fills the screen's height beside the avatar column.
+    if (days.empty())
+        return;
+    ScreenSize const screen = screenSize();
+    auto const& p = LANE_PARAMS;
+    FlightDay* first = GetDay(size_t(std::max(firstVisibleDay, 0)));
+    FlightDay* last = GetDay(size_t(std::clamp(lastVisibleDay, 0, int32_t(days.size()) - 1)));
+    float const top = first->GetY() - dayPitchLength();
+    float const bottom = last->GetY() + p.unit * p.rearEdge + p.unit / 2.0f;
+    float const span = std::max(bottom - top, 1.0f);
+    float const scale = screen.height / span;
+    if (duration > 0)
+        BeginAnimation();
+    SetScaleXY(scale, scale);
+    SetPosition((screen.width - avatarSize - GetWidth() * scale) / 2.0f, -top * scale);
+    if (duration > 0)
+        CommitAnimation(duration, Kiln::ANIM_EASE_QUAD_INOUT);
+}
+
+void FlightLane::AdjustAvatars(bool detail, bool animate)
+{
+    ScreenSize const screen = screenSize();
+    float const H = screen.height;
+    float const s = avatarSize;
+    float const q = 0.9f * s;
+    float y = (screen.screen ? screen.screen->GetBiggerHeight(120.0f, 0.25f) : 120.0f) - 1.2f * s;
+    std::vector<Ptr<Player>> const order = GetPlayersInOrder();
+    float const removed = float(removedPlayers.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        FlightAvatar* avatar = GetAvatarByPlayer(order[i].Get());
+        if (!avatar)
+            continue;
+        float const left = float(order.size() - 1 - i);
+        avatar->SetChatBubblesOnRight(false);
+        avatar->clearAnimations();
+        if (animate)
+            avatar->BeginAnimation();
+        avatar->modelValues.colour.a = 255;
+        if (detail) {
+            y += 1.2f * s;
+        } else {
+            Ship* ship = order[i]->ship.Get();
+            // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
+            float const sy = ship ? GetY() + ship->GetY() * GetScaleY() : y;
+            y = std::max(y + 1.2f * s, sy - s / 2.0f);
+        }
+        y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
+        avatar->SetPosition(0, y);
+        if (animate)
+            avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+    float ry = detail ? y + 1.1f * s : H - 1.116f * s - q * removed;
+    for (Ptr<Player> const& player : removedPlayers) {
+        FlightAvatar* avatar = GetAvatarByPlayer(player.Get());
+        if (!avatar)
+            continue;
+        avatar->SetChatBubblesOnRight(false);
+        avatar->SetEnabled(false, false);
+        avatar->clearAnimations();
+        if (animate)
+            avatar->BeginAnimation();
+        avatar->modelValues.colour.a = 255;
+        avatar->SetPosition(0, ry);
+        ry += q;
+        if (animate)
+            avatar->AddAnimationKeyframe(LANE_PARAMS.animTime / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    }
+    avatarColumnBottom = detail ? ry + 0.1f * q : y + 1.2f * s;
+}
+
+void FlightLane::SetUIShips(bool animate)
+{
+    for (Ptr<Player> const& player : GetPlayersInOrder())
+        if (player->ship && !player->ship->resigned)
+            player->ship->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        avatar->SetSelected(false, true);
+    FitCamera(animate ? LANE_PARAMS.animTime : 0.0f, false);
+    AdjustAvatars(false, animate);
+    scorePage = -1;
+}
+
+void FlightLane::ResetPlayersHighlighting()
+{
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        if (avatar->GetPicture())
+            avatar->GetPicture()->ResetFrameHighlight();
+}
+
+void FlightLane::HighlightThisPlayer(const Player* player)
+{
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        if (Avatar* picture = avatar->GetPicture()) {
+            if (player && avatar->GetPlayer() == player)
+                picture->SetFrameHighlight(true);
+            else
+                picture->ResetFrameHighlight();
+        }
 }
 
 }  // namespace KQ

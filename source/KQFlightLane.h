@@ -1,54 +1,197 @@
-// The flight's track: the single source of the order in which players act, leader first.
-// So far it keeps the order in which the ships took off, holds the ships one below the other
-// in that order and drops the ships that left the flight; the days of the track, its avatars
-// and its moves come with the track itself.
+// The flight's track: a row of days on which every flying ship holds exactly one day and no
+// day holds two. It is the single source of the order in which players act (leader first):
+// every move is AdvancePlayer for each mover followed by one CommitShipMovement. The track
+// grows empty days at its front or back whenever a move or the window it shows needs them,
+// so no ship laps another and no two ships tie. It owns the players' avatars beside it and
+// lays out days, ships and avatars for the overview; it tells each computer player's flight
+// AI where everybody stands after every commit.
 #ifndef KQ_FLIGHT_LANE_H
 #define KQ_FLIGHT_LANE_H
 
 #include "TEV/TEVArea.h"
 
 #include "Kiln/KilnString.h"
+#include "Kiln/KilnRefCount.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace KQ {
 
+class FlightAvatar;
 class Player;
 class Ship;
 
+// One day slot of the track; its picture fades near ships.
+class FlightDay : public TEV::Area {
+public:
+    FlightDay();
+    ~FlightDay() override;
+    KILN_CLASS_NAME(TEV::Area)
+
+    // The day's picture, its player link cleared; hidden until the track lays it out.
+    void CreateEmptyDay();
+    // The picture's width over its height (1 without a picture).
+    float GetTextureRatio() const;
+    void SetSize(float w, float h) override;
+    // Fades the picture by the distance to the nearest ship.
+    bool Update(float dt) override;
+
+    Player* GetPlayer() const { return player.Get(); }
+    void SetPlayer(Player* value) { player = value; }
+    TEV::Area* GetImage() const { return image.Get(); }
+
+private:
+    Kiln::WeakPtr<Player> player;
+    Ptr<TEV::Area> image;
+};
+
 class FlightLane : public TEV::Area {
 public:
-    // The standard animation time of the whole flight, in seconds.
-    static constexpr float kAnimTime = 2.0f;
-    // The side of a player's avatar on the track.
-    static constexpr float kAvatarSize = 150.0f;
-    // Between two ships on the track.
-    static constexpr float kShipGap = 50.0f;
+    // The words every layout rule of the track reads.
+    struct LaneParams {
+        // Seconds of the standard animation of the whole flight; avatars take half.
+        float animTime;
+        // The screen width at which the day curve needs no extra side margin.
+        float referenceWidth;
+        // The window length at which the side margin reaches its minimum.
+        int32_t referenceDays;
+        float unread3;
+        // Free days kept behind the rearmost ship.
+        int32_t daysBehindLast;
+        // Share of the occupied span kept free in front of the leader.
+        float frontMarginFactor;
+        float unit;
+        float startAngle;
+        float endAngle;
+        // Spacing of empty days, as a share of unit.
+        float dayPitch;
+        // Share of unit not given to an occupied day's extra spacing.
+        float shipMargin;
+        float overviewCenterT;
+        float rearEdge;
+        float unread13;
+    };
+    static constexpr LaneParams LANE_PARAMS{
+        2.0f, 1400.0f, 60, 600.0f, 2, 0.45f, 600.0f, 0.9424778f, 3.14159265f, 0.25f, 0.15f, 0.85f, -0.1f, 0.0f,
+    };
+
+    // A move made in the model and not yet shown: from and to are day indices.
+    struct PendingMove {
+        Ptr<Ship> ship;
+        Kiln::WeakPtr<Player> player;
+        int32_t from = 0;
+        int32_t to = 0;
+    };
 
     FlightLane();
     ~FlightLane() override;
     KILN_CLASS_NAME(TEV::Area)
 
-    // The session's flying players take their places: by their finishing-order token (the
-    // first token leads), players without one behind them in seat order. Their ships join
-    // the track.
-    void InitLaneByPlayers(float detailBorder);
-    // The players still on the track, leader first.
+    // Builds the days, places every player of the session by its finish position, creates
+    // the avatars and lays everything out without animation. border: the cells of border the
+    // close view adds around a ship.
+    void InitLaneByPlayers(float border);
+    // A new empty day at the front (every index moves one back) or at the back.
+    void AddEmptyDay(bool atFront);
+
+    // Moves the player n free days forward (n > 0) or backward at once in the model and
+    // records the move. Nothing for n = 0, a null player or a player not on the track.
+    void AdvancePlayer(Kiln::WeakPtr<Player> player, int n);
+    // Shows the pending moves: fits the window, lays days and ships out, hops the moved
+    // ships day by day (animateMoves; otherwise the moves stay for the caller to animate and
+    // clear), tells the flight AIs and goes back to the overview.
+    void CommitShipMovement(bool animate, bool animateMoves);
+    // The player leaves the track; its avatar moves under the column, disabled.
+    void RemovePlayer(Player* player);
+
+    // The players on the track, leader first.
     std::vector<Ptr<Player>> GetPlayersInOrder() const;
-    // The ship of the next player behind the ship's owner, or in front of it; null at the end
-    // of the track or for a ship not on it.
+    std::vector<Ptr<Player>> GetPlayersLaneOrder() const;
+    // One entry per day, front first: the player there or null.
+    std::vector<Player*> GetLaneAsVector() const;
+    // 1 for the leader, 2 for the next ...; -1 off the track.
+    int GetPlayerOrder(const Player* player) const;
+    // The ship of the nearest occupied day behind or in front of the ship's day; null at the
+    // end of the track or for a ship not on it.
     Ship* GetShipBehind(const Ship* ship) const;
     Ship* GetShipBefore(const Ship* ship) const;
-    // The player leaves the track (its ship resigned).
-    void RemovePlayer(Player* player);
-    // The order line of the flight log: the players' names, leader first.
+    std::vector<Ptr<Player>> GetScoringOrder() const;
+    // The avatar of the player (a null player finds one without a player); null when none.
+    FlightAvatar* GetAvatarByPlayer(const Player* player) const;
+    // Days between two consecutive starters: round + 1.
+    int GetInitialGaps() const;
+    // The track as one line of markup for the flight log: the ships' names with a day icon
+    // for every empty day between them.
     Kiln::String GetLaneLog() const;
-    float GetAvatarSize() const { return kAvatarSize; }
-    void HighlightThisPlayer() {}
+
+    // Lays out the days and the ships that are not moving along the day curve; skipWindow:
+    // only the days outside the window stored now.
+    void ArrangeTiles(bool animate, bool skipWindow);
+    // The overview frames the visible window.
+    void FitCamera(float duration, bool alignLeft);
+    // The avatar column beside the ships (detail: the close view's column).
+    void AdjustAvatars(bool detail, bool animate);
+    // Back to the overview.
+    void SetUIShips(bool animate);
+    // Places the ship on the day as the day stands time seconds into its animation (now for
+    // a negative time or a replay without animation).
+    void FitShipToDay(Ship* ship, int32_t index, float time);
+    // The curve's x for a parameter F.
+    float GetDayX(float f) const;
+    float GetDayRot(float f, float windowLength) const;
+
+    void ResetPlayersHighlighting();
+    void HighlightThisPlayer(const Player* player);
+
+    float GetAvatarSize() const { return avatarSize; }
+    float GetAvatarColumnBottom() const { return avatarColumnBottom; }
+    int32_t GetFirstVisibleDay() const { return firstVisibleDay; }
+    int32_t GetLastVisibleDay() const { return lastVisibleDay; }
+    int32_t GetMinVisibleDays() const { return minVisibleDays; }
+    size_t GetDaysCount() const { return days.size(); }
+    FlightDay* GetDay(size_t index) const { return index < days.size() ? days[index].Get() : nullptr; }
+    const std::vector<Ptr<FlightAvatar>>& GetAvatars() const { return avatars; }
+    const std::vector<Ptr<Player>>& GetRemovedPlayers() const { return removedPlayers; }
+    const std::vector<PendingMove>& GetPendingMoves() const { return pendingMoves; }
+    // For the card states that animate their moved ships themselves.
+    void ClearPendingMoves();
+
+    // The start values (finish position x (round + 1)) by session order: distinct values,
+    // the token holders first in token order, players without a token behind them in session
+    // order. finishPositions: -1 (or below) for no token.
+    static std::vector<int32_t> StartPositions(const std::vector<int32_t>& finishPositions, int32_t round);
+    // The sizes of initial placement, from the screen: the visible days and the avatar side.
+    static int32_t MinVisibleDays(float avatarSize, float screenWidth, float screenHeight);
+
+    float camTheta = 50.0f;
+    float defaultCamTheta = 50.0f;
+    float scoreViewOffset = 0.0f;
+    int32_t scorePage = -1;
 
 private:
-    Ship* neighbour(const Ship* ship, int step) const;
-    std::vector<Ptr<Player>> order;
+    int32_t dayOf(const Player* player) const;
+    int32_t dayOfShip(const Ship* ship) const;
+    // The window a commit would show, days added at the front as it needs.
+    void fitWindow(int32_t& first, int32_t& last);
+    void updateFlightAIs() const;
+    void setDayLayout(FlightDay* day, float t, float y0, float windowLength, bool animate);
+    // The day curve's side margin for the window stored now.
+    float sideMargin() const;
+
+    std::vector<Ptr<FlightDay>> days;
+    std::vector<Ptr<FlightAvatar>> avatars;
+    std::vector<Ptr<Player>> removedPlayers;
+    std::vector<Ptr<Player>> scoringOrder;
+    // In track order at the time of each first move, one entry per ship: never keyed by an
+    // address, so that a replay animates alike.
+    std::vector<PendingMove> pendingMoves;
+    int32_t firstVisibleDay = 0;
+    int32_t lastVisibleDay = 0;
+    int32_t minVisibleDays = 13;
+    float avatarSize = 192.0f;
+    float laneHeight = 450.0f;
+    float avatarColumnBottom = 0.0f;
 };
 
 }  // namespace KQ

@@ -4,8 +4,13 @@
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQAvatar.h"
+#include "KQCampaignScript.h"
+#include "KQFlashQueue.h"
 #include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -17,6 +22,7 @@
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -91,11 +97,7 @@ Kiln::String FlightScene::flightString(const char* key) const
 
 std::vector<Player*> FlightScene::GetLaneAsVector() const
 {
-    std::vector<Player*> track;
-    if (lane)
-        for (Ptr<Player> const& player : lane->GetPlayersInOrder())
-            track.push_back(player.Get());
-    return track;
+    return lane ? lane->GetLaneAsVector() : std::vector<Player*>();
 }
 
 void FlightScene::loadResources()
@@ -142,6 +144,7 @@ void FlightScene::loadResources()
     createNebulae();
     if (root)
         root->Add(lane);
+    flashQueue = new FlashQueue(root);
 
     int firstPlanColumns = 0;
     if (!prepareShips(firstPlanColumns)) {
@@ -175,8 +178,8 @@ void FlightScene::loadResources()
         root->Add(zoomOutButton);
         root->Add(fastForwardButton);
     }
-    if (mission && !mission->isPassAndPlay)
-        lane->HighlightThisPlayer();
+    if (mission && !mission->isPassAndPlay && session)
+        lane->HighlightThisPlayer(session->GetKQThisPlayer().Get());
 
     if (session) {
         AdventureCardManager& cards = session->adventureCardManager;
@@ -403,6 +406,8 @@ void FlightScene::releaseResources()
 bool FlightScene::update(float ms)
 {
     TEV::Scene::update(ms);
+    if (flashQueue)
+        flashQueue->Update(ms);
     GameSession* session = GetZUDezeSession();
     if (!session || !fastForwardButton)
         return true;
@@ -564,6 +569,147 @@ void FlightScene::SetView(bool close, Ship* ship, bool)
 }
 
 void FlightScene::SetFlightUI(bool) {}
+
+std::vector<Ptr<Kiln::Player>> FlightScene::KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players)
+{
+    std::vector<Ptr<Kiln::Player>> out;
+    out.reserve(players.size());
+    for (Kiln::WeakPtr<Player> const& player : players)
+        out.push_back(Ptr<Kiln::Player>(player.Get()));
+    return out;
+}
+
+void FlightScene::RemovePlayer(Kiln::WeakPtr<Player> player, const char* key, bool animate)
+{
+    RemovePlayers(std::vector<Kiln::WeakPtr<Player>>{player}, key, animate);
+}
+
+void FlightScene::RemovePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* key, bool animate)
+{
+    std::vector<Kiln::WeakPtr<Player>> leaving;
+    for (Kiln::WeakPtr<Player> const& player : players)
+        if (player && player->ship && !player->ship->resigned &&
+            std::find(leaving.begin(), leaving.end(), player) == leaving.end())
+            leaving.push_back(player);
+    if (leaving.empty())
+        return;
+    Kiln::String text;
+    if (key && *key && strings) {
+        Kiln::StringManager::PlayerList names;
+        for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(leaving))
+            names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+        text = strings->Msg(Kiln::String(key), names);
+    }
+    bool const giveUp = key && Kiln::String(key) == Kiln::String("players_give_up_flight");
+    removePlayers(leaving, text.c_str(), animate, giveUp);
+}
+
+void FlightScene::RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text,
+                                         bool animate)
+{
+    removePlayers(players, text, animate, false);
+}
+
+void FlightScene::removePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate,
+                                bool giveUp)
+{
+    if (players.empty())
+        return;
+    float delay = 0.0f;
+    if (closeView && shownShip) {
+        SetView(false, nullptr, true);
+        delay = 1.5f;
+    }
+    removalScriptFlag = false;
+    if (animate)
+        Sounds::PlayDelayedIfAny("FlightGiveUp", 0.0f, 1.0f);
+    Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    for (Kiln::WeakPtr<Player> const& player : players) {
+        if (!player)
+            continue;
+        // The merchant's escort: another ship giving up is the script's business first.
+        if (game && game->campaignScript &&
+            game->campaignScript->GetRunningMission() == Kiln::String("merchantProtect") && !player->IsThisPlayer() &&
+            me && me->ship && !me->ship->resigned && session) {
+            session->SetSubState(new CampaignScriptState(this, Kiln::String("merchantGivesUp")), true);
+            removalScriptFlag = true;
+        }
+        if (player->ship && !player->ship->resigned)
+            player->ship->Resign(animate, delay);
+        if (lane) {
+            lane->RemovePlayer(player.Get());
+            lane->AdjustAvatars(false, animate);
+        }
+    }
+    if (!text || !*text)
+        return;
+    if (animate && session && session->GetLoadingMode() != TEV::EventSession::LOADING_SILENT && flashQueue)
+        flashQueue->AddLabel(Kiln::String(text));
+    if (session && session->log) {
+        if (giveUp) {
+            session->log->UnIndent();
+            session->log->AddEntry(flightString("enter"));
+        }
+        session->log->AddEntry(Kiln::String(text));
+    }
+}
+
+void FlightScene::FlashStatusBar()
+{
+    TEV::Area* background = statusBar ? statusBar->GetBackground() : nullptr;
+    if (!background || background->IsTimelinePlaying())
+        return;
+    CIwColour const saved = background->modelValues.colour;
+    background->BeginAnimation();
+    for (int blink = 0; blink < 3; ++blink) {
+        background->modelValues.colour = CIwColour{248, 216, 0, 128};
+        background->AddAnimColorKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        background->AddAnimationDelay(0.2f);
+        background->modelValues.colour = saved;
+        background->AddAnimColorKeyframe(0.05f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        if (blink < 2)
+            background->AddAnimationDelay(0.2f);
+    }
+}
+
+void FlightScene::SetCargoPricelistEnabled(bool enabled)
+{
+    // The price list itself comes with the close view's cargo display.
+    cargoPriceListEnabled = enabled;
+}
+
+void FlightScene::SetAxisLabelsEnabled(bool enabled)
+{
+    axisLabelsEnabled = enabled;
+    if (closeView && shownShip)
+        shownShip->SetAxisLabelsVisible(enabled);
+}
+
+void FlightScene::UpdatePlayersAvatar(Player* player)
+{
+    FlightAvatar* avatar = lane && player ? lane->GetAvatarByPlayer(player) : nullptr;
+    if (!avatar)
+        return;
+    Ptr<Avatar> fresh = player->CreateAvatar();
+    avatar->ChangeAvatarImage(fresh->GetAvatarFile());
+}
+
+void FlightScene::ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || session->IsLoading() || !lane)
+        return;
+    Ptr<Kiln::Player> const found = session->GetPlayerByUserID(uint32_t(userId));
+    auto* player = dynamic_cast<Player*>(found.Get());
+    FlightAvatar* avatar = player ? lane->GetAvatarByPlayer(player) : nullptr;
+    if (!avatar)
+        return;
+    // The line is the sender's own text: shown as text, never as markup.
+    avatar->SayChatMessage(predefined ? text : FlightAvatar::MarkupText(text), predefined);
+    Sounds::PlayDelayedIfAny("msg", 0.0f, 1.0f);
+}
 
 void FlightScene::AddLogEntry(const Kiln::String& key)
 {

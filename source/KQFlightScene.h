@@ -10,6 +10,7 @@
 
 #include "TEV/TEVScene.h"
 
+#include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
 #include <functional>
@@ -33,6 +34,7 @@ namespace KQ {
 
 class AdventureCard;
 class AdventureCardsDeck;
+class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
 class Player;
@@ -47,7 +49,9 @@ public:
     class WaitingForNextCardState;
     class PlacingAliensState;
     class EndFlightState;
+    class ConfirmMessageState;
     class DialogMessageState;
+    class CampaignScriptState;
     class GenericCardState;
     class OpenSpaceState;
     class StarDustState;
@@ -128,19 +132,27 @@ public:
     // "backgrounds/nebula" + (k + 1) + ".jpg".
     static Kiln::String NebulaFileName(int k);
 
+    // Players leave the flight (gave up, no crew, no engines, a script or a condition): their
+    // ships resign and leave the track; the message of the key names them, flashes and goes
+    // to the flight log. Players who left earlier are skipped; with nobody left nothing
+    // happens at all. "players_give_up_flight" is a give-up, logged after an empty line.
+    void RemovePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* key, bool animate);
+    void RemovePlayer(Kiln::WeakPtr<Player> player, const char* key, bool animate);
+    // The same with a finished text instead of a message key.
+    void RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate);
+    static std::vector<Ptr<Kiln::Player>> KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players);
+    // The status bar blinks three times to draw the eye, unless it blinks already.
+    void FlashStatusBar();
+    void SetCargoPricelistEnabled(bool enabled);
+    void SetAxisLabelsEnabled(bool enabled);
+
     // The player's badges on the track show its picture as it is now.
-    virtual void UpdatePlayersAvatar(Player* player) { (void)player; }
+    virtual void UpdatePlayersAvatar(Player* player);
     // A seat went to a computer opponent: the notice flashes for that player.
     virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
     // A chat line of the online user; predefined: one of the chat's fixed messages.
-    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
-    {
-        (void)userId;
-        (void)text;
-        (void)predefined;
-    }
-    // The track, front first, one entry per day: the player there or null. Empty until the
-    // flight lays its track out; so far the track has no empty days.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined);
+    // The track, front first, one entry per day: the player there or null.
     virtual std::vector<Player*> GetLaneAsVector() const;
 
     // Pass-and-play next-player screen.
@@ -177,6 +189,10 @@ public:
     float detailBorder = 0;
     float defaultDetailBorder = 0;
     bool axisLabelsEnabled = false;
+    bool cargoPriceListEnabled = false;
+    // The flight's final scoring has begun: campaign scripts no longer end the flight.
+    bool finalScoringStarted = false;
+    Ptr<FlashQueue> flashQueue;
     // For the card loop: a campaign-script item to run at the next wait, a removal that
     // started a campaign-script state, and the next-player screen for the next person asked.
     Kiln::String pendingScriptItem;
@@ -184,6 +200,7 @@ public:
     bool nextPlayerScreenPending = false;
 
 private:
+    void removePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate, bool giveUp);
     // Makes each player's ship ready to fly; false when a ship file did not read.
     bool prepareShips(int& firstPlanColumns);
     void createNebulae();

@@ -1,5 +1,7 @@
 #include "KQFlightSceneStates.h"
 
+#include "KQCampaignScript.h"
+
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
@@ -325,7 +327,7 @@ void FlightScene::VisualState::SwitchPlayerControl(Kiln::WeakPtr<Player> player)
     if (session)
         session->SetThisPlayer(player.Get());
     if (scene->lane)
-        scene->lane->HighlightThisPlayer();
+        scene->lane->HighlightThisPlayer(player.Get());
     scene->ShowNextPlayerScene(player.Get());
     scene->nextPlayerScreenPending = false;
 }
@@ -350,6 +352,19 @@ bool FlightScene::VisualState::IsHumanPlayingAndNotLoading() const
     if (session && session->IsLoading())
         return false;
     return IsHumanPlaying();
+}
+
+void FlightScene::VisualState::CheckPirateEscort(int reason)
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!scene || !game || !game->campaignScript || !mission || !mission->isCampaignMission)
+        return;
+    if (game->campaignScript->GetRunningMission() != Kiln::String("pirateEscort") ||
+        !scene->pendingScriptItem.isEmpty())
+        return;
+    game->campaignScript->missionValue = reason;
+    scene->pendingScriptItem = Kiln::String("pirateEscape");
 }
 
 bool FlightScene::VisualState::IsTutorial() const
@@ -671,88 +686,6 @@ void FlightScene::EndFlightState::goOn()
         scene->endFlightButton->SetVisible(false);
     if (session)
         session->SetSubState(new CampaignEvaluateState(scene), true);
-}
-
-// ---- DialogMessageState ------------------------------------------------------------------------
-
-FlightScene::DialogMessageState::DialogMessageState(FlightScene* owner, VisualState* callingState,
-                                                    const Kiln::String& dialogTitle, const Kiln::String& dialogMessage,
-                                                    bool two)
-    : VisualState(owner), caller(callingState), title(dialogTitle), message(dialogMessage), twoButtons(two)
-{
-}
-
-FlightScene::DialogMessageState::~DialogMessageState()
-{
-    if (window)
-        window->RemoveFromParent();
-}
-
-void FlightScene::DialogMessageState::Init()
-{
-    VisualState::Init();
-    if (!scene || !scene->GetRoot() || window)
-        return;
-    // Decoration only: the dialog takes no ids a replay would have to match.
-    TEV::RegistrationPause const noIds;
-    window = new TEV::Area("common/window_panel.png", TEV::Area::BG_IMAGE);
-    window->SetSize(800, 500);
-    window->SetDrawLayer(7);
-    window->SetAnimLayer(7);
-    scene->GetRoot()->Add(window);
-    window->CenterX();
-    window->CenterY();
-    yesButton = new TEV::Area("common/button.png", TEV::Area::BG_IMAGE);
-    yesButton->SetSize(300, 110);
-    yesButton->SetPosition(twoButtons ? 60 : 250, 360);
-    window->Add(yesButton);
-    if (twoButtons) {
-        noButton = new TEV::Area("common/button.png", TEV::Area::BG_IMAGE);
-        noButton->SetSize(300, 110);
-        noButton->SetPosition(440, 360);
-        window->Add(noButton);
-    }
-    scene->dialogOpen = true;
-}
-
-void FlightScene::DialogMessageState::SetStateUI(bool on)
-{
-    VisualState::SetStateUI(on);
-    for (TEV::Component* button : {yesButton.Get(), noButton.Get()})
-        if (button)
-            button->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-}
-
-bool FlightScene::DialogMessageState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
-{
-    if (!isTap(gesture) || !target)
-        return false;
-    if (target.Get() == yesButton.Get()) {
-        Close(true);
-        return true;
-    }
-    if (noButton && target.Get() == noButton.Get()) {
-        Close(false);
-        return true;
-    }
-    return false;
-}
-
-void FlightScene::DialogMessageState::Close(bool confirmed)
-{
-    Ptr<DialogMessageState> keep(this);
-    if (window) {
-        window->RemoveFromParent();
-        window = nullptr;
-    }
-    if (scene) {
-        scene->dialogOpen = false;
-        scene->fastForwardPressed = false;
-    }
-    if (session)
-        session->SwitchBackState(true);
-    if (confirmed && caller)
-        caller->DialogConfirmed();
 }
 
 }  // namespace KQ

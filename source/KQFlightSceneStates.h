@@ -79,6 +79,9 @@ public:
     virtual void DialogConfirmed() {}
     virtual void SetView(bool closeView, Ship* ship);
     virtual bool HighlightCondition(Ptr<ShipPart>) { return false; }
+    // An action of this device's player ended the campaign's escort: once per card, the
+    // script hears why (the reason) before the next card.
+    void CheckPirateEscort(int reason);
 
     // The close view's controls (zoom out, swipes between ships).
     bool ProcessDetailEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture);
@@ -194,34 +197,6 @@ public:
 private:
     void goOn();
     Ptr<TEV::BMLabel> caption;
-};
-
-// A modal message with one or two buttons over the state that pushed it; the first button
-// tells the calling state, either one returns to the state below.
-class FlightScene::DialogMessageState : public FlightScene::VisualState {
-public:
-    DialogMessageState(FlightScene* scene, VisualState* caller, const Kiln::String& title, const Kiln::String& message,
-                       bool twoButtons);
-    ~DialogMessageState() override;
-    void Init() override;
-    void SetStateUI(bool on) override;
-    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
-    bool FastForwardEnabled() override { return false; }
-    // The buttons' action: true the first ("yes", "ok"), false the second.
-    void Close(bool confirmed);
-
-    TEV::Component* GetYesButton() const { return yesButton.Get(); }
-    TEV::Component* GetNoButton() const { return noButton.Get(); }
-    const Kiln::String& GetMessage() const { return message; }
-
-private:
-    Ptr<VisualState> caller;
-    Kiln::String title;
-    Kiln::String message;
-    bool twoButtons;
-    Ptr<TEV::Component> window;
-    Ptr<TEV::Component> yesButton;
-    Ptr<TEV::Component> noButton;
 };
 
 }  // namespace KQ

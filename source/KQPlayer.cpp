@@ -103,7 +103,8 @@ Kiln::String Player::GetMsgName() const
     Kiln::String out("<div color='");
     out.Append(GetPlayerColorAsHexadecimal());
     out.Append(Kiln::String("'>"));
-    out.Append(name);
+    // A name is the player's own text: it must not open a tag of the markup.
+    out.Append(Kiln::String::escapeHTML(name.c_str()));
     out.Append(Kiln::String("</div>"));
     return out;
 }

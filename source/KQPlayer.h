@@ -138,6 +138,8 @@ public:
     Kiln::String aiId;
     State state = Building;
     bool replacedByAI = false;
+    // A campaign-script command made the player give up or fail the mission.
+    bool scriptGaveUp = false;
     int32_t orderToken = -1;
     int32_t scoreOrder = -1;
     std::set<Kiln::String> availableShipPlans;

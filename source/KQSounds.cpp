@@ -30,6 +30,17 @@ void Sounds::PlayIfAny(const char* name)
         sounds->Play(name, 1.0f, false);
 }
 
+void Sounds::PlayDelayedIfAny(const char* name, float delaySeconds, float factor)
+{
+    if (Sounds* sounds = GetIfAny())
+        sounds->PlayDelayed(name, delaySeconds * 1000.0f, factor);
+}
+
+void Sounds::Button()
+{
+    PlayIfAny("Button");
+}
+
 void Sounds::BuildWrongPlace()
 {
     Play("BuildWrongPlace", 1.0f, false);

@@ -48,6 +48,10 @@ public:
 
     // Plays the sound when one exists (the program makes it with the game object).
     static void PlayIfAny(const char* name);
+    // The same after a delay of seconds, at a volume factor.
+    static void PlayDelayedIfAny(const char* name, float delaySeconds, float factor);
+    // The buttons' tap.
+    static void Button();
 
 private:
     Kiln::Timer slotCreateTimer;

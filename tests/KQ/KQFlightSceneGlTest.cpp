@@ -6,11 +6,15 @@
 #include "../Kiln/KilnTextTestSupport.h"
 
 #include "KQComputerFlight.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,80 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The track alone, as a player reads who leads: days along the curve, the four ships on
+// their days, the leader at the top, and beside them the avatar column in the players'
+// colours, each avatar next to its ship in track order, the leader's with a speech bubble.
+// Kept as flight_track.png.
+TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
+{
+    game = new FlightShotGame;
+    game->LoadGameData();
+    // The bubbles' texts are laid out in the game's own font.
+    game->LoadFonts();
+    ASSERT_TRUE(game->CanStartMission());
+    session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
+    // Each seat in a colour of its own, as a game gives them.
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+    for (int i = 0; i < 4; ++i)
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightLane& lane = *scene->lane;
+    std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
+    // The fixture's ships are bare plans: a few tiles make them something to see.
+    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
+    for (Ptr<KQ::Player> const& player : order) {
+        KQ::Ship& ship = *player->ship;
+        size_t k = 0;
+        for (uint32_t index : ship.plan->indices) {
+            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+            if (!slot || slot->GetPart())
+                continue;
+            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+                KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
+            slot->PutPart(part);
+            slot->SetUIFlight(true);
+        }
+    }
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(lane.GetAvatars().size(), 4u);
+    // The second moves up past the leader; the new leader says so.
+    lane.AdvancePlayer(order[1].Get(), 2);
+    lane.CommitShipMovement(false, true);
+    std::vector<Ptr<KQ::Player>> const after = lane.GetPlayersInOrder();
+    EXPECT_EQ(after[0], order[1]);
+    EXPECT_EQ(after[1], order[0]);
+    KQ::FlightAvatar* leader = lane.GetAvatarByPlayer(after[0].Get());
+    ASSERT_NE(leader, nullptr);
+    leader->SetText(Kiln::String("Leading "), true);
+    leader->AppendCrewIcons(true, true, false, false, true, 5);
+    leader->Show();
+    for (int i = 0; i < 10; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(leader->GetText(), leader->GetMainText());
+    // Each avatar stands below the one before it, in track order, beside its ship.
+    float previous = -1e9f;
+    for (Ptr<KQ::Player> const& player : after) {
+        KQ::FlightAvatar* avatar = lane.GetAvatarByPlayer(player.Get());
+        ASSERT_NE(avatar, nullptr);
+        EXPECT_GT(avatar->GetY(), previous);
+        previous = avatar->GetY();
+    }
+    // The card and the decks stay out of this picture.
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(scene->previewHolder.Get()),
+          static_cast<TEV::Component*>(scene->flightDeck.Get()), static_cast<TEV::Component*>(scene->playedDeck.Get())})
+        if (c)
+            c->SetVisible(false);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 }  // namespace

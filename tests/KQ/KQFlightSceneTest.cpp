@@ -7,6 +7,7 @@
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -372,36 +373,47 @@ public:
     int resumed = 0;
 };
 
-TEST_F(FlightSceneTest, ADialogSwitchesBackToTheStateBelowAndOnlyItsFirstButtonConfirms)
+TEST_F(FlightSceneTest, ADialogOpensClosesAndSwitchesBackAndOnlyItsYesButtonConfirms)
 {
     Ptr<FlightScene> scene = new FlightScene;
     game->SetMainScene(scene.Get());
     scene->loadResources();
+    using Buttons = FlightScene::DialogMessageState;
     struct Case {
-        bool twoButtons;
+        Buttons::ButtonSet buttons;
         bool first;
         int confirmed;
-    } const cases[] = {{false, true, 1}, {true, true, 1}, {true, false, 0}};
+    } const cases[] = {{Buttons::OkOnly, false, 0}, {Buttons::YesNo, true, 1}, {Buttons::YesNo, false, 0}};
     for (Case const& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.twoButtons << " " << c.first);
+        SCOPED_TRACE(::testing::Message() << int(c.buttons) << " " << c.first);
         Ptr<AskingState> asking = new AskingState(scene.Get());
         session->SetState(asking, true);
         Ptr<FlightScene::DialogMessageState> dialog = new FlightScene::DialogMessageState(
-            scene.Get(), asking.Get(), Kiln::String(), scene->flightString("cant_give_up"), c.twoButtons);
+            scene.Get(), asking.Get(), scene->flightString("cant_give_up"), c.buttons);
         session->SetSubState(dialog, true);
         ASSERT_EQ(session->GetCurrentState(), dialog.Get());
-        EXPECT_TRUE(scene->dialogOpen);
-        ASSERT_NE(dialog->GetYesButton(), nullptr);
-        EXPECT_EQ(dialog->GetNoButton() != nullptr, c.twoButtons);
+        EXPECT_EQ(dialog->GetTitle(), scene->flightString("warning"));
+        EXPECT_EQ(dialog->GetYesButton() != nullptr, c.buttons == Buttons::YesNo);
+        ASSERT_NE(dialog->GetNoButton(), nullptr);
         EXPECT_FALSE(dialog->FastForwardEnabled());
+        // Opens over half a second, then waits for a button.
+        dialog->Update(600);
+        dialog->Update(600);
+        EXPECT_TRUE(scene->dialogOpen);
+        EXPECT_EQ(dialog->GetStep(), 1);
 
         Kiln::TapGestureEvent tap;
+        EXPECT_FALSE(dialog->ProcessEvent(scene->GetRoot(), &tap));
         TEV::Component* button = c.first ? dialog->GetYesButton() : dialog->GetNoButton();
         EXPECT_TRUE(dialog->ProcessEvent(button, &tap));
+        EXPECT_FALSE(scene->dialogOpen);
+        // The calling state hears of it only once the dialog has closed.
+        EXPECT_EQ(asking->confirmed, 0);
+        for (int i = 0; i < 5 && session->GetCurrentState() == dialog.Get(); ++i)
+            dialog->Update(600);
         EXPECT_EQ(session->GetCurrentState(), asking.Get());
         EXPECT_EQ(asking->resumed, 1);
         EXPECT_EQ(asking->confirmed, c.confirmed);
-        EXPECT_FALSE(scene->dialogOpen);
     }
     session->ClearStates();
     scene->releaseResources();

@@ -36,6 +36,8 @@ public:  // the cases' planting functions reach the tree
              "    Say(CommonText(\"DIE\"));\n"
              "    Play(\"ui/tap.ogg\");\n"
              "    Open(\"rom://config\");\n"
+             "    rm->LoadAtlas(\"atlases/ui\", true, \"\");\n"
+             "    rm->LoadAtlas(\"pages/p%d.pack\", \"pages/p%d.png\", 2, true, \"\");\n"
              "    Write(\"ram://saves/game.yaml\");\n"
              "}\n");
         toolstest::plant(root / "data/layouts/menu.yaml", "button: {image: common/button.png, ltext: HELLO}\n");
@@ -46,6 +48,8 @@ public:  // the cases' planting functions reach the tree
         languages({"EN"});
         toolstest::plant(bundle / "common/button.png", "png");
         toolstest::plant(bundle / "flightScene/dice1.png", "png");
+        toolstest::plant(bundle / "atlases/ui1.pack", "button 0 0 4 4\n");
+        toolstest::plant(bundle / "atlases/ui1.png", "png");
         toolstest::plant(bundle / "localization_strings/game_strings_EN.yaml",
                          toolstest::slurp(root / "data/localization_strings/game_strings_EN.yaml"));
         // A tile-type catalogue: its pictures lie below "parts/", a missing "image" is the
@@ -139,9 +143,22 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "SCRIPTS MISSION m SetFlightDeckPreparationScript nowhere END_OF_MISSION\n");
          },
          "campaign/campaignScriptsEN/m.txt: names the deck script \"nowhere\", which no script folder holds"},
+        {"an atlas the code loads whose first page is missing",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp", "\nrm->LoadAtlas(\"atlases/parts/device/parts\", true, \"\");\n");
+         },
+         "source/KQShip.cpp:2: loads the atlas \"atlases/parts/device/parts\", whose first page "
+         "\"atlases/parts/device/parts1.pack\" is not in the bundle"},
+        {"an atlas whose first page lacks its picture",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "atlases/ui1.png"); },
+         "source/KQMenu.cpp:10: loads the atlas \"atlases/ui\", whose first page \"atlases/ui1.png\" is not in "
+         "the bundle"},
         {"a drive-less sound in the code",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"sounds/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/boom.ogg\", which is not in the bundle"},
+        {"a sound the code plays by a name the named sounds do not list",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Sounds::PlayIfAny(\"tap\");\nPlay(\"boom\");\n"); },
+         "source/KQShip.cpp:2: plays the sound \"boom\", which data/sounds/config.yaml does not name"},
         {"a sound the code names below the sounds folder",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"build/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/build/boom.ogg\", which is not in the bundle"},

@@ -166,6 +166,13 @@ TEST_F(ImageRecipeTest, DiceShowTheirPipsButtonsTheirStatesAndGradientsTheirEnds
     EXPECT_EQ(gradient.at(10, 0).r, 255);
     EXPECT_EQ(gradient.at(10, 255).b, 255);
     EXPECT_EQ(gradient.at(10, 255).r, 0);
+    // A radial one is its first colour in the middle and its second in every corner.
+    kbundle::Canvas const radial = draw("neb.png\timage\t64x80\tgradient\tfrom=#ff0000;to=#0000ff;direction=radial");
+    EXPECT_GE(radial.at(32, 40).r, 250);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 79}, std::pair{63, 79}}) {
+        EXPECT_EQ(radial.at(x, y).r, 0) << x << "," << y;
+        EXPECT_EQ(radial.at(x, y).b, 255) << x << "," << y;
+    }
 }
 
 TEST_F(ImageRecipeTest, PlaceholdersAndCardsCarryTheirNamesInTheirOwnColours)
@@ -210,7 +217,7 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tdie", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
-        {"a.png\timage\t10x10\tgradient\tdirection=radial", "is not vertical or horizontal"},
+        {"a.png\timage\t10x10\tgradient\tdirection=diagonal", "is not vertical, horizontal or radial"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.row);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -32,6 +33,26 @@ std::string trimmed(std::string const& text)
     return text.substr(first, last - first + 1);
 }
 
+// The rows of a tab-separated list, blank lines and "#" comments skipped: each row's line
+// number and fields, and a way to report a problem with it as "file:line: why".
+template <class Row>
+void forEachRow(std::string const& text, std::string const& fileName, std::vector<std::string>& errors, Row const& row)
+{
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string const line = trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto problem = [&](std::string const& why) {
+            errors.push_back(fileName + ":" + std::to_string(number) + ": " + why);
+        };
+        row(number, splitOn(line, '\t'), problem);
+    }
+}
+
 // A whole decimal number in [1, limit]; 0 for anything else.
 int positiveNumber(std::string const& text, int limit)
 {
@@ -44,8 +65,13 @@ int positiveNumber(std::string const& text, int limit)
     return value >= 1 && value <= limit ? value : 0;
 }
 
+constexpr int kMaxImageSide = 4096;
+constexpr int kMaxSoundMs = 60000;
+
+}  // namespace
+
 // Paths stay inside the bundle and use one spelling, so the data check can compare them.
-bool safeAssetPath(std::string const& path)
+bool SafeBundlePath(std::string const& path)
 {
     if (path.empty() || path[0] == '/' || path.find("://") != std::string::npos || path.find('\\') != std::string::npos)
         return false;
@@ -54,11 +80,6 @@ bool safeAssetPath(std::string const& path)
             return false;
     return true;
 }
-
-constexpr int kMaxImageSide = 4096;
-constexpr int kMaxSoundMs = 60000;
-
-}  // namespace
 
 std::string Asset::param(char const* key, std::string const& fallback) const
 {
@@ -80,22 +101,11 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
 {
     AssetList list;
     std::set<std::string> seen;
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        std::string const line = trimmed(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
-        auto problem = [&](std::string const& why) {
-            list.errors.push_back(fileName + ":" + std::to_string(number) + ": " + why);
-        };
-        std::vector<std::string> fields = splitOn(line, '\t');
+    forEachRow(text, fileName, list.errors, [&](int number, std::vector<std::string> fields, auto const& problem) {
         if (fields.size() < 4 || fields.size() > 5) {
             problem("expected 4 or 5 tab-separated fields (path, kind, size, recipe, parameters), found " +
                     std::to_string(fields.size()));
-            continue;
+            return;
         }
         for (std::string& f : fields)
             f = trimmed(f);
@@ -104,17 +114,17 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
         a.path = fields[0];
         a.kind = fields[1];
         a.recipe = fields[3];
-        if (!safeAssetPath(a.path)) {
+        if (!SafeBundlePath(a.path)) {
             problem("\"" + a.path + "\" is not a path inside the bundle");
-            continue;
+            return;
         }
         if (!seen.insert(a.path).second) {
             problem("\"" + a.path + "\" is listed twice");
-            continue;
+            return;
         }
         if (a.kind.empty() || a.recipe.empty()) {
             problem("kind and recipe must not be empty (use \"-\" for a file made elsewhere)");
-            continue;
+            return;
         }
         std::string const& size = fields[2];
         if (a.kind == "image" && a.generated()) {
@@ -123,7 +133,7 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
             a.height = x == std::string::npos ? 0 : positiveNumber(size.substr(x + 1), kMaxImageSide);
             if (a.width == 0 || a.height == 0) {
                 problem("image size \"" + size + "\" is not WxH (1 to " + std::to_string(kMaxImageSide) + ")");
-                continue;
+                return;
             }
         } else if (a.kind == "sound" && a.generated()) {
             std::string ms = size;
@@ -132,11 +142,10 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
             a.durationMs = positiveNumber(ms, kMaxSoundMs);
             if (a.durationMs == 0) {
                 problem("sound length \"" + size + "\" is not N ms (1 to " + std::to_string(kMaxSoundMs) + ")");
-                continue;
+                return;
             }
         }
         if (fields.size() == 5 && !fields[4].empty() && fields[4] != "-") {
-            bool good = true;
             for (std::string const& pair : splitOn(fields[4], ';')) {
                 std::string const item = trimmed(pair);
                 if (item.empty())
@@ -144,16 +153,44 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName)
                 std::string::size_type const eq = item.find('=');
                 if (eq == std::string::npos || eq == 0) {
                     problem("parameter \"" + item + "\" is not key=value");
-                    good = false;
-                    break;
+                    return;
                 }
                 a.params[trimmed(item.substr(0, eq))] = trimmed(item.substr(eq + 1));
             }
-            if (!good)
-                continue;
         }
         list.assets.push_back(std::move(a));
-    }
+    });
+    return list;
+}
+
+AtlasList ReadAtlasList(std::string const& text, std::string const& fileName)
+{
+    AtlasList list;
+    std::map<std::string, size_t> index;
+    std::set<std::pair<std::string, std::string>> seen;
+    forEachRow(text, fileName, list.errors, [&](int number, std::vector<std::string> fields, auto const& problem) {
+        if (fields.size() != 2) {
+            problem("expected 2 tab-separated fields (atlas base, picture), found " + std::to_string(fields.size()));
+            return;
+        }
+        std::string const base = trimmed(fields[0]);
+        std::string const picture = trimmed(fields[1]);
+        if (!SafeBundlePath(base) || !SafeBundlePath(picture)) {
+            problem("\"" + base + "\" and \"" + picture + "\" must both be paths inside the bundle");
+            return;
+        }
+        if (!seen.insert({base, picture}).second) {
+            problem("\"" + picture + "\" is listed twice for the atlas \"" + base + "\"");
+            return;
+        }
+        auto const found = index.find(base);
+        if (found == index.end()) {
+            index[base] = list.atlases.size();
+            list.atlases.push_back(AtlasDeclaration{base, {picture}, number});
+        } else {
+            list.atlases[found->second].pictures.push_back(picture);
+        }
+    });
     return list;
 }
 

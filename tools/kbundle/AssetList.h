@@ -43,6 +43,30 @@ AssetList ReadAssetList(std::string const& text, std::string const& fileName);
 // errors holds one line when the file cannot be read.
 AssetList ReadAssetListFile(std::string const& path);
 
+// A path below the rom:// root in the one spelling the data check compares: no drive, no
+// leading "/", no "\", no empty, "." or ".." part.
+bool SafeBundlePath(std::string const& path);
+
+// The bundle's atlas list (data/atlases.tsv): which pictures each atlas holds.
+//
+//   base <TAB> picture
+//
+// base: the name the code passes to LoadAtlas (pages are base1.png + base1.pack, base2...).
+// picture: a bundle picture, packed under its own path so it is found by the name it has as
+// a loose file. An atlas holds its pictures in the order of their rows.
+struct AtlasDeclaration {
+    std::string base;
+    std::vector<std::string> pictures;
+    int line = 0;  // of its first row
+};
+
+struct AtlasList {
+    std::vector<AtlasDeclaration> atlases;  // in the order of their first rows
+    std::vector<std::string> errors;        // "file:line: why"; the good rows are kept
+};
+
+AtlasList ReadAtlasList(std::string const& text, std::string const& fileName);
+
 // A stable 32-bit hash of a text (FNV-1a), for colours, pitches and noise seeds that
 // differ from name to name but never from build to build.
 unsigned HashName(std::string const& text);

@@ -605,8 +605,21 @@ bool drawGradient(Context& k)
             for (int y = 0; y < c.height; ++y)
                 c.blend(x, y, col);
         }
+    } else if (direction == "radial") {
+        // From the centre out to the inscribed ellipse; the corners take the outer colour, so
+        // a picture laid over another shows no hard edge of its own.
+        float const cx = float(c.width) / 2, cy = float(c.height) / 2;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                float const dx = (float(x) + 0.5f - cx) / cx, dy = (float(y) + 0.5f - cy) / cy;
+                float const t = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                auto lerp = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+                c.blend(
+                    x, y,
+                    Rgba{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)});
+            }
     } else {
-        k.why = "direction=\"" + direction + "\" is not vertical or horizontal";
+        k.why = "direction=\"" + direction + "\" is not vertical, horizontal or radial";
         return false;
     }
     if (k.asset.param("label", "") != "")
@@ -641,6 +654,9 @@ bool endsWith(std::string const& text, char const* suffix)
             return false;
     return true;
 }
+
+// Pictures the tools read back are bundle pictures or atlas pages.
+constexpr int kMaxReadSide = 8192;
 
 bool writePng(Canvas const& canvas, std::string const& path, std::string& why)
 {
@@ -747,6 +763,51 @@ bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why)
         return writeJpeg(canvas, path, why);
     why = "has no image extension (.png, .jpg)";
     return false;
+}
+
+bool ReadImage(std::string const& path, Canvas& out, std::string& why)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "cannot be opened";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Set before the jump point, so the cleanup after a decoding error sees them.
+    std::vector<png_bytep> rows;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        why = "is not a PNG file that decodes";
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_uint_32 const width = png_get_image_width(png, info);
+    png_uint_32 const height = png_get_image_height(png, info);
+    if (width < 1 || height < 1 || width > png_uint_32(kMaxReadSide) || height > png_uint_32(kMaxReadSide)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        why = "is larger than " + std::to_string(kMaxReadSide) + " pixels a side";
+        return false;
+    }
+    // Whatever the file stores, 8-bit RGBA comes out.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out = Canvas(int(width), int(height));
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = &out.pixels[size_t(y) * size_t(width) * 4];
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
 }
 
 }  // namespace kbundle

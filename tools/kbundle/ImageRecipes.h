@@ -58,6 +58,9 @@ bool DrawAsset(Asset const& asset, TextPainter& text, Canvas& out, std::string& 
 // PNG for ".png" names, JPEG for ".jpg"/".jpeg"; false with the reason on failure.
 bool WriteImage(Canvas const& canvas, std::string const& path, std::string& why);
 
+// A PNG file of any colour type as straight RGBA; false with the reason on failure.
+bool ReadImage(std::string const& path, Canvas& out, std::string& why);
+
 }  // namespace kbundle
 
 #endif

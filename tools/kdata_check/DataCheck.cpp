@@ -53,6 +53,10 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"flightString", "flightStrings"},
 };
 
+// The sound player's calls: a plain name among their first arguments is a key of the named
+// sounds' file.
+std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
+
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
 std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p"};
 
@@ -204,6 +208,7 @@ public:
         for (std::string const& folder : options.codeFolders)
             scanCode(folder);
         scanData();
+        checkSoundNames();
         checkDecks();
         checkScripts();
         checkTileFile();
@@ -247,6 +252,23 @@ private:
             problem(where, "names \"" + path + "\", which is not in the bundle (add it to data/assets.tsv or data/)");
         else if (extensionOf(path) == "p")
             checkEffectImages(path);
+    }
+
+    // LoadAtlas(base, ...) loads base1.pack with base1.png, then base2 ... until a pack is
+    // missing: without the first page it loads nothing, and says nothing either.
+    void needAtlas(std::string const& where, std::string base)
+    {
+        if (base.rfind("rom://", 0) == 0)
+            base = base.substr(6);
+        if (base.empty() || base.find_first_of("%<>*\n\t") != std::string::npos)
+            return;
+        for (char const* extension : {".pack", ".png"}) {
+            std::string const page = base + "1" + extension;
+            ++report.pathsChecked;
+            if (!inBundle(page))
+                problem(where, "loads the atlas \"" + base + "\", whose first page \"" + page +
+                                   "\" is not in the bundle (declare the atlas in data/atlases.tsv)");
+        }
     }
 
     // An engine effect file names each emitter's image on the line after "- Image Path -";
@@ -464,9 +486,29 @@ private:
                     needKeyOf(where, helper->second, lit.text);
                 else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
                     needKey(where, lit.text);
+                else if (kSoundCallees.count(lit.callee) && plainKey && bundlePathOf(lit.text).empty())
+                    soundNames.emplace_back(where, lit.text);
+                else if (lit.callee == "LoadAtlas")
+                    needAtlas(where, lit.text);
                 else
                     needPath(where, soundPathOf(bundlePathOf(lit.text)));
             }
+        }
+    }
+
+    // Every sound the code plays by name is listed in the named sounds' file.
+    void checkSoundNames()
+    {
+        if (soundNames.empty())
+            return;
+        fs::path const file = root / options.dataFolder / "sounds" / "config.yaml";
+        std::string text;
+        Ptr<Kiln::Config> const tree =
+            readFile(file, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+        for (auto const& [where, name] : soundNames) {
+            ++report.keysChecked;
+            if (!tree || !tree->IsMap() || !tree->HasKey(name.c_str()))
+                problem(where, "plays the sound \"" + name + "\", which " + relative(file) + " does not name");
         }
     }
 
@@ -763,6 +805,8 @@ private:
     fs::path root;
     fs::path bundle;
     Report report;
+    // The sounds the code plays by name, with where it names them.
+    std::vector<std::pair<std::string, std::string>> soundNames;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
     // The names of parts/types.yaml.

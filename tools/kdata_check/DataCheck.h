@@ -6,8 +6,10 @@
 // - In the code (C++ under the given source folders, comments skipped): a string literal
 //   starting with "rom://"; a literal without a drive that ends in a picture, sound or font
 //   extension, or one with a folder that ends in ".yaml", ".json", ".atlas", ".pfx", ".skel"
-//   or ".p" (an engine effect file, whose emitters' images must lie beside it); the first argument of Msg(...) or
-//   GetText(...) when it is a literal (a key). Literals with a printf field or a placeholder ("%", "<", "*") are
+//   or ".p" (an engine effect file, whose emitters' images must lie beside it); the first
+//   argument of Msg(...) or GetText(...) when it is a literal (a key); that of LoadAtlas(...),
+//   an atlas's base name, whose first page (base1.pack and base1.png) the bundle must hold.
+//   Literals with a printf field or a placeholder ("%", "<", "*") are
 //   patterns, not names. The first argument of GetStringManager(...) is a table, which the
 //   game's table list must know and whose English file the bundle must hold; that of a
 //   one-table helper (CommonText, buildString, noticeText) is a key of that table.
