@@ -6,10 +6,17 @@
 
 namespace KQ {
 
+class Player;
+class ShipPart;
+
 class AlterEgoBuildingPaPAI : public BuildingPaPAI {
 public:
     AlterEgoBuildingPaPAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
     ~AlterEgoBuildingPaPAI() override;
+
+    // The opponent's own copy of a tile, marked as a copy; with `replayed` it is made as a
+    // replay makes it again. The player, when given, holds it in hand.
+    static Ptr<ShipPart> CreateTmpPart(ShipPart* part, bool replayed, Player* player);
 };
 
 }  // namespace KQ

@@ -39,11 +39,10 @@ public:
     static bool _registeredInEventFactory;
 };
 
-// Registered so that a log or a peer may carry it; it changes nothing.
+// A player goes on to the flight; a replay of this device's player's one ends building.
 class EventSwitchToFlight : public BuildPlayerEvent {
 public:
     EventSwitchToFlight() : BuildPlayerEvent(EVENT_SWITCH_TO_FLIGHT) {}
-    void Receive(Kiln::GameSession*) override {}
     static bool _registeredInEventFactory;
 };
 

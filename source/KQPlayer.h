@@ -102,7 +102,13 @@ public:
     // "ships/glow" + colour + "-ship" + the plan's class + ".png"; empty outside colours 1 to 4.
     Kiln::String GetShipGlowFileName() const;
 
-    void SetState(State value) { state = value; }
+    // Back to building clears the flight switch.
+    void SetState(State value)
+    {
+        state = value;
+        if (value == Building)
+            flightSwitch = false;
+    }
     // Finished building with the finish-order token n.
     void TokenTaken(int32_t n);
     void NewPartRevealed(ShipPart* part);
@@ -138,6 +144,8 @@ public:
     Kiln::String aiId;
     State state = Building;
     bool replacedByAI = false;
+    // The player goes on to the flight: set by the end of building and the switch event.
+    bool flightSwitch = false;
     // A campaign-script command made the player give up or fail the mission.
     bool scriptGaveUp = false;
     int32_t orderToken = -1;

@@ -21,6 +21,8 @@ public:
     int32_t GetProfileID() const;
     bool IsRightHanded() const { return isRightHanded; }
     void SetRightHanded(bool on) { isRightHanded = on; }
+    // A left-handed player's build screen keeps the avatar and the aside slots on the left.
+    bool IsLeftSideShipBuildingLayout() const { return !isRightHanded; }
 };
 
 }  // namespace KQ

@@ -14,23 +14,50 @@
 #include "TEV/TEVScene.h"
 #include "TEV/TEVState.h"
 
+#include "Kiln/KilnInnerClass.h"
+#include "Kiln/KilnPlayerID.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+namespace Kiln {
+class NetMessage;
+class NetMessageConfig;
+}  // namespace Kiln
+
 namespace TEV {
 class BMLabel;
+class Button;
+class StatusBar;
 }
 
 namespace KQ {
 
 class BuildPointsBelt;
+class ChatMessagesContainer;
 class Countdown;
 class BuildPointsRules;
 class EventAddSlotToPlan;
+class EventAlterEgoCopyPart;
 class EventBultTimeSync;
+class EventDropAdventureCardPile;
+class EventDropOrdinalTokenOnPile;
+class EventDropOrdinalTokenOnSlot;
+class EventDropPartAside;
+class EventDropPartOnBelt;
+class EventDropPartOnHeap;
+class EventDropPartOnShip;
+class EventEndTurn;
+class EventFlipPart;
+class EventHelpScript;
+class EventPickOrdinalToken;
+class EventPickPart;
+class EventSwitchToFlight;
+class EventTakeAdventureCardPile;
+class EventTimeLeftNotification;
 class Heap;
 class HourglassPhases;
 class OrdinalToken;
@@ -103,8 +130,43 @@ public:
 
     // The hourglass turned over: the phases left after the flip.
     virtual void PlayTimeLeftNotification(int phasesLeft) { (void)phasesLeft; }
-    // The final phase of the hourglass ran out.
-    virtual void TimesUpNotification() {}
+    // The final phase of the hourglass ran out: the pile closes for a player who has not
+    // finished, the time's-up sound and notice.
+    virtual void TimesUpNotification();
+
+    // ---- End of building (KQShipBuildSceneEnd.cpp) ----
+    // Every player has finished (or the pause menu or a switch to the flight says so): the
+    // finished overlay and the state that waits for the continue button. Once per scene,
+    // whatever calls it.
+    void BuildingFinished();
+    // Ends building for every player and hands the round to the flight. Once per scene, so
+    // that the flight never starts twice.
+    void GoToNextPhase();
+    bool IsBuildingFinishedDone() const { return buildingFinishedDone; }
+    bool IsNextPhaseBegun() const { return nextPhaseBegun; }
+    // The derived scene's reaction to the end of building.
+    virtual void OnBuildingFinished() {}
+    void CheckShipBuildAchievements();
+    // The bar that names the players who have not taken a finish-order token yet.
+    void ShowUntakenTokenTimer();
+    void HideUntakenTokenTimer();
+    Ptr<TEV::StatusBar> untakenTokenBar;
+    Ptr<TEV::Area> finishedOverlay;
+
+    // ---- Build log and chat strip (KQShipBuildSceneLog.cpp) ----
+    // One line of the session's build log from the "buildStrings" table; nothing without it.
+    void AddLogEntry(const Kiln::String& key);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player);
+    void AddLogEntry(const Kiln::String& key, int number);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int number);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second);
+    // The server's session and users data: the players' online marks and turn timers.
+    bool ProcessNetMessage(const Kiln::NetMessage& message) override;
+    void ProcessConfigMessage(const Kiln::NetMessageConfig& message);
+    // A player without a ship is passed over; the other players of the message still count.
+    void ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message);
+    // 0 continues to the flight; 1, 2 and 3 switch and confirm the plan choice.
+    void OnButtonTapped(int id) override;
 
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
@@ -171,15 +233,13 @@ public:
     virtual void OnShowEnemyShip() {}
     virtual void OnHideEnemyShips() {}
 
-    // A seat went to a computer opponent: the scene's notice flashes for that player.
-    virtual void ShowReplacedByAIFlashLabel(Player* player) { (void)player; }
-    // A chat line of the online user; predefined: one of the chat's fixed messages.
-    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
-    {
-        (void)userId;
-        (void)text;
-        (void)predefined;
-    }
+    // A seat went to a computer opponent: the scene's notice flashes for that player for
+    // three seconds; nothing without the game's string table.
+    virtual void ShowReplacedByAIFlashLabel(Player* player);
+    // A chat line of the online user; predefined: one of the chat's fixed messages. Shown
+    // on the chat strip, except while a saved game replays.
+    virtual void ShowChatMessage(int userId, const Kiln::String& text, bool predefined);
+    Ptr<ChatMessagesContainer> chatStrip;
 
     // ---- Ships, views and layout (KQShipBuildSceneViews.cpp) ----
     // Every player has a plan: the local ship is this ship, the miniatures are made, the
@@ -272,28 +332,122 @@ public:
     // While set, the turn-based tile handler takes no tile.
     bool turnEnding = false;
 
-    class PlayingState : public TEV::State {
+    // The state that applies the building moves while players build, over the scene class T
+    // (the real-time or turn-based scene, or the base). The event's type and its class both
+    // choose the handler; derived states override single handlers. An event naming a
+    // player, tile, slot or token that does not exist gives a trace line and changes nothing.
+    template <class T>
+    class PlayingState : public TEV::State, public Kiln::InnerClass<T> {
     public:
-        explicit PlayingState(TEV::EventSession* session) : TEV::State(session) {}
+        explicit PlayingState(T* scene);
+        ~PlayingState() override;
         bool IsInteractive() override { return true; }
-        // An event naming a tile, cell, slot or player that does not exist changes nothing.
         void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+        // Tile gestures go to the scene's tile gesture handler.
+        bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
 
-        void HandlePickPartEvent(EventBultTimeSync* event);
-        void HandleFlipPartEvent(EventBultTimeSync* event);
-        void HandleDropPartOnShipEvent(EventBultTimeSync* event);
-        void HandleDropPartAsideEvent(EventBultTimeSync* event);
-        void HandleDropPartOnHeapEvent(EventBultTimeSync* event);
-        void HandleTakeAdventureCardPileEvent(EventBultTimeSync* event);
-        void HandleDropAdventureCardPileEvent(EventBultTimeSync* event);
-        void HandleAddSlotToPlanEvent(EventAddSlotToPlan* event);
-        void HandlePickOrdinalTokenEvent(EventBultTimeSync* event);
-        void HandleDropOrdinalTokenOnPileEvent(EventBultTimeSync* event);
-        void HandleDropOrdinalTokenOnSlotEvent(EventBultTimeSync* event);
+        virtual void HandleSwitchToFlightEvent(Ptr<EventSwitchToFlight> event);
+        virtual void HandleAlterEgoCopyPartEvent(Ptr<EventAlterEgoCopyPart> event);
+        // A session player's finish-order token lies on its slot; the last one ends building.
+        virtual void HandleOrdinalTokenTaken(Kiln::PlayerID playerId);
+        virtual void HandleEndTurnEvent(Ptr<EventEndTurn> event);
+        virtual void HandlePickPartEvent(Ptr<EventPickPart> event);
+        virtual void HandleDropPartOnBeltEvent(Ptr<EventDropPartOnBelt> event);
+        virtual void HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event);
+        virtual void HandleDropAdventureCardPileEvent(Ptr<EventDropAdventureCardPile> event);
+        virtual void HandlePickOrdinalTokenEvent(Ptr<EventPickOrdinalToken> event);
+        virtual void HandleDropPartOnHeapEvent(Ptr<EventDropPartOnHeap> event);
+        virtual void HandleDropOrdinalTokenOnPileEvent(Ptr<EventDropOrdinalTokenOnPile> event);
+        virtual void HandleDropOrdinalTokenOnSlotEvent(Ptr<EventDropOrdinalTokenOnSlot> event);
+        virtual void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event);
+        virtual void HandleDropPartAsideEvent(Ptr<EventDropPartAside> event);
+        virtual void HandleFlipPartEvent(Ptr<EventFlipPart> event);
+        virtual void HandleTimeLeftNotificationEvent(Ptr<EventTimeLeftNotification> event);
+        virtual void HandleHelpScriptEvent(Ptr<EventHelpScript> event);
+        virtual void HandleAddSlotToPlanEvent(Ptr<EventAddSlotToPlan> event);
+
+    protected:
+        T* GetScene() const { return this->GetOuter(); }
+        // The events of a turn, in order, through this state's dispatch; a turn nested in a
+        // turn is left out.
+        void ProcessTurnEvents(EventEndTurn* turn);
+        // The event's player is controlled here and no saved game replays: the acting code
+        // has shown the move already.
+        bool IsLiveLocal(const Player* player) const;
+
+    private:
+        bool inTurn = false;
+    };
+
+    // Every player's ship plan is settled before a tile moves: the local player chooses on
+    // a screen of previews, computer players let their building AI pick, a player with one
+    // plan gets it without being asked. Each choice makes that player's ship; the last one
+    // moves the scene on, once. (KQChoosePlanState.cpp)
+    class ChoosePlanState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneBase> {
+    public:
+        explicit ChoosePlanState(ShipBuildSceneBase* scene);
+        ~ChoosePlanState() override;
+        void Init() override;
+        bool IsInteractive() override { return true; }
+        void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+        void SetStateUI(bool on) override;
+        bool ProcessEvent(Ptr<TEV::Component>, const Kiln::GestureEvent*) override { return false; }
+        int ProcessPlayer(Ptr<TEV::Player> player) override;
+
+        void CreateUIToChooseShipPortrait();
+        void SwitchLeft();
+        void SwitchRight();
+        // Closes the screen and, unless a saved game replays, sends the local choice.
+        void Confirm();
+        void CheckPlayersDuringInit();
+        // A second choice of one player, an index outside its list or an unknown player
+        // changes nothing.
+        void ShipChosen(Player* player, int planIndex);
+        void AddReadyPlayer();
+
+        // The mission version from which single-plan players are settled on every device
+        // without an event.
+        static int32_t GetVersionLocalSinglePlan() { return 228; }
+
+        int32_t selectedIndex = 0;
+        int32_t chosenCount = 0;
+        Ptr<TEV::Component> previewsHolder;
+        std::vector<Ptr<Ship>> previews;
+        Ptr<TEV::Button> leftArrow;
+        Ptr<TEV::Button> rightArrow;
+        Ptr<TEV::Button> confirmButton;
+        Ptr<TEV::Area> titleWindow;
+        Ptr<TEV::BMLabel> titleLabel;
+        Ptr<TEV::BMLabel> waitingLabel;
+
+    private:
+        // The plan names the player may choose from this round.
+        std::vector<Kiln::String> PlanList(const Player* player) const;
+        void SendChoice(Player* player, int32_t planIndex);
+        void Slide(int direction);
+        std::set<int32_t> settled;
+        bool confirmed = false;
+        bool allChosen = false;
+    };
+
+    // Waits for the continue button after building; a replay goes on at once.
+    template <class T>
+    class FinishState : public TEV::State, public Kiln::InnerClass<T> {
+    public:
+        explicit FinishState(T* scene);
+        ~FinishState() override;
+        bool IsInteractive() override { return false; }
+        void OneStep(float dt) override;
+        void SetStateUI(bool on) override;
+
+        int32_t finishStage = 0;
+        Ptr<TEV::Button> continueButton;
     };
 
 private:
     bool buildingClosed = false;
+    bool buildingFinishedDone = false;
+    bool nextPhaseBegun = false;
     std::unique_ptr<ShipPartEventsHandler> partEventsHandler;
 };
 

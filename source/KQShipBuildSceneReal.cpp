@@ -1,12 +1,19 @@
 #include "KQShipBuildSceneReal.h"
 
+#include "KQBuildEvents.h"
 #include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQHeapReal.h"
 #include "KQHourglass.h"
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
+#include "KQPlayer.h"
 #include "KQShipPartEventsHandlerReal.h"
-#include "KQSounds.h"
+
+#include "TEV/TEVLog.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -39,6 +46,81 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    if (GameSession* session = GetZUDezeSession())
+        session->SetState(new ChoosePlanState(this), true);
+}
+
+void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
+{
+    if (player && token)
+        AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+}
+
+void ShipBuildSceneReal::OnBuildingFinished()
+{
+    AddLogEntry(Kiln::String("enter"));
+    if (GameSession* session = GetZUDezeSession(); session && session->log)
+        session->log->UnIndent();
+    AddLogEntry(Kiln::String("build_end"));
+}
+
+void ShipBuildSceneReal::SetInitState()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    Game const* game = GetZUDeze();
+    bool const tutorial = game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
+    if (tutorial) {
+        buildMode = BuildTutorial;
+        SetBuildingStatus(StatusRunning);
+        session->SetState(new PlayingState(this), true);
+        return;
+    }
+    SetBuildingStatus(StatusWaiting);
+    session->SetState(new BuildInitState(this), true);
+}
+
+ShipBuildSceneReal::BuildInitState::BuildInitState(ShipBuildSceneReal* scene)
+    : TEV::State(GetZUDezeSession()), Kiln::InnerClass<ShipBuildSceneReal>(scene)
+{
+}
+
+void ShipBuildSceneReal::BuildInitState::Init()
+{
+    TEV::State::Init();
+    // A replay brings the recorded ready events itself.
+    Game* game = GetZUDeze();
+    if (!game || !session || session->IsLoading())
+        return;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        if (player->local) {
+            Ptr<EventPlayerReadyToGo> ready = new EventPlayerReadyToGo;
+            ready->playerId = player->GetID();
+            game->SendEvent(Ptr<Kiln::BaseEvent>(ready.Get()), player->GetID());
+        }
+}
+
+void ShipBuildSceneReal::BuildInitState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    auto* ready = dynamic_cast<EventPlayerReadyToGo*>(event.Get());
+    ShipBuildSceneReal* scene = GetOuter();
+    if (!ready || !scene || started || !session)
+        return;
+    if (!session->GetPlayerByID(ready->playerId)) {
+        S3E_TRACE("GAME", "Ready event of player %d ignored: no such player", int(ready->playerId.value));
+        return;
+    }
+    scene->readyPlayers.insert(int32_t(ready->playerId.value));
+    if (int(scene->readyPlayers.size()) < session->GetPlayersCount())
+        return;
+    started = true;
+    Ptr<TEV::State> keep(this);
+    scene->AddLogEntry(Kiln::String("game_start"));
+    if (GameSession* game = GetZUDezeSession(); game && game->log)
+        game->log->Indent();
+    scene->startBuilding();
+    session->SetState(new PlayingState(scene), true);
 }
 
 void ShipBuildSceneReal::LoadBackgroundResources()
@@ -53,11 +135,6 @@ void ShipBuildSceneReal::LoadBackgroundResources()
     heap->SetSize(root->GetWidth(), root->GetHeight() - top);
     root->Add(Ptr<TEV::Component>(heap.Get()));
     root->MoveChildToIndex(heap.Get(), 0);
-}
-
-void ShipBuildSceneReal::TimesUpNotification()
-{
-    Sounds::PlayIfAny("times_up");
 }
 
 void ShipBuildSceneReal::CreateShipMiniatures()

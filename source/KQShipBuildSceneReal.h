@@ -26,11 +26,37 @@ public:
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
-    // The hourglass's final phase ran out: the end of building time is heard.
-    void TimesUpNotification() override;
     // The final phase's last ten seconds begin.
     void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
+
+    // The build log: who finished with which token, and the end of building.
+    void OnTokenTaken(Player* player, OrdinalToken* token) override;
+    void OnBuildingFinished() override;
+
+    // Waiting for the start: the tutorial runs at once, free building waits until every
+    // player is ready.
+    void SetInitState() override;
+
+    // Every player's ready-to-go event is kept in the scene's record of ready players; when
+    // all are in, building starts and the playing state takes over.
+    class BuildInitState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneReal> {
+    public:
+        explicit BuildInitState(ShipBuildSceneReal* scene);
+        void Init() override;
+        bool IsInteractive() override { return true; }
+        void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+
+    private:
+        bool started = false;
+    };
+
+    class PlayingState : public ShipBuildSceneBase::PlayingState<ShipBuildSceneReal> {
+    public:
+        explicit PlayingState(ShipBuildSceneReal* scene) : ShipBuildSceneBase::PlayingState<ShipBuildSceneReal>(scene)
+        {
+        }
+    };
 
     // How the scene builds: the scripted building tutorial, or free building.
     enum BuildMode : int32_t { BuildFree = 1, BuildTutorial = 3 };

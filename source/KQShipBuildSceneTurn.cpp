@@ -3,6 +3,7 @@
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
+#include "KQGameSession.h"
 #include "KQHeapTurn.h"
 #include "KQNextPlayerScene.h"
 #include "KQPlayer.h"
@@ -26,6 +27,15 @@ ShipBuildSceneTurn::~ShipBuildSceneTurn()
 {
     // The rules hold a reference to the belt.
     rules.reset();
+}
+
+void ShipBuildSceneTurn::loadResources()
+{
+    ShipBuildSceneBase::loadResources();
+    if (!GetRoot())
+        return;
+    if (GameSession* session = GetZUDezeSession())
+        session->SetState(new ChoosePlanState(this), true);
 }
 
 void ShipBuildSceneTurn::CreateShipMiniatures()

@@ -25,6 +25,8 @@ public:
     KILN_CLASS_NAME(ShipBuildSceneBase)
 
     BuildPointsRules* GetBuildPointsRules() const override { return rules.get(); }
+    // The base set-up, then the plan choice.
+    void loadResources() override;
 
     void CreateShipMiniatures() override;
     void CreateMiniaturePortraitLayout() override;

@@ -79,17 +79,8 @@ protected:
 TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlongTheTop)
 {
     ASSERT_TRUE(game->CanStartMission());
-    game->missionHandler = new KQ::MissionHandler;
-    KQ::MissionDescription& mission = game->missionHandler->description;
-    mission.version = 350;
-    KQ::MissionRound round;
-    round.shipPlanType = KQ::ShipPlan::TypeII;
-    round.partsInfos = {KQ::PartsInfo("parts/allParts-update8.yaml", 1.0)};
-    round.basicPartsFile = "basicParts.yaml";
-    mission.rounds.assign(1, round);
     // This device's player and three opponents.
-    mission.players.assign(3, KQ::PlayerStartInfo());
-    game->missionHandler->currentRound = 0;
+    game->missionHandler = ClassIIMission(3);
 
     scene = new KQ::ShipBuildSceneReal;
     game->SetMainScene(scene.Get());
@@ -107,6 +98,13 @@ TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlon
         ASSERT_TRUE(player);
         player->SetColor(Kiln::Color(i + 1));
         player->availableShipPlans = {plans[i]};
+        // The loading scene's plan choice settled the players on the mission's plans; this
+        // picture chooses again from the plans above.
+        if (player->ship) {
+            player->ship->RemoveFromParent();
+            player->DeleteShip();
+        }
+        player->DeleteShipMiniature();
     }
     // A plan index outside the player's list makes no ship.
     scene->CreateThisShip(1);

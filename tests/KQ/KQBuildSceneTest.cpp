@@ -49,11 +49,11 @@ protected:
             players[i]->availableShipPlans = {"II"};
         }
         session->SetThisPlayer(players[0].Get());
-        session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
         scene = new KQ::ShipBuildSceneReal;
         scene->SetRoot(new TEV::Area);
         scene->GetRoot()->SetSize(1536, 2048);
         game->SetMainScene(scene.Get());
+        session->SetState(new KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>(scene.Get()), false);
         scene->heap->SetSize(1536, 1000);
         std::string basics;
         for (int colour = 1; colour <= 5; ++colour)
@@ -80,6 +80,8 @@ protected:
         for (int i = 1; i < 3; ++i)
             scene->CreateOtherShip(players[i].Get(), 0);
         scene->OnShipsChosen();
+        // Everybody is ready at once on this device: building starts.
+        Events();
     }
 
     Ptr<KQ::ShipBuildSceneReal> scene;

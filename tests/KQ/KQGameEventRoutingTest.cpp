@@ -98,9 +98,10 @@ TEST_F(GameEventRoutingTest, BuildingMovesReachOnlyABuildScenesStateAndFlightDec
     Ptr<KQ::ShipBuildSceneTurn> build = new KQ::ShipBuildSceneTurn;
     game->SetMainScene(build.Get());
     applyAll();
-    ASSERT_EQ(state->received.size(), 2u);
+    ASSERT_EQ(state->received.size(), 3u);
     EXPECT_EQ(state->received[0].Get(), pick.Get());
     EXPECT_EQ(state->received[1].Get(), chosen.Get());
+    EXPECT_EQ(state->received[2].Get(), toFlight.Get()) << "a switch to the flight ends building in a replay";
 
     state->received.clear();
     Ptr<KQ::FlightScene> flight = new KQ::FlightScene;

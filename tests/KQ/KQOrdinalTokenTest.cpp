@@ -58,7 +58,6 @@ protected:
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
-        session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
         session->SetRegisteringComponents(true);
         if (gameType == 1)
             scene = new KQ::ShipBuildSceneTurn;
@@ -66,6 +65,7 @@ protected:
             scene = new KQ::ShipBuildSceneReal;
         scene->SetRoot(new TEV::Area);
         game->SetMainScene(scene.Get());
+        session->SetState(new KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>(scene.Get()), false);
         ASSERT_TRUE(SeatPlayers(*session, 2));
         a = dynamic_cast<KQ::Player*>(session->GetPlayer(0).Get());
         b = dynamic_cast<KQ::Player*>(session->GetPlayer(1).Get());

@@ -14,6 +14,23 @@ inline void SetRoundShipClass(KQ::MissionHandler& handler, int32_t shipClass)
     handler.currentRound = 0;
 }
 
+// A mission of one class II round dealt from the bundle's tile file, for this device's player
+// and the given number of opponents.
+inline Ptr<KQ::MissionHandler> ClassIIMission(int opponents)
+{
+    Ptr<KQ::MissionHandler> handler = new KQ::MissionHandler;
+    KQ::MissionDescription& mission = handler->description;
+    mission.version = 350;
+    KQ::MissionRound round;
+    round.shipPlanType = KQ::ShipPlan::TypeII;
+    round.partsInfos = {KQ::PartsInfo("parts/allParts-update8.yaml", 1.0)};
+    round.basicPartsFile = "basicParts.yaml";
+    mission.rounds.assign(1, round);
+    mission.players.assign(size_t(opponents), KQ::PlayerStartInfo());
+    handler->currentRound = 0;
+    return handler;
+}
+
 // Players with the ids 0 to count - 1 join the session; false when one is refused.
 inline bool SeatPlayers(KQ::GameSession& session, int count)
 {

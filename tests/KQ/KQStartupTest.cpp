@@ -18,14 +18,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh documents folder of that name in the temporary folder.
+// A fresh documents folder of that name in the temporary folder, the process's own: runs of
+// two builds on one machine must not share it.
 std::filesystem::path freshHome(const char* folder)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / folder;
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / (folder + ("-" + std::to_string(static_cast<long>(getpid()))));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     return home;
@@ -176,7 +180,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
          {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
          false},
     };
-    const fs::path base = fs::temp_directory_path() / "skeldon-kq-startup-fixtures";
+    const fs::path base = freshHome("skeldon-kq-startup-fixtures");
     fs::remove_all(base);
     const fs::path rom = base / "bundle";
     const fs::path aside = base / "aside";

@@ -118,12 +118,14 @@ protected:
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
-        session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
         // Building moves reach the playing state only while a build scene shows.
         if (!KQ::ShipBuildSceneBase::GetCurrent()) {
             buildScene = new TestBuildScene;
             game->SetMainScene(buildScene.Get());
         }
+        session->SetState(
+            new KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>(KQ::ShipBuildSceneBase::GetCurrent()),
+            false);
         a = seat(0, true, growing);
         b = seat(1, bLocal, growing);
         session->SetThisPlayer(a.Get());

@@ -74,7 +74,7 @@ SKELDON_FUZZ_TARGET(build_replay)
         Ptr<KQ::GameSession> session = new KQ::GameSession;
         game->changeGameSession(session, true);
         session->SetEventManager(new Kiln::SinglePlayerEventManager);
-        session->SetState(new KQ::ShipBuildSceneBase::PlayingState(session.Get()), false);
+        session->SetState(new KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>(nullptr), false);
         Ptr<KQ::Player> players[2] = {seatPlayer(*session, 0, true), seatPlayer(*session, 1, true)};
         session->SetThisPlayer(players[0].Get());
         std::vector<Ptr<KQ::ShipPart>> tiles;

@@ -1,0 +1,134 @@
+#include "KQChatMessagesContainer.h"
+
+#include "KQAvatar.h"
+#include "KQDialogBubble.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQProfile.h"
+#include "KQShip.h"
+#include "KQShipMiniature.h"
+#include "KQSounds.h"
+
+#include "TEV/TEVRegistrationPause.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+constexpr float kChatLifeMs = 5000.0f;
+constexpr float kChatFadeMs = 700.0f;
+constexpr int kChatLayer = 8;
+constexpr float kChatBubbleHeight = 150.0f;
+
+bool leftSidedLayout()
+{
+    Game const* game = GetZUDeze();
+    Ptr<TEV::Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    auto const* kq = dynamic_cast<Profile const*>(profile.Get());
+    return kq && kq->IsLeftSideShipBuildingLayout();
+}
+
+}  // namespace
+
+ChatMessagesContainer::ChatMessagesContainer() = default;
+
+ChatMessagesContainer::~ChatMessagesContainer()
+{
+    if (ownMessage)
+        Clear(*ownMessage);
+    for (Message& message : slots)
+        Clear(message);
+}
+
+void ChatMessagesContainer::Clear(Message& message)
+{
+    if (message.bubble && message.bubble->GetParent())
+        message.bubble->GetParent()->RemoveChild(Ptr<TEV::Component>(message.bubble.Get()));
+    message.bubble = nullptr;
+    message.sender = nullptr;
+    message.timeLeft = kChatLifeMs;
+}
+
+void ChatMessagesContainer::ShowChatMessage(uint32_t userId, const char* text, bool predefined)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session || !text)
+        return;
+    // No event names a bubble.
+    TEV::RegistrationPause const noIds;
+    Sounds::PlayIfAny("msg");
+    auto* sender = dynamic_cast<Player*>(session->GetPlayerByUserID(userId).Get());
+    if (sender) {
+        // Users' lines are text, never markup: a "<" of theirs must not become a tag.
+        Kiln::String const shown = predefined ? Kiln::String(text) : Kiln::String::escapeHTML(text);
+        bool const leftSided = leftSidedLayout();
+        TEV::Component* parent = GetParent() ? GetParent() : this;
+        if (sender->IsThisPlayer()) {
+            if (ownMessage)
+                Clear(*ownMessage);
+            ownMessage = std::make_unique<Message>();
+            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
+            Ship const* ship = sender->ship.Get();
+            TEV::Component const* avatar = ship ? ship->avatar.Get() : nullptr;
+            bubble->ShowChatMessage(shown, predefined, !leftSided, leftSided);
+            bubble->SetDrawLayer(kChatLayer);
+            bubble->SetAnimLayer(kChatLayer);
+            float x = 400.0f, y = 1000.0f;
+            if (ship) {
+                float const ax = avatar ? avatar->GetX() : ship->GetX();
+                x = leftSided ? ax + 200.0f : ax - bubble->GetWidth();
+                y = leftSided ? ship->GetY() + 250.0f : ship->GetY() - 50.0f;
+            }
+            parent->Add(Ptr<TEV::Component>(bubble.Get()));
+            bubble->SetPosition(x, y);
+            ownMessage->bubble = bubble;
+            ownMessage->sender = sender;
+        } else {
+            Ptr<DialogBubble> bubble = new DialogBubble(sender->GetColorText(), kChatBubbleHeight, true);
+            ShipMiniature const* miniature = sender->shipMiniature.Get();
+            bubble->ShowChatMessage(shown, predefined, true, false);
+            bubble->SetDrawLayer(kChatLayer);
+            bubble->SetAnimLayer(kChatLayer);
+            int slot = 0;
+            while (slot < kSlotCount && slots[slot].bubble)
+                ++slot;
+            if (slot == kSlotCount) {
+                // The oldest place goes to the newest line at once.
+                slot = 0;
+                Clear(slots[0]);
+            }
+            float const x = miniature ? miniature->GetX() - (bubble->GetWidth() - 20.0f) : 600.0f;
+            float const y = miniature ? miniature->GetY() + miniature->GetHeight() * 0.5f + 120.0f * float(slot)
+                                      : 400.0f + 120.0f * float(slot);
+            parent->Add(Ptr<TEV::Component>(bubble.Get()));
+            bubble->SetPosition(x, y);
+            slots[slot].bubble = bubble;
+            slots[slot].sender = sender;
+            slots[slot].timeLeft = kChatLifeMs;
+        }
+    }
+}
+
+bool ChatMessagesContainer::Update(float dt)
+{
+    auto age = [dt](Message& message) {
+        if (!message.bubble)
+            return;
+        message.timeLeft -= dt;
+        float const share = std::clamp(message.timeLeft / kChatFadeMs, 0.0f, 1.0f);
+        message.bubble->modelValues.colour.a = uint8_t(255.0f * share);
+        message.bubble->SetVisible(share > 0.0f);
+        if (message.timeLeft < 0.0f)
+            Clear(message);
+    };
+    if (ownMessage)
+        age(*ownMessage);
+    for (Message& message : slots)
+        age(message);
+    return true;
+}
+
+}  // namespace KQ

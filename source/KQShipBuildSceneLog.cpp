@@ -1,0 +1,189 @@
+// The build scene's running account of the phase in the session's log, and its buttons.
+#include "KQShipBuildSceneBase.h"
+
+#include "KQChatMessagesContainer.h"
+#include "KQCountdown.h"
+#include "KQAvatar.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQSounds.h"
+
+#include "TEV/TEVAvatar.h"
+#include "TEV/TEVCountDownTimer.h"
+#include "TEV/TEVGame.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
+
+namespace KQ {
+
+namespace {
+
+// The line of the build string table for the key, formatted; false without the table or a log.
+template <class Format>
+void addBuildLogLine(Format format)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    GameSession* session = GetZUDezeSession();
+    if (!table || !session || !session->log)
+        return;
+    session->log->AddEntry(format(*table));
+}
+
+}  // namespace
+
+void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key)
+{
+    addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key); });
+}
+
+void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, Kiln::Player* player)
+{
+    addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key, player); });
+}
+
+void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, int number)
+{
+    addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key, number); });
+}
+
+void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int number)
+{
+    addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key, player, number); });
+}
+
+void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second)
+{
+    addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key, player, first, second); });
+}
+
+void ShipBuildSceneBase::ShowChatMessage(int userId, const Kiln::String& text, bool predefined)
+{
+    GameSession* session = GetZUDezeSession();
+    TEV::Component* root = GetRoot();
+    if (!session || session->IsLoading() || !root)
+        return;
+    if (!chatStrip) {
+        TEV::RegistrationPause const noIds;
+        chatStrip = new ChatMessagesContainer;
+        root->Add(Ptr<TEV::Component>(chatStrip.Get()));
+    }
+    chatStrip->ShowChatMessage(uint32_t(userId), text.c_str(), predefined);
+}
+
+bool ShipBuildSceneBase::ProcessNetMessage(const Kiln::NetMessage& message)
+{
+    if (auto const* config = dynamic_cast<const Kiln::NetMessageConfig*>(&message))
+        ProcessConfigMessage(*config);
+    return false;
+}
+
+void ShipBuildSceneBase::ProcessConfigMessage(const Kiln::NetMessageConfig& message)
+{
+    if (message.GetQuery() == "sess_and_users_data")
+        ProcessServerSessionAndUserData(message);
+}
+
+void ShipBuildSceneBase::ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message)
+{
+    GameSession* session = GetZUDezeSession();
+    Kiln::Config const* data = message.GetData();
+    if (!session || !data)
+        return;
+    int32_t const sessionId = data->GetValueAsInt("sessionID", 0);
+    if (sessionId != session->GetSessionId() || !data->HasSeq("users"))
+        return;
+    for (Ptr<Kiln::Config> const& user : data->GetValueAsSeq("users")) {
+        if (!user)
+            continue;
+        uint32_t const userId = uint32_t(user->GetValueAsInt("userID", 0));
+        int64_t const timeout = user->GetValueAsLLInt("timeout_in_seconds", 0);
+        int64_t const reserve = user->GetValueAsLLInt("time_reserve", 0);
+        bool const computer = user->GetValueAsBool("is_ai", false);
+        bool const onTurn = user->GetValueAsBool("on_turn", false);
+        int32_t const onlineIn = user->GetValueAsInt("online_in_sessionID", 0);
+        for (Player* player : SessionPlayers()) {
+            if (player->userID != userId || !user->HasScalar("online_state"))
+                continue;
+            // A seat without a ship yet has no avatar to mark; the others still get theirs.
+            if (!player->ship)
+                continue;
+            if (Avatar* avatar = player->ship->avatar.Get()) {
+                Kiln::String const state = user->GetValueAsString("online_state", "");
+                // A computer user has no online state to show.
+                avatar->SetOnlineMarkerVisible(!computer);
+                if (!computer) {
+                    if (state == "offline")
+                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_OFFLINE);
+                    else if (state == "in_session" && onlineIn == sessionId)
+                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_SAME_SESSION);
+                    else
+                        avatar->SetOnlineState(TEV::Avatar::ONLINE_STATE_ELSEWHERE);
+                }
+            }
+            TEV::CountDownTimer* timer = player->GetOnlineTimer();
+            if (!timer)
+                continue;
+            timer->SetVisible(true);
+            timer->SetSecondsForReserve(reserve);
+            if (onTurn) {
+                if (timeout >= 1)
+                    timer->SetSecondsForNonReserveCountDown(timeout);
+                else
+                    timer->SetSecondsForReserveCountDown(reserve);
+                timer->running = true;
+            } else {
+                timer->SetSecondsForNonReserveCountDown(1234567890);
+                timer->running = false;
+            }
+        }
+    }
+}
+
+void ShipBuildSceneBase::ShowReplacedByAIFlashLabel(Player* player)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("gameStrings") : nullptr;
+    TEV::Component* root = GetRoot();
+    if (!table || !root || !player)
+        return;
+    TEV::RegistrationPause const noIds;
+    Ptr<Countdown> notice = new Countdown(table->Msg(Kiln::String("user_replaced_by_ai"), player));
+    notice->SetTextDisplayTime(0, 3.0f);
+    notice->SetSize(root->GetWidth(), root->GetHeight());
+    root->Add(Ptr<TEV::Component>(notice.Get()), 0.0f, 0.0f);
+    notice->Play();
+}
+
+void ShipBuildSceneBase::OnButtonTapped(int id)
+{
+    Sounds::PlayIfAny("buttonTap");
+    if (id == 0) {
+        GoToNextPhase();
+        return;
+    }
+    GameSession* session = GetZUDezeSession();
+    auto* choice = session ? dynamic_cast<ChoosePlanState*>(session->GetCurrentState()) : nullptr;
+    if (!choice)
+        return;
+    switch (id) {
+    case 1:
+        choice->SwitchLeft();
+        break;
+    case 2:
+        choice->SwitchRight();
+        break;
+    case 3:
+        choice->Confirm();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace KQ

@@ -1,0 +1,189 @@
+// A real-time building phase from the plan choice to the flight: every seat settled, every
+// player ready, the finish-order tokens laid one after another, the finished overlay and the
+// continue button, which hands the round to the flight once however often building is ended.
+#include "KQBuildEvents.h"
+#include "KQFlightScene.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeap.h"
+#include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQSessionFixture.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneReal.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include "Kiln/KilnRandom.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the flights it starts.
+class FlightCountingGame : public KQ::Game {
+public:
+    void StartFlightPhase() override
+    {
+        ++flights;
+        KQ::Game::StartFlightPhase();
+    }
+    int flights = 0;
+};
+
+class BuildPhaseFlowTest : public GameSessionFixture<FlightCountingGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        // As start-up does once the settings are read: file names keep their letter case.
+        s3eFileReadConfig();
+        game->LoadGameData();
+        game->ChangeLanguage("EN");
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        game->ClearScenes();
+        GameSessionFixture::TearDown();
+    }
+    // A one-round real-time class II mission of this device's player and two opponents,
+    // with its build scene loaded.
+    void Load()
+    {
+        ASSERT_TRUE(game->CanStartMission());
+        game->missionHandler = ClassIIMission(2);
+        scene = new KQ::ShipBuildSceneReal;
+        game->SetMainScene(scene.Get());
+        game->AddScene(scene.Get());
+        session = KQ::GetZUDezeSession();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            session->ProcessEvents(16);
+            session->update(16);
+        }
+    }
+    std::vector<KQ::Player*> Players() const { return KQ::ShipBuildSceneBase::SessionPlayers(); }
+    // Every player lays a finish-order token, from the last seat to the first.
+    void LayTokensFromTheLastSeat()
+    {
+        std::vector<KQ::Player*> const order = Players();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            Ptr<KQ::OrdinalToken> token = scene->ordinalTokensPile->GetLowestToken();
+            ASSERT_TRUE(token);
+            ASSERT_TRUE(token->PickToken(Ptr<KQ::Player>(*it)));
+            Frames(3);
+            ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(Ptr<KQ::Player>(*it)));
+            Frames(3);
+        }
+    }
+    // Each seat's plan, tiles aboard and finish number.
+    std::vector<std::string> Outcome() const
+    {
+        std::vector<std::string> out;
+        for (KQ::Player const* p : Players())
+            out.push_back(std::string(p->ship ? p->ship->plan->name.c_str() : "no ship") + " " +
+                          std::to_string(p->ship ? p->ship->getPartsCount() : 0) + " " + std::to_string(p->orderToken));
+        return out;
+    }
+
+    Ptr<KQ::ShipBuildSceneReal> scene;
+};
+
+TEST_F(BuildPhaseFlowTest, FromThePlanChoiceThroughTheLastTokenToTheFlightOnce)
+{
+    Load();
+    ASSERT_EQ(Players().size(), 3u);
+    Frames(10);
+    for (KQ::Player* p : Players())
+        ASSERT_TRUE(p->ship) << "every plan is settled";
+    EXPECT_EQ(scene->readyPlayers.size(), 3u) << "every player is ready";
+    ASSERT_TRUE(dynamic_cast<KQ::ShipBuildSceneReal::PlayingState*>(session->GetCurrentState()));
+    ASSERT_TRUE(scene->ordinalTokensPile);
+
+    // The tokens in the order of the seats from the last: the finish numbers follow it.
+    LayTokensFromTheLastSeat();
+    std::vector<int32_t> numbers;
+    for (KQ::Player const* p : Players())
+        numbers.push_back(p->orderToken);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+    EXPECT_TRUE(scene->finishedOverlay);
+    // The build log: the start, each finish indented under it, and the end.
+    TEV::Log const& log = *session->log;
+    ASSERT_GE(log.GetEntriesCount(), 6);
+    int const start = log.GetEntriesCount() - 6;
+    EXPECT_EQ(std::string(log.GetEntryText(start).c_str()), "Building starts.");
+    EXPECT_NE(std::string(log.GetEntryText(start + 1).c_str()).find("took token 1"), std::string::npos);
+    EXPECT_EQ(std::string(log.GetEntryText(start + 5).c_str()), "Building is over.");
+
+    // Continue, then every other way of ending building: the flight starts once.
+    scene->OnButtonTapped(0);
+    EXPECT_EQ(game->flights, 1);
+    EXPECT_STREQ(game->currentSceneClassName, KQ::FlightScene::CLASS_NAME);
+    scene->OnButtonTapped(0);
+    scene->BuildingFinished();
+    scene->GoToNextPhase();
+    Ptr<KQ::EventSwitchToFlight> toFlight = new KQ::EventSwitchToFlight;
+    toFlight->playerId = Players().front()->GetID();
+    session->SetIsLoading(true);
+    session->ProcessEvent(toFlight.Get());
+    session->SetIsLoading(false);
+    EXPECT_EQ(game->flights, 1) << "the flight starts once";
+    for (KQ::Player* p : Players()) {
+        EXPECT_EQ(p->state, KQ::Player::Flying);
+        EXPECT_TRUE(p->flightSwitch);
+    }
+}
+
+TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishOrder)
+{
+    Load();
+    // The mission's starting seed, which a saved game keeps beside its events.
+    uint32_t const seed = game->GetRandom().seed;
+    Frames(10);
+    LayTokensFromTheLastSeat();
+    scene->OnButtonTapped(0);
+    ASSERT_EQ(game->flights, 1);
+    std::vector<std::string> const played = Outcome();
+    std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
+    ASSERT_GE(log.size(), 3u) << "the three finishes at least";
+
+    // The same mission in a fresh session that holds the log waiting for replay, as a saved
+    // game comes back: the mission keeps its seed, and the log is applied in order.
+    game->ClearScenes();
+    game->SetMainScene(nullptr);
+    session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    for (Ptr<Kiln::BaseEvent> const& event : log) {
+        event->ClearPointers();
+        session->GetEventSaver().events.push_back(event);
+    }
+    session->GetEventSaver().LoadAllEvents();
+    game->GetRandom() = Kiln::Random(seed);
+    session->SetIsLoading(true);
+    Load();
+    ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
+    for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
+        session->GetEventSaver().SendEvent();
+        session->ProcessEvents(16);
+    }
+    EXPECT_EQ(Outcome(), played);
+    // The log ends with the last token: the replayed game, too, waits at the continue button.
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+    EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(session->GetCurrentState()));
+    EXPECT_EQ(game->flights, 1);
+}
+
+}  // namespace
