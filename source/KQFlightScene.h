@@ -47,6 +47,7 @@ public:
     class VisualState;
     class NextCardState;
     class WaitingForNextCardState;
+    class RevealCardOrGiveUpState;
     class PlacingAliensState;
     class EndFlightState;
     class ConfirmMessageState;

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -137,6 +138,8 @@ protected:
             s->GetEventSaver().LoadAllEvents();
         }
         game->StartFlightPhase();
+        // A dealt deck is dealt before a replay may reveal its first card.
+        s->SetPaused(deal != nullptr);
         auto* scene = [&]() -> FlightScene* {
             frame();
             return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
@@ -148,6 +151,7 @@ protected:
             EXPECT_EQ(scene->currentCard, nullptr) << "dealt before the first reveal";
             deal(*s);
             scene->cardsLeft = scene->flightDeck->GetDeckSize();
+            s->SetPaused(false);
         }
         // Until the score: every card is revealed by itself and shown 1.5 s.
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
@@ -186,10 +190,22 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     // The leader took the first token; places count from 0.
     EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{1, 0})) << "the round closes with the places on the track";
-    // Each computer player's alien placement is a logged decision.
-    ASSERT_EQ(live.events.size(), 2u);
-    for (Ptr<Kiln::BaseEvent> const& event : live.events)
-        EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(event.Get()), nullptr);
+    // Each computer player's alien placement is a logged decision, then, giving up being
+    // enabled, both players' decision to go on before each card.
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed));
+    for (size_t i = 0; i < live.events.size(); ++i) {
+        if (i < 2) {
+            EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(live.events[i].Get()), nullptr) << i;
+            continue;
+        }
+        auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(live.events[i].Get());
+        ASSERT_NE(decision, nullptr) << i;
+        EXPECT_FALSE(decision->giveUp) << "the computer players always go on";
+    }
+    std::string const vote = typeid(FlightScene::RevealCardOrGiveUpState).name();
+    EXPECT_EQ(std::count(live.states.begin(), live.states.end(), vote), live.cardsPlayed)
+        << "one vote before each card";
     ASSERT_FALSE(live.states.empty());
     EXPECT_EQ(live.states.front(), typeid(FlightScene::PlacingAliensState).name());
 
@@ -773,12 +789,15 @@ TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst
         KQ::AdventureCard* last;
         int32_t step;
     };
+    // Without closing the gaps the wait begins with the vote when giving up is enabled.
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    int32_t const vote = 2;
     Case const cases[] = {
-        {"before the first card", true, false, false, nullptr, 1},
+        {"before the first card", true, false, false, nullptr, vote},
         {"after any card", true, false, true, planets.Get(), 0},
         {"after open space, asked for open space", false, true, true, openSpace.Get(), 0},
-        {"after another card, asked for open space", false, true, true, planets.Get(), 1},
-        {"not asked", false, false, true, openSpace.Get(), 1},
+        {"after another card, asked for open space", false, true, true, planets.Get(), vote},
+        {"not asked", false, false, true, openSpace.Get(), vote},
     };
     for (Case const& c : cases) {
         rules.afterCardDistanceToZero = c.afterCard;
@@ -954,6 +973,7 @@ TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
     auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
     Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+    int32_t const firstStep = wait->GetStep();
     scene->RemovePlayer(session->GetKQPlayer(1).Get(), "no_crew_left", false);
     for (int id : {0, 1}) {
         Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
@@ -962,7 +982,7 @@ TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
         wait->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
         EXPECT_TRUE(trace.contains(id == 1 ? "no longer flies" : "no vote running")) << id;
         EXPECT_TRUE(wait->GetReceivedEvents().empty());
-        EXPECT_EQ(wait->GetStep(), 1);
+        EXPECT_EQ(wait->GetStep(), firstStep);
     }
     Ptr<FlightScene::GenericCardState> card = new FlightScene::GenericCardState(scene);
     Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
@@ -1006,3 +1026,86 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
 }
 
 }  // namespace
+
+// ---- The reveal-or-give-up vote -------------------------------------------------------------------
+
+// Two persons of this device, a computer player, a player on another device and a player who
+// already left: the persons decide with one tap, the give-up acts only for a person here, a
+// remote give-up waits for this device's decision, and the one who left holds nothing up.
+TEST_F(FlightSceneTest, TheVoteDecidesForThePlayersItAskedAndGivesUpOnlyForPersonsOfThisDevice)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 5));
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    Ptr<KQ::Player> const person0 = session->GetKQPlayer(0);
+    Ptr<KQ::Player> const person1 = session->GetKQPlayer(1);
+    Ptr<KQ::Player> const computer = session->GetKQPlayer(2);
+    Ptr<KQ::Player> const remote = session->GetKQPlayer(3);
+    Ptr<KQ::Player> const gone = session->GetKQPlayer(4);
+    person0->RemoveAI();
+    person1->RemoveAI();
+    remote->RemoveAI();
+    remote->local = false;
+    session->SetThisPlayer(person0.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    scene->RemovePlayer(gone.Get(), "no_crew_left", false);
+    // Still flagged as deciding from elsewhere: it is not on the track, so the vote never asks it.
+    gone->SetActive(true);
+
+    auto currentVote = [&]() {
+        return dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    };
+    for (int i = 0; i < 600 && !currentVote(); ++i)
+        RunFlightFrame(*game);
+    Ptr<FlightScene::RevealCardOrGiveUpState> vote = currentVote();
+    ASSERT_NE(vote, nullptr) << "the wait with giving up enabled votes instead of freezing";
+    EXPECT_FALSE(vote->IsLocalDecisionDone());
+    EXPECT_TRUE(scene->flightDeck->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, 0, 0));
+    EXPECT_FALSE(vote->IsUndecided(gone.Get()));
+
+    // The computer player decides through its flight AI within a few frames.
+    for (int i = 0; i < 5; ++i)
+        RunFlightFrame(*game);
+    EXPECT_FALSE(vote->IsUndecided(computer.Get()));
+    EXPECT_EQ(currentVote(), vote.Get());
+
+    // The other device's player gives up before anybody here decided: it waits.
+    Ptr<KQ::EventFlightRevealNextCard> remoteGiveUp = new KQ::EventFlightRevealNextCard;
+    remoteGiveUp->actingPlayer.value = remote->GetID().value;
+    remoteGiveUp->giveUp = true;
+    vote->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(remoteGiveUp.Get()));
+    EXPECT_FALSE(remote->ship->resigned) << "carried out with this device's decision";
+
+    // Giving up in the close view of the remote player's ship gives up for this device's person.
+    scene->closeView = true;
+    scene->shownShip = remote->ship;
+    vote->DialogConfirmed();
+    EXPECT_TRUE(person0->ship->resigned);
+    EXPECT_FALSE(remote->ship->resigned);
+    EXPECT_FALSE(vote->IsLocalDecisionDone()) << "the other person of this device still decides";
+    scene->closeView = false;
+    scene->shownShip = nullptr;
+
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->flightDeck.Get()), &tap));
+    EXPECT_TRUE(vote->IsLocalDecisionDone());
+    EXPECT_NE(scene->currentCard, nullptr) << "the tap reveals the card";
+    for (int i = 0; i < 10 && currentVote(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(currentVote(), nullptr) << "every player the vote asked has decided";
+    EXPECT_TRUE(remote->ship->resigned);
+    EXPECT_FALSE(person1->ship->resigned);
+    EXPECT_FALSE(computer->ship->resigned);
+    EXPECT_TRUE(gone->IsActive()) << "the vote touched nobody it did not ask";
+
+    // The decisions in the log: the computer's, the person's give-up and the tap's reveal.
+    int reveals = 0, giveUps = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+        if (auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(event.Get()))
+            ++(decision->giveUp ? giveUps : reveals);
+    EXPECT_EQ(reveals, 2);
+    EXPECT_EQ(giveUps, 1);
+    EndComputerFlight(*game);
+}
