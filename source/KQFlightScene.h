@@ -155,6 +155,15 @@ public:
     static std::vector<Ptr<Kiln::Player>> KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players);
     // The status bar blinks three times to draw the eye, unless it blinks already.
     void FlashStatusBar();
+    // The first count dice (at most the four there are) show and take the given values, or
+    // values drawn from the game's seeded generator; animated, each grows in 0.06 s after
+    // the one before.
+    void ThrowDices(int count, bool animate, const int* values);
+    void HideDices(bool animate);
+    // 0 for an index beyond the dice.
+    int GetDiceValue(int index) const;
+    // The face, 1 to 6, of a draw in [0, 1]: a draw of exactly 1 is a six.
+    static int DieFace(float r);
     void SetCargoPricelistEnabled(bool enabled);
     void SetAxisLabelsEnabled(bool enabled);
 

@@ -32,6 +32,7 @@
 #include "TraceCapture.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -1107,5 +1108,53 @@ TEST_F(FlightSceneTest, TheVoteDecidesForThePlayersItAskedAndGivesUpOnlyForPerso
             ++(decision->giveUp ? giveUps : reveals);
     EXPECT_EQ(reveals, 2);
     EXPECT_EQ(giveUps, 1);
+    EndComputerFlight(*game);
+}
+
+// ---- The dice -----------------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, DiceShowTheirFacesAndADrawOfExactlyOneIsASix)
+{
+    struct Face {
+        float r;
+        int face;
+    };
+    for (Face const f : {Face{0.0f, 1}, Face{0.5f, 4}, Face{0.999f, 6}, Face{1.0f, 6}})
+        EXPECT_EQ(FlightScene::DieFace(f.r), f.face) << f.r;
+
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->dice.size(), 4u);
+
+    int const given[] = {3, 5};
+    scene->ThrowDices(2, true, given);
+    EXPECT_EQ(scene->GetDiceValue(0), 3);
+    EXPECT_EQ(scene->GetDiceValue(1), 5);
+    EXPECT_TRUE(scene->dice[1]->IsVisible());
+    EXPECT_FALSE(scene->dice[2]->IsVisible()) << "only the dice thrown show";
+    EXPECT_EQ(scene->dice[1]->GetFacePath(), Kiln::String("flightScene/dice5.png"));
+    EXPECT_EQ(scene->GetDiceValue(7), 0);
+    EXPECT_EQ(scene->GetDiceValue(-1), 0);
+
+    // Drawn faces come from the seeded generator: the same seed throws the same faces.
+    Kiln::Random const start = game->GetRandom();
+    scene->ThrowDices(9, false, nullptr);
+    std::vector<int> first;
+    for (int i = 0; i < 4; ++i) {
+        first.push_back(scene->GetDiceValue(i));
+        EXPECT_GE(first.back(), 1);
+        EXPECT_LE(first.back(), 6);
+    }
+    game->GetRandom() = start;
+    scene->ThrowDices(4, false, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(scene->GetDiceValue(i), first[size_t(i)]) << i;
+
+    scene->HideDices(false);
+    for (Ptr<TEV::Dice> const& die : scene->dice)
+        EXPECT_FALSE(die->IsVisible());
     EndComputerFlight(*game);
 }
