@@ -34,7 +34,8 @@ public:
     // The track, front first, one entry per day (null for an empty day): both the AI's
     // working copy and the one it goes back to.
     void UpdatePlayerPositions(const std::vector<Player*>& lane);
-    // The aliens the AI's ship takes on; so far the cabins keep their humans.
+    // The aliens the AI's ship takes on, from the cyan kinds still free: one of each kind the
+    // ship can hold, each in its own cabin.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
 
     Player* GetPlayer() const { return player.Get(); }

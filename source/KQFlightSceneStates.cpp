@@ -1110,7 +1110,11 @@ int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
     std::vector<Ptr<Player>> const flying = scene->lane->GetPlayersInOrder();
     if (std::find(flying.begin(), flying.end(), Ptr<Player>(player)) == flying.end())
         return 0;
-    player->flightAI->PlaceAliens(std::set<int32_t>{0, 1, 2, 3, 4});
+    std::set<int32_t> freeKinds;
+    for (TokenCrew::BlueAlienType const kind : TokenCrew::GetBlueAliensList())
+        if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
+            freeKinds.insert(int32_t(kind));
+    player->flightAI->PlaceAliens(freeKinds);
     return 0;
 }
 
@@ -1121,7 +1125,7 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
     if (!aliens || step != 0)
         return;
     int32_t const id = int32_t(aliens->actingPlayer.value);
-    Player const* player = aliens->GetKQPLayer();
+    Player* player = aliens->GetKQPLayer();
     if (!player) {
         S3E_TRACE("GAME", "Aliens placed for player %d, who is not in the game", int(id));
         return;
@@ -1130,7 +1134,79 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
         S3E_TRACE("GAME", "Aliens placed twice for player %d; the second placement is ignored", int(id));
         return;
     }
+    // A refused placement leaves the humans aboard; the player has decided all the same.
     placed.push_back(id);
+    ApplyPlacement(*player, *aliens, taken);
+}
+
+bool FlightScene::PlacingAliensState::ApplyPlacement(Player& player, const EventFlightAliensPlaced& event,
+                                                     TakenCyanKinds& taken)
+{
+    int const id = int(player.GetID().value);
+    Ptr<Ship> const ship = player.ship;
+    Ptr<ShipTokenManager> const tokens = ship ? ship->GetTokenManager() : nullptr;
+    if (!ship || !tokens) {
+        S3E_TRACE("GAME", "Aliens placed for player %d, who has no ship; nothing changes", id);
+        return false;
+    }
+    struct Entry {
+        Ptr<ShipPart> cabin;
+        TokenCrew::CrewType kind;
+        TokenCrew::BlueAlienType cyan;
+    };
+    std::vector<Entry> entries;
+    std::vector<int32_t> kinds;
+    auto check = [&](int32_t slot, int32_t kind, int32_t cyan) -> bool {
+        Ptr<ShipSlot> const cell = ship->GetSlot(int(slot));
+        Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+        if (!part) {
+            S3E_TRACE("GAME", "Aliens placed for player %d in slot %d, which holds no tile; nothing changes", id,
+                      int(slot));
+            return false;
+        }
+        bool const alien =
+            kind == TokenCrew::PurpleAlien || kind == TokenCrew::BrownAlien || kind == TokenCrew::CyanAlien;
+        if (!alien || !part->type || !part->type->IsCabinType() ||
+            !ship->CanHaveAlien(part.Get(), TokenCrew::CrewType(kind))) {
+            S3E_TRACE("GAME", "Aliens placed for player %d: slot %d cannot take crew kind %d; nothing changes", id,
+                      int(slot), int(kind));
+            return false;
+        }
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+            S3E_TRACE("GAME", "Aliens placed for player %d: crew kind %d twice; nothing changes", id, int(kind));
+            return false;
+        }
+        if (kind == TokenCrew::CyanAlien) {
+            bool const known = cyan >= TokenCrew::Diplomat && cyan <= TokenCrew::Lawyer;
+            auto const other = std::find_if(taken.begin(), taken.end(), [&](auto const& t) {
+                return t.first == cyan && t.second.Get() != &player;
+            });
+            if (!known || other != taken.end()) {
+                S3E_TRACE("GAME", "Aliens placed for player %d: cyan kind %d is %s; nothing changes", id, int(cyan),
+                          known ? "taken" : "unknown");
+                return false;
+            }
+        }
+        kinds.push_back(kind);
+        entries.push_back(Entry{part, TokenCrew::CrewType(kind), TokenCrew::BlueAlienType(cyan)});
+        return true;
+    };
+    if (event.IsOld()) {
+        for (auto const& [slot, kind] : event.GetOldPlacements())
+            if (!check(slot, kind, TokenCrew::NoBlueAlien))
+                return false;
+    } else {
+        for (auto const& [slot, placement] : event.GetNewPlacements())
+            if (!check(slot, placement.first, placement.second))
+                return false;
+    }
+    for (Entry const& entry : entries) {
+        tokens->RemoveTokens(entry.cabin, Token::Crew, -1, true);
+        tokens->AddCrew(entry.cabin, entry.kind, entry.cyan, 1);
+        if (entry.kind == TokenCrew::CyanAlien && !event.IsOld())
+            taken.emplace_back(int32_t(entry.cyan), Kiln::WeakPtr<Player>(&player));
+    }
+    return true;
 }
 
 void FlightScene::PlacingAliensState::OneStep(float)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace TEV {
@@ -29,6 +30,7 @@ class IGesturesListenerBase;
 
 namespace KQ {
 
+class EventFlightAliensPlaced;
 class Player;
 class Ship;
 class ShipPart;
@@ -262,10 +264,20 @@ public:
     // Waits for the placements.
     bool IsInteractive() override;
 
+    // The cyan kinds taken, each with the player who took it, in the order taken.
+    using TakenCyanKinds = std::vector<std::pair<int32_t, Kiln::WeakPtr<Player>>>;
+    // Puts an aliens-placed decision on the player's ship: each cabin named gets its alien in
+    // place of its crew, and a cyan kind goes to the taken list. A decision naming a slot
+    // without a tile, a tile that is not a cabin or cannot hold that kind, a kind twice, or a
+    // cyan kind taken already changes nothing: false, with a trace line.
+    static bool ApplyPlacement(Player& player, const EventFlightAliensPlaced& event, TakenCyanKinds& taken);
+    const TakenCyanKinds& GetTakenCyanKinds() const { return taken; }
+
 private:
     int32_t step = 0;
     // Players whose placement has come, by player id.
     std::vector<int32_t> placed;
+    TakenCyanKinds taken;
 };
 
 // The flight is over for the player: the score is computed and a tap on the end-flight
