@@ -15,7 +15,7 @@
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
-#include "KQTestBuildScene.h"
+#include "KQShipBuildSceneReal.h"
 #include "../TEV/TEVTestGame.h"
 #include "TraceCapture.h"
 
@@ -28,7 +28,6 @@
 namespace {
 
 using KQ::ShipPart;
-using Playing = KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>;
 
 // One virtual unit a pixel, with the default camera, so touches land where the tiles are.
 class GestureGame : public TEV::test::UnitScreenGame<KQ::Game> {
@@ -37,7 +36,7 @@ public:
 };
 
 // Set up by the test itself, not from a mission.
-class GestureBuildScene : public TestBuildScene {
+class GestureBuildScene : public KQ::ShipBuildSceneReal {
 public:
     void loadResources() override {}
 };
@@ -92,7 +91,6 @@ protected:
         start->fixed = true;
         scene->GetRoot()->Add(Ptr<TEV::Component>(me->ship.Get()));
         scene->thisShip = me->ship;
-        scene->heap = new KQ::Heap;
         scene->heap->SetSize(1000, 300);
         scene->GetRoot()->Add(Ptr<TEV::Component>(scene->heap.Get()));
         for (int i = 0; i < 3; ++i) {
@@ -102,8 +100,9 @@ protected:
             scene->heap->Add(Ptr<TEV::Component>(tiles[i].Get()));
         }
         session->SetThisPlayer(me.Get());
-        session->SetState(new Playing(scene.Get()), false);
-        scene->heap->SetBuildingAcceptEvents();
+        // Its UI lets the pile's tiles take building gestures.
+        session->SetState(new KQ::ShipBuildSceneReal::PlayingState(scene.Get()), false);
+        session->SetUI(true);
         scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
         handler = static_cast<KQ::ShipPartEventsHandlerReal*>(scene->GetPartEventsHandler());
         wait(20);
