@@ -50,6 +50,8 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    if (Game* game = GetZUDeze())
+        game->StartScenePlaylist(Kiln::String("realtimebuild"));
     if (GameSession* session = GetZUDezeSession())
         session->SetState(new ChoosePlanState(this), true);
 }
