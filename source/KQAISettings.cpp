@@ -2,9 +2,67 @@
 
 #include "Kiln/KilnConfig.h"
 
+#include "IwDebug.h"
+
+#include <cmath>
+#include <limits>
+
 namespace KQ {
 
-AISettings::AISettings() = default;
+namespace {
+
+// A tuning file as a mapping, or null with a trace line: the opponent keeps what it had.
+Ptr<Kiln::Config> loadTuningFile(const Kiln::String& path)
+{
+    Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYaml(path.c_str());
+    if (!tree || !tree->IsMap()) {
+        S3E_TRACE("GAME", "Opponent tuning \"%s\" does not load as a mapping; the tuning is unchanged", path.c_str());
+        return nullptr;
+    }
+    return tree;
+}
+
+// Truncated toward zero, within the int range.
+int32_t truncated(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (double(value) >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (double(value) <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
+
+// In single precision, as the tuning files' numbers are.
+int32_t scaled(int32_t value, float by)
+{
+    return truncated(float(value) * by);
+}
+
+int32_t divided(int32_t value, float by)
+{
+    return truncated(float(value) / by);
+}
+
+// A factor of 0 (a campaign's percentage of 0 gives 100/0), below 0 or not finite would
+// turn every delay or expectation into nonsense.
+bool usableFactor(float factor, const char* scaling)
+{
+    if (std::isfinite(factor) && factor > 0.0f)
+        return true;
+    S3E_TRACE("GAME", "Opponent tuning: %s factor %g refused; the tuning is unchanged", scaling, double(factor));
+    return false;
+}
+
+}  // namespace
+
+AISettings::AISettings()
+{
+    for (auto& row : hitsImportance)
+        for (float& cell : row)
+            cell = 0.33f;
+}
 
 AISettings::~AISettings() = default;
 
@@ -21,19 +79,118 @@ void AISettings::LoadFromConfigs(const Kiln::String& basePath)
     LoadDelays(path);
 }
 
-void AISettings::LoadPreferences(const Kiln::String& path)
+bool AISettings::LoadPreferences(const Kiln::String& path)
 {
-    preferences = Kiln::Config::LoadFromYaml(path.c_str());
+    Ptr<Kiln::Config> const tree = loadTuningFile(path);
+    if (!tree)
+        return false;
+    Kiln::Config const& file = *tree;
+    // A missing table, row or cell reads as 0; extra rows and cells are not read.
+    Kiln::Config const& table = file["hitsImportance"];
+    bool const hasTable = file.HasKey("hitsImportance") && table.IsSeq();
+    for (int row = 0; row < 4; ++row) {
+        bool const hasRow = hasTable && row < table.GetSize() && table[row].IsSeq();
+        for (int col = 0; col < 4; ++col) {
+            bool const hasCell = hasRow && col < table[row].GetSize() && table[row][col].IsScalar();
+            hitsImportance[row][col] = hasCell ? table[row][col].AsFloat() : 0.0f;
+        }
+    }
+    daysLostImportance = file.GetValueAsFloat("daysLostImportance");
+    crewLostImportance = file.GetValueAsFloat("crewLostImportance");
+    goodsLostImportance = file.GetValueAsFloat("goodsLostImportance");
+    goodsGainImportance = file.GetValueAsFloat("goodsGainImportance");
+    sabotageImportance = file.GetValueAsFloat("sabotageImportance");
+    strengthValueConst = file.GetValueAsFloat("strengthValueConst");
+    bigMeteorProtectConstant = file.GetValueAsFloat("bigMeteorProtectConstant");
+    speedConstant = file.GetValueAsFloat("speedConstant");
+    crewLostConstant = file.GetValueAsFloat("crewLostConstant");
+    crewConstant = file.GetValueAsFloat("crewConstant");
+    cargoConstant = file.GetValueAsFloat("cargoConstant");
+    shieldConstant = file.GetValueAsFloat("shieldConstant");
+    batteryConstant = file.GetValueAsFloat("batteryConstant");
+    return true;
 }
 
-void AISettings::LoadQuality(const Kiln::String& path)
+bool AISettings::LoadQuality(const Kiln::String& path)
 {
-    quality = Kiln::Config::LoadFromYaml(path.c_str());
+    Ptr<Kiln::Config> const tree = loadTuningFile(path);
+    if (!tree)
+        return false;
+    Kiln::Config const& file = *tree;
+    buildOptimism = file.GetValueAsFloat("buildOptimism");
+    openConnectorsSanction = file.GetValueAsInt("openConnectorsSanction");
+    wantsRevealAdvCards = file.GetValueAsFloat("wantsRevealAdvCards");
+    trustInRevealedInit = file.GetValueAsInt("trustInRevealedInit");
+    expectedImprovementInit = file.GetValueAsInt("expectedImprovementInit");
+    dropImprovementConst = file.GetValueAsInt("dropImprovementConst");
+    trustInRevealedDropConst = file.GetValueAsFloat("trustInRevealedDropConst");
+    revealedExpectationsDropConst = file.GetValueAsFloat("revealedExpectationsDropConst");
+    return true;
 }
 
-void AISettings::LoadDelays(const Kiln::String& path)
+bool AISettings::LoadDelays(const Kiln::String& path)
 {
-    delays = Kiln::Config::LoadFromYaml(path.c_str());
+    Ptr<Kiln::Config> const tree = loadTuningFile(path);
+    if (!tree)
+        return false;
+    Kiln::Config const& file = *tree;
+    occupiedCardsDelay = file.GetValueAsInt("occupiedCardsDelay");
+    cardsLookingDelay = file.GetValueAsInt("cardsLookingDelay");
+    startDelay = file.GetValueAsInt("startDelay");
+    checkingAdvCardsDelay = file.GetValueAsInt("checkingAdvCardsDelay");
+    testedPartFitAfterExpectationDropDelay = file.GetValueAsInt("testedPartFitAfterExpectationDropDelay");
+    foundRevealedPartDelay = file.GetValueAsInt("foundRevealedPartDelay");
+    revealedDoNotFullfilDelay = file.GetValueAsInt("revealedDoNotFullfilDelay");
+    revealedDoNotFitDelay = file.GetValueAsInt("revealedDoNotFitDelay");
+    pickPartDelay = file.GetValueAsInt("pickPartDelay");
+    revealPartDelay = file.GetValueAsInt("revealPartDelay");
+    placingRevealedPartDelay = file.GetValueAsInt("placingRevealedPartDelay");
+    refuseRevealedPartDelay = file.GetValueAsInt("refuseRevealedPartDelay");
+    placePartDelay = file.GetValueAsInt("placePartDelay");
+    turnClockDelay = file.GetValueAsInt("turnClockDelay");
+    if (file.HasKey("dropedPartProtectedTime"))
+        dropedPartProtectedTime = file.GetValueAsInt("dropedPartProtectedTime");
+    return true;
+}
+
+bool AISettings::ModifyBuildSpeed(float factor)
+{
+    if (!usableFactor(factor, "speed"))
+        return false;
+    buildSpeedFactor = factor;
+    // The slower looks and refusals grow faster than the plain placing.
+    float const root = std::pow(factor, 0.5f);
+    float const oneAndHalf = std::pow(factor, 1.5f);
+    float const oneAndThreeQuarters = std::pow(factor, 1.75f);
+    cardsLookingDelay = scaled(cardsLookingDelay, root);
+    revealedDoNotFullfilDelay = scaled(revealedDoNotFullfilDelay, oneAndThreeQuarters);
+    revealedDoNotFitDelay = scaled(revealedDoNotFitDelay, oneAndThreeQuarters);
+    placingRevealedPartDelay = scaled(placingRevealedPartDelay, oneAndHalf);
+    refuseRevealedPartDelay = scaled(refuseRevealedPartDelay, oneAndHalf);
+    placePartDelay = scaled(placePartDelay, factor);
+    turnClockDelay = scaled(turnClockDelay, factor);
+    return true;
+}
+
+bool AISettings::ModifyBuildQuality(float factor)
+{
+    if (!usableFactor(factor, "quality"))
+        return false;
+    buildQualityFactor = factor;
+    expectedImprovementInit = divided(expectedImprovementInit, factor);
+    dropImprovementConst = scaled(dropImprovementConst, std::pow(factor, 0.5f));
+    openConnectorsSanction = divided(openConnectorsSanction, factor);
+    wantsRevealAdvCards /= factor;
+    return true;
+}
+
+bool AISettings::ModifyBuildDifficulty(float factor)
+{
+    if (!usableFactor(factor, "difficulty"))
+        return false;
+    ModifyBuildSpeed(factor);
+    ModifyBuildQuality(factor);
+    return true;
 }
 
 }  // namespace KQ

@@ -6,6 +6,7 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnResourceManager.h"
+#include "Kiln/KilnSingleton.h"
 
 #include "IwDebug.h"
 

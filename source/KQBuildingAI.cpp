@@ -2,45 +2,842 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQGameSession.h"
 #include "KQGame.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipBuildRules.h"
+#include "KQShipPart.h"
+#include "KQShipPartKinds.h"
+#include "KQShipPartType.h"
+#include "KQSingleFlightEvaluationDescription.h"
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace KQ {
 
-BuildingAI::BuildingAI(Kiln::RefCountedPtr<Player> owner, Ptr<AISettings> tuning, unsigned randomSeed)
-    : player(owner.Get()), settings(std::move(tuning)), seed(randomSeed)
+namespace {
+
+bool isNamed(const Kiln::String& type, std::initializer_list<const char*> names)
 {
+    for (const char* name : names)
+        if (type == name)
+            return true;
+    return false;
+}
+
+const Kiln::String& typeOf(const ShipPart* part)
+{
+    static const Kiln::String none;
+    return part && part->type ? part->type->name : none;
+}
+
+bool isPlainCabin(const ShipPart* part)
+{
+    return typeOf(part) == "cabin";
+}
+
+bool isStartingCabin(const ShipPart* part)
+{
+    return part && part->type && part->type->basicRule;
+}
+
+// The mean of value / key over the entries with both non-zero, taken when that sum is above
+// 0; otherwise the plain sum.
+float stepTableAverage(const SingleFlightEvaluationDescription::StepTable& table)
+{
+    float sum = 0.0f;
+    int n = 0;
+    for (auto const& [key, value] : table)
+        if (key != 0 && value != 0) {
+            sum += float(value) / float(key);
+            ++n;
+        }
+    return sum > 0.0f && n > 0 ? sum / float(n) : sum;
+}
+
+// The catalogue's type of the name, or null.
+const ShipPartType* namedType(const Kiln::String& name)
+{
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    return types ? types->Find(name).Get() : nullptr;
+}
+
+MissionDescription* runningMission()
+{
+    Game* game = GetZUDeze();
+    return game && game->missionHandler ? &game->missionHandler->description : nullptr;
+}
+
+}  // namespace
+
+void BuildingAI::Cover::Resize(uint32_t w, uint32_t h)
+{
+    width = w;
+    height = h;
+    top.assign(w, 0.0f);
+    bottom.assign(w, 0.0f);
+    left.assign(h, 0.0f);
+    right.assign(h, 0.0f);
+}
+
+void BuildingAI::Cover::Clear()
+{
+    Resize(width, height);
+}
+
+BuildingAI::BuildingAI(Kiln::RefCountedPtr<Player> owner, Ptr<AISettings> tuning, unsigned randomSeed)
+    : random(randomSeed), player(owner.Get()), settings(std::move(tuning)), seed(randomSeed)
+{
+    needs.settings = settings.Get();
 }
 
 BuildingAI::~BuildingAI() = default;
-
-int BuildingAI::ChoosePlanIndex()
-{
-    Game* game = GetZUDeze();
-    if (!player || !game || !game->missionHandler)
-        return 0;
-    size_t const plans = player->GetAvailableShipPlans(game->missionHandler->GetCurrentShipType()).size();
-    Kiln::Random own(seed);
-    Ptr<EventShipChosen> event = new EventShipChosen;
-    event->playerId = player->GetID();
-    event->planIndex = plans > 1 ? own.GetRandIndex(int(plans)) : 0;
-    game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), player->GetID());
-    return 0;
-}
 
 void BuildingAI::AdvPileSeen(AdventureCardPile* pile)
 {
     if (!pile)
         return;
-    for (Ptr<AdventureCardPile> const& seen : seenPiles)
-        if (seen.Get() == pile)
-            return;
-    seenPiles.emplace_back(pile);
+    needs.AddRevealedPile(*pile);
+    needs.CalcNeeds();
+    seenPiles.insert(pile->pileIndex);
+}
+
+void BuildingAI::SetShip(Kiln::RefCountedPtr<Ship> value)
+{
+    ship = value.Get();
+    plan = ship ? ship->plan.Get() : nullptr;
+    for (Cover& cover : covers)
+        cover.Resize(plan ? plan->width : 0, plan ? plan->height : 0);
+    SetArtifactDesire();
+    FindSlotsForArtifacts();
+    SetArtifactedSlots();
+}
+
+int BuildingAI::ChoosePlanIndex()
+{
+    Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    // Every seat is offered the class's plans; a game of computer players only has no seat
+    // of this device, and then the opponent's own offer counts.
+    Ptr<Player> const own = session && session->GetKQThisPlayer() ? session->GetKQThisPlayer() : Ptr<Player>(player);
+    if (!game || !own || !player || !game->missionHandler)
+        return 0;
+    int const count = int(own->GetAvailableShipPlans(game->missionHandler->GetCurrentShipType()).size());
+    if (count == 0)
+        return 0;
+    Ptr<EventShipChosen> chosen = new EventShipChosen;
+    chosen->planIndex = Kiln::Random::ToIndex(game->GetRandom().GetRand(), count);
+    chosen->playerId = player->GetID();
+    game->SendEvent(chosen.Get(), player->GetID());
+    return 0;
+}
+
+SingleFlightEvaluationDescription BuildingAI::GetCurrentEvaluationDescription() const
+{
+    MissionDescription* mission = runningMission();
+    if (!mission || !plan)
+        return SingleFlightEvaluationDescription();
+    return mission->scoringRules.GetByPlanType(plan->type);
+}
+
+// ---- Cells ----
+
+std::vector<uint32_t> BuildingAI::sortedIndices() const
+{
+    std::vector<uint32_t> out;
+    if (plan)
+        out.assign(plan->indices.begin(), plan->indices.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+ShipSlot* BuildingAI::neighbour(ShipSlot* slot, int direction) const
+{
+    if (!ship || !slot)
+        return nullptr;
+    return ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), direction).Get();
+}
+
+int32_t BuildingAI::columnOf(const ShipSlot* slot) const
+{
+    return plan && plan->width > 0 ? slot->index % int32_t(plan->width) : slot->index;
+}
+
+int32_t BuildingAI::rowOf(const ShipSlot* slot) const
+{
+    return plan && plan->width > 0 ? slot->index / int32_t(plan->width) : 0;
+}
+
+bool BuildingAI::counts(int32_t column, int32_t row) const
+{
+    Ptr<ShipSlot> const slot = ship ? ship->GetSlot(column, row) : nullptr;
+    return slot && slot->buildDistance >= 0;
+}
+
+bool BuildingAI::IsOnLeftEdge(ShipSlot* slot) const
+{
+    for (int32_t c = columnOf(slot) - 1; c >= 0; --c)
+        if (counts(c, rowOf(slot)))
+            return false;
+    return true;
+}
+
+bool BuildingAI::IsOnRightEdge(ShipSlot* slot) const
+{
+    for (int32_t c = columnOf(slot) + 1; plan && c < int32_t(plan->width); ++c)
+        if (counts(c, rowOf(slot)))
+            return false;
+    return true;
+}
+
+bool BuildingAI::IsOnTopEdge(ShipSlot* slot) const
+{
+    for (int32_t r = rowOf(slot) - 1; r >= 0; --r)
+        if (counts(columnOf(slot), r))
+            return false;
+    return true;
+}
+
+bool BuildingAI::IsOnBottomEdge(ShipSlot* slot) const
+{
+    for (int32_t r = rowOf(slot) + 1; plan && r < int32_t(plan->height); ++r)
+        if (counts(columnOf(slot), r))
+            return false;
+    return true;
+}
+
+bool BuildingAI::IsOnEdge(ShipSlot* slot) const
+{
+    return IsOnLeftEdge(slot) || IsOnTopEdge(slot) || IsOnRightEdge(slot) || IsOnBottomEdge(slot);
+}
+
+// ---- Evaluation ----
+
+float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1,
+                           Cover& cover2, Cover& cover3, float shieldDirections[4])
+{
+    if (!slot)
+        return 0.0f;
+    ShipPart* const part = slot->HeldPart();
+    if (IsArtifacted(slot))
+        return part ? 150.0f : 0.0f;
+    float result = -50.0f;
+    if (isNamed(type, {"gun", "gunDouble", "gunBidirect", "gun+engine"})) {
+        values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
+        CalcCanonMeteorProtect(type, slot, cover1, w);
+        result = 0.0f;
+    }
+    if (isNamed(type, {"engine", "engineDouble", "gun+engine"})) {
+        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
+        return 0.0f;
+    }
+    if (type == "plating-L") {
+        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
+        return 0.0f;
+    }
+    if (type == "artifactI")
+        return singleChoice == slot->index ? 3000.0f : -4000.0f;
+    if (type == "artifactX")
+        return doubleChoice == slot->index ? 3000.0f : -4000.0f;
+    if (type == "battery2" || type == "battery3") {
+        if (!slot->radiated)
+            values.batteryPlaces += (type == "battery2" ? 2.0f : 3.0f) * w;
+        return 0.0f;
+    }
+    ShipPartType const* const named = namedType(type);
+    bool const startingCabin = named && named->basicRule;
+    if (type == "cabin" || type == "cabinVIP" || startingCabin) {
+        if (slot->radiated)
+            return 0.0f;
+        // The crew the expected epidemics would cost: more with cabins joined on.
+        float const constant = settings ? settings->crewLostConstant : 0.0f;
+        float penalty = -0.5f * constant * needs.expectedEpidemics;
+        if (part) {
+            int joinedCabins = 0;
+            for (int d = 0; d < 4; ++d) {
+                ShipSlot* const next = neighbour(slot, d);
+                ShipPart* const other = next ? next->HeldPart() : nullptr;
+                if (part->getConnectorInDirPartRotated(d) != 0 &&
+                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == "cabinVIP"))
+                    ++joinedCabins;
+            }
+            penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
+        }
+        if (type == "cabinVIP") {
+            values.crewPlaces += w;
+            return float(GetCurrentEvaluationDescription().humanVIPBonus) * 50.0f + w * penalty;
+        }
+        values.crewPlaces += CalcPartCabin(w);
+        return w * penalty;
+    }
+    if (isNamed(type, {"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun"}))
+        return CalcAlien(type, slot, values.purpleAlienPlaces, values.brownAlienPlaces, values.cyanAlienPlaces, w);
+    if (type == "cargo2" || type == "cargo3") {
+        values.cargoPlaces += (type == "cargo2" ? 2.0f : 3.0f) * w;
+        return 0.0f;
+    }
+    if (type == "cargoSpec1" || type == "cargoSpec2") {
+        values.specialCargoPlaces += (type == "cargoSpec1" ? 1.0f : 2.0f) * w;
+        return 0.0f;
+    }
+    if (type == "cargo2+battery2" || type == "cargoSpec1+battery2") {
+        if (type == "cargo2+battery2")
+            values.cargoPlaces += 2.0f * w;
+        else
+            values.specialCargoPlaces += w;
+        if (!slot->radiated)
+            values.batteryPlaces += 2.0f * w;
+        return 0.0f;
+    }
+    if (type == "shield") {
+        CalcPartShield(slot, shieldDirections, values.shields, w);
+        return 0.0f;
+    }
+    if (type == "nothing")
+        return 0.0f;
+    if (type == "explosive") {
+        values.explosives += w;
+        return CalcPartInside(slot, w);
+    }
+    if (type == "ingot") {
+        CalcPartIngot(slot, values.ingotCounts, values.ingotAmounts, w);
+        // An ingot protects its outer side like plating.
+        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
+        return 0.0f;
+    }
+    if (type == "radioactive") {
+        SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+        return w *
+               (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
+                20.0f * float(rules.mostRadioactvieTilesBonus) + 20.0f * float(rules.leastRadioactvieTilesPenalty) +
+                25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
+                25.0f * float(rules.radioactiveIngotPairBonus));
+    }
+    if (type == "booze") {
+        values.fragile += w;
+        return CalcPartInside(slot, w);
+    }
+    if (type == "catapult") {
+        CalcCatapult(slot, cover1, values.gunStrength, w);
+        return 0.0f;
+    }
+    return result;
+}
+
+float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w)
+{
+    if (type == "engine" || type == "gun+engine")
+        return w;
+    if (type == "engineDouble") {
+        doubleEngines += w;
+        return 1.8f * w;
+    }
+    return 0.0f;
+}
+
+float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const
+{
+    bool const twoWay = type == "gunBidirect";
+    float base = 0.0f;
+    if (type == "gun" || type == "gun+engine")
+        base = 1.0f;
+    else if (type == "gunDouble" || twoWay) {
+        base = 1.5f;
+        doubleCannons += w;
+    }
+    ShipPart* const part = slot->HeldPart();
+    // An empty cell with open space above can take the barrel forward; else it is sideways.
+    int const r = part ? ((part->rotation % 4) + 4) % 4 : (neighbour(slot, 0) ? 1 : 0);
+    if (r == 0)
+        return base * w;
+    if (r == 3 && twoWay)
+        return 1.5f * w;
+    return twoWay ? 1.0f * w : 0.5f * base * w;
+}
+
+void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot, Cover& cover, float w) const
+{
+    int32_t const x = columnOf(slot);
+    int32_t const y = rowOf(slot);
+    if (x < 0 || y < 0 || uint32_t(x) >= cover.width || uint32_t(y) >= cover.height)
+        return;
+    auto rowsAround = [&](float amount) {
+        std::vector<int32_t> rows{y};
+        if (uint32_t(y + 1) < cover.height)
+            rows.push_back(y + 1);
+        if (y >= 2)
+            rows.push_back(y - 1);
+        return std::make_pair(rows, amount);
+    };
+    auto addRows = [&](std::vector<float>& side, float amount) {
+        for (int32_t row : rowsAround(amount).first)
+            side[size_t(row)] += amount;
+    };
+    ShipPart* const part = slot->HeldPart();
+    if (!part) {
+        // The rotation is not known yet.
+        cover.top[size_t(x)] += w / 4.0f;
+        addRows(cover.right, w / 16.0f);
+        cover.bottom[size_t(x)] += w / 64.0f;
+        addRows(cover.left, w / 256.0f);
+        return;
+    }
+    bool const twoWay = type == "gunBidirect";
+    switch (((part->rotation % 4) + 4) % 4) {
+    case 0:
+        cover.top[size_t(x)] += w;
+        if (twoWay)
+            addRows(cover.right, w);
+        break;
+    case 1:
+        addRows(cover.right, w);
+        if (twoWay)
+            cover.bottom[size_t(x)] += w;
+        break;
+    case 2:
+        cover.bottom[size_t(x)] += w;
+        if (twoWay)
+            addRows(cover.left, w);
+        break;
+    default:
+        addRows(cover.left, w);
+        if (twoWay)
+            cover.top[size_t(x)] += w;
+        break;
+    }
+}
+
+void BuildingAI::CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2, Cover& cover3, float w) const
+{
+    int32_t const x = columnOf(slot);
+    int32_t const y = rowOf(slot);
+    ShipPart* const part = slot->HeldPart();
+    // Sides in direction order: up, right, down, left.
+    bool const edge[4] = {IsOnTopEdge(slot), IsOnRightEdge(slot), IsOnBottomEdge(slot), IsOnLeftEdge(slot)};
+    for (int d = 0; d < 4; ++d) {
+        if (!edge[d])
+            continue;
+        float amount = w / 2.0f;
+        if (part) {
+            if (part->getConnectorInDirPartRotated(d) != 0)
+                continue;
+            amount = w;
+        }
+        for (Cover* cover : {&cover1, &cover2, &cover3}) {
+            std::vector<float>& line = d == 0   ? cover->top
+                                       : d == 1 ? cover->right
+                                       : d == 2 ? cover->bottom
+                                                : cover->left;
+            size_t const at = size_t(d == 0 || d == 2 ? x : y);
+            if (at < line.size())
+                line[at] += amount;
+        }
+    }
+}
+
+void BuildingAI::CalcPartShield(ShipSlot* slot, float shieldDirections[4], float& shields, float w) const
+{
+    shields += w;
+    ShipPart* const part = slot->HeldPart();
+    if (!part) {
+        for (int d = 0; d < 4; ++d)
+            shieldDirections[d] += w / 2.0f;
+        return;
+    }
+    int const r = ((part->rotation % 4) + 4) % 4;
+    shieldDirections[r] += w;
+    shieldDirections[(r + 1) % 4] += w;
+}
+
+float BuildingAI::CalcPartInside(ShipSlot* slot, float w) const
+{
+    float sum = 0.0f;
+    for (int d = 0; d < 4; ++d)
+        sum += neighbour(slot, d) ? 5.0f : -200.0f;
+    return sum * w;
+}
+
+void BuildingAI::CalcPartIngot(ShipSlot* slot, IngotValues& counts, IngotValues& amounts, float w) const
+{
+    bool const missingUp = !neighbour(slot, 0);
+    bool const missingRight = !neighbour(slot, 1);
+    bool const missingLeft = !neighbour(slot, 3);
+    bool const exposed = (missingUp || missingRight || missingLeft) && neighbour(slot, 2);
+    ShipPart* const part = slot->HeldPart();
+    if (!part) {
+        int const at = exposed ? 0 : 1;
+        amounts[at] += 4.0f * w;
+        counts[at] += w;
+        return;
+    }
+    auto const* ingot = dynamic_cast<const ShipPartIngot*>(part);
+    float const v = float(int32_t(float(ingot ? ingot->weight : 0) * w));
+    int at = 1;
+    if (exposed) {
+        bool const open = (missingUp && part->getConnectorInDirPartRotated(0)) ||
+                          (missingRight && part->getConnectorInDirPartRotated(1)) ||
+                          (missingLeft && part->getConnectorInDirPartRotated(3));
+        at = open ? 2 : 0;
+    }
+    amounts[at] += v;
+    counts[at] += 1.0f;
+}
+
+void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, float w) const
+{
+    int32_t const x = columnOf(slot);
+    int32_t const y = rowOf(slot);
+    ShipPart* const part = slot->HeldPart();
+    for (int i = 0; i < 4; ++i) {
+        float c = 0.0f;
+        Ptr<ShipPart> const joined = part && ship ? ship->GetNeighbouringConnectedPart(part, i) : nullptr;
+        if (joined) {
+            if (joined->type && joined->type->IsCargoType())
+                c = 0.8f;
+            else if (joined->type && joined->type->IsCabinType())
+                gunStrength += 0.6f * w;
+        } else if (part) {
+            // The tile's own connector on the far side of i, its rotation left aside.
+            ShipSlot* const next = neighbour(slot, i);
+            if (part->getConnectorInDir((4 - i) % 4) != 0 && next && next->buildDistance > 0)
+                c = 0.2f;
+        }
+        if (c == 0.0f)
+            continue;
+        gunStrength += c * w;
+        if (size_t(x) < cover.top.size()) {
+            cover.top[size_t(x)] += c * w;
+            cover.bottom[size_t(x)] += c * w;
+        }
+        if (size_t(y) < cover.left.size()) {
+            cover.left[size_t(y)] += c * w;
+            cover.right[size_t(y)] += c * w;
+        }
+    }
+}
+
+float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan,
+                            float w) const
+{
+    ShipPart* const module = slot->HeldPart();
+    if (!module) {
+        int cabins = 0;
+        for (int d = 0; d < 4; ++d) {
+            ShipSlot* const next = neighbour(slot, d);
+            if (next && isPlainCabin(next->HeldPart()))
+                ++cabins;
+        }
+        if (type == "alienEngine")
+            brown += w / float(5 - cabins);
+        else if (type == "alienGun")
+            purple += w / float(5 - cabins);
+        return 60.0f * w;
+    }
+    int freeSides = 0;
+    bool usableCabin = false;
+    for (int d = 0; d < 4; ++d) {
+        ShipSlot* const next = neighbour(slot, d);
+        if (!next || module->getConnectorInDirPartRotated(d) == 0)
+            continue;
+        ShipPart* const other = next->HeldPart();
+        if (!other) {
+            if (next->buildDistance > 0)
+                ++freeSides;
+            continue;
+        }
+        if (!isPlainCabin(other))
+            continue;
+        // A cabin beside another alien module already serves that one.
+        bool taken = false;
+        for (int look = 0; look < 4 && !taken; ++look) {
+            if (module->getConnectorInDirPartRotated(look) == 0)
+                continue;
+            ShipSlot* const beside = neighbour(next, look);
+            ShipPart* const besidePart = beside ? beside->HeldPart() : nullptr;
+            taken = besidePart && besidePart != module && besidePart->type && besidePart->type->IsAlienType();
+        }
+        usableCabin = usableCabin || !taken;
+    }
+    float const base = IsOnEdge(slot) ? -100.0f : 0.0f;
+    if (!usableCabin)
+        return (base + 30.0f * float(freeSides)) * w;
+    if (type == "alienEngine" || type == "alienSpecEngine")
+        brown += w;
+    else if (type == "alienGun" || type == "alienSpecGun")
+        purple += w;
+    else if (type == "alienSpec")
+        cyan += w;
+    return base * w;
+}
+
+float BuildingAI::HowFits(const Kiln::String& type, ShipSlot* slot)
+{
+    if (!slot)
+        return 0.0f;
+    bool const up = neighbour(slot, 0) != nullptr;
+    bool const right = neighbour(slot, 1) != nullptr;
+    ShipSlot* const below = neighbour(slot, 2);
+    bool const down = below != nullptr;
+    bool const left = neighbour(slot, 3) != nullptr;
+    bool const all = up && right && down && left;
+    if (isNamed(type, {"nothing", "alienEngine", "alienGun"}))
+        return 0.01f;
+    if (enginesWanted && (type == "engine" || type == "engineDouble"))
+        return !below || below->buildDistance < 0 ? 15.0f : 0.1f;
+    if (type == "gun" || type == "gunDouble")
+        return !up ? 1.2f : (!right || !left) ? 0.3f : !down ? 0.2f : 0.0f;
+    if (type == "explosive")
+        return !up ? 0.0f : all ? 0.41f : 0.0f;
+    if (type == "ingot")
+        return !up ? 0.1f : all ? 0.0f : 0.1f;
+    ShipPartType const* const named = namedType(type);
+    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == "radioactive" || type == "booze")
+        return 0.0f;
+    return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
+}
+
+bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
+{
+    if (!part || !slot || !ship || slot->HeldPart() || dynamic_cast<ShipSlot*>(part->GetParent()))
+        return false;
+    int32_t const rotation = part->rotation;
+    float const model = part->modelValues[TEV::Component::PARAM_ANGLE];
+    float const animated = part->animatedValues[TEV::Component::PARAM_ANGLE];
+    part->setPartRotation(r);
+    bool const fits = ShipBuildRuleHelper::validatePartWithGivenRot(*ship, unsigned(slot->index), part);
+    part->rotation = rotation;
+    part->modelValues.Set(TEV::Component::PARAM_ANGLE, model);
+    part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
+    return fits;
+}
+
+// ---- Artifact cells ----
+
+void BuildingAI::SetArtifactDesire()
+{
+    MissionDescription* mission = runningMission();
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    using WinCondition = MissionDescriptionTypes::WinCondition;
+    if ((mission && mission->winConditions.GetWinCondition(WinCondition::DeliverSingleArtifact)) ||
+        rules.giveupIfNoSingleArtifact || rules.giveupIfNoArtifact)
+        singleWanted = true;
+    if ((mission && mission->winConditions.GetWinCondition(WinCondition::DeliverDoubleArtifact)) ||
+        rules.giveupIfNoDoubleArtifact)
+        doubleWanted = true;
+}
+
+int32_t BuildingAI::GetArtifactRowValue(int32_t row) const
+{
+    int32_t n = 0;
+    for (int32_t c = 0; ship && plan && c < int32_t(plan->width); ++c)
+        n += ship->GetSlot(c, row) ? 1 : 0;
+    return n;
+}
+
+int32_t BuildingAI::GetArtifactColumnVale(int32_t column) const
+{
+    int32_t n = 0;
+    for (int32_t r = 0; ship && plan && r < int32_t(plan->height); ++r)
+        n += ship->GetSlot(column, r) ? 1 : 0;
+    return n;
+}
+
+void BuildingAI::FindSlotsForArtifacts()
+{
+    if (!singleWanted && !doubleWanted)
+        return;
+    struct Candidate {
+        int64_t index;
+        int32_t columnCount;
+        int32_t rowCount;
+    };
+    std::vector<Candidate> candidates;
+    // In grid order, so that equal candidates keep it through the stable sorts.
+    for (uint32_t index : sortedIndices()) {
+        Ptr<ShipSlot> const slot = ship ? ship->GetSlot(int(index)) : nullptr;
+        if (!slot || slot->HeldPart())
+            continue;
+        candidates.push_back(
+            {int64_t(index), GetArtifactColumnVale(columnOf(slot.Get())), GetArtifactRowValue(rowOf(slot.Get()))});
+    }
+    if (candidates.empty()) {
+        singleWanted = doubleWanted = false;
+        return;
+    }
+    int const n = int(candidates.size());
+    auto draw = [this](int count) { return count > 0 ? Kiln::Random::ToIndex(random.GetRand(), count) : 0; };
+    if (doubleWanted) {
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.columnCount + a.rowCount < b.columnCount + b.rowCount;
+        });
+        doubleChoice = candidates[size_t(draw(n / 4))].index;
+    }
+    if (singleWanted) {
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return std::min(a.columnCount, a.rowCount) < std::min(b.columnCount, b.rowCount);
+        });
+        int32_t const width = plan && plan->width > 0 ? int32_t(plan->width) : 1;
+        bool found = false;
+        for (int attempt = 0; attempt <= 20 && !found; ++attempt) {
+            Candidate const& c = candidates[size_t(draw(n / std::max(4 - attempt, 1)))];
+            bool const clash = doubleWanted && (c.index == doubleChoice || c.index % width == doubleChoice % width ||
+                                                c.index / width == doubleChoice / width);
+            if (clash)
+                continue;
+            singleChoice = c.index;
+            singleOrientation = c.rowCount < c.columnCount;
+            found = true;
+        }
+        if (!found)
+            singleWanted = false;
+    }
+}
+
+bool BuildingAI::IsArtifacted(const ShipSlot* slot) const
+{
+    return slot && reservedSlots.count(slot->index) > 0;
+}
+
+void BuildingAI::ArtifactSlots(ShipSlot* slot, bool column, bool row)
+{
+    if (!slot || !ship || !plan)
+        return;
+    int32_t const x = columnOf(slot);
+    int32_t const y = rowOf(slot);
+    for (int32_t r = 0; column && r < int32_t(plan->height); ++r)
+        if (Ptr<ShipSlot> const other = ship->GetSlot(x, r); other && other.Get() != slot)
+            reservedSlots.insert(other->index);
+    for (int32_t c = 0; row && c < int32_t(plan->width); ++c)
+        if (Ptr<ShipSlot> const other = ship->GetSlot(c, y); other && other.Get() != slot)
+            reservedSlots.insert(other->index);
+}
+
+void BuildingAI::SetArtifactedSlots()
+{
+    reservedSlots.clear();
+    if (!ship)
+        return;
+    if (singleWanted || placedSingle >= 0) {
+        if (placedSingle >= 0) {
+            ShipSlot* const slot = ship->GetSlot(int(placedSingle)).Get();
+            ShipPart* const part = slot ? slot->HeldPart() : nullptr;
+            bool const upright = part && (part->rotation % 2) == 0;
+            ArtifactSlots(slot, upright, !upright);
+        } else {
+            ArtifactSlots(ship->GetSlot(int(singleChoice)).Get(), !singleOrientation, singleOrientation);
+        }
+    }
+    if (doubleWanted || placedDouble >= 0) {
+        int64_t const at = placedDouble >= 0 ? placedDouble : doubleChoice;
+        ArtifactSlots(ship->GetSlot(int(at)).Get(), true, true);
+    }
+}
+
+void BuildingAI::CheckPlaceArifact(ShipPart* part, ShipSlot* slot, bool keep)
+{
+    if (!slot)
+        return;
+    Kiln::String const& type = typeOf(part);
+    if (type == "artifactI" || type == "artifactX") {
+        (type == "artifactI" ? placedSingle : placedDouble) = slot->index;
+        SetArtifactedSlots();
+        (type == "artifactI" ? singleWanted : doubleWanted) = false;
+        return;
+    }
+    if (singleWanted && slot->index == singleChoice) {
+        if (keep) {
+            singleAlternative = singleChoice;
+            singleAlternativeOrientation = singleOrientation;
+        } else {
+            singleChoice = singleAlternative;
+            singleOrientation = singleAlternativeOrientation;
+        }
+        FindSlotsForArtifacts();
+        return;
+    }
+    if (doubleWanted && slot->index == doubleChoice) {
+        if (keep)
+            doubleAlternative = doubleChoice;
+        else
+            doubleChoice = doubleAlternative;
+        FindSlotsForArtifacts();
+        return;
+    }
+    Ptr<ShipSlot> const single = singleWanted && ship ? ship->GetSlot(int(singleChoice)) : nullptr;
+    Ptr<ShipSlot> const twin = doubleWanted && ship ? ship->GetSlot(int(doubleChoice)) : nullptr;
+    if ((single && single->buildDistance < 1) || (twin && twin->buildDistance <= 0))
+        FindSlotsForArtifacts();
+}
+
+void BuildingAI::CheckRemoveArifact(ShipPart* part, ShipSlot* slot)
+{
+    if (!slot)
+        return;
+    Kiln::String const& type = typeOf(part);
+    if (type == "artifactI" || type == "artifactX") {
+        (type == "artifactI" ? placedSingle : placedDouble) = -1;
+        (type == "artifactI" ? singleWanted : doubleWanted) = true;
+        SetArtifactedSlots();
+        return;
+    }
+    if (singleWanted && slot->index == singleChoice) {
+        std::swap(singleChoice, singleAlternative);
+        std::swap(singleOrientation, singleAlternativeOrientation);
+        SetArtifactedSlots();
+    } else if (doubleWanted && slot->index == doubleChoice) {
+        std::swap(doubleChoice, doubleAlternative);
+        SetArtifactedSlots();
+    }
+}
+
+void BuildingAI::SetRadiation()
+{
+    if (!ship)
+        return;
+    for (uint32_t index : sortedIndices()) {
+        Ptr<ShipSlot> const slot = ship->GetSlot(int(index));
+        if (!slot)
+            continue;
+        bool near = false;
+        for (Ptr<ShipSlot> const& around : ship->GetAdjacentSlots(slot.Get())) {
+            ShipPart* const other = around ? around->HeldPart() : nullptr;
+            near = near || (other && other->type && other->type->IsRadioactiveType());
+        }
+        slot->radiated = near;
+    }
+}
+
+void BuildingAI::ClearSlotsHowFitsBuffer(ShipSlot* slot)
+{
+    if (!slot)
+        return;
+    slot->fitCacheDirty = true;
+    for (int d = 0; d < 4; ++d)
+        if (ShipSlot* const next = neighbour(slot, d))
+            next->fitCacheDirty = true;
+}
+
+void BuildingAI::ClearSlotsHowFitsBufferByRules(ShipSlot* slot, ShipPart* part)
+{
+    if (!slot || !part || !part->type)
+        return;
+    int const r = ((part->rotation % 4) + 4) % 4;
+    ShipPartType const& type = *part->type;
+    int direction = -1;
+    if (type.freeBackRule)
+        direction = 2;
+    else if (type.freeFrontRule)
+        direction = r;
+    else if (type.freeRightRule)
+        direction = (r + 1) % 4;
+    if (direction >= 0)
+        if (ShipSlot* const next = neighbour(slot, direction))
+            ClearSlotsHowFitsBuffer(next);
 }
 
 }  // namespace KQ

@@ -1,14 +1,20 @@
-// The building phase's computer opponent: the player it builds for, its tuning and the seed
-// of its own random numbers. The kinds differ by building mode; their moves come with the
-// building AI itself.
+// The building phase's computer opponent: the player it builds for, its tuning, its own
+// random numbers and its estimate of the coming cards; what one tile type brings on one cell
+// of the ship and how well a type suits an empty cell; and the cells it keeps for the
+// artifacts a mission wants. The kinds differ by building mode and add their moves.
 #ifndef KQ_BUILDING_AI_H
 #define KQ_BUILDING_AI_H
 
 #include "KQAISettings.h"
+#include "KQFlightNeeds.h"
 
+#include "KQShipPlan.h"
+
+#include "Kiln/KilnRandom.h"
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace KQ {
@@ -16,35 +22,159 @@ namespace KQ {
 class AdventureCardPile;
 class Player;
 class Ship;
+class ShipPart;
+class ShipSlot;
+class SingleFlightEvaluationDescription;
+
+// [0] on an exposed edge with no connector open outward, [1] not on an exposed edge, [2] on
+// an exposed edge with a connector open outward.
+struct IngotValues {
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    float& operator[](int i) { return values[i]; }
+    float operator[](int i) const { return values[i]; }
+};
+
+// What the tiles of an evaluation pass bring, each with its weight; zeroed by the caller.
+struct ShipValues {
+    float gunStrength = 0.0f;
+    float engineStrength = 0.0f;
+    float crewPlaces = 0.0f;
+    float cargoPlaces = 0.0f;
+    float specialCargoPlaces = 0.0f;
+    float batteryPlaces = 0.0f;
+    float doubleCannons = 0.0f;
+    float shields = 0.0f;
+    float doubleEngines = 0.0f;
+    float purpleAlienPlaces = 0.0f;
+    float brownAlienPlaces = 0.0f;
+    float cyanAlienPlaces = 0.0f;
+    float explosives = 0.0f;
+    IngotValues ingotCounts;
+    IngotValues ingotAmounts;
+    float fragile = 0.0f;
+};
 
 class BuildingAI : public Kiln::RefCount {
 public:
+    // How well each line of the ship is protected on each side: top and bottom per column,
+    // left and right per row.
+    struct Cover {
+        Cover() = default;
+        void Resize(uint32_t width, uint32_t height);
+        void Clear();
+        std::vector<float> top, bottom, left, right;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+
     BuildingAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
     ~BuildingAI() override;
 
     Player* GetPlayer() const { return player; }
     AISettings* GetSettings() const { return settings.Get(); }
     unsigned GetSeed() const { return seed; }
-    // The ship it builds, once its player has one.
-    virtual void SetShip(Kiln::RefCountedPtr<Ship> value) { ship = value.Get(); }
+    // The ship it builds, once its player has one: the covers take the plan's size, and the
+    // artifact cells are chosen.
+    virtual void SetShip(Kiln::RefCountedPtr<Ship> value);
     Ship* GetShip() const { return ship; }
     // One frame of building, while the build scene runs; the kinds make their moves here.
     virtual void Process(float dtMs) { (void)dtMs; }
-    // Picks one of its player's plans for the round by its own generator (so the game's is
-    // left alone), sends the choice as its player's event and answers 0: nothing more to do.
-    int ChoosePlanIndex();
-    // The player has looked at the pile: the AI remembers it, once.
+    // The player has looked at the pile: its cards join the estimate as revealed, and the
+    // AI remembers the pile by its number, once.
     void AdvPileSeen(AdventureCardPile* pile);
-    const std::vector<Ptr<AdventureCardPile>>& GetSeenPiles() const { return seenPiles; }
+    const std::set<int>& GetSeenPiles() const { return seenPiles; }
+    FlightNeeds& GetFlightNeeds() { return needs; }
+    // Picks one of the plans the round's class offers this device's player, with the game's
+    // random numbers (the only draw an AI makes from them), and sends the choice in its
+    // player's name. With no plan offered it draws and sends nothing. Answers 0: the choice
+    // arrives as that event.
+    virtual int ChoosePlanIndex();
+
+    // ---- Evaluation ----
+    // The scoring rules of the ship plan's class in the running mission (defaults without).
+    SingleFlightEvaluationDescription GetCurrentEvaluationDescription() const;
+    // What the type brings on the cell (the tile in it, or hoped for with the cell empty),
+    // weighted by w; cannons and catapults write the first cover, plating and ingots all three.
+    float CalcPart(const Kiln::String& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1, Cover& cover2,
+                   Cover& cover3, float shieldDirections[4]);
+    // How well the type suits the empty cell.
+    virtual float HowFits(const Kiln::String& type, ShipSlot* slot);
+    float CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const;
+    void CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot, Cover& cover, float w) const;
+    void CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2, Cover& cover3, float w) const;
+    void CalcPartShield(ShipSlot* slot, float shieldDirections[4], float& shields, float w) const;
+    float CalcPartInside(ShipSlot* slot, float w) const;
+    void CalcPartIngot(ShipSlot* slot, IngotValues& counts, IngotValues& amounts, float w) const;
+    void CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, float w) const;
+    float CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan, float w) const;
+    static float CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w);
+    static float CalcPartCabin(float w) { return 2.0f * w; }
+    bool IsOnLeftEdge(ShipSlot* slot) const;
+    bool IsOnTopEdge(ShipSlot* slot) const;
+    bool IsOnRightEdge(ShipSlot* slot) const;
+    bool IsOnBottomEdge(ShipSlot* slot) const;
+    bool IsOnEdge(ShipSlot* slot) const;
+
+    // Whether the tile, not yet on the ship, fits the empty cell turned r quarter turns; the
+    // tile keeps its own rotation and look.
+    bool CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const;
+
+    // ---- Artifact cells ----
+    void SetArtifactDesire();
+    void FindSlotsForArtifacts();
+    void SetArtifactedSlots();
+    void ArtifactSlots(ShipSlot* slot, bool column, bool row);
+    bool IsArtifacted(const ShipSlot* slot) const;
+    int32_t GetArtifactRowValue(int32_t row) const;
+    int32_t GetArtifactColumnVale(int32_t column) const;
+    void CheckPlaceArifact(ShipPart* part, ShipSlot* slot, bool keep);
+    void CheckRemoveArifact(ShipPart* part, ShipSlot* slot);
+    // Every cell's irradiated flag, from the radioactive tiles around it (diagonals too).
+    void SetRadiation();
+    // The fit caches of the cell and its four neighbours are stale.
+    void ClearSlotsHowFitsBuffer(ShipSlot* slot);
+    // Those the tile's build rules look at: behind an engine, before a barrel.
+    void ClearSlotsHowFitsBufferByRules(ShipSlot* slot, ShipPart* part);
+
+    bool singleWanted = false;
+    bool doubleWanted = false;
+    // Grid indices, -1 for none; an orientation is true when the cell's row is the shorter line.
+    int64_t singleChoice = -1;
+    bool singleOrientation = false;
+    int64_t singleAlternative = -1;
+    bool singleAlternativeOrientation = false;
+    int64_t doubleChoice = -1;
+    int64_t doubleAlternative = -1;
+    int64_t placedSingle = -1;
+    int64_t placedDouble = -1;
+    // Kept for the artifacts, by grid index.
+    std::set<int64_t> reservedSlots;
+    bool enginesWanted = true;
+    Cover covers[3];
+
+protected:
+    Kiln::Random random;
 
 private:
+    // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null.
+    ShipSlot* neighbour(ShipSlot* slot, int direction) const;
+    int32_t columnOf(const ShipSlot* slot) const;
+    int32_t rowOf(const ShipSlot* slot) const;
+    // A cell counts as part of the ship while its build distance is 0 or more.
+    bool counts(int32_t column, int32_t row) const;
+    // The plan's cells, in grid order (the plan keeps them unordered).
+    std::vector<uint32_t> sortedIndices() const;
+
     // The player owns its AI: a counted link back would keep both alive.
     Player* player;
     // The player owns the ship as well.
     Ship* ship = nullptr;
+    ShipPlan* plan = nullptr;
     Ptr<AISettings> settings;
     unsigned seed;
-    std::vector<Ptr<AdventureCardPile>> seenPiles;
+    FlightNeeds needs;
+    // By pile number: the same on every device, whatever the piles' addresses.
+    std::set<int> seenPiles;
 };
 
 }  // namespace KQ

@@ -401,6 +401,7 @@ void Game::init()
     AddPlatformServices(Kiln::Utils::getDeviceType());
 
     loadShipPlans();
+    loadOpponents();
     chatMessageImages = Kiln::File::fileExists("chatMsgImages.yaml") ? Kiln::Config::LoadFromYaml("chatMsgImages.yaml")
                                                                      : Ptr<Kiln::Config>();
     if (!chatMessageImages)
@@ -667,12 +668,20 @@ void Game::LoadGameData()
 {
     loadTileTypes();
     loadShipPlans();
+    loadOpponents();
 }
 
 void Game::loadTileTypes()
 {
     if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
         types->LoadAllFromFile("parts/types.yaml");
+}
+
+void Game::loadOpponents()
+{
+    aiInfos.LoadAIInfos();
+    if (aiInfos.opponents.empty())
+        S3E_TRACE("GAME", "Opponents: none found in \"aiConfigs/default/\"");
 }
 
 void Game::loadShipPlans()

@@ -4,6 +4,7 @@
 #ifndef KQ_GAME_H
 #define KQ_GAME_H
 
+#include "KQAIInfoList.h"
 #include "KQAnalytics.h"
 #include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
@@ -90,12 +91,19 @@ public:
     // the English one; empty when there is none.
     Kiln::String GetRuleBookPath() const;
 
-    // Loads the data every game needs: the tile-type catalogue and the plan catalogue.
+    // Loads the data every game needs: the tile-type catalogue, the plan catalogue and the
+    // computer opponents.
     void LoadGameData();
     // A mission can be played: the tile-type catalogue was read whole. A damaged or missing
     // catalogue leaves a trace line at start-up and the game refuses missions.
     bool CanStartMission() const;
     ShipPlanHelper& GetShipPlanHelper() { return *shipPlanHelper; }
+    AIInfoList& GetAIInfoList() { return aiInfos; }
+    AIInfo* GetAIInfo(const Kiln::String& id, bool alsoExtra) const { return aiInfos.GetAIInfo(id, alsoExtra); }
+    AIInfo* GetAIInfo(bool turnBased, AISettings::EDifficulty difficulty, AIInfo::ECharacter character) const
+    {
+        return aiInfos.GetAIInfo(turnBased, difficulty, character);
+    }
     // A saved game replays into a session of the game: its information file gives the
     // mission, which starts as resumed. A missing or damaged information file is refused
     // with a notice (null); nothing is deleted and the running game goes on.
@@ -348,6 +356,7 @@ protected:
 private:
     void loadTileTypes();
     void loadShipPlans();
+    void loadOpponents();
     void loadProfiles();
     void loadUserOnlineGamesInfo();
     void updateCampaignScript();
@@ -360,6 +369,7 @@ private:
     int lastScreenHeight = 0;
     TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    AIInfoList aiInfos;
     Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;
     // The load marker was written and not yet deleted.

@@ -1,6 +1,7 @@
 #include "KQPlayer.h"
 #include "KQOrdinalToken.h"
 
+#include "KQAIInfo.h"
 #include "KQAlterEgoBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"
 #include "KQGame.h"
@@ -18,6 +19,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnRandom.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include <algorithm>
@@ -84,10 +86,7 @@ Kiln::String aiNameOf(const Kiln::String& idName)
     Ptr<TEV::StringManager> const strings = game ? game->GetStringManager(Kiln::String("aiStrings")) : nullptr;
     if (!strings)
         return Kiln::String();
-    std::string key = idName.c_str();
-    if (std::string::size_type const at = key.find("_pap"); at != std::string::npos)
-        key.erase(at, 4);
-    return strings->Msg(Kiln::String(key.c_str()));
+    return strings->Msg(AIInfo::WithoutPap(idName));
 }
 
 }  // namespace
@@ -160,13 +159,14 @@ void Player::CreateBuildingAI()
     Game* game = GetZUDeze();
     if (!HasAI() || !game || !game->missionHandler)
         return;
-    unsigned const seed = unsigned(1000.0f * game->GetRandom().GetRand());
+    // 0 to 999: a draw of exactly 1 must not give 1000.
+    unsigned const seed = unsigned(Kiln::Random::ToIndex(game->GetRandom().GetRand(), 1000));
     Ptr<Player> const self(this);
     if (game->missionHandler->description.isTutorial)
         buildingAI = new TuTBuildingRealAI(self, aiSettings, seed);
     else if (game->missionHandler->description.gameType == 0)
         buildingAI = new BuildingRealAI(self, aiSettings, seed);
-    else if (aiSettings->idName == "alterEgo")
+    else if (aiSettings->idName == OpponentId("alterEgo"))
         buildingAI = new AlterEgoBuildingPaPAI(self, aiSettings, seed);
     else
         buildingAI = new BuildingPaPAI(self, aiSettings, seed);

@@ -106,6 +106,9 @@ public:
     bool fitCacheDirty = true;
     bool basic = false;
     bool radiated = false;
+    // Kept by the building AIs: 0 with a tile, n > 0 steps from the built part, -1
+    // unreachable, -2 not buildable.
+    int32_t buildDistance = 0;
     int32_t index;
     bool ghost = false;
     EGraphicsState graphicsState = Normal;

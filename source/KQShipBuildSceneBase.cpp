@@ -23,6 +23,7 @@
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVEventSession.h"
 

@@ -1084,38 +1084,65 @@ struct KeptBlock {
 
 thread_local KeptBlock keptEntries;
 
+// The pool of the load running on this thread, whose mappings take their lists from it.
+thread_local ConfigNodePool* entryPool = nullptr;
+
 }  // namespace
 
+ConfigEntryPoolScope::ConfigEntryPoolScope(ConfigNodePool& pool) : previous(entryPool)
+{
+    entryPool = &pool;
+}
+
+ConfigEntryPoolScope::~ConfigEntryPoolScope()
+{
+    entryPool = previous;
+}
+
+// Every list is preceded by the word of a pooled node: the pool block it lives in, or null
+// for a list on the heap.
 void* AllocateConfigEntries(std::size_t bytes)
 {
-    if (bytes < kKeptBlockMin || keptEntriesGone)
-        return ::operator new(bytes);
-    KeptBlock& kept = keptEntries;
-    if (kept.block && kept.bytes >= bytes && kept.bytes / 2 <= bytes) {
-        void* const block = kept.block;
-        kept.block = nullptr;
-        kept.bytes = 0;
-        return block;
+    if (ConfigNodePool* const pool = entryPool)
+        return pool->allocate(bytes);
+    std::size_t const total = kNodeHeader + bytes;
+    void* raw = nullptr;
+    if (total >= kKeptBlockMin && !keptEntriesGone) {
+        KeptBlock& kept = keptEntries;
+        if (kept.block && kept.bytes >= total && kept.bytes / 2 <= total) {
+            raw = kept.block;
+            kept.block = nullptr;
+            kept.bytes = 0;
+        }
     }
-    return ::operator new(bytes);
+    if (raw == nullptr)
+        raw = ::operator new(total);
+    *static_cast<ConfigNodePool::Block**>(raw) = nullptr;
+    return static_cast<char*>(raw) + kNodeHeader;
 }
 
 void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept
 {
     if (block == nullptr)
         return;
-    if (bytes < kKeptBlockMin || bytes > kKeptBlockMax || keptEntriesGone) {
-        ::operator delete(block);
+    if (ConfigNodePool::Block* const pooled = headerOf(block)) {
+        releaseFromBlock(pooled, 1);
+        return;
+    }
+    void* const raw = static_cast<char*>(block) - kNodeHeader;
+    std::size_t const total = kNodeHeader + bytes;
+    if (total < kKeptBlockMin || total > kKeptBlockMax || keptEntriesGone) {
+        ::operator delete(raw);
         return;
     }
     KeptBlock& kept = keptEntries;
-    if (bytes > kept.bytes) {
+    if (total > kept.bytes) {
         ::operator delete(kept.block);
-        kept.block = block;
-        kept.bytes = bytes;
+        kept.block = raw;
+        kept.bytes = total;
         return;
     }
-    ::operator delete(block);
+    ::operator delete(raw);
 }
 
 }  // namespace detail

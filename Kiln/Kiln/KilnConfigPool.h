@@ -79,6 +79,21 @@ private:
     std::size_t handedOut = 0;
 };
 
+namespace detail {
+// While one lives, the entry lists of the mappings made on this thread come from the pool
+// too: a load of thousands of small mappings then makes no heap allocation for each.
+class ConfigEntryPoolScope {
+public:
+    explicit ConfigEntryPoolScope(ConfigNodePool& pool);
+    ~ConfigEntryPoolScope();
+    ConfigEntryPoolScope(ConfigEntryPoolScope const&) = delete;
+    ConfigEntryPoolScope& operator=(ConfigEntryPoolScope const&) = delete;
+
+private:
+    ConfigNodePool* previous;
+};
+}  // namespace detail
+
 }  // namespace Kiln
 
 #endif

@@ -25,7 +25,7 @@ namespace {
 
 // The entries of the elements being built, gathered on a stack shared by the whole walk;
 // an element's mapping is made once, from entries already in key order. Nodes come from
-// one pool.
+// one pool, and so do the mappings' entry lists.
 class XmlEntries {
 public:
     // The name stays in the document until the mapping is made; it is copied only then.
@@ -134,6 +134,7 @@ private:
     }
 
     ConfigNodePool pool;
+    detail::ConfigEntryPoolScope lists{pool};
     std::vector<Entry> stack;
     std::vector<Entry*> order;
 };

@@ -265,30 +265,51 @@ FontFT::FontFTInternal::FontFTInternal(const char* filePath, int32_t pixelSize, 
 
 FontFT::FontFTInternal::~FontFTInternal()
 {
-    // The face reads the buffer: it goes first, unless its library took it down already.
+    // The face reads the file: it goes first, unless its library took it down already.
     if (FT_Face live = GetFace())
         FT_Done_Face(live);
 }
+
+struct FontFT::FontFTInternal::FileStream {
+    File file;
+    FT_StreamRec record{};
+
+    // FreeType asks only within the size it was given; a count of 0 is a plain seek.
+    static unsigned long Read(FT_Stream from, unsigned long offset, unsigned char* to, unsigned long count)
+    {
+        File& file = static_cast<FileStream*>(from->descriptor.pointer)->file;
+        if (!file.seek(int(offset), S3E_FILESEEK_SET))
+            return count == 0 ? 1 : 0;
+        if (count == 0)
+            return 0;
+        return file.read(to, int(count)) ? count : 0;
+    }
+    // The file closes with its owner, which outlives the face.
+    static void Close(FT_Stream) {}
+};
 
 int32_t FontFT::FontFTInternal::CreateFTFaceFromFile(const char* filePath)
 {
     if (!_library)
         return -1;
-    File file;
-    if (!filePath || !file.open(filePath, "rb"))
+    auto opened = std::make_unique<FileStream>();
+    if (!filePath || !opened->file.open(filePath, "rb"))
         return -1;
-    const int length = file.getFileSize();
+    const int length = opened->file.getFileSize();
     if (length < 1)
         return -1;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!file.read(bytes.data(), length))
-        return -1;
-    file.close();
+    opened->record.size = static_cast<unsigned long>(length);
+    opened->record.descriptor.pointer = opened.get();
+    opened->record.read = &FileStream::Read;
+    opened->record.close = &FileStream::Close;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &opened->record;
     FT_Face made = nullptr;
-    const FT_Error error = FT_New_Memory_Face(_library, bytes.data(), FT_Long(length), 0, &made);
+    const FT_Error error = FT_Open_Face(_library, &args, 0, &made);
     if (error != 0)
         return int32_t(error);
-    buffer = std::move(bytes);  // the vector's storage moves with it: the face's view stays valid
+    stream = std::move(opened);  // the record stays where it is: the face's stream stays valid
     face = made;
     libraryGeneration = Kiln::libraryGeneration;
     return 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 // FreeType's handle types, declared here so its headers stay out of ours.
@@ -74,8 +75,10 @@ public:
         int32_t yAdjust;
         bool sdf;
         bool hasKerning = false;
-        // The face reads the file from this memory for as long as it lives.
-        std::vector<uint8_t> buffer;
+        // The open file the face reads its tables and glyphs from, for as long as it lives:
+        // only what FreeType keeps is in memory, not the whole file.
+        struct FileStream;
+        std::unique_ptr<FileStream> stream;
         // The library the face belongs to: a face of an earlier library is never touched.
         uint32_t libraryGeneration = 0;
     };

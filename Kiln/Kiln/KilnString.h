@@ -74,27 +74,32 @@ KILN_INLINE int findTerminated(char const* hay, int hayLength, char const* needl
     char const first = needle[0];
     if (first == 0)
         return -1;
-    // The second byte is kept apart: most starts that memchr finds fail on it, and a
-    // one-byte needle is done at the first.
     char const second = needle[1];
+    if (second == 0) {
+        void const* const hit = hayLength > 0 ? std::memchr(hay, first, static_cast<std::size_t>(hayLength)) : nullptr;
+        return hit != nullptr ? static_cast<int>(static_cast<char const*>(hit) - hay) : -1;
+    }
+    // Only a start with room for the needle's first two bytes is looked for; those bytes are
+    // tested before the rest, as most starts that memchr finds fail on the second.
     char const* const end = hay + hayLength;
-    for (char const* at = hay; at < end; ++at) {
-        at = static_cast<char const*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+    for (char const* at = hay; end - at >= 2; ++at) {
+        at = static_cast<char const*>(std::memchr(at, first, static_cast<std::size_t>(end - at - 1)));
         if (at == nullptr)
-            return -1;
-        if (second == 0)
-            return static_cast<int>(at - hay);
-        // The text ended inside the needle: no later start can hold it either.
-        if (at + 1 == end)
             return -1;
         if (at[1] != second)
             continue;
-        int k = 2;
-        while (needle[k] != 0 && at + k < end && at[k] == needle[k])
-            ++k;
+        // The rest, up to the needle's end or the text's, one test a byte.
+        std::ptrdiff_t const room = end - at;
+        std::ptrdiff_t k = 2;
+        for (; k < room; ++k) {
+            char const n = needle[k];
+            if ((n == 0) | (at[k] != n))
+                break;
+        }
         if (needle[k] == 0)
             return static_cast<int>(at - hay);
-        if (at + k == end)
+        // The text ended inside the needle: no later start can hold it either.
+        if (k == room)
             return -1;
     }
     return -1;
@@ -277,7 +282,10 @@ public:
         // Stored only when it changes: most texts hold 0 already.
         if (m_findIndex != 0)
             m_findIndex = 0;
-        return detail::findTerminated(c_str(), length(), text);
+        // One test of the kind for both the bytes and the length.
+        if (isBig())
+            return detail::findTerminated(m_area.big.data, static_cast<int>(m_area.big.length), text);
+        return detail::findTerminated(m_area.bytes, kSmallMax - tag(), text);
     }
 
     // ---- Searches that ignore the find index -------------------------------------------------

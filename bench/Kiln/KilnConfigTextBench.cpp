@@ -12,6 +12,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -125,8 +126,21 @@ struct XmlFile {
     std::string hostPath;
 };
 
+// The C library's heap adapts to the program's history: freeing a block that had a mapping of
+// its own raises the size from which blocks get one (and the free room the heap keeps at its
+// top), so that the same load pays page faults for every buffer and tree in one run and none
+// in another, depending on what ran before. Both sides start from the same settled state, the
+// one a game that has run a while is in: one large block taken and given back.
+void settleHeap()
+{
+    void* const block = std::malloc(std::size_t(16) << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void BM_XmlPugixmlDocument(benchmark::State& state)
 {
+    settleHeap();
     XmlFile file;
     if (file.hostPath.empty()) {
         state.SkipWithError("the platform's file system did not start");
@@ -144,6 +158,7 @@ BENCHMARK(BM_XmlPugixmlDocument)->Unit(benchmark::kMillisecond);
 
 void BM_XmlLoad(benchmark::State& state)
 {
+    settleHeap();
     XmlFile file;
     if (file.hostPath.empty()) {
         state.SkipWithError("the platform's file system did not start");

@@ -226,11 +226,9 @@ TEST_F(PlayerGameTest, TheBundlesOpponentsHaveNamesAndTuning)
         EXPECT_STREQ(p->name.c_str(), row.name);
         ASSERT_TRUE(p->HasAI());
         KQ::AISettings const& settings = *p->aiSettings;
-        ASSERT_NE(settings.preferences, nullptr);
-        ASSERT_NE(settings.quality, nullptr);
-        ASSERT_NE(settings.delays, nullptr);
-        EXPECT_GT(settings.delays->GetValueAsInt("pickPartDelay", 0), 0);
-        EXPECT_GT(settings.quality->GetValueAsInt("expectedImprovementInit", 0), 0);
+        EXPECT_GT(settings.speedConstant, 0.0f);
+        EXPECT_GT(settings.pickPartDelay, 0);
+        EXPECT_GT(settings.expectedImprovementInit, 0);
         EXPECT_EQ(std::string(settings.idName.c_str()).find("_pap") != std::string::npos, row.turnBased);
     }
 }
@@ -257,16 +255,17 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
         const char* avatar;
         KQ::AISettings::EDifficulty difficulty;
         float speed, quality, stupidity;
-        bool preferences, quality3;
+        // Whether the preferences and the delays came from files that hold them.
+        bool preferences, delays;
     };
     Row const rows[] = {
-        {"aiConfigs/named.ai", "Ava", "ava", "avatars/ava.png", KQ::AISettings::Hard, 2.0f, 0.5f, 0.25f, true, true},
+        {"aiConfigs/named.ai", "Ava", "ava", "avatars/ava.png", KQ::AISettings::Hard, 2.0f, 0.5f, 0.25f, false, false},
         // The table's text of the id without "_pap"; difficulty words are lower case.
         // Without tuning files of their own: the bundle's base tuning.
-        {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 0, true, true},
-        {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 0, true, true},
+        {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 10, false, true},
+        {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 10, true, true},
         // A file that does not load: the bundle's easy opponent.
-        {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 0,
+        {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 40,
          true, true},
     };
     for (Row const& row : rows) {
@@ -284,15 +283,14 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
         EXPECT_FLOAT_EQ(settings.buildSpeedFactor, row.speed);
         EXPECT_FLOAT_EQ(settings.buildQualityFactor, row.quality);
         EXPECT_FLOAT_EQ(settings.stupidity, row.stupidity);
-        EXPECT_EQ(settings.preferences != nullptr, row.preferences);
-        EXPECT_EQ(settings.quality != nullptr, row.quality3);
-        EXPECT_EQ(settings.delays != nullptr, row.quality3);
+        EXPECT_EQ(settings.speedConstant > 0.0f, row.preferences);
+        EXPECT_EQ(settings.pickPartDelay > 0, row.delays);
     }
     // The named base preferences are read, not merely found.
     {
         Ptr<KQ::Player> p = new KQ::Player;
         p->SetAI("aiConfigs/medium.ai");
-        EXPECT_FLOAT_EQ(p->aiSettings->preferences->GetValueAsFloat("speedConstant", 0.0f), 2.0f);
+        EXPECT_FLOAT_EQ(p->aiSettings->speedConstant, 2.0f);
     }
     // An id from a saved game or another device names only the game's own files: anything
     // else is an id that does not load.
@@ -343,7 +341,7 @@ TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules
         p->aiSettings = new KQ::AISettings;
         p->aiSettings->idName = row.idName;
         Kiln::Random ahead = game->GetRandom();
-        unsigned const seed = unsigned(1000.0f * ahead.GetRand());
+        unsigned const seed = unsigned(Kiln::Random::ToIndex(ahead.GetRand(), 1000));
         p->CreateBuildingAI();
         ASSERT_NE(p->buildingAI, nullptr);
         EXPECT_EQ(p->buildingAI->GetSeed(), seed);
@@ -362,6 +360,17 @@ TEST_F(PlayerGameTest, TheBuildingAIFollowsTheMissionAndDrawsItsSeedFromTheRules
             p->NotifyAIToNotPlay();
             EXPECT_FALSE(turns->IsTurnRunning());
         }
+    }
+    // The state whose next draw is exactly 1: the seed stays within 0 to 999.
+    {
+        game->GetRandom().state = 230538014u;
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->aiSettings = new KQ::AISettings;
+        Kiln::Random ahead = game->GetRandom();
+        ASSERT_FLOAT_EQ(ahead.GetRand(), 1.0f);
+        p->CreateBuildingAI();
+        ASSERT_NE(p->buildingAI, nullptr);
+        EXPECT_EQ(p->buildingAI->GetSeed(), 999u);
     }
     Ptr<KQ::Player> person = new KQ::Player;
     person->CreateBuildingAI();

@@ -468,7 +468,7 @@ TEST_F(SessionReplacementTest, ADepartedPlayerGetsTheOpponentOfTheSceneAndKeepsI
             EXPECT_EQ(pap != nullptr, c.scene == 0);
             EXPECT_EQ(pap && pap->IsTurnRunning(), c.turnStarted);
             ASSERT_EQ(other->buildingAI->GetSeenPiles().size(), 1u) << "the pile whose top it saw";
-            EXPECT_EQ(other->buildingAI->GetSeenPiles()[0], session->adventureCardManager.piles[0]);
+            EXPECT_EQ(*other->buildingAI->GetSeenPiles().begin(), session->adventureCardManager.piles[0]->pileIndex);
         } else {
             EXPECT_EQ(other->buildingAI, nullptr);
         }

@@ -24,10 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh documents folder of that name in the temporary folder.
+// A fresh documents folder of that name in the temporary folder, the process's own: runs of
+// two builds on one machine must not share it.
 std::filesystem::path freshHome(const char* folder)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / folder;
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / (folder + ("-" + std::to_string(static_cast<long>(getpid()))));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     return home;
@@ -178,9 +180,7 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
          {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
          false},
     };
-    // One folder per process: runs of two builds on one machine must not share it.
-    const fs::path base =
-        fs::temp_directory_path() / ("skeldon-kq-startup-fixtures-" + std::to_string(static_cast<long>(getpid())));
+    const fs::path base = freshHome("skeldon-kq-startup-fixtures");
     fs::remove_all(base);
     const fs::path rom = base / "bundle";
     const fs::path aside = base / "aside";

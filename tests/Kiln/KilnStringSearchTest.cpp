@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,25 @@ TEST(KilnStringSearch, FindCaseTable)
     EXPECT_EQ(zeros.find("ab", true), 2);
     EXPECT_EQ(zeros.find("b", true), 3);
     EXPECT_EQ(zeros.find("ba", true), -1);
+}
+
+// The exact find against the standard library's on many small texts of few letters (and zero
+// bytes), long enough for every path: starts failing on the second byte or late, texts ending
+// inside the needle, one-byte needles.
+TEST(KilnStringSearch, ExactFindAgreesWithTheStandardFind)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(random() % 70, 'a');
+        for (char& c : text)
+            c = "ab\0c"[random() % 4];
+        std::string needle(random() % 6, 'a');
+        for (char& c : needle)
+            c = "abc"[random() % 3];
+        String const s(text.data(), static_cast<int>(text.size()));
+        int const expect = needle.empty() ? -1 : static_cast<int>(static_cast<long>(text.find(needle)));
+        ASSERT_EQ(s.find(needle.c_str(), true), expect) << "needle " << needle << ", text of " << text.size();
+    }
 }
 
 TEST(KilnStringSearch, FindNextWalksOccurrences)

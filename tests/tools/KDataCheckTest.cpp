@@ -246,6 +246,27 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");
          },
          "bundle parts/allParts-update8.yaml: holds 1 tiles, fewer than the 158 of a class III pile for four players"},
+        {"an opponent id the code names that no descriptor has",
+         [](DataCheckTest& t) {
+             t.code("source/KQPlayer.cpp", "bool mirror(Id id) { return id == OpponentId(\"ghost\"); }\n");
+         },
+         "source/KQPlayer.cpp:1: names the opponent \"ghost\", which no descriptor of \"aiConfigs/\" has"},
+        {"an opponent without its description text (a turn-based id uses the texts without \"_pap\")",
+         [](DataCheckTest& t) {
+             for (fs::path const& at : {t.root / "data", t.bundle})
+                 toolstest::plant(at / "localization_strings/ai_strings_EN.yaml", "rex: Rex\n");
+             toolstest::plant(t.bundle / "aiConfigs/default/rexPaP.ai", "idName: rex_pap\nsettings: aiConfigs/t\n");
+             for (char const* suffix : {".aipref", ".aiqual", ".aispeed"})
+                 toolstest::plant(t.bundle / (std::string("aiConfigs/t") + suffix), "a: 1\n");
+         },
+         "bundle aiConfigs/default/rexPaP.ai: names the key \"rex_desc\" of \"aiStrings\", which "
+         "\"localization_strings/ai_strings_EN.yaml\" lacks"},
+        {"an opponent's default tuning file",
+         [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/extra.ai", "idName: x\nname: X\n"); },
+         "bundle aiConfigs/extra.ai: names \"aiConfigs/settingBase.aiqual\", which is not in the bundle"},
+        {"an opponent descriptor that is no mapping",
+         [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/default/bad.ai", "- one\n- two\n"); },
+         "bundle aiConfigs/default/bad.ai: is not an opponent descriptor (a mapping)"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -58,7 +58,7 @@ std::map<std::string, std::string> const kTableHelpers = {
 std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
-std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p"};
+std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p", "ai"};
 
 // A bundle path the text names, or empty when the text is not one.
 std::string bundlePathOf(std::string const& text)
@@ -212,6 +212,7 @@ public:
         checkDecks();
         checkScripts();
         checkTileFile();
+        checkOpponents();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
         report.problems.erase(std::unique(report.problems.begin(), report.problems.end()), report.problems.end());
@@ -482,6 +483,8 @@ private:
                 auto const helper = kTableHelpers.find(lit.callee);
                 if (lit.callee == "GetStringManager" || lit.outerCallee == "GetStringManager")
                     needTable(where, lit.text);
+                else if (lit.callee == "OpponentId")
+                    opponentIds.emplace_back(where, lit.text);
                 else if (helper != kTableHelpers.end() && plainKey)
                     needKeyOf(where, helper->second, lit.text);
                 else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
@@ -691,6 +694,64 @@ private:
                                " of a class III pile for four players");
     }
 
+    // The opponent descriptors of the bundle ("aiConfigs/default/*.ai", and the ".ai" and
+    // ".yaml" ones directly in "aiConfigs/"): each is a mapping with an id, its avatar and
+    // tuning files are in the bundle, and without a "name" of its own its name and
+    // description are in "aiStrings" (by the id without "_pap"). Every opponent id the code
+    // names is the id of one of them.
+    void checkOpponents()
+    {
+        std::set<std::string> ids;
+        for (char const* folder : {"aiConfigs/default", "aiConfigs"}) {
+            std::error_code e;
+            if (!fs::is_directory(bundle / folder, e))
+                continue;
+            std::vector<fs::path> files;
+            for (fs::directory_entry const& f : fs::directory_iterator(bundle / folder, e)) {
+                std::string const ext = f.path().extension().string();
+                if (f.is_regular_file() && (ext == ".ai" || (ext == ".yaml" && std::string(folder) == "aiConfigs")))
+                    files.push_back(f.path());
+            }
+            std::sort(files.begin(), files.end());
+            for (fs::path const& f : files) {
+                std::string const where = "bundle " + std::string(folder) + "/" + f.filename().string();
+                std::string text;
+                Ptr<Kiln::Config> const tree =
+                    readFile(f, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+                if (!tree || !tree->IsMap()) {
+                    problem(where, "is not an opponent descriptor (a mapping)");
+                    continue;
+                }
+                std::string const id = tree->GetValueAsString("idName").c_str();
+                if (id.empty())
+                    problem(where, "has no \"idName\"");
+                ids.insert(id);
+                if (tree->HasKey("avatar"))
+                    needPath(where, tree->GetValueAsString("avatar").c_str());
+                if (tree->HasKey("settings")) {
+                    std::string const base = tree->GetValueAsString("settings").c_str();
+                    for (char const* suffix : {".aipref", ".aiqual", ".aispeed"})
+                        needPath(where, base + suffix);
+                } else {
+                    needPath(where,
+                             tree->GetValueAsString("preferencesSettings", "aiConfigs/settingBase.aipref").c_str());
+                    needPath(where, tree->GetValueAsString("qualitySettings", "aiConfigs/settingBase.aiqual").c_str());
+                    needPath(where, tree->GetValueAsString("speedSettings", "aiConfigs/settingBase.aispeed").c_str());
+                }
+                if (!tree->HasKey("name") && !id.empty()) {
+                    std::string key = id;
+                    if (std::string::size_type const at = key.find("_pap"); at != std::string::npos)
+                        key.erase(at, 4);
+                    needKeyOf(where, "aiStrings", key);
+                    needKeyOf(where, "aiStrings", key + "_desc");
+                }
+            }
+        }
+        for (auto const& [where, id] : opponentIds)
+            if (!ids.count(id))
+                problem(where, "names the opponent \"" + id + "\", which no descriptor of \"aiConfigs/\" has");
+    }
+
     void checkCard(std::string const& at, std::string const& type, Kiln::Config const& record)
     {
         auto positive = [&](char const* key) {
@@ -812,6 +873,8 @@ private:
     // The names of parts/types.yaml.
     std::set<std::string> tileTypes;
     std::set<std::string> checkedEffects;
+    // (where, id) of every OpponentId("...") of the code.
+    std::vector<std::pair<std::string, std::string>> opponentIds;
     std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
 };
 

@@ -1,0 +1,354 @@
+// The building AI's evaluation of tile types on the cells of one small ship, and the cells
+// it keeps for artifacts.
+#include "KQAdventureCardPile.h"
+#include "KQBuildingAI.h"
+#include "KQPlayer.h"
+#include "KQShipSketch.h"
+
+#include "KQAdventureCardSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BuildingAITest : public ShipSketchFixture {
+protected:
+    // The drawn ship: '#' is no cell of the plan, '.' an empty cell, other characters tiles
+    // of the sketch legend.
+    static Ptr<KQ::Ship> drawn(std::vector<std::string> const& rows)
+    {
+        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+        plan->width = uint32_t(rows[0].size());
+        plan->height = uint32_t(rows.size());
+        for (uint32_t r = 0; r < plan->height; ++r)
+            for (uint32_t c = 0; c < plan->width; ++c)
+                if (rows[r][c] != '#')
+                    plan->indices.insert(r * plan->width + c);
+        Ptr<KQ::Ship> s = new KQ::Ship;
+        s->SetSize(1000, 1000);
+        s->SetPlan(plan);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (auto const [type, rotation] = legend(rows[r][c]); type)
+                    put(*s, int(c), int(r), type, rotation);
+        return s;
+    }
+    static void put(KQ::Ship& s, int column, int row, const char* type, int rotation)
+    {
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        part->SetSize(200, 200);
+        part->setPartRotation(rotation);
+        s.GetSlot(column, row)->PutPart(part);
+    }
+    Ptr<KQ::BuildingAI> ai(Ptr<KQ::Ship> const& s, unsigned seed = 7)
+    {
+        player = new KQ::Player;
+        tuning = new KQ::AISettings;
+        tuning->crewLostConstant = 2.0f;
+        Ptr<KQ::BuildingAI> made = new KQ::BuildingAI(player, tuning, seed);
+        made->SetShip(s);
+        return made;
+    }
+
+    Ptr<KQ::Player> player;
+    Ptr<KQ::AISettings> tuning;
+};
+
+// Five by four cells without the corners; a cabin above the middle.
+std::vector<std::string> const kShip = {
+    "#...#",
+    "..C..",
+    ".....",
+    "#...#",
+};
+
+TEST_F(BuildingAITest, HowWellEachTypeSuitsAnEmptyCell)
+{
+    Ptr<KQ::Ship> s = drawn(kShip);
+    Ptr<KQ::BuildingAI> b = ai(s);
+    struct Case {
+        const char* type;
+        int column, row;
+        float fits;
+    };
+    // (2,0) has no cell above; (2,2) all four; (2,3) none below; (0,2) none left or below;
+    // (0,1) none above or left.
+    Case const cases[] = {
+        {"engine", 2, 3, 15.0f},     {"engineDouble", 2, 2, 0.1f}, {"gun", 2, 0, 1.2f},
+        {"gun", 0, 2, 0.3f},         {"gunDouble", 2, 3, 0.2f},    {"gun", 2, 2, 0.0f},
+        {"explosive", 2, 0, 0.0f},   {"explosive", 2, 2, 0.41f},   {"explosive", 2, 3, 0.0f},
+        {"ingot", 2, 0, 0.1f},       {"ingot", 2, 2, 0.0f},        {"ingot", 0, 2, 0.1f},
+        {"radioactive", 2, 2, 0.0f}, {"booze", 2, 2, 0.0f},        {"nothing", 2, 2, 0.01f},
+        {"alienGun", 2, 0, 0.01f},   {"cabin", 0, 1, 0.1f},        {"cargo2", 0, 2, 0.4f},
+        {"shield", 2, 3, 0.05f},     {"battery2", 2, 2, 0.5f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));
+        EXPECT_FLOAT_EQ(b->HowFits(c.type, s->GetSlot(c.column, c.row).Get()), c.fits);
+    }
+    // An engine with an unreachable cell below counts as open behind.
+    s->GetSlot(2, 3)->buildDistance = -1;
+    EXPECT_FLOAT_EQ(b->HowFits("engine", s->GetSlot(2, 2).Get()), 15.0f);
+}
+
+TEST_F(BuildingAITest, WhatEachTypeBringsOnACell)
+{
+    Ptr<KQ::Ship> s = drawn(kShip);
+    Ptr<KQ::BuildingAI> b = ai(s);
+    b->GetFlightNeeds().expectedEpidemics = 1.5f;
+    struct Case {
+        const char* type;
+        int column, row;
+        float result;
+        float KQ::ShipValues::*field;
+        float value;
+    };
+    using V = KQ::ShipValues;
+    Case const cases[] = {
+        {"gun", 2, 2, 0.0f, &V::gunStrength, 0.5f},
+        {"gun", 2, 0, 0.0f, &V::gunStrength, 1.0f},
+        {"gunDouble", 2, 0, 0.0f, &V::doubleCannons, 1.0f},
+        {"gun+engine", 2, 2, 0.0f, &V::engineStrength, 1.0f},
+        {"engineDouble", 2, 3, 0.0f, &V::engineStrength, 1.8f},
+        {"engineDouble", 2, 3, 0.0f, &V::doubleEngines, 1.0f},
+        {"explosive", 1, 3, -390.0f, &V::explosives, 1.0f},
+        {"explosive", 2, 2, 20.0f, &V::explosives, 1.0f},
+        {"booze", 2, 3, -185.0f, &V::fragile, 1.0f},
+        {"cabin", 2, 2, -1.5f, &V::crewPlaces, 2.0f},
+        {"cabinVIP", 2, 2, 50.0f - 1.5f, &V::crewPlaces, 1.0f},
+        {"battery3", 2, 2, 0.0f, &V::batteryPlaces, 3.0f},
+        {"cargo2+battery2", 2, 2, 0.0f, &V::cargoPlaces, 2.0f},
+        {"cargoSpec1+battery2", 2, 2, 0.0f, &V::batteryPlaces, 2.0f},
+        {"cargoSpec2", 2, 2, 0.0f, &V::specialCargoPlaces, 2.0f},
+        {"shield", 2, 2, 0.0f, &V::shields, 1.0f},
+        // One plain cabin beside: a quarter of a place.
+        {"alienGun", 2, 2, 60.0f, &V::purpleAlienPlaces, 0.25f},
+        {"alienEngine", 3, 2, 60.0f, &V::brownAlienPlaces, 0.2f},
+        {"plating-U", 2, 2, -50.0f, &V::gunStrength, 0.0f},
+        {"solar", 2, 2, -50.0f, &V::gunStrength, 0.0f},
+        {"artifactI", 2, 2, -4000.0f, &V::gunStrength, 0.0f},
+        {"artifactX", 2, 2, -4000.0f, &V::gunStrength, 0.0f},
+        {"radioactive", 2, 2, 0.0f, &V::gunStrength, 0.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));
+        KQ::ShipValues values;
+        KQ::BuildingAI::Cover covers[3];
+        for (auto& cover : covers)
+            cover.Resize(5, 4);
+        float shield[4] = {};
+        float const result = b->CalcPart(c.type, s->GetSlot(c.column, c.row).Get(), 1.0f, values, covers[0], covers[1],
+                                         covers[2], shield);
+        EXPECT_FLOAT_EQ(result, c.result);
+        EXPECT_FLOAT_EQ(values.*(c.field), c.value);
+    }
+}
+
+TEST_F(BuildingAITest, PlacedTilesCoverTheirLinesAndRadiationSpoilsBatteries)
+{
+    Ptr<KQ::Ship> s = drawn({
+        "#...#",
+        "..C..",
+        "..W.X",
+        "#...#",
+    });
+    s->GetSlot(2, 2)->GetPart()->setPartRotation(3);
+    Ptr<KQ::BuildingAI> b = ai(s);
+    KQ::ShipValues values;
+    KQ::BuildingAI::Cover& cover = b->covers[0];
+    float shield[4] = {};
+    EXPECT_FLOAT_EQ(
+        b->CalcPart("gunBidirect", s->GetSlot(2, 2).Get(), 1.0f, values, cover, b->covers[1], b->covers[2], shield),
+        0.0f);
+    EXPECT_FLOAT_EQ(values.gunStrength, 1.5f);
+    EXPECT_FLOAT_EQ(values.doubleCannons, 1.0f);
+    // Rows 2, 3 and 1 on the left, column 2 at the top.
+    EXPECT_EQ(cover.left, (std::vector<float>{0.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(cover.top, (std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(cover.right, (std::vector<float>(4, 0.0f)));
+
+    // Plating on the left edge with a connector facing out protects nothing there; the
+    // empty cell on the top edge counts half.
+    KQ::ShipValues plain;
+    KQ::BuildingAI::Cover c[3];
+    for (auto& one : c)
+        one.Resize(5, 4);
+    b->CalcPart("plating-L", s->GetSlot(2, 0).Get(), 1.0f, plain, c[0], c[1], c[2], shield);
+    for (auto& one : c)
+        EXPECT_FLOAT_EQ(one.top[2], 0.5f);
+
+    // Cells around the radioactive tile, diagonals too.
+    b->SetRadiation();
+    std::set<int> irradiated;
+    for (int i = 0; i < 20; ++i)
+        if (Ptr<KQ::ShipSlot> slot = s->GetSlot(i); slot && slot->radiated)
+            irradiated.insert(i);
+    EXPECT_EQ(irradiated, (std::set<int>{8, 9, 13, 18}));
+    KQ::ShipValues near;
+    b->CalcPart("battery2", s->GetSlot(3, 2).Get(), 1.0f, near, c[0], c[1], c[2], shield);
+    EXPECT_FLOAT_EQ(near.batteryPlaces, 0.0f);
+    EXPECT_FLOAT_EQ(b->CalcPart("cabin", s->GetSlot(3, 2).Get(), 1.0f, near, c[0], c[1], c[2], shield), 0.0f);
+    EXPECT_FLOAT_EQ(near.crewPlaces, 0.0f);
+
+    // The fit caches of a cell and its neighbours go stale; an engine's rule, the cell behind.
+    for (int i = 0; i < 20; ++i)
+        if (Ptr<KQ::ShipSlot> slot = s->GetSlot(i))
+            slot->fitCacheDirty = false;
+    put(*s, 1, 1, "engine", 0);
+    b->ClearSlotsHowFitsBufferByRules(s->GetSlot(1, 1).Get(), s->GetSlot(1, 1)->GetPart().Get());
+    std::set<int> dirty;
+    for (int i = 0; i < 20; ++i)
+        if (Ptr<KQ::ShipSlot> slot = s->GetSlot(i); slot && slot->fitCacheDirty)
+            dirty.insert(i);
+    EXPECT_EQ(dirty, (std::set<int>{6, 10, 11, 12, 16}));
+}
+
+TEST_F(BuildingAITest, APlacementIsTriedInTheGivenTurnAndTheTileKeepsItsOwn)
+{
+    Ptr<KQ::Ship> s = drawn(kShip);
+    Ptr<KQ::BuildingAI> b = ai(s);
+    Ptr<KQ::ShipPart> engine = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("engine"), 3, 3, 3, 3, nullptr);
+    engine->setPartRotation(1);
+    float const angle = engine->GetAngle();
+    // Beside the cabin, upright: the cell behind it is free.
+    EXPECT_TRUE(b->CanBePlaced(engine.Get(), s->GetSlot(1, 1).Get(), 0));
+    EXPECT_EQ(engine->rotation, 1);
+    EXPECT_FLOAT_EQ(engine->GetAngle(), angle);
+    // An engine turned sideways, and any tile on a cell that holds one, do not fit.
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(1, 1).Get(), 1));
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(2, 1).Get(), 0));
+    // A tile already on the ship is not tried again.
+    s->GetSlot(1, 1)->PutPart(engine);
+    EXPECT_FALSE(b->CanBePlaced(engine.Get(), s->GetSlot(3, 1).Get(), 0));
+}
+
+TEST_F(BuildingAITest, ArtifactCellsAreChosenByTheirLinesAndReserveThem)
+{
+    // Three cells in one row: the double takes the first, and every single candidate shares
+    // its row, so after 21 attempts the single is given up.
+    {
+        Ptr<KQ::Ship> s = drawn({"..."});
+        Ptr<KQ::BuildingAI> b = ai(s);
+        b->singleWanted = b->doubleWanted = true;
+        b->FindSlotsForArtifacts();
+        EXPECT_EQ(b->doubleChoice, 0);
+        EXPECT_FALSE(b->singleWanted);
+        EXPECT_TRUE(b->doubleWanted);
+        b->SetArtifactedSlots();
+        EXPECT_EQ(b->reservedSlots, (std::set<int64_t>{1, 2}));
+        KQ::ShipValues values;
+        float shield[4] = {};
+        EXPECT_FLOAT_EQ(
+            b->CalcPart("gun", s->GetSlot(1).Get(), 1.0f, values, b->covers[0], b->covers[1], b->covers[2], shield),
+            0.0f);
+        EXPECT_FLOAT_EQ(values.gunStrength, 0.0f) << "a reserved cell answers before anything is added";
+        EXPECT_FLOAT_EQ(b->CalcPart("artifactX", s->GetSlot(0).Get(), 1.0f, values, b->covers[0], b->covers[1],
+                                    b->covers[2], shield),
+                        3000.0f);
+    }
+    // Eight equal candidates in grid order: the double takes one of the first two, by seed.
+    {
+        std::set<int64_t> taken;
+        for (unsigned seed = 0; seed < 40; ++seed) {
+            Ptr<KQ::Ship> s = drawn({"........"});
+            Ptr<KQ::BuildingAI> b = ai(s, seed);
+            b->doubleWanted = true;
+            b->FindSlotsForArtifacts();
+            taken.insert(b->doubleChoice);
+        }
+        EXPECT_EQ(taken, (std::set<int64_t>{0, 1}));
+    }
+    // No empty cell: nothing is wanted any more.
+    {
+        Ptr<KQ::Ship> s = drawn({"CC"});
+        Ptr<KQ::BuildingAI> b = ai(s);
+        b->singleWanted = b->doubleWanted = true;
+        b->FindSlotsForArtifacts();
+        EXPECT_FALSE(b->singleWanted);
+        EXPECT_FALSE(b->doubleWanted);
+    }
+    // A placed single artifact reserves its row when turned a quarter, its column upright;
+    // taking away a tile elsewhere changes nothing.
+    for (int rotation : {1, 2}) {
+        SCOPED_TRACE(rotation);
+        Ptr<KQ::Ship> s = drawn(kShip);
+        Ptr<KQ::BuildingAI> b = ai(s);
+        put(*s, 2, 2, "artifactI", rotation);
+        b->CheckPlaceArifact(s->GetSlot(2, 2)->HeldPart(), s->GetSlot(2, 2).Get(), true);
+        EXPECT_FALSE(b->singleWanted);
+        std::set<int64_t> const expected =
+            rotation == 1 ? std::set<int64_t>{10, 11, 13, 14} : std::set<int64_t>{2, 7, 17};
+        EXPECT_EQ(b->reservedSlots, expected);
+        b->CheckRemoveArifact(s->GetSlot(2, 1)->HeldPart(), s->GetSlot(2, 1).Get());
+        EXPECT_EQ(b->reservedSlots, expected);
+        b->CheckRemoveArifact(s->GetSlot(2, 2)->HeldPart(), s->GetSlot(2, 2).Get());
+        EXPECT_TRUE(b->singleWanted) << "wanted again once it leaves";
+    }
+    // The choice comes from the AI's own seed: the same seed, the same cells.
+    std::vector<std::pair<int64_t, int64_t>> choices;
+    for (int run = 0; run < 2; ++run)
+        for (unsigned seed : {1u, 2u, 3u, 999u}) {
+            Ptr<KQ::Ship> s = drawn(kShip);
+            Ptr<KQ::BuildingAI> b = ai(s, seed);
+            b->singleWanted = b->doubleWanted = true;
+            b->FindSlotsForArtifacts();
+            ASSERT_TRUE(b->singleWanted);
+            // Never in the double's line.
+            EXPECT_NE(b->singleChoice % 5, b->doubleChoice % 5);
+            EXPECT_NE(b->singleChoice / 5, b->doubleChoice / 5);
+            choices.emplace_back(b->singleChoice, b->doubleChoice);
+        }
+    using Choices = std::vector<std::pair<int64_t, int64_t>>;
+    EXPECT_EQ(Choices(choices.begin(), choices.begin() + 4), Choices(choices.begin() + 4, choices.end()));
+}
+
+}  // namespace
+
+namespace {
+
+class PlanChoiceTest : public AdventureCardsTest {};
+
+TEST_F(PlanChoiceTest, OnlyThePlanChoiceDrawsFromTheGameAndWithoutAPlanItDrawsNothing)
+{
+    Ptr<KQ::Player> here = new KQ::Player;
+    Ptr<KQ::Player> computer = new KQ::Player;
+    session->AddPlayer(here.Get());
+    session->AddPlayer(computer.Get());
+    session->SetThisPlayer(here.Get());
+    Ptr<KQ::BuildingAI> b = new KQ::BuildingAI(computer, new KQ::AISettings, 3);
+    uint32_t const before = game->GetRandom().state;
+    b->ChoosePlanIndex();
+    EXPECT_EQ(game->GetRandom().state, before) << "no plan offered";
+    here->AddAvailableShipPlan("I");
+    b->ChoosePlanIndex();
+    EXPECT_NE(game->GetRandom().state, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanChoiceTest, ASeenPileIsRememberedByItsNumberOnceAndItsCardsAreCertain)
+{
+    Ptr<KQ::Player> computer = new KQ::Player;
+    Ptr<KQ::BuildingAI> b = new KQ::BuildingAI(computer, new KQ::AISettings, 3);
+    Ptr<Kiln::Config> record = yaml("{type: epidemic}");
+    Ptr<KQ::AdventureCard> epidemic = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+    ASSERT_TRUE(epidemic);
+    epidemic->LoadFromCfg(*record);
+    Ptr<KQ::AdventureCardPile> pile = new KQ::AdventureCardPile(2);
+    pile->Add(epidemic.Get(), 0.0f, 0.0f);
+    b->GetFlightNeeds().AddCards(*pile);
+    b->AdvPileSeen(pile.Get());
+    b->AdvPileSeen(pile.Get());
+    b->AdvPileSeen(nullptr);
+    EXPECT_EQ(b->GetSeenPiles(), (std::set<int>{2}));
+    EXPECT_EQ(b->GetFlightNeeds().revealedCards.size(), 1u);
+    EXPECT_FLOAT_EQ(b->GetFlightNeeds().expectedEpidemics, 1.0f);
+}
+
+}  // namespace
