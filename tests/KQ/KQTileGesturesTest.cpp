@@ -71,12 +71,7 @@ protected:
         session->SetRegisteringComponents(true);
         ASSERT_TRUE(SeatPlayers(*session, 2));
         me = dynamic_cast<KQ::Player*>(session->GetPlayer(0).Get());
-        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
-        plan->width = plan->height = 3;
-        plan->basic = 4;
-        for (uint32_t c = 0; c < 9; ++c)
-            plan->indices.insert(c);
-        me->CreateShip(plan, 0, 400, 600, 600, false);
+        me->CreateShip(ThreeByThreePlan(), 0, 400, 600, 600, false);
         me->ship->asideSlotsGroups = new KQ::AsideSlotsGroups;
         Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);
         aside = new KQ::AsideSlot(nullptr);
