@@ -153,8 +153,13 @@ void ShipPartEventsHandlerReal::FallBack(ShipPart* part, CIwFVec2 drop)
     Heap* const heap = scene->heap.Get();
     Ptr<Player> const who(here);
     bool made = false, accepted = false;
-    auto onHeap = [&] {
+    // The tile glides from where it was let go to where it goes back.
+    auto begin = [&] {
         made = true;
+        part->BeginAnimation();
+    };
+    auto onHeap = [&] {
+        begin();
         accepted = heap && part->DropPartOnHeap(heap->GetModelPos2(drop), who);
     };
     if (heap && drop.y < heap->GetY() && part->refundable) {
@@ -166,14 +171,14 @@ void ShipPartEventsHandlerReal::FallBack(ShipPart* part, CIwFVec2 drop)
             onHeap();
             break;
         case ShipPart::OnShip: {
-            made = true;
+            begin();
             part->setPartRotation(scene->dragOriginRotation);
             Ptr<ShipSlot> origin(dynamic_cast<ShipSlot*>(scene->GetDragOrigin()));
             accepted = origin && part->DropPartOnShipSlot(scene->dragOriginRotation, origin, who);
             break;
         }
         case ShipPart::OnAsideSlot: {
-            made = true;
+            begin();
             Ptr<AsideSlot> origin(dynamic_cast<AsideSlot*>(scene->GetDragOrigin()));
             accepted = origin && part->DropPartOnAsideSlot(origin, who);
             break;
