@@ -2,8 +2,8 @@
 // and the playing state to the tile handler: a face-down tile dragged from the pile turns
 // face up over the ship and lands on the cell under the finger; while that drop waits for
 // its event no second tile can be taken, until the event is applied, the connection comes
-// back or the wait times out; a tap turns a tile; a way back that is shut puts the tile on
-// the pile instead of leaving it in the hand.
+// back or the wait times out; a tap turns a tile; a tile let go nowhere goes back to its
+// cell unturned, and a way back that is shut puts it on the pile instead of in the hand.
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQHeap.h"
@@ -259,6 +259,33 @@ TEST_F(TileGesturesTest, ATileWhoseAsideSlotWasTakenDuringTheDragGoesOnThePile)
     EXPECT_NE(t.GetParent(), me->hand.Get()) << "not stuck in the hand";
     EXPECT_EQ(t.GetParent(), scene->heap.Get());
     EXPECT_TRUE(trace.contains("could not go back"));
+}
+
+TEST_F(TileGesturesTest, ATileTakenFromItsCellAndLetGoNowhereGoesBackWithItsTurnUndone)
+{
+    ShipPart& t = *tiles[0];
+    t.faceUp = true;
+    t.updateSide();
+    t.RemoveFromParent();
+    me->ship->GetSlot(1)->PutPart(Ptr<ShipPart>(&t));
+    t.state = ShipPart::OnShip;
+    t.setPartRotation(2);
+    t.SetOwner(me.Get());
+    wait(20);
+    CIwFVec2 const from = centre(t);
+    ASSERT_TRUE(handler->onDragStart(&t, 0, from.x, from.y));
+    EXPECT_TRUE(handler->onDragTapRotate(&t, Kiln::DragTapRotateGestureEvent::Rotation(1), 0, 0, 0, 0));
+    EXPECT_EQ(t.rotation, 3) << "a second finger turns the dragged tile";
+    ASSERT_TRUE(handler->onDrag(&t, 0, 950, 950, 0, 0));
+    handler->onDragEnd(&t, 0, 950, 950);
+    EXPECT_FALSE(scene->IsDragging());
+    for (int i = 0; i < 5; ++i) {
+        session->ProcessEvents(16);
+        session->update(16);
+    }
+    EXPECT_EQ(t.state, ShipPart::OnShip);
+    EXPECT_EQ(me->ship->GetSlot(Ptr<ShipPart>(&t)).Get(), me->ship->GetSlot(1).Get());
+    EXPECT_EQ(t.rotation, 2);
 }
 
 }  // namespace
