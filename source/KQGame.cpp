@@ -1138,4 +1138,21 @@ void Game::DestroyWebView()
     webViewScene = nullptr;
 }
 
+void Game::StartScenePlaylist(const Kiln::String& playlist)
+{
+    Kiln::MusicManager* music = GetMusicManager();
+    if (!music)
+        return;
+    Kiln::Options const* options = GetOptions();
+    float const volume = options ? options->GetMusicVolume() : 0.0f;
+    if (volume > 0) {
+        music->setVolume(volume);
+        music->PlayPlaylist(playlist);
+    } else {
+        music->setVolume(0);
+        music->stop();
+        music->SetPlaylist(playlist);
+    }
+}
+
 }  // namespace KQ

@@ -164,6 +164,9 @@ public:
     void SetReconnectSceneSetting();
     // Stored in the options (saved) and applied at once.
     void SetAndSaveSoundVolume(float volume);
+    // A scene's music: the playlist plays at the options' music volume; at volume 0 it is
+    // only selected, so that turning the music up later plays it.
+    void StartScenePlaylist(const Kiln::String& playlist);
     void SetAndSaveMusicVolume(float volume);
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.
