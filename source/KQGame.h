@@ -359,6 +359,10 @@ private:
     void loadOpponents();
     void loadProfiles();
     void loadUserOnlineGamesInfo();
+    // Downloaded mission texts join the bundle's table of the multiplayer missions.
+    void LoadAdditionalMultiplayerMissionsLocalizationFiles();
+    // A campaign mission that crashed the previous run while it loaded is not offered again.
+    void dropCrashedCampaignAutosave();
     void updateCampaignScript();
     // Drops the campaign scripts for new ones of the current language; the custom scripts
     // load again at once.
