@@ -10,6 +10,7 @@
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipMiniature.h"
@@ -50,6 +51,7 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
     if (GameSession* session = GetZUDezeSession())
