@@ -34,8 +34,11 @@ TEST_F(FlightAliensPlacedTest, ADecisionIsPutOnTheShipOnlyWhenEveryCabinItNamesC
     };
     int32_t const none = TokenCrew::NoBlueAlien;
     Case const cases[] = {
-        {"purple and a cyan techie", {{1, TokenCrew::PurpleAlien, none}, {7, TokenCrew::CyanAlien, TokenCrew::Techie}},
-         false, true, nullptr},
+        {"purple and a cyan techie",
+         {{1, TokenCrew::PurpleAlien, none}, {7, TokenCrew::CyanAlien, TokenCrew::Techie}},
+         false,
+         true,
+         nullptr},
         {"an empty cell", {{3, TokenCrew::PurpleAlien, none}}, false, false, "holds no tile"},
         {"a cell outside the ship", {{99, TokenCrew::BrownAlien, none}}, false, false, "holds no tile"},
         {"support, not a cabin", {{8, TokenCrew::PurpleAlien, none}}, false, false, "cannot take"},

@@ -1026,8 +1026,6 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
     EXPECT_EQ(FlightScene::NebulaFileName(5), Kiln::String("backgrounds/nebula6.jpg"));
 }
 
-}  // namespace
-
 // ---- The reveal-or-give-up vote -------------------------------------------------------------------
 
 // Two persons of this device, a computer player, a player on another device and a player who
@@ -1158,3 +1156,5 @@ TEST_F(FlightSceneTest, DiceShowTheirFacesAndADrawOfExactlyOneIsASix)
         EXPECT_FALSE(die->IsVisible());
     EndComputerFlight(*game);
 }
+
+}  // namespace
