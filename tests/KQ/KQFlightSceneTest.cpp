@@ -47,6 +47,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1154,6 +1155,67 @@ TEST_F(FlightSceneTest, DiceShowTheirFacesAndADrawOfExactlyOneIsASix)
     scene->HideDices(false);
     for (Ptr<TEV::Dice> const& die : scene->dice)
         EXPECT_FALSE(die->IsVisible());
+    EndComputerFlight(*game);
+}
+
+// ---- Alien placement ----------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayPlacesItAlike)
+{
+    // Beside the first ship's starting cabin a cabin and, beyond it, purple-alien support.
+    auto fit = [](KQ::GameSession& s) {
+        KQ::Ship& ship = *s.GetKQPlayer(0)->ship;
+        KQ::ShipPlan const& plan = *ship.plan;
+        int const col = int(plan.basic % plan.width), row = int(plan.basic / plan.width);
+        Ptr<KQ::ShipSlot> cabin, support;
+        for (auto const& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            cabin = ship.GetSlot(col + dc, row + dr);
+            support = ship.GetSlot(col + 2 * dc, row + 2 * dr);
+            if (cabin && support)
+                break;
+        }
+        if (!cabin || !support)
+            return -1;
+        using Manager = KQ::ShipPartTypeManager;
+        cabin->PutPart(KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("cabin"), 3, 3, 3, 3, nullptr));
+        support->PutPart(KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("alienGun"), 3, 3, 3, 3, nullptr));
+        return int(ship.GetSlotIndex(cabin->GetPart()));
+    };
+    auto flyOnce = [&](const TEV::EventSaver::EventList* log, int& cabinIndex) {
+        Ptr<RecordingSession> s = new RecordingSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
+        cabinIndex = fit(*s);
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                s->GetEventSaver().AddEvent(event.Get());
+            s->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        for (int i = 0; i < 120 && !dynamic_cast<FlightScene::WaitingForNextCardState*>(s->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(s->GetCurrentState());
+             ++i)
+            RunFlightFrame(*game);
+        return s;
+    };
+    int cabin = -1;
+    Ptr<RecordingSession> live = flyOnce(nullptr, cabin);
+    ASSERT_GE(cabin, 0) << "the plan has room beside the starting cabin";
+    KQ::Ship& ship = *live->GetKQPlayer(0)->ship;
+    EXPECT_TRUE(ship.HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
+    EXPECT_FALSE(live->GetKQPlayer(1)->ship->HasAlien(KQ::TokenCrew::AnyCrew, KQ::TokenCrew::AnyBlueAlien, false));
+    TEV::EventSaver::EventList const log = live->GetEventSaver().events;
+    auto const* placement = log.empty() ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[0].Get());
+    ASSERT_NE(placement, nullptr);
+    ASSERT_EQ(placement->GetNewPlacements().size(), 1u);
+    EXPECT_EQ(placement->GetNewPlacements().begin()->first, cabin);
+    EXPECT_EQ(placement->GetNewPlacements().begin()->second.first, int32_t(KQ::TokenCrew::PurpleAlien));
+    EndComputerFlight(*game);
+
+    Ptr<RecordingSession> replay = flyOnce(&log, cabin);
+    EXPECT_TRUE(replay->GetKQPlayer(0)->ship->HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
+    EXPECT_EQ(replay->GetEventSaver().events.size(), log.size()) << "the replay places nothing again";
     EndComputerFlight(*game);
 }
 
