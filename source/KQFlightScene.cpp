@@ -43,6 +43,7 @@
 #include "s3eKeyboard.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace KQ {
@@ -865,6 +866,34 @@ void FlightScene::AddLogEntry(const Kiln::String& key)
     GameSession* session = GetZUDezeSession();
     if (session && session->log)
         session->log->AddEntry(strings ? strings->Msg(key) : key);
+}
+
+void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player)
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->log)
+        session->log->AddEntry(strings ? strings->Msg(key, player) : key);
+}
+
+void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int n)
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->log)
+        session->log->AddEntry(strings ? strings->Msg(key, player, n) : key);
+}
+
+void FlightScene::LogEpidemic(Kiln::Player* player, int humans, int purple, int brown)
+{
+    std::string key = "epidemic_";
+    if (humans >= 1)
+        key += 'c';
+    if (purple >= 1)
+        key += 'p';
+    if (brown >= 1)
+        key += 'b';
+    if (key.size() == std::string("epidemic_").size())
+        return;
+    AddLogEntry(Kiln::String(key.c_str()), player, humans);
 }
 
 void FlightScene::LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n)

@@ -127,8 +127,14 @@ public:
     // The button's look; the speed is the states' business.
     void SetFastForwardBtnPressed(bool pressed);
 
-    // The flight log.
+    // The flight log: one line, the "flightStrings" message of the key with the player's name
+    // and the number.
     void AddLogEntry(const Kiln::String& key);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int n);
+    // The crew an epidemic took: the key names the kinds lost ("epidemic_" then c, p, b);
+    // nothing when nobody was lost.
+    void LogEpidemic(Kiln::Player* player, int humans, int purple, int brown);
     // key empty: "set_order"; the track's order line follows the message.
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
     // The "flightStrings" text of the key; the key itself without the table.

@@ -1136,7 +1136,24 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
     }
     // A refused placement leaves the humans aboard; the player has decided all the same.
     placed.push_back(id);
-    ApplyPlacement(*player, *aliens, taken);
+    if (ApplyPlacement(*player, *aliens, taken) && scene)
+        LogAliensTaken(*scene, *player);
+}
+
+void FlightScene::PlacingAliensState::LogAliensTaken(FlightScene& scene, Player& player)
+{
+    Ship const* ship = player.ship.Get();
+    if (!ship)
+        return;
+    bool const purple = ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true);
+    bool const brown = ship->HasAlien(TokenCrew::BrownAlien, TokenCrew::NoBlueAlien, true);
+    if (purple || brown)
+        scene.AddLogEntry(Kiln::String(purple && brown ? "alien_take_pb"
+                                       : purple        ? "alien_take_p"
+                                                       : "alien_take_b"),
+                          &player);
+    if (ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::NoBlueAlien, true))
+        scene.AddLogEntry(Kiln::String("alien_take_c"), &player);
 }
 
 bool FlightScene::PlacingAliensState::ApplyPlacement(Player& player, const EventFlightAliensPlaced& event,

@@ -272,6 +272,9 @@ public:
     // cyan kind taken already changes nothing: false, with a trace line.
     static bool ApplyPlacement(Player& player, const EventFlightAliensPlaced& event, TakenCyanKinds& taken);
     const TakenCyanKinds& GetTakenCyanKinds() const { return taken; }
+    // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
+    // in its own; none without aliens.
+    static void LogAliensTaken(FlightScene& scene, Player& player);
 
 private:
     int32_t step = 0;

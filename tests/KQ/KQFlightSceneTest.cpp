@@ -1164,6 +1164,7 @@ TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayP
 {
     // Beside the first ship's starting cabin a cabin and, beyond it, purple-alien support.
     auto fit = [](KQ::GameSession& s) {
+        s.GetKQPlayer(0)->SetName(Kiln::String("Vega"));
         KQ::Ship& ship = *s.GetKQPlayer(0)->ship;
         KQ::ShipPlan const& plan = *ship.plan;
         int const col = int(plan.basic % plan.width), row = int(plan.basic / plan.width);
@@ -1211,6 +1212,40 @@ TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayP
     ASSERT_EQ(placement->GetNewPlacements().size(), 1u);
     EXPECT_EQ(placement->GetNewPlacements().begin()->first, cabin);
     EXPECT_EQ(placement->GetNewPlacements().begin()->second.first, int32_t(KQ::TokenCrew::PurpleAlien));
+    // The flight log tells who took which alien; a ship without aliens gets no line.
+    std::vector<std::string> lines;
+    for (int i = 0; i < live->log->GetEntriesCount(); ++i)
+        lines.push_back(live->log->GetEntryText(i).c_str());
+    std::string const vega = "<div color='ffffff'>Vega</div>";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), vega + " takes a purple alien aboard."), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](std::string const& l) { return l.find("alien aboard") != std::string::npos; }),
+              1);
+
+    // An epidemic's line names the kinds it took; the number is the humans lost.
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    struct Loss {
+        int humans, purple, brown;
+        const char* line;
+    };
+    Loss const losses[] = {
+        {2, 0, 1, "The epidemic kills 2 of @'s crew and the brown alien."},
+        {0, 1, 0, "The epidemic kills @'s purple alien."},
+        {1, 1, 1, "The epidemic kills 1 of @'s crew and both aliens."},
+        {0, 0, 0, nullptr},
+    };
+    for (Loss const& loss : losses) {
+        int const before = live->log->GetEntriesCount();
+        scene->LogEpidemic(live->GetKQPlayer(0).Get(), loss.humans, loss.purple, loss.brown);
+        if (!loss.line) {
+            EXPECT_EQ(live->log->GetEntriesCount(), before) << "nobody lost, no line";
+            continue;
+        }
+        std::string line = loss.line;
+        line.replace(line.find('@'), 1, vega);
+        EXPECT_EQ(std::string(live->log->GetLastEntryText().c_str()), line);
+    }
     EndComputerFlight(*game);
 
     Ptr<RecordingSession> replay = flyOnce(&log, cabin);
