@@ -1,8 +1,16 @@
 // The setup of a custom game or of a pass-and-play game: the modes such games return to.
+// The screen's choices are kept between visits in the active profile's folder, one file
+// per mode; without an active profile nothing is read or written.
 #ifndef KQ_GAME_START_MENU_SCENE_H
 #define KQ_GAME_START_MENU_SCENE_H
 
+#include "KQColorManager.h"
 #include "KQModeScene.h"
+#include "KQSetupSettings.h"
+
+namespace Kiln {
+class Serializer;
+}
 
 namespace KQ {
 
@@ -12,7 +20,31 @@ public:
     KILN_CLASS_NAME(TEV::Scene)
     bool IsPassAndPlay() const { return passAndPlay; }
 
+    void loadResources() override;
+    void releaseResources() override;
+
+    // Read the mode's file when it exists. LoadCustomSetting tells whether the file was
+    // there, also when it then did not read.
+    void LoadPaPSetting();
+    bool LoadCustomSetting();
+    void SavePaPSetting();
+    void SaveCustomSetting();
+    // Writing: the screen's choices. Reading: a scratch record that replaces them only when
+    // the whole record read.
+    Kiln::SerializationResult Serialize(Kiln::Serializer& s);
+
+    // The path of the mode's file, empty without an active profile.
+    Kiln::String GetSettingPath(bool passAndPlayFile) const;
+
+    SetupSettings settings;
+    ColorManager colours;
+    // Cleared by a start attempt, after which leaving the scene writes nothing more.
+    bool saveOnRelease = true;
+
 private:
+    bool LoadSetting(bool passAndPlayFile);
+    void SaveSetting(bool passAndPlayFile);
+
     bool passAndPlay;
 };
 
