@@ -5,6 +5,7 @@
 #define KQ_GAME_START_MENU_SCENE_H
 
 #include "KQColorManager.h"
+#include "KQMissionDescriptionTypes.h"
 #include "KQModeScene.h"
 #include "KQSetupSettings.h"
 
@@ -13,6 +14,8 @@ class Serializer;
 }
 
 namespace KQ {
+
+class MissionDescription;
 
 class GameStartMenuScene : public ModeScene {
 public:
@@ -33,17 +36,29 @@ public:
     // the whole record read.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s);
 
+    // Saves the mode's file, once for this visit, and runs the mission of the screen's
+    // choices. With none of slots 2 to 4 occupied it says so and runs nothing (false).
+    bool StartGame();
+    // The title's text: the localised name of the mode.
+    Kiln::String GetTitleText() const;
+    // The flight option setting as the mission stores it: an unknown word counts as full
+    // control.
+    static MissionDescriptionTypes::FlightOption GetFlightOption(const Kiln::String& option);
+
     // The path of the mode's file, empty without an active profile.
     Kiln::String GetSettingPath(bool passAndPlayFile) const;
 
     SetupSettings settings;
     ColorManager colours;
-    // Cleared by a start attempt, after which leaving the scene writes nothing more.
+    // Cleared by a start that runs, after which leaving the scene writes nothing more.
     bool saveOnRelease = true;
 
 private:
     bool LoadSetting(bool passAndPlayFile);
     void SaveSetting(bool passAndPlayFile);
+    // Adds the player of an occupied slot to the mission; a random-character opponent
+    // becomes one of the concrete opponents of its difficulty and kind.
+    void AddSlotPlayer(SetupSlotRecord& slot, MissionDescription& mission) const;
 
     bool passAndPlay;
 };

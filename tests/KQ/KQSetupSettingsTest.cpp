@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,11 +220,10 @@ TEST(SetupColorPool, StoredColoursOutOfRangeOrTakenTakeAFreeOne)
     };
     // The local player holds red.
     const Case cases[] = {
-        {2, 3, 4, 2, 3, 4},
-        {1, 3, 4, 2, 3, 4},   // red is the local player's
-        {0, 3, 4, 2, 3, 4},   // none
-        {9, 9, 9, 2, 4, 3},   // pink is no slot colour
-        {-5, 2, 2, 2, 4, 3},  // later duplicates give way
+        {2, 3, 4, 2, 3, 4},  {1, 3, 4, 2, 3, 4},  // red is the local player's
+        {0, 3, 4, 2, 3, 4},                       // none
+        {9, 9, 9, 2, 4, 3},                       // pink is no slot colour
+        {-5, 2, 2, 2, 4, 3},                      // later duplicates give way
     };
     for (const Case& c : cases) {
         KQ::SetupSettings record;
@@ -241,11 +242,18 @@ TEST(SetupColorPool, StoredColoursOutOfRangeOrTakenTakeAFreeOne)
     }
 }
 
-class SetupSceneFiles : public GameSessionFixture<KQ::Game> {
+// Records the missions it is asked to run instead of running them.
+class StartRecordingGame : public KQ::Game {
+public:
+    void RunMission(const KQ::MissionDescription& description) override { run.push_back(description); }
+    std::vector<KQ::MissionDescription> run;
+};
+
+class SetupSceneFiles : public GameSessionFixture<StartRecordingGame> {
 protected:
     void SetUp() override
     {
-        GameSessionFixture<KQ::Game>::SetUp();
+        GameSessionFixture<StartRecordingGame>::SetUp();
         profiles = new TEV::Profiles;
         profile = new TEV::Profile(Kiln::String("Ann"));
         profiles->AddProfile(profile.Get(), true);
@@ -258,7 +266,7 @@ protected:
     void TearDown() override
     {
         game->SetProfiles(nullptr);
-        GameSessionFixture<KQ::Game>::TearDown();
+        GameSessionFixture<StartRecordingGame>::TearDown();
     }
     std::string FileOf(KQ::GameStartMenuScene& scene, bool pap)
     {
@@ -338,6 +346,115 @@ TEST_F(SetupSceneFiles, WithoutAProfileNothingIsReadOrWritten)
     EXPECT_TRUE(scene.GetSettingPath(false).isEmpty());
     EXPECT_FALSE(scene.LoadCustomSetting());
     scene.SaveCustomSetting();
+}
+
+KQ::SetupSlotRecord Computer(const char* id, int colour)
+{
+    KQ::SetupSlotRecord slot;
+    slot.empty = false;
+    slot.computer = true;
+    slot.opponentId = id;
+    slot.colour = colour;
+    return slot;
+}
+
+TEST_F(SetupSceneFiles, StartingTurnsTheChoicesIntoTheMission)
+{
+    game->GetAIInfoList().LoadAIInfos();
+    struct Case {
+        const char* what;
+        bool passAndPlay;
+        bool expansion;
+        std::array<bool, 3> flights;
+        std::array<bool, 3> occupied;
+        const char* flightOption;
+        std::vector<int> roundTypes;
+        std::set<std::string> plans;
+        size_t players;
+    };
+    const std::set<std::string> classic = {"I", "II", "III"};
+    const Case cases[] = {
+        {"all flights off plays flight I",
+         false,
+         false,
+         {false, false, false},
+         {true, true, false},
+         "noGivingUp",
+         {1},
+         classic,
+         2},
+        {"expansion plans with a flight off",
+         false,
+         true,
+         {true, true, false},
+         {true, false, false},
+         "autopilot",
+         {1, 2},
+         {"I", "II-growing", "III-amoeba_with_random_holes"},
+         1},
+        {"only slot 4", true, false, {true, true, true}, {false, false, true}, "sometimes", {1, 2, 3}, classic, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->run.clear();
+        KQ::GameStartMenuScene scene(c.passAndPlay);
+        scene.settings.expansion = c.expansion;
+        scene.settings.flights = c.flights;
+        scene.settings.shipPlans = {"I", "II-growing", "III-amoeba_with_random_holes"};
+        scene.settings.flightOption = c.flightOption;
+        scene.settings.classicDeck = "classicScript";
+        scene.settings.expansionDeck = "expansionScript";
+        for (size_t i = 0; i < 3; ++i)
+            if (c.occupied[i])
+                scene.settings.slots[i] = Computer(c.passAndPlay ? "easy_basic_pap" : "easy_basic", int(i) + 2);
+        ASSERT_TRUE(scene.StartGame());
+        ASSERT_EQ(game->run.size(), 1u);
+        const KQ::MissionDescription& m = game->run[0];
+        std::vector<int> types;
+        for (const KQ::MissionRound& round : m.rounds) {
+            types.push_back(int(round.shipPlanType));
+            EXPECT_FALSE(round.partsInfos.empty());
+        }
+        EXPECT_EQ(types, c.roundTypes);
+        std::set<std::string> plans;
+        for (const Kiln::String& plan : m.availableShipPlans)
+            plans.insert(plan.c_str());
+        EXPECT_EQ(plans, c.plans);
+        ASSERT_EQ(m.players.size(), c.players);
+        EXPECT_EQ(m.playersCount, int32_t(c.players));
+        EXPECT_FALSE(m.players[0].aiId.isEmpty());
+        EXPECT_EQ(m.isPassAndPlay, c.passAndPlay);
+        EXPECT_EQ(m.gameType,
+                  c.passAndPlay ? KQ::MissionDescriptionTypes::TurnBased : KQ::MissionDescriptionTypes::RealTime);
+        EXPECT_EQ(m.deckPreparationScript, Kiln::String(c.expansion ? "expansionScript" : "classicScript"));
+        EXPECT_EQ(m.flightOption, KQ::GameStartMenuScene::GetFlightOption(c.flightOption));
+        EXPECT_EQ(m.name, scene.GetTitleText());
+        EXPECT_FALSE(scene.saveOnRelease);
+    }
+    EXPECT_EQ(KQ::GameStartMenuScene::GetFlightOption("sometimes"), KQ::MissionDescriptionTypes::fullControl);
+    EXPECT_EQ(KQ::GameStartMenuScene::GetFlightOption("noGivingUp"), KQ::MissionDescriptionTypes::noGivingUp);
+}
+
+TEST_F(SetupSceneFiles, ARefusedStartSaysSoAndKeepsSavingOnRelease)
+{
+    game->run.clear();
+    KQ::GameStartMenuScene scene(false);
+    scene.settings = KQ::SetupSettings();
+    EXPECT_FALSE(scene.StartGame());
+    EXPECT_TRUE(game->run.empty()) << "nothing runs without an opponent";
+    const KQ::Game::MessageWindow window = game->GetMessageWindow();
+    EXPECT_TRUE(window.shown);
+    // This fixture has no bundle, so the texts show their keys.
+    EXPECT_EQ(window.title, Kiln::String("info_label"));
+    EXPECT_EQ(window.text, Kiln::String("not_enough_warning"));
+    EXPECT_TRUE(scene.saveOnRelease) << "a change after a refused start is not lost on close";
+
+    // Adding an opponent, then closing the screen, keeps that opponent.
+    scene.settings.slots[0] = Computer("easy_basic", 3);
+    scene.releaseResources();
+    KQ::GameStartMenuScene again(false);
+    ASSERT_TRUE(again.LoadCustomSetting());
+    EXPECT_TRUE(again.settings.slots[0] == Computer("easy_basic", 3));
 }
 
 }  // namespace
