@@ -29,6 +29,7 @@
 #include "TEV/TEVCardSlot.h"
 #include "TEV/TEVDice.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
@@ -551,6 +552,103 @@ void FlightScene::RevealNextCard()
         else
             cardsLeftLabel->SetText(Kiln::String::Format("%d", cardsLeft).c_str());
     }
+    if (lane)
+        lane->CommitShipMovement(true, true);
+    ChargeSolarBatteries();
+    ChargeTechie();
+}
+
+namespace {
+
+// The ships of the players on the track that still fly, leader first.
+std::vector<Ptr<Ship>> flyingShips(FlightLane const* lane)
+{
+    std::vector<Ptr<Ship>> ships;
+    if (lane)
+        for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+            if (player->ship && !player->ship->resigned)
+                ships.push_back(player->ship);
+    return ships;
+}
+
+}  // namespace
+
+void FlightScene::ChargeSolarBatteries()
+{
+    if (GameSession* session = GetZUDezeSession())
+        for (int i = 0; i < session->GetPlayersCount(); ++i)
+            if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
+                player->ship->RemoveTokensToRemove();
+    for (Ptr<Ship> const& ship : flyingShips(lane.Get()))
+        for (Ptr<ShipSlot> const& cell : ship->slots) {
+            Ptr<ShipPart> part = cell ? cell->GetPart() : nullptr;
+            if (part && part->type && part->type->IsSolarType())
+                part->FillDefault();
+        }
+}
+
+void FlightScene::ChargeTechie()
+{
+    for (Ptr<Ship> const& ship : flyingShips(lane.Get())) {
+        Ptr<ShipTokenManager> tokens = ship->GetTokenManager();
+        if (!tokens || tokens->GetBatteryList(TokenBattery::NormalBattery, nullptr, true).empty())
+            continue;
+        // Only the first cyan-alien cabin counts, whoever else lives elsewhere.
+        Ptr<ShipPart> cabin = ship->GetPartWithToken(TokenCrew::CyanAlien);
+        if (!cabin)
+            continue;
+        bool techie = false;
+        for (Ptr<Token> const& token : tokens->GetTokensByPart(cabin, Token::AnyToken)) {
+            auto const* crew = dynamic_cast<TokenCrew const*>(token.Get());
+            if (crew && crew->blueAlienType == TokenCrew::Techie) {
+                techie = true;
+                break;
+            }
+        }
+        if (!techie)
+            continue;
+        bool hasBatterySlot = false;
+        for (Ptr<TokenSlot> const& slot : tokens->GetSlotsByPart(cabin, ShipTokenManager::AnySlot))
+            hasBatterySlot = hasBatterySlot || slot->slotType == ShipPartType::Slot::Battery;
+        ShipSlot* cell = cabin->GetShipSlot();
+        if (!hasBatterySlot && cell) {
+            // The slot stays on the cabin for the rest of the flight and is reused.
+            TEV::RegistrationPause const noIds;
+            Ptr<TokenSlot> slot = new TokenSlot(ShipPartType::Slot::Battery);
+            slot->part = cabin.Get();
+            float const w = cabin->GetWidth() / 2;
+            slot->SetSize(w, cabin->GetHeight() / 2);
+            slot->SetPosition((cell->GetWidth() - w) / 2, (cell->GetHeight() - cabin->GetHeight() / 2) / 2);
+            slot->SetPosition(1.2f * w, slot->GetY() + 0.2f * w);
+            cell->Add(Ptr<TEV::Component>(slot.Get()));
+            tokens->AddSlot(slot);
+        }
+        tokens->AddBatteries(cabin, 1, TokenBattery::Energy);
+    }
+}
+
+void FlightScene::AdvanceToCloseGaps()
+{
+    if (!lane)
+        return;
+    // Each ship moves by the empty days between it and the leader; moving leader first,
+    // every ship lands right behind the one before it.
+    int leader = -1;
+    int n = 0;
+    std::vector<Player*> const days = lane->GetLaneAsVector();
+    for (size_t j = 0; j < days.size(); ++j) {
+        if (!days[j])
+            continue;
+        if (leader < 0) {
+            leader = int(j);
+            continue;
+        }
+        ++n;
+        int const advance = int(j) - leader - n;
+        if (advance > 0)
+            lane->AdvancePlayer(days[j], advance);
+    }
+    lane->CommitShipMovement(true, true);
 }
 
 void FlightScene::ShowNextPlayerScene(Player* player)
@@ -594,14 +692,21 @@ void FlightScene::RemovePlayers(const std::vector<Kiln::WeakPtr<Player>>& player
     if (leaving.empty())
         return;
     Kiln::String text;
-    if (key && *key && strings) {
-        Kiln::StringManager::PlayerList names;
-        for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(leaving))
-            names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
-        text = strings->Msg(Kiln::String(key), names);
-    }
+    if (key && *key)
+        text = PlayersMsg(strings.Get(), key, leaving);
     bool const giveUp = key && Kiln::String(key) == Kiln::String("players_give_up_flight");
     removePlayers(leaving, text.c_str(), animate, giveUp);
+}
+
+Kiln::String FlightScene::PlayersMsg(TEV::StringManager* table, const char* key,
+                                     const std::vector<Kiln::WeakPtr<Player>>& players)
+{
+    if (!table)
+        return Kiln::String(key);
+    Kiln::StringManager::PlayerList names;
+    for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(players))
+        names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+    return table->Msg(Kiln::String(key), names);
 }
 
 void FlightScene::RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text,

@@ -102,7 +102,15 @@ public:
     // Under the autopilot every person of the flight gets a flight AI.
     void AutopilotInit();
     // Turns the flight deck's top card into the preview holder; it becomes the current card.
+    // The ships' pending moves are committed and their energy renewed for the card.
     void RevealNextCard();
+    // At every reveal: energy spent during the last card goes, solar tiles refill.
+    void ChargeSolarBatteries();
+    // At every reveal: a techie on the first cyan-alien cabin of a ship that has an ordinary
+    // battery left puts one energy token on that cabin.
+    void ChargeTechie();
+    // Every ship moves up to the one in front, the order unchanged.
+    void AdvanceToCloseGaps();
     // Scores the flight for every player (once more replaces the record of this flight).
     void CalcFinalScore(bool fromEvaluation);
     // Pass-and-play only: the next-player screen for a person.
@@ -140,6 +148,9 @@ public:
     void RemovePlayer(Kiln::WeakPtr<Player> player, const char* key, bool animate);
     // The same with a finished text instead of a message key.
     void RemovePlayersCustomMsg(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate);
+    // The table's message of the key naming the players (the key itself without a table).
+    static Kiln::String PlayersMsg(TEV::StringManager* table, const char* key,
+                                   const std::vector<Kiln::WeakPtr<Player>>& players);
     static std::vector<Ptr<Kiln::Player>> KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players);
     // The status bar blinks three times to draw the eye, unless it blinks already.
     void FlashStatusBar();

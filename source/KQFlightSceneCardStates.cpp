@@ -1,8 +1,20 @@
 #include "KQFlightSceneCardStates.h"
 
 #include "KQAdventureCard.h"
+#include "KQFlightEvents.h"
+
+#include "s3eDebug.h"
 
 namespace KQ {
+
+void FlightScene::GenericCardState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    if (auto const* reveal = dynamic_cast<EventFlightRevealNextCard const*>(event.Get())) {
+        S3E_TRACE("GAME", "Reveal decision of player %d while a card runs is ignored", int(reveal->actingPlayer.value));
+        return;
+    }
+    VisualState::ProcessGameEvent(event);
+}
 
 Ptr<TEV::State> FlightScene::NextCardState::CreateCardState(FlightScene* scene, int32_t kind)
 {

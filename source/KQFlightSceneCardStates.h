@@ -14,6 +14,8 @@ public:
     explicit GenericCardState(FlightScene* scene) : VisualState(scene) {}
     // Step 0 pushes the wait for the next card; once back, step 1 sets the next card.
     void OneStep(float) override { FinishCardStep(scene, step); }
+    // A reveal decision while the card runs is ignored with a trace line.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
 
 protected:
     int32_t step = 0;

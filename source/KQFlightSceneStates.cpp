@@ -1,10 +1,11 @@
 #include "KQFlightSceneStates.h"
 
-#include "KQCampaignScript.h"
-
+#include "KQAchAllTheEvil.h"
+#include "KQAchAllTheRandomness.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCampaignScript.h"
 #include "KQFlightAI.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
@@ -17,6 +18,11 @@
 #include "KQSounds.h"
 #include "KQTokens.h"
 
+#include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
+
+#include "TEV/TEVAchievements.h"
+#include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
@@ -453,49 +459,249 @@ void FlightScene::NextCardState::PlayNextCard()
             s->log->Indent();
         }
     int32_t const kind = card ? int32_t(card->type) : 0;
+    recordCardMet(kind);
     if (session)
         session->SetState(CreateCardState(scene, kind), true);
 }
 
+void FlightScene::NextCardState::recordCardMet(int32_t kind)
+{
+    // A replay counts nothing again; until the game fills the achievements, there are none.
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    if (!achievements || !session || session->IsLoading())
+        return;
+    auto* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (!me || !me->ship || me->ship->resigned)
+        return;
+    auto met = [&](const char* name, int32_t flag) {
+        if (auto* flags = dynamic_cast<AchMetFlags*>(achievements->GetAchievement(Kiln::String(name)).Get()))
+            flags->SetMet(flag);
+    };
+    switch (kind) {
+    case AdventureCard::Stardust:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Stardust);
+    case AdventureCard::Epidemic:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Epidemic);
+    case AdventureCard::Sabotage:
+        return met(AchAllTheRandomness::kName, AchAllTheRandomness::Sabotage);
+    case AdventureCard::Pirates:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Pirates);
+    case AdventureCard::Smugglers:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Smugglers);
+    case AdventureCard::Slavers:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::Slavers);
+    case AdventureCard::CombatZone:
+        return met(AchAllTheEvil::kName, AchAllTheEvil::CombatZone);
+    default:
+        return;
+    }
+}
+
 // ---- WaitingForNextCardState -------------------------------------------------------------------
+
+namespace {
+
+SingleFlightEvaluationDescription currentRoundRules()
+{
+    GameSession const* session = GetZUDezeSession();
+    return session ? session->GetCurrentFlightEvalDescription() : SingleFlightEvaluationDescription();
+}
+
+bool hasTileOf(Ship* ship, ShipPartTypeManager::Named which)
+{
+    ShipPartType const* type = ShipPartTypeManager::GetNamedIfAny(which);
+    return ship && type && ship->getParticularPartsCount(type) > 0;
+}
+
+}  // namespace
 
 FlightScene::WaitingForNextCardState::WaitingForNextCardState(FlightScene* owner) : VisualState(owner)
 {
-    // The gaps of the track close and the vote comes with the track and the vote; until
-    // then every wait goes straight to its reveal.
-    step = 1;
+    SingleFlightEvaluationDescription const rules = currentRoundRules();
+    bool const played = scene && scene->playedDeck && scene->playedDeck->GetDeckSize() > 0;
+    bool const afterOpenSpace = scene && scene->currentCard && scene->currentCard->type == AdventureCard::OpenSpace;
+    // Gaps never close before the first card.
+    if (played && (rules.afterCardDistanceToZero || (rules.afterOpenSpaceDistanceToZero && afterOpenSpace)))
+        step = 0;
+    else
+        step = firstWaitStep();
 }
 
-FlightScene::WaitingForNextCardState::~WaitingForNextCardState() = default;
+FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
+{
+    dropCountdown();
+}
+
+int32_t FlightScene::WaitingForNextCardState::firstWaitStep()
+{
+    // The vote of who reveals and who gives up comes with the vote state; until then a wait
+    // with giving up enabled waits for the deck as any other.
+    return 1;
+}
+
+void FlightScene::WaitingForNextCardState::dropCountdown()
+{
+    if (!countdownLabel)
+        return;
+    countdownLabel->RemoveFromParent();
+    countdownLabel = nullptr;
+}
 
 void FlightScene::WaitingForNextCardState::Init()
 {
     VisualState::Init();
+    // The state's start clears its delay: the gaps close a second after the wait begins.
+    if (step == 0)
+        ResetDelay(kCloseGapsDelayMs);
     if (!scene)
         return;
+    Ptr<WaitingForNextCardState> keep(this);
+    Game* game = GetZUDeze();
+    size_t const scriptLength = scene->pendingScriptItem.length();
+    if (scriptLength > 0 && game && game->campaignScript)
+        game->campaignScript->RunItemFromMission(scene->pendingScriptItem);
     scene->pendingScriptItem = Kiln::String();
-    bool const deckEmpty = !scene->flightDeck || scene->flightDeck->GetDeckSize() == 0;
-    if (!scene->removalScriptFlag && deckEmpty)
-        scene->EndFlight();
+
+    std::vector<Kiln::WeakPtr<Player>> noCrew;
+    std::vector<Ptr<Player>> const flying = scene->lane ? scene->lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
+    for (Ptr<Player> const& player : flying)
+        if (!player->ship || !player->ship->HasHumanCrew())
+            noCrew.push_back(player.Get());
+    scene->RemovePlayers(noCrew, "no_crew_left", true);
+    // Nobody left to fly: no card may be revealed any more.
+    if (noCrew.size() == flying.size() && scene->flightDeck)
+        scene->flightDeck->ClearDeck();
+
+    RemoveTechiesBattery();
+
+    if (scene->cardsLeft == 0) {
+        SingleFlightEvaluationDescription const rules = currentRoundRules();
+        using Named = ShipPartTypeManager;
+        if (rules.giveupIfNoRadioactive)
+            RemovePlayersWithoutParticularPart(Named::Radioactive, "give_up_no_radioactive");
+        if (rules.giveupIfNoFragile)
+            RemovePlayersWithoutParticularPart(Named::Booze, "give_up_no_fragile");
+        if (rules.giveupIfNoExplosives)
+            RemovePlayersWithoutParticularPart(Named::Explosive, "give_up_no_explosive");
+        if (rules.giveupIfNoIngots)
+            RemovePlayersWithoutParticularPart(Named::Ingot, "give_up_no_ingot");
+        if (rules.giveupIfNoArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactI, Named::ArtifactX, "give_up_no_artifact");
+        if (rules.giveupIfNoSingleArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactI, "give_up_no_artifact");
+        if (rules.giveupIfNoDoubleArtifact)
+            RemovePlayersWithoutParticularPart(Named::ArtifactX, "give_up_no_artifact");
+    }
+
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (mission && mission->isPassAndPlay && scene->lane)
+        scene->lane->ResetPlayersHighlighting();
+
+    if (!scene->removalScriptFlag && (!scene->flightDeck || scene->flightDeck->GetDeckSize() == 0)) {
+        if (scriptLength > 0) {
+            // The script item has its frame before the flight ends.
+            ResetDelay(kScriptFrameMs);
+            step = 8;
+        } else {
+            step = 7;
+            scene->EndFlight();
+        }
+    }
     scene->removalScriptFlag = false;
+}
+
+void FlightScene::WaitingForNextCardState::RemoveTechiesBattery()
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder()) {
+        Ptr<Ship> const ship = player->ship;
+        if (!ship || ship->resigned)
+            continue;
+        Ptr<ShipPart> cabin = ship->GetPartWithToken(TokenCrew::CyanAlien);
+        Ptr<ShipTokenManager> tokens = ship->GetTokenManager();
+        if (!cabin || !tokens)
+            continue;
+        // Spent energy is queued and goes at the next reveal; what was not spent goes now.
+        for (Ptr<Token> const& token : tokens->GetTokensByPart(cabin, Token::Battery))
+            if (!ship->IsTokenToRemove(token))
+                tokens->RemoveToken(token);
+    }
+}
+
+void FlightScene::WaitingForNextCardState::RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named type,
+                                                                              const char* key)
+{
+    RemovePlayersWithoutParticularPart(type, type, key);
+}
+
+void FlightScene::WaitingForNextCardState::RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named typeA,
+                                                                              ShipPartTypeManager::Named typeB,
+                                                                              const char* key)
+{
+    if (!scene || !scene->lane)
+        return;
+    std::vector<Kiln::WeakPtr<Player>> leaving;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (!hasTileOf(player->ship.Get(), typeA) && !hasTileOf(player->ship.Get(), typeB))
+            leaving.push_back(player.Get());
+    if (leaving.empty())
+        return;
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> strings =
+        game ? game->GetStringManager(Kiln::String("multiplayermissionStrings")) : Ptr<TEV::StringManager>();
+    scene->RemovePlayersCustomMsg(leaving, PlayersMsg(strings.Get(), key, leaving).c_str(), true);
 }
 
 void FlightScene::WaitingForNextCardState::SetStateUI(bool on)
 {
     VisualState::SetStateUI(on);
-    if (!scene || !IsHumanPlayingAndNotLoading() || step != 1 || !scene->flightDeck)
+    if (!scene || !IsHumanPlayingAndNotLoading() || (step != 1 && step != 3))
         return;
-    scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+    if (scene->statusBar && session) {
+        Kiln::String text;
+        if (scene->shownShip) {
+            text = scene->flightString("stat_tap_to_zoom_out");
+            MakeZoomOutBtnPulsing();
+        } else if (!scene->playedDeck || scene->playedDeck->GetDeckSize() == 0) {
+            text = scene->flightString("stat_tap_the_deck_reveal_first_adventure");
+        } else if (scene->flightDeck && scene->flightDeck->GetDeckSize() == 1) {
+            text = scene->flightString("stat_tap_the_deck_reveal_last_adventure");
+        } else {
+            text = scene->flightString("stat_tap_the_deck_reveal_next_adventure");
+        }
+        scene->statusBar->SetLabel(text, dynamic_cast<TEV::Player*>(session->GetThisPlayer().Get()));
+    }
+    if (scene->flightDeck) {
+        scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+    }
 }
 
 bool FlightScene::WaitingForNextCardState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() && step == 1) {
+    if (scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture) && !giveUpEnabled() &&
+        (step == 1 || step == 3)) {
         RevealTheCard();
         return true;
     }
     return VisualState::ProcessEvent(target, gesture);
+}
+
+void FlightScene::WaitingForNextCardState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    auto* reveal = dynamic_cast<EventFlightRevealNextCard*>(event.Get());
+    if (!reveal) {
+        VisualState::ProcessGameEvent(event);
+        return;
+    }
+    // Revealing is each device's own; only a vote takes these decisions.
+    int const id = int(reveal->actingPlayer.value);
+    Player const* player = reveal->GetKQPLayer();
+    if (!player || !player->ship || player->ship->resigned)
+        S3E_TRACE("GAME", "Reveal decision of player %d, who no longer flies, is ignored", id);
+    else
+        S3E_TRACE("GAME", "Reveal decision of player %d with no vote running is ignored", id);
 }
 
 void FlightScene::WaitingForNextCardState::RevealTheCard()
@@ -507,6 +713,20 @@ void FlightScene::WaitingForNextCardState::RevealTheCard()
         scene->GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     step = 6;
     ResetDelay(kRevealShowMs);
+    dropCountdown();
+}
+
+bool FlightScene::WaitingForNextCardState::endsWithoutThisShip() const
+{
+    Game* game = GetZUDeze();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!game || !mission || !mission->isCampaignMission || !session)
+        return false;
+    auto* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (!me || !me->ship || !me->ship->resigned)
+        return false;
+    // In the final race the computer opponents fly on without the player.
+    return !game->campaignScript || game->campaignScript->GetRunningMission() != Kiln::String("FinalRace");
 }
 
 void FlightScene::WaitingForNextCardState::OneStep(float)
@@ -515,14 +735,44 @@ void FlightScene::WaitingForNextCardState::OneStep(float)
         return;
     Ptr<WaitingForNextCardState> keep(this);
     switch (step) {
-    case 1:
-        if (!IsHumanPlayingAndNotLoading())
-            step = 4;
-        else
-            ResetDelay(kTapWaitMs);
+    case 0:
+        scene->AdvanceToCloseGaps();
+        step = firstWaitStep();
+        if (session)
+            session->SetUI(true);
         break;
+    case 1: {
+        MissionDescription const* mission = GetRunningMissionDescription();
+        if (!IsHumanPlayingAndNotLoading()) {
+            step = 4;
+        } else if (!mission || !mission->isOnline || !session) {
+            ResetDelay(kTapWaitMs);
+        } else {
+            // A quarter of the action time, of which the last ten seconds are counted down.
+            float const t = float(session->GetTimeForAction(TEV::EventSession::TIME_DECISION));
+            ResetDelay(t * 250.0f - kCountdownMs);
+            step = 3;
+        }
+        break;
+    }
+    case 3: {
+        dropCountdown();
+        TEV::RegistrationPause const noIds;
+        float const barHeight = scene->statusBar ? scene->statusBar->GetHeight() : 0.0f;
+        countdownLabel = new TEV::AnimNumLabel("fonts/roboto_italic_shadow.fnt", 50, barHeight + scene->cardHeight / 2,
+                                               0.83f * scene->cardWidth, 100, kCountdownUnitMs, false, 10,
+                                               TEV::AnimNumLabel::STYLE_POP);
+        countdownLabel->SetLayersToAll(7);
+        if (scene->GetRoot())
+            scene->GetRoot()->Add(Ptr<TEV::Component>(countdownLabel.Get()));
+        // From ten to nothing, one a second.
+        countdownLabel->SetValWithAnimationTime(0, kCountdownMs / 1000.0f);
+        ResetDelay(kCountdownMs);
+        step = 4;
+        break;
+    }
     case 4:
-        if (!scene->lane || scene->lane->GetPlayersInOrder().empty()) {
+        if (!scene->lane || scene->lane->GetPlayersInOrder().empty() || endsWithoutThisShip()) {
             step = 7;
             scene->EndFlight();
         } else {
@@ -647,11 +897,15 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
         TEV::RegistrationPause const noIds;
         float const w = scene->endFlightButton->GetWidth();
         float const h = scene->endFlightButton->GetHeight();
-        caption = new TEV::BMLabel("fonts/amorpheus.fnt", scene->flightString("end_the_flight").c_str(), false);
+        caption = new TEV::BMLabel("fonts/amorpheus.fnt", "", false);
         caption->SetPosition(12, 12);
         caption->SetSize(w - 24, h - 24);
+        caption->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        caption->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        caption->SetFontSize2Scale(kCaptionFontScale);
         caption->SetColor(205, 224, 228, 255);
         scene->endFlightButton->Add(caption);
+        PrepareStandardEndFlightCaption(caption);
     }
     if (scene->cardsLeftLabel)
         scene->cardsLeftLabel->SetVisible(false);
@@ -660,6 +914,40 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
         scene->statusBar->AppendLabel(scene->shownShip ? scene->flightString("stat_tap_to_zoom_out")
                                                        : scene->flightString("stat_tap_end_flight"));
     }
+}
+
+void FlightScene::EndFlightState::SetView(bool close, Ship* ship)
+{
+    VisualState::SetView(close, ship);
+    // In the close view the way back is the zoom-out button.
+    if (scene && scene->zoomOutButton)
+        scene->zoomOutButton->SetVisualState(TEV::Component::VS_PULSING, !scene->closeView);
+}
+
+void FlightScene::EndFlightState::PrepareStandardEndFlightCaption(Ptr<TEV::BMLabel> label)
+{
+    if (!label || !scene)
+        return;
+    Kiln::String const text = scene->flightString("end_the_flight");
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    // The font may shrink below the least line height the label would keep otherwise.
+    label->minimalRealHeight = 0.0f;
+    label->CheckMinimalRealHeight();
+    // The font ends at a size at which every word fits on a line of its own; it only shrinks.
+    std::string const words = text.c_str();
+    size_t at = 0;
+    while (at < words.size()) {
+        size_t const start = words.find_first_not_of(" \t\r\n", at);
+        if (start == std::string::npos)
+            break;
+        size_t const end = std::min(words.find_first_of(" \t\r\n", start), words.size());
+        label->SetMultiline(Kiln::TextStyle::MULTILINE_OFF);
+        label->SetText(words.substr(start, end - start).c_str());
+        label->ResizeTextToFitBMLabel();
+        at = end;
+    }
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetText(text.c_str());
 }
 
 bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)

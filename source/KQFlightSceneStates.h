@@ -8,6 +8,7 @@
 #define KQ_FLIGHT_SCENE_STATES_H
 
 #include "KQFlightScene.h"
+#include "KQShipPartType.h"
 
 #include "TEV/TEVState.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 namespace TEV {
+class AnimNumLabel;
 class BaseGameEvent;
 class BMLabel;
 class Component;
@@ -132,30 +134,60 @@ public:
     void PlayNextCard();
     // The state that resolves a card of the kind; the generic one for any other kind.
     static Ptr<TEV::State> CreateCardState(FlightScene* scene, int32_t kind);
+
+private:
+    // The events and enemies this device's player met, while its ship still flies.
+    void recordCardMet(int32_t kind);
 };
 
 // Between two cards: the end-of-card rules, then the next card revealed (a tap of a person
-// of this device, or by itself when none flies), shown for 1.5 s and played.
+// of this device, a timer online, or by itself when none flies), shown for 1.5 s and played.
+// An empty deck or an empty track ends the flight instead.
 class FlightScene::WaitingForNextCardState : public FlightScene::VisualState {
 public:
     // The time a revealed card is shown before it is played.
     static constexpr float kRevealShowMs = 1500.0f;
     // How long an offline wait for the player's tap lasts before it is renewed.
     static constexpr float kTapWaitMs = 9999999.0f;
+    // The gaps close this long after the wait begins.
+    static constexpr float kCloseGapsDelayMs = 1000.0f;
+    // A script item run on an empty deck has this long before the flight ends.
+    static constexpr float kScriptFrameMs = 100.0f;
+    // Online, the last ten seconds before the reveal are counted down, one a second.
+    static constexpr float kCountdownMs = 10000.0f;
+    static constexpr float kCountdownUnitMs = 1000.0f;
 
     explicit WaitingForNextCardState(FlightScene* scene);
     ~WaitingForNextCardState() override;
     KILN_CLASS_NAME(FlightScene::VisualState)
 
+    // The end-of-card rules: players without crew leave, the techies' unspent energy goes,
+    // at the end of the deck the mission's give-up rules remove players.
     void Init() override;
     void OneStep(float) override;
     void SetStateUI(bool on) override;
     bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    // Reveal decisions belong to a vote; outside one they are ignored with a trace line.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
     void RevealTheCard();
+    // The energy the techies made for the card and that was not spent goes.
+    void RemoveTechiesBattery();
+    // The players whose ship has no tile of the type (of either type) give up, named in the
+    // "multiplayermissionStrings" message of the key.
+    void RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named type, const char* key);
+    void RemovePlayersWithoutParticularPart(ShipPartTypeManager::Named typeA, ShipPartTypeManager::Named typeB,
+                                            const char* key);
     int32_t GetStep() const { return step; }
+    TEV::AnimNumLabel* GetCountdownLabel() const { return countdownLabel.Get(); }
 
 private:
+    static int32_t firstWaitStep();
+    void dropCountdown();
+    // A campaign flight ends when this device's ship left, but for the final race.
+    bool endsWithoutThisShip() const;
+
     int32_t step = 0;
+    Ptr<TEV::AnimNumLabel> countdownLabel;
 };
 
 // Where every card state ends its card: the first call pushes the waiting state, the call
@@ -193,6 +225,12 @@ public:
     void SetStateUI(bool on) override;
     bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     bool FastForwardEnabled() override { return false; }
+    void SetView(bool closeView, Ship* ship) override;
+    // The caption "end_the_flight" at a font size at which each of its words fits a line.
+    void PrepareStandardEndFlightCaption(Ptr<TEV::BMLabel> label);
+    TEV::BMLabel* GetCaption() const { return caption.Get(); }
+
+    static constexpr int kCaptionFontScale = 45;
 
 private:
     void goOn();

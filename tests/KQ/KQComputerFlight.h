@@ -1,7 +1,7 @@
 // A flight of computer players only, from a fixed seed, for the tests and benches that run
 // the flight scene: the mission's one round flies the ship class without building (the
 // mission already started), its deck dealt into the round's piles as building would, and
-// every player on a ship of the class's plan, the last seat taking the first finishing-order
+// every player on a ship of the class's plan with its starting cabin, the last seat taking the first finishing-order
 // token (number 1). The game's two generators are seeded; StartFlightPhase and frames do
 // the rest.
 #ifndef KQ_TEST_COMPUTER_FLIGHT_H
@@ -11,6 +11,10 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
+#include "KQShipPlan.h"
 
 #include "Kiln/KilnRandom.h"
 
@@ -48,6 +52,15 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
         player->CreateShip(session.GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
         if (!player->ship)
             return false;
+        // The crew of the starting cabin, as building would leave it: a ship without a
+        // person aboard leaves the flight at the first wait.
+        KQ::ShipPlan const& plan = *player->ship->plan;
+        Ptr<KQ::ShipSlot> start =
+            plan.width ? player->ship->GetSlot(int(plan.basic % plan.width), int(plan.basic / plan.width)) : nullptr;
+        if (!start)
+            return false;
+        start->PutPart(KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(Kiln::String::Format("basic%d", i % 5 + 1)), 3, 3, 3, 3, nullptr));
         player->orderToken = players - i;
         player->SetState(KQ::Player::Flying);
     }

@@ -1,6 +1,8 @@
 // The flight scene and its states: a whole flight of two computer players from the scene's
 // loading to the scores and the end of the round, the same flight replayed from its log, the
 // state stack when states change inside Init or a dialog closes, and the nebula draw.
+#include "KQAchAllTheEvil.h"
+#include "KQAchAllTheRandomness.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
@@ -15,12 +17,21 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
+#include "KQTokenSlot.h"
+#include "KQTokens.h"
+#include "KQAdventureCardsDeck.h"
 
 #include "KQComputerFlight.h"
 #include "FakeClock.h"
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -31,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -65,6 +77,7 @@ struct FlightResult {
     std::vector<int32_t> finishPositions;
     TEV::EventSaver::EventList events;
     int cardsPlayed = 0;
+    int cardsLeft = 0;
     bool scoredBeforeTheTap = false;
     bool finished = false;
 };
@@ -85,6 +98,27 @@ protected:
     // Two computer players on class I ships fly the mission's one round from a fixed seed;
     // with a log, the flight is that log's replay.
     FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot = false)
+    {
+        return fly(log, autopilot, nullptr);
+    }
+
+    // A deck of one card of each kind, 0 to 16, the kinds in order from the top.
+    static void dealOneCardPerKind(KQ::GameSession& s)
+    {
+        Ptr<KQ::AdventureCardsDeck> deck = s.adventureCardManager.GetFlightDeck();
+        ASSERT_NE(deck, nullptr);
+        deck->ClearDeck();
+        for (int kind = KQ::AdventureCard::Junkyard; kind >= KQ::AdventureCard::None; --kind) {
+            Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Type(kind));
+            if (!card)
+                card = new KQ::AdventureCard;
+            card->type = KQ::AdventureCard::Type(kind);
+            deck->AddCardToDeck(card.Get(), true);
+        }
+    }
+
+    // deal: once the scene is built and before the first card, the deck is set up.
+    FlightResult fly(const TEV::EventSaver::EventList* log, bool autopilot, void (*deal)(KQ::GameSession&))
     {
         FlightResult result;
         Ptr<RecordingSession> s = new RecordingSession;
@@ -110,12 +144,18 @@ protected:
         EXPECT_NE(scene, nullptr);
         if (!scene)
             return result;
+        if (deal) {
+            EXPECT_EQ(scene->currentCard, nullptr) << "dealt before the first reveal";
+            deal(*s);
+            scene->cardsLeft = scene->flightDeck->GetDeckSize();
+        }
         // Until the score: every card is revealed by itself and shown 1.5 s.
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
             frame();
         EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()), nullptr);
         result.scoredBeforeTheTap = scene->scoreRecorded;
         result.cardsPlayed = scene->playedDeck ? scene->playedDeck->GetDeckSize() : -1;
+        result.cardsLeft = scene->flightDeck ? scene->flightDeck->GetDeckSize() : -1;
         for (int i = 0; i < s->GetPlayersCount(); ++i) {
             Ptr<KQ::Player> player = s->GetKQPlayer(i);
             result.positions.push_back(player->GetLastScore().position);
@@ -558,6 +598,380 @@ TEST_F(FlightSceneTest, FlightStatesAnswerTypeQueriesByTheirBases)
 }
 
 // ---- The nebulae ------------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, ADeckOfEveryKindIsPlayedCardByCardByItsKindsStatesAndTheReplayRepeatsIt)
+{
+    FlightResult const live = fly(nullptr, false, &FlightSceneTest::dealOneCardPerKind);
+    EXPECT_EQ(live.cardsPlayed, 17);
+    EXPECT_EQ(live.cardsLeft, 0) << "the flight ends on the empty deck";
+    EXPECT_TRUE(live.scoredBeforeTheTap);
+    EXPECT_TRUE(live.finished);
+    // Each card goes to the state of its kind, in the deck's order; an unknown kind to the
+    // generic state.
+    std::vector<std::string> const expected = {
+        typeid(FlightScene::GenericCardState).name(),   typeid(FlightScene::OpenSpaceState).name(),
+        typeid(FlightScene::StarDustState).name(),      typeid(FlightScene::EpidemicState).name(),
+        typeid(FlightScene::SabotageState).name(),      typeid(FlightScene::AbandonedStationState).name(),
+        typeid(FlightScene::AbandonedShipState).name(), typeid(FlightScene::PlanetsState).name(),
+        typeid(FlightScene::EnemiesState).name(),       typeid(FlightScene::EnemiesState).name(),
+        typeid(FlightScene::EnemiesState).name(),       typeid(FlightScene::MeteoricSwarmState).name(),
+        typeid(FlightScene::CombatZoneState).name(),    typeid(FlightScene::CustomState).name(),
+        typeid(FlightScene::BlackholeState).name(),     typeid(FlightScene::SpaceBilliardsState).name(),
+        typeid(FlightScene::JunkyardState).name(),
+    };
+    std::vector<std::string> cardStates;
+    std::string const next = typeid(FlightScene::NextCardState).name();
+    for (size_t i = 1; i < live.states.size(); ++i)
+        if (live.states[i - 1] == next)
+            cardStates.push_back(live.states[i]);
+    EXPECT_EQ(cardStates, expected);
+
+    TEV::EventSaver::EventList const log = live.events;
+    game->finished = false;
+    FlightResult const replay = fly(&log, false, &FlightSceneTest::dealOneCardPerKind);
+    EXPECT_EQ(replay.states, live.states);
+    EXPECT_EQ(replay.positions, live.positions);
+    EXPECT_EQ(replay.cardsPlayed, live.cardsPlayed);
+    EXPECT_EQ(replay.events.size(), live.events.size());
+}
+
+TEST_F(FlightSceneTest, WhenTheLastCrewIsGoneTheFlightEndsAtTheNextWaitWithTheDeckCleared)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    dealOneCardPerKind(*session);
+    scene->cardsLeft = scene->flightDeck->GetDeckSize();
+    // Until the first card is revealed.
+    for (int i = 0; i < 600 && !scene->currentCard; ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(scene->currentCard, nullptr);
+    // Everybody loses the crew during the card.
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+        player->ship->GetTokenManager()->RemoveTokens(nullptr, KQ::Token::Crew, -1, true);
+    for (int i = 0; i < 600 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+    EXPECT_TRUE(scene->lane->GetPlayersInOrder().empty()) << "both left with no crew";
+    EXPECT_EQ(scene->flightDeck->GetDeckSize(), 0);
+    EXPECT_LT(scene->playedDeck->GetDeckSize(), 3) << "no card after the one the crews were lost in";
+    for (int i = 0; i < session->GetPlayersCount(); ++i)
+        EXPECT_TRUE(session->GetKQPlayer(i)->ship->resigned);
+
+    // The end-flight button shows its caption at no more than its own size, pulsing; in the
+    // close view the zoom-out button pulses instead.
+    auto* end = dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState());
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(end->GetCaption(), nullptr);
+    EXPECT_EQ(std::string(end->GetCaption()->GetText()), std::string(scene->flightString("end_the_flight").c_str()));
+    EXPECT_LE(end->GetCaption()->GetExplicitFontSize(), FlightScene::EndFlightState::kCaptionFontScale);
+    EXPECT_TRUE(scene->endFlightButton->IsVisible());
+    EXPECT_TRUE(scene->endFlightButton->HasVisualState(TEV::Component::VS_PULSING));
+    end->SetView(true, session->GetKQPlayer(0)->ship.Get());
+    EXPECT_TRUE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
+    end->SetView(false, nullptr);
+    EXPECT_FALSE(scene->zoomOutButton->HasVisualState(TEV::Component::VS_PULSING));
+}
+
+TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShipButNotWhileReplaying)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<KQ::AchAllTheRandomness> events = new KQ::AchAllTheRandomness(achievements.Get());
+    Ptr<KQ::AchAllTheEvil> enemies = new KQ::AchAllTheEvil(achievements.Get());
+    achievements->AddAchievement(events.Get());
+    achievements->AddAchievement(enemies.Get());
+    auto deal = [](KQ::GameSession& s) {
+        dealOneCardPerKind(s);
+        s.SetThisPlayer(s.GetKQPlayer(0).Get());
+    };
+    FlightResult const live = fly(nullptr, false, deal);
+    EXPECT_EQ(events->met, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(enemies->met, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(events->progress, 3);
+    EXPECT_EQ(enemies->progress, 4);
+
+    EXPECT_EQ(live.cardsPlayed, 17);
+
+    // While a saved game replays, the card is played without counting.
+    Ptr<RecordingSession> s = new RecordingSession;
+    game->changeGameSession(s, true);
+    session = s;
+    ASSERT_TRUE(PrepareComputerFlight(*game, *s, 2));
+    s->SetThisPlayer(s->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    events->met.assign(3, false);
+    scene->currentCard = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Stardust);
+    scene->currentCard->type = KQ::AdventureCard::Stardust;
+    s->SetIsLoading(true);
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust)) << "a replay counts nothing again";
+    s->SetIsLoading(false);
+    // Nor once this device's ship has left the flight.
+    s->GetKQPlayer(0)->ship->resigned = true;
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_FALSE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    s->GetKQPlayer(0)->ship->resigned = false;
+    Ptr<FlightScene::NextCardState>(new FlightScene::NextCardState(scene))->PlayNextCard();
+    EXPECT_TRUE(events->IsMet(KQ::AchAllTheRandomness::Stardust));
+    game->EraseDataProvider(achievements.Get());
+}
+
+// One card; the mission wants an ingot aboard at the end of the deck, and the first ship
+// has one.
+TEST_F(FlightSceneTest, AtTheEndOfTheDeckTheMissionsGiveUpRulesRemoveTheShipsWithoutWhatItAsks)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->missionHandler->description.scoringRules.GetByPlanType(KQ::ShipPlan::TypeI).giveupIfNoIngots = true;
+    KQ::Ship& first = *session->GetKQPlayer(0)->ship;
+    for (uint32_t index : first.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = first.GetSlot(int(index % first.plan->width), int(index / first.plan->width));
+        if (slot && !slot->GetPart()) {
+            slot->PutPart(KQ::ShipPartHelper::CreateShipPartByName(Kiln::String("ingot2"), 3, 3, 3, 3));
+            break;
+        }
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    deck->AddCardToDeck(new KQ::AdventureCard, true);
+    scene->cardsLeft = 1;
+    for (int i = 0; i < 600 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+    EXPECT_FALSE(first.resigned) << "it carries an ingot";
+    EXPECT_TRUE(session->GetKQPlayer(1)->ship->resigned);
+    std::vector<Ptr<KQ::Player>> const flying = scene->lane->GetPlayersInOrder();
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(flying[0], session->GetKQPlayer(0));
+}
+
+TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::SingleFlightEvaluationDescription& rules =
+        game->missionHandler->description.scoringRules.GetByPlanType(KQ::ShipPlan::TypeI);
+    Ptr<KQ::AdventureCard> openSpace = new KQ::AdventureCard;
+    openSpace->type = KQ::AdventureCard::OpenSpace;
+    Ptr<KQ::AdventureCard> planets = new KQ::AdventureCard;
+    planets->type = KQ::AdventureCard::Planets;
+    struct Case {
+        const char* what;
+        bool afterCard, afterOpenSpace, played;
+        KQ::AdventureCard* last;
+        int32_t step;
+    };
+    Case const cases[] = {
+        {"before the first card", true, false, false, nullptr, 1},
+        {"after any card", true, false, true, planets.Get(), 0},
+        {"after open space, asked for open space", false, true, true, openSpace.Get(), 0},
+        {"after another card, asked for open space", false, true, true, planets.Get(), 1},
+        {"not asked", false, false, true, openSpace.Get(), 1},
+    };
+    for (Case const& c : cases) {
+        rules.afterCardDistanceToZero = c.afterCard;
+        rules.afterOpenSpaceDistanceToZero = c.afterOpenSpace;
+        scene->playedDeck->ClearDeck();
+        if (c.played)
+            scene->playedDeck->AddCardToDeck(new KQ::AdventureCard, false);
+        scene->currentCard = c.last;
+        Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+        EXPECT_EQ(wait->GetStep(), c.step) << c.what;
+        if (c.step == 0) {
+            wait->Init();
+            EXPECT_FLOAT_EQ(wait->GetDelay(), FlightScene::WaitingForNextCardState::kCloseGapsDelayMs) << c.what;
+        }
+    }
+
+    // The leader three days ahead and the last ship one behind a gap: all close up behind
+    // the leader, the order kept.
+    KQ::FlightLane& lane = *scene->lane;
+    std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
+    lane.AdvancePlayer(order[0].Get(), 3);
+    lane.AdvancePlayer(order[2].Get(), -2);
+    lane.CommitShipMovement(false, false);
+    // The ships in track order and the days from the leader's to the last one's.
+    auto look = [&](std::vector<KQ::Player*>& occupied) {
+        std::vector<KQ::Player*> const days = lane.GetLaneAsVector();
+        occupied.clear();
+        size_t firstDay = days.size();
+        size_t lastDay = 0;
+        for (size_t j = 0; j < days.size(); ++j)
+            if (days[j]) {
+                occupied.push_back(days[j]);
+                firstDay = std::min(firstDay, j);
+                lastDay = j;
+            }
+        return lastDay - firstDay;
+    };
+    std::vector<KQ::Player*> occupied;
+    ASSERT_GT(look(occupied), 2u) << "there are gaps to close";
+    scene->AdvanceToCloseGaps();
+    EXPECT_EQ(look(occupied), 2u) << "on consecutive days";
+    EXPECT_EQ(occupied, (std::vector<KQ::Player*>{order[0].Get(), order[1].Get(), order[2].Get()}));
+}
+
+namespace {
+
+int countBatteries(KQ::Ship& ship, KQ::ShipPart* part, KQ::TokenBattery::BatteryType kind)
+{
+    return int(ship.GetTokenManager()->GetBatteryList(kind, part, false).size());
+}
+
+}  // namespace
+
+// Ship 0: a techie's cabin, a battery and a solar tile. Ship 1: a diplomat's cabin before a
+// techie's, and a battery. Ship 2: a techie, but no battery.
+TEST_F(FlightSceneTest, TechieEnergyIsMadeAtTheRevealTakenBackUnspentAndSolarTilesRefill)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    static char const* const kTiles[3][3] = {
+        {"cabin", "battery2", "solar"}, {"cabin", "cabin", "battery2"}, {"cabin", "cabin", "cabin"}};
+    std::vector<std::vector<Ptr<KQ::ShipPart>>> parts(3);
+    for (int p = 0; p < 3; ++p) {
+        KQ::Ship& ship = *session->GetKQPlayer(p)->ship;
+        size_t k = 0;
+        for (uint32_t index : ship.plan->indices) {
+            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+            if (!slot || slot->GetPart() || k == 3)
+                continue;
+            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+                KQ::ShipPartTypeManager::Get()->Get(kTiles[p][k++]), 3, 3, 3, 3, nullptr);
+            slot->PutPart(part);
+            parts[p].push_back(part);
+        }
+        ASSERT_EQ(parts[p].size(), 3u);
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    auto crewCyan = [&](int p, int tile, KQ::TokenCrew::BlueAlienType kind) {
+        Ptr<KQ::ShipTokenManager> tokens = session->GetKQPlayer(p)->ship->GetTokenManager();
+        tokens->RemoveTokens(parts[p][size_t(tile)], KQ::Token::Crew, -1, true);
+        // Put in by hand: the alien support the rules want is beside the point here.
+        for (Ptr<KQ::TokenSlot> const& slot :
+             tokens->GetSlotsByPart(parts[p][size_t(tile)], KQ::ShipTokenManager::AnySlot))
+            if (!slot->token && slot->slotType != KQ::ShipPartType::Slot::Battery) {
+                slot->AddToken(new KQ::TokenCrew(KQ::TokenCrew::CyanAlien, kind));
+                return;
+            }
+        ADD_FAILURE() << "no crew slot on tile " << tile << " of ship " << p;
+    };
+    crewCyan(0, 0, KQ::TokenCrew::Techie);
+    // The techie lives in the ship's second cyan-alien cabin in grid order.
+    crewCyan(1, 0, KQ::TokenCrew::Diplomat);
+    crewCyan(1, 1, KQ::TokenCrew::Diplomat);
+    int const second = session->GetKQPlayer(1)->ship->GetPartWithToken(KQ::TokenCrew::CyanAlien) == parts[1][0].Get();
+    crewCyan(1, second, KQ::TokenCrew::Techie);
+    crewCyan(2, 0, KQ::TokenCrew::Techie);
+    KQ::Ship& ship0 = *session->GetKQPlayer(0)->ship;
+    KQ::ShipPart* techieCabin = parts[0][0].Get();
+    auto energy = [&](int p, int tile) {
+        return countBatteries(*session->GetKQPlayer(p)->ship, parts[p][size_t(tile)].Get(), KQ::TokenBattery::Energy);
+    };
+    Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int ship0Energy, ship1Energy, ship2Energy;
+    };
+    std::vector<Case> const cases = {
+        {"the reveal: one energy for the techie with a battery, the only one looked at", [&] { scene->ChargeTechie(); },
+         1, 0, 0},
+        {"a second charge finds the energy slot taken", [&] { scene->ChargeTechie(); }, 1, 0, 0},
+        {"the wait takes back what was not spent", [&] { wait->RemoveTechiesBattery(); }, 0, 0, 0},
+        {"next reveal, one spent during the card",
+         [&] {
+             scene->ChargeTechie();
+             ship0.AddTokenToRemove(
+                 ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::Energy, techieCabin, false)[0], false);
+         },
+         1, 0, 0},
+        {"the spent energy stays queued through the wait", [&] { wait->RemoveTechiesBattery(); }, 1, 0, 0},
+        {"and goes at the next reveal", [&] { scene->ChargeSolarBatteries(); }, 0, 0, 0},
+        {"all batteries spent: no energy",
+         [&] {
+             for (Ptr<KQ::Token> const& t :
+                  ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::NormalBattery, nullptr, false))
+                 ship0.AddTokenToRemove(t, false);
+             scene->ChargeTechie();
+         },
+         0, 0, 0},
+    };
+    for (Case const& c : cases) {
+        c.act();
+        EXPECT_EQ(energy(0, 0), c.ship0Energy) << c.what;
+        EXPECT_EQ(energy(1, second), c.ship1Energy) << c.what;
+        EXPECT_EQ(energy(2, 0), c.ship2Energy) << c.what;
+    }
+    // The techie's battery slot was made once and is kept.
+    int batterySlots = 0;
+    for (Ptr<KQ::TokenSlot> const& slot :
+         ship0.GetTokenManager()->GetSlotsByPart(parts[0][0], KQ::ShipTokenManager::AnySlot))
+        batterySlots += slot->slotType == KQ::ShipPartType::Slot::Battery ? 1 : 0;
+    EXPECT_EQ(batterySlots, 1);
+
+    // Solar: spent energy goes and the tile refills at the reveal.
+    KQ::ShipPart* solar = parts[0][2].Get();
+    ASSERT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
+    ship0.AddTokenToRemove(ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::SolarEnergy, solar, false)[0],
+                           false);
+    scene->ChargeSolarBatteries();
+    EXPECT_EQ(countBatteries(ship0, solar, KQ::TokenBattery::SolarEnergy), 1);
+    EXPECT_EQ(int(ship0.GetTokenManager()->GetBatteryList(KQ::TokenBattery::SolarEnergy, solar, true).size()), 1);
+
+    // A ship that left in the middle of a card keeps its tokens: nothing charges or takes back.
+    parts[0][1]->FillDefault();
+    scene->ChargeTechie();
+    ASSERT_EQ(energy(0, 0), 1);
+    scene->RemovePlayer(session->GetKQPlayer(0).Get(), "no_crew_left", false);
+    ASSERT_TRUE(ship0.resigned);
+    wait->RemoveTechiesBattery();
+    scene->ChargeTechie();
+    EXPECT_EQ(energy(0, 0), 1);
+    EndComputerFlight(*game);
+}
+
+TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+    scene->RemovePlayer(session->GetKQPlayer(1).Get(), "no_crew_left", false);
+    for (int id : {0, 1}) {
+        Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
+        event->actingPlayer.value = id;
+        TraceCapture trace;
+        wait->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
+        EXPECT_TRUE(trace.contains(id == 1 ? "no longer flies" : "no vote running")) << id;
+        EXPECT_TRUE(wait->GetReceivedEvents().empty());
+        EXPECT_EQ(wait->GetStep(), 1);
+    }
+    Ptr<FlightScene::GenericCardState> card = new FlightScene::GenericCardState(scene);
+    Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
+    TraceCapture trace;
+    card->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
+    EXPECT_TRUE(trace.contains("while a card runs is ignored"));
+    EXPECT_TRUE(card->GetReceivedEvents().empty());
+    EndComputerFlight(*game);
+}
 
 TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowestFreeOnes)
 {
