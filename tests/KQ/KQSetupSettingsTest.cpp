@@ -4,6 +4,7 @@
 #include "KQGame.h"
 #include "KQGameStartMenuScene.h"
 #include "KQSetupSettings.h"
+#include "KQRecordBytes.h"
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVProfile.h"
@@ -11,8 +12,6 @@
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
-#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
-#include "Kiln/Serialization/KilnSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +46,12 @@ struct Bytes {
 
 std::string WriteRecord(KQ::SetupSettings record, int version)
 {
-    std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    Kiln::BinFormatter<std::stringstream> formatter(&stream);
-    Kiln::Serializer serializer(&formatter);
-    serializer.writing = true;
-    serializer.version = version;
-    EXPECT_EQ(record.Serialize(serializer), Kiln::SERIALIZATION_OK);
-    return stream.str();
+    return RecordBytes::write(record, version);
 }
 
 Kiln::SerializationResult ReadRecord(KQ::SetupSettings& record, const std::string& bytes, int version)
 {
-    std::stringstream stream(bytes, std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-    Kiln::BinFormatter<std::stringstream> formatter(&stream);
-    Kiln::Serializer serializer(&formatter);
-    formatter.SeekToBegRead();
-    serializer.version = version;
-    return record.Serialize(serializer);
+    return RecordBytes::read(bytes, record, version);
 }
 
 KQ::SetupSettings Chosen()
