@@ -37,8 +37,32 @@ void GameStartMenuScene::loadResources()
                 colours.used.insert(profile->GetFavouriteColor());
     if (passAndPlay)
         LoadPaPSetting();
-    else
-        LoadCustomSetting();
+    else if (!LoadCustomSetting())
+        PutDefaultOpponents();
+}
+
+void GameStartMenuScene::PutDefaultOpponents()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    // The random easy opponent; a catalogue without it offers its first easy one instead.
+    AIInfo* ai = game->GetAIInfo(Kiln::String("easy_random"), false);
+    if (!ai)
+        ai = game->GetAIInfo(false, AISettings::Easy, AIInfo::Basic);
+    if (!ai)
+        return;
+    for (size_t i = 0; i < 2; ++i) {
+        SetupSlotRecord& slot = settings.slots[i];
+        slot = SetupSlotRecord();
+        slot.empty = false;
+        slot.computer = true;
+        slot.opponentId = ai->idName;
+        std::vector<Kiln::Color> preferred;
+        for (int32_t colour : ai->colours)
+            preferred.push_back(Kiln::Color(colour));
+        slot.colour = colours.AddColor(preferred);
+    }
 }
 
 void GameStartMenuScene::releaseResources()
@@ -162,7 +186,7 @@ void GameStartMenuScene::AddSlotPlayer(SetupSlotRecord& slot, MissionDescription
         int const k = Kiln::Random::ToIndex(game->GetRandom().GetRand(), 3);
         int counted = 0;
         for (const std::unique_ptr<AIInfo>& other : game->GetAIInfoList().opponents)
-            if (other->difficultyText == ai->difficultyText && other->character != AIInfo::NoCharacter &&
+            if (other->difficulty == ai->difficulty && other->character != AIInfo::NoCharacter &&
                 other->turnBased == ai->turnBased && counted++ == k) {
                 ai = other.get();
                 slot.opponentId = ai->idName;

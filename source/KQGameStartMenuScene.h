@@ -54,6 +54,9 @@ public:
     bool saveOnRelease = true;
 
 private:
+    // A custom game seen for the first time: two easy opponents in slots 2 and 3, each in
+    // the first free colour of its own list.
+    void PutDefaultOpponents();
     bool LoadSetting(bool passAndPlayFile);
     void SaveSetting(bool passAndPlayFile);
     // Adds the player of an occupied slot to the mission; a random-character opponent

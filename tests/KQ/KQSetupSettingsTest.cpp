@@ -1,11 +1,14 @@
 // The setup screens' settings record byte by byte for each file age, the colour pool, and
 // the scene's own files: written whole, read whole or not at all.
+#include "KQAIInfo.h"
 #include "KQColorManager.h"
 #include "KQGame.h"
 #include "KQGameStartMenuScene.h"
 #include "KQSetupSettings.h"
 #include "KQRecordBytes.h"
 #include "KQSessionFixture.h"
+
+#include "s3eFile.h"
 
 #include "TEV/TEVProfile.h"
 
@@ -242,6 +245,8 @@ protected:
     void SetUp() override
     {
         GameSessionFixture<StartRecordingGame>::SetUp();
+        // The bundle's opponents and texts.
+        s3eFileReadConfig();
         profiles = new TEV::Profiles;
         profile = new TEV::Profile(Kiln::String("Ann"));
         profiles->AddProfile(profile.Get(), true);
@@ -410,7 +415,7 @@ TEST_F(SetupSceneFiles, StartingTurnsTheChoicesIntoTheMission)
         EXPECT_EQ(plans, c.plans);
         ASSERT_EQ(m.players.size(), c.players);
         EXPECT_EQ(m.playersCount, int32_t(c.players));
-        EXPECT_FALSE(m.players[0].aiId.isEmpty());
+        EXPECT_TRUE(m.players[0].aiId.EndsWith(".ai", true)) << "the opponent's description file";
         EXPECT_EQ(m.isPassAndPlay, c.passAndPlay);
         EXPECT_EQ(m.gameType,
                   c.passAndPlay ? KQ::MissionDescriptionTypes::TurnBased : KQ::MissionDescriptionTypes::RealTime);
@@ -432,9 +437,8 @@ TEST_F(SetupSceneFiles, ARefusedStartSaysSoAndKeepsSavingOnRelease)
     EXPECT_TRUE(game->run.empty()) << "nothing runs without an opponent";
     const KQ::Game::MessageWindow window = game->GetMessageWindow();
     EXPECT_TRUE(window.shown);
-    // This fixture has no bundle, so the texts show their keys.
-    EXPECT_EQ(window.title, Kiln::String("info_label"));
-    EXPECT_EQ(window.text, Kiln::String("not_enough_warning"));
+    EXPECT_EQ(window.title, Kiln::String("Info"));
+    EXPECT_EQ(window.text, Kiln::String("Add at least one more player to start the game."));
     EXPECT_TRUE(scene.saveOnRelease) << "a change after a refused start is not lost on close";
 
     // Adding an opponent, then closing the screen, keeps that opponent.
@@ -443,6 +447,33 @@ TEST_F(SetupSceneFiles, ARefusedStartSaysSoAndKeepsSavingOnRelease)
     KQ::GameStartMenuScene again(false);
     ASSERT_TRUE(again.LoadCustomSetting());
     EXPECT_TRUE(again.settings.slots[0] == Computer("easy_basic", 3));
+}
+
+TEST_F(SetupSceneFiles, ANewCustomGameHasTwoEasyOpponentsInColoursOfTheirOwn)
+{
+    game->GetAIInfoList().LoadAIInfos();
+    KQ::GameStartMenuScene first(false);
+    Kiln::File::fileDelete(first.GetSettingPath(false).c_str());
+    profile->SetFavouriteColor(Kiln::COLOR_BLUE);
+    first.loadResources();
+    for (size_t i = 0; i < 2; ++i) {
+        const KQ::SetupSlotRecord& slot = first.settings.slots[i];
+        ASSERT_FALSE(slot.empty) << i;
+        const KQ::AIInfo* ai = game->GetAIInfo(slot.opponentId, false);
+        ASSERT_NE(ai, nullptr) << i;
+        EXPECT_EQ(ai->difficulty, KQ::AISettings::Easy);
+        EXPECT_NE(slot.colour, Kiln::COLOR_BLUE) << "the local player's";
+    }
+    EXPECT_NE(first.settings.slots[0].colour, first.settings.slots[1].colour);
+    EXPECT_TRUE(first.settings.slots[2].empty);
+    first.releaseResources();
+
+    KQ::GameStartMenuScene pap(true);
+    Kiln::File::fileDelete(pap.GetSettingPath(true).c_str());
+    pap.loadResources();
+    for (const KQ::SetupSlotRecord& slot : pap.settings.slots)
+        EXPECT_TRUE(slot.empty) << "pass and play starts with no one";
+    pap.releaseResources();
 }
 
 }  // namespace
