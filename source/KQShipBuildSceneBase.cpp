@@ -426,6 +426,8 @@ bool ShipBuildSceneBase::update(float ms)
     if (!session)
         return true;
     processHelpScript(ms);
+    if (partEventsHandler)
+        partEventsHandler->OnUpdate(ms);
     if (buildingStatus != StatusRunning || session->IsLoading())
         return true;
     for (int i = 0; i < session->GetPlayersCount(); ++i) {
