@@ -18,7 +18,10 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 inline constexpr uint32_t kComputerFlightSeed = 20261218u;
 
@@ -61,6 +64,18 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
             return false;
         start->PutPart(KQ::ShipPartHelper::CreateShipPart(
             KQ::ShipPartTypeManager::Get()->Get(Kiln::String::Format("basic%d", i % 5 + 1)), 3, 3, 3, 3, nullptr));
+        // An engine in the first free cell in grid order, so that open space moves the ship.
+        std::vector<uint32_t> cells(plan.indices.begin(), plan.indices.end());
+        std::sort(cells.begin(), cells.end());
+        char const* const kEngineTiles[] = {"engine"};
+        size_t placed = 0;
+        for (uint32_t index : cells) {
+            Ptr<KQ::ShipSlot> slot = player->ship->GetSlot(int(index % plan.width), int(index / plan.width));
+            if (!slot || slot->GetPart() || placed == std::size(kEngineTiles))
+                continue;
+            slot->PutPart(KQ::ShipPartHelper::CreateShipPart(
+                KQ::ShipPartTypeManager::Get()->Get(Kiln::String(kEngineTiles[placed++])), 3, 3, 3, 3, nullptr));
+        }
         player->orderToken = players - i;
         player->SetState(KQ::Player::Flying);
     }
