@@ -251,9 +251,8 @@ void FlightScene::PoweringState::Accept()
     // A techie's battery still unused: the player is asked first.
     if (acceptedTokens.count(Token::Battery) && own->HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true) &&
         own->GetTechieToken()) {
-        session->SetSubState(new DialogMessageState(scene, this, scene->GetTechieWarningMsg(),
-                                                    DialogMessageState::YesNo),
-                             true);
+        session->SetSubState(
+            new DialogMessageState(scene, this, scene->GetTechieWarningMsg(), DialogMessageState::YesNo), true);
         return;
     }
     if (poweredCount > warningThreshold) {
@@ -490,7 +489,8 @@ void FlightScene::PowerEnginesState::UpdateDialogue()
         else if (poweredCount == 0)
             GetZUDezeSession()->log->AddEntry(scene->strings->Msg("move", player.Get(), int(power)));
         else
-            GetZUDezeSession()->log->AddEntry(scene->strings->Msg("energy_move", player.Get(), int(poweredCount), int(power)));
+            GetZUDezeSession()->log->AddEntry(
+                scene->strings->Msg("energy_move", player.Get(), int(poweredCount), int(power)));
     }
 }
 

@@ -1,7 +1,13 @@
 // Powering double engines: the person's taps and rejects give one event's payload; applied on
 // another device's copy of the ship it powers the same tiles, once; damaged or foreign events
 // power nothing; a confirmed warning sends once.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardManager.h"
+#include "KQAdventureCardsDeck.h"
 #include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQFlightScene.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneStates.h"
@@ -19,6 +25,8 @@
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStringManager.h"
 
 #include "s3eFile.h"
 
@@ -28,6 +36,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 using KQ::FlightScene;
@@ -97,7 +107,8 @@ protected:
     }
     Ptr<FlightScene::PowerEnginesState> push(int p)
     {
-        Ptr<FlightScene::PowerEnginesState> state = new FlightScene::PowerEnginesState(scene, session->GetKQPlayer(p).Get());
+        Ptr<FlightScene::PowerEnginesState> state =
+            new FlightScene::PowerEnginesState(scene, session->GetKQPlayer(p).Get());
         session->SetSubState(state.Get(), true);
         return state;
     }
@@ -272,4 +283,161 @@ TEST_F(FlightPoweringTest, TheComputerPlayerSendsOneEventThatPowersWhatItCan)
     EXPECT_TRUE(state->IsDone());
     EXPECT_EQ(powered(1), (std::vector<int>{index(1, EngineA), index(1, EngineB)}));
     EXPECT_EQ(batteries(1), 0);
+}
+
+namespace {
+
+// Two computer ships; the leader's extra tiles and whether it keeps the fixture's engine.
+struct OpenSpaceCase {
+    const char* name;
+    std::vector<const char*> leaderTiles;
+    bool leaderEngine;
+    int min;
+    int max;
+    int distance;
+    const char* logKey;
+    bool leaderLeaves;
+};
+
+struct OpenSpaceResult {
+    std::vector<int> track;
+    std::vector<std::string> log;
+    int distance = -1;
+    std::pair<int32_t, int32_t> range;
+    TEV::EventSaver::EventList events;
+};
+
+}  // namespace
+
+class FlightOpenSpaceTest : public GameSessionFixture<FlightPoweringGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+
+    OpenSpaceResult fly(OpenSpaceCase const& c, const TEV::EventSaver::EventList* log)
+    {
+        OpenSpaceResult result;
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
+        KQ::Ship& leader = *s->GetKQPlayer(0)->ship;
+        std::vector<uint32_t> cells(leader.plan->indices.begin(), leader.plan->indices.end());
+        std::sort(cells.begin(), cells.end());
+        size_t placed = 0;
+        for (uint32_t index : cells) {
+            Ptr<KQ::ShipSlot> slot = leader.GetSlot(int(index));
+            if (!slot)
+                continue;
+            if (Ptr<KQ::ShipPart> part = slot->GetPart()) {
+                if (!c.leaderEngine && part->getType(true)->name == Kiln::String("engine"))
+                    slot->RemoveCard();
+                continue;
+            }
+            if (placed < c.leaderTiles.size())
+                slot->PutPart(KQ::ShipPartHelper::CreateShipPart(
+                    KQ::ShipPartTypeManager::Get()->Get(c.leaderTiles[placed++]), 3, 3, 3, 3, nullptr));
+        }
+        EXPECT_EQ(placed, c.leaderTiles.size());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return result;
+        Ptr<KQ::AdventureCardsDeck> deck = s->adventureCardManager.GetFlightDeck();
+        deck->ClearDeck();
+        Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::OpenSpace);
+        if (!card)
+            card = new KQ::AdventureCard;
+        card->type = KQ::AdventureCard::OpenSpace;
+        deck->AddCardToDeck(card.Get(), true);
+        scene->cardsLeft = deck->GetDeckSize();
+        // A replay starts once the card is dealt: the flight's own first decisions (the
+        // aliens) are left out of the log it replays.
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                if (!dynamic_cast<KQ::EventFlightAliensPlaced const*>(event.Get()))
+                    s->GetEventSaver().AddEvent(event.Get());
+            s->GetEventSaver().LoadAllEvents();
+        }
+        int const logStart = s->log ? s->log->GetEntriesCount() : 0;
+        Ptr<KQ::Player> first = s->GetKQPlayer(0);
+        bool seen = false;
+        // Until the score (a replay goes straight on to the scoring).
+        for (int i = 0; i < 60 * 60 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState());
+             ++i) {
+            if (auto* open = dynamic_cast<FlightScene::OpenSpaceState*>(s->GetCurrentState()); open && !seen) {
+                if (open->GetStep() >= 1) {
+                    result.range = open->GetEnginesRange(first.Get());
+                    seen = true;
+                }
+            }
+            RunFlightFrame(*game);
+        }
+        result.distance = first->cardDistance;
+        for (Ptr<KQ::Player> const& p : scene->lane->GetPlayersInOrder())
+            result.track.push_back(int(p->GetID().value));
+        for (int i = logStart; s->log && i < s->log->GetEntriesCount(); ++i)
+            result.log.push_back(s->log->GetEntryText(i).c_str());
+        result.events = s->GetEventSaver().events;
+        return result;
+    }
+};
+
+TEST_F(FlightOpenSpaceTest, EachShipMovesByItsEnginePowerAfterPoweringAndTheReplayRepeatsTheTrack)
+{
+    std::vector<OpenSpaceCase> const cases = {
+        {"one engine, nothing to power", {}, true, 1, 1, 1, "move", false},
+        {"a double engine and batteries: the computer powers it",
+         {"engineDouble", "battery2"},
+         true,
+         1,
+         3,
+         3,
+         "energy_move",
+         false},
+        {"a double engine without batteries", {"engineDouble"}, true, 1, 1, 1, "move", false},
+        {"no engine at all leaves the flight", {}, false, 0, 0, 0, "not_move", true},
+        {"only a double engine with batteries: powered, it flies",
+         {"engineDouble", "battery2"},
+         false,
+         0,
+         2,
+         2,
+         "energy_move",
+         false},
+    };
+    for (OpenSpaceCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSpaceResult const live = fly(c, nullptr);
+        EXPECT_EQ(live.range, (std::pair<int32_t, int32_t>{c.min, c.max}));
+        EXPECT_EQ(live.distance, c.distance);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        Ptr<KQ::Player> leader = session->GetKQPlayer(0);
+        std::string const expected = c.logKey == std::string("move")
+                                         ? scene->strings->Msg("move", leader.Get(), c.distance).c_str()
+                                     : c.logKey == std::string("not_move")
+                                         ? scene->strings->Msg("not_move", leader.Get()).c_str()
+                                         : scene->strings->Msg("energy_move", leader.Get(), 1, c.distance).c_str();
+        EXPECT_NE(std::find(live.log.begin(), live.log.end(), expected), live.log.end()) << expected;
+        EXPECT_EQ(leader->ship->resigned, c.leaderLeaves);
+        if (c.leaderLeaves) {
+            std::string const removal =
+                FlightScene::PlayersMsg(scene->strings.Get(), "no_engines", {Kiln::WeakPtr<KQ::Player>(leader.Get())})
+                    .c_str();
+            EXPECT_NE(std::find(live.log.begin(), live.log.end(), removal), live.log.end()) << removal;
+        }
+        OpenSpaceResult const replay = fly(c, &live.events);
+        EXPECT_EQ(replay.track, live.track);
+        EXPECT_EQ(replay.distance, live.distance);
+        EXPECT_EQ(replay.log, live.log);
+    }
 }
