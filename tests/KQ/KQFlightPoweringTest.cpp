@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -56,7 +57,7 @@ enum PoweringTile { EngineA, EngineB, Cannon, Catapult, Batteries };
 
 }  // namespace
 
-class FlightPoweringTest : public GameSessionFixture<FlightPoweringGame> {
+class FlightPoweringGameTest : public GameSessionFixture<FlightPoweringGame> {
 protected:
     void SetUp() override
     {
@@ -64,20 +65,19 @@ protected:
         s3eFileReadConfig();
         game->LoadGameData();
         ASSERT_TRUE(game->CanStartMission());
+    }
+};
+
+class FlightPoweringTest : public FlightPoweringGameTest {
+protected:
+    void SetUp() override
+    {
+        FlightPoweringGameTest::SetUp();
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
         for (int p = 0; p < 2; ++p) {
-            KQ::Ship& ship = *session->GetKQPlayer(p)->ship;
-            std::vector<uint32_t> cells(ship.plan->indices.begin(), ship.plan->indices.end());
-            std::sort(cells.begin(), cells.end());
-            for (uint32_t index : cells) {
-                Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index));
-                if (!slot || slot->GetPart() || tiles[p].size() == std::size(kPoweringTiles))
-                    continue;
-                Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
-                    KQ::ShipPartTypeManager::Get()->Get(kPoweringTiles[tiles[p].size()]), 3, 3, 3, 3, nullptr);
-                slot->PutPart(part);
-                tiles[p].push_back(part);
-            }
+            tiles[p] =
+                PutTilesInFreeCells(*session->GetKQPlayer(p)->ship,
+                                    std::vector<const char*>(std::begin(kPoweringTiles), std::end(kPoweringTiles)));
             ASSERT_EQ(tiles[p].size(), std::size(kPoweringTiles));
         }
         // Player 0 is this device's person; player 1 stands for the same ship elsewhere.
@@ -309,16 +309,8 @@ struct OpenSpaceResult {
 
 }  // namespace
 
-class FlightOpenSpaceTest : public GameSessionFixture<FlightPoweringGame> {
+class FlightOpenSpaceTest : public FlightPoweringGameTest {
 protected:
-    void SetUp() override
-    {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
-    }
-
     OpenSpaceResult fly(OpenSpaceCase const& c, const TEV::EventSaver::EventList* log)
     {
         OpenSpaceResult result;
@@ -327,23 +319,12 @@ protected:
         session = s;
         EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
         KQ::Ship& leader = *s->GetKQPlayer(0)->ship;
-        std::vector<uint32_t> cells(leader.plan->indices.begin(), leader.plan->indices.end());
-        std::sort(cells.begin(), cells.end());
-        size_t placed = 0;
-        for (uint32_t index : cells) {
-            Ptr<KQ::ShipSlot> slot = leader.GetSlot(int(index));
-            if (!slot)
-                continue;
-            if (Ptr<KQ::ShipPart> part = slot->GetPart()) {
-                if (!c.leaderEngine && part->getType(true)->name == Kiln::String("engine"))
+        if (!c.leaderEngine)
+            for (int index = 0; index < int(leader.plan->width * leader.plan->height); ++index)
+                if (Ptr<KQ::ShipSlot> slot = leader.GetSlot(index);
+                    slot && slot->GetPart() && slot->GetPart()->getType(true)->name == Kiln::String("engine"))
                     slot->RemoveCard();
-                continue;
-            }
-            if (placed < c.leaderTiles.size())
-                slot->PutPart(KQ::ShipPartHelper::CreateShipPart(
-                    KQ::ShipPartTypeManager::Get()->Get(c.leaderTiles[placed++]), 3, 3, 3, 3, nullptr));
-        }
-        EXPECT_EQ(placed, c.leaderTiles.size());
+        EXPECT_EQ(PutTilesInFreeCells(leader, c.leaderTiles).size(), c.leaderTiles.size());
         game->StartFlightPhase();
         RunFlightFrame(*game);
         auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
