@@ -10,7 +10,10 @@
 #include "KQShipPart.h"
 #include "KQShipPartType.h"
 #include "KQShipPlan.h"
+#include "KQShipTokenManager.h"
 #include "KQTokens.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -75,6 +78,36 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
                 event->PlaceAlien(int32_t(i), kind, cyan);
                 used.insert(int32_t(i));
                 break;
+            }
+        }
+    }
+    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+void FlightAI::ChargeParts(const std::vector<Ptr<ShipPart>>& validParts)
+{
+    Ptr<EventFlightTilesPowered> event = new EventFlightTilesPowered;
+    Ship* ship = player ? player->ship.Get() : nullptr;
+    if (ship && ship->plan) {
+        std::vector<Token*> spent;
+        int const cells = int(ship->plan->width * ship->plan->height);
+        for (Ptr<ShipPart> const& part : validParts) {
+            if (!part || ship->IsPartPowered(part.Get()))
+                continue;
+            bool found = false;
+            for (int index = 0; index < cells && !found; ++index) {
+                Ptr<ShipPart> const holder = ship->GetPart(index);
+                if (!holder)
+                    continue;
+                for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(holder, Token::Battery)) {
+                    if (std::find(spent.begin(), spent.end(), token.Get()) != spent.end() ||
+                        !token->IsPowerableByMe(ship, part.Get(), UseStateNormal))
+                        continue;
+                    spent.push_back(token.Get());
+                    event->PowerPart(int32_t(part->GetSlotIndex()), token.Get());
+                    found = true;
+                    break;
+                }
             }
         }
     }

@@ -18,6 +18,7 @@ namespace KQ {
 class AdventureCard;
 class BaseFlightEvent;
 class Player;
+class ShipPart;
 
 class FlightAI : public Kiln::RefCount {
 public:
@@ -37,6 +38,10 @@ public:
     // The aliens the AI's ship takes on, from the cyan kinds still free: one of each kind the
     // ship can hold, each in its own cabin.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
+    // Powers what it can of the valid tiles (in the order given, strongest first), each from
+    // the first unused battery in grid order that can power it; always sends the event, empty
+    // when nothing can be powered.
+    void ChargeParts(const std::vector<Ptr<ShipPart>>& validParts);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }

@@ -7,11 +7,11 @@
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignScript.h"
 #include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
-#include "KQFlightAvatar.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
@@ -362,6 +362,15 @@ void FlightScene::VisualState::PromptReveal()
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
         scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
     }
+}
+
+void FlightScene::VisualState::ClearDialogs()
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
+            avatar->Clear();
 }
 
 bool FlightScene::VisualState::IsThisAndHumanPlayer(Kiln::WeakPtr<Player> player) const
@@ -914,6 +923,7 @@ void FlightScene::RevealCardOrGiveUpState::RevealTheCard()
     scene->RevealNextCard();
     if (scene->statusBar)
         scene->statusBar->Clear();
+    ClearDialogs();
     localDecisionDone = true;
     MarkUndecidedPlayers();
 }

@@ -106,6 +106,8 @@ public:
     bool IsTutorial() const;
 
     void HighlightMyShipParts();
+    // Every flier's speech bubbles empty.
+    void ClearDialogs();
     void MakeZoomOutBtnPulsing();
     // Asks this device's player to tap the deck (or to zoom out first) and opens the deck to
     // the tap.
@@ -126,6 +128,8 @@ protected:
     Kiln::WeakPtr<Player> currPlayer;
     int64_t lastScrollTime = 0;
     bool playerDecided = false;
+    // The current player's answer was sent or applied: a refresh offers no buttons again.
+    bool answered = false;
     std::vector<Ptr<TEV::BaseGameEvent>> receivedEvents;
     std::vector<Ptr<TEV::BaseGameEvent>> autopilotEvents;
 };
