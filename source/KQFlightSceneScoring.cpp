@@ -6,54 +6,223 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipPartKinds.h"
+#include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
+
+#include "IwDebug.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace KQ {
 
-std::vector<bool> EvalBestShipReward()
+namespace {
+
+bool gaveUp(Player const* player)
 {
-    std::vector<bool> best;
-    GameSession* session = GetZUDezeSession();
-    if (!session)
-        return best;
-    int const count = session->GetPlayersCount();
-    best.assign(size_t(count), false);
-    std::vector<int> exposed(size_t(count), INT_MAX);
-    int fewest = INT_MAX;
-    for (int i = 0; i < count; ++i) {
-        Ptr<Player> player = session->GetKQPlayer(i);
-        if (!player || !player->ship || player->ship->resigned)
-            continue;
-        exposed[size_t(i)] = player->ship->GetAmountOfExposedConnectors();
-        fewest = std::min(fewest, exposed[size_t(i)]);
-    }
-    for (int i = 0; i < count; ++i)
-        best[size_t(i)] = fewest != INT_MAX && exposed[size_t(i)] == fewest;
-    return best;
+    return !player || !player->ship || player->ship->resigned;
 }
 
-void FlightScene::CalcFinalScore(bool)
+int32_t countOf(Ship const& ship, FlightScene::TileMeasure measure)
+{
+    int32_t n = 0;
+    for (Ptr<ShipPart> const& part : PartsOf(ship))
+        if (part)
+            n += measure(*part);
+    return n;
+}
+
+int32_t cargoOf(Ship& ship, int32_t colour)
+{
+    int32_t n = 0;
+    for (Ptr<Token> const& token : ship.GetTokenManager()->GetCargoList(nullptr, true))
+        if (int32_t(static_cast<TokenCargo const*>(token.Get())->cargoType) == colour)
+            ++n;
+    return n;
+}
+
+bool isType(ShipPart const& part, ShipPartTypeManager::Named which)
+{
+    return IsOfNamedType(&part, which);
+}
+
+int32_t cannons(ShipPart const& part)
+{
+    ShipPartType const* type = part.getType(false);
+    return type && type->IsGunType() ? 1 : 0;
+}
+int32_t radioactive(ShipPart const& part)
+{
+    return isType(part, ShipPartTypeManager::Radioactive) ? 1 : 0;
+}
+int32_t explosive(ShipPart const& part)
+{
+    return isType(part, ShipPartTypeManager::Explosive) ? 1 : 0;
+}
+int32_t fragile(ShipPart const& part)
+{
+    return isType(part, ShipPartTypeManager::Booze) ? 1 : 0;
+}
+int32_t singleArtifacts(ShipPart const& part)
+{
+    return isType(part, ShipPartTypeManager::ArtifactI) ? 1 : 0;
+}
+int32_t doubleArtifacts(ShipPart const& part)
+{
+    return isType(part, ShipPartTypeManager::ArtifactX) ? 1 : 0;
+}
+int32_t artifacts(ShipPart const& part)
+{
+    return singleArtifacts(part) + doubleArtifacts(part);
+}
+int32_t ingotWeight(ShipPart const& part)
+{
+    auto const* ingot = dynamic_cast<ShipPartIngot const*>(&part);
+    return ingot && isType(part, ShipPartTypeManager::Ingot) ? ingot->weight : 0;
+}
+
+// One rule for every award: count[i] is the player's count, or nullopt for a ship that gave up.
+std::vector<bool> mostOrLeast(std::vector<std::optional<int32_t>> const& counts, bool wantMost, bool includeGivenUp,
+                              int32_t minCount)
+{
+    std::vector<bool> flags(counts.size(), false);
+    std::vector<bool> alwaysFlagged(counts.size(), false);
+    int32_t best = wantMost ? -1 : 99999;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (!counts[i]) {
+            if (!includeGivenUp)
+                continue;
+            if (!wantMost) {
+                flags[i] = alwaysFlagged[i] = true;
+                continue;
+            }
+        }
+        int32_t const n = counts[i].value_or(0);
+        if (wantMost ? n < best : n > best)
+            continue;
+        if (n != best) {
+            for (size_t j = 0; j < flags.size(); ++j)
+                flags[j] = alwaysFlagged[j];
+            best = n;
+        }
+        if (n >= minCount)
+            flags[i] = true;
+    }
+    return flags;
+}
+
+// The count of every seat; a ship that gave up is nullopt unless countGivenUp.
+template <class Count>
+std::vector<std::optional<int32_t>> countsOf(Count count, bool countGivenUp = false)
+{
+    std::vector<std::optional<int32_t>> counts;
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return counts;
+    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+        Ptr<Player> const player = session->GetKQPlayer(i);
+        if (gaveUp(player.Get()) && !(countGivenUp && player && player->ship))
+            counts.emplace_back();
+        else
+            counts.emplace_back(count(*player->ship));
+    }
+    return counts;
+}
+
+}  // namespace
+
+std::vector<bool> FlightScene::EvalMostLeastReward(bool wantMost, TileMeasure measure, bool includeGivenUp,
+                                                   int32_t minCount)
+{
+    // A given-up ship is counted only where a most category includes it.
+    std::vector<std::optional<int32_t>> const counts =
+        countsOf([&](Ship const& ship) { return countOf(ship, measure); }, includeGivenUp && wantMost);
+    return mostOrLeast(counts, wantMost, includeGivenUp && !wantMost, minCount);
+}
+
+std::vector<bool> FlightScene::EvalMostLeastReward(int32_t cargoColour, int32_t minCount)
+{
+    return mostOrLeast(countsOf([&](Ship& ship) { return cargoOf(ship, cargoColour); }), true, false, minCount);
+}
+
+std::vector<bool> FlightScene::EvalBestShipReward()
+{
+    return mostOrLeast(countsOf([](Ship const& ship) { return ship.GetAmountOfExposedConnectors(); }), false, false, 0);
+}
+
+std::vector<bool> FlightScene::EvalMostLostParts()
+{
+    return mostOrLeast(countsOf([](Ship const& ship) { return ship.GetSavedPartsCount() - ship.getPartsCount(); }),
+                       true, false, INT32_MIN);
+}
+
+void FlightScene::CheckCargoMajority(Player const& player, int32_t index, std::vector<bool>& blue,
+                                     std::vector<bool>& green, std::vector<bool>& yellow, std::vector<bool>& red)
+{
+    if (index < 0)
+        return;
+    std::vector<bool>* const byColour[] = {&blue, &green, &yellow, &red};
+    for (int32_t colour = 1; colour <= 4; ++colour) {
+        std::vector<bool>& flags = *byColour[colour - 1];
+        if (size_t(index) < flags.size() && (!player.ship || cargoOf(*player.ship, colour) == 0))
+            flags[size_t(index)] = false;
+    }
+}
+
+void FlightScene::CalcFinalScore(bool replaceLastScore)
 {
     GameSession* session = GetZUDezeSession();
     Game* game = GetZUDeze();
     if (!session)
         return;
+    // Missions made after version 208 need at least one of a kind to win its award.
+    int32_t const v = game && game->missionHandler && game->missionHandler->description.version > 208 ? 1 : 0;
+    std::vector<bool> const best = EvalBestShipReward();
+    std::vector<bool> const mostCannons = EvalMostLeastReward(true, cannons, true, v);
+    std::vector<bool> const leastCannons = EvalMostLeastReward(false, cannons, false, 0);
+    std::vector<bool> const mostRadioactive = EvalMostLeastReward(true, radioactive, false, v);
+    std::vector<bool> const mostExplosive = EvalMostLeastReward(true, explosive, false, v);
+    std::vector<bool> const mostFragile = EvalMostLeastReward(true, fragile, false, v);
+    std::vector<bool> const mostSingle = EvalMostLeastReward(true, singleArtifacts, false, v);
+    std::vector<bool> const mostDouble = EvalMostLeastReward(true, doubleArtifacts, false, v);
+    std::vector<bool> const mostArtifacts = EvalMostLeastReward(true, artifacts, false, v);
+    std::vector<bool> const ingotLeader = EvalMostLeastReward(true, ingotWeight, false, v);
+    std::vector<bool> const mostLost = EvalMostLostParts();
+    std::vector<bool> const leastSingle = EvalMostLeastReward(false, singleArtifacts, true, 0);
+    std::vector<bool> const leastDouble = EvalMostLeastReward(false, doubleArtifacts, true, 0);
+    std::vector<bool> const leastArtifacts = EvalMostLeastReward(false, artifacts, true, 0);
+    std::vector<bool> blue = EvalMostLeastReward(TokenCargo::Blue, v);
+    std::vector<bool> green = EvalMostLeastReward(TokenCargo::Green, v);
+    std::vector<bool> yellow = EvalMostLeastReward(TokenCargo::Yellow, v);
+    std::vector<bool> red = EvalMostLeastReward(TokenCargo::Red, v);
+
     ShipPlan::Type const shipClass =
         game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : ShipPlan::TypeI;
-    std::vector<bool> const best = EvalBestShipReward();
-    std::vector<Ptr<Player>> const order = lane ? lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
-    for (int i = 0; i < session->GetPlayersCount(); ++i) {
+    // Whether this flight already has its records decides: scored again it replaces them (the
+    // count of records stays), scored first it never overwrites the flight before.
+    bool const replace = scoreRecorded;
+    if (replace != replaceLastScore)
+        S3E_TRACE("GAME", "Final score: the flight is %s scored; its records are %s",
+                  scoreRecorded ? "already" : "not yet", replace ? "replaced" : "added");
+    int const count = session->GetPlayersCount();
+    auto const at = [](std::vector<bool> const& flags, int i) { return size_t(i) < flags.size() && flags[size_t(i)]; };
+    for (int i = 0; i < count; ++i) {
         Ptr<Player> player = session->GetKQPlayer(i);
         if (!player)
             continue;
-        // Ships that left the flight have no place.
-        auto const at = std::find(order.begin(), order.end(), player);
-        int32_t const position = at == order.end() ? -1 : int32_t(at - order.begin());
-        player->FinalScore(shipClass, position, best[size_t(i)], scoreRecorded, false, false, false, false, false,
-                           false, false, false, false, false, false, false, false, false, false, false, false, false,
-                           false, false, false);
+        CheckCargoMajority(*player, i, blue, green, yellow, red);
+        // Off the track: -1 - 1, a place that pays nothing.
+        int32_t const position = (lane ? lane->GetPlayerOrder(player.Get()) : -1) - 1;
+        // The fewest radioactive, explosive and fragile tiles and the lowest ingot weight are
+        // charged as the flight begins, not here.
+        player->FinalScore(shipClass, position, at(best, i), replace, at(mostCannons, i), at(leastCannons, i),
+                           at(mostRadioactive, i), at(mostExplosive, i), at(mostFragile, i), at(ingotLeader, i),
+                           at(mostLost, i), false, false, false, false, at(mostSingle, i), at(mostDouble, i),
+                           at(mostArtifacts, i), at(leastSingle, i), at(leastDouble, i), at(leastArtifacts, i),
+                           at(blue, i), at(green, i), at(yellow, i), at(red, i));
     }
     scoreRecorded = true;
 }

@@ -46,10 +46,6 @@ private:
     bool finished = false;
 };
 
-// One flag per player in session order: set for the players whose ships still fly and have
-// the fewest exposed connectors (every tied player).
-std::vector<bool> EvalBestShipReward();
-
 }  // namespace KQ
 
 #endif
