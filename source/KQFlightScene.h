@@ -115,6 +115,10 @@ public:
     // Scores the flight for every player: who wins each award, then each player's record.
     // Scoring the same flight again replaces its record instead of adding one.
     void CalcFinalScore(bool replaceLastScore);
+    // A campaign mission's flight: measures the campaign's special condition for this
+    // device's player and stores it in the campaign script; a ship that gave up fails the
+    // mission. Nothing outside a campaign mission.
+    void EvaluateSpecCondition();
     // What one tile adds to a ship's count for an award.
     using TileMeasure = int32_t (*)(ShipPart const& part);
     // One flag per player in session order, every tied player set. Ships that gave up are

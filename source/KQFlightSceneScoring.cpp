@@ -1,5 +1,7 @@
 #include "KQFlightSceneScoring.h"
 
+#include "KQCampaignScript.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -227,6 +229,81 @@ void FlightScene::CalcFinalScore(bool replaceLastScore)
     scoreRecorded = true;
 }
 
+namespace {
+
+int32_t cargoWorth(Ship& ship)
+{
+    int32_t sum = 0;
+    for (int32_t colour = 1; colour <= 4; ++colour)
+        sum += colour * cargoOf(ship, colour);
+    return sum;
+}
+
+int32_t tilesOf(Ship const& ship, ShipPartTypeManager::Named which)
+{
+    return ship.getParticularPartsCount(ShipPartTypeManager::GetNamedIfAny(which));
+}
+
+}  // namespace
+
+void FlightScene::EvaluateSpecCondition()
+{
+    Game* game = GetZUDeze();
+    GameSession* session = GetZUDezeSession();
+    MissionDescription const* mission =
+        game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+    if (!game || !session || !mission || !mission->isCampaignMission || !game->campaignScript)
+        return;
+    Ptr<Player> const me = session->GetKQThisPlayer();
+    Ship* const ship = me ? me->ship.Get() : nullptr;
+    if (!ship || ship->resigned)
+        session->SetMissionAsFailed();
+    // The opponent the bets and the protected merchant are about: seat 1. Without one these
+    // count 0 instead of reading a seat that is not there.
+    Ptr<Player> const other = session->GetKQPlayer(1);
+    Ship* const otherShip = other ? other->ship.Get() : nullptr;
+
+    Kiln::String const& name = game->campaignScript->specConditionName;
+    int32_t value = 0;
+    if (name == "bet") {
+        std::vector<Ptr<Player>> const order = lane ? lane->GetPlayersInOrder() : std::vector<Ptr<Player>>();
+        value = order.empty() ? 2 : order.front() == me ? 1 : 0;
+    } else if (!ship) {
+        value = 0;
+    } else if (name == "purplealien") {
+        value = ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::AnyBlueAlien, true) ? 1 : 0;
+    } else if (name == "booze") {
+        value = tilesOf(*ship, ShipPartTypeManager::Booze);
+    } else if (name == "ingots") {
+        value = tilesOf(*ship, ShipPartTypeManager::Ingot);
+    } else if (name == "explosives") {
+        value = tilesOf(*ship, ShipPartTypeManager::Explosive);
+    } else if (name == "radioactive") {
+        value = tilesOf(*ship, ShipPartTypeManager::Radioactive);
+    } else if (name == "specTiles") {
+        value = 10 * tilesOf(*ship, ShipPartTypeManager::Booze) + tilesOf(*ship, ShipPartTypeManager::Ingot) +
+                tilesOf(*ship, ShipPartTypeManager::Explosive) + tilesOf(*ship, ShipPartTypeManager::Radioactive);
+    } else if (name == "merchantProtect") {
+        value = otherShip ? (cargoWorth(*otherShip) + 2) / 4 : 0;
+    } else if (name == "peopleDelivery") {
+        int32_t const crew = int32_t(ship->GetCrewCount());
+        value = crew < ship->savedCrewCount ? crew - ship->savedCrewCount : crew;
+    } else if (name == "tilesBet") {
+        if (otherShip) {
+            int32_t const mine = ship->resigned ? -100 : ship->getPartsCount() - ship->GetSavedPartsCount();
+            int32_t const theirs =
+                otherShip->resigned ? 100 : otherShip->GetSavedPartsCount() - otherShip->getPartsCount();
+            value = mine + theirs;
+        }
+    } else if (name == "finalOrder") {
+        value = 1;
+        for (Ptr<Player> const& p : session->GetOtherKQPlayers())
+            if (p && me && p->GetLastScore().GetTotal() > me->GetLastScore().GetTotal())
+                ++value;
+    }
+    game->campaignScript->specConditionValue = value;
+}
+
 void FlightScene::TutorialBasicsState::OneStep(float)
 {
     if (tutorialStep < kFirstPlayingStep)
@@ -234,10 +311,56 @@ void FlightScene::TutorialBasicsState::OneStep(float)
     FinishCardStep(scene, cardStep);
 }
 
+void FlightScene::CampaignEvaluateState::Init()
+{
+    VisualState::Init();
+    step = 0;
+}
+
+void FlightScene::CampaignEvaluateState::SetStateUI(bool on)
+{
+    VisualState::SetStateUI(on);
+    if (scene)
+        scene->SetFastForwardBtnPressed(false);
+    SetTimeFactor(1.0f);
+}
+
 void FlightScene::CampaignEvaluateState::OneStep(float)
 {
-    if (session)
-        session->SetState(new FinalScoringState(scene), true);
+    switch (step) {
+    case 0: {
+        if (scene)
+            scene->EvaluateSpecCondition();
+        if (Game* game = GetZUDeze(); game && game->missionHandler)
+            game->missionHandler->HandleBuildEndScript();
+        Delay(100);
+        step = 1;
+        break;
+    }
+    case 1: {
+        bool changed = false;
+        GameSession* const kq = GetZUDezeSession();
+        for (int i = 0; kq && scene && scene->lane && i < kq->GetPlayersCount(); ++i)
+            if (Ptr<Player> player = kq->GetKQPlayer(i))
+                if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
+                    changed = avatar->ShowDialogueFromScript() || changed;
+        if (changed && scene) {
+            scene->CalcFinalScore(true);
+            Delay(1800);
+        }
+        Delay(200);
+        step = 2;
+        break;
+    }
+    case 2:
+        // Stays underneath the display; it never pushes a second one.
+        step = 3;
+        if (session)
+            session->SetSubState(new FinalScoringState(scene), true);
+        break;
+    default:
+        break;
+    }
 }
 
 void FlightScene::FinalScoringState::OneStep(float)

@@ -1,8 +1,9 @@
 // Who wins the flight's awards: most and fewest of a kind with ties, the rule of each award
 // for ships that gave up, the minimum of one from mission version 209 on, the cargo colours a
 // ship must carry, and the final score that hands the flags over and keeps one record a
-// flight.
+// flight; and what a campaign mission's special condition measures.
 #include "KQRunningMission.h"
+#include "KQCampaignScript.h"
 #include "KQFlightEvaluationDescription.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,90 @@ TEST_F(FlightAwardsTest, TheFinalScoreHandsOverTheAwardsAndKeepsOneRecordAFlight
     scene->CalcFinalScore(true);
     EXPECT_EQ(players[0]->GetNumberOfScoredFlights(), 1);
     EXPECT_EQ(players[0]->GetLastScore().penalties, -3);
+}
+
+TEST_F(FlightAwardsTest, TheCampaignsSpecialConditionIsMeasuredOnThisDevicesShip)
+{
+    struct Row {
+        char const* name;
+        int32_t value;
+        // The opponent in seat 1; null for a flight alone.
+        std::function<void(KQ::Ship& mine, KQ::Ship* theirs)> change;
+    };
+    Row const rows[] = {
+        // No track in this scene: nobody is on it.
+        {"bet", 2, nullptr},
+        {"Bet", 0, nullptr},
+        {"booze", 2, nullptr},
+        {"specTiles", 10 * 2 + 1 + 1 + 0, nullptr},
+        {"merchantProtect", 1,
+         [](KQ::Ship&, KQ::Ship* theirs) {
+             theirs->GetTokenManager()->AddCargo(theirs->GetPart(1, 0), TokenCargo::Red, 1);
+             theirs->GetTokenManager()->AddCargo(theirs->GetPart(2, 0), TokenCargo::Blue, 1);
+         }},
+        {"merchantProtect", 0, nullptr},
+        {"tilesBet", 0, nullptr},
+        {"tilesBet", 100 - 2,
+         [](KQ::Ship& mine, KQ::Ship* theirs) {
+             mine.savedPartsCount += 2;
+             theirs->resigned = true;
+         }},
+        {"peopleDelivery", 3,
+         [](KQ::Ship& mine, KQ::Ship*) {
+             mine.GetTokenManager()->AddCrew(mine.GetPart(0, 0), KQ::TokenCrew::Human, KQ::TokenCrew::NoBlueAlien, 2);
+             mine.GetTokenManager()->AddCrew(mine.GetPart(1, 0), KQ::TokenCrew::Human, KQ::TokenCrew::NoBlueAlien, 1);
+             mine.SaveCrewCount();
+         }},
+        {"peopleDelivery", -2,
+         [](KQ::Ship& mine, KQ::Ship*) {
+             mine.GetTokenManager()->AddCrew(mine.GetPart(0, 0), KQ::TokenCrew::Human, KQ::TokenCrew::NoBlueAlien, 2);
+             mine.GetTokenManager()->AddCrew(mine.GetPart(1, 0), KQ::TokenCrew::Human, KQ::TokenCrew::NoBlueAlien, 1);
+             mine.savedCrewCount = 5;
+         }},
+    };
+    game->missionHandler->description.isCampaignMission = true;
+    for (bool alone : {false, true}) {
+        for (Row const& row : rows) {
+            game->changeGameSession(nullptr, true);
+            players.clear();
+            session = new KQ::GameSession;
+            game->changeGameSession(session, true);
+            if (alone)
+                fleet({{"CCzzIZ"}});
+            else
+                fleet({{"CCzzIZ"}, {"CRR"}});
+            game->campaignScript = std::make_unique<KQ::CampaignScript>();
+            game->campaignScript->specConditionName = row.name;
+            game->campaignScript->specConditionValue = 77;
+            session->SetThisPlayer(players[0].Get());
+            if (row.change) {
+                if (alone)
+                    continue;
+                row.change(*players[0]->ship, players[1]->ship.Get());
+            }
+            Ptr<FlightScene> scene = new FlightScene;
+            scene->EvaluateSpecCondition();
+            // Alone, the conditions about the opponent count 0 instead of reading seat 1.
+            bool const aboutTheOpponent =
+                std::string(row.name) == "merchantProtect" || std::string(row.name) == "tilesBet";
+            EXPECT_EQ(game->campaignScript->specConditionValue, alone && aboutTheOpponent ? 0 : row.value)
+                << row.name << (alone ? " alone" : "");
+        }
+    }
+    // This device's ship gave up: the mission is failed.
+    game->missionWon = true;
+    players[0]->ship->resigned = true;
+    Ptr<FlightScene>(new FlightScene)->EvaluateSpecCondition();
+    EXPECT_FALSE(game->missionWon);
+
+    // Outside a campaign mission nothing is measured.
+    game->missionHandler->description.isCampaignMission = false;
+    game->campaignScript->specConditionName = "booze";
+    game->campaignScript->specConditionValue = 77;
+    Ptr<FlightScene> scene = new FlightScene;
+    scene->EvaluateSpecCondition();
+    EXPECT_EQ(game->campaignScript->specConditionValue, 77);
+    game->campaignScript = nullptr;
 }
 
 }  // namespace
