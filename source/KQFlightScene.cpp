@@ -370,20 +370,8 @@ void FlightScene::createNebulae()
 
 void FlightScene::startMusic()
 {
-    Game* game = GetZUDeze();
-    Kiln::MusicManager* music = game ? game->GetMusicManager() : nullptr;
-    if (!music)
-        return;
-    Kiln::Options const* options = game->GetOptions();
-    float const volume = options ? options->GetMusicVolume() : 0.0f;
-    if (volume > 0) {
-        music->setVolume(volume);
-        music->PlayPlaylist(Kiln::String("flight"));
-    } else {
-        music->setVolume(0);
-        music->stop();
-        music->SetPlaylist(Kiln::String("flight"));
-    }
+    if (Game* game = GetZUDeze())
+        game->StartScenePlaylist(Kiln::String("flight"));
 }
 
 void FlightScene::AutopilotInit()

@@ -413,10 +413,34 @@ void Game::init()
     loadProfiles();
     loadUserOnlineGamesInfo();
     loadTileTypes();
+    // The language change above loaded them: this finds them loaded and does nothing.
+    LoadCustomScripts();
     CreatePopupScene();
     if (Kiln::MusicManager* music = GetMusicManager())
         music->LoadPlayLists();
+    LoadAdditionalMultiplayerMissionsLocalizationFiles();
+    dropCrashedCampaignAutosave();
     StartFirstScene();
+}
+
+void Game::LoadAdditionalMultiplayerMissionsLocalizationFiles()
+{
+    // The table must exist before the downloaded files are added to it.
+    Ptr<TEV::StringManager> missions = GetStringManager(Kiln::String("multiplayermissionStrings"));
+    if (!missions) {
+        S3E_TRACE("GAME", "Multiplayer missions: no string table; downloaded mission texts not loaded");
+        return;
+    }
+    if (const int merged = missions->LoadDownloadedMissionTexts(GetCurrentLanguageAsString()))
+        S3E_TRACE("GAME", "Multiplayer missions: %d downloaded text file(s) loaded", merged);
+}
+
+void Game::dropCrashedCampaignAutosave()
+{
+    if (!DidCrashBefore() || !WasMissionLoaded() || !campaignScriptHandler)
+        return;
+    S3E_TRACE("GAME", "Start-up: the previous run crashed while a campaign mission loaded; its autosave is removed");
+    campaignScriptHandler->RemoveCampaignAutoSaveFile(true);
 }
 
 void Game::LoadFonts()
@@ -1136,6 +1160,23 @@ void Game::DestroyWebView()
         return;
     RemoveScene(webViewScene.Get(), false);
     webViewScene = nullptr;
+}
+
+void Game::StartScenePlaylist(const Kiln::String& playlist)
+{
+    Kiln::MusicManager* music = GetMusicManager();
+    if (!music)
+        return;
+    Kiln::Options const* options = GetOptions();
+    float const volume = options ? options->GetMusicVolume() : 0.0f;
+    if (volume > 0) {
+        music->setVolume(volume);
+        music->PlayPlaylist(playlist);
+    } else {
+        music->setVolume(0);
+        music->stop();
+        music->SetPlaylist(playlist);
+    }
 }
 
 }  // namespace KQ

@@ -164,6 +164,9 @@ public:
     void SetReconnectSceneSetting();
     // Stored in the options (saved) and applied at once.
     void SetAndSaveSoundVolume(float volume);
+    // A scene's music: the playlist plays at the options' music volume; at volume 0 it is
+    // only selected, so that turning the music up later plays it.
+    void StartScenePlaylist(const Kiln::String& playlist);
     void SetAndSaveMusicVolume(float volume);
     void SetAndSaveLanguage(const Kiln::String& language);
     // True without an active profile.
@@ -356,6 +359,10 @@ private:
     void loadOpponents();
     void loadProfiles();
     void loadUserOnlineGamesInfo();
+    // Downloaded mission texts join the bundle's table of the multiplayer missions.
+    void LoadAdditionalMultiplayerMissionsLocalizationFiles();
+    // A campaign mission that crashed the previous run while it loaded is not offered again.
+    void dropCrashedCampaignAutosave();
     void updateCampaignScript();
     // Drops the campaign scripts for new ones of the current language; the custom scripts
     // load again at once.

@@ -13,6 +13,7 @@
 #include "KQPlayerStartInfo.h"
 #include "KQShipBuildSceneBase.h"
 #include "KQShipBuildSceneTurn.h"
+#include "KQShipPartEventsHandler.h"
 
 #include "TEV/TEVChatMsg.h"
 #include "TEV/TEVEventSaver.h"
@@ -152,6 +153,11 @@ int GameSession::ProcessReloadSession(Kiln::ConfigMapping* data, bool reconnecti
         }
     if (Game* game = GetZUDeze())
         game->lastUsedMode = Game::MODE_ONLINE;
+    // The server's log brings the applied moves back; an answer lost with the connection
+    // must not keep the hand locked.
+    if (ShipBuildSceneBase* build = reconnecting ? ShipBuildSceneBase::GetCurrent() : nullptr)
+        if (ShipPartEventsHandler* handler = build->GetPartEventsHandler())
+            handler->StopWaitingForDrop();
     return TEV::EventSession::ProcessReloadSession(data, reconnecting);
 }
 

@@ -14,6 +14,7 @@
 #include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -213,6 +214,29 @@ void ShipBuildSceneBase::releaseResources()
                 token->pendingPlayer = nullptr;
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
         resources->RemoveGroup(RG_NEXTPLAYERSCENE);
+    if (pauseScene) {
+        if (game)
+            game->RemoveScene(pauseScene.Get(), true);
+        pauseScene = nullptr;
+    }
+}
+
+void ShipBuildSceneBase::CreatePauseScene(int32_t kind)
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (pauseScene)
+        game->RemoveScene(pauseScene.Get(), true);
+    pauseScene = new PauseScene(kind);
+    game->AddScene(pauseScene.Get());
+}
+
+bool ShipBuildSceneBase::OnBackButtonTapped()
+{
+    if (pauseScene)
+        pauseScene->ShowPauseMenu();
+    return true;
 }
 
 void ShipBuildSceneBase::CancelDragging()
@@ -425,6 +449,8 @@ bool ShipBuildSceneBase::update(float ms)
     if (!session)
         return true;
     processHelpScript(ms);
+    if (partEventsHandler)
+        partEventsHandler->OnUpdate(ms);
     if (buildingStatus != StatusRunning || session->IsLoading())
         return true;
     for (int i = 0; i < session->GetPlayersCount(); ++i) {

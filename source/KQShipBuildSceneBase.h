@@ -38,6 +38,7 @@ namespace KQ {
 
 class BuildPointsBelt;
 class ChatMessagesContainer;
+class PauseScene;
 class Countdown;
 class BuildPointsRules;
 class EventAddSlotToPlan;
@@ -167,6 +168,11 @@ public:
     void ProcessServerSessionAndUserData(const Kiln::NetMessageConfig& message);
     // 0 continues to the flight; 1, 2 and 3 switch and confirm the plan choice.
     void OnButtonTapped(int id) override;
+    // Opens the pause menu; the key counts as handled.
+    bool OnBackButtonTapped() override;
+    // The pause overlay of the derived scene, added on top of the game's scenes and taken
+    // away with this scene.
+    void CreatePauseScene(int32_t kind);
 
     // The computer opponents build only while building runs and no saved game replays.
     bool update(float ms) override;
@@ -322,6 +328,7 @@ public:
     Ptr<Heap> heap;
     // The hourglass with its phases; null where building runs without one.
     Ptr<HourglassPhases> hourglassPhases;
+    Ptr<PauseScene> pauseScene;
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;

@@ -1,5 +1,6 @@
 #include "KQShipBuildSceneReal.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -8,7 +9,11 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipMiniature.h"
 #include "KQShipPartEventsHandlerReal.h"
 
 #include "TEV/TEVLog.h"
@@ -46,6 +51,9 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
+    if (Game* game = GetZUDeze())
+        game->StartScenePlaylist(Kiln::String("realtimebuild"));
     if (GameSession* session = GetZUDezeSession())
         session->SetState(new ChoosePlanState(this), true);
 }
@@ -121,6 +129,31 @@ void ShipBuildSceneReal::BuildInitState::ProcessGameEvent(Ptr<TEV::BaseGameEvent
         game->log->Indent();
     scene->startBuilding();
     session->SetState(new PlayingState(scene), true);
+}
+
+void ShipBuildSceneReal::PlayingState::SetStateUI(bool on)
+{
+    ShipBuildSceneBase::PlayingState<ShipBuildSceneReal>::SetStateUI(on);
+    ShipBuildSceneReal* scene = GetScene();
+    if (!on || !scene)
+        return;
+    if (scene->heap)
+        scene->heap->SetBuildingAcceptEvents();
+    if (scene->hourglassPhases)
+        scene->hourglassPhases->SetAcceptEvents();
+    if (scene->thisShip)
+        scene->thisShip->SetBuildAcceptEvents();
+    Player const* here = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+    for (Player* player : ShipBuildSceneBase::SessionPlayers())
+        if (player != here && player->shipMiniature)
+            player->shipMiniature->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    scene->RegisterShipHotkeys();
+    if (GameSession* game = GetZUDezeSession())
+        for (Ptr<AdventureCardPile> const& pile : game->adventureCardManager.piles)
+            if (pile)
+                pile->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    if (scene->ordinalTokensPile)
+        scene->ordinalTokensPile->SetAcceptEvents();
 }
 
 void ShipBuildSceneReal::LoadBackgroundResources()

@@ -56,6 +56,10 @@ public:
         explicit PlayingState(ShipBuildSceneReal* scene) : ShipBuildSceneBase::PlayingState<ShipBuildSceneReal>(scene)
         {
         }
+        // Building input: the pile's tiles, the hourglass, this device's ship, the other
+        // players' miniatures, the ship hot-keys, the adventure-card piles and the
+        // finish-order tokens.
+        void SetStateUI(bool on) override;
     };
 
     // How the scene builds: the scripted building tutorial, or free building.

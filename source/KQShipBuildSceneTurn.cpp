@@ -6,6 +6,7 @@
 #include "KQGameSession.h"
 #include "KQHeapTurn.h"
 #include "KQNextPlayerScene.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -34,6 +35,7 @@ void ShipBuildSceneTurn::loadResources()
     ShipBuildSceneBase::loadResources();
     if (!GetRoot())
         return;
+    CreatePauseScene(PauseScene::KIND_TURN_BASED_BUILDING);
     if (GameSession* session = GetZUDezeSession())
         session->SetState(new ChoosePlanState(this), true);
 }

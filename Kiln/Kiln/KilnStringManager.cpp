@@ -148,17 +148,22 @@ Ptr<StringManager> StringManager::LoadTable(String const& tableName, String cons
     // A missing file leaves the table empty; lookups then show the missing keys.
     manager->LoadFromYaml(path.c_str());
 
-    if (tableName == "multiplayermissionStrings") {
-        // Downloaded mission texts in the writable folder, for this language.
-        String const suffix = String("_") + language + String(".yaml");
-        for (String const& name : Utils::GetDirectoryFilesList("ram://localization_strings/")) {
-            // The file system folds the case of names, so the listing may not keep it.
-            int const at = name.indexOf(suffix, 0, false);
-            if (at >= 1)
-                manager->LoadFromYaml((String("ram://localization_strings/") + name).c_str());
-        }
-    }
+    if (tableName == "multiplayermissionStrings")
+        manager->LoadDownloadedMissionTexts(language);
     return manager;
+}
+
+int StringManager::LoadDownloadedMissionTexts(String const& language)
+{
+    String const suffix = String("_") + language + String(".yaml");
+    int merged = 0;
+    for (String const& name : Utils::GetDirectoryFilesList("ram://localization_strings/")) {
+        // The file system folds the case of names, so the listing may not keep it.
+        int const at = name.indexOf(suffix, 0, false);
+        if (at >= 1 && LoadFromYaml((String("ram://localization_strings/") + name).c_str()))
+            ++merged;
+    }
+    return merged;
 }
 
 // ---- Lookup ------------------------------------------------------------------------------------

@@ -69,6 +69,10 @@ public:
     // empty for the platform's own resolution. An unknown name or a missing file gives an
     // empty table, whose every lookup yields the missing-key text.
     static Ptr<StringManager> LoadTable(String const& tableName, String const& language, String const& root = String());
+    // Merges the downloaded mission text files of the language ("ram://localization_strings/",
+    // names holding "_" + language + ".yaml" after their first character), in listing order.
+    // Nothing when the folder cannot be listed. How many files were merged.
+    int LoadDownloadedMissionTexts(String const& language);
 
     // ---- Text utilities: ASCII case, byte by byte -------------------------------------------
     static String FirstUpper(String const& text);

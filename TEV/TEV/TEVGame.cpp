@@ -33,6 +33,7 @@
 namespace TEV {
 
 const Kiln::ResourceGroup Game::RG_POPUP("popup");
+const char* const Game::CRASH_CHECK_FILE = "crashcheck";
 
 Game::Game() : reconnectSetting(std::make_unique<ReconnectSceneSetting>())
 {
@@ -68,6 +69,9 @@ Game::~Game()
     }
     if (Kiln::GestureEngine* engine = Kiln::Singleton<Kiln::GestureEngine>::GetIfAny())
         engine->removeDispatcher(this);
+    // The game object goes only when the program ends in order, also when the game's own
+    // quit ends the frame loop without the platform's exit notice.
+    Kiln::File::fileDelete(CRASH_CHECK_FILE);
 }
 
 void Game::init()
@@ -76,6 +80,10 @@ void Game::init()
         popupScene = new PopupScene;
     BMLabel::Init();
     Kiln::BaseGame::init();
+    // Read before this run sets its own marker; the desktop sends no resume at start.
+    if (CrashCheckDidCrashed())
+        S3E_TRACE("GAME", "Start-up: the previous run did not end in order (\"%s\" was left)", CRASH_CHECK_FILE);
+    CrashCheckSetRunning();
     analytics = std::make_unique<Analytics>();
     if (!callbacksRegistered) {
         s3eFirebaseTokenChangeRegister(FirebaseCallbacks::firebaseTokenChanged, this);
@@ -213,6 +221,27 @@ void Game::OnExitMethod()
 {
     CrashCheckSetExited();
     EndAnalyticsSession(false);
+}
+
+void Game::CrashCheckSetRunning()
+{
+    Ptr<Kiln::ConfigMapping> marker = new Kiln::ConfigMapping;
+    marker->Set("running", 1);
+    if (!marker->SaveAsBinaryFile(CRASH_CHECK_FILE, Kiln::Config::COMPRESSION_LZ4))
+        S3E_TRACE("GAME", "Crash check: \"%s\" cannot be written", CRASH_CHECK_FILE);
+}
+
+void Game::CrashCheckSetExited()
+{
+    Kiln::File::fileDelete(CRASH_CHECK_FILE);
+}
+
+bool Game::CrashCheckDidCrashed()
+{
+    if (!Kiln::File::fileExists(CRASH_CHECK_FILE))
+        return false;
+    crashedBefore = true;
+    return true;
 }
 
 void Game::QuitGame()

@@ -142,9 +142,15 @@ public:
     void OnExitMethod() override;
     // The reconnect scene, when shown, leaves the stack at once.
     virtual void QuitGame();
-    // The crash report's marker, which comes with its own work and does nothing until then.
-    virtual void CrashCheckSetRunning() {}
-    virtual void CrashCheckSetExited() {}
+    // The crash marker exists exactly while the application runs in the foreground, so one
+    // found at start means the previous run ended without a pause or an orderly exit.
+    static const char* const CRASH_CHECK_FILE;
+    virtual void CrashCheckSetRunning();
+    virtual void CrashCheckSetExited();
+    // Whether the marker is there; when it is, the previous run counts as crashed.
+    bool CrashCheckDidCrashed();
+    // Set by init when the previous run left its marker behind.
+    bool DidCrashBefore() const { return crashedBefore; }
     // The analytics sessions, through the facade once init made it.
     virtual void StartAnalyticsSession(bool resumed);
     virtual void EndAnalyticsSession(bool paused);
@@ -352,6 +358,8 @@ private:
     bool ownsUIManager = false;
     // Whether init registered the platform callbacks.
     bool callbacksRegistered = false;
+    // The previous run left its crash marker.
+    bool crashedBefore = false;
 };
 
 // The running game when it is a framework game, or null.

@@ -1,7 +1,8 @@
 // Every cell where one tile in hand may go on a half-built class III ship, in any of its
 // rotations (the valid cells the build screen marks when a tile is picked), against the same
 // rules (free cell, nothing behind an engine or before a barrel, compatible connectors with
-// at least one joined, the tile's own barrel free) over plain arrays of the same ship.
+// at least one joined, the tile's own barrel free) over plain arrays of the same ship; and
+// one drag move of that tile over the ship, which must cost less than the marking.
 #include "KQBenchShips.h"
 
 #include "KQShip.h"
@@ -175,7 +176,54 @@ void BM_ShipPlacementsPlainArrays(benchmark::State& state)
     state.counters["cells"] = double(valid.size());
 }
 
+// One drag move of a picked tile over the same ship, as the tile handler makes it: the snap
+// to the nearest cell the tile fits, the turn that fits it there, the target mark, and the
+// aside slot when no cell is near. The finger visits every cell's centre, a little off.
+void BM_TileDragMove(benchmark::State& state)
+{
+    HalfBuiltShip built;
+    if (!skeldon::bench::usable(state, built.ok, built.missing))
+        return;
+    KQ::Ship& ship = *built.ship;
+    KQ::ShipPart* tile = built.tile.Get();
+    // Turned over, as a tile is once it is over the ship.
+    tile->faceUp = true;
+    ship.FillValidSlotIndicesForPart(built.tile, false);
+    // Turned to fit the first cell where it may go, as a hovering tile turns.
+    for (uint32_t index : built.order)
+        if (ship.validSlotIndices.count(index)) {
+            KQ::ShipBuildRuleHelper::validatePart(ship, index, tile, false);
+            break;
+        }
+    std::vector<CIwFVec2> path;
+    for (uint32_t index : built.order)
+        if (Ptr<KQ::ShipSlot> cell = ship.GetSlot(int(index))) {
+            CIwFVec2 const c = cell->GetWorldPosOfCenter2();
+            path.emplace_back(c.x + 13.0f, c.y - 7.0f);
+        }
+    size_t snapping = 0;
+    for (CIwFVec2 const& p : path)
+        snapping += ship.TrySnapToSlot(tile, p.x, p.y) ? 1 : 0;
+    if (!snapping) {
+        state.SkipWithError("the tile snaps to no cell");
+        return;
+    }
+    size_t step = 0;
+    for (auto _ : state) {
+        CIwFVec2 const p = path[step++ % path.size()];
+        Ptr<KQ::ShipSlot> slot = ship.TrySnapToSlot(tile, p.x, p.y);
+        if (slot)
+            KQ::ShipBuildRuleHelper::validatePart(ship, unsigned(slot->index), tile, false);
+        ship.SetDraggedPartTargetSlot(slot);
+        ship.SetDraggedPartTargetAsideSlot(slot ? nullptr : ship.TrySnapToAsideSlot(p.x, p.y));
+        benchmark::DoNotOptimize(slot);
+    }
+    state.counters["cells"] = double(path.size());
+    state.counters["snapping"] = double(snapping);
+}
+
 BENCHMARK(BM_ShipPlacements);
 BENCHMARK(BM_ShipPlacementsPlainArrays);
+BENCHMARK(BM_TileDragMove);
 
 }  // namespace

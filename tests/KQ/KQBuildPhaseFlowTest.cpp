@@ -9,6 +9,7 @@
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokensPile.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
@@ -187,3 +188,51 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
 }
 
 }  // namespace
+
+// The back key opens the pause menu over the building; its buttons go on, end building for
+// the table (the flight then starts once) or leave the mission, and the overlay goes with the
+// scene.
+TEST_F(BuildPhaseFlowTest, TheBackKeyOpensThePauseMenuWhoseButtonsGoOnFinishOrLeave)
+{
+    Load();
+    Frames(10);
+    ASSERT_TRUE(scene->pauseScene);
+    EXPECT_EQ(scene->pauseScene->kind, KQ::PauseScene::KIND_REALTIME_BUILDING);
+
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
+    ASSERT_TRUE(menu.shown);
+    ASSERT_EQ(menu.buttons.size(), 3u);
+    EXPECT_EQ(std::string(menu.buttons[0].label.c_str()), "Resume");
+    EXPECT_EQ(std::string(menu.buttons[1].label.c_str()), "Finish building");
+    EXPECT_EQ(std::string(menu.buttons[2].label.c_str()), "Leave the mission");
+    // A second back key leaves the open menu as it is.
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    EXPECT_TRUE(scene->pauseScene->IsMenuShown());
+
+    ASSERT_TRUE(game->AnswerMessageWindow(0));
+    EXPECT_FALSE(scene->pauseScene->IsMenuShown());
+    EXPECT_EQ(game->flights, 0) << "resume changes nothing";
+
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    ASSERT_TRUE(game->AnswerMessageWindow(1));
+    scene->OnButtonTapped(0);
+    EXPECT_EQ(game->flights, 1) << "finishing from the menu ends building for the table";
+
+    Ptr<KQ::PauseScene> const overlay = scene->pauseScene;
+    scene->releaseResources();
+    EXPECT_FALSE(scene->pauseScene);
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        EXPECT_NE(game->GetScene(i), static_cast<Kiln::BaseScene*>(overlay.Get())) << "the overlay goes with the scene";
+}
+
+TEST_F(BuildPhaseFlowTest, LeavingFromThePauseMenuEndsTheMission)
+{
+    Load();
+    Frames(10);
+    ASSERT_TRUE(scene->pauseScene);
+    scene->pauseScene->ShowPauseMenu();
+    ASSERT_TRUE(game->AnswerMessageWindow(2));
+    EXPECT_FALSE(game->missionHandler) << "the mission is cleaned up";
+    EXPECT_EQ(game->flights, 0);
+}

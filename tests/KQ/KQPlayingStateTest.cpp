@@ -56,12 +56,7 @@ protected:
         ASSERT_TRUE(SeatPlayers(*session, 3));
         for (int i = 0; i < 3; ++i) {
             players[i] = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
-            Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
-            plan->width = plan->height = 3;
-            plan->basic = 4;
-            for (uint32_t c = 0; c < 9; ++c)
-                plan->indices.insert(c);
-            players[i]->CreateShip(plan, 0, 0, 600, 600, false);
+            players[i]->CreateShip(ThreeByThreePlan(), 0, 0, 600, 600, false);
             // One aside slot beside each ship.
             players[i]->ship->asideSlotsGroups = new KQ::AsideSlotsGroups;
             Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);

@@ -43,4 +43,15 @@ inline bool SeatPlayers(KQ::GameSession& session, int count)
     return true;
 }
 
+// A 3 x 3 plan of every cell, its starting cabin's cell in the middle.
+inline Ptr<KQ::ShipPlan> ThreeByThreePlan()
+{
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+    plan->width = plan->height = 3;
+    plan->basic = 4;
+    for (uint32_t c = 0; c < 9; ++c)
+        plan->indices.insert(c);
+    return plan;
+}
+
 #endif

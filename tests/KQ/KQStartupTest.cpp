@@ -218,4 +218,60 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
     fs::remove_all(base);
 }
 
+// A run that crashed leaves its marker; when a campaign mission was loading then, its autosave
+// is not offered again. A clean previous end, or no mission loading, keeps the autosave; every
+// run that ends in order takes its own marker away.
+TEST(ProgramTest, ACampaignMissionThatCrashedWhileLoadingLosesItsAutosave)
+{
+    struct Case {
+        const char* what;
+        bool crashed;
+        bool loading;
+        bool autosaveStays;
+    };
+    const Case cases[] = {
+        {"crashed while a mission loaded", true, true, false},
+        {"ended in order while a mission loaded", false, true, true},
+        {"crashed, no mission loading", true, false, true},
+    };
+    const char* const autosave[] = {"saves/autosavecampaign.events", "saves/autosavecampaign.info",
+                                    "saves/autosavecampaign.decisions"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = freshHome("skeldon-kq-crashcheck");
+        fs::create_directories(home / "saves");
+        for (const char* file : autosave)
+            std::ofstream(home / file) << "kept";
+        if (c.crashed)
+            std::ofstream(home / "crashcheck") << "left";
+        if (c.loading)
+            std::ofstream(home / "loadmissioncheck");
+
+        TraceCapture trace;
+        EXPECT_EQ(runHeadless(home, 300), 0);
+        EXPECT_TRUE(trace.contains("Auto stop reached"));
+        EXPECT_EQ(trace.contains("Start-up: the previous run did not end in order"), c.crashed);
+        for (const char* file : autosave)
+            EXPECT_EQ(fs::exists(home / file), c.autosaveStays) << file;
+        EXPECT_FALSE(fs::exists(home / "crashcheck"));
+        fs::remove_all(home);
+    }
+}
+
+// Downloaded mission texts of the start's language join the missions' table; other languages'
+// files, and a name that is nothing but the suffix, stay out.
+TEST(ProgramTest, DownloadedMissionTextsOfTheLanguageAreLoadedAtStart)
+{
+    const fs::path home = freshHome("skeldon-kq-missiontexts");
+    fs::create_directories(home / "localization_strings");
+    std::ofstream(home / "localization_strings/mission_one_EN.yaml") << "mission_one_title: One\n";
+    std::ofstream(home / "localization_strings/mission_one_CS.yaml") << "mission_one_title: Jedna\n";
+    std::ofstream(home / "localization_strings/_EN.yaml") << "stray: x\n";
+
+    TraceCapture trace;
+    EXPECT_EQ(runHeadless(home, 300), 0);
+    EXPECT_TRUE(trace.contains("Multiplayer missions: 1 downloaded text file(s) loaded"));
+    fs::remove_all(home);
+}
+
 }  // namespace

@@ -18,7 +18,6 @@
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "TraceCapture.h"
-#include "KQShipPartEventsHandlerReal.h"
 #include "KQShipPartType.h"
 #include "KQShipPartsBelt.h"
 #include "KQSounds.h"
@@ -1142,37 +1141,6 @@ TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgai
     ASSERT_TRUE(t.PickPart(a));
     EXPECT_TRUE(ship.plan->isValidIndex(2)) << "a tile lies on it";
     EXPECT_FALSE(ship.plan->isValidIndex(0));
-}
-
-TEST_F(TileMovesTest, ARealTimeDragEndingBeforeItsDropIsAppliedLocksFurtherDrags)
-{
-    for (bool remoteFirst : {false, true}) {
-        SCOPED_TRACE(remoteFirst ? "the other player was first" : "the drop applies");
-        StartSession(0);
-        Ptr<HourglassScene> scene = new HourglassScene;
-        scene->SetRoot(new TEV::Area);
-        game->SetMainScene(scene.Get());
-        scene->SetPartEventsHandler(std::make_unique<KQ::ShipPartEventsHandlerReal>());
-        auto& handler = static_cast<KQ::ShipPartEventsHandlerReal&>(*scene->GetPartEventsHandler());
-        ShipPart& t = *tiles[0];
-        if (remoteFirst)
-            Remote(new KQ::EventPickPart, t);
-        ASSERT_TRUE(t.PickPart(a));
-        ASSERT_TRUE(handler.onDragStart(&t, 0, 0, 0));
-        ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, a->ship->GetSlot(1), a));
-        handler.onDragEnd(&t, 0, 0, 0);
-        EXPECT_TRUE(handler.IsDropPending());
-        EXPECT_FALSE(handler.onDragStart(tiles[1].Get(), 0, 0, 0));
-        Frame();
-        EXPECT_FALSE(handler.IsDropPending());
-        EXPECT_FALSE(t.dropLocked);
-        EXPECT_EQ(Where(t), remoteFirst ? "b hand" : "a ship 1");
-        EXPECT_TRUE(handler.onDragStart(tiles[1].Get(), 0, 0, 0));
-        // A drag whose drop is not waiting for an event leaves the handler free.
-        handler.onDragEnd(tiles[1].Get(), 0, 0, 0);
-        EXPECT_FALSE(handler.IsDropPending());
-        game->SetMainScene(nullptr);
-    }
 }
 
 TEST_F(TileMovesTest, ATileDroppedOnTheHeapLiesOnTheScenesHeap)

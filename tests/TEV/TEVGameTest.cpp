@@ -6,6 +6,8 @@
 
 #include "Kiln/Gestures/KilnGestureEngine.h"
 #include "Kiln/KilnBaseScene.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/KilnLog.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnString.h"
@@ -175,6 +177,34 @@ TEST(TEVGameTest, PauseResumeAndExitTakeTheirStepsInOrder)
         EXPECT_EQ(game->log, c.log);
     }
     game->ClearScenes();
+}
+
+// Over a documents folder of its own, as the data clearing.
+using CrashCheckTest = ClearDataTest;
+
+// The marker holds "running" 1 while the application is in the foreground; a pause, an exit
+// and the game's end take it away.
+TEST_F(CrashCheckTest, TheMarkerExistsExactlyWhileTheApplicationRuns)
+{
+    Ptr<FrameworkTestGame> game = new FrameworkTestGame;
+    const char* const marker = TEV::Game::CRASH_CHECK_FILE;
+    game->OnResumeMethod();
+    ASSERT_TRUE(Kiln::File::fileExists(marker));
+    Ptr<Kiln::Config> content = Kiln::Config::LoadFromBinaryFile(marker, Kiln::Config::COMPRESSION_LZ4);
+    ASSERT_TRUE(content && content->IsMap());
+    EXPECT_EQ(content->GetValueAsInt("running", 0), 1);
+    EXPECT_FALSE(game->DidCrashBefore());
+    EXPECT_TRUE(game->CrashCheckDidCrashed());
+    EXPECT_TRUE(game->DidCrashBefore());
+    game->OnPauseMethod();
+    EXPECT_FALSE(Kiln::File::fileExists(marker));
+    EXPECT_FALSE(game->CrashCheckDidCrashed());
+    game->OnResumeMethod();
+    game->OnExitMethod();
+    EXPECT_FALSE(Kiln::File::fileExists(marker));
+    game->OnResumeMethod();
+    game = nullptr;
+    EXPECT_FALSE(Kiln::File::fileExists(marker));
 }
 
 TEST(TEVGameTest, QuittingTakesTheReconnectSceneAwayAtOnce)

@@ -1,0 +1,97 @@
+#include "KQPauseScene.h"
+
+#include "KQGame.h"
+#include "KQMessageButtonInfo.h"
+#include "KQMissionHandler.h"
+#include "KQShipBuildSceneBase.h"
+
+#include "TEV/TEVButton.h"
+#include "TEV/TEVStringManager.h"
+
+#include "IwDebug.h"
+
+#include <vector>
+
+namespace KQ {
+
+KILN_DEFINE_CLASS_NAME(PauseScene, "PauseScene");
+
+PauseScene::PauseScene(int32_t kind) : kind(kind) {}
+
+PauseScene::~PauseScene() = default;
+
+void PauseScene::loadResources()
+{
+    TEV::Scene::loadResources();
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    // Only the button takes touches: the game below goes on under the rest of the overlay.
+    root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    TEV::ButtonUtils::CreateButtonHelper(root, pauseButton, kPauseButtonId, "common/pause.png",
+                                         root->GetWidth() - 70.0f, 70.0f, true, this);
+    if (pauseButton)
+        pauseButton->SetSize(100.0f, 100.0f);
+}
+
+void PauseScene::releaseResources()
+{
+    pauseButton = nullptr;
+    TEV::Scene::releaseResources();
+}
+
+void PauseScene::OnButtonTapped(int id)
+{
+    if (id == kPauseButtonId)
+        ShowPauseMenu();
+}
+
+Kiln::String PauseScene::text(const char* key) const
+{
+    Game* game = GetZUDeze();
+    Ptr<TEV::StringManager> const strings = game ? game->GetStringManager("gameStrings") : nullptr;
+    // Without the table the keys stand in for the texts.
+    return strings ? strings->Msg(key) : Kiln::String(key);
+}
+
+void PauseScene::ShowPauseMenu()
+{
+    Game* game = GetZUDeze();
+    if (!game || menuShown)
+        return;
+    menuShown = true;
+    std::vector<MessageButtonInfo> buttons;
+    buttons.push_back({text("pause_resume"), fastdelegate::MakeDelegate(this, &PauseScene::onResume),
+                       MessageButtonInfo::NORMAL, {}});
+    if (kind != KIND_FLIGHT)
+        buttons.push_back({text("pause_finish_building"), fastdelegate::MakeDelegate(this, &PauseScene::onFinish),
+                           MessageButtonInfo::NORMAL, {}});
+    buttons.push_back(
+        {text("pause_quit"), fastdelegate::MakeDelegate(this, &PauseScene::onQuit), MessageButtonInfo::NORMAL, {}});
+    game->ShowMessageWindow(text("pause_title"), text("pause_text"), buttons);
+}
+
+void PauseScene::Choose(int32_t choice)
+{
+    menuShown = false;
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    switch (choice) {
+    case CHOICE_FINISH_BUILDING:
+        if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent())
+            scene->BuildingFinished();
+        break;
+    case CHOICE_QUIT:
+        S3E_TRACE("GAME", "Pause menu: the mission is left");
+        if (game->missionHandler)
+            game->missionHandler->RemoveAutoSaveFile();
+        game->CleanMission();
+        game->GoToLastUsedScene();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace KQ

@@ -1,0 +1,55 @@
+// The pause overlay of a game scene: a pause button in the corner of the screen, and the
+// pause menu it opens (also the back key's answer in a game scene). The menu is a message
+// window: go on, end the building for the table (building kinds only) or leave the mission.
+#ifndef KQ_PAUSE_SCENE_H
+#define KQ_PAUSE_SCENE_H
+
+#include "TEV/TEVScene.h"
+
+#include "Kiln/KilnString.h"
+
+namespace TEV {
+class Button;
+}
+
+namespace KQ {
+
+class PauseScene : public TEV::Scene {
+public:
+    enum Kind : int32_t {
+        KIND_FLIGHT = 0,
+        KIND_REALTIME_BUILDING = 1,
+        KIND_TURN_BASED_BUILDING = 3,
+    };
+    // The menu's buttons, in their order.
+    enum Choice : int32_t { CHOICE_RESUME = 0, CHOICE_FINISH_BUILDING = 1, CHOICE_QUIT = 2 };
+    static constexpr int kPauseButtonId = 1;
+
+    explicit PauseScene(int32_t kind);
+    ~PauseScene() override;
+    KILN_CLASS_NAME(TEV::Scene)
+
+    void loadResources() override;
+    void releaseResources() override;
+    void OnButtonTapped(int id) override;
+
+    // Opens the menu over the game; a menu already open stays as it is.
+    void ShowPauseMenu();
+    bool IsMenuShown() const { return menuShown; }
+    // What a button of the menu does; the window closes by itself.
+    void Choose(int32_t choice);
+
+    int32_t kind;
+    Ptr<TEV::Button> pauseButton;
+
+private:
+    Kiln::String text(const char* key) const;
+    void onResume() { Choose(CHOICE_RESUME); }
+    void onFinish() { Choose(CHOICE_FINISH_BUILDING); }
+    void onQuit() { Choose(CHOICE_QUIT); }
+    bool menuShown = false;
+};
+
+}  // namespace KQ
+
+#endif
