@@ -6,6 +6,12 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPlan.h"
+#include "KQShipTokenManager.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -51,6 +57,36 @@ void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& lane)
 void FlightAI::PlaceAliens(const std::set<int32_t>&)
 {
     Ptr<EventFlightAliensPlaced> event = new EventFlightAliensPlaced;
+    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+void FlightAI::ChargeParts(const std::vector<Ptr<ShipPart>>& validParts)
+{
+    Ptr<EventFlightTilesPowered> event = new EventFlightTilesPowered;
+    Ship* ship = player ? player->ship.Get() : nullptr;
+    if (ship && ship->plan) {
+        std::vector<Token*> spent;
+        int const cells = int(ship->plan->width * ship->plan->height);
+        for (Ptr<ShipPart> const& part : validParts) {
+            if (!part || ship->IsPartPowered(part.Get()))
+                continue;
+            bool found = false;
+            for (int index = 0; index < cells && !found; ++index) {
+                Ptr<ShipPart> const holder = ship->GetPart(index);
+                if (!holder)
+                    continue;
+                for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(holder, Token::Battery)) {
+                    if (std::find(spent.begin(), spent.end(), token.Get()) != spent.end() ||
+                        !token->IsPowerableByMe(ship, part.Get(), UseStateNormal))
+                        continue;
+                    spent.push_back(token.Get());
+                    event->PowerPart(int32_t(part->GetSlotIndex()), token.Get());
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
 }
 

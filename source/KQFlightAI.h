@@ -18,6 +18,7 @@ namespace KQ {
 class AdventureCard;
 class BaseFlightEvent;
 class Player;
+class ShipPart;
 
 class FlightAI : public Kiln::RefCount {
 public:
@@ -36,6 +37,10 @@ public:
     void UpdatePlayerPositions(const std::vector<Player*>& lane);
     // The aliens the AI's ship takes on; so far the cabins keep their humans.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
+    // Powers what it can of the valid tiles (in the order given, strongest first), each from
+    // the first unused battery in grid order that can power it; always sends the event, empty
+    // when nothing can be powered.
+    void ChargeParts(const std::vector<Ptr<ShipPart>>& validParts);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }

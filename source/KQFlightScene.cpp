@@ -639,6 +639,25 @@ void FlightScene::AdvanceToCloseGaps()
     lane->CommitShipMovement(true, true);
 }
 
+void FlightScene::Advance()
+{
+    if (!lane)
+        return;
+    for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+        lane->AdvancePlayer(player.Get(), player->cardDistance);
+    lane->CommitShipMovement(true, true);
+}
+
+void FlightScene::RemoveTokensToRemove()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    for (int i = 0; i < int(session->GetPlayersCount()); ++i)
+        if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
+            player->ship->RemoveTokensToRemove();
+}
+
 void FlightScene::ShowNextPlayerScene(Player* player)
 {
     MissionDescription const* mission = GetRunningMissionDescription();

@@ -68,6 +68,8 @@ public:
     class BlackholeState;
     class SpaceBilliardsState;
     class JunkyardState;
+    class PoweringState;
+    class PowerEnginesState;
     class TutorialBasicsState;
     class CampaignEvaluateState;
     class FinalScoringState;
@@ -112,6 +114,11 @@ public:
     void ChargeTechie();
     // Every ship moves up to the one in front, the order unchanged.
     void AdvanceToCloseGaps();
+    // Every player, leader first, moves by his card distance in free days; then the moves
+    // show.
+    void Advance();
+    // The tokens queued for removal leave every ship.
+    void RemoveTokensToRemove();
     // Scores the flight for every player: who wins each award, then each player's record.
     // Scoring the same flight again replaces its record instead of adding one.
     void CalcFinalScore(bool replaceLastScore);
@@ -154,6 +161,8 @@ public:
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
+    // Asked before a choice that leaves the techie's battery unused.
+    Kiln::String GetTechieWarningMsg() const { return flightString("techie_not_used_warning"); }
 
     // The nebula numbers (0 based) of the back plane, ascending: three different ones of
     // count, each truncate(count x r) of a draw r in [0, 1]. The draws are bounded: should

@@ -6,6 +6,10 @@
 
 #include "KQFlightSceneStates.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace KQ {
 
 // A card of no kind (or of one the game does not know): nothing happens.
@@ -27,7 +31,6 @@ protected:
         explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
     }
 
-KQ_FLIGHT_CARD_STATE(OpenSpaceState);
 KQ_FLIGHT_CARD_STATE(StarDustState);
 KQ_FLIGHT_CARD_STATE(EpidemicState);
 KQ_FLIGHT_CARD_STATE(SabotageState);
@@ -42,6 +45,32 @@ KQ_FLIGHT_CARD_STATE(SpaceBilliardsState);
 KQ_FLIGHT_CARD_STATE(JunkyardState);
 
 #undef KQ_FLIGHT_CARD_STATE
+
+// Every ship moves forward by its engine power; a player whose batteries can raise it
+// powers double engines first, leader first. Ships without engine power leave the flight.
+class FlightScene::OpenSpaceState : public FlightScene::GenericCardState {
+public:
+    // The pause between two players, and the wait before the ships move.
+    static constexpr float kPlayerPauseMs = 250.0f;
+    static constexpr float kBeforeMoveMs = 1500.0f;
+
+    explicit OpenSpaceState(FlightScene* scene);
+    ~OpenSpaceState() override;
+    void Init() override;
+    void OneStep(float) override;
+    int32_t GetStep() const { return step; }
+    std::pair<int32_t, int32_t> GetEnginesRange(Player* player) const;
+    const std::vector<Kiln::WeakPtr<Player>>& GetNoEnginePlayers() const { return noEnginePlayers; }
+
+private:
+    // "move" with the power, or "not_move" below 1.
+    void logPlayer(Player* player, int power);
+    void switchEngines(bool on);
+
+    // By player id: the engine power without and with every battery spent.
+    std::map<int32_t, std::pair<int32_t, int32_t>> enginesRange;
+    std::vector<Kiln::WeakPtr<Player>> noEnginePlayers;
+};
 
 // Pirates, slavers and smugglers; the combat zone names the player it fights for.
 class FlightScene::EnemiesState : public FlightScene::GenericCardState {

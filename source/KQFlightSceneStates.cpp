@@ -7,6 +7,7 @@
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignScript.h"
 #include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneScoring.h"
@@ -336,6 +337,15 @@ void FlightScene::VisualState::SwitchPlayerControl(Kiln::WeakPtr<Player> player)
         scene->lane->HighlightThisPlayer(player.Get());
     scene->ShowNextPlayerScene(player.Get());
     scene->nextPlayerScreenPending = false;
+}
+
+void FlightScene::VisualState::ClearDialogs()
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
+            avatar->Clear();
 }
 
 bool FlightScene::VisualState::IsThisAndHumanPlayer(Kiln::WeakPtr<Player> player) const

@@ -104,6 +104,8 @@ public:
     bool IsTutorial() const;
 
     void HighlightMyShipParts();
+    // Every flier's speech bubbles empty.
+    void ClearDialogs();
     void MakeZoomOutBtnPulsing();
     void PreviewPlayedCard();
     void ReturnPreviewedCard();
@@ -121,6 +123,8 @@ protected:
     Kiln::WeakPtr<Player> currPlayer;
     int64_t lastScrollTime = 0;
     bool playerDecided = false;
+    // The current player's answer was sent or applied: a refresh offers no buttons again.
+    bool answered = false;
     std::vector<Ptr<TEV::BaseGameEvent>> receivedEvents;
     std::vector<Ptr<TEV::BaseGameEvent>> autopilotEvents;
 };

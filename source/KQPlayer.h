@@ -171,6 +171,8 @@ public:
     // Made by the flight phase for a computer seat.
     Ptr<FlightAI> flightAI;
     int32_t trackSteps = 0;
+    // The days the ship moves for the card being played.
+    int32_t cardDistance = 0;
 
     // ---- Scores (KQPlayerScoring.cpp) ----
     // Scores the flight that just ended and keeps the record: appended, or in place of the

@@ -22,6 +22,7 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVGame.h"
 #include "TEV/TEVStatusBar.h"

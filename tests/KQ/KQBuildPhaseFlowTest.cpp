@@ -187,8 +187,6 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
     EXPECT_EQ(game->flights, 1);
 }
 
-}  // namespace
-
 // The back key opens the pause menu over the building; its buttons go on, end building for
 // the table (the flight then starts once) or leave the mission, and the overlay goes with the
 // scene.
@@ -236,3 +234,5 @@ TEST_F(BuildPhaseFlowTest, LeavingFromThePauseMenuEndsTheMission)
     EXPECT_FALSE(game->missionHandler) << "the mission is cleaned up";
     EXPECT_EQ(game->flights, 0);
 }
+
+}  // namespace

@@ -18,9 +18,29 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 inline constexpr uint32_t kComputerFlightSeed = 20261218u;
+
+// New tiles of the named types in the ship's first free cells in grid order; the tiles put.
+inline std::vector<Ptr<KQ::ShipPart>> PutTilesInFreeCells(KQ::Ship& ship, const std::vector<const char*>& types)
+{
+    std::vector<Ptr<KQ::ShipPart>> put;
+    std::vector<uint32_t> cells(ship.plan->indices.begin(), ship.plan->indices.end());
+    std::sort(cells.begin(), cells.end());
+    for (uint32_t index : cells) {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index));
+        if (!slot || slot->GetPart() || put.size() == types.size())
+            continue;
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(Kiln::String(types[put.size()])), 3, 3, 3, 3, nullptr);
+        slot->PutPart(part);
+        put.push_back(part);
+    }
+    return put;
+}
 
 // False when the deck or a ship could not be made.
 inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int players,
@@ -61,6 +81,8 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
             return false;
         start->PutPart(KQ::ShipPartHelper::CreateShipPart(
             KQ::ShipPartTypeManager::Get()->Get(Kiln::String::Format("basic%d", i % 5 + 1)), 3, 3, 3, 3, nullptr));
+        // An engine, so that open space moves the ship.
+        PutTilesInFreeCells(*player->ship, {"engine"});
         player->orderToken = players - i;
         player->SetState(KQ::Player::Flying);
     }

@@ -121,4 +121,25 @@ TEST_F(SerializationHelperTest, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(slurp("keep.bin"), before);
 }
 
+// A record that cannot be written whole: its name is longer than a stored text may be.
+struct Overlong {
+    SerializationResult Serialize(Serializer& s)
+    {
+        int count = 16777217;
+        return s.writing ? Kiln::IsValidSize(count, 0, Kiln::kMaxSerializedSize) : Kiln::SERIALIZATION_OK;
+    }
+};
+
+TEST_F(SerializationHelperTest, AnIncompleteRecordIsWrittenOnlyWhenAskedTo)
+{
+    SetupSettings first{1, "one", false};
+    ASSERT_TRUE(SerializationHelper::SaveToFile(&first, "whole.bin", 3));
+    std::string const before = slurp("whole.bin");
+    Overlong bad;
+    EXPECT_FALSE(SerializationHelper::SaveToFileWhenComplete(&bad, "whole.bin", 3));
+    EXPECT_EQ(slurp("whole.bin"), before);
+    EXPECT_TRUE(SerializationHelper::SaveToFile(&bad, "whole.bin", 3)) << "the plain form writes what it has";
+    EXPECT_EQ(slurp("whole.bin").size(), 4u);
+}
+
 }  // namespace

@@ -11,7 +11,8 @@
 
 namespace Kiln {
 
-bool SerializationHelper::Save(String const& path, int version, SerializeFunction serialize, void* object)
+bool SerializationHelper::Save(String const& path, int version, SerializeFunction serialize, void* object,
+                               bool onlyWhenComplete)
 {
     Utils::CreateDirectories(path.c_str());
     std::stringstream stream(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
@@ -26,7 +27,8 @@ bool SerializationHelper::Save(String const& path, int version, SerializeFunctio
     };
     stream.write(reinterpret_cast<char const*>(head), sizeof head);
     serializer.version = version;
-    serialize(object, serializer);
+    if (serialize(object, serializer) != SERIALIZATION_OK && onlyWhenComplete)
+        return false;
     if (stream.fail() || stream.bad())
         return false;
     std::string const content = stream.str();

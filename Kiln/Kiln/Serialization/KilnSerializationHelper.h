@@ -26,7 +26,14 @@ public:
     template <class T>
     static bool SaveToFile(T* object, String const& path, int version)
     {
-        return Save(path, version, &Call<T>, object);
+        return Save(path, version, &Call<T>, object, false);
+    }
+
+    // The same, but a non-zero result of the object leaves the old file untouched (false).
+    template <class T>
+    static bool SaveToFileWhenComplete(T* object, String const& path, int version)
+    {
+        return Save(path, version, &Call<T>, object, true);
     }
 
     // Reads the version into the serializer, then the object. A missing, empty or truncated
@@ -46,7 +53,7 @@ private:
         return static_cast<T*>(object)->Serialize(serializer);
     }
 
-    static bool Save(String const& path, int version, SerializeFunction serialize, void* object);
+    static bool Save(String const& path, int version, SerializeFunction serialize, void* object, bool onlyWhenComplete);
     static SerializationResult Load(String const& path, SerializeFunction serialize, void* object);
 };
 

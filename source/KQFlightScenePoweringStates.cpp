@@ -1,0 +1,497 @@
+#include "KQFlightScenePoweringStates.h"
+
+#include "KQAdventureCard.h"
+#include "KQFlightAI.h"
+#include "KQDialogBubble.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
+#include "KQShipPlan.h"
+#include "KQShipTokenManager.h"
+#include "KQSounds.h"
+
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
+#include "TEV/TEVStringManager.h"
+
+#include "s3eDebug.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+float poweringSortValue(ShipPart* part)
+{
+    ShipPartType const* type = part ? part->getType(true) : nullptr;
+    if (!type)
+        return 0.0f;
+    return type->IsGunType() ? part->GetGunPower() : part->GetEnginePower();
+}
+
+// No sound while a saved game replays.
+bool soundsOn()
+{
+    GameSession* session = GetZUDezeSession();
+    return !session || !session->IsLoading();
+}
+
+}  // namespace
+
+KILN_DEFINE_CLASS_NAME(FlightScene::PoweringState, "FlightScene::PoweringState");
+KILN_DEFINE_CLASS_NAME(FlightScene::PowerEnginesState, "FlightScene::PowerEnginesState");
+
+int FlightScene::PoweringState::AcceptedTokensComparator::Rank(Token::TokenType kind)
+{
+    switch (kind) {
+    case Token::Battery:
+        return 10;
+    case Token::Crew:
+        return 20;
+    case Token::Cargo:
+        return 30;
+    case Token::AnyToken:
+        return 40;
+    }
+    return 20;
+}
+
+FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who,
+                                          std::vector<Ptr<ShipPart>> valid)
+    : VisualState(scene), player(who), validParts(std::move(valid))
+{
+    SortValidParts(validParts);
+}
+
+FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who)
+    : VisualState(scene), player(who)
+{
+}
+
+FlightScene::PoweringState::~PoweringState() = default;
+
+Ship* FlightScene::PoweringState::ship() const
+{
+    return player ? player->ship.Get() : nullptr;
+}
+
+void FlightScene::PoweringState::SortValidParts(std::vector<Ptr<ShipPart>>& parts)
+{
+    std::stable_sort(parts.begin(), parts.end(), [](Ptr<ShipPart> const& a, Ptr<ShipPart> const& b) {
+        float const pa = poweringSortValue(a.Get());
+        float const pb = poweringSortValue(b.Get());
+        if (pa != pb)
+            return pa > pb;
+        return a->GetSlotIndex() < b->GetSlotIndex();
+    });
+}
+
+bool FlightScene::PoweringState::IsValid(ShipPart* part) const
+{
+    return part && std::any_of(validParts.begin(), validParts.end(),
+                               [part](Ptr<ShipPart> const& valid) { return valid.Get() == part; });
+}
+
+bool FlightScene::PoweringState::IsThereValidPartToBePowered(ShipPart* part) const
+{
+    Ship* own = ship();
+    if (!part || !own)
+        return false;
+    for (Ptr<Token> const& token : own->GetTokenManager()->GetTokensByPart(part, Token::AnyToken))
+        for (Ptr<ShipPart> const& valid : validParts)
+            if (token->IsPowerableByMe(own, valid.Get(), UseStateNormal))
+                return true;
+    return false;
+}
+
+void FlightScene::PoweringState::fillAcceptedTokens()
+{
+    acceptedTokens.clear();
+    for (Ptr<ShipPart> const& valid : validParts)
+        if (ShipPartType const* type = valid->getType(true))
+            for (Token::TokenType kind : type->GetAcceptedTokens(useState))
+                acceptedTokens.insert(kind);
+}
+
+void FlightScene::PoweringState::Init()
+{
+    VisualState::Init();
+    SwitchPlayerControl(player);
+    fillAcceptedTokens();
+    if (IsThisAndHumanPlayer(player)) {
+        event = new EventFlightTilesPowered;
+        event->actingPlayer.value = player->GetID().value;
+        if (scene)
+            scene->SetView(true, ship(), true);
+    }
+}
+
+bool FlightScene::PoweringState::IsInteractive()
+{
+    GameSession const* game = GetZUDezeSession();
+    return !(game && game->IsAutopilotEnabled());
+}
+
+void FlightScene::PoweringState::SetStateUI(bool on)
+{
+    VisualState::SetStateUI(on);
+    UpdateDialogue();
+    if (!on || !scene)
+        return;
+    if (IsThisAndHumanPlayer(player)) {
+        if (Ship* own = ship()) {
+            for (Ptr<ShipPart> const& valid : validParts)
+                valid->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+            for (int index = 0; index < int(own->plan ? own->plan->width * own->plan->height : 0); ++index) {
+                Ptr<ShipSlot> slot = own->GetSlot(index);
+                if (slot && IsThereValidPartToBePowered(slot->GetPart().Get()))
+                    slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+            }
+        }
+        HighlightMyShipParts();
+    } else {
+        MakeZoomOutBtnPulsing();
+    }
+}
+
+bool FlightScene::PoweringState::HighlightCondition(Ptr<ShipPart> part)
+{
+    Ship* own = ship();
+    if (!own || !part)
+        return false;
+    if (IsValid(part.Get()) && own->IsPartPowered(part.Get()))
+        return true;
+    if (isDragging || poweredCount >= int32_t(validParts.size()))
+        return false;
+    for (Token::TokenType kind : acceptedTokens)
+        if (!own->GetTokenManager()->GetUnusedTokensByPart(part, kind).empty())
+            return IsThereValidPartToBePowered(part.Get());
+    return false;
+}
+
+bool FlightScene::PoweringState::TapTokenTile(ShipPart* tile)
+{
+    Ship* own = ship();
+    if (!own || !tile || done || !event)
+        return false;
+    bool first = true;
+    for (Token::TokenType kind : acceptedTokens) {
+        ShipTokenManager::Tokens tokens = own->GetTokenManager()->GetUnusedTokensByPart(Ptr<ShipPart>(tile), kind);
+        if (tokens.empty()) {
+            if (first)
+                return false;
+            continue;
+        }
+        first = false;
+        if (kind == Token::Cargo)
+            std::stable_sort(tokens.begin(), tokens.end(), [](Ptr<Token> const& a, Ptr<Token> const& b) {
+                auto const* ca = dynamic_cast<TokenCargo const*>(a.Get());
+                auto const* cb = dynamic_cast<TokenCargo const*>(b.Get());
+                return (ca ? int(ca->cargoType) : 0) < (cb ? int(cb->cargoType) : 0);
+            });
+        Ptr<Token> const token = tokens.front();
+        for (Ptr<ShipPart> const& valid : validParts) {
+            if (own->IsPartPowered(valid.Get()) || !token->IsPowerableByMe(own, valid.Get(), UseStateNormal))
+                continue;
+            own->PowerPart(valid.Get(), token.Get(), true);
+            event->PowerPart(int32_t(valid->GetSlotIndex()), token.Get());
+            ++poweredCount;
+            UpdateDialogue();
+            HighlightMyShipParts();
+            PlayPowerUpSound(valid.Get(), 200);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FlightScene::PoweringState::TapPoweredTile(ShipPart* tile)
+{
+    Ship* own = ship();
+    if (!own || !tile || done || !event || !own->IsPartPowered(tile))
+        return false;
+    if (soundsOn())
+        Sounds::PlayDelayedIfAny("FlightUnpowerPart", 0.0f, 1.0f);
+    Ptr<Token> const token = own->UnpowerPart(tile);
+    if (token)
+        own->ClearTokenToRemove(token, true);
+    event->UnpowerPart(int32_t(tile->GetSlotIndex()));
+    --poweredCount;
+    UpdateDialogue();
+    HighlightMyShipParts();
+    return true;
+}
+
+void FlightScene::PoweringState::sendChoice(Ptr<EventFlightTilesPowered> choice)
+{
+    if (done || !choice || !player)
+        return;
+    done = true;
+    answered = true;
+    if (FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr)
+        avatar->Hide();
+    choice->actingPlayer.value = player->GetID().value;
+    if (Game* game = GetZUDeze())
+        game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(choice.Get()), player->GetID());
+}
+
+void FlightScene::PoweringState::Accept()
+{
+    Ship* own = ship();
+    if (done || !event || !own || !session)
+        return;
+    // A techie's battery still unused: the player is asked first.
+    if (acceptedTokens.count(Token::Battery) && own->HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true) &&
+        own->GetTechieToken()) {
+        session->SetSubState(
+            new DialogMessageState(scene, this, scene->GetTechieWarningMsg(), DialogMessageState::YesNo), true);
+        return;
+    }
+    if (poweredCount > warningThreshold) {
+        sendChoice(event);
+        return;
+    }
+    session->SetSubState(new DialogMessageState(scene, this, GetWarningMsg(), DialogMessageState::YesNo), true);
+}
+
+void FlightScene::PoweringState::DialogConfirmed()
+{
+    sendChoice(event);
+}
+
+void FlightScene::PoweringState::Reject()
+{
+    Ship* own = ship();
+    if (done || !event || !own)
+        return;
+    if (IsTutorial() && scene && scene->currentCard && scene->currentCard->type == AdventureCard::Meteoric) {
+        scene->FlashStatusBar();
+        return;
+    }
+    for (auto const& [index, power] : event->poweredTiles) {
+        (void)power;
+        if (Ptr<ShipPart> part = own->GetPart(index))
+            if (Ptr<Token> token = own->UnpowerPart(part.Get()))
+                own->ClearTokenToRemove(token, true);
+    }
+    event->poweredTiles.clear();
+    poweredCount = 0;
+    sendChoice(new EventFlightTilesPowered);
+}
+
+bool FlightScene::PoweringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (isDragging)
+        return true;
+    if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !done) {
+        FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
+        if (avatar && target && target.Get() == static_cast<TEV::Component*>(avatar->GetMainBubble())) {
+            Sounds::Button();
+            Accept();
+            return true;
+        }
+        if (avatar && target && target.Get() == static_cast<TEV::Component*>(avatar->GetSecondBubble())) {
+            Sounds::Button();
+            Reject();
+            return true;
+        }
+        if (auto* slot = dynamic_cast<ShipSlot*>(target.Get())) {
+            TapTokenTile(slot->GetPart().Get());
+            return true;
+        }
+        if (auto* part = dynamic_cast<ShipPart*>(target.Get())) {
+            if (!TapPoweredTile(part))
+                TapTokenTile(part);
+            return true;
+        }
+    }
+    return VisualState::ProcessEvent(target, gesture);
+}
+
+int FlightScene::PoweringState::ProcessPlayer(Ptr<TEV::Player> engine)
+{
+    auto* who = dynamic_cast<Player*>(engine.Get());
+    if (!who || who != player.Get() || !who->HasAI() || !who->flightAI || done)
+        return 0;
+    who->flightAI->ChargeParts(validParts);
+    return 0;
+}
+
+std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>> FlightScene::PoweringState::CheckedPowering(
+    Ship& ship, const EventFlightTilesPowered& event, const std::vector<Ptr<ShipPart>>& valid)
+{
+    std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>> result;
+    auto isValid = [&valid](ShipPart* part) {
+        return std::any_of(valid.begin(), valid.end(), [part](Ptr<ShipPart> const& v) { return v.Get() == part; });
+    };
+    // A token is named by its tile; two entries on one tile take two of its tokens.
+    std::vector<Token*> taken;
+    auto firstUntaken = [&](int source, Token::TokenType kind, int colour) -> Ptr<Token> {
+        Ptr<ShipPart> const tile = ship.GetPart(source);
+        if (!tile)
+            return nullptr;
+        for (Ptr<Token> const& token : ship.GetTokenManager()->GetUnusedTokensByPart(tile, kind)) {
+            auto const* cargo = dynamic_cast<TokenCargo const*>(token.Get());
+            if (colour != 0 && (!cargo || int(cargo->cargoType) != colour))
+                continue;
+            if (std::find(taken.begin(), taken.end(), token.Get()) == taken.end())
+                return token;
+        }
+        return nullptr;
+    };
+    auto take = [&](int index, int source, Token::TokenType kind, int colour) {
+        Ptr<ShipPart> const part = ship.GetPart(index);
+        if (!part || !isValid(part.Get())) {
+            S3E_TRACE("GAME", "Powering entry for cell %d names no tile that may be powered; skipped", index);
+            return;
+        }
+        if (ship.IsPartPowered(part.Get()))
+            return;
+        Ptr<Token> const token = firstUntaken(source, kind, colour);
+        if (!token || !token->IsPowerableByMe(&ship, part.Get(), UseStateNormal)) {
+            S3E_TRACE("GAME", "Powering entry for cell %d: no token on cell %d can power it; skipped", index, source);
+            return;
+        }
+        taken.push_back(token.Get());
+        result.emplace_back(part, token);
+    };
+    if (event.IsOld()) {
+        for (auto const& [index, source] : event.oldPoweredTiles)
+            take(index, source, Token::Battery, 0);
+        return result;
+    }
+    for (auto const& [index, power] : event.poweredTiles) {
+        if (power.tokenKind < Token::Crew || power.tokenKind > Token::Cargo) {
+            S3E_TRACE("GAME", "Powering entry for cell %d names token kind %d; skipped", index, int(power.tokenKind));
+            continue;
+        }
+        take(index, power.sourceSlot, Token::TokenType(power.tokenKind),
+             power.tokenKind == Token::Cargo ? power.cargoColour : 0);
+    }
+    return result;
+}
+
+void FlightScene::PoweringState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received)
+{
+    VisualState::ProcessGameEvent(received);
+    auto* powered = dynamic_cast<EventFlightTilesPowered*>(received.Get());
+    if (!powered || !player || int32_t(powered->actingPlayer.value) != int32_t(player->GetID().value))
+        return;
+    if (applied) {
+        S3E_TRACE("GAME", "A second powering of player %d is ignored", int(player->GetID().value));
+        return;
+    }
+    applied = true;
+    PlayerProceeded(player.Get());
+    if (Ship* own = ship())
+        for (auto const& [part, token] : CheckedPowering(*own, *powered, validParts))
+            own->PowerPart(part.Get(), token.Get(), false);
+    poweredCount = int32_t(powered->IsOld() ? powered->oldPoweredTiles.size() : powered->poweredTiles.size());
+    done = true;
+    answered = true;
+    UpdateDialogue();
+    if (session)
+        session->SwitchBackState(true);
+}
+
+void FlightScene::PoweringState::PlayPowerUpSound(ShipPart*, int) const {}
+
+void FlightScene::PoweringState::setStatus(const Kiln::String& text, Player* about)
+{
+    if (scene && scene->statusBar)
+        scene->statusBar->SetLabel(text, about);
+}
+
+void FlightScene::PoweringState::UpdateDialogue()
+{
+    if (done || !IsThisAndHumanPlayer(player) || !scene || !scene->lane)
+        return;
+    if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
+        avatar->ShowAccept(true);
+}
+
+// ---- Double engines ----
+
+FlightScene::PowerEnginesState::PowerEnginesState(FlightScene* scene, Kiln::WeakPtr<Player> who)
+    : PoweringState(scene, who)
+{
+    if (scene)
+        scene->SetView(false, nullptr, true);
+    Ship* own = ship();
+    ShipPartType const* doubleEngine = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::EngineDouble);
+    if (own && own->plan) {
+        for (int index = 0; index < int(own->plan->width * own->plan->height); ++index) {
+            Ptr<ShipPart> const part = own->GetPart(index);
+            if (part && doubleEngine && part->getType(true) == doubleEngine)
+                validParts.push_back(part);
+        }
+        SortValidParts(validParts);
+        enginesRange = own->GetEnginesMinMax();
+    }
+    if (scene && scene->currentCard && scene->currentCard->type == AdventureCard::OpenSpace && enginesRange.first == 0)
+        warningThreshold = 0;
+}
+
+void FlightScene::PowerEnginesState::PlayPowerUpSound(ShipPart*, int delayMs) const
+{
+    if (soundsOn())
+        Sounds::PlayDelayedIfAny("FlightPowerUpEngine", float(delayMs) / 1000.0f, 1.0f);
+}
+
+Kiln::String FlightScene::PowerEnginesState::GetWarningMsg()
+{
+    return scene ? scene->flightString("zero_speed_openspace_warning") : Kiln::String("zero_speed_openspace_warning");
+}
+
+void FlightScene::PowerEnginesState::UpdateDialogue()
+{
+    Ship* own = ship();
+    if (!scene || !own || !player)
+        return;
+    bool const local = IsThisAndHumanPlayer(player);
+    bool const allPowered = poweredCount >= int32_t(validParts.size());
+    if (local && !done) {
+        setStatus(scene->flightString(allPowered ? "stat_tap_ok_to_continue" : "stat_drag_battery_to_engine_or_ok"),
+                  session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr);
+    } else if (!local) {
+        setStatus(scene->strings ? scene->strings->Msg("stat_p_power_engine", player.Get()) : Kiln::String(),
+                  player.Get());
+    }
+    int32_t const power = own->GetEnginesPower(false);
+    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr) {
+        avatar->Clear();
+        if (enginesRange.first != enginesRange.second && !done)
+            avatar->AppendText(Kiln::String::Format("<div c='AAAAAA'>(%d-%d)</div>", int(enginesRange.first),
+                                                    int(enginesRange.second)),
+                               true);
+        avatar->AppendText(local || done ? Kiln::String::Format(" %d", int(power)) : Kiln::String(" ?"), true);
+        avatar->AppendText(" ", true);
+        avatar->AppendIcon("flightScene/dialog_engine.png", true, false);
+        if (!local || done)
+            avatar->Show();
+        else
+            avatar->ShowAccept(true);
+    }
+    if (local && done && scene->statusBar)
+        scene->statusBar->Clear();
+    if (done && !logged && GetZUDezeSession() && GetZUDezeSession()->log && scene->strings) {
+        logged = true;
+        if (power == 0)
+            GetZUDezeSession()->log->AddEntry(scene->strings->Msg("not_energy_move", player.Get()));
+        else if (poweredCount == 0)
+            GetZUDezeSession()->log->AddEntry(scene->strings->Msg("move", player.Get(), int(power)));
+        else
+            GetZUDezeSession()->log->AddEntry(
+                scene->strings->Msg("energy_move", player.Get(), int(poweredCount), int(power)));
+    }
+}
+
+}  // namespace KQ

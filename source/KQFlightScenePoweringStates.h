@@ -1,0 +1,116 @@
+// One player spends tokens to power tiles of his ship: batteries on double engines, cannons
+// and shields, crew or cargo on a catapult. A person chooses with taps on this device (the
+// tiles light at once, here only); his choice, a computer opponent's, a remote player's and a
+// replayed one all become one tiles-powered event, which every device applies alike through
+// ProcessGameEvent. The variants fix which tiles count and what the dialogue says.
+#ifndef KQ_FLIGHT_SCENE_POWERING_STATES_H
+#define KQ_FLIGHT_SCENE_POWERING_STATES_H
+
+#include "KQFlightSceneStates.h"
+#include "KQTokens.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace KQ {
+
+class EventFlightTilesPowered;
+class ShipSlot;
+
+class FlightScene::PoweringState : public FlightScene::VisualState {
+public:
+    // Batteries first, then crew, then cargo.
+    struct AcceptedTokensComparator {
+        static int Rank(Token::TokenType kind);
+        bool operator()(Token::TokenType a, Token::TokenType b) const { return Rank(a) < Rank(b); }
+    };
+
+    PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player, std::vector<Ptr<ShipPart>> valid);
+    ~PoweringState() override;
+    KILN_CLASS_NAME(FlightScene::VisualState)
+
+    void Init() override;
+    bool IsInteractive() override;
+    // Applies this player's tiles-powered event and pops; anything else is only recorded.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    // A computer opponent's flight AI chooses and sends the event.
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    // The warning's "yes": the choice as it stands goes out, once.
+    void DialogConfirmed() override;
+    bool HighlightCondition(Ptr<ShipPart> part) override;
+    virtual void PlayPowerUpSound(ShipPart* part, int delayMs) const;
+    virtual Kiln::String GetWarningMsg() { return {}; }
+    virtual void UpdateDialogue();
+
+    // The person's choice on this device. A tap on a tile holding tokens powers the strongest
+    // valid tile its first token of an accepted kind can power; a tap on a powered tile takes
+    // its token back. False when the tap changed nothing.
+    bool TapTokenTile(ShipPart* tile);
+    bool TapPoweredTile(ShipPart* tile);
+    // Accept sends the choice (or shows a warning); reject gives every token back and sends
+    // an empty choice. Both close the choice: nothing is sent a second time.
+    void Accept();
+    void Reject();
+
+    bool IsValid(ShipPart* part) const;
+    bool IsThereValidPartToBePowered(ShipPart* part) const;
+    // Strongest first; equal tiles by grid index, so that every device (and the computer
+    // player given the list) sees one order.
+    static void SortValidParts(std::vector<Ptr<ShipPart>>& parts);
+    // The event's entries that name, on the ship's grid, a valid unpowered tile and a token
+    // that can power it, each with that token; every other entry is traced and skipped (a
+    // tile powered already is the device's own choice coming back and is skipped silently).
+    static std::vector<std::pair<Ptr<ShipPart>, Ptr<Token>>> CheckedPowering(Ship& ship,
+                                                                             const EventFlightTilesPowered& event,
+                                                                             const std::vector<Ptr<ShipPart>>& valid);
+
+    Player* GetPlayer() const { return player.Get(); }
+    const std::vector<Ptr<ShipPart>>& GetValidParts() const { return validParts; }
+    EventFlightTilesPowered* GetEvent() const { return event.Get(); }
+    int32_t GetPoweredCount() const { return poweredCount; }
+    bool IsDone() const { return done; }
+    const std::set<Token::TokenType, AcceptedTokensComparator>& GetAcceptedTokens() const { return acceptedTokens; }
+
+protected:
+    // The subclass fills and sorts the valid tiles itself.
+    PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player);
+    Ship* ship() const;
+    void fillAcceptedTokens();
+    // The choice goes out under the player's id; done from then on.
+    void sendChoice(Ptr<EventFlightTilesPowered> choice);
+    void setStatus(const Kiln::String& text, Player* about);
+
+    Kiln::WeakPtr<Player> player;
+    Ptr<EventFlightTilesPowered> event;
+    std::vector<Ptr<ShipPart>> validParts;
+    std::set<Token::TokenType, AcceptedTokensComparator> acceptedTokens;
+    int32_t poweredCount = 0;
+    bool isDragging = false;
+    UseState useState = UseStateNormal;
+    int32_t warningThreshold = -1;
+    bool done = false;
+    bool applied = false;
+};
+
+// Batteries on the ship's double engines (open space, the combat zone).
+class FlightScene::PowerEnginesState : public FlightScene::PoweringState {
+public:
+    PowerEnginesState(FlightScene* scene, Kiln::WeakPtr<Player> player);
+    KILN_CLASS_NAME(FlightScene::PoweringState)
+
+    void PlayPowerUpSound(ShipPart* part, int delayMs) const override;
+    Kiln::String GetWarningMsg() override;
+    void UpdateDialogue() override;
+    std::pair<int32_t, int32_t> GetEnginesRange() const { return enginesRange; }
+
+private:
+    std::pair<int32_t, int32_t> enginesRange;
+    bool logged = false;
+};
+
+}  // namespace KQ
+
+#endif
