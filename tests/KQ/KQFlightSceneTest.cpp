@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -192,6 +194,17 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
         EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(event.Get()), nullptr);
     ASSERT_FALSE(live.states.empty());
     EXPECT_EQ(live.states.front(), typeid(FlightScene::PlacingAliensState).name());
+    // After the tap: the evaluation, the scoring display on top of it, the state after it.
+    std::vector<std::string> const end = {
+        typeid(FlightScene::EndFlightState).name(), typeid(FlightScene::CampaignEvaluateState).name(),
+        typeid(FlightScene::FinalScoringState).name(), typeid(FlightScene::AfterScoringState).name()};
+    auto const from = std::find(live.states.begin(), live.states.end(), end.front());
+    ASSERT_NE(from, live.states.end());
+    std::vector<std::string> chain;
+    for (auto it = from; it != live.states.end(); ++it)
+        if (chain.empty() || chain.back() != *it)
+            chain.push_back(*it);
+    EXPECT_EQ(chain, end);
 
     // The log as its file holds it, replayed into a new session from the same start.
     Kiln::Random const& random = game->GetRandom();

@@ -26,20 +26,20 @@
 
 namespace {
 
-struct Bytes {
+struct SettingsBytes {
     std::string out;
-    Bytes& b(bool v)
+    SettingsBytes& b(bool v)
     {
         out += char(v ? 1 : 0);
         return *this;
     }
-    Bytes& i(int v)
+    SettingsBytes& i(int v)
     {
         for (int k = 0; k < 4; ++k)
             out += char((uint32_t(v) >> (8 * k)) & 0xff);
         return *this;
     }
-    Bytes& s(const std::string& text)
+    SettingsBytes& s(const std::string& text)
     {
         i(int(text.size()));
         out += text;
@@ -81,7 +81,7 @@ KQ::SetupSettings Chosen()
 }
 
 // The slots of Chosen(): a computer, an empty slot and a human.
-Bytes& ChosenSlots(Bytes& b)
+SettingsBytes& ChosenSlots(SettingsBytes& b)
 {
     b.b(false).b(true).s("easy_random").i(2);
     b.b(true);
@@ -98,7 +98,7 @@ TEST(SetupSettingsRecord, EachFileAgeHoldsItsOwnFieldsByteForByte)
     };
     std::vector<Case> cases;
     {
-        Bytes b;
+        SettingsBytes b;
         b.b(false).b(false).b(true).b(true).b(false).b(true);
         b.i(3).s("I").s("II-growing").s("III-amoeba_with_random_holes");
         ChosenSlots(b).s("xd").s("cd").s("autopilot").s("xp").s("cp");
@@ -107,7 +107,7 @@ TEST(SetupSettingsRecord, EachFileAgeHoldsItsOwnFieldsByteForByte)
     {
         // No expansion flag nor plan list; the deck of the set played, which reads as the
         // classic one.
-        Bytes b;
+        SettingsBytes b;
         b.b(false).b(false).b(true).b(false).b(true);
         ChosenSlots(b).s("cd").s("autopilot");
         KQ::SetupSettings back = Chosen();
@@ -117,14 +117,14 @@ TEST(SetupSettingsRecord, EachFileAgeHoldsItsOwnFieldsByteForByte)
         cases.push_back({"two strings", 201, b.out, back});
     }
     {
-        Bytes b;
+        SettingsBytes b;
         b.b(false).b(false).b(true).b(false).b(true);
         ChosenSlots(b).s("cd").s("autopilot");
         KQ::SetupSettings back = cases.back().readBack;
         cases.push_back({"first with the deck", 118, b.out, back});
     }
     {
-        Bytes b;
+        SettingsBytes b;
         b.b(false).b(false).b(true).b(false).b(true);
         ChosenSlots(b).i(0).i(0);
         KQ::SetupSettings back = Chosen();
@@ -148,7 +148,7 @@ TEST(SetupSettingsRecord, EachFileAgeHoldsItsOwnFieldsByteForByte)
 TEST(SetupSettingsRecord, APlanListOfAnotherLengthIsReadPastAndIgnored)
 {
     for (int count : {0, 2, 4}) {
-        Bytes b;
+        SettingsBytes b;
         b.b(false).b(true).b(true).b(true).b(true).b(true).i(count);
         for (int k = 0; k < count; ++k)
             b.s("II-growing");
@@ -168,7 +168,7 @@ TEST(SetupSettingsRecord, DamagedBytesEndTheReadWithAnError)
         KQ::SetupSettings read;
         EXPECT_NE(ReadRecord(read, whole.substr(0, cut), 202), Kiln::SERIALIZATION_OK) << cut;
     }
-    Bytes huge;
+    SettingsBytes huge;
     huge.b(false).b(true).b(true).b(true).b(true).b(true).i(16777217);
     KQ::SetupSettings read;
     EXPECT_EQ(ReadRecord(read, huge.out, 202), Kiln::SERIALIZATION_OUT_OF_RANGE);
@@ -282,7 +282,7 @@ TEST_F(SetupSceneFiles, EachModeWritesAndReadsItsOwnFileWhole)
     KQ::GameStartMenuScene custom(false);
     custom.settings = Chosen();
     custom.SaveCustomSetting();
-    EXPECT_EQ(FileOf(custom, false).substr(0, 4), Bytes().i(350).out);
+    EXPECT_EQ(FileOf(custom, false).substr(0, 4), SettingsBytes().i(350).out);
     EXPECT_EQ(FileOf(custom, false).substr(4), WriteRecord(Chosen(), 350));
     KQ::GameStartMenuScene pap(true);
     Kiln::File::fileDelete(pap.GetSettingPath(true).c_str());
