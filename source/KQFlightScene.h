@@ -37,6 +37,7 @@ class AdventureCardsDeck;
 class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
+class PauseScene;
 class Player;
 class Ship;
 class ShipPart;
@@ -86,6 +87,9 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
+    // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
+    // either way.
+    bool OnBackButtonTapped() override;
     // The framework scene, then the fast-forward button's fade toward what the current
     // state allows.
     bool update(float ms) override;
@@ -212,6 +216,8 @@ public:
     // The card manager's holder of the card being revealed.
     Ptr<TEV::CardSlot> previewHolder;
     Ptr<TEV::StatusBar> statusBar;
+    // The pause overlay, on top of the game's scenes while the flight lives.
+    Ptr<PauseScene> pauseScene;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
     // The back plane's nebulae, in ascending order of their numbers.
