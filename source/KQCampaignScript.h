@@ -87,6 +87,10 @@ public:
     const Kiln::String& GetRunningMission() const { return runningMission; }
     void SetRunningMission(const Kiln::String& name) { runningMission = name; }
     int32_t missionValue = 0;
+    // The quantity a campaign mission's flight is judged by, and what the flight measured of
+    // it; the dialogue texts show the value for "[missionResult]".
+    Kiln::String specConditionName;
+    int32_t specConditionValue = 0;
 
     // The script's name text: emptied by Reset and when a script starts a mission.
     Kiln::String nameText;

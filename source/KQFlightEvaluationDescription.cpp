@@ -1,5 +1,6 @@
 #include "KQFlightEvaluationDescription.h"
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 namespace KQ {
@@ -32,6 +33,19 @@ void FlightEvaluationDescription::SetDefault()
 SingleFlightEvaluationDescription& FlightEvaluationDescription::GetByPlanType(ShipPlan::Type type)
 {
     return byType[type];
+}
+
+void FlightEvaluationDescription::SetFromConfig(Kiln::Config const& config)
+{
+    struct ClassKey {
+        char const* key;
+        ShipPlan::Type type;
+    };
+    static constexpr ClassKey kKeys[] = {
+        {"STI", ShipPlan::TypeI}, {"STII", ShipPlan::TypeII}, {"STIII", ShipPlan::TypeIII}};
+    for (ClassKey const& k : kKeys)
+        if (config.HasMap(k.key))
+            GetByPlanType(k.type).SetFromConfig(config[k.key]);
 }
 
 Kiln::SerializationResult FlightEvaluationDescription::Serialize(Kiln::Serializer& s)

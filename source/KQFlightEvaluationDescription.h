@@ -17,6 +17,9 @@ public:
     // Puts back the class defaults of I, II and III.
     void SetDefault();
     SingleFlightEvaluationDescription& GetByPlanType(ShipPlan::Type type);
+    // The mapping's "STI", "STII" and "STIII" overlay their classes; a mission states only
+    // what differs from the class defaults.
+    void SetFromConfig(Kiln::Config const& config);
     // The number of classes, then each class with its rules. Reading a count below 1 keeps
     // the rules as they were; a record that fails is left out, those before it stay.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s);

@@ -17,6 +17,7 @@
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQProfile.h"
 #include "KQShip.h"
@@ -214,6 +215,10 @@ void FlightScene::loadResources()
     statusBar->SetPosition(12, 12);
     if (root)
         root->Add(statusBar);
+    if (game) {
+        pauseScene = new PauseScene(PauseScene::KIND_FLIGHT);
+        game->AddScene(pauseScene.Get());
+    }
     float const barBottom = 12.0f + barHeight;
     float const top = barBottom + cardHeight / 2.0f;
     if (flightDeck) {
@@ -389,8 +394,23 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    if (pauseScene) {
+        if (Game* game = GetZUDeze())
+            game->RemoveScene(pauseScene.Get(), true);
+        pauseScene = nullptr;
+    }
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
+}
+
+bool FlightScene::OnBackButtonTapped()
+{
+    GameSession* session = GetZUDezeSession();
+    if (auto* dialog = session ? dynamic_cast<DialogMessageState*>(session->GetCurrentState()) : nullptr)
+        dialog->CloseDialog();
+    else if (pauseScene)
+        pauseScene->ShowPauseMenu();
+    return true;
 }
 
 bool FlightScene::update(float ms)

@@ -37,8 +37,10 @@ class AdventureCardsDeck;
 class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
+class PauseScene;
 class Player;
 class Ship;
+class ShipPart;
 
 class FlightScene : public TEV::Scene {
 public:
@@ -86,6 +88,9 @@ public:
     // refuses the flight: a trace line, and the mission is left.
     void loadResources() override;
     void releaseResources() override;
+    // With a dialog open the key closes it; otherwise it opens the pause menu. Handled
+    // either way.
+    bool OnBackButtonTapped() override;
     // The framework scene, then the fast-forward button's fade toward what the current
     // state allows.
     bool update(float ms) override;
@@ -119,8 +124,29 @@ public:
     void Advance();
     // The tokens queued for removal leave every ship.
     void RemoveTokensToRemove();
-    // Scores the flight for every player (once more replaces the record of this flight).
-    void CalcFinalScore(bool fromEvaluation);
+    // Scores the flight for every player: who wins each award, then each player's record.
+    // Scoring the same flight again replaces its record instead of adding one.
+    void CalcFinalScore(bool replaceLastScore);
+    // A campaign mission's flight: measures the campaign's special condition for this
+    // device's player and stores it in the campaign script; a ship that gave up fails the
+    // mission. Nothing outside a campaign mission.
+    void EvaluateSpecCondition();
+    // What one tile adds to a ship's count for an award.
+    using TileMeasure = int32_t (*)(ShipPart const& part);
+    // One flag per player in session order, every tied player set. Ships that gave up are
+    // left out, or with includeGivenUp counted (most) or always flagged (least); a count
+    // below minCount wins nothing but still sets the best.
+    static std::vector<bool> EvalMostLeastReward(bool wantMost, TileMeasure measure, bool includeGivenUp,
+                                                 int32_t minCount);
+    // The most cargo tokens of the colour among the ships that did not give up.
+    static std::vector<bool> EvalMostLeastReward(int32_t cargoColour, int32_t minCount);
+    // The ships that did not give up with the fewest exposed connectors.
+    static std::vector<bool> EvalBestShipReward();
+    // The ships that did not give up and lost the most tiles since the flight began.
+    static std::vector<bool> EvalMostLostParts();
+    // A colour flag stays only for a player whose ship carries a token of that colour.
+    static void CheckCargoMajority(Player const& player, int32_t index, std::vector<bool>& blue,
+                                   std::vector<bool>& green, std::vector<bool>& yellow, std::vector<bool>& red);
     // Pass-and-play only: the next-player screen for a person.
     void ShowNextPlayerScene(Player* player);
     // The close view of a ship, or the overview (no ship).
@@ -206,6 +232,8 @@ public:
     // The card manager's holder of the card being revealed.
     Ptr<TEV::CardSlot> previewHolder;
     Ptr<TEV::StatusBar> statusBar;
+    // The pause overlay, on top of the game's scenes while the flight lives.
+    Ptr<PauseScene> pauseScene;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
     // The back plane's nebulae, in ascending order of their numbers.

@@ -24,10 +24,20 @@ private:
     int32_t cardStep = 0;
 };
 
+// Lets the mission's special condition and the campaign script act on the result: the
+// condition is measured, the script goes on, the players' avatars say what it gave them and,
+// when anything was said, the flight is scored again; then the scoring display is pushed on
+// top. Paced by the state's delay only.
 class FlightScene::CampaignEvaluateState : public FlightScene::VisualState {
 public:
     explicit CampaignEvaluateState(FlightScene* scene) : VisualState(scene) {}
+    void Init() override;
+    void SetStateUI(bool on) override;
     void OneStep(float) override;
+    int32_t GetStep() const { return step; }
+
+private:
+    int32_t step = 0;
 };
 
 class FlightScene::FinalScoringState : public FlightScene::VisualState {
@@ -45,10 +55,6 @@ public:
 private:
     bool finished = false;
 };
-
-// One flag per player in session order: set for the players whose ships still fly and have
-// the fewest exposed connectors (every tied player).
-std::vector<bool> EvalBestShipReward();
 
 }  // namespace KQ
 

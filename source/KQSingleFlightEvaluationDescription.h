@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace Kiln {
+class Config;
 class Serializer;
 }
 
@@ -27,8 +28,14 @@ public:
     std::vector<int32_t> const& GetFinalPositionRewardValue(int32_t playerCount) const;
     // (a, b), (a, b, c), (a, b, c, d) for two, three and four players.
     void SetFinalPositionReward(int32_t a, int32_t b, int32_t c, int32_t d);
-    // Fields up to radioactiveBlackholeDrop; the later ones are not stored and keep their
-    // values on reading. The version-200 fields are guarded.
+    // The lists for two, three and four players.
+    void SetFinalPositionReward(std::vector<int32_t> const& two, std::vector<int32_t> const& three,
+                                std::vector<int32_t> const& four);
+    // Overlays the keys the mapping holds; absent keys keep their fields. Lists of a size the
+    // scoring does not expect are kept (their readers fall back safely) with a trace line.
+    void SetFromConfig(Kiln::Config const& config);
+    // The fields from radioactiveBlackholeDrop on come with version 200, those from
+    // deliveredVIPCoef on with 351; an older stream keeps their values on reading.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s);
 
     int32_t bestLookingShipReward = 2;

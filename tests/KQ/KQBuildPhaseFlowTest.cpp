@@ -59,20 +59,25 @@ protected:
     }
     // A one-round real-time class II mission of this device's player and two opponents,
     // with its build scene loaded.
-    void Load()
+    void Load(bool computerOpponents = false)
     {
         ASSERT_TRUE(game->CanStartMission());
         game->missionHandler = ClassIIMission(2);
+        if (computerOpponents)
+            for (KQ::PlayerStartInfo& seat : game->missionHandler->description.players)
+                seat.aiId = "aiConfigs/default/easyBasic.ai";
         scene = new KQ::ShipBuildSceneReal;
         game->SetMainScene(scene.Get());
         game->AddScene(scene.Get());
         session = KQ::GetZUDezeSession();
     }
-    void Frames(int n)
+    void Frames(int n, bool withScene = false)
     {
         for (int i = 0; i < n; ++i) {
             session->ProcessEvents(16);
             session->update(16);
+            if (withScene && scene)
+                scene->update(16);
         }
     }
     std::vector<KQ::Player*> Players() const { return KQ::ShipBuildSceneBase::SessionPlayers(); }
@@ -87,6 +92,28 @@ protected:
             Frames(3);
             ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(Ptr<KQ::Player>(*it)));
             Frames(3);
+        }
+    }
+    // The same mission in a fresh session that holds the log waiting for replay, as a saved
+    // game comes back: the mission keeps its seed, and the log is applied in order.
+    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed)
+    {
+        game->ClearScenes();
+        game->SetMainScene(nullptr);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        for (Ptr<Kiln::BaseEvent> const& event : log) {
+            event->ClearPointers();
+            session->GetEventSaver().events.push_back(event);
+        }
+        session->GetEventSaver().LoadAllEvents();
+        game->GetRandom() = Kiln::Random(seed);
+        session->SetIsLoading(true);
+        Load();
+        ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
+        for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
+            session->GetEventSaver().SendEvent();
+            session->ProcessEvents(16);
         }
     }
     // Each seat's plan, tiles aboard and finish number.
@@ -161,30 +188,68 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
     std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
     ASSERT_GE(log.size(), 3u) << "the three finishes at least";
 
-    // The same mission in a fresh session that holds the log waiting for replay, as a saved
-    // game comes back: the mission keeps its seed, and the log is applied in order.
-    game->ClearScenes();
-    game->SetMainScene(nullptr);
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    for (Ptr<Kiln::BaseEvent> const& event : log) {
-        event->ClearPointers();
-        session->GetEventSaver().events.push_back(event);
-    }
-    session->GetEventSaver().LoadAllEvents();
-    game->GetRandom() = Kiln::Random(seed);
-    session->SetIsLoading(true);
-    Load();
-    ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
-    for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
-        session->GetEventSaver().SendEvent();
-        session->ProcessEvents(16);
-    }
+    ReplayInAFreshSession(log, seed);
     EXPECT_EQ(Outcome(), played);
     // The log ends with the last token: the replayed game, too, waits at the continue button.
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
     EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(session->GetCurrentState()));
     EXPECT_EQ(game->flights, 1);
+}
+
+// The computer opponents lay their finish-order tokens on their own once their start delay
+// has passed, one pick and one drop each through the game's events; the replay of the phase
+// gives the same ships and order.
+TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
+{
+    Load(true);
+    uint32_t const seed = game->GetRandom().seed;
+    Frames(10);
+    std::vector<KQ::Player*> const seats = Players();
+    ASSERT_EQ(seats.size(), 3u);
+    // The start countdown, then the opponents' delay.
+    for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
+        Frames(1, true);
+    ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+    auto opponentsFinished = [&seats] {
+        for (KQ::Player const* p : seats)
+            if (p->HasAI() && p->state != KQ::Player::FinishedBuilding)
+                return false;
+        return true;
+    };
+    // Their tuning's start delay is a few seconds.
+    for (int i = 0; i < 1250 && !opponentsFinished(); ++i)
+        Frames(1, true);
+    int opponentsDone = 0;
+    for (KQ::Player const* p : seats)
+        if (p->HasAI()) {
+            EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+            EXPECT_GT(p->orderToken, 0);
+            ++opponentsDone;
+        }
+    ASSERT_EQ(opponentsDone, 2);
+    EXPECT_EQ(game->flights, 0) << "this device's player still builds";
+
+    // This device's player lays the last token.
+    KQ::Player* local = nullptr;
+    for (KQ::Player* p : seats)
+        if (!p->HasAI())
+            local = p;
+    ASSERT_TRUE(local);
+    Ptr<KQ::OrdinalToken> token = scene->ordinalTokensPile->GetLowestToken();
+    ASSERT_TRUE(token);
+    ASSERT_TRUE(token->PickToken(Ptr<KQ::Player>(local)));
+    Frames(3);
+    ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(Ptr<KQ::Player>(local)));
+    Frames(3);
+    EXPECT_EQ(local->orderToken, 3);
+    EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+    scene->OnButtonTapped(0);
+    ASSERT_EQ(game->flights, 1);
+    std::vector<std::string> const played = Outcome();
+    std::vector<Ptr<Kiln::BaseEvent>> const log = session->GetEventSaver().events;
+
+    ReplayInAFreshSession(log, seed);
+    EXPECT_EQ(Outcome(), played);
 }
 
 // The back key opens the pause menu over the building; its buttons go on, end building for

@@ -15,6 +15,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -210,6 +211,17 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
         << "one vote before each card";
     ASSERT_FALSE(live.states.empty());
     EXPECT_EQ(live.states.front(), typeid(FlightScene::PlacingAliensState).name());
+    // After the tap: the evaluation, the scoring display on top of it, the state after it.
+    std::vector<std::string> const end = {
+        typeid(FlightScene::EndFlightState).name(), typeid(FlightScene::CampaignEvaluateState).name(),
+        typeid(FlightScene::FinalScoringState).name(), typeid(FlightScene::AfterScoringState).name()};
+    auto const from = std::find(live.states.begin(), live.states.end(), end.front());
+    ASSERT_NE(from, live.states.end());
+    std::vector<std::string> chain;
+    for (auto it = from; it != live.states.end(); ++it)
+        if (chain.empty() || chain.back() != *it)
+            chain.push_back(*it);
+    EXPECT_EQ(chain, end);
 
     // The log as its file holds it, replayed into a new session from the same start.
     Kiln::Random const& random = game->GetRandom();
@@ -475,6 +487,47 @@ TEST_F(FlightSceneTest, ADialogOpensClosesAndSwitchesBackAndOnlyItsYesButtonConf
     }
     session->ClearStates();
     scene->releaseResources();
+}
+
+// The back key closes an open dialog; with none open it opens the pause menu, which in a
+// flight offers no end of building. The overlay goes with the scene.
+TEST_F(FlightSceneTest, TheBackKeyClosesADialogOrOpensThePauseMenu)
+{
+    Ptr<FlightScene> scene = new FlightScene;
+    game->SetMainScene(scene.Get());
+    scene->loadResources();
+    ASSERT_TRUE(scene->pauseScene);
+    EXPECT_EQ(scene->pauseScene->kind, KQ::PauseScene::KIND_FLIGHT);
+
+    Ptr<AskingState> asking = new AskingState(scene.Get());
+    session->SetState(asking, true);
+    Ptr<FlightScene::DialogMessageState> dialog = new FlightScene::DialogMessageState(
+        scene.Get(), asking.Get(), scene->flightString("cant_give_up"), FlightScene::DialogMessageState::YesNo);
+    session->SetSubState(dialog, true);
+    dialog->Update(600);
+    dialog->Update(600);
+    ASSERT_TRUE(scene->dialogOpen);
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    EXPECT_FALSE(scene->dialogOpen);
+    EXPECT_FALSE(scene->pauseScene->IsMenuShown()) << "the key closed the dialog only";
+    for (int i = 0; i < 5 && session->GetCurrentState() == dialog.Get(); ++i)
+        dialog->Update(600);
+    ASSERT_EQ(session->GetCurrentState(), asking.Get());
+    EXPECT_EQ(asking->confirmed, 0);
+
+    EXPECT_TRUE(scene->OnBackButtonTapped());
+    EXPECT_TRUE(scene->pauseScene->IsMenuShown());
+    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
+    ASSERT_EQ(menu.buttons.size(), 2u);
+    ASSERT_TRUE(game->AnswerMessageWindow(0));
+    EXPECT_FALSE(scene->pauseScene->IsMenuShown());
+
+    Ptr<KQ::PauseScene> const overlay = scene->pauseScene;
+    session->ClearStates();
+    scene->releaseResources();
+    EXPECT_FALSE(scene->pauseScene);
+    for (unsigned i = 0; i < game->GetSceneCount(); ++i)
+        EXPECT_NE(game->GetScene(i), static_cast<Kiln::BaseScene*>(overlay.Get()));
 }
 
 TEST_F(FlightSceneTest, AutopilotDecisionsApplyOnePerUpdateTheLaterFirstAndAreLogged)
