@@ -8,8 +8,10 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
+#include "KQShipPartType.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
+#include "KQTokens.h"
 
 #include <algorithm>
 
@@ -54,9 +56,31 @@ void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& lane)
     savedTrack = lane;
 }
 
-void FlightAI::PlaceAliens(const std::set<int32_t>&)
+void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
 {
     Ptr<EventFlightAliensPlaced> event = new EventFlightAliensPlaced;
+    Ship* ship = player ? player->ship.Get() : nullptr;
+    if (ship && ship->plan) {
+        // Each kind the ship can hold goes into the first cabin, in grid order, that takes it
+        // and holds no other alien; the cyan alien takes the first free kind.
+        std::set<int32_t> used;
+        uint32_t const cells = ship->plan->width * ship->plan->height;
+        for (TokenCrew::CrewType const kind : {TokenCrew::PurpleAlien, TokenCrew::BrownAlien, TokenCrew::CyanAlien}) {
+            if (kind == TokenCrew::CyanAlien && freeCyanKinds.empty())
+                continue;
+            for (uint32_t i = 0; i < cells; ++i) {
+                Ptr<ShipSlot> const cell = ship->GetSlot(int(i));
+                Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+                if (!part || used.count(int32_t(i)) || !part->type || !part->type->IsCabinType() ||
+                    !ship->CanHaveAlien(part.Get(), kind))
+                    continue;
+                int32_t const cyan = kind == TokenCrew::CyanAlien ? *freeCyanKinds.begin() : TokenCrew::NoBlueAlien;
+                event->PlaceAlien(int32_t(i), kind, cyan);
+                used.insert(int32_t(i));
+                break;
+            }
+        }
+    }
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
 }
 

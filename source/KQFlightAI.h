@@ -35,7 +35,8 @@ public:
     // The track, front first, one entry per day (null for an empty day): both the AI's
     // working copy and the one it goes back to.
     void UpdatePlayerPositions(const std::vector<Player*>& lane);
-    // The aliens the AI's ship takes on; so far the cabins keep their humans.
+    // The aliens the AI's ship takes on, from the cyan kinds still free: one of each kind the
+    // ship can hold, each in its own cabin.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
     // Powers what it can of the valid tiles (in the order given, strongest first), each from
     // the first unused battery in grid order that can power it; always sends the event, empty

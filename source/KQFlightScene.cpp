@@ -44,6 +44,7 @@
 #include "s3eKeyboard.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 namespace KQ {
@@ -788,6 +789,62 @@ void FlightScene::removePlayers(const std::vector<Kiln::WeakPtr<Player>>& player
     }
 }
 
+int FlightScene::DieFace(float r)
+{
+    return Kiln::Random::ToIndex(r, 6) + 1;
+}
+
+void FlightScene::ThrowDices(int count, bool animate, const int* values)
+{
+    int const n = std::min(count, int(dice.size()));
+    Game* game = GetZUDeze();
+    for (int i = 0; i < n; ++i) {
+        Ptr<TEV::Dice> const& die = dice[size_t(i)];
+        if (!die)
+            continue;
+        die->SetVisible(true);
+        // The seeded generator, so that a replay throws the same faces.
+        die->value = values ? values[i] : DieFace(game ? game->GetRandom().GetRand() : 0.0f);
+        die->faceTexture = nullptr;
+        if (!animate) {
+            die->SetScaleXY(1, 1);
+            continue;
+        }
+        die->BeginAnimation();
+        die->SetScaleXY(0, 0);
+        die->AddAnimScaleXKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        die->AddAnimScaleYKeyframe(0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        die->AddAnimationDelay(0.06f * float(i));
+        die->SetScaleXY(1.2f, 1.2f);
+        die->AddAnimScaleXKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_CUB_INOUT);
+        die->AddAnimScaleYKeyframe(0.2f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_CUB_INOUT);
+        die->SetScaleXY(1, 1);
+        die->AddAnimScaleXKeyframe(0.2f, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_NONE);
+        die->AddAnimScaleYKeyframe(0.2f, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_NONE);
+    }
+}
+
+void FlightScene::HideDices(bool animate)
+{
+    for (Ptr<TEV::Dice> const& die : dice) {
+        if (!die)
+            continue;
+        if (animate)
+            die->BeginAnimation();
+        die->SetScaleXY(0, 0);
+        die->SetVisible(false);
+        if (animate)
+            die->CommitAnimation(0.2f, Kiln::ANIM_EASE_NONE);
+    }
+}
+
+int FlightScene::GetDiceValue(int index) const
+{
+    if (index < 0 || index >= int(dice.size()) || !dice[size_t(index)])
+        return 0;
+    return dice[size_t(index)]->value;
+}
+
 void FlightScene::FlashStatusBar()
 {
     TEV::Area* background = statusBar ? statusBar->GetBackground() : nullptr;
@@ -848,6 +905,34 @@ void FlightScene::AddLogEntry(const Kiln::String& key)
     GameSession* session = GetZUDezeSession();
     if (session && session->log)
         session->log->AddEntry(strings ? strings->Msg(key) : key);
+}
+
+void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player)
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->log)
+        session->log->AddEntry(strings ? strings->Msg(key, player) : key);
+}
+
+void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int n)
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->log)
+        session->log->AddEntry(strings ? strings->Msg(key, player, n) : key);
+}
+
+void FlightScene::LogEpidemic(Kiln::Player* player, int humans, int purple, int brown)
+{
+    std::string key = "epidemic_";
+    if (humans >= 1)
+        key += 'c';
+    if (purple >= 1)
+        key += 'p';
+    if (brown >= 1)
+        key += 'b';
+    if (key.size() == std::string("epidemic_").size())
+        return;
+    AddLogEntry(Kiln::String(key.c_str()), player, humans);
 }
 
 void FlightScene::LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n)

@@ -49,6 +49,7 @@ public:
     class VisualState;
     class NextCardState;
     class WaitingForNextCardState;
+    class RevealCardOrGiveUpState;
     class PlacingAliensState;
     class EndFlightState;
     class ConfirmMessageState;
@@ -159,8 +160,14 @@ public:
     // The button's look; the speed is the states' business.
     void SetFastForwardBtnPressed(bool pressed);
 
-    // The flight log.
+    // The flight log: one line, the "flightStrings" message of the key with the player's name
+    // and the number.
     void AddLogEntry(const Kiln::String& key);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player);
+    void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int n);
+    // The crew an epidemic took: the key names the kinds lost ("epidemic_" then c, p, b);
+    // nothing when nobody was lost.
+    void LogEpidemic(Kiln::Player* player, int humans, int purple, int brown);
     // key empty: "set_order"; the track's order line follows the message.
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
     // The "flightStrings" text of the key; the key itself without the table.
@@ -189,6 +196,15 @@ public:
     static std::vector<Ptr<Kiln::Player>> KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players);
     // The status bar blinks three times to draw the eye, unless it blinks already.
     void FlashStatusBar();
+    // The first count dice (at most the four there are) show and take the given values, or
+    // values drawn from the game's seeded generator; animated, each grows in 0.06 s after
+    // the one before.
+    void ThrowDices(int count, bool animate, const int* values);
+    void HideDices(bool animate);
+    // 0 for an index beyond the dice.
+    int GetDiceValue(int index) const;
+    // The face, 1 to 6, of a draw in [0, 1]: a draw of exactly 1 is a six.
+    static int DieFace(float r);
     void SetCargoPricelistEnabled(bool enabled);
     void SetAxisLabelsEnabled(bool enabled);
 

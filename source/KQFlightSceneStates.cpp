@@ -10,6 +10,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -339,6 +340,30 @@ void FlightScene::VisualState::SwitchPlayerControl(Kiln::WeakPtr<Player> player)
     scene->nextPlayerScreenPending = false;
 }
 
+void FlightScene::VisualState::PromptReveal()
+{
+    if (!scene)
+        return;
+    if (scene->statusBar && session) {
+        Kiln::String text;
+        if (scene->shownShip) {
+            text = scene->flightString("stat_tap_to_zoom_out");
+            MakeZoomOutBtnPulsing();
+        } else if (!scene->playedDeck || scene->playedDeck->GetDeckSize() == 0) {
+            text = scene->flightString("stat_tap_the_deck_reveal_first_adventure");
+        } else if (scene->flightDeck && scene->flightDeck->GetDeckSize() == 1) {
+            text = scene->flightString("stat_tap_the_deck_reveal_last_adventure");
+        } else {
+            text = scene->flightString("stat_tap_the_deck_reveal_next_adventure");
+        }
+        scene->statusBar->SetLabel(text, dynamic_cast<TEV::Player*>(session->GetThisPlayer().Get()));
+    }
+    if (scene->flightDeck) {
+        scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+    }
+}
+
 void FlightScene::VisualState::ClearDialogs()
 {
     if (!scene || !scene->lane)
@@ -544,9 +569,8 @@ FlightScene::WaitingForNextCardState::~WaitingForNextCardState()
 
 int32_t FlightScene::WaitingForNextCardState::firstWaitStep()
 {
-    // The vote of who reveals and who gives up comes with the vote state; until then a wait
-    // with giving up enabled waits for the deck as any other.
-    return 1;
+    // With giving up enabled the vote decides the reveal.
+    return giveUpEnabled() ? 2 : 1;
 }
 
 void FlightScene::WaitingForNextCardState::dropCountdown()
@@ -668,24 +692,7 @@ void FlightScene::WaitingForNextCardState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (!scene || !IsHumanPlayingAndNotLoading() || (step != 1 && step != 3))
         return;
-    if (scene->statusBar && session) {
-        Kiln::String text;
-        if (scene->shownShip) {
-            text = scene->flightString("stat_tap_to_zoom_out");
-            MakeZoomOutBtnPulsing();
-        } else if (!scene->playedDeck || scene->playedDeck->GetDeckSize() == 0) {
-            text = scene->flightString("stat_tap_the_deck_reveal_first_adventure");
-        } else if (scene->flightDeck && scene->flightDeck->GetDeckSize() == 1) {
-            text = scene->flightString("stat_tap_the_deck_reveal_last_adventure");
-        } else {
-            text = scene->flightString("stat_tap_the_deck_reveal_next_adventure");
-        }
-        scene->statusBar->SetLabel(text, dynamic_cast<TEV::Player*>(session->GetThisPlayer().Get()));
-    }
-    if (scene->flightDeck) {
-        scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-        scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
-    }
+    PromptReveal();
 }
 
 bool FlightScene::WaitingForNextCardState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
@@ -765,6 +772,12 @@ void FlightScene::WaitingForNextCardState::OneStep(float)
         }
         break;
     }
+    case 2:
+        voteState = new RevealCardOrGiveUpState(scene);
+        step = 5;
+        if (session)
+            session->SetSubState(Ptr<TEV::State>(voteState.Get()), true);
+        break;
     case 3: {
         dropCountdown();
         TEV::RegistrationPause const noIds;
@@ -789,6 +802,22 @@ void FlightScene::WaitingForNextCardState::OneStep(float)
             RevealTheCard();
         }
         break;
+    case 5: {
+        // The vote is over: a person of this device who still flies revealed the card, which
+        // is shown for what is left of its 1.5 s; otherwise the next step reveals it.
+        if (IsHumanPlaying()) {
+            step = 6;
+            if (session && session->GetLoadingMode() != TEV::EventSession::LOADING_SILENT) {
+                float const shown = voteState ? voteState->GetShownElapsed() : 0.0f;
+                ResetDelay(std::max(0.0f, kRevealShowMs - shown));
+                if (scene->GetRoot())
+                    scene->GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+            }
+        } else {
+            step = 4;
+        }
+        break;
+    }
     case 6:
         if (AdventureCardManager* cards = cardManager())
             cards->PlayCard(true);
@@ -805,6 +834,254 @@ void FlightScene::WaitingForNextCardState::OneStep(float)
     default:
         break;
     }
+}
+
+// ---- RevealCardOrGiveUpState -------------------------------------------------------------------
+
+namespace {
+
+void sendRevealDecision(Player const* player, bool giveUp)
+{
+    Game* game = GetZUDeze();
+    if (!player || !game)
+        return;
+    Ptr<EventFlightRevealNextCard> event = new EventFlightRevealNextCard;
+    event->actingPlayer.value = player->GetID().value;
+    event->giveUp = giveUp;
+    game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), player->GetID());
+}
+
+bool isOnline()
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    return mission && mission->isOnline;
+}
+
+}  // namespace
+
+KILN_DEFINE_CLASS_NAME(FlightScene::RevealCardOrGiveUpState, "FlightScene::RevealCardOrGiveUpState");
+
+FlightScene::RevealCardOrGiveUpState::RevealCardOrGiveUpState(FlightScene* owner) : VisualState(owner)
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder()) {
+        player->SetActive(true);
+        voters.push_back(player.Get());
+        if (isLocalPerson(player.Get()))
+            localDecisionDone = false;
+    }
+}
+
+FlightScene::RevealCardOrGiveUpState::~RevealCardOrGiveUpState() = default;
+
+bool FlightScene::RevealCardOrGiveUpState::isLocalPerson(const Player* player) const
+{
+    return player && player->local && !player->HasAI();
+}
+
+bool FlightScene::RevealCardOrGiveUpState::IsUndecided(const Player* player) const
+{
+    if (!player || !player->IsActive())
+        return false;
+    for (Kiln::WeakPtr<Player> const& voter : voters)
+        if (voter.Get() == player)
+            return true;
+    return false;
+}
+
+void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
+{
+    VisualState::SetStateUI(on);
+    if (!scene)
+        return;
+    if (!localDecisionDone) {
+        PromptReveal();
+    } else if (isOnline()) {
+        UpdateWaitingStatusMsg();
+    }
+}
+
+bool FlightScene::RevealCardOrGiveUpState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (!localDecisionDone && scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture)) {
+        // One tap goes on for every person of this device (pass-and-play).
+        if (scene->lane)
+            for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+                if (isLocalPerson(player.Get()))
+                    sendRevealDecision(player.Get(), false);
+        RevealTheCard();
+        return true;
+    }
+    return VisualState::ProcessEvent(target, gesture);
+}
+
+void FlightScene::RevealCardOrGiveUpState::RevealTheCard()
+{
+    if (!scene)
+        return;
+    scene->RevealNextCard();
+    if (scene->statusBar)
+        scene->statusBar->Clear();
+    ClearDialogs();
+    localDecisionDone = true;
+    MarkUndecidedPlayers();
+}
+
+void FlightScene::RevealCardOrGiveUpState::ShowGiveUpDialog()
+{
+    if (!scene || !session)
+        return;
+    session->SetSubState(
+        new DialogMessageState(scene, Ptr<VisualState>(this), scene->flightString("give_up_flight_warning"),
+                               DialogMessageState::YesNo),
+        true);
+}
+
+void FlightScene::RevealCardOrGiveUpState::closeLocalDecision()
+{
+    if (scene && scene->flightDeck) {
+        scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, true);
+        scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+    }
+    localDecisionDone = true;
+}
+
+void FlightScene::RevealCardOrGiveUpState::DialogConfirmed()
+{
+    if (!scene || !session || localDecisionDone)
+        return;
+    // Only a person of this device gives up here: the shown ship's owner in the close view
+    // when that is one, else this device's player.
+    Player* player = nullptr;
+    if (scene->closeView && scene->shownShip)
+        player = scene->shownShip->GetKQOwner();
+    if (!isLocalPerson(player))
+        player = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+    if (!isLocalPerson(player) || !IsUndecided(player)) {
+        S3E_TRACE("GAME", "Give-up confirmed with no person of this device to decide; nothing changes");
+        return;
+    }
+    Ptr<VisualState> keep(this);
+    Ptr<Player> const giver(player);
+    scene->RemovePlayer(giver.Get(), "players_give_up_flight", true);
+    sendRevealDecision(giver.Get(), true);
+    if (!IsHumanPlaying())
+        closeLocalDecision();
+}
+
+int FlightScene::RevealCardOrGiveUpState::ProcessPlayer(Ptr<TEV::Player> engine)
+{
+    auto* player = dynamic_cast<Player*>(engine.Get());
+    if (!player || !player->HasAI() || !player->flightAI || !player->local)
+        return 0;
+    if ((session && session->IsLoading()) || !IsUndecided(player))
+        return 0;
+    player->flightAI->RevealCardOrQuit();
+    return 0;
+}
+
+void FlightScene::RevealCardOrGiveUpState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    auto* decision = dynamic_cast<EventFlightRevealNextCard*>(event.Get());
+    if (!decision || !scene)
+        return;
+    VisualState::ProcessGameEvent(event);
+    Ptr<VisualState> keep(this);
+    Ptr<Player> const player(decision->GetKQPLayer());
+    if (!player) {
+        S3E_TRACE("GAME", "Reveal decision of player %d, who is not in the game, is ignored",
+                  int(decision->actingPlayer.value));
+    } else {
+        PlayerProceeded(player.Get());
+        player->SetActive(false);
+        if (isOnline() && localDecisionDone)
+            UpdateWaitingStatusMsg();
+        if (isLocalPerson(player.Get())) {
+            std::vector<Kiln::WeakPtr<Player>> const queued = queuedGiveUps;
+            queuedGiveUps.clear();
+            scene->RemovePlayers(queued, "players_give_up_flight", true);
+            // A replay repeats what the decision did on this device.
+            if (session && session->IsLoading()) {
+                if (decision->giveUp) {
+                    scene->RemovePlayer(player.Get(), "players_give_up_flight", true);
+                    if (!IsHumanPlaying())
+                        closeLocalDecision();
+                } else if (!localDecisionDone) {
+                    RevealTheCard();
+                }
+            }
+        } else if (decision->giveUp) {
+            if (localDecisionDone)
+                scene->RemovePlayer(player.Get(), "players_give_up_flight", true);
+            else
+                queuedGiveUps.push_back(player.Get());
+        }
+    }
+    MarkUndecidedPlayers();
+    finishIfDecided();
+}
+
+void FlightScene::RevealCardOrGiveUpState::finishIfDecided()
+{
+    if (finished)
+        return;
+    for (Kiln::WeakPtr<Player> const& voter : voters)
+        if (IsUndecided(voter.Get()))
+            return;
+    finished = true;
+    if (session)
+        session->SwitchBackState(true);
+}
+
+void FlightScene::RevealCardOrGiveUpState::Update(float elapsedMs)
+{
+    Ptr<VisualState> keep(this);
+    TEV::State::Update(elapsedMs);
+    // A vote with nobody to ask is over at once.
+    finishIfDecided();
+    if (!localDecisionDone || shownElapsed >= kShowMs)
+        return;
+    shownElapsed += elapsedMs;
+    if (shownElapsed < kShowMs)
+        return;
+    shownElapsed = kShowMs;
+    if (AdventureCardManager* cards = cardManager())
+        cards->PlayCard(true);
+    if (scene && scene->GetRoot())
+        scene->GetRoot()->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, true);
+}
+
+void FlightScene::RevealCardOrGiveUpState::MarkUndecidedPlayers()
+{
+    if (!isOnline() || !localDecisionDone || !scene || !scene->lane)
+        return;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder()) {
+        FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get());
+        if (!avatar)
+            continue;
+        avatar->Clear();
+        if (!IsThisAndHumanPlayer(player.Get()) && IsUndecided(player.Get())) {
+            avatar->AppendIcon("flightScene/dialog_question.png", 1, 0);
+            avatar->Show();
+        }
+    }
+}
+
+void FlightScene::RevealCardOrGiveUpState::UpdateWaitingStatusMsg()
+{
+    if (!scene || !scene->lane)
+        return;
+    std::vector<Kiln::WeakPtr<Player>> undecided;
+    std::vector<TEV::Player*> about;
+    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+        if (IsUndecided(player.Get())) {
+            undecided.push_back(player.Get());
+            about.push_back(player.Get());
+        }
+    if (undecided.empty() || !scene->statusBar)
+        return;
+    scene->statusBar->SetLabel(PlayersMsg(scene->strings.Get(), "stat_waiting_for_other_players", undecided), about);
 }
 
 // ---- PlacingAliensState ------------------------------------------------------------------------
@@ -843,7 +1120,11 @@ int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
     std::vector<Ptr<Player>> const flying = scene->lane->GetPlayersInOrder();
     if (std::find(flying.begin(), flying.end(), Ptr<Player>(player)) == flying.end())
         return 0;
-    player->flightAI->PlaceAliens(std::set<int32_t>{0, 1, 2, 3, 4});
+    std::set<int32_t> freeKinds;
+    for (TokenCrew::BlueAlienType const kind : TokenCrew::GetBlueAliensList())
+        if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
+            freeKinds.insert(int32_t(kind));
+    player->flightAI->PlaceAliens(freeKinds);
     return 0;
 }
 
@@ -854,7 +1135,7 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
     if (!aliens || step != 0)
         return;
     int32_t const id = int32_t(aliens->actingPlayer.value);
-    Player const* player = aliens->GetKQPLayer();
+    Player* player = aliens->GetKQPLayer();
     if (!player) {
         S3E_TRACE("GAME", "Aliens placed for player %d, who is not in the game", int(id));
         return;
@@ -863,7 +1144,96 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
         S3E_TRACE("GAME", "Aliens placed twice for player %d; the second placement is ignored", int(id));
         return;
     }
+    // A refused placement leaves the humans aboard; the player has decided all the same.
     placed.push_back(id);
+    if (ApplyPlacement(*player, *aliens, taken) && scene)
+        LogAliensTaken(*scene, *player);
+}
+
+void FlightScene::PlacingAliensState::LogAliensTaken(FlightScene& scene, Player& player)
+{
+    Ship const* ship = player.ship.Get();
+    if (!ship)
+        return;
+    bool const purple = ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true);
+    bool const brown = ship->HasAlien(TokenCrew::BrownAlien, TokenCrew::NoBlueAlien, true);
+    if (purple || brown)
+        scene.AddLogEntry(Kiln::String(purple && brown ? "alien_take_pb"
+                                       : purple        ? "alien_take_p"
+                                                       : "alien_take_b"),
+                          &player);
+    if (ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::NoBlueAlien, true))
+        scene.AddLogEntry(Kiln::String("alien_take_c"), &player);
+}
+
+bool FlightScene::PlacingAliensState::ApplyPlacement(Player& player, const EventFlightAliensPlaced& event,
+                                                     TakenCyanKinds& taken)
+{
+    int const id = int(player.GetID().value);
+    Ptr<Ship> const ship = player.ship;
+    Ptr<ShipTokenManager> const tokens = ship ? ship->GetTokenManager() : nullptr;
+    if (!ship || !tokens) {
+        S3E_TRACE("GAME", "Aliens placed for player %d, who has no ship; nothing changes", id);
+        return false;
+    }
+    struct Entry {
+        Ptr<ShipPart> cabin;
+        TokenCrew::CrewType kind;
+        TokenCrew::BlueAlienType cyan;
+    };
+    std::vector<Entry> entries;
+    std::vector<int32_t> kinds;
+    auto check = [&](int32_t slot, int32_t kind, int32_t cyan) -> bool {
+        Ptr<ShipSlot> const cell = ship->GetSlot(int(slot));
+        Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+        if (!part) {
+            S3E_TRACE("GAME", "Aliens placed for player %d in slot %d, which holds no tile; nothing changes", id,
+                      int(slot));
+            return false;
+        }
+        bool const alien =
+            kind == TokenCrew::PurpleAlien || kind == TokenCrew::BrownAlien || kind == TokenCrew::CyanAlien;
+        if (!alien || !part->type || !part->type->IsCabinType() ||
+            !ship->CanHaveAlien(part.Get(), TokenCrew::CrewType(kind))) {
+            S3E_TRACE("GAME", "Aliens placed for player %d: slot %d cannot take crew kind %d; nothing changes", id,
+                      int(slot), int(kind));
+            return false;
+        }
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+            S3E_TRACE("GAME", "Aliens placed for player %d: crew kind %d twice; nothing changes", id, int(kind));
+            return false;
+        }
+        if (kind == TokenCrew::CyanAlien) {
+            bool const known = cyan >= TokenCrew::Diplomat && cyan <= TokenCrew::Lawyer;
+            auto const other = std::find_if(taken.begin(), taken.end(), [&](auto const& t) {
+                return t.first == cyan && t.second.Get() != &player;
+            });
+            if (!known || other != taken.end()) {
+                S3E_TRACE("GAME", "Aliens placed for player %d: cyan kind %d is %s; nothing changes", id, int(cyan),
+                          known ? "taken" : "unknown");
+                return false;
+            }
+        }
+        kinds.push_back(kind);
+        entries.push_back(Entry{part, TokenCrew::CrewType(kind), TokenCrew::BlueAlienType(cyan)});
+        return true;
+    };
+    if (event.IsOld()) {
+        for (auto const& [slot, kind] : event.GetOldPlacements())
+            if (!check(slot, kind, TokenCrew::NoBlueAlien))
+                return false;
+    } else {
+        for (auto const& [slot, placement] : event.GetNewPlacements())
+            if (!check(slot, placement.first, placement.second))
+                return false;
+    }
+    for (Entry const& entry : entries) {
+        tokens->RemoveTokens(entry.cabin, Token::Crew, -1, true);
+        tokens->AddCrew(entry.cabin, entry.kind, entry.cyan, 1);
+        if (entry.kind == TokenCrew::CyanAlien && !event.IsOld())
+            taken.emplace_back(int32_t(entry.cyan), Kiln::WeakPtr<Player>(&player));
+    }
+    return true;
 }
 
 void FlightScene::PlacingAliensState::OneStep(float)

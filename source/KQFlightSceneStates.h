@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace TEV {
@@ -29,6 +30,7 @@ class IGesturesListenerBase;
 
 namespace KQ {
 
+class EventFlightAliensPlaced;
 class Player;
 class Ship;
 class ShipPart;
@@ -107,6 +109,9 @@ public:
     // Every flier's speech bubbles empty.
     void ClearDialogs();
     void MakeZoomOutBtnPulsing();
+    // Asks this device's player to tap the deck (or to zoom out first) and opens the deck to
+    // the tap.
+    void PromptReveal();
     void PreviewPlayedCard();
     void ReturnPreviewedCard();
 
@@ -183,6 +188,7 @@ public:
                                             const char* key);
     int32_t GetStep() const { return step; }
     TEV::AnimNumLabel* GetCountdownLabel() const { return countdownLabel.Get(); }
+    RevealCardOrGiveUpState* GetVoteState() const { return voteState.Get(); }
 
 private:
     static int32_t firstWaitStep();
@@ -192,6 +198,56 @@ private:
 
     int32_t step = 0;
     Ptr<TEV::AnimNumLabel> countdownLabel;
+    // The vote of this wait, kept until the wait itself goes.
+    Ptr<RevealCardOrGiveUpState> voteState;
+};
+
+// Before each card, when the mission lets players give up: every flying player decides to
+// go on or to give up, each decision a logged reveal event. A person of this device taps
+// the deck (for every person here) or gives up after a confirmation; computer opponents
+// ask their flight AI; other devices' decisions arrive as events. The wait resumes once
+// every player this vote marked has decided.
+class FlightScene::RevealCardOrGiveUpState : public FlightScene::VisualState {
+public:
+    static constexpr float kShowMs = WaitingForNextCardState::kRevealShowMs;
+
+    explicit RevealCardOrGiveUpState(FlightScene* scene);
+    ~RevealCardOrGiveUpState() override;
+    KILN_CLASS_NAME(FlightScene::VisualState)
+
+    bool IsInteractive() override { return true; }
+    void Update(float elapsedMs) override;
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    // "yes" in the give-up dialog: a person of this device gives up.
+    void DialogConfirmed() override;
+    // The give-up confirmation; also the pause menu's way to give up.
+    void ShowGiveUpDialog();
+    void RevealTheCard();
+    // Online: the avatars of players still to decide show a question mark.
+    void MarkUndecidedPlayers();
+    void UpdateWaitingStatusMsg();
+
+    bool IsLocalDecisionDone() const { return localDecisionDone; }
+    float GetShownElapsed() const { return shownElapsed; }
+    // Whether a player this vote asked has not decided yet.
+    bool IsUndecided(const Player* player) const;
+
+private:
+    bool isLocalPerson(const Player* player) const;
+    // The deck and the give-up option close for this device: nobody here flies any more.
+    void closeLocalDecision();
+    // Back to the wait once nobody this vote asked is undecided.
+    void finishIfDecided();
+
+    bool finished = false;
+    bool localDecisionDone = true;
+    float shownElapsed = 0;
+    std::vector<Kiln::WeakPtr<Player>> queuedGiveUps;
+    // The players asked when the vote began, in track order; only they hold the vote up.
+    std::vector<Kiln::WeakPtr<Player>> voters;
 };
 
 // Where every card state ends its card: the first call pushes the waiting state, the call
@@ -212,10 +268,23 @@ public:
     // Waits for the placements.
     bool IsInteractive() override;
 
+    // The cyan kinds taken, each with the player who took it, in the order taken.
+    using TakenCyanKinds = std::vector<std::pair<int32_t, Kiln::WeakPtr<Player>>>;
+    // Puts an aliens-placed decision on the player's ship: each cabin named gets its alien in
+    // place of its crew, and a cyan kind goes to the taken list. A decision naming a slot
+    // without a tile, a tile that is not a cabin or cannot hold that kind, a kind twice, or a
+    // cyan kind taken already changes nothing: false, with a trace line.
+    static bool ApplyPlacement(Player& player, const EventFlightAliensPlaced& event, TakenCyanKinds& taken);
+    const TakenCyanKinds& GetTakenCyanKinds() const { return taken; }
+    // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
+    // in its own; none without aliens.
+    static void LogAliensTaken(FlightScene& scene, Player& player);
+
 private:
     int32_t step = 0;
     // Players whose placement has come, by player id.
     std::vector<int32_t> placed;
+    TakenCyanKinds taken;
 };
 
 // The flight is over for the player: the score is computed and a tap on the end-flight

@@ -33,6 +33,7 @@
 #include "TraceCapture.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
@@ -44,10 +45,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +141,8 @@ protected:
             s->GetEventSaver().LoadAllEvents();
         }
         game->StartFlightPhase();
+        // A dealt deck is dealt before a replay may reveal its first card.
+        s->SetPaused(deal != nullptr);
         auto* scene = [&]() -> FlightScene* {
             frame();
             return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
@@ -151,6 +154,7 @@ protected:
             EXPECT_EQ(scene->currentCard, nullptr) << "dealt before the first reveal";
             deal(*s);
             scene->cardsLeft = scene->flightDeck->GetDeckSize();
+            s->SetPaused(false);
         }
         // Until the score: every card is revealed by itself and shown 1.5 s.
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
@@ -189,10 +193,22 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     // The leader took the first token; places count from 0.
     EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{1, 0})) << "the round closes with the places on the track";
-    // Each computer player's alien placement is a logged decision.
-    ASSERT_EQ(live.events.size(), 2u);
-    for (Ptr<Kiln::BaseEvent> const& event : live.events)
-        EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(event.Get()), nullptr);
+    // Each computer player's alien placement is a logged decision, then, giving up being
+    // enabled, both players' decision to go on before each card.
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed));
+    for (size_t i = 0; i < live.events.size(); ++i) {
+        if (i < 2) {
+            EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(live.events[i].Get()), nullptr) << i;
+            continue;
+        }
+        auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(live.events[i].Get());
+        ASSERT_NE(decision, nullptr) << i;
+        EXPECT_FALSE(decision->giveUp) << "the computer players always go on";
+    }
+    std::string const vote = typeid(FlightScene::RevealCardOrGiveUpState).name();
+    EXPECT_EQ(std::count(live.states.begin(), live.states.end(), vote), live.cardsPlayed)
+        << "one vote before each card";
     ASSERT_FALSE(live.states.empty());
     EXPECT_EQ(live.states.front(), typeid(FlightScene::PlacingAliensState).name());
     // After the tap: the evaluation, the scoring display on top of it, the state after it.
@@ -828,12 +844,15 @@ TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst
         KQ::AdventureCard* last;
         int32_t step;
     };
+    // Without closing the gaps the wait begins with the vote when giving up is enabled.
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    int32_t const vote = 2;
     Case const cases[] = {
-        {"before the first card", true, false, false, nullptr, 1},
+        {"before the first card", true, false, false, nullptr, vote},
         {"after any card", true, false, true, planets.Get(), 0},
         {"after open space, asked for open space", false, true, true, openSpace.Get(), 0},
-        {"after another card, asked for open space", false, true, true, planets.Get(), 1},
-        {"not asked", false, false, true, openSpace.Get(), 1},
+        {"after another card, asked for open space", false, true, true, planets.Get(), vote},
+        {"not asked", false, false, true, openSpace.Get(), vote},
     };
     for (Case const& c : cases) {
         rules.afterCardDistanceToZero = c.afterCard;
@@ -1009,6 +1028,7 @@ TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
     auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
     Ptr<FlightScene::WaitingForNextCardState> wait = new FlightScene::WaitingForNextCardState(scene);
+    int32_t const firstStep = wait->GetStep();
     scene->RemovePlayer(session->GetKQPlayer(1).Get(), "no_crew_left", false);
     for (int id : {0, 1}) {
         Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
@@ -1017,7 +1037,7 @@ TEST_F(FlightSceneTest, ARevealDecisionOutsideAVoteIsIgnoredWithATraceLine)
         wait->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
         EXPECT_TRUE(trace.contains(id == 1 ? "no longer flies" : "no vote running")) << id;
         EXPECT_TRUE(wait->GetReceivedEvents().empty());
-        EXPECT_EQ(wait->GetStep(), 1);
+        EXPECT_EQ(wait->GetStep(), firstStep);
     }
     Ptr<FlightScene::GenericCardState> card = new FlightScene::GenericCardState(scene);
     Ptr<KQ::EventFlightRevealNextCard> event = new KQ::EventFlightRevealNextCard;
@@ -1058,6 +1078,233 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
     }
     EXPECT_EQ(FlightScene::NebulaFileName(0), Kiln::String("backgrounds/nebula1.jpg"));
     EXPECT_EQ(FlightScene::NebulaFileName(5), Kiln::String("backgrounds/nebula6.jpg"));
+}
+
+// ---- The reveal-or-give-up vote -------------------------------------------------------------------
+
+// Two persons of this device, a computer player, a player on another device and a player who
+// already left: the persons decide with one tap, the give-up acts only for a person here, a
+// remote give-up waits for this device's decision, and the one who left holds nothing up.
+TEST_F(FlightSceneTest, TheVoteDecidesForThePlayersItAskedAndGivesUpOnlyForPersonsOfThisDevice)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 5));
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    Ptr<KQ::Player> const person0 = session->GetKQPlayer(0);
+    Ptr<KQ::Player> const person1 = session->GetKQPlayer(1);
+    Ptr<KQ::Player> const computer = session->GetKQPlayer(2);
+    Ptr<KQ::Player> const remote = session->GetKQPlayer(3);
+    Ptr<KQ::Player> const gone = session->GetKQPlayer(4);
+    person0->RemoveAI();
+    person1->RemoveAI();
+    remote->RemoveAI();
+    remote->local = false;
+    session->SetThisPlayer(person0.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    scene->RemovePlayer(gone.Get(), "no_crew_left", false);
+    // Still flagged as deciding from elsewhere: it is not on the track, so the vote never asks it.
+    gone->SetActive(true);
+
+    auto currentVote = [&]() {
+        return dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    };
+    for (int i = 0; i < 600 && !currentVote(); ++i)
+        RunFlightFrame(*game);
+    Ptr<FlightScene::RevealCardOrGiveUpState> vote = currentVote();
+    ASSERT_NE(vote, nullptr) << "the wait with giving up enabled votes instead of freezing";
+    EXPECT_FALSE(vote->IsLocalDecisionDone());
+    EXPECT_TRUE(scene->flightDeck->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, 0, 0));
+    EXPECT_FALSE(vote->IsUndecided(gone.Get()));
+
+    // The computer player decides through its flight AI within a few frames.
+    for (int i = 0; i < 5; ++i)
+        RunFlightFrame(*game);
+    EXPECT_FALSE(vote->IsUndecided(computer.Get()));
+    EXPECT_EQ(currentVote(), vote.Get());
+
+    // The other device's player gives up before anybody here decided: it waits.
+    Ptr<KQ::EventFlightRevealNextCard> remoteGiveUp = new KQ::EventFlightRevealNextCard;
+    remoteGiveUp->actingPlayer.value = remote->GetID().value;
+    remoteGiveUp->giveUp = true;
+    vote->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(remoteGiveUp.Get()));
+    EXPECT_FALSE(remote->ship->resigned) << "carried out with this device's decision";
+
+    // Giving up in the close view of the remote player's ship gives up for this device's person.
+    scene->closeView = true;
+    scene->shownShip = remote->ship;
+    vote->DialogConfirmed();
+    EXPECT_TRUE(person0->ship->resigned);
+    EXPECT_FALSE(remote->ship->resigned);
+    EXPECT_FALSE(vote->IsLocalDecisionDone()) << "the other person of this device still decides";
+    scene->closeView = false;
+    scene->shownShip = nullptr;
+
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->flightDeck.Get()), &tap));
+    EXPECT_TRUE(vote->IsLocalDecisionDone());
+    EXPECT_NE(scene->currentCard, nullptr) << "the tap reveals the card";
+    for (int i = 0; i < 10 && currentVote(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(currentVote(), nullptr) << "every player the vote asked has decided";
+    EXPECT_TRUE(remote->ship->resigned);
+    EXPECT_FALSE(person1->ship->resigned);
+    EXPECT_FALSE(computer->ship->resigned);
+    EXPECT_TRUE(gone->IsActive()) << "the vote touched nobody it did not ask";
+
+    // The decisions in the log: the computer's, the person's give-up and the tap's reveal.
+    int reveals = 0, giveUps = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+        if (auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(event.Get()))
+            ++(decision->giveUp ? giveUps : reveals);
+    EXPECT_EQ(reveals, 2);
+    EXPECT_EQ(giveUps, 1);
+    EndComputerFlight(*game);
+}
+
+// ---- The dice -----------------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, DiceShowTheirFacesAndADrawOfExactlyOneIsASix)
+{
+    struct Face {
+        float r;
+        int face;
+    };
+    for (Face const f : {Face{0.0f, 1}, Face{0.5f, 4}, Face{0.999f, 6}, Face{1.0f, 6}})
+        EXPECT_EQ(FlightScene::DieFace(f.r), f.face) << f.r;
+
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->dice.size(), 4u);
+
+    int const given[] = {3, 5};
+    scene->ThrowDices(2, true, given);
+    EXPECT_EQ(scene->GetDiceValue(0), 3);
+    EXPECT_EQ(scene->GetDiceValue(1), 5);
+    EXPECT_TRUE(scene->dice[1]->IsVisible());
+    EXPECT_FALSE(scene->dice[2]->IsVisible()) << "only the dice thrown show";
+    EXPECT_EQ(scene->dice[1]->GetFacePath(), Kiln::String("flightScene/dice5.png"));
+    EXPECT_EQ(scene->GetDiceValue(7), 0);
+    EXPECT_EQ(scene->GetDiceValue(-1), 0);
+
+    // Drawn faces come from the seeded generator: the same seed throws the same faces.
+    Kiln::Random const start = game->GetRandom();
+    scene->ThrowDices(9, false, nullptr);
+    std::vector<int> first;
+    for (int i = 0; i < 4; ++i) {
+        first.push_back(scene->GetDiceValue(i));
+        EXPECT_GE(first.back(), 1);
+        EXPECT_LE(first.back(), 6);
+    }
+    game->GetRandom() = start;
+    scene->ThrowDices(4, false, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(scene->GetDiceValue(i), first[size_t(i)]) << i;
+
+    scene->HideDices(false);
+    for (Ptr<TEV::Dice> const& die : scene->dice)
+        EXPECT_FALSE(die->IsVisible());
+    EndComputerFlight(*game);
+}
+
+// ---- Alien placement ----------------------------------------------------------------------------
+
+TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayPlacesItAlike)
+{
+    // Beside the first ship's starting cabin a cabin and, beyond it, purple-alien support.
+    auto fit = [](KQ::GameSession& s) {
+        s.GetKQPlayer(0)->SetName(Kiln::String("Vega"));
+        KQ::Ship& ship = *s.GetKQPlayer(0)->ship;
+        KQ::ShipPlan const& plan = *ship.plan;
+        int const col = int(plan.basic % plan.width), row = int(plan.basic / plan.width);
+        Ptr<KQ::ShipSlot> cabin, support;
+        for (auto const& [dc, dr] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            cabin = ship.GetSlot(col + dc, row + dr);
+            support = ship.GetSlot(col + 2 * dc, row + 2 * dr);
+            if (cabin && support)
+                break;
+        }
+        if (!cabin || !support)
+            return -1;
+        using Manager = KQ::ShipPartTypeManager;
+        cabin->PutPart(KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("cabin"), 3, 3, 3, 3, nullptr));
+        support->PutPart(KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("alienGun"), 3, 3, 3, 3, nullptr));
+        return int(ship.GetSlotIndex(cabin->GetPart()));
+    };
+    auto flyOnce = [&](const TEV::EventSaver::EventList* log, int& cabinIndex) {
+        Ptr<RecordingSession> s = new RecordingSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *s, 2));
+        cabinIndex = fit(*s);
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                s->GetEventSaver().AddEvent(event.Get());
+            s->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        for (int i = 0; i < 120 && !dynamic_cast<FlightScene::WaitingForNextCardState*>(s->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(s->GetCurrentState());
+             ++i)
+            RunFlightFrame(*game);
+        return s;
+    };
+    int cabin = -1;
+    Ptr<RecordingSession> live = flyOnce(nullptr, cabin);
+    ASSERT_GE(cabin, 0) << "the plan has room beside the starting cabin";
+    KQ::Ship& ship = *live->GetKQPlayer(0)->ship;
+    EXPECT_TRUE(ship.HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
+    EXPECT_FALSE(live->GetKQPlayer(1)->ship->HasAlien(KQ::TokenCrew::AnyCrew, KQ::TokenCrew::AnyBlueAlien, false));
+    TEV::EventSaver::EventList const log = live->GetEventSaver().events;
+    auto const* placement = log.empty() ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[0].Get());
+    ASSERT_NE(placement, nullptr);
+    ASSERT_EQ(placement->GetNewPlacements().size(), 1u);
+    EXPECT_EQ(placement->GetNewPlacements().begin()->first, cabin);
+    EXPECT_EQ(placement->GetNewPlacements().begin()->second.first, int32_t(KQ::TokenCrew::PurpleAlien));
+    // The flight log tells who took which alien; a ship without aliens gets no line.
+    std::vector<std::string> lines;
+    for (int i = 0; i < live->log->GetEntriesCount(); ++i)
+        lines.push_back(live->log->GetEntryText(i).c_str());
+    std::string const vega = "<div color='ffffff'>Vega</div>";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), vega + " takes a purple alien aboard."), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](std::string const& l) { return l.find("alien aboard") != std::string::npos; }),
+              1);
+
+    // An epidemic's line names the kinds it took; the number is the humans lost.
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    struct Loss {
+        int humans, purple, brown;
+        const char* line;
+    };
+    Loss const losses[] = {
+        {2, 0, 1, "The epidemic kills 2 of @'s crew and the brown alien."},
+        {0, 1, 0, "The epidemic kills @'s purple alien."},
+        {1, 1, 1, "The epidemic kills 1 of @'s crew and both aliens."},
+        {0, 0, 0, nullptr},
+    };
+    for (Loss const& loss : losses) {
+        int const before = live->log->GetEntriesCount();
+        scene->LogEpidemic(live->GetKQPlayer(0).Get(), loss.humans, loss.purple, loss.brown);
+        if (!loss.line) {
+            EXPECT_EQ(live->log->GetEntriesCount(), before) << "nobody lost, no line";
+            continue;
+        }
+        std::string line = loss.line;
+        line.replace(line.find('@'), 1, vega);
+        EXPECT_EQ(std::string(live->log->GetLastEntryText().c_str()), line);
+    }
+    EndComputerFlight(*game);
+
+    Ptr<RecordingSession> replay = flyOnce(&log, cabin);
+    EXPECT_TRUE(replay->GetKQPlayer(0)->ship->HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
+    EXPECT_EQ(replay->GetEventSaver().events.size(), log.size()) << "the replay places nothing again";
+    EndComputerFlight(*game);
 }
 
 }  // namespace
