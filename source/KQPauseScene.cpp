@@ -1,6 +1,9 @@
 #include "KQPauseScene.h"
 
+#include "KQFlightScene.h"
+#include "KQFlightSceneStates.h"
 #include "KQGame.h"
+#include "KQGameSession.h"
 #include "KQMessageButtonInfo.h"
 #include "KQMissionHandler.h"
 #include "KQShipBuildSceneBase.h"
@@ -66,6 +69,11 @@ void PauseScene::ShowPauseMenu()
     if (kind != KIND_FLIGHT)
         buttons.push_back({text("pause_finish_building"), fastdelegate::MakeDelegate(this, &PauseScene::onFinish),
                            MessageButtonInfo::NORMAL, {}});
+    if (IsAbleToGiveUpFlight())
+        buttons.push_back({text("pause_give_up_flight"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onGiveUp),
+                           MessageButtonInfo::NORMAL,
+                           {}});
     buttons.push_back(
         {text("pause_quit"), fastdelegate::MakeDelegate(this, &PauseScene::onQuit), MessageButtonInfo::NORMAL, {}});
     game->ShowMessageWindow(text("pause_title"), text("pause_text"), buttons);
@@ -82,6 +90,9 @@ void PauseScene::Choose(int32_t choice)
         if (ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent())
             scene->BuildingFinished();
         break;
+    case CHOICE_GIVE_UP:
+        GiveUpFlight();
+        break;
     case CHOICE_QUIT:
         S3E_TRACE("GAME", "Pause menu: the mission is left");
         if (game->missionHandler)
@@ -92,6 +103,22 @@ void PauseScene::Choose(int32_t choice)
     default:
         break;
     }
+}
+
+bool PauseScene::IsAbleToGiveUpFlight() const
+{
+    GameSession* session = GetZUDezeSession();
+    auto* vote = session ? dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()) : nullptr;
+    return kind == KIND_FLIGHT && vote && !vote->IsLocalDecisionDone();
+}
+
+void PauseScene::GiveUpFlight()
+{
+    if (!IsAbleToGiveUpFlight())
+        return;
+    GameSession* session = GetZUDezeSession();
+    if (auto* vote = dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()))
+        vote->ShowGiveUpDialog();
 }
 
 }  // namespace KQ

@@ -1,6 +1,7 @@
 // The pause overlay of a game scene: a pause button in the corner of the screen, and the
 // pause menu it opens (also the back key's answer in a game scene). The menu is a message
-// window: go on, end the building for the table (building kinds only) or leave the mission.
+// window: go on, end the building for the table (building kinds only), give up the flight
+// (while the flight asks whether to go on) or leave the mission.
 #ifndef KQ_PAUSE_SCENE_H
 #define KQ_PAUSE_SCENE_H
 
@@ -22,7 +23,7 @@ public:
         KIND_TURN_BASED_BUILDING = 3,
     };
     // The menu's buttons, in their order.
-    enum Choice : int32_t { CHOICE_RESUME = 0, CHOICE_FINISH_BUILDING = 1, CHOICE_QUIT = 2 };
+    enum Choice : int32_t { CHOICE_RESUME = 0, CHOICE_FINISH_BUILDING = 1, CHOICE_QUIT = 2, CHOICE_GIVE_UP = 3 };
     static constexpr int kPauseButtonId = 1;
 
     explicit PauseScene(int32_t kind);
@@ -38,6 +39,10 @@ public:
     bool IsMenuShown() const { return menuShown; }
     // What a button of the menu does; the window closes by itself.
     void Choose(int32_t choice);
+    // In a flight, while the vote before a card waits for this device's persons.
+    bool IsAbleToGiveUpFlight() const;
+    // The vote's give-up confirmation; nothing when giving up is not open.
+    void GiveUpFlight();
 
     int32_t kind;
     Ptr<TEV::Button> pauseButton;
@@ -47,6 +52,7 @@ private:
     void onResume() { Choose(CHOICE_RESUME); }
     void onFinish() { Choose(CHOICE_FINISH_BUILDING); }
     void onQuit() { Choose(CHOICE_QUIT); }
+    void onGiveUp() { Choose(CHOICE_GIVE_UP); }
     bool menuShown = false;
 };
 

@@ -1082,6 +1082,36 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
 
 // ---- The reveal-or-give-up vote -------------------------------------------------------------------
 
+// While the vote before a card waits for this device's person, the pause menu also offers
+// to give up, and that opens the vote's own confirmation.
+TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    ASSERT_TRUE(game->IsGiveUpEnabled());
+    Ptr<KQ::Player> const person = session->GetKQPlayer(0);
+    person->RemoveAI();
+    session->SetThisPlayer(person.Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->pauseScene);
+    EXPECT_FALSE(scene->pauseScene->IsAbleToGiveUpFlight()) << "not before the vote";
+    for (int i = 0; i < 600 && !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()));
+    ASSERT_TRUE(scene->pauseScene->IsAbleToGiveUpFlight());
+
+    scene->pauseScene->ShowPauseMenu();
+    KQ::Game::MessageWindow const menu = game->GetMessageWindow();
+    ASSERT_EQ(menu.buttons.size(), 3u);
+    EXPECT_EQ(std::string(menu.buttons[1].label.c_str()), "Give up the flight");
+    ASSERT_TRUE(game->AnswerMessageWindow(1));
+    EXPECT_TRUE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()))
+        << "the vote's confirmation is open";
+    EXPECT_FALSE(person->ship->resigned) << "only its yes gives up";
+}
+
 // Two persons of this device, a computer player, a player on another device and a player who
 // already left: the persons decide with one tap, the give-up acts only for a person here, a
 // remote give-up waits for this device's decision, and the one who left holds nothing up.
