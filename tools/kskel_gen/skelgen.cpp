@@ -369,15 +369,15 @@ const char* kCatapultJson =
 // The intro: the title card grows in, stays, and fades out over five seconds. Its one
 // attachment is the picture "videos/intro_title.png"; the other language's intro is the same.
 const char* kIntroJson =
-    "{\n\"skeleton\": {\"hash\": \"kskelgen-intro\", \"spine\": \"4.0.64\", \"x\": -600, \"y\": -400, "
-    "\"width\": 1200, \"height\": 800},\n"
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-intro\", \"spine\": \"4.0.64\", \"x\": -360, \"y\": -240, "
+    "\"width\": 720, \"height\": 480},\n"
     "\"bones\": [\n"
     "  {\"name\": \"root\"},\n"
     "  {\"name\": \"title\", \"parent\": \"root\"}\n"
     "],\n\"slots\": [\n"
     "  {\"name\": \"title\", \"bone\": \"title\", \"attachment\": \"title\"}\n"
     "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
-    "  \"title\": {\"title\": {\"path\": \"videos/intro_title\", \"width\": 1200, \"height\": 800}}\n"
+    "  \"title\": {\"title\": {\"path\": \"videos/intro_title\", \"width\": 720, \"height\": 480}}\n"
     "}}],\n\"animations\": {\n"
     "  \"intro\": {\n"
     "    \"bones\": {\"title\": {\"scale\": [{\"time\": 0, \"x\": 0.6, \"y\": 0.6}, {\"time\": 1.5, \"x\": 1, "
