@@ -14,7 +14,6 @@
 
 namespace {
 
-using ktable::splitTabs;
 using ktable::trimmed;
 
 struct Deck {
@@ -35,65 +34,48 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kdeck_gen TABLE BUNDLE_DIR\n");
         return 2;
     }
-    std::ifstream table(argv[1]);
-    if (!table) {
-        std::fprintf(stderr, "kdeck_gen: cannot read %s\n", argv[1]);
-        return 1;
-    }
     std::map<char, std::string> decks;
     for (Deck const& d : kDecks)
         decks[d.letter] = "# Written by kdeck_gen from data/tables/adventure_cards.tsv; edit the table.\n";
-    std::string line;
-    int number = 0;
-    while (std::getline(table, line)) {
-        ++number;
-        if (ktable::isNoRecord(line))
-            continue;
-        std::vector<std::string> const columns = splitTabs(line);
-        if (columns.size() != 5) {
-            std::fprintf(stderr, "%s:%d: %zu columns, 5 expected (decks, round, super, type, keys)\n", argv[1], number,
-                         columns.size());
-            return 1;
-        }
-        std::string const which = trimmed(columns[0]) == "*" ? "bvrVR" : trimmed(columns[0]);
-        std::string const round = trimmed(columns[1]);
-        std::string const super = trimmed(columns[2]);
-        std::string const type = trimmed(columns[3]);
-        std::string const keys = trimmed(columns[4]);
-        if (round != "1" && round != "2" && round != "3") {
-            std::fprintf(stderr, "%s:%d: level \"%s\" is not 1, 2 or 3\n", argv[1], number, round.c_str());
-            return 1;
-        }
-        if ((super != "0" && super != "1") || type.empty()) {
-            std::fprintf(stderr, "%s:%d: super must be 0 or 1 and the type given\n", argv[1], number);
-            return 1;
-        }
-        std::ostringstream record;
-        record << "- {type: " << type << ", round: " << round;
-        if (super == "1")
-            record << ", super: true";
-        if (!keys.empty())
-            record << ", " << keys;
-        record << "}\n";
-        for (char const letter : which) {
-            auto const deck = decks.find(letter);
-            if (deck == decks.end()) {
-                std::fprintf(stderr, "%s:%d: no deck of letter '%c'\n", argv[1], number, letter);
-                return 1;
+    const char* const path = argv[1];
+    bool const read = ktable::forEachRecord(
+        "kdeck_gen", path, 5, "decks, round, super, type, keys",
+        [&](const std::vector<std::string>& columns, int number) {
+            std::string const which = trimmed(columns[0]) == "*" ? "bvrVR" : trimmed(columns[0]);
+            std::string const round = trimmed(columns[1]);
+            std::string const super = trimmed(columns[2]);
+            std::string const type = trimmed(columns[3]);
+            std::string const keys = trimmed(columns[4]);
+            if (round != "1" && round != "2" && round != "3") {
+                std::fprintf(stderr, "%s:%d: level \"%s\" is not 1, 2 or 3\n", path, number, round.c_str());
+                return false;
             }
-            deck->second += record.str();
-        }
-    }
+            if ((super != "0" && super != "1") || type.empty()) {
+                std::fprintf(stderr, "%s:%d: super must be 0 or 1 and the type given\n", path, number);
+                return false;
+            }
+            std::ostringstream record;
+            record << "- {type: " << type << ", round: " << round;
+            if (super == "1")
+                record << ", super: true";
+            if (!keys.empty())
+                record << ", " << keys;
+            record << "}\n";
+            for (char const letter : which) {
+                auto const deck = decks.find(letter);
+                if (deck == decks.end()) {
+                    std::fprintf(stderr, "%s:%d: no deck of letter '%c'\n", path, number, letter);
+                    return false;
+                }
+                deck->second += record.str();
+            }
+            return true;
+        });
+    if (!read)
+        return 1;
     std::filesystem::path const folder = std::filesystem::path(argv[2]) / "advCards";
-    std::error_code e;
-    std::filesystem::create_directories(folder, e);
-    for (Deck const& d : kDecks) {
-        std::ofstream out(folder / d.file, std::ios::binary | std::ios::trunc);
-        out << decks[d.letter];
-        if (!out) {
-            std::fprintf(stderr, "kdeck_gen: cannot write %s\n", (folder / d.file).c_str());
+    for (Deck const& d : kDecks)
+        if (!ktable::writeGenerated("kdeck_gen", folder / d.file, decks[d.letter]))
             return 1;
-        }
-    }
     return 0;
 }

@@ -26,54 +26,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ktile_gen TABLE OUTPUT\n");
         return 2;
     }
-    std::ifstream table(argv[1]);
-    if (!table) {
-        std::fprintf(stderr, "ktile_gen: cannot read %s\n", argv[1]);
-        return 1;
-    }
     std::ostringstream file;
     file << "# Written by ktile_gen from data/tables/tiles_update8.tsv; edit the table.\n";
-    std::string line;
-    int number = 0;
-    while (std::getline(table, line)) {
-        ++number;
-        if (ktable::isNoRecord(line))
-            continue;
-        std::vector<std::string> const columns = ktable::splitTabs(line);
-        if (columns.size() != 6) {
-            std::fprintf(stderr, "%s:%d: %zu columns, 6 expected (type, left, top, right, bottom, keys)\n", argv[1],
-                         number, columns.size());
-            return 1;
-        }
-        std::string const type = ktable::trimmed(columns[0]);
-        if (type.empty() || type.find('"') != std::string::npos) {
-            std::fprintf(stderr, "%s:%d: the type is empty or holds a quote\n", argv[1], number);
-            return 1;
-        }
-        std::string connectors[4];
-        for (int side = 0; side < 4; ++side) {
-            connectors[side] = ktable::trimmed(columns[size_t(side) + 1]);
-            if (!isConnector(connectors[side])) {
-                std::fprintf(stderr, "%s:%d: connector \"%s\" is not 0, 1, 2 or 3\n", argv[1], number,
-                             connectors[side].c_str());
-                return 1;
-            }
-        }
-        std::string const keys = ktable::trimmed(columns[5]);
-        file << "- {type: \"" << type << "\", connectors: [" << connectors[0] << ", " << connectors[1] << ", "
-             << connectors[2] << ", " << connectors[3] << "]";
-        if (!keys.empty())
-            file << ", " << keys;
-        file << "}\n";
-    }
-    std::filesystem::path const output(argv[2]);
-    std::error_code e;
-    std::filesystem::create_directories(output.parent_path(), e);
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << file.str();
-    if (!out) {
-        std::fprintf(stderr, "ktile_gen: cannot write %s\n", output.c_str());
+    const char* const path = argv[1];
+    bool const read =
+        ktable::forEachRecord("ktile_gen", path, 6, "type, left, top, right, bottom, keys",
+                              [&](const std::vector<std::string>& columns, int number) {
+                                  std::string const type = ktable::trimmed(columns[0]);
+                                  if (type.empty() || type.find('"') != std::string::npos) {
+                                      std::fprintf(stderr, "%s:%d: the type is empty or holds a quote\n", path, number);
+                                      return false;
+                                  }
+                                  std::string connectors[4];
+                                  for (int side = 0; side < 4; ++side) {
+                                      connectors[side] = ktable::trimmed(columns[size_t(side) + 1]);
+                                      if (!isConnector(connectors[side])) {
+                                          std::fprintf(stderr, "%s:%d: connector \"%s\" is not 0, 1, 2 or 3\n", path,
+                                                       number, connectors[side].c_str());
+                                          return false;
+                                      }
+                                  }
+                                  std::string const keys = ktable::trimmed(columns[5]);
+                                  file << "- {type: \"" << type << "\", connectors: [" << connectors[0] << ", "
+                                       << connectors[1] << ", " << connectors[2] << ", " << connectors[3] << "]";
+                                  if (!keys.empty())
+                                      file << ", " << keys;
+                                  file << "}\n";
+                                  return true;
+                              });
+    if (!read || !ktable::writeGenerated("ktile_gen", std::filesystem::path(argv[2]), file.str()))
         return 1;
-    }
     return 0;
 }
