@@ -5,6 +5,7 @@
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQAvatar.h"
+#include "KQCargoBank.h"
 #include "KQCampaignScript.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
@@ -23,8 +24,11 @@
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
@@ -282,6 +286,17 @@ void FlightScene::loadResources()
             root->Add(die);
         dice.push_back(die);
     }
+    // Below the dice, where the goods of a card wait for the player.
+    cargoBank = new CargoBank;
+    cargoBank->SetPosition(50, barBottom + cardHeight + 64.0f + 280.0f + 64.0f);
+    cargoBank->SetBankSize(424, 240);
+    cargoBank->SetBgColor(255, 255, 255, 180);
+    cargoBank->SetVisible(false);
+    cargoBank->modelValues.colour.a = 0;
+    cargoBank->SetDrawLayer(5);
+    cargoBank->SetAnimLayer(5);
+    if (root)
+        root->Add(cargoBank);
 
     if (session && session->log) {
         session->log->SetIndentLevel(0);
@@ -660,13 +675,135 @@ void FlightScene::AdvanceToCloseGaps()
     lane->CommitShipMovement(true, true);
 }
 
+void FlightScene::achieve(const char* name, void (*step)(TEV::Achievement&, int), int n) const
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    GameSession const* session = GetZUDezeSession();
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    // A replay counts nothing again; several persons on one device earn nothing.
+    if (!achievements || (mission && mission->isPassAndPlay) || (session && session->IsLoading()))
+        return;
+    if (Ptr<TEV::Achievement> const achievement = achievements->GetAchievement(Kiln::String(name)))
+        step(*achievement, n);
+}
+
+void FlightScene::countOvertaking(int orderBefore, int countBefore)
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    int const orderAfter = lane && me ? lane->GetPlayerOrder(me.Get()) : -1;
+    if (orderBefore == -1 || orderAfter == -1)
+        return;
+    int const countAfter = int(lane->GetPlayersInOrder().size());
+    int const passed = (orderBefore - orderAfter) + (countBefore - countAfter);
+    if (passed >= 1)
+        achieve(
+            "n_overtaking", [](TEV::Achievement& a, int k) { a.AchieveObjectives(k); }, passed);
+}
+
 void FlightScene::Advance()
 {
     if (!lane)
         return;
-    for (Ptr<Player> const& player : lane->GetPlayersInOrder())
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
+    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    // Leader first: a ship skips occupied days, so the ships in front settle first.
+    for (Ptr<Player> const& player : order) {
         lane->AdvancePlayer(player.Get(), player->cardDistance);
+        if (player->IsThisPlayer())
+            achieve(
+                "n_open_space_dist", [](TEV::Achievement& a, int n) { a.AchieveObjectives(n); }, player->cardDistance);
+    }
     lane->CommitShipMovement(true, true);
+    countOvertaking(before, int(order.size()));
+}
+
+void FlightScene::AdvanceReverse()
+{
+    if (!lane)
+        return;
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
+    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    // Last first: a ship moving back skips occupied days, so the rear ships settle first.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        lane->AdvancePlayer(it->Get(), (*it)->cardDistance);
+        AddLogEntry(Kiln::String("stardust"), it->Get(), -(*it)->cardDistance);
+    }
+    lane->CommitShipMovement(true, true);
+    countOvertaking(before, int(order.size()));
+    if (!me || lane->GetPlayerOrder(me.Get()) == -1)
+        return;
+    if (me->cardDistance < 0)
+        achieve(
+            "stardust_row", [](TEV::Achievement& a, int) { a.ResetProgress(); }, 0);
+    else
+        achieve(
+            "stardust_row", [](TEV::Achievement& a, int) { a.AchieveObjective(); }, 0);
+}
+
+void FlightScene::RemoveToBeRemovedParts()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    for (int i = 0; i < int(session->GetPlayersCount()); ++i)
+        if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
+            player->ship->ClearGhostParts();
+}
+
+void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
+{
+    if (!cargoBank)
+        return;
+    cargoBank->clearAnimations();
+    bool const animating = delay > 0 || animate;
+    if (animating) {
+        cargoBank->BeginAnimation();
+        if (delay > 0)
+            cargoBank->AddAnimationDelay(delay);
+    }
+    cargoBank->SetVisible(show);
+    cargoBank->modelValues.colour.a = show ? 255 : 0;
+    // Not animated but delayed: the change jumps in after the delay.
+    if (animating)
+        cargoBank->CommitAnimation(animate ? TEV::Component::ANIM_DURATION : 0.0f, Kiln::ANIM_EASE_NONE);
+}
+
+void FlightScene::SetLoadingCargoUI(Token* token)
+{
+    if (token) {
+        token->SetVisualState(TEV::Component::VS_HIGHLIGHTED, true);
+        token->AcceptSwipe(false);
+    }
+    auto offer = [token](TEV::Component& cargo) {
+        cargo.SetVisualState(TEV::Component::VS_HIGHLIGHTED, token != nullptr);
+        cargo.AcceptDrag(false);
+        cargo.AcceptSwipe(false);
+        cargo.AcceptTap(false);
+    };
+    if (cargoBank) {
+        for (int i = 0; i < cargoBank->GetTokenCount(); ++i)
+            if (TEV::Token* inBank = cargoBank->GetToken(i))
+                offer(*inBank);
+        cargoBank->SetBgColor(255, 255, 255, token ? 255 : 180);
+    }
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    Ptr<ShipTokenManager> const tokens = me && me->ship ? me->ship->GetTokenManager() : nullptr;
+    if (tokens)
+        for (Ptr<Token> const& aboard : tokens->GetCargoList(nullptr, true))
+            if (aboard)
+                offer(*aboard);
+}
+
+int FlightScene::GetCargoValue(int red, int yellow, int green, int blue) const
+{
+    GameSession* session = GetZUDezeSession();
+    return session ? int(session->GetCurrentFlightEvalDescription().GetCargoValue(red, yellow, green, blue)) : 0;
 }
 
 void FlightScene::RemoveTokensToRemove()

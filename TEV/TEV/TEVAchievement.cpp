@@ -22,6 +22,17 @@ void Achievement::AchieveObjective()
     SetProgress(progress + 1);
 }
 
+void Achievement::AchieveObjectives(int32_t n)
+{
+    if (n >= 1)
+        SetProgress(progress + n);
+}
+
+void Achievement::ResetProgress()
+{
+    SetProgress(0);
+}
+
 void Achievement::sendAchievementEvent()
 {
     EventSession* session = GetEventSession();

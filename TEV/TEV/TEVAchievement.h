@@ -20,6 +20,10 @@ public:
 
     // One objective more.
     virtual void AchieveObjective();
+    // n objectives more (a distance flown, ships passed); nothing for n below 1.
+    void AchieveObjectives(int32_t n);
+    // Back to no progress: a streak that broke.
+    void ResetProgress();
     // The one road by which progress changes. Nothing while a saved game replays; a call
     // the replayed log already counted is used up instead of sending it again.
     virtual void SetProgress(int32_t value);
