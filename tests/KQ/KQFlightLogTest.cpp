@@ -1,0 +1,213 @@
+// The flight log as a story: the composite lines (a planet's goods, a junkyard row in
+// pictures, loads as the card asked, sabotage before its parts), and a short computer
+// flight from a fixed seed whose whole log is compared with the committed text.
+#include "KQAdventureCard.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQTokens.h"
+
+#include "KQComputerFlight.h"
+#include "KQSessionFixture.h"
+
+#include "TEV/TEVLog.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KQ::FlightScene;
+using KQ::TokenCargo;
+using KQ::TokenType;
+
+// Keeps the round for the test instead of leaving the mission.
+class LogFlightGame : public KQ::Game {
+public:
+    void FinishMission() override {}
+};
+
+class FlightLogTest : public GameSessionFixture<LogFlightGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+
+    void TearDown() override
+    {
+        EndComputerFlight(*game);
+        GameSessionFixture::TearDown();
+    }
+
+    FlightScene* start()
+    {
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        session->GetKQPlayer(0)->SetName(Kiln::String("Vega"));
+        session->GetKQPlayer(1)->SetName(Kiln::String("Rigel"));
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    }
+
+    std::string last() const { return session->log->GetLastEntryText().c_str(); }
+
+    // Every entry, one a line, indented two blanks a level.
+    std::string wholeLog() const
+    {
+        std::string out;
+        for (int i = 0; i < session->log->GetEntriesCount(); ++i) {
+            Ptr<TEV::LogEntry> const entry = session->log->GetEntry(i);
+            out += std::string(size_t(2 * entry->level), ' ') + entry->text.c_str() + "\n";
+        }
+        return out;
+    }
+};
+
+constexpr uint32_t kLogSeed = 8;
+const std::string kVega = "<div color='ffffff'>Vega</div>";
+
+TEST_F(FlightLogTest, CompositeLinesCountTheGoodsDrawThePicturesAndHonourTheCardsFlags)
+{
+    FlightScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    KQ::Player* vega = session->GetKQPlayer(0).Get();
+
+    // Names other than the four colours are not counted.
+    scene->LogPlanet(1, {Kiln::String("Red"), Kiln::String("Red"), Kiln::String("Blue"), Kiln::String("red")});
+    EXPECT_EQ(last(), "Planet 2 offers 2 red, 0 yellow, 0 green and 1 blue goods.");
+
+    // A loading is logged only when a card asked, once, and only when something came aboard.
+    int entries = session->log->GetEntriesCount();
+    scene->LogLoadingCargo(vega, 1, 0, 0, 2);
+    EXPECT_EQ(session->log->GetEntriesCount(), entries) << "no card asked";
+    scene->logPlanetLoad = true;
+    scene->LogLoadingCargo(vega, 1, 0, 0, 2);
+    EXPECT_EQ(last(), kVega + " loads 1 red, 0 yellow, 0 green and 2 blue goods.");
+    EXPECT_FALSE(scene->logPlanetLoad);
+    scene->logLootStation = true;
+    entries = session->log->GetEntriesCount();
+    scene->LogLoadingCargo(vega, 0, 0, 0, 0);
+    EXPECT_EQ(session->log->GetEntriesCount(), entries) << "nothing loaded";
+    EXPECT_FALSE(scene->logLootStation) << "the flag is used up all the same";
+    // The smugglers' goods go one level deeper, even when none were taken.
+    scene->logSmugglersLoad = true;
+    int const level = session->log->GetIndentLevel();
+    scene->LogLoadingCargo(vega, 0, 0, 0, 0);
+    EXPECT_EQ(session->log->GetEntriesCount(), entries);
+    EXPECT_EQ(session->log->GetIndentLevel(), level + 1);
+
+    std::map<int, int> const taken = {{TokenCargo::Red, 1}, {TokenCargo::Blue, 3}};
+    scene->LogSmugglersLooting(vega, 2, taken);
+    EXPECT_EQ(last(), "The smugglers take 1 red, 0 yellow, 0 green and 3 blue goods and 2 batteries from " + kVega + ".");
+
+    // A break after sabotage: the hit, then the parts; any other break the parts alone.
+    scene->logSabotageHit = true;
+    entries = session->log->GetEntriesCount();
+    scene->LogPartsLost(vega, 3);
+    EXPECT_EQ(session->log->GetEntriesCount(), entries) << "the hit is logged first";
+    scene->LogSabotageHit(vega, 3);
+    scene->LogPartsLost(vega, 3);
+    EXPECT_EQ(session->log->GetEntryText(entries).c_str(), "Saboteurs strike " + kVega + "'s ship.");
+    EXPECT_EQ(last(), kVega + " loses 3 tile(s).");
+    scene->LogSabotageHit(vega, 1);
+    EXPECT_EQ(session->log->GetEntriesCount(), entries + 2) << "no hit pending";
+}
+
+TEST_F(FlightLogTest, AJunkyardRowIsItsPriceAnArrowAndItsRewardInPictures)
+{
+    KQ::AdventureCardJunkyard::ExchangeValues price;
+    price.missiles = "Ld";
+    price.credits = 3;
+    std::string const shots =
+        "<img src='advCards/icons/shot_large.png' valign='middle' height='80' />"
+        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('L').c_str()) +
+        "' valign='middle' height='60' pl='-50%' />"
+        "<img src='advCards/icons/shot_small.png' valign='middle' height='60' />"
+        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('d').c_str()) +
+        "' valign='middle' height='60' pl='-50%' />";
+    EXPECT_EQ(FlightScene::GetJunkyardValuesString(price).c_str(), shots + "  3$  ");
+
+    KQ::AdventureCardJunkyard::ExchangeValues reward;
+    reward.meteors = "U";
+    reward.days = -1;
+    reward.tokens = {TokenType::OfCargo(TokenCargo::Red), TokenType::OfCargo(TokenCargo::Blue)};
+    std::string const red = TokenType::OfCargo(TokenCargo::Red).GetIconPath().c_str();
+    std::string const blue = TokenType::OfCargo(TokenCargo::Blue).GetIconPath().c_str();
+    std::string const rewardText =
+        "<img src='advCards/icons/shot_large.png' valign='middle' height='80' />"
+        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('U').c_str()) +
+        "' valign='middle' height='60' pl='-50%'/>  "
+        "-1<img src='advCards/icons/flight_day.png' valign='middle' height='80' />  "
+        "<img src='" + red + "' valign='middle' height='80' /><img src='" + blue +
+        "' valign='middle' height='80' pl='-30%'/>  ";
+    EXPECT_EQ(FlightScene::GetJunkyardValuesString(reward).c_str(), rewardText);
+    EXPECT_EQ(FlightScene::GetJunkyardValuesString({}).c_str(), std::string());
+
+    FlightScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    scene->LogJunkyardRow(0, price, reward);
+    EXPECT_EQ(last(), "Row 1: " + shots + "  3$  <img src='advCards/icons/arrow_junkyard.png' valign='middle' "
+                                          "height='128' />" + rewardText);
+
+    // Loaded tokens by type in ascending type order, each type's icons overlapping.
+    std::map<TokenType, int> const counts = {{TokenType::OfCargo(TokenCargo::Blue), 1},
+                                             {TokenType::OfCargo(TokenCargo::Red), 2}};
+    scene->LogLoadingTokens(session->GetKQPlayer(0).Get(), counts);
+    EXPECT_EQ(last(), kVega + " takes from the junkyard: <img src='" + blue + "' valign='middle' height='80' />" +
+                          "<img src='" + red + "' valign='middle' height='80' /><img src='" + red +
+                          "' valign='middle' height='80' pl='-30%'/>");
+}
+
+// Two computer ships, the first with a cabin beside purple-alien support, fly the top three
+// cards of a seeded deck. Should the flight's rules change what happens, the new log is
+// left beside the build's test output to compare.
+TEST_F(FlightLogTest, AShortSeededFlightTellsTheCommittedStory)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2, kLogSeed));
+    session->GetKQPlayer(0)->SetName(Kiln::String("Vega"));
+    session->GetKQPlayer(1)->SetName(Kiln::String("Rigel"));
+    PutTilesInFreeCells(*session->GetKQPlayer(0)->ship, {"cabin", "alienGun"});
+    game->StartFlightPhase();
+    session->SetPaused(true);
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    // This seed's deck begins with an open space; three cards tell enough.
+    KQ::AdventureCardsDeck& deck = *scene->flightDeck;
+    ASSERT_GE(deck.GetDeckSize(), 3);
+    auto const* top = dynamic_cast<KQ::AdventureCard*>(deck.GetTopCard().Get());
+    ASSERT_TRUE(top && top->type == KQ::AdventureCard::OpenSpace);
+    while (deck.GetDeckSize() > 3)
+        deck.RemoveCardFromDeck(deck.GetNthCardFromTop(4).Get(), false);
+    scene->cardsLeft = deck.GetDeckSize();
+    session->SetPaused(false);
+    for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);
+
+    std::string const got = wholeLog();
+    std::ifstream in(SKELDON_KQ_TEST_DATA "/flight_log.txt");
+    std::stringstream expected;
+    expected << in.rdbuf();
+    if (got != expected.str()) {
+        std::ofstream(SKELDON_TEST_OUTPUT_DIR "/flight_log.txt") << got;
+    }
+    EXPECT_EQ(got, expected.str());
+}
+
+}  // namespace
