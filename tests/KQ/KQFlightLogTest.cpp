@@ -113,7 +113,8 @@ TEST_F(FlightLogTest, CompositeLinesCountTheGoodsDrawThePicturesAndHonourTheCard
 
     std::map<int, int> const taken = {{TokenCargo::Red, 1}, {TokenCargo::Blue, 3}};
     scene->LogSmugglersLooting(vega, 2, taken);
-    EXPECT_EQ(last(), "The smugglers take 1 red, 0 yellow, 0 green and 3 blue goods and 2 batteries from " + kVega + ".");
+    EXPECT_EQ(last(),
+              "The smugglers take 1 red, 0 yellow, 0 green and 3 blue goods and 2 batteries from " + kVega + ".");
 
     // A break after sabotage: the hit, then the parts; any other break the parts alone.
     scene->logSabotageHit = true;
@@ -135,10 +136,12 @@ TEST_F(FlightLogTest, AJunkyardRowIsItsPriceAnArrowAndItsRewardInPictures)
     price.credits = 3;
     std::string const shots =
         "<img src='advCards/icons/shot_large.png' valign='middle' height='80' />"
-        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('L').c_str()) +
+        "<img src='" +
+        std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('L').c_str()) +
         "' valign='middle' height='60' pl='-50%' />"
         "<img src='advCards/icons/shot_small.png' valign='middle' height='60' />"
-        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('d').c_str()) +
+        "<img src='" +
+        std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('d').c_str()) +
         "' valign='middle' height='60' pl='-50%' />";
     EXPECT_EQ(FlightScene::GetJunkyardValuesString(price).c_str(), shots + "  3$  ");
 
@@ -150,19 +153,22 @@ TEST_F(FlightLogTest, AJunkyardRowIsItsPriceAnArrowAndItsRewardInPictures)
     std::string const blue = TokenType::OfCargo(TokenCargo::Blue).GetIconPath().c_str();
     std::string const rewardText =
         "<img src='advCards/icons/shot_large.png' valign='middle' height='80' />"
-        "<img src='" + std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('U').c_str()) +
+        "<img src='" +
+        std::string(KQ::AdventureCardJunkyard::GetProjectileArrowImage('U').c_str()) +
         "' valign='middle' height='60' pl='-50%'/>  "
         "-1<img src='advCards/icons/flight_day.png' valign='middle' height='80' />  "
-        "<img src='" + red + "' valign='middle' height='80' /><img src='" + blue +
-        "' valign='middle' height='80' pl='-30%'/>  ";
+        "<img src='" +
+        red + "' valign='middle' height='80' /><img src='" + blue + "' valign='middle' height='80' pl='-30%'/>  ";
     EXPECT_EQ(FlightScene::GetJunkyardValuesString(reward).c_str(), rewardText);
     EXPECT_EQ(FlightScene::GetJunkyardValuesString({}).c_str(), std::string());
 
     FlightScene* scene = start();
     ASSERT_NE(scene, nullptr);
     scene->LogJunkyardRow(0, price, reward);
-    EXPECT_EQ(last(), "Row 1: " + shots + "  3$  <img src='advCards/icons/arrow_junkyard.png' valign='middle' "
-                                          "height='128' />" + rewardText);
+    EXPECT_EQ(last(), "Row 1: " + shots +
+                          "  3$  <img src='advCards/icons/arrow_junkyard.png' valign='middle' "
+                          "height='128' />" +
+                          rewardText);
 
     // Loaded tokens by type in ascending type order, each type's icons overlapping.
     std::map<TokenType, int> const counts = {{TokenType::OfCargo(TokenCargo::Blue), 1},
