@@ -57,6 +57,8 @@ public:
     class WaitingForNextCardState;
     class RevealCardOrGiveUpState;
     class PlacingAliensState;
+    class SwitchingAliensState;
+    class BlueAliensAdapter;
     class EndFlightState;
     class ConfirmMessageState;
     class DialogMessageState;

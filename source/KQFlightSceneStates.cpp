@@ -10,6 +10,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
@@ -1094,23 +1095,63 @@ void FlightScene::PlacingAliensState::Init()
 {
     VisualState::Init();
     step = 0;
+    FillPlayersQueue();
+    Delay(kBubbleMs);
 }
 
 bool FlightScene::PlacingAliensState::IsInteractive()
 {
-    if (step != 0 || !scene || !scene->lane)
+    if (step > 1 || !scene || !scene->lane)
         return false;
-    // Waits for the placement of every computer opponent on the track.
+    // Waits for the placement of every computer opponent on the track; their decisions come
+    // while the bubbles show.
     for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
         if (player->HasAI() && std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) == placed.end())
             return true;
     return false;
 }
 
+bool FlightScene::PlacingAliensState::ChoosesAliens(const Player& player)
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    Ship const* ship = player.ship.Get();
+    if (player.HasAI() || !ship || (mission && mission->doNotFillCabins))
+        return false;
+    return ship->CanCarryAlien(TokenCrew::PurpleAlien) || ship->CanCarryAlien(TokenCrew::BrownAlien) ||
+           ship->CanCarryAlien(TokenCrew::CyanAlien);
+}
+
+void FlightScene::PlacingAliensState::ShowCrew(Player& player)
+{
+    Ship* ship = player.ship.Get();
+    FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(&player) : nullptr;
+    if (!ship || !avatar)
+        return;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    bool const keepCabins = mission && mission->doNotFillCabins;
+    bool const purple = !keepCabins && ship->CanCarryAlien(TokenCrew::PurpleAlien);
+    bool const brown = !keepCabins && ship->CanCarryAlien(TokenCrew::BrownAlien);
+    bool const cyan = !keepCabins && ship->CanCarryAlien(TokenCrew::CyanAlien);
+    int const cyanKind = cyan ? int(ship->GetBlueAlienType()) : int(TokenCrew::NoBlueAlien);
+    int const crew = int(ship->GetCrewPower());
+    avatar->Clear();
+    // Each alien replaces two humans: the crew can only shrink by one per alien taken.
+    size_t const possible = keepCabins ? 0 : ship->GetPossibleAliensList().size();
+    if (possible > 0) {
+        avatar->AppendText(Kiln::String::Format("%d", crew - int(possible)), true);
+        avatar->AppendText(Kiln::String("-"), true);
+    }
+    avatar->AppendText(Kiln::String::Format("%d", crew), true);
+    avatar->AppendCrewIcons(true, brown, purple, cyan, true, cyanKind);
+    if (purple || brown || cyan)
+        avatar->AppendIcon("flightScene/dialog_question.png", true, false);
+    avatar->Show();
+}
+
 int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
 {
     auto* player = dynamic_cast<Player*>(engine.Get());
-    if (!player || !player->HasAI() || !player->flightAI || !player->local || step != 0)
+    if (!player || !player->HasAI() || !player->flightAI || !player->local || step > 1)
         return 0;
     // A placement replayed from the log is not decided again.
     if (std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) != placed.end())
@@ -1132,7 +1173,7 @@ void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> e
 {
     VisualState::ProcessGameEvent(event);
     auto* aliens = dynamic_cast<EventFlightAliensPlaced*>(event.Get());
-    if (!aliens || step != 0)
+    if (!aliens || step > 1)
         return;
     int32_t const id = int32_t(aliens->actingPlayer.value);
     Player* player = aliens->GetKQPLayer();
@@ -1238,17 +1279,67 @@ bool FlightScene::PlacingAliensState::ApplyPlacement(Player& player, const Event
 
 void FlightScene::PlacingAliensState::OneStep(float)
 {
-    if (!scene)
+    if (!scene || !session)
         return;
-    if (step == 0) {
-        // Take-off.
-        if (!session || !session->IsLoading())
-            Sounds::PlayIfAny(Sounds::kFlightStart);
+    switch (step) {
+    case 0:
+        if (!scene->pendingScriptItem.isEmpty()) {
+            Kiln::String const item = scene->pendingScriptItem;
+            scene->pendingScriptItem = Kiln::String();
+            session->SetSubState(new CampaignScriptState(scene, item), true);
+            return;
+        }
+        if (Player* player = GetCurrPlayer()) {
+            ShowCrew(*player);
+            PopNextPlayer();
+            Delay(kBubbleMs);
+            return;
+        }
         step = 1;
+        return;
+    case 1:
+        if (IsInteractive())
+            return;
+        FillPlayersQueue();
+        step = 2;
+        return;
+    case 2: {
+        Player* player = GetCurrPlayer();
+        if (!player) {
+            Delay(kBubbleMs);
+            step = 4;
+            return;
+        }
+        step = 3;
+        if (ChoosesAliens(*player))
+            session->SetSubState(new SwitchingAliensState(scene, player, taken), true);
+        return;
     }
-    int32_t cardStep = step - 1;
-    FinishCardStep(scene, cardStep);
-    step = cardStep + 1;
+    case 3:
+        PopNextPlayer();
+        step = 2;
+        return;
+    case 4:
+        // Take-off.
+        scene->SetView(false, nullptr, true);
+        if (!session->IsLoading())
+            Sounds::PlayIfAny(Sounds::kFlightStart);
+        step = 5;
+        return;
+    default: {
+        int32_t cardStep = step - 5;
+        if (cardStep == 1) {
+            // The crew at take-off, aliens placed, is what the flight's losses count from.
+            if (GameSession* game = GetZUDezeSession())
+                for (int i = 0; i < game->GetPlayersCount(); ++i)
+                    if (Ptr<Player> player = game->GetKQPlayer(i); player && player->ship)
+                        player->ship->SaveCrewCount();
+        }
+        FinishCardStep(scene, cardStep);
+        step = cardStep + 5;
+        return;
+    }
+    }
 }
 
 // ---- EndFlightState ----------------------------------------------------------------------------

@@ -254,18 +254,23 @@ private:
 // after the session switched back sets the next-card state. False once both are done.
 bool FinishCardStep(FlightScene* scene, int32_t& step);
 
-// The flight's first state: the computer opponents place their aliens, then the loop starts.
+// The flight's first state: every bubble shows the crew a ship may fly with; the computer
+// opponents place their aliens, then each person whose ship can take one does, in track
+// order (a switching state each); then the ships take off and the loop starts.
 class FlightScene::PlacingAliensState : public FlightScene::VisualState {
 public:
+    // The pause between two bubbles.
+    static constexpr float kBubbleMs = 250.0f;
+
     explicit PlacingAliensState(FlightScene* scene);
     ~PlacingAliensState() override;
     void Init() override;
     void OneStep(float) override;
-    // The aliens-placed events of the flight's players.
+    // The aliens-placed events of the computer opponents.
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
     // Asks each computer opponent once.
     int ProcessPlayer(Ptr<TEV::Player> player) override;
-    // Waits for the placements.
+    // Waits for the computer opponents' placements.
     bool IsInteractive() override;
 
     // The cyan kinds taken, each with the player who took it, in the order taken.
@@ -279,6 +284,14 @@ public:
     // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
     // in its own; none without aliens.
     static void LogAliensTaken(FlightScene& scene, Player& player);
+    // Whether the player chooses aliens in a switching state of his own: a person (here or
+    // on another device) whose ship can take an alien, unless the mission keeps the cabins
+    // as they are.
+    static bool ChoosesAliens(const Player& player);
+    // The player's bubble: the crew it may fly with (fewer by one for each alien it could
+    // take) and the kinds it could take.
+    void ShowCrew(Player& player);
+    int32_t GetStep() const { return step; }
 
 private:
     int32_t step = 0;

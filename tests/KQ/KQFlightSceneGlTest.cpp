@@ -76,10 +76,13 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
     game->changeGameSession(session, true);
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
     game->StartFlightPhase();
-    // The aliens are placed and the first card is revealed within a second.
-    for (int i = 0; i < 60; ++i)
-        RunFlightFrame(*game);
+    // The crew bubbles show a quarter second apart, the aliens are placed and the first card
+    // is revealed within three seconds.
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    for (int i = 0; i < 180 && !(scene && scene->currentCard); ++i) {
+        RunFlightFrame(*game);
+        scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    }
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->currentCard, nullptr);
     EXPECT_EQ(scene->currentCard->GetParent(), scene->previewHolder.Get()) << "the revealed card is shown";
