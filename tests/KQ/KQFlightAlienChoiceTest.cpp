@@ -139,8 +139,10 @@ TEST_F(FlightAlienChoiceTest, TapsCycleACabinThroughWhatItCanHoldAndNoOtherCabin
     // Cabin A: purple, brown, humans. With purple in B, A goes straight to brown; purple
     // tapped into A takes it out of B, whose humans come back.
     Tap const taps[] = {
-        {kCabinA, TokenCrew::PurpleAlien, TokenCrew::Human}, {kCabinA, TokenCrew::BrownAlien, TokenCrew::Human},
-        {kCabinA, TokenCrew::Human, TokenCrew::Human},       {kCabinB, TokenCrew::Human, TokenCrew::PurpleAlien},
+        {kCabinA, TokenCrew::PurpleAlien, TokenCrew::Human},
+        {kCabinA, TokenCrew::BrownAlien, TokenCrew::Human},
+        {kCabinA, TokenCrew::Human, TokenCrew::Human},
+        {kCabinB, TokenCrew::Human, TokenCrew::PurpleAlien},
         {kCabinA, TokenCrew::BrownAlien, TokenCrew::PurpleAlien},
     };
     for (Tap const& t : taps) {
@@ -236,7 +238,8 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
     EXPECT_EQ(state->GetTakenCyanKinds().size(), 2u);
     EXPECT_EQ(state->GetTakenCyanKinds()[1].first, int32_t(TokenCrew::Merchant));
     EXPECT_EQ(aliensPlacedEvents(), 2);
-    EXPECT_EQ(session->log->GetLastEntryText(), Kiln::String("<div color='ffffff'>Vega</div> takes a cyan alien aboard."));
+    EXPECT_EQ(session->log->GetLastEntryText(),
+              Kiln::String("<div color='ffffff'>Vega</div> takes a cyan alien aboard."));
 
     // The replay of the log places the person's merchant without asking again.
     TEV::EventSaver::EventList const log = session->GetEventSaver().events;
