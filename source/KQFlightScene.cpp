@@ -675,74 +675,65 @@ void FlightScene::AdvanceToCloseGaps()
     lane->CommitShipMovement(true, true);
 }
 
-void FlightScene::achieve(const char* name, void (*step)(TEV::Achievement&, int), int n) const
+TEV::Achievement* FlightScene::achievement(const char* name) const
 {
     MissionDescription const* mission = GetRunningMissionDescription();
     GameSession const* session = GetZUDezeSession();
     TEV::Achievements* achievements = TEV::GetAchievements();
     // A replay counts nothing again; several persons on one device earn nothing.
     if (!achievements || (mission && mission->isPassAndPlay) || (session && session->IsLoading()))
-        return;
-    if (Ptr<TEV::Achievement> const achievement = achievements->GetAchievement(Kiln::String(name)))
-        step(*achievement, n);
+        return nullptr;
+    return achievements->GetAchievement(Kiln::String(name)).Get();
 }
 
-void FlightScene::countOvertaking(int orderBefore, int countBefore)
+void FlightScene::moveEveryShip(bool back)
 {
     GameSession* session = GetZUDezeSession();
     Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
-    int const orderAfter = lane && me ? lane->GetPlayerOrder(me.Get()) : -1;
-    if (orderBefore == -1 || orderAfter == -1)
+    std::vector<Ptr<Player>> order = lane->GetPlayersInOrder();
+    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    int const countBefore = int(order.size());
+    // A ship skips occupied days, so the ships it moves towards settle first: forward the
+    // leader first, back the last ship first.
+    if (back)
+        std::reverse(order.begin(), order.end());
+    for (Ptr<Player> const& player : order) {
+        lane->AdvancePlayer(player.Get(), player->cardDistance);
+        if (back)
+            AddLogEntry(Kiln::String("stardust"), player.Get(), -player->cardDistance);
+        else if (TEV::Achievement* flown = player->IsThisPlayer() ? achievement("n_open_space_dist") : nullptr)
+            flown->AchieveObjectives(player->cardDistance);
+    }
+    lane->CommitShipMovement(true, true);
+    // Ships that left the track count as passed.
+    int const after = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    if (before == -1 || after == -1)
         return;
-    int const countAfter = int(lane->GetPlayersInOrder().size());
-    int const passed = (orderBefore - orderAfter) + (countBefore - countAfter);
-    if (passed >= 1)
-        achieve(
-            "n_overtaking", [](TEV::Achievement& a, int k) { a.AchieveObjectives(k); }, passed);
+    int const passed = (before - after) + (countBefore - int(lane->GetPlayersInOrder().size()));
+    if (TEV::Achievement* overtaking = passed >= 1 ? achievement("n_overtaking") : nullptr)
+        overtaking->AchieveObjectives(passed);
 }
 
 void FlightScene::Advance()
 {
-    if (!lane)
-        return;
-    GameSession* session = GetZUDezeSession();
-    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
-    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
-    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
-    // Leader first: a ship skips occupied days, so the ships in front settle first.
-    for (Ptr<Player> const& player : order) {
-        lane->AdvancePlayer(player.Get(), player->cardDistance);
-        if (player->IsThisPlayer())
-            achieve(
-                "n_open_space_dist", [](TEV::Achievement& a, int n) { a.AchieveObjectives(n); }, player->cardDistance);
-    }
-    lane->CommitShipMovement(true, true);
-    countOvertaking(before, int(order.size()));
+    if (lane)
+        moveEveryShip(false);
 }
 
 void FlightScene::AdvanceReverse()
 {
     if (!lane)
         return;
+    moveEveryShip(true);
     GameSession* session = GetZUDezeSession();
     Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
-    std::vector<Ptr<Player>> const order = lane->GetPlayersInOrder();
-    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
-    // Last first: a ship moving back skips occupied days, so the rear ships settle first.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        lane->AdvancePlayer(it->Get(), (*it)->cardDistance);
-        AddLogEntry(Kiln::String("stardust"), it->Get(), -(*it)->cardDistance);
-    }
-    lane->CommitShipMovement(true, true);
-    countOvertaking(before, int(order.size()));
     if (!me || lane->GetPlayerOrder(me.Get()) == -1)
         return;
-    if (me->cardDistance < 0)
-        achieve(
-            "stardust_row", [](TEV::Achievement& a, int) { a.ResetProgress(); }, 0);
-    else
-        achieve(
-            "stardust_row", [](TEV::Achievement& a, int) { a.AchieveObjective(); }, 0);
+    TEV::Achievement* streak = achievement("stardust_row");
+    if (streak && me->cardDistance < 0)
+        streak->ResetProgress();
+    else if (streak)
+        streak->AchieveObjective();
 }
 
 void FlightScene::RemoveToBeRemovedParts()

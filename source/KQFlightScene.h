@@ -317,11 +317,11 @@ public:
     bool nextPlayerScreenPending = false;
 
 private:
-    // An achievement of this device's player: not in pass-and-play, not in a replay.
-    void achieve(const char* name, void (*step)(TEV::Achievement&, int), int n) const;
-    // The ships this device's player passed between two orders on the track (orders from
-    // GetPlayerOrder, counts of the players on it); players who left count as passed.
-    void countOvertaking(int orderBefore, int countBefore);
+    // An achievement of this device's player; null in pass-and-play and in a replay.
+    TEV::Achievement* achievement(const char* name) const;
+    // Every ship on the track by its card distance, then the moves show and the ships this
+    // device's player passed count.
+    void moveEveryShip(bool back);
     void removePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate, bool giveUp);
     // Makes each player's ship ready to fly; false when a ship file did not read.
     bool prepareShips(int& firstPlanColumns);

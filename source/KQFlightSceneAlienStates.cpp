@@ -241,8 +241,7 @@ void FlightScene::SwitchingAliensState::UpdateDialogue()
     avatar->AppendCrewIcons(true, brown, purple, cyan, true, cyan ? int(own->GetBlueAlienType()) : 5);
     if (IsThisAndHumanPlayer(player) && scene->shownShip.Get() == own && !confirmed) {
         avatar->ShowAccept(true);
-        bool const ready =
-            purple || brown || (cyan && dropdown && GetSelectedCyanKind() != TokenCrew::NoBlueAlien);
+        bool const ready = purple || brown || (cyan && dropdown && GetSelectedCyanKind() != TokenCrew::NoBlueAlien);
         if (DialogBubble* accept = avatar->GetMainBubble())
             accept->SetVisualState(TEV::Component::VS_PULSING, !ready);
         return;
@@ -269,9 +268,9 @@ void FlightScene::SwitchingAliensState::Accept()
         return;
     }
     // The cyan kind is taken only once the choice goes out: "no" goes on placing.
-    session->SetSubState(new DialogMessageState(scene, this, scene->flightString("can_load_aliens_warning"),
-                                                DialogMessageState::YesNo),
-                         true);
+    session->SetSubState(
+        new DialogMessageState(scene, this, scene->flightString("can_load_aliens_warning"), DialogMessageState::YesNo),
+        true);
 }
 
 void FlightScene::SwitchingAliensState::DialogConfirmed()
@@ -304,7 +303,8 @@ bool FlightScene::SwitchingAliensState::ProcessEvent(Ptr<TEV::Component> target,
             }
         return VisualState::ProcessEvent(target, gesture);
     }
-    if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !confirmed && scene && scene->lane) {
+    if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !confirmed &&
+        scene && scene->lane) {
         FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get());
         if (avatar && target.Get() == static_cast<TEV::Component*>(avatar->GetMainBubble())) {
             Accept();
@@ -353,11 +353,7 @@ int FlightScene::SwitchingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
     auto* who = dynamic_cast<Player*>(engine.Get());
     if (!who || who != player.Get() || !who->flightAI || applied)
         return 0;
-    std::set<int32_t> freeKinds;
-    for (TokenCrew::BlueAlienType const kind : TokenCrew::GetBlueAliensList())
-        if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
-            freeKinds.insert(int32_t(kind));
-    who->flightAI->PlaceAliens(freeKinds);
+    who->flightAI->PlaceAliens(PlacingAliensState::FreeCyanKinds(taken));
     return 0;
 }
 
@@ -478,8 +474,8 @@ int FlightScene::BlueAliensAdapter::GetFirstFreePosition() const
     return -1;
 }
 
-Ptr<TEV::Component> FlightScene::BlueAliensAdapter::GetComponent(int index, TEV::Component* reuse,
-                                                                 TEV::Component*, bool highlighted)
+Ptr<TEV::Component> FlightScene::BlueAliensAdapter::GetComponent(int index, TEV::Component* reuse, TEV::Component*,
+                                                                 bool highlighted)
 {
     TokenCrew::BlueAlienType const kind = GetAlienType(index);
     Ptr<TEV::Area> row = dynamic_cast<TEV::Area*>(reuse);
@@ -529,8 +525,8 @@ Ptr<TEV::Component> FlightScene::BlueAliensAdapter::GetPreviewComponent(int inde
     Ptr<TEV::UITextButton> button = dynamic_cast<TEV::UITextButton*>(reuse);
     if (!button) {
         std::string const face = std::string(kCyanButtonIcon) + text("cyan_alien_choose_btn").c_str();
-        button = new TEV::UITextButton(face.c_str(), "common/button.png", TEV::UITextArea::TEXTFIT_SHRINK_TEXT,
-                                       "#roboto");
+        button =
+            new TEV::UITextButton(face.c_str(), "common/button.png", TEV::UITextArea::TEXTFIT_SHRINK_TEXT, "#roboto");
         button->SetSize(260, 80);
         if (container)
             button->SetPosition((container->GetWidth() - 260.0f) / 2.0f, button->GetY());

@@ -1161,12 +1161,17 @@ int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
     std::vector<Ptr<Player>> const flying = scene->lane->GetPlayersInOrder();
     if (std::find(flying.begin(), flying.end(), Ptr<Player>(player)) == flying.end())
         return 0;
+    player->flightAI->PlaceAliens(FreeCyanKinds(taken));
+    return 0;
+}
+
+std::set<int32_t> FlightScene::PlacingAliensState::FreeCyanKinds(const TakenCyanKinds& taken)
+{
     std::set<int32_t> freeKinds;
     for (TokenCrew::BlueAlienType const kind : TokenCrew::GetBlueAliensList())
         if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
             freeKinds.insert(int32_t(kind));
-    player->flightAI->PlaceAliens(freeKinds);
-    return 0;
+    return freeKinds;
 }
 
 void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -281,6 +282,8 @@ public:
     // cyan kind taken already changes nothing: false, with a trace line.
     static bool ApplyPlacement(Player& player, const EventFlightAliensPlaced& event, TakenCyanKinds& taken);
     const TakenCyanKinds& GetTakenCyanKinds() const { return taken; }
+    // The cyan kinds nobody has taken, for a computer opponent to choose from.
+    static std::set<int32_t> FreeCyanKinds(const TakenCyanKinds& taken);
     // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
     // in its own; none without aliens.
     static void LogAliensTaken(FlightScene& scene, Player& player);

@@ -18,8 +18,7 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
-#include "KQComputerFlight.h"
-#include "KQSessionFixture.h"
+#include "KQComputerFlightFixture.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
@@ -27,8 +26,6 @@
 #include "TEV/TEVUIScrollList.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-
-#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -41,27 +38,8 @@ using KQ::FlightScene;
 using KQ::TokenCrew;
 using Switching = FlightScene::SwitchingAliensState;
 
-class AlienChoiceGame : public KQ::Game {
-public:
-    void FinishMission() override {}
-};
-
-class FlightAlienChoiceTest : public GameSessionFixture<AlienChoiceGame> {
+class FlightAlienChoiceTest : public ComputerFlightFixture {
 protected:
-    void SetUp() override
-    {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
-    }
-
-    void TearDown() override
-    {
-        EndComputerFlight(*game);
-        GameSessionFixture::TearDown();
-    }
-
     // Seat 0 is this device's person: cabin A (cell 7) between purple (6) and brown (8)
     // support, cabin B (11) between purple (6) and cyan (16) support. The computer in seat 1
     // has a cabin beside cyan support, takes the first cyan kind and places first. With a

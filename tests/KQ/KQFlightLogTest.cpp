@@ -12,12 +12,9 @@
 #include "KQShip.h"
 #include "KQTokens.h"
 
-#include "KQComputerFlight.h"
-#include "KQSessionFixture.h"
+#include "KQComputerFlightFixture.h"
 
 #include "TEV/TEVLog.h"
-
-#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,28 +29,8 @@ using KQ::FlightScene;
 using KQ::TokenCargo;
 using KQ::TokenType;
 
-// Keeps the round for the test instead of leaving the mission.
-class LogFlightGame : public KQ::Game {
-public:
-    void FinishMission() override {}
-};
-
-class FlightLogTest : public GameSessionFixture<LogFlightGame> {
+class FlightLogTest : public ComputerFlightFixture {
 protected:
-    void SetUp() override
-    {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
-    }
-
-    void TearDown() override
-    {
-        EndComputerFlight(*game);
-        GameSessionFixture::TearDown();
-    }
-
     FlightScene* start()
     {
         EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));

@@ -11,14 +11,11 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 
-#include "KQComputerFlight.h"
-#include "KQSessionFixture.h"
+#include "KQComputerFlightFixture.h"
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVLog.h"
-
-#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +27,11 @@ namespace {
 
 using KQ::FlightScene;
 
-class FlightMovementTest : public GameSessionFixture<KQ::Game> {
+class FlightMovementTest : public ComputerFlightFixture {
 protected:
     void SetUp() override
     {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
+        ComputerFlightFixture::SetUp();
         achievements = new TEV::Achievements;
         game->AddDataProvider(achievements.Get());
         for (const char* name : {"n_open_space_dist", "n_overtaking", "stardust_row"}) {
@@ -49,9 +43,8 @@ protected:
 
     void TearDown() override
     {
-        EndComputerFlight(*game);
         game->EraseDataProvider(achievements.Get());
-        GameSessionFixture::TearDown();
+        ComputerFlightFixture::TearDown();
     }
 
     // Three computer ships on the track; seat 0, the rear ship, is this device's.
