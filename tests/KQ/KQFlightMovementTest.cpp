@@ -1,7 +1,8 @@
 // The flight's group moves: open space moves the ships leader first, stardust last first
 // with a log line each; this device's player's distance, the ships it passed and its
 // stardust streak count for its achievements, but never in pass-and-play or a replay. The
-// cargo bank shows and hides, and a load's worth follows the round's rules.
+// cargo bank shows and hides, lights the cargo to take while loading, and a load's worth
+// follows the round's rules.
 #include "KQCargoBank.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -10,12 +11,16 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
 
 #include "KQComputerFlightFixture.h"
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVLog.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +53,10 @@ protected:
     }
 
     // Three computer ships on the track; seat 0, the rear ship, is this device's.
-    FlightScene* start(bool passAndPlay = false)
+    FlightScene* start(bool passAndPlay = false, std::vector<const char*> const& seat0Tiles = {})
     {
         EXPECT_TRUE(PrepareComputerFlight(*game, *session, 3));
+        seat0Put = PutTilesInFreeCells(*session->GetKQPlayer(0)->ship, seat0Tiles);
         game->missionHandler->description.isPassAndPlay = passAndPlay;
         session->SetThisPlayer(session->GetKQPlayer(0).Get());
         game->StartFlightPhase();
@@ -80,6 +86,7 @@ protected:
 
     Ptr<TEV::Achievements> achievements;
     std::map<std::string, Ptr<TEV::Achievement>> counted;
+    std::vector<Ptr<KQ::ShipPart>> seat0Put;
 };
 
 TEST_F(FlightMovementTest, OpenSpaceMovesLeaderFirstAndCountsTheDistanceAndTheShipsPassed)
@@ -158,7 +165,7 @@ TEST_F(FlightMovementTest, NoAchievementCountsInPassAndPlayOrInAReplay)
 
 TEST_F(FlightMovementTest, TheCargoBankShowsAfterItsDelayAndALoadIsWorthWhatTheRulesPay)
 {
-    FlightScene* scene = start();
+    FlightScene* scene = start(false, {"cargo2"});
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->cargoBank, nullptr);
     EXPECT_FALSE(scene->cargoBank->IsVisible());
@@ -173,6 +180,29 @@ TEST_F(FlightMovementTest, TheCargoBankShowsAfterItsDelayAndALoadIsWorthWhatTheR
     scene->ShowCargoBank(false, false, 0);
     EXPECT_FALSE(scene->cargoBank->IsVisible()) << "at once, without animation";
     EXPECT_FALSE(scene->cargoBank->IsTimelinePlaying());
+
+    // Loading: with no token dragged the bank's goods and this device's ship's cargo glow and
+    // take drags; while one is dragged the glow goes and the bank's background darkens.
+    ASSERT_EQ(seat0Put.size(), 1u);
+    Ptr<KQ::ShipPart> hold = seat0Put.front();
+    Ptr<KQ::ShipTokenManager> tokens = session->GetKQPlayer(0)->ship->GetTokenManager();
+    tokens->AddCargo(hold, KQ::TokenCargo::Green, 1);
+    ASSERT_EQ(tokens->GetCargoList(nullptr, true).size(), 1u);
+    Ptr<KQ::Token> aboard = tokens->GetCargoList(nullptr, true).front();
+    scene->cargoBank->PutToken(KQ::TokenType::OfCargo(KQ::TokenCargo::Red).CreateToken().Get());
+    TEV::Token* offered = scene->cargoBank->GetToken(0);
+    ASSERT_NE(offered, nullptr);
+    scene->SetLoadingCargoUI(nullptr);
+    for (TEV::Component* cargo : {static_cast<TEV::Component*>(aboard.Get()), static_cast<TEV::Component*>(offered)}) {
+        EXPECT_TRUE(cargo->HasVisualState(TEV::Component::VS_HIGHLIGHTED));
+        EXPECT_TRUE(cargo->IsAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME, 0, 0));
+    }
+    EXPECT_EQ(scene->cargoBank->GetBgColor().a, 180);
+    scene->SetLoadingCargoUI(aboard.Get());
+    EXPECT_FALSE(aboard->HasVisualState(TEV::Component::VS_HIGHLIGHTED));
+    EXPECT_FALSE(offered->HasVisualState(TEV::Component::VS_HIGHLIGHTED));
+    EXPECT_TRUE(aboard->IsAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, 0, 0));
+    EXPECT_EQ(scene->cargoBank->GetBgColor().a, 255);
 
     // The class's values: blue 1, green 2, yellow 3, red 4.
     EXPECT_EQ(scene->GetCargoValue(1, 0, 0, 0), 4);
