@@ -20,6 +20,7 @@
 #include "KQSounds.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
@@ -212,6 +213,7 @@ bool FlightScene::PoweringState::TapTokenTile(ShipPart* tile)
             ++poweredCount;
             UpdateDialogue();
             HighlightMyShipParts();
+            PowerPartAnim(token.Get(), SlotCentre(tile), SlotCentre(valid.Get()));
             PlayPowerUpSound(valid.Get(), 200);
             return true;
         }
@@ -231,9 +233,50 @@ bool FlightScene::PoweringState::TapPoweredTile(ShipPart* tile)
         own->ClearTokenToRemove(token, true);
     event->UnpowerPart(int32_t(tile->GetSlotIndex()));
     --poweredCount;
+    if (token)
+        PowerPartAnim(token.Get(), SlotCentre(tile), SlotCentre(token->GetParentPart().Get()));
     UpdateDialogue();
     HighlightMyShipParts();
     return true;
+}
+
+CIwFVec2 FlightScene::PoweringState::SlotCentre(ShipPart* part) const
+{
+    Ship* own = ship();
+    Ptr<ShipSlot> const slot = own && part ? own->GetSlot(Ptr<ShipPart>(part)) : nullptr;
+    if (!slot)
+        return CIwFVec2(0.0f, 0.0f);
+    CIwFVec2 const pivot = slot->GetPivot();
+    return CIwFVec2(slot->GetX() + (0.5f - pivot.x) * slot->GetWidth(),
+                    slot->GetY() + (0.5f - pivot.y) * slot->GetHeight());
+}
+
+void FlightScene::PoweringState::PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to)
+{
+    Ship* own = ship();
+    if (!token || !own)
+        return;
+    Ptr<TEV::Area> const picture = new TEV::Area(token->GetAnimImage().c_str(), TEV::Area::BG_IMAGE);
+    picture->SetDrawLayer(2);
+    picture->SetAnimLayer(2);
+    float const size = own->cellSize * 0.5f;
+    picture->SetSize(size, size);
+    picture->SetPivot(0.5f, 0.5f);
+    own->Add(Ptr<TEV::Component>(picture.Get()), from.x, from.y);
+    picture->modelValues.colour.a = 0;
+    picture->BeginAnimation();
+    picture->modelValues.colour.a = 255;
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                                  false);
+    picture->SetPosition(to.x, to.y);
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f, Kiln::ANIM_EASE_QUAD_INOUT,
+                                  Kiln::ANIM_EASE_QUAD_INOUT, false);
+    // Once it arrives it is gone at once: the token's own picture takes over.
+    picture->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.25f);
+    picture->modelValues.colour.a = 0;
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                                  false);
+    picture->SetAnimationAutoRemoveCallback();
 }
 
 void FlightScene::PoweringState::sendChoice(Ptr<EventFlightTilesPowered> choice)

@@ -56,6 +56,12 @@ public:
     void Accept();
     void Reject();
 
+    // A picture of the token flies over the ship from one point to another (ship space) and
+    // goes; the token itself stays where the ship keeps it.
+    void PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to);
+    // The centre of the tile's cell, in ship space.
+    CIwFVec2 SlotCentre(ShipPart* part) const;
+
     bool IsValid(ShipPart* part) const;
     bool IsThereValidPartToBePowered(ShipPart* part) const;
     // Strongest first; equal tiles by grid index, so that every device (and the computer
