@@ -295,6 +295,14 @@ void FlightScene::loadResources()
         dice.push_back(die);
     }
 
+    // Over everything: a token copy the finger carries.
+    dragLayer = new TEV::Area;
+    dragLayer->SetSize(rootWidth, rootHeight);
+    dragLayer->SetDrawLayer(TEV::Component::kHighestLayer);
+    dragLayer->SetAnimLayer(TEV::Component::kHighestLayer);
+    if (root)
+        root->Add(dragLayer);
+
     if (session && session->log) {
         session->log->SetIndentLevel(0);
         session->log->AddEntry(flightString("enter"));

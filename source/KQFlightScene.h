@@ -237,6 +237,9 @@ public:
     // The card manager's holder of the card being revealed.
     Ptr<TEV::CardSlot> previewHolder;
     Ptr<TEV::StatusBar> statusBar;
+    // Above every view: the copy of a dragged token (draggedToken while a drag runs).
+    Ptr<TEV::Area> dragLayer;
+    Ptr<TEV::Area> draggedToken;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
     // The four dice of the flight, hidden until a card rolls them.

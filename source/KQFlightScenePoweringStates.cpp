@@ -73,14 +73,16 @@ int FlightScene::PoweringState::AcceptedTokensComparator::Rank(Token::TokenType 
 
 FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who,
                                           std::vector<Ptr<ShipPart>> valid)
-    : VisualState(scene), player(who), validParts(std::move(valid))
+    : PoweringState(scene, who)
 {
+    validParts = std::move(valid);
     SortValidParts(validParts);
 }
 
 FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who)
-    : VisualState(scene), player(who)
+    : VisualState(scene), player(who), dragListener(new TokenDragGestureListener(this))
 {
+    RegisterGesturesListener(dragListener.Get());
 }
 
 FlightScene::PoweringState::~PoweringState() = default;
@@ -159,8 +161,13 @@ void FlightScene::PoweringState::SetStateUI(bool on)
                 valid->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
             for (int index = 0; index < int(own->plan ? own->plan->width * own->plan->height : 0); ++index) {
                 Ptr<ShipSlot> slot = own->GetSlot(index);
-                if (slot && IsThereValidPartToBePowered(slot->GetPart().Get()))
-                    slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+                if (!slot || !IsThereValidPartToBePowered(slot->GetPart().Get()))
+                    continue;
+                for (Ptr<Token> const& token :
+                     own->GetTokenManager()->GetTokensByPart(slot->GetPart(), Token::AnyToken))
+                    token->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+                slot->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
+                slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
             }
         }
         HighlightMyShipParts();
@@ -176,12 +183,95 @@ bool FlightScene::PoweringState::HighlightCondition(Ptr<ShipPart> part)
         return false;
     if (IsValid(part.Get()) && own->IsPartPowered(part.Get()))
         return true;
-    if (isDragging || poweredCount >= int32_t(validParts.size()))
+    if (isDragging) {
+        Token* dragged = dragListener ? dragListener->GetDraggedToken() : nullptr;
+        return dragged && IsValid(part.Get()) && dragged->IsPowerableByMe(own, part.Get(), useState);
+    }
+    if (poweredCount >= int32_t(validParts.size()))
         return false;
     for (Token::TokenType kind : acceptedTokens)
         if (!own->GetTokenManager()->GetUnusedTokensByPart(part, kind).empty())
             return IsThereValidPartToBePowered(part.Get());
     return false;
+}
+
+void FlightScene::PoweringState::PlayPickSound(Token* token) const
+{
+    if (!token || !soundsOn())
+        return;
+    if (token->kind == Token::Battery)
+        Sounds::PlayDelayedIfAny("FlightPickBattery", 0.0f, 1.0f);
+    else if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Play("FlightPickBattery", 0.4f, false);
+}
+
+bool FlightScene::PoweringState::TokenDragGestureListener::OnDragStart(TEV::Component* target,
+                                                                       const Kiln::GestureEvent* gesture)
+{
+    auto* token = dynamic_cast<Token*>(target);
+    Ship* own = state ? state->ship() : nullptr;
+    FlightScene* scene = state ? state->GetScene() : nullptr;
+    if (!token || !own || !scene || state->done || !state->event || state->isDragging || !gesture ||
+        !gesture->Is(Kiln::DragStartGestureEvent::CLASS_NAME))
+        return false;
+    if (own->IsTokenToRemove(Ptr<Token>(token)) || !state->acceptedTokens.count(token->kind))
+        return false;
+    auto const* start = static_cast<const Kiln::DragStartGestureEvent*>(gesture);
+    state->PlayPickSound(token);
+    own->AddTokenToRemove(Ptr<Token>(token), true);
+    draggedToken = token;
+    if (Ptr<TEV::Area> const copy = CreateDraggedToken(token, start->x, start->y))
+        scene->StartDrag(copy.Get(), start->x, start->y);
+    state->isDragging = true;
+    state->HighlightMyShipParts();
+    return true;
+}
+
+bool FlightScene::PoweringState::TokenDragGestureListener::OnDragEnd(TEV::Component*, const Kiln::GestureEvent* gesture)
+{
+    Ship* own = state ? state->ship() : nullptr;
+    if (!own || !state->isDragging || !draggedToken)
+        return false;
+    ShipPart* part = nullptr;
+    if (gesture && gesture->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
+        auto const* end = static_cast<const Kiln::DragEndGestureEvent*>(gesture);
+        part = own->GetPartByWorldPos(end->x, end->y);
+    }
+    Ptr<Token> const token = draggedToken;
+    if (part && state->event && state->IsValid(part) && !own->IsPartPowered(part) &&
+        token->IsPowerableByMe(own, part, UseStateNormal)) {
+        own->PowerPart(part, token.Get(), true);
+        state->event->PowerPart(int32_t(part->GetSlotIndex()), token.Get());
+        ++state->poweredCount;
+        state->UpdateDialogue();
+        state->PlayPowerUpSound(part, 0);
+    } else {
+        own->ClearTokenToRemove(token, true);
+    }
+    draggedToken = nullptr;
+    EndDraggedToken();
+    state->isDragging = false;
+    state->HighlightMyShipParts();
+    return true;
+}
+
+void FlightScene::PoweringState::TokenDragGestureListener::Cancel()
+{
+    Ship* own = state ? state->ship() : nullptr;
+    if (!state || !state->isDragging)
+        return;
+    if (own && draggedToken)
+        own->ClearTokenToRemove(draggedToken, true);
+    draggedToken = nullptr;
+    EndDraggedToken();
+    state->isDragging = false;
+    state->HighlightMyShipParts();
+}
+
+void FlightScene::PoweringState::OnPause()
+{
+    if (dragListener)
+        dragListener->Cancel();
 }
 
 bool FlightScene::PoweringState::TapTokenTile(ShipPart* tile)
@@ -338,7 +428,14 @@ void FlightScene::PoweringState::Reject()
 
 bool FlightScene::PoweringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (isDragging)
+    // A drag running takes every gesture; only its moves and its end reach the listener.
+    if (isDragging) {
+        if (gesture &&
+            (gesture->Is(Kiln::DragMoveGestureEvent::CLASS_NAME) || gesture->Is(Kiln::DragEndGestureEvent::CLASS_NAME)))
+            VisualState::ProcessEvent(target, gesture);
+        return true;
+    }
+    if (gesture && gesture->Is(Kiln::SwipeGestureEvent::CLASS_NAME) && dynamic_cast<ShipSlot*>(target.Get()))
         return true;
     if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !done) {
         FlightAvatar* shown = avatar();

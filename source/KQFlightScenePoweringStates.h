@@ -7,6 +7,7 @@
 #define KQ_FLIGHT_SCENE_POWERING_STATES_H
 
 #include "KQFlightSceneStates.h"
+#include "KQTokenDragGestureListenerBase.h"
 #include "KQTokens.h"
 
 #include <set>
@@ -27,6 +28,18 @@ public:
         bool operator()(Token::TokenType a, Token::TokenType b) const { return Rank(a) < Rank(b); }
     };
 
+    // A token dragged from its tile onto a valid tile it can power powers that tile; dropped
+    // anywhere else it goes back.
+    class TokenDragGestureListener : public TokenDragGestureListenerBase<PoweringState> {
+    public:
+        explicit TokenDragGestureListener(PoweringState* owner) : TokenDragGestureListenerBase(owner) {}
+        // Refused for a token already spent or of a kind no valid tile takes.
+        bool OnDragStart(TEV::Component* target, const Kiln::GestureEvent* gesture) override;
+        bool OnDragEnd(TEV::Component* target, const Kiln::GestureEvent* gesture) override;
+        // The drag stops and the token goes back (a pause).
+        void Cancel();
+    };
+
     PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player, std::vector<Ptr<ShipPart>> valid);
     ~PoweringState() override;
     KILN_CLASS_NAME(FlightScene::VisualState)
@@ -42,6 +55,8 @@ public:
     // The warning's "yes": the choice as it stands goes out, once.
     void DialogConfirmed() override;
     bool HighlightCondition(Ptr<ShipPart> part) override;
+    // A drag running ends and its token goes back.
+    void OnPause() override;
     virtual void PlayPowerUpSound(ShipPart* part, int delayMs) const;
     virtual Kiln::String GetWarningMsg() { return {}; }
     virtual void UpdateDialogue();
@@ -62,6 +77,8 @@ public:
     // The centre of the tile's cell, in ship space.
     CIwFVec2 SlotCentre(ShipPart* part) const;
 
+    void PlayPickSound(Token* token) const;
+
     bool IsValid(ShipPart* part) const;
     bool IsThereValidPartToBePowered(ShipPart* part) const;
     // Strongest first; equal tiles by grid index, so that every device (and the computer
@@ -79,6 +96,8 @@ public:
     EventFlightTilesPowered* GetEvent() const { return event.Get(); }
     int32_t GetPoweredCount() const { return poweredCount; }
     bool IsDone() const { return done; }
+    bool IsDragging() const { return isDragging; }
+    TokenDragGestureListener* GetDragListener() const { return dragListener.Get(); }
     const std::set<Token::TokenType, AcceptedTokensComparator>& GetAcceptedTokens() const { return acceptedTokens; }
 
 protected:
@@ -112,6 +131,7 @@ protected:
     int32_t warningThreshold = -1;
     bool done = false;
     bool applied = false;
+    Ptr<TokenDragGestureListener> dragListener;
 };
 
 // Batteries on the ship's double engines (open space, the combat zone).

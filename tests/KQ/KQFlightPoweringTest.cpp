@@ -36,6 +36,9 @@
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVBMLabel.h"
 
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnVirtualScreen.h"
+
 #include "s3eFile.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,15 @@ using KQ::FlightScene;
 
 class FlightPoweringGame : public KQ::Game {
 public:
+    // The design canvas and a camera, so that a dropped token finds the tile under it.
+    FlightPoweringGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        // A portrait tablet's surface; the headless window reports none.
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+        camera = new Kiln::Camera2D;
+    }
     void FinishMission() override {}
 };
 
@@ -762,4 +774,99 @@ TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnc
     for (int i = 0; i < 5 && session->GetCurrentState() == other.Get(); ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(used->progress, 2);
+}
+
+TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoesBack)
+{
+    // Gestures come in screen points.
+    Kiln::Camera* camera = game->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->RecalcIfDirty();
+    auto onScreen = [camera](TEV::Component& c) {
+        CIwFVec2 const world = c.GetWorldPosCenter2(CIwFVec2(c.GetWidth() * 0.5f, c.GetHeight() * 0.5f));
+        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+    };
+    auto battery = [&]() -> Ptr<KQ::Token> {
+        KQ::ShipTokenManager::Tokens const free =
+            ship(0).GetTokenManager()->GetUnusedTokensByPart(tiles[0][Batteries], KQ::Token::Battery);
+        return free.empty() ? nullptr : free.front();
+    };
+    // A drag from the token to the point: start, one move, end, through the state.
+    auto drag = [&](FlightScene::PoweringState& state, KQ::Token* token, CIwFVec2 to, bool pause) {
+        CIwFVec2 const from = onScreen(*token);
+        Kiln::DragStartGestureEvent start;
+        start.Set(1, from.x, from.y);
+        bool const taken = state.ProcessEvent(token, &start);
+        if (!taken)
+            return false;
+        EXPECT_TRUE(state.IsDragging());
+        EXPECT_NE(scene->draggedToken, nullptr) << "a copy follows the finger";
+        EXPECT_TRUE(ship(0).IsTokenToRemove(token)) << "the token is taken while it is dragged";
+        EXPECT_TRUE(state.HighlightCondition(tiles[0][EngineA])) << "lit: where the token may go";
+        EXPECT_FALSE(state.HighlightCondition(tiles[0][Cannon]));
+        EXPECT_FALSE(state.HighlightCondition(tiles[0][Batteries]));
+        Kiln::DragMoveGestureEvent move;
+        move.Set(1, to.x, to.y, to.x - from.x, to.y - from.y);
+        EXPECT_TRUE(state.ProcessEvent(token, &move));
+        Kiln::TapGestureEvent tap;
+        EXPECT_TRUE(state.ProcessEvent(tiles[0][Batteries].Get(), &tap)) << "a tap during a drag is swallowed";
+        EXPECT_EQ(int(state.GetPoweredCount()), 0);
+        if (pause) {
+            state.OnPause();
+        } else {
+            Kiln::DragEndGestureEvent end;
+            end.Set(1, to.x, to.y);
+            EXPECT_TRUE(state.ProcessEvent(token, &end));
+        }
+        EXPECT_FALSE(state.IsDragging());
+        EXPECT_EQ(scene->draggedToken, nullptr);
+        return true;
+    };
+    Ptr<KQ::Token> crew;
+    for (uint32_t index : ship(0).plan->indices)
+        if (Ptr<KQ::ShipPart> part = ship(0).GetPart(int(index)); part && !crew) {
+            KQ::ShipTokenManager::Tokens const people =
+                ship(0).GetTokenManager()->GetTokensByPart(part, KQ::Token::Crew);
+            if (!people.empty())
+                crew = people.front();
+        }
+    ASSERT_NE(crew, nullptr);
+
+    struct Case {
+        const char* name;
+        bool crewToken;
+        PoweringTile onto;  // Batteries: dropped off the ship
+        bool pause;
+        bool taken;
+        bool powers;
+    };
+    std::vector<Case> const cases = {
+        {"a battery onto a double engine", false, EngineB, false, true, true},
+        {"a battery onto the cannon, which is not powered here", false, Cannon, false, true, false},
+        {"a battery dropped beside the ship", false, Batteries, false, true, false},
+        {"a pause during the drag gives the battery back", false, EngineA, true, true, false},
+        {"crew, which no double engine takes", true, EngineA, false, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<FlightScene::PowerEnginesState> state = push(0);
+        Ptr<KQ::Token> const token = c.crewToken ? crew : battery();
+        ASSERT_NE(token, nullptr);
+        CIwFVec2 const to = c.onto == Batteries ? CIwFVec2(-5000.0f, -5000.0f) : onScreen(*tiles[0][c.onto]);
+        EXPECT_EQ(drag(*state, token.Get(), to, c.pause), c.taken);
+        EXPECT_EQ(ship(0).IsTokenToRemove(token), c.powers) << "a token not used goes back";
+        std::vector<int> const expected = c.powers ? std::vector<int>{index(0, c.onto)} : std::vector<int>{};
+        EXPECT_EQ(poweredOf(0, {EngineA, EngineB, Cannon}), expected);
+        ASSERT_EQ(int(state->GetEvent()->poweredTiles.size()), c.powers ? 1 : 0);
+        if (c.powers) {
+            auto const& entry = state->GetEvent()->poweredTiles.at(index(0, c.onto));
+            EXPECT_EQ(entry.sourceSlot, index(0, Batteries));
+            EXPECT_EQ(entry.tokenKind, int32_t(KQ::Token::Battery));
+            // The spent battery cannot be dragged again.
+            EXPECT_FALSE(drag(*state, token.Get(), onScreen(*tiles[0][EngineA]), false));
+        }
+        expectSameOnCopy(*state, new FlightScene::PowerEnginesState(scene, session->GetKQPlayer(1).Get()),
+                         {EngineA, EngineB, Cannon});
+        reset();
+    }
 }

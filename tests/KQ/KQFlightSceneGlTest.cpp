@@ -66,6 +66,18 @@ protected:
         GlFixture::TearDown();
     }
 
+    // A computer flight of the players, not yet started, its texts in the game's own font.
+    void prepareFlight(int players)
+    {
+        game = new FlightShotGame;
+        game->LoadGameData();
+        game->LoadFonts();
+        ASSERT_TRUE(game->CanStartMission());
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        ASSERT_TRUE(PrepareComputerFlight(*game, *session, players));
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
@@ -100,14 +112,9 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 // Kept as flight_track.png.
 TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 {
-    game = new FlightShotGame;
-    game->LoadGameData();
     // The bubbles' texts are laid out in the game's own font.
-    game->LoadFonts();
-    ASSERT_TRUE(game->CanStartMission());
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
     // Each seat in a colour of its own, as a game gives them.
     Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
     for (int i = 0; i < 4; ++i)
@@ -203,13 +210,8 @@ kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, flo
 // power. Kept as flight_powering.png, and the ship enlarged as flight_powering_ship.png.
 TEST_F(FlightSceneGlTest, TwoBatteriesFlyToTheDoubleEngines)
 {
-    game = new FlightShotGame;
-    game->LoadGameData();
-    game->LoadFonts();
-    ASSERT_TRUE(game->CanStartMission());
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
     KQ::Ship& ship = *session->GetKQPlayer(0)->ship;
     std::vector<Ptr<KQ::ShipPart>> const tiles =
         PutTilesInFreeCells(ship, {"engineDouble", "battery2", "engineDouble", "cabin", "gun", "shield"});
