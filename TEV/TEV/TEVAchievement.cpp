@@ -24,13 +24,21 @@ void Achievement::AchieveObjective()
 
 void Achievement::AchieveObjectives(int32_t n)
 {
-    if (n >= 1)
-        SetProgress(progress + n);
+    // Step by step, so that an achievement's own counting rule judges every objective.
+    for (int32_t i = 0; i < n; ++i)
+        AchieveObjective();
 }
 
 void Achievement::ResetProgress()
 {
-    SetProgress(0);
+    if (!IsCompleted())
+        SetProgress(0);
+}
+
+void Achievement::SetObjectivesAttempt(int32_t count)
+{
+    if (count > bestProgress)
+        SetProgress(count);
 }
 
 void Achievement::sendAchievementEvent()

@@ -20,10 +20,14 @@ public:
 
     // One objective more.
     virtual void AchieveObjective();
-    // n objectives more (a distance flown, ships passed); nothing for n below 1.
+    // n objectives more (a distance flown, ships passed), one AchieveObjective each;
+    // nothing for n below 1.
     void AchieveObjectives(int32_t n);
-    // Back to no progress: a streak that broke.
+    // Back to no progress, the best kept: a streak that broke. Nothing once completed.
     void ResetProgress();
+    // Objectives reached in one attempt (so many at once): counts only when it beats the best
+    // attempt so far.
+    void SetObjectivesAttempt(int32_t count);
     // The one road by which progress changes. Nothing while a saved game replays; a call
     // the replayed log already counted is used up instead of sending it again.
     virtual void SetProgress(int32_t value);
