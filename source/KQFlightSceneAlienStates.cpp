@@ -386,10 +386,11 @@ void FlightScene::SwitchingAliensState::CreateBlueAlienChooseComponents()
     dropdown->SetAnimLayer(6);
 
     listContainer = new TEV::Area("multiplayerMenu/detail_without_border.png", TEV::Area::BG_IMAGE);
-    listContainer->SetSize(1100, std::min(2.0f * root->GetHeight() / 3.0f, 1500.0f));
-    listContainer->SetPivot(0.5f, 0.5f);
+    float const listHeight = std::min(2.0f * root->GetHeight() / 3.0f, 1500.0f);
+    listContainer->SetSize(1100, listHeight);
     root->Add(listContainer);
-    listContainer->SetPosition(root->GetWidth() / 2.0f, root->GetHeight() / 2.0f);
+    // Centred by its corner: the list lays its rows out from the container's corner.
+    listContainer->SetPosition((root->GetWidth() - 1100.0f) / 2.0f, (root->GetHeight() - listHeight) / 2.0f);
     listContainer->SetVisible(false);
     listContainer->SetDrawLayer(6);
     listContainer->SetAnimLayer(6);
@@ -489,7 +490,11 @@ Ptr<TEV::Component> FlightScene::BlueAliensAdapter::GetComponent(int index, TEV:
         Player* owner = GetOwner(kind);
         Ptr<TEV::Component> picture;
         if (owner) {
-            picture = Ptr<TEV::Component>(owner->CreateAvatar().Get());
+            Ptr<Avatar> const avatar = owner->CreateAvatar();
+            avatar->SetFlightAvatarSize(200, 200);
+            // Over the list, like the row it sits on.
+            avatar->SetLayersToAll(6);
+            picture = Ptr<TEV::Component>(avatar.Get());
         } else {
             picture = new TEV::Area(helper.GetAlienImagePath().c_str(), TEV::Area::BG_IMAGE);
         }
