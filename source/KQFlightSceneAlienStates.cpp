@@ -351,7 +351,8 @@ void FlightScene::SwitchingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent>
 int FlightScene::SwitchingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
 {
     auto* who = dynamic_cast<Player*>(engine.Get());
-    if (!who || who != player.Get() || !who->flightAI || applied)
+    // Another device's computer opponent decides there.
+    if (!who || who != player.Get() || !who->flightAI || !who->local || applied)
         return 0;
     who->flightAI->PlaceAliens(PlacingAliensState::FreeCyanKinds(taken));
     return 0;

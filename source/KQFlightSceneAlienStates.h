@@ -1,8 +1,9 @@
-// A person places alien crew before the first card: taps cycle a cabin through humans and
-// the alien kinds it can hold (one of each kind per ship), a list offers the cyan kinds no
-// earlier player took, and the accept button (after a warning when fewer aliens came aboard
-// than the ship could take) sends one aliens-placed event. A remote person's choice arrives
-// as that event; every device applies it alike.
+// One player places alien crew before the first card. A person on this device: taps cycle
+// a cabin through humans and the alien kinds it can hold (one of each kind per ship), a list
+// offers the cyan kinds no earlier player took, and the accept button (after a warning when fewer aliens came aboard
+// than the ship could take) sends one aliens-placed event. A computer opponent's flight AI
+// sends the same event; another device's choice arrives as it; every device applies it
+// alike.
 #ifndef KQ_FLIGHT_SCENE_ALIEN_STATES_H
 #define KQ_FLIGHT_SCENE_ALIEN_STATES_H
 
@@ -37,7 +38,7 @@ public:
     // The player's aliens-placed event: put on the ship (unless this device made it live),
     // logged, and the placement goes on with the next player.
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
-    // Under the autopilot the flight AI places for the person.
+    // A computer opponent's flight AI places, and under the autopilot the person's.
     int ProcessPlayer(Ptr<TEV::Player> player) override;
     // The choice goes out; only now is its cyan kind taken.
     void DialogConfirmed() override;

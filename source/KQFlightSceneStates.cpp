@@ -1099,24 +1099,16 @@ void FlightScene::PlacingAliensState::Init()
     Delay(kBubbleMs);
 }
 
-bool FlightScene::PlacingAliensState::IsInteractive()
-{
-    if (step > 1 || !scene || !scene->lane)
-        return false;
-    // Waits for the placement of every computer opponent on the track; their decisions come
-    // while the bubbles show.
-    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
-        if (player->HasAI() && std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) == placed.end())
-            return true;
-    return false;
-}
-
 bool FlightScene::PlacingAliensState::ChoosesAliens(const Player& player)
 {
     MissionDescription const* mission = GetRunningMissionDescription();
     Ship const* ship = player.ship.Get();
-    if (player.HasAI() || !ship || (mission && mission->doNotFillCabins))
+    if (!ship || (mission && mission->doNotFillCabins))
         return false;
+    // A computer opponent always records its decision, an empty one too: the logs of
+    // games played so far hold one for each, and their replays expect it.
+    if (player.HasAI())
+        return true;
     return ship->CanCarryAlien(TokenCrew::PurpleAlien) || ship->CanCarryAlien(TokenCrew::BrownAlien) ||
            ship->CanCarryAlien(TokenCrew::CyanAlien);
 }
@@ -1148,23 +1140,6 @@ void FlightScene::PlacingAliensState::ShowCrew(Player& player)
     avatar->Show();
 }
 
-int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
-{
-    auto* player = dynamic_cast<Player*>(engine.Get());
-    if (!player || !player->HasAI() || !player->flightAI || !player->local || step > 1)
-        return 0;
-    // A placement replayed from the log is not decided again.
-    if (std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) != placed.end())
-        return 0;
-    if (!scene || !scene->lane)
-        return 0;
-    std::vector<Ptr<Player>> const flying = scene->lane->GetPlayersInOrder();
-    if (std::find(flying.begin(), flying.end(), Ptr<Player>(player)) == flying.end())
-        return 0;
-    player->flightAI->PlaceAliens(FreeCyanKinds(taken));
-    return 0;
-}
-
 std::set<int32_t> FlightScene::PlacingAliensState::FreeCyanKinds(const TakenCyanKinds& taken)
 {
     std::set<int32_t> freeKinds;
@@ -1172,28 +1147,6 @@ std::set<int32_t> FlightScene::PlacingAliensState::FreeCyanKinds(const TakenCyan
         if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
             freeKinds.insert(int32_t(kind));
     return freeKinds;
-}
-
-void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
-{
-    VisualState::ProcessGameEvent(event);
-    auto* aliens = dynamic_cast<EventFlightAliensPlaced*>(event.Get());
-    if (!aliens || step > 1)
-        return;
-    int32_t const id = int32_t(aliens->actingPlayer.value);
-    Player* player = aliens->GetKQPLayer();
-    if (!player) {
-        S3E_TRACE("GAME", "Aliens placed for player %d, who is not in the game", int(id));
-        return;
-    }
-    if (std::find(placed.begin(), placed.end(), id) != placed.end()) {
-        S3E_TRACE("GAME", "Aliens placed twice for player %d; the second placement is ignored", int(id));
-        return;
-    }
-    // A refused placement leaves the humans aboard; the player has decided all the same.
-    placed.push_back(id);
-    if (ApplyPlacement(*player, *aliens, taken) && scene)
-        LogAliensTaken(*scene, *player);
 }
 
 void FlightScene::PlacingAliensState::LogAliensTaken(FlightScene& scene, Player& player)
@@ -1300,11 +1253,7 @@ void FlightScene::PlacingAliensState::OneStep(float)
             Delay(kBubbleMs);
             return;
         }
-        step = 1;
-        return;
-    case 1:
-        if (IsInteractive())
-            return;
+        // The players place in the same order, read from the track again.
         FillPlayersQueue();
         step = 2;
         return;

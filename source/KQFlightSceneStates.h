@@ -255,9 +255,11 @@ private:
 // after the session switched back sets the next-card state. False once both are done.
 bool FinishCardStep(FlightScene* scene, int32_t& step);
 
-// The flight's first state: every bubble shows the crew a ship may fly with; the computer
-// opponents place their aliens, then each person whose ship can take one does, in track
-// order (a switching state each); then the ships take off and the loop starts.
+// The flight's first state: every bubble shows the crew a ship may fly with; then each
+// computer opponent, and each person whose ship can take an alien, places in track order
+// in a switching state of his own (a person here chooses, a computer opponent asks its
+// flight AI, another device's choice arrives as its event); then the ships take off and
+// the loop starts.
 class FlightScene::PlacingAliensState : public FlightScene::VisualState {
 public:
     // The pause between two bubbles.
@@ -267,12 +269,6 @@ public:
     ~PlacingAliensState() override;
     void Init() override;
     void OneStep(float) override;
-    // The aliens-placed events of the computer opponents.
-    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
-    // Asks each computer opponent once.
-    int ProcessPlayer(Ptr<TEV::Player> player) override;
-    // Waits for the computer opponents' placements.
-    bool IsInteractive() override;
 
     // The cyan kinds taken, each with the player who took it, in the order taken.
     using TakenCyanKinds = std::vector<std::pair<int32_t, Kiln::WeakPtr<Player>>>;
@@ -287,9 +283,9 @@ public:
     // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
     // in its own; none without aliens.
     static void LogAliensTaken(FlightScene& scene, Player& player);
-    // Whether the player chooses aliens in a switching state of his own: a person (here or
-    // on another device) whose ship can take an alien, unless the mission keeps the cabins
-    // as they are.
+    // Whether the player places aliens in a switching state of his own: unless the mission
+    // keeps the cabins as they are, a computer opponent always does, a person when his ship
+    // can take an alien.
     static bool ChoosesAliens(const Player& player);
     // The player's bubble: the crew it may fly with (fewer by one for each alien it could
     // take) and the kinds it could take.
@@ -298,8 +294,6 @@ public:
 
 private:
     int32_t step = 0;
-    // Players whose placement has come, by player id.
-    std::vector<int32_t> placed;
     TakenCyanKinds taken;
 };
 

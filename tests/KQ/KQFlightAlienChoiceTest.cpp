@@ -63,9 +63,14 @@ protected:
             session->GetEventSaver().LoadAllEvents();
         }
         game->StartFlightPhase();
-        for (int i = 0; i < 240 && !dynamic_cast<Switching*>(session->GetCurrentState()); ++i)
+        // The computer leads and places first.
+        auto personsChoice = [&]() -> Switching* {
+            auto* state = dynamic_cast<Switching*>(session->GetCurrentState());
+            return state && state->GetPlayer() == &person ? state : nullptr;
+        };
+        for (int i = 0; i < 240 && !personsChoice(); ++i)
             RunFlightFrame(*game);
-        return dynamic_cast<Switching*>(session->GetCurrentState());
+        return personsChoice();
     }
 
     KQ::Ship& ship() { return *session->GetKQPlayer(0)->ship; }

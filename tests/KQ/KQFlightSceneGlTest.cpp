@@ -275,6 +275,8 @@ TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
     for (int i = 0; i < 240 && !state; ++i) {
         RunFlightFrame(*game);
         state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
+        if (state && state->GetPlayer() != &person)
+            state = nullptr;
     }
     ASSERT_NE(state, nullptr);
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
