@@ -27,6 +27,8 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
+#include "s3eDebug.h"
+
 #include <algorithm>
 
 namespace KQ {
@@ -48,8 +50,8 @@ bool hasAlien(Ship const& ship, TokenCrew::CrewType kind)
 // ---- SwitchingAliensState ----------------------------------------------------------------------
 
 FlightScene::SwitchingAliensState::SwitchingAliensState(FlightScene* owner, Kiln::WeakPtr<Player> who,
-                                                        TakenCyanKinds& takenKinds)
-    : VisualState(owner), player(who), taken(takenKinds)
+                                                        TakenCyanKinds& takenKinds, EarlyPlacements* earlyOnes)
+    : VisualState(owner), player(who), taken(takenKinds), early(earlyOnes)
 {
 }
 
@@ -81,8 +83,31 @@ void FlightScene::SwitchingAliensState::Init()
     }
 }
 
+int FlightScene::SwitchingAliensState::earlyPlacement() const
+{
+    if (!early || !player || applied)
+        return -1;
+    for (size_t i = 0; i < early->size(); ++i)
+        if (int32_t((*early)[i]->actingPlayer.value) == int32_t(player->GetID().value))
+            return int(i);
+    return -1;
+}
+
+void FlightScene::SwitchingAliensState::OneStep(float)
+{
+    int const mine = earlyPlacement();
+    if (mine < 0)
+        return;
+    Ptr<EventFlightAliensPlaced> const event = (*early)[size_t(mine)];
+    early->erase(early->begin() + mine);
+    ProcessGameEvent(Ptr<TEV::BaseGameEvent>(event.Get()));
+}
+
 bool FlightScene::SwitchingAliensState::IsInteractive()
 {
+    // A placement that came early is applied by the next step, before any further event.
+    if (earlyPlacement() >= 0)
+        return false;
     GameSession const* game = GetZUDezeSession();
     return !(game && game->IsAutopilotEnabled());
 }
@@ -327,8 +352,19 @@ void FlightScene::SwitchingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent>
 {
     VisualState::ProcessGameEvent(received);
     auto* aliens = dynamic_cast<EventFlightAliensPlaced*>(received.Get());
-    if (!aliens || !player || int32_t(aliens->actingPlayer.value) != int32_t(player->GetID().value))
+    if (!aliens || !player)
         return;
+    if (int32_t(aliens->actingPlayer.value) != int32_t(player->GetID().value)) {
+        // Another player's turn is still to come: his placement waits for it.
+        bool const waiting = early && std::any_of(early->begin(), early->end(), [aliens](auto const& e) {
+                                 return e->actingPlayer.value == aliens->actingPlayer.value;
+                             });
+        if (early && !waiting)
+            early->push_back(aliens);
+        else
+            S3E_TRACE("GAME", "Aliens placed for player %d out of turn; ignored", int(aliens->actingPlayer.value));
+        return;
+    }
     if (applied) {
         S3E_TRACE("GAME", "Aliens placed twice for player %d; the second placement is ignored",
                   int(player->GetID().value));
@@ -336,10 +372,10 @@ void FlightScene::SwitchingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent>
     }
     applied = true;
     PlayerProceeded(player.Get());
-    // This device's person sees his choice already; every other choice, and every choice of
-    // a replay, is put on the ship here, checked.
-    bool const ownLive = IsThisAndHumanPlayer(player) && session && !session->IsLoading() && event;
-    if (!ownLive)
+    // The choice this state sent shows on the ship already; every other one (another
+    // device's, a computer's, a replayed one) is put on the ship here, checked.
+    bool const sentHere = confirmed && event;
+    if (!sentHere)
         PlacingAliensState::ApplyPlacement(*player, *aliens, taken);
     confirmed = true;
     UpdateDialogue();

@@ -24,14 +24,19 @@ namespace KQ {
 class FlightScene::SwitchingAliensState : public FlightScene::VisualState {
 public:
     using TakenCyanKinds = PlacingAliensState::TakenCyanKinds;
+    using EarlyPlacements = PlacingAliensState::EarlyPlacements;
 
-    SwitchingAliensState(FlightScene* scene, Kiln::WeakPtr<Player> player, TakenCyanKinds& taken);
+    // early: where a placement of a player whose turn has not come waits for it.
+    SwitchingAliensState(FlightScene* scene, Kiln::WeakPtr<Player> player, TakenCyanKinds& taken,
+                         EarlyPlacements* early = nullptr);
     ~SwitchingAliensState() override;
     KILN_CLASS_NAME(FlightScene::VisualState)
 
     // This device's person looks at his own ship; the choice under construction begins.
     void Init() override;
     bool IsInteractive() override;
+    // A placement that came before this player's turn is applied now.
+    void OneStep(float) override;
     void SetStateUI(bool on) override;
     // Taps on cabins, the accept button, and the list's choice of a cyan kind.
     bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
@@ -68,6 +73,8 @@ public:
 
 private:
     Ship* ship() const;
+    // Where this player's placement stands among the early ones; -1 without one.
+    int earlyPlacement() const;
     void selectInList(int position);
 
     Kiln::WeakPtr<Player> player;
@@ -75,6 +82,7 @@ private:
     Ptr<TEV::UIDropdown> dropdown;
     Ptr<TEV::Area> listContainer;
     TakenCyanKinds& taken;
+    EarlyPlacements* early;
     bool confirmed = false;
     bool applied = false;
 };

@@ -1266,7 +1266,7 @@ void FlightScene::PlacingAliensState::OneStep(float)
         }
         step = 3;
         if (ChoosesAliens(*player))
-            session->SetSubState(new SwitchingAliensState(scene, player, taken), true);
+            session->SetSubState(new SwitchingAliensState(scene, player, taken, &early), true);
         return;
     }
     case 3:

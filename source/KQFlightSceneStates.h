@@ -272,6 +272,9 @@ public:
 
     // The cyan kinds taken, each with the player who took it, in the order taken.
     using TakenCyanKinds = std::vector<std::pair<int32_t, Kiln::WeakPtr<Player>>>;
+    // Placements that came before their player's turn (another device, or a log written
+    // when the players placed in seat order), in the order they came.
+    using EarlyPlacements = std::vector<Ptr<EventFlightAliensPlaced>>;
     // Puts an aliens-placed decision on the player's ship: each cabin named gets its alien in
     // place of its crew, and a cyan kind goes to the taken list. A decision naming a slot
     // without a tile, a tile that is not a cabin or cannot hold that kind, a kind twice, or a
@@ -295,6 +298,7 @@ public:
 private:
     int32_t step = 0;
     TakenCyanKinds taken;
+    EarlyPlacements early;
 };
 
 // The flight is over for the player: the score is computed and a tap on the end-flight

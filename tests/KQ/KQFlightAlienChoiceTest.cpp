@@ -224,16 +224,26 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
     EXPECT_EQ(session->log->GetLastEntryText(),
               Kiln::String("<div color='ffffff'>Vega</div> takes a cyan alien aboard."));
 
-    // The replay of the log places the person's merchant without asking again.
+    // The replay of the log places the person's merchant without asking again; so does the
+    // replay of a log whose placements stand in seat order, as earlier games wrote them.
     TEV::EventSaver::EventList const log = session->GetEventSaver().events;
-    EndComputerFlight(*game);
-    Switching* replayed = start(&log);
-    (void)replayed;
-    for (int i = 0; i < 240 && dynamic_cast<FlightScene::PlacingAliensState*>(session->GetCurrentState()); ++i)
-        RunFlightFrame(*game);
-    EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Merchant);
-    EXPECT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
-    EXPECT_EQ(aliensPlacedEvents(), 2) << "nothing decided again";
+    ASSERT_GE(log.size(), 2u);
+    TEV::EventSaver::EventList seatOrder = log;
+    std::swap(seatOrder[0], seatOrder[1]);
+    for (TEV::EventSaver::EventList const* replay :
+         {&log, static_cast<TEV::EventSaver::EventList const*>(&seatOrder)}) {
+        SCOPED_TRACE(replay == &log ? "as played" : "in seat order");
+        EndComputerFlight(*game);
+        start(replay);
+        for (int i = 0; i < 240 && !dynamic_cast<FlightScene::WaitingForNextCardState*>(session->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+             ++i)
+            RunFlightFrame(*game);
+        EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Merchant);
+        EXPECT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
+        EXPECT_EQ(session->GetKQPlayer(1)->ship->GetBlueAlienType(), TokenCrew::Diplomat);
+        EXPECT_EQ(aliensPlacedEvents(), 2) << "nothing decided again";
+    }
 }
 
 }  // namespace
