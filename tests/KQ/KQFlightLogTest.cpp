@@ -15,6 +15,7 @@
 #include "KQComputerFlightFixture.h"
 
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStringManager.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,67 @@ TEST_F(FlightLogTest, CompositeLinesCountTheGoodsDrawThePicturesAndHonourTheCard
     EXPECT_EQ(last(), kVega + " loses 3 tile(s).");
     scene->LogSabotageHit(vega, 1);
     EXPECT_EQ(session->log->GetEntriesCount(), entries + 2) << "no hit pending";
+}
+
+// Every key the flight's log lines are written with, by the card states and by the scene,
+// reads as a text of the flight strings.
+TEST_F(FlightLogTest, EveryLogKeyIsInTheFlightStrings)
+{
+    FlightScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->strings, nullptr);
+    const char* const keys[] = {"enter",
+                                "flight_phase",
+                                "preparing_flight",
+                                "set_order",
+                                "new_order",
+                                "loose_order",
+                                "reveal_card",
+                                "move",
+                                "not_move",
+                                "stardust",
+                                "planet",
+                                "planet_load",
+                                "loot_station",
+                                "smugglers_load",
+                                "smugglers_looting",
+                                "junkyard",
+                                "junkyard_load",
+                                "do_not_want_junkyard",
+                                "pirates_tie",
+                                "slavers_tie",
+                                "smugglers_tie",
+                                "pirates_won",
+                                "slavers_won",
+                                "smugglers_won",
+                                "pirates_loose",
+                                "slavers_loose",
+                                "smugglers_loose",
+                                "gain_credit",
+                                "shoot_meteor",
+                                "shoot_meteor_catapult",
+                                "reflect_by_shield",
+                                "projectile_reflect_by_shield",
+                                "sabotage_hit",
+                                "parts_lost",
+                                "epidemic_c",
+                                "epidemic_p",
+                                "epidemic_b",
+                                "epidemic_cp",
+                                "epidemic_cb",
+                                "epidemic_pb",
+                                "epidemic_cpb",
+                                "alien_take_pb",
+                                "alien_take_p",
+                                "alien_take_b",
+                                "alien_take_c",
+                                "players_give_up_flight",
+                                "no_crew_left",
+                                "no_engines"};
+    for (const char* key : keys) {
+        std::string const text = scene->strings->GetText(Kiln::String(key)).c_str();
+        EXPECT_EQ(text.find("There is no string with key"), std::string::npos) << key;
+    }
 }
 
 TEST_F(FlightLogTest, AJunkyardRowIsItsPriceAnArrowAndItsRewardInPictures)
