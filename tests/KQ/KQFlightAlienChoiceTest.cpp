@@ -44,12 +44,13 @@ protected:
     // support, cabin B (11) between purple (6) and cyan (16) support. The computer in seat 1
     // has a cabin beside cyan support, takes the first cyan kind and places first. With a
     // log, the flight is its replay.
-    Switching* start(const TEV::EventSaver::EventList* log = nullptr)
+    Switching* start(const TEV::EventSaver::EventList* log = nullptr, bool keepCabins = false)
     {
         Ptr<KQ::GameSession> s = new KQ::GameSession;
         game->changeGameSession(s, true);
         session = s;
         EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        game->missionHandler->GetMissionDescription().doNotFillCabins = keepCabins;
         KQ::Player& person = *session->GetKQPlayer(0);
         person.RemoveAI();
         session->SetThisPlayer(&person);
@@ -148,6 +149,42 @@ TEST_F(FlightAlienChoiceTest, TapsCycleACabinThroughWhatItCanHoldAndNoOtherCabin
     EXPECT_EQ(aliensPlacedEvents(), 2);
     std::string const last = session->log->GetLastEntryText().c_str();
     EXPECT_NE(last.find("takes a purple and a brown alien aboard"), std::string::npos) << last;
+}
+
+// The bubble tells the crew the ship may fly with: each alien it could take replaces two
+// humans. A mission that keeps the cabins as they are lets nobody place.
+TEST_F(FlightAlienChoiceTest, TheBubbleShowsTheCrewRangeAndKeptCabinsLetNobodyPlace)
+{
+    Switching* state = start();
+    ASSERT_NE(state, nullptr);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+    ASSERT_NE(avatar, nullptr);
+    // While placing, the bubble shows the crew aboard.
+    std::string const placing = avatar->GetMainText().c_str();
+    EXPECT_EQ(placing.rfind("6", 0), 0u) << placing;
+    // Before anyone places: six aboard, two cabins that could each take an alien.
+    Ptr<FlightScene::PlacingAliensState> placement = new FlightScene::PlacingAliensState(scene);
+    placement->ShowCrew(*session->GetKQPlayer(0));
+    std::string const bubble = avatar->GetMainText().c_str();
+    EXPECT_EQ(bubble.rfind("4-6", 0), 0u) << bubble;
+    EXPECT_NE(bubble.find("dialog_question.png"), std::string::npos) << bubble;
+
+    EndComputerFlight(*game);
+    EXPECT_EQ(start(nullptr, true), nullptr);
+    EXPECT_TRUE(dynamic_cast<FlightScene::WaitingForNextCardState*>(session->GetCurrentState()) ||
+                dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()));
+    EXPECT_EQ(aliensPlacedEvents(), 0);
+    EXPECT_FALSE(ship().HasAlien(TokenCrew::AnyCrew, TokenCrew::AnyBlueAlien, false));
+    scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    placement = new FlightScene::PlacingAliensState(scene);
+    placement->ShowCrew(*session->GetKQPlayer(0));
+    std::string const kept = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get())->GetMainText().c_str();
+    // The mission leaves the new cabins empty too: the starting cabin's two alone.
+    EXPECT_EQ(kept.rfind("2<", 0), 0u) << "the crew alone: " << kept;
+    EXPECT_EQ(kept.find("dialog_question.png"), std::string::npos) << kept;
 }
 
 TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
