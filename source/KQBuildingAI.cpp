@@ -16,6 +16,7 @@
 #include "Kiln/KilnRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace KQ {
@@ -74,6 +75,31 @@ MissionDescription* runningMission()
 }
 
 }  // namespace
+
+ShipPart* BuildingAI::partOn(const ShipSlot* slot) const
+{
+    if (!slot)
+        return nullptr;
+    if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
+        return ship->testedPart.Get();
+    return slot->HeldPart();
+}
+
+void BuildingAI::FillPartTypes()
+{
+    static const char* const kNames[] = {
+        "gun",        "gunDouble",  "engine",   "engineDouble", "nothing", "alienEngine", "alienGun",
+        "alienSpec",  "battery2",   "battery3", "shield",       "cabin",   "cargo2",      "cargo3",
+        "cargoSpec1", "cargoSpec2", "booze",    "booze-broken", "ingot",   "radioactive", "explosive",
+    };
+    partTypeNames.clear();
+    partTypes.clear();
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    for (const char* name : kNames) {
+        partTypeNames.emplace_back(name);
+        partTypes.push_back(types ? types->Find(name).Get() : nullptr);
+    }
+}
 
 void BuildingAI::Cover::Resize(uint32_t w, uint32_t h)
 {
@@ -223,7 +249,7 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
 {
     if (!slot)
         return 0.0f;
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
     float result = -50.0f;
@@ -261,7 +287,7 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
             int joinedCabins = 0;
             for (int d = 0; d < 4; ++d) {
                 ShipSlot* const next = neighbour(slot, d);
-                ShipPart* const other = next ? next->HeldPart() : nullptr;
+                ShipPart* const other = next ? partOn(next) : nullptr;
                 if (part->getConnectorInDirPartRotated(d) != 0 &&
                     (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == "cabinVIP"))
                     ++joinedCabins;
@@ -350,7 +376,7 @@ float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot
         base = 1.5f;
         doubleCannons += w;
     }
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     // An empty cell with open space above can take the barrel forward; else it is sideways.
     int const r = part ? ((part->rotation % 4) + 4) % 4 : (neighbour(slot, 0) ? 1 : 0);
     if (r == 0)
@@ -378,7 +404,7 @@ void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot
         for (int32_t row : rowsAround(amount).first)
             side[size_t(row)] += amount;
     };
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         // The rotation is not known yet.
         cover.top[size_t(x)] += w / 4.0f;
@@ -416,7 +442,7 @@ void BuildingAI::CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2
 {
     int32_t const x = columnOf(slot);
     int32_t const y = rowOf(slot);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     // Sides in direction order: up, right, down, left.
     bool const edge[4] = {IsOnTopEdge(slot), IsOnRightEdge(slot), IsOnBottomEdge(slot), IsOnLeftEdge(slot)};
     for (int d = 0; d < 4; ++d) {
@@ -443,7 +469,7 @@ void BuildingAI::CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2
 void BuildingAI::CalcPartShield(ShipSlot* slot, float shieldDirections[4], float& shields, float w) const
 {
     shields += w;
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         for (int d = 0; d < 4; ++d)
             shieldDirections[d] += w / 2.0f;
@@ -468,7 +494,7 @@ void BuildingAI::CalcPartIngot(ShipSlot* slot, IngotValues& counts, IngotValues&
     bool const missingRight = !neighbour(slot, 1);
     bool const missingLeft = !neighbour(slot, 3);
     bool const exposed = (missingUp || missingRight || missingLeft) && neighbour(slot, 2);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         int const at = exposed ? 0 : 1;
         amounts[at] += 4.0f * w;
@@ -492,7 +518,7 @@ void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, 
 {
     int32_t const x = columnOf(slot);
     int32_t const y = rowOf(slot);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     for (int i = 0; i < 4; ++i) {
         float c = 0.0f;
         Ptr<ShipPart> const joined = part && ship ? ship->GetNeighbouringConnectedPart(part, i) : nullptr;
@@ -524,12 +550,12 @@ void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, 
 float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan,
                             float w) const
 {
-    ShipPart* const module = slot->HeldPart();
+    ShipPart* const module = partOn(slot);
     if (!module) {
         int cabins = 0;
         for (int d = 0; d < 4; ++d) {
             ShipSlot* const next = neighbour(slot, d);
-            if (next && isPlainCabin(next->HeldPart()))
+            if (next && isPlainCabin(partOn(next)))
                 ++cabins;
         }
         if (type == "alienEngine")
@@ -544,7 +570,7 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
         ShipSlot* const next = neighbour(slot, d);
         if (!next || module->getConnectorInDirPartRotated(d) == 0)
             continue;
-        ShipPart* const other = next->HeldPart();
+        ShipPart* const other = partOn(next);
         if (!other) {
             if (next->buildDistance > 0)
                 ++freeSides;
@@ -558,7 +584,7 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
             if (module->getConnectorInDirPartRotated(look) == 0)
                 continue;
             ShipSlot* const beside = neighbour(next, look);
-            ShipPart* const besidePart = beside ? beside->HeldPart() : nullptr;
+            ShipPart* const besidePart = beside ? partOn(beside) : nullptr;
             taken = besidePart && besidePart != module && besidePart->type && besidePart->type->IsAlienType();
         }
         usableCabin = usableCabin || !taken;
@@ -614,6 +640,193 @@ bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
     part->modelValues.Set(TEV::Component::PARAM_ANGLE, model);
     part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
     return fits;
+}
+
+// ---- Ship value terms ----
+
+float BuildingAI::CalcCrewMembersValue(float a, float strengthValue, float speedValue) const
+{
+    if (a <= 2.0f)
+        return (a - 2.0f) * 1000.0f;
+    float const strengthConst = settings ? settings->strengthValueConst : 0.0f;
+    float const speedConst = settings ? settings->speedConstant : 0.0f;
+    float const crewConst = settings ? settings->crewConstant : 0.0f;
+    float const g =
+        (strengthValue > 0.0f ? a * strengthConst / 5.0f : 0.0f) + (speedValue > 0.0f ? a * speedConst / 5.0f : 0.0f);
+    // What the stations ask: a third of the crew they need is little use, beyond three more
+    // than they need even less.
+    float t = 0.0f;
+    for (auto const& [required, q] : needs.stationCrewTable) {
+        float const k = float(required);
+        float const u = k / 2.0f;
+        float const v = k + 3.0f;
+        if (a < u)
+            t += q * a * 0.3f * k;
+        else if (u < a && a < v)
+            t += q * u * 0.3f * k + q * (a - u) * 0.8f * k;
+        else
+            t += q * q * u * 0.3f * k + q * (v - u) * 0.8f * k + q * (a - (v - u)) * 0.1f * k;
+    }
+    float const d = needs.crewLossDemand > 0.0f ? needs.crewLossDemand : 1.0f;
+    return 2.0f * t / d + g + crewConst * a * 0.5f * needs.crewCountDemand +
+           crewConst * a * 0.25f * needs.crewSaleDemand + needs.junkyardCrewDemand * a * 40.0f;
+}
+
+float BuildingAI::CalcCargoValue(float a, float c) const
+{
+    if (a == 0.0f && c == 0.0f)
+        return 0.0f;
+    float const loss = needs.expectedGoodsLoss;
+    if (loss > 0.0f) {
+        c -= 0.25f * loss;
+        a -= 0.75f * loss;
+    }
+    float const* goods = needs.expectedGoods;
+    float const r = goods[FlightNeeds::Blue] + goods[FlightNeeds::Green] + goods[FlightNeeds::Yellow];
+    float const m =
+        r > 0.0f ? (goods[FlightNeeds::Blue] + 2.0f * goods[FlightNeeds::Green] + 3.0f * goods[FlightNeeds::Yellow]) / r
+                 : 0.0f;
+    float const red = goods[FlightNeeds::Red];
+    float const t = red > 0.0f ? 4.0f : 0.0f;
+    float const k = settings ? settings->cargoConstant : 0.0f;
+    // Holds up to what is expected count twice, the rest once.
+    auto part = [k](float places, float worth, float expected) {
+        if (places > 0.0f && places <= expected)
+            return 2.0f * k * worth * places;
+        if (places > expected)
+            return k * worth * (places - expected) + 2.0f * k * worth * expected;
+        return 0.0f;
+    };
+    float const special = part(c, t, red);
+    float const ordinary = part(a, m, r);
+    return special / 1.5f + ordinary / 2.5f + 50.0f * c * needs.junkyardRedGoodsDemand +
+           30.0f * a * needs.junkyardGoodsDemand;
+}
+
+float BuildingAI::CalcSpeedValue(float e) const
+{
+    if (e == 0.0f)
+        return 0.0f;
+    float const k = settings ? settings->speedConstant : 0.0f;
+    float const open = needs.openSpaceDemand;
+    if (open > 0.0f && e < 1.0f)
+        return (e - 1.0f) * 1000.0f;
+    if (open > 0.0f && e < 1.5f)
+        return (e - 1.5f) * 500.0f;
+    return 0.7f * needs.engineDemand * e * k +
+           (e <= 3.0f ? 2.0f * k * e * open : 6.0f * k * open + 1.15f * k * (e - 3.0f) * open);
+}
+
+float BuildingAI::CalcBatteriesValue(float b, float doubleCannons, float doubleEngines, float shields,
+                                     float& gunStrength, float& engineStrength) const
+{
+    float const need = doubleCannons + doubleEngines + shields;
+    if (b < need) {
+        gunStrength -= 0.5f * (need - b) * doubleCannons;
+        engineStrength -= 0.5f * (need - b) * doubleEngines;
+    }
+    float v = (settings ? settings->batteryConstant : 0.0f) * (b - need);
+    if (doubleEngines > 0.6f && b < 2.0f)
+        v -= 1000.0f;
+    return v + 25.0f * b * needs.junkyardBatteryDemand;
+}
+
+float BuildingAI::CalcExplosivesValue(float n) const
+{
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    float c = 0.0f;
+    MissionDescription* mission = runningMission();
+    using WinCondition = MissionDescriptionTypes::WinCondition;
+    if (auto const* goal = mission ? dynamic_cast<const MissionDescriptionTypes::WinConditionWithIntValue*>(
+                                         mission->winConditions.GetWinCondition(WinCondition::DeliverExplosiveTiles))
+                                   : nullptr)
+        c = 300.0f * std::min(n, float(goal->value));
+    if (!rules.explosiveCargoValues.empty())
+        if (float const average = stepTableAverage(rules.explosiveCargoValues); average > 0.0f)
+            c += 60.0f * n * average;
+    if (rules.giveupIfNoExplosives && n > 1.0f)
+        c += 500.0f;
+    return c + 20.0f * n * float(rules.mostExplosiveTilesBonus) + 20.0f * n * float(rules.leastExplosiveTilesPenalty) +
+           25.0f * n *
+               float(rules.radioactiveExplosivePairBonus + rules.explosiveFragilePairBonus +
+                     rules.explosiveIngotPairBonus);
+}
+
+float BuildingAI::CalcFragileValue(float n) const
+{
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    float c = 0.0f;
+    if (!rules.fragileCargoValues.empty())
+        if (float const average = stepTableAverage(rules.fragileCargoValues); average > 0.0f)
+            c += 60.0f * n * average;
+    if (rules.giveupIfNoFragile && n > 1.0f)
+        c += 500.0f;
+    return c + 20.0f * n * float(rules.mostFragileTilesBonus) + 20.0f * n * float(rules.leastFragileTilesPenalty) +
+           25.0f * n *
+               float(rules.radioactiveFragilePairBonus + rules.explosiveFragilePairBonus + rules.ingotFragilePairBonus);
+}
+
+float BuildingAI::CalcIngotsValue(const IngotValues& counts, const IngotValues& amounts, float e) const
+{
+    (void)counts;
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    bool const cares = stepTableAverage(rules.ingotCargoValues) > 1.0f ||
+                       stepTableAverage(rules.ingotCargoWeightValues) > 1.0f || rules.giveupIfNoIngots ||
+                       rules.highestWeightOfIngotsBonus > 2 || rules.radioactiveIngotPairBonus > 2 ||
+                       rules.explosiveIngotPairBonus > 2 || rules.ingotFragilePairBonus >= 3;
+    if (!cares)
+        return 0.0f;
+    return std::min(e, 1.0f) * (100.0f * std::pow(amounts[0], 2.1f) + 60.0f * amounts[1] * amounts[1]);
+}
+
+int32_t BuildingAI::CountOpenConnectorsValue() const
+{
+    if (!ship || !plan)
+        return 0;
+    float const sanction = settings ? float(settings->openConnectorsSanction) : 0.0f;
+    float const stardust = needs.expectedStardust;
+    float const* meteors = needs.GetSmallMeteorHits();
+    // The meteor side a connector facing the direction is hit from: front for up, right,
+    // back for down, left.
+    static constexpr int kSideOf[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
+    // A slot counts as part of the ship while its build distance is 0 or more; through
+    // column and row, never the flat index, so the border column does not alias the next row.
+    auto present = [this](int32_t column, int32_t row) -> ShipSlot* {
+        ShipSlot* const slot = ship->GetSlot(column, row).Get();
+        return slot && slot->buildDistance >= 0 ? slot : nullptr;
+    };
+    auto judge = [&](ShipSlot* slot, int direction) -> int32_t {
+        ShipPart* const part = partOn(slot);
+        if (!part)
+            return 0;
+        if (part->getConnectorInDirPartRotated(direction) == 0)
+            return -5;
+        return int32_t(stardust * sanction) + int32_t(meteors[kSideOf[direction]] * sanction);
+    };
+    int32_t sum = 0;
+    int32_t const width = int32_t(plan->width);
+    int32_t const height = int32_t(plan->height);
+    for (int32_t y = 0; y <= height; ++y)
+        for (int32_t x = 0; x <= width; ++x) {
+            if (ShipSlot const* slot = ship->GetSlot(x, y).Get()) {
+                if (slot->buildDistance == -1)
+                    sum += 300;
+                else if (slot->buildDistance < -1)
+                    sum += 700;
+            }
+            ShipSlot* const here = present(x, y);
+            ShipSlot* const left = present(x - 1, y);
+            ShipSlot* const up = present(x, y - 1);
+            if (here && !left)
+                sum += judge(here, 3);
+            else if (!here && left)
+                sum += judge(left, 1);
+            if (here && !up)
+                sum += judge(here, 0);
+            else if (!here && up)
+                sum += judge(up, 2);
+        }
+    return sum;
 }
 
 // ---- Artifact cells ----
@@ -805,7 +1018,7 @@ void BuildingAI::SetRadiation()
             continue;
         bool near = false;
         for (Ptr<ShipSlot> const& around : ship->GetAdjacentSlots(slot.Get())) {
-            ShipPart* const other = around ? around->HeldPart() : nullptr;
+            ShipPart* const other = around ? partOn(around.Get()) : nullptr;
             near = near || (other && other->type && other->type->IsRadioactiveType());
         }
         slot->radiated = near;

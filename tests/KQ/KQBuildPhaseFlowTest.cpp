@@ -2,6 +2,9 @@
 // player ready, the finish-order tokens laid one after another, the finished overlay and the
 // continue button, which hands the round to the flight once however often building is ended.
 #include "KQBuildEvents.h"
+#include "KQBuildingRealAI.h"
+#include "KQShipBuildRules.h"
+#include "KQShipPart.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -16,6 +19,8 @@
 #include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
 
+#include "FakeClock.h"
+
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 
@@ -25,6 +30,7 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +80,8 @@ protected:
     void Frames(int n, bool withScene = false)
     {
         for (int i = 0; i < n; ++i) {
+            // The platform clock runs with the frames, as the autoplay driver's does.
+            FakeClock::advanceMs(16);
             session->ProcessEvents(16);
             session->update(16);
             if (withScene && scene)
@@ -96,7 +104,8 @@ protected:
     }
     // The same mission in a fresh session that holds the log waiting for replay, as a saved
     // game comes back: the mission keeps its seed, and the log is applied in order.
-    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed)
+    // With allComputers, every seat is the computer's again, as in the game that was logged.
+    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed, bool allComputers = false)
     {
         game->ClearScenes();
         game->SetMainScene(nullptr);
@@ -109,13 +118,65 @@ protected:
         session->GetEventSaver().LoadAllEvents();
         game->GetRandom() = Kiln::Random(seed);
         session->SetIsLoading(true);
-        Load();
+        Load(allComputers);
+        if (allComputers)
+            AllSeatsToTheComputer();
         ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
         for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
             session->GetEventSaver().SendEvent();
             session->ProcessEvents(16);
         }
     }
+    // Every seat goes to the computer and this device keeps none, as in a game run without
+    // a screen: seat 0 gets the same opponent as the others.
+    void AllSeatsToTheComputer()
+    {
+        std::vector<KQ::Player*> const seats = Players();
+        ASSERT_FALSE(seats.empty());
+        KQ::Player* first = seats.front();
+        first->SetAI("aiConfigs/default/easyBasic.ai");
+        first->local = false;
+        first->CreateBuildingAI();
+        session->SetThisPlayer(nullptr);
+    }
+    // Up to `frames` frames with the scene until every computer player has finished.
+    void BuildUntilTheOpponentsFinish(int frames)
+    {
+        std::vector<KQ::Player*> const seats = Players();
+        auto finished = [&seats] {
+            for (KQ::Player const* p : seats)
+                if (p->HasAI() && p->state != KQ::Player::FinishedBuilding)
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < frames && !finished(); ++i)
+            Frames(1, true);
+    }
+    // Every tile of the ship joins its neighbours by the connector rule.
+    static bool ValidShip(const KQ::Ship& ship)
+    {
+        for (uint32_t i = 0; i < ship.slots.size(); ++i) {
+            KQ::ShipSlot const* slot = ship.slots[i].Get();
+            KQ::ShipPart* part = slot ? slot->HeldPart() : nullptr;
+            if (!part)
+                continue;
+            KQ::ShipPart* around[4];
+            KQ::ShipBuildRule::fillNeighbours(part, ship, i, around);
+            if (!KQ::ConnectorRule::validateRotation(part, around))
+                return false;
+        }
+        return true;
+    }
+    // The logged events as type numbers and players, in order.
+    std::vector<std::string> LoggedMoves() const
+    {
+        std::vector<std::string> out;
+        for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+            out.push_back(std::to_string(event->GetEventType()) + ":" +
+                          std::to_string(event->GetSendingPlayerID().value));
+        return out;
+    }
+
     // Each seat's plan, tiles aboard and finish number.
     std::vector<std::string> Outcome() const
     {
@@ -196,9 +257,12 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
     EXPECT_EQ(game->flights, 1);
 }
 
-// The computer opponents lay their finish-order tokens on their own once their start delay
-// has passed, one pick and one drop each through the game's events; the replay of the phase
-// gives the same ships and order.
+// Frames of 16 ms in which the opponents of a class II round have built and finished.
+constexpr int kOpponentsFrames = 40000;
+
+// The computer opponents build their ships and lay their finish-order tokens on their own,
+// every move through the game's events; the replay of the phase gives the same ships and
+// order.
 TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
 {
     Load(true);
@@ -216,14 +280,16 @@ TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
                 return false;
         return true;
     };
-    // Their tuning's start delay is a few seconds.
-    for (int i = 0; i < 1250 && !opponentsFinished(); ++i)
+    // They build whole ships first: a few minutes of the game's time.
+    for (int i = 0; i < kOpponentsFrames && !opponentsFinished(); ++i)
         Frames(1, true);
     int opponentsDone = 0;
     for (KQ::Player const* p : seats)
         if (p->HasAI()) {
             EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
             EXPECT_GT(p->orderToken, 0);
+            ASSERT_TRUE(p->ship);
+            EXPECT_GT(p->ship->getPartsCount(), 8) << "an opponent builds a ship before it finishes";
             ++opponentsDone;
         }
     ASSERT_EQ(opponentsDone, 2);
@@ -250,6 +316,68 @@ TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
 
     ReplayInAFreshSession(log, seed);
     EXPECT_EQ(Outcome(), played);
+}
+
+// Three computer players build without a screen from a fixed seed: each builds a whole
+// ship that obeys the connector rule and lays its token; the same seed gives the same log
+// again, and the replay of the log the same ships and finish order.
+TEST_F(BuildPhaseFlowTest, ThreeOpponentsBuildValidShipsTheSameTwiceAndTheReplayIsEqual)
+{
+    uint32_t seed = 0;
+    auto play = [this, &seed](std::vector<std::string>& moves, std::vector<std::string>& outcome,
+                              std::vector<Ptr<Kiln::BaseEvent>>& log) {
+        Load(true);
+        seed = game->GetRandom().seed;
+        AllSeatsToTheComputer();
+        Frames(10);
+        for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
+            Frames(1, true);
+        ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+        BuildUntilTheOpponentsFinish(kOpponentsFrames);
+        std::vector<int32_t> numbers;
+        for (KQ::Player const* p : Players()) {
+            ASSERT_TRUE(p->ship);
+            EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+            EXPECT_GT(p->ship->getPartsCount(), 8);
+            EXPECT_TRUE(ValidShip(*p->ship)) << p->ship->plan->name.c_str();
+            numbers.push_back(p->orderToken);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+        moves = LoggedMoves();
+        outcome = Outcome();
+        log = session->GetEventSaver().events;
+    };
+    std::vector<std::string> moves, outcome, movesAgain, outcomeAgain;
+    std::vector<Ptr<Kiln::BaseEvent>> log, logAgain;
+    // The clock runs with the frames only, from a whole second, as a game without a screen
+    // runs it; the game seeds itself from it.
+    FakeClock::advancePerReadUs = 0;
+    uint64_t const epochUs = (FakeClock::nowUs / 1000000 + 1) * 1000000;
+    FakeClock::nowUs = epochUs;
+    play(moves, outcome, log);
+    uint32_t const firstSeed = seed;
+    ASSERT_GT(moves.size(), 60u) << "picks, flips and drops of three ships";
+
+    // A fresh session from the same seed plays the same game.
+    game->ClearScenes();
+    game->SetMainScene(nullptr);
+    session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    // The seed is the low 32 bits of the UTC milliseconds: 2^32 ms on, the clock gives the
+    // same seed and the same times again (in steps the platform clock follows).
+    for (uint64_t quarter = 1; quarter <= 4; ++quarter) {
+        FakeClock::nowUs = epochUs + quarter * (uint64_t(1) << 30) * 1000;
+        (void)s3eTimerGetUTC();
+    }
+    play(movesAgain, outcomeAgain, logAgain);
+    EXPECT_EQ(seed, firstSeed);
+    EXPECT_EQ(movesAgain, moves);
+    EXPECT_EQ(outcomeAgain, outcome);
+
+    ReplayInAFreshSession(log, firstSeed, true);
+    EXPECT_EQ(Outcome(), outcome);
 }
 
 // The back key opens the pause menu over the building; its buttons go on, end building for
