@@ -715,14 +715,8 @@ float BuildingRealAI::CalcTimeLeft()
 
 void BuildingRealAI::DetermineShipSlotsBuildProbability()
 {
-    int32_t s = 0;
     int32_t e = 0;
-    forEachSlot([&](ShipSlot& slot) {
-        if (slot.buildDistance >= 0)
-            s += slot.buildDistance;
-        if (!partOn(&slot))
-            ++e;
-    });
+    forEachSlot([&](ShipSlot& slot) { e += partOn(&slot) ? 0 : 1; });
     float const left = CalcTimeLeft();
     if (e == 0 || timePerTile <= 0.0f) {
         // A full ship has nothing left to hope for.
@@ -730,7 +724,13 @@ void BuildingRealAI::DetermineShipSlotsBuildProbability()
         return;
     }
     AISettings const* tuning = GetSettings();
-    float const base = left / timePerTile / float(e) * (tuning ? tuning->buildOptimism : 0.0f);
+    SetSlotsBuildProbability(left / timePerTile / float(e) * (tuning ? tuning->buildOptimism : 0.0f));
+}
+
+void BuildingRealAI::SetSlotsBuildProbability(float base)
+{
+    int32_t s = 0;
+    forEachSlot([&s](ShipSlot& slot) { s += std::max(slot.buildDistance, 0); });
     optimism = base;
     float q = base;
     if (base >= 1.0f) {

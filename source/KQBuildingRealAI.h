@@ -95,6 +95,9 @@ public:
     void MarkShipSlotsAvailability();
     void EvaluateShipSlotsAccessibility();
     void DetermineShipSlotsBuildProbability();
+    // The optimism and every cell's probability from the base optimism: the time left over
+    // the time the empty cells need, times the tuning's hope.
+    void SetSlotsBuildProbability(float base);
     // The time the player needs to fill its empty cells at its pace, in milliseconds.
     float CalcTimeLeft(Player* player);
     // The time left in the race, from the slowest pace and the hourglass.
