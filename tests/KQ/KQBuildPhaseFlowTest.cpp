@@ -11,6 +11,7 @@
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
@@ -25,6 +26,7 @@
 #include "TEV/TEVLog.h"
 
 #include "s3eFile.h"
+#include "s3eTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +380,190 @@ TEST_F(BuildPhaseFlowTest, ThreeOpponentsBuildValidShipsTheSameTwiceAndTheReplay
 
     ReplayInAFreshSession(log, firstSeed, true);
     EXPECT_EQ(Outcome(), outcome);
+}
+
+// ---- The real-time opponent's steps, one at a time ----
+
+class OpponentStepsTest : public BuildPhaseFlowTest {
+protected:
+    // A running class II phase; seat 1 gets a fresh opponent of the tuning, whose steps the
+    // test runs itself.
+    void Start()
+    {
+        Load(true);
+        Frames(10);
+        for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
+            Frames(1, true);
+        ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+        seat = Players().at(1);
+        tuning = new KQ::AISettings;
+        tuning->startDelay = 2000;
+        tuning->dropedPartProtectedTime = 2000;
+        tuning->expectedImprovementInit = 8;
+        tuning->trustInRevealedInit = 30;
+        ai = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, 5);
+        ai->SetShip(seat->ship);
+        ai->currentScene = scene.Get();
+        seat->buildingAI = ai;
+    }
+    // Only the given tiles stay on the pile.
+    void KeepOnThePile(std::vector<Ptr<KQ::ShipPart>> const& keep)
+    {
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            if (std::find(keep.begin(), keep.end(), part) == keep.end())
+                part->RemoveFromParent();
+    }
+    // The first tile on the pile lying face up (revealed) or face down.
+    Ptr<KQ::ShipPart> Tile(bool revealed, int skip = 0)
+    {
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            if (part->revealed == revealed && skip-- == 0)
+                return part;
+        return nullptr;
+    }
+    void Tested(Ptr<KQ::ShipPart> const& part)
+    {
+        Ptr<KQ::BuildingRealAI::TestedPart> test = new KQ::BuildingRealAI::TestedPart(part);
+        test->fits = false;
+        ai->testedParts.insert(test);
+    }
+
+    KQ::Player* seat = nullptr;
+    Ptr<KQ::AISettings> tuning;
+    Ptr<KQ::BuildingRealAI> ai;
+};
+
+TEST_F(OpponentStepsTest, TheCountdownRunsAQuarterFastAndAFrameRunsItsStepsUpToACap)
+{
+    Start();
+    // A start delay of 2000 with its spread of 300 either way.
+    float low = 1e9f, high = -1e9f;
+    for (unsigned seed = 0; seed < 1000; ++seed) {
+        Ptr<KQ::BuildingRealAI> fresh = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, seed);
+        low = std::min(low, fresh->stepCountdown);
+        high = std::max(high, fresh->stepCountdown);
+    }
+    EXPECT_GE(low, 1700.0f);
+    EXPECT_LE(high, 2299.0f);
+    EXPECT_LT(low, 1710.0f);
+    EXPECT_GT(high, 2290.0f);
+
+    ai->stepCountdown = 1000.0f;
+    ai->Process(40.0f);
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 950.0f) << "40 ms of frame time are 50 of the opponent's";
+
+    // A countdown of 30 and steps without delays: several steps in one frame, up to a tile
+    // taken from the pile.
+    ai->stepCountdown = 30.0f;
+    ai->intention = KQ::BuildingRealAI::CheckAdvCards;
+    ai->Process(40.0f);
+    EXPECT_TRUE(seat->GetPartInHand()) << "checking the piles, then drawing a tile, in one frame";
+    EXPECT_GT(ai->stepCountdown, 0.0f);
+
+    // A step that never adds a delay cannot hold the frame (the pick applied first, so
+    // that the hand does not hold the opponent either).
+    Frames(2);
+    ai->intention = 10;
+    ai->stepCountdown = -1.0f;
+    ai->Process(16.0f);
+    EXPECT_LE(ai->stepCountdown, 0.0f) << "the frame ended with the countdown still due";
+}
+
+TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreLeftAlone)
+{
+    Start();
+    Ptr<KQ::ShipPart> up = Tile(true);
+    if (!up) {
+        // Nobody turned a tile up yet: one of the pile's is.
+        up = Tile(false, 1);
+        up->revealed = true;
+    }
+    Ptr<KQ::ShipPart> down = Tile(false);
+    ASSERT_TRUE(up && down);
+    KeepOnThePile({up, down});
+    ai->intention = KQ::BuildingRealAI::CheckANewPart;
+    ai->trustInRevealed = 10;
+    ai->expectedImprovement = 5;
+
+    // The face-up tile was put back 100 ms ago: the opponent waits 50 ms and takes nothing.
+    up->heapDropTime = int64_t(s3eTimerGetUTC()) - 100;
+    ai->stepCountdown = 0.0f;
+    ai->ProcessCheckANewPart();
+    EXPECT_FALSE(seat->GetPartInHand());
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 50.0f);
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::CheckANewPart);
+
+    // Tested already: eleven draws of it, then the other kind.
+    up->heapDropTime = 0;
+    Tested(up);
+    ai->stepCountdown = 0.0f;
+    ai->ProcessCheckANewPart();
+    EXPECT_EQ(seat->GetPartInHand(), down.Get());
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::RevealThisPart);
+    Frames(2);
+    seat->ClearHand();
+    KeepOnThePile({up});
+    scene->heap->Add(Ptr<TEV::Component>(down.Get()));
+    down->setState(KQ::ShipPart::OnHeap);
+
+    // Every tile tested and none fits: the opponent goes to finish.
+    Tested(down);
+    ai->intention = KQ::BuildingRealAI::CheckANewPart;
+    ai->ProcessCheckANewPart();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::Finish);
+
+    // Dropped expectations: a fifth of the amount, a twentieth of trust, never below -100.
+    ai->expectedImprovement = 8;
+    ai->trustInRevealed = 30;
+    ai->DropExpectations(-16);
+    EXPECT_EQ(ai->expectedImprovement, 5);
+    EXPECT_EQ(ai->trustInRevealed, 30);
+    ai->DropExpectations(2000);
+    EXPECT_EQ(ai->trustInRevealed, -70);
+    ai->DropExpectations(4000);
+    EXPECT_EQ(ai->trustInRevealed, -100);
+}
+
+TEST_F(OpponentStepsTest, ALowerTokenHeldElsewhereIsWaitedForThreeSecondsAndNoTokenDoesNotHang)
+{
+    Start();
+    KQ::Player* other = Players().at(0);
+    Ptr<KQ::OrdinalToken> first = scene->ordinalTokensPile->GetLowestToken();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->PickToken(Ptr<KQ::Player>(other)));
+    ai->intention = KQ::BuildingRealAI::Finish;
+
+    FakeClock::advanceMs(2999);
+    ai->stepCountdown = 0.0f;
+    ai->FinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::Finish);
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 100.0f);
+    EXPECT_EQ(other->GetOrdinalTokenInHand(), first.Get());
+
+    FakeClock::advanceMs(1);
+    ai->FinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::TokenTaken);
+    EXPECT_EQ(seat->ship->finishOrderSlot->GetToken(), static_cast<TEV::Card*>(first.Get()))
+        << "held for 3000 ms, the lower token is taken all the same";
+    Frames(3);
+    ai->TokenTakenFinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::HourglassTwisting);
+
+    // A seat with no token left anywhere looks again every 100 ms, frame after frame.
+    KQ::Player* third = Players().at(2);
+    third->buildingAI = nullptr;
+    Ptr<KQ::BuildingRealAI> late = new KQ::BuildingRealAI(Ptr<KQ::Player>(third), tuning, 9);
+    late->SetShip(third->ship);
+    third->buildingAI = late;
+    std::vector<Ptr<TEV::Component>> const tokens = scene->ordinalTokensPile->GetChildren();
+    for (Ptr<TEV::Component> const& token : tokens)
+        token->RemoveFromParent();
+    ASSERT_FALSE(scene->ordinalTokensPile->GetLowestToken());
+    late->intention = KQ::BuildingRealAI::Finish;
+    late->stepCountdown = -1.0f;
+    late->Process(16.0f);
+    EXPECT_EQ(late->intention, KQ::BuildingRealAI::Finish);
+    EXPECT_FLOAT_EQ(late->stepCountdown, -1.0f - 20.0f + 100.0f);
 }
 
 // The back key opens the pause menu over the building; its buttons go on, end building for
