@@ -23,12 +23,31 @@ namespace KQ {
 
 namespace {
 
-bool isNamed(const Kiln::String& type, std::initializer_list<const char*> names)
+// A text fixed at compile time, as a template argument.
+template <size_t N>
+struct Literal {
+    constexpr Literal(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            chars[i] = text[i];
+    }
+    char chars[N];
+};
+
+// The type name as a string made once: comparing two strings rejects on the length at once,
+// where a comparison with a plain text measures both first. The evaluation compares names in
+// every call, many thousand times a test.
+template <Literal L>
+const Kiln::String& name()
 {
-    for (const char* name : names)
-        if (type == name)
-            return true;
-    return false;
+    static const Kiln::String made(L.chars);
+    return made;
+}
+
+template <Literal... L>
+bool isNamed(const Kiln::String& type)
+{
+    return ((type == name<L>()) || ...);
 }
 
 const Kiln::String& typeOf(const ShipPart* part)
@@ -39,7 +58,7 @@ const Kiln::String& typeOf(const ShipPart* part)
 
 bool isPlainCabin(const ShipPart* part)
 {
-    return typeOf(part) == "cabin";
+    return typeOf(part) == name<"cabin">();
 }
 
 bool isStartingCabin(const ShipPart* part)
@@ -182,11 +201,23 @@ std::vector<uint32_t> BuildingAI::sortedIndices() const
     return out;
 }
 
-ShipSlot* BuildingAI::neighbour(ShipSlot* slot, int direction) const
+ShipSlot* BuildingAI::neighbour(const ShipSlot* slot, int direction) const
 {
-    if (!ship || !slot)
+    if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
         return nullptr;
-    return ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), direction).Get();
+    // Straight into the grid: a test asks every cell's neighbours many times.
+    static constexpr int kColumn[4] = {0, 1, 0, -1};
+    static constexpr int kRow[4] = {-1, 0, 1, 0};
+    int32_t const width = int32_t(plan->width);
+    return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
+}
+
+ShipSlot* BuildingAI::slotAt(int32_t column, int32_t row) const
+{
+    if (!ship || !plan || column < 0 || row < 0 || column >= int32_t(plan->width) || row >= int32_t(plan->height))
+        return nullptr;
+    uint32_t const index = uint32_t(row) * plan->width + uint32_t(column);
+    return index < ship->slots.size() ? ship->slots[index].Get() : nullptr;
 }
 
 int32_t BuildingAI::columnOf(const ShipSlot* slot) const
@@ -201,7 +232,7 @@ int32_t BuildingAI::rowOf(const ShipSlot* slot) const
 
 bool BuildingAI::counts(int32_t column, int32_t row) const
 {
-    Ptr<ShipSlot> const slot = ship ? ship->GetSlot(column, row) : nullptr;
+    ShipSlot const* const slot = slotAt(column, row);
     return slot && slot->buildDistance >= 0;
 }
 
@@ -253,31 +284,29 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
     float result = -50.0f;
-    if (isNamed(type, {"gun", "gunDouble", "gunBidirect", "gun+engine"})) {
+    if (isNamed<"gun", "gunDouble", "gunBidirect", "gun+engine">(type)) {
         values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
         CalcCanonMeteorProtect(type, slot, cover1, w);
         result = 0.0f;
     }
-    if (isNamed(type, {"engine", "engineDouble", "gun+engine"})) {
+    if (isNamed<"engine", "engineDouble", "gun+engine">(type)) {
         values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
         return 0.0f;
     }
-    if (type == "plating-L") {
+    if (type == name<"plating-L">()) {
         CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
         return 0.0f;
     }
-    if (type == "artifactI")
+    if (type == name<"artifactI">())
         return singleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == "artifactX")
+    if (type == name<"artifactX">())
         return doubleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == "battery2" || type == "battery3") {
+    if (type == name<"battery2">() || type == name<"battery3">()) {
         if (!slot->radiated)
-            values.batteryPlaces += (type == "battery2" ? 2.0f : 3.0f) * w;
+            values.batteryPlaces += (type == name<"battery2">() ? 2.0f : 3.0f) * w;
         return 0.0f;
     }
-    ShipPartType const* const named = namedType(type);
-    bool const startingCabin = named && named->basicRule;
-    if (type == "cabin" || type == "cabinVIP" || startingCabin) {
+    auto cabin = [&]() -> float {
         if (slot->radiated)
             return 0.0f;
         // The crew the expected epidemics would cost: more with cabins joined on.
@@ -289,30 +318,32 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
                 ShipSlot* const next = neighbour(slot, d);
                 ShipPart* const other = next ? partOn(next) : nullptr;
                 if (part->getConnectorInDirPartRotated(d) != 0 &&
-                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == "cabinVIP"))
+                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
                     ++joinedCabins;
             }
             penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
         }
-        if (type == "cabinVIP") {
+        if (type == name<"cabinVIP">()) {
             values.crewPlaces += w;
             return float(GetCurrentEvaluationDescription().humanVIPBonus) * 50.0f + w * penalty;
         }
         values.crewPlaces += CalcPartCabin(w);
         return w * penalty;
-    }
-    if (isNamed(type, {"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun"}))
+    };
+    if (type == name<"cabin">() || type == name<"cabinVIP">())
+        return cabin();
+    if (isNamed<"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun">(type))
         return CalcAlien(type, slot, values.purpleAlienPlaces, values.brownAlienPlaces, values.cyanAlienPlaces, w);
-    if (type == "cargo2" || type == "cargo3") {
-        values.cargoPlaces += (type == "cargo2" ? 2.0f : 3.0f) * w;
+    if (type == name<"cargo2">() || type == name<"cargo3">()) {
+        values.cargoPlaces += (type == name<"cargo2">() ? 2.0f : 3.0f) * w;
         return 0.0f;
     }
-    if (type == "cargoSpec1" || type == "cargoSpec2") {
-        values.specialCargoPlaces += (type == "cargoSpec1" ? 1.0f : 2.0f) * w;
+    if (type == name<"cargoSpec1">() || type == name<"cargoSpec2">()) {
+        values.specialCargoPlaces += (type == name<"cargoSpec1">() ? 1.0f : 2.0f) * w;
         return 0.0f;
     }
-    if (type == "cargo2+battery2" || type == "cargoSpec1+battery2") {
-        if (type == "cargo2+battery2")
+    if (type == name<"cargo2+battery2">() || type == name<"cargoSpec1+battery2">()) {
+        if (type == name<"cargo2+battery2">())
             values.cargoPlaces += 2.0f * w;
         else
             values.specialCargoPlaces += w;
@@ -320,23 +351,23 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
             values.batteryPlaces += 2.0f * w;
         return 0.0f;
     }
-    if (type == "shield") {
+    if (type == name<"shield">()) {
         CalcPartShield(slot, shieldDirections, values.shields, w);
         return 0.0f;
     }
-    if (type == "nothing")
+    if (type == name<"nothing">())
         return 0.0f;
-    if (type == "explosive") {
+    if (type == name<"explosive">()) {
         values.explosives += w;
         return CalcPartInside(slot, w);
     }
-    if (type == "ingot") {
+    if (type == name<"ingot">()) {
         CalcPartIngot(slot, values.ingotCounts, values.ingotAmounts, w);
         // An ingot protects its outer side like plating.
         CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
         return 0.0f;
     }
-    if (type == "radioactive") {
+    if (type == name<"radioactive">()) {
         SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
         return w *
                (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
@@ -344,22 +375,26 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
                 25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
                 25.0f * float(rules.radioactiveIngotPairBonus));
     }
-    if (type == "booze") {
+    if (type == name<"booze">()) {
         values.fragile += w;
         return CalcPartInside(slot, w);
     }
-    if (type == "catapult") {
+    if (type == name<"catapult">()) {
         CalcCatapult(slot, cover1, values.gunStrength, w);
         return 0.0f;
     }
+    // The starting cabins by their rule, last: none of the names above is one, and the
+    // catalogue lookup costs most.
+    if (ShipPartType const* const named = namedType(type); named && named->basicRule)
+        return cabin();
     return result;
 }
 
 float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w)
 {
-    if (type == "engine" || type == "gun+engine")
+    if (type == name<"engine">() || type == name<"gun+engine">())
         return w;
-    if (type == "engineDouble") {
+    if (type == name<"engineDouble">()) {
         doubleEngines += w;
         return 1.8f * w;
     }
@@ -368,11 +403,11 @@ float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, 
 
 float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const
 {
-    bool const twoWay = type == "gunBidirect";
+    bool const twoWay = type == name<"gunBidirect">();
     float base = 0.0f;
-    if (type == "gun" || type == "gun+engine")
+    if (type == name<"gun">() || type == name<"gun+engine">())
         base = 1.0f;
-    else if (type == "gunDouble" || twoWay) {
+    else if (type == name<"gunDouble">() || twoWay) {
         base = 1.5f;
         doubleCannons += w;
     }
@@ -413,7 +448,7 @@ void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot
         addRows(cover.left, w / 256.0f);
         return;
     }
-    bool const twoWay = type == "gunBidirect";
+    bool const twoWay = type == name<"gunBidirect">();
     switch (((part->rotation % 4) + 4) % 4) {
     case 0:
         cover.top[size_t(x)] += w;
@@ -558,9 +593,9 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
             if (next && isPlainCabin(partOn(next)))
                 ++cabins;
         }
-        if (type == "alienEngine")
+        if (type == name<"alienEngine">())
             brown += w / float(5 - cabins);
-        else if (type == "alienGun")
+        else if (type == name<"alienGun">())
             purple += w / float(5 - cabins);
         return 60.0f * w;
     }
@@ -592,11 +627,11 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
     float const base = IsOnEdge(slot) ? -100.0f : 0.0f;
     if (!usableCabin)
         return (base + 30.0f * float(freeSides)) * w;
-    if (type == "alienEngine" || type == "alienSpecEngine")
+    if (type == name<"alienEngine">() || type == name<"alienSpecEngine">())
         brown += w;
-    else if (type == "alienGun" || type == "alienSpecGun")
+    else if (type == name<"alienGun">() || type == name<"alienSpecGun">())
         purple += w;
-    else if (type == "alienSpec")
+    else if (type == name<"alienSpec">())
         cyan += w;
     return base * w;
 }
@@ -611,18 +646,19 @@ float BuildingAI::HowFits(const Kiln::String& type, ShipSlot* slot)
     bool const down = below != nullptr;
     bool const left = neighbour(slot, 3) != nullptr;
     bool const all = up && right && down && left;
-    if (isNamed(type, {"nothing", "alienEngine", "alienGun"}))
+    if (isNamed<"nothing", "alienEngine", "alienGun">(type))
         return 0.01f;
-    if (enginesWanted && (type == "engine" || type == "engineDouble"))
+    if (enginesWanted && (type == name<"engine">() || type == name<"engineDouble">()))
         return !below || below->buildDistance < 0 ? 15.0f : 0.1f;
-    if (type == "gun" || type == "gunDouble")
+    if (type == name<"gun">() || type == name<"gunDouble">())
         return !up ? 1.2f : (!right || !left) ? 0.3f : !down ? 0.2f : 0.0f;
-    if (type == "explosive")
+    if (type == name<"explosive">())
         return !up ? 0.0f : all ? 0.41f : 0.0f;
-    if (type == "ingot")
+    if (type == name<"ingot">())
         return !up ? 0.1f : all ? 0.0f : 0.1f;
     ShipPartType const* const named = namedType(type);
-    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == "radioactive" || type == "booze")
+    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == name<"radioactive">() ||
+        type == name<"booze">())
         return 0.0f;
     return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
 }
@@ -956,10 +992,10 @@ void BuildingAI::CheckPlaceArifact(ShipPart* part, ShipSlot* slot, bool keep)
     if (!slot)
         return;
     Kiln::String const& type = typeOf(part);
-    if (type == "artifactI" || type == "artifactX") {
-        (type == "artifactI" ? placedSingle : placedDouble) = slot->index;
+    if (type == name<"artifactI">() || type == name<"artifactX">()) {
+        (type == name<"artifactI">() ? placedSingle : placedDouble) = slot->index;
         SetArtifactedSlots();
-        (type == "artifactI" ? singleWanted : doubleWanted) = false;
+        (type == name<"artifactI">() ? singleWanted : doubleWanted) = false;
         return;
     }
     if (singleWanted && slot->index == singleChoice) {
@@ -992,9 +1028,9 @@ void BuildingAI::CheckRemoveArifact(ShipPart* part, ShipSlot* slot)
     if (!slot)
         return;
     Kiln::String const& type = typeOf(part);
-    if (type == "artifactI" || type == "artifactX") {
-        (type == "artifactI" ? placedSingle : placedDouble) = -1;
-        (type == "artifactI" ? singleWanted : doubleWanted) = true;
+    if (type == name<"artifactI">() || type == name<"artifactX">()) {
+        (type == name<"artifactI">() ? placedSingle : placedDouble) = -1;
+        (type == name<"artifactI">() ? singleWanted : doubleWanted) = true;
         SetArtifactedSlots();
         return;
     }
@@ -1012,15 +1048,18 @@ void BuildingAI::SetRadiation()
 {
     if (!ship)
         return;
-    for (uint32_t index : sortedIndices()) {
-        Ptr<ShipSlot> const slot = ship->GetSlot(int(index));
+    for (uint32_t index = 0; index < ship->slots.size(); ++index) {
+        ShipSlot* const slot = ship->slots[index].Get();
         if (!slot)
             continue;
+        int32_t const column = columnOf(slot);
+        int32_t const row = rowOf(slot);
         bool near = false;
-        for (Ptr<ShipSlot> const& around : ship->GetAdjacentSlots(slot.Get())) {
-            ShipPart* const other = around ? partOn(around.Get()) : nullptr;
-            near = near || (other && other->type && other->type->IsRadioactiveType());
-        }
+        for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+            for (int32_t dx = -1; dx <= 1 && !near; ++dx) {
+                ShipPart* const other = dx || dy ? partOn(slotAt(column + dx, row + dy)) : nullptr;
+                near = other && other->type && other->type->IsRadioactiveType();
+            }
         slot->radiated = near;
     }
 }

@@ -197,9 +197,12 @@ protected:
 
     Kiln::Random random;
 
+    // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null; the cell at
+    // the column and row, or null outside the grid or the plan.
+    ShipSlot* neighbour(const ShipSlot* slot, int direction) const;
+    ShipSlot* slotAt(int32_t column, int32_t row) const;
+
 private:
-    // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null.
-    ShipSlot* neighbour(ShipSlot* slot, int direction) const;
     int32_t columnOf(const ShipSlot* slot) const;
     int32_t rowOf(const ShipSlot* slot) const;
     // A cell counts as part of the ship while its build distance is 0 or more.

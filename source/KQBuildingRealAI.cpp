@@ -622,7 +622,7 @@ void BuildingRealAI::MarkShipSlotsAvailability()
             direction = (r + 2) % 4;
         if (direction < 0)
             return;
-        if (Ptr<ShipSlot> const blocked = ship->GetNeighbouringSlot(Ptr<ShipSlot>(&slot), direction))
+        if (ShipSlot* const blocked = neighbour(&slot, direction))
             blocked->buildDistance = -2;
     });
 }
@@ -646,7 +646,7 @@ void BuildingRealAI::EvaluateShipSlotsAccessibility()
             for (int d = 0; d < 4; ++d) {
                 if (l == 0 && (!part || part->getConnectorInDirPartRotated(d) == 0))
                     continue;
-                ShipSlot* const n = ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), d).Get();
+                ShipSlot* const n = neighbour(slot, d);
                 if (!n)
                     continue;
                 if (n->buildDistance == -1) {
@@ -875,11 +875,11 @@ int32_t BuildingRealAI::CountConnectionValue() const
     int32_t sum = 0;
     for (int32_t y = 0; y < int32_t(plan->height); ++y)
         for (int32_t x = 0; x < int32_t(plan->width); ++x) {
-            ShipSlot* const s = ship->GetSlot(x, y).Get();
+            ShipSlot* const s = slotAt(x, y);
             if (!s)
                 continue;
-            sum += pair(s, ship->GetSlot(x - 1, y).Get(), 3);
-            sum += pair(s, ship->GetSlot(x, y - 1).Get(), 0);
+            sum += pair(s, slotAt(x - 1, y), 3);
+            sum += pair(s, slotAt(x, y - 1), 0);
         }
     return sum;
 }
@@ -1046,7 +1046,7 @@ void BuildingRealAI::DetermineShipSlotsBuildTime()
         for (ShipSlot* slot : level) {
             float c = 1.0f;
             for (int d = 0; d < 4; ++d) {
-                ShipSlot* const n = ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), d).Get();
+                ShipSlot* const n = neighbour(slot, d);
                 if (!n || n->buildDistance < 0)
                     continue;
                 if (ShipPart* const tile = partOn(n)) {
@@ -1068,7 +1068,7 @@ void BuildingRealAI::DetermineShipSlotsBuildTime()
             float d = k == 1 ? 1.0f : 0.0f;
             if (k > 1)
                 for (int dir = 0; dir < 4; ++dir) {
-                    ShipSlot* const n = ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), dir).Get();
+                    ShipSlot* const n = neighbour(slot, dir);
                     if (!n || n->buildDistance != k - 1)
                         continue;
                     float const cumulative = float(n->cumulativeBuildTime);

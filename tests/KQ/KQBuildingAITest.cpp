@@ -358,6 +358,8 @@ TEST_F(PlanChoiceTest, ASeenPileIsRememberedByItsNumberOnceAndItsCardsAreCertain
 
 // ---- The real-time opponent's ship value ----
 
+namespace {
+
 class ShipValueTest : public BuildingAITest {
 protected:
     // A tile with its own connectors, left, top, right, bottom.
@@ -543,3 +545,5 @@ TEST_F(ShipValueTest, ATileThatFitsNowhereLeavesAFailedTest)
     EXPECT_EQ(b->currentTest->value, -9999);
     EXPECT_EQ(b->currentTest->part, cargo);
 }
+
+}  // namespace
