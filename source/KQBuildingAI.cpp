@@ -767,39 +767,47 @@ float BuildingAI::CalcBatteriesValue(float b, float doubleCannons, float doubleE
     return v + 25.0f * b * needs.junkyardBatteryDemand;
 }
 
+namespace {
+
+// What n tiles of a special kind bring by the round's rules: their cargo table, the give-up
+// rule that more than one answers, the most and least awards and their pair bonuses.
+float specialTilesValue(float n, const SingleFlightEvaluationDescription::StepTable& cargoValues, bool giveupIfNone,
+                        int32_t most, int32_t least, int32_t pairs)
+{
+    float c = 0.0f;
+    if (!cargoValues.empty())
+        if (float const average = stepTableAverage(cargoValues); average > 0.0f)
+            c += 60.0f * n * average;
+    if (giveupIfNone && n > 1.0f)
+        c += 500.0f;
+    return c + 20.0f * n * float(most) + 20.0f * n * float(least) + 25.0f * n * float(pairs);
+}
+
+}  // namespace
+
 float BuildingAI::CalcExplosivesValue(float n) const
 {
     SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
-    float c = 0.0f;
+    float delivery = 0.0f;
     MissionDescription* mission = runningMission();
     using WinCondition = MissionDescriptionTypes::WinCondition;
     if (auto const* goal = mission ? dynamic_cast<const MissionDescriptionTypes::WinConditionWithIntValue*>(
                                          mission->winConditions.GetWinCondition(WinCondition::DeliverExplosiveTiles))
                                    : nullptr)
-        c = 300.0f * std::min(n, float(goal->value));
-    if (!rules.explosiveCargoValues.empty())
-        if (float const average = stepTableAverage(rules.explosiveCargoValues); average > 0.0f)
-            c += 60.0f * n * average;
-    if (rules.giveupIfNoExplosives && n > 1.0f)
-        c += 500.0f;
-    return c + 20.0f * n * float(rules.mostExplosiveTilesBonus) + 20.0f * n * float(rules.leastExplosiveTilesPenalty) +
-           25.0f * n *
-               float(rules.radioactiveExplosivePairBonus + rules.explosiveFragilePairBonus +
-                     rules.explosiveIngotPairBonus);
+        delivery = 300.0f * std::min(n, float(goal->value));
+    return delivery + specialTilesValue(n, rules.explosiveCargoValues, rules.giveupIfNoExplosives,
+                                        rules.mostExplosiveTilesBonus, rules.leastExplosiveTilesPenalty,
+                                        rules.radioactiveExplosivePairBonus + rules.explosiveFragilePairBonus +
+                                            rules.explosiveIngotPairBonus);
 }
 
 float BuildingAI::CalcFragileValue(float n) const
 {
     SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
-    float c = 0.0f;
-    if (!rules.fragileCargoValues.empty())
-        if (float const average = stepTableAverage(rules.fragileCargoValues); average > 0.0f)
-            c += 60.0f * n * average;
-    if (rules.giveupIfNoFragile && n > 1.0f)
-        c += 500.0f;
-    return c + 20.0f * n * float(rules.mostFragileTilesBonus) + 20.0f * n * float(rules.leastFragileTilesPenalty) +
-           25.0f * n *
-               float(rules.radioactiveFragilePairBonus + rules.explosiveFragilePairBonus + rules.ingotFragilePairBonus);
+    return specialTilesValue(
+        n, rules.fragileCargoValues, rules.giveupIfNoFragile, rules.mostFragileTilesBonus,
+        rules.leastFragileTilesPenalty,
+        rules.radioactiveFragilePairBonus + rules.explosiveFragilePairBonus + rules.ingotFragilePairBonus);
 }
 
 float BuildingAI::CalcIngotsValue(const IngotValues& counts, const IngotValues& amounts, float e) const

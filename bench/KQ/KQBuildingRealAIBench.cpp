@@ -32,9 +32,9 @@ public:
 };
 
 const char* const kPileTypes[] = {
-    "gun",        "gunDouble",  "engine", "engineDouble", "nothing", "alienEngine",  "alienGun",
-    "alienSpec",  "battery2",   "battery3", "shield",     "cabin",   "cargo2",       "cargo3",
-    "cargoSpec1", "cargoSpec2", "booze",  "booze-broken", "ingot",   "radioactive", "explosive",
+    "gun",        "gunDouble",  "engine",   "engineDouble", "nothing", "alienEngine", "alienGun",
+    "alienSpec",  "battery2",   "battery3", "shield",       "cabin",   "cargo2",      "cargo3",
+    "cargoSpec1", "cargoSpec2", "booze",    "booze-broken", "ingot",   "radioactive", "explosive",
 };
 
 // One opponent on its own class III ship, half built from the starting cell outwards with
@@ -42,12 +42,10 @@ const char* const kPileTypes[] = {
 struct Opponent {
     Opponent(BenchBuildScene& scene, uint32_t seed)
     {
-        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_iii.yaml", "III");
-        if (plan->indices.empty() || !plan->width)
+        ship = skeldon::bench::classIIIShip();
+        if (!ship)
             return;
-        ship = new KQ::Ship;
-        ship->SetSize(1000, 1000);
-        ship->SetPlan(plan);
+        KQ::ShipPlan* plan = ship->plan.Get();
         static const char* const kBuilt[] = {"cabin", "cargo2", "battery2", "shield", "nothing", "cargo3", "battery3"};
         // Breadth first from the starting cell, so the built half is one piece.
         std::vector<uint8_t> seen(plan->width * plan->height, 0);

@@ -276,15 +276,8 @@ TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
     for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
         Frames(1, true);
     ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
-    auto opponentsFinished = [&seats] {
-        for (KQ::Player const* p : seats)
-            if (p->HasAI() && p->state != KQ::Player::FinishedBuilding)
-                return false;
-        return true;
-    };
     // They build whole ships first: a few minutes of the game's time.
-    for (int i = 0; i < kOpponentsFrames && !opponentsFinished(); ++i)
-        Frames(1, true);
+    BuildUntilTheOpponentsFinish(kOpponentsFrames);
     int opponentsDone = 0;
     for (KQ::Player const* p : seats)
         if (p->HasAI()) {
