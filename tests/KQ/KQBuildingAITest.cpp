@@ -547,3 +547,67 @@ TEST_F(ShipValueTest, ATileThatFitsNowhereLeavesAFailedTest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShipValueTest, JoinsCountTheConnectorTowardTheNeighbourAndCoverIsCapped)
+{
+    // The right-hand tile has a connector to the left; the left one none to the right.
+    Ptr<KQ::Ship> s = drawn({".."});
+    putWith(*s, 0, 0, "cabin", 1, 1, 0, 1);
+    putWith(*s, 1, 0, "cargo2", 1, 0, 0, 0);
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    for (uint32_t i = 0; i < s->slots.size(); ++i)
+        s->slots[i]->buildDistance = 0;
+    EXPECT_EQ(b->CountConnectionValue(), 100) << "only the side toward the neighbour counts";
+    // From the left tile's side: no connector toward its right-hand neighbour.
+    Ptr<KQ::Ship> turned = drawn({".."});
+    putWith(*turned, 0, 0, "cargo2", 0, 0, 1, 0);
+    putWith(*turned, 1, 0, "cabin", 0, 1, 1, 1);
+    Ptr<KQ::BuildingRealAI> t = realAI(turned);
+    for (uint32_t i = 0; i < turned->slots.size(); ++i)
+        turned->slots[i]->buildDistance = 0;
+    EXPECT_EQ(t->CountConnectionValue(), -20);
+
+    // Cover beyond 1.35 counts as 1.35 and is stored so.
+    tuning->bigMeteorProtectConstant = 1.0f;
+    t->GetFlightNeeds().bigMeteorHits[KQ::FlightNeeds::Front] = 1.0f;
+    KQ::BuildingAI::Cover cover;
+    cover.Resize(2, 1);
+    cover.top[0] = 2.0f;
+    EXPECT_FLOAT_EQ(t->CalcStrengthValue(0.0f, cover), 1.6f * 1.35f);
+    EXPECT_FLOAT_EQ(cover.top[0], 1.35f);
+}
+
+TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
+{
+    Ptr<KQ::Ship> s = drawn({
+        "...",
+        ".C.",
+        "...",
+    });
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->openConnectorsSanction = 3;
+    tuning->cargoConstant = 1.0f;
+    b->GetFlightNeeds().expectedGoods[KQ::FlightNeeds::Blue] = 2.0f;
+    int32_t const before = b->EvaluateShip();
+    std::vector<int> const marks = distances(*s);
+    Ptr<KQ::ShipPart> cargo = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("cargo2"), 3, 3, 3, 3, nullptr);
+    cargo->setPartRotation(2);
+    int32_t const with = b->EvaluateShipWithPart(cargo, s->GetSlot(1, 0), 1);
+    EXPECT_NE(with, before) << "the hold counts where it is tried";
+    EXPECT_EQ(cargo->rotation, 2);
+    EXPECT_FALSE(s->testedSlot);
+    EXPECT_FALSE(s->testedPart);
+    EXPECT_FALSE(s->GetSlot(1, 0)->GetPart());
+    EXPECT_EQ(distances(*s), marks);
+    EXPECT_EQ(b->EvaluateShip(), before);
+
+    // The test keeps the best cell found and what it adds.
+    ASSERT_TRUE(b->TestPart(cargo));
+    ASSERT_TRUE(b->currentTest->fits);
+    EXPECT_EQ(b->currentTest->slot->buildDistance, 1);
+    EXPECT_EQ(b->EvaluateShip(), before);
+}
+
+}  // namespace
