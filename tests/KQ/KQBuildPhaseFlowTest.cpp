@@ -19,6 +19,7 @@
 #include "KQSessionFixture.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
+#include "KQSingleFlightEvaluationDescription.h"
 
 #include "FakeClock.h"
 
@@ -33,6 +34,7 @@
 #include "Kiln/KilnRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -460,6 +462,31 @@ TEST_F(OpponentStepsTest, TheCountdownRunsAQuarterFastAndAFrameRunsItsStepsUpToA
     ai->stepCountdown = -1.0f;
     ai->Process(16.0f);
     EXPECT_LE(ai->stepCountdown, 0.0f) << "the frame ended with the countdown still due";
+}
+
+// The special tiles are worth what the round's rules make of them.
+TEST_F(OpponentStepsTest, SpecialTilesAreWorthWhatTheRoundsRulesSay)
+{
+    Start();
+    KQ::SingleFlightEvaluationDescription& rules =
+        game->missionHandler->description.scoringRules.GetByPlanType(seat->ship->plan->type);
+    rules = KQ::SingleFlightEvaluationDescription();
+    rules.giveupIfNoExplosives = true;
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(1.0f), 0.0f) << "one explosive tile does not answer the give-up rule";
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(2.0f), 500.0f);
+    rules.mostFragileTilesBonus = 2;
+    rules.explosiveFragilePairBonus = 1;
+    EXPECT_FLOAT_EQ(ai->CalcFragileValue(3.0f), 20.0f * 3.0f * 2.0f + 25.0f * 3.0f);
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(2.0f), 500.0f + 25.0f * 2.0f);
+    // Ingots count only where the rules care about them, and only with engines.
+    KQ::IngotValues counts, amounts;
+    amounts[0] = 2.0f;
+    amounts[1] = 3.0f;
+    EXPECT_FLOAT_EQ(ai->CalcIngotsValue(counts, amounts, 1.0f), 0.0f);
+    rules.giveupIfNoIngots = true;
+    EXPECT_NEAR(ai->CalcIngotsValue(counts, amounts, 0.5f), 0.5f * (100.0f * std::pow(2.0f, 2.1f) + 60.0f * 9.0f),
+                1e-3f);
+    EXPECT_FLOAT_EQ(ai->CalcIngotsValue(counts, amounts, 0.0f), 0.0f);
 }
 
 TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreLeftAlone)
