@@ -85,6 +85,7 @@ public:
     void AdvPileSeen(AdventureCardPile* pile);
     const std::set<int>& GetSeenPiles() const { return seenPiles; }
     FlightNeeds& GetFlightNeeds() { return needs; }
+    const FlightNeeds& GetFlightNeeds() const { return needs; }
     // Picks one of the plans the round's class offers this device's player, with the game's
     // random numbers (the only draw an AI makes from them), and sends the choice in its
     // player's name. With no plan offered it draws and sends nothing. Answers 0: the choice

@@ -889,7 +889,7 @@ float BuildingRealAI::CalcStrengthValue(float a, Cover& cover) const
     AISettings const* tuning = GetSettings();
     float const k = tuning ? tuning->strengthValueConst : 0.0f;
     float const g = tuning ? tuning->bigMeteorProtectConstant : 0.0f;
-    FlightNeeds const& estimate = const_cast<BuildingRealAI*>(this)->GetFlightNeeds();
+    FlightNeeds const& estimate = GetFlightNeeds();
     float const* big = estimate.GetBigMeteorHits();
     float v = 0.0f;
     if (a > 0.0f)
@@ -927,7 +927,7 @@ float BuildingRealAI::CalcStrengthValue(float a, Cover& cover) const
 
 float BuildingRealAI::CalcShieldsValue(const float* c) const
 {
-    FlightNeeds const& estimate = const_cast<BuildingRealAI*>(this)->GetFlightNeeds();
+    FlightNeeds const& estimate = GetFlightNeeds();
     // The ship's sides top, right, bottom, left, and the hits expected from each.
     static constexpr int kSides[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
     float z = 0.0f;
