@@ -544,6 +544,51 @@ TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreL
     EXPECT_EQ(ai->trustInRevealed, -100);
 }
 
+// Eleven draws of the tested face-up tile switch to the face-down ones; a twelfth tested
+// draw lowers the expectations and waits 100 ms. The face-down tile not tested yet was put
+// back just now, so whichever face-down tile the twelfth draw meets, nothing is picked.
+TEST_F(OpponentStepsTest, ATwelfthDrawOfATestedTileLowersTheExpectations)
+{
+    Start();
+    Ptr<KQ::ShipPart> up = Tile(true);
+    if (!up) {
+        up = Tile(false, 2);
+        up->revealed = true;
+    }
+    Ptr<KQ::ShipPart> tested = Tile(false);
+    Ptr<KQ::ShipPart> protectedTile = Tile(false, 1);
+    ASSERT_TRUE(up && tested && protectedTile);
+    KeepOnThePile({up, tested, protectedTile});
+    protectedTile->heapDropTime = int64_t(s3eTimerGetUTC());
+    int lowered = 0, waited = 0;
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        Ptr<KQ::BuildingRealAI> fresh = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, seed);
+        fresh->SetShip(seat->ship);
+        fresh->currentScene = scene.Get();
+        ai = fresh;
+        Tested(up);
+        Tested(tested);
+        ai->intention = KQ::BuildingRealAI::CheckANewPart;
+        ai->trustInRevealed = 10;
+        ai->expectedImprovement = 20;
+        ai->stepCountdown = 0.0f;
+        ai->ProcessCheckANewPart();
+        ASSERT_FALSE(seat->GetPartInHand());
+        EXPECT_EQ(ai->intention, KQ::BuildingRealAI::CheckANewPart);
+        if (ai->stepCountdown == 100.0f) {
+            // The tuning's expectedImprovementInit of 8: a fifth off the expectations.
+            EXPECT_EQ(ai->expectedImprovement, 19);
+            ++lowered;
+        } else {
+            EXPECT_FLOAT_EQ(ai->stepCountdown, 50.0f);
+            EXPECT_EQ(ai->expectedImprovement, 20);
+            ++waited;
+        }
+    }
+    EXPECT_GT(lowered, 0);
+    EXPECT_GT(waited, 0);
+}
+
 TEST_F(OpponentStepsTest, ALowerTokenHeldElsewhereIsWaitedForThreeSecondsAndNoTokenDoesNotHang)
 {
     Start();
