@@ -95,6 +95,8 @@ Ptr<TEV::BMLabel> makeLabel(const char* font, float x, float y, float w, float h
 Ptr<TEV::Area> makePicture(const char* image, float x, float y, float w, float h, int layer)
 {
     Ptr<TEV::Area> picture = new TEV::Area(image, TEV::Area::BG_IMAGE);
+    // Named by its picture, which says what the row shows.
+    picture->SetName(Kiln::String(image));
     picture->SetPosition(x, y);
     picture->SetSize(w, h);
     picture->SetDrawLayer(layer);

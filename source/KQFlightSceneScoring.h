@@ -57,6 +57,7 @@ public:
     void Init() override;
     void OneStep(float) override;
     int32_t GetStep() const { return step; }
+    ShipPartType* GetKind() const { return kind; }
     const std::vector<Kiln::WeakPtr<Player>>& GetListed() const { return listed; }
     // The key of the kind's message: "least_radioactive", "least_fragile",
     // "least_explosive" or "lowest_ingot_weight"; empty for any other kind.
