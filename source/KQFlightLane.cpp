@@ -792,7 +792,8 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
         if (duration > 0)
             avatar->BeginAnimation();
         avatar->modelValues.colour.a = 255;
-        avatar->SetPosition(scoreViewOffset - avatarSize - float(std::max(page - 1, 0)) * W, y);
+        // The picture ends at the avatar's local x W, at the offset on the page's screen.
+        avatar->SetPosition(scoreViewOffset - float(page) * W, y);
         if (duration > 0)
             avatar->CommitAnimation(duration / 2.0f, Kiln::ANIM_EASE_QUAD_INOUT);
         y += pitch;

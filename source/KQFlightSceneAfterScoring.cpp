@@ -231,20 +231,25 @@ void FlightScene::AfterScoringState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (!on || !scene)
         return;
-    bool const scores = scene->GetScorePage() >= 1;
     for (Ptr<TEV::Area>* button : {&viewScore, &viewShips, &action1, &back2, &action2, &back3, &action3, &quitDuel})
         if (*button)
             (*button)->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    if (viewShips)
-        viewShips->SetVisible(scores);
-    if (action1)
-        action1->SetVisible(scores);
+    showPageButtons();
     if (IsQuickDuelDecisionPending() && scene->statusBar && !locked) {
         scene->statusBar->Clear();
         if (scene->strings)
             scene->statusBar->AppendLabel(scene->strings->Msg(Kiln::String("decide_whether_continue_quick_duel"),
                                                               session ? session->GetThisPlayer().Get() : nullptr));
     }
+}
+
+void FlightScene::AfterScoringState::showPageButtons()
+{
+    bool const scores = scene && scene->GetScorePage() >= 1;
+    if (viewShips)
+        viewShips->SetVisible(scores);
+    if (action1)
+        action1->SetVisible(scores);
 }
 
 bool FlightScene::AfterScoringState::IsInteractive()
@@ -359,8 +364,10 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
     bool const challenge = m && m->isSingleplayerChallenge;
     if (is(viewScore, target)) {
         scene->SetScoreView(1, true);
+        showPageButtons();
     } else if (is(viewShips, target)) {
         scene->SetScoreView(0, true);
+        showPageButtons();
     } else if (is(action1, target)) {
         if (online() && !nextRound()) {
             if (stage == 1) {

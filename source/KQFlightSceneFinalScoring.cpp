@@ -193,7 +193,8 @@ void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, con
     Row* row = avatar ? rowOf(avatar->GetPlayer()) : nullptr;
     if (!row || !scene || !scene->lane)
         return;
-    float const left = scene->lane->GetAvatarSize();
+    // The avatar's picture ends at its local x W: the row runs on to its right.
+    float const left = screenWidth();
     float const size = step == CargoColumn ? 72.0f : 96.0f;
     Ptr<TEV::Area> icon = makePicture(image, cursor + left, 48.0f, size, size, 2);
     icon->SetPivot(0.5f, 0.5f);
@@ -248,7 +249,7 @@ void FlightScene::FinalScoringState::Init()
     }
 
     float const W = screenWidth();
-    float const left = scene->lane ? scene->lane->GetAvatarSize() : 0.0f;
+    float const left = W;
     for (Kiln::WeakPtr<Player> const& weak : shown) {
         Ptr<Player> player = weak.Get();
         rows.push_back(Row{});
@@ -331,31 +332,13 @@ void FlightScene::FinalScoringState::SetStateUI(bool on)
         game->StartScenePlaylist(Kiln::String("finalscoring"));
 }
 
-bool FlightScene::FinalScoringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
-{
-    // While the tutorial's overlay explains the table, taps only draw the eye to it.
-    if (step == 11 && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
-        if (scene)
-            scene->FlashStatusBar();
-        return true;
-    }
-    return VisualState::ProcessEvent(target, gesture);
-}
-
-void FlightScene::FinalScoringState::OnHelpHide()
-{
-    if (step != 11)
-        return;
-    step = 12;
-    ResetDelay(0);
-}
-
 TEV::AnimNumLabel* FlightScene::FinalScoringState::placeValue(Row& row, float width, int32_t value, CIwColour colour)
 {
     FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(row.player.Get()) : nullptr;
     if (!avatar)
         return nullptr;
-    float const left = scene->lane->GetAvatarSize();
+    // The avatar's picture ends at its local x W: the row runs on to its right.
+    float const left = screenWidth();
     Ptr<TEV::AnimNumLabel> label =
         new TEV::AnimNumLabel(kNumberFont, cursor + left + (width - 100.0f) / 2.0f, 144.0f, width, 96.0f, kMsPerUnit,
                               true, 0, TEV::AnimNumLabel::STYLE_POP);
@@ -441,9 +424,9 @@ float FlightScene::FinalScoringState::placeColumn(int32_t category)
             if (value != 0)
                 placeValue(row, width, value, s.merchantPaid ? kLightBlue : value != standardValue ? kAmber : kWhite);
             if (s.gaveUp && value != 0 && avatar && scene && scene->lane) {
-                Ptr<TEV::Area> badge = makePicture("final/cargo_half_price.png",
-                                                   cursor + scene->lane->GetAvatarSize() + (width - 100.0f) / 2.0f,
-                                                   80.0f, 178.0f, 76.0f, 3);
+                Ptr<TEV::Area> badge =
+                    makePicture("final/cargo_half_price.png", cursor + screenWidth() + (width - 100.0f) / 2.0f, 80.0f,
+                                178.0f, 76.0f, 3);
                 badge->SetPivot(0.5f, 0.5f);
                 badge->SetScaleXY(0.7f, 0.7f);
                 avatar->Add(Ptr<TEV::Component>(badge.Get()));

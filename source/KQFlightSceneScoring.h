@@ -92,10 +92,7 @@ public:
     void Init() override;
     void OneStep(float) override;
     void SetStateUI(bool on) override;
-    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     bool FastForwardEnabled() override { return false; }
-    // The tutorial's help overlay closed: its ending dialogue follows.
-    void OnHelpHide();
 
     // Orders the shown players by the values their totals count towards, largest first,
     // ties in track order; final: also the finishing orders and the winners (above 0 only).
@@ -178,6 +175,8 @@ public:
 
 private:
     void sendVote(Player* player, bool continueDuel);
+    // The view-ships and page-1 action buttons show only over a score page.
+    void showPageButtons();
     void replaceActionByContinue();
     void showNotice(const Kiln::String& text, CIwColour colour, const TEV::Area* below);
     void removeButton(Ptr<TEV::Area>& button);

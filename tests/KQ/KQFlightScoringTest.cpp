@@ -284,6 +284,14 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         y = avatar->GetY();
     }
 
+    // The ships again, and back to the scores: the action waits over the score page.
+    EXPECT_TRUE(after->ProcessEvent(Ptr<TEV::Component>(after->GetViewShipsButton()), &tap));
+    EXPECT_EQ(scene->GetScorePage(), 0);
+    EXPECT_FALSE(after->GetActionButton()->IsVisible());
+    EXPECT_TRUE(after->ProcessEvent(Ptr<TEV::Component>(after->GetViewScoreButton()), &tap));
+    EXPECT_EQ(scene->GetScorePage(), 1);
+    EXPECT_TRUE(after->GetActionButton()->IsVisible());
+
     // Closing leaves the mission, which has no further round.
     EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(after->GetActionButton()), Kiln::String("close"));
     EXPECT_TRUE(after->ProcessEvent(Ptr<TEV::Component>(after->GetActionButton()), &tap));
