@@ -66,6 +66,31 @@ protected:
         GlFixture::TearDown();
     }
 
+    // Four computer players, each seat in a colour of its own as a game gives them (and the
+    // names, when given), the texts laid out in the game's own fonts; the flight's scene after
+    // its first frame, or null.
+    KQ::FlightScene* startFourColouredSeats(char const* const* names = nullptr)
+    {
+        game = new FlightShotGame;
+        game->LoadGameData();
+        game->LoadFonts();
+        if (!game->CanStartMission())
+            return nullptr;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        if (!PrepareComputerFlight(*game, *session, 4))
+            return nullptr;
+        Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+        for (int i = 0; i < 4; ++i) {
+            session->GetKQPlayer(i)->SetColor(colours[i]);
+            if (names)
+                session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+        }
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        return dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
@@ -100,21 +125,7 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 // Kept as flight_track.png.
 TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 {
-    game = new FlightShotGame;
-    game->LoadGameData();
-    // The bubbles' texts are laid out in the game's own font.
-    game->LoadFonts();
-    ASSERT_TRUE(game->CanStartMission());
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
-    // Each seat in a colour of its own, as a game gives them.
-    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
-    for (int i = 0; i < 4; ++i)
-        session->GetKQPlayer(i)->SetColor(colours[i]);
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    KQ::FlightScene* scene = startFourColouredSeats();
     ASSERT_NE(scene, nullptr);
     KQ::FlightLane& lane = *scene->lane;
     std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
@@ -176,22 +187,8 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 // flight_scores.png.
 TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 {
-    game = new FlightShotGame;
-    game->LoadGameData();
-    game->LoadFonts();
-    ASSERT_TRUE(game->CanStartMission());
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
-    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
     char const* const names[] = {"Ann", "Bob", "Cid", "Dee"};
-    for (int i = 0; i < 4; ++i) {
-        session->GetKQPlayer(i)->SetColor(colours[i]);
-        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
-    }
-    game->StartFlightPhase();
-    RunFlightFrame(*game);
-    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    KQ::FlightScene* scene = startFourColouredSeats(names);
     ASSERT_NE(scene, nullptr);
     scene->RemovePlayer(session->GetKQPlayer(2).Get(), "players_give_up_flight", false);
     scene->EndFlight();
