@@ -743,6 +743,11 @@ void FlightLane::SetUIShips(bool animate)
     scorePage = -1;
 }
 
+void FlightLane::SetScoringOrder(const std::vector<Ptr<Player>>& order)
+{
+    scoringOrder = order;
+}
+
 float FlightLane::GetScoreRowPitch() const
 {
     // A row holds the category pictures above the strip and the name below it.

@@ -119,7 +119,7 @@ public:
     std::vector<Ptr<Player>> GetScoringOrder() const;
     // The rows of the score view, top first; empty: the track's order, then the players who
     // left it in the order they left.
-    void SetScoringOrder(const std::vector<Ptr<Player>>& order) { scoringOrder = order; }
+    void SetScoringOrder(const std::vector<Ptr<Player>>& order);
     // The score view of the page (1 the flight's scores): the track moves page screens to the
     // left and each avatar starts a row, its picture's right edge at scoreViewOffset.
     void SetUIScore(int32_t page, bool animate);

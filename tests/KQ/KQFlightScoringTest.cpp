@@ -165,6 +165,30 @@ TEST_F(FlightScoringTest, OnlyTheRoundsNonZeroFewestTileRulesArePushedInTheirOrd
 
 // ---- The chain from the end of the flight to the choices after the scores ----------------------
 
+// From the end of the flight (already scored) through the tap on the end-flight button to the
+// choices after the scores; the scores table seen on the way.
+struct ChainEnd {
+    Ptr<FlightScene::FinalScoringState> table;
+    Ptr<FlightScene::AfterScoringState> after;
+    int frames = 0;
+};
+
+ChainEnd runToTheChoices(KQ::Game& game, KQ::GameSession& session, FlightScene& scene)
+{
+    ChainEnd end;
+    Kiln::TapGestureEvent tap;
+    if (TEV::State* state = session.GetCurrentState())
+        state->ProcessEvent(Ptr<TEV::Component>(scene.endFlightButton.Get()), &tap);
+    for (int i = 0; i < 60 * 60 && !end.after; ++i) {
+        if (auto* current = dynamic_cast<FlightScene::FinalScoringState*>(session.GetCurrentState()))
+            end.table = current;
+        RunFlightFrame(game);
+        ++end.frames;
+        end.after = dynamic_cast<FlightScene::AfterScoringState*>(session.GetCurrentState());
+    }
+    return end;
+}
+
 struct ChainCase {
     const char* name;
     int players;
@@ -205,19 +229,13 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
             score.bonuses += highest + 5 - score.GetTotal();
         }
 
-    Kiln::TapGestureEvent tap;
-    EXPECT_TRUE(session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap));
-    Ptr<FlightScene::FinalScoringState> table;
-    int frames = 0;
-    for (; frames < 60 * 60 && !dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState()); ++frames) {
-        if (auto* current = dynamic_cast<FlightScene::FinalScoringState*>(session->GetCurrentState()))
-            table = current;
-        RunFlightFrame(*game);
-    }
-    auto* after = dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    Ptr<FlightScene::AfterScoringState> const after = end.after;
+    Ptr<FlightScene::FinalScoringState> const table = end.table;
     ASSERT_NE(after, nullptr) << "paced by the states' delays, the chain reaches the choices";
     ASSERT_NE(table, nullptr);
-    EXPECT_GT(frames, 60 * 3) << "the columns count up one after another";
+    EXPECT_GT(end.frames, 60 * 3) << "the columns count up one after another";
+    Kiln::TapGestureEvent tap;
     EXPECT_EQ(table->GetCargoColumnWidth(), c.cargoWidth);
     EXPECT_EQ(table->GetShownPlayers().size(), size_t(c.players));
     EXPECT_EQ(after->GetStage(), 1);
@@ -307,6 +325,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"FourPlayersEveryTotalStoppedAtZero", 4, -1, {}, {-40, -40, -40, -40}, false, 284.0f},
                       ChainCase{"ThreePlayersTiedAtTheTop", 3, -1, {}, {}, true, 284.0f}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FlightScoringTest, ATutorialFlightGoesOnToTheChoicesWithoutAHelpOverlayToWaitFor)
+{
+    FlightScene* scene = startFlight(2);
+    ASSERT_NE(scene, nullptr);
+    game->missionHandler->description.isTutorial = true;
+    scene->EndFlight();
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.table, nullptr);
+    EXPECT_NE(end.after, nullptr) << "the results step does not wait for ever";
+    EXPECT_EQ(end.table->GetStep(), 14);
+}
+
+TEST_F(FlightScoringTest, ACampaignFlightTheLocalPlayerGaveUpShowsOnlyItsRow)
+{
+    FlightScene* scene = startFlight(3);
+    ASSERT_NE(scene, nullptr);
+    game->missionHandler->description.isCampaignMission = true;
+    Ptr<KQ::Player> me = session->GetKQPlayer(1);
+    me->RemoveAI();
+    session->SetThisPlayer(me.Get());
+    scene->RemovePlayer(me.Get(), "players_give_up_flight", false);
+    scene->EndFlight();
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.after, nullptr);
+    ASSERT_EQ(end.table->GetShownPlayers().size(), 1u);
+    EXPECT_EQ(end.table->GetShownPlayers().front().Get(), me.Get());
+    EXPECT_EQ(scene->lane->GetScoringOrder(), (std::vector<Ptr<KQ::Player>>{me}));
+    EXPECT_EQ(me->scoreOrder, -1) << "no finishing order is handed out";
+    EXPECT_EQ(end.table->GetTotalLabel(session->GetKQPlayer(0).Get()), nullptr);
+    EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(end.after->GetActionButton()), Kiln::String("back_to_map"));
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(end.after->ProcessEvent(Ptr<TEV::Component>(end.after->GetActionButton()), &tap));
+    EXPECT_TRUE(game->finished) << "without a landing for a ship that gave up, the mission goes on";
+}
 
 // ---- The quick duel's vote ---------------------------------------------------------------------------
 
