@@ -218,12 +218,21 @@ void FlightScene::AfterScoringState::Init()
     slideIn(viewShips.Get(), -s.width / 2.0f);
     slideIn(action1.Get(), s.width / 2.0f);
     slideIn(quitDuel.Get(), s.width / 2.0f);
+    askComputerPlayers();
+}
+
+void FlightScene::AfterScoringState::askComputerPlayers()
+{
     // This device sends the vote of each computer player it runs; the others' come from
-    // their own devices.
-    if (GameSession* kq = GetZUDezeSession(); kq && IsQuickDuelDecisionPending())
-        for (int i = 0; i < kq->GetPlayersCount(); ++i)
-            if (Ptr<Player> player = kq->GetKQPlayer(i); player && player->HasAI() && player->local)
-                AddPlayerToProceed(player.Get());
+    // their own devices. A seat a computer player takes over meanwhile is asked too.
+    GameSession* kq = GetZUDezeSession();
+    if (!kq || !IsQuickDuelDecisionPending())
+        return;
+    for (int i = 0; i < kq->GetPlayersCount(); ++i)
+        if (Ptr<Player> player = kq->GetKQPlayer(i);
+            player && player->HasAI() && player->local &&
+            std::find(aiVoted.begin(), aiVoted.end(), player->GetID()) == aiVoted.end())
+            AddPlayerToProceed(player.Get());
 }
 
 void FlightScene::AfterScoringState::SetStateUI(bool on)
@@ -593,6 +602,7 @@ void FlightScene::AfterScoringState::OneStep(float)
             SwitchToBuilding(true);
         break;
     case 2:
+        askComputerPlayers();
         Delay(100);
         break;
     case 3:

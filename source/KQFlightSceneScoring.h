@@ -175,6 +175,7 @@ public:
 
 private:
     void sendVote(Player* player, bool continueDuel);
+    void askComputerPlayers();
     // The view-ships and page-1 action buttons show only over a score page.
     void showPageButtons();
     void replaceActionByContinue();

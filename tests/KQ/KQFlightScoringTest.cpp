@@ -518,15 +518,19 @@ TEST_F(FlightDuelVoteTest, AComputerPlayerVotesToStopOnceAndOnlyFromTheDeviceTha
     // The other person left and a computer player took the seat, run by the other device.
     other->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
     ASSERT_TRUE(other->HasAI());
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
     EXPECT_EQ(state->ProcessPlayer(Ptr<TEV::Player>(other.Get())), 0);
     session->ProcessEvents(0);
     EXPECT_TRUE(votesSent().empty()) << "another device's computer player votes there";
-    // Run here, it votes to stop, once.
+    // Run here, it is asked within a few frames and votes to stop, once.
     other->local = true;
-    state->ProcessPlayer(Ptr<TEV::Player>(other.Get()));
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(votesSent(), (std::vector<bool>{false}));
     state->ProcessPlayer(Ptr<TEV::Player>(other.Get()));
     session->ProcessEvents(0);
-    EXPECT_EQ(votesSent(), (std::vector<bool>{false}));
+    EXPECT_EQ(votesSent(), (std::vector<bool>{false})) << "asked again, it does not vote twice";
     std::string const notice = state->GetNotice() ? state->GetNotice()->GetText() : "";
     EXPECT_NE(notice.find("does not want"), std::string::npos) << notice;
     EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(state->GetActionButton()), Kiln::String("continue"));
