@@ -18,12 +18,10 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
-#include "Kiln/KilnVirtualScreen.h"
 
 #include "IwDebug.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace KQ {
 
@@ -39,19 +37,14 @@ constexpr CIwColour kContinueColour{0, 200, 0, 255};
 constexpr const char* kKeyPrefix = "afterScoring:";
 
 struct Screen {
-    float width = 1536.0f;
-    float height = 2048.0f;
+    float width = 0;
+    float height = 0;
 };
 
 Screen screen()
 {
     Screen s;
-    Game* game = GetZUDeze();
-    if (Kiln::VirtualScreen const* v = game ? game->GetVirtualScreen() : nullptr)
-        if (v->GetVirtualWidth() > 0 && v->GetVirtualHeight() > 0) {
-            s.width = std::trunc(v->GetVirtualWidth());
-            s.height = std::trunc(v->GetVirtualHeight());
-        }
+    FlightScene::VirtualScreenSize(s.width, s.height);
     return s;
 }
 

@@ -53,11 +53,12 @@ enum Category : int32_t {
     LostTilesColumn = 7,
 };
 
-float screenWidth()
+float tableScreenWidth()
 {
-    Game* game = GetZUDeze();
-    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-    return screen && screen->GetVirtualWidth() > 0 ? std::trunc(screen->GetVirtualWidth()) : 1536.0f;
+    float w = 0;
+    float h = 0;
+    FlightScene::VirtualScreenSize(w, h);
+    return w;
 }
 
 MissionDescription const* missionOf()
@@ -107,6 +108,14 @@ Ptr<TEV::Area> makePicture(const char* image, float x, float y, float w, float h
 }  // namespace
 
 // ---- The scene's score view ---------------------------------------------------------------------
+
+void FlightScene::VirtualScreenSize(float& width, float& height)
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    width = screen && screen->GetVirtualWidth() > 0 ? std::trunc(screen->GetVirtualWidth()) : 1536.0f;
+    height = screen && screen->GetVirtualHeight() > 0 ? std::trunc(screen->GetVirtualHeight()) : 2048.0f;
+}
 
 void FlightScene::SetScoreView(int32_t page, bool animate)
 {
@@ -194,7 +203,7 @@ void FlightScene::FinalScoringState::PlaceCategoryIcon(FlightAvatar* avatar, con
     if (!row || !scene || !scene->lane)
         return;
     // The avatar's picture ends at its local x W: the row runs on to its right.
-    float const left = screenWidth();
+    float const left = tableScreenWidth();
     float const size = step == CargoColumn ? 72.0f : 96.0f;
     Ptr<TEV::Area> icon = makePicture(image, cursor + left, 48.0f, size, size, 2);
     icon->SetPivot(0.5f, 0.5f);
@@ -248,7 +257,7 @@ void FlightScene::FinalScoringState::Init()
         shown.push_back(player.Get());
     }
 
-    float const W = screenWidth();
+    float const W = tableScreenWidth();
     float const left = W;
     for (Kiln::WeakPtr<Player> const& weak : shown) {
         Ptr<Player> player = weak.Get();
@@ -338,7 +347,7 @@ TEV::AnimNumLabel* FlightScene::FinalScoringState::placeValue(Row& row, float wi
     if (!avatar)
         return nullptr;
     // The avatar's picture ends at its local x W: the row runs on to its right.
-    float const left = screenWidth();
+    float const left = tableScreenWidth();
     Ptr<TEV::AnimNumLabel> label =
         new TEV::AnimNumLabel(kNumberFont, cursor + left + (width - 100.0f) / 2.0f, 144.0f, width, 96.0f, kMsPerUnit,
                               true, 0, TEV::AnimNumLabel::STYLE_POP);
@@ -425,8 +434,8 @@ float FlightScene::FinalScoringState::placeColumn(int32_t category)
                 placeValue(row, width, value, s.merchantPaid ? kLightBlue : value != standardValue ? kAmber : kWhite);
             if (s.gaveUp && value != 0 && avatar && scene && scene->lane) {
                 Ptr<TEV::Area> badge =
-                    makePicture("final/cargo_half_price.png", cursor + screenWidth() + (width - 100.0f) / 2.0f, 80.0f,
-                                178.0f, 76.0f, 3);
+                    makePicture("final/cargo_half_price.png", cursor + tableScreenWidth() + (width - 100.0f) / 2.0f,
+                                80.0f, 178.0f, 76.0f, 3);
                 badge->SetPivot(0.5f, 0.5f);
                 badge->SetScaleXY(0.7f, 0.7f);
                 avatar->Add(Ptr<TEV::Component>(badge.Get()));

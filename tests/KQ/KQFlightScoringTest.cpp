@@ -256,9 +256,10 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         EXPECT_EQ(has("final/finest.png"), player->GetLastScore().bestShip) << i;
         EXPECT_EQ(has("final/mission_m.png"), !c.bonuses.empty() || c.tieAtTheTop) << i;
         EXPECT_TRUE(has("final/order.png") && has("final/cash.png") && has("flightScene/dialog_lost_part.png")) << i;
-        if (i == c.gaveUp)
-            EXPECT_EQ(table->GetFlightScore(player.Get())->GetOrder(table->GetFlightScore(player.Get())->flightRules),
-                      0);
+        if (i == c.gaveUp) {
+            KQ::PlayerScore const* score = table->GetFlightScore(player.Get());
+            EXPECT_EQ(score->GetOrder(score->flightRules), 0);
+        }
     }
 
     // Largest first, ties in the track's order, the players who left behind the others;
@@ -280,12 +281,14 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         if (i + 1 < order.size()) {
             int32_t const next = table->GetTotalLabel(order[i + 1].Get())->GetTarget();
             EXPECT_GE(mine, next);
-            if (mine == next)
+            if (mine == next) {
                 EXPECT_LT(rank(order[i]), rank(order[i + 1])) << "a tie keeps the track's order";
+            }
         }
     }
-    if (c.tieAtTheTop)
+    if (c.tieAtTheTop) {
         EXPECT_TRUE(std::all_of(order.begin(), order.end(), [](Ptr<KQ::Player> const& p) { return p->winner; }));
+    }
 
     std::vector<std::string> const log = logTexts();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -439,8 +442,9 @@ TEST_P(FlightDuelVoteTest, TheVotesDecideTheNextRound)
             remoteVote(*state, false);
             break;
         }
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(state->IsLocked(), c.lockedAfterFirst);
+        }
         session->ProcessEvents(0);
     }
     EXPECT_EQ(game->finished, c.finished);
