@@ -287,8 +287,7 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
     Kiln::TapGestureEvent tap;
     ASSERT_NE(session->GetCurrentState(), nullptr);
     session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
-    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState());
-         ++i)
+    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()); ++i)
         RunFlightFrame(*game);
     ASSERT_NE(dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()), nullptr);
     // The rows move into their order and the buttons slide in.
