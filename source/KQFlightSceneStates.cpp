@@ -1281,6 +1281,9 @@ void FlightScene::PlacingAliensState::OneStep(float)
         step = 5;
         return;
     default: {
+        // The round's fewest-tile rules are charged before the first card, one check at a time.
+        if (step == 5 && CheckMpmLeastPartsState::PushNext(scene, leastPartsCheck))
+            return;
         int32_t cardStep = step - 5;
         if (cardStep == 1) {
             // The crew at take-off, aliens placed, is what the flight's losses count from.

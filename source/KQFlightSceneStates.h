@@ -297,6 +297,8 @@ public:
 
 private:
     int32_t step = 0;
+    // The next fewest-tile rule to check before the first card.
+    int32_t leastPartsCheck = 0;
     TakenCyanKinds taken;
     EarlyPlacements early;
 };
