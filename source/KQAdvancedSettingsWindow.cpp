@@ -88,8 +88,12 @@ void AdvancedSettingsWindow::loadResources()
     TEV::ButtonUtils::CreateButtonHelper(window.Get(), acceptButton, kAcceptId, "common/button.png",
                                          Kiln::String("#roboto"), texts.Msg("accept_btn"), 50,
                                          CIwColour{0, 174, 239, 255}, kWidth / 2, kHeight - 170, true, this);
-    if (acceptButton)
+    if (acceptButton) {
+        acceptButton->SetCaptionAutoresize(true);
         acceptButton->SetSize(340, 130);
+        acceptButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        acceptButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    }
 
     for (int row = DeckRow; row <= PileRow; ++row) {
         rowImages[row] = new TEV::Area(TEV::Area::BG_IMAGE);

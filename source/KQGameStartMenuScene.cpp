@@ -87,15 +87,17 @@ void GameStartMenuScene::loadResources()
     Game* game = GetZUDeze();
     if (game)
         game->lastUsedMode = passAndPlay ? Game::MODE_PASS_AND_PLAY : Game::MODE_CUSTOM;
-    if (resources)
-        resources->SetCurrentGroup(RG_GAMESTARTMENU);
     TEV::Scene::loadResources();
     if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
         log->LogWithoutTimeStamp("ActualScene", "GameStartMenuScene");
         log->LogCurrTime();
     }
-    if (resources)
+    // The screen's pictures go with it; the fonts its texts make stay for every screen.
+    if (resources) {
+        resources->SetCurrentGroup(RG_GAMESTARTMENU);
         resources->LoadAtlas("gameSelectScreen/gameSelectScreen", true, "");
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
     colours.used.clear();
     if (GetRoot()) {
         texts = TableTexts("gameselectStrings");
@@ -110,8 +112,6 @@ void GameStartMenuScene::loadResources()
     else if (!LoadCustomSetting())
         PutDefaultOpponents();
     showSettings();
-    if (resources)
-        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
     if (game)
         game->StartScenePlaylist(Kiln::String("menu"));
 }
@@ -123,7 +123,7 @@ Ptr<TEV::BMLabel> GameStartMenuScene::makeLabel(const char* font, float boxHeigh
     Ptr<TEV::BMLabel> label = new TEV::BMLabel(font, 0, 0, root->GetWidth(), boxHeight, text.c_str(), false);
     label->SetPivot(0.5f, 0.5f);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
-    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
     label->SetColor(kLabelColour);
     label->SetFontSize2Scale(size);
     if (minimalHeight)
@@ -168,9 +168,11 @@ void GameStartMenuScene::build()
     TEV::ButtonUtils::CreateButtonHelper(root, settingsButton, SettingsId, "common/button.png", Kiln::String("#roboto"),
                                          texts.Msg("setting_btn"), 35, kCaptionColour, 20, 90 + n, false, this);
     if (settingsButton) {
+        settingsButton->SetCaptionAutoresize(true);
         settingsButton->SetSize(530, 90);
         settingsButton->SetCaptionOffset(40, 20);
-        settingsButton->SetCaptionAutoresize(true);
+        settingsButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        settingsButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         settingsButton->minRealWidth = 0.9f;
         settingsButton->hitMargin.left = 50;
     }
@@ -202,9 +204,11 @@ void GameStartMenuScene::build()
     TEV::ButtonUtils::CreateButtonHelper(root, startButton, StartId, "common/button.png", Kiln::String("#roboto"),
                                          texts.Msg("start_game_btn"), 50, kCaptionColour, W / 2, H - 170, true, this);
     if (startButton) {
-        startButton->SetSize(600, 140);
         startButton->SetCaptionAutoresize(true);
+        startButton->SetSize(600, 140);
         startButton->SetCaptionOffset(40, 10);
+        startButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        startButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
         if (TEV::UIManager* manager = TEV::UIManager::Get())
             manager->RegisterTapHotkey(Kiln::String("confirm"), startButton.Get(), this);
     }

@@ -66,6 +66,7 @@ void MainMenuScene::layOut()
     for (TEV::Button* entry : {customGame.Get(), passAndPlay.Get()}) {
         if (!entry)
             continue;
+        entry->SetCaptionAutoresize(true);
         entry->SetSize(std::min(700.0f, root->GetWidth() * 0.8f), 140);
         entry->SetPosition(root->GetWidth() / 2, y);
         y += 200.0f;

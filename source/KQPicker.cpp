@@ -23,8 +23,6 @@ Picker::Picker() : TEV::Area(BG_COLOR)
     list = new TEV::Component;
     Add(list);
     SetSize(PickerItem::kWidth + 2 * kPadding, 2 * kPadding);
-    clipEnabled = true;
-    clipToBounds = true;
 }
 
 Picker::~Picker() = default;

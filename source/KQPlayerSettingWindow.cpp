@@ -181,24 +181,26 @@ void PlayerSettingWindow::build()
     window->CheckMinimalRealSize();
     float const centre = kWidth / 2;
 
-    TEV::ButtonUtils::CreateButtonHelper(window.Get(), closeButton, CloseId, "common/close_win.png",
-                                         kWidth - 140, 150, true, this);
+    TEV::ButtonUtils::CreateButtonHelper(window.Get(), closeButton, CloseId, "common/close_win.png", kWidth - 140, 150,
+                                         true, this);
     if (closeButton) {
         closeButton->SetSize(52, 52);
         closeButton->hitMargin = {70, 70, 70, 70};
     }
     TEV::ButtonUtils::CreateButtonHelper(window.Get(), acceptButton, AcceptId, "common/button.png",
-                                         Kiln::String("#roboto"), texts.Msg("accept_btn"), 50, kCaptionEnabled,
-                                         centre, 1048, true, this);
+                                         Kiln::String("#roboto"), texts.Msg("accept_btn"), 50, kCaptionEnabled, centre,
+                                         1048, true, this);
     if (acceptButton) {
-        acceptButton->SetSize(340, 130);
         acceptButton->SetCaptionAutoresize(true);
+        acceptButton->SetSize(340, 130);
         acceptButton->SetCaptionOffset(40, 10);
+        acceptButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        acceptButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     }
-    TEV::ButtonUtils::CreateButtonHelper(window.Get(), leftButton, LeftId, "common/arrow_left.png", centre - 245,
+    TEV::ButtonUtils::CreateButtonHelper(window.Get(), leftButton, LeftId, "common/arrow_left.png", centre - 245, 530,
+                                         true, this);
+    TEV::ButtonUtils::CreateButtonHelper(window.Get(), rightButton, RightId, "common/arrow_right.png", centre + 245,
                                          530, true, this);
-    TEV::ButtonUtils::CreateButtonHelper(window.Get(), rightButton, RightId, "common/arrow_right.png",
-                                         centre + 245, 530, true, this);
     for (TEV::Button* arrow : {leftButton.Get(), rightButton.Get()})
         if (arrow)
             arrow->SetSize(107, 169);
@@ -238,8 +240,8 @@ void PlayerSettingWindow::build()
     window->Add(Ptr<TEV::Component>(aiDescription.Get()), centre, 898);
     aiDescription->SetTextAutoresizing(true);
 
-    nameInput = new TEV::UIInputBox("", "gameSelectScreen/input.png", TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW,
-                                    "#roboto");
+    nameInput =
+        new TEV::UIInputBox("", "gameSelectScreen/input.png", TEV::UITextArea::TEXTFIT_SHRINK_IF_OVERFLOW, "#roboto");
     nameInput->SetName(Kiln::String("name"));
     nameInput->SetSize(600, 90);
     nameInput->SetPivot(0.5f, 0.5f);
@@ -458,7 +460,7 @@ bool PlayerSettingWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const 
             return true;
         }
         for (int i = Easy; i <= Hard; ++i)
-            if (tapped == icons[i].Get()) {
+            if (tapped == icons[i].Get() && !opponents.empty()) {
                 Sounds::StartSelectAI();
                 ShowLeftRigtButtons();
                 SelectIcon(ESelected(i));

@@ -40,10 +40,14 @@ std::vector<Kiln::Color> ColoursOf(const AIInfo& ai)
 
 }  // namespace
 
-PlayerSettingsView::PlayerSettingsView(ColorManager* pool, SetupSlotRecord* record, bool passAndPlay,
-                                       bool localPlayer, bool removable)
-    : removable(removable), turnBased(passAndPlay), passAndPlay(passAndPlay), localPlayer(localPlayer),
-      pool(pool), record(localPlayer ? nullptr : record)
+PlayerSettingsView::PlayerSettingsView(ColorManager* pool, SetupSlotRecord* record, bool passAndPlay, bool localPlayer,
+                                       bool removable)
+    : removable(removable),
+      turnBased(passAndPlay),
+      passAndPlay(passAndPlay),
+      localPlayer(localPlayer),
+      pool(pool),
+      record(localPlayer ? nullptr : record)
 {
     SetSize(kWidth, kHeight);
     avatar = new Avatar;

@@ -32,8 +32,7 @@ public:
     static constexpr float kHeight = 640.0f;
 
     // record: the slot's place in the screen's settings; null for the local player's slot.
-    PlayerSettingsView(ColorManager* pool, SetupSlotRecord* record, bool passAndPlay, bool localPlayer,
-                       bool removable);
+    PlayerSettingsView(ColorManager* pool, SetupSlotRecord* record, bool passAndPlay, bool localPlayer, bool removable);
     ~PlayerSettingsView() override;
     KILN_CLASS_NAME(TEV::Component)
 
