@@ -56,7 +56,7 @@ public:
 };
 
 // The bundle's texts and opponents, a profile "Ann" in red and no settings file yet.
-void PrepareSetupGame(SetupScreenGame& game, Ptr<TEV::Profiles>& profiles)
+void PrepareSetupGame(KQ::Game& game, Ptr<TEV::Profiles>& profiles)
 {
     s3eFileReadConfig();
     profiles = new TEV::Profiles;
@@ -184,10 +184,10 @@ TEST_F(SetupScreenTest, FlightsKeepOneOnAndThePickerChoosesTheirPlans)
     std::vector<std::string> listed;
     for (const Ptr<KQ::PickerItem>& item : scene->GetPicker()->GetItems())
         listed.push_back(item->GetImage().c_str());
-    const std::vector<std::string> order = {
-        "multiplayerMenu/ship_icon_classic2.png", "multiplayerMenu/ship_icon_random2.png",
-        "multiplayerMenu/ship_icon_growing2.png", "multiplayerMenu/ship_icon_amoeba2.png",
-        "multiplayerMenu/noship.png"};
+    const std::vector<std::string> order = {"multiplayerMenu/ship_icon_classic2.png",
+                                            "multiplayerMenu/ship_icon_random2.png",
+                                            "multiplayerMenu/ship_icon_growing2.png",
+                                            "multiplayerMenu/ship_icon_amoeba2.png", "multiplayerMenu/noship.png"};
     EXPECT_EQ(listed, order);
     EXPECT_TRUE(scene->GetFlightItems(GameStartMenuScene::FlightII).at("II")->IsSelected());
     // "none" for the only flight on leaves it on.
@@ -514,8 +514,8 @@ TEST_F(SetupFolderListing, NamesComeSortedWithTheirSuffixAndTooLongOnesAreSkippe
     const std::string folder = "listingfixture/";
     s3eFileMakeDirectory(folder.c_str());
     const std::string longName = std::string(60, 'a') + ".png";
-    for (const std::string& name : {std::string("b.png"), std::string("a.png"), std::string("c.jpg"),
-                                    std::string("d.png.bak"), longName})
+    for (const std::string& name :
+         {std::string("b.png"), std::string("a.png"), std::string("c.jpg"), std::string("d.png.bak"), longName})
         Kiln::File::fileCreateEmpty((folder + name).c_str());
     EXPECT_EQ(KQ::ListFolderSorted(folder, "png", 50), (std::vector<std::string>{"a.png", "b.png"}));
     EXPECT_EQ(KQ::ListFolderSorted(folder, "png", 80).size(), 3u);
@@ -580,7 +580,8 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     EXPECT_GT(inkIn(shot, 500, 500, 1300, 1100, shot.pixel(300, 700)), 5000) << "the rows' texts";
     advanced->ShowChooseDeck(true);
     advanced->update(16.0f);
-    ASSERT_TRUE(shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(scene), advanced}, "setup_advanced_decks.png", shot));
+    ASSERT_TRUE(
+        shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(scene), advanced}, "setup_advanced_decks.png", shot));
     advanced->Close();
 
     GameStartMenuScene* pap = open(true);
@@ -601,7 +602,59 @@ TEST_F(SetupScreenPictureTest, TheSetupScreenAndItsWindowsAreDrawn)
     window = dynamic_cast<PlayerSettingWindow*>(TopOf(*setupGame));
     ASSERT_NE(window, nullptr);
     window->update(16.0f);
-    ASSERT_TRUE(shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(custom), window}, "setup_opponent_window.png", shot));
+    ASSERT_TRUE(
+        shootScenes(*setupGame, {static_cast<Kiln::BaseScene*>(custom), window}, "setup_opponent_window.png", shot));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the missions it is given, recording the build phases they start.
+class SetupToBuildGame : public TEV::test::UnitScreenGame<KQ::Game> {
+public:
+    SetupToBuildGame() : UnitScreenGame(1536, 2048) {}
+    void StartBuildPhase(KQ::MissionDescriptionTypes::GameType type) override { builds.push_back(int(type)); }
+    std::vector<int> builds;
+};
+
+class SetupToBuildTest : public GameSessionFixture<SetupToBuildGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture<SetupToBuildGame>::SetUp();
+        PrepareSetupGame(*game, profiles);
+    }
+    void TearDown() override
+    {
+        game->ClearScenes();
+        game->SetProfiles(nullptr);
+        GameSessionFixture<SetupToBuildGame>::TearDown();
+    }
+    Ptr<TEV::Profiles> profiles;
+};
+
+TEST_F(SetupToBuildTest, ANewCustomGameStartsBuildingWithItsTwoOpponents)
+{
+    Ptr<GameStartMenuScene> scene = new GameStartMenuScene(false);
+    game->changeScene(Ptr<Kiln::BaseScene>(scene.Get()));
+    game->update(16.0f);
+    scene->OnButtonTapped(GameStartMenuScene::StartId);
+    game->update(16.0f);
+    ASSERT_NE(game->missionHandler, nullptr);
+    for (int frame = 0; frame < 5 && game->builds.empty(); ++frame)
+        game->update(16.0f);
+    ASSERT_EQ(game->builds, std::vector<int>{int(KQ::MissionDescriptionTypes::RealTime)});
+    // What the build scene does as it loads.
+    game->missionHandler->HandleMissionInit();
+    game->missionHandler->HandleRoundInit();
+    KQ::GameSession* running = KQ::GetZUDezeSession();
+    ASSERT_NE(running, nullptr);
+    ASSERT_EQ(running->GetPlayersCount(), 3);
+    std::set<int> colours;
+    for (int i = 0; i < 3; ++i)
+        colours.insert(int(running->GetKQPlayer(i)->colour));
+    EXPECT_EQ(colours.size(), 3u) << "every player in a colour of its own";
 }
 
 }  // namespace
