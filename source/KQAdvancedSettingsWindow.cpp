@@ -3,6 +3,7 @@
 #include "KQGame.h"
 #include "KQMainMenuScene.h"
 #include "KQPicker.h"
+#include "KQSetupWindowArea.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -71,19 +72,7 @@ void AdvancedSettingsWindow::loadResources()
     settings->SetAdvancedDefaults();
     if (!root)
         return;
-    root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    Ptr<TEV::Area> shade = TEV::Area::CreateColor(0, 0, 0, 150);
-    shade->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(Ptr<TEV::Component>(shade.Get()));
-
-    window = new TEV::Area("gameSelectScreen/selectWindow.png", TEV::Area::BG_IMAGE);
-    window->SetSize(kWidth, kHeight);
-    window->SetPivot(0.5f, 0.5f);
-    window->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    window->minRealWidth = 2.5f;
-    window->maxWidth = root->GetWidth();
-    root->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() / 2, root->GetHeight() / 3);
-    window->CheckMinimalRealSize();
+    window = AddSetupWindowArea(*root, kWidth, kHeight, root->GetHeight() / 3, 2.5f);
 
     TEV::ButtonUtils::CreateButtonHelper(window.Get(), acceptButton, kAcceptId, "common/button.png",
                                          Kiln::String("#roboto"), texts.Msg("accept_btn"), 50,
@@ -257,56 +246,28 @@ void AdvancedSettingsWindow::ShowChooseDeck(bool show)
 {
     if (!picker)
         return;
-    if (!show) {
-        picker->Hide();
-        return;
-    }
-    picker->ClearItems();
-    for (const Ptr<PickerItem>& item : deckItems) {
+    std::vector<Ptr<PickerItem>> offered;
+    for (const Ptr<PickerItem>& item : deckItems)
         if (!item->expansionOnly || expansion)
-            picker->AddItem(item);
-        item->SetAcceptingGestures(true);
-    }
-    picker->UpdatePicker();
-    picker->SelectItem(GetDeckItem(deckChoice));
-    picker->Show();
+            offered.push_back(item);
+    picker->ShowItems(show, offered, GetDeckItem(deckChoice));
 }
 
 void AdvancedSettingsWindow::ShowChooseFlightOption(bool show)
 {
-    if (!picker)
-        return;
-    if (!show) {
-        picker->Hide();
-        return;
-    }
-    picker->ClearItems();
-    for (const Ptr<PickerItem>& item : flightItems) {
-        picker->AddItem(item);
-        item->SetAcceptingGestures(true);
-    }
-    picker->UpdatePicker();
-    picker->SelectItem(GetFlightItem(flightChoice));
-    picker->Show();
+    if (picker)
+        picker->ShowItems(show, {flightItems[0], flightItems[1]}, GetFlightItem(flightChoice));
 }
 
 void AdvancedSettingsWindow::ShowChoosePile(bool show)
 {
     if (!picker)
         return;
-    if (!show) {
-        picker->Hide();
-        return;
-    }
-    picker->ClearItems();
+    std::vector<Ptr<PickerItem>> offered;
     for (const auto& [file, item] : pileItems)
-        if (!item->expansionOnly || expansion) {
-            picker->AddItem(item);
-            item->SetAcceptingGestures(true);
-        }
-    picker->UpdatePicker();
-    picker->SelectItem(GetPileItem(GetPileSetting(expansion)));
-    picker->Show();
+        if (!item->expansionOnly || expansion)
+            offered.push_back(item);
+    picker->ShowItems(show, offered, GetPileItem(GetPileSetting(expansion)));
 }
 
 bool AdvancedSettingsWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)

@@ -56,6 +56,16 @@ int PlanRank(const Kiln::String& key)
     return 1;
 }
 
+// "3 players": the count, a space and the word.
+void showCount(TEV::BMLabel& label, int count, const Kiln::String& word)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%d ", count);
+    Kiln::String text(number);
+    text.Append(word);
+    label.SetText(text.c_str());
+}
+
 }  // namespace
 
 bool GameStartMenuScene::FlightPickerComp::operator()(const Kiln::String& a, const Kiln::String& b) const
@@ -463,71 +473,61 @@ void GameStartMenuScene::showGameType()
         labels[GameTypeLabel]->SetText(texts.Msg(turnBased ? "turn_based_game" : "realtime_game").c_str());
 }
 
-void GameStartMenuScene::SetTurnBased()
+void GameStartMenuScene::applyGameType(bool turnBased)
 {
-    settings.realTime = false;
+    settings.realTime = !turnBased;
     for (int i = 1; i < 4; ++i)
         if (slots[i])
-            slots[i]->SetTurnBased(true);
+            slots[i]->SetTurnBased(turnBased);
     showGameType();
+}
+
+void GameStartMenuScene::SetTurnBased()
+{
+    applyGameType(true);
 }
 
 void GameStartMenuScene::SetReaTime()
 {
     // A pass-and-play game is always turn-based.
-    if (passAndPlay)
-        return;
-    settings.realTime = true;
-    for (int i = 1; i < 4; ++i)
-        if (slots[i])
-            slots[i]->SetTurnBased(false);
-    showGameType();
+    if (!passAndPlay)
+        applyGameType(false);
+}
+
+void GameStartMenuScene::applyGameSet(bool expansion)
+{
+    settings.expansion = expansion;
+    if (classicPicture) {
+        classicChosen->SetVisible(!expansion);
+        expansionPicture->SetVisible(!expansion);
+        classicPicture->SetVisible(expansion);
+        expansionChosen->SetVisible(expansion);
+    }
+    if (labels[GameSetLabel])
+        labels[GameSetLabel]->SetText(texts.Msg(expansion ? "voidrel_game" : "classic_game").c_str());
+    for (int f = 0; f < 3; ++f) {
+        if (!flightButtons[f])
+            continue;
+        flightButtons[f]->GetTypeImage()->SetVisible(flightButtons[f]->IsActive());
+        // The base game shows each flight's normal plan; the chosen plans wait for the
+        // expansion.
+        Kiln::String const key = expansion ? settings.shipPlans[size_t(f)] : Kiln::String(kFlightNames[f]);
+        auto const item = flightItems[f].find(key);
+        if (item != flightItems[f].end())
+            flightButtons[f]->GetTypeImage()->SetTexture(item->second->GetImage().c_str());
+    }
+    if (advancedWindow)
+        advancedWindow->SetVoidRel(expansion);
 }
 
 void GameStartMenuScene::SetClassic()
 {
-    settings.expansion = false;
-    if (classicPicture) {
-        classicChosen->SetVisible(true);
-        expansionPicture->SetVisible(true);
-        classicPicture->SetVisible(false);
-        expansionChosen->SetVisible(false);
-    }
-    if (labels[GameSetLabel])
-        labels[GameSetLabel]->SetText(texts.Msg("classic_game").c_str());
-    for (int f = 0; f < 3; ++f) {
-        if (!flightButtons[f])
-            continue;
-        flightButtons[f]->GetTypeImage()->SetVisible(flightButtons[f]->IsActive());
-        auto const normal = flightItems[f].find(Kiln::String(kFlightNames[f]));
-        if (normal != flightItems[f].end())
-            flightButtons[f]->GetTypeImage()->SetTexture(normal->second->GetImage().c_str());
-    }
-    if (advancedWindow)
-        advancedWindow->SetVoidRel(false);
+    applyGameSet(false);
 }
 
 void GameStartMenuScene::SetVoidRel()
 {
-    settings.expansion = true;
-    if (classicPicture) {
-        classicChosen->SetVisible(false);
-        expansionPicture->SetVisible(false);
-        classicPicture->SetVisible(true);
-        expansionChosen->SetVisible(true);
-    }
-    if (labels[GameSetLabel])
-        labels[GameSetLabel]->SetText(texts.Msg("voidrel_game").c_str());
-    for (int f = 0; f < 3; ++f) {
-        if (!flightButtons[f])
-            continue;
-        flightButtons[f]->GetTypeImage()->SetVisible(flightButtons[f]->IsActive());
-        auto const chosen = flightItems[f].find(settings.shipPlans[size_t(f)]);
-        if (chosen != flightItems[f].end())
-            flightButtons[f]->GetTypeImage()->SetTexture(chosen->second->GetImage().c_str());
-    }
-    if (advancedWindow)
-        advancedWindow->SetVoidRel(true);
+    applyGameSet(true);
 }
 
 void GameStartMenuScene::SetVoidrelSetting(bool expansion)
@@ -628,19 +628,16 @@ void GameStartMenuScene::ShowShipPlanInfo(Flight flight, bool show)
         picker->Hide();
         return;
     }
-    picker->ClearItems();
+    std::vector<Ptr<PickerItem>> offered;
     Ptr<PickerItem> chosen;
     for (const auto& [key, item] : flightItems[flight - 1]) {
         if (item->expansionOnly && !settings.expansion)
             continue;
-        picker->AddItem(item);
-        item->SetAcceptingGestures(true);
+        offered.push_back(item);
         if (key == settings.shipPlans[size_t(flight - 1)])
             chosen = item;
     }
-    picker->UpdatePicker();
-    picker->SelectItem(chosen);
-    picker->Show();
+    picker->ShowItems(true, offered, chosen.Get());
 }
 
 void GameStartMenuScene::SetFlightRoundLabel()
@@ -650,11 +647,7 @@ void GameStartMenuScene::SetFlightRoundLabel()
     int count = 0;
     for (bool on : settings.flights)
         count += on ? 1 : 0;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d ", count);
-    Kiln::String text(number);
-    text.Append(texts.Msg(count < 2 ? "flight_round" : "flight_rounds"));
-    labels[FlightRoundsLabel]->SetText(text.c_str());
+    showCount(*labels[FlightRoundsLabel], count, texts.Msg(count < 2 ? "flight_round" : "flight_rounds"));
 }
 
 void GameStartMenuScene::SetPlayersLabel()
@@ -664,11 +657,7 @@ void GameStartMenuScene::SetPlayersLabel()
     int count = 0;
     for (const Ptr<PlayerSettingsView>& slot : slots)
         count += slot && slot->IsOccupied() ? 1 : 0;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d ", count);
-    Kiln::String text(number);
-    text.Append(texts.Msg(count < 2 ? "player" : "players"));
-    labels[PlayersLabel]->SetText(text.c_str());
+    showCount(*labels[PlayersLabel], count, texts.Msg(count < 2 ? "player" : "players"));
 }
 
 void GameStartMenuScene::showSettings()

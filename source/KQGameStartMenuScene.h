@@ -135,6 +135,8 @@ private:
     // The screen shows the settings record again, after it was read.
     void showSettings();
     void showGameType();
+    void applyGameType(bool turnBased);
+    void applyGameSet(bool expansion);
     Ptr<TEV::BMLabel> makeLabel(const char* font, float boxHeight, const Kiln::String& text, int size, float x, float y,
                                 bool minimalHeight);
     Ptr<TEV::Area> makePicture(const char* image, float x, float y, float w, float h, bool tappable);

@@ -73,6 +73,22 @@ void Picker::Show()
     SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
 }
 
+void Picker::ShowItems(bool show, const std::vector<Ptr<PickerItem>>& offered, PickerItem* selected)
+{
+    if (!show) {
+        Hide();
+        return;
+    }
+    ClearItems();
+    for (const Ptr<PickerItem>& item : offered) {
+        AddItem(item);
+        item->SetAcceptingGestures(true);
+    }
+    UpdatePicker();
+    SelectItem(Ptr<PickerItem>(selected));
+    Show();
+}
+
 void Picker::Hide()
 {
     shown = false;

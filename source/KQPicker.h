@@ -35,6 +35,9 @@ public:
     void SelectItem(Ptr<PickerItem> item);
     void Show();
     void Hide();
+    // With show, lists those items (each taking taps), lights the selected one (none when
+    // null) and opens; without, hides.
+    void ShowItems(bool show, const std::vector<Ptr<PickerItem>>& offered, PickerItem* selected);
     bool IsShown() const { return shown; }
     // Scrolls on drags and the wheel; answers whether it took the gesture.
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event);

@@ -8,6 +8,7 @@
 #include "KQGame.h"
 #include "KQPaPInfo.h"
 #include "KQPlayerSettingsView.h"
+#include "KQSetupWindowArea.h"
 #include "KQSounds.h"
 
 #include "TEV/TEVArea.h"
@@ -165,20 +166,7 @@ void PlayerSettingWindow::loadResources()
 void PlayerSettingWindow::build()
 {
     TEV::Component* root = GetRoot();
-    root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    // The screen below shows through, darkened.
-    Ptr<TEV::Area> shade = TEV::Area::CreateColor(0, 0, 0, 150);
-    shade->SetSize(root->GetWidth(), root->GetHeight());
-    root->Add(Ptr<TEV::Component>(shade.Get()));
-
-    window = new TEV::Area("gameSelectScreen/selectWindow.png", TEV::Area::BG_IMAGE);
-    window->SetSize(kWidth, kHeight);
-    window->SetPivot(0.5f, 0.5f);
-    window->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
-    window->minRealWidth = 2.7f;
-    window->maxWidth = root->GetWidth();
-    root->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() / 2, root->GetHeight() / 2);
-    window->CheckMinimalRealSize();
+    window = AddSetupWindowArea(*root, kWidth, kHeight, root->GetHeight() / 2, 2.7f);
     float const centre = kWidth / 2;
 
     TEV::ButtonUtils::CreateButtonHelper(window.Get(), closeButton, CloseId, "common/close_win.png", kWidth - 140, 150,
