@@ -253,10 +253,11 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
     for (int i = 0; i < 5 && session->GetCurrentState() == dialog; ++i)
         dialog->Update(600);
     EXPECT_TRUE(state->IsConfirmed());
-    for (int i = 0; i < 10 && session->GetCurrentState() == state; ++i)
-        RunFlightFrame(*game);
     EXPECT_EQ(state->GetTakenCyanKinds().size(), 2u);
     EXPECT_EQ(state->GetTakenCyanKinds()[1].first, int32_t(TokenCrew::Merchant));
+    // The state ends with these frames: it is not read again.
+    for (int i = 0; i < 10 && session->GetCurrentState() == state; ++i)
+        RunFlightFrame(*game);
     EXPECT_EQ(aliensPlacedEvents(), 2);
     EXPECT_EQ(session->log->GetLastEntryText(),
               Kiln::String("<div color='ffffff'>Vega</div> takes a cyan alien aboard."));
