@@ -15,6 +15,7 @@
 #include "KQShip.h"
 #include "KQShipMiniature.h"
 #include "KQShipPartEventsHandlerReal.h"
+#include "KQTimeLeftNotification.h"
 
 #include "TEV/TEVLog.h"
 
@@ -51,6 +52,7 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    CreateTimeLeftNotification();
     CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
@@ -70,6 +72,13 @@ void ShipBuildSceneReal::OnBuildingFinished()
     if (GameSession* session = GetZUDezeSession(); session && session->log)
         session->log->UnIndent();
     AddLogEntry(Kiln::String("build_end"));
+}
+
+void ShipBuildSceneReal::StartLastTenSecCountdown()
+{
+    lastTenSecCountdownStarted = true;
+    if (timeLeftNotification)
+        timeLeftNotification->StartLastTenSecCountdown();
 }
 
 void ShipBuildSceneReal::SetInitState()
