@@ -64,7 +64,8 @@ Ptr<ShipPartsBelt> makeBelt(const char* name, std::unique_ptr<BeltPartComparator
 }  // namespace
 
 ShipBuildSceneTurn::ShipBuildSceneTurn()
-    : clock(new TurnBasedClock), pointsBelt(new BuildPointsBelt),
+    : clock(new TurnBasedClock),
+      pointsBelt(new BuildPointsBelt),
       rules(std::make_unique<BuildPointsRules>(*pointsBelt, clock.Get()))
 {
     heap = new HeapTurn;
@@ -204,8 +205,7 @@ void ShipBuildSceneTurn::createStatusBar()
     float const left = clock->GetX() + clock->GetWidth() + 15.0f;
     // The pause button stands in the top right corner, as large as the clock.
     float const right = root->GetWidth() - clock->GetHeight() - 15.0f;
-    statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left),
-                    clock->GetHeight());
+    statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left), clock->GetHeight());
     root->Add(Ptr<TEV::Component>(statusBar.Get()), left, SafeOffsetTop() + 15.0f);
 }
 
@@ -590,7 +590,8 @@ void ShipBuildSceneTurn::darken(TEV::Component* component, bool dark)
 
 void ShipBuildSceneTurn::OnShowEnemyShip()
 {
-    for (TEV::Component* c : {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
         darken(c, true);
     for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
         darken(belt, true);
@@ -600,7 +601,8 @@ void ShipBuildSceneTurn::OnShowEnemyShip()
 
 void ShipBuildSceneTurn::OnHideEnemyShips()
 {
-    for (TEV::Component* c : {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
         darken(c, false);
     for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
         darken(belt, false);

@@ -100,8 +100,7 @@ void ShipMiniature::SetAcceptEvents()
     hitMargin.left = hitMargin.top = hitMargin.right = hitMargin.bottom = kTapMargin;
 }
 
-void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, float width, float height,
-                           bool detailed)
+void ShipMiniature::Create(Kiln::RefCountedPtr<Ship> shown, float x, float y, float width, float height, bool detailed)
 {
     if (!shown)
         return;

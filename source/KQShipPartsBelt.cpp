@@ -43,12 +43,40 @@ constexpr Kiln::AnimEaseType kDefaultEase = Kiln::AnimEaseType(0);
 constexpr Kiln::AnimEaseType kFlingEase = Kiln::AnimEaseType(22);
 
 const char* const kTypeOrder[] = {
-    "cabin",      "cabinVIP",    "gun",        "gunDouble",         "gunBidirect",     "catapult",
-    "alienGun",   "gun+engine",  "engine",     "engineDouble",      "alienEngine",     "alienSpecEngine",
-    "alienSpecGun", "alienSpec", "shield",     "plating-L",         "plating-U",       "battery2",
-    "battery3",   "cargo2",      "cargo3",     "cargoSpec1",        "cargoSpec2",      "cargoSpec1+cargo2",
-    "cargo2+battery2", "cargoSpec1+battery2", "nothing", "explosive", "booze",         "ingot",
-    "radioactive", "boardgame",  "artifactI",  "artifactX",
+    "cabin",
+    "cabinVIP",
+    "gun",
+    "gunDouble",
+    "gunBidirect",
+    "catapult",
+    "alienGun",
+    "gun+engine",
+    "engine",
+    "engineDouble",
+    "alienEngine",
+    "alienSpecEngine",
+    "alienSpecGun",
+    "alienSpec",
+    "shield",
+    "plating-L",
+    "plating-U",
+    "battery2",
+    "battery3",
+    "cargo2",
+    "cargo3",
+    "cargoSpec1",
+    "cargoSpec2",
+    "cargoSpec1+cargo2",
+    "cargo2+battery2",
+    "cargoSpec1+battery2",
+    "nothing",
+    "explosive",
+    "booze",
+    "ingot",
+    "radioactive",
+    "boardgame",
+    "artifactI",
+    "artifactX",
 };
 constexpr int kUnlistedOrder = 100;
 
@@ -81,8 +109,7 @@ bool BeltPartTypeComparator::operator()(TEV::Component* a, TEV::Component* b) co
 
 ShipPartsBelt::ShipPartsBelt(const Kiln::String& beltName, std::unique_ptr<BeltPartComparator> order,
                              const char* areaImage, EAlign alignment)
-    : TEV::Area(areaImage ? TEV::Area::BG_IMAGE : TEV::Area::BG_NONE),
-      comparator(std::move(order)), align(alignment)
+    : TEV::Area(areaImage ? TEV::Area::BG_IMAGE : TEV::Area::BG_NONE), comparator(std::move(order)), align(alignment)
 {
     if (areaImage)
         SetTexture(areaImage);
@@ -539,8 +566,7 @@ bool ShipPartsBelt::onDrag(float x, float y, float dx, float dy, TEV::Component*
         return true;
     }
     auto* draggedItem = dynamic_cast<BeltPart*>(dragged);
-    if (dragged && isItem(dragged) && draggedItem && draggedItem->IsAbleToDropOnBelt(this) &&
-        hoverTime > kGapDelayMs) {
+    if (dragged && isItem(dragged) && draggedItem && draggedItem->IsAbleToDropOnBelt(this) && hoverTime > kGapDelayMs) {
         CIwFVec2 const centre = dragged->GetWorldPosOfCenter2();
         ShowEmptySpace((vertical ? centre.y : centre.x) - tileSize);
     }

@@ -51,8 +51,8 @@ public:
     enum EAlign : int32_t { AlignStart = 0, AlignCentre = 1 };
 
     // The belt owns the comparator; without one it keeps the player's order.
-    ShipPartsBelt(const Kiln::String& beltName, std::unique_ptr<BeltPartComparator> comparator,
-                  const char* areaImage, EAlign align);
+    ShipPartsBelt(const Kiln::String& beltName, std::unique_ptr<BeltPartComparator> comparator, const char* areaImage,
+                  EAlign align);
     explicit ShipPartsBelt(const Kiln::String& beltName);
     ~ShipPartsBelt() override;
     KILN_CLASS_NAME(TEV::Area)
@@ -91,8 +91,7 @@ public:
     void OnRemoveChild(Kiln::RefCountedPtr<TEV::Component> child) override;
 
     // ---- Layout ----
-    void MoveComponentsToProperPositions(bool animate, TEV::Component* except, bool keepPositions,
-                                         float scrollDelta);
+    void MoveComponentsToProperPositions(bool animate, TEV::Component* except, bool keepPositions, float scrollDelta);
     void MoveComponentsToProperPositionsOnSecondAxes(bool animate);
     void ClearPartsAnimations();
     // Opens the gap for the scene's dragged tile at a coordinate along the axis.
