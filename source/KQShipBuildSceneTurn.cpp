@@ -271,10 +271,12 @@ void ShipBuildSceneTurn::CreateMiniaturePortraitLayout()
         player->CreateShipMiniature(root->GetWidth() - 160.0f * float(k) - 10.0f, top, 128.0f, 128.0f, true);
         if (!player->shipMiniature)
             continue;
+        root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
+        // This device's own ship stays large along the bottom; its miniature waits unseen.
         if (player->IsThisPlayer())
             player->shipMiniature->SetVisible(false);
-        root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
-        player->ship->SetupModeMiniature(player->shipMiniature.Get(), false);
+        else
+            player->ship->SetupModeMiniature(player->shipMiniature.Get(), false);
     }
 }
 

@@ -42,7 +42,8 @@ void TurnBasedClock::InitTurnsLeftLabel(float x)
     label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
     label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
     label->SetColor(67, 221, 252, 255);
-    int const layer = GetDrawLayer(0) - 1;
+    // On the clock's own layer: the face is opaque, and the number is drawn after it.
+    int const layer = GetDrawLayer(0);
     label->SetDrawLayer(layer);
     label->SetAnimLayer(layer);
     label->SetTextAutoresizing(true);

@@ -145,8 +145,13 @@ TEST_F(TurnBuildingTest, BeltLayoutForShortAndLongRowsGapsAndScrollingToEitherEn
          0.0f,
          {160, 320, 480, 640, 800, 874, 878, 882, 886, 890},
          0.0f},
-        {"scrolled past the start, the row comes back", ShipPartsBelt::AlignStart, 10, -1, -400.0f,
-         {160, 320, 480, 640, 800, 874, 878, 882, 886, 890}, 0.0f},
+        {"scrolled past the start, the row comes back",
+         ShipPartsBelt::AlignStart,
+         10,
+         -1,
+         -400.0f,
+         {160, 320, 480, 640, 800, 874, 878, 882, 886, 890},
+         0.0f},
         {"scrolled past the end, the last tile stops at the end and the first pile at the start",
          ShipPartsBelt::AlignStart,
          10,
@@ -156,10 +161,14 @@ TEST_F(TurnBuildingTest, BeltLayoutForShortAndLongRowsGapsAndScrollingToEitherEn
          785.0f},
         // 800 of content fills more than the room (780) but less than the belt less a tile
         // (850): the bounds 350 and 300 come the wrong way round and are used in order.
-        {"a centred row just too long scrolls only between its bounds", ShipPartsBelt::AlignCentre, 5, -1, 0.0f,
-         {200, 360, 520, 680, 840}, 300.0f},
-        {"and stops at the other bound", ShipPartsBelt::AlignCentre, 5, -1, 5000.0f, {150, 310, 470, 630, 790},
-         350.0f},
+        {"a centred row just too long scrolls only between its bounds",
+         ShipPartsBelt::AlignCentre,
+         5,
+         -1,
+         0.0f,
+         {200, 360, 520, 680, 840},
+         300.0f},
+        {"and stops at the other bound", ShipPartsBelt::AlignCentre, 5, -1, 5000.0f, {150, 310, 470, 630, 790}, 350.0f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +197,8 @@ TEST_F(TurnBuildingTest, TheOrdinalBeltKeepsTypeOrderAndTilesOfOneTypeInTheOrder
                         cabin2 = Tile("cabin"), solar = Tile("solar"), artifact = Tile("artifactX");
     KQ::ShipPartType* const engineType = Manager::Get()->Get("engine").Get();
     EXPECT_EQ(belt->GetTypesCnt(engineType), 0) << "a type never seen";
-    for (ShipPart* t : {engine1.Get(), cabin1.Get(), gun.Get(), solar.Get(), engine2.Get(), artifact.Get(), cabin2.Get()})
+    for (ShipPart* t :
+         {engine1.Get(), cabin1.Get(), gun.Get(), solar.Get(), engine2.Get(), artifact.Get(), cabin2.Get()})
         // Wherever it is dropped, a tile takes its sorted place.
         belt->AddShipPart(t, 0.0f, false, false, false);
     std::vector<ShipPart*> fromStart;
@@ -248,11 +258,8 @@ TEST_F(TurnBuildingTest, TheTurnOrderIsDrawnFromTheGamesGeneratorAndADrawOfOneSt
         std::vector<int> order;
     };
     Case const cases[] = {
-        {4, 1, {2, 3, 0, 1}},
-        {4, 42, {0, 3, 1, 2}},
-        {4, 2026, {3, 2, 0, 1}},
-        {4, 230538014, {3, 2, 1, 0}},
-        {2, 230538014, {0, 1}},
+        {4, 1, {2, 3, 0, 1}},         {4, 42, {0, 3, 1, 2}},  {4, 2026, {3, 2, 0, 1}},
+        {4, 230538014, {3, 2, 1, 0}}, {2, 230538014, {0, 1}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << " players, seed " << c.seed);
@@ -430,7 +437,8 @@ TEST_F(TurnBuildingTest, AMiniatureCentresItsGridInItsFrame)
         uint32_t width, height;
         float cell, x, y;
     };
-    for (Case const& c : {Case{5, 5, 22.4f, 8.0f, 8.0f}, Case{5, 3, 22.4f, 8.0f, 30.4f}, Case{3, 5, 22.4f, 30.4f, 8.0f}}) {
+    for (Case const& c :
+         {Case{5, 5, 22.4f, 8.0f, 8.0f}, Case{5, 3, 22.4f, 8.0f, 30.4f}, Case{3, 5, 22.4f, 30.4f, 8.0f}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         TearDown();
         SetUp();
