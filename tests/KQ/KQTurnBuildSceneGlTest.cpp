@@ -128,8 +128,9 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     EXPECT_FALSE(local->shipMiniature && local->shipMiniature->IsVisible()) << "no miniature of the own ship";
     for (int i = 0; i < 3; ++i) {
         auto* seat = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
-        if (seat != onTurn && seat->shipMiniature)
+        if (seat != onTurn && seat->shipMiniature) {
             EXPECT_EQ(seat->shipMiniature->GetGlow()->modelValues.colour.a, 0) << "only the player on turn glows";
+        }
     }
     EXPECT_STREQ(scene->clock->label->GetText(), "6") << "the online protected turns of class II";
 
@@ -141,8 +142,9 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
         part->faceUp = true;
         part->updateSide();
         part->SetFacing(TEV::Card::FaceUp);
-        KQ::ShipPartsBelt* belt =
-            placed < 8 ? scene->ordinalBelt.Get() : placed < 11 ? scene->playersBelt.Get() : scene->newBelt.Get();
+        KQ::ShipPartsBelt* belt = placed < 8    ? scene->ordinalBelt.Get()
+                                  : placed < 11 ? scene->playersBelt.Get()
+                                                : scene->newBelt.Get();
         belt->AddShipPart(part.Get(), 100000.0f, false, false, false);
         ++placed;
     }
