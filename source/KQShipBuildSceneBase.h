@@ -166,6 +166,10 @@ public:
     void AddLogEntry(const Kiln::String& key, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second);
+    // "token_taken" with the player and the token's number; nothing without both.
+    void AddTokenTakenLogEntry(Player* player, OrdinalToken* token);
+    // The end of building: a blank line, one indent back, "build_end".
+    void AddBuildEndLogEntries();
     // The server's session and users data: the players' online marks and turn timers.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void ProcessConfigMessage(const Kiln::NetMessageConfig& message);

@@ -62,16 +62,12 @@ void ShipBuildSceneReal::loadResources()
 
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
-    if (player && token)
-        AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+    AddTokenTakenLogEntry(player, token);
 }
 
 void ShipBuildSceneReal::OnBuildingFinished()
 {
-    AddLogEntry(Kiln::String("enter"));
-    if (GameSession* session = GetZUDezeSession(); session && session->log)
-        session->log->UnIndent();
-    AddLogEntry(Kiln::String("build_end"));
+    AddBuildEndLogEntries();
 }
 
 void ShipBuildSceneReal::StartLastTenSecCountdown()

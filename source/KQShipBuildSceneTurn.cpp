@@ -520,7 +520,7 @@ void ShipBuildSceneTurn::OnTokenTaken(Player* player, OrdinalToken* token)
 {
     if (!player || !token)
         return;
-    AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+    AddTokenTakenLogEntry(player, token);
     if (GameSession* session = GetZUDezeSession(); session && session->log)
         session->log->UnIndent();
     if (rules->protectedTurnsLeft >= 1 && !countdownSoonLogged) {
@@ -532,10 +532,7 @@ void ShipBuildSceneTurn::OnTokenTaken(Player* player, OrdinalToken* token)
 
 void ShipBuildSceneTurn::OnBuildingFinished()
 {
-    AddLogEntry(Kiln::String("enter"));
-    if (GameSession* session = GetZUDezeSession(); session && session->log)
-        session->log->UnIndent();
-    AddLogEntry(Kiln::String("build_end"));
+    AddBuildEndLogEntries();
 }
 
 void ShipBuildSceneTurn::PlayFinalCountdownAnimaion()
@@ -590,26 +587,24 @@ void ShipBuildSceneTurn::darken(TEV::Component* component, bool dark)
     component->CommitAnimation(TEV::Component::ANIM_DURATION, kTurnLinear);
 }
 
+void ShipBuildSceneTurn::darkenForEnemyShip(bool dark)
+{
+    darken(pointsBelt.Get(), dark);
+    darken(endTurnButton.Get(), dark);
+    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
+        darken(belt, dark);
+        belt->SetPartsVisualState(dark);
+    }
+}
+
 void ShipBuildSceneTurn::OnShowEnemyShip()
 {
-    for (TEV::Component* c :
-         {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
-        darken(c, true);
-    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
-        darken(belt, true);
-        belt->SetPartsVisualState(true);
-    }
+    darkenForEnemyShip(true);
 }
 
 void ShipBuildSceneTurn::OnHideEnemyShips()
 {
-    for (TEV::Component* c :
-         {static_cast<TEV::Component*>(pointsBelt.Get()), static_cast<TEV::Component*>(endTurnButton.Get())})
-        darken(c, false);
-    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
-        darken(belt, false);
-        belt->SetPartsVisualState(false);
-    }
+    darkenForEnemyShip(false);
 }
 
 void ShipBuildSceneTurn::OnButtonTapped(int id)

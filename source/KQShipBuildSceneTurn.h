@@ -165,6 +165,8 @@ private:
     void createEndTurnButton();
     void createStatusBar();
     void darken(TEV::Component* component, bool dark);
+    // The points belt, the button and the belts while another ship is shown large.
+    void darkenForEnemyShip(bool dark);
 
     Ptr<BuildPointsBelt> pointsBelt;
     std::unique_ptr<BuildPointsRules> rules;

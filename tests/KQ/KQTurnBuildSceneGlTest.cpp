@@ -3,9 +3,7 @@
 // turn, the three belts with revealed tiles, the pile beside this turn's belt, the points
 // belt and the end-turn button, and the local ship along the bottom. Kept as
 // turn_build_scene.png for people to look at.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "../TEV/TEVTestGame.h"
+#include "KQBuildShotFixture.h"
 
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
@@ -24,63 +22,13 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 
-#include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnResFontFT.h"
-
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-constexpr int kTurnShotWidth = 1536;
-constexpr int kTurnShotHeight = 2048;
-
-using TurnShotGame = TEV::test::UnitScreenGame<KQ::Game>;
-
-class TurnBuildSceneGlTest : public GlFixture {
-protected:
-    void SetUp() override
-    {
-        bringUpGl(kTurnShotWidth, kTurnShotHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new TurnShotGame(kTurnShotWidth, kTurnShotHeight);
-        game->LoadGameData();
-        // The text font, which start-up registers.
-        texttest::manager().Add(Kiln::ResFontFT::Create("roboto", true)->AddFont("fonts/Roboto_Medium.ttf", 32, 0));
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
-    void TearDown() override
-    {
-        scene = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->SetMainScene(nullptr);
-            game->changeGameSession(nullptr, true);
-        }
-        session = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 60; ++i) {
-            Kiln::AnimTimeline::updateRunCount();
-            scene->GetRoot()->UpdateComponent(50.0f);
-        }
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<TurnShotGame> game;
-    Ptr<KQ::GameSession> session;
-    Ptr<KQ::ShipBuildSceneTurn> scene;
-};
+using TurnBuildSceneGlTest = BuildShotFixture<KQ::ShipBuildSceneTurn>;
 
 TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndTheEndTurnButton)
 {
