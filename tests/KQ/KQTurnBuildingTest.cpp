@@ -23,6 +23,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnRandom.h"
 
@@ -533,6 +534,43 @@ TEST_F(TurnBuildingTest, TappingAMiniatureBeforeBuildingRunsDoesNothing)
     EXPECT_FALSE(scene->IsEnemyShipShown());
     scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
     EXPECT_TRUE(m.onTap(10, 10));
+}
+
+TEST_F(TurnBuildingTest, OnAPlayersTurnHisOwnMiniatureHidesAndThePlayerBeforeHimStandsRightmost)
+{
+    Seat(4);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    Ptr<TEV::Area> root = new TEV::Area(TEV::Area::BG_NONE);
+    root->SetSize(1536.0f, 2048.0f);
+    scene->SetRoot(root.Get());
+    for (Ptr<KQ::Player> const& p : players)
+        p->CreateShipMiniature(0, 0, 128, 128, true);
+    scene->FillTurnOrder(false);
+    // Pass and play: the device goes to the third seat for its turn.
+    session->SetThisPlayer(players[2].Get());
+    scene->RepositionMiniatures(players[2].Get());
+    EXPECT_FALSE(players[2]->shipMiniature->IsVisible());
+    struct Place {
+        int seat;
+        float x;
+    };
+    for (Place const& place : {Place{1, 1366.0f}, Place{0, 1206.0f}, Place{3, 1046.0f}}) {
+        SCOPED_TRACE(place.seat);
+        EXPECT_TRUE(players[size_t(place.seat)]->shipMiniature->IsVisible());
+        EXPECT_FLOAT_EQ(players[size_t(place.seat)]->shipMiniature->GetX(), place.x);
+    }
+    scene->SetRoot(nullptr);
+}
+
+TEST_F(TurnBuildingTest, ATapOnTheClockWhileAnotherShipIsShownOnlyHidesThatShip)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->shownEnemy = players[1];
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(scene->ProcessGesture(scene->clock.Get(), &tap));
+    EXPECT_FALSE(scene->IsEnemyShipShown());
 }
 
 // ---- Time-left notices ----------------------------------------------------------------------
