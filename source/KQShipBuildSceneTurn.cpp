@@ -27,6 +27,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnGameStateLogger.h"
 #include "Kiln/KilnTexture.h"
 
 #include <algorithm>
@@ -140,6 +141,10 @@ void ShipBuildSceneTurn::loadResources()
         pile->SetSize(kWidePile, pile->GetHeight());
         newBelt->SetX(410.0f);
         newBelt->ChangeWidth(root->GetWidth() - kWidePile);
+    }
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", Kiln::String(CLASS_NAME));
+        log->LogCurrTime();
     }
     CreatePauseScene(PauseScene::KIND_TURN_BASED_BUILDING);
     createEndTurnButton();

@@ -13,6 +13,10 @@
 #include "KQTurnBasedClock.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVGameStateLogger.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnGameStateLogger.h"
 
 #include "s3eFile.h"
 
@@ -73,6 +77,8 @@ protected:
 
 TEST_F(TurnBuildPhaseFlowTest, ThePlanChoiceLeadsToTheFirstTurnWithItsOrderRulesAndPlayer)
 {
+    // The program's start-up makes the logger of facts for bug reports.
+    TEV::GameStateLogger::GetInstance();
     Load();
     ASSERT_EQ(session->GetPlayersCount(), 3);
     for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
@@ -92,6 +98,10 @@ TEST_F(TurnBuildPhaseFlowTest, ThePlanChoiceLeadsToTheFirstTurnWithItsOrderRules
     ASSERT_TRUE(scene->GetCurrentPlayer());
     EXPECT_EQ(session->GetThisPlayer().Get(), scene->GetCurrentPlayer());
     EXPECT_TRUE(scene->nextPlayerScene) << "pass and play has its screen between turns";
+    // A bug report names the scene.
+    Kiln::GameStateLogger const* facts = Kiln::GameStateLogger::GetIfAny();
+    ASSERT_TRUE(facts && facts->GetEntries());
+    EXPECT_EQ(std::string((*facts->GetEntries())["ActualScene"].AsString().c_str()), "ShipBuildSceneTurn");
     // The belts stand between the miniatures and the ship, in their order.
     EXPECT_LT(scene->ordinalBelt->GetY(), scene->playersBelt->GetY());
     EXPECT_LT(scene->playersBelt->GetY(), scene->newBelt->GetY());
