@@ -5,6 +5,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
@@ -14,6 +15,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVGameStateLogger.h"
+#include "TEV/TEVLog.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnGameStateLogger.h"
@@ -105,6 +107,20 @@ TEST_F(TurnBuildPhaseFlowTest, ThePlanChoiceLeadsToTheFirstTurnWithItsOrderRules
     // The belts stand between the miniatures and the ship, in their order.
     EXPECT_LT(scene->ordinalBelt->GetY(), scene->playersBelt->GetY());
     EXPECT_LT(scene->playersBelt->GetY(), scene->newBelt->GetY());
+
+    // Finishes while turns are protected: the log tells once when the countdown will come.
+    TEV::Log const& log = *session->log;
+    auto soonLines = [&] {
+        int n = 0;
+        for (int i = 0; i < log.GetEntriesCount(); ++i)
+            n += std::string(log.GetEntryText(i).c_str()) == "The final countdown starts in 7 turns.";
+        return n;
+    };
+    std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+    Ptr<KQ::OrdinalToken> first = new KQ::OrdinalToken(1), second = new KQ::OrdinalToken(2);
+    scene->OnTokenTaken(seats[0], first.Get());
+    scene->OnTokenTaken(seats[1], second.Get());
+    EXPECT_EQ(soonLines(), 1);
 }
 
 }  // namespace
