@@ -250,6 +250,8 @@ void ShipPartsBelt::AddShipPart(ShipPart* part, float position, bool scrollToTil
         list.insert(list.begin() + at, item);
         part->ChangeParent(Ptr<TEV::Component>(this), false);
     }
+    // Cleared once it is here: leaving another belt on the way set it again.
+    part->movable = 0;
     followList();
     float const scale = part->GetWidth() > 0.0f ? tileSize / part->GetWidth() : 1.0f;
     part->SetScaleXY(scale, scale);

@@ -246,6 +246,12 @@ TEST_F(TurnBuildingTest, AManualBeltInsertsADroppedTileAtTheSlotUnderTheDropPoin
     // The drawing order runs from both ends inwards: the tile nearest the middle is on top.
     EXPECT_EQ(belt->GetChildren().back().Get(), b.Get());
     EXPECT_EQ(belt->GetChildren().front().Get(), a.Get());
+    // From one belt to another: it leaves the first and lies on the second.
+    Ptr<ShipPartsBelt> other = MakeBelt(ShipPartsBelt::AlignStart);
+    other->AddShipPart(a.Get(), 0.0f, false, false, false);
+    EXPECT_EQ(a->movable, 0);
+    EXPECT_EQ(belt->GetList().size(), 2u);
+    other->RemoveChild(Ptr<TEV::Component>(a.Get()));
 }
 
 // ---- Turn order -----------------------------------------------------------------------------
