@@ -114,6 +114,7 @@ ShipPartsBelt::ShipPartsBelt(const Kiln::String& beltName, std::unique_ptr<BeltP
     if (areaImage)
         SetTexture(areaImage);
     SetName(beltName);
+    itemClassName = ShipPart::CLASS_NAME;
     startOffset = align == AlignCentre ? 0.0f : tileSize + 10.0f;
     SetDrawLayer(0);
     SetAnimLayer(0);
@@ -165,7 +166,7 @@ void ShipPartsBelt::SetVerticalLayout(bool on)
 
 bool ShipPartsBelt::isItem(const TEV::Component* component) const
 {
-    return component && component->Is(itemClassName.c_str());
+    return component && itemClassName && component->Is(itemClassName);
 }
 
 std::vector<Ptr<ShipPart>> ShipPartsBelt::GetParts() const

@@ -71,8 +71,9 @@ public:
     void ChangeWidth(float width);
     void ChangeBeltHeight(float height);
     void SetVerticalLayout(bool vertical);
-    // The class name of the belt's items (the turn-based scene sets "ShipPart").
-    Kiln::String itemClassName = "ShipPart";
+    // The class-name constant of the belt's items (tiles unless set otherwise); class names
+    // compare as constants, not as text.
+    const char* itemClassName = nullptr;
     // Set while another player is on turn: the belt scrolls but gives up no tile.
     bool locked = false;
 

@@ -254,6 +254,101 @@ TEST_F(TurnBuildingTest, AManualBeltInsertsADroppedTileAtTheSlotUnderTheDropPoin
     other->RemoveChild(Ptr<TEV::Component>(a.Get()));
 }
 
+TEST_F(TurnBuildingTest, AFingerOnABeltTileScrollsPullsOrDoesNeitherAndALockedBeltKeepsItsTiles)
+{
+    struct Case {
+        const char* what;
+        float along, across;
+        bool locked;
+        bool scrolling, picking;
+    };
+    Case const cases[] = {
+        {"a small move does neither", 7.0f, 7.0f, false, false, false},
+        {"along the belt it scrolls", 9.0f, 0.0f, false, true, false},
+        {"across it pulls the tile", 0.0f, 9.0f, false, false, true},
+        {"and the other way from 10 on", 0.0f, -11.0f, false, false, true},
+        {"a locked belt scrolls", 9.0f, 0.0f, true, true, false},
+        {"but gives up no tile", 0.0f, 9.0f, true, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+        belt->locked = c.locked;
+        Ptr<ShipPart> const tile = Tile("cabin");
+        belt->AddShipPart(tile.Get(), 0.0f, false, false, false);
+        float const x = tile->GetX(), y = tile->GetY();
+        ASSERT_TRUE(belt->IsComponentAboveBelt(tile.Get()));
+        belt->onDragStart(x, y);
+        bool const kept = belt->onDrag(x + c.along, y + c.across, c.along, c.across, tile.Get());
+        EXPECT_EQ(belt->scrolling, c.scrolling);
+        EXPECT_EQ(belt->picking, c.picking);
+        // A pulled tile goes on to the tile handler; everything else stays with the belt.
+        EXPECT_EQ(kept, !c.picking);
+    }
+    // Once scrolling, a pull of more than 100 across still takes the tile.
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+    Ptr<ShipPart> const tile = Tile("cabin");
+    belt->AddShipPart(tile.Get(), 0.0f, false, false, false);
+    float const x = tile->GetX(), y = tile->GetY();
+    belt->onDragStart(x, y);
+    belt->onDrag(x + 20.0f, y, 20.0f, 0.0f, tile.Get());
+    ASSERT_TRUE(belt->scrolling);
+    belt->onDrag(x + 20.0f, y + 60.0f, 0.0f, 60.0f, tile.Get());
+    EXPECT_TRUE(belt->scrolling) << "within 100";
+    tile->SetPosition(x, y);
+    belt->onDrag(x + 20.0f, y + 101.0f, 0.0f, 41.0f, tile.Get());
+    EXPECT_TRUE(belt->picking);
+    EXPECT_FALSE(belt->scrolling);
+}
+
+TEST_F(TurnBuildingTest, ATileHeldOverAManualBeltOpensAGapAndDroppedThereJoinsItWithItsEvent)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+    for (int i = 0; i < 3; ++i)
+        belt->AddShipPart(Tile("gun").Get(), 100000.0f, false, false, false);
+    // A tile taken from the ship, held over the second slot.
+    Ptr<ShipPart> const held = Tile("cabin");
+    held->SetPosition(400.0f, 100.0f);
+    scene->StartDrag(held.Get(), 300.0f, 100.0f);
+    ASSERT_TRUE(scene->IsDragging());
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    belt->Update(200.0f);
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    EXPECT_EQ(belt->gapIndex, -1) << "not before 300 ms";
+    belt->Update(150.0f);
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    EXPECT_EQ(belt->gapIndex, 1);
+    // Where the tiles slide to (the slide itself is animated).
+    belt->MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
+    EXPECT_EQ(Row(*belt), (std::vector<float>{160, 480, 640}));
+
+    // Not refundable any more: the belt does not take it.
+    held->refundable = false;
+    EXPECT_FALSE(belt->onDragEnd(held.Get(), 300.0f, 100.0f));
+    EXPECT_EQ(belt->GetList().size(), 3u);
+    EXPECT_EQ(belt->gapIndex, -1);
+
+    held->refundable = true;
+    scene->StartDrag(held.Get(), 300.0f, 100.0f);
+    EXPECT_TRUE(belt->onDragEnd(held.Get(), 300.0f, 100.0f));
+    ASSERT_EQ(belt->GetList().size(), 4u);
+    EXPECT_EQ(held->GetParent(), belt.Get());
+    EXPECT_FLOAT_EQ(held->GetX(), 320.0f) << "in the slot under the drop point";
+    EXPECT_FALSE(scene->IsDragging());
+    session->ProcessEvents(16);
+    int drops = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        if (auto* drop = dynamic_cast<KQ::EventDropPartOnBelt*>(e.Get())) {
+            ++drops;
+            EXPECT_EQ(std::string(drop->beltName.c_str()), "new");
+        }
+    EXPECT_EQ(drops, 1);
+}
+
 // ---- Turn order -----------------------------------------------------------------------------
 
 TEST_F(TurnBuildingTest, TheTurnOrderIsDrawnFromTheGamesGeneratorAndADrawOfOneStaysInRange)
