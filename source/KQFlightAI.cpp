@@ -86,12 +86,25 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
 
 void FlightAI::ChargeParts(const std::vector<Ptr<ShipPart>>& validParts)
 {
+    chargeWithBatteries(validParts, validParts.size());
+}
+
+void FlightAI::ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot>,
+                                            const Kiln::String&, bool)
+{
+    chargeWithBatteries(validParts, 1);
+}
+
+void FlightAI::chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts, size_t limit)
+{
     Ptr<EventFlightTilesPowered> event = new EventFlightTilesPowered;
     Ship* ship = player ? player->ship.Get() : nullptr;
     if (ship && ship->plan) {
         std::vector<Token*> spent;
         int const cells = int(ship->plan->width * ship->plan->height);
         for (Ptr<ShipPart> const& part : validParts) {
+            if (spent.size() >= limit)
+                break;
             if (!part || ship->IsPartPowered(part.Get()))
                 continue;
             bool found = false;

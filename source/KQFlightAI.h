@@ -8,6 +8,7 @@
 #define KQ_FLIGHT_AI_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
 
 #include <cstdint>
 #include <set>
@@ -19,6 +20,7 @@ class AdventureCard;
 class BaseFlightEvent;
 class Player;
 class ShipPart;
+class ShipSlot;
 
 class FlightAI : public Kiln::RefCount {
 public:
@@ -42,12 +44,21 @@ public:
     // the first unused battery in grid order that can power it; always sends the event, empty
     // when nothing can be powered.
     void ChargeParts(const std::vector<Ptr<ShipPart>>& validParts);
+    // Against one projectile a single powered tile is enough: the first valid tile (in the
+    // order given) that an unused battery can power; always sends the event, empty when none
+    // can.
+    void ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot> hitSlot,
+                                      const Kiln::String& remainingProjectiles, bool isMeteor);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }
     const std::vector<AdventureCard*>& GetRevealedCards() const { return revealedCards; }
 
 private:
+    // Powers up to limit of the valid tiles, each from the first unused battery in grid
+    // order that can power it, and sends the event.
+    void chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts, size_t limit);
+
     Kiln::WeakPtr<Player> player;
     std::vector<AdventureCard*> revealedCards;
     std::vector<Player*> track;

@@ -44,8 +44,8 @@
 #include "s3eKeyboard.h"
 
 #include <algorithm>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace KQ {
 
@@ -96,6 +96,18 @@ Kiln::String FlightScene::NebulaFileName(int k)
 Kiln::String FlightScene::flightString(const char* key) const
 {
     return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
+}
+
+Kiln::String FlightScene::FormatFloat(float value)
+{
+    float const whole = std::floor(value);
+    bool const half = value - whole >= 0.25f;
+    if (half && whole == 0.0f)
+        return Kiln::String("%");
+    Kiln::String text = Kiln::String::Format("%g", double(whole));
+    if (half)
+        text.Append(Kiln::String("%"));
+    return text;
 }
 
 std::vector<Player*> FlightScene::GetLaneAsVector() const
@@ -282,6 +294,14 @@ void FlightScene::loadResources()
             root->Add(die);
         dice.push_back(die);
     }
+
+    // Over everything: a token copy the finger carries.
+    dragLayer = new TEV::Area;
+    dragLayer->SetSize(rootWidth, rootHeight);
+    dragLayer->SetDrawLayer(TEV::Component::kHighestLayer);
+    dragLayer->SetAnimLayer(TEV::Component::kHighestLayer);
+    if (root)
+        root->Add(dragLayer);
 
     if (session && session->log) {
         session->log->SetIndentLevel(0);

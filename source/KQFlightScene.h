@@ -72,6 +72,9 @@ public:
     class JunkyardState;
     class PoweringState;
     class PowerEnginesState;
+    class PowerCannonsState;
+    class EnemyCombatPowerCannonsState;
+    class ProjectileDefensePoweringState;
     class TutorialBasicsState;
     class CampaignEvaluateState;
     class FinalScoringState;
@@ -172,6 +175,8 @@ public:
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
+    // A firepower as shown: the whole part, and "%" (the font's half glyph) for a half.
+    static Kiln::String FormatFloat(float value);
     // Asked before a choice that leaves the techie's battery unused.
     Kiln::String GetTechieWarningMsg() const { return flightString("techie_not_used_warning"); }
 
@@ -232,6 +237,9 @@ public:
     // The card manager's holder of the card being revealed.
     Ptr<TEV::CardSlot> previewHolder;
     Ptr<TEV::StatusBar> statusBar;
+    // Above every view: the copy of a dragged token (draggedToken while a drag runs).
+    Ptr<TEV::Area> dragLayer;
+    Ptr<TEV::Area> draggedToken;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
     // The four dice of the flight, hidden until a card rolls them.

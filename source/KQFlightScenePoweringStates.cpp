@@ -11,12 +11,16 @@
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQMissionDescription.h"
 #include "KQShipPart.h"
+#include "KQShipPartKinds.h"
 #include "KQShipPartType.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievements.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
@@ -48,6 +52,9 @@ bool soundsOn()
 
 KILN_DEFINE_CLASS_NAME(FlightScene::PoweringState, "FlightScene::PoweringState");
 KILN_DEFINE_CLASS_NAME(FlightScene::PowerEnginesState, "FlightScene::PowerEnginesState");
+KILN_DEFINE_CLASS_NAME(FlightScene::PowerCannonsState, "FlightScene::PowerCannonsState");
+KILN_DEFINE_CLASS_NAME(FlightScene::EnemyCombatPowerCannonsState, "FlightScene::EnemyCombatPowerCannonsState");
+KILN_DEFINE_CLASS_NAME(FlightScene::ProjectileDefensePoweringState, "FlightScene::ProjectileDefensePoweringState");
 
 int FlightScene::PoweringState::AcceptedTokensComparator::Rank(Token::TokenType kind)
 {
@@ -66,14 +73,16 @@ int FlightScene::PoweringState::AcceptedTokensComparator::Rank(Token::TokenType 
 
 FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who,
                                           std::vector<Ptr<ShipPart>> valid)
-    : VisualState(scene), player(who), validParts(std::move(valid))
+    : PoweringState(scene, who)
 {
+    validParts = std::move(valid);
     SortValidParts(validParts);
 }
 
 FlightScene::PoweringState::PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> who)
-    : VisualState(scene), player(who)
+    : VisualState(scene), player(who), dragListener(new TokenDragGestureListener(this))
 {
+    RegisterGesturesListener(dragListener.Get());
 }
 
 FlightScene::PoweringState::~PoweringState() = default;
@@ -152,8 +161,13 @@ void FlightScene::PoweringState::SetStateUI(bool on)
                 valid->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
             for (int index = 0; index < int(own->plan ? own->plan->width * own->plan->height : 0); ++index) {
                 Ptr<ShipSlot> slot = own->GetSlot(index);
-                if (slot && IsThereValidPartToBePowered(slot->GetPart().Get()))
-                    slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+                if (!slot || !IsThereValidPartToBePowered(slot->GetPart().Get()))
+                    continue;
+                for (Ptr<Token> const& token :
+                     own->GetTokenManager()->GetTokensByPart(slot->GetPart(), Token::AnyToken))
+                    token->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+                slot->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME);
+                slot->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
             }
         }
         HighlightMyShipParts();
@@ -169,12 +183,95 @@ bool FlightScene::PoweringState::HighlightCondition(Ptr<ShipPart> part)
         return false;
     if (IsValid(part.Get()) && own->IsPartPowered(part.Get()))
         return true;
-    if (isDragging || poweredCount >= int32_t(validParts.size()))
+    if (isDragging) {
+        Token* dragged = dragListener ? dragListener->GetDraggedToken() : nullptr;
+        return dragged && IsValid(part.Get()) && dragged->IsPowerableByMe(own, part.Get(), useState);
+    }
+    if (poweredCount >= int32_t(validParts.size()))
         return false;
     for (Token::TokenType kind : acceptedTokens)
         if (!own->GetTokenManager()->GetUnusedTokensByPart(part, kind).empty())
             return IsThereValidPartToBePowered(part.Get());
     return false;
+}
+
+void FlightScene::PoweringState::PlayPickSound(Token* token) const
+{
+    if (!token || !soundsOn())
+        return;
+    if (token->kind == Token::Battery)
+        Sounds::PlayDelayedIfAny("FlightPickBattery", 0.0f, 1.0f);
+    else if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Play("FlightPickBattery", 0.4f, false);
+}
+
+bool FlightScene::PoweringState::TokenDragGestureListener::OnDragStart(TEV::Component* target,
+                                                                       const Kiln::GestureEvent* gesture)
+{
+    auto* token = dynamic_cast<Token*>(target);
+    Ship* own = state ? state->ship() : nullptr;
+    FlightScene* scene = state ? state->GetScene() : nullptr;
+    if (!token || !own || !scene || state->done || !state->event || state->isDragging || !gesture ||
+        !gesture->Is(Kiln::DragStartGestureEvent::CLASS_NAME))
+        return false;
+    if (own->IsTokenToRemove(Ptr<Token>(token)) || !state->acceptedTokens.count(token->kind))
+        return false;
+    auto const* start = static_cast<const Kiln::DragStartGestureEvent*>(gesture);
+    state->PlayPickSound(token);
+    own->AddTokenToRemove(Ptr<Token>(token), true);
+    draggedToken = token;
+    if (Ptr<TEV::Area> const copy = CreateDraggedToken(token, start->x, start->y))
+        scene->StartDrag(copy.Get(), start->x, start->y);
+    state->isDragging = true;
+    state->HighlightMyShipParts();
+    return true;
+}
+
+bool FlightScene::PoweringState::TokenDragGestureListener::OnDragEnd(TEV::Component*, const Kiln::GestureEvent* gesture)
+{
+    Ship* own = state ? state->ship() : nullptr;
+    if (!own || !state->isDragging || !draggedToken)
+        return false;
+    ShipPart* part = nullptr;
+    if (gesture && gesture->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
+        auto const* end = static_cast<const Kiln::DragEndGestureEvent*>(gesture);
+        part = own->GetPartByWorldPos(end->x, end->y);
+    }
+    Ptr<Token> const token = draggedToken;
+    if (part && state->event && state->IsValid(part) && !own->IsPartPowered(part) &&
+        token->IsPowerableByMe(own, part, UseStateNormal)) {
+        own->PowerPart(part, token.Get(), true);
+        state->event->PowerPart(int32_t(part->GetSlotIndex()), token.Get());
+        ++state->poweredCount;
+        state->UpdateDialogue();
+        state->PlayPowerUpSound(part, 0);
+    } else {
+        own->ClearTokenToRemove(token, true);
+    }
+    draggedToken = nullptr;
+    EndDraggedToken();
+    state->isDragging = false;
+    state->HighlightMyShipParts();
+    return true;
+}
+
+void FlightScene::PoweringState::TokenDragGestureListener::Cancel()
+{
+    Ship* own = state ? state->ship() : nullptr;
+    if (!state || !state->isDragging)
+        return;
+    if (own && draggedToken)
+        own->ClearTokenToRemove(draggedToken, true);
+    draggedToken = nullptr;
+    EndDraggedToken();
+    state->isDragging = false;
+    state->HighlightMyShipParts();
+}
+
+void FlightScene::PoweringState::OnPause()
+{
+    if (dragListener)
+        dragListener->Cancel();
 }
 
 bool FlightScene::PoweringState::TapTokenTile(ShipPart* tile)
@@ -206,6 +303,7 @@ bool FlightScene::PoweringState::TapTokenTile(ShipPart* tile)
             ++poweredCount;
             UpdateDialogue();
             HighlightMyShipParts();
+            PowerPartAnim(token.Get(), SlotCentre(tile), SlotCentre(valid.Get()));
             PlayPowerUpSound(valid.Get(), 200);
             return true;
         }
@@ -225,9 +323,50 @@ bool FlightScene::PoweringState::TapPoweredTile(ShipPart* tile)
         own->ClearTokenToRemove(token, true);
     event->UnpowerPart(int32_t(tile->GetSlotIndex()));
     --poweredCount;
+    if (token)
+        PowerPartAnim(token.Get(), SlotCentre(tile), SlotCentre(token->GetParentPart().Get()));
     UpdateDialogue();
     HighlightMyShipParts();
     return true;
+}
+
+CIwFVec2 FlightScene::PoweringState::SlotCentre(ShipPart* part) const
+{
+    Ship* own = ship();
+    Ptr<ShipSlot> const slot = own && part ? own->GetSlot(Ptr<ShipPart>(part)) : nullptr;
+    if (!slot)
+        return CIwFVec2(0.0f, 0.0f);
+    CIwFVec2 const pivot = slot->GetPivot();
+    return CIwFVec2(slot->GetX() + (0.5f - pivot.x) * slot->GetWidth(),
+                    slot->GetY() + (0.5f - pivot.y) * slot->GetHeight());
+}
+
+void FlightScene::PoweringState::PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to)
+{
+    Ship* own = ship();
+    if (!token || !own)
+        return;
+    Ptr<TEV::Area> const picture = new TEV::Area(token->GetAnimImage().c_str(), TEV::Area::BG_IMAGE);
+    picture->SetDrawLayer(2);
+    picture->SetAnimLayer(2);
+    float const size = own->cellSize * 0.5f;
+    picture->SetSize(size, size);
+    picture->SetPivot(0.5f, 0.5f);
+    own->Add(Ptr<TEV::Component>(picture.Get()), from.x, from.y);
+    picture->modelValues.colour.a = 0;
+    picture->BeginAnimation();
+    picture->modelValues.colour.a = 255;
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                                  false);
+    picture->SetPosition(to.x, to.y);
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f, Kiln::ANIM_EASE_QUAD_INOUT,
+                                  Kiln::ANIM_EASE_QUAD_INOUT, false);
+    // Once it arrives it is gone at once: the token's own picture takes over.
+    picture->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.25f);
+    picture->modelValues.colour.a = 0;
+    picture->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                                  false);
+    picture->SetAnimationAutoRemoveCallback();
 }
 
 void FlightScene::PoweringState::sendChoice(Ptr<EventFlightTilesPowered> choice)
@@ -236,8 +375,8 @@ void FlightScene::PoweringState::sendChoice(Ptr<EventFlightTilesPowered> choice)
         return;
     done = true;
     answered = true;
-    if (FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr)
-        avatar->Hide();
+    if (FlightAvatar* shown = avatar())
+        shown->Hide();
     choice->actingPlayer.value = player->GetID().value;
     if (Game* game = GetZUDeze())
         game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(choice.Get()), player->GetID());
@@ -289,16 +428,23 @@ void FlightScene::PoweringState::Reject()
 
 bool FlightScene::PoweringState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
-    if (isDragging)
+    // A drag running takes every gesture; only its moves and its end reach the listener.
+    if (isDragging) {
+        if (gesture &&
+            (gesture->Is(Kiln::DragMoveGestureEvent::CLASS_NAME) || gesture->Is(Kiln::DragEndGestureEvent::CLASS_NAME)))
+            VisualState::ProcessEvent(target, gesture);
+        return true;
+    }
+    if (gesture && gesture->Is(Kiln::SwipeGestureEvent::CLASS_NAME) && dynamic_cast<ShipSlot*>(target.Get()))
         return true;
     if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !done) {
-        FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
-        if (avatar && target && target.Get() == static_cast<TEV::Component*>(avatar->GetMainBubble())) {
+        FlightAvatar* shown = avatar();
+        if (shown && target && target.Get() == static_cast<TEV::Component*>(shown->GetMainBubble())) {
             Sounds::Button();
             Accept();
             return true;
         }
-        if (avatar && target && target.Get() == static_cast<TEV::Component*>(avatar->GetSecondBubble())) {
+        if (shown && target && target.Get() == static_cast<TEV::Component*>(shown->GetSecondBubble())) {
             Sounds::Button();
             Reject();
             return true;
@@ -391,9 +537,11 @@ void FlightScene::PoweringState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> receiv
     }
     applied = true;
     PlayerProceeded(player.Get());
-    if (Ship* own = ship())
+    if (Ship* own = ship()) {
         for (auto const& [part, token] : CheckedPowering(*own, *powered, validParts))
             own->PowerPart(part.Get(), token.Get(), false);
+        reportBatteries(*own, *powered);
+    }
     poweredCount = int32_t(powered->IsOld() ? powered->oldPoweredTiles.size() : powered->poweredTiles.size());
     done = true;
     answered = true;
@@ -402,7 +550,85 @@ void FlightScene::PoweringState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> receiv
         session->SwitchBackState(true);
 }
 
+void FlightScene::PoweringState::reportBatteries(Ship& own, const EventFlightTilesPowered& powered) const
+{
+    GameSession* game = GetZUDezeSession();
+    MissionDescription const* mission = GetRunningMissionDescription();
+    if (!game || game->GetThisPlayer().Get() != static_cast<Kiln::Player*>(player.Get()) ||
+        (mission && mission->isPassAndPlay))
+        return;
+    // The entries that now hold a battery: on this device the choice was powered while it
+    // was made, so the applied event itself adds nothing.
+    auto batteryPowered = [&](int index) {
+        Ptr<ShipPart> const part = own.GetPart(index);
+        Token const* token = part && IsValid(part.Get()) ? own.GetPowerTokenFromPoweredPart(part.Get()) : nullptr;
+        return token && token->kind == Token::Battery;
+    };
+    int32_t batteries = 0;
+    if (powered.IsOld()) {
+        for (auto const& [index, source] : powered.oldPoweredTiles)
+            batteries += ((void)source, batteryPowered(index));
+    } else {
+        for (auto const& [index, power] : powered.poweredTiles)
+            batteries += power.tokenKind == Token::Battery && batteryPowered(index);
+    }
+    if (batteries == 0)
+        return;
+    if (TEV::Achievements* achievements = TEV::GetAchievements())
+        if (Ptr<TEV::Achievement> const used = achievements->GetAchievement("exp_5_batteries"))
+            used->SetObjectivesAttempt(batteries);
+}
+
 void FlightScene::PoweringState::PlayPowerUpSound(ShipPart*, int) const {}
+
+FlightAvatar* FlightScene::PoweringState::avatar() const
+{
+    return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
+}
+
+void FlightScene::PoweringState::playPoweredGunSound(ShipPart* part, int delayMs, const char* otherSound) const
+{
+    if (!soundsOn() || !part)
+        return;
+    const char* sound = otherSound;
+    if (IsOfNamedType(part, ShipPartTypeManager::Catapult)) {
+        Ship* own = ship();
+        Token const* load = own ? own->GetPowerTokenFromPoweredPart(part) : nullptr;
+        if (!load)
+            return;
+        sound = load->kind == Token::Cargo ? "FlightPowerUpCatapultCargo" : "FlightPowerUpCatapultCrew";
+    }
+    Sounds::PlayDelayedIfAny(sound, float(delayMs) / 1000.0f, 1.0f);
+}
+
+void FlightScene::PoweringState::updateRangeDialogue(const char* allPoweredKey, const char* choosingKey,
+                                                     const char* otherKey, const Kiln::String& range,
+                                                     const Kiln::String& value, const char* icon)
+{
+    if (!scene || !player)
+        return;
+    bool const local = IsThisAndHumanPlayer(player);
+    if (local && !done) {
+        setStatus(scene->flightString(allPowered() ? allPoweredKey : choosingKey),
+                  session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr);
+    } else if (!local) {
+        setStatus(scene->strings ? scene->strings->Msg(otherKey, player.Get()) : Kiln::String(), player.Get());
+    }
+    if (FlightAvatar* shown = avatar()) {
+        shown->Clear();
+        if (!range.isEmpty() && !done)
+            shown->AppendText(Kiln::String::Format("<div c='AAAAAA'>(%s)</div>", range.c_str()), true);
+        shown->AppendText(local || done ? Kiln::String::Format(" %s", value.c_str()) : Kiln::String(" ?"), true);
+        shown->AppendText(" ", true);
+        shown->AppendIcon(icon, true, false);
+        if (!local || done)
+            shown->Show();
+        else
+            shown->ShowAccept(true);
+    }
+    if (local && done && scene->statusBar)
+        scene->statusBar->Clear();
+}
 
 void FlightScene::PoweringState::setStatus(const Kiln::String& text, Player* about)
 {
@@ -412,10 +638,10 @@ void FlightScene::PoweringState::setStatus(const Kiln::String& text, Player* abo
 
 void FlightScene::PoweringState::UpdateDialogue()
 {
-    if (done || !IsThisAndHumanPlayer(player) || !scene || !scene->lane)
+    if (done || !IsThisAndHumanPlayer(player))
         return;
-    if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
-        avatar->ShowAccept(true);
+    if (FlightAvatar* shown = avatar())
+        shown->ShowAccept(true);
 }
 
 // ---- Double engines ----
@@ -456,32 +682,12 @@ void FlightScene::PowerEnginesState::UpdateDialogue()
     Ship* own = ship();
     if (!scene || !own || !player)
         return;
-    bool const local = IsThisAndHumanPlayer(player);
-    bool const allPowered = poweredCount >= int32_t(validParts.size());
-    if (local && !done) {
-        setStatus(scene->flightString(allPowered ? "stat_tap_ok_to_continue" : "stat_drag_battery_to_engine_or_ok"),
-                  session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr);
-    } else if (!local) {
-        setStatus(scene->strings ? scene->strings->Msg("stat_p_power_engine", player.Get()) : Kiln::String(),
-                  player.Get());
-    }
     int32_t const power = own->GetEnginesPower(false);
-    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr) {
-        avatar->Clear();
-        if (enginesRange.first != enginesRange.second && !done)
-            avatar->AppendText(Kiln::String::Format("<div c='AAAAAA'>(%d-%d)</div>", int(enginesRange.first),
-                                                    int(enginesRange.second)),
-                               true);
-        avatar->AppendText(local || done ? Kiln::String::Format(" %d", int(power)) : Kiln::String(" ?"), true);
-        avatar->AppendText(" ", true);
-        avatar->AppendIcon("flightScene/dialog_engine.png", true, false);
-        if (!local || done)
-            avatar->Show();
-        else
-            avatar->ShowAccept(true);
-    }
-    if (local && done && scene->statusBar)
-        scene->statusBar->Clear();
+    Kiln::String const range = enginesRange.first != enginesRange.second
+                                   ? Kiln::String::Format("%d-%d", int(enginesRange.first), int(enginesRange.second))
+                                   : Kiln::String();
+    updateRangeDialogue("stat_tap_ok_to_continue", "stat_drag_battery_to_engine_or_ok", "stat_p_power_engine", range,
+                        Kiln::String::Format("%d", int(power)), "flightScene/dialog_engine.png");
     if (done && !logged && GetZUDezeSession() && GetZUDezeSession()->log && scene->strings) {
         logged = true;
         if (power == 0)
@@ -492,6 +698,208 @@ void FlightScene::PowerEnginesState::UpdateDialogue()
             GetZUDezeSession()->log->AddEntry(
                 scene->strings->Msg("energy_move", player.Get(), int(poweredCount), int(power)));
     }
+}
+
+// ---- Guns ----
+
+namespace {
+
+// The ship's powerable guns (catapults among them), in grid order.
+std::vector<Ptr<ShipPart>> powerableGuns(Ship* ship)
+{
+    std::vector<Ptr<ShipPart>> guns;
+    if (!ship || !ship->plan)
+        return guns;
+    for (int index = 0; index < int(ship->plan->width * ship->plan->height); ++index) {
+        Ptr<ShipPart> const part = ship->GetPart(index);
+        ShipPartType const* type = part ? part->getType(true) : nullptr;
+        if (type && type->IsGunType() && type->IsPowerable())
+            guns.push_back(part);
+    }
+    return guns;
+}
+
+}  // namespace
+
+FlightScene::PowerCannonsState::PowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> who)
+    : PoweringState(scene, who)
+{
+    Ship* own = ship();
+    validParts = powerableGuns(own);
+    if (own)
+        cannonsRange = own->GetCannonsMinMax();
+    SortValidParts(validParts);
+}
+
+void FlightScene::PowerCannonsState::PlayPowerUpSound(ShipPart* part, int delayMs) const
+{
+    playPoweredGunSound(part, delayMs, "FlightPowerUpGun");
+}
+
+void FlightScene::PowerCannonsState::UpdateDialogue()
+{
+    Ship* own = ship();
+    if (!scene || !own || !player)
+        return;
+    Kiln::String range;
+    if (cannonsRange.first != cannonsRange.second) {
+        range = FormatFloat(cannonsRange.first);
+        range.Append(Kiln::String("-"));
+        range.Append(FormatFloat(cannonsRange.second));
+    }
+    updateRangeDialogue("stat_tap_ok_to_continue", "stat_drag_battery_to_gun_or_ok", "stat_p_powering_cannons", range,
+                        FormatFloat(own->GetCannonsPower()), "flightScene/dialog_gun.png");
+}
+
+FlightScene::EnemyCombatPowerCannonsState::EnemyCombatPowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> who,
+                                                                        int32_t strength)
+    : PowerCannonsState(scene, who), enemyStrength(strength)
+{
+}
+
+void FlightScene::EnemyCombatPowerCannonsState::UpdateDialogue()
+{
+    Ship* own = ship();
+    if (!scene || !own || !player)
+        return;
+    bool const local = IsThisAndHumanPlayer(player);
+    float const firepower = own->GetCannonsPower();
+    float const strength = float(enemyStrength);
+    if (!local) {
+        setStatus(scene->strings ? scene->strings->Msg("stat_p_powering_cannons", player.Get()) : Kiln::String(),
+                  player.Get());
+    } else if (!done) {
+        Player* here = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+        if (allPowered() || firepower > strength)
+            setStatus(scene->flightString("stat_confirm_or_cancel"), here);
+        else
+            setStatus(scene->strings
+                          ? scene->strings->Msg("stat_drag_battery_to_gun_for_strength_or_cancel", int(enemyStrength))
+                          : Kiln::String(),
+                      here);
+    }
+    if (FlightAvatar* shown = avatar()) {
+        shown->Clear();
+        shown->AppendText(FormatFloat(firepower), true);
+        shown->AppendText(" ", true);
+        shown->AppendIcon("flightScene/dialog_gun.png", true, false);
+        shown->AppendIcon("flightScene/dialog_fight_loss.png", false, false);
+        if (firepower > strength)
+            shown->AppendIcon("flightScene/dialog_fight_win.png", true, false);
+        else if (firepower == strength)
+            shown->AppendIcon("flightScene/dialog_fight_tie.png", true, false);
+        if (local && !done)
+            shown->ShowRejectAccept(firepower >= strength);
+    }
+    if (local && done && scene->statusBar)
+        scene->statusBar->Clear();
+}
+
+// ---- Against a projectile ----
+
+FlightScene::ProjectileDefensePoweringState::ProjectileDefensePoweringState(
+    FlightScene* scene, Kiln::WeakPtr<Player> who, std::vector<Ptr<ShipPart>> valid, bool shield, bool meteor,
+    Ptr<ShipSlot> slot, const Kiln::String& remaining, char projectile)
+    : PoweringState(scene, who, std::move(valid)),
+      isShield(shield),
+      isMeteor(meteor),
+      hitSlot(std::move(slot)),
+      remainingProjectiles(remaining)
+{
+    useState = UseState(1);
+    // Every projectile of a series, the last one too: the texts follow the tiles, and the
+    // catapults face where this one comes from.
+    for (Ptr<ShipPart> const& part : validParts) {
+        if (IsOfNamedType(part.Get(), ShipPartTypeManager::Catapult)) {
+            hasCatapult = true;
+            if (auto* catapult = dynamic_cast<ShipPartCatapult*>(part.Get()))
+                catapult->RotateAgainstProjectile(projectile);
+        } else if (ShipPartType const* type = part->getType(true); type && type->IsGunType()) {
+            hasDoubleGun = true;
+        }
+    }
+}
+
+FlightScene::ProjectileDefensePoweringState::~ProjectileDefensePoweringState() = default;
+
+void FlightScene::ProjectileDefensePoweringState::PlayPowerUpSound(ShipPart* part, int delayMs) const
+{
+    playPoweredGunSound(part, delayMs, isShield ? "FlightPowerUpShield" : "FlightPowerUpGun");
+}
+
+Ptr<EventFlightTilesPowered> FlightScene::ProjectileDefensePoweringState::TutorialChoice() const
+{
+    Ptr<EventFlightTilesPowered> choice = new EventFlightTilesPowered;
+    if (player)
+        choice->actingPlayer.value = player->GetID().value;
+    Ship* own = ship();
+    if (!own || !own->plan || validParts.empty())
+        return choice;
+    for (int index = 0; index < int(own->plan->width * own->plan->height); ++index) {
+        Ptr<ShipPart> const part = own->GetPart(index);
+        ShipPartType const* type = part ? part->getType(true) : nullptr;
+        if (!type || !type->IsBatteryType())
+            continue;
+        if (!own->GetTokenManager()->GetUnusedTokensByPart(part, Token::Battery).empty())
+            choice->poweredTiles[int32_t(validParts.front()->GetSlotIndex())] =
+                EventFlightTilesPowered::PowerInfo{index, int32_t(Token::Battery), 0};
+    }
+    return choice;
+}
+
+int FlightScene::ProjectileDefensePoweringState::ProcessPlayer(Ptr<TEV::Player> engine)
+{
+    auto* who = dynamic_cast<Player*>(engine.Get());
+    if (!who || who != player.Get() || !who->HasAI() || done)
+        return 0;
+    if (IsTutorial()) {
+        if (Game* game = GetZUDeze())
+            game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(TutorialChoice().Get()), who->GetID());
+        return 0;
+    }
+    if (who->flightAI)
+        who->flightAI->ChargePartsProjectileDefense(validParts, hitSlot, remainingProjectiles, isMeteor);
+    return 0;
+}
+
+void FlightScene::ProjectileDefensePoweringState::UpdateDialogue()
+{
+    if (!scene || !player)
+        return;
+    bool const local = IsThisAndHumanPlayer(player);
+    if (!local || done) {
+        char const* key = isShield ? "stat_p_power_shield_meteors" : "stat_p_power_cannon_meteors";
+        setStatus(scene->strings ? scene->strings->Msg(key, player.Get()) : Kiln::String(), player.Get());
+        return;
+    }
+    FlightAvatar* shown = avatar();
+    if (shown) {
+        shown->Clear();
+        if (isShield)
+            shown->AppendIcon("flightScene/dialog_deflect.png", true, false);
+        else if (hasDoubleGun)
+            shown->AppendIcon("flightScene/dialog_blast_meteor_double.png", true, false);
+        else if (hasCatapult)
+            shown->AppendIcon("flightScene/dialog_blast_meteor_catapult.png", true, false);
+        shown->AppendIcon(isMeteor ? "flightScene/dialog_hit_part.png" : "flightScene/dialog_hit_part_shot.png", false,
+                          false);
+    }
+    char const* key = "stat_drag_battery_to_gun_or_get_hit";
+    if (IsTutorial() && !isShield)
+        key = "tutorial_stat_power_double_gun";
+    else if (poweredCount > 0)
+        key = !isMeteor  ? "stat_shot_succ_deflected"
+              : isShield ? "stat_meteor_succ_deflected"
+                         : "stat_meteor_succ_destroyed";
+    else if (isShield)
+        key = "stat_drag_battery_to_shield_or_get_hit";
+    else if (hasDoubleGun && hasCatapult)
+        key = "stat_power_gun_or_catapult_or_get_hit";
+    else if (hasCatapult)
+        key = "stat_power_catapult_or_get_hit";
+    setStatus(scene->flightString(key), session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr);
+    if (shown)
+        shown->ShowRejectAccept(poweredCount > 0);
 }
 
 }  // namespace KQ

@@ -7,6 +7,7 @@
 #define KQ_FLIGHT_SCENE_POWERING_STATES_H
 
 #include "KQFlightSceneStates.h"
+#include "KQTokenDragGestureListenerBase.h"
 #include "KQTokens.h"
 
 #include <set>
@@ -16,6 +17,7 @@
 namespace KQ {
 
 class EventFlightTilesPowered;
+class FlightAvatar;
 class ShipSlot;
 
 class FlightScene::PoweringState : public FlightScene::VisualState {
@@ -24,6 +26,18 @@ public:
     struct AcceptedTokensComparator {
         static int Rank(Token::TokenType kind);
         bool operator()(Token::TokenType a, Token::TokenType b) const { return Rank(a) < Rank(b); }
+    };
+
+    // A token dragged from its tile onto a valid tile it can power powers that tile; dropped
+    // anywhere else it goes back.
+    class TokenDragGestureListener : public TokenDragGestureListenerBase<PoweringState> {
+    public:
+        explicit TokenDragGestureListener(PoweringState* owner) : TokenDragGestureListenerBase(owner) {}
+        // Refused for a token already spent or of a kind no valid tile takes.
+        bool OnDragStart(TEV::Component* target, const Kiln::GestureEvent* gesture) override;
+        bool OnDragEnd(TEV::Component* target, const Kiln::GestureEvent* gesture) override;
+        // The drag stops and the token goes back (a pause).
+        void Cancel();
     };
 
     PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player, std::vector<Ptr<ShipPart>> valid);
@@ -41,6 +55,8 @@ public:
     // The warning's "yes": the choice as it stands goes out, once.
     void DialogConfirmed() override;
     bool HighlightCondition(Ptr<ShipPart> part) override;
+    // A drag running ends and its token goes back.
+    void OnPause() override;
     virtual void PlayPowerUpSound(ShipPart* part, int delayMs) const;
     virtual Kiln::String GetWarningMsg() { return {}; }
     virtual void UpdateDialogue();
@@ -54,6 +70,14 @@ public:
     // an empty choice. Both close the choice: nothing is sent a second time.
     void Accept();
     void Reject();
+
+    // A picture of the token flies over the ship from one point to another (ship space) and
+    // goes; the token itself stays where the ship keeps it.
+    void PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to);
+    // The centre of the tile's cell, in ship space.
+    CIwFVec2 SlotCentre(ShipPart* part) const;
+
+    void PlayPickSound(Token* token) const;
 
     bool IsValid(ShipPart* part) const;
     bool IsThereValidPartToBePowered(ShipPart* part) const;
@@ -72,6 +96,8 @@ public:
     EventFlightTilesPowered* GetEvent() const { return event.Get(); }
     int32_t GetPoweredCount() const { return poweredCount; }
     bool IsDone() const { return done; }
+    bool IsDragging() const { return isDragging; }
+    TokenDragGestureListener* GetDragListener() const { return dragListener.Get(); }
     const std::set<Token::TokenType, AcceptedTokensComparator>& GetAcceptedTokens() const { return acceptedTokens; }
 
 protected:
@@ -82,6 +108,18 @@ protected:
     // The choice goes out under the player's id; done from then on.
     void sendChoice(Ptr<EventFlightTilesPowered> choice);
     void setStatus(const Kiln::String& text, Player* about);
+    // This device's player's applied choice counts its batteries for the achievement
+    // (not in pass-and-play).
+    void reportBatteries(Ship& own, const EventFlightTilesPowered& powered) const;
+    // The status while choosing, or the other player's line; then the avatar's range (empty:
+    // none), the current value ("?" for another player until his choice is applied) and the
+    // icon, shown with the accept button while this device's person chooses.
+    void updateRangeDialogue(const char* allPoweredKey, const char* choosingKey, const char* otherKey,
+                             const Kiln::String& range, const Kiln::String& value, const char* icon);
+    FlightAvatar* avatar() const;
+    bool allPowered() const { return poweredCount >= int32_t(validParts.size()); }
+    // What a powered catapult sounds like by its load, or what the tile plays otherwise.
+    void playPoweredGunSound(ShipPart* part, int delayMs, const char* otherSound) const;
 
     Kiln::WeakPtr<Player> player;
     Ptr<EventFlightTilesPowered> event;
@@ -93,6 +131,7 @@ protected:
     int32_t warningThreshold = -1;
     bool done = false;
     bool applied = false;
+    Ptr<TokenDragGestureListener> dragListener;
 };
 
 // Batteries on the ship's double engines (open space, the combat zone).
@@ -109,6 +148,69 @@ public:
 private:
     std::pair<int32_t, int32_t> enginesRange;
     bool logged = false;
+};
+
+// Batteries on guns, crew or cargo on catapults (the combat zone).
+class FlightScene::PowerCannonsState : public FlightScene::PoweringState {
+public:
+    PowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> player);
+    KILN_CLASS_NAME(FlightScene::PoweringState)
+
+    void PlayPowerUpSound(ShipPart* part, int delayMs) const override;
+    void UpdateDialogue() override;
+    std::pair<float, float> GetCannonsRange() const { return cannonsRange; }
+
+protected:
+    std::pair<float, float> cannonsRange;
+};
+
+// The guns against an enemy of the given strength: pushed only when the ship's firepower
+// range straddles it. Accept needs at least a tie; reject fights with nothing powered.
+class FlightScene::EnemyCombatPowerCannonsState : public FlightScene::PowerCannonsState {
+public:
+    EnemyCombatPowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> player, int32_t enemyStrength);
+    KILN_CLASS_NAME(FlightScene::PowerCannonsState)
+
+    void UpdateDialogue() override;
+    int32_t GetEnemyStrength() const { return enemyStrength; }
+
+private:
+    int32_t enemyStrength;
+};
+
+// Shields against a projectile, or guns and catapults that shoot it, as the impact gives
+// them. Catapults turn to face the projectile.
+class FlightScene::ProjectileDefensePoweringState : public FlightScene::PoweringState {
+public:
+    // remainingProjectiles: the codes of the projectiles still to come after this one;
+    // projectile: this one's side ('U', 'R', 'D', 'L'; upper case for a big one).
+    ProjectileDefensePoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player, std::vector<Ptr<ShipPart>> valid,
+                                   bool isShield, bool isMeteor, Ptr<ShipSlot> hitSlot,
+                                   const Kiln::String& remainingProjectiles, char projectile);
+    ~ProjectileDefensePoweringState() override;
+    KILN_CLASS_NAME(FlightScene::PoweringState)
+
+    // A computer opponent defends through its flight AI; in the tutorial it powers the first
+    // valid tile from a battery.
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    void PlayPowerUpSound(ShipPart* part, int delayMs) const override;
+    void UpdateDialogue() override;
+
+    bool IsShield() const { return isShield; }
+    bool IsMeteor() const { return isMeteor; }
+    bool HasDoubleGun() const { return hasDoubleGun; }
+    bool HasCatapult() const { return hasCatapult; }
+    // The tutorial's computer choice: the first valid tile from the last battery tile, in
+    // grid order, that holds an unused battery; empty without one.
+    Ptr<EventFlightTilesPowered> TutorialChoice() const;
+
+private:
+    bool isShield;
+    bool isMeteor;
+    bool hasDoubleGun = false;
+    bool hasCatapult = false;
+    Ptr<ShipSlot> hitSlot;
+    Kiln::String remainingProjectiles;
 };
 
 }  // namespace KQ

@@ -22,6 +22,12 @@ void Achievement::AchieveObjective()
     SetProgress(progress + 1);
 }
 
+void Achievement::SetObjectivesAttempt(int32_t count)
+{
+    if (count > bestProgress)
+        SetProgress(count);
+}
+
 void Achievement::sendAchievementEvent()
 {
     EventSession* session = GetEventSession();

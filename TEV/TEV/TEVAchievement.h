@@ -20,6 +20,9 @@ public:
 
     // One objective more.
     virtual void AchieveObjective();
+    // Objectives reached in one attempt (so many at once): counts only when it beats the best
+    // attempt so far.
+    void SetObjectivesAttempt(int32_t count);
     // The one road by which progress changes. Nothing while a saved game replays; a call
     // the replayed log already counted is used up instead of sending it again.
     virtual void SetProgress(int32_t value);

@@ -1,6 +1,7 @@
-// Powering double engines: the person's taps and rejects give one event's payload; applied on
-// another device's copy of the ship it powers the same tiles, once; damaged or foreign events
-// power nothing; a confirmed warning sends once.
+// Powering double engines, guns and defences against a projectile: the person's taps and
+// rejects give one event's payload; applied on another device's copy of the ship it powers
+// the same tiles, once; damaged or foreign events power nothing; a confirmed warning sends
+// once; the dialogue follows the choice.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
@@ -16,7 +17,10 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
+#include "KQDialogBubble.h"
+#include "KQFlightAvatar.h"
 #include "KQShipPartHelper.h"
+#include "KQShipPartKinds.h"
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
@@ -24,9 +28,16 @@
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVSpine.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVBMLabel.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eFile.h"
 
@@ -45,15 +56,24 @@ using KQ::FlightScene;
 
 class FlightPoweringGame : public KQ::Game {
 public:
+    // The design canvas and a camera, so that a dropped token finds the tile under it.
+    FlightPoweringGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        // A portrait tablet's surface; the headless window reports none.
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+        camera = new Kiln::Camera2D;
+    }
     void FinishMission() override {}
 };
 
 namespace {
 
 // The ship's tiles after the fixture's engine: two double engines, a double cannon, a
-// catapult and a tile of two batteries, in the first free cells in grid order.
-char const* const kPoweringTiles[] = {"engineDouble", "engineDouble", "gunDouble", "catapult", "battery2"};
-enum PoweringTile { EngineA, EngineB, Cannon, Catapult, Batteries };
+// catapult, a tile of two batteries and a shield, in the first free cells in grid order.
+char const* const kPoweringTiles[] = {"engineDouble", "engineDouble", "gunDouble", "catapult", "battery2", "shield"};
+enum PoweringTile { EngineA, EngineB, Cannon, Catapult, Batteries, Shield };
 
 }  // namespace
 
@@ -420,5 +440,433 @@ TEST_F(FlightOpenSpaceTest, EachShipMovesByItsEnginePowerAfterPoweringAndTheRepl
         EXPECT_EQ(replay.track, live.track);
         EXPECT_EQ(replay.distance, live.distance);
         EXPECT_EQ(replay.log, live.log);
+    }
+}
+
+TEST(FlightFormatFloatTest, WholeValuesAndHalves)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (Case const& c : {Case{0.0f, "0"}, Case{3.0f, "3"}, Case{2.5f, "2%"}, Case{0.5f, "%"}, Case{12.5f, "12%"}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_STREQ(FlightScene::FormatFloat(c.value).c_str(), c.text);
+    }
+}
+
+class FlightPoweringVariantsTest : public FlightPoweringTest {
+protected:
+    std::string status() const
+    {
+        auto* label = scene->statusBar ? scene->statusBar->GetLabel() : nullptr;
+        return label && label->GetText() ? label->GetText() : "";
+    }
+    std::string text(const char* key) const { return scene->flightString(key).c_str(); }
+    KQ::FlightAvatar& avatar(int p) { return *scene->lane->GetAvatarByPlayer(session->GetKQPlayer(p).Get()); }
+    // The tiles powered among the given ones.
+    std::vector<int> poweredOf(int p, std::vector<PoweringTile> const& among)
+    {
+        std::vector<int> result;
+        for (PoweringTile t : among)
+            if (ship(p).IsPartPowered(tiles[p][t].Get()))
+                result.push_back(index(p, t));
+        return result;
+    }
+    // The choice's payload comes back to this device and reaches the other device's copy
+    // of the ship: both end with the tiles the choice lit, and nothing applies twice.
+    void expectSameOnCopy(FlightScene::PoweringState& live, Ptr<FlightScene::PoweringState> copy,
+                          std::vector<PoweringTile> const& among)
+    {
+        ASSERT_EQ(session->GetCurrentState(), &live);
+        KQ::EventFlightTilesPowered const choice = *live.GetEvent();
+        std::vector<int> const lit = poweredOf(0, among);
+        live.ProcessGameEvent(new KQ::EventFlightTilesPowered(choice));
+        EXPECT_EQ(poweredOf(0, among), lit);
+        EXPECT_NE(session->GetCurrentState(), &live);
+        session->SetSubState(copy.Get(), true);
+        Ptr<KQ::EventFlightTilesPowered> remote = new KQ::EventFlightTilesPowered(choice);
+        remote->actingPlayer.value = 1;
+        copy->ProcessGameEvent(remote.Get());
+        EXPECT_NE(session->GetCurrentState(), copy.Get());
+        EXPECT_EQ(poweredOf(1, among), lit) << "the same powered map on the copy";
+        EXPECT_EQ(batteries(1), batteries(0));
+        EXPECT_TRUE(FlightScene::PoweringState::CheckedPowering(ship(1), *remote, copy->GetValidParts()).empty());
+    }
+    void reset()
+    {
+        for (int p = 0; p < 2; ++p) {
+            ship(p).UnpowerAllParts(false);
+            ship(p).ClearTokensToRemove();
+        }
+    }
+    template <class State, class... Args>
+    Ptr<State> pushState(int p, Args&&... args)
+    {
+        Ptr<State> state = new State(scene, session->GetKQPlayer(p).Get(), std::forward<Args>(args)...);
+        session->SetSubState(state.Get(), true);
+        return state;
+    }
+    std::vector<Ptr<KQ::ShipPart>> parts(int p, std::vector<PoweringTile> const& which)
+    {
+        std::vector<Ptr<KQ::ShipPart>> result;
+        for (PoweringTile t : which)
+            result.push_back(tiles[p][t]);
+        return result;
+    }
+};
+
+TEST_F(FlightPoweringVariantsTest, CannonsTakeBatteriesByTapTheCatapultNotAndTheCopyAgrees)
+{
+    // Another player's chooser shows "?" until his event is applied.
+    pushState<FlightScene::PowerCannonsState>(1);
+    EXPECT_NE(std::string(avatar(1).GetMainText().c_str()).find(" ?"), std::string::npos);
+    EXPECT_NE(status().find(scene->strings->Msg("stat_p_powering_cannons", session->GetKQPlayer(1).Get()).c_str()),
+              std::string::npos)
+        << status();
+    session->SwitchBackState(true);
+
+    Ptr<FlightScene::PowerCannonsState> state = pushState<FlightScene::PowerCannonsState>(0);
+    std::vector<Ptr<KQ::ShipPart>> const& valid = state->GetValidParts();
+    EXPECT_NE(std::find(valid.begin(), valid.end(), tiles[0][Cannon]), valid.end());
+    EXPECT_NE(std::find(valid.begin(), valid.end(), tiles[0][Catapult]), valid.end());
+    EXPECT_EQ(std::find(valid.begin(), valid.end(), tiles[0][EngineA]), valid.end());
+    auto const range = state->GetCannonsRange();
+    ASSERT_LT(range.first, range.second);
+    std::string const rangeText = std::string("<div c='AAAAAA'>(") + FlightScene::FormatFloat(range.first).c_str() +
+                                  "-" + FlightScene::FormatFloat(range.second).c_str() + ")</div>";
+    EXPECT_EQ(std::string(avatar(0).GetMainText().c_str()).find(rangeText), 0u) << avatar(0).GetMainText().c_str();
+    EXPECT_NE(status().find(text("stat_drag_battery_to_gun_or_ok")), std::string::npos) << status();
+
+    float const before = ship(0).GetCannonsPower();
+    EXPECT_TRUE(state->TapTokenTile(tiles[0][Batteries].Get())) << "a battery powers the double cannon";
+    EXPECT_EQ(poweredOf(0, {Cannon, Catapult}), std::vector<int>{index(0, Cannon)});
+    EXPECT_FALSE(state->TapTokenTile(tiles[0][Batteries].Get())) << "no battery powers a catapult";
+    float const after = ship(0).GetCannonsPower();
+    EXPECT_GT(after, before);
+    EXPECT_NE(std::string(avatar(0).GetMainText().c_str()).find(FlightScene::FormatFloat(after).c_str()),
+              std::string::npos);
+
+    expectSameOnCopy(*state, new FlightScene::PowerCannonsState(scene, session->GetKQPlayer(1).Get()),
+                     {Cannon, Catapult});
+    std::string const shown = avatar(1).GetMainText().c_str();
+    EXPECT_EQ(shown.find("AAAAAA"), std::string::npos) << "once applied the range goes and the value shows";
+    EXPECT_NE(shown.find(FlightScene::FormatFloat(after).c_str()), std::string::npos) << shown;
+}
+
+TEST_F(FlightPoweringVariantsTest, AgainstAnEnemyAcceptNeedsATieAndTheIconsCompare)
+{
+    float const unpowered = ship(0).GetCannonsPower();
+    {
+        Ptr<FlightScene::PowerCannonsState> probe = pushState<FlightScene::PowerCannonsState>(0);
+        probe->TapTokenTile(tiles[0][Batteries].Get());
+        session->SwitchBackState(true);
+    }
+    float const powered = ship(0).GetCannonsPower();
+    reset();
+    ASSERT_GT(powered, unpowered);
+    struct Case {
+        const char* name;
+        float strength;
+        bool tap;
+        const char* icon;  // null: no fight icon in the main bubble
+        bool acceptActive;
+        const char* statusKey;
+    };
+    std::vector<Case> const cases = {
+        {"below the enemy", std::ceil(powered) + 1, true, nullptr, false,
+         "stat_drag_battery_to_gun_for_strength_or_cancel"},
+        {"a tie", powered, true, "dialog_fight_tie", true, nullptr},
+        {"above the enemy", std::floor(powered) - 1, true, "dialog_fight_win", true, "stat_confirm_or_cancel"},
+        {"nothing powered, below", std::ceil(powered), false, nullptr, false,
+         "stat_drag_battery_to_gun_for_strength_or_cancel"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.strength != std::floor(c.strength))
+            continue;  // a half firepower cannot tie a whole strength
+        Ptr<FlightScene::EnemyCombatPowerCannonsState> state =
+            pushState<FlightScene::EnemyCombatPowerCannonsState>(0, int32_t(c.strength));
+        if (c.tap) {
+            ASSERT_TRUE(state->TapTokenTile(tiles[0][Batteries].Get()));
+        }
+        std::string const main = avatar(0).GetMainText().c_str();
+        for (const char* icon : {"dialog_fight_tie", "dialog_fight_win"})
+            EXPECT_EQ(main.find(icon) != std::string::npos, c.icon && std::string(icon) == c.icon) << icon;
+        EXPECT_NE(std::string(avatar(0).GetSecondText().c_str()).find("dialog_fight_loss"), std::string::npos);
+        EXPECT_EQ(avatar(0).GetMainBubble()->IsTappable(), c.acceptActive);
+        EXPECT_TRUE(avatar(0).GetSecondBubble()->IsTappable()) << "reject is always there";
+        if (c.statusKey) {
+            std::string const expected = c.statusKey == std::string("stat_confirm_or_cancel")
+                                             ? text(c.statusKey)
+                                             : scene->strings->Msg(c.statusKey, int(c.strength)).c_str();
+            EXPECT_NE(status().find(expected), std::string::npos) << status();
+        }
+        // Reject fights with nothing powered.
+        state->Reject();
+        EXPECT_TRUE(poweredOf(0, {Cannon, Catapult}).empty());
+        session->ProcessEvents(kFlightFrameMs);
+        EXPECT_NE(session->GetCurrentState(), state.Get());
+        reset();
+    }
+}
+
+TEST_F(FlightPoweringVariantsTest, TheDefenceTextsFollowTheTilesForEveryProjectileTheLastToo)
+{
+    struct Case {
+        const char* name;
+        std::vector<PoweringTile> valid;
+        bool shield;
+        bool meteor;
+        const char* remaining;
+        bool tap;
+        const char* mainIcon;  // null: none
+        const char* statusKey;
+    };
+    std::vector<Case> const cases = {
+        {"gun and catapult, the last projectile",
+         {Cannon, Catapult},
+         false,
+         true,
+         "",
+         false,
+         "dialog_blast_meteor_double",
+         "stat_power_gun_or_catapult_or_get_hit"},
+        {"only a catapult, the last projectile",
+         {Catapult},
+         false,
+         true,
+         "",
+         false,
+         "dialog_blast_meteor_catapult",
+         "stat_power_catapult_or_get_hit"},
+        {"only a gun, more to come",
+         {Cannon},
+         false,
+         false,
+         "rU",
+         false,
+         "dialog_blast_meteor_double",
+         "stat_drag_battery_to_gun_or_get_hit"},
+        {"a shield", {Shield}, true, true, "", false, "dialog_deflect", "stat_drag_battery_to_shield_or_get_hit"},
+        {"a shield powered against a meteor",
+         {Shield},
+         true,
+         true,
+         "l",
+         true,
+         "dialog_deflect",
+         "stat_meteor_succ_deflected"},
+        {"a shield powered against a shot",
+         {Shield},
+         true,
+         false,
+         "",
+         true,
+         "dialog_deflect",
+         "stat_shot_succ_deflected"},
+        {"a gun powered against a meteor",
+         {Cannon},
+         false,
+         true,
+         "",
+         true,
+         "dialog_blast_meteor_double",
+         "stat_meteor_succ_destroyed"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kiln::String const remaining(c.remaining);
+        auto state = pushState<FlightScene::ProjectileDefensePoweringState>(
+            0, parts(0, c.valid), c.shield, c.meteor, ship(0).GetSlot(index(0, EngineA)), remaining, 'L');
+        EXPECT_EQ(state->HasCatapult(), std::count(c.valid.begin(), c.valid.end(), Catapult) == 1);
+        EXPECT_EQ(state->HasDoubleGun(), std::count(c.valid.begin(), c.valid.end(), Cannon) == 1);
+        if (c.tap) {
+            ASSERT_TRUE(state->TapTokenTile(tiles[0][Batteries].Get()));
+        }
+        std::string const main = avatar(0).GetMainText().c_str();
+        for (const char* icon : {"dialog_deflect", "dialog_blast_meteor_double", "dialog_blast_meteor_catapult"})
+            EXPECT_EQ(main.find(icon) != std::string::npos, std::string(icon) == c.mainIcon) << icon;
+        std::string const second = avatar(0).GetSecondText().c_str();
+        EXPECT_NE(second.find(c.meteor ? "dialog_hit_part.png" : "dialog_hit_part_shot.png"), std::string::npos);
+        EXPECT_NE(status().find(text(c.statusKey)), std::string::npos) << status();
+        EXPECT_EQ(avatar(0).GetMainBubble()->IsTappable(), c.tap) << "accept needs a powered tile";
+
+        expectSameOnCopy(
+            *state,
+            new FlightScene::ProjectileDefensePoweringState(scene, session->GetKQPlayer(1).Get(), parts(1, c.valid),
+                                                            c.shield, c.meteor, nullptr, remaining, 'L'),
+            c.valid);
+        reset();
+    }
+}
+
+TEST_F(FlightPoweringVariantsTest, TheLastProjectileTurnsTheCatapultToo)
+{
+    auto* catapult = dynamic_cast<KQ::ShipPartCatapult*>(tiles[0][Catapult].Get());
+    ASSERT_NE(catapult, nullptr);
+    catapult->SetUIFlight(true);
+    ASSERT_NE(catapult->animation, nullptr);
+    for (char side : {'L', 'd'}) {
+        SCOPED_TRACE(side);
+        auto state = pushState<FlightScene::ProjectileDefensePoweringState>(0, parts(0, {Catapult}), false, true,
+                                                                            nullptr, Kiln::String(), side);
+        for (int i = 0; i < 60; ++i)
+            RunFlightFrame(*game);
+        float const expected = side == 'L' ? 1.5707964f : 3.1415927f;
+        EXPECT_NEAR(catapult->animation->GetAngle() + catapult->GetAngle(), expected, 1e-3f);
+        state->Reject();
+        session->ProcessEvents(kFlightFrameMs);
+    }
+}
+
+TEST_F(FlightPoweringVariantsTest, TheComputerDefendsWithOneTileAndTheTutorialFromTheLastBatteryTile)
+{
+    auto state = pushState<FlightScene::ProjectileDefensePoweringState>(1, parts(1, {Shield, Cannon}), true, true,
+                                                                        nullptr, Kiln::String("u"), 'U');
+    ASSERT_NE(session->GetKQPlayer(1)->flightAI, nullptr);
+    session->GetKQPlayer(1)->flightAI->ChargePartsProjectileDefense(state->GetValidParts(), nullptr, Kiln::String("u"),
+                                                                    true);
+    for (int i = 0; i < 5 && session->GetCurrentState() == state.Get(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_TRUE(state->IsDone());
+    EXPECT_EQ(poweredOf(1, {Shield, Cannon}).size(), 1u) << "one tile is enough against one projectile";
+    EXPECT_EQ(batteries(1), 1);
+    reset();
+
+    std::vector<Ptr<KQ::ShipPart>> const more = PutTilesInFreeCells(ship(1), {"battery2"});
+    ASSERT_EQ(more.size(), 1u);
+    ship(1).CreateTokenSlots();
+    ship(1).GetTokenManager()->FillDefault();
+    ASSERT_FALSE(ship(1).GetTokenManager()->GetUnusedTokensByPart(more[0], KQ::Token::Battery).empty());
+    auto tutorial = new FlightScene::ProjectileDefensePoweringState(
+        scene, session->GetKQPlayer(1).Get(), parts(1, {Cannon}), false, true, nullptr, Kiln::String(), 'U');
+    Ptr<FlightScene::ProjectileDefensePoweringState> keep = tutorial;
+    Ptr<KQ::EventFlightTilesPowered> choice = tutorial->TutorialChoice();
+    ASSERT_EQ(choice->poweredTiles.size(), 1u);
+    EXPECT_EQ(choice->poweredTiles.begin()->first, index(1, Cannon));
+    EXPECT_EQ(choice->poweredTiles.begin()->second.sourceSlot, int(more[0]->GetSlotIndex()))
+        << "the last battery tile in grid order";
+    EXPECT_EQ(int(choice->actingPlayer.value), 1);
+}
+
+TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnce)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> used = new TEV::Achievement(achievements.Get(), "exp_5_batteries", 5);
+    achievements->AddAchievement(used);
+    for (int taps : {2, 1}) {
+        SCOPED_TRACE(taps);
+        Ptr<FlightScene::PowerEnginesState> state = push(0);
+        for (int t = 0; t < taps; ++t)
+            state->TapTokenTile(tiles[0][Batteries].Get());
+        state->Accept();
+        for (int i = 0; i < 5 && session->GetCurrentState() == state.Get(); ++i)
+            RunFlightFrame(*game);
+        EXPECT_TRUE(state->IsDone());
+        EXPECT_EQ(used->bestProgress, 2) << "a smaller attempt keeps the best";
+        reset();
+    }
+    // Another player's batteries are not this device's.
+    Ptr<FlightScene::PowerEnginesState> other = push(1);
+    session->GetKQPlayer(1)->flightAI->ChargeParts(other->GetValidParts());
+    for (int i = 0; i < 5 && session->GetCurrentState() == other.Get(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(used->progress, 2);
+}
+
+TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoesBack)
+{
+    // Gestures come in screen points.
+    Kiln::Camera* camera = game->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->RecalcIfDirty();
+    auto onScreen = [camera](TEV::Component& c) {
+        CIwFVec2 const world = c.GetWorldPosCenter2(CIwFVec2(c.GetWidth() * 0.5f, c.GetHeight() * 0.5f));
+        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+    };
+    auto battery = [&]() -> Ptr<KQ::Token> {
+        KQ::ShipTokenManager::Tokens const free =
+            ship(0).GetTokenManager()->GetUnusedTokensByPart(tiles[0][Batteries], KQ::Token::Battery);
+        return free.empty() ? nullptr : free.front();
+    };
+    // A drag from the token to the point: start, one move, end, through the state.
+    auto drag = [&](FlightScene::PoweringState& state, KQ::Token* token, CIwFVec2 to, bool pause) {
+        CIwFVec2 const from = onScreen(*token);
+        Kiln::DragStartGestureEvent start;
+        start.Set(1, from.x, from.y);
+        bool const taken = state.ProcessEvent(token, &start);
+        if (!taken)
+            return false;
+        EXPECT_TRUE(state.IsDragging());
+        EXPECT_NE(scene->draggedToken, nullptr) << "a copy follows the finger";
+        EXPECT_TRUE(ship(0).IsTokenToRemove(token)) << "the token is taken while it is dragged";
+        EXPECT_TRUE(state.HighlightCondition(tiles[0][EngineA])) << "lit: where the token may go";
+        EXPECT_FALSE(state.HighlightCondition(tiles[0][Cannon]));
+        EXPECT_FALSE(state.HighlightCondition(tiles[0][Batteries]));
+        Kiln::DragMoveGestureEvent move;
+        move.Set(1, to.x, to.y, to.x - from.x, to.y - from.y);
+        EXPECT_TRUE(state.ProcessEvent(token, &move));
+        Kiln::TapGestureEvent tap;
+        EXPECT_TRUE(state.ProcessEvent(tiles[0][Batteries].Get(), &tap)) << "a tap during a drag is swallowed";
+        EXPECT_EQ(int(state.GetPoweredCount()), 0);
+        if (pause) {
+            state.OnPause();
+        } else {
+            Kiln::DragEndGestureEvent end;
+            end.Set(1, to.x, to.y);
+            EXPECT_TRUE(state.ProcessEvent(token, &end));
+        }
+        EXPECT_FALSE(state.IsDragging());
+        EXPECT_EQ(scene->draggedToken, nullptr);
+        return true;
+    };
+    Ptr<KQ::Token> crew;
+    for (uint32_t index : ship(0).plan->indices)
+        if (Ptr<KQ::ShipPart> part = ship(0).GetPart(int(index)); part && !crew) {
+            KQ::ShipTokenManager::Tokens const people =
+                ship(0).GetTokenManager()->GetTokensByPart(part, KQ::Token::Crew);
+            if (!people.empty())
+                crew = people.front();
+        }
+    ASSERT_NE(crew, nullptr);
+
+    struct Case {
+        const char* name;
+        bool crewToken;
+        PoweringTile onto;  // Batteries: dropped off the ship
+        bool pause;
+        bool taken;
+        bool powers;
+    };
+    std::vector<Case> const cases = {
+        {"a battery onto a double engine", false, EngineB, false, true, true},
+        {"a battery onto the cannon, which is not powered here", false, Cannon, false, true, false},
+        {"a battery dropped beside the ship", false, Batteries, false, true, false},
+        {"a pause during the drag gives the battery back", false, EngineA, true, true, false},
+        {"crew, which no double engine takes", true, EngineA, false, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<FlightScene::PowerEnginesState> state = push(0);
+        Ptr<KQ::Token> const token = c.crewToken ? crew : battery();
+        ASSERT_NE(token, nullptr);
+        CIwFVec2 const to = c.onto == Batteries ? CIwFVec2(-5000.0f, -5000.0f) : onScreen(*tiles[0][c.onto]);
+        EXPECT_EQ(drag(*state, token.Get(), to, c.pause), c.taken);
+        EXPECT_EQ(ship(0).IsTokenToRemove(token), c.powers) << "a token not used goes back";
+        std::vector<int> const expected = c.powers ? std::vector<int>{index(0, c.onto)} : std::vector<int>{};
+        EXPECT_EQ(poweredOf(0, {EngineA, EngineB, Cannon}), expected);
+        ASSERT_EQ(int(state->GetEvent()->poweredTiles.size()), c.powers ? 1 : 0);
+        if (c.powers) {
+            auto const& entry = state->GetEvent()->poweredTiles.at(index(0, c.onto));
+            EXPECT_EQ(entry.sourceSlot, index(0, Batteries));
+            EXPECT_EQ(entry.tokenKind, int32_t(KQ::Token::Battery));
+            // The spent battery cannot be dragged again.
+            EXPECT_FALSE(drag(*state, token.Get(), onScreen(*tiles[0][EngineA]), false));
+        }
+        expectSameOnCopy(*state, new FlightScene::PowerEnginesState(scene, session->GetKQPlayer(1).Get()),
+                         {EngineA, EngineB, Cannon});
+        reset();
     }
 }

@@ -9,12 +9,15 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightScenePoweringStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,6 +66,18 @@ protected:
         GlFixture::TearDown();
     }
 
+    // A computer flight of the players, not yet started, its texts in the game's own font.
+    void prepareFlight(int players)
+    {
+        game = new FlightShotGame;
+        game->LoadGameData();
+        game->LoadFonts();
+        ASSERT_TRUE(game->CanStartMission());
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        ASSERT_TRUE(PrepareComputerFlight(*game, *session, players));
+    }
+
     std::unique_ptr<texttest::ManagerScope> managerScope;
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
@@ -96,14 +112,9 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 // Kept as flight_track.png.
 TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 {
-    game = new FlightShotGame;
-    game->LoadGameData();
     // The bubbles' texts are laid out in the game's own font.
-    game->LoadFonts();
-    ASSERT_TRUE(game->CanStartMission());
-    session = new KQ::GameSession;
-    game->changeGameSession(session, true);
-    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
     // Each seat in a colour of its own, as a game gives them.
     Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
     for (int i = 0; i < 4; ++i)
@@ -162,6 +173,80 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The part of the picture under the component, each pixel drawn as a square of zoom.
+kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, float virtualWidth, uint32_t zoom)
+{
+    float const toPixels = virtualWidth > 0 ? float(shot.width) / virtualWidth : 1.0f;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (CIwFVec2 const corner : {CIwFVec2(0, 0), CIwFVec2(c.GetWidth(), 0), CIwFVec2(0, c.GetHeight()),
+                                  CIwFVec2(c.GetWidth(), c.GetHeight())}) {
+        CIwFVec2 const at = c.GetWorldPosCenter2(corner);
+        left = std::min(left, at.x * toPixels);
+        right = std::max(right, at.x * toPixels);
+        top = std::min(top, at.y * toPixels);
+        bottom = std::max(bottom, at.y * toPixels);
+    }
+    uint32_t const x0 = uint32_t(std::clamp(left, 0.0f, float(shot.width)));
+    uint32_t const y0 = uint32_t(std::clamp(top, 0.0f, float(shot.height)));
+    uint32_t const x1 = uint32_t(std::clamp(right, 0.0f, float(shot.width)));
+    uint32_t const y1 = uint32_t(std::clamp(bottom, 0.0f, float(shot.height)));
+    kgfx::test::Image out;
+    out.width = (x1 - x0) * zoom;
+    out.height = (y1 - y0) * zoom;
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+            for (int k = 0; k < 4; ++k)
+                out.rgba[(size_t(y) * out.width + x) * 4 + k] =
+                    shot.rgba[(size_t(y0 + y / zoom) * shot.width + x0 + x / zoom) * 4 + k];
+    return out;
+}
+
+// This device's player powers his double engines with two taps on his batteries: his ship
+// on the track with the engines lit and the two battery pictures on their way from the
+// battery tile to the engines, half faded in, the avatar's bubble with the range and the
+// power. Kept as flight_powering.png, and the ship enlarged as flight_powering_ship.png.
+TEST_F(FlightSceneGlTest, TwoBatteriesFlyToTheDoubleEngines)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Ship& ship = *session->GetKQPlayer(0)->ship;
+    std::vector<Ptr<KQ::ShipPart>> const tiles =
+        PutTilesInFreeCells(ship, {"engineDouble", "battery2", "engineDouble", "cabin", "gun", "shield"});
+    ASSERT_EQ(tiles.size(), 6u);
+    session->GetKQPlayer(0)->RemoveAI();
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::FlightScene::PowerEnginesState> state =
+        new KQ::FlightScene::PowerEnginesState(scene, session->GetKQPlayer(0).Get());
+    session->SetSubState(state.Get(), true);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(scene->shownShip.Get(), &ship) << "the player's own ship, close up";
+    ASSERT_EQ(session->GetCurrentState(), state.Get());
+
+    size_t const children = ship.GetChildren().size();
+    ASSERT_TRUE(state->TapTokenTile(tiles[1].Get()));
+    ASSERT_TRUE(state->TapTokenTile(tiles[1].Get()));
+    EXPECT_TRUE(ship.IsPartPowered(tiles[0].Get()));
+    EXPECT_TRUE(ship.IsPartPowered(tiles[2].Get()));
+    EXPECT_EQ(ship.GetChildren().size(), children + 2) << "one flying picture per battery";
+    for (int i = 0; i < 12; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_powering.png", shot, CIwColour{5, 7, 13, 255}));
+    kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 4);
+    EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_powering_ship.png").string(), close));
+
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(ship.GetChildren().size(), children) << "the pictures go once they arrived";
 }
 
 }  // namespace
