@@ -48,8 +48,10 @@ public:
     // Drops the entries above the mark, as an element given up does.
     void drop(std::size_t base) { stack.resize(base); }
     // The mapping of the entries above the mark, which leave the stack. Handed out as a node:
-    // assigning a mapping's handle to a node's would take a reference and drop one.
-    Ptr<Config> mappingFrom(std::size_t base)
+    // assigning a mapping's handle to a node's would take a reference and drop one. Like
+    // element, on a cache line of its own: where the linker put them otherwise moved the
+    // load's time by 6% with changes to unrelated code.
+    [[gnu::aligned(64)]] Ptr<Config> mappingFrom(std::size_t base)
     {
         Ptr<ConfigMapping> mapping = emptyMapping();
         if (stack.size() > base)
@@ -355,7 +357,7 @@ private:
         return false;
     }
     // Past an element's '<': the element up to its end, as a mapping, with its name.
-    bool element(int depth, Ptr<Config>& out, char const*& elementName, std::size_t& elementLength)
+    [[gnu::aligned(64)]] bool element(int depth, Ptr<Config>& out, char const*& elementName, std::size_t& elementLength)
     {
         if (depth > kMaxDirectDepth || !name(elementName, elementLength))
             return false;
