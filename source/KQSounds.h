@@ -52,6 +52,8 @@ public:
     static void PlayDelayedIfAny(const char* name, float delaySeconds, float factor);
     // The buttons' tap.
     static void Button();
+    // A choice in the setup screen's player window.
+    static void StartSelectAI();
 
 private:
     Kiln::Timer slotCreateTimer;
