@@ -43,6 +43,8 @@ public:
     void FlightCombatZone();
     void FlightBlackHole();
 
+    // One tick of the build scenes' time-left countdown.
+    static constexpr const char* kBuildTickCountdown = "BuildTickCountdown";
     // The flight takes off.
     static constexpr const char* kFlightStart = "FlightStart";
 
