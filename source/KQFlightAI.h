@@ -18,6 +18,7 @@ namespace KQ {
 
 class AdventureCard;
 class BaseFlightEvent;
+class TokenType;
 class Player;
 class ShipPart;
 class ShipSlot;
@@ -49,6 +50,18 @@ public:
     // can.
     void ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot> hitSlot,
                                       const Kiln::String& remainingProjectiles, bool isMeteor);
+
+    // An offer is taken, the cyan diplomat's leave included.
+    void AcceptOrReject();
+    void AcceptOrRejectDiplomatLeaving();
+    // A loss the AI may refuse is refused; otherwise count tokens of the kind go: humans
+    // before aliens, the most valuable cargo first, batteries in grid order.
+    void LoseTokens(int32_t kind, int32_t count, bool mandatory);
+    // One token per listed type, the first free one in grid order.
+    void LoseTokens(const std::vector<TokenType>& types);
+    // The offer goes into the first best-fitting empty slots, crew and batteries first, then
+    // cargo by value; the ship's tokens are back as they were once the event is sent.
+    void LoadCargo(const std::vector<TokenType>& offer);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }
