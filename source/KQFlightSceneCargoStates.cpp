@@ -261,7 +261,7 @@ void FlightScene::LoadingCargoState::RebuildTokens(Ship& ship, int32_t playerId,
 void FlightScene::LoadingCargoState::ProcessCargoEvent(EventFlightCargo& event)
 {
     Player* player = event.GetKQPLayer();
-    if (indexOf(player) < 0 || IsFinished(player))
+    if (indexOf(player) < 0 || resultsIn.count(int32_t(player->GetID().value)))
         return;
     Layout const layout = CargoLayout(event);
     applied(player, &layout, {Token::Cargo});
@@ -270,7 +270,7 @@ void FlightScene::LoadingCargoState::ProcessCargoEvent(EventFlightCargo& event)
 void FlightScene::LoadingCargoState::ProcessLoadingEvent(EventFlightLoadingTokens& event)
 {
     Player* player = event.GetKQPLayer();
-    if (indexOf(player) < 0 || IsFinished(player))
+    if (indexOf(player) < 0 || resultsIn.count(int32_t(player->GetID().value)))
         return;
     applied(player, &event.tokens, {Token::Crew, Token::Battery, Token::Cargo});
 }
@@ -278,6 +278,7 @@ void FlightScene::LoadingCargoState::ProcessLoadingEvent(EventFlightLoadingToken
 void FlightScene::LoadingCargoState::applied(Player* player, const Layout* layout,
                                              const std::set<Token::TokenType>& kinds)
 {
+    resultsIn.insert(int32_t(player->GetID().value));
     PlayerProceeded(player);
     bool const local = IsThisAndHumanPlayer(player);
     if (local && !replaying()) {
@@ -289,7 +290,8 @@ void FlightScene::LoadingCargoState::applied(Player* player, const Layout* layou
     }
     if (player->ship && layout)
         RebuildTokens(*player->ship, int32_t(player->GetID().value), *layout, kinds, changes);
-    finished.emplace_back(player);
+    if (!IsFinished(player))
+        finished.emplace_back(player);
     if (local) {
         hideBank();
         if (scene)
@@ -354,7 +356,7 @@ void FlightScene::LoadingCargoState::ProcessLogAndAch(Player* player)
     } else {
         scene->LogLoadingCargo(player, red, yellow, green, blue);
     }
-    if (finished.size() < players.size() || popped)
+    if (resultsIn.size() < players.size() || popped)
         return;
     popped = true;
     hideBank();
@@ -406,15 +408,14 @@ void FlightScene::LoadingCargoState::UpdateDialogue()
             waiting.push_back(player);
     if (me && !IsFinished(me) && scene->statusBar) {
         bool const tutorialStep = IsTutorial() && scene->cardsLeft == 7;
-        scene->statusBar->SetLabel(scene->flightString(tutorialStep ? "tutorial_stat_load_cargo" : "stat_load_arrange_cargo"),
-                                   me);
+        scene->statusBar->SetLabel(
+            scene->flightString(tutorialStep ? "tutorial_stat_load_cargo" : "stat_load_arrange_cargo"), me);
     } else if (!waiting.empty() && scene->statusBar && scene->strings) {
         std::vector<TEV::Player*> about;
         for (Kiln::WeakPtr<Player> const& player : waiting)
             about.push_back(player.Get());
-        scene->statusBar->SetLabel(FlightScene::PlayersMsg(scene->strings.Get(), "stat_wait_for_others_arrange_cargo",
-                                                           waiting),
-                                   about);
+        scene->statusBar->SetLabel(
+            FlightScene::PlayersMsg(scene->strings.Get(), "stat_wait_for_others_arrange_cargo", waiting), about);
     }
     for (Kiln::WeakPtr<Player> const& player : players) {
         FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
@@ -624,7 +625,8 @@ void FlightScene::LoadingCargoState::DropDragged(const CIwFVec2& point, bool onB
     UpdateDialogue();
 }
 
-bool FlightScene::LoadingCargoState::DragListener::OnDragStart(TEV::Component* target, const Kiln::GestureEvent* gesture)
+bool FlightScene::LoadingCargoState::DragListener::OnDragStart(TEV::Component* target,
+                                                               const Kiln::GestureEvent* gesture)
 {
     auto* token = dynamic_cast<Token*>(target);
     FlightScene* scene = state ? state->GetScene() : nullptr;
@@ -751,11 +753,11 @@ bool FlightScene::LoadingCargoState::ProcessEvent(Ptr<TEV::Component> target, co
             if (me->ship)
                 for (Ptr<TokenSlot> const& slot : me->ship->GetTokenManager()->slots)
                     emptyHold = emptyHold || (isCargoHold(*slot) && !slot->token);
-            session->SetSubState(new DialogMessageState(scene, this,
-                                                        scene->flightString(emptyHold ? "can_load_more_cargo"
-                                                                                      : "can_load_better_cargo"),
-                                                        DialogMessageState::YesNo),
-                                 true);
+            session->SetSubState(
+                new DialogMessageState(scene, this,
+                                       scene->flightString(emptyHold ? "can_load_more_cargo" : "can_load_better_cargo"),
+                                       DialogMessageState::YesNo),
+                true);
         }
         return true;
     }

@@ -138,6 +138,8 @@ private:
     int32_t bestValue = 0;
     Changes changes;
     Ptr<DragListener> dragListener;
+    // The ids of the players whose result has been applied; the state pops once all are.
+    std::set<int32_t> resultsIn;
     bool popped = false;
 };
 

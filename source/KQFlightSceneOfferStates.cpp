@@ -215,8 +215,8 @@ TokenType FlightScene::LosingTokensState::DemandEntry(Token::TokenType kind)
     return type;
 }
 
-FlightScene::LosingTokensState::LosingTokensState(FlightScene* scene, Kiln::WeakPtr<Player> who,
-                                                  Token::TokenType kind, int count, bool isMandatory)
+FlightScene::LosingTokensState::LosingTokensState(FlightScene* scene, Kiln::WeakPtr<Player> who, Token::TokenType kind,
+                                                  int count, bool isMandatory)
     : VisualState(scene), player(who), tokenKind(kind), mandatory(isMandatory)
 {
     requestedTypes.assign(size_t(std::abs(count)), DemandEntry(kind));
@@ -511,7 +511,8 @@ bool FlightScene::LosingTokensState::findEventTokens(EventFlightLostTokens& even
     // Each token covers one entry of the demand; a token matching none is no loss asked for.
     std::vector<TokenType> open = requestedTypes;
     auto cover = [&open](Token* token) {
-        auto const entry = std::find_if(open.begin(), open.end(), [token](TokenType const& t) { return t.Compare(token); });
+        auto const entry =
+            std::find_if(open.begin(), open.end(), [token](TokenType const& t) { return t.Compare(token); });
         if (entry == open.end())
             return false;
         open.erase(entry);
@@ -521,8 +522,8 @@ bool FlightScene::LosingTokensState::findEventTokens(EventFlightLostTokens& even
         Ptr<ShipPart> const tile = own->GetPart(index);
         Ptr<Token> const token = tile ? own->GetTokenManager()->GetFirstUnusedTokenByPart(tile.Get(), type) : nullptr;
         if (!token || !cover(token.Get())) {
-            S3E_TRACE("GAME", "Lost tokens of player %d: no free token of kind %d on cell %d", int(player->GetID().value),
-                      int(type.kind), int(index));
+            S3E_TRACE("GAME", "Lost tokens of player %d: no free token of kind %d on cell %d",
+                      int(player->GetID().value), int(type.kind), int(index));
             return false;
         }
         own->AddTokenToRemove(token, false);
@@ -653,8 +654,7 @@ void FlightScene::LosingTokensState::UpdateDialogue()
                 text = strings->Msg("stat_choose_battery", left, any);
             else if (tokenKind == Token::Cargo)
                 text = strings->Msg("stat_choose_crate", left, any);
-            else
-            {
+            else {
                 text = strings->Msg("stat_choose_tokens");
                 text.AppendFormat(" %s", GetTokensIcons(remainingTypes, 128).c_str());
             }
@@ -663,8 +663,8 @@ void FlightScene::LosingTokensState::UpdateDialogue()
             text.Append(".", 1);
             scene->statusBar->SetLabel(text, player.Get());
         } else if (mandatory && tokenKind == Token::Battery) {
-            scene->statusBar->SetLabel(strings->Msg("stat_p_is_chosing_battery_to_submit", player.Get(), requestedCount),
-                                       player.Get());
+            scene->statusBar->SetLabel(
+                strings->Msg("stat_p_is_chosing_battery_to_submit", player.Get(), requestedCount), player.Get());
         } else if (mandatory && tokenKind == Token::Crew) {
             scene->statusBar->SetLabel(strings->Msg("stat_p_is_chosing_crew_to_submit", player.Get(), requestedCount),
                                        player.Get());
