@@ -166,18 +166,25 @@ TEST_F(FlightCargoTest, AResultRebuildsTheShipSlotBySlotByTheHoldsRules)
     TokenType const red = TokenType::OfCargo(TokenCargo::Red);
     TokenType const battery = TokenType::OfBattery(KQ::TokenBattery::NormalBattery);
     std::vector<Case> const cases = {
-        {"red on a tile with ordinary places only is skipped", {{Hold, "4"}, {SpecialHold, ""}}, {},
-         "||hh|v|BB|SS", ""},
+        {"red on a tile with ordinary places only is skipped",
+         {{Hold, "4"}, {SpecialHold, ""}},
+         {},
+         "||hh|v|BB|SS",
+         ""},
         {"red in the special hold", {{SpecialHold, "4"}}, {}, "|r|hh|v|BB|SS", "r+1"},
         {"digit 7 is no colour", {{Hold, "73"}}, {}, "y||hh|v|BB|SS", "y+1"},
-        {"too many cubes: as many as fit", {{Hold, "123"}, {SpecialHold, "44"}}, {}, "bg|r|hh|v|BB|SS",
-         "b+1 g+1 r+1"},
+        {"too many cubes: as many as fit", {{Hold, "123"}, {SpecialHold, "44"}}, {}, "bg|r|hh|v|BB|SS", "b+1 g+1 r+1"},
         {"a cell without a tile", {}, {}, "||hh|v|BB|SS", ""},
         {"crew into the cabins, batteries kept, red where it fits; tiles not named lose theirs",
          {},
-         {{Cabin, {human, human}}, {VipCabin, {TokenType::OfCrew(TokenCrew::HumanVip), human}},
-          {Batteries, {battery, battery}}, {SpecialHold, {red}}, {Hold, {red}}, {Solar, {}}},
-         "|r|hh|v|BB|", "h-2 S-2 r+1"},
+         {{Cabin, {human, human}},
+          {VipCabin, {TokenType::OfCrew(TokenCrew::HumanVip), human}},
+          {Batteries, {battery, battery}},
+          {SpecialHold, {red}},
+          {Hold, {red}},
+          {Solar, {}}},
+         "|r|hh|v|BB|",
+         "h-2 S-2 r+1"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,21 +311,19 @@ TEST_F(FlightCargoTest, DragsEndWhereTheRulesSayAndACancelledOneChangesNothing)
          [&](FlightCargoTest& t, auto& s) { s.DropDragged(centre(*t.tiles[0][Hold]), false); }, "g||hh|v|BB|SS", 0,
          "g+1"},
         {"red onto ordinary holds stays in the bank", "r1", 0, bank,
-         [&](FlightCargoTest& t, auto& s) { s.DropDragged(centre(*t.tiles[0][Hold]), false); }, "||hh|v|BB|SS", 1,
-         ""},
+         [&](FlightCargoTest& t, auto& s) { s.DropDragged(centre(*t.tiles[0][Hold]), false); }, "||hh|v|BB|SS", 1, ""},
         {"a swap on a full hold: the partner goes to the bank", "b2y1", 2, bank,
          [&](FlightCargoTest& t, auto& s) { s.DropDragged(centre(*t.tiles[0][Hold]), false); }, "yb||hh|v|BB|SS", 1,
          "b+1 y+1"},
         {"a ship cube dropped on the bank is thrown away", "g1", 1, inHold,
-         [&](FlightCargoTest&, auto& s) { s.DropDragged(CIwFVec2(-5000.0f, -5000.0f), true); }, "||hh|v|BB|SS", 1,
-         ""},
+         [&](FlightCargoTest&, auto& s) { s.DropDragged(CIwFVec2(-5000.0f, -5000.0f), true); }, "||hh|v|BB|SS", 1, ""},
         {"a ship cube dropped nowhere goes back to its slot", "g1", 1, inHold,
-         [&](FlightCargoTest&, auto& s) { s.DropDragged(CIwFVec2(-5000.0f, -5000.0f), false); }, "g||hh|v|BB|SS",
-         0, "g+1"},
-        {"a cancelled drag", "g1", 1, inHold, [&](FlightCargoTest&, auto& s) { s.CancelDrag(); }, "g||hh|v|BB|SS",
-         0, "g+1"},
-        {"a pause during a drag", "g1", 1, inHold, [&](FlightCargoTest&, auto& s) { s.OnPause(); }, "g||hh|v|BB|SS",
-         0, "g+1"},
+         [&](FlightCargoTest&, auto& s) { s.DropDragged(CIwFVec2(-5000.0f, -5000.0f), false); }, "g||hh|v|BB|SS", 0,
+         "g+1"},
+        {"a cancelled drag", "g1", 1, inHold, [&](FlightCargoTest&, auto& s) { s.CancelDrag(); }, "g||hh|v|BB|SS", 0,
+         "g+1"},
+        {"a pause during a drag", "g1", 1, inHold, [&](FlightCargoTest&, auto& s) { s.OnPause(); }, "g||hh|v|BB|SS", 0,
+         "g+1"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,18 +373,32 @@ TEST_F(FlightCargoTest, TheChoiceOfTokensToLoseFollowsTheDemand)
         };
     };
     std::vector<Case> const cases = {
-        {"batteries: solar energy beside them does not count", count(Token::Battery, 2),
-         {{Solar, 0}, {Solar, 1}, {Batteries, 0}}, 1, 1, 0},
-        {"batteries: a full tile gives one by one, a third tap clears it", count(Token::Battery, 2),
-         {{Batteries, 0}, {Batteries, 0}, {Batteries, 0}}, 0, 2, 0},
+        {"batteries: solar energy beside them does not count",
+         count(Token::Battery, 2),
+         {{Solar, 0}, {Solar, 1}, {Batteries, 0}},
+         1,
+         1,
+         0},
+        {"batteries: a full tile gives one by one, a third tap clears it",
+         count(Token::Battery, 2),
+         {{Batteries, 0}, {Batteries, 0}, {Batteries, 0}},
+         0,
+         2,
+         0},
         {"crew: a VIP counts as a human", count(Token::Crew, 1), {{VipCabin, 0}}, 1, 0, 1},
         {"crew: no more than asked", count(Token::Crew, 1), {{Cabin, 0}, {VipCabin, 0}}, 1, 0, 1},
         {"mixed cargo: a red covers red, the green covers nothing",
          list({TokenType::OfCargo(TokenCargo::Red), TokenType::OfCargo(TokenCargo::Blue)}),
-         {{SpecialHold, 0}, {Hold, 0}}, 1, 1, 0},
+         {{SpecialHold, 0}, {Hold, 0}},
+         1,
+         1,
+         0},
         {"mixed cargo: tapping the chosen red again clears the hold's choice",
          list({TokenType::OfCargo(TokenCargo::Red), TokenType::OfCargo(TokenCargo::Blue)}),
-         {{SpecialHold, 0}, {SpecialHold, 0}}, 0, 2, 0},
+         {{SpecialHold, 0}, {SpecialHold, 0}},
+         0,
+         2,
+         0},
     };
     KQ::ShipTokenManager& tokens = *ship(0).GetTokenManager();
     tokens.AddCargo(tiles[0][SpecialHold], TokenCargo::Red, 1);
@@ -419,8 +438,7 @@ TEST_F(FlightCargoTest, AnUnmatchedLossKeepsTheEarlierMarksAndTheChosenLossIsApp
     };
     TokenType const battery = TokenType::OfBattery(KQ::TokenBattery::NormalBattery);
     // The second battery of the tile is the only free one; a second pair finds none.
-    state->ProcessGameEvent(
-        lost(1, {{index(1, Batteries), battery}, {index(1, Batteries), battery}}).Get());
+    state->ProcessGameEvent(lost(1, {{index(1, Batteries), battery}, {index(1, Batteries), battery}}).Get());
     EXPECT_EQ(session->GetCurrentState(), state.Get()) << "not applied";
     EXPECT_TRUE(ship(1).IsTokenToRemove(spent)) << "the battery spent earlier stays spent";
     int queued = 0;
