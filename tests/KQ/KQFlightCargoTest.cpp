@@ -18,14 +18,9 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
-#include "KQSessionFixture.h"
+#include "KQFlightGameFixture.h"
 
 #include "TEV/TEVEventSaver.h"
-
-#include "Kiln/KilnCamera2D.h"
-#include "Kiln/KilnVirtualScreen.h"
-
-#include "s3eFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +35,6 @@ using KQ::Token;
 using KQ::TokenCargo;
 using KQ::TokenCrew;
 using KQ::TokenType;
-
-class FlightCargoGame : public KQ::Game {
-public:
-    FlightCargoGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
-        camera = new Kiln::Camera2D;
-    }
-    void FinishMission() override {}
-};
 
 namespace {
 
@@ -76,14 +59,11 @@ std::string letter(TokenType const& type)
 
 }  // namespace
 
-class FlightCargoTest : public GameSessionFixture<FlightCargoGame> {
+class FlightCargoTest : public FlightGameFixture {
 public:
     void SetUp() override
     {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
+        FlightGameFixture::SetUp();
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
         for (int p = 0; p < 2; ++p) {
             tiles[p] = PutTilesInFreeCells(*session->GetKQPlayer(p)->ship,

@@ -26,6 +26,7 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
+#include "KQFlightGameFixture.h"
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVAchievements.h"
@@ -54,20 +55,6 @@
 
 using KQ::FlightScene;
 
-class FlightPoweringGame : public KQ::Game {
-public:
-    // The design canvas and a camera, so that a dropped token finds the tile under it.
-    FlightPoweringGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        // A portrait tablet's surface; the headless window reports none.
-        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
-        camera = new Kiln::Camera2D;
-    }
-    void FinishMission() override {}
-};
-
 namespace {
 
 // The ship's tiles after the fixture's engine: two double engines, a double cannon, a
@@ -77,16 +64,7 @@ enum PoweringTile { EngineA, EngineB, Cannon, Catapult, Batteries, Shield };
 
 }  // namespace
 
-class FlightPoweringGameTest : public GameSessionFixture<FlightPoweringGame> {
-protected:
-    void SetUp() override
-    {
-        GameSessionFixture::SetUp();
-        s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
-    }
-};
+using FlightPoweringGameTest = FlightGameFixture;
 
 class FlightPoweringTest : public FlightPoweringGameTest {
 protected:
