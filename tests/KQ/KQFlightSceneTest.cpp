@@ -33,6 +33,7 @@
 #include "TraceCapture.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVLog.h"
 #include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
 
