@@ -446,6 +446,65 @@ TEST_F(FlightAITest, AShipWithoutHumanCrewExpectsToLeave)
     EXPECT_FLOAT_EQ(ai->RatePlayer(seat(0).Get(), Rating()), -0.5f * 4.0f - 0.5f * 4.0f - 1.0f);
 }
 
+TEST_F(FlightAITest, ComingCardsWeighByTheCardsLeftAndThePoolShare)
+{
+    // A sabotage the rated ship loses (the other has more crew): 2 credits a round, weighted.
+    // Four crew aboard, so that the crew a weighted card asks to keep (2 × 1.1) costs nothing.
+    board(0, {"CC"});
+    board(1, {"CCC"});
+    float const round = float(session->GetRound());
+    struct Case {
+        const char* name;
+        int cardsLeft;
+        bool inPool;
+        float credits;
+    };
+    Case const cases[] = {
+        {"known, one card left", 1, false, -2.0f * round * 1.0f},
+        {"known, two cards left", 2, false, -2.0f * round * 0.95f},
+        {"known, none left", 0, false, -2.0f * round * 1.1f},
+        // With the other pool card: each counts with the share 1 / 2 of the one unknown card.
+        {"in the pool, two cards left, one known", 2, true, -2.0f * round * 0.95f * 1.5f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
+        ai->cardsLeft = c.cardsLeft;
+        ai->UpdatePlayerPositions({seat(0).Get(), seat(1).Get()});
+        float const without = [&] {
+            ai->skipComingCards = true;
+            float const rating = ai->RatePlayer(seat(0).Get(), Rating());
+            ai->skipComingCards = false;
+            return rating;
+        }();
+        ai->knownCards = {card(AdventureCard::Sabotage, 1)};
+        if (c.inPool)
+            ai->possibleCards = {card(AdventureCard::Sabotage, 2), card(AdventureCard::Custom, 3)};
+        EXPECT_NEAR(ai->RatePlayer(seat(0).Get(), Rating()) - without, c.credits, 1e-4f);
+    }
+}
+
+TEST_F(FlightAITest, CargoLostBeyondWhatIsAboardIsPaidInBatteries)
+{
+    board(0, {"CH"});
+    Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
+    ai->cardsLeft = 0;
+    ai->UpdatePlayerPositions({seat(0).Get()});
+    // One battery needed at 5 credits, none aboard: each cargo token that cannot be given up
+    // costs another battery.
+    auto const rate = [&](float cargoLost) {
+        Rating r;
+        r.batteriesNeeded = 1.0f;
+        r.batteryWorth = 5.0f;
+        r.cargoLost = cargoLost;
+        return ai->RatePlayer(seat(0).Get(), r);
+    };
+    float const base = rate(0.0f);
+    EXPECT_FLOAT_EQ(rate(2.0f) - base, -10.0f);
+    EXPECT_FLOAT_EQ(rate(0.4f) - base, 0.0f) << "rounded to no token";
+    EXPECT_FLOAT_EQ(rate(2.5f) - base, -15.0f) << "halves round away from zero";
+}
+
 TEST_F(FlightAITest, EnemiesReachThePlayerByTheChancesOfThoseAhead)
 {
     struct Case {
