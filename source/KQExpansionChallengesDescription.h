@@ -18,6 +18,9 @@ namespace KQ {
 
 class ExpansionChallengesDescription {
 public:
+    // The expansion's list, as the challenge map loads it.
+    static constexpr const char* kFolder = "expansions/01_void_relics/config_files/";
+    static constexpr const char* kListFile = "missions_list.yaml";
     // Only the first 14 missions take progress from the file or unlock their successor.
     static constexpr size_t kProgressMissions = 14;
 

@@ -174,9 +174,8 @@ void MissionHandler::HandleExpansionMissionWinCondition()
     judge(WinCondition::DropRadioactiveTilesIntoBlackHole, [&](auto*) {
         return ship && ship->radioactiveBlackholeDrops >= value(WinCondition::DropRadioactiveTilesIntoBlackHole);
     });
-    judge(WinCondition::BeTheFirstInTheFinishLine, [&](auto*) {
-        return !resigned && me->GetNumberOfScoredFlights() > 0 && me->GetLastScore().position == 0;
-    });
+    judge(WinCondition::BeTheFirstInTheFinishLine,
+          [&](auto*) { return !resigned && me->GetNumberOfScoredFlights() > 0 && me->GetLastScore().position == 0; });
     judge(WinCondition::DeliverSingleArtifact, [&](auto*) { return kept(Named::ArtifactI, 1); });
     judge(WinCondition::DeliverDoubleArtifact, [&](auto*) { return kept(Named::ArtifactX, 1); });
     judge(WinCondition::EscortVIPs, [&](auto*) {
@@ -309,7 +308,8 @@ void MissionHandler::HandleSingleplayerChallengeMissionEndDialog()
         return;
     GameSession const* session = GetZUDezeSession();
     bool const won = session && session->IsLastMissionWon();
-    Kiln::String const item = won ? description.challengeMission.winDialogue : description.challengeMission.loseDialogue;
+    Kiln::String const item =
+        won ? description.challengeMission.winDialogue : description.challengeMission.loseDialogue;
     Game* game = GetZUDeze();
     if (!item.isEmpty() && game && game->campaignScript)
         game->campaignScript->RunItem(item);
