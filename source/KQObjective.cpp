@@ -47,8 +47,9 @@ Objective::~Objective() = default;
 void Objective::CreateAvatar()
 {
     Ptr<Avatar> made = new Avatar;
-    made->SetSize(pictureSize, pictureSize);
     made->SetAvatarFile(condition->GetImageFile());
+    // The avatar's framed form: the picture inside its frame, at the row's picture size.
+    made->SetFlightAvatarSize(pictureSize, pictureSize);
     replacePart(*this, Ptr<TEV::Component>(picture.Get()), Ptr<TEV::Component>(made.Get()), 20.0f);
     picture = made;
 }
