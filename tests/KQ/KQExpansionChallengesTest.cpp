@@ -445,8 +445,9 @@ TEST_F(ChallengeJudgingTest, RescuedCrewAddsUpOverTheRoundsInTheExtraFile)
         ASSERT_EQ(int(me->ship->GetTokenManager()->GetCrewList(nullptr, true).size()), crews[round]);
         handler->HandleExpansionMissionWinCondition();
         EXPECT_TRUE(handler->failedConditions.empty());
-        if (round < 2)
+        if (round < 2) {
             EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), counts[round]);
+        }
     }
     EXPECT_TRUE(game->missionWon) << "5 <= 7 in the last round";
     EXPECT_EQ(handler->GetValueFromExpansionExtraFile("other"), 9) << "other values stay";
