@@ -1,42 +1,20 @@
 // The challenge progress file ("aliensave.yaml" of the profile): whatever it holds, merging
 // it into a list of three missions ends with a usable file of at least three entries and
 // the first mission unlocked, and a won level then records its stars in it.
-#include "FuzzPlatform.h"
+#include "FuzzProfileGame.h"
 #include "FuzzTarget.h"
 
 #include "KQExpansionChallengesDescription.h"
-#include "KQGame.h"
-#include "KQGameSession.h"
 #include "KQMissionHandler.h"
-
-#include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnConfig.h"
 
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// A game with an active profile, so the expansion has a save folder.
-KQ::Game& progressGame()
-{
-    static Ptr<KQ::Game> const game = [] {
-        skeldon::fuzz::Home();
-        Ptr<KQ::Game> made = new KQ::Game;
-        made->changeGameSession(new KQ::GameSession, true);
-        made->SetProfiles(new TEV::Profiles);
-        made->GetProfiles()->SetActiveProfile(new TEV::Profile(Kiln::String("fuzz")));
-        return made;
-    }();
-    return *game;
-}
-
-}  // namespace
-
 SKELDON_FUZZ_TARGET(challenge_progress)
 {
-    KQ::Game& game = progressGame();
+    KQ::Game& game = skeldon::fuzz::ProfileGame();
     Kiln::String const path = KQ::ExpansionChallengesDescription::GetProgressFilePath();
     if (path.isEmpty())
         std::abort();
