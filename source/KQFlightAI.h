@@ -7,6 +7,8 @@
 #ifndef KQ_FLIGHT_AI_H
 #define KQ_FLIGHT_AI_H
 
+#include "KQShip.h"
+
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
@@ -49,6 +51,8 @@ public:
     // can.
     void ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot> hitSlot,
                                       const Kiln::String& remainingProjectiles, bool isMeteor);
+    // A broken ship keeps the piece the ship itself rates best.
+    void PickShipPiece(const Ship::ShipBreakingResults& results);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return track; }

@@ -941,6 +941,20 @@ void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int
         session->log->AddEntry(strings ? strings->Msg(key, player, n) : key);
 }
 
+void FlightScene::LogPartsLost(Kiln::Player* player, int n)
+{
+    if (!sabotageMark)
+        AddLogEntry(Kiln::String("parts_lost"), player, n);
+}
+
+void FlightScene::LogSabotageHit(Kiln::Player* player, int n)
+{
+    if (!sabotageMark)
+        return;
+    sabotageMark = false;
+    AddLogEntry(Kiln::String("sabotage_hit"), player, n);
+}
+
 void FlightScene::LogEpidemic(Kiln::Player* player, int humans, int purple, int brown)
 {
     std::string key = "epidemic_";

@@ -75,6 +75,11 @@ public:
     class PowerCannonsState;
     class EnemyCombatPowerCannonsState;
     class ProjectileDefensePoweringState;
+    class ShipBreakingState;
+    class PickShipPieceState;
+    class ProjectileImpactState;
+    class SendProjectileSyncState;
+    class ProjectileSyncState;
     class TutorialBasicsState;
     class CampaignEvaluateState;
     class FinalScoringState;
@@ -171,6 +176,10 @@ public:
     // The crew an epidemic took: the key names the kinds lost ("epidemic_" then c, p, b);
     // nothing when nobody was lost.
     void LogEpidemic(Kiln::Player* player, int humans, int purple, int brown);
+    // The tiles a hit broke off: "parts_lost", unless a sabotage logs its own hit first
+    // ("sabotage_hit", which clears the sabotage mark).
+    void LogPartsLost(Kiln::Player* player, int n);
+    void LogSabotageHit(Kiln::Player* player, int n);
     // key empty: "set_order"; the track's order line follows the message.
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
     // The "flightStrings" text of the key; the key itself without the table.
@@ -270,6 +279,12 @@ public:
     Kiln::String pendingScriptItem;
     bool removalScriptFlag = false;
     bool nextPlayerScreenPending = false;
+    // Set while a projectile series is resolved; while projectileTurns is set the series
+    // runs the online turns itself and its sub-states start none of their own. A sabotage
+    // logs its hit through the sabotage mark.
+    bool projectileImpactMark = false;
+    bool projectileTurnsMark = false;
+    bool sabotageMark = false;
 
 private:
     void removePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate, bool giveUp);

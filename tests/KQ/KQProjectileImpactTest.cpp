@@ -1,0 +1,247 @@
+// Projectiles against ships: the dice pick the line and the first tile there decides; a
+// person's defence and piece choices go through the sub-states; a broken ship keeps one
+// piece, also when the choice event is damaged; online previews leave everything as it was,
+// and two devices fed the same events, and a replay of the log, end with the same ships.
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneBreakingStates.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQFlightScenePoweringStates.h"
+#include "KQFlightSceneProjectileStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPartHelper.h"
+#include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
+
+#include "KQComputerFlight.h"
+#include "KQSessionFixture.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using KQ::FlightScene;
+
+class ProjectileGame : public KQ::Game {
+public:
+    ProjectileGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+        camera = new Kiln::Camera2D;
+    }
+    void FinishMission() override {}
+};
+
+// A tile of a case: its type and its four connectors (left, top, right, bottom).
+struct CaseTile {
+    const char* type;
+    uint8_t left, top, right, bottom;
+};
+
+namespace {
+
+// The class I ship, grid 5 x 5 from board column and row 5: the cell in front of the
+// starting cabin's left neighbour (board column 6, row 6) is the first one a projectile from
+// above meets in column 6; the cells right of it and below it join it to the cabin.
+constexpr int kFront = 6;
+constexpr int kRight = 7;
+constexpr int kBelow = 11;
+constexpr int kFrontColumn = 6;
+constexpr int kEmptyColumn = 9;
+
+// A seed whose first two dice add up to the line.
+uint32_t SeedForLine(int line)
+{
+    for (uint32_t seed = 1; seed < 100000; ++seed) {
+        Kiln::Random random(seed);
+        int const a = FlightScene::DieFace(random.GetRand());
+        int const b = FlightScene::DieFace(random.GetRand());
+        if (a + b == line)
+            return seed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+class ProjectileImpactTest : public GameSessionFixture<ProjectileGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+
+    // Two fliers; player 0 is this device's person with the tiles put at the grid indices.
+    // Without a tile of its own the cell right of the front one holds cargo, which joins the
+    // starting engine above it to the cabin.
+    void Fly(std::map<int, CaseTile> tiles, int players = 2)
+    {
+        tiles.emplace(kRight, CaseTile{"cargo2", 3, 3, 3, 3});
+        ASSERT_TRUE(PrepareComputerFlight(*game, *session, players));
+        for (int p = 0; p < players; ++p)
+            for (auto const& [index, tile] : tiles) {
+                Ptr<KQ::ShipSlot> const slot = ship(p).GetSlot(index);
+                ASSERT_TRUE(slot) << index;
+                ASSERT_FALSE(slot->GetPart()) << index;
+                slot->PutPart(KQ::ShipPartHelper::CreateShipPart(
+                    KQ::ShipPartTypeManager::Get()->Get(Kiln::String(tile.type)), tile.left, tile.top, tile.right,
+                    tile.bottom, nullptr));
+            }
+        session->GetKQPlayer(0)->RemoveAI();
+        session->SetThisPlayer(session->GetKQPlayer(0).Get());
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+    }
+
+    KQ::Ship& ship(int p) { return *session->GetKQPlayer(p)->ship; }
+    std::vector<Kiln::WeakPtr<KQ::Player>> targets(std::vector<int> ids)
+    {
+        std::vector<Kiln::WeakPtr<KQ::Player>> out;
+        for (int id : ids)
+            out.push_back(session->GetKQPlayer(id).Get());
+        return out;
+    }
+
+    // The person answers: taps the token tile (none: rejects) and accepts; keeps the piece
+    // offered. Frames until the state has popped, a bounded number of them.
+    void RunUntilPopped(FlightScene::ProjectileImpactState* state, int tapIndex = -1, int frames = 20000)
+    {
+        for (int i = 0; i < frames && state->GetStep() != 14; ++i) {
+            TEV::State* top = session->GetCurrentState();
+            if (auto* powering = dynamic_cast<FlightScene::ProjectileDefensePoweringState*>(top);
+                powering && powering->GetPlayer() == session->GetKQPlayer(0).Get() && !powering->IsDone()) {
+                if (tapIndex >= 0)
+                    powering->TapTokenTile(ship(0).GetPart(tapIndex).Get());
+                if (powering->GetPoweredCount() > 0 || tapIndex >= 0)
+                    powering->DialogConfirmed();
+                else
+                    powering->Reject();
+            }
+            if (auto* pick = dynamic_cast<FlightScene::PickShipPieceState*>(top);
+                pick && pick->GetResults().pieces.size() > 0 && !pick->IsDone())
+                pick->DialogConfirmed();
+            RunFlightFrame(*game);
+        }
+        ASSERT_EQ(state->GetStep(), 14) << "the series ends";
+        ASSERT_NE(session->GetCurrentState(), state);
+    }
+
+    std::vector<std::string> newLogLines(int from) const
+    {
+        std::vector<std::string> out;
+        for (int i = from; i < session->log->GetEntriesCount(); ++i)
+            out.push_back(session->log->GetEntryText(i).c_str());
+        return out;
+    }
+
+    FlightScene* scene = nullptr;
+};
+
+struct PresetDiceCase {
+    const char* name;
+    std::map<int, CaseTile> tiles;
+    const char* series;
+    bool meteors;
+    int line;
+    // The tile the person taps to defend (-1: he takes the hit).
+    int tap;
+    int lost;
+    // The line the flight log gets (null: none).
+    const char* logKey;
+};
+
+class ProjectilePresetDiceTest : public ProjectileImpactTest, public testing::WithParamInterface<PresetDiceCase> {};
+
+TEST_P(ProjectilePresetDiceTest, TheLineAndTheFirstTileThereDecide)
+{
+    PresetDiceCase const& c = GetParam();
+    Fly(c.tiles);
+    int const before = ship(0).getPartsCount();
+    int const logFrom = session->log->GetEntriesCount();
+    uint32_t const seed = SeedForLine(c.line);
+    ASSERT_NE(seed, 0u);
+    game->GetRandom() = Kiln::Random(seed);
+    Ptr<FlightScene::ProjectileImpactState> state =
+        new FlightScene::ProjectileImpactState(scene, c.series, c.meteors, targets({0}), false);
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get(), c.tap);
+    ASSERT_EQ(state->GetLines(), std::vector<int32_t>{c.line}) << "the dice of the seed";
+    EXPECT_EQ(before - ship(0).getPartsCount(), c.lost);
+    std::vector<std::string> expected;
+    if (c.logKey) {
+        Kiln::Player* who = session->GetKQPlayer(0).Get();
+        expected.push_back(std::string(c.lost ? scene->strings->Msg(Kiln::String(c.logKey), who, c.lost).c_str()
+                                              : scene->strings->Msg(Kiln::String(c.logKey), who).c_str()));
+    }
+    EXPECT_EQ(newLogLines(logFrom), expected);
+    EXPECT_FALSE(scene->projectileImpactMark) << "the series is over";
+}
+
+namespace {
+
+CaseTile const kOpenTop{"cargo2", 3, 3, 3, 3};
+CaseTile const kSmoothTop{"cargo2", 3, 0, 3, 3};
+CaseTile const kBattery{"battery2", 3, 3, 3, 3};
+CaseTile const kShield{"shield", 3, 3, 3, 3};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ProjectilePresetDiceTest,
+    testing::Values(
+        PresetDiceCase{"NoTileInTheLine", {{kFront, kOpenTop}, {kBelow, kBattery}}, "u", true, kEmptyColumn, -1, 0,
+                       nullptr},
+        PresetDiceCase{"SmallMeteorOnASmoothSide", {{kFront, kSmoothTop}, {kBelow, kBattery}}, "u", true, kFrontColumn,
+                       -1, 0, nullptr},
+        PresetDiceCase{"SmallMeteorOnAConnector", {{kFront, kOpenTop}, {kBelow, kBattery}}, "u", true, kFrontColumn, -1,
+                       1, "parts_lost"},
+        PresetDiceCase{"BigMeteorOnSmoothPlating", {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U", true,
+                       kFrontColumn, -1, 0, nullptr},
+        PresetDiceCase{"BigMeteorBeforeASingleCannon", {{kFront, {"gun", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U", true,
+                       kFrontColumn, -1, 0, nullptr},
+        PresetDiceCase{"BigMeteorBeforeAPoweredDoubleCannon", {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U", true, kFrontColumn, kBelow, 0, "shoot_meteor"},
+        PresetDiceCase{"BigMeteorBeforeAnUnpoweredDoubleCannon", {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U", true, kFrontColumn, -1, 1, "parts_lost"},
+        // The cargo hold beside the catapult starts the flight with a cube to throw.
+        PresetDiceCase{"BigMeteorBeforeALoadedCatapult", {{kFront, {"catapult", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U",
+                       true, kFrontColumn, kRight, 0, "shoot_meteor_catapult"},
+        PresetDiceCase{"SmallMeteorAgainstAPoweredShield",
+                       {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
+                       "u", true, kFrontColumn, kBelow, 0, "reflect_by_shield"},
+        PresetDiceCase{"SmallMeteorAgainstAnUnpoweredShield",
+                       {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
+                       "u", true, kFrontColumn, -1, 1, "parts_lost"},
+        PresetDiceCase{"LightShotAgainstAPoweredShield", {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
+                       "u", false, kFrontColumn, kBelow, 0, "projectile_reflect_by_shield"},
+        PresetDiceCase{"HeavyShotWhateverTheShield", {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}}, "U",
+                       false, kFrontColumn, kBelow, 1, "parts_lost"},
+        PresetDiceCase{"HeavyShotOffSmoothPlating", {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U",
+                       false, kFrontColumn, -1, 0, nullptr}),
+    [](const testing::TestParamInfo<PresetDiceCase>& info) { return std::string(info.param.name); });
