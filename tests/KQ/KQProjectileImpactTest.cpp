@@ -107,9 +107,9 @@ protected:
                 Ptr<KQ::ShipSlot> const slot = ship(p).GetSlot(index);
                 ASSERT_TRUE(slot) << index;
                 ASSERT_FALSE(slot->GetPart()) << index;
-                slot->PutPart(KQ::ShipPartHelper::CreateShipPart(
-                    KQ::ShipPartTypeManager::Get()->Get(Kiln::String(tile.type)), tile.left, tile.top, tile.right,
-                    tile.bottom, nullptr));
+                slot->PutPart(
+                    KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(Kiln::String(tile.type)),
+                                                       tile.left, tile.top, tile.right, tile.bottom, nullptr));
             }
         session->GetKQPlayer(0)->RemoveAI();
         session->SetThisPlayer(session->GetKQPlayer(0).Get());
@@ -215,33 +215,235 @@ CaseTile const kShield{"shield", 3, 3, 3, 3};
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProjectilePresetDiceTest,
     testing::Values(
-        PresetDiceCase{"NoTileInTheLine", {{kFront, kOpenTop}, {kBelow, kBattery}}, "u", true, kEmptyColumn, -1, 0,
+        PresetDiceCase{
+            "NoTileInTheLine", {{kFront, kOpenTop}, {kBelow, kBattery}}, "u", true, kEmptyColumn, -1, 0, nullptr},
+        PresetDiceCase{"SmallMeteorOnASmoothSide",
+                       {{kFront, kSmoothTop}, {kBelow, kBattery}},
+                       "u",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       0,
                        nullptr},
-        PresetDiceCase{"SmallMeteorOnASmoothSide", {{kFront, kSmoothTop}, {kBelow, kBattery}}, "u", true, kFrontColumn,
-                       -1, 0, nullptr},
-        PresetDiceCase{"SmallMeteorOnAConnector", {{kFront, kOpenTop}, {kBelow, kBattery}}, "u", true, kFrontColumn, -1,
-                       1, "parts_lost"},
-        PresetDiceCase{"BigMeteorOnSmoothPlating", {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U", true,
-                       kFrontColumn, -1, 0, nullptr},
-        PresetDiceCase{"BigMeteorBeforeASingleCannon", {{kFront, {"gun", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U", true,
-                       kFrontColumn, -1, 0, nullptr},
-        PresetDiceCase{"BigMeteorBeforeAPoweredDoubleCannon", {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
-                       "U", true, kFrontColumn, kBelow, 0, "shoot_meteor"},
-        PresetDiceCase{"BigMeteorBeforeAnUnpoweredDoubleCannon", {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
-                       "U", true, kFrontColumn, -1, 1, "parts_lost"},
+        PresetDiceCase{"SmallMeteorOnAConnector",
+                       {{kFront, kOpenTop}, {kBelow, kBattery}},
+                       "u",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       1,
+                       "parts_lost"},
+        PresetDiceCase{"BigMeteorOnSmoothPlating",
+                       {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       0,
+                       nullptr},
+        PresetDiceCase{"BigMeteorBeforeASingleCannon",
+                       {{kFront, {"gun", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       0,
+                       nullptr},
+        PresetDiceCase{"BigMeteorBeforeAPoweredDoubleCannon",
+                       {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       true,
+                       kFrontColumn,
+                       kBelow,
+                       0,
+                       "shoot_meteor"},
+        PresetDiceCase{"BigMeteorBeforeAnUnpoweredDoubleCannon",
+                       {{kFront, {"gunDouble", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       1,
+                       "parts_lost"},
         // The cargo hold beside the catapult starts the flight with a cube to throw.
-        PresetDiceCase{"BigMeteorBeforeALoadedCatapult", {{kFront, {"catapult", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U",
-                       true, kFrontColumn, kRight, 0, "shoot_meteor_catapult"},
+        PresetDiceCase{"BigMeteorBeforeALoadedCatapult",
+                       {{kFront, {"catapult", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       true,
+                       kFrontColumn,
+                       kRight,
+                       0,
+                       "shoot_meteor_catapult"},
         PresetDiceCase{"SmallMeteorAgainstAPoweredShield",
                        {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
-                       "u", true, kFrontColumn, kBelow, 0, "reflect_by_shield"},
+                       "u",
+                       true,
+                       kFrontColumn,
+                       kBelow,
+                       0,
+                       "reflect_by_shield"},
         PresetDiceCase{"SmallMeteorAgainstAnUnpoweredShield",
                        {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
-                       "u", true, kFrontColumn, -1, 1, "parts_lost"},
-        PresetDiceCase{"LightShotAgainstAPoweredShield", {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
-                       "u", false, kFrontColumn, kBelow, 0, "projectile_reflect_by_shield"},
-        PresetDiceCase{"HeavyShotWhateverTheShield", {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}}, "U",
-                       false, kFrontColumn, kBelow, 1, "parts_lost"},
-        PresetDiceCase{"HeavyShotOffSmoothPlating", {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}}, "U",
-                       false, kFrontColumn, -1, 0, nullptr}),
+                       "u",
+                       true,
+                       kFrontColumn,
+                       -1,
+                       1,
+                       "parts_lost"},
+        PresetDiceCase{"LightShotAgainstAPoweredShield",
+                       {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
+                       "u",
+                       false,
+                       kFrontColumn,
+                       kBelow,
+                       0,
+                       "projectile_reflect_by_shield"},
+        PresetDiceCase{"HeavyShotWhateverTheShield",
+                       {{kFront, kOpenTop}, {kRight, kShield}, {kBelow, kBattery}},
+                       "U",
+                       false,
+                       kFrontColumn,
+                       kBelow,
+                       1,
+                       "parts_lost"},
+        PresetDiceCase{"HeavyShotOffSmoothPlating",
+                       {{kFront, {"plating-U", 3, 0, 3, 3}}, {kBelow, kBattery}},
+                       "U",
+                       false,
+                       kFrontColumn,
+                       -1,
+                       0,
+                       nullptr}),
     [](const testing::TestParamInfo<PresetDiceCase>& info) { return std::string(info.param.name); });
+
+// The starting cabin between two crewed cabins: a hit on it leaves the engine with its cargo,
+// and each cabin alone, two of them rated alike, so the player is asked.
+class ShipBreakingTest : public ProjectileImpactTest {
+protected:
+    static constexpr int kLeftCabin = 11;
+    static constexpr int kRightCabin = 13;
+    static constexpr int kStartCabin = 12;
+
+    void SetUp() override
+    {
+        ProjectileImpactTest::SetUp();
+        Fly({{kLeftCabin, {"cabin", 3, 3, 3, 3}}, {kRightCabin, {"cabin", 3, 3, 3, 3}}});
+    }
+    Ptr<FlightScene::ShipBreakingState> breaking(bool applyDamage = true)
+    {
+        return new FlightScene::ShipBreakingState(scene, session->GetKQPlayer(0).Get(), ship(0).GetSlot(kStartCabin),
+                                                  applyDamage, false, true);
+    }
+    bool kept(int index) { return ship(0).GetSlot(index)->GetPart() != nullptr; }
+    void runUntilBroken(FlightScene::ShipBreakingState* state)
+    {
+        for (int i = 0; i < 2000 && state->GetStep() != FlightScene::ShipBreakingState::Done; ++i)
+            RunFlightFrame(*game);
+    }
+};
+
+TEST_F(ShipBreakingTest, AKeptPieceThatNamesNoPieceKeepsTheSuggestedOne)
+{
+    struct Case {
+        const char* name;
+        int32_t piece;
+        bool leftKept;
+    };
+    for (Case const& c : {Case{"the other cabin", 1, true}, Case{"unset", -1, false},
+                          Case{"past the pieces", 99, false}, Case{"far below", -1000, false}}) {
+        SCOPED_TRACE(c.name);
+        Ptr<FlightScene::ShipBreakingState> state = breaking();
+        auto const& results = state->GetResults();
+        ASSERT_EQ(results.pieces.size(), 3u) << "the engine with its cargo, and each cabin";
+        ASSERT_FALSE(results.autoChoice);
+        ASSERT_EQ(results.keptPiece, 2) << "equal ratings: the later piece";
+        session->SetSubState(state.Get(), true);
+        RunFlightFrame(*game);
+        auto* pick = dynamic_cast<FlightScene::PickShipPieceState*>(session->GetCurrentState());
+        ASSERT_NE(pick, nullptr) << "the player is asked";
+        Ptr<KQ::EventFlightLostParts> choice = new KQ::EventFlightLostParts;
+        choice->actingPlayer.value = 0;
+        choice->piece = c.piece;
+        game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(choice.Get()), session->GetKQPlayer(0)->GetID());
+        runUntilBroken(state.Get());
+        EXPECT_EQ(state->GetStep(), FlightScene::ShipBreakingState::Done);
+        EXPECT_FALSE(kept(kStartCabin));
+        EXPECT_EQ(kept(kLeftCabin), c.leftKept);
+        EXPECT_EQ(kept(kRightCabin), !c.leftKept);
+        EXPECT_FALSE(kept(kRight)) << "the engine's piece never stays";
+        EXPECT_EQ(state->GetBrokenCount(), 4) << "the hit tile and the two lost pieces' three tiles";
+        ship(0).RevertDamage();
+    }
+}
+
+TEST_F(ShipBreakingTest, AKnownChoiceOutOfRangeAlsoKeepsTheSuggestedPiece)
+{
+    for (int32_t piece : {-1, 3}) {
+        SCOPED_TRACE(piece);
+        Ptr<FlightScene::ShipBreakingState> state = breaking();
+        state->SetSelectedPiece(piece);
+        EXPECT_EQ(state->GetResults().keptPiece, 2);
+        session->SetSubState(state.Get(), true);
+        runUntilBroken(state.Get());
+        EXPECT_FALSE(dynamic_cast<FlightScene::PickShipPieceState*>(session->GetCurrentState())) << "nobody is asked";
+        EXPECT_TRUE(kept(kRightCabin));
+        EXPECT_FALSE(kept(kLeftCabin));
+        ship(0).RevertDamage();
+    }
+}
+
+TEST_F(ShipBreakingTest, WithoutDamageTheChoiceIsAskedAndNothingBreaks)
+{
+    Ptr<FlightScene::ShipBreakingState> state = breaking(false);
+    session->SetSubState(state.Get(), true);
+    RunFlightFrame(*game);
+    auto* pick = dynamic_cast<FlightScene::PickShipPieceState*>(session->GetCurrentState());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->GetKeptPiece(), 2);
+    // A tap on the other cabin keeps its piece; the tiles lost are the hit one and the rest.
+    pick->SelectPiece(ship(0).GetSlot(kLeftCabin), false);
+    EXPECT_EQ(pick->GetKeptPiece(), 1);
+    EXPECT_EQ(pick->GetLostCount(), 1 + 3);
+    EXPECT_FALSE(pick->SelectPiece(ship(0).GetSlot(kStartCabin), false)) << "the destroyed tile is in no piece";
+    EXPECT_EQ(pick->GetKeptPiece(), 1);
+    pick->DialogConfirmed();
+    runUntilBroken(state.Get());
+    EXPECT_EQ(state->GetResults().keptPiece, 1);
+    for (int index : {kStartCabin, kLeftCabin, kRightCabin, kRight})
+        EXPECT_TRUE(kept(index)) << index;
+}
+
+TEST_F(ProjectileImpactTest, PlayersWhoseIdHasNoPlaceInTheTablesAreLeftOut)
+{
+    Fly({});
+    Ptr<KQ::Player> stranger = new KQ::Player;
+    stranger->SetID(Kiln::PlayerID(5));
+    stranger->CreateShip(session->GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
+    ASSERT_TRUE(stranger->ship);
+    EXPECT_EQ(FlightScene::ProjectileImpactState::TableIndex(stranger.Get()), -1);
+    std::vector<Kiln::WeakPtr<KQ::Player>> list = targets({0});
+    list.push_back(stranger.Get());
+    Ptr<FlightScene::ProjectileImpactState> state =
+        new FlightScene::ProjectileImpactState(scene, "uU", true, list, false);
+    ASSERT_EQ(state->GetPlayers().size(), 1u);
+    EXPECT_EQ(state->GetPlayers().front().Get(), session->GetKQPlayer(0).Get());
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(state->GetLines().size(), 2u);
+}
+
+TEST_F(ProjectileImpactTest, AnEmptyTargetListTargetsTheTrackLeaderFirstAndMixedSeriesTurnToShots)
+{
+    Fly({});
+    Ptr<FlightScene::ProjectileImpactState> state = new FlightScene::ProjectileImpactState(scene, "u", "dl", {}, false);
+    std::vector<Kiln::WeakPtr<KQ::Player>> order;
+    for (Ptr<KQ::Player> const& p : scene->lane->GetPlayersInOrder())
+        order.push_back(p.Get());
+    ASSERT_EQ(state->GetPlayers().size(), 2u);
+    EXPECT_EQ(state->GetPlayers(), order);
+    EXPECT_TRUE(state->IsMeteor());
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_FALSE(state->IsMeteor()) << "the shots follow the meteor";
+    EXPECT_EQ(state->GetLines().size(), 3u);
+}
