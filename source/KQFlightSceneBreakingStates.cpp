@@ -104,8 +104,8 @@ void FlightScene::ShipBreakingState::keepPiece(int32_t piece, const char* from)
         return;
     }
     // A damaged or foreign choice must not break off the whole ship or read past its pieces.
-    S3E_TRACE("GAME", "The kept piece %d of %s names none of %d pieces; the suggested piece %d stays", int(piece),
-              from, int(results.pieces.size()), int(suggested));
+    S3E_TRACE("GAME", "The kept piece %d of %s names none of %d pieces; the suggested piece %d stays", int(piece), from,
+              int(results.pieces.size()), int(suggested));
     results.keptPiece = suggested;
 }
 
@@ -399,9 +399,10 @@ void FlightScene::PickShipPieceState::Accept()
                                         [](Ship::ShipPiece const& piece) { return piece.hasCrew; });
     bool const keptCrewed = ShipBreakingState::IsPiece(results, keptPiece) && results.pieces[size_t(keptPiece)].hasCrew;
     if (someCrewed && !keptCrewed && session && scene) {
-        session->SetSubState(new DialogMessageState(scene, this, scene->flightString("nonfunctional_ship_piece_warning"),
-                                                    DialogMessageState::YesNo),
-                             true);
+        session->SetSubState(
+            new DialogMessageState(scene, this, scene->flightString("nonfunctional_ship_piece_warning"),
+                                   DialogMessageState::YesNo),
+            true);
         return;
     }
     DialogConfirmed();

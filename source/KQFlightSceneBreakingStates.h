@@ -99,6 +99,7 @@ public:
     const std::vector<Ptr<Token>>& GetMarkedAliens() const { return markedAliens; }
     const Ship::ShipBreakingResults& GetResults() const { return results; }
     bool IsDone() const { return done; }
+    Player* GetPlayer() const { return player.Get(); }
 
 private:
     Ship* ship() const;

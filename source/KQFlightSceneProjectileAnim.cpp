@@ -99,10 +99,10 @@ void FlightScene::ProjectileImpactState::ShowWarning()
     if (!ship)
         return;
     bool const big = std::isupper(static_cast<unsigned char>(letter)) != 0;
-    Kiln::String const path = Kiln::String::Format("flightScene/%sHit%s.png", meteors ? "meteor" : "shot",
-                                                   big ? "Large" : "Small");
-    warningMarker = picture(*ship, path.c_str(), kMarkerWidth, kMarkerHeight, 2,
-                            ship->GetCoordsOnEdge(letter, line, 0.8f, false));
+    Kiln::String const path =
+        Kiln::String::Format("flightScene/%sHit%s.png", meteors ? "meteor" : "shot", big ? "Large" : "Small");
+    warningMarker =
+        picture(*ship, path.c_str(), kMarkerWidth, kMarkerHeight, 2, ship->GetCoordsOnEdge(letter, line, 0.8f, false));
     // The marker is drawn pointing right, coming from the left.
     switch (std::tolower(static_cast<unsigned char>(letter))) {
     case 'd':
@@ -146,18 +146,20 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
     Ptr<ShipSlot> const shield = deflectingShields.empty() ? nullptr : GetPoweredShield();
 
     // 2. The projectile.
-    char const* path = meteors ? (big ? "flightScene/eyecandy/meteor_large.png" : "flightScene/eyecandy/meteor_small.png")
-                               : (big ? "flightScene/eyecandy/enemy_bolt_big.png"
-                                      : "flightScene/eyecandy/enemy_bolt_small.png");
-    Sounds::PlayDelayedIfAny(meteors ? (big ? "FlightLargeMeteorFlying" : "FlightSmallMeteorFlying")
-                                     : "FlightBlastFlying",
-                             0.0f, 1.0f);
+    char const* path =
+        meteors ? (big ? "flightScene/eyecandy/meteor_large.png" : "flightScene/eyecandy/meteor_small.png")
+                : (big ? "flightScene/eyecandy/enemy_bolt_big.png" : "flightScene/eyecandy/enemy_bolt_small.png");
+    Sounds::PlayDelayedIfAny(
+        meteors ? (big ? "FlightLargeMeteorFlying" : "FlightSmallMeteorFlying") : "FlightBlastFlying", 0.0f, 1.0f);
     float const size = meteors || big ? tile : 0.75f * tile;
     float const far = slot ? (shield ? 5.0f : 3.0f) : 2.0f;
     CIwFVec2 const start = ship->GetCoordsOnEdge(letter, line, far, false);
     Ptr<TEV::Area> const shot = picture(*ship, path, size, size, 1, start);
     if (!meteors) {
-        float const angle = side == 'u' ? Kiln::kPi : side == 'r' ? 0.5f * Kiln::kPi : side == 'l' ? -0.5f * Kiln::kPi : 0.0f;
+        float const angle = side == 'u'   ? Kiln::kPi
+                            : side == 'r' ? 0.5f * Kiln::kPi
+                            : side == 'l' ? -0.5f * Kiln::kPi
+                                          : 0.0f;
         shot->modelValues.Set(TEV::Component::PARAM_ANGLE, angle);
     } else {
         shot->modelValues.Set(TEV::Component::PARAM_ANGLE, float(int(16.0f * looks()) - 8));
@@ -190,8 +192,9 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         }
         CIwFVec2 const from = catapult ? cellCentre(*ship, gun.Get()) : facingSide(*ship, gun.Get(), letter);
         bool const doubleGun = IsOfNamedType(gunPart.Get(), ShipPartTypeManager::GunDouble);
-        Ptr<TEV::Area> const bolt = picture(*ship, doubleGun ? "flightScene/eyecandy/bolt_2.png" : "flightScene/eyecandy/bolt_1.png",
-                                            tile / 3.0f, tile / 3.0f, 2, from);
+        Ptr<TEV::Area> const bolt =
+            picture(*ship, doubleGun ? "flightScene/eyecandy/bolt_2.png" : "flightScene/eyecandy/bolt_1.png",
+                    tile / 3.0f, tile / 3.0f, 2, from);
         bolt->modelValues.Set(TEV::Component::PARAM_ANGLE, gunPart ? gunPart->GetAngle() : 0.0f);
         bolt->animatedValues = bolt->modelValues;
         bolt->modelValues.colour.a = 0;
@@ -252,8 +255,8 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
     shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.1f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                false);
     shot->SetPosition(end.x, end.y);
-    shot->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f * t, Kiln::ANIM_EASE_NONE,
-                               Kiln::ANIM_EASE_NONE, false);
+    shot->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                               false);
     if (hit || (blasted && meteors)) {
         Ptr<TEV::Area> const blast =
             picture(*ship, blasted ? "flightScene/eyecandy/exploding_meteor.png" : "flightScene/eyecandy/explosion.png",

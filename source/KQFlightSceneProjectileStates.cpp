@@ -414,8 +414,8 @@ void FlightScene::ProjectileImpactState::stepTutorial()
         Delay(2000.0f);
     }
     if (session)
-        session->SetSubState(
-            new CampaignScriptState(scene, Kiln::String::Format("tutorialMeteor%d", int(index + 1))), true);
+        session->SetSubState(new CampaignScriptState(scene, Kiln::String::Format("tutorialMeteor%d", int(index + 1))),
+                             true);
 }
 
 bool FlightScene::ProjectileImpactState::AutoEvalState(bool defence)
@@ -591,7 +591,8 @@ Ptr<ShipSlot> FlightScene::ProjectileImpactState::GetGunToBlastMeteor() const
     Ship* ship = currShip();
     for (Ptr<ShipSlot> const& slot : blastingGuns) {
         Ptr<ShipPart> const part = slot->GetPart();
-        if (ship && part && (!part->getType(true) || !part->getType(true)->IsPowerable() || ship->IsPartPowered(part.Get())))
+        if (ship && part &&
+            (!part->getType(true) || !part->getType(true)->IsPowerable() || ship->IsPartPowered(part.Get())))
             return slot;
     }
     return nullptr;
@@ -705,7 +706,8 @@ void FlightScene::ProjectileImpactState::stepHit()
         }
         return;
     }
-    Ptr<ShipBreakingState> const breaking = new ShipBreakingState(scene, currPlayer, hitSlot, syncMode, true, showingResults);
+    Ptr<ShipBreakingState> const breaking =
+        new ShipBreakingState(scene, currPlayer, hitSlot, syncMode, true, showingResults);
     if (syncMode && currPlayer->HasAI())
         breaking->startDelay = kBreakingStartDelay;
     if (localDecision)
@@ -990,10 +992,10 @@ void FlightScene::ProjectileSyncState::UpdateStatus()
 {
     if (!scene || !scene->statusBar || waitingPlayers.empty())
         return;
-    Kiln::String const text =
-        scene->strings ? scene->strings->Msg(Kiln::String("stat_waiting_for_players_to_finish_projectile"),
-                                             int(projectileIndex + 1), meteors ? 1 : 0)
-                       : Kiln::String("stat_waiting_for_players_to_finish_projectile");
+    Kiln::String const text = scene->strings
+                                  ? scene->strings->Msg(Kiln::String("stat_waiting_for_players_to_finish_projectile"),
+                                                        int(projectileIndex + 1), meteors ? 1 : 0)
+                                  : Kiln::String("stat_waiting_for_players_to_finish_projectile");
     std::vector<TEV::Player*> about;
     for (Kiln::WeakPtr<Player> const& player : waitingPlayers)
         if (player)

@@ -27,6 +27,7 @@
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnBaseEventManager.h"
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,17 +72,25 @@ constexpr int kBelow = 11;
 constexpr int kFrontColumn = 6;
 constexpr int kEmptyColumn = 9;
 
-// A seed whose first two dice add up to the line.
-uint32_t SeedForLine(int line)
+// The first seed whose dice give lines the test accepts, two dice a line.
+uint32_t SeedFor(size_t count, const std::function<bool(const std::vector<int>&)>& accept)
 {
     for (uint32_t seed = 1; seed < 100000; ++seed) {
         Kiln::Random random(seed);
-        int const a = FlightScene::DieFace(random.GetRand());
-        int const b = FlightScene::DieFace(random.GetRand());
-        if (a + b == line)
+        std::vector<int> lines;
+        for (size_t i = 0; i < count; ++i) {
+            int const a = FlightScene::DieFace(random.GetRand());
+            lines.push_back(a + FlightScene::DieFace(random.GetRand()));
+        }
+        if (accept(lines))
             return seed;
     }
     return 0;
+}
+
+uint32_t SeedForLine(int line)
+{
+    return SeedFor(1, [line](const std::vector<int>& lines) { return lines[0] == line; });
 }
 
 }  // namespace
@@ -98,7 +108,7 @@ protected:
     // Two fliers; player 0 is this device's person with the tiles put at the grid indices.
     // Without a tile of its own the cell right of the front one holds cargo, which joins the
     // starting engine above it to the cabin.
-    void Fly(std::map<int, CaseTile> tiles, int players = 2)
+    void Fly(std::map<int, CaseTile> tiles, int players = 2, bool personHere = true)
     {
         tiles.emplace(kRight, CaseTile{"cargo2", 3, 3, 3, 3});
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, players));
@@ -111,8 +121,11 @@ protected:
                     KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(Kiln::String(tile.type)),
                                                        tile.left, tile.top, tile.right, tile.bottom, nullptr));
             }
+        // Player 0 is a person: on this device, or on another one while this device runs the
+        // computer opponent.
         session->GetKQPlayer(0)->RemoveAI();
-        session->SetThisPlayer(session->GetKQPlayer(0).Get());
+        session->GetKQPlayer(0)->local = personHere;
+        session->SetThisPlayer(session->GetKQPlayer(personHere ? 0 : 1).Get());
         game->StartFlightPhase();
         RunFlightFrame(*game);
         scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
@@ -130,12 +143,16 @@ protected:
 
     // The person answers: taps the token tile (none: rejects) and accepts; keeps the piece
     // offered. Frames until the state has popped, a bounded number of them.
-    void RunUntilPopped(FlightScene::ProjectileImpactState* state, int tapIndex = -1, int frames = 20000)
+    void RunUntilPopped(FlightScene::ProjectileImpactState* state, int tapIndex = -1, int frames = 20000,
+                        const std::function<void()>& eachFrame = {})
     {
         for (int i = 0; i < frames && state->GetStep() != 14; ++i) {
+            if (eachFrame)
+                eachFrame();
             TEV::State* top = session->GetCurrentState();
+            bool const person = session->GetKQPlayer(0)->local && !session->IsLoading();
             if (auto* powering = dynamic_cast<FlightScene::ProjectileDefensePoweringState*>(top);
-                powering && powering->GetPlayer() == session->GetKQPlayer(0).Get() && !powering->IsDone()) {
+                person && powering && powering->GetPlayer() == session->GetKQPlayer(0).Get() && !powering->IsDone()) {
                 if (tapIndex >= 0)
                     powering->TapTokenTile(ship(0).GetPart(tapIndex).Get());
                 if (powering->GetPoweredCount() > 0 || tapIndex >= 0)
@@ -144,7 +161,7 @@ protected:
                     powering->Reject();
             }
             if (auto* pick = dynamic_cast<FlightScene::PickShipPieceState*>(top);
-                pick && pick->GetResults().pieces.size() > 0 && !pick->IsDone())
+                person && pick && pick->GetPlayer() == session->GetKQPlayer(0).Get() && !pick->IsDone())
                 pick->DialogConfirmed();
             RunFlightFrame(*game);
         }
@@ -446,4 +463,192 @@ TEST_F(ProjectileImpactTest, AnEmptyTargetListTargetsTheTrackLeaderFirstAndMixed
     RunUntilPopped(state.Get());
     EXPECT_FALSE(state->IsMeteor()) << "the shots follow the meteor";
     EXPECT_EQ(state->GetLines().size(), 3u);
+}
+
+// Online: player 0 a person, player 1 a computer opponent, both targeted.
+class ProjectileSyncTest : public ProjectileImpactTest {
+protected:
+    static constexpr const char* kSeries = "uUlurU";
+
+    std::map<int, CaseTile> layout() const
+    {
+        return {{kFront, {"cargo2", 3, 3, 3, 3}},
+                {kRight, {"shield", 3, 3, 3, 3}},
+                {kBelow, kBattery},
+                {13, {"cabin", 3, 3, 3, 3}},
+                {8, {"battery2", 3, 3, 3, 3}}};
+    }
+    void FlyOnline(bool personHere)
+    {
+        Fly(layout(), 2, personHere);
+        session->multiplayer = true;
+        game->GetRandom() = Kiln::Random(seed);
+    }
+    void FreshSession()
+    {
+        game->ClearScenes();
+        game->SetMainScene(nullptr);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+    }
+    // Each ship cell by cell (its tile type, "-" for none), then its tokens and the queued ones.
+    std::vector<std::string> Ships()
+    {
+        std::vector<std::string> out;
+        for (int p = 0; p < 2; ++p) {
+            std::string line;
+            for (int i = 0; i < 25; ++i) {
+                Ptr<KQ::ShipSlot> const slot = ship(p).GetSlot(i);
+                Ptr<KQ::ShipPart> const part = slot ? slot->GetPart() : nullptr;
+                line += std::string(part ? part->getType(true)->name.c_str() : "-") + " ";
+            }
+            line += std::to_string(ship(p).GetTokenManager()->GetTokens().size()) + " tokens, " +
+                    std::to_string(ship(p).tokensToRemove.size()) + " queued";
+            out.push_back(line);
+        }
+        return out;
+    }
+    Ptr<FlightScene::ProjectileImpactState> Push()
+    {
+        Ptr<FlightScene::ProjectileImpactState> state =
+            new FlightScene::ProjectileImpactState(scene, kSeries, true, targets({0, 1}), false);
+        session->SetSubState(state.Get(), true);
+        return state;
+    }
+
+    // The first meteor meets the cargo or the shield (a defence to choose), the second breaks
+    // one of them.
+    uint32_t seed = SeedFor(2, [](const std::vector<int>& lines) {
+        return (lines[0] == 6 || lines[0] == 7) && (lines[1] == 6 || lines[1] == 7);
+    });
+};
+
+TEST_F(ProjectileSyncTest, PreviewsRestoreEverythingAndTwoDevicesAndAReplayEndAlike)
+{
+    // Device A: this device's person decides, the computer opponent plays here too.
+    FlyOnline(true);
+    std::vector<std::string> const start = Ships();
+    size_t const logFrom = session->GetEventSaver().events.size();
+    Ptr<FlightScene::ProjectileImpactState> state = Push();
+    ASSERT_TRUE(state->IsSyncMode());
+    uint32_t const saved = game->GetRandom().state;
+    bool previewsChecked = false;
+    RunUntilPopped(state.Get(), kBelow, 20000, [&] {
+        // The first projectile's dice are thrown: the previews ran before them.
+        if (!previewsChecked && state->GetIndex() == 0) {
+            previewsChecked = true;
+            EXPECT_EQ(Ships(), start) << "the previews leave the ships as they were";
+            Kiln::Random dice(saved);
+            dice.GetRand();
+            dice.GetRand();
+            EXPECT_EQ(game->GetRandom().state, dice.state) << "two dice from the saved state";
+            EXPECT_EQ(game->GetRandom().seed, saved);
+            EXPECT_LT(state->GetKnownUpTo(0), int32_t(std::string(kSeries).size()) - 1) << "the person decides";
+        }
+    });
+    ASSERT_TRUE(previewsChecked);
+    std::vector<std::string> const endA = Ships();
+    EXPECT_NE(endA, start) << "the series did something";
+    std::vector<int32_t> const lines = state->GetLines();
+    size_t const count = std::string(kSeries).size();
+    ASSERT_EQ(lines.size(), 2 * count) << "the person's decision pass, then the results pass";
+    std::vector<int32_t> const results(lines.begin() + long(count), lines.end());
+    EXPECT_EQ(std::vector<int32_t>(lines.begin(), lines.begin() + long(count)), results)
+        << "both passes throw the same dice";
+    std::vector<Ptr<Kiln::BaseEvent>> const log(session->GetEventSaver().events.begin() + long(logFrom),
+                                                session->GetEventSaver().events.end());
+    int personEvents = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : log)
+        if (auto* flight = dynamic_cast<KQ::BaseFlightEvent*>(event.Get()); flight && flight->actingPlayer.value == 0)
+            ++personEvents;
+    ASSERT_GT(personEvents, 0);
+
+    // Device B: the person plays elsewhere; his events arrive as the server passes them on,
+    // the computer opponent decides here again.
+    FreshSession();
+    FlyOnline(false);
+    ASSERT_EQ(Ships(), start);
+    state = Push();
+    for (Ptr<Kiln::BaseEvent> const& event : log)
+        if (auto* flight = dynamic_cast<KQ::BaseFlightEvent*>(event.Get()); flight && flight->actingPlayer.value == 0) {
+            event->ClearPointers();
+            session->GetEventManager()->AddEvent(event.Get());
+        }
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(Ships(), endA) << "both devices end alike";
+    EXPECT_EQ(state->GetLines(), results) << "nobody decides on this device: the results pass only";
+
+    // A replay of device A's log.
+    FreshSession();
+    FlyOnline(true);
+    state = Push();
+    for (Ptr<Kiln::BaseEvent> const& event : log) {
+        event->ClearPointers();
+        session->GetEventSaver().events.push_back(event);
+    }
+    session->GetEventSaver().LoadAllEvents();
+    session->SetIsLoading(true);
+    for (int i = 0; i < 5000 && session->GetNotSentEventsNum() > 0; ++i) {
+        session->GetEventSaver().SendEvent();
+        RunFlightFrame(*game);
+    }
+    session->SetIsLoading(false);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(Ships(), endA) << "the replay ends alike";
+    EXPECT_EQ(state->GetLines(), lines);
+}
+
+TEST_F(ProjectileSyncTest, TheWaitForOthersEndsOnTheirSyncPointOrWhenAComputerTakesTheSeat)
+{
+    FlyOnline(false);
+    Kiln::WeakPtr<KQ::Player> const person = session->GetKQPlayer(0).Get();
+    auto sync = [&](int32_t index) {
+        Ptr<KQ::EventFlightProjectileSync> event = new KQ::EventFlightProjectileSync;
+        event->actingPlayer.value = 0;
+        event->syncNumber = index;
+        return event;
+    };
+
+    Ptr<FlightScene::ProjectileSyncState> computers =
+        new FlightScene::ProjectileSyncState(scene, 0, targets({1}), true);
+    session->SetSubState(computers.Get(), true);
+    RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), computers.Get()) << "computer opponents hold nobody up";
+
+    Ptr<FlightScene::ProjectileSyncState> wait = new FlightScene::ProjectileSyncState(scene, 2, {person}, true);
+    session->SetSubState(wait.Get(), true);
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    wait->ProcessGameEvent(sync(1).Get());
+    RunFlightFrame(*game);
+    EXPECT_EQ(session->GetCurrentState(), wait.Get()) << "an earlier projectile's sync point only is stored";
+    wait->ProcessGameEvent(sync(2).Get());
+    EXPECT_NE(session->GetCurrentState(), wait.Get());
+    EXPECT_TRUE(wait->GetWaitingPlayers().empty());
+
+    // The person drops out in the middle of the series: once a computer opponent has his
+    // seat the wait ends.
+    Ptr<FlightScene::ProjectileSyncState> dropped = new FlightScene::ProjectileSyncState(scene, 3, {person}, true);
+    session->SetSubState(dropped.Get(), true);
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(session->GetCurrentState(), dropped.Get());
+    person->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
+    ASSERT_TRUE(person->HasAI());
+    RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), dropped.Get()) << "nothing waits for ever";
+
+    // A sync point is sent once and ends its state on its own echo only.
+    Ptr<FlightScene::SendProjectileSyncState> send = new FlightScene::SendProjectileSyncState(scene, 4, person);
+    session->SetSubState(send.Get(), true);
+    RunFlightFrame(*game);
+    EXPECT_TRUE(send->IsSent());
+    for (int i = 0; i < 5 && session->GetCurrentState() == send.Get(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), send.Get()) << "the echo came back";
+    int sent = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+        if (auto* s = dynamic_cast<KQ::EventFlightProjectileSync*>(event.Get()); s && s->syncNumber == 4)
+            ++sent;
+    EXPECT_EQ(sent, 1);
 }
