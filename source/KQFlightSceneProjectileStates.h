@@ -22,6 +22,7 @@ class Area;
 namespace KQ {
 
 class EventFlightLostParts;
+class FlightAvatar;
 class EventFlightTilesPowered;
 class ShipSlot;
 class Token;
