@@ -75,6 +75,25 @@ CIwFVec2 facingSide(Ship& ship, ShipSlot* slot, char letter)
     return c;
 }
 
+// A one-tile burst at the point: after the wait it grows to 1.5 and shows, then grows to 3 and
+// fades out; it goes when done.
+void burst(Ship& ship, const char* path, const CIwFVec2& at, float wait, float grow, float fade)
+{
+    Ptr<TEV::Area> const area = picture(ship, path, ship.cellSize, ship.cellSize, 2, at);
+    area->SetScaleXY(0.0f, 0.0f);
+    area->modelValues.colour.a = 0;
+    area->animatedValues = area->modelValues;
+    area->BeginAnimation();
+    area->AddAnimationDelay(wait);
+    area->SetScaleXY(1.5f, 1.5f);
+    area->modelValues.colour.a = 255;
+    area->AddAnimationKeyframe(grow, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    area->SetScaleXY(3.0f, 3.0f);
+    area->modelValues.colour.a = 0;
+    area->AddAnimationKeyframe(fade, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+    area->SetAnimationAutoRemoveCallback();
+}
+
 void fadeInStayOut(TEV::Area& area, float t, float stay)
 {
     area.modelValues.colour.a = 0;
@@ -258,35 +277,10 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
     shot->AddAnimationKeyframe(TEV::Component::ANIM_POSITION_HASH, 0.5f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                false);
     if (hit || (blasted && meteors)) {
-        Ptr<TEV::Area> const blast =
-            picture(*ship, blasted ? "flightScene/eyecandy/exploding_meteor.png" : "flightScene/eyecandy/explosion.png",
-                    tile, tile, 2, end);
-        blast->SetScaleXY(0.0f, 0.0f);
-        blast->modelValues.colour.a = 0;
-        blast->animatedValues = blast->modelValues;
-        blast->BeginAnimation();
-        blast->AddAnimationDelay(0.45f * t);
-        blast->SetScaleXY(1.5f, 1.5f);
-        blast->modelValues.colour.a = 255;
-        blast->AddAnimationKeyframe(0.1f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-        blast->SetScaleXY(3.0f, 3.0f);
-        blast->modelValues.colour.a = 0;
-        blast->AddAnimationKeyframe(0.2f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-        blast->SetAnimationAutoRemoveCallback();
+        burst(*ship, blasted ? "flightScene/eyecandy/exploding_meteor.png" : "flightScene/eyecandy/explosion.png", end,
+              0.45f * t, 0.1f * t, 0.2f * t);
         if (blasted) {
-            Ptr<TEV::Area> const shards = picture(*ship, "flightScene/eyecandy/meteor_shards.png", tile, tile, 2, end);
-            shards->SetScaleXY(0.0f, 0.0f);
-            shards->modelValues.colour.a = 0;
-            shards->animatedValues = shards->modelValues;
-            shards->BeginAnimation();
-            shards->AddAnimationDelay(0.5f * t);
-            shards->SetScaleXY(1.5f, 1.5f);
-            shards->modelValues.colour.a = 255;
-            shards->AddAnimationKeyframe(0.2f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-            shards->SetScaleXY(3.0f, 3.0f);
-            shards->modelValues.colour.a = 0;
-            shards->AddAnimationKeyframe(0.3f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
-            shards->SetAnimationAutoRemoveCallback();
+            burst(*ship, "flightScene/eyecandy/meteor_shards.png", end, 0.5f * t, 0.2f * t, 0.3f * t);
             Sounds::PlayDelayedIfAny("FlightMeteorDestroyed", 0.5f * t, 1.0f);
         }
         // The projectile is gone where it burst.

@@ -21,6 +21,7 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
+#include "KQFlightTestGame.h"
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVEventSaver.h"
@@ -28,9 +29,7 @@
 #include "TEV/TEVStringManager.h"
 
 #include "Kiln/KilnBaseEventManager.h"
-#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRandom.h"
-#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eFile.h"
 
@@ -42,18 +41,6 @@
 #include <vector>
 
 using KQ::FlightScene;
-
-class ProjectileGame : public KQ::Game {
-public:
-    ProjectileGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
-        camera = new Kiln::Camera2D;
-    }
-    void FinishMission() override {}
-};
 
 // A tile of a case: its type and its four connectors (left, top, right, bottom).
 struct CaseTile {
@@ -95,7 +82,7 @@ uint32_t SeedForLine(int line)
 
 }  // namespace
 
-class ProjectileImpactTest : public GameSessionFixture<ProjectileGame> {
+class ProjectileImpactTest : public GameSessionFixture<FlightTestGame> {
 protected:
     void SetUp() override
     {
