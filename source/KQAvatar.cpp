@@ -7,6 +7,7 @@ namespace KQ {
 KILN_DEFINE_CLASS_NAME(Avatar, "Avatar");
 
 const char* const Avatar::kAIPicture = "avatars/ai/easy_basic.png";
+const char* const Avatar::kEmptyPicture = "common/emptyAvatar.png";
 
 Avatar::Avatar()
 {
@@ -32,8 +33,28 @@ constexpr float kFrameShare = 0.06f;
 void Avatar::SetAvatarFile(const Kiln::String& file)
 {
     TEV::Avatar::SetAvatarFile(file);
-    if (picture)
+    pictureRemoved = false;
+    if (picture) {
         picture->SetTexture(avatarFile.c_str());
+        picture->SetVisible(true);
+    }
+}
+
+void Avatar::SetAvatarColor(Kiln::Color color)
+{
+    TEV::Avatar::SetAvatarColor(color);
+    SetFrameHighlight(frameHighlighted);
+}
+
+void Avatar::RemoveAvatar()
+{
+    pictureRemoved = true;
+    SetOnlineMarkerVisible(false);
+    if (!picture)
+        return;
+    if (showEmptyAvatar)
+        picture->SetTexture(kEmptyPicture);
+    picture->SetVisible(showEmptyAvatar);
 }
 
 void Avatar::SetFlightAvatarSize(float w, float h)

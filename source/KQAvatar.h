@@ -45,6 +45,15 @@ public:
     void ResetFrameHighlight() { SetFrameHighlight(false); }
     bool IsFrameHighlighted() const { return frameHighlighted; }
     void SetAvatarFile(const Kiln::String& file) override;
+    // The frame follows the colour.
+    void SetAvatarColor(Kiln::Color color) override;
+    // Hides the picture and the markers; with the empty-avatar mark, shows kEmptyPicture
+    // instead. A later SetAvatarFile shows a picture again.
+    void RemoveAvatar();
+    void SetShowEmptyAvatar(bool on) { showEmptyAvatar = on; }
+    bool IsShowingEmptyAvatar() const { return showEmptyAvatar; }
+    bool IsPictureRemoved() const { return pictureRemoved; }
+    static const char* const kEmptyPicture;
 
 private:
     CIwColour frameColour() const;
@@ -53,6 +62,8 @@ private:
     bool aiAvatar = false;
     bool onlineMarkerVisible = false;
     bool frameHighlighted = false;
+    bool showEmptyAvatar = false;
+    bool pictureRemoved = false;
     Ptr<TEV::Area> frame;
     Ptr<TEV::Area> picture;
 };

@@ -23,13 +23,17 @@ void BuildPointsBelt::SetPointsCount(int32_t availablePoints, int32_t pointsPerT
 
 void BuildPointsBelt::SetPointsUnavailable(int32_t points, bool notify)
 {
-    (void)notify;
     available = std::max(available - std::max(points, 0), 0);
+    if (notify && available <= toStore && normalPointsConsumed)
+        normalPointsConsumed();
 }
 
 void BuildPointsBelt::SetPointsAvailable(int32_t points)
 {
+    bool const wasStorable = available <= toStore;
     available += std::max(points, 0);
+    if (wasStorable && available > toStore && normalPointsAdded)
+        normalPointsAdded();
 }
 
 void BuildPointsBelt::UsePoints(int32_t points)

@@ -7,6 +7,8 @@
 
 #include "TEV/TEVArea.h"
 
+#include "Kiln/KilnFastDelegate.h"
+
 #include <cstdint>
 
 namespace KQ {
@@ -20,10 +22,13 @@ public:
     // A new turn: the points to spend, the turn's points, the most that carry over, the
     // number of markers and whether the carried-over markers look apart.
     void SetPointsCount(int32_t available, int32_t perTurn, int32_t toStore, int32_t total, bool storedLook);
-    // A charge; more than is left leaves nothing.
+    // A charge; more than is left leaves nothing. With notify, the scene hears when only
+    // points that may be stored are left.
     void SetPointsUnavailable(int32_t points, bool notify);
-    // A refund.
+    // A refund; the scene hears when more than may be stored is left again.
     void SetPointsAvailable(int32_t points);
+    fastdelegate::FastDelegate0<> normalPointsConsumed;
+    fastdelegate::FastDelegate0<> normalPointsAdded;
     // A preview while a tile is dragged: what a drop would charge (Use) or give back (Unuse).
     void UsePoints(int32_t points);
     void UnusePoints(int32_t points);

@@ -1,7 +1,14 @@
 #include "KQBuildPointsRules.h"
 
 #include "KQBuildPointsBelt.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
 #include "KQShipPart.h"
+#include "KQTurnBasedClock.h"
+
+#include "Kiln/KilnConfig.h"
+
+#include "IwDebug.h"
 
 #include <algorithm>
 
@@ -12,9 +19,190 @@ namespace {
 constexpr int32_t kFromShip = 1;
 constexpr int32_t kFromAside = 2;
 
+int sessionPlayersCount()
+{
+    GameSession const* session = GetZUDezeSession();
+    return session ? session->GetPlayersCount() : 0;
+}
+
+int32_t lookUp(const std::map<int32_t, int32_t>& byClass, int32_t shipClass)
+{
+    auto const found = byClass.find(shipClass);
+    return found == byClass.end() ? 0 : found->second;
+}
+
+// Entries 1 to 4 from a sequence of four; a shorter one changes only what it has.
+void readByClass(const Kiln::Config& sequence, std::map<int32_t, int32_t>& byClass)
+{
+    for (int i = 0; i < 4 && i < sequence.GetSize(); ++i)
+        byClass[i + 1] = sequence[i].AsInt();
+}
+
 }  // namespace
 
-BuildPointsRules::BuildPointsRules(BuildPointsBelt& pointsBelt) : belt(pointsBelt) {}
+BuildPointsRules::BuildPointsRules(BuildPointsBelt& pointsBelt, TurnBasedClock* turnClock)
+    : belt(pointsBelt), clock(turnClock)
+{
+}
+
+void BuildPointsRules::SetFromFile(const Kiln::String& path, int32_t shipClass)
+{
+    startingPoints.clear();
+    Ptr<Kiln::Config> const file = Kiln::Config::LoadFromFile(path.c_str(), Kiln::Config::COMPRESSION_NONE);
+    if (file && file->IsMap()) {
+        Kiln::Config const& rules = *file;
+        if (rules.HasSeq("PROTECTED_TURNS"))
+            readByClass(rules["PROTECTED_TURNS"], protectedTurns);
+        pointsToStore = rules["PTS_TO_STORE"].AsInt();
+        pointsPerFinalTurn = rules["PTS_PER_FINAL_TURN"].AsInt();
+        pointsPerTurn = rules["PTS_PER_TURN"].AsInt();
+        finalTurns = rules["FINAL_TURNS"].AsInt();
+        int const players = sessionPlayersCount();
+        if (rules.HasSeq("STARTING_PTS") && players >= 1 && players <= rules["STARTING_PTS"].GetSize()) {
+            Kiln::Config const& forCount = rules["STARTING_PTS"][players - 1];
+            for (int i = 0; forCount.IsSeq() && i < forCount.GetSize(); ++i)
+                startingPoints.push_back(forCount[i].AsInt());
+        }
+        if (rules.HasSeq("ADV_CARDS_PTS"))
+            readByClass(rules["ADV_CARDS_PTS"], advCardsCost);
+    } else {
+        S3E_TRACE("GAME", "Turn rules \"%s\" do not load: the defaults hold", path.c_str());
+    }
+    protectedTurnsLeft = lookUp(protectedTurns, shipClass);
+    if (clock) {
+        clock->turnsLeft = protectedTurnsLeft;
+        clock->SetTurnsIntoLabel();
+    }
+    belt.SetPointsCount(0, pointsPerTurn, pointsToStore, pointsToStore + pointsPerTurn, true);
+}
+
+void BuildPointsRules::countTurn()
+{
+    int const still = sessionPlayersCount() - finishedPlayers;
+    if (playersLeftInRound < 0)
+        playersLeftInRound = still;
+    if (playersLeftInRound <= 0) {
+        playersLeftInRound = still;
+        NewRound();
+    }
+    --playersLeftInRound;
+}
+
+void BuildPointsRules::SetNewRoundPoints(Player* player)
+{
+    int32_t const saved = GetSavedPoints(player);
+    countTurn();
+    int32_t const markers = pointsToStore + pointsPerTurn;
+    if (finalCountdownStarted && protectedTurnsLeft <= 0) {
+        if ((player && player->state == Player::FinishedBuilding) || finalTurnsLeft < 0) {
+            belt.SetVisible(false);
+            return;
+        }
+        belt.SetPointsCount(saved + pointsPerFinalTurn, pointsPerFinalTurn, pointsToStore, markers,
+                            finalTurnsLeft != 0);
+    } else if (!startingPoints.empty()) {
+        int32_t const first = startingPoints.front();
+        startingPoints.pop_front();
+        belt.SetPointsCount(first, pointsPerTurn, pointsToStore, markers, true);
+    } else {
+        belt.SetPointsCount(saved + pointsPerTurn, pointsPerTurn, pointsToStore, markers, true);
+    }
+}
+
+int32_t BuildPointsRules::NextPlayerTurn()
+{
+    countTurn();
+    if (finalCountdownStarted && protectedTurnsLeft <= 0)
+        return finalTurnsLeft < 0 ? 0 : pointsPerFinalTurn;
+    if (!startingPoints.empty()) {
+        int32_t const first = startingPoints.front();
+        startingPoints.pop_front();
+        return first;
+    }
+    return pointsPerTurn;
+}
+
+void BuildPointsRules::showFinalCountdown()
+{
+    if (clock) {
+        clock->ShowLabel();
+        clock->SetFinalCountdown();
+        clock->turnsLeft = finalTurnsLeft;
+        clock->SetTurnsIntoLabel();
+    }
+    if (finalCountdownListener)
+        finalCountdownListener(finalTurnsLeft + 1);
+}
+
+void BuildPointsRules::NewRound()
+{
+    if (protectedTurnsLeft >= 1) {
+        --protectedTurnsLeft;
+        if (protectedTurnsLeft == 0 && finalCountdownStarted) {
+            showFinalCountdown();
+        } else if (protectedTurnsLeft == 0) {
+            if (clock)
+                clock->HideLabel();
+        } else if (clock) {
+            clock->turnsLeft = protectedTurnsLeft;
+            clock->SetTurnsIntoLabel();
+        }
+        return;
+    }
+    --finalTurnsLeft;
+    if (clock) {
+        clock->turnsLeft = finalTurnsLeft;
+        clock->SetTurnsIntoLabel();
+    }
+}
+
+void BuildPointsRules::OrdinalTokenTaken()
+{
+    bool const first = !finalCountdownStarted;
+    if (first) {
+        finalTurnsLeft = finalTurns - 1;
+        if (protectedTurnsLeft <= 0)
+            showFinalCountdown();
+    }
+    ++finishedPlayers;
+    // The round restarts for the players still building once, with the countdown.
+    if (protectedTurnsLeft <= 0 && first)
+        playersLeftInRound = sessionPlayersCount() - finishedPlayers;
+    finalCountdownStarted = true;
+}
+
+bool BuildPointsRules::IsNextRoundAvailale() const
+{
+    if (belt.GetAvailablePoints() > pointsToStore)
+        return false;
+    return IsNextRoundAvailaleWithoutPoints();
+}
+
+bool BuildPointsRules::IsNextRoundAvailaleWithoutPoints() const
+{
+    return finalTurnsLeft >= 1 || protectedTurnsLeft >= 1 || !finalCountdownStarted;
+}
+
+void BuildPointsRules::SavePoints(Player* player)
+{
+    SavePoints(player, std::min(belt.GetAvailablePoints(), pointsToStore));
+}
+
+void BuildPointsRules::SavePoints(Player* player, int32_t points)
+{
+    savedPoints[player] = points;
+}
+
+int32_t BuildPointsRules::GetSavedPoints(Player* player) const
+{
+    auto const found = savedPoints.find(player);
+    return found == savedPoints.end() ? 0 : found->second;
+}
+
+int32_t BuildPointsRules::GetAdvCardsRevealCost(int32_t shipClass) const
+{
+    return lookUp(advCardsCost, shipClass);
+}
 
 BuildPointsRules::~BuildPointsRules() = default;
 

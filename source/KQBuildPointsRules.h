@@ -1,11 +1,16 @@
 // The build-point economy of turn-based building: what placing a tile on the ship or in an
 // aside slot costs, what moving it back gives back, and whether the points of the player on
-// turn cover a move. The points themselves live on the scene's points belt. So far: the
-// costs and the checks and settlements of tile moves.
+// turn cover a move. The points themselves live on the scene's points belt. It also counts
+// the rounds: the protected turns, then the final countdown that the first finish-order
+// token starts, which the scene's turn clock shows.
 #ifndef KQ_BUILD_POINTS_RULES_H
 #define KQ_BUILD_POINTS_RULES_H
 
+#include "Kiln/KilnFastDelegate.h"
+#include "Kiln/KilnString.h"
+
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -15,10 +20,11 @@ class AdventureCardPile;
 class BuildPointsBelt;
 class Player;
 class ShipPart;
+class TurnBasedClock;
 
 class BuildPointsRules {
 public:
-    explicit BuildPointsRules(BuildPointsBelt& belt);
+    explicit BuildPointsRules(BuildPointsBelt& belt, TurnBasedClock* clock = nullptr);
     BuildPointsRules(const BuildPointsRules&) = default;
     BuildPointsRules& operator=(const BuildPointsRules&) = delete;
     virtual ~BuildPointsRules();
@@ -46,16 +52,57 @@ public:
     bool IsAdventurePileSeenAlready(Player* player, AdventureCardPile* pile) const;
     void SetAdventurePileTaken(Player* player, AdventureCardPile* pile);
 
+    // Reads the turn rules file (a file that does not load keeps every value) and shows
+    // the protected turns of the ship class on the clock.
+    void SetFromFile(const Kiln::String& path, int32_t shipClass);
+    // A turn starts for a player whose points this device shows on the belt.
+    void SetNewRoundPoints(Player* player);
+    // A turn starts for another online player: the turn's points, saved points not added.
+    int32_t NextPlayerTurn();
+    // Every player has had a turn: the protected turns, then the final turns count down.
+    void NewRound();
+    // A player laid a finish-order token.
+    void OrdinalTokenTaken();
+    // False while the belt holds more points than may be stored, else as below.
+    bool IsNextRoundAvailale() const;
+    // False during the last final round and after it.
+    bool IsNextRoundAvailaleWithoutPoints() const;
+    void SavePoints(Player* player);
+    void SavePoints(Player* player, int32_t points);
+    int32_t GetSavedPoints(Player* player) const;
+    int32_t GetAdvCardsRevealCost(int32_t shipClass) const;
+
+    // Called with the final turns left plus one when the final countdown first shows.
+    fastdelegate::FastDelegate1<int> finalCountdownListener;
+
     int32_t revealCost = 1;
     int32_t shipCost = 2;
     int32_t asideCost = 1;
     // Protected rounds still to come in this building phase: no finish shortens building yet.
     int32_t protectedTurnsLeft = 0;
+    // Set by the first finish-order token; never cleared.
+    bool finalCountdownStarted = false;
+    int32_t finalTurnsLeft = -1;
+    int32_t finalTurns = 4;
+    int32_t pointsPerFinalTurn = 6;
+    int32_t pointsToStore = 3;
+    int32_t pointsPerTurn = 7;
+    std::map<int32_t, int32_t> protectedTurns{{1, 5}, {2, 7}, {3, 10}, {4, 10}};
+    std::map<int32_t, int32_t> advCardsCost{{1, 4}, {2, 5}, {3, 6}, {4, 6}};
+    // The points of the first turns of the game, one a turn.
+    std::deque<int32_t> startingPoints;
+    // Turns still to start in this round; -1 before the first.
+    int32_t playersLeftInRound = -1;
+    int32_t finishedPlayers = 0;
 
 private:
     bool covers(int32_t cost, bool alert) const;
+    void countTurn();
+    void showFinalCountdown();
 
     BuildPointsBelt& belt;
+    TurnBasedClock* clock = nullptr;
+    std::map<Player*, int32_t> savedPoints;
     std::map<Player*, std::vector<AdventureCardPile*>> seenPiles;
 };
 

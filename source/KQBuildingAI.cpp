@@ -16,18 +16,38 @@
 #include "Kiln/KilnRandom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace KQ {
 
 namespace {
 
-bool isNamed(const Kiln::String& type, std::initializer_list<const char*> names)
+// A text fixed at compile time, as a template argument.
+template <size_t N>
+struct Literal {
+    constexpr Literal(const char (&text)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            chars[i] = text[i];
+    }
+    char chars[N];
+};
+
+// The type name as a string made once: comparing two strings rejects on the length at once,
+// where a comparison with a plain text measures both first. The evaluation compares names in
+// every call, many thousand times a test.
+template <Literal L>
+const Kiln::String& name()
 {
-    for (const char* name : names)
-        if (type == name)
-            return true;
-    return false;
+    static const Kiln::String made(L.chars);
+    return made;
+}
+
+template <Literal... L>
+bool isNamed(const Kiln::String& type)
+{
+    return ((type == name<L>()) || ...);
 }
 
 const Kiln::String& typeOf(const ShipPart* part)
@@ -38,7 +58,7 @@ const Kiln::String& typeOf(const ShipPart* part)
 
 bool isPlainCabin(const ShipPart* part)
 {
-    return typeOf(part) == "cabin";
+    return typeOf(part) == name<"cabin">();
 }
 
 bool isStartingCabin(const ShipPart* part)
@@ -74,6 +94,31 @@ MissionDescription* runningMission()
 }
 
 }  // namespace
+
+ShipPart* BuildingAI::partOn(const ShipSlot* slot) const
+{
+    if (!slot)
+        return nullptr;
+    if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
+        return ship->testedPart.Get();
+    return slot->HeldPart();
+}
+
+void BuildingAI::FillPartTypes()
+{
+    static const char* const kNames[] = {
+        "gun",        "gunDouble",  "engine",   "engineDouble", "nothing", "alienEngine", "alienGun",
+        "alienSpec",  "battery2",   "battery3", "shield",       "cabin",   "cargo2",      "cargo3",
+        "cargoSpec1", "cargoSpec2", "booze",    "booze-broken", "ingot",   "radioactive", "explosive",
+    };
+    partTypeNames.clear();
+    partTypes.clear();
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    for (const char* name : kNames) {
+        partTypeNames.emplace_back(name);
+        partTypes.push_back(types ? types->Find(name).Get() : nullptr);
+    }
+}
 
 void BuildingAI::Cover::Resize(uint32_t w, uint32_t h)
 {
@@ -156,11 +201,23 @@ std::vector<uint32_t> BuildingAI::sortedIndices() const
     return out;
 }
 
-ShipSlot* BuildingAI::neighbour(ShipSlot* slot, int direction) const
+ShipSlot* BuildingAI::neighbour(const ShipSlot* slot, int direction) const
 {
-    if (!ship || !slot)
+    if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
         return nullptr;
-    return ship->GetNeighbouringSlot(Ptr<ShipSlot>(slot), direction).Get();
+    // Straight into the grid: a test asks every cell's neighbours many times.
+    static constexpr int kColumn[4] = {0, 1, 0, -1};
+    static constexpr int kRow[4] = {-1, 0, 1, 0};
+    int32_t const width = int32_t(plan->width);
+    return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
+}
+
+ShipSlot* BuildingAI::slotAt(int32_t column, int32_t row) const
+{
+    if (!ship || !plan || column < 0 || row < 0 || column >= int32_t(plan->width) || row >= int32_t(plan->height))
+        return nullptr;
+    uint32_t const index = uint32_t(row) * plan->width + uint32_t(column);
+    return index < ship->slots.size() ? ship->slots[index].Get() : nullptr;
 }
 
 int32_t BuildingAI::columnOf(const ShipSlot* slot) const
@@ -175,7 +232,7 @@ int32_t BuildingAI::rowOf(const ShipSlot* slot) const
 
 bool BuildingAI::counts(int32_t column, int32_t row) const
 {
-    Ptr<ShipSlot> const slot = ship ? ship->GetSlot(column, row) : nullptr;
+    ShipSlot const* const slot = slotAt(column, row);
     return slot && slot->buildDistance >= 0;
 }
 
@@ -223,35 +280,33 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
 {
     if (!slot)
         return 0.0f;
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
     float result = -50.0f;
-    if (isNamed(type, {"gun", "gunDouble", "gunBidirect", "gun+engine"})) {
+    if (isNamed<"gun", "gunDouble", "gunBidirect", "gun+engine">(type)) {
         values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
         CalcCanonMeteorProtect(type, slot, cover1, w);
         result = 0.0f;
     }
-    if (isNamed(type, {"engine", "engineDouble", "gun+engine"})) {
+    if (isNamed<"engine", "engineDouble", "gun+engine">(type)) {
         values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
         return 0.0f;
     }
-    if (type == "plating-L") {
+    if (type == name<"plating-L">()) {
         CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
         return 0.0f;
     }
-    if (type == "artifactI")
+    if (type == name<"artifactI">())
         return singleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == "artifactX")
+    if (type == name<"artifactX">())
         return doubleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == "battery2" || type == "battery3") {
+    if (type == name<"battery2">() || type == name<"battery3">()) {
         if (!slot->radiated)
-            values.batteryPlaces += (type == "battery2" ? 2.0f : 3.0f) * w;
+            values.batteryPlaces += (type == name<"battery2">() ? 2.0f : 3.0f) * w;
         return 0.0f;
     }
-    ShipPartType const* const named = namedType(type);
-    bool const startingCabin = named && named->basicRule;
-    if (type == "cabin" || type == "cabinVIP" || startingCabin) {
+    auto cabin = [&]() -> float {
         if (slot->radiated)
             return 0.0f;
         // The crew the expected epidemics would cost: more with cabins joined on.
@@ -261,32 +316,34 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
             int joinedCabins = 0;
             for (int d = 0; d < 4; ++d) {
                 ShipSlot* const next = neighbour(slot, d);
-                ShipPart* const other = next ? next->HeldPart() : nullptr;
+                ShipPart* const other = next ? partOn(next) : nullptr;
                 if (part->getConnectorInDirPartRotated(d) != 0 &&
-                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == "cabinVIP"))
+                    (isPlainCabin(other) || isStartingCabin(other) || typeOf(other) == name<"cabinVIP">()))
                     ++joinedCabins;
             }
             penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
         }
-        if (type == "cabinVIP") {
+        if (type == name<"cabinVIP">()) {
             values.crewPlaces += w;
             return float(GetCurrentEvaluationDescription().humanVIPBonus) * 50.0f + w * penalty;
         }
         values.crewPlaces += CalcPartCabin(w);
         return w * penalty;
-    }
-    if (isNamed(type, {"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun"}))
+    };
+    if (type == name<"cabin">() || type == name<"cabinVIP">())
+        return cabin();
+    if (isNamed<"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun">(type))
         return CalcAlien(type, slot, values.purpleAlienPlaces, values.brownAlienPlaces, values.cyanAlienPlaces, w);
-    if (type == "cargo2" || type == "cargo3") {
-        values.cargoPlaces += (type == "cargo2" ? 2.0f : 3.0f) * w;
+    if (type == name<"cargo2">() || type == name<"cargo3">()) {
+        values.cargoPlaces += (type == name<"cargo2">() ? 2.0f : 3.0f) * w;
         return 0.0f;
     }
-    if (type == "cargoSpec1" || type == "cargoSpec2") {
-        values.specialCargoPlaces += (type == "cargoSpec1" ? 1.0f : 2.0f) * w;
+    if (type == name<"cargoSpec1">() || type == name<"cargoSpec2">()) {
+        values.specialCargoPlaces += (type == name<"cargoSpec1">() ? 1.0f : 2.0f) * w;
         return 0.0f;
     }
-    if (type == "cargo2+battery2" || type == "cargoSpec1+battery2") {
-        if (type == "cargo2+battery2")
+    if (type == name<"cargo2+battery2">() || type == name<"cargoSpec1+battery2">()) {
+        if (type == name<"cargo2+battery2">())
             values.cargoPlaces += 2.0f * w;
         else
             values.specialCargoPlaces += w;
@@ -294,23 +351,23 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
             values.batteryPlaces += 2.0f * w;
         return 0.0f;
     }
-    if (type == "shield") {
+    if (type == name<"shield">()) {
         CalcPartShield(slot, shieldDirections, values.shields, w);
         return 0.0f;
     }
-    if (type == "nothing")
+    if (type == name<"nothing">())
         return 0.0f;
-    if (type == "explosive") {
+    if (type == name<"explosive">()) {
         values.explosives += w;
         return CalcPartInside(slot, w);
     }
-    if (type == "ingot") {
+    if (type == name<"ingot">()) {
         CalcPartIngot(slot, values.ingotCounts, values.ingotAmounts, w);
         // An ingot protects its outer side like plating.
         CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
         return 0.0f;
     }
-    if (type == "radioactive") {
+    if (type == name<"radioactive">()) {
         SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
         return w *
                (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
@@ -318,22 +375,26 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
                 25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
                 25.0f * float(rules.radioactiveIngotPairBonus));
     }
-    if (type == "booze") {
+    if (type == name<"booze">()) {
         values.fragile += w;
         return CalcPartInside(slot, w);
     }
-    if (type == "catapult") {
+    if (type == name<"catapult">()) {
         CalcCatapult(slot, cover1, values.gunStrength, w);
         return 0.0f;
     }
+    // The starting cabins by their rule, last: none of the names above is one, and the
+    // catalogue lookup costs most.
+    if (ShipPartType const* const named = namedType(type); named && named->basicRule)
+        return cabin();
     return result;
 }
 
 float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w)
 {
-    if (type == "engine" || type == "gun+engine")
+    if (type == name<"engine">() || type == name<"gun+engine">())
         return w;
-    if (type == "engineDouble") {
+    if (type == name<"engineDouble">()) {
         doubleEngines += w;
         return 1.8f * w;
     }
@@ -342,15 +403,15 @@ float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, 
 
 float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const
 {
-    bool const twoWay = type == "gunBidirect";
+    bool const twoWay = type == name<"gunBidirect">();
     float base = 0.0f;
-    if (type == "gun" || type == "gun+engine")
+    if (type == name<"gun">() || type == name<"gun+engine">())
         base = 1.0f;
-    else if (type == "gunDouble" || twoWay) {
+    else if (type == name<"gunDouble">() || twoWay) {
         base = 1.5f;
         doubleCannons += w;
     }
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     // An empty cell with open space above can take the barrel forward; else it is sideways.
     int const r = part ? ((part->rotation % 4) + 4) % 4 : (neighbour(slot, 0) ? 1 : 0);
     if (r == 0)
@@ -378,7 +439,7 @@ void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot
         for (int32_t row : rowsAround(amount).first)
             side[size_t(row)] += amount;
     };
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         // The rotation is not known yet.
         cover.top[size_t(x)] += w / 4.0f;
@@ -387,7 +448,7 @@ void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot
         addRows(cover.left, w / 256.0f);
         return;
     }
-    bool const twoWay = type == "gunBidirect";
+    bool const twoWay = type == name<"gunBidirect">();
     switch (((part->rotation % 4) + 4) % 4) {
     case 0:
         cover.top[size_t(x)] += w;
@@ -416,7 +477,7 @@ void BuildingAI::CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2
 {
     int32_t const x = columnOf(slot);
     int32_t const y = rowOf(slot);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     // Sides in direction order: up, right, down, left.
     bool const edge[4] = {IsOnTopEdge(slot), IsOnRightEdge(slot), IsOnBottomEdge(slot), IsOnLeftEdge(slot)};
     for (int d = 0; d < 4; ++d) {
@@ -443,7 +504,7 @@ void BuildingAI::CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2
 void BuildingAI::CalcPartShield(ShipSlot* slot, float shieldDirections[4], float& shields, float w) const
 {
     shields += w;
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         for (int d = 0; d < 4; ++d)
             shieldDirections[d] += w / 2.0f;
@@ -468,7 +529,7 @@ void BuildingAI::CalcPartIngot(ShipSlot* slot, IngotValues& counts, IngotValues&
     bool const missingRight = !neighbour(slot, 1);
     bool const missingLeft = !neighbour(slot, 3);
     bool const exposed = (missingUp || missingRight || missingLeft) && neighbour(slot, 2);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     if (!part) {
         int const at = exposed ? 0 : 1;
         amounts[at] += 4.0f * w;
@@ -492,7 +553,7 @@ void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, 
 {
     int32_t const x = columnOf(slot);
     int32_t const y = rowOf(slot);
-    ShipPart* const part = slot->HeldPart();
+    ShipPart* const part = partOn(slot);
     for (int i = 0; i < 4; ++i) {
         float c = 0.0f;
         Ptr<ShipPart> const joined = part && ship ? ship->GetNeighbouringConnectedPart(part, i) : nullptr;
@@ -524,17 +585,17 @@ void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, 
 float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan,
                             float w) const
 {
-    ShipPart* const module = slot->HeldPart();
+    ShipPart* const module = partOn(slot);
     if (!module) {
         int cabins = 0;
         for (int d = 0; d < 4; ++d) {
             ShipSlot* const next = neighbour(slot, d);
-            if (next && isPlainCabin(next->HeldPart()))
+            if (next && isPlainCabin(partOn(next)))
                 ++cabins;
         }
-        if (type == "alienEngine")
+        if (type == name<"alienEngine">())
             brown += w / float(5 - cabins);
-        else if (type == "alienGun")
+        else if (type == name<"alienGun">())
             purple += w / float(5 - cabins);
         return 60.0f * w;
     }
@@ -544,7 +605,7 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
         ShipSlot* const next = neighbour(slot, d);
         if (!next || module->getConnectorInDirPartRotated(d) == 0)
             continue;
-        ShipPart* const other = next->HeldPart();
+        ShipPart* const other = partOn(next);
         if (!other) {
             if (next->buildDistance > 0)
                 ++freeSides;
@@ -558,7 +619,7 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
             if (module->getConnectorInDirPartRotated(look) == 0)
                 continue;
             ShipSlot* const beside = neighbour(next, look);
-            ShipPart* const besidePart = beside ? beside->HeldPart() : nullptr;
+            ShipPart* const besidePart = beside ? partOn(beside) : nullptr;
             taken = besidePart && besidePart != module && besidePart->type && besidePart->type->IsAlienType();
         }
         usableCabin = usableCabin || !taken;
@@ -566,11 +627,11 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
     float const base = IsOnEdge(slot) ? -100.0f : 0.0f;
     if (!usableCabin)
         return (base + 30.0f * float(freeSides)) * w;
-    if (type == "alienEngine" || type == "alienSpecEngine")
+    if (type == name<"alienEngine">() || type == name<"alienSpecEngine">())
         brown += w;
-    else if (type == "alienGun" || type == "alienSpecGun")
+    else if (type == name<"alienGun">() || type == name<"alienSpecGun">())
         purple += w;
-    else if (type == "alienSpec")
+    else if (type == name<"alienSpec">())
         cyan += w;
     return base * w;
 }
@@ -585,18 +646,19 @@ float BuildingAI::HowFits(const Kiln::String& type, ShipSlot* slot)
     bool const down = below != nullptr;
     bool const left = neighbour(slot, 3) != nullptr;
     bool const all = up && right && down && left;
-    if (isNamed(type, {"nothing", "alienEngine", "alienGun"}))
+    if (isNamed<"nothing", "alienEngine", "alienGun">(type))
         return 0.01f;
-    if (enginesWanted && (type == "engine" || type == "engineDouble"))
+    if (enginesWanted && (type == name<"engine">() || type == name<"engineDouble">()))
         return !below || below->buildDistance < 0 ? 15.0f : 0.1f;
-    if (type == "gun" || type == "gunDouble")
+    if (type == name<"gun">() || type == name<"gunDouble">())
         return !up ? 1.2f : (!right || !left) ? 0.3f : !down ? 0.2f : 0.0f;
-    if (type == "explosive")
+    if (type == name<"explosive">())
         return !up ? 0.0f : all ? 0.41f : 0.0f;
-    if (type == "ingot")
+    if (type == name<"ingot">())
         return !up ? 0.1f : all ? 0.0f : 0.1f;
     ShipPartType const* const named = namedType(type);
-    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == "radioactive" || type == "booze")
+    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == name<"radioactive">() ||
+        type == name<"booze">())
         return 0.0f;
     return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
 }
@@ -614,6 +676,201 @@ bool BuildingAI::CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const
     part->modelValues.Set(TEV::Component::PARAM_ANGLE, model);
     part->animatedValues.Set(TEV::Component::PARAM_ANGLE, animated);
     return fits;
+}
+
+// ---- Ship value terms ----
+
+float BuildingAI::CalcCrewMembersValue(float a, float strengthValue, float speedValue) const
+{
+    if (a <= 2.0f)
+        return (a - 2.0f) * 1000.0f;
+    float const strengthConst = settings ? settings->strengthValueConst : 0.0f;
+    float const speedConst = settings ? settings->speedConstant : 0.0f;
+    float const crewConst = settings ? settings->crewConstant : 0.0f;
+    float const g =
+        (strengthValue > 0.0f ? a * strengthConst / 5.0f : 0.0f) + (speedValue > 0.0f ? a * speedConst / 5.0f : 0.0f);
+    // What the stations ask: a third of the crew they need is little use, beyond three more
+    // than they need even less.
+    float t = 0.0f;
+    for (auto const& [required, q] : needs.stationCrewTable) {
+        float const k = float(required);
+        float const u = k / 2.0f;
+        float const v = k + 3.0f;
+        if (a < u)
+            t += q * a * 0.3f * k;
+        else if (u < a && a < v)
+            t += q * u * 0.3f * k + q * (a - u) * 0.8f * k;
+        else
+            t += q * q * u * 0.3f * k + q * (v - u) * 0.8f * k + q * (a - (v - u)) * 0.1f * k;
+    }
+    float const d = needs.crewLossDemand > 0.0f ? needs.crewLossDemand : 1.0f;
+    return 2.0f * t / d + g + crewConst * a * 0.5f * needs.crewCountDemand +
+           crewConst * a * 0.25f * needs.crewSaleDemand + needs.junkyardCrewDemand * a * 40.0f;
+}
+
+float BuildingAI::CalcCargoValue(float a, float c) const
+{
+    if (a == 0.0f && c == 0.0f)
+        return 0.0f;
+    float const loss = needs.expectedGoodsLoss;
+    if (loss > 0.0f) {
+        c -= 0.25f * loss;
+        a -= 0.75f * loss;
+    }
+    float const* goods = needs.expectedGoods;
+    float const r = goods[FlightNeeds::Blue] + goods[FlightNeeds::Green] + goods[FlightNeeds::Yellow];
+    float const m =
+        r > 0.0f ? (goods[FlightNeeds::Blue] + 2.0f * goods[FlightNeeds::Green] + 3.0f * goods[FlightNeeds::Yellow]) / r
+                 : 0.0f;
+    float const red = goods[FlightNeeds::Red];
+    float const t = red > 0.0f ? 4.0f : 0.0f;
+    float const k = settings ? settings->cargoConstant : 0.0f;
+    // Holds up to what is expected count twice, the rest once.
+    auto part = [k](float places, float worth, float expected) {
+        if (places > 0.0f && places <= expected)
+            return 2.0f * k * worth * places;
+        if (places > expected)
+            return k * worth * (places - expected) + 2.0f * k * worth * expected;
+        return 0.0f;
+    };
+    float const special = part(c, t, red);
+    float const ordinary = part(a, m, r);
+    return special / 1.5f + ordinary / 2.5f + 50.0f * c * needs.junkyardRedGoodsDemand +
+           30.0f * a * needs.junkyardGoodsDemand;
+}
+
+float BuildingAI::CalcSpeedValue(float e) const
+{
+    if (e == 0.0f)
+        return 0.0f;
+    float const k = settings ? settings->speedConstant : 0.0f;
+    float const open = needs.openSpaceDemand;
+    if (open > 0.0f && e < 1.0f)
+        return (e - 1.0f) * 1000.0f;
+    if (open > 0.0f && e < 1.5f)
+        return (e - 1.5f) * 500.0f;
+    return 0.7f * needs.engineDemand * e * k +
+           (e <= 3.0f ? 2.0f * k * e * open : 6.0f * k * open + 1.15f * k * (e - 3.0f) * open);
+}
+
+float BuildingAI::CalcBatteriesValue(float b, float doubleCannons, float doubleEngines, float shields,
+                                     float& gunStrength, float& engineStrength) const
+{
+    float const need = doubleCannons + doubleEngines + shields;
+    if (b < need) {
+        gunStrength -= 0.5f * (need - b) * doubleCannons;
+        engineStrength -= 0.5f * (need - b) * doubleEngines;
+    }
+    float v = (settings ? settings->batteryConstant : 0.0f) * (b - need);
+    if (doubleEngines > 0.6f && b < 2.0f)
+        v -= 1000.0f;
+    return v + 25.0f * b * needs.junkyardBatteryDemand;
+}
+
+namespace {
+
+// What n tiles of a special kind bring by the round's rules: their cargo table, the give-up
+// rule that more than one answers, the most and least awards and their pair bonuses.
+float specialTilesValue(float n, const SingleFlightEvaluationDescription::StepTable& cargoValues, bool giveupIfNone,
+                        int32_t most, int32_t least, int32_t pairs)
+{
+    float c = 0.0f;
+    if (!cargoValues.empty())
+        if (float const average = stepTableAverage(cargoValues); average > 0.0f)
+            c += 60.0f * n * average;
+    if (giveupIfNone && n > 1.0f)
+        c += 500.0f;
+    return c + 20.0f * n * float(most) + 20.0f * n * float(least) + 25.0f * n * float(pairs);
+}
+
+}  // namespace
+
+float BuildingAI::CalcExplosivesValue(float n) const
+{
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    float delivery = 0.0f;
+    MissionDescription* mission = runningMission();
+    using WinCondition = MissionDescriptionTypes::WinCondition;
+    if (auto const* goal = mission ? dynamic_cast<const MissionDescriptionTypes::WinConditionWithIntValue*>(
+                                         mission->winConditions.GetWinCondition(WinCondition::DeliverExplosiveTiles))
+                                   : nullptr)
+        delivery = 300.0f * std::min(n, float(goal->value));
+    return delivery + specialTilesValue(n, rules.explosiveCargoValues, rules.giveupIfNoExplosives,
+                                        rules.mostExplosiveTilesBonus, rules.leastExplosiveTilesPenalty,
+                                        rules.radioactiveExplosivePairBonus + rules.explosiveFragilePairBonus +
+                                            rules.explosiveIngotPairBonus);
+}
+
+float BuildingAI::CalcFragileValue(float n) const
+{
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    return specialTilesValue(
+        n, rules.fragileCargoValues, rules.giveupIfNoFragile, rules.mostFragileTilesBonus,
+        rules.leastFragileTilesPenalty,
+        rules.radioactiveFragilePairBonus + rules.explosiveFragilePairBonus + rules.ingotFragilePairBonus);
+}
+
+float BuildingAI::CalcIngotsValue(const IngotValues& counts, const IngotValues& amounts, float e) const
+{
+    (void)counts;
+    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    bool const cares = stepTableAverage(rules.ingotCargoValues) > 1.0f ||
+                       stepTableAverage(rules.ingotCargoWeightValues) > 1.0f || rules.giveupIfNoIngots ||
+                       rules.highestWeightOfIngotsBonus > 2 || rules.radioactiveIngotPairBonus > 2 ||
+                       rules.explosiveIngotPairBonus > 2 || rules.ingotFragilePairBonus >= 3;
+    if (!cares)
+        return 0.0f;
+    return std::min(e, 1.0f) * (100.0f * std::pow(amounts[0], 2.1f) + 60.0f * amounts[1] * amounts[1]);
+}
+
+int32_t BuildingAI::CountOpenConnectorsValue() const
+{
+    if (!ship || !plan)
+        return 0;
+    float const sanction = settings ? float(settings->openConnectorsSanction) : 0.0f;
+    float const stardust = needs.expectedStardust;
+    float const* meteors = needs.GetSmallMeteorHits();
+    // The meteor side a connector facing the direction is hit from: front for up, right,
+    // back for down, left.
+    static constexpr int kSideOf[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
+    // A slot counts as part of the ship while its build distance is 0 or more; through
+    // column and row, never the flat index, so the border column does not alias the next row.
+    auto present = [this](int32_t column, int32_t row) -> ShipSlot* {
+        ShipSlot* const slot = ship->GetSlot(column, row).Get();
+        return slot && slot->buildDistance >= 0 ? slot : nullptr;
+    };
+    auto judge = [&](ShipSlot* slot, int direction) -> int32_t {
+        ShipPart* const part = partOn(slot);
+        if (!part)
+            return 0;
+        if (part->getConnectorInDirPartRotated(direction) == 0)
+            return -5;
+        return int32_t(stardust * sanction) + int32_t(meteors[kSideOf[direction]] * sanction);
+    };
+    int32_t sum = 0;
+    int32_t const width = int32_t(plan->width);
+    int32_t const height = int32_t(plan->height);
+    for (int32_t y = 0; y <= height; ++y)
+        for (int32_t x = 0; x <= width; ++x) {
+            if (ShipSlot const* slot = ship->GetSlot(x, y).Get()) {
+                if (slot->buildDistance == -1)
+                    sum += 300;
+                else if (slot->buildDistance < -1)
+                    sum += 700;
+            }
+            ShipSlot* const here = present(x, y);
+            ShipSlot* const left = present(x - 1, y);
+            ShipSlot* const up = present(x, y - 1);
+            if (here && !left)
+                sum += judge(here, 3);
+            else if (!here && left)
+                sum += judge(left, 1);
+            if (here && !up)
+                sum += judge(here, 0);
+            else if (!here && up)
+                sum += judge(up, 2);
+        }
+    return sum;
 }
 
 // ---- Artifact cells ----
@@ -743,10 +1000,10 @@ void BuildingAI::CheckPlaceArifact(ShipPart* part, ShipSlot* slot, bool keep)
     if (!slot)
         return;
     Kiln::String const& type = typeOf(part);
-    if (type == "artifactI" || type == "artifactX") {
-        (type == "artifactI" ? placedSingle : placedDouble) = slot->index;
+    if (type == name<"artifactI">() || type == name<"artifactX">()) {
+        (type == name<"artifactI">() ? placedSingle : placedDouble) = slot->index;
         SetArtifactedSlots();
-        (type == "artifactI" ? singleWanted : doubleWanted) = false;
+        (type == name<"artifactI">() ? singleWanted : doubleWanted) = false;
         return;
     }
     if (singleWanted && slot->index == singleChoice) {
@@ -779,9 +1036,9 @@ void BuildingAI::CheckRemoveArifact(ShipPart* part, ShipSlot* slot)
     if (!slot)
         return;
     Kiln::String const& type = typeOf(part);
-    if (type == "artifactI" || type == "artifactX") {
-        (type == "artifactI" ? placedSingle : placedDouble) = -1;
-        (type == "artifactI" ? singleWanted : doubleWanted) = true;
+    if (type == name<"artifactI">() || type == name<"artifactX">()) {
+        (type == name<"artifactI">() ? placedSingle : placedDouble) = -1;
+        (type == name<"artifactI">() ? singleWanted : doubleWanted) = true;
         SetArtifactedSlots();
         return;
     }
@@ -799,15 +1056,18 @@ void BuildingAI::SetRadiation()
 {
     if (!ship)
         return;
-    for (uint32_t index : sortedIndices()) {
-        Ptr<ShipSlot> const slot = ship->GetSlot(int(index));
+    for (uint32_t index = 0; index < ship->slots.size(); ++index) {
+        ShipSlot* const slot = ship->slots[index].Get();
         if (!slot)
             continue;
+        int32_t const column = columnOf(slot);
+        int32_t const row = rowOf(slot);
         bool near = false;
-        for (Ptr<ShipSlot> const& around : ship->GetAdjacentSlots(slot.Get())) {
-            ShipPart* const other = around ? around->HeldPart() : nullptr;
-            near = near || (other && other->type && other->type->IsRadioactiveType());
-        }
+        for (int32_t dy = -1; dy <= 1 && !near; ++dy)
+            for (int32_t dx = -1; dx <= 1 && !near; ++dx) {
+                ShipPart* const other = dx || dy ? partOn(slotAt(column + dx, row + dy)) : nullptr;
+                near = other && other->type && other->type->IsRadioactiveType();
+            }
         slot->radiated = near;
     }
 }

@@ -23,6 +23,7 @@ class AdventureCardPile;
 class Player;
 class Ship;
 class ShipPart;
+class ShipPartType;
 class ShipSlot;
 class SingleFlightEvaluationDescription;
 
@@ -84,6 +85,7 @@ public:
     void AdvPileSeen(AdventureCardPile* pile);
     const std::set<int>& GetSeenPiles() const { return seenPiles; }
     FlightNeeds& GetFlightNeeds() { return needs; }
+    const FlightNeeds& GetFlightNeeds() const { return needs; }
     // Picks one of the plans the round's class offers this device's player, with the game's
     // random numbers (the only draw an AI makes from them), and sends the choice in its
     // player's name. With no plan offered it draws and sends nothing. Answers 0: the choice
@@ -119,6 +121,22 @@ public:
     // tile keeps its own rotation and look.
     bool CanBePlaced(ShipPart* part, ShipSlot* slot, int32_t r) const;
 
+    // ---- Ship value terms: what the sums of an evaluation pass are worth against the
+    // coming cards, the tuning and the round's rules ----
+    float CalcCrewMembersValue(float crewPlaces, float strengthValue, float speedValue) const;
+    float CalcCargoValue(float cargoPlaces, float specialCargoPlaces) const;
+    float CalcSpeedValue(float engineStrength) const;
+    // Batteries short of the powered tiles take half a point of strength per missing one.
+    float CalcBatteriesValue(float batteryPlaces, float doubleCannons, float doubleEngines, float shields,
+                             float& gunStrength, float& engineStrength) const;
+    float CalcExplosivesValue(float count) const;
+    float CalcFragileValue(float count) const;
+    float CalcIngotsValue(const IngotValues& counts, const IngotValues& amounts, float engineStrength) const;
+    static float CalcCyanAlienValue() { return 333.0f; }
+    // The cost of the cells that cannot be built and of the connectors left open to space,
+    // over the whole grid and its border.
+    int32_t CountOpenConnectorsValue() const;
+
     // ---- Artifact cells ----
     void SetArtifactDesire();
     void FindSlotsForArtifacts();
@@ -152,12 +170,40 @@ public:
     bool enginesWanted = true;
     Cover covers[3];
 
+    // ---- What the building kinds keep between their steps ----
+    // Milliseconds until the next step.
+    float stepCountdown = 0.0f;
+    // The improvement of the tile taken last, and why: 0 a face-up tile met the
+    // expectations, 1 a tile turned up and then placed, 2 the best tile tested earlier.
+    int32_t lastPickValue = 0;
+    int32_t lastPickReason = -1;
+    // The adventure pile being looked at, or null.
+    Ptr<AdventureCardPile> currentPile;
+    float optimism = 1.0f;
+    float timePerTile = 0.0f;
+    float timeLeft = 0.0f;
+    float timeNeeded = 0.0f;
+    // The tile types an empty cell is evaluated over (a type the catalogue lacks is null),
+    // in the order of the cells' fit caches.
+    std::vector<Kiln::String> partTypeNames;
+    std::vector<ShipPartType*> partTypes;
+    // Set, the connection value is left out of every ship value.
+    bool noConnectionValue = false;
+
 protected:
+    // The tile the cell holds, or the tile tried in it while the ship rates a move.
+    ShipPart* partOn(const ShipSlot* slot) const;
+    // Fills the tile-type list in its fixed order.
+    void FillPartTypes();
+
     Kiln::Random random;
 
+    // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null; the cell at
+    // the column and row, or null outside the grid or the plan.
+    ShipSlot* neighbour(const ShipSlot* slot, int direction) const;
+    ShipSlot* slotAt(int32_t column, int32_t row) const;
+
 private:
-    // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null.
-    ShipSlot* neighbour(ShipSlot* slot, int direction) const;
     int32_t columnOf(const ShipSlot* slot) const;
     int32_t rowOf(const ShipSlot* slot) const;
     // A cell counts as part of the ship while its build distance is 0 or more.

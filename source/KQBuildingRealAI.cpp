@@ -1,52 +1,1086 @@
 #include "KQBuildingRealAI.h"
 
 #include "KQAISettings.h"
+#include "KQAdventureCard.h"
+#include "KQAdventureCardManager.h"
+#include "KQAdventureCardPile.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeap.h"
+#include "KQHourglass.h"
+#include "KQHourglassPhases.h"
+#include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipPart.h"
 
+#include "s3eTimer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace KQ {
+
+namespace {
+
+// The adventure cards of a deck, in deck order.
+std::vector<Ptr<AdventureCard>> adventureCards(const TEV::CardDeck* deck)
+{
+    std::vector<Ptr<AdventureCard>> out;
+    if (!deck)
+        return out;
+    for (Kiln::RefCountedPtr<TEV::Card> const& card : deck->GetCards())
+        if (auto* adventure = dynamic_cast<AdventureCard*>(card.Get()))
+            out.emplace_back(adventure);
+    return out;
+}
+
+int32_t tileId(const ShipPart* part)
+{
+    return part ? int32_t(part->GetComponentID()) : -1;
+}
+
+}  // namespace
+
+// ---- Tested tiles ----
+
+BuildingRealAI::TestedPart::TestedPart(Ptr<ShipPart> tile) : part(std::move(tile)) {}
+
+BuildingRealAI::TestedPart::~TestedPart() = default;
+
+bool BuildingRealAI::TestedPartOrder::operator()(const Ptr<TestedPart>& a, const Ptr<TestedPart>& b) const
+{
+    if (a->value != b->value)
+        return a->value > b->value;
+    return tileId(a->part.Get()) < tileId(b->part.Get());
+}
+
+// ---- Life cycle ----
 
 BuildingRealAI::BuildingRealAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed)
     : BuildingAI(std::move(player), std::move(settings), seed)
 {
+    Init();
 }
 
 BuildingRealAI::~BuildingRealAI() = default;
 
+void BuildingRealAI::Init()
+{
+    GameSession* session = GetZUDezeSession();
+    Game* game = GetZUDeze();
+    FlightNeeds& estimate = GetFlightNeeds();
+    ShipPlan::Type const shipClass =
+        game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : ShipPlan::TypeUnknown;
+    estimate.PrepareConstants(session ? session->GetPlayersCount() : 0, shipClass);
+    if (session) {
+        AdventureCardManager& cards = session->adventureCardManager;
+        std::vector<Ptr<AdventureCard>> const played = adventureCards(cards.GetPlayedDeck().Get());
+        estimate.allCards = adventureCards(cards.GetDeck().Get());
+        estimate.AddCards(played);
+        for (Ptr<AdventureCardPile> const& pile : cards.piles)
+            if (pile)
+                estimate.AddCards(*pile);
+        estimate.playedCards = played;
+    }
+    estimate.CalcNeeds();
+
+    AISettings const* tuning = GetSettings();
+    stepCountdown = 0.0f;
+    AddDelay(tuning ? tuning->startDelay : 0, 300);
+    intention = StartPlacingCycle;
+    lastPickValue = 0;
+    lastPickReason = -1;
+    optimism = 1.0f;
+    FillPartTypes();
+    // One online mission is played without the joins between neighbours counting.
+    if (game && game->missionHandler && game->missionHandler->description.name == "multiplayer_mission327") {
+        noConnectionValue = true;
+        if (AISettings* own = GetSettings())
+            own->dropImprovementConst += 20;
+    }
+}
+
+void BuildingRealAI::SetShip(Kiln::RefCountedPtr<Ship> value)
+{
+    BuildingAI::SetShip(std::move(value));
+    forEachSlot([this](ShipSlot& slot) {
+        slot.fitCache.assign(partTypeNames.size(), 0.0f);
+        slot.fitCacheDirty = true;
+    });
+}
+
+template <class F>
+void BuildingRealAI::forEachSlot(F&& f) const
+{
+    Ship* const own = GetShip();
+    if (!own)
+        return;
+    for (uint32_t i = 0; i < own->slots.size(); ++i)
+        if (ShipSlot* const slot = own->slots[i].Get())
+            f(*slot);
+}
+
+void BuildingRealAI::AddDelay(int32_t delay, int32_t spread)
+{
+    stepCountdown += float(delay + int32_t(Draw() * float(2 * spread)) - spread);
+}
+
+// ---- The frame ----
+
 void BuildingRealAI::Process(float dtMs)
 {
-    Player* own = GetPlayer();
-    ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
-    if (!own || !scene || !scene->ordinalTokensPile || step == STEP_DONE)
-        return;
-    if (own->state == Player::FinishedBuilding) {
-        step = STEP_DONE;
+    currentScene = ShipBuildSceneBase::GetCurrent();
+    GameSession* session = GetZUDezeSession();
+    Player* const own = GetPlayer();
+    Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
+    if ((own && local.Get() == own) || (!local && !own)) {
+        // This device's own seat: the value is kept up to date, nothing is moved.
+        EvaluateShip();
         return;
     }
-    if (step == STEP_WAIT) {
-        waitedMs += dtMs;
-        AISettings const* tuning = GetSettings();
-        float const delay = tuning && tuning->startDelay > 0 ? float(tuning->startDelay) : kDefaultStartDelayMs;
-        if (waitedMs < delay)
+    if (!own || !currentScene)
+        return;
+    // A ship made by a path that did not hand it over is taken up here.
+    if (own->ship && GetShip() != own->ship.Get())
+        SetShip(own->ship);
+    if (!GetShip())
+        return;
+    stepCountdown -= 1.25f * dtMs;
+    for (int steps = 0; stepCountdown <= 0.0f && steps < kMaxStepsPerFrame; ++steps) {
+        if (intention != HourglassTwisting && !ConfirmPart()) {
+            stepCountdown += 50.0f;
+            continue;
+        }
+        SwitchIntention();
+    }
+}
+
+void BuildingRealAI::SwitchIntention()
+{
+    switch (intention) {
+    case StartPlacingCycle:
+        ProcessStartPlacingCycle();
+        break;
+    case CheckANewPart:
+        ProcessCheckANewPart();
+        break;
+    case RevealThisPart:
+        ProcessRevealThisPart();
+        break;
+    case CheckThisPart:
+        ProcessCheckThisPart();
+        break;
+    case PlaceThePart:
+        ProcessPlaceThePart();
+        break;
+    case CheckAdvCards:
+        ProcessCheckAdvCards();
+        break;
+    case RevealAdvCards:
+        ProcessRevealAdvCards();
+        break;
+    case DropAdvCards:
+        ProcessDropAdvCards();
+        break;
+    case Finish:
+        FinishBuilding();
+        break;
+    case TokenTaken:
+        TokenTakenFinishBuilding();
+        break;
+    case HourglassTwisting:
+        ProcessHourglassTwisting();
+        break;
+    default:
+        break;
+    }
+}
+
+void BuildingRealAI::SetFinished()
+{
+    intention = HourglassTwisting;
+    AISettings const* tuning = GetSettings();
+    AddDelay(tuning ? tuning->turnClockDelay : 0, 800);
+}
+
+bool BuildingRealAI::ConfirmPart()
+{
+    Player* const own = GetPlayer();
+    ShipPart* const held = own ? own->GetPartInHand() : nullptr;
+    if (!held)
+        return true;
+    Kiln::Player* const owner = held->GetOwner();
+    if (owner && owner != own) {
+        // Another player's pick came first.
+        own->ClearHand();
+        return true;
+    }
+    return held->state != ShipPart::InHandUnconfirmed;
+}
+
+void BuildingRealAI::DropExpectations(int32_t x)
+{
+    int32_t const amount = std::abs(x);
+    expectedImprovement -= amount / 5;
+    trustInRevealed = std::max(trustInRevealed - amount / 20, -100);
+}
+
+bool BuildingRealAI::IsTimeElapsed() const
+{
+    Player const* own = GetPlayer();
+    return own && own->state == Player::BuildingStopped;
+}
+
+bool BuildingRealAI::CanBuildMoreParts()
+{
+    if (IsTimeElapsed())
+        return false;
+    EvaluateShipSlotsAccessibility();
+    bool more = false;
+    forEachSlot([&more](ShipSlot& slot) { more = more || slot.buildDistance >= 1; });
+    return more;
+}
+
+int32_t BuildingRealAI::GetNumberOfPartsBuilt() const
+{
+    int32_t n = 0;
+    forEachSlot([&n](ShipSlot& slot) { n += slot.HeldPart() ? 1 : 0; });
+    return n;
+}
+
+bool BuildingRealAI::isTested(const ShipPart* part) const
+{
+    for (Ptr<TestedPart> const& tested : testedParts)
+        if (tested->part.Get() == part)
+            return true;
+    return false;
+}
+
+// ---- The steps ----
+
+void BuildingRealAI::ProcessStartPlacingCycle()
+{
+    AISettings const* tuning = GetSettings();
+    Player* const own = GetPlayer();
+    testedParts.clear();
+    expectedImprovement = tuning ? tuning->expectedImprovementInit : 0;
+    trustInRevealed = tuning ? tuning->trustInRevealedInit : 0;
+    if (own->takenPile) {
+        currentPile = own->takenPile;
+        intention = DropAdvCards;
+    } else if (own->GetPartInHand()) {
+        intention = PlaceThePart;
+    } else if (own->GetOrdinalTokenInHand()) {
+        intention = TokenTaken;
+    } else if (own->state != Player::BuildingStopped && CanBuildMoreParts()) {
+        intention = CheckAdvCards;
+        AddDelay(tuning ? tuning->checkingAdvCardsDelay : 0, 200);
+    } else {
+        intention = Finish;
+    }
+}
+
+void BuildingRealAI::ProcessCheckAdvCards()
+{
+    Ship* const own = GetShip();
+    if (!own->firstPartDropped) {
+        intention = CheckANewPart;
+        return;
+    }
+    currentPile = nullptr;
+    int32_t const k = int32_t(Draw() * 135.0f);
+    AISettings const* tuning = GetSettings();
+    if ((tuning ? tuning->wantsRevealAdvCards : 0.0f) * optimism < float(k)) {
+        intention = CheckANewPart;
+        return;
+    }
+    GameSession* session = GetZUDezeSession();
+    TEV::Component* const root = currentScene ? currentScene->GetRoot() : nullptr;
+    if (session)
+        for (Ptr<AdventureCardPile> const& pile : session->adventureCardManager.piles)
+            if (pile && !pile->GetOwner() && !GetSeenPiles().count(pile->pileIndex) && root &&
+                pile->GetParent() == root) {
+                currentPile = pile;
+                intention = RevealAdvCards;
+                return;
+            }
+    if (GetSeenPiles().size() <= 2)
+        stepCountdown += float(tuning ? tuning->occupiedCardsDelay : 0);
+    intention = CheckANewPart;
+}
+
+void BuildingRealAI::ProcessRevealAdvCards()
+{
+    GetPlayer()->TakeAdventurePile(currentPile);
+    // The cards count as seen from now on; the pile is remembered by its number.
+    AdvPileSeen(currentPile.Get());
+    AISettings const* tuning = GetSettings();
+    AddDelay(tuning ? tuning->cardsLookingDelay : 0, 500);
+    intention = DropAdvCards;
+}
+
+void BuildingRealAI::ProcessDropAdvCards()
+{
+    // The pile joined the seen piles when it was taken (by this step machine, or by the
+    // event of a take made before a saved game was loaded).
+    GetPlayer()->DropAdventurePile(currentPile);
+    stepCountdown += 400.0f;
+    intention = CheckAdvCards;
+}
+
+void BuildingRealAI::ProcessCheckANewPart()
+{
+    Player* const own = GetPlayer();
+    AISettings* const tuning = GetSettings();
+    Heap* const heap = currentScene ? currentScene->heap.Get() : nullptr;
+    if (own->state == Player::BuildingStopped) {
+        stepCountdown += 300.0f;
+        intention = StartPlacingCycle;
+        return;
+    }
+    if (own->GetPartInHand()) {
+        stepCountdown += 50.0f;
+        intention = RevealThisPart;
+        return;
+    }
+    if (!heap) {
+        stepCountdown += 100.0f;
+        return;
+    }
+    bestTestedPart = nullptr;
+    size_t const onHeap = heap->GetParts().size();
+    int32_t const m = onHeap > testedParts.size() ? expectedImprovement : -900;
+    for (Ptr<TestedPart> const& tested : testedParts)
+        if (tested->fits && tested->value >= m && tested->part && tested->part->state == ShipPart::OnHeap &&
+            tested->part->GetParent() == heap && (!bestTestedPart || tested->value > bestTestedPart->value))
+            bestTestedPart = tested;
+    if (m == -900 && !bestTestedPart) {
+        intention = Finish;
+        return;
+    }
+    if (bestTestedPart) {
+        intention = PlaceThePart;
+        bestTestedPart->part->PickPart(Ptr<Player>(own));
+        lastPickValue = bestTestedPart->value;
+        lastPickReason = 2;
+        AddDelay(tuning ? tuning->testedPartFitAfterExpectationDropDelay : 0, 300);
+        return;
+    }
+
+    Ptr<ShipPart> tile;
+    bool preferred = true;
+    for (int32_t i = 0;; ++i) {
+        bool const faceUp = (trustInRevealed >= 0) != (i > 10);
+        tile = heap->GetRandomPart(&random, faceUp);
+        if (!tile) {
+            trustInRevealed -= trustInRevealed / 2;
+            tile = heap->GetRandomPart(&random, !faceUp);
+            if (!tile) {
+                stepCountdown += 100.0f;
+                return;
+            }
+            preferred = false;
+        }
+        int64_t const protectedMs = tuning ? tuning->dropedPartProtectedTime : 0;
+        if (int64_t(s3eTimerGetUTC()) - tile->heapDropTime < protectedMs) {
+            // Just put back by somebody: left alone for a while.
+            stepCountdown += 50.0f;
             return;
-        OrdinalToken* token = scene->ordinalTokensPile->GetLowestToken();
-        // Another player may hold or have laid it: the next frame looks again.
-        if (token && token->PickToken(Ptr<Player>(own)))
-            step = STEP_LAY;
+        }
+        if (!isTested(tile.Get()))
+            break;
+        if (i >= 11) {
+            DropExpectations(tuning ? tuning->expectedImprovementInit : 0);
+            stepCountdown += 100.0f;
+            return;
+        }
+    }
+
+    if (!tile->revealed) {
+        tile->PickPart(Ptr<Player>(own));
+        intention = RevealThisPart;
+        AddDelay(tuning ? tuning->pickPartDelay : 0, 100);
         return;
     }
-    OrdinalToken* held = own->GetOrdinalTokenInHand();
+    bool const fits = TestPart(tile);
+    Ptr<TestedPart> const test = currentTest;
+    if (fits && test->value >= expectedImprovement) {
+        bestTestedPart = test;
+        tile->PickPart(Ptr<Player>(own));
+        lastPickValue = test->value;
+        lastPickReason = 0;
+        intention = PlaceThePart;
+        AddDelay(tuning ? tuning->foundRevealedPartDelay : 0, 300);
+        return;
+    }
+    testedParts.insert(test);
+    if (!tuning)
+        return;
+    if (fits) {
+        trustInRevealed -= int32_t(tuning->trustInRevealedDropConst * float(trustInRevealed));
+        if (preferred) {
+            DropExpectations(int32_t(float(tuning->dropImprovementConst) * tuning->revealedExpectationsDropConst));
+        } else {
+            DropExpectations(tuning->expectedImprovementInit);
+            // The opponent grows less choosy for the rest of the game.
+            tuning->expectedImprovementInit -= tuning->dropImprovementConst / 6;
+        }
+        stepCountdown += float(tuning->revealedDoNotFullfilDelay);
+    } else {
+        if (!preferred)
+            DropExpectations(tuning->dropImprovementConst);
+        stepCountdown += float(tuning->revealedDoNotFitDelay);
+    }
+}
+
+void BuildingRealAI::ProcessRevealThisPart()
+{
+    Player* const own = GetPlayer();
+    ShipPart* const held = own->GetPartInHand();
+    AISettings const* tuning = GetSettings();
     if (!held) {
-        // The pick was refused on the way: take another.
-        step = STEP_WAIT;
+        stepCountdown += 100.0f;
+        intention = CheckANewPart;
+    } else if (held->state == ShipPart::InHand) {
+        held->FlipPart(Ptr<Player>(own));
+        intention = CheckThisPart;
+        AddDelay(tuning ? tuning->revealPartDelay : 0, 200);
+    } else {
+        stepCountdown += 100.0f;
+    }
+}
+
+void BuildingRealAI::ProcessCheckThisPart()
+{
+    Player* const own = GetPlayer();
+    Ptr<ShipPart> const held(own->GetPartInHand());
+    AISettings const* tuning = GetSettings();
+    if (!held) {
+        stepCountdown += 100.0f;
+        intention = CheckANewPart;
         return;
     }
-    if (held->DropOrdinalTokenOnSlotUnconfirmed(Ptr<Player>(own)))
-        step = STEP_DONE;
+    if (held->revealed) {
+        bool const fits = TestPart(held);
+        Ptr<TestedPart> const test = currentTest;
+        if (fits && test->value >= expectedImprovement) {
+            held->setPartRotation(test->rotation);
+            if (held->DropPartOnShipSlot(test->rotation, test->slot, Ptr<Player>(own)))
+                CheckPlaceArifact(held.Get(), test->slot.Get(), false);
+            lastPickValue = test->value;
+            lastPickReason = 1;
+            currentTest = nullptr;
+            intention = StartPlacingCycle;
+            AddDelay(tuning ? tuning->placingRevealedPartDelay : 0, 200);
+            return;
+        }
+        testedParts.insert(test);
+    }
+    Heap* const heap = currentScene ? currentScene->heap.Get() : nullptr;
+    if (heap) {
+        // Where the tile lies is looks only: the position comes from the looks generator.
+        auto const [x, y] = heap->GetPartPosition(held.Get(), false);
+        held->DropPartOnHeap(CIwFVec2(x, y), Ptr<Player>(own));
+    }
+    intention = CheckANewPart;
+    AddDelay(tuning ? tuning->refuseRevealedPartDelay : 0, 150);
+    DropExpectations(tuning ? tuning->dropImprovementConst : 0);
+}
+
+void BuildingRealAI::ProcessPlaceThePart()
+{
+    Player* const own = GetPlayer();
+    Ptr<ShipPart> const held(own->GetPartInHand());
+    AISettings const* tuning = GetSettings();
+    if (!held) {
+        intention = StartPlacingCycle;
+        stepCountdown += 200.0f;
+        return;
+    }
+    if (held->state != ShipPart::InHand) {
+        stepCountdown += 100.0f;
+        return;
+    }
+    if (!bestTestedPart) {
+        intention = RevealThisPart;
+        return;
+    }
+    if (held == bestTestedPart->part) {
+        ShipSlot* const slot = bestTestedPart->slot.Get();
+        held->setPartRotation(bestTestedPart->rotation);
+        ClearSlotsHowFitsBufferByRules(slot, held.Get());
+        ClearSlotsHowFitsBuffer(slot);
+        if (held->DropPartOnShipSlot(bestTestedPart->rotation, bestTestedPart->slot, Ptr<Player>(own)))
+            CheckPlaceArifact(held.Get(), slot, false);
+        else
+            // The cell was lost meanwhile: the tile is tested again rather than tried there
+            // for ever.
+            bestTestedPart = nullptr;
+    }
+    intention = StartPlacingCycle;
+    AddDelay(tuning ? tuning->placePartDelay : 0, 200);
+}
+
+void BuildingRealAI::FinishBuilding()
+{
+    Player* const own = GetPlayer();
+    if (own->state == Player::FinishedBuilding) {
+        SetFinished();
+        return;
+    }
+    OrdinalToken* candidate =
+        currentScene && currentScene->ordinalTokensPile ? currentScene->ordinalTokensPile->GetLowestToken() : nullptr;
+    Player* holder = nullptr;
+    for (Player* other : ShipBuildSceneBase::SessionPlayers())
+        if (other && other != own)
+            if (OrdinalToken* held = other->GetOrdinalTokenInHand();
+                held && (!candidate || held->GetNumber() < candidate->GetNumber())) {
+                candidate = held;
+                holder = other;
+            }
+    if (!candidate) {
+        // No token left anywhere yet: look again shortly instead of stepping on the spot.
+        stepCountdown += 100.0f;
+        return;
+    }
+    if (holder && int64_t(s3eTimerGetUTC()) - candidate->pickTimeUtcMs < 3000) {
+        stepCountdown += 100.0f;
+        return;
+    }
+    if (own->GetPartInHand()) {
+        stepCountdown = 100.0f;
+        return;
+    }
+    candidate->DropOrdinalTokenOnSlotUnconfirmed(Ptr<Player>(own));
+    intention = TokenTaken;
+    stepCountdown += 100.0f;
+}
+
+void BuildingRealAI::TokenTakenFinishBuilding()
+{
+    Player* const own = GetPlayer();
+    if (own->state == Player::FinishedBuilding) {
+        SetFinished();
+        return;
+    }
+    Ship* const ship = GetShip();
+    auto* token = ship->finishOrderSlot ? dynamic_cast<OrdinalToken*>(ship->finishOrderSlot->GetToken()) : nullptr;
+    if (!token)
+        intention = Finish;
+    else if (token->GetState() == OrdinalToken::OnSlot && token->GetOwner() == own)
+        SetFinished();
+    else
+        stepCountdown += 100.0f;
+}
+
+void BuildingRealAI::ProcessHourglassTwisting()
+{
+    if (currentScene && currentScene->hourglassPhases)
+        currentScene->hourglassPhases->NextPhase(GetPlayer());
+    stepCountdown += 500.0f;
+}
+
+// ---- Cell marks ----
+
+void BuildingRealAI::MarkShipSlotsAvailability()
+{
+    Ship* const ship = GetShip();
+    ShipPlan const* plan = ship ? ship->plan.Get() : nullptr;
+    if (!plan)
+        return;
+    bool const growthUsedUp =
+        plan->growing && plan->maxSlotsCount >= 0 && int64_t(plan->indices.size()) >= int64_t(plan->maxSlotsCount);
+    forEachSlot([&](ShipSlot& slot) {
+        slot.accessCount = 0;
+        if (partOn(&slot))
+            slot.buildDistance = 0;
+        else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden)
+            slot.buildDistance = -2;
+        else
+            slot.buildDistance = -1;
+    });
+    forEachSlot([&](ShipSlot& slot) {
+        ShipPart* const part = partOn(&slot);
+        if (!part || !part->type)
+            return;
+        int const r = ((part->rotation % 4) + 4) % 4;
+        int direction = -1;
+        if (part->type->freeFrontRule)
+            direction = r;
+        else if (part->type->freeRightRule)
+            direction = (r + 1) % 4;
+        else if (part->type->freeBackRule)
+            direction = (r + 2) % 4;
+        if (direction < 0)
+            return;
+        if (ShipSlot* const blocked = neighbour(&slot, direction))
+            blocked->buildDistance = -2;
+    });
+}
+
+void BuildingRealAI::EvaluateShipSlotsAccessibility()
+{
+    MarkShipSlotsAvailability();
+    Ship* const ship = GetShip();
+    if (!ship)
+        return;
+    std::vector<ShipSlot*> level;
+    forEachSlot([&level](ShipSlot& slot) {
+        if (slot.buildDistance == 0)
+            level.push_back(&slot);
+    });
+    // Breadth first: every level at most once, so the walk ends with the grid.
+    for (int32_t l = 0; !level.empty(); ++l) {
+        std::vector<ShipSlot*> next;
+        for (ShipSlot* slot : level) {
+            ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
+            for (int d = 0; d < 4; ++d) {
+                if (l == 0 && (!part || part->getConnectorInDirPartRotated(d) == 0))
+                    continue;
+                ShipSlot* const n = neighbour(slot, d);
+                if (!n)
+                    continue;
+                if (n->buildDistance == -1) {
+                    n->buildDistance = l + 1;
+                    n->accessCount = 1;
+                    next.push_back(n);
+                } else if (n->buildDistance >= l) {
+                    ++n->accessCount;
+                }
+            }
+        }
+        // In grid order, as a walk over the grid would meet them.
+        std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
+        level = std::move(next);
+    }
+}
+
+float BuildingRealAI::CalcTimeLeft(Player* player)
+{
+    if (!player || !player->ship)
+        return 0.0f;
+    int32_t empty = 0;
+    int32_t built = 0;
+    Ship const& ship = *player->ship;
+    for (uint32_t i = 0; i < ship.slots.size(); ++i)
+        if (ShipSlot const* slot = ship.slots[i].Get())
+            ++(slot->HeldPart() ? built : empty);
+    float const buildingMs = currentScene ? float(currentScene->GetBuildingTime()) : 0.0f;
+    float const pace = (buildingMs + 30000.0f) / float(built + 6);
+    if (player == GetPlayer()) {
+        timePerTile = pace;
+        timeNeeded = pace * float(empty);
+    }
+    return pace * float(empty);
+}
+
+float BuildingRealAI::CalcTimeLeft()
+{
+    std::vector<Player*> const players = ShipBuildSceneBase::SessionPlayers();
+    if (players.empty()) {
+        timeLeft = 0.0f;
+        return 0.0f;
+    }
+    float t = 0.0f;
+    bool first = true;
+    bool anyFinished = false;
+    for (Player* p : players) {
+        if (!p)
+            continue;
+        float const needed = CalcTimeLeft(p);
+        t = first ? needed : std::min(t, needed);
+        first = false;
+        anyFinished = anyFinished || p->state == Player::FinishedBuilding;
+    }
+    if (anyFinished) {
+        float h = 0.0f;
+        HourglassPhases const* phases = currentScene ? currentScene->hourglassPhases.Get() : nullptr;
+        if (phases && phases->hourglass)
+            h = phases->hourglass->GetTimeLeft();
+        float const last = HourglassPhases::LAST_PHASE_DURATION_MS;
+        t = phases && phases->GetPhasesLeft() > 0 ? (h + last) / 3.0f : (h - last / 4.0f) / 6.0f;
+    }
+    timeLeft = t;
+    return t;
+}
+
+void BuildingRealAI::DetermineShipSlotsBuildProbability()
+{
+    int32_t e = 0;
+    forEachSlot([&](ShipSlot& slot) { e += partOn(&slot) ? 0 : 1; });
+    float const left = CalcTimeLeft();
+    if (e == 0 || timePerTile <= 0.0f) {
+        // A full ship has nothing left to hope for.
+        forEachSlot([](ShipSlot& slot) { slot.buildProbability = 0.0f; });
+        return;
+    }
+    AISettings const* tuning = GetSettings();
+    SetSlotsBuildProbability(left / timePerTile / float(e) * (tuning ? tuning->buildOptimism : 0.0f));
+}
+
+void BuildingRealAI::SetSlotsBuildProbability(float base)
+{
+    int32_t s = 0;
+    forEachSlot([&s](ShipSlot& slot) { s += std::max(slot.buildDistance, 0); });
+    optimism = base;
+    float q = base;
+    if (base >= 1.0f) {
+        q = 1.0f;
+    } else if (s >= 2) {
+        if (base <= 0.0f) {
+            q = 0.0f;
+        } else {
+            optimism = std::pow(base, 15.0f);
+            q = std::pow(optimism, 1.0f / float(s));
+        }
+    }
+    forEachSlot([q](ShipSlot& slot) {
+        int32_t const d = slot.buildDistance;
+        slot.buildProbability =
+            d >= 1 ? std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d)) : 0.0f;
+    });
+}
+
+// ---- The ship value ----
+
+int32_t BuildingRealAI::CountPartsValue()
+{
+    for (Cover& cover : covers)
+        cover.Clear();
+    size_t const typeCount = partTypeNames.size();
+    std::vector<float> weights(typeCount, 0.0f);
+    std::vector<int32_t> onHeap(typeCount, 0);
+    Heap const* heap = currentScene ? currentScene->heap.Get() : nullptr;
+    for (size_t i = 0; i < typeCount; ++i)
+        onHeap[i] = heap && partTypes[i] ? heap->GetTypesCnt(partTypes[i]) : 0;
+    SetRadiation();
+
+    int32_t built = 0;
+    int32_t expected = 0;
+    ShipValues values;
+    float shieldCover[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    auto calc = [&](const Kiln::String& type, ShipSlot* slot, float w) {
+        return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
+    };
+    static const Kiln::String kSingle("artifactI");
+    static const Kiln::String kDouble("artifactX");
+    forEachSlot([&](ShipSlot& slot) {
+        if (ShipPart* const part = partOn(&slot)) {
+            ShipPartType const* type = part->getType(false);
+            if (!type)
+                type = part->type.Get();
+            Kiln::String const name = type ? type->name : Kiln::String();
+            if (name == kSingle && !(singleWanted && singleChoice == slot.index)) {
+                built -= 400;
+                return;
+            }
+            if (name == kDouble && !(doubleWanted && doubleChoice == slot.index)) {
+                built -= 400;
+                return;
+            }
+            built += int32_t(calc(name, &slot, 1.0f));
+            return;
+        }
+        if (slot.buildDistance <= 0)
+            return;
+        if (singleWanted && singleChoice == slot.index) {
+            expected += int32_t(calc(kSingle, &slot, 0.9f));
+            return;
+        }
+        if (doubleWanted && doubleChoice == slot.index) {
+            expected += int32_t(calc(kDouble, &slot, 0.9f));
+            return;
+        }
+        if (slot.fitCache.size() != typeCount) {
+            slot.fitCache.assign(typeCount, 0.0f);
+            slot.fitCacheDirty = true;
+        }
+        if (slot.fitCacheDirty)
+            for (size_t i = 0; i < typeCount; ++i)
+                slot.fitCache[i] = HowFits(partTypeNames[i], &slot);
+        slot.fitCacheDirty = false;
+        float total = 0.0f;
+        for (size_t i = 0; i < typeCount; ++i) {
+            int32_t const n = onHeap[i];
+            float const share = n == 0 ? 0.0f : n < 3 ? 0.5f : n < 6 ? 0.7f : n < 11 ? 0.85f : 1.0f;
+            weights[i] = slot.fitCache[i] * share;
+            total += weights[i];
+        }
+        for (size_t i = 0; i < typeCount; ++i)
+            if (onHeap[i] >= 1 && weights[i] > 0.0f)
+                expected += int32_t(calc(partTypeNames[i], &slot, (1.0f / total) * weights[i] * slot.buildProbability));
+    });
+
+    // Aliens only help where their kind of strength is there already.
+    if (values.gunStrength > 1.0f) {
+        float const purple = std::min(values.purpleAlienPlaces, 1.0f);
+        values.gunStrength += 2.0f * purple;
+        values.crewPlaces -= purple;
+    }
+    if (values.engineStrength > 1.0f) {
+        float const brown = std::min(values.brownAlienPlaces, 1.0f);
+        values.engineStrength += 2.0f * brown;
+        values.crewPlaces -= brown;
+    }
+    float const cyan = std::min(values.cyanAlienPlaces, 1.0f);
+    values.engineStrength -= values.ingotAmounts[0] + values.ingotAmounts[1] + values.ingotAmounts[2];
+
+    float const batteries = CalcBatteriesValue(values.batteryPlaces, values.doubleCannons, values.doubleEngines,
+                                               values.shields, values.gunStrength, values.engineStrength);
+    float const strength = CalcStrengthValue(values.gunStrength, covers[0]);
+    float const speed = CalcSpeedValue(values.engineStrength);
+    float const crew = CalcCrewMembersValue(values.crewPlaces, strength, speed);
+    float const cargo = CalcCargoValue(values.cargoPlaces, values.specialCargoPlaces);
+    float const shields = CalcShieldsValue(shieldCover);
+    float const explosives = CalcExplosivesValue(values.explosives);
+    float const fragile = CalcFragileValue(values.fragile);
+    float const ingots = CalcIngotsValue(values.ingotCounts, values.ingotAmounts, values.engineStrength);
+    float const terms =
+        fragile +
+        (batteries + (cyan * CalcCyanAlienValue() + strength + speed + crew + cargo + shields) + explosives + ingots);
+    return built + expected + int32_t(terms);
+}
+
+int32_t BuildingRealAI::CountConnectionValue() const
+{
+    Ship const* ship = GetShip();
+    ShipPlan const* plan = ship ? ship->plan.Get() : nullptr;
+    if (!plan)
+        return 0;
+    // The pair of a cell and its neighbour in the direction (3 left, 0 up).
+    auto pair = [this](ShipSlot* s, ShipSlot* n, int direction) -> int32_t {
+        if (!n || n->buildDistance < 0)
+            return 0;
+        int const back = (direction + 2) % 4;
+        ShipPart* const mine = partOn(s);
+        ShipPart* const theirs = partOn(n);
+        if (mine) {
+            if (mine->getConnectorInDirPartRotated(direction) == 0)
+                return -20;
+            return theirs ? 100 : int32_t(n->buildProbability * 100.0f);
+        }
+        if (theirs)
+            return theirs->getConnectorInDirPartRotated(back) == 0 ? -20 : int32_t(s->buildProbability * 100.0f);
+        return int32_t(s->buildProbability * 100.0f * n->buildProbability);
+    };
+    int32_t sum = 0;
+    for (int32_t y = 0; y < int32_t(plan->height); ++y)
+        for (int32_t x = 0; x < int32_t(plan->width); ++x) {
+            ShipSlot* const s = slotAt(x, y);
+            if (!s)
+                continue;
+            sum += pair(s, slotAt(x - 1, y), 3);
+            sum += pair(s, slotAt(x, y - 1), 0);
+        }
+    return sum;
+}
+
+float BuildingRealAI::CalcStrengthValue(float a, Cover& cover) const
+{
+    AISettings const* tuning = GetSettings();
+    float const k = tuning ? tuning->strengthValueConst : 0.0f;
+    float const g = tuning ? tuning->bigMeteorProtectConstant : 0.0f;
+    FlightNeeds const& estimate = GetFlightNeeds();
+    float const* big = estimate.GetBigMeteorHits();
+    float v = 0.0f;
+    if (a > 0.0f)
+        v = 0.5f * k * a + 0.5f * k * (estimate.cannonCountDemand * a);
+    // Cover beyond 1.35 of a line protects no more.
+    auto clamp = [](float& entry) {
+        entry = std::min(entry, 1.35f);
+        return entry;
+    };
+    for (size_t row = 0; row < cover.left.size() && row < cover.right.size(); ++row) {
+        float const l = clamp(cover.left[row]);
+        float const r = clamp(cover.right[row]);
+        v += 0.75f * l * g * big[FlightNeeds::Left] + 0.75f * r * g * big[FlightNeeds::Right];
+    }
+    for (size_t column = 0; column < cover.top.size() && column < cover.bottom.size(); ++column) {
+        float const t = clamp(cover.top[column]);
+        float const b = clamp(cover.bottom[column]);
+        v += 1.6f * t * g * big[FlightNeeds::Front] + 1.5f * b * g * big[FlightNeeds::Back];
+    }
+    if (a <= 0.0f)
+        return v;
+    float u = 0.0f;
+    for (auto const& [strength, w] : estimate.enemyStrengthTable) {
+        float const s = float(strength);
+        float const h = s / 2.0f;
+        if (a < h)
+            u += 0.3f * s * a * w;
+        else if (h < a && a < s + 3.0f)
+            u += (0.3f * s * h + 0.8f * s * (a - h)) * w;
+        else
+            u += (0.3f * s * h + 0.8f * s * (s + 3.0f - h) + 0.1f * s * (a - (s + 3.0f - h))) * w;
+    }
+    return v + 15.5f * u;
+}
+
+float BuildingRealAI::CalcShieldsValue(const float* c) const
+{
+    FlightNeeds const& estimate = GetFlightNeeds();
+    // The ship's sides top, right, bottom, left, and the hits expected from each.
+    static constexpr int kSides[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
+    float z = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (c[i] <= 0.0f)
+            continue;
+        int const s = kSides[i];
+        z = (z + 0.4f * estimate.GetSmallMeteorHits()[s] + 0.5f * estimate.GetBigMeteorHits()[s] +
+             0.4f * estimate.GetBigProjectileHits()[s] + 1.7f * estimate.GetSmallProjectileHits()[s]) *
+            std::min(c[i], 1.2f);
+    }
+    AISettings const* tuning = GetSettings();
+    return z * (tuning ? tuning->shieldConstant : 0.0f);
+}
+
+int32_t BuildingRealAI::CountShipValue()
+{
+    float const parts = float(CountPartsValue());
+    float const open = float(CountOpenConnectorsValue());
+    float const joins = noConnectionValue ? 0.0f : float(CountConnectionValue());
+    return int32_t(parts - open + joins);
+}
+
+int32_t BuildingRealAI::EvaluateShip()
+{
+    EvaluateShipSlotsAccessibility();
+    DetermineShipSlotsBuildProbability();
+    return CountShipValue();
+}
+
+int32_t BuildingRealAI::EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation)
+{
+    Ship* const ship = GetShip();
+    if (!ship || !part || !slot)
+        return 0;
+    // Only the rotation number changes: the tile's look stays as it is.
+    int32_t const saved = part->rotation;
+    part->rotation = rotation;
+    ship->testedSlot = slot;
+    ship->testedPart = part;
+    CheckPlaceArifact(part.Get(), slot.Get(), true);
+    ClearSlotsHowFitsBufferByRules(slot.Get(), part.Get());
+    ClearSlotsHowFitsBuffer(slot.Get());
+    int32_t const value = EvaluateShip();
+    ship->testedSlot = nullptr;
+    ship->testedPart = nullptr;
+    CheckRemoveArifact(part.Get(), slot.Get());
+    ClearSlotsHowFitsBufferByRules(slot.Get(), part.Get());
+    ClearSlotsHowFitsBuffer(slot.Get());
+    part->rotation = saved;
+    EvaluateShipSlotsAccessibility();
+    return value;
+}
+
+bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
+{
+    int32_t const before = EvaluateShip();
+    currentTest = nullptr;
+    ShipPartType const* type = part ? part->type.Get() : nullptr;
+    bool tried = part && type;
+    if (tried && type->IsArtifactType())
+        tried = (type->name == "artifactI" && singleWanted) || (type->name == "artifactX" && doubleWanted);
+    if (tried) {
+        std::vector<Ptr<ShipSlot>> reachable;
+        forEachSlot([&reachable](ShipSlot& slot) {
+            if (slot.buildDistance == 1)
+                reachable.emplace_back(&slot);
+        });
+        AISettings const* tuning = GetSettings();
+        int32_t const k = tuning ? int32_t(tuning->stupidityFactor * tuning->stupidity) : 0;
+        int32_t best = before - 1000;
+        int const rotations = type->freeBackRule ? 1 : 4;
+        for (Ptr<ShipSlot> const& slot : reachable)
+            for (int32_t r = 0; r < rotations; ++r) {
+                if (!CanBePlaced(part.Get(), slot.Get(), r))
+                    continue;
+                int32_t const g = EvaluateShipWithPart(part, slot, r);
+                int32_t noise = 0;
+                if (k != 0) {
+                    float const r1 = Draw();
+                    float const r2 = Draw();
+                    noise = int32_t(r1 * float(k)) - int32_t(r2 * float(k));
+                }
+                int32_t const u = g + noise;
+                if (u > best) {
+                    if (!currentTest)
+                        currentTest = new TestedPart(part);
+                    currentTest->slot = slot;
+                    currentTest->rotation = r;
+                    currentTest->value = u - before;
+                    best = u;
+                }
+            }
+        if (currentTest)
+            return true;
+    }
+    currentTest = new TestedPart(part);
+    currentTest->fits = false;
+    return false;
+}
+
+void BuildingRealAI::DetermineShipSlotsBuildTime()
+{
+    Ship* const ship = GetShip();
+    if (!ship)
+        return;
+    for (int32_t k = 1;; ++k) {
+        std::vector<ShipSlot*> level;
+        forEachSlot([&](ShipSlot& slot) {
+            if (slot.buildDistance == k)
+                level.push_back(&slot);
+        });
+        if (level.empty())
+            return;
+        float sum = 0.0f;
+        for (ShipSlot* slot : level) {
+            float c = 1.0f;
+            for (int d = 0; d < 4; ++d) {
+                ShipSlot* const n = neighbour(slot, d);
+                if (!n || n->buildDistance < 0)
+                    continue;
+                if (ShipPart* const tile = partOn(n)) {
+                    int const connector = tile->getConnectorInDirPartRotated((d + 2) % 4);
+                    c *= connector == 1 || connector == 2 ? 0.1f
+                         : connector == 3                 ? 0.6f
+                         : connector == 0                 ? 0.35f
+                                                          : 1.0f;
+                } else {
+                    c *= n->buildDistance == k ? 0.6f : n->buildDistance > k ? 0.9f : 0.3f;
+                }
+            }
+            slot->buildTime = int32_t(8.0f / c);
+            sum += float(slot->buildTime);
+        }
+        float const mean = sum / float(level.size());
+        for (ShipSlot* slot : level) {
+            float g = 0.0f;
+            float d = k == 1 ? 1.0f : 0.0f;
+            if (k > 1)
+                for (int dir = 0; dir < 4; ++dir) {
+                    ShipSlot* const n = neighbour(slot, dir);
+                    if (!n || n->buildDistance != k - 1)
+                        continue;
+                    float const cumulative = float(n->cumulativeBuildTime);
+                    if (cumulative >= 1.0f && (g < 1.0f || cumulative < g))
+                        g = cumulative;
+                    d = std::max(d, n->buildProbability);
+                }
+            float const ratio = mean > 0.0f ? float(slot->buildTime) / mean : 0.0f;
+            slot->cumulativeBuildTime = int32_t(g) + int32_t((2.0f - 2.0f / (ratio + 1.0f)) * sum);
+            slot->buildProbability = d / (float(slot->cumulativeBuildTime) / 3700.0f + 1.0f);
+        }
+    }
 }
 
 }  // namespace KQ

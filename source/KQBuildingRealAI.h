@@ -1,26 +1,140 @@
-// The computer opponent of real-time building. Until its step machine builds against the
-// hourglass, it waits its start delay and then takes the lowest finish-order token left,
-// picking it up in one frame and laying it in the next, each through the game's events.
+// The computer opponent of real-time building, the race against the hourglass. A step
+// machine of intentions paced by a countdown: it looks at adventure piles, draws tiles from
+// the pile, turns them up, tests them on its ship, places them or puts them back, and in
+// the end lays a finish-order token and turns the hourglass. Every move goes through the
+// operations a person's gestures use, so its moves are game events like anybody's.
+//
+// Which tile to take and where is decided by the ship value: the tiles built, the value
+// expected of the cells that can still be reached before the time runs out, less the cost
+// of open connectors, plus how well neighbours join.
 #ifndef KQ_BUILDING_REAL_AI_H
 #define KQ_BUILDING_REAL_AI_H
 
 #include "KQBuildingAI.h"
 
+#include <cstdint>
+#include <set>
+
 namespace KQ {
+
+class ShipBuildSceneBase;
 
 class BuildingRealAI : public BuildingAI {
 public:
-    // Without a start delay in its settings the opponent waits this long.
-    static constexpr float kDefaultStartDelayMs = 2000.0f;
+    // One tested tile: the best cell and turn found for it and what it raises the ship value by.
+    class TestedPart : public Kiln::RefCount {
+    public:
+        explicit TestedPart(Ptr<ShipPart> tile);
+        ~TestedPart() override;
+
+        Ptr<ShipPart> part;
+        Ptr<ShipSlot> slot;
+        int32_t rotation = 0;
+        int32_t value = -9999;
+        bool fits = true;
+    };
+    // Highest value first; equal values by the tile's component id, the same on every device.
+    struct TestedPartOrder {
+        bool operator()(const Ptr<TestedPart>& a, const Ptr<TestedPart>& b) const;
+    };
+    using TestedParts = std::set<Ptr<TestedPart>, TestedPartOrder>;
+
+    enum Intention : int32_t {
+        StartPlacingCycle = 0,
+        CheckANewPart = 1,
+        RevealThisPart = 2,
+        CheckThisPart = 3,
+        PlaceThePart = 4,
+        CheckAdvCards = 5,
+        RevealAdvCards = 6,
+        DropAdvCards = 7,
+        Finish = 8,
+        TokenTaken = 9,
+        HourglassTwisting = 11,
+    };
+    // A frame runs at most this many steps: steps that add no delay follow each other in one
+    // frame, and a loop of them must not hold the frame.
+    static constexpr int kMaxStepsPerFrame = 32;
 
     BuildingRealAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
     ~BuildingRealAI() override;
 
+    // Prepares a new building phase: the estimate of the coming cards, the start delay, the
+    // tile-type list.
+    virtual void Init();
+    void SetShip(Kiln::RefCountedPtr<Ship> value) override;
+    // One frame of dtMs milliseconds.
     void Process(float dtMs) override;
+    // Runs the step of the current intention.
+    virtual void SwitchIntention();
+    // The finish-order token lies on the ship: from now on the AI turns the hourglass.
+    virtual void SetFinished();
 
-    enum Step : int32_t { STEP_WAIT = 0, STEP_LAY = 1, STEP_DONE = 2 };
-    int32_t step = STEP_WAIT;
-    float waitedMs = 0.0f;
+    // Whether the hand is free for the next step: a tile of another player is let go, a pick
+    // not yet applied holds the AI.
+    bool ConfirmPart();
+    void DropExpectations(int32_t x);
+    bool IsTimeElapsed() const;
+    bool CanBuildMoreParts();
+    int32_t GetNumberOfPartsBuilt() const;
+
+    // ---- The steps ----
+    void ProcessStartPlacingCycle();
+    void ProcessCheckANewPart();
+    void ProcessRevealThisPart();
+    void ProcessCheckThisPart();
+    void ProcessPlaceThePart();
+    void ProcessCheckAdvCards();
+    void ProcessRevealAdvCards();
+    void ProcessDropAdvCards();
+    void FinishBuilding();
+    void TokenTakenFinishBuilding();
+    void ProcessHourglassTwisting();
+
+    // ---- Ship value and tile testing ----
+    void MarkShipSlotsAvailability();
+    void EvaluateShipSlotsAccessibility();
+    void DetermineShipSlotsBuildProbability();
+    // The optimism and every cell's probability from the base optimism: the time left over
+    // the time the empty cells need, times the tuning's hope.
+    void SetSlotsBuildProbability(float base);
+    // The time the player needs to fill its empty cells at its pace, in milliseconds.
+    float CalcTimeLeft(Player* player);
+    // The time left in the race, from the slowest pace and the hourglass.
+    float CalcTimeLeft();
+    int32_t CountPartsValue();
+    int32_t CountConnectionValue() const;
+    float CalcStrengthValue(float strength, Cover& cover) const;
+    float CalcShieldsValue(const float* shieldCover) const;
+    // The value with the cell marks as they stand.
+    int32_t CountShipValue();
+    int32_t EvaluateShip();
+    // The value as if the tile stood in the cell with the turn; nothing stays changed.
+    int32_t EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation);
+    // Whether the tile fits anywhere; the result stays in the current test.
+    bool TestPart(Ptr<ShipPart> part);
+    // A second estimate of the build chances, by time; no step calls it.
+    void DetermineShipSlotsBuildTime();
+
+    int32_t intention = StartPlacingCycle;
+    Ptr<TestedPart> bestTestedPart;
+    Ptr<TestedPart> currentTest;
+    TestedParts testedParts;
+    int32_t expectedImprovement = 0;
+    int32_t trustInRevealed = 0;
+    // Refreshed at every frame; the scene owns the AIs.
+    ShipBuildSceneBase* currentScene = nullptr;
+
+protected:
+    // stepCountdown += delay + int(r * 2 * spread) - spread, with a fresh draw r.
+    void AddDelay(int32_t delay, int32_t spread);
+    float Draw() { return random.GetRand(); }
+
+private:
+    // Every cell of the ship's grid in grid order, null where the plan has none.
+    template <class F>
+    void forEachSlot(F&& f) const;
+    bool isTested(const ShipPart* part) const;
 };
 
 }  // namespace KQ

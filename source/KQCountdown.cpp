@@ -29,6 +29,12 @@ void Countdown::SetTextDisplayTime(int index, float seconds)
         entries[size_t(index)].seconds = seconds;
 }
 
+void Countdown::SetSecondsPerText(float seconds)
+{
+    for (Entry& entry : entries)
+        entry.seconds = seconds;
+}
+
 void Countdown::SetTextSound(int index, const Kiln::String& sound)
 {
     if (index >= 0 && size_t(index) < entries.size())
@@ -53,6 +59,13 @@ void Countdown::show(int index)
     label->SetPosition(GetWidth() * 0.5f, GetHeight() * 0.5f);
     label->SetText(entry.text.c_str());
     label->SetVisible(true);
+    label->clearAnimations();
+    label->SetScaleXY(1.0f, 1.0f);
+    label->modelValues.colour.a = 255;
+    label->BeginAnimation();
+    label->SetScaleXY(0.3f, 0.3f);
+    label->modelValues.colour.a = 50;
+    label->CommitAnimation(entry.seconds, Kiln::AnimEaseType(0));
     if (!entry.sound.isEmpty())
         Sounds::PlayIfAny(entry.sound.c_str());
     if (index == callbackIndex && callback)

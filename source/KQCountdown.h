@@ -1,6 +1,7 @@
 // Texts shown one after another in the middle of the scene, each for its own time and with
 // its own tick, calling back when a chosen text appears: the "ready, steady, go" before
-// real-time building.
+// real-time building and the build scenes' time-left notices. Each text appears large and
+// opaque and shrinks and fades while it shows.
 #ifndef KQ_COUNTDOWN_H
 #define KQ_COUNTDOWN_H
 
@@ -26,6 +27,8 @@ public:
 
     // Seconds; an index outside the texts changes nothing.
     void SetTextDisplayTime(int index, float seconds);
+    // The same time for every text.
+    void SetSecondsPerText(float seconds);
     // The named sound that ticks as the text appears.
     void SetTextSound(int index, const Kiln::String& sound);
     void SetCallbackIndex(int index) { callbackIndex = index; }

@@ -743,6 +743,69 @@ void FlightLane::SetUIShips(bool animate)
     scorePage = -1;
 }
 
+void FlightLane::SetScoringOrder(const std::vector<Ptr<Player>>& order)
+{
+    scoringOrder = order;
+}
+
+float FlightLane::GetScoreRowPitch() const
+{
+    // A row holds the category pictures above the strip and the name below it.
+    return std::max(avatarSize + 40.0f, 260.0f);
+}
+
+float FlightLane::GetScoreRowTop(size_t rows) const
+{
+    ScreenSize const screen = screenSize();
+    return std::max(200.0f, (screen.height - float(rows) * GetScoreRowPitch()) / 2.0f);
+}
+
+void FlightLane::SetUIScore(int32_t page, bool animate)
+{
+    ScreenSize const screen = screenSize();
+    float const W = screen.width;
+    float const duration = animate ? LANE_PARAMS.animTime : 0.0f;
+    float const fromX = GetX();
+    float const fromY = GetY();
+    float const fromScale = GetScaleX();
+    FitCamera(0, false);
+    float const toX = GetX() - float(page) * W;
+    float const toY = GetY();
+    float const toScale = GetScaleX();
+    if (duration > 0) {
+        SetScaleXY(fromScale, fromScale);
+        SetPosition(fromX, fromY);
+        BeginAnimation();
+    }
+    SetScaleXY(toScale, toScale);
+    SetPosition(toX, toY);
+    if (duration > 0)
+        CommitAnimation(duration, Kiln::ANIM_EASE_QUAD_INOUT);
+
+    std::vector<Ptr<Player>> order = scoringOrder;
+    if (order.empty()) {
+        order = GetPlayersInOrder();
+        order.insert(order.end(), removedPlayers.begin(), removedPlayers.end());
+    }
+    float const pitch = GetScoreRowPitch();
+    float y = GetScoreRowTop(order.size());
+    for (Ptr<Player> const& player : order) {
+        FlightAvatar* avatar = GetAvatarByPlayer(player.Get());
+        if (!avatar)
+            continue;
+        avatar->clearAnimations();
+        if (duration > 0)
+            avatar->BeginAnimation();
+        avatar->modelValues.colour.a = 255;
+        // The picture ends at the avatar's local x W, at the offset on the page's screen.
+        avatar->SetPosition(scoreViewOffset - float(page) * W, y);
+        if (duration > 0)
+            avatar->CommitAnimation(duration / 2.0f, Kiln::ANIM_EASE_QUAD_INOUT);
+        y += pitch;
+    }
+    scorePage = page;
+}
+
 void FlightLane::ResetPlayersHighlighting()
 {
     for (Ptr<FlightAvatar> const& avatar : avatars)

@@ -117,6 +117,15 @@ public:
     Ship* GetShipBehind(const Ship* ship) const;
     Ship* GetShipBefore(const Ship* ship) const;
     std::vector<Ptr<Player>> GetScoringOrder() const;
+    // The rows of the score view, top first; empty: the track's order, then the players who
+    // left it in the order they left.
+    void SetScoringOrder(const std::vector<Ptr<Player>>& order);
+    // The score view of the page (1 the flight's scores): the track moves page screens to the
+    // left and each avatar starts a row, its picture's right edge at scoreViewOffset.
+    void SetUIScore(int32_t page, bool animate);
+    // The avatars' rows from the top: the pitch between two and the first's top.
+    float GetScoreRowPitch() const;
+    float GetScoreRowTop(size_t rows) const;
     // The avatar of the player (a null player finds one without a player); null when none.
     FlightAvatar* GetAvatarByPlayer(const Player* player) const;
     // Days between two consecutive starters: round + 1.

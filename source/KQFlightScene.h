@@ -81,6 +81,7 @@ public:
     class SendProjectileSyncState;
     class ProjectileSyncState;
     class TutorialBasicsState;
+    class CheckMpmLeastPartsState;
     class CampaignEvaluateState;
     class FinalScoringState;
     class AfterScoringState;
@@ -155,6 +156,18 @@ public:
     // A colour flag stays only for a player whose ship carries a token of that colour.
     static void CheckCargoMajority(Player const& player, int32_t index, std::vector<bool>& blue,
                                    std::vector<bool>& green, std::vector<bool>& yellow, std::vector<bool>& red);
+    // The virtual screen's size in whole units; 1536 by 2048 before there is one.
+    static void VirtualScreenSize(float& width, float& height);
+    // The score view: page 0 is the track, page 1 the table of the flight's scores, to the
+    // right of it (pages 2 and 3 belong to the online results). Off the track the ships move
+    // a screen to the left and every player's avatar starts a row, in the lane's scoring
+    // order.
+    void SetScoreView(int32_t page, bool animate);
+    int32_t GetScorePage() const;
+    // Any player's last scored flight has a multiplayer-mission bonus (penalty): the final
+    // scoring shows its column.
+    static bool showMpmBonusInFinalScoring();
+    static bool showMpmPenaltyInFinalScoring();
     // Pass-and-play only: the next-player screen for a person.
     void ShowNextPlayerScene(Player* player);
     // The close view of a ship, or the overview (no ship).

@@ -33,14 +33,6 @@ bool isTapGesture(const Kiln::GestureEvent* gesture)
     return gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME);
 }
 
-void screenSize(float& w, float& h)
-{
-    Game* game = GetZUDeze();
-    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-    w = screen && screen->GetVirtualWidth() > 0 ? std::trunc(screen->GetVirtualWidth()) : 1536.0f;
-    h = screen && screen->GetVirtualHeight() > 0 ? std::trunc(screen->GetVirtualHeight()) : 2048.0f;
-}
-
 // Moves by dy and fades to alpha over the standard half second, after an optional wait.
 void animate(TEV::Component* c, float wait, float dy, int alpha, float scaleY = -1.0f)
 {
@@ -75,7 +67,7 @@ FlightScene::ConfirmMessageState::ConfirmMessageState(FlightScene* owner, const 
     TEV::Component* root = scene ? scene->GetRoot() : nullptr;
     float W = 0;
     float H = 0;
-    screenSize(W, H);
+    FlightScene::VirtualScreenSize(W, H);
     TEV::RegistrationPause const noIds;
     backdrop = new TEV::Area(TEV::Area::BG_COLOR);
     backdrop->SetBgColor(0, 0, 0, 200);

@@ -3,6 +3,7 @@
 #include "KQCampaignScript.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
@@ -13,10 +14,14 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVLog.h"
+#include "TEV/TEVStringManager.h"
+
 #include "IwDebug.h"
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 namespace KQ {
@@ -363,21 +368,171 @@ void FlightScene::CampaignEvaluateState::OneStep(float)
     }
 }
 
-void FlightScene::FinalScoringState::OneStep(float)
+}  // namespace KQ
+
+namespace KQ {
+
+// ---- CheckMpmLeastPartsState -------------------------------------------------------------------
+
+namespace {
+
+struct LeastRule {
+    ShipPartTypeManager::Named kind;
+    int32_t SingleFlightEvaluationDescription::*value;
+    const char* key;
+};
+
+// In the order the rules are checked when the flight begins.
+constexpr LeastRule kLeastRules[] = {
+    {ShipPartTypeManager::Radioactive, &SingleFlightEvaluationDescription::leastRadioactvieTilesPenalty,
+     "least_radioactive"},
+    {ShipPartTypeManager::Booze, &SingleFlightEvaluationDescription::leastFragileTilesPenalty, "least_fragile"},
+    {ShipPartTypeManager::Explosive, &SingleFlightEvaluationDescription::leastExplosiveTilesPenalty, "least_explosive"},
+    {ShipPartTypeManager::Ingot, &SingleFlightEvaluationDescription::lowestWeightOfIngotsPenalty,
+     "lowest_ingot_weight"},
+};
+
+bool isIngot(ShipPartType const* kind)
 {
-    if (session)
-        session->SetState(new AfterScoringState(scene), true);
+    return kind && kind == ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Ingot);
 }
 
-void FlightScene::AfterScoringState::OneStep(float)
+}  // namespace
+
+const char* FlightScene::CheckMpmLeastPartsState::MessageKey(ShipPartType const* kind)
 {
-    // Done: the mission starts its next phase or ends; nothing is left to step.
-    ResetDelay(WaitingForNextCardState::kTapWaitMs);
-    if (finished || !scene)
-        return;
-    finished = true;
-    Ptr<AfterScoringState> keep(this);
-    scene->FinishFlight();
+    for (LeastRule const& rule : kLeastRules)
+        if (kind && kind == ShipPartTypeManager::GetNamedIfAny(rule.kind))
+            return rule.key;
+    return "";
+}
+
+bool FlightScene::CheckMpmLeastPartsState::PushNext(FlightScene* scene, int32_t& next)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!scene || !session)
+        return false;
+    SingleFlightEvaluationDescription const rules = session->GetCurrentFlightEvalDescription();
+    while (next >= 0 && size_t(next) < std::size(kLeastRules)) {
+        LeastRule const& rule = kLeastRules[next++];
+        int32_t const amount = rules.*rule.value;
+        ShipPartType* const kind = ShipPartTypeManager::GetNamedIfAny(rule.kind);
+        if (amount == 0 || !kind)
+            continue;
+        Ptr<CheckMpmLeastPartsState> check = new CheckMpmLeastPartsState(scene, kind);
+        check->SetAmount(amount);
+        session->SetSubState(Ptr<TEV::State>(check.Get()), true);
+        return true;
+    }
+    return false;
+}
+
+int32_t FlightScene::CheckMpmLeastPartsState::countOn(Player& player) const
+{
+    Ship* ship = player.ship.Get();
+    if (!ship)
+        return 0;
+    return isIngot(kind) ? ship->GetIngotsWeight() : ship->getParticularPartsCount(kind);
+}
+
+void FlightScene::CheckMpmLeastPartsState::Init()
+{
+    VisualState::Init();
+    ClearDialogs();
+    step = 0;
+    lowest = 999;
+    listed.clear();
+    queue.clear();
+    if (scene && scene->lane)
+        for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+            queue.push_back(player.Get());
+    current = nullptr;
+    if (!queue.empty()) {
+        current = queue.front();
+        queue.pop_front();
+    }
+}
+
+void FlightScene::CheckMpmLeastPartsState::OneStep(float)
+{
+    Ptr<CheckMpmLeastPartsState> keep(this);
+    switch (step) {
+    case 0: {
+        if (Ptr<Player> player = current.Get()) {
+            int32_t const n = countOn(*player);
+            if (FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr) {
+                Kiln::String const icon =
+                    isIngot(kind) ? Kiln::String("parts/ingot1.png") : Kiln::String("parts/") + kind->image;
+                avatar->SetText(Kiln::String::Format("%d", n), true);
+                avatar->AppendIcon(icon.c_str(), true, false);
+                avatar->Show();
+            }
+            if (n < lowest) {
+                listed.clear();
+                lowest = n;
+            }
+            if (n <= lowest)
+                listed.push_back(player.Get());
+        }
+        current = nullptr;
+        if (!queue.empty()) {
+            current = queue.front();
+            queue.pop_front();
+            Delay(250);
+            break;
+        }
+        // Nobody on the track, or nobody counted: nothing to charge.
+        if (listed.empty()) {
+            step = 3;
+            if (session)
+                session->SwitchBackState(true);
+            break;
+        }
+        step = 1;
+        Delay(250);
+        break;
+    }
+    case 1: {
+        Game* game = GetZUDeze();
+        Ptr<TEV::StringManager> const table =
+            game ? game->GetStringManager(Kiln::String("multiplayermissionStrings")) : Ptr<TEV::StringManager>();
+        const char* const key = MessageKey(kind);
+        Kiln::String const text = PlayersMsg(table.Get(), key, listed) + Kiln::String::Format("<br/>%d$", amount);
+        if (GameSession* kq = GetZUDezeSession(); kq && kq->log) {
+            Kiln::StringManager::PlayerList names;
+            for (Ptr<Kiln::Player> const& player : KQToKilnPlayerVec(listed))
+                names.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+            Kiln::String const logKey = Kiln::String(key) + "_log";
+            kq->log->AddEntry(table ? table->Msg(logKey, amount, names) : logKey);
+        }
+        step = 2;
+        if (session && scene)
+            session->SetSubState(new ConfirmMessageState(scene, text.c_str()), true);
+        break;
+    }
+    case 2:
+        ClearDialogs();
+        for (Kiln::WeakPtr<Player> const& listedPlayer : listed) {
+            Ptr<Player> player = listedPlayer.Get();
+            if (!player)
+                continue;
+            player->pendingAdjustment += amount;
+            if (FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr) {
+                avatar->SetText(Kiln::String::Format("%d$", amount), true);
+                avatar->Show();
+            }
+        }
+        Delay(1000);
+        step = 3;
+        break;
+    case 3:
+        step = 4;
+        if (session)
+            session->SwitchBackState(true);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace KQ

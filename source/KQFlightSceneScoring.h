@@ -5,10 +5,17 @@
 #define KQ_FLIGHT_SCENE_SCORING_H
 
 #include "KQFlightSceneStates.h"
+#include "KQPlayerScore.h"
+
+#include "Kiln/KilnPlayerID.h"
+
+#include <list>
 
 #include <vector>
 
 namespace KQ {
+
+class FlightAvatar;
 
 class FlightScene::TutorialBasicsState : public FlightScene::VisualState {
 public:
@@ -40,20 +47,161 @@ private:
     int32_t step = 0;
 };
 
-class FlightScene::FinalScoringState : public FlightScene::VisualState {
+// At the start of a flight: counts, one player a step in track order, the tiles of one kind
+// (or the ingot weight) on every ship, and charges the amount to every ship holding the
+// fewest, after a message every player confirms. Nobody on the track: it ends at once.
+class FlightScene::CheckMpmLeastPartsState : public FlightScene::VisualState {
 public:
-    explicit FinalScoringState(FlightScene* scene) : VisualState(scene) {}
+    CheckMpmLeastPartsState(FlightScene* scene, ShipPartType* kind) : VisualState(scene), kind(kind) {}
+    void SetAmount(int32_t value) { amount = value; }
+    void Init() override;
     void OneStep(float) override;
-};
-
-class FlightScene::AfterScoringState : public FlightScene::VisualState {
-public:
-    explicit AfterScoringState(FlightScene* scene) : VisualState(scene) {}
-    void OneStep(float) override;
-    bool IsProcessPlayerEnabledWhileLoading() override { return false; }
+    int32_t GetStep() const { return step; }
+    ShipPartType* GetKind() const { return kind; }
+    const std::vector<Kiln::WeakPtr<Player>>& GetListed() const { return listed; }
+    // The key of the kind's message: "least_radioactive", "least_fragile",
+    // "least_explosive" or "lowest_ingot_weight"; empty for any other kind.
+    static const char* MessageKey(ShipPartType const* kind);
+    // The fewest-tile rules of the round, in the order they are checked, each pushed when
+    // its value is not 0; true when one was pushed (it runs before the caller goes on).
+    static bool PushNext(FlightScene* scene, int32_t& next);
 
 private:
-    bool finished = false;
+    int32_t countOn(Player& player) const;
+
+    ShipPartType* kind;
+    int32_t amount = 0;
+    int32_t step = 0;
+    int32_t lowest = 999;
+    std::list<Kiln::WeakPtr<Player>> queue;
+    Kiln::WeakPtr<Player> current;
+    std::vector<Kiln::WeakPtr<Player>> listed;
+};
+
+// The table of the flight's scores: a row per shown player, a column per scoring category,
+// each number counting up while the players watch, then the rows ordered by the new totals.
+// Paced by the state's delay only: each column waits as long as its slowest counter.
+class FlightScene::FinalScoringState : public FlightScene::VisualState {
+public:
+    static constexpr float kCategoryWidth = 100.0f;
+    static constexpr float kStripWidth = 952.0f;
+    static constexpr float kMsPerUnit = 200.0f;
+
+    explicit FinalScoringState(FlightScene* scene);
+    ~FinalScoringState() override;
+    void Init() override;
+    void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    bool FastForwardEnabled() override { return false; }
+
+    // Orders the shown players by the values their totals count towards, largest first,
+    // ties in track order; final: also the finishing orders and the winners (above 0 only).
+    void SortPlayersByDisplayedScore(bool final);
+    void PlaceCategoryIcon(FlightAvatar* avatar, const char* image, float delaySeconds);
+
+    int32_t GetStep() const { return step; }
+    float GetCargoColumnWidth() const { return cargoColumnWidth; }
+    const std::vector<Kiln::WeakPtr<Player>>& GetShownPlayers() const { return shown; }
+    // The total label of the player's row; null for a player not shown.
+    TEV::AnimNumLabel* GetTotalLabel(const Player* player) const;
+    // The value labels and pictures a row received, in the order they were placed.
+    const std::vector<Ptr<TEV::Component>>& GetRowItems(const Player* player) const;
+    // The shown player's frozen copy of the last flight score.
+    const PlayerScore* GetFlightScore(const Player* player) const;
+
+private:
+    struct Row {
+        Kiln::WeakPtr<Player> player;
+        PlayerScore score;
+        Ptr<TEV::AnimNumLabel> total;
+        std::vector<Ptr<TEV::Component>> items;
+    };
+    Row* rowOf(const Player* player);
+    const Row* rowOf(const Player* player) const;
+    // One category column for every shown row; the wait it needs in milliseconds.
+    float placeColumn(int32_t category);
+    TEV::AnimNumLabel* placeValue(Row& row, float width, int32_t value, CIwColour colour);
+    void placeCargoCubes(Row& row, float width);
+    void logScores();
+
+    int32_t step = 0;
+    std::vector<Row> rows;
+    std::vector<Kiln::WeakPtr<Player>> shown;
+    bool localOnly = false;
+    bool bonusColumn = false;
+    bool penaltyColumn = false;
+    float cargoColumnWidth = 384.0f;
+    float cursor = 0.0f;
+};
+
+// The choices after the scores: look at the scores or the ships again, and go on to the next
+// round, the campaign map or the end of the mission; in a quick duel every player votes
+// (EventContinueQuickDuel) whether to play the next duel round.
+class FlightScene::AfterScoringState : public FlightScene::VisualState {
+public:
+    enum ArrowType : int32_t { ArrowBack = 0, ArrowForward = 1, NoArrow = 2 };
+    static constexpr float kButtonScale = 0.83f;
+
+    AfterScoringState(FlightScene* scene, int32_t stage);
+    ~AfterScoringState() override;
+    void Init() override;
+    bool IsInteractive() override;
+    void OneStep(float) override;
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    bool IsProcessPlayerEnabledWhileLoading() override { return false; }
+    bool FastForwardEnabled() override { return false; }
+
+    Ptr<TEV::Area> CreateButton(const char* key, float x, float y, ArrowType arrow);
+    bool IsQuickDuelDecisionPending() const;
+    void SwitchToBuilding(bool animate);
+    void StartWaitingForOpponent();
+    void ResolveSwitchToBuild();
+
+    TEV::Area* GetViewScoreButton() const { return viewScore.Get(); }
+    TEV::Area* GetViewShipsButton() const { return viewShips.Get(); }
+    TEV::Area* GetActionButton() const { return action1.Get(); }
+    TEV::Area* GetQuitButton() const { return quitDuel.Get(); }
+    // The key of the text the button shows.
+    static Kiln::String ButtonKey(const TEV::Area* button);
+    // The red or green notice about another player's vote; null while none shows.
+    TEV::BMLabel* GetNotice() const { return notice.Get(); }
+    bool IsLocked() const { return locked; }
+    bool IsContinueVoteIn() const { return continueVoteIn; }
+    bool IsSwitching() const { return switching; }
+    int32_t GetStage() const { return stage; }
+
+private:
+    void sendVote(Player* player, bool continueDuel);
+    void askComputerPlayers();
+    // The view-ships and page-1 action buttons show only over a score page.
+    void showPageButtons();
+    void replaceActionByContinue();
+    void showNotice(const Kiln::String& text, CIwColour colour, const TEV::Area* below);
+    void removeButton(Ptr<TEV::Area>& button);
+    void setButtonsAlpha(uint8_t alpha);
+    // The online end of game, the objectives of a challenge and the campaign landing come
+    // with their own states; until a mission has them the flight ends here.
+    void endWithoutFollowingState(const char* what);
+
+    Ptr<TEV::Area> viewScore;
+    Ptr<TEV::Area> viewShips;
+    Ptr<TEV::Area> action1;
+    Ptr<TEV::Area> back2;
+    Ptr<TEV::Area> action2;
+    Ptr<TEV::Area> back3;
+    Ptr<TEV::Area> action3;
+    Ptr<TEV::Area> quitDuel;
+    Ptr<TEV::BMLabel> notice;
+    // The computer players whose vote this device sent: each votes once.
+    std::vector<Kiln::PlayerID> aiVoted;
+    bool locked = false;
+    bool continueVoteIn = false;
+    int32_t stage = 1;
+    bool switching = false;
+    int32_t step = 0;
 };
 
 }  // namespace KQ

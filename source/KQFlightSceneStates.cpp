@@ -1246,6 +1246,9 @@ void FlightScene::PlacingAliensState::OneStep(float)
             Sounds::PlayIfAny(Sounds::kFlightStart);
         step = 1;
     }
+    // The round's fewest-tile rules are charged before the first card, one check at a time.
+    if (step == 1 && CheckMpmLeastPartsState::PushNext(scene, leastPartsCheck))
+        return;
     int32_t cardStep = step - 1;
     FinishCardStep(scene, cardStep);
     step = cardStep + 1;

@@ -282,6 +282,8 @@ public:
 
 private:
     int32_t step = 0;
+    // The next fewest-tile rule to check before the first card.
+    int32_t leastPartsCheck = 0;
     // Players whose placement has come, by player id.
     std::vector<int32_t> placed;
     TakenCyanKinds taken;

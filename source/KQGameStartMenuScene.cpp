@@ -1,44 +1,302 @@
 #include "KQGameStartMenuScene.h"
 
 #include "KQAIInfo.h"
+#include "KQAdvancedSettingsWindow.h"
 #include "KQGame.h"
+#include "KQMainMenuScene.h"
 #include "KQMissionDescription.h"
-#include "KQPlayerStartInfo.h"
+#include "KQPicker.h"
+#include "KQPlayerSettingsView.h"
+#include "KQShipTypeBtn.h"
+#include "KQSounds.h"
 
-#include "TEV/TEVComponent.h"
+#include "TEV/TEVArea.h"
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVProfile.h"
-#include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnFile.h"
-#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnUtils.h"
+#include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Serialization/KilnSerializationHelper.h"
+#include "Kiln/Serialization/KilnSerializer.h"
+
+#include <cstdio>
+#include <string>
 
 namespace KQ {
 
+const Kiln::ResourceGroup RG_GAMESTARTMENU("kq-gamestartmenu");
+
 KILN_DEFINE_CLASS_NAME(GameStartMenuScene, "GameStartMenuScene");
 
-GameStartMenuScene::GameStartMenuScene(bool passAndPlay)
-    : ModeScene(passAndPlay ? Game::MODE_PASS_AND_PLAY : Game::MODE_CUSTOM,
-                passAndPlay ? "mode_pass_and_play" : "mode_custom"),
-      passAndPlay(passAndPlay)
+namespace {
+
+constexpr CIwColour kLabelColour{251, 200, 5, 255};
+constexpr CIwColour kCaptionColour{0, 174, 239, 255};
+const char* const kFlightNames[3] = {"I", "II", "III"};
+
+int PlanRank(const Kiln::String& key)
+{
+    std::string const k = key.c_str();
+    if (k == "none")
+        return 7;
+    if (k == "custom")
+        return 10;
+    if (k.find("amoeba") != std::string::npos)
+        return 4;
+    if (k.find("random") != std::string::npos)
+        return 2;
+    if (k.find("growing") != std::string::npos)
+        return 3;
+    return 1;
+}
+
+// "3 players": the count, a space and the word.
+void showCount(TEV::BMLabel& label, int count, const Kiln::String& word)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%d ", count);
+    Kiln::String text(number);
+    text.Append(word);
+    label.SetText(text.c_str());
+}
+
+}  // namespace
+
+bool GameStartMenuScene::FlightPickerComp::operator()(const Kiln::String& a, const Kiln::String& b) const
+{
+    int const ra = PlanRank(a);
+    int const rb = PlanRank(b);
+    if (ra != rb)
+        return ra < rb;
+    return a < b;
+}
+
+GameStartMenuScene::GameStartMenuScene(bool passAndPlay) : passAndPlay(passAndPlay)
 {
     settings.passAndPlay = passAndPlay;
-    if (passAndPlay)
-        settings.realTime = false;
+    settings.realTime = !passAndPlay;
+    settings.flights = {true, false, false};
 }
+
+GameStartMenuScene::~GameStartMenuScene() = default;
 
 void GameStartMenuScene::loadResources()
 {
-    ModeScene::loadResources();
+    Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny();
+    if (resources) {
+        // What a previous game's build and flight loaded.
+        resources->RemoveGroup(RG_SHIP);
+        resources->RemoveGroup(RG_ADVCARDS);
+    }
+    Game* game = GetZUDeze();
+    if (game)
+        game->lastUsedMode = passAndPlay ? Game::MODE_PASS_AND_PLAY : Game::MODE_CUSTOM;
+    TEV::Scene::loadResources();
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", "GameStartMenuScene");
+        log->LogCurrTime();
+    }
+    // The screen's pictures go with it; the fonts its texts make stay for every screen.
+    if (resources) {
+        resources->SetCurrentGroup(RG_GAMESTARTMENU);
+        resources->LoadAtlas("gameSelectScreen/gameSelectScreen", true, "");
+        resources->SetCurrentGroup(Kiln::RG_DEFAULT);
+    }
     colours.used.clear();
-    if (Game* game = GetZUDeze())
-        if (Ptr<TEV::Profile> profile = game->GetActiveProfile())
-            if (profile->GetFavouriteColor() != Kiln::COLOR_NONE)
-                colours.used.insert(profile->GetFavouriteColor());
+    if (GetRoot()) {
+        texts = TableTexts("gameselectStrings");
+        build();
+    } else if (Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : Ptr<TEV::Profile>()) {
+        // Without a screen the local player's colour is still taken.
+        if (profile->GetFavouriteColor() != Kiln::COLOR_NONE)
+            colours.used.insert(profile->GetFavouriteColor());
+    }
     if (passAndPlay)
         LoadPaPSetting();
     else if (!LoadCustomSetting())
         PutDefaultOpponents();
+    showSettings();
+    if (game)
+        game->StartScenePlaylist(Kiln::String("menu"));
+}
+
+Ptr<TEV::BMLabel> GameStartMenuScene::makeLabel(const char* font, float boxHeight, const Kiln::String& text, int size,
+                                                float x, float y, bool minimalHeight)
+{
+    TEV::Component* root = GetRoot();
+    Ptr<TEV::BMLabel> label = new TEV::BMLabel(font, 0, 0, root->GetWidth(), boxHeight, text.c_str(), false);
+    label->SetPivot(0.5f, 0.5f);
+    label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
+    label->SetColor(kLabelColour);
+    label->SetFontSize2Scale(size);
+    if (minimalHeight)
+        label->minimalRealHeight = 0.11f;
+    root->Add(Ptr<TEV::Component>(label.Get()), x, y);
+    label->SetTextAutoresizing(true);
+    return label;
+}
+
+Ptr<TEV::Area> GameStartMenuScene::makePicture(const char* image, float x, float y, float w, float h, bool tappable)
+{
+    Ptr<TEV::Area> picture = new TEV::Area(image, TEV::Area::BG_IMAGE);
+    picture->SetSize(w, h);
+    picture->SetPivot(0.5f, 0.5f);
+    if (tappable)
+        picture->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    GetRoot()->Add(Ptr<TEV::Component>(picture.Get()), x, y);
+    return picture;
+}
+
+void GameStartMenuScene::build()
+{
+    TEV::Component* root = GetRoot();
+    float const W = root->GetWidth();
+    float const H = root->GetHeight();
+    float const n = Kiln::Utils::IsIPhoneXLayout() ? 30.0f : 0.0f;
+    float const D = H - 1570.0f;
+    float const y1 = D / 4 + 330.5f;
+    float const y2 = D / 2 + 581.0f;
+    float const y3 = H - 750.0f - D / 4 + 119.5f;
+
+    background = new TEV::Area("gameSelectScreen/bg.jpg", TEV::Area::BG_IMAGE);
+    background->SetSize(W, H);
+    root->Add(Ptr<TEV::Component>(background.Get()));
+
+    advancedWindow = new AdvancedSettingsWindow(settings.expansion, &settings);
+    if (Game* game = GetZUDeze())
+        game->AddScene(advancedWindow.Get());
+    else
+        advancedWindow->loadResources();
+
+    TEV::ButtonUtils::CreateButtonHelper(root, settingsButton, SettingsId, "common/button.png", Kiln::String("#roboto"),
+                                         texts.Msg("setting_btn"), 35, kCaptionColour, 20, 90 + n, false, this);
+    if (settingsButton) {
+        settingsButton->SetCaptionAutoresize(true);
+        settingsButton->SetSize(530, 90);
+        settingsButton->SetCaptionOffset(40, 20);
+        settingsButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        settingsButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        settingsButton->minRealWidth = 0.9f;
+        settingsButton->hitMargin.left = 50;
+    }
+    labels[TitleLabel] = makeLabel("fonts/amorpheus.fnt", 300, texts.Msg(passAndPlay ? "pass_and_play" : "custom_game"),
+                                   100, W / 2, 356 + n, false);
+    labels[GameTypeLabel] = makeLabel("#roboto", 200, texts.Msg("game_type"), 60, W / 2 - 400, y1, true);
+
+    float const x0 = passAndPlay ? -552.0f : -430.0f;
+    turnBasedPicture = makePicture("gameSelectScreen/Turn_based.png", x0 + 878, y1 + 108, 242, 312, true);
+    turnBasedChosen = makePicture("gameSelectScreen/Turn_based_active.png", x0 + 878, y1 + 108, 242, 312, false);
+    turnBasedPicture->hitMargin.left = 100;
+    turnBasedPicture->hitMargin.right = 300;
+    if (!passAndPlay) {
+        realTimePicture = makePicture("gameSelectScreen/real.png", x0 + 687, y1 + 108, 212, 212, true);
+        realTimeChosen = makePicture("gameSelectScreen/real_active.png", x0 + 687, y1 + 108, 212, 212, false);
+        realTimePicture->hitMargin.left = 300;
+        realTimePicture->hitMargin.right = 100;
+    }
+    labels[GameSetLabel] = makeLabel("#roboto", 200, texts.Msg("classic_game"), 60, W / 2 + 420, y1, true);
+    classicPicture = makePicture("gameSelectScreen/classic.png", 1097, y1 + 108, 212, 212, true);
+    classicChosen = makePicture("gameSelectScreen/classic_active.png", 1097, y1 + 108, 212, 212, false);
+    classicPicture->hitMargin.left = 100;
+    classicPicture->hitMargin.right = 300;
+    expansionPicture = makePicture("gameSelectScreen/vr.png", 1308, y1 + 108, 212, 212, true);
+    expansionChosen = makePicture("gameSelectScreen/vr_active.png", 1308, y1 + 108, 212, 212, false);
+    expansionPicture->hitMargin.left = 300;
+    expansionPicture->hitMargin.right = 100;
+
+    TEV::ButtonUtils::CreateButtonHelper(root, startButton, StartId, "common/button.png", Kiln::String("#roboto"),
+                                         texts.Msg("start_game_btn"), 50, kCaptionColour, W / 2, H - 170, true, this);
+    if (startButton) {
+        startButton->SetCaptionAutoresize(true);
+        startButton->SetSize(600, 140);
+        startButton->SetCaptionOffset(40, 10);
+        startButton->SetCaptionHAlign(Kiln::TextStyle::HALIGN_CENTER);
+        startButton->SetCaptionVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        if (TEV::UIManager* manager = TEV::UIManager::Get())
+            manager->RegisterTapHotkey(Kiln::String("confirm"), startButton.Get(), this);
+    }
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    float const side = screen ? screen->GetBiggerWidth(85.0f, 0.16929134f) : 85.0f;
+    TEV::ButtonUtils::CreateButtonHelper(root, closeButton, CloseId, "common/close_frame.png", W - 102, 12, false,
+                                         this);
+    if (closeButton) {
+        closeButton->SetSize(side, 0.9444f * side);
+        closeButton->hitMargin = {50, 50, 50, 50};
+        closeButton->SetPosition(W - closeButton->GetFinalScaledWidth() - 12, 12);
+        if (n > 0)
+            closeButton->SetPosition(closeButton->GetX() - 50, closeButton->GetY() + 50);
+    }
+
+    labels[FlightRoundsLabel] = makeLabel("#roboto", 200, texts.Msg("flight_rounds"), 60, W / 2, y2, true);
+    const char* const looks[3][2] = {
+        {"gameSelectScreen/phaseI_inactive.png", "gameSelectScreen/phaseI_active.png"},
+        {"gameSelectScreen/phaseII_inactive.png", "gameSelectScreen/phaseII_active.png"},
+        {"gameSelectScreen/phaseIII_inactive.png", "gameSelectScreen/phaseIII_active.png"},
+    };
+    for (int f = 0; f < 3; ++f) {
+        flightButtons[f] = new ShipTypeBtn(Kiln::String(looks[f][0]), Kiln::String(looks[f][1]), f == 0);
+        flightButtons[f]->SetPivot(0.5f, 0.5f);
+        root->Add(Ptr<TEV::Component>(flightButtons[f].Get()), W / 4.3f + float(f) * W / 3.8f, y2 + 180);
+    }
+
+    picker = new Picker;
+    picker->SetPivot(0.5f, 0.5f);
+    picker->hitMargin = {1000, 1000, 1000, 1000};
+    root->Add(Ptr<TEV::Component>(picker.Get()), W / 2, H / 2);
+    picker->Hide();
+    buildPickerItems();
+
+    labels[PlayersLabel] = makeLabel("#roboto", 200, texts.Msg("players"), 60, W / 2, y3, true);
+    float const slotX[4] = {100, 437, 774, 1111};
+    for (int i = 0; i < 4; ++i) {
+        SetupSlotRecord* record = i == 0 ? nullptr : &settings.slots[size_t(i - 1)];
+        slots[i] = new PlayerSettingsView(&colours, record, passAndPlay, i == 0, i != 1);
+        root->Add(Ptr<TEV::Component>(slots[i].Get()), slotX[i], y3 - 150);
+    }
+    // The picker lies over everything it opens above.
+    picker->RemoveFromParent();
+    root->Add(Ptr<TEV::Component>(picker.Get()), W / 2, H / 2);
+}
+
+void GameStartMenuScene::buildPickerItems()
+{
+    TableTexts const lobby("lobbyStrings");
+    struct Plan {
+        const char* suffix;
+        const char* image;
+        const char* title;
+        bool expansionOnly;
+    };
+    const Plan plans[5] = {
+        {"", "ship_icon_classic", "setting_normal_flight", false},
+        {"-random", "ship_icon_random", "setting_random_ship", true},
+        {"-growing", "ship_icon_growing", "setting_growing_ship", true},
+        {"-amoeba_with_random_holes", "ship_icon_amoeba", "setting_amoeba_ship", true},
+        {nullptr, "noship", "setting_noflight", false},
+    };
+    for (int f = 0; f < 3; ++f)
+        for (const Plan& plan : plans) {
+            std::string key = "none";
+            std::string image = "multiplayerMenu/noship.png";
+            if (plan.suffix) {
+                key = std::string(kFlightNames[f]) + plan.suffix;
+                image = std::string("multiplayerMenu/") + plan.image + std::to_string(f + 1) + ".png";
+            }
+            Kiln::String description(plan.title);
+            description.Append(Kiln::String("_desc"));
+            Ptr<PickerItem> item = new PickerItem(Kiln::String(image.c_str()), lobby.Msg(plan.title),
+                                                  lobby.Msg(description), Kiln::TextStyle::HALIGN_CENTER);
+            item->expansionOnly = plan.expansionOnly;
+            flightItems[f][Kiln::String(key.c_str())] = item;
+        }
 }
 
 void GameStartMenuScene::PutDefaultOpponents()
@@ -47,12 +305,16 @@ void GameStartMenuScene::PutDefaultOpponents()
     if (!game)
         return;
     // The random easy opponent; a catalogue without it offers its first easy one instead.
-    AIInfo* ai = game->GetAIInfo(Kiln::String("easy_random"), false);
+    AIInfo* ai = game->GetAIInfo(Kiln::String(OpponentId("easy_random")), false);
     if (!ai)
         ai = game->GetAIInfo(false, AISettings::Easy, AIInfo::Basic);
     if (!ai)
         return;
     for (size_t i = 0; i < 2; ++i) {
+        if (slots[i + 1]) {
+            slots[i + 1]->SetAiInfo(ai, Kiln::COLOR_NONE);
+            continue;
+        }
         SetupSlotRecord& slot = settings.slots[i];
         slot = SetupSlotRecord();
         slot.empty = false;
@@ -73,7 +335,345 @@ void GameStartMenuScene::releaseResources()
         else
             SaveCustomSetting();
     }
-    ModeScene::releaseResources();
+    Game* game = GetZUDeze();
+    if (game && advancedWindow)
+        game->RemoveScene(advancedWindow.Get(), true);
+    if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny())
+        resources->RemoveGroup(RG_GAMESTARTMENU);
+    for (Ptr<PlayerSettingsView>& slot : slots)
+        slot = nullptr;
+    TEV::Scene::releaseResources();
+}
+
+bool GameStartMenuScene::update(float ms)
+{
+    TEV::Scene::update(ms);
+    if (startRequested) {
+        startRequested = false;
+        StartGame();
+    }
+    return true;
+}
+
+void GameStartMenuScene::Play()
+{
+    TEV::Scene::Play();
+    SetPlayersLabel();
+}
+
+bool GameStartMenuScene::OnBackButtonTapped()
+{
+    OnButtonTapped(CloseId);
+    return true;
+}
+
+void GameStartMenuScene::OnButtonTapped(int id)
+{
+    switch (id) {
+    case SettingsId:
+        ShowSettingsWindow();
+        break;
+    case StartId:
+        // Started at the next update, not inside the tap.
+        startRequested = true;
+        break;
+    case CloseId:
+        if (Game* game = GetZUDeze())
+            game->changeScene(Ptr<Kiln::BaseScene>(new MainMenuScene()));
+        break;
+    default:
+        break;
+    }
+}
+
+bool GameStartMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!event)
+        return false;
+    if (event->Is(Kiln::DragGestureEvent::CLASS_NAME) || event->Is(Kiln::ScrollGestureEvent::CLASS_NAME)) {
+        if (picker && picker->ProcessGesture(accepter, event))
+            return true;
+        return TEV::Scene::ProcessGesture(accepter, event);
+    }
+    if (!event->Is(Kiln::TapGestureEvent::CLASS_NAME))
+        return TEV::Scene::ProcessGesture(accepter, event);
+
+    Sounds::Button();
+    auto* tapped = dynamic_cast<TEV::Component*>(accepter);
+    for (int f = 0; f < 3; ++f)
+        for (const auto& [key, item] : flightItems[f])
+            if (tapped == item.Get()) {
+                SetShipPlan(Flight(f + 1), key, item->GetImage());
+                picker->SelectItem(item);
+                picker->Hide();
+                return true;
+            }
+    if (tapped) {
+        if (tapped == turnBasedPicture.Get()) {
+            SetTurnBased();
+            return true;
+        }
+        if (realTimePicture && tapped == realTimePicture.Get()) {
+            SetReaTime();
+            return true;
+        }
+        if (tapped == classicPicture.Get()) {
+            SetClassic();
+            return true;
+        }
+        if (tapped == expansionPicture.Get()) {
+            SetVoidRel();
+            return true;
+        }
+        for (int f = 0; f < 3; ++f)
+            if (tapped == flightButtons[f].Get()) {
+                if (settings.expansion)
+                    ShowShipPlanInfo(Flight(f + 1), true);
+                else
+                    ActivateShipType(flightButtons[f].Get());
+                return true;
+            }
+    }
+    // Held: a slot's window or the close button may change the scene.
+    Ptr<GameStartMenuScene> const self(this);
+    for (const Ptr<PlayerSettingsView>& slot : slots)
+        if (slot && slot->ProcessTapGesture(tapped))
+            break;
+    if (picker && picker->IsShown())
+        picker->Hide();
+    return TEV::Scene::ProcessGesture(accepter, event);
+}
+
+void GameStartMenuScene::ShowSettingsWindow()
+{
+    Game* game = GetZUDeze();
+    if (!game)
+        return;
+    if (Ptr<Kiln::BaseScene> main = game->GetMainScene())
+        main->Stop();
+    if (!advancedWindow) {
+        advancedWindow = new AdvancedSettingsWindow(settings.expansion, &settings);
+        game->AddScene(advancedWindow.Get());
+    }
+    advancedWindow->Show(settings.expansion);
+}
+
+void GameStartMenuScene::showGameType()
+{
+    bool const turnBased = !settings.realTime;
+    if (turnBasedPicture) {
+        turnBasedPicture->SetVisible(!turnBased);
+        turnBasedChosen->SetVisible(turnBased);
+    }
+    if (realTimePicture) {
+        realTimePicture->SetVisible(turnBased);
+        realTimeChosen->SetVisible(!turnBased);
+    }
+    if (labels[GameTypeLabel])
+        labels[GameTypeLabel]->SetText(texts.Msg(turnBased ? "turn_based_game" : "realtime_game").c_str());
+}
+
+void GameStartMenuScene::applyGameType(bool turnBased)
+{
+    settings.realTime = !turnBased;
+    for (int i = 1; i < 4; ++i)
+        if (slots[i])
+            slots[i]->SetTurnBased(turnBased);
+    showGameType();
+}
+
+void GameStartMenuScene::SetTurnBased()
+{
+    applyGameType(true);
+}
+
+void GameStartMenuScene::SetReaTime()
+{
+    // A pass-and-play game is always turn-based.
+    if (!passAndPlay)
+        applyGameType(false);
+}
+
+void GameStartMenuScene::applyGameSet(bool expansion)
+{
+    settings.expansion = expansion;
+    if (classicPicture) {
+        classicChosen->SetVisible(!expansion);
+        expansionPicture->SetVisible(!expansion);
+        classicPicture->SetVisible(expansion);
+        expansionChosen->SetVisible(expansion);
+    }
+    if (labels[GameSetLabel])
+        labels[GameSetLabel]->SetText(texts.Msg(expansion ? "voidrel_game" : "classic_game").c_str());
+    for (int f = 0; f < 3; ++f) {
+        if (!flightButtons[f])
+            continue;
+        flightButtons[f]->GetTypeImage()->SetVisible(flightButtons[f]->IsActive());
+        // The base game shows each flight's normal plan; the chosen plans wait for the
+        // expansion.
+        Kiln::String const key = expansion ? settings.shipPlans[size_t(f)] : Kiln::String(kFlightNames[f]);
+        auto const item = flightItems[f].find(key);
+        if (item != flightItems[f].end())
+            flightButtons[f]->GetTypeImage()->SetTexture(item->second->GetImage().c_str());
+    }
+    if (advancedWindow)
+        advancedWindow->SetVoidRel(expansion);
+}
+
+void GameStartMenuScene::SetClassic()
+{
+    applyGameSet(false);
+}
+
+void GameStartMenuScene::SetVoidRel()
+{
+    applyGameSet(true);
+}
+
+void GameStartMenuScene::SetVoidrelSetting(bool expansion)
+{
+    settings.expansion = expansion;
+    if (expansion)
+        SetVoidRel();
+    else
+        SetClassic();
+}
+
+ShipTypeBtn* GameStartMenuScene::buttonOf(Flight flight) const
+{
+    return flight >= FlightI && flight <= FlightIII ? flightButtons[flight - 1].Get() : nullptr;
+}
+
+ShipTypeBtn* GameStartMenuScene::GetFlightButton(Flight flight) const
+{
+    return buttonOf(flight);
+}
+
+PlayerSettingsView* GameStartMenuScene::GetSlot(int index) const
+{
+    return index >= 0 && index < 4 ? slots[index].Get() : nullptr;
+}
+
+TEV::BMLabel* GameStartMenuScene::GetLabel(int which) const
+{
+    return which >= 0 && which < 5 ? labels[which].Get() : nullptr;
+}
+
+TEV::Area* GameStartMenuScene::GetGameTypePicture(bool turnBased, bool chosen) const
+{
+    if (turnBased)
+        return (chosen ? turnBasedChosen : turnBasedPicture).Get();
+    return (chosen ? realTimeChosen : realTimePicture).Get();
+}
+
+TEV::Area* GameStartMenuScene::GetGameSetPicture(bool expansion, bool chosen) const
+{
+    if (expansion)
+        return (chosen ? expansionChosen : expansionPicture).Get();
+    return (chosen ? classicChosen : classicPicture).Get();
+}
+
+TEV::Button* GameStartMenuScene::GetButton(ButtonId id) const
+{
+    switch (id) {
+    case SettingsId:
+        return settingsButton.Get();
+    case StartId:
+        return startButton.Get();
+    case CloseId:
+        return closeButton.Get();
+    }
+    return nullptr;
+}
+
+void GameStartMenuScene::ActivateShipType(ShipTypeBtn* button)
+{
+    if (!button)
+        return;
+    int index = -1;
+    for (int f = 0; f < 3; ++f)
+        if (flightButtons[f].Get() == button)
+            index = f;
+    if (index < 0)
+        return;
+    bool const on = !button->IsActive();
+    settings.flights[size_t(index)] = on;
+    if (!settings.flights[0] && !settings.flights[1] && !settings.flights[2])
+        settings.flights[size_t(index)] = true;
+    button->SetActivated(settings.flights[size_t(index)]);
+    SetFlightRoundLabel();
+}
+
+void GameStartMenuScene::SetShipPlan(Flight flight, const Kiln::String& key, const Kiln::String& image)
+{
+    ShipTypeBtn* button = buttonOf(flight);
+    if (!button)
+        return;
+    if (key == "none") {
+        if (button->IsActive())
+            ActivateShipType(button);
+        return;
+    }
+    settings.shipPlans[size_t(flight - 1)] = key;
+    button->GetTypeImage()->SetTexture(image.c_str());
+    if (!button->IsActive())
+        ActivateShipType(button);
+}
+
+void GameStartMenuScene::ShowShipPlanInfo(Flight flight, bool show)
+{
+    if (!picker || flight < FlightI || flight > FlightIII)
+        return;
+    if (!show) {
+        picker->Hide();
+        return;
+    }
+    std::vector<Ptr<PickerItem>> offered;
+    Ptr<PickerItem> chosen;
+    for (const auto& [key, item] : flightItems[flight - 1]) {
+        if (item->expansionOnly && !settings.expansion)
+            continue;
+        offered.push_back(item);
+        if (key == settings.shipPlans[size_t(flight - 1)])
+            chosen = item;
+    }
+    picker->ShowItems(true, offered, chosen.Get());
+}
+
+void GameStartMenuScene::SetFlightRoundLabel()
+{
+    if (!labels[FlightRoundsLabel])
+        return;
+    int count = 0;
+    for (bool on : settings.flights)
+        count += on ? 1 : 0;
+    showCount(*labels[FlightRoundsLabel], count, texts.Msg(count < 2 ? "flight_round" : "flight_rounds"));
+}
+
+void GameStartMenuScene::SetPlayersLabel()
+{
+    if (!labels[PlayersLabel])
+        return;
+    int count = 0;
+    for (const Ptr<PlayerSettingsView>& slot : slots)
+        count += slot && slot->IsOccupied() ? 1 : 0;
+    showCount(*labels[PlayersLabel], count, texts.Msg(count < 2 ? "player" : "players"));
+}
+
+void GameStartMenuScene::showSettings()
+{
+    if (!GetRoot() || !flightButtons[0])
+        return;
+    for (int f = 0; f < 3; ++f)
+        flightButtons[f]->SetActivated(settings.flights[size_t(f)]);
+    for (int i = 1; i < 4; ++i) {
+        slots[i]->SetKind(!settings.realTime);
+        slots[i]->Refresh();
+    }
+    showGameType();
+    SetVoidrelSetting(settings.expansion);
+    SetFlightRoundLabel();
+    SetPlayersLabel();
 }
 
 Kiln::String GameStartMenuScene::GetSettingPath(bool passAndPlayFile) const
@@ -140,68 +740,15 @@ Kiln::SerializationResult GameStartMenuScene::Serialize(Kiln::Serializer& s)
     return Kiln::SERIALIZATION_OK;
 }
 
-namespace {
-
-Kiln::String SetupText(const char* key)
-{
-    Game* game = GetZUDeze();
-    Ptr<TEV::StringManager> strings = game ? game->GetStringManager(Kiln::String("gameselectStrings")) : nullptr;
-    return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
-}
-
-}  // namespace
-
 Kiln::String GameStartMenuScene::GetTitleText() const
 {
-    return SetupText(passAndPlay ? "pass_and_play" : "custom_game");
+    TableTexts const own("gameselectStrings");
+    return own.Msg(passAndPlay ? "pass_and_play" : "custom_game");
 }
 
 MissionDescriptionTypes::FlightOption GameStartMenuScene::GetFlightOption(const Kiln::String& option)
 {
-    if (option == "noGivingUp")
-        return MissionDescriptionTypes::noGivingUp;
-    if (option == "autopilot")
-        return MissionDescriptionTypes::autopilot;
-    return MissionDescriptionTypes::fullControl;
-}
-
-void GameStartMenuScene::AddSlotPlayer(SetupSlotRecord& slot, MissionDescription& mission) const
-{
-    Game* game = GetZUDeze();
-    PlayerStartInfo record;
-    record.preferredColors = {slot.colour};
-    record.shipPlans.assign(mission.availableShipPlans.begin(), mission.availableShipPlans.end());
-    if (!slot.computer) {
-        record.name = slot.name;
-        record.avatarFile = slot.avatarFile;
-        if (std::string(slot.avatarFile.c_str()).find("female/") != std::string::npos)
-            record.gender = int32_t(Kiln::GENDER_FEMALE);
-        mission.players.push_back(record);
-        mission.playersCount = int32_t(mission.players.size());
-        return;
-    }
-    AIInfo* ai = game ? game->GetAIInfo(slot.opponentId, false) : nullptr;
-    if (ai && ai->character == AIInfo::NoCharacter) {
-        // The draw is the game's, so a replay picks the same opponent.
-        int const k = Kiln::Random::ToIndex(game->GetRandom().GetRand(), 3);
-        int counted = 0;
-        for (const std::unique_ptr<AIInfo>& other : game->GetAIInfoList().opponents)
-            if (other->difficulty == ai->difficulty && other->character != AIInfo::NoCharacter &&
-                other->turnBased == ai->turnBased && counted++ == k) {
-                ai = other.get();
-                slot.opponentId = ai->idName;
-                break;
-            }
-    }
-    if (ai) {
-        record.aiId = ai->path;
-        record.avatarFile = ai->avatar;
-        record.gender = ai->gender;
-    } else {
-        record.aiId = slot.opponentId;
-    }
-    mission.players.push_back(record);
-    mission.playersCount = int32_t(mission.players.size());
+    return AdvancedSettingsWindow::FlightOptionOf(option);
 }
 
 bool GameStartMenuScene::StartGame()
@@ -216,15 +763,18 @@ bool GameStartMenuScene::StartGame()
 
     MissionDescription mission;
     mission.name = GetTitleText();
-    if (!settings.flights[0] && !settings.flights[1] && !settings.flights[2])
+    if (!settings.flights[0] && !settings.flights[1] && !settings.flights[2]) {
         settings.flights[0] = true;
+        if (flightButtons[0])
+            flightButtons[0]->SetActivated(true);
+    }
     Kiln::String const& pile = settings.expansion ? settings.expansionPile : settings.classicPile;
     for (int flight = 0; flight < 3; ++flight) {
         if (!settings.flights[size_t(flight)])
             continue;
         MissionRound round;
         round.shipPlanType = ShipPlan::Type(flight + 1);
-        round.AddPartsFile(Kiln::String("parts/allParts-update8.yaml"));
+        round.AddPartsFile(AdvancedSettingsWindow::GetShipPartsConfigFile());
         if (!pile.isEmpty())
             round.SetPartsInfos(pile);
         mission.AddRound(round);
@@ -234,11 +784,12 @@ bool GameStartMenuScene::StartGame()
 
     for (SetupSlotRecord& slot : settings.slots)
         if (!slot.empty)
-            AddSlotPlayer(slot, mission);
+            PlayerSettingsView::CreatePlayerInfo(slot, mission);
     if (mission.players.empty()) {
         // The screen stays, and so does saving it on leaving: changes made after this
         // would otherwise be lost on closing it.
-        game->ShowMessageWindow(SetupText("info_label"), SetupText("not_enough_warning"));
+        TableTexts const own("gameselectStrings");
+        game->ShowMessageWindow(own.Msg("info_label"), own.Msg("not_enough_warning"));
         return false;
     }
     saveOnRelease = false;

@@ -1,10 +1,15 @@
 #include "KQMainMenuScene.h"
 
 #include "KQGame.h"
+#include "KQGameStartMenuScene.h"
+#include "KQTableTexts.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVButton.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVUIManager.h"
+
+#include <algorithm>
 
 namespace KQ {
 
@@ -27,6 +32,14 @@ void MainMenuScene::loadResources()
         game->lastUsedMode = Game::MODE_MAIN_MENU;
     background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
     GetRoot()->Add(background);
+    TableTexts const texts("gameselectStrings");
+    CIwColour const caption{0, 174, 239, 255};
+    TEV::ButtonUtils::CreateButtonHelper(GetRoot(), customGame, CustomGameId, "common/button.png",
+                                         Kiln::String("#roboto"), texts.Msg("custom_game"), 60, caption, 0, 0, true,
+                                         this);
+    TEV::ButtonUtils::CreateButtonHelper(GetRoot(), passAndPlay, PassAndPlayId, "common/button.png",
+                                         Kiln::String("#roboto"), texts.Msg("pass_and_play"), 60, caption, 0, 0, true,
+                                         this);
     layOut();
 
     if (game) {
@@ -49,6 +62,15 @@ void MainMenuScene::layOut()
     if (!root || !background)
         return;
     background->SetSize(root->GetWidth(), root->GetHeight());
+    float y = root->GetHeight() * 0.45f;
+    for (TEV::Button* entry : {customGame.Get(), passAndPlay.Get()}) {
+        if (!entry)
+            continue;
+        entry->SetCaptionAutoresize(true);
+        entry->SetSize(std::min(700.0f, root->GetWidth() * 0.8f), 140);
+        entry->SetPosition(root->GetWidth() / 2, y);
+        y += 200.0f;
+    }
     // The bar's parts are sized when it is made, so a new bar replaces the old one.
     if (bar)
         bar->RemoveFromParent();
@@ -59,6 +81,23 @@ void MainMenuScene::layOut()
     const bool ready = game && game->CanStartMission();
     bar->SetLabel(game ? game->CommonText(ready ? "mainmenu_ready" : "mainmenu_no_tiles") : Kiln::String(), nullptr);
     root->Add(bar);
+}
+
+}  // namespace KQ
+
+namespace KQ {
+
+void MainMenuScene::OnButtonTapped(int id)
+{
+    Game* game = GetZUDeze();
+    if (!game || (id != CustomGameId && id != PassAndPlayId))
+        return;
+    game->changeScene(Ptr<Kiln::BaseScene>(new GameStartMenuScene(id == PassAndPlayId)));
+}
+
+TEV::Button* MainMenuScene::GetEntry(ButtonId id) const
+{
+    return (id == CustomGameId ? customGame : passAndPlay).Get();
 }
 
 }  // namespace KQ

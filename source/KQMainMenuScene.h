@@ -1,5 +1,6 @@
-// The main menu. So far: the background, the status bar and a welcome notice; the menu's
-// buttons and the scenes they open come with their issues.
+// The main menu. So far: the background, the status bar, a welcome notice and the entries
+// of the local games (a custom game, pass and play); the other entries come with their
+// issues.
 #ifndef KQ_MAIN_MENU_SCENE_H
 #define KQ_MAIN_MENU_SCENE_H
 
@@ -7,6 +8,7 @@
 
 namespace TEV {
 class Area;
+class Button;
 class StatusBar;
 }  // namespace TEV
 
@@ -24,6 +26,10 @@ public:
     // The background and the status bar follow the window's shape.
     void OnScreenSizeChanged(const Kiln::VirtualScreen& screen) override;
     int GetScreen() const { return screen; }
+    enum ButtonId : int32_t { CustomGameId = 1, PassAndPlayId = 2 };
+    // Opens the setup screen of that kind of game.
+    void OnButtonTapped(int id) override;
+    TEV::Button* GetEntry(ButtonId id) const;
 
 private:
     void layOut();
@@ -31,6 +37,8 @@ private:
     int screen;
     Ptr<TEV::Area> background;
     Ptr<TEV::StatusBar> bar;
+    Ptr<TEV::Button> customGame;
+    Ptr<TEV::Button> passAndPlay;
 };
 
 }  // namespace KQ

@@ -150,6 +150,8 @@ public:
     bool scriptGaveUp = false;
     int32_t orderToken = -1;
     int32_t scoreOrder = -1;
+    // Tied with the leader of the last final scoring, with more than 0.
+    bool winner = false;
     std::set<Kiln::String> availableShipPlans;
     Ptr<Ship> ship;
     Ptr<PlayerHand> hand;

@@ -96,6 +96,15 @@ Kiln::SerializationResult SetupSettings::Serialize(Kiln::Serializer& s)
     return Kiln::SERIALIZATION_OK;
 }
 
+void SetupSettings::SetAdvancedDefaults()
+{
+    classicDeck = "digitalDeck";
+    expansionDeck = "vrDeck";
+    flightOption = "fullControl";
+    classicPile = "default.yaml";
+    expansionPile = "vr__allParts.yaml";
+}
+
 void SetupSettings::Settle(bool passAndPlayGame, ColorManager& pool)
 {
     passAndPlay = passAndPlayGame;

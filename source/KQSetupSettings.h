@@ -52,6 +52,9 @@ struct SetupSettings {
     Kiln::String expansionPile;
     Kiln::String classicPile;
 
+    // The advanced settings of a new screen: the digital deck, the expansion's deck, full
+    // control and each set's own component pile.
+    void SetAdvancedDefaults();
     // The record after the version, in the serializer's direction and by its version.
     // Reading stops at the first failing field with its result.
     Kiln::SerializationResult Serialize(Kiln::Serializer& s);

@@ -109,6 +109,12 @@ public:
     // Kept by the building AIs: 0 with a tile, n > 0 steps from the built part, -1
     // unreachable, -2 not buildable.
     int32_t buildDistance = 0;
+    // The neighbour links the cell is reached by, and the chance it is still built.
+    int32_t accessCount = 0;
+    float buildProbability = 0.0f;
+    // The estimate of the build chances by time, in steps of building.
+    int32_t buildTime = 0;
+    int32_t cumulativeBuildTime = 0;
     int32_t index;
     bool ghost = false;
     EGraphicsState graphicsState = Normal;

@@ -68,6 +68,7 @@ class Ship;
 class ShipMiniature;
 class ShipPart;
 class ShipPartEventsHandler;
+class TimeLeftNotification;
 
 class ShipBuildSceneBase : public TEV::Scene {
 public:
@@ -129,8 +130,12 @@ public:
     // Milliseconds since startBuilding.
     uint64_t GetBuildingTime() const;
 
-    // The hourglass turned over: the phases left after the flip.
-    virtual void PlayTimeLeftNotification(int phasesLeft) { (void)phasesLeft; }
+    // The hourglass turned over: the phases left after the flip go to the time-left
+    // notification, when the scene has one.
+    virtual void PlayTimeLeftNotification(int phasesLeft);
+    // The time-left overlay over the whole root, on layer 6.
+    void CreateTimeLeftNotification();
+    Ptr<TimeLeftNotification> timeLeftNotification;
     // The final phase of the hourglass ran out: the pile closes for a player who has not
     // finished, the time's-up sound and notice.
     virtual void TimesUpNotification();
@@ -161,6 +166,10 @@ public:
     void AddLogEntry(const Kiln::String& key, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int number);
     void AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second);
+    // "token_taken" with the player and the token's number; nothing without both.
+    void AddTokenTakenLogEntry(Player* player, OrdinalToken* token);
+    // The end of building: a blank line, one indent back, "build_end".
+    void AddBuildEndLogEntries();
     // The server's session and users data: the players' online marks and turn timers.
     bool ProcessNetMessage(const Kiln::NetMessage& message) override;
     void ProcessConfigMessage(const Kiln::NetMessageConfig& message);
@@ -300,6 +309,10 @@ public:
 
     // The pile of finish-order tokens, one per player.
     void CreateOrdinalTokens();
+    // The larger of a virtual height and the height that many inches take on this screen.
+    static float BiggerHeight(float height, float inches);
+    // The space a notch takes at the top of the screen.
+    static float SafeOffsetTop();
     // The band at the top of the screen with the hourglass and the miniatures.
     float MiniatureBandHeight() const;
     // A miniature for every other player with a ship, which shows that ship fitted into it.

@@ -13,6 +13,7 @@
 #include "KQShipBuildSceneReal.h"
 #include "KQShipBuildSceneTurn.h"
 #include "KQSounds.h"
+#include "KQTimeLeftNotification.h"
 
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
@@ -56,6 +57,26 @@ Ptr<TEV::StringManager> strings(const char* table)
 }
 
 }  // namespace
+
+void ShipBuildSceneBase::CreateTimeLeftNotification()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    if (timeLeftNotification)
+        timeLeftNotification->RemoveFromParent();
+    timeLeftNotification = new TimeLeftNotification;
+    timeLeftNotification->SetSize(float(int(root->GetWidth())), float(int(root->GetHeight())));
+    root->Add(Ptr<TEV::Component>(timeLeftNotification.Get()));
+    timeLeftNotification->SetDrawLayer(6);
+    timeLeftNotification->SetAnimLayer(6);
+}
+
+void ShipBuildSceneBase::PlayTimeLeftNotification(int phasesLeft)
+{
+    if (timeLeftNotification)
+        timeLeftNotification->play(phasesLeft);
+}
 
 void ShipBuildSceneBase::TimesUpNotification()
 {

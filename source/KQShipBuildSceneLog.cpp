@@ -5,6 +5,7 @@
 #include "KQCountdown.h"
 #include "KQAvatar.h"
 #include "KQGameSession.h"
+#include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQSounds.h"
@@ -60,6 +61,20 @@ void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, Kiln::Player* play
 void ShipBuildSceneBase::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int first, int second)
 {
     addBuildLogLine([&](TEV::StringManager& table) { return table.Msg(key, player, first, second); });
+}
+
+void ShipBuildSceneBase::AddTokenTakenLogEntry(Player* player, OrdinalToken* token)
+{
+    if (player && token)
+        AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+}
+
+void ShipBuildSceneBase::AddBuildEndLogEntries()
+{
+    AddLogEntry(Kiln::String("enter"));
+    if (GameSession* session = GetZUDezeSession(); session && session->log)
+        session->log->UnIndent();
+    AddLogEntry(Kiln::String("build_end"));
 }
 
 void ShipBuildSceneBase::ShowChatMessage(int userId, const Kiln::String& text, bool predefined)

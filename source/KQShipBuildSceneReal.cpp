@@ -15,6 +15,7 @@
 #include "KQShip.h"
 #include "KQShipMiniature.h"
 #include "KQShipPartEventsHandlerReal.h"
+#include "KQTimeLeftNotification.h"
 
 #include "TEV/TEVLog.h"
 
@@ -51,6 +52,7 @@ void ShipBuildSceneReal::loadResources()
     // The round's ship class is known now: the hourglass follows it.
     CreateHourglass();
     CreateCountdown();
+    CreateTimeLeftNotification();
     CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
@@ -60,16 +62,19 @@ void ShipBuildSceneReal::loadResources()
 
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
-    if (player && token)
-        AddLogEntry(Kiln::String("token_taken"), player, int(token->GetNumber()));
+    AddTokenTakenLogEntry(player, token);
 }
 
 void ShipBuildSceneReal::OnBuildingFinished()
 {
-    AddLogEntry(Kiln::String("enter"));
-    if (GameSession* session = GetZUDezeSession(); session && session->log)
-        session->log->UnIndent();
-    AddLogEntry(Kiln::String("build_end"));
+    AddBuildEndLogEntries();
+}
+
+void ShipBuildSceneReal::StartLastTenSecCountdown()
+{
+    lastTenSecCountdownStarted = true;
+    if (timeLeftNotification)
+        timeLeftNotification->StartLastTenSecCountdown();
 }
 
 void ShipBuildSceneReal::SetInitState()

@@ -27,7 +27,7 @@ public:
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
     // The final phase's last ten seconds begin.
-    void StartLastTenSecCountdown() { lastTenSecCountdownStarted = true; }
+    void StartLastTenSecCountdown();
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
 
     // The build log: who finished with which token, and the end of building.

@@ -3,25 +3,81 @@
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
+#include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeapTurn.h"
+#include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQOrdinalToken.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
+#include "KQShipMiniature.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerTurn.h"
+#include "KQShipPartsBelt.h"
 #include "KQShipPlan.h"
+#include "KQTurnBasedClock.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
+#include "TEV/TEVStatusBar.h"
+#include "TEV/TEVStringManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnGameStateLogger.h"
+#include "Kiln/KilnTexture.h"
+
+#include <algorithm>
 
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(ShipBuildSceneTurn, "ShipBuildSceneTurn");
 
+namespace {
+
+constexpr int kEndTurnButtonId = -1;
+constexpr float kBeltHeight = 200.0f;
+constexpr float kPointsBeltHeight = 109.0f;
+constexpr float kButtonWidth = 316.0f;
+constexpr float kPileSide = 200.0f;
+constexpr float kWidePile = 420.0f;
+// One online turn of turn-based building.
+constexpr TEV::EventSession::TimePeriodType kTurnPeriod = TEV::EventSession::TimePeriodType(2);
+constexpr Kiln::AnimEaseType kTurnLinear = Kiln::AnimEaseType(0);
+
+const MissionDescription* turnMission()
+{
+    Game const* game = GetZUDeze();
+    return game && game->missionHandler ? &game->missionHandler->GetMissionDescription() : nullptr;
+}
+
+Ptr<ShipPartsBelt> makeBelt(const char* name, std::unique_ptr<BeltPartComparator> order, const char* image,
+                            ShipPartsBelt::EAlign align)
+{
+    Ptr<ShipPartsBelt> belt = new ShipPartsBelt(Kiln::String(name), std::move(order), image, align);
+    belt->itemClassName = ShipPart::CLASS_NAME;
+    return belt;
+}
+
+}  // namespace
+
 ShipBuildSceneTurn::ShipBuildSceneTurn()
-    : pointsBelt(new BuildPointsBelt), rules(std::make_unique<BuildPointsRules>(*pointsBelt))
+    : clock(new TurnBasedClock),
+      pointsBelt(new BuildPointsBelt),
+      rules(std::make_unique<BuildPointsRules>(*pointsBelt, clock.Get()))
 {
     heap = new HeapTurn;
     SetPartEventsHandler(std::make_unique<ShipPartEventsHandlerTurn>());
+    ordinalBelt = makeBelt(ShipPartsBelt::kOrdinal, std::make_unique<BeltPartTypeComparator>(),
+                           "buildScene/all_belt.png", ShipPartsBelt::AlignCentre);
+    playersBelt = makeBelt(ShipPartsBelt::kPlayers, nullptr, "buildScene/pl_belt.png", ShipPartsBelt::AlignCentre);
+    newBelt = makeBelt(ShipPartsBelt::kNew, nullptr, "buildScene/new_belt.png", ShipPartsBelt::AlignStart);
+    rules->finalCountdownListener = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnFinalCountDownStart);
+    pointsBelt->normalPointsConsumed = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnNormalPointsConsumed);
+    pointsBelt->normalPointsAdded = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::OnNormalPointsAdded);
 }
 
 ShipBuildSceneTurn::~ShipBuildSceneTurn()
@@ -30,26 +86,228 @@ ShipBuildSceneTurn::~ShipBuildSceneTurn()
     rules.reset();
 }
 
+float ShipBuildSceneTurn::BeltsTop() const
+{
+    return SafeOffsetTop() + std::max(BiggerHeight(0.0f, 0.2f) + 140.0f, 270.0f);
+}
+
+void ShipBuildSceneTurn::LoadBackgroundResources()
+{
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    float const width = root->GetWidth();
+    float const top = BeltsTop();
+    Ptr<TEV::Area> background = new TEV::Area("backgrounds/turn_background.jpg", TEV::Area::BG_IMAGE);
+    background->SetSize(width, root->GetHeight());
+    root->Add(Ptr<TEV::Component>(background.Get()), 0.0f, 0.0f);
+    clock->SetDrawLayer(3);
+    clock->SetAnimLayer(3);
+    root->Add(Ptr<TEV::Component>(clock.Get()), 40.0f, SafeOffsetTop() + 12.0f);
+    clock->InitTurnsLeftLabel(20.0f);
+    pointsBelt->SetSize(width - 370.0f, kPointsBeltHeight);
+    root->Add(Ptr<TEV::Component>(pointsBelt.Get()), 20.0f, top + 620.0f);
+    struct Place {
+        ShipPartsBelt* belt;
+        float x, y, width;
+    } const places[] = {{ordinalBelt.Get(), 0.0f, top, width - 10.0f},
+                        {playersBelt.Get(), 0.0f, top + kBeltHeight, width - 10.0f},
+                        {newBelt.Get(), 250.0f, top + 2.0f * kBeltHeight, width - 260.0f}};
+    for (Place const& place : places) {
+        place.belt->SetSize(place.width, kBeltHeight);
+        place.belt->ChangeWidth(place.width);
+        place.belt->SetVerticalLayout(false);
+        root->Add(Ptr<TEV::Component>(place.belt), place.x, place.y);
+    }
+    heap->SetSize(kPileSide, kPileSide);
+    heap->SetPosition(30.0f, top + 2.0f * kBeltHeight);
+}
+
 void ShipBuildSceneTurn::loadResources()
 {
+    ResetCounters();
+    organicCounter = 0;
+    MissionDescription const* mission = turnMission();
+    online = mission && mission->isOnline;
+    if (!online && !nextPlayerScene)
+        nextPlayerScene = new NextPlayerScene;
     ShipBuildSceneBase::loadResources();
-    if (!GetRoot())
+    TEV::Component* root = GetRoot();
+    if (!root)
         return;
+    root->Add(Ptr<TEV::Component>(heap.Get()));
+    auto* pile = dynamic_cast<HeapTurn*>(heap.Get());
+    if (pile && pile->specialCountLabel) {
+        pile->SetSize(kWidePile, pile->GetHeight());
+        newBelt->SetX(410.0f);
+        newBelt->ChangeWidth(root->GetWidth() - kWidePile);
+    }
+    if (Kiln::GameStateLogger* log = Kiln::GameStateLogger::GetIfAny()) {
+        log->LogWithoutTimeStamp("ActualScene", Kiln::String(CLASS_NAME));
+        log->LogCurrTime();
+    }
     CreatePauseScene(PauseScene::KIND_TURN_BASED_BUILDING);
+    createEndTurnButton();
+    createStatusBar();
+    if (Game* game = GetZUDeze())
+        game->StartScenePlaylist(Kiln::String("turnbasedbuild"));
     if (GameSession* session = GetZUDezeSession())
         session->SetState(new ChoosePlanState(this), true);
 }
 
+void ShipBuildSceneTurn::createEndTurnButton()
+{
+    TEV::Component* root = GetRoot();
+    Game* game = GetZUDeze();
+    endTurnButton = new TEV::Button(kEndTurnButtonId);
+    Kiln::Texture* normal = TEV::Area::FindTexture("buildScene/end_turn.png");
+    Kiln::Texture* off = TEV::Area::FindTexture("buildScene/end_turn_non.png");
+    CIwColour const white{255, 255, 255, 255};
+    endTurnButton->SetupGraphicsState(TEV::Button::STATE_NORMAL, normal, white);
+    endTurnButton->SetupGraphicsState(TEV::Button::STATE_PRESSED, off, white);
+    endTurnButton->SetupGraphicsState(TEV::Button::STATE_DISABLED, off, white);
+    endTurnButton->SetSize(kButtonWidth, kPointsBeltHeight);
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    endTurnButton->SetCaption(table ? table->Msg("end_turn_btn") : Kiln::String("end_turn_btn"),
+                              Kiln::String("#roboto"), 45);
+    endTurnButton->SetCaptionOffset(40.0f, 20.0f);
+    endTurnButton->SetCaptionAutoresize(true);
+    endTurnButton->SetCaptionColor(0, 174, 239);
+    endTurnButton->SetTargetScene(this);
+    root->Add(Ptr<TEV::Component>(endTurnButton.Get()), root->GetWidth() - 330.0f, BeltsTop() + 620.0f);
+    SetEndTurnButton(false, false);
+}
+
+void ShipBuildSceneTurn::SetEndTurnButton(bool enabled, bool tappable)
+{
+    endTurnEnabled = enabled;
+    endTurnTappable = enabled || tappable;
+    if (!endTurnButton)
+        return;
+    if (enabled) {
+        endTurnButton->SetState(TEV::Button::STATE_NORMAL);
+        endTurnButton->SetupGraphicsState(TEV::Button::STATE_NORMAL, TEV::Area::FindTexture("buildScene/end_turn.png"),
+                                          CIwColour{255, 255, 255, 255});
+    } else if (tappable) {
+        // The disabled look on a button that still takes taps.
+        endTurnButton->SetupGraphicsState(TEV::Button::STATE_NORMAL,
+                                          TEV::Area::FindTexture("buildScene/end_turn_non.png"),
+                                          CIwColour{255, 255, 255, 255});
+        endTurnButton->SetState(TEV::Button::STATE_NORMAL);
+    } else {
+        endTurnButton->SetDisabled(true);
+    }
+}
+
+void ShipBuildSceneTurn::createStatusBar()
+{
+    TEV::Component* root = GetRoot();
+    Game const* game = GetZUDeze();
+    bool const timer = game && game->missionHandler && game->missionHandler->IsTimerShown();
+    statusBar = new TEV::StatusBar(timer);
+    statusBar->SetDrawLayer(7);
+    statusBar->SetAnimLayer(7);
+    float const left = clock->GetX() + clock->GetWidth() + 15.0f;
+    // The pause button stands in the top right corner, as large as the clock.
+    float const right = root->GetWidth() - clock->GetHeight() - 15.0f;
+    statusBar->Init(Kiln::String("common/statusbar_background.png"), std::max(0.0f, right - left), clock->GetHeight());
+    root->Add(Ptr<TEV::Component>(statusBar.Get()), left, SafeOffsetTop() + 15.0f);
+}
+
+void ShipBuildSceneTurn::releaseResources()
+{
+    ShipBuildSceneBase::releaseResources();
+    pointsBelt->normalPointsConsumed.clear();
+    pointsBelt->normalPointsAdded.clear();
+}
+
+bool ShipBuildSceneTurn::update(float ms)
+{
+    bool const result = ShipBuildSceneBase::update(ms);
+    GameSession* session = GetZUDezeSession();
+    if (turnTimeLeftMs <= 0.0f || !session || session->IsLoading())
+        return result;
+    turnTimeLeftMs -= ms;
+    if (turnTimeLeftMs > 0.0f)
+        return result;
+    turnTimeLeftMs = 0.0f;
+    // Only the device of the player on turn ends it; the others get the event.
+    Player* onTurn = GetCurrentPlayer();
+    Game* game = GetZUDeze();
+    if (onTurn && game && onTurn->IsThisPlayer() && !onTurn->HasAI()) {
+        Ptr<EventEndTurn> const event = CreateEndTurnEvent(onTurn);
+        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), onTurn->GetID());
+    }
+    return result;
+}
+
+void ShipBuildSceneTurn::StartTurnTimer(float milliseconds)
+{
+    turnTimeLeftMs = std::max(0.0f, milliseconds);
+}
+
+float ShipBuildSceneTurn::GetTurnTimeLimit() const
+{
+    GameSession* session = GetZUDezeSession();
+    if (!online || !session)
+        return 0.0f;
+    return float(session->GetTimeForAction(kTurnPeriod)) * 1000.0f;
+}
+
+// ---- Miniatures -----------------------------------------------------------------------------
+
 void ShipBuildSceneTurn::CreateShipMiniatures()
 {
-    MakeShipMiniatures();
-    CreateMiniaturePortraitLayout();
+    if (GetRoot())
+        CreateMiniaturePortraitLayout();
 }
 
 void ShipBuildSceneTurn::CreateMiniaturePortraitLayout()
 {
-    // No hourglass: the row starts at the left edge.
-    LayOutMiniatureRow(16.0f, 8.0f, 16.0f);
+    TEV::Component* root = GetRoot();
+    if (!root)
+        return;
+    static float const top = BiggerHeight(110.0f, 0.18f) + 20.0f + SafeOffsetTop();
+    int k = 0;
+    for (Player* const player : SessionPlayers()) {
+        if (!player->ship)
+            continue;
+        ++k;
+        player->CreateShipMiniature(root->GetWidth() - 160.0f * float(k) - 10.0f, top, 128.0f, 128.0f, true);
+        if (!player->shipMiniature)
+            continue;
+        root->Add(Ptr<TEV::Component>(player->shipMiniature.Get()));
+        // This device's own ship stays large along the bottom; its miniature waits unseen.
+        if (player->IsThisPlayer())
+            player->shipMiniature->SetVisible(false);
+        else
+            player->ship->SetupModeMiniature(player->shipMiniature.Get(), false);
+    }
+}
+
+void ShipBuildSceneTurn::RepositionMiniatures(Player* player)
+{
+    TEV::Component const* root = GetRoot();
+    GameSession const* session = GetZUDezeSession();
+    if (!root || !player || !session)
+        return;
+    static float const top = BiggerHeight(110.0f, 0.2f) + 20.0f + SafeOffsetTop();
+    std::vector<Kiln::PlayerID> rotated = turnOrder;
+    auto const at = std::find(rotated.begin(), rotated.end(), player->GetID());
+    if (at != rotated.end())
+        std::rotate(rotated.begin(), at, rotated.end());
+    int k = 0;
+    for (auto it = rotated.rbegin(); it != rotated.rend(); ++it) {
+        auto* seat = dynamic_cast<Player*>(session->GetPlayerByID(*it).Get());
+        if (!seat || !seat->shipMiniature)
+            continue;
+        bool const own = seat->IsThisPlayer();
+        seat->shipMiniature->SetVisible(!own);
+        if (own)
+            continue;
+        ++k;
+        seat->shipMiniature->SetPosition(root->GetWidth() - 160.0f * float(k) - 10.0f, top);
+    }
 }
 
 void ShipBuildSceneTurn::CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
@@ -58,6 +316,334 @@ void ShipBuildSceneTurn::CalculateSizeAndPosForShip(ShipPlan* plan, float scale,
     LocalShipBox(plan, scale, x, y, width, height);
 }
 
+// ---- Belts ----------------------------------------------------------------------------------
+
+ShipPartsBelt* ShipBuildSceneTurn::GetPartsBelt(const Kiln::String& name) const
+{
+    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()})
+        if (belt && belt->GetName() == name)
+            return belt;
+    return nullptr;
+}
+
+ShipPartsBelt* ShipBuildSceneTurn::GetPartsBelt(int32_t tileState) const
+{
+    switch (tileState) {
+    case ShipPart::OnBelt1:
+        return ordinalBelt.Get();
+    case ShipPart::OnBelt2:
+        return newBelt.Get();
+    case ShipPart::OnBelt3:
+        return playersBelt.Get();
+    default:
+        return nullptr;
+    }
+}
+
+void ShipBuildSceneTurn::ResizeAndReposition()
+{
+    TEV::Component const* root = GetRoot();
+    if (!root)
+        return;
+    float c = SafeOffsetTop();
+    for (Player* const player : SessionPlayers())
+        if (ShipMiniature* miniature = player->shipMiniature.Get()) {
+            c = miniature->GetWorldPosCenter2(CIwFVec2(0.0f, 0.0f)).y + miniature->GetHeight() + 20.0f;
+            break;
+        }
+    float const shipHeight = thisShip ? thisShip->GetHeight() * thisShip->GetScaleY() : 0.0f;
+    float const room = root->GetHeight() - shipHeight - c - 50.0f;
+    float f = 0.45f, g = 0.44f, m = kBeltHeight;
+    for (;;) {
+        m = BiggerHeight(kBeltHeight, f);
+        if (room >= 3.0f * m + 20.0f + kPointsBeltHeight)
+            break;
+        if (g < 0.25f) {
+            m = kBeltHeight;
+            break;
+        }
+        f = g;
+        g -= 0.02f;
+    }
+    float const spare = std::max(0.0f, room - (3.0f * m + 20.0f + kPointsBeltHeight)) / 4.0f;
+    ordinalBelt->ChangeBeltHeight(m);
+    playersBelt->ChangeBeltHeight(m);
+    newBelt->ChangeBeltHeight(m);
+    ordinalBelt->SetY(c);
+    playersBelt->SetY(c + m + spare);
+    newBelt->SetY(c + 2.0f * (m + spare));
+    heap->SetY(c + 2.0f * (m + spare) + (m - heap->GetHeight()) / 2.0f);
+    if (auto* pile = dynamic_cast<HeapTurn*>(heap.Get()))
+        pile->SetLabelPositionAndScale();
+    float const below = c + 3.0f * (m + spare) + 20.0f;
+    pointsBelt->SetY(below);
+    if (endTurnButton)
+        endTurnButton->SetY(below);
+}
+
+// ---- Turns ----------------------------------------------------------------------------------
+
+Kiln::PlayerID ShipBuildSceneTurn::GetCurrentPlayerID() const
+{
+    if (turnOrder.empty() || currentIndex < 0 || size_t(currentIndex) >= turnOrder.size())
+        return Kiln::PlayerID(-1);
+    return turnOrder[size_t(currentIndex)];
+}
+
+Player* ShipBuildSceneTurn::GetCurrentPlayer() const
+{
+    Kiln::PlayerID const id = GetCurrentPlayerID();
+    GameSession const* session = GetZUDezeSession();
+    if (id.value == -1 || !session)
+        return nullptr;
+    return dynamic_cast<Player*>(session->GetPlayerByID(id).Get());
+}
+
+void ShipBuildSceneTurn::SetCurrentPlayer(Player* player)
+{
+    if (!player)
+        return;
+    auto at = std::find(turnOrder.begin(), turnOrder.end(), player->GetID());
+    if (at == turnOrder.end())
+        at = turnOrder.insert(turnOrder.end(), player->GetID());
+    currentIndex = int(at - turnOrder.begin());
+}
+
+void ShipBuildSceneTurn::SetNextPlayer()
+{
+    if (turnOrder.empty())
+        return;
+    ++currentIndex;
+    if (size_t(currentIndex) >= turnOrder.size())
+        currentIndex = 0;
+    if (!online)
+        return;
+    GameSession const* session = GetZUDezeSession();
+    for (size_t i = 0; session && i < turnOrder.size(); ++i) {
+        auto* seat = dynamic_cast<Player*>(session->GetPlayerByID(turnOrder[i]).Get());
+        if (!seat || !seat->shipMiniature)
+            continue;
+        if (int(i) == currentIndex)
+            seat->shipMiniature->ShowGlow();
+        else
+            seat->shipMiniature->HideGlow();
+    }
+}
+
+void ShipBuildSceneTurn::ResetCounters()
+{
+    turnPoints = 0;
+    revealedCount = 0;
+}
+
+void ShipBuildSceneTurn::FillTurnOrder(bool shuffle)
+{
+    turnOrder.clear();
+    for (Player const* player : SessionPlayers())
+        turnOrder.push_back(player->GetID());
+    Game* game = GetZUDeze();
+    if (shuffle && game)
+        Heap::Shuffle(turnOrder, game->GetRandom());
+    currentIndex = 0;
+}
+
+Kiln::String ShipBuildSceneTurn::GetTurnRulesFile() const
+{
+    bool const newer = GetMissionVersion() > 130;
+    if (online)
+        return newer ? "levels/turn_build_online130.yaml" : "levels/turn_build_online.yaml";
+    return newer ? "levels/turn_build130.yaml" : "levels/turn_build.yaml";
+}
+
+ShipBuildSceneTurn::InitStateBase::InitStateBase(ShipBuildSceneTurn* scene)
+    : TEV::State(GetZUDezeSession()), Kiln::InnerClass<ShipBuildSceneTurn>(scene)
+{
+}
+
+void ShipBuildSceneTurn::InitStateBase::Init()
+{
+    TEV::State::Init();
+    ShipBuildSceneTurn* scene = GetOuter();
+    if (!scene)
+        return;
+    scene->ResizeAndReposition();
+    scene->FillTurnOrder(!scene->online);
+    Game const* game = GetZUDeze();
+    int32_t const shipClass = game && game->missionHandler ? int32_t(game->missionHandler->GetCurrentShipType()) : 0;
+    scene->rules->SetFromFile(scene->GetTurnRulesFile(), shipClass);
+    OnTurnOrderReady();
+    scene->StartTurnTimer(scene->GetTurnTimeLimit());
+}
+
+void ShipBuildSceneTurn::InitStateBase::OneStep(float)
+{
+    // The turns' own states come with the end of a turn; until then the moves apply here.
+    if (ShipBuildSceneTurn* scene = GetOuter(); scene && session)
+        session->SetState(new PlayingState<ShipBuildSceneTurn>(scene), true);
+}
+
+void ShipBuildSceneTurn::PaPInitState::OnTurnOrderReady()
+{
+    ShipBuildSceneTurn* scene = GetOuter();
+    GameSession* session = GetZUDezeSession();
+    if (scene && session && scene->GetCurrentPlayer())
+        session->SetNextPlayer(scene->GetCurrentPlayerID());
+}
+
+void ShipBuildSceneTurn::OnlineInitState::OnTurnOrderReady()
+{
+    ShipBuildSceneTurn* scene = GetOuter();
+    Player* onTurn = scene ? scene->GetCurrentPlayer() : nullptr;
+    if (onTurn && onTurn->shipMiniature)
+        onTurn->shipMiniature->ShowGlow();
+}
+
+void ShipBuildSceneTurn::SetInitState()
+{
+    SetBuildingStatus(StatusRunning);
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    MissionDescription const* mission = turnMission();
+    if (mission && mission->isPassAndPlay)
+        session->SetState(new PaPInitState(this), false);
+    else
+        session->SetState(new OnlineInitState(this), false);
+}
+
+// ---- Informing the players ------------------------------------------------------------------
+
+void ShipBuildSceneTurn::OnFinalCountDownStart(int turns)
+{
+    if (GameSession* session = GetZUDezeSession(); session && session->log)
+        session->log->UnIndent();
+    AddLogEntry(Kiln::String("enter"));
+    AddLogEntry(Kiln::String("final_countdown_started"), turns);
+}
+
+void ShipBuildSceneTurn::OnTokenTaken(Player* player, OrdinalToken* token)
+{
+    if (!player || !token)
+        return;
+    AddTokenTakenLogEntry(player, token);
+    if (GameSession* session = GetZUDezeSession(); session && session->log)
+        session->log->UnIndent();
+    if (rules->protectedTurnsLeft >= 1 && !countdownSoonLogged) {
+        countdownSoonLogged = true;
+        AddLogEntry(Kiln::String("enter"));
+        AddLogEntry(Kiln::String("final_countdown_soon"), int(rules->protectedTurnsLeft));
+    }
+}
+
+void ShipBuildSceneTurn::OnBuildingFinished()
+{
+    AddBuildEndLogEntries();
+}
+
+void ShipBuildSceneTurn::PlayFinalCountdownAnimaion()
+{
+    TEV::Component* root = GetRoot();
+    Game* game = GetZUDeze();
+    if (!root)
+        return;
+    Ptr<TEV::StringManager> const table = game ? game->GetStringManager("buildStrings") : nullptr;
+    Kiln::String const text = table ? table->Msg("final_countdown") : Kiln::String("final_countdown");
+    TEV::RegistrationPause const noIds;
+    finalCountdownBanner =
+        new TEV::BMLabel("fonts/amorpheus.fnt", 0.0f, 0.0f, root->GetWidth(), 500.0f, text.c_str(), false);
+    finalCountdownBanner->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
+    finalCountdownBanner->SetVAlign(Kiln::TextStyle::VALIGN_BOTTOM);
+    finalCountdownBanner->SetColor(254, 202, 4, 255);
+    finalCountdownBanner->SetPivot(0.5f, 0.5f);
+    finalCountdownBanner->SetFontSize2Scale(100);
+    finalCountdownBanner->SetDrawLayer(3);
+    finalCountdownBanner->SetAnimLayer(3);
+    root->Add(Ptr<TEV::Component>(finalCountdownBanner.Get()), root->GetWidth() / 2.0f, 500.0f);
+    float const sx = finalCountdownBanner->GetScaleX(), sy = finalCountdownBanner->GetScaleY();
+    finalCountdownBanner->BeginAnimation();
+    finalCountdownBanner->SetScaleXY(0.2f * sx, 0.2f * sy);
+    finalCountdownBanner->modelValues.colour.a = 0;
+    finalCountdownBanner->CommitAnimation(2.0f, kTurnLinear);
+}
+
+void ShipBuildSceneTurn::OrdinalTokenTaken()
+{
+    SetEndTurnButton(true, true);
+}
+
+void ShipBuildSceneTurn::OnNormalPointsAdded()
+{
+    SetEndTurnButton(false, true);
+}
+
+void ShipBuildSceneTurn::OnNormalPointsConsumed()
+{
+    if (rules && rules->IsNextRoundAvailale())
+        SetEndTurnButton(true, true);
+}
+
+void ShipBuildSceneTurn::darken(TEV::Component* component, bool dark)
+{
+    if (!component)
+        return;
+    uint8_t const v = dark ? 50 : 255;
+    component->BeginAnimation();
+    component->modelValues.colour = CIwColour{v, v, v, 255};
+    component->CommitAnimation(TEV::Component::ANIM_DURATION, kTurnLinear);
+}
+
+void ShipBuildSceneTurn::darkenForEnemyShip(bool dark)
+{
+    darken(pointsBelt.Get(), dark);
+    darken(endTurnButton.Get(), dark);
+    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()}) {
+        darken(belt, dark);
+        belt->SetPartsVisualState(dark);
+    }
+}
+
+void ShipBuildSceneTurn::OnShowEnemyShip()
+{
+    darkenForEnemyShip(true);
+}
+
+void ShipBuildSceneTurn::OnHideEnemyShips()
+{
+    darkenForEnemyShip(false);
+}
+
+void ShipBuildSceneTurn::OnButtonTapped(int id)
+{
+    ShipBuildSceneBase::OnButtonTapped(id);
+    if (id == kEndTurnButtonId && endTurnTappable)
+        EndTurn();
+}
+
+bool ShipBuildSceneTurn::ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event)
+{
+    if (!event)
+        return false;
+    bool const tap = event->Is(Kiln::TapGestureEvent::CLASS_NAME);
+    if (tap && IsEnemyShipShown()) {
+        HideEnemyShip();
+        return true;
+    }
+    auto* component = dynamic_cast<TEV::Component*>(accepter);
+    // Finish-order tokens are the base's.
+    if (dynamic_cast<OrdinalToken*>(component))
+        return ShipBuildSceneBase::ProcessGesture(accepter, event);
+    for (ShipPartsBelt* belt : {ordinalBelt.Get(), newBelt.Get(), playersBelt.Get()})
+        if (belt && belt->ProcessGesture(accepter, event))
+            return true;
+    if (component && component == clock.Get() && tap) {
+        auto const* t = static_cast<const Kiln::TapGestureEvent*>(event);
+        return clock->OnTap(t->x, t->y);
+    }
+    return ShipBuildSceneBase::ProcessGesture(accepter, event);
+}
+
+// ---- Tiles ----------------------------------------------------------------------------------
+
 Ptr<EventEndTurn> ShipBuildSceneTurn::CreateEndTurnEvent(Player* player)
 {
     if (!player)
@@ -65,11 +651,6 @@ Ptr<EventEndTurn> ShipBuildSceneTurn::CreateEndTurnEvent(Player* player)
     Ptr<EventEndTurn> event = new EventEndTurn;
     event->playerId = Kiln::PlayerID(player->GetID().value);
     return event;
-}
-
-void ShipBuildSceneTurn::SetCurrentPlayer(Player* player)
-{
-    currentPlayer = player;
 }
 
 void ShipBuildSceneTurn::OnPartDropedOnShip(Player* player, ShipPart* part)

@@ -1,7 +1,9 @@
-// The build scene of turn-based building. So far: its face-down pile with the counts, the
-// build points with their belt, the other players' miniatures, the tile handler of the
-// player on turn, and the growing-plan cells that a tile opens when it
-// is dropped and closes again when it is lifted in the same turn.
+// The build scene of turn-based building: players build in turns, spending build points,
+// instead of racing an hourglass. Revealed tiles nobody has placed wait on three shared
+// belts; a clock counts the protected turns and then the final countdown; the other
+// players' ships show as miniatures along the top, the one on turn marked by its glow. The
+// turn logic runs in the session's states, which call this scene's operations; the end of
+// a turn itself comes with the end-of-turn states.
 #ifndef KQ_SHIP_BUILD_SCENE_TURN_H
 #define KQ_SHIP_BUILD_SCENE_TURN_H
 
@@ -9,14 +11,18 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace KQ {
 
+class AdventureCardPile;
 class EventEndTurn;
 class NextPlayerScene;
 class Player;
 class ShipPart;
+class ShipPartsBelt;
 class ShipSlot;
+class TurnBasedClock;
 
 class ShipBuildSceneTurn : public ShipBuildSceneBase {
 public:
@@ -25,38 +31,150 @@ public:
     KILN_CLASS_NAME(ShipBuildSceneBase)
 
     BuildPointsRules* GetBuildPointsRules() const override { return rules.get(); }
-    // The base set-up, then the plan choice.
+    BuildPointsBelt* GetBuildPointsBelt() const override { return pointsBelt.Get(); }
+    // The base set-up with the belts, the pile, the clock, the button and the status bar,
+    // then the plan choice.
     void loadResources() override;
+    void releaseResources() override;
+    // The clock, the background, the points belt and the three belts.
+    void LoadBackgroundResources() override;
+    bool update(float ms) override;
 
     void CreateShipMiniatures() override;
     void CreateMiniaturePortraitLayout() override;
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
-    BuildPointsBelt* GetBuildPointsBelt() const override { return pointsBelt.Get(); }
+    // The miniatures for the turn of `player`: the one before him stands rightmost; this
+    // device's own player sees no miniature of his own ship.
+    void RepositionMiniatures(Player* player);
+
+    // ---- Belts ----
+    // "ordinal", "new" or "players"; null for any other name.
+    ShipPartsBelt* GetPartsBelt(const Kiln::String& name) const;
+    // Tile states 3, 4 and 5; null for any other.
+    ShipPartsBelt* GetPartsBelt(int32_t tileState) const;
+    // Fits the three belts between the miniatures and this device's ship.
+    void ResizeAndReposition();
+
+    // ---- Turns ----
+    Kiln::PlayerID GetCurrentPlayerID() const;
+    // The player on turn, or null for an empty turn order.
+    Player* GetCurrentPlayer() const;
+    // Makes the player the one on turn (joining the turn order when missing).
+    void SetCurrentPlayer(Player* player);
+    // The next player in the turn order; online, his miniature's glow marks him.
+    void SetNextPlayer();
+    void ResetCounters();
+    // The session's players' ids in session order, shuffled by the game's generator unless
+    // the game is online; the first is on turn.
+    void FillTurnOrder(bool shuffle);
+    // The rules file of the game: online or not, and the "130" form from that version on.
+    Kiln::String GetTurnRulesFile() const;
+
+    // The time a turn may take online runs out: the end of the turn reaches the game as an
+    // event, so a replay applies it instead of reading a clock. No limit is 0.
+    void StartTurnTimer(float milliseconds);
+    float GetTurnTimeLeft() const { return turnTimeLeftMs; }
+    // The online time limit of one turn, in milliseconds; 0 offline.
+    float GetTurnTimeLimit() const;
+
+    // ---- Informing the players ----
+    void PlayFinalCountdownAnimaion();
+    void OnFinalCountDownStart(int turns);
+    void OrdinalTokenTaken();
+    void OnTokenTaken(Player* player, OrdinalToken* token) override;
+    void OnBuildingFinished() override;
+    void OnShowEnemyShip() override;
+    void OnHideEnemyShips() override;
+    void OnNormalPointsAdded();
+    void OnNormalPointsConsumed();
+    // Id -1 is the end-turn button.
+    void OnButtonTapped(int id) override;
+    // The end of the turn, when the end-of-turn states come; nothing yet.
+    void EndTurn() {}
+    bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
+    // The turn order is set up, then the init state of the game's kind runs.
+    void SetInitState() override;
 
     // The hidden cells the tile's connectors point into join the player's plan.
     void OnPartDropedOnShip(Player* player, ShipPart* part);
     // The cells that the tile opened this turn and nothing else holds leave the plan again.
     void OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part);
-
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
     // The end of the player's turn; the turn's drops are nested by the turn states.
     Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
-    // The player whose turn runs, or null between turns.
-    Player* GetCurrentPlayer() const { return currentPlayer.Get(); }
-    void SetCurrentPlayer(Player* player);
 
+    // Both init states: the turn order, the rules and the belts' sizes.
+    class InitStateBase : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
+    public:
+        explicit InitStateBase(ShipBuildSceneTurn* scene);
+        void Init() override;
+        void OneStep(float dt) override;
+        bool IsInteractive() override { return false; }
+
+    protected:
+        virtual void OnTurnOrderReady() = 0;
+    };
+    // Pass-and-play: the device goes to the player on turn.
+    class PaPInitState : public InitStateBase {
+    public:
+        using InitStateBase::InitStateBase;
+
+    protected:
+        void OnTurnOrderReady() override;
+    };
+    // Online and solo games: the glow marks the player on turn.
+    class OnlineInitState : public InitStateBase {
+    public:
+        using InitStateBase::InitStateBase;
+
+    protected:
+        void OnTurnOrderReady() override;
+    };
+
+    std::vector<Kiln::PlayerID> turnOrder;
+    int currentIndex = 0;
+    // 1 while another online player's turn runs.
+    int waitingFlag = 0;
+    bool online = false;
+    bool countdownSoonLogged = false;
+    int32_t trackedPoints = 0;
+    int32_t turnPoints = 0;
+    int32_t revealedCount = 0;
+    int32_t organicCounter = 0;
+    Ptr<AdventureCardPile> pendingPile;
     // The pass-and-play screen between two players' turns.
     Ptr<NextPlayerScene> nextPlayerScene;
+    Ptr<ShipPartsBelt> ordinalBelt;
+    Ptr<ShipPartsBelt> newBelt;
+    Ptr<ShipPartsBelt> playersBelt;
+    Ptr<TurnBasedClock> clock;
+    Ptr<TEV::Button> endTurnButton;
+    Ptr<TEV::StatusBar> statusBar;
+    Ptr<TEV::BMLabel> finalCountdownBanner;
+    // The button shows its disabled look while taps still reach it.
+    void SetEndTurnButton(bool enabled, bool tappable);
+    bool IsEndTurnButtonTappable() const { return endTurnTappable; }
+    bool IsEndTurnButtonEnabled() const { return endTurnEnabled; }
+    // Where the belts' band starts: under the notch and the miniatures.
+    float BeltsTop() const;
 
 private:
+    void createEndTurnButton();
+    void createStatusBar();
+    void darken(TEV::Component* component, bool dark);
+    // The points belt, the button and the belts while another ship is shown large.
+    void darkenForEnemyShip(bool dark);
+
     Ptr<BuildPointsBelt> pointsBelt;
-    Ptr<Player> currentPlayer;
     std::unique_ptr<BuildPointsRules> rules;
     // Grid indices that drops of this building phase added to a plan.
     std::set<int> unlockedSlots;
+    float turnTimeLeftMs = 0.0f;
+    bool endTurnEnabled = false;
+    bool endTurnTappable = true;
 };
 
 }  // namespace KQ

@@ -35,9 +35,7 @@ constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
 
 float biggerHeight(float height, float inches)
 {
-    Kiln::BaseGame const* game = Kiln::GetGame();
-    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
-    return screen ? screen->GetBiggerHeight(height, inches) : height;
+    return ShipBuildSceneBase::BiggerHeight(height, inches);
 }
 
 // The safe area below the layout on a phone with a notch.
@@ -319,6 +317,19 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
     }
     ordinalTokensPile->SetPosition(x, y);
     root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
+}
+
+float ShipBuildSceneBase::BiggerHeight(float height, float inches)
+{
+    Kiln::BaseGame const* game = Kiln::GetGame();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen ? screen->GetBiggerHeight(height, inches) : height;
+}
+
+float ShipBuildSceneBase::SafeOffsetTop()
+{
+    // The notch of a phone with a notch.
+    return Kiln::Utils::IsIPhoneXLayout() ? 44.0f : 0.0f;
 }
 
 float ShipBuildSceneBase::MiniatureBandHeight() const

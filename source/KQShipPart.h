@@ -43,6 +43,8 @@ public:
     // The point: where the finger took the tile.
     virtual void PickFromBelt(ShipPartsBelt* belt, CIwFVec2 point) = 0;
     virtual bool IsAbleToDropOnBelt(ShipPartsBelt* belt) = 0;
+    // 0 while the item lies on a belt.
+    int32_t movable = 1;
 };
 
 class ShipPart : public TEV::Card, public BeltPart {

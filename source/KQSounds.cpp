@@ -41,6 +41,11 @@ void Sounds::Button()
     PlayIfAny("Button");
 }
 
+void Sounds::StartSelectAI()
+{
+    PlayIfAny("StartSelectAI");
+}
+
 void Sounds::BuildWrongPlace()
 {
     Play("BuildWrongPlace", 1.0f, false);

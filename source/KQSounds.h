@@ -43,6 +43,8 @@ public:
     void FlightCombatZone();
     void FlightBlackHole();
 
+    // One tick of the build scenes' time-left countdown.
+    static constexpr const char* kBuildTickCountdown = "BuildTickCountdown";
     // The flight takes off.
     static constexpr const char* kFlightStart = "FlightStart";
 
@@ -52,6 +54,8 @@ public:
     static void PlayDelayedIfAny(const char* name, float delaySeconds, float factor);
     // The buttons' tap.
     static void Button();
+    // A choice in the setup screen's player window.
+    static void StartSelectAI();
 
 private:
     Kiln::Timer slotCreateTimer;

@@ -7,10 +7,15 @@
 namespace KQ {
 
 TuTBuildingRealAI::TuTBuildingRealAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed)
-    : BuildingAI(std::move(player), std::move(settings), seed)
+    : BuildingRealAI(std::move(player), std::move(settings), seed)
 {
 }
 
 TuTBuildingRealAI::~TuTBuildingRealAI() = default;
+
+void TuTBuildingRealAI::Process(float dtMs)
+{
+    (void)dtMs;
+}
 
 }  // namespace KQ

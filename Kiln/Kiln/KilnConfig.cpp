@@ -930,12 +930,27 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
 // container is ended in place and handed back to its block with its neighbours, one change
 // of the block's count for a run instead of an atomic step for every node. Other nodes go
 // as their handles would let them go.
+//
+// The walk of the outermost container that goes holds the counts for the whole tree: the
+// walks of the containers inside it, their lists and the pooled nodes deleted meanwhile on
+// this thread add to them. A count handed over late only keeps a block a little longer.
 class ChildRelease {
 public:
-    ChildRelease() = default;
+    ChildRelease() noexcept : outer(active)
+    {
+        if (outer == nullptr)
+            active = this;
+    }
     ChildRelease(ChildRelease const&) = delete;
     ChildRelease& operator=(ChildRelease const&) = delete;
-    ~ChildRelease() { flush(); }
+    ~ChildRelease()
+    {
+        if (outer != nullptr)
+            return;
+        for (Run& run : runs)
+            run.flush();
+        active = nullptr;
+    }
 
     void take(Ptr<Config>& handle) noexcept
     {
@@ -955,24 +970,57 @@ public:
             node->~Config();
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
-        if (block != current) {
-            flush();
-            current = block;
-        }
-        ++ended;
+        active->count(block);
+    }
+
+    // One node or list handed back to its pool block: counted when a walk runs on this
+    // thread, else at once.
+    static void releaseOne(ConfigNodePool::Block* block) noexcept
+    {
+        if (ChildRelease* const walk = active)
+            walk->count(block);
+        else
+            releaseFromBlock(block, 1);
     }
 
 private:
-    void flush() noexcept
+    struct Run {
+        ConfigNodePool::Block* block = nullptr;
+        std::size_t ended = 0;
+        void flush() noexcept
+        {
+            if (ended != 0)
+                releaseFromBlock(block, ended);
+            ended = 0;
+        }
+    };
+
+    // A tree's nodes and lists lie in a few neighbouring blocks, which a parent and its
+    // children alternate between: a few runs are counted at once.
+    void count(ConfigNodePool::Block* block) noexcept
     {
-        if (ended != 0)
-            releaseFromBlock(current, ended);
-        ended = 0;
+        for (Run& run : runs) {
+            if (run.block == block) {
+                ++run.ended;
+                return;
+            }
+        }
+        Run& oldest = runs[next];
+        next = (next + 1) % kRuns;
+        oldest.flush();
+        oldest.block = block;
+        oldest.ended = 1;
     }
 
-    ConfigNodePool::Block* current = nullptr;
-    std::size_t ended = 0;
+    static constexpr std::size_t kRuns = 4;
+    static thread_local ChildRelease* active;
+
+    ChildRelease* const outer;
+    Run runs[kRuns];
+    std::size_t next = 0;
 };
+
+thread_local ChildRelease* ChildRelease::active = nullptr;
 
 }  // namespace
 
@@ -981,6 +1029,8 @@ ConfigSequence::~ConfigSequence()
     ChildRelease release;
     for (Ptr<Config>& child : nodes)
         release.take(child);
+    // The list goes inside the walk, which counts a pooled one with its nodes.
+    Seq().swap(nodes);
 }
 
 ConfigNodePool::~ConfigNodePool()
@@ -1048,7 +1098,7 @@ void Config::operator delete(void* node) noexcept
     if (!node)
         return;
     if (ConfigNodePool::Block* const block = headerOf(node))
-        releaseFromBlock(block, 1);
+        ChildRelease::releaseOne(block);
     else
         ::operator delete(static_cast<char*>(node) - kNodeHeader);
 }
@@ -1126,7 +1176,7 @@ void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept
     if (block == nullptr)
         return;
     if (ConfigNodePool::Block* const pooled = headerOf(block)) {
-        releaseFromBlock(pooled, 1);
+        ChildRelease::releaseOne(pooled);
         return;
     }
     void* const raw = static_cast<char*>(block) - kNodeHeader;
@@ -1213,6 +1263,8 @@ ConfigMapping::~ConfigMapping()
     ChildRelease release;
     for (Map::value_type& entry : nodes)
         release.take(entry.second);
+    // The list goes inside the walk, which counts a pooled one with its nodes.
+    Map().swap(nodes);
 }
 
 void ConfigMapping::Swap(ConfigMapping& a, ConfigMapping& b)

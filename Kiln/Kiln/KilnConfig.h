@@ -50,6 +50,32 @@ class ConfigMap;
 class ConfigNodePool;
 struct YamlLoadWork;
 
+namespace detail {
+// Storage of the lists of mappings and sequences. Large blocks are kept for reuse by the
+// thread that frees them (one at a time): loading and dropping big trees over and over would
+// otherwise hand the top of the heap back to the system after every tree and fault it in
+// again for the next.
+void* AllocateConfigEntries(std::size_t bytes);
+void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct ConfigEntryAllocator {
+    using value_type = T;
+    ConfigEntryAllocator() noexcept = default;
+    template <class U>
+    ConfigEntryAllocator(ConfigEntryAllocator<U> const&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateConfigEntries(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { ReleaseConfigEntries(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(ConfigEntryAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+};
+}  // namespace detail
+
 class Config : public RefCount {
 public:
     enum Type : int32_t {
@@ -76,7 +102,9 @@ public:
     };
 
     using Map = ConfigMap;
-    using Seq = std::vector<Ptr<Config>>;
+    // The elements of a sequence. Its list comes from the load's pool like a mapping's entries,
+    // so that a loaded tree lives in the pool's blocks and goes back to them in one walk.
+    using Seq = std::vector<Ptr<Config>, detail::ConfigEntryAllocator<Ptr<Config>>>;
 
     // The deepest nesting of collections a loader accepts; deeper input loads as a failure
     // instead of exhausting the stack.
@@ -293,31 +321,6 @@ protected:
 private:
     static bool cipherReady;
 };
-
-namespace detail {
-// Storage of mapping entries. Large blocks are kept for reuse by the thread that frees them
-// (one at a time): loading and dropping big trees over and over would otherwise hand the
-// top of the heap back to the system after every tree and fault it in again for the next.
-void* AllocateConfigEntries(std::size_t bytes);
-void ReleaseConfigEntries(void* block, std::size_t bytes) noexcept;
-
-template <class T>
-struct ConfigEntryAllocator {
-    using value_type = T;
-    ConfigEntryAllocator() noexcept = default;
-    template <class U>
-    ConfigEntryAllocator(ConfigEntryAllocator<U> const&) noexcept
-    {
-    }
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateConfigEntries(n * sizeof(T))); }
-    void deallocate(T* block, std::size_t n) noexcept { ReleaseConfigEntries(block, n * sizeof(T)); }
-    template <class U>
-    bool operator==(ConfigEntryAllocator<U> const&) const noexcept
-    {
-        return true;
-    }
-};
-}  // namespace detail
 
 // The entries of a mapping: unique keys in Kiln::String order, kept as one sorted vector.
 // It offers the ordered-map operations the tree uses (iteration in key order, find,

@@ -311,6 +311,9 @@ private:
 
     bool const zeroEscape;
     ConfigNodePool pool;
+    // The lists of the tree's mappings and sequences, made at their exact sizes, come from
+    // the pool too.
+    detail::ConfigEntryPoolScope lists{pool};
     std::vector<Frame> frames;
     std::vector<Kiln::String> keys;  // the pending key of each open mapping, innermost last
     std::vector<Config::Map::value_type> entries;

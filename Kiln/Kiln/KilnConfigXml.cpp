@@ -47,8 +47,11 @@ public:
     }
     // Drops the entries above the mark, as an element given up does.
     void drop(std::size_t base) { stack.resize(base); }
-    // The mapping of the entries above the mark, which leave the stack.
-    Ptr<ConfigMapping> mappingFrom(std::size_t base)
+    // The mapping of the entries above the mark, which leave the stack. Handed out as a node:
+    // assigning a mapping's handle to a node's would take a reference and drop one. Like
+    // element, on a cache line of its own: where the linker put them otherwise moved the
+    // load's time by 6% with changes to unrelated code.
+    [[gnu::aligned(64)]] Ptr<Config> mappingFrom(std::size_t base)
     {
         Ptr<ConfigMapping> mapping = emptyMapping();
         if (stack.size() > base)
@@ -71,7 +74,15 @@ private:
     }
     static bool sameName(Entry const& a, Entry const& b)
     {
-        return a.length == b.length && std::memcmp(a.name, b.name, a.length) == 0;
+        return a.length == b.length && sameBytes(a.name, b.name, a.length);
+    }
+    // Names are short: a loop beats a call.
+    static bool sameBytes(char const* a, char const* b, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
 
     // The entries above base, one per name, in key order: an attribute repeated keeps its
@@ -346,7 +357,7 @@ private:
         return false;
     }
     // Past an element's '<': the element up to its end, as a mapping, with its name.
-    bool element(int depth, Ptr<Config>& out, char const*& elementName, std::size_t& elementLength)
+    [[gnu::aligned(64)]] bool element(int depth, Ptr<Config>& out, char const*& elementName, std::size_t& elementLength)
     {
         if (depth > kMaxDirectDepth || !name(elementName, elementLength))
             return false;

@@ -201,6 +201,9 @@ private:
 struct YamlLoadWork {
     // A loaded tree is made and mostly dropped together: its nodes come in runs.
     ConfigNodePool pool;
+    // The lists of the tree's mappings and sequences, made at their exact sizes, come from
+    // the pool too.
+    detail::ConfigEntryPoolScope lists{pool};
     std::vector<ConfigMap::value_type> entries;
     std::vector<Ptr<Config>> nodes;
 };

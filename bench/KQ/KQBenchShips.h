@@ -77,6 +77,18 @@ inline Ptr<KQ::ShipPart> benchTile(const char* type, Sequence& sequence, int rot
     return part;
 }
 
+// An empty ship on the bundle's class III plan, or null when the plan is missing.
+inline Ptr<KQ::Ship> classIIIShip()
+{
+    Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_iii.yaml", "III");
+    if (plan->indices.empty() || !plan->width)
+        return nullptr;
+    Ptr<KQ::Ship> ship = new KQ::Ship;
+    ship->SetSize(1000, 1000);
+    ship->SetPlan(plan);
+    return ship;
+}
+
 }  // namespace skeldon::bench
 
 #endif

@@ -28,12 +28,10 @@ struct HalfBuiltShip {
         if (!world.ok)
             return;
         missing = "no class III plan in the bundle";
-        Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan("ships/type_iii.yaml", "III");
-        if (plan->indices.empty() || !plan->width)
+        ship = skeldon::bench::classIIIShip();
+        if (!ship)
             return;
-        ship = new KQ::Ship;
-        ship->SetSize(1000, 1000);
-        ship->SetPlan(plan);
+        KQ::ShipPlan* plan = ship->plan.Get();
         static const char* const kTypes[] = {"cabin", "engine", "cargo2", "battery2", "gun", "nothing", "shield"};
         Sequence sequence(11);
         const uint32_t cells = plan->width * plan->height;

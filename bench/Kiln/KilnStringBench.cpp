@@ -198,8 +198,10 @@ int findIn(Kiln::String const& s, char const* what)
     return s.find(what, true);
 }
 
+// On a cache line of its own, as the find is inlined here: where the linker put it otherwise
+// moved Kiln::String's figure between 377 and 395 ns with changes to code it does not run.
 template <typename S>
-void BM_Find(benchmark::State& state)
+[[gnu::aligned(64)]] void BM_Find(benchmark::State& state)
 {
     Size const size = static_cast<Size>(state.range(0));
     std::vector<S> const src = makeAll<S>(size);

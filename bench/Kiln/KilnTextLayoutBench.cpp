@@ -148,7 +148,9 @@ int placeGlyphs(const char* text, const std::vector<float>& advances, const std:
     return lines;
 }
 
-void BM_FreeTypeMetricsPlacement(benchmark::State& state)
+// Placed on a cache line of its own: where the linker put it otherwise decided, with each
+// change to unrelated code, whether its loop took 0.60 or 0.68 us (a ratio of 3.05 or 2.7).
+[[gnu::aligned(64)]] void BM_FreeTypeMetricsPlacement(benchmark::State& state)
 {
     Layout layout;
     if (!layout.ok) {

@@ -250,12 +250,14 @@ TEST_F(AIInfoTest, TheBundleOffersEveryOpponentAndHarderOnesPlayBetter)
 {
     KQ::AIInfoList list;
     list.LoadAIInfos();
-    ASSERT_EQ(list.opponents.size(), 24u);
+    // Four characters and one drawn at random, per difficulty and kind.
+    ASSERT_EQ(list.opponents.size(), 30u);
     std::set<std::string> seen;
     for (auto const& info : list.opponents) {
         SCOPED_TRACE(info->path.c_str());
         EXPECT_TRUE(seen.insert(info->idName.c_str()).second) << "ids are unique";
-        EXPECT_NE(info->character, KQ::AIInfo::NoCharacter);
+        EXPECT_EQ(info->character == KQ::AIInfo::NoCharacter,
+                  std::string(info->idName.c_str()).find("_random") != std::string::npos);
         EXPECT_FALSE(info->colours.empty());
         EXPECT_EQ(std::string(info->idName.c_str()).find("_pap") != std::string::npos, info->turnBased);
     }
@@ -269,7 +271,9 @@ TEST_F(AIInfoTest, TheBundleOffersEveryOpponentAndHarderOnesPlayBetter)
         ASSERT_NE(safe, nullptr);
         EXPECT_STREQ(safe->idName.c_str(), turn ? "medium_safe_pap" : "medium_safe");
     }
-    EXPECT_EQ(list.GetAIInfo(true, KQ::AISettings::Hard, KQ::AIInfo::NoCharacter), nullptr);
+    ASSERT_NE(list.GetAIInfo(true, KQ::AISettings::Hard, KQ::AIInfo::NoCharacter), nullptr);
+    EXPECT_STREQ(list.GetAIInfo(true, KQ::AISettings::Hard, KQ::AIInfo::NoCharacter)->idName.c_str(),
+                 "hard_random_pap");
 
     // Per character, each step of difficulty errs less, places sooner and expects more.
     for (const char* character : {"Basic", "Rich", "Safe", "Angry"}) {

@@ -2,12 +2,16 @@
 // player ready, the finish-order tokens laid one after another, the finished overlay and the
 // continue button, which hands the round to the flight once however often building is ended.
 #include "KQBuildEvents.h"
+#include "KQBuildingRealAI.h"
+#include "KQShipBuildRules.h"
+#include "KQShipPart.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
@@ -15,16 +19,22 @@
 #include "KQSessionFixture.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneReal.h"
+#include "KQSingleFlightEvaluationDescription.h"
+
+#include "FakeClock.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 
 #include "s3eFile.h"
+#include "s3eTimer.h"
 
 #include <gtest/gtest.h>
 
 #include "Kiln/KilnRandom.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +84,8 @@ protected:
     void Frames(int n, bool withScene = false)
     {
         for (int i = 0; i < n; ++i) {
+            // The platform clock runs with the frames, as the autoplay driver's does.
+            FakeClock::advanceMs(16);
             session->ProcessEvents(16);
             session->update(16);
             if (withScene && scene)
@@ -96,7 +108,8 @@ protected:
     }
     // The same mission in a fresh session that holds the log waiting for replay, as a saved
     // game comes back: the mission keeps its seed, and the log is applied in order.
-    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed)
+    // With allComputers, every seat is the computer's again, as in the game that was logged.
+    void ReplayInAFreshSession(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed, bool allComputers = false)
     {
         game->ClearScenes();
         game->SetMainScene(nullptr);
@@ -109,13 +122,65 @@ protected:
         session->GetEventSaver().LoadAllEvents();
         game->GetRandom() = Kiln::Random(seed);
         session->SetIsLoading(true);
-        Load();
+        Load(allComputers);
+        if (allComputers)
+            AllSeatsToTheComputer();
         ASSERT_EQ(session->GetEventSaver().events.size(), log.size());
         for (size_t i = 0; i < log.size() && session->GetNotSentEventsNum() > 0; ++i) {
             session->GetEventSaver().SendEvent();
             session->ProcessEvents(16);
         }
     }
+    // Every seat goes to the computer and this device keeps none, as in a game run without
+    // a screen: seat 0 gets the same opponent as the others.
+    void AllSeatsToTheComputer()
+    {
+        std::vector<KQ::Player*> const seats = Players();
+        ASSERT_FALSE(seats.empty());
+        KQ::Player* first = seats.front();
+        first->SetAI("aiConfigs/default/easyBasic.ai");
+        first->local = false;
+        first->CreateBuildingAI();
+        session->SetThisPlayer(nullptr);
+    }
+    // Up to `frames` frames with the scene until every computer player has finished.
+    void BuildUntilTheOpponentsFinish(int frames)
+    {
+        std::vector<KQ::Player*> const seats = Players();
+        auto finished = [&seats] {
+            for (KQ::Player const* p : seats)
+                if (p->HasAI() && p->state != KQ::Player::FinishedBuilding)
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < frames && !finished(); ++i)
+            Frames(1, true);
+    }
+    // Every tile of the ship joins its neighbours by the connector rule.
+    static bool ValidShip(const KQ::Ship& ship)
+    {
+        for (uint32_t i = 0; i < ship.slots.size(); ++i) {
+            KQ::ShipSlot const* slot = ship.slots[i].Get();
+            KQ::ShipPart* part = slot ? slot->HeldPart() : nullptr;
+            if (!part)
+                continue;
+            KQ::ShipPart* around[4];
+            KQ::ShipBuildRule::fillNeighbours(part, ship, i, around);
+            if (!KQ::ConnectorRule::validateRotation(part, around))
+                return false;
+        }
+        return true;
+    }
+    // The logged events as type numbers and players, in order.
+    std::vector<std::string> LoggedMoves() const
+    {
+        std::vector<std::string> out;
+        for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+            out.push_back(std::to_string(event->GetEventType()) + ":" +
+                          std::to_string(event->GetSendingPlayerID().value));
+        return out;
+    }
+
     // Each seat's plan, tiles aboard and finish number.
     std::vector<std::string> Outcome() const
     {
@@ -196,9 +261,12 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
     EXPECT_EQ(game->flights, 1);
 }
 
-// The computer opponents lay their finish-order tokens on their own once their start delay
-// has passed, one pick and one drop each through the game's events; the replay of the phase
-// gives the same ships and order.
+// Frames of 16 ms in which the opponents of a class II round have built and finished.
+constexpr int kOpponentsFrames = 40000;
+
+// The computer opponents build their ships and lay their finish-order tokens on their own,
+// every move through the game's events; the replay of the phase gives the same ships and
+// order.
 TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
 {
     Load(true);
@@ -210,20 +278,15 @@ TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
     for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
         Frames(1, true);
     ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
-    auto opponentsFinished = [&seats] {
-        for (KQ::Player const* p : seats)
-            if (p->HasAI() && p->state != KQ::Player::FinishedBuilding)
-                return false;
-        return true;
-    };
-    // Their tuning's start delay is a few seconds.
-    for (int i = 0; i < 1250 && !opponentsFinished(); ++i)
-        Frames(1, true);
+    // They build whole ships first: a few minutes of the game's time.
+    BuildUntilTheOpponentsFinish(kOpponentsFrames);
     int opponentsDone = 0;
     for (KQ::Player const* p : seats)
         if (p->HasAI()) {
             EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
             EXPECT_GT(p->orderToken, 0);
+            ASSERT_TRUE(p->ship);
+            EXPECT_GT(p->ship->getPartsCount(), 8) << "an opponent builds a ship before it finishes";
             ++opponentsDone;
         }
     ASSERT_EQ(opponentsDone, 2);
@@ -250,6 +313,322 @@ TEST_F(BuildPhaseFlowTest, OpponentsLayTheirOwnTokensAndThePhaseReplaysEqual)
 
     ReplayInAFreshSession(log, seed);
     EXPECT_EQ(Outcome(), played);
+}
+
+// Three computer players build without a screen from a fixed seed: each builds a whole
+// ship that obeys the connector rule and lays its token; the same seed gives the same log
+// again, and the replay of the log the same ships and finish order.
+TEST_F(BuildPhaseFlowTest, ThreeOpponentsBuildValidShipsTheSameTwiceAndTheReplayIsEqual)
+{
+    uint32_t seed = 0;
+    auto play = [this, &seed](std::vector<std::string>& moves, std::vector<std::string>& outcome,
+                              std::vector<Ptr<Kiln::BaseEvent>>& log) {
+        Load(true);
+        seed = game->GetRandom().seed;
+        AllSeatsToTheComputer();
+        Frames(10);
+        for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
+            Frames(1, true);
+        ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+        BuildUntilTheOpponentsFinish(kOpponentsFrames);
+        std::vector<int32_t> numbers;
+        for (KQ::Player const* p : Players()) {
+            ASSERT_TRUE(p->ship);
+            EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+            EXPECT_GT(p->ship->getPartsCount(), 8);
+            EXPECT_TRUE(ValidShip(*p->ship)) << p->ship->plan->name.c_str();
+            numbers.push_back(p->orderToken);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
+        moves = LoggedMoves();
+        outcome = Outcome();
+        log = session->GetEventSaver().events;
+    };
+    std::vector<std::string> moves, outcome, movesAgain, outcomeAgain;
+    std::vector<Ptr<Kiln::BaseEvent>> log, logAgain;
+    // The clock runs with the frames only, from a whole second, as a game without a screen
+    // runs it; the game seeds itself from it.
+    FakeClock::advancePerReadUs = 0;
+    uint64_t const epochUs = (FakeClock::nowUs / 1000000 + 1) * 1000000;
+    FakeClock::nowUs = epochUs;
+    play(moves, outcome, log);
+    uint32_t const firstSeed = seed;
+    ASSERT_GT(moves.size(), 60u) << "picks, flips and drops of three ships";
+
+    // A fresh session from the same seed plays the same game.
+    game->ClearScenes();
+    game->SetMainScene(nullptr);
+    session = new KQ::GameSession;
+    game->changeGameSession(session, true);
+    // The seed is the low 32 bits of the UTC milliseconds: 2^32 ms on, the clock gives the
+    // same seed and the same times again (in steps the platform clock follows).
+    for (uint64_t quarter = 1; quarter <= 4; ++quarter) {
+        FakeClock::nowUs = epochUs + quarter * (uint64_t(1) << 30) * 1000;
+        (void)s3eTimerGetUTC();
+    }
+    play(movesAgain, outcomeAgain, logAgain);
+    EXPECT_EQ(seed, firstSeed);
+    EXPECT_EQ(movesAgain, moves);
+    EXPECT_EQ(outcomeAgain, outcome);
+
+    ReplayInAFreshSession(log, firstSeed, true);
+    EXPECT_EQ(Outcome(), outcome);
+}
+
+// ---- The real-time opponent's steps, one at a time ----
+
+class OpponentStepsTest : public BuildPhaseFlowTest {
+protected:
+    // A running class II phase; seat 1 gets a fresh opponent of the tuning, whose steps the
+    // test runs itself.
+    void Start()
+    {
+        Load(true);
+        Frames(10);
+        for (int i = 0; i < 1000 && scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning; ++i)
+            Frames(1, true);
+        ASSERT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
+        seat = Players().at(1);
+        tuning = new KQ::AISettings;
+        tuning->startDelay = 2000;
+        tuning->dropedPartProtectedTime = 2000;
+        tuning->expectedImprovementInit = 8;
+        tuning->trustInRevealedInit = 30;
+        ai = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, 5);
+        ai->SetShip(seat->ship);
+        ai->currentScene = scene.Get();
+        seat->buildingAI = ai;
+    }
+    // Only the given tiles stay on the pile.
+    void KeepOnThePile(std::vector<Ptr<KQ::ShipPart>> const& keep)
+    {
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            if (std::find(keep.begin(), keep.end(), part) == keep.end())
+                part->RemoveFromParent();
+    }
+    // The first tile on the pile lying face up (revealed) or face down.
+    Ptr<KQ::ShipPart> Tile(bool revealed, int skip = 0)
+    {
+        for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts())
+            if (part->revealed == revealed && skip-- == 0)
+                return part;
+        return nullptr;
+    }
+    void Tested(Ptr<KQ::ShipPart> const& part)
+    {
+        Ptr<KQ::BuildingRealAI::TestedPart> test = new KQ::BuildingRealAI::TestedPart(part);
+        test->fits = false;
+        ai->testedParts.insert(test);
+    }
+
+    KQ::Player* seat = nullptr;
+    Ptr<KQ::AISettings> tuning;
+    Ptr<KQ::BuildingRealAI> ai;
+};
+
+TEST_F(OpponentStepsTest, TheCountdownRunsAQuarterFastAndAFrameRunsItsStepsUpToACap)
+{
+    Start();
+    // A start delay of 2000 with its spread of 300 either way.
+    float low = 1e9f, high = -1e9f;
+    for (unsigned seed = 0; seed < 1000; ++seed) {
+        Ptr<KQ::BuildingRealAI> fresh = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, seed);
+        low = std::min(low, fresh->stepCountdown);
+        high = std::max(high, fresh->stepCountdown);
+    }
+    EXPECT_GE(low, 1700.0f);
+    EXPECT_LE(high, 2299.0f);
+    EXPECT_LT(low, 1710.0f);
+    EXPECT_GT(high, 2290.0f);
+
+    ai->stepCountdown = 1000.0f;
+    ai->Process(40.0f);
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 950.0f) << "40 ms of frame time are 50 of the opponent's";
+
+    // A countdown of 30 and steps without delays: several steps in one frame, up to a tile
+    // taken from the pile.
+    ai->stepCountdown = 30.0f;
+    ai->intention = KQ::BuildingRealAI::CheckAdvCards;
+    ai->Process(40.0f);
+    EXPECT_TRUE(seat->GetPartInHand()) << "checking the piles, then drawing a tile, in one frame";
+    EXPECT_GT(ai->stepCountdown, 0.0f);
+
+    // A step that never adds a delay cannot hold the frame (the pick applied first, so
+    // that the hand does not hold the opponent either).
+    Frames(2);
+    ai->intention = 10;
+    ai->stepCountdown = -1.0f;
+    ai->Process(16.0f);
+    EXPECT_LE(ai->stepCountdown, 0.0f) << "the frame ended with the countdown still due";
+}
+
+// The special tiles are worth what the round's rules make of them.
+TEST_F(OpponentStepsTest, SpecialTilesAreWorthWhatTheRoundsRulesSay)
+{
+    Start();
+    KQ::SingleFlightEvaluationDescription& rules =
+        game->missionHandler->description.scoringRules.GetByPlanType(seat->ship->plan->type);
+    rules = KQ::SingleFlightEvaluationDescription();
+    rules.giveupIfNoExplosives = true;
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(1.0f), 0.0f) << "one explosive tile does not answer the give-up rule";
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(2.0f), 500.0f);
+    rules.mostFragileTilesBonus = 2;
+    rules.explosiveFragilePairBonus = 1;
+    EXPECT_FLOAT_EQ(ai->CalcFragileValue(3.0f), 20.0f * 3.0f * 2.0f + 25.0f * 3.0f);
+    EXPECT_FLOAT_EQ(ai->CalcExplosivesValue(2.0f), 500.0f + 25.0f * 2.0f);
+    // Ingots count only where the rules care about them, and only with engines.
+    KQ::IngotValues counts, amounts;
+    amounts[0] = 2.0f;
+    amounts[1] = 3.0f;
+    EXPECT_FLOAT_EQ(ai->CalcIngotsValue(counts, amounts, 1.0f), 0.0f);
+    rules.giveupIfNoIngots = true;
+    EXPECT_NEAR(ai->CalcIngotsValue(counts, amounts, 0.5f), 0.5f * (100.0f * std::pow(2.0f, 2.1f) + 60.0f * 9.0f),
+                1e-3f);
+    EXPECT_FLOAT_EQ(ai->CalcIngotsValue(counts, amounts, 0.0f), 0.0f);
+}
+
+TEST_F(OpponentStepsTest, DrawsOfTestedTilesSwitchTheirKindAndProtectedTilesAreLeftAlone)
+{
+    Start();
+    Ptr<KQ::ShipPart> up = Tile(true);
+    if (!up) {
+        // Nobody turned a tile up yet: one of the pile's is.
+        up = Tile(false, 1);
+        up->revealed = true;
+    }
+    Ptr<KQ::ShipPart> down = Tile(false);
+    ASSERT_TRUE(up && down);
+    KeepOnThePile({up, down});
+    ai->intention = KQ::BuildingRealAI::CheckANewPart;
+    ai->trustInRevealed = 10;
+    ai->expectedImprovement = 5;
+
+    // The face-up tile was put back 100 ms ago: the opponent waits 50 ms and takes nothing.
+    up->heapDropTime = int64_t(s3eTimerGetUTC()) - 100;
+    ai->stepCountdown = 0.0f;
+    ai->ProcessCheckANewPart();
+    EXPECT_FALSE(seat->GetPartInHand());
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 50.0f);
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::CheckANewPart);
+
+    // Tested already: eleven draws of it, then the other kind.
+    up->heapDropTime = 0;
+    Tested(up);
+    ai->stepCountdown = 0.0f;
+    ai->ProcessCheckANewPart();
+    EXPECT_EQ(seat->GetPartInHand(), down.Get());
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::RevealThisPart);
+    Frames(2);
+    seat->ClearHand();
+    KeepOnThePile({up});
+    scene->heap->Add(Ptr<TEV::Component>(down.Get()));
+    down->setState(KQ::ShipPart::OnHeap);
+
+    // Every tile tested and none fits: the opponent goes to finish.
+    Tested(down);
+    ai->intention = KQ::BuildingRealAI::CheckANewPart;
+    ai->ProcessCheckANewPart();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::Finish);
+
+    // Dropped expectations: a fifth of the amount, a twentieth of trust, never below -100.
+    ai->expectedImprovement = 8;
+    ai->trustInRevealed = 30;
+    ai->DropExpectations(-16);
+    EXPECT_EQ(ai->expectedImprovement, 5);
+    EXPECT_EQ(ai->trustInRevealed, 30);
+    ai->DropExpectations(2000);
+    EXPECT_EQ(ai->trustInRevealed, -70);
+    ai->DropExpectations(4000);
+    EXPECT_EQ(ai->trustInRevealed, -100);
+}
+
+// Eleven draws of the tested face-up tile switch to the face-down ones; a twelfth tested
+// draw lowers the expectations and waits 100 ms. The face-down tile not tested yet was put
+// back just now, so whichever face-down tile the twelfth draw meets, nothing is picked.
+TEST_F(OpponentStepsTest, ATwelfthDrawOfATestedTileLowersTheExpectations)
+{
+    Start();
+    Ptr<KQ::ShipPart> up = Tile(true);
+    if (!up) {
+        up = Tile(false, 2);
+        up->revealed = true;
+    }
+    Ptr<KQ::ShipPart> tested = Tile(false);
+    Ptr<KQ::ShipPart> protectedTile = Tile(false, 1);
+    ASSERT_TRUE(up && tested && protectedTile);
+    KeepOnThePile({up, tested, protectedTile});
+    protectedTile->heapDropTime = int64_t(s3eTimerGetUTC());
+    int lowered = 0, waited = 0;
+    for (unsigned seed = 0; seed < 30; ++seed) {
+        Ptr<KQ::BuildingRealAI> fresh = new KQ::BuildingRealAI(Ptr<KQ::Player>(seat), tuning, seed);
+        fresh->SetShip(seat->ship);
+        fresh->currentScene = scene.Get();
+        ai = fresh;
+        Tested(up);
+        Tested(tested);
+        ai->intention = KQ::BuildingRealAI::CheckANewPart;
+        ai->trustInRevealed = 10;
+        ai->expectedImprovement = 20;
+        ai->stepCountdown = 0.0f;
+        ai->ProcessCheckANewPart();
+        ASSERT_FALSE(seat->GetPartInHand());
+        EXPECT_EQ(ai->intention, KQ::BuildingRealAI::CheckANewPart);
+        if (ai->stepCountdown == 100.0f) {
+            // The tuning's expectedImprovementInit of 8: a fifth off the expectations.
+            EXPECT_EQ(ai->expectedImprovement, 19);
+            ++lowered;
+        } else {
+            EXPECT_FLOAT_EQ(ai->stepCountdown, 50.0f);
+            EXPECT_EQ(ai->expectedImprovement, 20);
+            ++waited;
+        }
+    }
+    EXPECT_GT(lowered, 0);
+    EXPECT_GT(waited, 0);
+}
+
+TEST_F(OpponentStepsTest, ALowerTokenHeldElsewhereIsWaitedForThreeSecondsAndNoTokenDoesNotHang)
+{
+    Start();
+    KQ::Player* other = Players().at(0);
+    Ptr<KQ::OrdinalToken> first = scene->ordinalTokensPile->GetLowestToken();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->PickToken(Ptr<KQ::Player>(other)));
+    ai->intention = KQ::BuildingRealAI::Finish;
+
+    FakeClock::advanceMs(2999);
+    ai->stepCountdown = 0.0f;
+    ai->FinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::Finish);
+    EXPECT_FLOAT_EQ(ai->stepCountdown, 100.0f);
+    EXPECT_EQ(other->GetOrdinalTokenInHand(), first.Get());
+
+    FakeClock::advanceMs(1);
+    ai->FinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::TokenTaken);
+    EXPECT_EQ(seat->ship->finishOrderSlot->GetToken(), static_cast<TEV::Card*>(first.Get()))
+        << "held for 3000 ms, the lower token is taken all the same";
+    Frames(3);
+    ai->TokenTakenFinishBuilding();
+    EXPECT_EQ(ai->intention, KQ::BuildingRealAI::HourglassTwisting);
+
+    // A seat with no token left anywhere looks again every 100 ms, frame after frame.
+    KQ::Player* third = Players().at(2);
+    third->buildingAI = nullptr;
+    Ptr<KQ::BuildingRealAI> late = new KQ::BuildingRealAI(Ptr<KQ::Player>(third), tuning, 9);
+    late->SetShip(third->ship);
+    third->buildingAI = late;
+    std::vector<Ptr<TEV::Component>> const tokens = scene->ordinalTokensPile->GetChildren();
+    for (Ptr<TEV::Component> const& token : tokens)
+        token->RemoveFromParent();
+    ASSERT_FALSE(scene->ordinalTokensPile->GetLowestToken());
+    late->intention = KQ::BuildingRealAI::Finish;
+    late->stepCountdown = -1.0f;
+    late->Process(16.0f);
+    EXPECT_EQ(late->intention, KQ::BuildingRealAI::Finish);
+    EXPECT_FLOAT_EQ(late->stepCountdown, -1.0f - 20.0f + 100.0f);
 }
 
 // The back key opens the pause menu over the building; its buttons go on, end building for

@@ -3,9 +3,7 @@
 // it, the hourglass, the finish-order tokens and the other three ships in miniatures along
 // the top. Kept as build_scene.png for people to look at; the same scene with one of the
 // other ships shown large is build_scene_enemy.png.
-#include "../Kiln/KilnGlFixture.h"
-#include "../Kiln/KilnTextTestSupport.h"
-#include "../TEV/TEVTestGame.h"
+#include "KQBuildShotFixture.h"
 
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -20,61 +18,13 @@
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
 
-#include "Kiln/KilnAnimTimeline.h"
-
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-constexpr int kBuildShotWidth = 1536;
-constexpr int kBuildShotHeight = 2048;
-
-using BuildShotGame = TEV::test::UnitScreenGame<KQ::Game>;
-
-class BuildSceneGlTest : public GlFixture {
-protected:
-    void SetUp() override
-    {
-        bringUpGl(kBuildShotWidth, kBuildShotHeight);
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new BuildShotGame(kBuildShotWidth, kBuildShotHeight);
-        game->LoadGameData();
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-    }
-    void TearDown() override
-    {
-        scene = nullptr;
-        if (game) {
-            game->ClearScenes();
-            game->SetMainScene(nullptr);
-            game->changeGameSession(nullptr, true);
-        }
-        session = nullptr;
-        game = nullptr;
-        managerScope = nullptr;
-        GlFixture::TearDown();
-    }
-    // Runs the scene's tree for a while, so that every animation has ended.
-    void Settle()
-    {
-        for (int i = 0; i < 60; ++i) {
-            Kiln::AnimTimeline::updateRunCount();
-            scene->GetRoot()->UpdateComponent(50.0f);
-        }
-    }
-
-    std::unique_ptr<texttest::ManagerScope> managerScope;
-    Ptr<BuildShotGame> game;
-    Ptr<KQ::GameSession> session;
-    Ptr<KQ::ShipBuildSceneReal> scene;
-};
+using BuildSceneGlTest = BuildShotFixture<KQ::ShipBuildSceneReal>;
 
 TEST_F(BuildSceneGlTest, FourShipsTheLocalOneLargeThePileBetweenAndTheOthersAlongTheTop)
 {

@@ -2,6 +2,7 @@
 // it keeps for artifacts.
 #include "KQAdventureCardPile.h"
 #include "KQBuildingAI.h"
+#include "KQBuildingRealAI.h"
 #include "KQPlayer.h"
 #include "KQShipSketch.h"
 
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -349,6 +352,262 @@ TEST_F(PlanChoiceTest, ASeenPileIsRememberedByItsNumberOnceAndItsCardsAreCertain
     EXPECT_EQ(b->GetSeenPiles(), (std::set<int>{2}));
     EXPECT_EQ(b->GetFlightNeeds().revealedCards.size(), 1u);
     EXPECT_FLOAT_EQ(b->GetFlightNeeds().expectedEpidemics, 1.0f);
+}
+
+}  // namespace
+
+// ---- The real-time opponent's ship value ----
+
+namespace {
+
+class ShipValueTest : public BuildingAITest {
+protected:
+    // A tile with its own connectors, left, top, right, bottom.
+    static void putWith(KQ::Ship& s, int column, int row, const char* type, uint8_t left, uint8_t top, uint8_t right,
+                        uint8_t bottom)
+    {
+        Ptr<KQ::ShipPart> part =
+            KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get(type), left, top, right, bottom, nullptr);
+        part->SetSize(200, 200);
+        s.GetSlot(column, row)->PutPart(part);
+    }
+    Ptr<KQ::BuildingRealAI> realAI(Ptr<KQ::Ship> const& s)
+    {
+        player = new KQ::Player;
+        tuning = new KQ::AISettings;
+        Ptr<KQ::BuildingRealAI> made = new KQ::BuildingRealAI(player, tuning, 7);
+        made->SetShip(s);
+        return made;
+    }
+    static std::vector<int> distances(const KQ::Ship& s)
+    {
+        std::vector<int> out;
+        for (uint32_t i = 0; i < s.slots.size(); ++i)
+            out.push_back(s.slots[i] ? s.slots[i]->buildDistance : -9);
+        return out;
+    }
+};
+
+TEST_F(ShipValueTest, EachTermWeighsItsSumAgainstTheComingCards)
+{
+    Ptr<KQ::Ship> s = drawn({"C"});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->speedConstant = 2.0f;
+    tuning->strengthValueConst = 2.0f;
+    tuning->batteryConstant = 0.8f;
+    tuning->cargoConstant = 1.0f;
+    KQ::FlightNeeds& needs = b->GetFlightNeeds();
+    needs.engineDemand = 1.0f;
+    needs.expectedGoods[KQ::FlightNeeds::Blue] = 1.0f;
+    needs.expectedGoods[KQ::FlightNeeds::Green] = 1.0f;
+    float gun = 0.0f, engine = 0.0f;
+    struct Case {
+        const char* what;
+        float openSpace;
+        std::function<float()> term;
+        float expected;
+    };
+    Case const cases[] = {
+        {"crew, two places", 0.0f, [&] { return b->CalcCrewMembersValue(2, 0, 0); }, 0.0f},
+        {"crew, one place", 0.0f, [&] { return b->CalcCrewMembersValue(1, 5, 5); }, -1000.0f},
+        {"crew, none", 0.0f, [&] { return b->CalcCrewMembersValue(0, 0, 0); }, -2000.0f},
+        // A fifth of the strength and of the speed constant per place, no card asking.
+        {"crew, three places", 0.0f, [&] { return b->CalcCrewMembersValue(3, 1, 1); }, 2.4f},
+        {"speed 0.5 with open space", 0.5f, [&] { return b->CalcSpeedValue(0.5f); }, -500.0f},
+        {"speed 1.2 with open space", 0.5f, [&] { return b->CalcSpeedValue(1.2f); }, -150.0f},
+        {"speed 0", 0.5f, [&] { return b->CalcSpeedValue(0.0f); }, 0.0f},
+        {"speed 0.5 without open space", 0.0f, [&] { return b->CalcSpeedValue(0.5f); }, 0.35f * 1.0f * 2.0f},
+        {"speed 2", 0.5f, [&] { return b->CalcSpeedValue(2.0f); }, 2.8f + 4.0f},
+        {"speed 4", 0.5f, [&] { return b->CalcSpeedValue(4.0f); }, 5.6f + 6.0f + 1.15f},
+        {"cargo without places", 0.0f, [&] { return b->CalcCargoValue(0, 0); }, 0.0f},
+        // Two places for two expected cubes of mean value 1.5, counted twice, over 2.5.
+        {"cargo, two places", 0.0f, [&] { return b->CalcCargoValue(2, 0); }, 2.4f},
+        {"one battery for a double engine", 0.0f, [&] { return b->CalcBatteriesValue(1, 0, 1, 0, gun, engine); },
+         -1000.0f},
+        {"one battery for two double cannons and a shield", 0.0f,
+         [&] { return b->CalcBatteriesValue(1, 2, 0, 1, gun, engine); }, 0.8f * -2.0f},
+        {"ingots without engines", 0.0f,
+         [&] {
+             KQ::IngotValues counts, amounts;
+             amounts[0] = 4.0f;
+             return b->CalcIngotsValue(counts, amounts, 0.0f);
+         },
+         0.0f},
+        {"the cyan alien", 0.0f, [&] { return KQ::BuildingAI::CalcCyanAlienValue(); }, 333.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        needs.openSpaceDemand = c.openSpace;
+        EXPECT_NEAR(c.term(), c.expected, 1e-4f);
+    }
+    // The missing batteries weaken the double cannons by half a point each.
+    EXPECT_FLOAT_EQ(gun, -2.0f);
+    EXPECT_FLOAT_EQ(engine, 0.0f);
+}
+
+// Open connectors are counted at the grid's border by column and row, the border column
+// included: a connector facing out of the last column is open, not joined to the next row.
+TEST_F(ShipValueTest, OpenConnectorsCostAlongEveryBorderAndMarksCostTheirCells)
+{
+    Ptr<KQ::Ship> s = drawn({
+        "...",
+        "...",
+    });
+    // Top right: no connector up, one facing out to the right, universal left and down.
+    putWith(*s, 2, 0, "cabin", 3, 0, 1, 3);
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->openConnectorsSanction = 10;
+    KQ::FlightNeeds& needs = b->GetFlightNeeds();
+    needs.expectedStardust = 1.25f;
+    needs.smallMeteorHits[KQ::FlightNeeds::Right] = 0.37f;
+    needs.smallMeteorHits[KQ::FlightNeeds::Left] = 0.2f;
+    for (uint32_t i = 0; i < s->slots.size(); ++i)
+        s->slots[i]->buildDistance = s->slots[i]->HeldPart() ? 0 : 1;
+    // -5 for the side without a connector under the border, trunc(12.5) + trunc(3.7) for the
+    // connector facing out.
+    EXPECT_EQ(b->CountOpenConnectorsValue(), -5 + 12 + 3);
+    // An unreachable cell costs 300 and leaves the tile's left connector open to it.
+    s->GetSlot(1, 0)->buildDistance = -1;
+    EXPECT_EQ(b->CountOpenConnectorsValue(), 10 + 300 + 12 + 2);
+    // A cell that may not be built costs 700.
+    s->GetSlot(0, 1)->buildDistance = -2;
+    EXPECT_EQ(b->CountOpenConnectorsValue(), 324 + 700);
+}
+
+TEST_F(ShipValueTest, CellsAreReachedThroughConnectorsAndBlockedByBarrels)
+{
+    Ptr<KQ::Ship> s = drawn({
+        "...",
+        "...",
+        "...",
+    });
+    // Connectors up and right only.
+    putWith(*s, 1, 1, "cabin", 0, 1, 1, 0);
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    b->EvaluateShipSlotsAccessibility();
+    EXPECT_EQ(distances(*s), (std::vector<int>{2, 1, 2, 3, 0, 1, 4, 3, 2}));
+    EXPECT_EQ(s->GetSlot(1, 0)->accessCount, 1);
+    // (2,0) is reached from both cells at distance 1.
+    EXPECT_EQ(s->GetSlot(2, 0)->accessCount, 2);
+
+    // A cannon facing up blocks the cell in front of it.
+    s->GetSlot(1, 1)->RemoveCard();
+    putWith(*s, 1, 1, "gun", 0, 1, 1, 0);
+    b->EvaluateShipSlotsAccessibility();
+    EXPECT_EQ(s->GetSlot(1, 0)->buildDistance, -2);
+    EXPECT_EQ(s->GetSlot(2, 1)->buildDistance, 1);
+}
+
+TEST_F(ShipValueTest, BuildProbabilitiesFollowTheOptimismAndTheDistance)
+{
+    Ptr<KQ::Ship> s = drawn({"C..."});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    int const marks[] = {0, 1, 2, 2};
+    for (int i = 0; i < 4; ++i)
+        s->GetSlot(i)->buildDistance = marks[i];
+    struct Case {
+        float base;
+        float atOne, atTwo, optimism;
+    };
+    // The distances sum to 5: q = (0.5^15)^(1/5) = 0.125.
+    Case const cases[] = {
+        {0.5f, 0.125f * 0.97f, 0.125f * 0.125f * 0.97f * 0.97f, std::pow(0.5f, 15.0f)},
+        {1.0f, 0.97f, 0.97f * 0.97f, 1.0f},
+        {2.0f, 0.97f, 0.97f * 0.97f, 2.0f},
+        {0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.base);
+        b->SetSlotsBuildProbability(c.base);
+        EXPECT_FLOAT_EQ(s->GetSlot(0)->buildProbability, 0.0f);
+        EXPECT_NEAR(s->GetSlot(1)->buildProbability, c.atOne, 1e-6f);
+        EXPECT_NEAR(s->GetSlot(2)->buildProbability, c.atTwo, 1e-6f);
+        EXPECT_NEAR(b->optimism, c.optimism, 1e-9f);
+    }
+
+    // A ship without an empty cell hopes for nothing, and divides by nothing.
+    Ptr<KQ::Ship> full = drawn({"C"});
+    Ptr<KQ::BuildingRealAI> f = realAI(full);
+    full->GetSlot(0)->buildProbability = 0.5f;
+    f->timePerTile = 1000.0f;
+    f->DetermineShipSlotsBuildProbability();
+    EXPECT_FLOAT_EQ(full->GetSlot(0)->buildProbability, 0.0f);
+}
+
+TEST_F(ShipValueTest, ATileThatFitsNowhereLeavesAFailedTest)
+{
+    Ptr<KQ::Ship> s = drawn({"C"});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    Ptr<KQ::ShipPart> cargo = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("cargo2"), 3, 3, 3, 3, nullptr);
+    EXPECT_FALSE(b->TestPart(cargo));
+    ASSERT_TRUE(b->currentTest);
+    EXPECT_FALSE(b->currentTest->fits);
+    EXPECT_EQ(b->currentTest->value, -9999);
+    EXPECT_EQ(b->currentTest->part, cargo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShipValueTest, JoinsCountTheConnectorTowardTheNeighbourAndCoverIsCapped)
+{
+    // The right-hand tile has a connector to the left; the left one none to the right.
+    Ptr<KQ::Ship> s = drawn({".."});
+    putWith(*s, 0, 0, "cabin", 1, 1, 0, 1);
+    putWith(*s, 1, 0, "cargo2", 1, 0, 0, 0);
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    for (uint32_t i = 0; i < s->slots.size(); ++i)
+        s->slots[i]->buildDistance = 0;
+    EXPECT_EQ(b->CountConnectionValue(), 100) << "only the side toward the neighbour counts";
+    // From the left tile's side: no connector toward its right-hand neighbour.
+    Ptr<KQ::Ship> turned = drawn({".."});
+    putWith(*turned, 0, 0, "cargo2", 0, 0, 1, 0);
+    putWith(*turned, 1, 0, "cabin", 0, 1, 1, 1);
+    Ptr<KQ::BuildingRealAI> t = realAI(turned);
+    for (uint32_t i = 0; i < turned->slots.size(); ++i)
+        turned->slots[i]->buildDistance = 0;
+    EXPECT_EQ(t->CountConnectionValue(), -20);
+
+    // Cover beyond 1.35 counts as 1.35 and is stored so.
+    tuning->bigMeteorProtectConstant = 1.0f;
+    t->GetFlightNeeds().bigMeteorHits[KQ::FlightNeeds::Front] = 1.0f;
+    KQ::BuildingAI::Cover cover;
+    cover.Resize(2, 1);
+    cover.top[0] = 2.0f;
+    EXPECT_FLOAT_EQ(t->CalcStrengthValue(0.0f, cover), 1.6f * 1.35f);
+    EXPECT_FLOAT_EQ(cover.top[0], 1.35f);
+}
+
+TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
+{
+    Ptr<KQ::Ship> s = drawn({
+        "...",
+        ".C.",
+        "...",
+    });
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    tuning->openConnectorsSanction = 3;
+    tuning->cargoConstant = 1.0f;
+    b->GetFlightNeeds().expectedGoods[KQ::FlightNeeds::Blue] = 2.0f;
+    int32_t const before = b->EvaluateShip();
+    std::vector<int> const marks = distances(*s);
+    Ptr<KQ::ShipPart> cargo = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("cargo2"), 3, 3, 3, 3, nullptr);
+    cargo->setPartRotation(2);
+    int32_t const with = b->EvaluateShipWithPart(cargo, s->GetSlot(1, 0), 1);
+    EXPECT_NE(with, before) << "the hold counts where it is tried";
+    EXPECT_EQ(cargo->rotation, 2);
+    EXPECT_FALSE(s->testedSlot);
+    EXPECT_FALSE(s->testedPart);
+    EXPECT_FALSE(s->GetSlot(1, 0)->GetPart());
+    EXPECT_EQ(distances(*s), marks);
+    EXPECT_EQ(b->EvaluateShip(), before);
+
+    // The test keeps the best cell found and what it adds.
+    ASSERT_TRUE(b->TestPart(cargo));
+    ASSERT_TRUE(b->currentTest->fits);
+    EXPECT_EQ(b->currentTest->slot->buildDistance, 1);
+    EXPECT_EQ(b->EvaluateShip(), before);
 }
 
 }  // namespace

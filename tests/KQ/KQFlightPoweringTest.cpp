@@ -428,7 +428,10 @@ TEST_F(FlightOpenSpaceTest, EachShipMovesByItsEnginePowerAfterPoweringAndTheRepl
         OpenSpaceResult const replay = fly(c, &live.events);
         EXPECT_EQ(replay.track, live.track);
         EXPECT_EQ(replay.distance, live.distance);
-        EXPECT_EQ(replay.log, live.log);
+        // The replay goes on through the scoring, which the live flight waits to begin.
+        ASSERT_GE(replay.log.size(), live.log.size());
+        EXPECT_EQ(std::vector<std::string>(replay.log.begin(), replay.log.begin() + ptrdiff_t(live.log.size())),
+                  live.log);
     }
 }
 

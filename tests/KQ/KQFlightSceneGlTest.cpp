@@ -11,6 +11,7 @@
 #include "KQFlightScene.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
@@ -25,6 +26,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,52 @@ TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
     for (int i = 0; i < 2000 && state->GetStep() != 14; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(ship.GetPart(6) != nullptr, true) << "the shield kept the hold";
+}
+
+// The table of the flight's scores as the players read it once every column has counted up:
+// a row per player starting at the avatar, the category pictures above the columns, each
+// value under its picture, the name under the strip and the total at its right end; the
+// third seat gave up (cancel mark on its order, half-price cargo), the second earned a
+// mission bonus and delivered cargo. The buttons after the scores at the bottom. Kept as
+// flight_scores.png.
+TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+    char const* const names[] = {"Ann", "Bob", "Cid", "Dee"};
+    for (int i = 0; i < 4; ++i) {
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    scene->RemovePlayer(session->GetKQPlayer(2).Get(), "players_give_up_flight", false);
+    scene->EndFlight();
+    ASSERT_TRUE(scene->scoreRecorded);
+    session->GetKQPlayer(1)->scores.back().bonuses = 4;
+    session->GetKQPlayer(0)->scores.back().cash = 7;
+    // Cargo delivered: a cube per token, red first; the seat that gave up sells at half price.
+    KQ::PlayerScore& bob = session->GetKQPlayer(1)->scores.back();
+    bob.red = 1;
+    bob.yellow = 1;
+    bob.green = 2;
+    bob.blue = 1;
+    session->GetKQPlayer(2)->scores.back().green = 2;
+    Kiln::TapGestureEvent tap;
+    ASSERT_NE(session->GetCurrentState(), nullptr);
+    session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(scene->endFlightButton.Get()), &tap);
+    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()); ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(dynamic_cast<KQ::FlightScene::AfterScoringState*>(session->GetCurrentState()), nullptr);
+    // The rows move into their order and the buttons slide in.
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 }  // namespace

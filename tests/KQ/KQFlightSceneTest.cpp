@@ -83,6 +83,7 @@ struct FlightResult {
     int cardsPlayed = 0;
     int cardsLeft = 0;
     bool scoredBeforeTheTap = false;
+    bool scoresShown = false;
     bool finished = false;
 };
 
@@ -172,6 +173,15 @@ protected:
         Kiln::TapGestureEvent tap;
         if (TEV::State* state = s->GetCurrentState()) {
             EXPECT_TRUE(state->ProcessEvent(scene->endFlightButton, &tap));
+        }
+        // The scores count up column by column; then the after-scoring state's button closes.
+        for (int i = 0;
+             i < 60 * 60 && !dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState()) && !game->finished;
+             ++i)
+            frame();
+        if (auto* after = dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState())) {
+            result.scoresShown = true;
+            EXPECT_TRUE(after->ProcessEvent(Ptr<TEV::Component>(after->GetActionButton()), &tap));
         }
         for (int i = 0; i < 60 && !game->finished; ++i)
             frame();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 using Kiln::Config;
 using Kiln::String;
@@ -182,6 +183,47 @@ TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
         EXPECT_EQ(loaded.Get() == nullptr, expected.Get() == nullptr) << text;
         EXPECT_EQ(yamlOf(loaded.Get()), yamlOf(expected.Get())) << text;
     }
+}
+
+// A load's sequences and mappings keep their lists in the load's storage. Collections taken
+// from the tree outlive it, also when released on another thread, and grow, shrink and go
+// back to the heap under edits like any other.
+TEST_F(ConfigXml, LoadedCollectionsOutliveTheirTreeUnderEdits)
+{
+    std::string text = "<r>";
+    for (int i = 0; i < 400; ++i)
+        text += "<t n=\"" + std::to_string(i) + "\"><c v=\"a\"/><c v=\"b\"/><s w=\"1\"/></t>";
+    text += "</r>";
+    Ptr<Config> tree = load(text);
+    ASSERT_NE(tree.Get(), nullptr);
+    Config& all = (*tree)["r"]["t"];
+    ASSERT_TRUE(all.IsSeq());
+    ASSERT_EQ(all.GetSize(), 400);
+    Ptr<Config> tiles = &all;
+    Ptr<Config> pair = &all[7]["c"];
+    Ptr<Config> size = &all[399]["s"];
+    Ptr<Config> second = &all[123]["c"][1];
+    std::thread([t = std::move(tree)]() mutable { t = nullptr; }).join();
+
+    ASSERT_TRUE(pair->IsSeq());
+    Config::Seq& pairNodes = static_cast<Kiln::ConfigSequence&>(*pair).GetNodes();
+    for (int i = 0; i < 100; ++i)
+        pairNodes.push_back(new Kiln::ConfigScalar(i));
+    ASSERT_EQ(pair->GetSize(), 102);
+    EXPECT_EQ(str((*pair)[1].GetValueAsString("v")), "b");
+    EXPECT_EQ((*pair)[101].AsInt(), 99);
+    EXPECT_EQ(size->GetValueAsInt("w"), 1);
+    static_cast<Kiln::ConfigMapping&>(*size).Set("h", 3);
+    EXPECT_EQ(size->GetSize(), 2);
+    EXPECT_EQ(str(second->GetValueAsString("v")), "b");
+    Kiln::ConfigSequence& tileList = static_cast<Kiln::ConfigSequence&>(*tiles);
+    EXPECT_EQ(tileList.Remove(0)->GetValueAsInt("n", -1), 0);
+    EXPECT_EQ(tiles->GetSize(), 399);
+    EXPECT_EQ(tileList[0].GetValueAsInt("n", -1), 1);
+    std::thread([t = std::move(tiles)]() mutable { t = nullptr; }).join();
+    EXPECT_EQ(pair->GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 1);
+    EXPECT_EQ(str(second->GetValueAsString("v")), "b");
 }
 
 TEST(ConfigXmlNode, NodesOfEveryKind)

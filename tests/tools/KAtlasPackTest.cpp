@@ -297,7 +297,7 @@ TEST_F(BundleAtlasGlTest, EveryDeclaredPictureIsARegionOfAPageAndDrawsAsItsLoose
     kbundle::AtlasList const list =
         kbundle::ReadAtlasList(toolstest::slurp(fs::path(SKELDON_SOURCE_DIR) / "data/atlases.tsv"), "data/atlases.tsv");
     ASSERT_TRUE(list.errors.empty()) << list.errors.front();
-    ASSERT_EQ(list.atlases.size(), 2u);
+    ASSERT_EQ(list.atlases.size(), 3u);
     size_t declared = 0;
     int drawn = 0;
     for (kbundle::AtlasDeclaration const& atlas : list.atlases) {

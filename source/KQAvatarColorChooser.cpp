@@ -1,0 +1,28 @@
+#include "KQAvatarColorChooser.h"
+
+#include "KQColorManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+
+namespace KQ {
+
+AvatarColorChooser::AvatarColorChooser(Kiln::Color colour) : TEV::ColorPicker(colour)
+{
+    SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+}
+
+AvatarColorChooser::~AvatarColorChooser() = default;
+
+Kiln::Color AvatarColorChooser::NextFreeColor(Kiln::Color from, const ColorManager& pool)
+{
+    int colour = int(from);
+    // Four steps at most: the editing slot's colour is out of the pool, so one is free.
+    for (int step = 0; step < 4; ++step) {
+        colour = colour >= Kiln::COLOR_YELLOW || colour < Kiln::COLOR_RED ? int(Kiln::COLOR_RED) : colour + 1;
+        if (pool.IsColorAvailable(Kiln::Color(colour)))
+            return Kiln::Color(colour);
+    }
+    return from;
+}
+
+}  // namespace KQ

@@ -1,0 +1,109 @@
+// The turn-based build scene of a three-player class II round on the GL back end: the clock
+// and the status bar at the top, the other ships' miniatures with the glow of the player on
+// turn, the three belts with revealed tiles, the pile beside this turn's belt, the points
+// belt and the end-turn button, and the local ship along the bottom. Kept as
+// turn_build_scene.png for people to look at.
+#include "KQBuildShotFixture.h"
+
+#include "KQBuildPointsRules.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQHeap.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneTurn.h"
+#include "KQShipMiniature.h"
+#include "KQShipPart.h"
+#include "KQShipPartsBelt.h"
+#include "KQTurnBasedClock.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVButton.h"
+
+#include "kgfx/kgfx_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TurnBuildSceneGlTest = BuildShotFixture<KQ::ShipBuildSceneTurn>;
+
+TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndTheEndTurnButton)
+{
+    ASSERT_TRUE(game->CanStartMission());
+    game->missionHandler = ClassIIMission(2);
+    game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::TurnBased;
+
+    scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    game->AddScene(scene.Get());
+    ASSERT_EQ(session->GetPlayersCount(), 3);
+    ASSERT_TRUE(scene->clock && scene->endTurnButton && scene->statusBar);
+
+    Ptr<KQ::Player> const local = session->GetKQThisPlayer();
+    ASSERT_TRUE(local);
+    for (int i = 0; i < 3; ++i) {
+        auto* player = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        ASSERT_TRUE(player);
+        player->SetColor(Kiln::Color(i + 1));
+        player->availableShipPlans = {"II"};
+        if (player->ship) {
+            player->ship->RemoveFromParent();
+            player->DeleteShip();
+        }
+        // The load's plan choice made miniatures already; these go with their glows.
+        if (player->shipMiniature)
+            player->shipMiniature->RemoveFromParent();
+        player->DeleteShipMiniature();
+    }
+    scene->CreateThisShip(0);
+    for (int i = 1; i < 3; ++i)
+        scene->CreateOtherShip(dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get()), 0);
+    scene->OnShipsChosen();
+    ASSERT_TRUE(scene->thisShip);
+    // What the online init state does before the first turn (the seats come from the
+    // mission here, not from a server).
+    scene->online = true;
+    scene->ResizeAndReposition();
+    scene->FillTurnOrder(false);
+    scene->GetBuildPointsRules()->SetFromFile(scene->GetTurnRulesFile(), 2);
+    scene->SetNextPlayer();
+    auto* onTurn = scene->GetCurrentPlayer();
+    ASSERT_TRUE(onTurn && onTurn->shipMiniature);
+    EXPECT_EQ(onTurn->shipMiniature->GetGlow()->modelValues.colour.a, 230) << "online, the glow marks the turn";
+    EXPECT_FALSE(local->shipMiniature && local->shipMiniature->IsVisible()) << "no miniature of the own ship";
+    for (int i = 0; i < 3; ++i) {
+        auto* seat = dynamic_cast<KQ::Player*>(session->GetPlayer(i).Get());
+        if (seat != onTurn && seat->shipMiniature) {
+            EXPECT_EQ(seat->shipMiniature->GetGlow()->modelValues.colour.a, 0) << "only the player on turn glows";
+        }
+    }
+    EXPECT_STREQ(scene->clock->label->GetText(), "6") << "the online protected turns of class II";
+
+    // Revealed tiles on the three belts.
+    int placed = 0;
+    for (Ptr<KQ::ShipPart> const& part : scene->heap->GetParts()) {
+        if (placed == 14)
+            break;
+        part->faceUp = true;
+        part->updateSide();
+        part->SetFacing(TEV::Card::FaceUp);
+        KQ::ShipPartsBelt* belt = placed < 8    ? scene->ordinalBelt.Get()
+                                  : placed < 11 ? scene->playersBelt.Get()
+                                                : scene->newBelt.Get();
+        belt->AddShipPart(part.Get(), 100000.0f, false, false, false);
+        ++placed;
+    }
+    EXPECT_EQ(scene->ordinalBelt->GetParts().size(), 8u);
+    // The belts fit between the miniatures and the ship.
+    float const miniatureBottom = onTurn->shipMiniature->GetY() + onTurn->shipMiniature->GetHeight();
+    EXPECT_GE(scene->ordinalBelt->GetY(), miniatureBottom);
+    EXPECT_LE(scene->endTurnButton->GetY() + scene->endTurnButton->GetHeight(), scene->thisShip->GetY() + 1.0f);
+    Settle();
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+}
+
+}  // namespace

@@ -1,0 +1,714 @@
+// Turn-based building: the tile belts' layout and order, the turn order drawn from the
+// game's generator, the turn clock as the rules count the rounds, the ship miniatures that
+// follow their ships, the time-left notices and the turn-based scene's turn keeping.
+#include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
+#include "KQBuildPointsRules.h"
+#include "KQCountdown.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneTurn.h"
+#include "KQShipMiniature.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
+#include "KQShipPartsBelt.h"
+#include "KQTimeLeftNotification.h"
+#include "KQTurnBasedClock.h"
+
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVEventSaver.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnRandom.h"
+
+#include "PlatformFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Manager = KQ::ShipPartTypeManager;
+using KQ::ShipPart;
+using KQ::ShipPartsBelt;
+
+class TurnBuildingTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUp(Options{false, true});
+        Manager::CreateInstance();
+        Manager::Get()->SetConstants();
+        game = new KQ::Game;
+        game->missionHandler = new KQ::MissionHandler;
+        game->missionHandler->description.version = 350;
+        game->missionHandler->description.gameType = KQ::MissionDescriptionTypes::TurnBased;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->SetEventManager(new Kiln::SinglePlayerEventManager);
+    }
+    void TearDown() override
+    {
+        players.clear();
+        if (game) {
+            game->SetMainScene(nullptr);
+            game->changeGameSession(nullptr, true);
+        }
+        session = nullptr;
+        game = nullptr;
+        Manager::DestroyInstance();
+        PlatformFixture::TearDown();
+    }
+    // Seats with the ids 0 to count - 1, the first on this device, each with a ship of a
+    // width x height plan of every cell.
+    void Seat(int count, uint32_t width = 3, uint32_t height = 3)
+    {
+        for (int i = 0; i < count; ++i) {
+            Ptr<KQ::Player> p = new KQ::Player;
+            p->SetID(Kiln::PlayerID(i));
+            p->local = i == 0;
+            session->AddPlayer(p.Get());
+            Ptr<KQ::ShipPlan> plan = new KQ::ShipPlan;
+            plan->width = width;
+            plan->height = height;
+            plan->type = KQ::ShipPlan::TypeII;
+            for (uint32_t c = 0; c < width * height; ++c)
+                plan->indices.insert(c);
+            p->CreateShip(plan, 0, 0, 600, 600, false);
+            players.push_back(p);
+        }
+        session->SetThisPlayer(players[0].Get());
+    }
+    Ptr<ShipPart> Tile(const char* type)
+    {
+        Ptr<ShipPart> t = new ShipPart(Manager::Get()->Get(type), 3, 3, 3, 3);
+        t->SetSize(200, 200);
+        t->faceUp = true;
+        return t;
+    }
+
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+    std::vector<Ptr<KQ::Player>> players;
+};
+
+// ---- Belts ----------------------------------------------------------------------------------
+
+// A belt 1000 long: tiles 150 (0.75 of the 200 height), pitch 160, start margin 110, end 890;
+// the row starts at 160 from the start, or at the middle (500) when centred.
+Ptr<ShipPartsBelt> MakeBelt(ShipPartsBelt::EAlign align, std::unique_ptr<KQ::BeltPartComparator> order = nullptr)
+{
+    Ptr<ShipPartsBelt> belt = new ShipPartsBelt(Kiln::String("new"), std::move(order), nullptr, align);
+    belt->SetSize(1000.0f, 100.0f);
+    belt->ChangeBeltHeight(200.0f);
+    belt->SetVerticalLayout(false);
+    return belt;
+}
+
+// Where the tiles stand along the belt, from its start.
+std::vector<float> Row(const ShipPartsBelt& belt)
+{
+    std::vector<float> out;
+    for (auto it = belt.GetList().rbegin(); it != belt.GetList().rend(); ++it)
+        out.push_back((*it)->GetX());
+    return out;
+}
+
+TEST_F(TurnBuildingTest, BeltLayoutForShortAndLongRowsGapsAndScrollingToEitherEnd)
+{
+    struct Case {
+        const char* what;
+        ShipPartsBelt::EAlign align;
+        int tiles;
+        int gap;
+        float scroll;
+        std::vector<float> row;
+        float offset;
+    };
+    Case const cases[] = {
+        {"a short row does not scroll", ShipPartsBelt::AlignStart, 3, -1, 500.0f, {160, 320, 480}, 0.0f},
+        {"a short centred row is centred", ShipPartsBelt::AlignCentre, 3, -1, -300.0f, {335, 495, 655}, 165.0f},
+        {"a gap at the start", ShipPartsBelt::AlignStart, 3, 0, 0.0f, {320, 480, 640}, 0.0f},
+        {"a gap at the far end", ShipPartsBelt::AlignStart, 3, 3, 0.0f, {160, 320, 480}, 0.0f},
+        {"a long row piles at the far end",
+         ShipPartsBelt::AlignStart,
+         10,
+         -1,
+         0.0f,
+         {160, 320, 480, 640, 800, 874, 878, 882, 886, 890},
+         0.0f},
+        {"scrolled past the start, the row comes back",
+         ShipPartsBelt::AlignStart,
+         10,
+         -1,
+         -400.0f,
+         {160, 320, 480, 640, 800, 874, 878, 882, 886, 890},
+         0.0f},
+        {"scrolled past the end, the last tile stops at the end and the first pile at the start",
+         ShipPartsBelt::AlignStart,
+         10,
+         -1,
+         10000.0f,
+         {110, 114, 118, 122, 126, 175, 335, 495, 655, 815},
+         785.0f},
+        // 800 of content fills more than the room (780) but less than the belt less a tile
+        // (850): the bounds 350 and 300 come the wrong way round and are used in order.
+        {"a centred row just too long scrolls only between its bounds",
+         ShipPartsBelt::AlignCentre,
+         5,
+         -1,
+         0.0f,
+         {200, 360, 520, 680, 840},
+         300.0f},
+        {"and stops at the other bound", ShipPartsBelt::AlignCentre, 5, -1, 5000.0f, {150, 310, 470, 630, 790}, 350.0f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<ShipPartsBelt> belt = MakeBelt(c.align);
+        std::vector<Ptr<ShipPart>> tiles;
+        for (int i = 0; i < c.tiles; ++i) {
+            tiles.push_back(Tile("cabin"));
+            // Far beyond the end: each tile joins the far end of the row.
+            belt->AddShipPart(tiles.back().Get(), 100000.0f, false, false, false);
+        }
+        EXPECT_EQ(tiles.front().Get(), belt->GetList().back().Get()) << "the first tile stands at the start";
+        belt->gapIndex = c.gap;
+        belt->scrollOffset = c.scroll;
+        belt->MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
+        EXPECT_EQ(Row(*belt), c.row);
+        EXPECT_FLOAT_EQ(belt->scrollOffset, c.offset);
+        for (Ptr<ShipPart> const& t : tiles)
+            EXPECT_FLOAT_EQ(t->GetY(), 100.0f) << "centred across the belt";
+    }
+}
+
+TEST_F(TurnBuildingTest, TheOrdinalBeltKeepsTypeOrderAndTilesOfOneTypeInTheOrderTheyCame)
+{
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignCentre, std::make_unique<KQ::BeltPartTypeComparator>());
+    Ptr<ShipPart> const engine1 = Tile("engine"), cabin1 = Tile("cabin"), gun = Tile("gun"), engine2 = Tile("engine"),
+                        cabin2 = Tile("cabin"), solar = Tile("solar"), artifact = Tile("artifactX");
+    KQ::ShipPartType* const engineType = Manager::Get()->Get("engine").Get();
+    EXPECT_EQ(belt->GetTypesCnt(engineType), 0) << "a type never seen";
+    for (ShipPart* t :
+         {engine1.Get(), cabin1.Get(), gun.Get(), solar.Get(), engine2.Get(), artifact.Get(), cabin2.Get()})
+        // Wherever it is dropped, a tile takes its sorted place.
+        belt->AddShipPart(t, 0.0f, false, false, false);
+    std::vector<ShipPart*> fromStart;
+    for (auto it = belt->GetList().rbegin(); it != belt->GetList().rend(); ++it)
+        fromStart.push_back(dynamic_cast<ShipPart*>(it->Get()));
+    // The list keeps tiles of one type in the order they came, so the later one stands
+    // nearer the belt's start, on every device alike.
+    EXPECT_EQ(fromStart, (std::vector<ShipPart*>{cabin2.Get(), cabin1.Get(), gun.Get(), engine2.Get(), engine1.Get(),
+                                                 artifact.Get(), solar.Get()}));
+    EXPECT_EQ(belt->GetTypesCnt(engineType), 2);
+    belt->RemoveChild(Ptr<TEV::Component>(engine1.Get()));
+    belt->RemoveChild(Ptr<TEV::Component>(engine2.Get()));
+    EXPECT_EQ(belt->GetTypesCnt(engineType), 0) << "back to none when they left";
+    EXPECT_EQ(belt->GetList().size(), 5u);
+    EXPECT_EQ(engine1->movable, 1) << "off the belt, the tile moves again";
+
+    struct Order {
+        const char* type;
+        int order;
+    };
+    for (Order const& o : {Order{"cabin", 0}, Order{"gun+engine", 7}, Order{"cargoSpec1+battery2", 25},
+                           Order{"artifactX", 33}, Order{"solar", 100}, Order{"booze-broken", 100}}) {
+        SCOPED_TRACE(o.type);
+        EXPECT_EQ(KQ::BeltPartTypeComparator::GetTypeOrder(Manager::Get()->Get(o.type).Get()), o.order);
+    }
+    EXPECT_EQ(KQ::BeltPartTypeComparator::GetTypeOrder(nullptr), 100);
+}
+
+TEST_F(TurnBuildingTest, AManualBeltInsertsADroppedTileAtTheSlotUnderTheDropPoint)
+{
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+    Ptr<ShipPart> const a = Tile("cabin"), b = Tile("gun"), c = Tile("engine");
+    belt->AddShipPart(a.Get(), 100000.0f, false, false, false);
+    belt->AddShipPart(b.Get(), 100000.0f, false, false, false);
+    // Slot 1 reaches from 245 to 405 along the belt.
+    EXPECT_EQ(belt->GetPartIndex(c.Get(), 300.0f), 1);
+    EXPECT_EQ(belt->GetPartIndex(c.Get(), -50.0f), 0);
+    EXPECT_EQ(belt->GetPartIndex(c.Get(), 5000.0f), 2);
+    belt->AddShipPart(c.Get(), 300.0f, false, false, false);
+    EXPECT_EQ(Row(*belt), (std::vector<float>{160, 320, 480}));
+    EXPECT_EQ(c->GetX(), 320.0f);
+    EXPECT_EQ(c->movable, 0);
+    EXPECT_FLOAT_EQ(c->GetScaleX(), 0.75f) << "scaled to the belt's tile size";
+    // The drawing order runs from both ends inwards: the tile nearest the middle is on top.
+    EXPECT_EQ(belt->GetChildren().back().Get(), b.Get());
+    EXPECT_EQ(belt->GetChildren().front().Get(), a.Get());
+    // From one belt to another: it leaves the first and lies on the second.
+    Ptr<ShipPartsBelt> other = MakeBelt(ShipPartsBelt::AlignStart);
+    other->AddShipPart(a.Get(), 0.0f, false, false, false);
+    EXPECT_EQ(a->movable, 0);
+    EXPECT_EQ(belt->GetList().size(), 2u);
+    other->RemoveChild(Ptr<TEV::Component>(a.Get()));
+}
+
+TEST_F(TurnBuildingTest, AFingerOnABeltTileScrollsPullsOrDoesNeitherAndALockedBeltKeepsItsTiles)
+{
+    struct Case {
+        const char* what;
+        float along, across;
+        bool locked;
+        bool scrolling, picking;
+    };
+    Case const cases[] = {
+        {"a small move does neither", 7.0f, 7.0f, false, false, false},
+        {"along the belt it scrolls", 9.0f, 0.0f, false, true, false},
+        {"across it pulls the tile", 0.0f, 9.0f, false, false, true},
+        {"and the other way from 10 on", 0.0f, -11.0f, false, false, true},
+        {"a locked belt scrolls", 9.0f, 0.0f, true, true, false},
+        {"but gives up no tile", 0.0f, 9.0f, true, false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+        belt->locked = c.locked;
+        Ptr<ShipPart> const tile = Tile("cabin");
+        belt->AddShipPart(tile.Get(), 0.0f, false, false, false);
+        float const x = tile->GetX(), y = tile->GetY();
+        ASSERT_TRUE(belt->IsComponentAboveBelt(tile.Get()));
+        belt->onDragStart(x, y);
+        bool const kept = belt->onDrag(x + c.along, y + c.across, c.along, c.across, tile.Get());
+        EXPECT_EQ(belt->scrolling, c.scrolling);
+        EXPECT_EQ(belt->picking, c.picking);
+        // A pulled tile goes on to the tile handler; everything else stays with the belt.
+        EXPECT_EQ(kept, !c.picking);
+    }
+    // Once scrolling, a pull of more than 100 across still takes the tile.
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+    Ptr<ShipPart> const tile = Tile("cabin");
+    belt->AddShipPart(tile.Get(), 0.0f, false, false, false);
+    float const x = tile->GetX(), y = tile->GetY();
+    belt->onDragStart(x, y);
+    belt->onDrag(x + 20.0f, y, 20.0f, 0.0f, tile.Get());
+    ASSERT_TRUE(belt->scrolling);
+    belt->onDrag(x + 20.0f, y + 60.0f, 0.0f, 60.0f, tile.Get());
+    EXPECT_TRUE(belt->scrolling) << "within 100";
+    tile->SetPosition(x, y);
+    belt->onDrag(x + 20.0f, y + 101.0f, 0.0f, 41.0f, tile.Get());
+    EXPECT_TRUE(belt->picking);
+    EXPECT_FALSE(belt->scrolling);
+}
+
+TEST_F(TurnBuildingTest, ATileHeldOverAManualBeltOpensAGapAndDroppedThereJoinsItWithItsEvent)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    Ptr<ShipPartsBelt> belt = MakeBelt(ShipPartsBelt::AlignStart);
+    for (int i = 0; i < 3; ++i)
+        belt->AddShipPart(Tile("gun").Get(), 100000.0f, false, false, false);
+    // A tile taken from the ship, held over the second slot.
+    Ptr<ShipPart> const held = Tile("cabin");
+    held->SetPosition(400.0f, 100.0f);
+    scene->StartDrag(held.Get(), 300.0f, 100.0f);
+    ASSERT_TRUE(scene->IsDragging());
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    belt->Update(200.0f);
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    EXPECT_EQ(belt->gapIndex, -1) << "not before 300 ms";
+    belt->Update(150.0f);
+    EXPECT_FALSE(belt->onDrag(300.0f, 100.0f, 0.0f, 0.0f, held.Get()));
+    EXPECT_EQ(belt->gapIndex, 1);
+    // Where the tiles slide to (the slide itself is animated).
+    belt->MoveComponentsToProperPositions(false, nullptr, false, 0.0f);
+    EXPECT_EQ(Row(*belt), (std::vector<float>{160, 480, 640}));
+
+    // Not refundable any more: the belt does not take it.
+    held->refundable = false;
+    EXPECT_FALSE(belt->onDragEnd(held.Get(), 300.0f, 100.0f));
+    EXPECT_EQ(belt->GetList().size(), 3u);
+    EXPECT_EQ(belt->gapIndex, -1);
+
+    held->refundable = true;
+    scene->StartDrag(held.Get(), 300.0f, 100.0f);
+    EXPECT_TRUE(belt->onDragEnd(held.Get(), 300.0f, 100.0f));
+    ASSERT_EQ(belt->GetList().size(), 4u);
+    EXPECT_EQ(held->GetParent(), belt.Get());
+    EXPECT_FLOAT_EQ(held->GetX(), 320.0f) << "in the slot under the drop point";
+    EXPECT_FALSE(scene->IsDragging());
+    session->ProcessEvents(16);
+    int drops = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        if (auto* drop = dynamic_cast<KQ::EventDropPartOnBelt*>(e.Get())) {
+            ++drops;
+            EXPECT_EQ(std::string(drop->beltName.c_str()), "new");
+        }
+    EXPECT_EQ(drops, 1);
+}
+
+// ---- Turn order -----------------------------------------------------------------------------
+
+TEST_F(TurnBuildingTest, TheTurnOrderIsDrawnFromTheGamesGeneratorAndADrawOfOneStaysInRange)
+{
+    // 230538014 is the state before the generator's largest value: its first draw is 1.0.
+    struct Case {
+        int players;
+        uint32_t seed;
+        std::vector<int> order;
+    };
+    Case const cases[] = {
+        {4, 1, {2, 3, 0, 1}},         {4, 42, {0, 3, 1, 2}},  {4, 2026, {3, 2, 0, 1}},
+        {4, 230538014, {3, 2, 1, 0}}, {2, 230538014, {0, 1}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.players << " players, seed " << c.seed);
+        TearDown();
+        SetUp();
+        Seat(c.players);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        game->GetRandom() = Kiln::Random(c.seed);
+        if (c.seed == 230538014u) {
+            Kiln::Random probe(c.seed);
+            ASSERT_EQ(probe.GetRand(), 1.0f);
+        }
+        scene->FillTurnOrder(true);
+        std::vector<int> order;
+        for (Kiln::PlayerID id : scene->turnOrder)
+            order.push_back(int(id.value));
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(c.order[0]));
+        // Online, every device keeps the session's order.
+        scene->FillTurnOrder(false);
+        EXPECT_EQ(scene->turnOrder.front(), Kiln::PlayerID(0));
+    }
+}
+
+TEST_F(TurnBuildingTest, TheNextPlayerWrapsAndAnEmptyOrderHasNobodyOnTurn)
+{
+    Seat(3);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    EXPECT_EQ(scene->GetCurrentPlayer(), nullptr);
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(-1));
+    scene->SetNextPlayer();
+    scene->FillTurnOrder(false);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.push_back(int(scene->GetCurrentPlayerID().value));
+        scene->SetNextPlayer();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(scene->GetCurrentPlayer(), players[1].Get());
+
+    // The belts by name and by tile state.
+    EXPECT_EQ(scene->GetPartsBelt(Kiln::String("ordinal")), scene->ordinalBelt.Get());
+    EXPECT_EQ(scene->GetPartsBelt(Kiln::String("new")), scene->newBelt.Get());
+    EXPECT_EQ(scene->GetPartsBelt(Kiln::String("players")), scene->playersBelt.Get());
+    EXPECT_EQ(scene->GetPartsBelt(Kiln::String("spare")), nullptr);
+    EXPECT_EQ(scene->GetPartsBelt(int32_t(ShipPart::OnBelt1)), scene->ordinalBelt.Get());
+    EXPECT_EQ(scene->GetPartsBelt(int32_t(ShipPart::OnBelt2)), scene->newBelt.Get());
+    EXPECT_EQ(scene->GetPartsBelt(int32_t(ShipPart::OnBelt3)), scene->playersBelt.Get());
+    for (int32_t state : {0, 1, 2, 6, 7})
+        EXPECT_EQ(scene->GetPartsBelt(state), nullptr) << state;
+}
+
+TEST_F(TurnBuildingTest, ATurnThatTimesOutEndsThroughALoggedEventAndAReplayWaitsForIt)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    scene->FillTurnOrder(false);
+    EXPECT_EQ(scene->GetTurnTimeLimit(), 0.0f) << "no limit offline";
+    auto endTurns = [&] {
+        session->ProcessEvents(16);
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventEndTurn*>(e.Get()) != nullptr;
+        return n;
+    };
+    // A replay applies the logged end instead of timing the turn again.
+    session->SetIsLoading(true);
+    scene->StartTurnTimer(100.0f);
+    scene->update(200.0f);
+    EXPECT_EQ(endTurns(), 0);
+    session->SetIsLoading(false);
+    scene->update(60.0f);
+    EXPECT_EQ(endTurns(), 0);
+    scene->update(60.0f);
+    ASSERT_EQ(endTurns(), 1) << "the player on turn, on his own device";
+    EXPECT_EQ(scene->GetTurnTimeLeft(), 0.0f);
+    scene->update(1000.0f);
+    EXPECT_EQ(endTurns(), 1) << "once";
+    // Another device's player on turn: that device ends the turn.
+    scene->SetNextPlayer();
+    scene->StartTurnTimer(10.0f);
+    scene->update(20.0f);
+    EXPECT_EQ(endTurns(), 1);
+}
+
+// ---- The clock ------------------------------------------------------------------------------
+
+TEST_F(TurnBuildingTest, TheClockFollowsTheProtectedAndTheFinalTurns)
+{
+    Seat(2);
+    Ptr<KQ::BuildPointsBelt> points = new KQ::BuildPointsBelt;
+    KQ::BuildPointsBelt& belt = *points;
+    Ptr<KQ::TurnBasedClock> clock = new KQ::TurnBasedClock;
+    clock->InitTurnsLeftLabel(20.0f);
+    ASSERT_TRUE(clock->label);
+    EXPECT_STREQ(clock->label->GetText(), "5") << "before the rules are read";
+    EXPECT_EQ(clock->turnsLeft, -1);
+    KQ::BuildPointsRules rules(belt, clock.Get());
+    std::vector<int> started;
+    struct Listener {
+        std::vector<int>* out;
+        void On(int turns) { out->push_back(turns); }
+    } listener{&started};
+    rules.finalCountdownListener = fastdelegate::MakeDelegate(&listener, &Listener::On);
+    rules.protectedTurns[2] = 2;
+    rules.finalTurns = 3;
+    // A file that does not load keeps the values.
+    rules.SetFromFile(Kiln::String("levels/no_such_rules.yaml"), 2);
+
+    enum Step { Read, Round, Token };
+    struct Row {
+        Step step;
+        const char* label;
+        bool shown;
+        bool red;
+        const char* key;
+        int number;
+    };
+    Row const rows[] = {
+        {Read, "2", true, false, "tbclock_protected_turns", 2},
+        {Round, "1", true, false, "tbclock_protected_turns", 1},
+        // A token while turns are protected: the clock still names the protected turns.
+        {Token, "1", true, false, "tbclock_protected_turns", 1},
+        {Round, "2", true, true, "tbclock_final_cnt_down_started", 3},
+        {Round, "1", true, true, "tbclock_nearly_done", -1},
+        {Round, "0", true, true, "tbclock_last_turn", -1},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.label << " " << row.key);
+        if (row.step == Round)
+            rules.NewRound();
+        else if (row.step == Token)
+            rules.OrdinalTokenTaken();
+        EXPECT_STREQ(clock->label->GetText(), row.label);
+        EXPECT_EQ(clock->label->IsVisible(), row.shown);
+        EXPECT_EQ(clock->IsFinalCountdown(), row.red);
+        int number = 0;
+        EXPECT_EQ(std::string(KQ::TurnBasedClock::InfoKey(rules, number).c_str()), row.key);
+        EXPECT_EQ(number, row.number);
+    }
+    EXPECT_EQ(started, (std::vector<int>{3})) << "the countdown starts once, with its turns";
+    EXPECT_FALSE(rules.IsNextRoundAvailaleWithoutPoints()) << "no round after the last";
+
+    // Without a token the clock goes blank after the protected turns; the first token then
+    // starts the countdown at once.
+    Ptr<KQ::TurnBasedClock> second = new KQ::TurnBasedClock;
+    second->InitTurnsLeftLabel(20.0f);
+    KQ::BuildPointsRules quiet(belt, second.Get());
+    quiet.protectedTurns[1] = 1;
+    quiet.SetFromFile(Kiln::String("levels/no_such_rules.yaml"), 1);
+    quiet.NewRound();
+    EXPECT_FALSE(second->label->IsVisible());
+    int number = 0;
+    EXPECT_EQ(std::string(KQ::TurnBasedClock::InfoKey(quiet, number).c_str()), "tbclock_final_cnt_ready");
+    EXPECT_TRUE(quiet.IsNextRoundAvailaleWithoutPoints());
+    quiet.OrdinalTokenTaken();
+    EXPECT_TRUE(second->label->IsVisible());
+    EXPECT_TRUE(second->IsFinalCountdown());
+    EXPECT_STREQ(second->label->GetText(), "3");
+
+    // The bundle's rules for a game on one device, for two players of class II.
+    KQ::BuildPointsRules read(belt, nullptr);
+    read.SetFromFile(Kiln::String("levels/turn_build.yaml"), 2);
+    EXPECT_EQ(read.protectedTurnsLeft, 7);
+    EXPECT_EQ(read.finalTurns, 4);
+    EXPECT_EQ(read.startingPoints, (std::deque<int32_t>{7, 8}));
+    EXPECT_EQ(read.GetAdvCardsRevealCost(2), 5);
+}
+
+// ---- Miniatures -----------------------------------------------------------------------------
+
+TEST_F(TurnBuildingTest, AMiniatureCentresItsGridInItsFrame)
+{
+    struct Case {
+        uint32_t width, height;
+        float cell, x, y;
+    };
+    for (Case const& c :
+         {Case{5, 5, 22.4f, 8.0f, 8.0f}, Case{5, 3, 22.4f, 8.0f, 30.4f}, Case{3, 5, 22.4f, 30.4f, 8.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TearDown();
+        SetUp();
+        Seat(2, c.width, c.height);
+        players[1]->CreateShipMiniature(0, 0, 128, 128, true);
+        KQ::ShipMiniature& m = *players[1]->shipMiniature;
+        EXPECT_FLOAT_EQ(m.GetCellSize(), c.cell);
+        EXPECT_FLOAT_EQ(m.GetOffsetX(), c.x);
+        EXPECT_FLOAT_EQ(m.GetOffsetY(), c.y);
+        ASSERT_EQ(m.GetCells().size(), size_t(c.width * c.height));
+        EXPECT_FLOAT_EQ(m.GetCells().back()->GetX(), float(c.width - 1) * c.cell + c.x);
+        EXPECT_FLOAT_EQ(m.GetCells().back()->GetY(), float(c.height - 1) * c.cell + c.y);
+    }
+}
+
+TEST_F(TurnBuildingTest, AMiniatureFollowsADropARemovalAPlansGrowthAndShowsTheTokenOnce)
+{
+    Seat(2);
+    KQ::Ship& ship = *players[1]->ship;
+    players[1]->CreateShipMiniature(0, 0, 128, 128, true);
+    KQ::ShipMiniature& m = *players[1]->shipMiniature;
+    ASSERT_TRUE(m.GetGlow());
+    EXPECT_EQ(m.GetGlow()->modelValues.colour.a, 0) << "the glow waits unseen";
+    auto colour = [&](int cell) {
+        CIwColour const c = m.GetCells()[size_t(cell)]->modelValues.colour;
+        return std::vector<int>{c.r, c.g, c.b, c.a};
+    };
+    std::vector<int> const grey{64, 64, 64, 160};
+    EXPECT_EQ(colour(4), grey) << "an empty cell";
+
+    Ptr<ShipPart> tile = Tile("gun");
+    tile->getType(true)->color = CIwColour{200, 40, 40, 255};
+    ship.GetSlot(4)->PutPart(tile);
+    m.Update(16.0f);
+    EXPECT_EQ(colour(4), (std::vector<int>{200, 40, 40, 255})) << "the tile's type colour";
+    ship.GetSlot(4)->RemoveCard();
+    m.Update(16.0f);
+    EXPECT_EQ(colour(4), grey) << "the tile is gone again";
+
+    // A growing plan's cell that is not there yet is clear; when it comes it turns grey and
+    // no other cell is made again.
+    ship.GetSlot(2)->SetState(KQ::ShipSlot::Hidden);
+    m.Update(16.0f);
+    EXPECT_EQ(colour(2), (std::vector<int>{0, 0, 0, 0}));
+    KQ::ShipMiniatureSlot const* other = m.GetCells()[0].Get();
+    ship.GetSlot(2)->SetState(KQ::ShipSlot::Normal);
+    m.Update(16.0f);
+    EXPECT_EQ(colour(2), grey);
+    EXPECT_EQ(m.GetCells()[0].Get(), other);
+
+    // The finish-order token shows once, though the miniature keeps in step every frame.
+    Ptr<KQ::OrdinalToken> token = new KQ::OrdinalToken(2);
+    if (!ship.finishOrderSlot)
+        ship.CreateOrdinalTokenSlot();
+    ASSERT_TRUE(ship.finishOrderSlot);
+    ship.finishOrderSlot->PutCard(Ptr<TEV::Card>(token.Get()));
+    for (int i = 0; i < 3; ++i)
+        m.Update(16.0f);
+    auto tokensShown = [&] {
+        int n = 0;
+        for (Ptr<TEV::Component> const& c : m.GetChildren())
+            n += dynamic_cast<KQ::OrdinalToken*>(c.Get()) != nullptr;
+        return n;
+    };
+    EXPECT_TRUE(m.IsTokenShown());
+    EXPECT_EQ(tokensShown(), 1);
+    // The ship's cells change in number: the cells are made again, and so is the token's
+    // picture, which must not stay marked as shown while it is gone.
+    ship.slots.push_back(nullptr);
+    m.Update(16.0f);
+    EXPECT_EQ(m.GetCells().size(), 10u);
+    EXPECT_EQ(tokensShown(), 1);
+    EXPECT_TRUE(m.GetGlow()->GetParent() == &m) << "the glow stays";
+
+    // Hidden, the miniature does not follow its ship.
+    m.SetVisible(false);
+    tile = Tile("gun");
+    ship.GetSlot(0)->PutPart(tile);
+    m.Update(16.0f);
+    EXPECT_EQ(colour(0), grey);
+}
+
+TEST_F(TurnBuildingTest, TappingAMiniatureBeforeBuildingRunsDoesNothing)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    players[1]->CreateShipMiniature(0, 0, 128, 128, true);
+    KQ::ShipMiniature& m = *players[1]->shipMiniature;
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusWaiting);
+    EXPECT_FALSE(m.onTap(10, 10));
+    EXPECT_FALSE(scene->IsEnemyShipShown());
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+    EXPECT_TRUE(m.onTap(10, 10));
+}
+
+TEST_F(TurnBuildingTest, OnAPlayersTurnHisOwnMiniatureHidesAndThePlayerBeforeHimStandsRightmost)
+{
+    Seat(4);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    Ptr<TEV::Area> root = new TEV::Area(TEV::Area::BG_NONE);
+    root->SetSize(1536.0f, 2048.0f);
+    scene->SetRoot(root.Get());
+    for (Ptr<KQ::Player> const& p : players)
+        p->CreateShipMiniature(0, 0, 128, 128, true);
+    scene->FillTurnOrder(false);
+    // Pass and play: the device goes to the third seat for its turn.
+    session->SetThisPlayer(players[2].Get());
+    scene->RepositionMiniatures(players[2].Get());
+    EXPECT_FALSE(players[2]->shipMiniature->IsVisible());
+    struct Place {
+        int seat;
+        float x;
+    };
+    for (Place const& place : {Place{1, 1366.0f}, Place{0, 1206.0f}, Place{3, 1046.0f}}) {
+        SCOPED_TRACE(place.seat);
+        EXPECT_TRUE(players[size_t(place.seat)]->shipMiniature->IsVisible());
+        EXPECT_FLOAT_EQ(players[size_t(place.seat)]->shipMiniature->GetX(), place.x);
+    }
+    scene->SetRoot(nullptr);
+}
+
+TEST_F(TurnBuildingTest, ATapOnTheClockWhileAnotherShipIsShownOnlyHidesThatShip)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->shownEnemy = players[1];
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(scene->ProcessGesture(scene->clock.Get(), &tap));
+    EXPECT_FALSE(scene->IsEnemyShipShown());
+}
+
+// ---- Time-left notices ----------------------------------------------------------------------
+
+TEST_F(TurnBuildingTest, TheTimeLeftNoticesReplaceEachOtherAndFillTheNotification)
+{
+    Ptr<KQ::TimeLeftNotification> notice = new KQ::TimeLeftNotification;
+    notice->SetSize(1536.7f, 2048.2f);
+    notice->play(2);
+    EXPECT_EQ(notice->GetCountdown(), nullptr) << "nothing to show while phases remain";
+
+    notice->StartLastTenSecCountdown();
+    Ptr<KQ::Countdown> ten = notice->GetCountdown();
+    ASSERT_TRUE(ten);
+    EXPECT_FLOAT_EQ(ten->GetWidth(), 1536.0f);
+    EXPECT_FLOAT_EQ(ten->GetHeight(), 2048.0f);
+    EXPECT_STREQ(ten->label->GetText(), "10");
+    for (int i = 0; i < 3; ++i)
+        ten->Update(1000.0f);
+    EXPECT_STREQ(ten->label->GetText(), "7");
+    // Again: it starts over at "10".
+    notice->StartLastTenSecCountdown();
+    EXPECT_EQ(ten->GetParent(), nullptr);
+    EXPECT_STREQ(notice->GetCountdown()->label->GetText(), "10");
+
+    // The final phase's notice replaces the numbers, and a later flip clears it.
+    notice->play(0);
+    Ptr<KQ::Countdown> final = notice->GetCountdown();
+    ASSERT_TRUE(final);
+    EXPECT_EQ(notice->GetChildren().size(), 1u);
+    EXPECT_STREQ(final->label->GetText(), "final_countdown") << "the key without the string table";
+    final->Update(2900.0f);
+    EXPECT_TRUE(final->IsPlaying()) << "three seconds";
+    final->Update(200.0f);
+    EXPECT_FALSE(final->IsPlaying());
+    notice->play(1);
+    EXPECT_TRUE(notice->GetChildren().empty());
+}
+
+}  // namespace
