@@ -131,10 +131,10 @@ void FlightScene::ProjectileImpactState::construct(FlightScene* owner, std::vect
     savedRandomState = game ? game->GetRandom().state : 0;
     index = -1;
     preview = silent;
-    GameSession* game_session = GetZUDezeSession();
-    if (game_session)
-        for (int i = 0; i < game_session->GetPlayersCount(); ++i) {
-            Ptr<Player> const player = game_session->GetKQPlayer(i);
+    GameSession* gameSession = GetZUDezeSession();
+    if (gameSession)
+        for (int i = 0; i < gameSession->GetPlayersCount(); ++i) {
+            Ptr<Player> const player = gameSession->GetKQPlayer(i);
             int const id = player ? int(player->GetID().value) : -1;
             if (id >= 0 && id < kMaxPlayers && player->ship)
                 partsAtStart[size_t(id)] = player->ship->getPartsCount();
@@ -146,8 +146,8 @@ void FlightScene::ProjectileImpactState::construct(FlightScene* owner, std::vect
     for (Kiln::WeakPtr<Player> const& player : targets)
         if (TableIndex(player.Get()) >= 0 && player->ship)
             players.push_back(player);
-    syncMode = game_session && game_session->multiplayer && players.size() > 1 && !preview &&
-               !game_session->IsAutopilotEnabled();
+    syncMode =
+        gameSession && gameSession->multiplayer && players.size() > 1 && !preview && !gameSession->IsAutopilotEnabled();
     step = syncMode ? PreviewStep : NextProjectileStep;
     if (!preview && owner) {
         owner->detailBorder = owner->defaultDetailBorder + 1.0f;
@@ -298,7 +298,7 @@ void FlightScene::ProjectileImpactState::unpowerTargets()
 {
     for (Kiln::WeakPtr<Player> const& player : players)
         if (player && player->ship)
-            player->ship->UnpowerAllParts(true);
+            player->ship->UnpowerAllParts(!preview);
 }
 
 void FlightScene::ProjectileImpactState::queueTargets(bool onlyLocalHuman)
@@ -325,14 +325,10 @@ void FlightScene::ProjectileImpactState::stepPreview()
         if (knownUpTo[size_t(TableIndex(player.Get()))] < lastIndex() && session &&
             session->GetThisPlayer().Get() == static_cast<Kiln::Player*>(player.Get()))
             localDecides = true;
-    if (scene) {
-        if (localDecides) {
-            scene->SetView(true, session->GetThisPlayer() ? GetZUDezeSession()->GetKQThisPlayer()->ship.Get() : nullptr,
-                           true);
-        } else {
-            scene->SetView(false, nullptr, true);
-        }
-    }
+    GameSession* game = GetZUDezeSession();
+    Ptr<Player> const here = game ? game->GetKQThisPlayer() : nullptr;
+    if (scene)
+        scene->SetView(localDecides, localDecides && here ? here->ship.Get() : nullptr, true);
     if (!localDecides) {
         showingResults = true;
         localDecisions = false;
@@ -407,8 +403,10 @@ void FlightScene::ProjectileImpactState::stepNextProjectile()
 void FlightScene::ProjectileImpactState::stepTutorial()
 {
     step = EvaluateStep;
-    if (index == 0 && scene && session && GetZUDezeSession()->GetKQThisPlayer()) {
-        scene->SetView(true, GetZUDezeSession()->GetKQThisPlayer()->ship.Get(), true);
+    GameSession* game = GetZUDezeSession();
+    Ptr<Player> const here = game ? game->GetKQThisPlayer() : nullptr;
+    if (index == 0 && scene && here) {
+        scene->SetView(true, here->ship.Get(), true);
         viewSaved = true;
         ShowWarning();
         Delay(2000.0f);
@@ -843,7 +841,6 @@ void FlightScene::ProjectileImpactState::endSeries()
         return;
     }
     if (!preview && scene) {
-        GameSession* game = GetZUDezeSession();
         for (Kiln::WeakPtr<Player> const& player : players) {
             FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
             int const lost = partsAtStart[size_t(TableIndex(player.Get()))] - player->ship->getPartsCount();
@@ -864,7 +861,6 @@ void FlightScene::ProjectileImpactState::endSeries()
                             row->AchieveObjective();
                     }
         }
-        (void)game;
         scene->HideDices(true);
         if (scene->lane)
             scene->lane->camTheta = savedCamTheta;
