@@ -24,6 +24,8 @@
 #include "KQFlightTestGame.h"
 #include "KQSessionFixture.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -638,4 +641,66 @@ TEST_F(ProjectileSyncTest, TheWaitForOthersEndsOnTheirSyncPointOrWhenAComputerTa
         if (auto* s = dynamic_cast<KQ::EventFlightProjectileSync*>(event.Get()); s && s->syncNumber == 4)
             ++sent;
     EXPECT_EQ(sent, 1);
+}
+
+TEST_F(ProjectileImpactTest, TheThirdHitOfThisDevicesPlayerCountsAndALostTileBreaksTheMeteorRow)
+{
+    // Column 6 from the front: the cargo hold, the battery below it and a cargo hold below
+    // that, held to the cabin by one more beside it.
+    Fly({{kFront, kOpenTop}, {kBelow, kBattery}, {16, kOpenTop}, {17, kOpenTop}});
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> hits = new TEV::Achievement(achievements.Get(), "exp_3_hits", 1);
+    Ptr<TEV::Achievement> row = new TEV::Achievement(achievements.Get(), "meteors_row", 5);
+    achievements->AddAchievement(hits);
+    achievements->AddAchievement(row);
+    row->SetProgress(3);
+    auto allIn = [](int column) {
+        return [column](const std::vector<int>& lines) {
+            return std::all_of(lines.begin(), lines.end(), [column](int line) { return line == column; });
+        };
+    };
+
+    game->GetRandom() = Kiln::Random(SeedFor(2, allIn(kFrontColumn)));
+    Ptr<FlightScene::ProjectileImpactState> state =
+        new FlightScene::ProjectileImpactState(scene, "UU", true, targets({0}), false);
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(state->GetHitCount(), 2);
+    EXPECT_EQ(hits->progress, 0) << "two hits are not three";
+    EXPECT_EQ(row->progress, 0) << "tiles were lost";
+
+    // A series whose meteors all miss this device's ship keeps the row going.
+    game->GetRandom() = Kiln::Random(SeedFor(2, allIn(kEmptyColumn)));
+    state = new FlightScene::ProjectileImpactState(scene, "uu", true, targets({0}), false);
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(state->GetHitCount(), 0);
+    EXPECT_EQ(row->progress, 1);
+
+    // The hits are counted in each series by itself.
+    game->GetRandom() = Kiln::Random(SeedFor(1, allIn(kFrontColumn)));
+    state = new FlightScene::ProjectileImpactState(scene, "U", true, targets({0}), false);
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(state->GetHitCount(), 1);
+    EXPECT_EQ(hits->progress, 0);
+}
+
+TEST_F(ProjectileImpactTest, ThreeHitsInOneSeriesCountForTheHitsAchievement)
+{
+    Fly({{kFront, kOpenTop}, {kBelow, kBattery}, {16, kOpenTop}, {17, kOpenTop}});
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> hits = new TEV::Achievement(achievements.Get(), "exp_3_hits", 1);
+    achievements->AddAchievement(hits);
+    game->GetRandom() = Kiln::Random(SeedFor(3, [](const std::vector<int>& lines) {
+        return lines[0] == kFrontColumn && lines[1] == kFrontColumn && lines[2] == kFrontColumn;
+    }));
+    Ptr<FlightScene::ProjectileImpactState> state =
+        new FlightScene::ProjectileImpactState(scene, "UUU", true, targets({0}), false);
+    session->SetSubState(state.Get(), true);
+    RunUntilPopped(state.Get());
+    EXPECT_EQ(state->GetHitCount(), 3);
+    EXPECT_EQ(hits->progress, 1);
 }
