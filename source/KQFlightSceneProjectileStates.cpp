@@ -214,6 +214,8 @@ void FlightScene::ProjectileImpactState::Init()
     if (!syncMode)
         return;
     for (Kiln::WeakPtr<Player> const& player : players) {
+        if (!player)
+            continue;
         markedTokens[size_t(TableIndex(player.Get()))] = player->ship->tokensToRemove;
         playersQueue.push_back(player);
     }
@@ -322,7 +324,7 @@ void FlightScene::ProjectileImpactState::stepPreview()
     }
     bool localDecides = false;
     for (Kiln::WeakPtr<Player> const& player : players)
-        if (knownUpTo[size_t(TableIndex(player.Get()))] < lastIndex() && session &&
+        if (player && knownUpTo[size_t(TableIndex(player.Get()))] < lastIndex() && session &&
             session->GetThisPlayer().Get() == static_cast<Kiln::Player*>(player.Get()))
             localDecides = true;
     GameSession* game = GetZUDezeSession();
@@ -794,7 +796,7 @@ void FlightScene::ProjectileImpactState::stepSyncResults()
     bool const loading = session && session->IsLoading();
     std::vector<Kiln::WeakPtr<Player>> waiting;
     for (Kiln::WeakPtr<Player> const& player : players)
-        if (knownUpTo[size_t(TableIndex(player.Get()))] < index && (!player->HasAI() || loading))
+        if (player && knownUpTo[size_t(TableIndex(player.Get()))] < index && (!player->HasAI() || loading))
             waiting.push_back(player);
     if (!waiting.empty()) {
         SwitchAndStoreSubstate(new ProjectileSyncState(scene, index, waiting, meteors));
@@ -816,7 +818,7 @@ void FlightScene::ProjectileImpactState::stepDecisionsDone()
         scene->SetView(false, nullptr, true);
     viewSaved = false;
     for (Kiln::WeakPtr<Player> const& player : players)
-        if (player->local)
+        if (player && player->local)
             restoreShip(player.Get());
     restoreRandom();
     if (scene && scene->flashQueue)
@@ -842,6 +844,8 @@ void FlightScene::ProjectileImpactState::endSeries()
     }
     if (!preview && scene) {
         for (Kiln::WeakPtr<Player> const& player : players) {
+            if (!player)
+                continue;
             FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
             int const lost = partsAtStart[size_t(TableIndex(player.Get()))] - player->ship->getPartsCount();
             if (avatar) {
