@@ -35,6 +35,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnRandom.h"
@@ -1300,8 +1301,10 @@ TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayP
     EXPECT_TRUE(ship.HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
     EXPECT_FALSE(live->GetKQPlayer(1)->ship->HasAlien(KQ::TokenCrew::AnyCrew, KQ::TokenCrew::AnyBlueAlien, false));
     TEV::EventSaver::EventList const log = live->GetEventSaver().events;
-    auto const* placement = log.empty() ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[0].Get());
+    // The players place in track order: the leader (seat 1) first, then seat 0.
+    auto const* placement = log.size() < 2 ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[1].Get());
     ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(int(placement->actingPlayer.value), 0);
     ASSERT_EQ(placement->GetNewPlacements().size(), 1u);
     EXPECT_EQ(placement->GetNewPlacements().begin()->first, cabin);
     EXPECT_EQ(placement->GetNewPlacements().begin()->second.first, int32_t(KQ::TokenCrew::PurpleAlien));
