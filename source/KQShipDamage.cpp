@@ -307,7 +307,8 @@ void ShipSlot::Break(bool animate, float delay)
             debris->SetDrawLayer(-1);
             debris->SetAnimLayer(-1);
             Kiln::BaseGame* game = Kiln::GetGame();
-            auto const draw = [game] { return game ? game->GetRandom().GetRand() : 0.5f; };
+            // Looks only: the shared generator must not move with what one device shows.
+            auto const draw = [game] { return game ? game->GetLooksRandom().GetRand() : 0.5f; };
             float const u1 = draw(), u2 = draw(), u3 = draw(), u4 = draw();
             debris->BeginAnimation();
             debris->AddAnimationDelay(delay);
