@@ -157,8 +157,10 @@ void FlightScene::ShipBreakingState::breakShip()
     if (ShipPartTypeManager* types = ShipPartTypeManager::GetIfAny())
         for (Ptr<ShipSlot> const& slot : results.fragileSlots)
             if (Ptr<ShipPart> const part = slot ? slot->GetPart() : nullptr)
-                if (IsOfNamedType(part.Get(), ShipPartTypeManager::Booze))
+                if (IsOfNamedType(part.Get(), ShipPartTypeManager::Booze)) {
                     part->type = types->GetNamed(ShipPartTypeManager::BoozeBroken);
+                    slot->fragileBroken = true;
+                }
     float delay = 0.0f;
     int32_t n = 0;
     for (Ptr<ShipSlot> const& slot : results.destroyedSlots) {

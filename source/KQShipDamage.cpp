@@ -71,9 +71,17 @@ void Ship::RestoreTokensToRemove()
 
 void Ship::RevertDamage()
 {
-    for (unsigned int i = 0; i < slots.size(); ++i)
-        if (slots[i])
-            slots[i]->RevertGhostPart();
+    ShipPartType* const whole = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Booze);
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipSlot* const cell = slots[i].Get();
+        if (!cell)
+            continue;
+        cell->RevertGhostPart();
+        if (cell->fragileBroken && whole)
+            if (ShipPart* const part = cell->HeldPart())
+                part->type = whole;
+        cell->fragileBroken = false;
+    }
     ClearTokenToRemove(nullptr, false);
 }
 

@@ -420,6 +420,46 @@ TEST_F(ShipBreakingTest, WithoutDamageTheChoiceIsAskedAndNothingBreaks)
         EXPECT_TRUE(kept(index)) << index;
 }
 
+// A preview breaks the ship and then reverts it: a fragile tile beside the hit breaks with it
+// and must be whole again afterwards, or a preview alone would cost its owner the cargo.
+TEST_F(ProjectileImpactTest, ARevertedHitMendsTheFragileTileItBroke)
+{
+    constexpr int kBeside = 16;  // below the left cabin, diagonal to the starting cabin
+    Fly({{11, {"cabin", 3, 3, 3, 3}}, {13, {"cabin", 3, 3, 3, 3}}, {kBeside, {"booze", 3, 3, 3, 3}}});
+    auto const typeAt = [&](int index) {
+        KQ::ShipPart* const part = ship(0).GetSlot(index)->HeldPart();
+        return part && part->type ? std::string(part->type->name.c_str()) : std::string("-");
+    };
+    ASSERT_EQ(typeAt(kBeside), "booze");
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "taken off the ship" : "reverted");
+        Ptr<FlightScene::ShipBreakingState> state = new FlightScene::ShipBreakingState(
+            scene, session->GetKQPlayer(0).Get(), ship(0).GetSlot(12), true, false, true);
+        // Keep the piece with the fragile tile, so that it stays on the ship in both cases.
+        auto const& pieces = state->GetResults().pieces;
+        int32_t withFragile = -1;
+        for (size_t p = 0; p < pieces.size(); ++p)
+            for (Ptr<KQ::ShipSlot> const& cell : pieces[p].cells)
+                if (cell && cell->index == kBeside)
+                    withFragile = int32_t(p);
+        ASSERT_GE(withFragile, 0);
+        state->SetSelectedPiece(withFragile);
+        session->SetSubState(state.Get(), true);
+        for (int i = 0; i < 2000 && state->GetStep() != FlightScene::ShipBreakingState::Done; ++i)
+            RunFlightFrame(*game);
+        ASSERT_EQ(state->GetStep(), FlightScene::ShipBreakingState::Done);
+        EXPECT_EQ(typeAt(kBeside), "booze-broken");
+        if (commit)
+            ship(0).ClearGhostParts();
+        ship(0).RevertDamage();
+        EXPECT_EQ(typeAt(kBeside), commit ? "booze-broken" : "booze")
+            << "only a hit not yet taken off the ship is undone";
+        if (commit)
+            break;
+        EXPECT_TRUE(ship(0).GetSlot(12)->GetPart()) << "the hit tile counts again";
+    }
+}
+
 TEST_F(ProjectileImpactTest, PlayersWhoseIdHasNoPlaceInTheTablesAreLeftOut)
 {
     Fly({});
