@@ -26,7 +26,7 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
-#include "KQFlightGameFixture.h"
+#include "KQFlightTestGame.h"
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVAchievements.h"
@@ -55,6 +55,8 @@
 
 using KQ::FlightScene;
 
+using FlightPoweringGame = FlightTestGame;
+
 namespace {
 
 // The ship's tiles after the fixture's engine: two double engines, a double cannon, a
@@ -64,7 +66,16 @@ enum PoweringTile { EngineA, EngineB, Cannon, Catapult, Batteries, Shield };
 
 }  // namespace
 
-using FlightPoweringGameTest = FlightGameFixture;
+class FlightPoweringGameTest : public GameSessionFixture<FlightPoweringGame> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+};
 
 class FlightPoweringTest : public FlightPoweringGameTest {
 protected:
