@@ -73,8 +73,8 @@ bool isCargoHold(TokenSlot const& slot)
     return slot.slotType == ShipPartType::Slot::Cargo || slot.slotType == ShipPartType::Slot::CargoSpec;
 }
 
-// In seconds, the standard move of a token.
-constexpr float kMoveSeconds = 0.4f;
+// The bank shows once the camera is halfway to the ship (seconds).
+constexpr float kBankDelaySeconds = 1.0f;
 
 }  // namespace
 
@@ -700,7 +700,7 @@ void FlightScene::LoadingCargoState::SetStateUI(bool on)
         return;
     }
     bool const mine = scene->closeView && me->ship && scene->shownShip == me->ship;
-    scene->ShowCargoBank(mine, on, on ? 0.0f : 1.0f);
+    scene->ShowCargoBank(mine, on, kBankDelaySeconds);
     scene->SetLoadingCargoUI(nullptr);
     HighlightMyShipParts();
     if (me->ship)

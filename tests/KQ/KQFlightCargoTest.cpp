@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -489,4 +490,36 @@ TEST_F(FlightCargoTest, AnOfferEndsOnceOnItsOwnPlayersAnswer)
                    dynamic_cast<KQ::EventFlightReject*>(event.Get()) != nullptr;
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(mine->IsAccepted());
+}
+
+TEST_F(FlightCargoTest, LootingFliesTheCrewOutMovesTheShipAndLoadsThePrize)
+{
+    KQ::Player* looter = session->GetKQPlayer(1).Get();
+    ASSERT_TRUE(looter->HasAI());
+    auto day = [this, looter] {
+        std::vector<KQ::Player*> const lane = scene->GetLaneAsVector();
+        return int(std::find(lane.begin(), lane.end(), looter) - lane.begin());
+    };
+    int const before = day();
+    uint32_t const rules = game->GetRandom().state;
+    Ptr<FlightScene::LootingCargoState> state = new FlightScene::LootingCargoState(scene, looter, "r1y1", 9, -2);
+    session->SetSubState(state.Get(), true);
+    int const crewAboard = int(ship(1).GetTokenManager()->GetCrewList(nullptr, true).size());
+    bool sawLoading = false;
+    for (int i = 0; i < 2000 && state->GetStep() < 5; ++i) {
+        RunFlightFrame(*game);
+        if (state->GetStep() == 1) {
+            EXPECT_EQ(state->GetCrewCount(), crewAboard) << "no more astronauts than crew aboard";
+        }
+        sawLoading = sawLoading || state->GetLoadingState() != nullptr;
+    }
+    EXPECT_EQ(state->GetStep(), 5);
+    EXPECT_TRUE(sawLoading);
+    EXPECT_NE(session->GetCurrentState(), state.Get());
+    EXPECT_TRUE(state->GetAnims().empty());
+    EXPECT_GT(day(), before) << "the ship lost days";
+    EXPECT_EQ(holds(1), "y|r|hh|v|BB|SS") << "the computer loads red into the special hold";
+    for (Ptr<Token> const& crew : ship(1).GetTokenManager()->GetCrewList(nullptr, false))
+        EXPECT_TRUE(crew->IsVisible());
+    EXPECT_EQ(game->GetRandom().state, rules) << "the show draws from the looks generator only";
 }
