@@ -172,11 +172,14 @@ int FlightScene::AcceptState::ProcessPlayer(Ptr<TEV::Player> engine)
     auto* who = dynamic_cast<Player*>(engine.Get());
     if (!who || who != player.Get() || !who->HasAI() || finished)
         return 0;
-    if (IsTutorial() || !who->flightAI) {
+    if (!who->flightAI) {
         Answer(true);
         return 0;
     }
-    if (diplomatLeaving)
+    // In the tutorial the computer takes every offer without weighing it.
+    if (IsTutorial())
+        who->flightAI->SendEvent(new EventFlightAccept);
+    else if (diplomatLeaving)
         who->flightAI->AcceptOrRejectDiplomatLeaving();
     else
         who->flightAI->AcceptOrReject();

@@ -523,3 +523,37 @@ TEST_F(FlightCargoTest, LootingFliesTheCrewOutMovesTheShipAndLoadsThePrize)
         EXPECT_TRUE(crew->IsVisible());
     EXPECT_EQ(game->GetRandom().state, rules) << "the show draws from the looks generator only";
 }
+
+TEST_F(FlightCargoTest, ComputerOpponentsAnswerWithTheEventsAPersonWouldSend)
+{
+    KQ::Player* computer = session->GetKQPlayer(1).Get();
+    auto runUntilPopped = [this](TEV::State* state) {
+        for (int i = 0; i < 30 && session->GetCurrentState() == state; ++i)
+            RunFlightFrame(*game);
+        return session->GetCurrentState() != state;
+    };
+    Ptr<FlightScene::AcceptState> offer = new FlightScene::AcceptState(scene, computer, true);
+    session->SetSubState(offer.Get(), true);
+    ASSERT_TRUE(runUntilPopped(offer.Get()));
+    EXPECT_TRUE(offer->IsAccepted());
+
+    Ptr<FlightScene::LosingTokensState> loss =
+        new FlightScene::LosingTokensState(scene, computer, Token::Battery, 1, true);
+    session->SetSubState(loss.Get(), true);
+    ASSERT_TRUE(runUntilPopped(loss.Get()));
+    ASSERT_EQ(loss->GetTokensToRemove().size(), 1u);
+    EXPECT_EQ(loss->GetTokensToRemove()[0]->GetParentPart(), tiles[1][Batteries]) << "a battery, not solar energy";
+
+    Ptr<FlightScene::LosingTokensState> price =
+        new FlightScene::LosingTokensState(scene, computer, Token::Crew, 1, false);
+    session->SetSubState(price.Get(), true);
+    ASSERT_TRUE(runUntilPopped(price.Get()));
+    EXPECT_TRUE(price->GetTokensToRemove().empty()) << "a price it may refuse is refused";
+
+    int answers = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+        answers += dynamic_cast<KQ::EventFlightAccept*>(event.Get()) != nullptr ||
+                   dynamic_cast<KQ::EventFlightReject*>(event.Get()) != nullptr ||
+                   dynamic_cast<KQ::EventFlightLostTokens*>(event.Get()) != nullptr;
+    EXPECT_EQ(answers, 3) << "each answer is a logged event";
+}
