@@ -75,6 +75,9 @@ bool isCargoHold(TokenSlot const& slot)
 
 // The bank shows once the camera is halfway to the ship (seconds).
 constexpr float kBankDelaySeconds = 1.0f;
+// The cyan alien's description while it is dragged: its width and its top on the scene.
+constexpr float kAlienInfoWidth = 950.0f;
+constexpr float kAlienInfoTop = 150.0f;
 
 }  // namespace
 
@@ -540,11 +543,49 @@ bool FlightScene::LoadingCargoState::StartDrag(Token* token)
         dragListener->Begin(token);
     token->ClearVisualState();
     HighlightMyShipParts();
+    if (auto const* crew = dynamic_cast<TokenCrew const*>(token); crew && crew->crewType == TokenCrew::CyanAlien)
+        ShowCyanAlienInfo(crew->blueAlienType);
     return true;
+}
+
+void FlightScene::LoadingCargoState::ShowCyanAlienInfo(TokenCrew::BlueAlienType kind)
+{
+    HideCyanAlienInfo();
+    TEV::Component* root = scene ? scene->GetRoot() : nullptr;
+    if (!root)
+        return;
+    Ptr<TEV::Area> const info = CyanAlienHelper(kind).CreateAlienDescriptionBtn(false);
+    if (!info)
+        return;
+    float const scale = info->GetWidth() > 0.0f ? kAlienInfoWidth / info->GetWidth() : 1.0f;
+    info->SetSize(kAlienInfoWidth, info->GetHeight() * scale);
+    root->Add(Ptr<TEV::Component>(info.Get()), 0.0f, kAlienInfoTop);
+    info->CenterX();
+    info->modelValues.colour.a = 0;
+    info->BeginAnimation();
+    info->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.2f);
+    info->modelValues.colour.a = 255;
+    info->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
+                               false);
+    alienInfo = info.Get();
+}
+
+void FlightScene::LoadingCargoState::HideCyanAlienInfo()
+{
+    if (!alienInfo)
+        return;
+    alienInfo->clearAnimations();
+    alienInfo->BeginAnimation();
+    alienInfo->modelValues.colour.a = 0;
+    alienInfo->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, TEV::Component::ANIM_DURATION,
+                                    Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE, false);
+    alienInfo->SetAnimationAutoRemoveCallback();
+    alienInfo = nullptr;
 }
 
 void FlightScene::LoadingCargoState::endDrag()
 {
+    HideCyanAlienInfo();
     draggedToken = nullptr;
     dragOrigin = nullptr;
     if (dragListener) {

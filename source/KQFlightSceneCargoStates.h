@@ -109,6 +109,10 @@ public:
     void DropDragged(const CIwFVec2& point, bool onBank);
     void CancelDrag();
     bool IsMovable(Token* token) const;
+    // While a cyan alien is dragged its kind's description shows above the scene.
+    void ShowCyanAlienInfo(TokenCrew::BlueAlienType kind);
+    void HideCyanAlienInfo();
+    TEV::Component* GetAlienInfo() const { return alienInfo.Get(); }
 
     Token* GetDraggedToken() const { return draggedToken.Get(); }
     const Changes& GetChanges() const { return changes; }
@@ -135,6 +139,7 @@ private:
     std::set<Token::TokenType> offeredKinds;
     Ptr<TEV::Component> dragOrigin;
     Ptr<Token> draggedToken;
+    Ptr<TEV::Component> alienInfo;
     int32_t bestValue = 0;
     Changes changes;
     Ptr<DragListener> dragListener;

@@ -557,3 +557,18 @@ TEST_F(FlightCargoTest, ComputerOpponentsAnswerWithTheEventsAPersonWouldSend)
                    dynamic_cast<KQ::EventFlightLostTokens*>(event.Get()) != nullptr;
     EXPECT_EQ(answers, 3) << "each answer is a logged event";
 }
+
+TEST_F(FlightCargoTest, ADraggedCyanAlienShowsItsDescriptionUntilTheDragEnds)
+{
+    Ptr<FlightScene::LoadingCargoState> state = new FlightScene::LoadingCargoState(
+        scene, session->GetKQPlayer(0).Get(),
+        std::vector<TokenType>{TokenType::OfCrew(TokenCrew::CyanAlien, TokenCrew::Diplomat)});
+    session->SetSubState(state.Get(), true);
+    auto* alien = dynamic_cast<Token*>(scene->cargoBank->GetToken(0));
+    ASSERT_NE(alien, nullptr);
+    ASSERT_TRUE(state->StartDrag(alien));
+    EXPECT_NE(state->GetAlienInfo(), nullptr);
+    state->DropDragged(CIwFVec2(-5000.0f, -5000.0f), false);
+    EXPECT_EQ(state->GetAlienInfo(), nullptr);
+    EXPECT_EQ(scene->cargoBank->GetTokenCount(), 1) << "dropped nowhere, it stays in the bank";
+}
