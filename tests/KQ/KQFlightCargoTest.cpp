@@ -18,7 +18,8 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
-#include "KQFlightGameFixture.h"
+#include "KQComputerFlightFixture.h"
+#include "KQFlightTestGame.h"
 
 #include "TEV/TEVEventSaver.h"
 
@@ -60,11 +61,11 @@ std::string letter(TokenType const& type)
 
 }  // namespace
 
-class FlightCargoTest : public FlightGameFixture {
+class FlightCargoTest : public ComputerFlightFixtureOf<FlightTestGame> {
 public:
     void SetUp() override
     {
-        FlightGameFixture::SetUp();
+        ComputerFlightFixtureOf::SetUp();
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
         for (int p = 0; p < 2; ++p) {
             tiles[p] = PutTilesInFreeCells(*session->GetKQPlayer(p)->ship,
