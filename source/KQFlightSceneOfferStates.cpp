@@ -586,7 +586,7 @@ void FlightScene::LosingTokensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> re
     if (!lost)
         return;
     bool const loading = session && session->IsLoading();
-    if (IsThisAndHumanPlayer(player) && !loading && lost == lostTokensEvent.Get()) {
+    if (IsThisAndHumanPlayer(player) && !loading) {
         PlayerProceeded(player.Get());
         tokensToRemove.clear();
         for (auto const& [token, type] : selectedTokens)

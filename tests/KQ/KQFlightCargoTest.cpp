@@ -573,3 +573,25 @@ TEST_F(FlightCargoTest, ADraggedCyanAlienShowsItsDescriptionUntilTheDragEnds)
     EXPECT_EQ(state->GetAlienInfo(), nullptr);
     EXPECT_EQ(scene->cargoBank->GetTokenCount(), 1) << "dropped nowhere, it stays in the bank";
 }
+
+TEST_F(FlightCargoTest, APersonsChosenLossComesBackAsTheTokensHeChose)
+{
+    Ptr<FlightScene::LosingTokensState> state =
+        new FlightScene::LosingTokensState(scene, session->GetKQPlayer(0).Get(), Token::Battery, 1, true);
+    session->SetSubState(state.Get(), true);
+    Token* second = ship(0).GetTokenManager()->GetTokensByPart(tiles[0][Batteries], Token::Battery).at(1).Get();
+    state->Accept();
+    EXPECT_FALSE(state->IsAnswered()) << "nothing chosen yet: accept is not offered";
+    state->TapToken(second);
+    state->Accept();
+    state->Accept();
+    EXPECT_TRUE(state->IsAnswered());
+    int losses = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : sent())
+        losses += dynamic_cast<KQ::EventFlightLostTokens*>(event.Get()) != nullptr;
+    EXPECT_EQ(losses, 1);
+    EXPECT_NE(session->GetCurrentState(), state.Get());
+    ASSERT_EQ(state->GetTokensToRemove().size(), 1u);
+    EXPECT_EQ(state->GetTokensToRemove()[0].Get(), second) << "the tapped one, not the first of the tile";
+    EXPECT_TRUE(ship(0).IsTokenToRemove(state->GetTokensToRemove()[0]));
+}
