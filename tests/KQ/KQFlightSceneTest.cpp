@@ -6,6 +6,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneEventCardStates.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
