@@ -60,10 +60,9 @@ void eventCardStatus(FlightScene* scene, const char* key, Player* player)
 {
     if (!scene || !scene->statusBar)
         return;
-    Kiln::String const text = !key ? Kiln::String("")
-                              : player && scene->strings
-                                  ? scene->strings->Msg(key, player)
-                                  : scene->flightString(key);
+    Kiln::String const text = !key                       ? Kiln::String("")
+                              : player && scene->strings ? scene->strings->Msg(key, player)
+                                                         : scene->flightString(key);
     scene->statusBar->SetLabel(text, static_cast<TEV::Player*>(player));
 }
 
@@ -295,8 +294,8 @@ void FlightScene::CustomState::OneStep(float)
                 eventCardShowCredits(avatar, change);
             }
             if (mine && subtype == "purpleAlien") {
-                bool const aboard = player->ship && player->ship->HasAlien(TokenCrew::PurpleAlien,
-                                                                           TokenCrew::NoBlueAlien, false);
+                bool const aboard =
+                    player->ship && player->ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, false);
                 if (avatar) {
                     avatar->AppendIcon(aboard ? "flightScene/dialog_ok.png" : "flightScene/dialog_cancel.png", true,
                                        false);
@@ -398,8 +397,8 @@ void FlightScene::AbandonedStationState::OneStep(float)
             PopNextPlayer();
             return;
         }
-        acceptState = new AcceptState(scene, player, "stat_loot_abandoned_station",
-                                      "stat_player_loot_abandoned_station", false);
+        acceptState =
+            new AcceptState(scene, player, "stat_loot_abandoned_station", "stat_player_loot_abandoned_station", false);
         if (avatar)
             avatar->Clear();
         step = 3;
@@ -572,8 +571,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
         scene->SetView(false, nullptr, true);
         astronauts.clear();
         bool humans = false;
-        CIwFVec2 const track =
-            scene->lane ? scene->lane->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
+        CIwFVec2 const track = scene->lane ? scene->lane->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
         CIwFVec2 const target = scene->eyecandyBillboard ? scene->eyecandyBillboard->GetWorldPosOfCenter2() : track;
         bool const loading = session->IsLoading();
         if (ship && scene->lane)
@@ -703,8 +701,8 @@ void FlightScene::MeteoricSwarmState::OneStep(float)
     case 1: {
         auto const* card = dynamic_cast<AdventureCardMeteoric const*>(scene->currentCard.Get());
         step = IsTutorial() ? 2 : 3;
-        session->SetSubState(
-            new ProjectileImpactState(scene, card ? card->meteors.c_str() : "", true, {}, false), true);
+        session->SetSubState(new ProjectileImpactState(scene, card ? card->meteors.c_str() : "", true, {}, false),
+                             true);
         return;
     }
     case 2:
