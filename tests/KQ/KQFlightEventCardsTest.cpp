@@ -62,8 +62,8 @@ bool putBesideStart(KQ::Ship& ship, const char* type)
         Ptr<KQ::ShipSlot> slot = ship.GetSlot(x, y);
         if (!slot || slot->GetPart())
             continue;
-        slot->PutPart(KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(Kiln::String(type)), 3,
-                                                         3, 3, 3, nullptr));
+        slot->PutPart(KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(Kiln::String(type)), 3, 3,
+                                                         3, 3, nullptr));
         return true;
     }
     return false;
@@ -206,8 +206,8 @@ TEST_F(FlightEventCardsTest, StardustMovesTheRearmostShipBackFirst)
 {
     Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Stardust);
     // A lone tile shows more bare connectors than a ship that is only its cabin and engine.
-    auto* state = start<FlightScene::StarDustState>(card, {{"cabin", "cargo2"}, {}, {"battery2"}},
-                                                     KQ::AdventureCard::Stardust);
+    auto* state =
+        start<FlightScene::StarDustState>(card, {{"cabin", "cargo2"}, {}, {"battery2"}}, KQ::AdventureCard::Stardust);
     ASSERT_NE(state, nullptr);
     std::vector<int> exposed;
     std::vector<int> before;
@@ -234,10 +234,8 @@ TEST_F(FlightEventCardsTest, StardustMovesTheRearmostShipBackFirst)
 TEST_F(FlightEventCardsTest, EpidemicKillsJoinedCrewOnlyAtTheCardsEnd)
 {
     Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::Epidemic);
-    Ptr<FlightScene::EpidemicState> state =
-        start<FlightScene::EpidemicState>(card, {}, KQ::AdventureCard::Epidemic, [](KQ::Ship& ship) {
-            EXPECT_TRUE(putBesideStart(ship, "cabin"));
-        });
+    Ptr<FlightScene::EpidemicState> state = start<FlightScene::EpidemicState>(
+        card, {}, KQ::AdventureCard::Epidemic, [](KQ::Ship& ship) { EXPECT_TRUE(putBesideStart(ship, "cabin")); });
     ASSERT_NE(state, nullptr);
     int const expected = player(0).ship->EpidemicCarnage(true);
     ASSERT_GT(expected, 0) << "the added cabin is joined to the starting one";
@@ -315,9 +313,9 @@ TEST_F(FlightEventCardsTest, TheStationGoesToTheFirstQualifiedPlayerWhoAccepts)
 {
     struct Case {
         const char* name;
-        int condition;  // relative to the crew of the ships: 0 is exactly their crew
+        int condition;              // relative to the crew of the ships: 0 is exactly their crew
         std::vector<bool> answers;  // in order, for the players asked
-        int taker;  // -1 nobody
+        int taker;                  // -1 nobody
     };
     std::vector<Case> const cases = {
         {"nobody has the crew", 1, {}, -1},
@@ -356,9 +354,9 @@ TEST_F(FlightEventCardsTest, TheStationGoesToTheFirstQualifiedPlayerWhoAccepts)
             EXPECT_EQ(state->GetTaker(), nullptr);
             for (int p = 0; p < kPlayers; ++p)
                 EXPECT_EQ(day(p), before[size_t(p)]);
-            if (c.condition > 0)
-                for (int p = 0; p < kPlayers; ++p)
-                    EXPECT_EQ(count(msg("cant_loot_station", p)), 1) << p;
+            for (int p = 0; p < kPlayers; ++p) {
+                EXPECT_EQ(count(msg("cant_loot_station", p)), c.condition > 0 ? 1 : 0) << p;
+            }
         } else {
             EXPECT_EQ(state->GetTaker(), &player(c.taker));
             for (int p = 0; p < c.taker; ++p)
@@ -373,7 +371,7 @@ TEST_F(FlightEventCardsTest, TheShipIsSoldByTheFirstPlayerWhoPaysItsCrew)
 {
     struct Case {
         const char* name;
-        int price;  // relative to the crew of the ships
+        int price;               // relative to the crew of the ships
         std::vector<bool> pays;  // in order, for the players asked
         int taker;
     };
@@ -404,9 +402,8 @@ TEST_F(FlightEventCardsTest, TheShipIsSoldByTheFirstPlayerWhoPaysItsCrew)
                 if (asked >= c.pays.size())
                     return true;
                 int const p = placeOf(loss->GetPlayer());
-                if (c.pays[asked++]) {
+                if (c.pays[asked++])
                     giveCrew(p, price);
-                }
                 else
                     answer(p, false);
             }
