@@ -66,6 +66,39 @@ void eventCardStatus(FlightScene* scene, const char* key, Player* player)
     scene->statusBar->SetLabel(text, static_cast<TEV::Player*>(player));
 }
 
+// The card's players in track order, the status for nobody in particular, the first pause.
+void eventCardBegin(FlightScene::VisualState& state, FlightScene* scene, const char* statusKey, float pauseMs)
+{
+    state.FillPlayersQueue();
+    if (statusKey)
+        eventCardStatus(scene, statusKey, nullptr);
+    state.Delay(pauseMs);
+}
+
+// The card's last two steps, from `from` on: the wait for the next card; once back, the
+// tokens (and the ghost tiles) the card queued go, and the next card's state replaces this
+// one. False on any other step.
+bool eventCardFinish(FlightScene* scene, int32_t& step, int32_t from, bool removeParts)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!scene || !session)
+        return false;
+    if (step == from) {
+        step = from + 1;
+        session->SetSubState(new FlightScene::WaitingForNextCardState(scene), true);
+        return true;
+    }
+    if (step == from + 1) {
+        scene->RemoveTokensToRemove();
+        if (removeParts)
+            scene->RemoveToBeRemovedParts();
+        step = from + 2;
+        session->SetState(new FlightScene::NextCardState(scene), true);
+        return true;
+    }
+    return false;
+}
+
 FlightAvatar* eventCardAvatar(FlightScene* scene, const Player* player)
 {
     return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
@@ -125,9 +158,7 @@ void eventCardShowCredits(FlightAvatar* avatar, int32_t change)
 void FlightScene::StarDustState::Init()
 {
     GenericCardState::Init();
-    FillPlayersQueue();
-    eventCardStatus(scene, "stat_evaluating_stardust", nullptr);
-    Delay(kPlayerPauseMs);
+    eventCardBegin(*this, scene, "stat_evaluating_stardust", kPlayerPauseMs);
 }
 
 void FlightScene::StarDustState::OneStep(float)
@@ -166,14 +197,10 @@ void FlightScene::StarDustState::OneStep(float)
     case 2:
         if (lostDaysShown)
             CheckPirateEscort(7);
-        step = 3;
-        session->SetSubState(new WaitingForNextCardState(scene), true);
-        return;
-    case 3:
-        step = 4;
-        session->SetState(new NextCardState(scene), true);
+        eventCardFinish(scene, step, 2, false);
         return;
     default:
+        eventCardFinish(scene, step, 2, false);
         return;
     }
 }
@@ -183,9 +210,7 @@ void FlightScene::StarDustState::OneStep(float)
 void FlightScene::EpidemicState::Init()
 {
     GenericCardState::Init();
-    FillPlayersQueue();
-    eventCardStatus(scene, "stat_evaluating_epidemic", nullptr);
-    Delay(kPlayerPauseMs);
+    eventCardBegin(*this, scene, "stat_evaluating_epidemic", kPlayerPauseMs);
 }
 
 void FlightScene::EpidemicState::OneStep(float)
@@ -243,17 +268,9 @@ void FlightScene::EpidemicState::OneStep(float)
         Delay(kPlayerPauseMs);
         return;
     }
-    case 1:
-        step = 2;
-        session->SetSubState(new WaitingForNextCardState(scene), true);
-        return;
-    case 2:
-        // The dead leave only now, after the end-of-card rules saw them queued.
-        scene->RemoveTokensToRemove();
-        step = 3;
-        session->SetState(new NextCardState(scene), true);
-        return;
     default:
+        // The dead leave only once the wait is over, after the end-of-card rules saw them.
+        eventCardFinish(scene, step, 1, false);
         return;
     }
 }
@@ -268,8 +285,7 @@ int32_t FlightScene::CustomState::BoozeChange(int32_t tiles, int32_t wanted)
 void FlightScene::CustomState::Init()
 {
     GenericCardState::Init();
-    FillPlayersQueue();
-    Delay(kPlayerPauseMs);
+    eventCardBegin(*this, scene, nullptr, kPlayerPauseMs);
 }
 
 void FlightScene::CustomState::OneStep(float)
@@ -327,16 +343,8 @@ void FlightScene::CustomState::OneStep(float)
         Delay(kEndPauseMs);
         return;
     }
-    case 1:
-        step = 2;
-        session->SetSubState(new WaitingForNextCardState(scene), true);
-        return;
-    case 2:
-        scene->RemoveTokensToRemove();
-        step = 3;
-        session->SetState(new NextCardState(scene), true);
-        return;
     default:
+        eventCardFinish(scene, step, 1, false);
         return;
     }
 }
@@ -346,9 +354,7 @@ void FlightScene::CustomState::OneStep(float)
 void FlightScene::AbandonedStationState::Init()
 {
     GenericCardState::Init();
-    FillPlayersQueue();
-    eventCardStatus(scene, "stat_evaluating_abandoned_station", nullptr);
-    Delay(kPlayerPauseMs);
+    eventCardBegin(*this, scene, "stat_evaluating_abandoned_station", kPlayerPauseMs);
     if (scene)
         scene->SetCargoPricelistEnabled(true);
 }
@@ -466,9 +472,7 @@ FlightScene::AbandonedShipState::~AbandonedShipState() = default;
 void FlightScene::AbandonedShipState::Init()
 {
     GenericCardState::Init();
-    eventCardStatus(scene, "stat_evaluating_abandoned_ship", nullptr);
-    Delay(kPlayerPauseMs);
-    FillPlayersQueue();
+    eventCardBegin(*this, scene, "stat_evaluating_abandoned_ship", kPlayerPauseMs);
 }
 
 void FlightScene::AbandonedShipState::OneStep(float)
@@ -709,18 +713,9 @@ void FlightScene::MeteoricSwarmState::OneStep(float)
         step = 3;
         session->SetSubState(new CampaignScriptState(scene, "tutorialMeteorFinal"), true);
         return;
-    case 3:
-        step = 4;
-        session->SetSubState(new WaitingForNextCardState(scene), true);
-        return;
-    case 4:
-        // The swarm's damage becomes final only now.
-        scene->RemoveTokensToRemove();
-        scene->RemoveToBeRemovedParts();
-        step = 5;
-        session->SetState(new NextCardState(scene), true);
-        return;
     default:
+        // The swarm's damage becomes final only once the wait is over.
+        eventCardFinish(scene, step, 3, true);
         return;
     }
 }
