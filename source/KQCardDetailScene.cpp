@@ -10,6 +10,8 @@
 #include "TEV/TEVCardSlot.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnTextSimple.h"
+
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnEasing.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -43,9 +45,7 @@ int enemyArgument(AdventureCard::Type kind)
 
 KILN_DEFINE_CLASS_NAME(CardDetailScene, "CardDetailScene");
 
-CardDetailScene::CardDetailScene(AdventureCardsDeck* cards, TEV::StringManager* table) : pile(cards), strings(table)
-{
-}
+CardDetailScene::CardDetailScene(AdventureCardsDeck* cards, TEV::StringManager* table) : pile(cards), strings(table) {}
 
 CardDetailScene::~CardDetailScene() = default;
 
@@ -185,10 +185,11 @@ void CardDetailScene::AddHelpString(const Kiln::String& value)
     label->SetFontSize2Scale(45);
     label->SetHAlign(Kiln::TextStyle::HALIGN_LEFT);
     label->SetVAlign(Kiln::TextStyle::VALIGN_TOP);
-    label->SetText(value.c_str());
+    label->SetText(value, Kiln::TEXT_MODE_MARKUP);
     label->CheckMinimalRealHeight();
-    label->SetTextAutoresizing(true);
-    label->SetSize(helpColumn->GetWidth(), std::max(label->GetHeight(), 1.0f));
+    // As tall as its lines, at the font size asked for.
+    float const textHeight = label->GetTextObject() ? label->GetTextObject()->GetTextHeight() : 0.0f;
+    label->SetSize(helpColumn->GetWidth(), std::max(textHeight, 45.0f));
     helpColumn->Add(label);
     helpY += label->GetHeight() + kEntryGap;
 }
@@ -230,8 +231,8 @@ void CardDetailScene::AddHelpGuideLineRelative(float rx, float ry)
 {
     if (!cardSlot)
         return;
-    AddHelpGuideLine(CIwFVec2{cardSlot->GetX() + cardSlot->GetWidth() * rx,
-                              cardSlot->GetY() + cardSlot->GetHeight() * ry});
+    AddHelpGuideLine(
+        CIwFVec2{cardSlot->GetX() + cardSlot->GetWidth() * rx, cardSlot->GetY() + cardSlot->GetHeight() * ry});
 }
 
 void CardDetailScene::AddHelpCargoInfo(const Kiln::String& cargo)
@@ -424,8 +425,7 @@ void CardDetailScene::ComposeHelp(AdventureCard* card)
             AddHelpParagraphBreak();
             if (j < zone->competitionHighlights.size() && zone->competitionHighlights[j] && cardSlot) {
                 TEV::Component* mark = zone->competitionHighlights[j].Get();
-                CIwFVec2 centre =
-                    mark->GetWorldPosCenter2(CIwFVec2{mark->GetWidth() / 2.0f, mark->GetHeight() / 2.0f});
+                CIwFVec2 centre = mark->GetWorldPosCenter2(CIwFVec2{mark->GetWidth() / 2.0f, mark->GetHeight() / 2.0f});
                 centre.x += 0.4f * cardSlot->GetWidth();
                 AddHelpGuideLine(centre);
             }

@@ -453,8 +453,8 @@ void FlightScene::releaseResources()
         pauseScene = nullptr;
     }
     // The help and the overview live as long as the flight.
-    for (Kiln::BaseScene* overlay : {static_cast<Kiln::BaseScene*>(cardDetailScene.Get()),
-                                     static_cast<Kiln::BaseScene*>(seenCardsOverview.Get())})
+    for (Kiln::BaseScene* overlay :
+         {static_cast<Kiln::BaseScene*>(cardDetailScene.Get()), static_cast<Kiln::BaseScene*>(seenCardsOverview.Get())})
         if (Game* game = GetZUDeze(); game && overlay)
             game->RemoveScene(overlay, true);
     cardDetailScene = nullptr;

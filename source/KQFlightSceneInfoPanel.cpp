@@ -66,8 +66,8 @@ FlightScene::InfoPanel::InfoPanel(FlightScene* owner) : scene(owner)
     centreImage->SetSize(width, GetHeight() - 80.0f);
     Add(centreImage);
 
-    nameLabel = panelLabel("#roboto", 0, 33, width, d, 50, Kiln::TextStyle::HALIGN_CENTER,
-                           Kiln::TextStyle::VALIGN_BOTTOM);
+    nameLabel =
+        panelLabel("#roboto", 0, 33, width, d, 50, Kiln::TextStyle::HALIGN_CENTER, Kiln::TextStyle::VALIGN_BOTTOM);
     Add(nameLabel);
     creditsLabel = panelLabel("fonts/amorpheus.fnt", 70, 32, 200, d + 6, 56, Kiln::TextStyle::HALIGN_LEFT,
                               Kiln::TextStyle::VALIGN_MIDDLE);
@@ -97,6 +97,11 @@ FlightScene::InfoPanel::InfoPanel(FlightScene* owner) : scene(owner)
                                         Kiln::TextStyle::HALIGN_LEFT, Kiln::TextStyle::VALIGN_MIDDLE);
         Add(giveUpSummaryLabel);
     }
+    // Centred under the close view.
+    float screenWidth = 0;
+    float screenHeight = 0;
+    FlightScene::VirtualScreenSize(screenWidth, screenHeight);
+    SetPosition(std::max(0.0f, (std::trunc(screenWidth) - width) / 2.0f), 0);
     SetAllLayers(6);
     SetDisplayMode(Hidden, false);
 }
@@ -135,8 +140,8 @@ int32_t FlightScene::InfoPanel::LostComponents(Player const& shown)
 void FlightScene::InfoPanel::SetDisplayMode(DisplayMode mode, bool animate)
 {
     Game* game = GetZUDeze();
-    bool const giveUpShown = player && !player->HasAI() && game && game->IsGiveUpEnabled() && scene &&
-                             scene->cardsLeft != 0;
+    bool const giveUpShown =
+        player && !player->HasAI() && game && game->IsGiveUpEnabled() && scene && scene->cardsLeft != 0;
     if (scene && scene->giveUpButton)
         scene->giveUpButton->SetVisible(giveUpShown);
     if (giveUpSummaryLabel)
@@ -165,18 +170,21 @@ void FlightScene::InfoPanel::Refresh()
     Game* game = GetZUDeze();
     Ship* ship = player->ship.Get();
 
-    nameLabel->SetText(player->GetMsgName().c_str());
+    nameLabel->SetText(player->GetMsgName(), Kiln::TEXT_MODE_MARKUP);
     Kiln::String const colour = player->GetColorText();
     topImage->SetTexture((Kiln::String("flightScene/infopanelTop-") + colour + Kiln::String(".png")).c_str());
     centreImage->SetTexture((Kiln::String("flightScene/infopanelCenter-") + colour + Kiln::String(".png")).c_str());
 
     int32_t const credits = showLastFlightCash ? player->GetLastScore().cash : player->flightCredits;
-    creditsLabel->SetText(
-        credits > 0 ? Kiln::String::Format("<img src='final/cash.png' c='i' h='f' />%d$", int(credits)).c_str() : "");
+    creditsLabel->SetText(credits > 0
+                              ? Kiln::String::Format("<img src='final/cash.png' c='i' h='f' />%d$", int(credits))
+                              : Kiln::String(),
+                          Kiln::TEXT_MODE_MARKUP);
     int32_t const lost = LostComponents(*player);
     lostPartsLabel->SetText(
-        lost > 0 ? Kiln::String::Format("-%d<img src='flightScene/dialog_lost_part.png' c='i' h='f' />", int(lost)).c_str()
-                 : "");
+        lost > 0 ? Kiln::String::Format("-%d<img src='flightScene/dialog_lost_part.png' c='i' h='f' />", int(lost))
+                 : Kiln::String(),
+        Kiln::TEXT_MODE_MARKUP);
     Kiln::String const shipClass = ship && ship->plan ? ship->plan->GetTypeStr() : Kiln::String();
     shipClassLabel->SetText(table ? table->Msg(Kiln::String("info_ship_class"), shipClass).c_str() : "");
     if (!table) {
@@ -203,9 +211,9 @@ void FlightScene::InfoPanel::Refresh()
     int const order = scene && scene->lane ? scene->lane->GetPlayerOrder(player.Get()) : -1;
     int32_t const orderReward = order > 0 ? (5 - order) * round : 0;
     lines.push_back(Kiln::String());
-    lines.push_back(table->Msg(Kiln::String("info_final_order_reward"), int(orderReward),
-                               Kiln::String::Format("%d-%d-%d-%d", int(4 * round), int(3 * round), int(2 * round),
-                                                    int(round))));
+    lines.push_back(
+        table->Msg(Kiln::String("info_final_order_reward"), int(orderReward),
+                   Kiln::String::Format("%d-%d-%d-%d", int(4 * round), int(3 * round), int(2 * round), int(round))));
     lines.push_back(Kiln::String());
     if (session) {
         std::vector<bool> const best = FlightScene::EvalBestShipReward();
@@ -264,8 +272,9 @@ void FlightScene::InfoPanel::Refresh()
     }
     if (giveUpSummaryLabel && game && game->IsGiveUpEnabled())
         giveUpSummaryLabel->SetText(
-            table->Msg(Kiln::String("give_up_summary"), int(credits + penalty + (cargoPrice + 1) / 2)).c_str());
-    infoTextLabel->SetText(text.c_str());
+            table->Msg(Kiln::String("give_up_summary"), int(credits + penalty + (cargoPrice + 1) / 2)),
+            Kiln::TEXT_MODE_MARKUP);
+    infoTextLabel->SetText(text, Kiln::TEXT_MODE_MARKUP);
 }
 
 }  // namespace KQ

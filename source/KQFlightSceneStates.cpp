@@ -269,9 +269,8 @@ bool FlightScene::VisualState::ProcessDetailEvent(Ptr<TEV::Component> target, co
     if (scene->infoPanel && target.Get() == scene->infoPanel.Get()) {
         InfoPanel& panel = *scene->infoPanel;
         if (isTap(gesture)) {
-            panel.SetDisplayMode(panel.GetDisplayMode() == InfoPanel::Expanded ? InfoPanel::Collapsed
-                                                                               : InfoPanel::Expanded,
-                                 true);
+            panel.SetDisplayMode(
+                panel.GetDisplayMode() == InfoPanel::Expanded ? InfoPanel::Collapsed : InfoPanel::Expanded, true);
             return true;
         }
         if (isGesture(gesture, Kiln::SwipeGestureEvent::CLASS_NAME)) {

@@ -90,8 +90,7 @@ int32_t ShipBuildSceneTurn::AddCardLookLogEntry(Player* player, AdventureCardPil
     // A pile seen before is free: only the first look is paid.
     bool const seen = rules->IsAdventurePileSeenAlready(player, pile);
     int32_t const charged = seen ? 0 : cost;
-    AddLogEntry(Kiln::String("card_look"), player, session->adventureCardManager.GetPileOrder(pile) + 1,
-                int(charged));
+    AddLogEntry(Kiln::String("card_look"), player, session->adventureCardManager.GetPileOrder(pile) + 1, int(charged));
     turnPoints -= charged;
     trackedPoints -= charged;
     rules->SetAdventurePileTaken(player, pile);

@@ -99,11 +99,8 @@ TEST_F(FlightInfoPanelTest, ASwipeExpandsOnlyWhenMostlyUpwardsAndFarEnough)
         InfoPanel::DisplayMode mode;
     };
     Row const rows[] = {
-        {50, -100, InfoPanel::Expanded},
-        {100, -90, InfoPanel::Collapsed},
-        {0, -80, InfoPanel::Collapsed},
-        {0, -81, InfoPanel::Expanded},
-        {0, 200, InfoPanel::Collapsed},
+        {50, -100, InfoPanel::Expanded}, {100, -90, InfoPanel::Collapsed}, {0, -80, InfoPanel::Collapsed},
+        {0, -81, InfoPanel::Expanded},   {0, 200, InfoPanel::Collapsed},
     };
     for (Row const& row : rows)
         EXPECT_EQ(InfoPanel::ModeAfterSwipe(row.dx, row.dy), row.mode) << row.dx << ", " << row.dy;

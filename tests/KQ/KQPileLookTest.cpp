@@ -119,10 +119,9 @@ TEST_F(PileLookTest, OnlyTheFirstLookAtAPileIsCharged)
         EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(me.Get(), pile(row.pileIndex)))
             << row.what;
         // The pile's number counts from 1.
-        std::string const expected =
-            game->GetStringManager(Kiln::String("buildStrings"))
-                ->Msg(Kiln::String("card_look"), me.Get(), row.pileIndex + 1, row.charged)
-                .c_str();
+        std::string const expected = game->GetStringManager(Kiln::String("buildStrings"))
+                                         ->Msg(Kiln::String("card_look"), me.Get(), row.pileIndex + 1, row.charged)
+                                         .c_str();
         EXPECT_EQ(lastLog(), expected) << row.what;
     }
     EXPECT_NE(lastLog().find("pile 2 for 0 points"), std::string::npos) << lastLog();

@@ -25,10 +25,11 @@ protected:
         session->AddPlayer(me.Get());
         session->SetThisPlayer(me.Get());
         // Round III first in the file: the overview orders by round, not by deck order.
-        deck = deckOf("- {type: stardust, round: 3}\n"
-                      "- {type: openspace, round: 1}\n"
-                      "- {type: epidemic, round: 2}\n"
-                      "- {type: sabotage, round: 1}\n");
+        deck = deckOf(
+            "- {type: stardust, round: 3}\n"
+            "- {type: openspace, round: 1}\n"
+            "- {type: epidemic, round: 2}\n"
+            "- {type: sabotage, round: 1}\n");
     }
     void TearDown() override
     {
