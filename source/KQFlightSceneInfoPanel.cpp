@@ -108,6 +108,11 @@ FlightScene::InfoPanel::InfoPanel(FlightScene* owner) : scene(owner)
 
 FlightScene::InfoPanel::~InfoPanel() = default;
 
+void FlightScene::InfoPanel::SetPlayer(Player* shown)
+{
+    player = shown;
+}
+
 void FlightScene::InfoPanel::SetAllLayers(int layer)
 {
     for (TEV::Component* part :

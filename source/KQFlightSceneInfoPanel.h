@@ -32,7 +32,7 @@ public:
     void SetDisplayMode(DisplayMode mode, bool animate);
     DisplayMode GetDisplayMode() const { return displayMode; }
     void SetAllLayers(int layer);
-    void SetPlayer(Player* shown) { player = shown; }
+    void SetPlayer(Player* shown);
     Player* GetPlayer() const { return player.Get(); }
     // A swipe by (dx, dy), y growing downwards: mostly vertical and up by more than 80
     // expands the panel, anything else collapses it.
