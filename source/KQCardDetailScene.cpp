@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace KQ {
 
@@ -390,31 +391,30 @@ void CardDetailScene::ComposeHelp(AdventureCard* card)
         Kiln::String const& meteors = static_cast<AdventureCardMeteoric*>(card)->meteors;
         AddHelpString(text("card_help_meteors_intro"));
         AddHelpParagraphBreak();
-        bool small = false;
-        bool front = false;
-        bool side = false;
-        for (int i = 0; i < meteors.length(); ++i) {
-            char const c = meteors[i];
-            if (!small && c >= 'a' && c <= 'z') {
-                small = true;
+        // One entry per meteor kind, at the kind's first meteor.
+        struct MeteorEntry {
+            const char* letters;
+            const char* key;
+            const char* picture;
+            float width, height;
+            bool done;
+        };
+        MeteorEntry entries[] = {
+            {"abcdefghijklmnopqrstuvwxyz", "card_help_meteors_small", "flightScene/cardHelp/small_meteor.png", 400, 180,
+             false},
+            {"UD", "card_help_meteors_large", "flightScene/cardHelp/large_meteor_front.png", 300, 169, false},
+            {"LR", "card_help_meteors_large_side", "flightScene/cardHelp/large_meteor_side.png", 400, 170, false},
+        };
+        for (int i = 0; i < meteors.length(); ++i)
+            for (MeteorEntry& entry : entries) {
+                if (entry.done || !std::strchr(entry.letters, meteors[i]))
+                    continue;
+                entry.done = true;
                 guideLineToIcon(card, i);
-                AddHelpString(text("card_help_meteors_small"));
-                AddHelpImage("flightScene/cardHelp/small_meteor.png", 400, 180);
-                AddHelpParagraphBreak();
-            } else if (!front && (c == 'U' || c == 'D')) {
-                front = true;
-                guideLineToIcon(card, i);
-                AddHelpString(text("card_help_meteors_large"));
-                AddHelpImage("flightScene/cardHelp/large_meteor_front.png", 300, 169);
-                AddHelpParagraphBreak();
-            } else if (!side && (c == 'L' || c == 'R')) {
-                side = true;
-                guideLineToIcon(card, i);
-                AddHelpString(text("card_help_meteors_large_side"));
-                AddHelpImage("flightScene/cardHelp/large_meteor_side.png", 400, 170);
+                AddHelpString(text(entry.key));
+                AddHelpImage(entry.picture, entry.width, entry.height);
                 AddHelpParagraphBreak();
             }
-        }
         break;
     }
     case AdventureCard::CombatZone: {
