@@ -107,6 +107,10 @@ public:
     // What a first look at a pile costs this device's player: the rules' price for his
     // ship's class; -1 without his ship and its plan.
     int32_t GetPileLookCost() const;
+    // A tap of this device's own player on a pile: a pile he has seen opens at once and free;
+    // an unseen one he can pay for becomes the pending pile and the question is asked; one he
+    // cannot pay for gets the refusal. False, and nothing done, for any other player.
+    bool LookAtAdventurePile(Player* player, AdventureCardPile* pile);
     // Asks whether to pay for a look at the pending pile.
     void ShowAbleToTakeAdvWindow();
     // Says the points do not cover a look.

@@ -6,6 +6,7 @@
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -38,6 +39,29 @@ int32_t ShipBuildSceneTurn::GetPileLookCost() const
     if (!me || !me->ship || !me->ship->plan || !rules)
         return -1;
     return rules->GetAdvCardsRevealCost(int32_t(me->ship->plan->type));
+}
+
+bool ShipBuildSceneTurn::LookAtAdventurePile(Player* player, AdventureCardPile* pile)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!player || !pile || !rules || !session || session->GetKQThisPlayer().Get() != player)
+        return false;
+    if (rules->IsAdventurePileSeenAlready(player, pile)) {
+        pile->DoTakeAdventureCardPile(Ptr<Player>(player));
+        return true;
+    }
+    int32_t const cost = GetPileLookCost();
+    BuildPointsBelt* belt = GetBuildPointsBelt();
+    if (cost >= 0 && belt && belt->GetAvailablePoints() >= cost) {
+        pendingPile = pile;
+        ShowAbleToTakeAdvWindow();
+        return true;
+    }
+    if (belt)
+        belt->NotEnoughtPointsAlert();
+    pendingPile = nullptr;
+    ShowUnabbleToTakeAdvWindow();
+    return true;
 }
 
 void ShipBuildSceneTurn::ShowAbleToTakeAdvWindow()

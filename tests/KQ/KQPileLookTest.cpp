@@ -3,6 +3,7 @@
 // the log entry charges only a pile the player had not seen before.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardPile.h"
+#include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -157,6 +158,42 @@ TEST_F(PileLookTest, TheQuestionSendsTheTakeOnlyOnLookAndShortPointsGetTheRefusa
     ASSERT_TRUE(window.shown);
     EXPECT_EQ(std::string(window.text.c_str()), buildMsg("card_revealing_not enought_points", 5));
     EXPECT_EQ(std::string(window.title.c_str()), buildMsg("card_revealing_info", 0));
+}
+
+TEST_F(PileLookTest, ATapOpensASeenPileFreeAsksForAnUnseenOneAndRefusesShortPoints)
+{
+    struct Row {
+        const char* what;
+        bool seen;
+        int points;
+        bool opened;
+        const char* windowKey;
+    };
+    Row const rows[] = {
+        {"seen before: open at once, no question", true, 0, true, nullptr},
+        {"unseen and affordable: the question", false, 5, false, "card_revealing"},
+        {"unseen and short of points: the refusal", false, 4, false, "card_revealing_not enought_points"},
+    };
+    for (Row const& row : rows) {
+        if (game->GetMessageWindow().shown)
+            game->CloseMessageWindow();
+        frames();
+        KQ::AdventureCardPile* looked = pile(row.seen ? 0 : 1);
+        if (row.seen)
+            scene->GetBuildPointsRules()->SetAdventurePileTaken(me.Get(), looked);
+        scene->GetBuildPointsBelt()->SetPointsCount(row.points, 7, 3, 10, true);
+        me->TakeAdventurePile(looked);
+        EXPECT_EQ(looked->GetOwner() == me.Get(), row.opened) << row.what;
+        KQ::Game::MessageWindow const window = game->GetMessageWindow();
+        EXPECT_EQ(window.shown, row.windowKey != nullptr) << row.what;
+        if (row.windowKey)
+            EXPECT_EQ(std::string(window.text.c_str()), buildMsg(row.windowKey, 5)) << row.what;
+        EXPECT_EQ(scene->pendingPile.Get(), row.windowKey && !row.opened && row.points >= 5 ? looked : nullptr)
+            << row.what;
+        EXPECT_EQ(scene->turnPoints, 10) << "a tap alone charges nothing: " << row.what;
+        if (row.opened)
+            looked->DoDropAdventureCardPile(me);
+    }
 }
 
 }  // namespace
