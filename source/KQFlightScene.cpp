@@ -616,6 +616,9 @@ void FlightScene::RevealNextCard()
     currentCard = card;
     if (seenCardsOverview)
         seenCardsOverview->RemoveCard(card.Get());
+    // The ships changed during the last card.
+    if (infoPanel && closeView)
+        infoPanel->Refresh();
     cardsLeft = std::max(0, cardsLeft - 1);
     if (cardsLeftLabel) {
         if (cardsLeft == 0)

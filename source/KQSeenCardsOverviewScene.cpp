@@ -81,6 +81,9 @@ void SeenCardsOverviewScene::loadResources()
     eyeButton = new TEV::Area("flightScene/eye.png", TEV::Area::BG_IMAGE);
     eyeButton->SetPosition(x, y);
     eyeButton->SetSize(85, 85);
+    // Big enough for a finger on a small screen.
+    eyeButton->minRealWidth = 0.18f;
+    eyeButton->minRealHeight = 0.18f;
     eyeButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     root->Add(eyeButton);
     dimArea = new TEV::Area(0, 0, 0, 160);
