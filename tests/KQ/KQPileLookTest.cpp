@@ -186,8 +186,12 @@ TEST_F(PileLookTest, ATapOpensASeenPileFreeAsksForAnUnseenOneAndRefusesShortPoin
         EXPECT_EQ(looked->GetOwner() == me.Get(), row.opened) << row.what;
         KQ::Game::MessageWindow const window = game->GetMessageWindow();
         EXPECT_EQ(window.shown, row.windowKey != nullptr) << row.what;
-        if (row.windowKey)
+        if (row.windowKey) {
             EXPECT_EQ(std::string(window.text.c_str()), buildMsg(row.windowKey, 5)) << row.what;
+            // The text is the table's own and names the price.
+            EXPECT_NE(std::string(window.text.c_str()).find("costs 5 points"), std::string::npos)
+                << window.text.c_str();
+        }
         EXPECT_EQ(scene->pendingPile.Get(), row.windowKey && !row.opened && row.points >= 5 ? looked : nullptr)
             << row.what;
         EXPECT_EQ(scene->turnPoints, 10) << "a tap alone charges nothing: " << row.what;
