@@ -85,6 +85,10 @@ public:
     class PowerCannonsState;
     class EnemyCombatPowerCannonsState;
     class ProjectileDefensePoweringState;
+    class AcceptState;
+    class LosingTokensState;
+    class LoadingCargoState;
+    class LootingCargoState;
     class ShipBreakingState;
     class PickShipPieceState;
     class ProjectileImpactState;
@@ -157,6 +161,8 @@ public:
     // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
     // none, the bank's and this device's ship's cargo glow for the taking.
     void SetLoadingCargoUI(Token* token);
+    // While cargo is loaded a dragged token slides to its grip point beside the finger.
+    void SetDragCorrelation(bool on) { dragCorrelation = on; }
     // What the load (red, yellow, green, blue) is worth under the running round's rules.
     int GetCargoValue(int red, int yellow, int green, int blue) const;
     // Scores the flight for every player: who wins each award, then each player's record.
@@ -319,6 +325,8 @@ public:
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
+    // The card's picture beside the track while a card shows one (the looted prize).
+    Ptr<TEV::Component> eyecandyBillboard;
     // The back plane's nebulae, in ascending order of their numbers.
     std::vector<Ptr<TEV::Area>> nebulae;
     // The ship of the close view; null in the overview.
