@@ -1,4 +1,7 @@
 #include "KQFlightScene.h"
+#include "KQCardDetailScene.h"
+#include "KQFlightSceneInfoPanel.h"
+#include "KQSeenCardsOverviewScene.h"
 
 #include "KQAdventureCard.h"
 #include "KQAdventureCardKinds.h"
@@ -310,6 +313,21 @@ void FlightScene::loadResources()
     if (root)
         root->Add(cargoBank);
 
+    infoPanel = new InfoPanel(this);
+    infoPanel->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    infoPanel->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, false);
+    if (root)
+        root->Add(infoPanel);
+    if (game) {
+        cardDetailScene = new CardDetailScene(playedDeck.Get(), strings.Get());
+        game->AddScene(cardDetailScene.Get());
+        // The eye sits under the status bar, left of the revealed card.
+        if (mission && mission->gameType != MissionDescriptionTypes::RealTime && !mission->isPassAndPlay) {
+            seenCardsOverview = new SeenCardsOverviewScene(flightDeck.Get(), 12.0f, barBottom + cardHeight + 12.0f);
+            game->AddScene(seenCardsOverview.Get());
+        }
+    }
+
     // Over everything: a token copy the finger carries.
     dragLayer = new TEV::Area;
     dragLayer->SetSize(rootWidth, rootHeight);
@@ -434,6 +452,13 @@ void FlightScene::releaseResources()
             game->RemoveScene(pauseScene.Get(), true);
         pauseScene = nullptr;
     }
+    // The help and the overview live as long as the flight.
+    for (Kiln::BaseScene* overlay :
+         {static_cast<Kiln::BaseScene*>(cardDetailScene.Get()), static_cast<Kiln::BaseScene*>(seenCardsOverview.Get())})
+        if (Game* game = GetZUDeze(); game && overlay)
+            game->RemoveScene(overlay, true);
+    cardDetailScene = nullptr;
+    seenCardsOverview = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
 }
@@ -589,6 +614,11 @@ void FlightScene::RevealNextCard()
     if (!card)
         return;
     currentCard = card;
+    if (seenCardsOverview)
+        seenCardsOverview->RemoveCard(card.Get());
+    // The ships changed during the last card.
+    if (infoPanel && closeView)
+        infoPanel->Refresh();
     cardsLeft = std::max(0, cardsLeft - 1);
     if (cardsLeftLabel) {
         if (cardsLeft == 0)
@@ -836,10 +866,20 @@ void FlightScene::ShowNextPlayerScene(Player* player)
     // nothing to tap, so the device changes hands without the screen until it can.
 }
 
-void FlightScene::SetView(bool close, Ship* ship, bool)
+void FlightScene::SetView(bool close, Ship* ship, bool animated)
 {
     closeView = close && ship;
     shownShip = closeView ? ship : nullptr;
+    if (!infoPanel)
+        return;
+    if (closeView) {
+        infoPanel->SetPlayer(dynamic_cast<Player*>(ship->GetOwner()));
+        infoPanel->Refresh();
+        if (infoPanel->GetDisplayMode() == InfoPanel::Hidden)
+            infoPanel->SetDisplayMode(InfoPanel::Collapsed, animated);
+    } else {
+        infoPanel->SetDisplayMode(InfoPanel::Hidden, animated);
+    }
 }
 
 void FlightScene::SetFlightUI(bool) {}

@@ -39,12 +39,14 @@ namespace KQ {
 
 class AdventureCard;
 class AdventureCardsDeck;
+class CardDetailScene;
 class CargoBank;
 class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
 class PauseScene;
 class Player;
+class SeenCardsOverviewScene;
 class Ship;
 class ShipPart;
 
@@ -97,6 +99,7 @@ public:
     class CampaignEvaluateState;
     class FinalScoringState;
     class AfterScoringState;
+    class InfoPanel;
 
     // The fast-forward factor of the game's time while the button is held.
     static constexpr float kFastForwardFactor = 5.0f;
@@ -310,6 +313,14 @@ public:
     Ptr<TEV::Area> draggedToken;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
+    // The panel about the ship of the close view, and its give-up button when giving up is
+    // allowed.
+    Ptr<InfoPanel> infoPanel;
+    Ptr<TEV::Area> giveUpButton;
+    // The help of the card in play, and (turn-based games not passed round one device) the
+    // cards this device's player saw while building.
+    Ptr<CardDetailScene> cardDetailScene;
+    Ptr<SeenCardsOverviewScene> seenCardsOverview;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.

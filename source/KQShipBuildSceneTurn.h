@@ -103,6 +103,25 @@ public:
     void OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part);
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
+    // ---- Looking at adventure-card piles (KQShipBuildSceneTurnPiles.cpp) ----
+    // What a first look at a pile costs this device's player: the rules' price for his
+    // ship's class; -1 without his ship and its plan.
+    int32_t GetPileLookCost() const;
+    // A tap of this device's own player on a pile: a pile he has seen opens at once and free;
+    // an unseen one he can pay for becomes the pending pile and the question is asked; one he
+    // cannot pay for gets the refusal. False, and nothing done, for any other player.
+    bool LookAtAdventurePile(Player* player, AdventureCardPile* pile);
+    // Asks whether to pay for a look at the pending pile.
+    void ShowAbleToTakeAdvWindow();
+    // Says the points do not cover a look.
+    void ShowUnabbleToTakeAdvWindow();
+    // The question's buttons: the first sends the take-pile event for the pending pile.
+    void ConfirmAdvCardTaking();
+    void DeclineAdvCardTaking() {}
+    // Logs the look and charges it; only a pile the player had not seen yet costs anything.
+    // Marks the pile seen. The points charged.
+    int32_t AddCardLookLogEntry(Player* player, AdventureCardPile* pile);
+
     // The end of the player's turn; the turn's drops are nested by the turn states.
     Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
 

@@ -5,12 +5,14 @@
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
+#include "KQCardDetailScene.h"
 #include "KQComputerFlight.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQCargoBank.h"
 #include "KQFlightSceneAlienStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
@@ -24,6 +26,7 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -92,6 +95,78 @@ protected:
     Ptr<FlightShotGame> game;
     Ptr<KQ::GameSession> session;
 };
+
+// The prepared flight of four, its players named and coloured, run to its first revealed
+// card; null when it did not get there.
+KQ::FlightScene* flyToFirstCard(KQ::Game& game, KQ::GameSession& session)
+{
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+    char const* const names[] = {"Vega", "Rigel", "Altair", "Deneb"};
+    for (int i = 0; i < 4 && i < session.GetPlayersCount(); ++i) {
+        session.GetKQPlayer(i)->SetColor(colours[i]);
+        session.GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+    }
+    game.StartFlightPhase();
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    for (int i = 0; i < 180 && !(scene && scene->currentCard); ++i) {
+        RunFlightFrame(game);
+        scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    }
+    return scene && scene->currentCard ? scene : nullptr;
+}
+
+// The information panel of the close view, expanded, over the flight: a red ship with a side
+// cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
+TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::Player> const player = session->GetKQPlayer(0);
+    KQ::Ship& ship = *player->ship;
+    // Something to tell: a side cannon at half strength, batteries, credits, lost tiles.
+    std::vector<Ptr<KQ::ShipPart>> const tiles = PutTilesInFreeCells(ship, {"gun", "gun", "battery2", "cabin"});
+    ASSERT_FALSE(tiles.empty());
+    tiles[0]->rotation = 1;
+    ship.SavePartsCount();
+    ship.GetSlot(tiles.back())->RemoveCard();
+    player->flightCredits = 12;
+    scene->SetView(true, &ship, false);
+    KQ::FlightScene::InfoPanel& panel = *scene->infoPanel;
+    panel.SetDisplayMode(KQ::FlightScene::InfoPanel::Expanded, false);
+    panel.Refresh();
+    for (int i = 0; i < 5; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(panel.GetPlayer(), player.Get());
+    EXPECT_NE(std::string(panel.infoTextLabel->GetText()).find("Firepower:"), std::string::npos);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_info_panel.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The help of the card in play over the dimmed flight: the card large at the left, the texts
+// beside it with their guide lines. Kept as flight_card_help.png.
+TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->cardDetailScene, nullptr);
+    Ptr<KQ::AdventureCard> const card = scene->currentCard;
+    scene->cardDetailScene->viewCard(card.Get());
+    EXPECT_TRUE(scene->cardDetailScene->IsShown());
+    EXPECT_FALSE(scene->cardDetailScene->GetHelpTexts().empty()) << "kind " << int(card->type);
+    for (int i = 0; i < 40; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, scene->cardDetailScene.Get()}, "flight_card_help.png", shot,
+                            CIwColour{5, 7, 13, 255}));
+    scene->cardDetailScene->CloseDetailView();
+    EXPECT_EQ(card->GetParent(), scene->previewHolder.Get()) << "the card goes back where it was shown";
+}
 
 TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 {
