@@ -110,10 +110,10 @@ Kiln::String FlightScene::FormatFloat(float value)
     float const whole = std::floor(value);
     bool const half = value - whole >= 0.25f;
     if (half && whole == 0.0f)
-        return Kiln::String("%");
+        return Kiln::String(kHalfSign);
     Kiln::String text = Kiln::String::Format("%g", double(whole));
     if (half)
-        text.Append(Kiln::String("%"));
+        text.Append(Kiln::String(kHalfSign));
     return text;
 }
 

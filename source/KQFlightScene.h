@@ -246,7 +246,8 @@ public:
     void LogPartsLost(Kiln::Player* player, int partsLost);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
-    // A firepower as shown: the whole part, and "%" (the font's half glyph) for a half.
+    // A firepower as shown: the whole part, and the half sign for a half ("2½", "½").
+    static constexpr char const* kHalfSign = "\xC2\xBD";
     static Kiln::String FormatFloat(float value);
     // Asked before a choice that leaves the techie's battery unused.
     Kiln::String GetTechieWarningMsg() const { return flightString("techie_not_used_warning"); }

@@ -250,7 +250,7 @@ void FlightScene::InfoPanel::Refresh()
         if (engines.second != engines.first)
             engineText.AppendFormat("-%d", int(engines.second));
         lines.push_back(table->Msg(Kiln::String("info_engine_strength"), engineText));
-        // The half sign is a "%": the strength goes in as an argument, never as the format.
+        // The strength goes in as an argument, never as the format: a text is no format.
         std::pair<float, float> const cannons = ship->GetCannonsMinMax();
         Kiln::String cannonText = FlightScene::FormatFloat(cannons.first);
         if (cannons.second != cannons.first) {

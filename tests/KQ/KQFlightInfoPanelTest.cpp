@@ -63,8 +63,7 @@ TEST_F(FlightInfoPanelTest, TheCloseViewShowsItsShipsNumbersAndTheHalfSignAsAnAr
     EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_final_order_reward"), 5 - order, Kiln::String("4-3-2-1"))))
         << info;
 
-    // A cannon turned to the side fires at half strength: the font's half sign, "%", reaches
-    // the text whole.
+    // A cannon turned to the side fires at half strength: the half sign reaches the text whole.
     std::vector<Ptr<KQ::ShipPart>> const cannons = PutTilesInFreeCells(ship, {"gun"});
     ASSERT_EQ(cannons.size(), 1u);
     cannons[0]->rotation = 1;
@@ -79,8 +78,8 @@ TEST_F(FlightInfoPanelTest, TheCloseViewShowsItsShipsNumbersAndTheHalfSignAsAnAr
     player->flightCredits = 7;
     panel.Refresh();
     info = text(panel.infoTextLabel.Get());
-    EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_cannon_strength"), Kiln::String("%")))) << info;
-    EXPECT_NE(info.find("Firepower: %"), std::string::npos) << info;
+    EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_cannon_strength"), Kiln::String("\xC2\xBD")))) << info;
+    EXPECT_NE(info.find("Firepower: \xC2\xBD"), std::string::npos) << info;
     EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_lost_components"), 6, 5))) << info;
     EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_lost_components_penalty"), -5))) << info;
     EXPECT_TRUE(has(info, strings.Msg(Kiln::String("info_curr_credits"), 7))) << info;

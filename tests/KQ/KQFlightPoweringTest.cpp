@@ -441,7 +441,8 @@ TEST(FlightFormatFloatTest, WholeValuesAndHalves)
         float value;
         const char* text;
     };
-    for (Case const& c : {Case{0.0f, "0"}, Case{3.0f, "3"}, Case{2.5f, "2%"}, Case{0.5f, "%"}, Case{12.5f, "12%"}}) {
+    for (Case const& c : {Case{0.0f, "0"}, Case{3.0f, "3"}, Case{2.5f, "2\xC2\xBD"}, Case{0.5f, "\xC2\xBD"},
+                          Case{12.5f, "12\xC2\xBD"}}) {
         SCOPED_TRACE(c.value);
         EXPECT_STREQ(FlightScene::FormatFloat(c.value).c_str(), c.text);
     }
