@@ -29,6 +29,7 @@ class Achievement;
 class Area;
 class BMLabel;
 class CardSlot;
+class Component;
 class Dice;
 class StatusBar;
 class State;
@@ -88,6 +89,26 @@ public:
     class CampaignEvaluateState;
     class FinalScoringState;
     class AfterScoringState;
+    class BlackholePoweringState;
+    class LootingCargoState;
+    class LoadingCargoState;
+    class PickPlanetState;
+    class PickJunkState;
+    class PickSpaceBilliardRowState;
+    class ProjectileImpactState;
+    class ShipBreakingState;
+    class PickShipPieceState;
+    class AcceptState;
+    class LosingTokensState;
+    class SendProjectileSyncState;
+    class ProjectileSyncState;
+    class MultiplayerScoringState;
+    class RankUpdateState;
+    class CampaignLandingAnimState;
+    class ExpansionObjectivesState;
+    class TutorialCardInfoState;
+    class ChoiceButtonsManager;
+    class ScoreCriterion;
 
     // The fast-forward factor of the game's time while the button is held.
     static constexpr float kFastForwardFactor = 5.0f;
@@ -188,10 +209,15 @@ public:
     static bool showMpmPenaltyInFinalScoring();
     // Pass-and-play only: the next-player screen for a person.
     void ShowNextPlayerScene(Player* player);
-    // The close view of a ship, or the overview (no ship).
+    // The close view of a ship, or the overview (no ship); a close view while it is not
+    // allowed changes nothing. The current state lays its controls out again.
     void SetView(bool closeView, Ship* ship, bool animated);
-    // The flight's controls, switched on or off by every state change.
-    void SetFlightUI(bool on);
+    // The scene's controls for the current view, called by every state's SetStateUI.
+    void SetFlightUI(bool animate);
+    // The layouts of the close view, the overview and the score view.
+    void SetupDetailUI(bool animate);
+    void SetupOverviewUI(bool animate);
+    void SetupScoreUI(bool animate);
     // The close view moves to the ship in front of (Up) or behind (Down) the shown one;
     // false, and nothing changes, outside the close view or at the end of the track.
     bool MoveCameraUpShip();
@@ -308,6 +334,10 @@ public:
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
     bool closeView = false;
+    // Off while the final scoring runs: nothing may interrupt it with a close view.
+    bool closeViewAllowed = true;
+    // The score view's page; 0 outside it.
+    int32_t scorePage = 0;
     bool fastForwardPressed = false;
     bool dialogOpen = false;
     // The flight's score has been recorded (a second scoring replaces it).
@@ -349,6 +379,11 @@ private:
     void createNebulae();
     void startMusic();
     bool moveCamera(int step);
+    // The view changed: the current flight state sets its controls again (or the scene
+    // lays its own out without one).
+    void refreshFlightUI(bool animate);
+    static void fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay);
+    static void moveXTo(TEV::Component* component, float x, bool animate);
 };
 
 }  // namespace KQ

@@ -191,7 +191,12 @@ kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, flo
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (CIwFVec2 const corner : {CIwFVec2(0, 0), CIwFVec2(c.GetWidth(), 0), CIwFVec2(0, c.GetHeight()),
                                   CIwFVec2(c.GetWidth(), c.GetHeight())}) {
-        CIwFVec2 const at = c.GetWorldPosCenter2(corner);
+        CIwFVec2 at = c.GetWorldPosCenter2(corner);
+        // The track draws through a camera of its own.
+        if (Kiln::Camera* camera = c.GetCamera()) {
+            camera->RecalcIfDirty();
+            at = camera->WorldToScreenCoords(CIwFVec3(at.x, at.y, 0.0f), true);
+        }
         left = std::min(left, at.x * toPixels);
         right = std::max(right, at.x * toPixels);
         top = std::min(top, at.y * toPixels);
