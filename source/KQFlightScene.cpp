@@ -30,6 +30,7 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
 #include "TEV/TEVDice.h"
@@ -164,6 +165,14 @@ void FlightScene::loadResources()
     if (root)
         root->Add(lane);
     flashQueue = new FlashQueue(root);
+    // The flat layer on which the pictures standing beside the track are drawn.
+    billboardPlane = new TEV::Area;
+    billboardPlane->SetSize(std::trunc(screenWidth), screenHeight);
+    billboardPlane->SetDrawLayer(-1);
+    billboardPlane->SetAnimLayer(-1);
+    if (root)
+        root->Add(billboardPlane);
+    TEV::Billboard::_projectionPlane = billboardPlane.Get();
 
     int firstPlanColumns = 0;
     if (!prepareShips(firstPlanColumns)) {
@@ -429,6 +438,11 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    if (eyecandyBillboard)
+        eyecandyBillboard->RemoveFromParent();
+    eyecandyBillboard = nullptr;
+    if (billboardPlane && TEV::Billboard::_projectionPlane == billboardPlane.Get())
+        TEV::Billboard::_projectionPlane = nullptr;
     if (pauseScene) {
         if (Game* game = GetZUDeze())
             game->RemoveScene(pauseScene.Get(), true);

@@ -27,6 +27,7 @@ class Player;
 namespace TEV {
 class Achievement;
 class Area;
+class Billboard;
 class BMLabel;
 class CardSlot;
 class Component;
@@ -225,6 +226,39 @@ public:
     // The button's look; the speed is the states' business.
     void SetFastForwardBtnPressed(bool pressed);
 
+    // Eyecandy. The card picture's flight in and out beside the track, seconds; the
+    // billboard waits this long for the overview before it leaves a close view.
+    static constexpr float kEyecandyFlightSeconds = 1.7f;
+    static constexpr float kEyecandyOutDelaySeconds = 1.5f;
+    // The background's slowest speed, that of a flight at take-off.
+    static constexpr float kMinBackgroundSpeed = 200.0f;
+    // The card's picture, 600 wide, above the screen's top edge in the overview; it replaces
+    // the one before. The scaling a card asks for is not the billboard's: every billboard
+    // scales with the perspective.
+    void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
+    // The same, flown in beside the track; the background slows to its slowest.
+    void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
+    // The picture flies out (after the overview came back, from a close view) and goes; the
+    // background returns to its take-off speed.
+    void EyecandyBillboardOut();
+    // Never below kMinBackgroundSpeed.
+    void SetBackgroundSpeed(float speed);
+    float GetBackgroundSpeed() const { return backgroundSpeed; }
+    TEV::Billboard* GetEyecandyBillboard() const { return eyecandyBillboard.Get(); }
+    // The figure of a crew kind (extra: a human with luggage, the cyan diplomat); a kind
+    // without a figure gives the folder and ".png" alone.
+    static Kiln::String GetEyecandyAstronautImgPath(int32_t crewKind, bool extra);
+    // The figure shot from a catapult; kinds without one fly as humans.
+    static Kiln::String GetEyecandyCatapultImgPath(int32_t crewKind);
+    // Square, a little more than a cell of this device's player's ship; its name is its
+    // picture's path.
+    static Ptr<TEV::Area> GetEyecandyAstronaut(int32_t crewKind, bool extra);
+    static Ptr<TEV::Area> GetEyecandyCatapultAstronaut(int32_t crewKind);
+    // A box of the token's kind in the figure's arms (a human's battery is in its picture);
+    // crew gives nothing to carry.
+    static void PlaceCargoOnAstronaut(TEV::Area* figure, int32_t crewKind, const TokenType& type);
+    static void RemoveCargoFromAstronaut(TEV::Area* figure, int32_t crewKind, bool extra);
+
     // The flight log: one line, the "flightStrings" message of the key with the player's name
     // and the number.
     void AddLogEntry(const Kiln::String& key);
@@ -354,6 +388,10 @@ public:
     // The flight's final scoring has begun: campaign scripts no longer end the flight.
     bool finalScoringStarted = false;
     Ptr<FlashQueue> flashQueue;
+    // The card picture beside the track, and the layer its pictures are drawn on.
+    Ptr<TEV::Billboard> eyecandyBillboard;
+    Ptr<TEV::Area> billboardPlane;
+    float backgroundSpeed = kMinBackgroundSpeed;
     // How the next loading or loss is logged, set by the card that causes it and cleared by
     // the entry it asked for (written or not).
     bool logLootStation = false;
@@ -384,6 +422,8 @@ private:
     void refreshFlightUI(bool animate);
     static void fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay);
     static void moveXTo(TEV::Component* component, float x, bool animate);
+    // The track point under a screen point, through the track's camera.
+    CIwFVec2 screenToTrack(float x, float y) const;
 };
 
 }  // namespace KQ

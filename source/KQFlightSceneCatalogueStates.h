@@ -22,12 +22,12 @@ void CatalogueStateStep(FlightScene* scene);
 // True exactly while the session's autopilot is off.
 bool InteractiveUnlessAutopilot();
 
-#define KQ_FLIGHT_CATALOGUE_STATE(Name, Interactive)                         \
-    class FlightScene::Name : public FlightScene::VisualState {              \
-    public:                                                                  \
-        explicit Name(FlightScene* scene) : VisualState(scene) {}            \
-        bool IsInteractive() override { return Interactive; }                \
-        void OneStep(float) override { CatalogueStateStep(scene); }          \
+#define KQ_FLIGHT_CATALOGUE_STATE(Name, Interactive)                \
+    class FlightScene::Name : public FlightScene::VisualState {     \
+    public:                                                         \
+        explicit Name(FlightScene* scene) : VisualState(scene) {}   \
+        bool IsInteractive() override { return Interactive; }       \
+        void OneStep(float) override { CatalogueStateStep(scene); } \
     }
 
 KQ_FLIGHT_CATALOGUE_STATE(LootingCargoState, false);
