@@ -427,7 +427,10 @@ void FlightLane::CommitShipMovement(bool animate, bool animateMoves)
         pendingMoves.clear();
     }
     updateFlightAIs();
-    SetUIShips(animate);
+    if (onCommitOverview)
+        onCommitOverview(animate);
+    else
+        SetUIShips(animate);
 }
 
 void FlightLane::updateFlightAIs() const

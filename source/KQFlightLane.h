@@ -14,6 +14,7 @@
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Kiln {
@@ -193,6 +194,10 @@ public:
     static std::vector<int32_t> StartPositions(const std::vector<int32_t>& finishPositions, int32_t round);
     // The sizes of initial placement, from the screen: the visible days and the avatar side.
     static int32_t MinVisibleDays(float avatarSize, float screenWidth, float screenHeight);
+
+    // Who brings the view back to the overview after a commit: the flight scene, so that its
+    // own controls follow; without one the track's overview.
+    std::function<void(bool animate)> onCommitOverview;
 
     float camTheta = 50.0f;
     float defaultCamTheta = 50.0f;

@@ -186,6 +186,12 @@ void FlightScene::loadResources()
     detailBorder = std::clamp((inches - 0.354f * float(firstPlanColumns)) / 0.708f, 0.0f, 0.5f);
     defaultDetailBorder = detailBorder;
     lane->InitLaneByPlayers(detailBorder);
+    lane->onCommitOverview = [this](bool animate) {
+        if (closeView)
+            SetView(false, nullptr, animate);
+        else
+            lane->SetUIShips(animate);
+    };
 
     float const avatar = lane->GetAvatarSize();
     float const rootWidth = root ? root->GetWidth() : screenWidth;
@@ -438,6 +444,8 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    if (lane)
+        lane->onCommitOverview = nullptr;
     if (eyecandyBillboard)
         eyecandyBillboard->RemoveFromParent();
     eyecandyBillboard = nullptr;

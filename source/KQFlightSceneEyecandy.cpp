@@ -81,7 +81,8 @@ void FlightScene::CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component
     if (eyecandyBillboard)
         eyecandyBillboard->RemoveFromParent();
     eyecandyBillboard = new TEV::Billboard(component, TEV::Billboard::SCALING_PERSPECTIVE);
-    lane->Add(Ptr<TEV::Component>(eyecandyBillboard.Get()));
+    // Through the billboard's own AddTo, which puts its picture on the flat layer.
+    eyecandyBillboard->AddTo(Ptr<TEV::Component>(lane.Get()));
     CIwFVec2 const at = screenToTrack(750.0f, -150.0f);
     eyecandyBillboard->SetPosition(at.x, at.y);
 }
@@ -200,8 +201,7 @@ void FlightScene::PlaceCargoOnAstronaut(TEV::Area* figure, int32_t crewKind, con
             return;
     }
     TEV::RegistrationPause const decoration;
-    Kiln::String const boxPath =
-        type.GetEyeCandyImgPath(human ? TokenCrew::Human : TokenCrew::CrewType(crewKind));
+    Kiln::String const boxPath = type.GetEyeCandyImgPath(human ? TokenCrew::Human : TokenCrew::CrewType(crewKind));
     Ptr<TEV::Area> box = new TEV::Area(boxPath.c_str(), TEV::Area::BG_IMAGE);
     box->SetName(boxPath);
     box->SetSize(figure->GetWidth(), figure->GetHeight());

@@ -21,12 +21,15 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
+
+#include "s3eKeyboard.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -354,3 +357,72 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 }
 
 }  // namespace
+
+namespace {
+
+// Tiles enough to make a bare plan something to look at.
+void furnish(KQ::Ship& ship)
+{
+    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
+    size_t k = 0;
+    for (uint32_t index : ship.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+        if (!slot || slot->GetPart())
+            continue;
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
+        slot->PutPart(part);
+        slot->SetUIFlight(true);
+    }
+}
+
+}  // namespace
+
+// The views a player switches between: the close view of the leader's ship, stepped to the
+// ship behind with the Right key (the ship fills the width beside the avatar column, its
+// avatar selected, the zoom-out button under the column, the decks out of the way), kept as
+// flight_ship_view.png; then the overview with a card's picture flown in beside the track
+// and a figure carrying a box, kept as flight_track_eyecandy.png.
+TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN};
+    for (int i = 0; i < 3; ++i) {
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+        furnish(*session->GetKQPlayer(i)->ship);
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersLaneOrder();
+    ASSERT_EQ(order.size(), 3u);
+    // The flight holds still while the camera moves (a reveal would go back to the overview).
+    session->SetPaused(true);
+    scene->SetView(true, order[0]->ship.Get(), false);
+    s3eKeyboardEvent right{s3eKeyRight, 1};
+    EXPECT_EQ(scene->ProcessKeyboardEvent(&right), 1);
+    EXPECT_EQ(scene->shownShip.Get(), order[1]->ship.Get());
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    if (scene->previewHolder)
+        scene->previewHolder->SetVisible(false);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_ship_view.png", shot, CIwColour{5, 7, 13, 255}));
+
+    scene->SetView(false, nullptr, true);
+    Ptr<TEV::Area> picture = new TEV::Area("flightScene/eyecandy/pirates1.png", TEV::Area::BG_IMAGE);
+    picture->SetSize(216, 216);
+    scene->EyecandyBillboardIn(picture, 0);
+    Ptr<TEV::Area> figure = KQ::FlightScene::GetEyecandyAstronaut(KQ::TokenCrew::Human, false);
+    KQ::FlightScene::PlaceCargoOnAstronaut(figure.Get(), KQ::TokenCrew::Human,
+                                           KQ::TokenType::OfCargo(KQ::TokenCargo::Red));
+    KQ::Ship& leader = *order[0]->ship;
+    figure->SetPosition(leader.GetX() - 0.6f * leader.GetWidth(), leader.GetY());
+    scene->lane->Add(Ptr<TEV::Component>(figure.Get()));
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), KQ::FlightScene::kMinBackgroundSpeed);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_eyecandy.png", shot, CIwColour{5, 7, 13, 255}));
+}

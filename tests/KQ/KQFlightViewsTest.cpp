@@ -115,10 +115,14 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
         {"EndFlightState", [s] { return P(new FlightScene::EndFlightState(s)); }, true, nullptr, No, true, true},
         {"PlacingAliensState", [s] { return P(new FlightScene::PlacingAliensState(s)); }, true, nullptr, No, false,
          true},
-        {"SwitchingAliensState", [s, player, &taken] { return P(new FlightScene::SwitchingAliensState(s, player.Get(), taken)); },
-         true, nullptr, UnlessAutopilot, false, true},
+        {"SwitchingAliensState",
+         [s, player, &taken] { return P(new FlightScene::SwitchingAliensState(s, player.Get(), taken)); }, true,
+         nullptr, UnlessAutopilot, false, true},
         {"DialogMessageState",
-         [s] { return P(new FlightScene::DialogMessageState(s, nullptr, Kiln::String("m"), FlightScene::DialogMessageState::OkOnly)); },
+         [s] {
+             return P(new FlightScene::DialogMessageState(s, nullptr, Kiln::String("m"),
+                                                          FlightScene::DialogMessageState::OkOnly));
+         },
          true, nullptr, No, true, true},
         {"CampaignScriptState", [s] { return P(new FlightScene::CampaignScriptState(s, Kiln::String("x"))); }, true,
          nullptr, No, true, true},
@@ -145,7 +149,8 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
         {"ShipBreakingState", [s] { return P(new FlightScene::ShipBreakingState(s)); }, true, nullptr, No, false, true},
         {"PickShipPieceState", [s] { return P(new FlightScene::PickShipPieceState(s)); }, true, nullptr,
          UnlessAutopilot, false, true},
-        {"AcceptState", [s] { return P(new FlightScene::AcceptState(s)); }, true, nullptr, UnlessAutopilot, false, true},
+        {"AcceptState", [s] { return P(new FlightScene::AcceptState(s)); }, true, nullptr, UnlessAutopilot, false,
+         true},
         {"LosingTokensState", [s] { return P(new FlightScene::LosingTokensState(s)); }, true, nullptr, UnlessAutopilot,
          false, true},
         {"SendProjectileSyncState", [s] { return P(new FlightScene::SendProjectileSyncState(s)); }, true, nullptr, Yes,
@@ -161,8 +166,8 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
          FlightScene::ExpansionObjectivesState::CLASS_NAME, No, false, true},
         {"TutorialBasicsState", [s] { return P(new FlightScene::TutorialBasicsState(s, 0)); }, true, nullptr, No, true,
          true},
-        {"TutorialCardInfoState", [s] { return P(new FlightScene::TutorialCardInfoState(s)); }, true, nullptr, No,
-         true, true},
+        {"TutorialCardInfoState", [s] { return P(new FlightScene::TutorialCardInfoState(s)); }, true, nullptr, No, true,
+         true},
     };
     for (bool const autopilot : {false, true}) {
         setAutopilot(autopilot);
@@ -173,8 +178,9 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
             EXPECT_EQ(state->Is(FlightScene::VisualState::CLASS_NAME), row.visual);
             EXPECT_EQ(state->Is(FlightScene::MultiplayerScoringState::CLASS_NAME),
                       row.ownName == FlightScene::MultiplayerScoringState::CLASS_NAME);
-            char const* const expectedName =
-                row.ownName ? row.ownName : row.visual ? FlightScene::VisualState::CLASS_NAME : TEV::State::CLASS_NAME;
+            char const* const expectedName = row.ownName  ? row.ownName
+                                             : row.visual ? FlightScene::VisualState::CLASS_NAME
+                                                          : TEV::State::CLASS_NAME;
             EXPECT_STREQ(state->GetTEVClassName(), expectedName);
             if (row.ownName)
                 EXPECT_TRUE(state->Is(row.ownName));
@@ -200,8 +206,8 @@ TEST_F(FlightViewsTest, TheBlackHolesBatteryListenerTakesSlotsAndIsRegisteredOnc
     EXPECT_EQ(listener->componentFilter, nullptr);
     state->RegisterGesturesListener(listener);
     Ptr<KQ::Ship> const ship = session->GetKQPlayer(0)->ship;
-    Ptr<KQ::ShipSlot> const slot = ship->GetSlot(int(ship->plan->basic % ship->plan->width),
-                                                 int(ship->plan->basic / ship->plan->width));
+    Ptr<KQ::ShipSlot> const slot =
+        ship->GetSlot(int(ship->plan->basic % ship->plan->width), int(ship->plan->basic / ship->plan->width));
     ASSERT_NE(slot, nullptr);
     // A drag move on a slot reaches the listener (which consumes it); a tap is not taken.
     Kiln::DragMoveGestureEvent move;
@@ -266,8 +272,9 @@ TEST_F(FlightViewsTest, TheSpaceKeyIsTheFastForwardButtonOfTheCurrentState)
     } const cases[] = {
         {"a state that runs by itself", new FlightScene::GenericCardState(scene), 5.0f},
         {"a state that waits for a person", new FlightScene::AcceptState(scene), 1.0f},
-        {"a dialog", new FlightScene::DialogMessageState(scene, nullptr, Kiln::String("m"),
-                                                         FlightScene::DialogMessageState::OkOnly),
+        {"a dialog",
+         new FlightScene::DialogMessageState(scene, nullptr, Kiln::String("m"),
+                                             FlightScene::DialogMessageState::OkOnly),
          1.0f},
     };
     for (Case const& c : cases) {
