@@ -160,15 +160,15 @@ Kiln::String FlightScene::GetEyecandyCatapultImgPath(int32_t crewKind)
 {
     switch (crewKind) {
     case TokenCrew::PurpleAlien:
-        return eyecandyPath("alien_purple_catapult_flying.png");
+        return Kiln::String("flightScene/eyecandy/alien_purple_catapult_flying.png");
     case TokenCrew::BrownAlien:
-        return eyecandyPath("alien_brown_catapult_flying.png");
+        return Kiln::String("flightScene/eyecandy/alien_brown_catapult_flying.png");
     case TokenCrew::CyanAlien:
-        return eyecandyPath("alien_cyan_catapult_flying.png");
+        return Kiln::String("flightScene/eyecandy/alien_cyan_catapult_flying.png");
     case TokenCrew::HumanVip:
-        return eyecandyPath("astronaut_vip_catapult_flying.png");
+        return Kiln::String("flightScene/eyecandy/astronaut_vip_catapult_flying.png");
     default:
-        return eyecandyPath("astronaut_catapult_flying.png");
+        return Kiln::String("flightScene/eyecandy/astronaut_catapult_flying.png");
     }
 }
 
@@ -193,9 +193,11 @@ void FlightScene::PlaceCargoOnAstronaut(TEV::Area* figure, int32_t crewKind, con
     if (human) {
         bool const vip = crewKind == TokenCrew::HumanVip;
         bool const battery = type.kind == Token::Battery;
-        const char* name = vip ? (battery ? "astronaut_vip_battery.png" : "astronaut_vip_cargo.png")
-                               : (battery ? "astronaut_battery.png" : "astronaut_cargo.png");
-        setFigurePicture(figure, eyecandyPath(name));
+        const char* path =
+            vip ? (battery ? "flightScene/eyecandy/astronaut_vip_battery.png"
+                           : "flightScene/eyecandy/astronaut_vip_cargo.png")
+                : (battery ? "flightScene/eyecandy/astronaut_battery.png" : "flightScene/eyecandy/astronaut_cargo.png");
+        setFigurePicture(figure, Kiln::String(path));
         // A battery is carried in the arms: the picture shows it, no box.
         if (battery)
             return;

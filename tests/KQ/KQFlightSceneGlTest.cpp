@@ -356,10 +356,6 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
-}  // namespace
-
-namespace {
-
 // Tiles enough to make a bare plan something to look at.
 void furnish(KQ::Ship& ship)
 {
@@ -375,8 +371,6 @@ void furnish(KQ::Ship& ship)
         slot->SetUIFlight(true);
     }
 }
-
-}  // namespace
 
 // The views a player switches between: the close view of the leader's ship, stepped to the
 // ship behind with the Right key (the ship fills the width beside the avatar column, its
@@ -426,3 +420,5 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
     EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), KQ::FlightScene::kMinBackgroundSpeed);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_eyecandy.png", shot, CIwColour{5, 7, 13, 255}));
 }
+
+}  // namespace

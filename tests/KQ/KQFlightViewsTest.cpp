@@ -182,13 +182,15 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
                                              : row.visual ? FlightScene::VisualState::CLASS_NAME
                                                           : TEV::State::CLASS_NAME;
             EXPECT_STREQ(state->GetTEVClassName(), expectedName);
-            if (row.ownName)
+            if (row.ownName) {
                 EXPECT_TRUE(state->Is(row.ownName));
+            }
             bool const interactive = row.interactive == Yes || (row.interactive == UnlessAutopilot && !autopilot);
             EXPECT_EQ(state->IsInteractive(), interactive);
             EXPECT_EQ(state->IsProcessPlayerEnabledWhileLoading(), row.processWhileLoading && autopilot);
-            if (auto* visual = dynamic_cast<FlightScene::VisualState*>(state.Get()))
+            if (auto* visual = dynamic_cast<FlightScene::VisualState*>(state.Get())) {
                 EXPECT_EQ(visual->FastForwardEnabled(), !row.fastForwardOverride && !interactive);
+            }
         }
     }
     setAutopilot(false);
@@ -253,7 +255,7 @@ TEST_F(FlightViewsTest, CameraKeysStepTheCloseViewAlongTheTrackAndDoNothingElsew
     for (Case const& k : cases) {
         SCOPED_TRACE(k.what);
         scene->SetView(k.shown != nullptr, k.shown, false);
-        s3eKeyboardEvent event{k.key, uint32_t(k.pressed)};
+        s3eKeyboardEvent event{k.key, k.pressed};
         EXPECT_EQ(scene->ProcessKeyboardEvent(&event), k.consumed);
         EXPECT_EQ(scene->closeView, k.after != nullptr);
         EXPECT_EQ(scene->shownShip.Get(), k.after);
