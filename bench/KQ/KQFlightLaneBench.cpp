@@ -15,7 +15,6 @@
 #include "TEV/TEVArea.h"
 
 #include "Kiln/KilnCamera3D.h"
-#include "Kiln/KilnVirtualScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,17 +25,7 @@ namespace {
 // The portrait canvas of a tablet, so that the track's camera projects.
 class TrackGame : public KQ::Game {
 public:
-    TrackGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        virtualScreen->virtualWidth = 1536.0f;
-        virtualScreen->virtualHeight = 2048.0f;
-        virtualScreen->virtualScreenWidth = 1536;
-        virtualScreen->virtualScreenHeight = 2048;
-        virtualScreen->screenWidth = 1536;
-        virtualScreen->screenHeight = 2048;
-        virtualScreen->dirty = false;
-    }
+    TrackGame() { virtualScreen = TabletCanvas(); }
 };
 
 struct Track {

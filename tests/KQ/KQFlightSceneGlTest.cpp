@@ -92,6 +92,22 @@ protected:
     Ptr<KQ::GameSession> session;
 };
 
+// Tiles enough to make a bare plan something to look at.
+void furnish(KQ::Ship& ship)
+{
+    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
+    size_t k = 0;
+    for (uint32_t index : ship.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+        if (!slot || slot->GetPart())
+            continue;
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
+        slot->PutPart(part);
+        slot->SetUIFlight(true);
+    }
+}
+
 TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 {
     game = new FlightShotGame;
@@ -138,20 +154,8 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
     KQ::FlightLane& lane = *scene->lane;
     std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
     // The fixture's ships are bare plans: a few tiles make them something to see.
-    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
-    for (Ptr<KQ::Player> const& player : order) {
-        KQ::Ship& ship = *player->ship;
-        size_t k = 0;
-        for (uint32_t index : ship.plan->indices) {
-            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
-            if (!slot || slot->GetPart())
-                continue;
-            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
-                KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
-            slot->PutPart(part);
-            slot->SetUIFlight(true);
-        }
-    }
+    for (Ptr<KQ::Player> const& player : order)
+        furnish(*player->ship);
     ASSERT_EQ(order.size(), 4u);
     ASSERT_EQ(lane.GetAvatars().size(), 4u);
     // The second moves up past the leader; the new leader says so.
@@ -354,22 +358,6 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
-}
-
-// Tiles enough to make a bare plan something to look at.
-void furnish(KQ::Ship& ship)
-{
-    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
-    size_t k = 0;
-    for (uint32_t index : ship.plan->indices) {
-        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
-        if (!slot || slot->GetPart())
-            continue;
-        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
-            KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
-        slot->PutPart(part);
-        slot->SetUIFlight(true);
-    }
 }
 
 // The views a player switches between: the close view of the leader's ship, stepped to the

@@ -24,7 +24,6 @@
 
 #include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnRandom.h"
-#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eFile.h"
 #include "s3eKeyboard.h"
@@ -43,19 +42,7 @@ using KQ::FlightScene;
 // A portrait canvas of 1536 by 2048 without a window, so that the cameras project.
 class ViewsGame : public KQ::Game {
 public:
-    ViewsGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        virtualScreen->virtualWidth = 1536.0f;
-        virtualScreen->virtualHeight = 2048.0f;
-        virtualScreen->virtualScreenWidth = 1536;
-        virtualScreen->virtualScreenHeight = 2048;
-        virtualScreen->screenWidth = 768;
-        virtualScreen->screenHeight = 1024;
-        virtualScreen->scaleX = 0.5f;
-        virtualScreen->scaleY = 0.5f;
-        virtualScreen->dirty = false;
-    }
+    ViewsGame() { virtualScreen = TabletCanvas(); }
     void FinishMission() override { finished = true; }
     bool finished = false;
 };
