@@ -35,13 +35,8 @@ KQ_FLIGHT_CATALOGUE_STATE(LoadingCargoState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickPlanetState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickSpaceBilliardRowState, InteractiveUnlessAutopilot());
-KQ_FLIGHT_CATALOGUE_STATE(ProjectileImpactState, false);
-KQ_FLIGHT_CATALOGUE_STATE(ShipBreakingState, false);
-KQ_FLIGHT_CATALOGUE_STATE(PickShipPieceState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(AcceptState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(LosingTokensState, InteractiveUnlessAutopilot());
-KQ_FLIGHT_CATALOGUE_STATE(SendProjectileSyncState, true);
-KQ_FLIGHT_CATALOGUE_STATE(ProjectileSyncState, true);
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
 KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 

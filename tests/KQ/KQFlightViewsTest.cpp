@@ -6,10 +6,12 @@
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneAlienStates.h"
+#include "KQFlightSceneBreakingStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneCatalogueStates.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightScenePoweringStates.h"
+#include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -131,19 +133,19 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
         {"EnemyCombatPowerCannonsState",
          [s, player] { return P(new FlightScene::EnemyCombatPowerCannonsState(s, player.Get(), 3)); }, true, nullptr,
          UnlessAutopilot, false, true},
-        {"ProjectileImpactState", [s] { return P(new FlightScene::ProjectileImpactState(s)); }, true, nullptr, No,
-         false, true},
-        {"ShipBreakingState", [s] { return P(new FlightScene::ShipBreakingState(s)); }, true, nullptr, No, false, true},
-        {"PickShipPieceState", [s] { return P(new FlightScene::PickShipPieceState(s)); }, true, nullptr,
-         UnlessAutopilot, false, true},
+        {"ProjectileImpactState", [s] { return P(new FlightScene::ProjectileImpactState(s, "", false, {}, false)); },
+         true, nullptr, No, false, true},
+        {"PickShipPieceState", [s, player] { return P(new FlightScene::PickShipPieceState(s, player.Get(), {})); },
+         true, nullptr, UnlessAutopilot, false, true},
         {"AcceptState", [s] { return P(new FlightScene::AcceptState(s)); }, true, nullptr, UnlessAutopilot, false,
          true},
         {"LosingTokensState", [s] { return P(new FlightScene::LosingTokensState(s)); }, true, nullptr, UnlessAutopilot,
          false, true},
-        {"SendProjectileSyncState", [s] { return P(new FlightScene::SendProjectileSyncState(s)); }, true, nullptr, Yes,
+        {"SendProjectileSyncState",
+         [s, player] { return P(new FlightScene::SendProjectileSyncState(s, 0, player.Get())); }, true, nullptr, Yes,
          false, true},
-        {"ProjectileSyncState", [s] { return P(new FlightScene::ProjectileSyncState(s)); }, true, nullptr, Yes, false,
-         true},
+        {"ProjectileSyncState", [s] { return P(new FlightScene::ProjectileSyncState(s, 0, {}, false)); }, true, nullptr,
+         Yes, false, true},
         {"MultiplayerScoringState", [s] { return P(new FlightScene::MultiplayerScoringState(s)); }, true,
          FlightScene::MultiplayerScoringState::CLASS_NAME, No, false, true},
         {"RankUpdateState", [s] { return P(new FlightScene::RankUpdateState(s)); }, true, nullptr, No, false, true},
