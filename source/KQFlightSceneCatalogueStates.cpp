@@ -3,9 +3,8 @@
 #include "KQGameSession.h"
 namespace KQ {
 
-void CatalogueStateStep(FlightScene* scene)
+void CatalogueStateStep()
 {
-    (void)scene;
     GameSession* session = GetZUDezeSession();
     if (session && session->GetSuspendedStatesCount() > 0)
         session->SwitchBackState(true);

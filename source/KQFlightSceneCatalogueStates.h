@@ -18,16 +18,16 @@
 namespace KQ {
 
 // Shared by the least forms: back to the state below, when there is one.
-void CatalogueStateStep(FlightScene* scene);
+void CatalogueStateStep();
 // True exactly while the session's autopilot is off.
 bool InteractiveUnlessAutopilot();
 
-#define KQ_FLIGHT_CATALOGUE_STATE(Name, Interactive)                \
-    class FlightScene::Name : public FlightScene::VisualState {     \
-    public:                                                         \
-        explicit Name(FlightScene* scene) : VisualState(scene) {}   \
-        bool IsInteractive() override { return Interactive; }       \
-        void OneStep(float) override { CatalogueStateStep(scene); } \
+#define KQ_FLIGHT_CATALOGUE_STATE(Name, Interactive)              \
+    class FlightScene::Name : public FlightScene::VisualState {   \
+    public:                                                       \
+        explicit Name(FlightScene* scene) : VisualState(scene) {} \
+        bool IsInteractive() override { return Interactive; }     \
+        void OneStep(float) override { CatalogueStateStep(); }    \
     }
 
 KQ_FLIGHT_CATALOGUE_STATE(LootingCargoState, false);
@@ -53,7 +53,7 @@ public:
     explicit BlackholePoweringState(FlightScene* scene);
     ~BlackholePoweringState() override;
     bool IsInteractive() override { return InteractiveUnlessAutopilot(); }
-    void OneStep(float) override { CatalogueStateStep(scene); }
+    void OneStep(float) override { CatalogueStateStep(); }
     Player* GetPlayer() const { return nullptr; }
     BaterryDragGestureListener* GetDragListener() const { return dragListener.Get(); }
 
@@ -66,7 +66,7 @@ class FlightScene::MultiplayerScoringState : public FlightScene::VisualState {
 public:
     explicit MultiplayerScoringState(FlightScene* scene) : VisualState(scene) {}
     KILN_CLASS_NAME(FlightScene::VisualState)
-    void OneStep(float) override { CatalogueStateStep(scene); }
+    void OneStep(float) override { CatalogueStateStep(); }
 };
 
 // A challenge's objectives after the flight.
@@ -74,14 +74,14 @@ class FlightScene::ExpansionObjectivesState : public FlightScene::VisualState {
 public:
     explicit ExpansionObjectivesState(FlightScene* scene) : VisualState(scene) {}
     KILN_CLASS_NAME(FlightScene::VisualState)
-    void OneStep(float) override { CatalogueStateStep(scene); }
+    void OneStep(float) override { CatalogueStateStep(); }
 };
 
 // The flight tutorial's page on a card: it holds the game's speed.
 class FlightScene::TutorialCardInfoState : public FlightScene::VisualState {
 public:
     explicit TutorialCardInfoState(FlightScene* scene) : VisualState(scene) {}
-    void OneStep(float) override { CatalogueStateStep(scene); }
+    void OneStep(float) override { CatalogueStateStep(); }
     bool FastForwardEnabled() override { return false; }
 };
 
