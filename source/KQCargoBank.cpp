@@ -13,4 +13,24 @@ CargoBank::CargoBank()
 
 CargoBank::~CargoBank() = default;
 
+void CargoBank::LoadTokens(const std::vector<TokenType>& types)
+{
+    RemoveAllTokens();
+    for (TokenType const& type : types) {
+        Ptr<Token> const token = type.CreateToken();
+        if (!token)
+            continue;
+        SetTokenSize(token.Get());
+        token->SetDrawLayer(GetDrawLayer() + 1);
+        token->SetAnimLayer(GetAnimLayer() + 1);
+        PutToken(token.Get());
+    }
+}
+
+void CargoBank::SetTokenSize(Token* token) const
+{
+    if (token)
+        token->SetSize(kTokenSize, kTokenSize);
+}
+
 }  // namespace KQ

@@ -3,7 +3,11 @@
 #ifndef KQ_CARGO_BANK_H
 #define KQ_CARGO_BANK_H
 
+#include "KQTokens.h"
+
 #include "TEV/TEVTokenBank.h"
+
+#include <vector>
 
 namespace KQ {
 
@@ -12,6 +16,13 @@ public:
     CargoBank();
     ~CargoBank() override;
     KILN_CLASS_NAME(TEV::TokenBank)
+
+    // The side of a token lying in the bank.
+    static constexpr float kTokenSize = 80.0f;
+
+    // The bank holds new tokens of exactly these types, in order, above the bank.
+    void LoadTokens(const std::vector<TokenType>& types);
+    void SetTokenSize(Token* token) const;
 };
 
 }  // namespace KQ

@@ -4,6 +4,8 @@
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightEvents.h"
+#include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneOfferStates.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -385,6 +387,122 @@ Kiln::String FlightAI::VirtualFlightLane::Trace() const
             picture.AppendFormat("-");
     }
     return picture;
+}
+
+namespace {
+
+// Losses: the cheapest crew (humans before aliens), the dearest cargo first.
+int lossRank(Token const& token)
+{
+    if (auto const* crew = dynamic_cast<TokenCrew const*>(&token))
+        return crew->crewType == TokenCrew::Human ? 0 : crew->crewType == TokenCrew::HumanVip ? 1 : 2;
+    if (auto const* cargo = dynamic_cast<TokenCargo const*>(&token))
+        return 4 - int(cargo->cargoType);
+    return 0;
+}
+
+// Loading: crew and batteries first, then cargo from red down to blue.
+int loadRank(TokenType const& type)
+{
+    return type.kind == Token::Cargo ? 10 - int(type.cargoType) : 0;
+}
+
+}  // namespace
+
+void FlightAI::AcceptOrReject()
+{
+    SendEvent(new EventFlightAccept);
+}
+
+void FlightAI::AcceptOrRejectDiplomatLeaving()
+{
+    SendEvent(new EventFlightAccept);
+}
+
+void FlightAI::LoseTokens(int32_t kind, int32_t count, bool mandatory)
+{
+    if (!mandatory || !player || !player->ship) {
+        SendEvent(new EventFlightReject);
+        return;
+    }
+    Ship& ship = *player->ship;
+    TokenType const wanted = FlightScene::LosingTokensState::DemandEntry(Token::TokenType(kind));
+    std::vector<Ptr<Token>> candidates;
+    for (Ptr<Token> const& token : ship.GetTokenManager()->GetTokens())
+        if (token->GetParentPart() && !ship.IsTokenToRemove(token) && wanted.Compare(token.Get()))
+            candidates.push_back(token);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](Ptr<Token> const& a, Ptr<Token> const& b) { return lossRank(*a) < lossRank(*b); });
+    Ptr<EventFlightLostTokens> event = new EventFlightLostTokens;
+    for (size_t i = 0; i < candidates.size() && int32_t(i) < std::abs(count); ++i)
+        event->AddToken(candidates[i].Get());
+    event->ConvertTokensIntoSlotList();
+    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+void FlightAI::LoseTokens(const std::vector<TokenType>& types)
+{
+    Ptr<EventFlightLostTokens> event = new EventFlightLostTokens;
+    if (player && player->ship) {
+        Ship& ship = *player->ship;
+        std::vector<Token*> taken;
+        for (TokenType const& type : types)
+            for (Ptr<Token> const& token : ship.GetTokenManager()->GetTokens()) {
+                if (!token->GetParentPart() || ship.IsTokenToRemove(token) || !type.Compare(token.Get()) ||
+                    std::find(taken.begin(), taken.end(), token.Get()) != taken.end())
+                    continue;
+                taken.push_back(token.Get());
+                event->AddToken(token.Get());
+                break;
+            }
+    }
+    event->ConvertTokensIntoSlotList();
+    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+void FlightAI::LoadCargo(const std::vector<TokenType>& offer)
+{
+    if (!player || !player->ship) {
+        SendEvent(new EventFlightCargo);
+        return;
+    }
+    Ship& ship = *player->ship;
+    Ptr<ShipTokenManager> const tokens = ship.GetTokenManager();
+    std::vector<TokenType> order = offer;
+    std::stable_sort(order.begin(), order.end(),
+                     [](TokenType const& a, TokenType const& b) { return loadRank(a) < loadRank(b); });
+    tokens->Save();
+    bool otherThanCargo = false;
+    for (TokenType const& type : order) {
+        Ptr<TokenSlot> slot = tokens->GetFirstEmptyBestFitSlot(type);
+        if (!slot)
+            slot = tokens->GetFirstEmptySlot(type);
+        Ptr<Token> const token = slot ? type.CreateToken() : nullptr;
+        if (!token)
+            continue;
+        slot->AddToken(token);
+        otherThanCargo = otherThanCargo || type.kind != Token::Cargo;
+    }
+    Ptr<BaseFlightEvent> event;
+    if (otherThanCargo) {
+        Ptr<EventFlightLoadingTokens> loading = new EventFlightLoadingTokens;
+        loading->tokens = FlightScene::LoadingCargoState::ShipLayout(ship);
+        event = loading.Get();
+    } else {
+        Ptr<EventFlightCargo> cargo = new EventFlightCargo;
+        for (Ptr<TokenSlot> const& slot : tokens->slots) {
+            bool const hold =
+                slot->slotType == ShipPartType::Slot::Cargo || slot->slotType == ShipPartType::Slot::CargoSpec;
+            if (!hold || !slot->part)
+                continue;
+            Kiln::String& text = cargo->cargo[int32_t(slot->part->GetSlotIndex())];
+            if (auto const* cube = dynamic_cast<TokenCargo const*>(slot->token.Get()))
+                text.AppendFormat("%d", int(cube->cargoType));
+        }
+        event = cargo.Get();
+    }
+    tokens->Restore();
+    SendEvent(event);
 }
 
 }  // namespace KQ

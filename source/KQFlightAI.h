@@ -26,6 +26,7 @@ namespace KQ {
 
 class AdventureCard;
 class BaseFlightEvent;
+class TokenType;
 class Player;
 class Ship;
 class ShipPart;
@@ -155,6 +156,18 @@ public:
                                      const SingleFlightEvaluationDescription::StepTable& table);
     static int32_t ScoreIngotTilesWeight(const Ship& ship, const SingleFlightEvaluationDescription::StepTable& table);
     static void UpdateScoreForProjectile(float loss, float chance, float weight, ShipRating& rating, bool battery);
+
+    // An offer is taken, the cyan diplomat's leave included.
+    void AcceptOrReject();
+    void AcceptOrRejectDiplomatLeaving();
+    // A loss the AI may refuse is refused; otherwise count tokens of the kind go: humans
+    // before aliens, the most valuable cargo first, batteries in grid order.
+    void LoseTokens(int32_t kind, int32_t count, bool mandatory);
+    // One token per listed type, the first free one in grid order.
+    void LoseTokens(const std::vector<TokenType>& types);
+    // The offer goes into the first best-fitting empty slots, crew and batteries first, then
+    // cargo by value; the ship's tokens are back as they were once the event is sent.
+    void LoadCargo(const std::vector<TokenType>& offer);
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return lane->order; }

@@ -85,6 +85,10 @@ public:
     class PowerCannonsState;
     class EnemyCombatPowerCannonsState;
     class ProjectileDefensePoweringState;
+    class AcceptState;
+    class LosingTokensState;
+    class LoadingCargoState;
+    class LootingCargoState;
     class ShipBreakingState;
     class PickShipPieceState;
     class ProjectileImpactState;
@@ -96,18 +100,9 @@ public:
     class FinalScoringState;
     class AfterScoringState;
     class BlackholePoweringState;
-    class LootingCargoState;
-    class LoadingCargoState;
     class PickPlanetState;
     class PickJunkState;
     class PickSpaceBilliardRowState;
-    class ProjectileImpactState;
-    class ShipBreakingState;
-    class PickShipPieceState;
-    class AcceptState;
-    class LosingTokensState;
-    class SendProjectileSyncState;
-    class ProjectileSyncState;
     class MultiplayerScoringState;
     class RankUpdateState;
     class CampaignLandingAnimState;
@@ -176,6 +171,8 @@ public:
     // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
     // none, the bank's and this device's ship's cargo glow for the taking.
     void SetLoadingCargoUI(Token* token);
+    // While cargo is loaded a dragged token slides to its grip point beside the finger.
+    void SetDragCorrelation(bool on) { dragCorrelation = on; }
     // What the load (red, yellow, green, blue) is worth under the running round's rules.
     int GetCargoValue(int red, int yellow, int green, int blue) const;
     // Scores the flight for every player: who wins each award, then each player's record.
@@ -393,7 +390,8 @@ public:
     // The flight's final scoring has begun: campaign scripts no longer end the flight.
     bool finalScoringStarted = false;
     Ptr<FlashQueue> flashQueue;
-    // The card picture beside the track, and the layer its pictures are drawn on.
+    // The card's picture beside the track while a card shows one (the looted prize), and the
+    // layer the pictures beside the track are drawn on.
     Ptr<TEV::Billboard> eyecandyBillboard;
     Ptr<TEV::Area> billboardPlane;
     float backgroundSpeed = kMinBackgroundSpeed;

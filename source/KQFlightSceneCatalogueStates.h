@@ -30,13 +30,9 @@ bool InteractiveUnlessAutopilot();
         void OneStep(float) override { CatalogueStateStep(); }    \
     }
 
-KQ_FLIGHT_CATALOGUE_STATE(LootingCargoState, false);
-KQ_FLIGHT_CATALOGUE_STATE(LoadingCargoState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickPlanetState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickSpaceBilliardRowState, InteractiveUnlessAutopilot());
-KQ_FLIGHT_CATALOGUE_STATE(AcceptState, InteractiveUnlessAutopilot());
-KQ_FLIGHT_CATALOGUE_STATE(LosingTokensState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
 KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 

@@ -17,22 +17,26 @@ public:
     void FinishMission() override {}
 };
 
-class ComputerFlightFixture : public GameSessionFixture<RoundKeepingGame> {
+// Over another game when a test needs more of it (a canvas and a camera, say).
+template <class FlightGame>
+class ComputerFlightFixtureOf : public GameSessionFixture<FlightGame> {
 protected:
     void SetUp() override
     {
-        GameSessionFixture::SetUp();
+        GameSessionFixture<FlightGame>::SetUp();
         // The bundle's file names keep their case (advCards/, aiConfigs/), as on a device.
         s3eFileReadConfig();
-        game->LoadGameData();
-        ASSERT_TRUE(game->CanStartMission());
+        this->game->LoadGameData();
+        ASSERT_TRUE(this->game->CanStartMission());
     }
 
     void TearDown() override
     {
-        EndComputerFlight(*game);
-        GameSessionFixture::TearDown();
+        EndComputerFlight(*this->game);
+        GameSessionFixture<FlightGame>::TearDown();
     }
 };
+
+using ComputerFlightFixture = ComputerFlightFixtureOf<RoundKeepingGame>;
 
 #endif

@@ -9,7 +9,9 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQCargoBank.h"
 #include "KQFlightSceneAlienStates.h"
+#include "KQFlightSceneCargoStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
@@ -476,6 +478,42 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
         RunFlightFrame(*game);
     EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), KQ::FlightScene::kMinBackgroundSpeed);
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_eyecandy.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// This device's person loads an offer of four cubes: his ship close up, the red cube in the
+// special hold and a yellow one in the ordinary hold, the rest still in the bank beside the
+// ship, the accept bubble. Kept as flight_loading.png, the ship as flight_loading_ship.png.
+TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Ship& ship = *session->GetKQPlayer(0)->ship;
+    std::vector<Ptr<KQ::ShipPart>> const tiles =
+        PutTilesInFreeCells(ship, {"cargo2", "cargoSpec1", "cabin", "battery2"});
+    ASSERT_EQ(tiles.size(), 4u);
+    session->GetKQPlayer(0)->RemoveAI();
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::FlightScene::LoadingCargoState> state =
+        new KQ::FlightScene::LoadingCargoState(scene, session->GetKQPlayer(0).Get(), "r1y2b1");
+    session->SetSubState(state.Get(), true);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(scene->shownShip.Get(), &ship);
+    ASSERT_EQ(scene->cargoBank->GetTokenCount(), 4);
+    ASSERT_TRUE(state->PlaceTokenFromTokenBank(dynamic_cast<KQ::Token*>(scene->cargoBank->GetToken(0))));
+    ASSERT_TRUE(state->PlaceTokenFromTokenBank(dynamic_cast<KQ::Token*>(scene->cargoBank->GetToken(0))));
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    EXPECT_TRUE(scene->cargoBank->IsVisible());
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_loading.png", shot, CIwColour{5, 7, 13, 255}));
+    kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 4);
+    EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
 }
 
 }  // namespace

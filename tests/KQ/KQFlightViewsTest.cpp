@@ -8,8 +8,10 @@
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneBreakingStates.h"
 #include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneCatalogueStates.h"
 #include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneOfferStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
@@ -119,9 +121,10 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
         {"OpenSpaceState", [s] { return P(new FlightScene::OpenSpaceState(s)); }, true, nullptr, No, false, true},
         {"BlackholePoweringState", [s] { return P(new FlightScene::BlackholePoweringState(s)); }, true, nullptr,
          UnlessAutopilot, false, true},
-        {"LootingCargoState", [s] { return P(new FlightScene::LootingCargoState(s)); }, true, nullptr, No, false, true},
-        {"LoadingCargoState", [s] { return P(new FlightScene::LoadingCargoState(s)); }, true, nullptr, UnlessAutopilot,
-         false, true},
+        {"LootingCargoState", [s, player] { return P(new FlightScene::LootingCargoState(s, player.Get(), "", 0, 0)); },
+         true, nullptr, No, false, true},
+        {"LoadingCargoState", [s, player] { return P(new FlightScene::LoadingCargoState(s, player.Get(), "r1")); },
+         true, nullptr, UnlessAutopilot, false, true},
         {"PickPlanetState", [s] { return P(new FlightScene::PickPlanetState(s)); }, true, nullptr, UnlessAutopilot,
          false, true},
         {"PickJunkState", [s] { return P(new FlightScene::PickJunkState(s)); }, true, nullptr, UnlessAutopilot, false,
@@ -137,10 +140,11 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
          true, nullptr, No, false, true},
         {"PickShipPieceState", [s, player] { return P(new FlightScene::PickShipPieceState(s, player.Get(), {})); },
          true, nullptr, UnlessAutopilot, false, true},
-        {"AcceptState", [s] { return P(new FlightScene::AcceptState(s)); }, true, nullptr, UnlessAutopilot, false,
-         true},
-        {"LosingTokensState", [s] { return P(new FlightScene::LosingTokensState(s)); }, true, nullptr, UnlessAutopilot,
-         false, true},
+        {"AcceptState", [s, player] { return P(new FlightScene::AcceptState(s, player.Get(), false)); }, true, nullptr,
+         UnlessAutopilot, false, true},
+        {"LosingTokensState",
+         [s, player] { return P(new FlightScene::LosingTokensState(s, player.Get(), KQ::Token::Battery, 1, true)); },
+         true, nullptr, UnlessAutopilot, false, true},
         {"SendProjectileSyncState",
          [s, player] { return P(new FlightScene::SendProjectileSyncState(s, 0, player.Get())); }, true, nullptr, Yes,
          false, true},
@@ -262,7 +266,8 @@ TEST_F(FlightViewsTest, TheSpaceKeyIsTheFastForwardButtonOfTheCurrentState)
         float pressed;
     } const cases[] = {
         {"a state that runs by itself", new FlightScene::GenericCardState(scene), 5.0f},
-        {"a state that waits for a person", new FlightScene::AcceptState(scene), 1.0f},
+        {"a state that waits for a person", new FlightScene::AcceptState(scene, session->GetKQPlayer(0).Get(), false),
+         1.0f},
         {"a dialog",
          new FlightScene::DialogMessageState(scene, nullptr, Kiln::String("m"),
                                              FlightScene::DialogMessageState::OkOnly),
