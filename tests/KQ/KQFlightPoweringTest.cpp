@@ -775,9 +775,12 @@ TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoes
     Kiln::Camera* camera = game->GetCamera();
     ASSERT_NE(camera, nullptr);
     camera->RecalcIfDirty();
-    auto onScreen = [camera](TEV::Component& c) {
+    // The track draws through a camera of its own.
+    auto onScreen = [](TEV::Component& c) {
         CIwFVec2 const world = c.GetWorldPosCenter2(CIwFVec2(c.GetWidth() * 0.5f, c.GetHeight() * 0.5f));
-        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+        Kiln::Camera* own = c.GetCamera();
+        own->RecalcIfDirty();
+        return own->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
     };
     auto battery = [&]() -> Ptr<KQ::Token> {
         KQ::ShipTokenManager::Tokens const free =

@@ -27,6 +27,7 @@
 #include "KQTokens.h"
 
 #include "TEV/TEVBMLabel.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -34,6 +35,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
+
+#include "s3eKeyboard.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -168,6 +171,22 @@ TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
     EXPECT_EQ(card->GetParent(), scene->previewHolder.Get()) << "the card goes back where it was shown";
 }
 
+// Tiles enough to make a bare plan something to look at.
+void furnish(KQ::Ship& ship)
+{
+    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
+    size_t k = 0;
+    for (uint32_t index : ship.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+        if (!slot || slot->GetPart())
+            continue;
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
+        slot->PutPart(part);
+        slot->SetUIFlight(true);
+    }
+}
+
 TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 {
     game = new FlightShotGame;
@@ -214,20 +233,8 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
     KQ::FlightLane& lane = *scene->lane;
     std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
     // The fixture's ships are bare plans: a few tiles make them something to see.
-    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
-    for (Ptr<KQ::Player> const& player : order) {
-        KQ::Ship& ship = *player->ship;
-        size_t k = 0;
-        for (uint32_t index : ship.plan->indices) {
-            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
-            if (!slot || slot->GetPart())
-                continue;
-            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
-                KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
-            slot->PutPart(part);
-            slot->SetUIFlight(true);
-        }
-    }
+    for (Ptr<KQ::Player> const& player : order)
+        furnish(*player->ship);
     ASSERT_EQ(order.size(), 4u);
     ASSERT_EQ(lane.GetAvatars().size(), 4u);
     // The second moves up past the leader; the new leader says so.
@@ -273,7 +280,12 @@ kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, flo
     float const mx = margin * c.GetWidth(), my = margin * c.GetHeight();
     for (CIwFVec2 const corner : {CIwFVec2(-mx, -my), CIwFVec2(c.GetWidth() + mx, -my),
                                   CIwFVec2(-mx, c.GetHeight() + my), CIwFVec2(c.GetWidth() + mx, c.GetHeight() + my)}) {
-        CIwFVec2 const at = c.GetWorldPosCenter2(corner);
+        CIwFVec2 at = c.GetWorldPosCenter2(corner);
+        // The track draws through a camera of its own.
+        if (Kiln::Camera* camera = c.GetCamera()) {
+            camera->RecalcIfDirty();
+            at = camera->WorldToScreenCoords(CIwFVec3(at.x, at.y, 0.0f), true);
+        }
         left = std::min(left, at.x * toPixels);
         right = std::max(right, at.x * toPixels);
         top = std::min(top, at.y * toPixels);
@@ -492,6 +504,55 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The views a player switches between: the close view of the leader's ship, stepped to the
+// ship behind with the Right key (the ship fills the width beside the avatar column, its
+// avatar selected, the zoom-out button under the column, the decks out of the way), kept as
+// flight_ship_view.png; then the overview with a card's picture flown in beside the track
+// and a figure carrying a box, kept as flight_track_eyecandy.png.
+TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN};
+    for (int i = 0; i < 3; ++i) {
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+        furnish(*session->GetKQPlayer(i)->ship);
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersLaneOrder();
+    ASSERT_EQ(order.size(), 3u);
+    // The flight holds still while the camera moves (a reveal would go back to the overview).
+    session->SetPaused(true);
+    scene->SetView(true, order[0]->ship.Get(), false);
+    s3eKeyboardEvent right{s3eKeyRight, 1};
+    EXPECT_EQ(scene->ProcessKeyboardEvent(&right), 1);
+    EXPECT_EQ(scene->shownShip.Get(), order[1]->ship.Get());
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    if (scene->previewHolder)
+        scene->previewHolder->SetVisible(false);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_ship_view.png", shot, CIwColour{5, 7, 13, 255}));
+
+    scene->SetView(false, nullptr, true);
+    Ptr<TEV::Area> picture = new TEV::Area("flightScene/eyecandy/pirates1.png", TEV::Area::BG_IMAGE);
+    picture->SetSize(216, 216);
+    scene->EyecandyBillboardIn(picture, 0);
+    Ptr<TEV::Area> figure = KQ::FlightScene::GetEyecandyAstronaut(KQ::TokenCrew::Human, false);
+    KQ::FlightScene::PlaceCargoOnAstronaut(figure.Get(), KQ::TokenCrew::Human,
+                                           KQ::TokenType::OfCargo(KQ::TokenCargo::Red));
+    KQ::Ship& leader = *order[0]->ship;
+    figure->SetPosition(leader.GetX() - 0.6f * leader.GetWidth(), leader.GetY());
+    scene->lane->Add(Ptr<TEV::Component>(figure.Get()));
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), KQ::FlightScene::kMinBackgroundSpeed);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_eyecandy.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the
