@@ -102,8 +102,9 @@ private:
 
     BuildPointsBelt& belt;
     TurnBasedClock* clock = nullptr;
-    std::map<Player*, int32_t> savedPoints;
-    std::map<Player*, std::vector<AdventureCardPile*>> seenPiles;
+    // Keyed by player id: the same on every device and in every replay.
+    std::map<int32_t, int32_t> savedPoints;
+    std::map<int32_t, std::vector<AdventureCardPile*>> seenPiles;
 };
 
 }  // namespace KQ
