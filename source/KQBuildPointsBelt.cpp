@@ -58,7 +58,8 @@ void BuildPointsBelt::SetPointsCount(int32_t availablePoints, int32_t pointsPerT
     SetVisible(true);
     markers.clear();
     RemoveAllChildren();
-    SetTexture(backgroundFor(total, perTurn));
+    background = backgroundFor(total, perTurn);
+    SetTexture(background.c_str());
     if (total < 1)
         return;
     float const step =

@@ -50,6 +50,7 @@ public:
 
     int32_t GetAvailablePoints() const { return available; }
     int32_t GetTotalPoints() const { return total; }
+    const Kiln::String& GetBackgroundName() const { return background; }
     const std::vector<Ptr<BuildPoint>>& GetMarkers() const { return markers; }
     // Positive: a charge is previewed; negative: a refund; 0: none.
     int32_t GetPreviewedPoints() const { return previewed; }
@@ -73,6 +74,7 @@ private:
     int32_t available = 0;
     int32_t animationStep = 0;
     int32_t previewed = 0;
+    Kiln::String background = "buildScene/points_belt.png";
     bool alertOn = false;
     int32_t alerts = 0;
 };

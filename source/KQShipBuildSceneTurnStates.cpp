@@ -268,7 +268,8 @@ void ShipBuildSceneTurn::OnlineNewTurnState::Init()
         rules.SetNewRoundPoints(onTurn);
         scene->turnPoints = scene->trackedPoints = scene->pointsBelt->GetAvailablePoints();
         scene->SetEndTurnButton(false, true);
-        if (rules.finalCountdownStarted && rules.finalTurnsLeft == rules.finalTurns - 1 && rules.protectedTurnsLeft <= 0)
+        if (rules.finalCountdownStarted && rules.finalTurnsLeft == rules.finalTurns - 1 &&
+            rules.protectedTurnsLeft <= 0)
             scene->PlayFinalCountdownAnimaion();
     } else {
         scene->waitingFlag = 1;

@@ -35,6 +35,7 @@
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnRandom.h"
