@@ -14,6 +14,8 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnPlayer.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 const Kiln::ResourceGroup RG_NEXTPLAYERSCENE("kq-nextplayerscene");
@@ -57,6 +59,9 @@ void NextPlayerScene::loadResources()
     window->SetAnimLayer(1);
     window->SetVisible(false);
     window->SetPivot(0.5f, 0.5f);
+    // A screen narrower than the window sees all of it.
+    float const fit = std::min(1.0f, root->GetWidth() / window->GetWidth());
+    window->SetScaleXY(fit, fit);
     root->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() * 0.5f - window->GetWidth(),
               root->GetHeight() * 0.5f);
     label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, window->GetWidth(), 500.0f, "blabla", false);
@@ -65,6 +70,8 @@ void NextPlayerScene::loadResources()
     label->SetColor(255, 255, 255, 255);
     window->Add(Ptr<TEV::Component>(label.Get()), 600.0f, window->GetHeight() * 0.5f - 30.0f);
     avatar = new Avatar;
+    // The framed picture of the badge, large.
+    avatar->SetFlightAvatarSize(360.0f, 360.0f);
     avatar->SetDrawLayer(5);
     avatar->SetAnimLayer(5);
     avatar->SetPivot(0.5f, 0.5f);
@@ -99,7 +106,7 @@ void NextPlayerScene::ShowNextPlayerScene(Player* player)
         return;
     window->AcceptTap(false);
     if (label)
-        label->SetText(GetText(player).c_str());
+        label->SetText(GetText(player), Kiln::TEXT_MODE_MARKUP);
     if (avatar) {
         avatar->SetAvatarFile(player->avatarFile);
         avatar->SetAvatarColor(player->colour);
