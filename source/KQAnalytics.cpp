@@ -79,6 +79,21 @@ void Analytics::UIElementUsed(const Kiln::String& element)
     tag("UIElementUsed", {{Kiln::String("Name"), element}, {Kiln::String("TimesUsed"), number(count)}});
 }
 
+void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,
+                                    bool flag1, bool flag2, bool flag3, bool won, int32_t order, int32_t credits)
+{
+    tag("VoidRelicMissionEnd", {{Kiln::String("Name"), name},
+                                {Kiln::String("Index"), number((long long)index)},
+                                {Kiln::String("Difficulty"), number((long long)difficulty)},
+                                {Kiln::String("GaveUp"), number(gaveUp)},
+                                {Kiln::String("Flag1"), number(flag1)},
+                                {Kiln::String("Flag2"), number(flag2)},
+                                {Kiln::String("Flag3"), number(flag3)},
+                                {Kiln::String("Won"), number(won)},
+                                {Kiln::String("FinalOrder"), number(order)},
+                                {Kiln::String("Credits"), number(credits)}});
+}
+
 void Analytics::tag(const char* name, TEV::IAnalytics::Params params)
 {
     params[Kiln::String("AccountNumber")] = number(accountNumber);

@@ -37,6 +37,11 @@ public:
     // Counts the use and records "UIElementUsed".
     void UIElementUsed(const Kiln::String& element);
 
+    // The end of an expansion challenge mission: which level, whether the ship gave up, the
+    // three reserved flags, whether it was won, the player's final order and credits.
+    void VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp, bool flag1,
+                             bool flag2, bool flag3, bool won, int32_t order, int32_t credits);
+
     // A web page shows: once it has shown for four seconds, a known kind of page (news,
     // manual, box information, statistics) counts as used.
     void StartWebViewTimer(const Kiln::String& address);

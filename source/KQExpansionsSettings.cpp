@@ -15,6 +15,9 @@ Kiln::String ExpansionsSettings::GetExpansionSaveDirPath(EExpansion expansion)
     if (TEV::Game* game = TEV::GetTEVGame())
         if (Ptr<TEV::Profile> profile = game->GetActiveProfile())
             folder = profile->GetProfileDirectory();
+    // Progress belongs to a profile: without one there is no folder to read or write.
+    if (folder.isEmpty())
+        return folder;
     folder.Append(Kiln::String("voidrel/"));
     Kiln::Utils::CreateDirectories(folder.c_str());
     return folder;
@@ -25,6 +28,8 @@ Kiln::String ExpansionsSettings::GetExpansionSaveFilePath(EExpansion expansion)
     if (expansion != VoidRelics)
         return Kiln::String();
     Kiln::String path = GetExpansionSaveDirPath(expansion);
+    if (path.isEmpty())
+        return path;
     path.Append(Kiln::String("aliensave.yaml"));
     return path;
 }

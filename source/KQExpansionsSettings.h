@@ -18,7 +18,8 @@ public:
     };
 
     // Every other expansion gets "" from each of these: callers must not use it as a path.
-    // The active profile's folder + "voidrel/", made (with its parents) on every request.
+    // The active profile's folder + "voidrel/", made (with its parents) on every request;
+    // "" without an active profile.
     Kiln::String GetExpansionSaveDirPath(EExpansion expansion);
     // The save folder + "aliensave.yaml".
     Kiln::String GetExpansionSaveFilePath(EExpansion expansion);

@@ -1,6 +1,8 @@
 #include "KQFlightAI.h"
 
 #include "KQAdventureCard.h"
+#include "KQAdventureCardManager.h"
+#include "KQAdventureCardsDeck.h"
 #include "KQFlightEvents.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
@@ -14,10 +16,67 @@
 #include "KQTokens.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 namespace KQ {
 
-FlightAI::FlightAI(Player* owner) : player(owner) {}
+bool IsSameAdventureCard(const AdventureCard* a, const AdventureCard* b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->GetComponentID() >= 0 && a->GetComponentID() == b->GetComponentID();
+}
+
+namespace {
+
+// Takes the first card of the list that is the card; false when none is.
+bool takeFirst(std::vector<Ptr<AdventureCard>>& cards, const AdventureCard* card)
+{
+    auto const it = std::find_if(cards.begin(), cards.end(),
+                                 [card](Ptr<AdventureCard> const& c) { return IsSameAdventureCard(c.Get(), card); });
+    if (it == cards.end())
+        return false;
+    cards.erase(it);
+    return true;
+}
+
+std::vector<AdventureCard*> cardsOf(Ptr<AdventureCardsDeck> const& deck)
+{
+    std::vector<AdventureCard*> cards;
+    if (!deck)
+        return cards;
+    for (Kiln::RefCountedPtr<TEV::Card> const& card : deck->GetCards())
+        if (auto* adventure = dynamic_cast<AdventureCard*>(card.Get()))
+            cards.push_back(adventure);
+    return cards;
+}
+
+}  // namespace
+
+FlightAI::FlightAI(Player* owner) : lane(new VirtualFlightLane), player(owner)
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    // The AI reads its own copy, so that nothing it looks at can disturb the real decks; the
+    // order of the flight deck it never reads.
+    AdventureCardManager const cards(session->adventureCardManager);
+    int32_t const round = session->GetRound();
+    for (AdventureCard* card : cardsOf(cards.GetDeck()))
+        if (card->round <= round)
+            possibleCards.push_back(card);
+    std::vector<AdventureCard*> const flightDeck = cardsOf(cards.GetFlightDeck());
+    possibleCards.insert(possibleCards.end(), flightDeck.begin(), flightDeck.end());
+    if (owner)
+        for (Ptr<AdventureCard> const& seen : owner->GetCardsSeen())
+            if (takeFirst(possibleCards, seen.Get()))
+                knownCards.push_back(seen);
+    cardsLeft = int32_t(flightDeck.size());
+    std::vector<AdventureCard*> const played = cardsOf(cards.GetPlayedFlightDeck());
+    if (!played.empty())
+        currentCard = played.back();
+}
 
 FlightAI::~FlightAI() = default;
 
@@ -39,8 +98,14 @@ void FlightAI::SendEvent(Ptr<BaseFlightEvent> event)
 
 void FlightAI::RevealCard(Ptr<AdventureCard> card)
 {
-    if (card)
-        revealedCards.push_back(card.Get());
+    // The scene hands over the real card while the lists come from the AI's copy: a card
+    // the AI did not expect still leaves one card fewer in the deck.
+    currentCard = card;
+    if (card) {
+        takeFirst(knownCards, card.Get());
+        takeFirst(possibleCards, card.Get());
+    }
+    --cardsLeft;
 }
 
 void FlightAI::RevealCardOrQuit()
@@ -50,10 +115,10 @@ void FlightAI::RevealCardOrQuit()
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
 }
 
-void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& lane)
+void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& track)
 {
-    track = lane;
-    savedTrack = lane;
+    lane->order = track;
+    lane->savedOrder = track;
 }
 
 void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
@@ -125,6 +190,194 @@ void FlightAI::chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts,
         }
     }
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+// ---- ShipRating --------------------------------------------------------------------------------
+
+namespace {
+
+// Every summed field of the two vectors, in order.
+template <class F>
+void forEachSummed(FlightAI::ShipRating& a, const FlightAI::ShipRating& b, F f)
+{
+    f(a.credits, b.credits);
+    f(a.batteriesNeeded, b.batteriesNeeded);
+    f(a.batteryWorth, b.batteryWorth);
+    f(a.openSpaces, b.openSpaces);
+    f(a.epidemics, b.epidemics);
+    for (int i = 0; i < FlightAI::ShipRating::kPlayers; ++i)
+        f(a.daysByPlayer[i], b.daysByPlayer[i]);
+    f(a.cargoRed, b.cargoRed);
+    f(a.cargoYellow, b.cargoYellow);
+    f(a.cargoGreen, b.cargoGreen);
+    f(a.cargoBlue, b.cargoBlue);
+    f(a.cargoDays, b.cargoDays);
+    f(a.cargoGain, b.cargoGain);
+    f(a.cargoLost, b.cargoLost);
+    f(a.spareEnergy, b.spareEnergy);
+    f(a.crewLost, b.crewLost);
+    f(a.crewSpent, b.crewSpent);
+    f(a.crewSpentCredits, b.crewSpentCredits);
+    for (int i = 0; i < FlightAI::ShipRating::kSides; ++i) {
+        f(a.bigMeteors[i], b.bigMeteors[i]);
+        f(a.smallMeteors[i], b.smallMeteors[i]);
+        f(a.bigShots[i], b.bigShots[i]);
+        f(a.smallShots[i], b.smallShots[i]);
+    }
+}
+
+}  // namespace
+
+void FlightAI::ShipRating::Add(const ShipRating& other, float weight)
+{
+    forEachSummed(*this, other, [weight](float& mine, float theirs) { mine += weight * theirs; });
+    leaveChance += (1.0f - leaveChance) * weight * other.leaveChance;
+    crewRequired = std::max(crewRequired, weight * other.crewRequired);
+}
+
+void FlightAI::ShipRating::ParseProjectiles(const Kiln::String& text, bool meteors, float weight)
+{
+    for (int i = 0; i < text.length(); ++i) {
+        char const c = text[i];
+        int side = -1;
+        switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'U':
+            side = 0;
+            break;
+        case 'R':
+            side = 1;
+            break;
+        case 'D':
+            side = 2;
+            break;
+        case 'L':
+            side = 3;
+            break;
+        default:
+            return;
+        }
+        bool const big = std::isupper(static_cast<unsigned char>(c)) != 0;
+        float* const field = meteors ? (big ? bigMeteors : smallMeteors) : (big ? bigShots : smallShots);
+        field[side] += weight;
+    }
+}
+
+void FlightAI::ShipRating::ParseCargo(const Kiln::String& text, float weight)
+{
+    for (int i = 0; i + 1 < text.length(); i += 2) {
+        char const digit = text[i + 1];
+        if (digit < '0' || digit > '9')
+            continue;
+        float const amount = float(digit - '0') * weight;
+        switch (text[i]) {
+        case 'r':
+            cargoRed += amount;
+            break;
+        case 'y':
+            cargoYellow += amount;
+            break;
+        case 'g':
+            cargoGreen += amount;
+            break;
+        case 'b':
+            cargoBlue += amount;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool FlightAI::ShipRating::operator==(const ShipRating& other) const
+{
+    bool same = leaveChance == other.leaveChance && crewRequired == other.crewRequired;
+    ShipRating self = *this;
+    forEachSummed(self, other, [&same](float& mine, float theirs) { same = same && mine == theirs; });
+    return same;
+}
+
+// ---- VirtualFlightLane ----------------------------------------------------------------------
+
+FlightAI::VirtualFlightLane::~VirtualFlightLane() = default;
+
+std::vector<Player*> FlightAI::VirtualFlightLane::GetPlayersInOrder() const
+{
+    std::vector<Player*> players;
+    for (Player* p : order)
+        if (p)
+            players.push_back(p);
+    return players;
+}
+
+void FlightAI::VirtualFlightLane::AdvancePlayer(Player* p, int32_t count)
+{
+    int32_t j = count ? FindPlayer(p) : -1;
+    if (j < 0)
+        return;
+    int32_t k = j;
+    for (int32_t step = 0; step < std::abs(count); ++step) {
+        if (count > 0) {
+            int32_t free = k - 1;
+            while (free >= 0 && order[size_t(free)])
+                --free;
+            if (free < 0) {
+                order.insert(order.begin(), nullptr);
+                ++j;
+                free = 0;
+            }
+            k = free;
+        } else {
+            size_t free = size_t(k) + 1;
+            while (free < order.size() && order[free])
+                ++free;
+            if (free == order.size())
+                order.push_back(nullptr);
+            k = int32_t(free);
+        }
+    }
+    order[size_t(j)] = nullptr;
+    order[size_t(k)] = p;
+}
+
+void FlightAI::VirtualFlightLane::RemovePlayer(Player* p)
+{
+    int32_t const at = FindPlayer(p);
+    if (at >= 0)
+        order[size_t(at)] = nullptr;
+}
+
+int32_t FlightAI::VirtualFlightLane::FindPlayer(Player* p) const
+{
+    if (!p)
+        return -1;
+    auto const it = std::find(order.begin(), order.end(), p);
+    return it == order.end() ? -1 : int32_t(it - order.begin());
+}
+
+int32_t FlightAI::VirtualFlightLane::GetPlayerOrder(Player* p) const
+{
+    int32_t const at = FindPlayer(p);
+    if (at < 0)
+        return -1;
+    return int32_t(std::count_if(order.begin(), order.begin() + at, [](Player* q) { return q != nullptr; }));
+}
+
+int32_t FlightAI::VirtualFlightLane::GetPositionAsNumber(Player* p) const
+{
+    int32_t const at = FindPlayer(p);
+    return at < 0 ? -1 : int32_t(order.size()) - at;
+}
+
+Kiln::String FlightAI::VirtualFlightLane::Trace() const
+{
+    Kiln::String picture;
+    for (Player* p : order) {
+        if (p)
+            picture.AppendFormat("%d", int(p->GetID().value));
+        else
+            picture.AppendFormat("-");
+    }
+    return picture;
 }
 
 }  // namespace KQ

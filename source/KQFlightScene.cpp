@@ -5,6 +5,7 @@
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQAvatar.h"
+#include "KQCargoBank.h"
 #include "KQCampaignScript.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
@@ -23,8 +24,11 @@
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipTokenManager.h"
+#include "KQSingleFlightEvaluationDescription.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
@@ -294,6 +298,17 @@ void FlightScene::loadResources()
             root->Add(die);
         dice.push_back(die);
     }
+    // Below the dice, where the goods of a card wait for the player.
+    cargoBank = new CargoBank;
+    cargoBank->SetPosition(50, barBottom + cardHeight + 64.0f + 280.0f + 64.0f);
+    cargoBank->SetBankSize(424, 240);
+    cargoBank->SetBgColor(255, 255, 255, 180);
+    cargoBank->SetVisible(false);
+    cargoBank->modelValues.colour.a = 0;
+    cargoBank->SetDrawLayer(5);
+    cargoBank->SetAnimLayer(5);
+    if (root)
+        root->Add(cargoBank);
 
     // Over everything: a token copy the finger carries.
     dragLayer = new TEV::Area;
@@ -680,13 +695,126 @@ void FlightScene::AdvanceToCloseGaps()
     lane->CommitShipMovement(true, true);
 }
 
+TEV::Achievement* FlightScene::achievement(const char* name) const
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    GameSession const* session = GetZUDezeSession();
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    // A replay counts nothing again; several persons on one device earn nothing.
+    if (!achievements || (mission && mission->isPassAndPlay) || (session && session->IsLoading()))
+        return nullptr;
+    return achievements->GetAchievement(Kiln::String(name)).Get();
+}
+
+void FlightScene::moveEveryShip(bool back)
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    std::vector<Ptr<Player>> order = lane->GetPlayersInOrder();
+    int const before = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    int const countBefore = int(order.size());
+    // A ship skips occupied days, so the ships it moves towards settle first: forward the
+    // leader first, back the last ship first.
+    if (back)
+        std::reverse(order.begin(), order.end());
+    for (Ptr<Player> const& player : order) {
+        lane->AdvancePlayer(player.Get(), player->cardDistance);
+        if (back)
+            AddLogEntry(Kiln::String("stardust"), player.Get(), -player->cardDistance);
+        else if (TEV::Achievement* flown = player->IsThisPlayer() ? achievement("n_open_space_dist") : nullptr)
+            flown->AchieveObjectives(player->cardDistance);
+    }
+    lane->CommitShipMovement(true, true);
+    // Ships that left the track count as passed.
+    int const after = me ? lane->GetPlayerOrder(me.Get()) : -1;
+    if (before == -1 || after == -1)
+        return;
+    int const passed = (before - after) + (countBefore - int(lane->GetPlayersInOrder().size()));
+    if (TEV::Achievement* overtaking = passed >= 1 ? achievement("n_overtaking") : nullptr)
+        overtaking->AchieveObjectives(passed);
+}
+
 void FlightScene::Advance()
+{
+    if (lane)
+        moveEveryShip(false);
+}
+
+void FlightScene::AdvanceReverse()
 {
     if (!lane)
         return;
-    for (Ptr<Player> const& player : lane->GetPlayersInOrder())
-        lane->AdvancePlayer(player.Get(), player->cardDistance);
-    lane->CommitShipMovement(true, true);
+    moveEveryShip(true);
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    if (!me || lane->GetPlayerOrder(me.Get()) == -1)
+        return;
+    TEV::Achievement* streak = achievement("stardust_row");
+    if (streak && me->cardDistance < 0)
+        streak->ResetProgress();
+    else if (streak)
+        streak->AchieveObjective();
+}
+
+void FlightScene::RemoveToBeRemovedParts()
+{
+    GameSession* session = GetZUDezeSession();
+    if (!session)
+        return;
+    for (int i = 0; i < int(session->GetPlayersCount()); ++i)
+        if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
+            player->ship->ClearGhostParts();
+}
+
+void FlightScene::ShowCargoBank(bool show, bool animate, float delay)
+{
+    if (!cargoBank)
+        return;
+    cargoBank->clearAnimations();
+    bool const animating = delay > 0 || animate;
+    if (animating) {
+        cargoBank->BeginAnimation();
+        if (delay > 0)
+            cargoBank->AddAnimationDelay(delay);
+    }
+    cargoBank->SetVisible(show);
+    cargoBank->modelValues.colour.a = show ? 255 : 0;
+    // Not animated but delayed: the change jumps in after the delay.
+    if (animating)
+        cargoBank->CommitAnimation(animate ? TEV::Component::ANIM_DURATION : 0.0f, Kiln::ANIM_EASE_NONE);
+}
+
+void FlightScene::SetLoadingCargoUI(Token* token)
+{
+    if (token) {
+        token->SetVisualState(TEV::Component::VS_HIGHLIGHTED, true);
+        token->AcceptSwipe(false);
+    }
+    auto offer = [token](TEV::Component& cargo) {
+        cargo.SetVisualState(TEV::Component::VS_HIGHLIGHTED, token != nullptr);
+        cargo.AcceptDrag(false);
+        cargo.AcceptSwipe(false);
+        cargo.AcceptTap(false);
+    };
+    if (cargoBank) {
+        for (int i = 0; i < cargoBank->GetTokenCount(); ++i)
+            if (TEV::Token* inBank = cargoBank->GetToken(i))
+                offer(*inBank);
+        cargoBank->SetBgColor(255, 255, 255, token ? 255 : 180);
+    }
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const me = session ? session->GetKQThisPlayer() : nullptr;
+    Ptr<ShipTokenManager> const tokens = me && me->ship ? me->ship->GetTokenManager() : nullptr;
+    if (tokens)
+        for (Ptr<Token> const& aboard : tokens->GetCargoList(nullptr, true))
+            if (aboard)
+                offer(*aboard);
+}
+
+int FlightScene::GetCargoValue(int red, int yellow, int green, int blue) const
+{
+    GameSession* session = GetZUDezeSession();
+    return session ? int(session->GetCurrentFlightEvalDescription().GetCargoValue(red, yellow, green, blue)) : 0;
 }
 
 void FlightScene::RemoveTokensToRemove()

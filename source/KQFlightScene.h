@@ -8,12 +8,16 @@
 #ifndef KQ_FLIGHT_SCENE_H
 #define KQ_FLIGHT_SCENE_H
 
+#include "KQAdventureCardJunkyard.h"
+#include "KQTokens.h"
+
 #include "TEV/TEVScene.h"
 
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace Kiln {
@@ -21,6 +25,7 @@ class Player;
 }
 
 namespace TEV {
+class Achievement;
 class Area;
 class BMLabel;
 class CardSlot;
@@ -34,6 +39,7 @@ namespace KQ {
 
 class AdventureCard;
 class AdventureCardsDeck;
+class CargoBank;
 class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
@@ -51,6 +57,8 @@ public:
     class WaitingForNextCardState;
     class RevealCardOrGiveUpState;
     class PlacingAliensState;
+    class SwitchingAliensState;
+    class BlueAliensAdapter;
     class EndFlightState;
     class ConfirmMessageState;
     class DialogMessageState;
@@ -124,10 +132,25 @@ public:
     // Every ship moves up to the one in front, the order unchanged.
     void AdvanceToCloseGaps();
     // Every player, leader first, moves by his card distance in free days; then the moves
-    // show.
+    // show. This device's player's distance and the ships it passed count for its
+    // achievements (not in pass-and-play).
     void Advance();
+    // Stardust: every player, last first, moves back by his card distance (0 or negative),
+    // each move logged; then the moves show. A stardust that leaves this device's ship where
+    // it was continues its streak, one that moves it back ends it.
+    void AdvanceReverse();
     // The tokens queued for removal leave every ship.
     void RemoveTokensToRemove();
+    // The preview (ghost) tiles leave every ship.
+    void RemoveToBeRemovedParts();
+    // The bank shows or hides, fading when animated, after the delay (seconds) when one is
+    // given.
+    void ShowCargoBank(bool show, bool animate, float delay);
+    // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
+    // none, the bank's and this device's ship's cargo glow for the taking.
+    void SetLoadingCargoUI(Token* token);
+    // What the load (red, yellow, green, blue) is worth under the running round's rules.
+    int GetCargoValue(int red, int yellow, int green, int blue) const;
     // Scores the flight for every player: who wins each award, then each player's record.
     // Scoring the same flight again replaces its record instead of adding one.
     void CalcFinalScore(bool replaceLastScore);
@@ -186,6 +209,27 @@ public:
     void LogEpidemic(Kiln::Player* player, int humans, int purple, int brown);
     // key empty: "set_order"; the track's order line follows the message.
     void LogFlightOrder(const Kiln::String& key, Kiln::Player* player, int n);
+    // "loose_order" with the days lost, and "new_order": each followed by the track's line.
+    void LogLooseDays(Kiln::Player* player, int days);
+    void LogNewFlightOrder();
+    // A planet's goods by colour name ("Red", "Yellow", "Green", "Blue"; others not counted).
+    void LogPlanet(int planetIndex, const std::vector<Kiln::String>& colours);
+    // A junkyard row: its price, an arrow, its reward, in pictures.
+    void LogJunkyardRow(int rowIndex, const AdventureCardJunkyard::ExchangeValues& price,
+                        const AdventureCardJunkyard::ExchangeValues& reward);
+    // One side of an exchange in picture markup: shots with their arrows, credits, flight
+    // days, then the tokens overlapping.
+    static Kiln::String GetJunkyardValuesString(const AdventureCardJunkyard::ExchangeValues& values);
+    // The goods loaded, as the card that offered them asked (the one-shot flags below);
+    // nothing for an empty load or when no card asked.
+    void LogLoadingCargo(Kiln::Player* player, int red, int yellow, int green, int blue);
+    // A junkyard's tokens in pictures, each type's icons overlapping.
+    void LogLoadingTokens(Kiln::Player* player, const std::map<TokenType, int>& counts);
+    // What smugglers took; cargo counts indexed by cargo colour (1 blue ... 4 red).
+    void LogSmugglersLooting(Kiln::Player* player, int batteries, const std::map<int, int>& cargo);
+    // A break after a sabotage logs the hit, then the parts; any other break the parts only.
+    void LogSabotageHit(Kiln::Player* player, int n);
+    void LogPartsLost(Kiln::Player* player, int partsLost);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
     // A firepower as shown: the whole part, and "%" (the font's half glyph) for a half.
@@ -257,6 +301,8 @@ public:
     Ptr<PauseScene> pauseScene;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
+    // The goods a card offers, hidden until one does.
+    Ptr<CargoBank> cargoBank;
     // The back plane's nebulae, in ascending order of their numbers.
     std::vector<Ptr<TEV::Area>> nebulae;
     // The ship of the close view; null in the overview.
@@ -278,6 +324,13 @@ public:
     // The flight's final scoring has begun: campaign scripts no longer end the flight.
     bool finalScoringStarted = false;
     Ptr<FlashQueue> flashQueue;
+    // How the next loading or loss is logged, set by the card that causes it and cleared by
+    // the entry it asked for (written or not).
+    bool logLootStation = false;
+    bool logPlanetLoad = false;
+    bool logJunkyardLoad = false;
+    bool logSabotageHit = false;
+    bool logSmugglersLoad = false;
     // For the card loop: a campaign-script item to run at the next wait, a removal that
     // started a campaign-script state, and the next-player screen for the next person asked.
     Kiln::String pendingScriptItem;
@@ -285,6 +338,11 @@ public:
     bool nextPlayerScreenPending = false;
 
 private:
+    // An achievement of this device's player; null in pass-and-play and in a replay.
+    TEV::Achievement* achievement(const char* name) const;
+    // Every ship on the track by its card distance, then the moves show and the ships this
+    // device's player passed count.
+    void moveEveryShip(bool back);
     void removePlayers(const std::vector<Kiln::WeakPtr<Player>>& players, const char* text, bool animate, bool giveUp);
     // Makes each player's ship ready to fly; false when a ship file did not read.
     bool prepareShips(int& firstPlanColumns);

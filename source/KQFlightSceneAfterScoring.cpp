@@ -100,6 +100,10 @@ FlightScene::AfterScoringState::AfterScoringState(FlightScene* owner, int32_t st
     : VisualState(owner), stage(std::clamp(stageNumber, 1, 3))
 {
     GameSession* kq = GetZUDezeSession();
+    if (MissionHandler* h = handler()) {
+        h->HandleExpansionMissionWinCondition();
+        h->HandleExpansionMissionScriptVariables();
+    }
     // A duel against a computer player has no next duel round.
     if (IsQuickDuelDecisionPending() && kq) {
         std::vector<Ptr<Player>> const others = kq->GetOtherKQPlayers();
@@ -610,6 +614,8 @@ void FlightScene::AfterScoringState::OneStep(float)
         step = 4;
         break;
     case 4:
+        if (MissionHandler* h = handler())
+            h->HandleSingleplayerChallengeMissionEndDialog();
         Delay(10);
         step = 5;
         break;

@@ -54,8 +54,8 @@ void FlightScene::OpenSpaceState::switchEngines(bool on)
 void FlightScene::OpenSpaceState::Init()
 {
     GenericCardState::Init();
+    // The leader is current once the queue is filled.
     FillPlayersQueue();
-    PopNextPlayer();
     switchEngines(true);
     if (scene && scene->statusBar)
         scene->statusBar->SetLabel(scene->flightString("stat_evaluating_open_space"),
@@ -88,7 +88,6 @@ void FlightScene::OpenSpaceState::OneStep(float)
     case 0:
         if (!player) {
             FillPlayersQueue();
-            PopNextPlayer();
             step = 1;
             return;
         }
@@ -111,7 +110,6 @@ void FlightScene::OpenSpaceState::OneStep(float)
     case 1: {
         if (!player) {
             FillPlayersQueue();
-            PopNextPlayer();
             SetView(false, nullptr);
             step = 3;
             Delay(kBeforeMoveMs);

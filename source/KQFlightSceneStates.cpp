@@ -10,6 +10,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
@@ -1094,60 +1095,58 @@ void FlightScene::PlacingAliensState::Init()
 {
     VisualState::Init();
     step = 0;
+    FillPlayersQueue();
+    Delay(kBubbleMs);
 }
 
-bool FlightScene::PlacingAliensState::IsInteractive()
+bool FlightScene::PlacingAliensState::ChoosesAliens(const Player& player)
 {
-    if (step != 0 || !scene || !scene->lane)
+    MissionDescription const* mission = GetRunningMissionDescription();
+    Ship const* ship = player.ship.Get();
+    if (!ship || (mission && mission->doNotFillCabins))
         return false;
-    // Waits for the placement of every computer opponent on the track.
-    for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
-        if (player->HasAI() && std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) == placed.end())
-            return true;
-    return false;
+    // A computer opponent always records its decision, an empty one too: the logs of
+    // games played so far hold one for each, and their replays expect it.
+    if (player.HasAI())
+        return true;
+    return ship->CanCarryAlien(TokenCrew::PurpleAlien) || ship->CanCarryAlien(TokenCrew::BrownAlien) ||
+           ship->CanCarryAlien(TokenCrew::CyanAlien);
 }
 
-int FlightScene::PlacingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
+void FlightScene::PlacingAliensState::ShowCrew(Player& player)
 {
-    auto* player = dynamic_cast<Player*>(engine.Get());
-    if (!player || !player->HasAI() || !player->flightAI || !player->local || step != 0)
-        return 0;
-    // A placement replayed from the log is not decided again.
-    if (std::find(placed.begin(), placed.end(), int32_t(player->GetID().value)) != placed.end())
-        return 0;
-    if (!scene || !scene->lane)
-        return 0;
-    std::vector<Ptr<Player>> const flying = scene->lane->GetPlayersInOrder();
-    if (std::find(flying.begin(), flying.end(), Ptr<Player>(player)) == flying.end())
-        return 0;
+    Ship* ship = player.ship.Get();
+    FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(&player) : nullptr;
+    if (!ship || !avatar)
+        return;
+    MissionDescription const* mission = GetRunningMissionDescription();
+    bool const keepCabins = mission && mission->doNotFillCabins;
+    bool const purple = !keepCabins && ship->CanCarryAlien(TokenCrew::PurpleAlien);
+    bool const brown = !keepCabins && ship->CanCarryAlien(TokenCrew::BrownAlien);
+    bool const cyan = !keepCabins && ship->CanCarryAlien(TokenCrew::CyanAlien);
+    int const cyanKind = cyan ? int(ship->GetBlueAlienType()) : int(TokenCrew::NoBlueAlien);
+    int const crew = int(ship->GetCrewPower());
+    avatar->Clear();
+    // Each alien replaces two humans: the crew can only shrink by one per alien taken.
+    size_t const possible = keepCabins ? 0 : ship->GetPossibleAliensList().size();
+    if (possible > 0) {
+        avatar->AppendText(Kiln::String::Format("%d", crew - int(possible)), true);
+        avatar->AppendText(Kiln::String("-"), true);
+    }
+    avatar->AppendText(Kiln::String::Format("%d", crew), true);
+    avatar->AppendCrewIcons(true, brown, purple, cyan, true, cyanKind);
+    if (purple || brown || cyan)
+        avatar->AppendIcon("flightScene/dialog_question.png", true, false);
+    avatar->Show();
+}
+
+std::set<int32_t> FlightScene::PlacingAliensState::FreeCyanKinds(const TakenCyanKinds& taken)
+{
     std::set<int32_t> freeKinds;
     for (TokenCrew::BlueAlienType const kind : TokenCrew::GetBlueAliensList())
         if (std::none_of(taken.begin(), taken.end(), [&](auto const& t) { return t.first == int32_t(kind); }))
             freeKinds.insert(int32_t(kind));
-    player->flightAI->PlaceAliens(freeKinds);
-    return 0;
-}
-
-void FlightScene::PlacingAliensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
-{
-    VisualState::ProcessGameEvent(event);
-    auto* aliens = dynamic_cast<EventFlightAliensPlaced*>(event.Get());
-    if (!aliens || step != 0)
-        return;
-    int32_t const id = int32_t(aliens->actingPlayer.value);
-    Player* player = aliens->GetKQPLayer();
-    if (!player) {
-        S3E_TRACE("GAME", "Aliens placed for player %d, who is not in the game", int(id));
-        return;
-    }
-    if (std::find(placed.begin(), placed.end(), id) != placed.end()) {
-        S3E_TRACE("GAME", "Aliens placed twice for player %d; the second placement is ignored", int(id));
-        return;
-    }
-    // A refused placement leaves the humans aboard; the player has decided all the same.
-    placed.push_back(id);
-    if (ApplyPlacement(*player, *aliens, taken) && scene)
-        LogAliensTaken(*scene, *player);
+    return freeKinds;
 }
 
 void FlightScene::PlacingAliensState::LogAliensTaken(FlightScene& scene, Player& player)
@@ -1238,20 +1237,66 @@ bool FlightScene::PlacingAliensState::ApplyPlacement(Player& player, const Event
 
 void FlightScene::PlacingAliensState::OneStep(float)
 {
-    if (!scene)
+    if (!scene || !session)
         return;
-    if (step == 0) {
-        // Take-off.
-        if (!session || !session->IsLoading())
-            Sounds::PlayIfAny(Sounds::kFlightStart);
-        step = 1;
+    switch (step) {
+    case 0:
+        if (!scene->pendingScriptItem.isEmpty()) {
+            Kiln::String const item = scene->pendingScriptItem;
+            scene->pendingScriptItem = Kiln::String();
+            session->SetSubState(new CampaignScriptState(scene, item), true);
+            return;
+        }
+        if (Player* player = GetCurrPlayer()) {
+            ShowCrew(*player);
+            PopNextPlayer();
+            Delay(kBubbleMs);
+            return;
+        }
+        // The players place in the same order, read from the track again.
+        FillPlayersQueue();
+        step = 2;
+        return;
+    case 2: {
+        Player* player = GetCurrPlayer();
+        if (!player) {
+            Delay(kBubbleMs);
+            step = 4;
+            return;
+        }
+        step = 3;
+        if (ChoosesAliens(*player))
+            session->SetSubState(new SwitchingAliensState(scene, player, taken, &early), true);
+        return;
     }
-    // The round's fewest-tile rules are charged before the first card, one check at a time.
-    if (step == 1 && CheckMpmLeastPartsState::PushNext(scene, leastPartsCheck))
+    case 3:
+        PopNextPlayer();
+        step = 2;
         return;
-    int32_t cardStep = step - 1;
-    FinishCardStep(scene, cardStep);
-    step = cardStep + 1;
+    case 4:
+        // Take-off.
+        scene->SetView(false, nullptr, true);
+        if (!session->IsLoading())
+            Sounds::PlayIfAny(Sounds::kFlightStart);
+        step = 5;
+        return;
+    default: {
+        // The round's fewest-tile rules are charged before the first card, one check at a time.
+        if (step == 5 && CheckMpmLeastPartsState::PushNext(scene, leastPartsCheck))
+            return;
+        int32_t cardStep = step - 5;
+        if (cardStep == 1) {
+            // The crew at take-off, aliens placed, is what the flight's losses count from.
+            if (GameSession* game = GetZUDezeSession())
+                for (int i = 0; i < game->GetPlayersCount(); ++i)
+                    if (Ptr<Player> player = game->GetKQPlayer(i); player && player->ship)
+                        player->ship->SaveCrewCount();
+        }
+        FinishCardStep(scene, cardStep);
+        step = cardStep + 5;
+        return;
+    }
+    }
 }
 
 // ---- EndFlightState ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -254,39 +255,52 @@ private:
 // after the session switched back sets the next-card state. False once both are done.
 bool FinishCardStep(FlightScene* scene, int32_t& step);
 
-// The flight's first state: the computer opponents place their aliens, then the loop starts.
+// The flight's first state: every bubble shows the crew a ship may fly with; then each
+// computer opponent, and each person whose ship can take an alien, places in track order
+// in a switching state of his own (a person here chooses, a computer opponent asks its
+// flight AI, another device's choice arrives as its event); then the ships take off and
+// the loop starts.
 class FlightScene::PlacingAliensState : public FlightScene::VisualState {
 public:
+    // The pause between two bubbles.
+    static constexpr float kBubbleMs = 250.0f;
+
     explicit PlacingAliensState(FlightScene* scene);
     ~PlacingAliensState() override;
     void Init() override;
     void OneStep(float) override;
-    // The aliens-placed events of the flight's players.
-    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
-    // Asks each computer opponent once.
-    int ProcessPlayer(Ptr<TEV::Player> player) override;
-    // Waits for the placements.
-    bool IsInteractive() override;
 
     // The cyan kinds taken, each with the player who took it, in the order taken.
     using TakenCyanKinds = std::vector<std::pair<int32_t, Kiln::WeakPtr<Player>>>;
+    // Placements that came before their player's turn (another device, or a log written
+    // when the players placed in seat order), in the order they came.
+    using EarlyPlacements = std::vector<Ptr<EventFlightAliensPlaced>>;
     // Puts an aliens-placed decision on the player's ship: each cabin named gets its alien in
     // place of its crew, and a cyan kind goes to the taken list. A decision naming a slot
     // without a tile, a tile that is not a cabin or cannot hold that kind, a kind twice, or a
     // cyan kind taken already changes nothing: false, with a trace line.
     static bool ApplyPlacement(Player& player, const EventFlightAliensPlaced& event, TakenCyanKinds& taken);
     const TakenCyanKinds& GetTakenCyanKinds() const { return taken; }
+    // The cyan kinds nobody has taken, for a computer opponent to choose from.
+    static std::set<int32_t> FreeCyanKinds(const TakenCyanKinds& taken);
     // The flight log's lines of the aliens the ship flies with: purple and brown in one, cyan
     // in its own; none without aliens.
     static void LogAliensTaken(FlightScene& scene, Player& player);
+    // Whether the player places aliens in a switching state of his own: unless the mission
+    // keeps the cabins as they are, a computer opponent always does, a person when his ship
+    // can take an alien.
+    static bool ChoosesAliens(const Player& player);
+    // The player's bubble: the crew it may fly with (fewer by one for each alien it could
+    // take) and the kinds it could take.
+    void ShowCrew(Player& player);
+    int32_t GetStep() const { return step; }
 
 private:
     int32_t step = 0;
     // The next fewest-tile rule to check before the first card.
     int32_t leastPartsCheck = 0;
-    // Players whose placement has come, by player id.
-    std::vector<int32_t> placed;
     TakenCyanKinds taken;
+    EarlyPlacements early;
 };
 
 // The flight is over for the player: the score is computed and a tap on the end-flight

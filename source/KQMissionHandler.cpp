@@ -233,6 +233,7 @@ void MissionHandler::FinishFlight()
         HandleBuildEndScript();
         return;
     }
+    HandleSingleplayerChallengeMissionResolution();
     RoundEnd();
 }
 

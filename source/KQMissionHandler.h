@@ -18,6 +18,8 @@ class Serializer;
 
 namespace KQ {
 
+class Player;
+
 class MissionHandler : public Kiln::RefCount {
 public:
     explicit MissionHandler(const MissionDescription& description = MissionDescription());
@@ -76,6 +78,25 @@ public:
     // new seed is the mission's starting seed, which the event log stores.
     void GenerateRandom();
 
+    // ---- Expansion challenge missions (KQMissionHandlerChallenge.cpp) ----
+    // After every flight: the objectives not met go to failedConditions and fail the mission.
+    void HandleExpansionMissionWinCondition();
+    // The challenge script's "drNoWinner", "drPlayerWins", "drRoughWins" and "drHybridWins".
+    void HandleExpansionMissionScriptVariables();
+    // When the mission ends: the player's stars and domination go to the progress file and
+    // the challenge map becomes the scene to return to.
+    void HandleSingleplayerChallengeMissionResolution();
+    // When the mission ends: the level's win or lose dialogue.
+    void HandleSingleplayerChallengeMissionEndDialog();
+    // How far the player ranked first lies above the best other player's credits; 0 for a
+    // player not first.
+    int32_t CalcDomination(Player* player) const;
+    // "extrasave.yaml" in the expansion's save folder: values kept across a mission's rounds.
+    // Without an active profile nothing is written and every value reads -1.
+    void SaveValueToExpansionExtraFile(const Kiln::String& name, int32_t value);
+    int32_t GetValueFromExpansionExtraFile(const Kiln::String& name) const;
+    static Kiln::String GetExpansionExtraFilePath();
+
     // Not used when games are saved (the description is): stores the round and the phase.
     virtual Kiln::SerializationResult Serialize(Kiln::Serializer& s);
 
@@ -109,6 +130,8 @@ public:
 private:
     const MissionRound* currentRoundInfo() const;
     bool isLostChallenge() const;
+    // A challenge mission whose last flight was lost or whose last round was played.
+    bool isEndingChallenge() const;
 };
 
 }  // namespace KQ

@@ -296,7 +296,7 @@ public:
         bool autoChoice = false;
     };
     // What a hit on the cell destroys and the pieces the rest falls into, in the grid order
-    // of their first cells; the cell queue is left empty.
+    // of their first cells; the cell queue is left as it was found.
     ShipBreakingResults BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft);
     // Adds the cells that exploding cargo among them destroys, in turn.
     void ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed);

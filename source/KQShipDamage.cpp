@@ -94,6 +94,9 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
     ShipBreakingResults results;
     if (!hit)
         return results;
+    // The queue is only borrowed: a computer player prices hits while a choice it tries, or
+    // the flight state, keeps cells queued.
+    std::vector<Ptr<ShipSlot>> const queuedBefore = toBeRemoved;
     results.destroyedSlots.push_back(hit);
     ExplodeExplosiveCargo(results.destroyedSlots);
     for (Ptr<ShipSlot> const& destroyed : results.destroyedSlots) {
@@ -153,6 +156,8 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
         results.pieces.push_back(std::move(piece));
     }
     ClearToBeRemoved();
+    for (Ptr<ShipSlot> const& cell : queuedBefore)
+        AddToBeRemoved(cell);
 
     if (results.pieces.size() < 2) {
         results.keptPiece = 0;

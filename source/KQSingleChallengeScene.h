@@ -4,12 +4,26 @@
 
 #include "KQModeScene.h"
 
+#include <cstdint>
+
 namespace KQ {
 
 class SingleChallengeScene : public ModeScene {
 public:
     SingleChallengeScene();
     KILN_CLASS_NAME(TEV::Scene)
+
+    // The mission whose details open when the map shows, its stars before the played level
+    // and the stars the level earned (0 after a loss).
+    void SetDetailedMissinIndex(uint64_t index, int32_t stars, int32_t newStars);
+    // The next mission's unlock plays when the map shows.
+    void ShowNewUnlockedAnimation() { unlockAnimation = true; }
+
+    uint64_t detailedMissionIndex = 0;
+    int32_t detailedStars = 0;
+    int32_t detailedNewStars = 0;
+    bool detailedMission = false;
+    bool unlockAnimation = false;
 };
 
 }  // namespace KQ

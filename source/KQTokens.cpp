@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <tuple>
+
 namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(Token, "Token");
@@ -501,6 +503,12 @@ bool TokenType::operator==(TokenType const& other) const
 {
     return kind == other.kind && crewType == other.crewType && blueAlienType == other.blueAlienType &&
            cargoType == other.cargoType && batteryType == other.batteryType;
+}
+
+bool TokenType::operator<(TokenType const& other) const
+{
+    return std::tie(kind, cargoType, crewType, blueAlienType, batteryType) <
+           std::tie(other.kind, other.cargoType, other.crewType, other.blueAlienType, other.batteryType);
 }
 
 Ptr<Token> TokenType::CreateToken() const

@@ -196,6 +196,8 @@ public:
     bool Compare(Token* token) const;
     // All five fields equal.
     bool operator==(TokenType const& other) const;
+    // By the fields in their stored order, so that maps of types keep one order everywhere.
+    bool operator<(TokenType const& other) const;
 
     Ptr<Token> CreateToken() const;
     Kiln::String GetIconPath() const;

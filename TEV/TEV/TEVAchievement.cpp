@@ -22,6 +22,19 @@ void Achievement::AchieveObjective()
     SetProgress(progress + 1);
 }
 
+void Achievement::AchieveObjectives(int32_t n)
+{
+    // Step by step, so that an achievement's own counting rule judges every objective.
+    for (int32_t i = 0; i < n; ++i)
+        AchieveObjective();
+}
+
+void Achievement::ResetProgress()
+{
+    if (!IsCompleted())
+        SetProgress(0);
+}
+
 void Achievement::SetObjectivesAttempt(int32_t count)
 {
     if (count > bestProgress)

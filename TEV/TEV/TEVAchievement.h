@@ -20,6 +20,11 @@ public:
 
     // One objective more.
     virtual void AchieveObjective();
+    // n objectives more (a distance flown, ships passed), one AchieveObjective each;
+    // nothing for n below 1.
+    void AchieveObjectives(int32_t n);
+    // Back to no progress, the best kept: a streak that broke. Nothing once completed.
+    void ResetProgress();
     // Objectives reached in one attempt (so many at once): counts only when it beats the best
     // attempt so far.
     void SetObjectivesAttempt(int32_t count);

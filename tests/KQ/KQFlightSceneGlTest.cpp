@@ -9,6 +9,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneAlienStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
@@ -19,6 +20,8 @@
 #include "KQShipPartType.h"
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
+
+#include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnVirtualScreen.h"
@@ -95,10 +98,13 @@ TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
     game->changeGameSession(session, true);
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 4));
     game->StartFlightPhase();
-    // The aliens are placed and the first card is revealed within a second.
-    for (int i = 0; i < 60; ++i)
-        RunFlightFrame(*game);
+    // The crew bubbles show a quarter second apart, the aliens are placed and the first card
+    // is revealed within three seconds.
     auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    for (int i = 0; i < 180 && !(scene && scene->currentCard); ++i) {
+        RunFlightFrame(*game);
+        scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    }
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->currentCard, nullptr);
     EXPECT_EQ(scene->currentCard->GetParent(), scene->previewHolder.Get()) << "the revealed card is shown";
@@ -250,6 +256,50 @@ TEST_F(FlightSceneGlTest, TwoBatteriesFlyToTheDoubleEngines)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(ship.GetChildren().size(), children) << "the pictures go once they arrived";
+}
+
+// This device's person places aliens: his ship close up, a purple alien in one cabin and a
+// cyan one in the other, the list's button above the ship showing the chosen kind, the
+// bubble with the crew and the accept button; then the list open, the kind the computer
+// took shaded with its avatar. Kept as flight_aliens.png and flight_aliens_list.png.
+TEST_F(FlightSceneGlTest, APersonPlacesAPurpleAndACyanAlien)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Player& person = *session->GetKQPlayer(0);
+    person.RemoveAI();
+    session->SetThisPlayer(&person);
+    std::vector<Ptr<KQ::ShipPart>> const tiles = PutTilesInFreeCells(
+        *person.ship, {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
+    ASSERT_EQ(tiles.size(), 7u);
+    PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
+    game->StartFlightPhase();
+    auto* state = static_cast<KQ::FlightScene::SwitchingAliensState*>(nullptr);
+    for (int i = 0; i < 240 && !state; ++i) {
+        RunFlightFrame(*game);
+        state = dynamic_cast<KQ::FlightScene::SwitchingAliensState*>(session->GetCurrentState());
+        if (state && state->GetPlayer() != &person)
+            state = nullptr;
+    }
+    ASSERT_NE(state, nullptr);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    // The first cabin takes the purple alien; the second, whose purple support is taken,
+    // the cyan one.
+    state->TapCabin(tiles[1].Get());
+    state->TapCabin(tiles[3].Get());
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(scene->shownShip.Get(), person.ship.Get());
+    ASSERT_NE(state->GetDropdown(), nullptr);
+    EXPECT_TRUE(state->GetDropdown()->IsVisible());
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_aliens.png", shot, CIwColour{5, 7, 13, 255}));
+    state->GetDropdown()->Open();
+    for (int i = 0; i < 30; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_aliens_list.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The table of the flight's scores as the players read it once every column has counted up:

@@ -33,6 +33,7 @@
 #include "TraceCapture.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVLog.h"
 #include "TEV/TEVDice.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
@@ -320,6 +321,14 @@ TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFligh
     EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);
     EXPECT_FALSE(KQ::GetZUDezeSession()->GetKQPlayer(0)->flightAI) << "the person's flight AI goes with the flight";
     EXPECT_TRUE(KQ::GetZUDezeSession()->GetKQPlayer(1)->flightAI) << "the computer opponent keeps its own";
+
+    // The autopilot's decisions are on record: the log replays the same flight.
+    game->finished = false;
+    FlightResult const replay = fly(&autopilot.events, true);
+    EXPECT_EQ(replay.states, autopilot.states);
+    EXPECT_EQ(replay.positions, autopilot.positions);
+    EXPECT_EQ(replay.cardsPlayed, autopilot.cardsPlayed);
+    EXPECT_EQ(replay.events.size(), autopilot.events.size()) << "the replay makes no decision a second time";
 }
 
 TEST_F(FlightSceneTest, SwipesAndScrollsMoveTheCloseViewAlongTheTrack)
@@ -1301,8 +1310,10 @@ TEST_F(FlightSceneTest, AComputerPlayerPlacesTheAlienItsShipCanHoldAndTheReplayP
     EXPECT_TRUE(ship.HasAlien(KQ::TokenCrew::PurpleAlien, KQ::TokenCrew::NoBlueAlien, false));
     EXPECT_FALSE(live->GetKQPlayer(1)->ship->HasAlien(KQ::TokenCrew::AnyCrew, KQ::TokenCrew::AnyBlueAlien, false));
     TEV::EventSaver::EventList const log = live->GetEventSaver().events;
-    auto const* placement = log.empty() ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[0].Get());
+    // The players place in track order: the leader (seat 1) first, then seat 0.
+    auto const* placement = log.size() < 2 ? nullptr : dynamic_cast<KQ::EventFlightAliensPlaced*>(log[1].Get());
     ASSERT_NE(placement, nullptr);
+    EXPECT_EQ(int(placement->actingPlayer.value), 0);
     ASSERT_EQ(placement->GetNewPlacements().size(), 1u);
     EXPECT_EQ(placement->GetNewPlacements().begin()->first, cabin);
     EXPECT_EQ(placement->GetNewPlacements().begin()->second.first, int32_t(KQ::TokenCrew::PurpleAlien));

@@ -136,7 +136,9 @@ TEST_F(FlightScoringTest, TheFewestTileRuleChargesEveryTiedShipAndNobodyOnTheTra
     Ptr<FlightScene::CheckMpmLeastPartsState> empty = new FlightScene::CheckMpmLeastPartsState(scene, ingot);
     empty->SetAmount(-5);
     session->SetSubState(Ptr<TEV::State>(empty.Get()), true);
-    empty->Update(300);
+    // The first update may go to serving the players a new state lists, the next steps.
+    for (int i = 0; i < 2 && session->GetCurrentState() == empty.Get(); ++i)
+        empty->Update(300);
     EXPECT_NE(session->GetCurrentState(), empty.Get());
     EXPECT_EQ(dynamic_cast<FlightScene::ConfirmMessageState*>(session->GetCurrentState()), nullptr);
     EXPECT_EQ(session->GetKQPlayer(0)->pendingAdjustment, -2);

@@ -319,14 +319,14 @@ TEST_F(ShipDamageTest, FragileCargoAndCellsQueuedBeforeTheHit)
     EXPECT_EQ(indices(r.fragileSlots), (std::vector<int>{1}));
 
     // A booze diagonal to the hit cell is fragile; cells queued before belong to no piece
-    // and are released too.
+    // and stay queued, in their order.
     s = sketch({"+++z", "++++"});
     s->AddToBeRemoved(s->GetSlot(0));
     s->AddToBeRemoved(s->GetSlot(4));
     r = s->BreakTheShip(s->GetSlot(2), 0);
     EXPECT_EQ(indices(r.fragileSlots), (std::vector<int>{3}));
     EXPECT_EQ(drawn(*s, r), (std::vector<std::string>{".0x0", ".000"}));
-    EXPECT_TRUE(s->toBeRemoved.empty());
+    EXPECT_EQ(indices(s->toBeRemoved), (std::vector<int>{0, 4}));
 }
 
 TEST_F(ShipDamageTest, WhetherTakingATileOutSplitsTheShip)

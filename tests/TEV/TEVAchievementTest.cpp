@@ -78,4 +78,36 @@ TEST_F(AchievementTest, AReplayCountsNothingAndItsRecordedStepsAreUsedUp)
     EXPECT_EQ(tiles->progress, 1);
 }
 
+// Several objectives step one by one (an achievement's own rule judges each); a reset ends a
+// streak but keeps the best, and leaves a completed achievement alone.
+TEST_F(AchievementTest, SeveralObjectivesStepOneByOneAndAResetKeepsTheBest)
+{
+    class EvenOnly : public TEV::Achievement {
+    public:
+        using TEV::Achievement::Achievement;
+        void AchieveObjective() override
+        {
+            if (++calls % 2 == 0)
+                TEV::Achievement::AchieveObjective();
+        }
+        int calls = 0;
+    };
+    Ptr<EvenOnly> even = new EvenOnly(achievements.Get(), "n_even", 10);
+    even->AchieveObjectives(4);
+    EXPECT_EQ(even->calls, 4);
+    EXPECT_EQ(even->progress, 2);
+    even->AchieveObjectives(0);
+    even->AchieveObjectives(-3);
+    EXPECT_EQ(even->calls, 4) << "nothing below one";
+
+    tiles->AchieveObjectives(2);
+    tiles->ResetProgress();
+    EXPECT_EQ(tiles->progress, 0);
+    EXPECT_EQ(tiles->bestProgress, 2);
+    tiles->AchieveObjectives(3);
+    ASSERT_TRUE(tiles->IsCompleted());
+    tiles->ResetProgress();
+    EXPECT_EQ(tiles->progress, 3) << "a completed achievement stays";
+}
+
 }  // namespace

@@ -189,6 +189,16 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
          },
          "source/KQShip.cpp:1: names the key \"HELLO\" of \"buildStrings\", which "
          "\"localization_strings/build_strings_EN.yaml\" lacks"},
+        {"a give-up key of the mission texts, after the tile types",
+         [](DataCheckTest& t) {
+             t.code("source/KQShip.cpp",
+                    "\nRemovePlayersWithoutParticularPart(Named::ArtifactI, Named::ArtifactX,\n"
+                    "                                   \"give_up_no_artifact\");\n");
+             toolstest::plant(t.bundle / "localization_strings/multiplayermissions_strings_EN.yaml",
+                              "give_up_no_ingot: No ingot\n");
+         },
+         "source/KQShip.cpp:3: names the key \"give_up_no_artifact\" of \"multiplayermissionStrings\", which "
+         "\"localization_strings/multiplayermissions_strings_EN.yaml\" lacks"},
         {"a key a layout asks for",
          [](DataCheckTest& t) { toolstest::plant(t.root / "data/layouts/hud.yaml", "title: {ltext: TITLE}\n"); },
          "data/layouts/hud.yaml: names the string key \"TITLE\", which no English string table has"},

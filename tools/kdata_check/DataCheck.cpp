@@ -53,6 +53,12 @@ std::map<std::string, std::string> const kTableHelpers = {
     {"flightString", "flightStrings"},
 };
 
+// Calls that take a key of one table as a later argument (a type or two come first): every
+// plain literal among their arguments is a key of that table.
+std::map<std::string, std::string> const kKeyArgumentHelpers = {
+    {"RemovePlayersWithoutParticularPart", "multiplayermissionStrings"},
+};
+
 // The sound player's calls: a plain name among their first arguments is a key of the named
 // sounds' file.
 std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
@@ -85,6 +91,8 @@ struct Literal {
     // The call around that one when the literal is wrapped in a String(...) conversion:
     // GetStringManager(Kiln::String("gameStrings")) names the table as plainly as without.
     std::string outerCallee;
+    // The call whose argument list holds the literal, at any place in it.
+    std::string enclosing;
 };
 
 // The identifier that ends just before src[end], blanks skipped; its start in begin.
@@ -96,6 +104,29 @@ std::string identifierBefore(std::string const& src, size_t end, size_t& begin)
     while (begin > 0 && (std::isalnum(static_cast<unsigned char>(src[begin - 1])) || src[begin - 1] == '_'))
         --begin;
     return src.substr(begin, end - begin);
+}
+
+// The identifier before the unclosed "(" that holds src[at], within its statement; empty
+// when there is none. Parentheses inside literals are rare enough in argument lists to be
+// counted alike.
+std::string enclosingCall(std::string const& src, size_t at)
+{
+    int depth = 0;
+    for (size_t k = at; k > 0; --k) {
+        char const c = src[k - 1];
+        if (c == ')') {
+            ++depth;
+        } else if (c == '(') {
+            if (depth == 0) {
+                size_t b = 0;
+                return identifierBefore(src, k - 1, b);
+            }
+            --depth;
+        } else if (c == ';' || c == '{' || c == '}') {
+            return std::string();
+        }
+    }
+    return std::string();
 }
 
 // The string literals of a C++ file, comments and character literals skipped.
@@ -178,7 +209,7 @@ std::vector<Literal> stringLiterals(std::string const& src)
                         outer = identifierBefore(src, e - 1, b);
                 }
             }
-            out.push_back(Literal{text, at, callee, outer});
+            out.push_back(Literal{text, at, callee, outer, enclosingCall(src, open)});
         } else {
             ++i;
         }
@@ -481,7 +512,10 @@ private:
                 std::string const where = relative(f) + ":" + std::to_string(lit.line);
                 bool const plainKey = !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos;
                 auto const helper = kTableHelpers.find(lit.callee);
-                if (lit.callee == "GetStringManager" || lit.outerCallee == "GetStringManager")
+                auto const keyArgument = kKeyArgumentHelpers.find(lit.enclosing);
+                if (keyArgument != kKeyArgumentHelpers.end() && plainKey)
+                    needKeyOf(where, keyArgument->second, lit.text);
+                else if (lit.callee == "GetStringManager" || lit.outerCallee == "GetStringManager")
                     needTable(where, lit.text);
                 else if (lit.callee == "OpponentId")
                     opponentIds.emplace_back(where, lit.text);

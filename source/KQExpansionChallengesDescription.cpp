@@ -1,0 +1,176 @@
+#include "KQExpansionChallengesDescription.h"
+
+#include "KQAlienEncounters.h"
+#include "KQExpansionsSettings.h"
+#include "KQVoidRelicsMaster.h"
+
+#include "TEV/TEVAchievements.h"
+
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnStringManager.h"
+
+#include "IwDebug.h"
+
+#include <algorithm>
+
+namespace KQ {
+
+namespace {
+
+// Keeps an unusable progress file beside the new one, so the player's progress is not lost
+// with it and can still be mended by hand.
+void keepUnusableProgress(const Kiln::String& path)
+{
+    if (!Kiln::File::fileExists(path.c_str()))
+        return;
+    Kiln::String const backup = path + Kiln::String(".bak");
+    Kiln::File::fileDelete(backup.c_str());
+    if (Kiln::File::fileRename(path.c_str(), backup.c_str()) != 0)
+        S3E_TRACE("GAME", "Challenge progress %s: the unusable file could not be kept as %s", path.c_str(),
+                  backup.c_str());
+    else
+        S3E_TRACE("GAME", "Challenge progress %s is unusable: kept as %s, a new one is written", path.c_str(),
+                  backup.c_str());
+}
+
+void saveProgress(const Kiln::Config& progress, const Kiln::String& path)
+{
+    if (!progress.SaveAsYamlFile(path.c_str()))
+        S3E_TRACE("GAME", "Challenge progress %s could not be written", path.c_str());
+}
+
+void grantProgressAchievements(const SingleMissionDescription& mission)
+{
+    TEV::Achievements* achievements = TEV::GetAchievements();
+    if (!achievements)
+        return;
+    if (mission.stars > 0)
+        if (auto* encounters =
+                dynamic_cast<AlienEncounters*>(achievements->GetAchievement(Kiln::String("alien_encounters")).Get()))
+            encounters->AchieveEncounterObjective(mission.name);
+    if (mission.stars == 3)
+        if (auto* master =
+                dynamic_cast<VoidRelicsMaster*>(achievements->GetAchievement(Kiln::String("void_relics_master")).Get()))
+            master->AchieveVRMasterObjective(mission.name);
+}
+
+}  // namespace
+
+void ExpansionChallengesDescription::LoadMissionList(const Kiln::String& folder, const Kiln::String& listFile)
+{
+    baseFolder = folder;
+    Kiln::String const path = folder + listFile;
+    Ptr<Kiln::Config> list = Kiln::Config::LoadFromYaml(path.c_str());
+    if (!list || !list->IsSeq())
+        S3E_TRACE("GAME", "Challenge list %s does not load", path.c_str());
+    else
+        for (const Ptr<Kiln::Config>& name : list->AsSeq())
+            if (name && name->IsScalar())
+                AddMissionDescription(name->AsString());
+    UpdateByProgress();
+    SelectAndUnlockMissions();
+}
+
+void ExpansionChallengesDescription::AddMissionDescription(const Kiln::String& file)
+{
+    SingleMissionDescription mission;
+    if (mission.LoadFromConfigFile(baseFolder + Kiln::String("mission_descriptions/") + file))
+        missions.push_back(std::move(mission));
+}
+
+Kiln::String ExpansionChallengesDescription::GetProgressFilePath()
+{
+    return ExpansionsSettings::CreateInstance()->GetExpansionSaveFilePath(ExpansionsSettings::VoidRelics);
+}
+
+Ptr<Kiln::Config> ExpansionChallengesDescription::LoadProgress()
+{
+    Kiln::String const path = GetProgressFilePath();
+    if (path.isEmpty() || !Kiln::File::fileExists(path.c_str()))
+        return nullptr;
+    return Kiln::Config::LoadFromYaml(path.c_str());
+}
+
+bool ExpansionChallengesDescription::IsUsableProgress(const Kiln::Config* progress)
+{
+    if (!progress || !progress->IsSeq() || progress->GetSize() < 1)
+        return false;
+    const Kiln::Config& first = (*progress)[0];
+    return first.IsSeq() && first.GetSize() > 3;
+}
+
+Ptr<Kiln::Config> ExpansionChallengesDescription::MakeProgressEntry(bool firstMission)
+{
+    Ptr<Kiln::ConfigSequence> entry = new Kiln::ConfigSequence;
+    entry->Add(new Kiln::ConfigScalar(0));
+    entry->Add(new Kiln::ConfigScalar(firstMission));
+    entry->Add(new Kiln::ConfigScalar(false));
+    entry->Add(new Kiln::ConfigScalar(firstMission));
+    return Ptr<Kiln::Config>(entry.Get());
+}
+
+void ExpansionChallengesDescription::UpdateByProgress()
+{
+    Kiln::String const path = GetProgressFilePath();
+    if (path.isEmpty())
+        return;
+    Ptr<Kiln::Config> progress = LoadProgress();
+    if (!IsUsableProgress(progress.Get())) {
+        keepUnusableProgress(path);
+        Ptr<Kiln::ConfigSequence> fresh = new Kiln::ConfigSequence;
+        for (size_t i = 0; i < missions.size(); ++i)
+            fresh->Add(MakeProgressEntry(i == 0).Get());
+        saveProgress(*fresh, path);
+        progress = fresh.Get();
+    }
+    Kiln::ConfigSequence* entries = progress->AsSequence();
+    if (!entries)
+        return;
+    if (size_t(entries->GetSize()) < missions.size()) {
+        while (size_t(entries->GetSize()) < missions.size())
+            entries->Add(MakeProgressEntry(false).Get());
+        saveProgress(*entries, path);
+    }
+    size_t const count = std::min({missions.size(), size_t(entries->GetSize()), kProgressMissions});
+    for (size_t i = 0; i < count; ++i) {
+        SingleMissionDescription& mission = missions[i];
+        const Kiln::Config& entry = (*entries)[int(i)];
+        if (entry.HasScalar(0))
+            mission.stars = entry[0].AsInt();
+        if (entry.HasScalar(1))
+            mission.dialoguePending = entry[1].AsBool();
+        if (entry.HasScalar(2))
+            mission.current = entry[2].AsBool();
+        if (entry.HasScalar(3))
+            mission.unlockAnimationPending = entry[3].AsBool();
+        if (entry.HasSeq(4)) {
+            const Kiln::Config& values = entry[4];
+            for (int j = 1; j <= values.GetSize() && j <= 3; ++j)
+                if (values.HasScalar(j - 1))
+                    mission.SetDomination(j, values[j - 1].AsInt());
+        }
+        grantProgressAchievements(mission);
+    }
+}
+
+void ExpansionChallengesDescription::SelectAndUnlockMissions()
+{
+    for (size_t i = 0; i < missions.size(); ++i) {
+        SingleMissionDescription& mission = missions[i];
+        if (i == 0)
+            mission.unlocked = true;
+        else
+            mission.unlocked = mission.stars > 0 || (missions[i - 1].stars > 0 && i < kProgressMissions);
+        mission.isNew = mission.unlocked && mission.stars == 0;
+    }
+}
+
+size_t ExpansionChallengesDescription::GetActualMissionIndex() const
+{
+    for (size_t i = 0; i < missions.size(); ++i)
+        if (missions[i].current)
+            return i;
+    return 0;
+}
+
+}  // namespace KQ

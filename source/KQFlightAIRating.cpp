@@ -1,0 +1,519 @@
+// The rating of a position over the cards still to come.
+#include "KQFlightAI.h"
+
+#include "KQAdventureCard.h"
+#include "KQAdventureCardJunkyard.h"
+#include "KQAdventureCardKinds.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQPlayerScore.h"
+#include "KQShip.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
+#include "KQTokens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace KQ {
+
+namespace {
+
+// The player's entry of the days by player, or null for an id outside them.
+float* daysOf(FlightAI::ShipRating& rating, Player const* p)
+{
+    int const id = p ? int(p->GetID().value) : -1;
+    return id >= 0 && id < FlightAI::ShipRating::kPlayers ? &rating.daysByPlayer[id] : nullptr;
+}
+
+void addDays(FlightAI::ShipRating& rating, Player const* p, float days)
+{
+    if (float* field = daysOf(rating, p))
+        *field += days;
+}
+
+float crewOf(Player* p)
+{
+    return p && p->ship ? float(p->ship->GetCrewPower()) : 0.0f;
+}
+
+int32_t roundNow()
+{
+    GameSession const* session = GetZUDezeSession();
+    return session ? session->GetRound() : 0;
+}
+
+ShipPartType* named(ShipPartTypeManager::Named which)
+{
+    return ShipPartTypeManager::GetNamedIfAny(which);
+}
+
+// The firepower a player reaches in a card's tie or win: batteries one by one, strongest
+// cannons first.
+int32_t batteriesToBeat(Ship& ship, float lo, float hi, float strength)
+{
+    if (lo >= strength)
+        return 0;
+    ShipPartType* const doubleGun = named(ShipPartTypeManager::GunDouble);
+    ShipPartType* const bidirect = named(ShipPartTypeManager::GunBidirect);
+    std::vector<Ptr<ShipPart>> const doubles = ship.GetParticularParts(doubleGun);
+    std::vector<Ptr<ShipPart>> const bidirects = ship.GetParticularParts(bidirect);
+    // A tie needs everything.
+    if (hi == strength)
+        return int32_t(doubles.size() + bidirects.size());
+    std::vector<float> raises;
+    for (Ptr<ShipPart> const& part : doubles)
+        if (part->rotation == 0)
+            raises.push_back(2.0f);
+    for (Ptr<ShipPart> const& part : doubles)
+        if (part->rotation != 0)
+            raises.push_back(1.0f);
+    for (Ptr<ShipPart> const& part : bidirects)
+        if (part->rotation == 0 || part->rotation == 3)
+            raises.push_back(1.5f);
+    for (Ptr<ShipPart> const& part : bidirects)
+        if (part->rotation != 0 && part->rotation != 3)
+            raises.push_back(1.0f);
+    float v = lo;
+    if (lo > 0.0f && ship.HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true))
+        v += ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Manager, true) ? 3.0f : 2.0f;
+    int32_t used = 0;
+    // Past the cannons each step adds 1 for free, so the walk ends by the strength.
+    while (v <= strength) {
+        if (size_t(used) < raises.size())
+            v += raises[size_t(used++)];
+        else
+            v += 1.0f;
+    }
+    return used;
+}
+
+}  // namespace
+
+const SingleFlightEvaluationDescription& FlightAI::rules()
+{
+    if (ratingDepth == 0)
+        if (GameSession const* session = GetZUDezeSession())
+            ratingRules = session->GetCurrentFlightEvalDescription();
+    return ratingRules;
+}
+
+float FlightAI::RateMyself(ShipRating rating)
+{
+    return RatePlayer(player.Get(), rating);
+}
+
+float FlightAI::RatePlayer(Player* rated, ShipRating r)
+{
+    Ship* const ship = rated ? rated->ship.Get() : nullptr;
+    if (!ship)
+        return r.credits;
+    rules();
+    ++ratingDepth;
+    SingleFlightEvaluationDescription const& scoring = ratingRules;
+    GameSession const* session = GetZUDezeSession();
+    int32_t const round = roundNow();
+    float const n = float(cardsLeft);
+
+    hasTechie = ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true);
+
+    // The known cards are certain to come; the rest are drawn from the pool.
+    if (!ship->HasHumanCrew()) {
+        r.leaveChance = 1.0f;
+        r.credits -= 0.5f * n;
+    } else if (!skipComingCards) {
+        float const w = std::max((11.0f - n) / 10.0f, 0.95f);
+        for (Ptr<AdventureCard> const& card : knownCards)
+            r.Add(RatePlayerOnCard(rated, card.Get(), w), 1.0f);
+        size_t const known = knownCards.size();
+        if (cardsLeft > int32_t(known) && !possibleCards.empty()) {
+            float const share = (n - float(known)) / float(possibleCards.size());
+            for (Ptr<AdventureCard> const& card : possibleCards)
+                r.Add(RatePlayerOnCard(rated, card.Get(), w), share);
+        }
+    }
+
+    ResolveProjectileHits(rated, r);
+
+    if (r.epidemics > 0.0f) {
+        r.crewLost += float(ship->EpidemicCarnage(true)) * std::min(r.epidemics, 1.0f);
+        r.crewLost += ship->GetProbablyLostCrewMembers();
+    }
+
+    float const m = float(ship->GetCrewPower()) - r.crewLost;
+    if (m < 1.0f) {
+        ShipRating leave;
+        leave.leaveChance = 1.0f;
+        r.Add(leave, std::min(1.0f - m, 1.0f));
+    }
+    // Crew rewards beyond what the ship can spare are struck off at their average worth.
+    float const spare = std::max(m - r.crewRequired * 0.5f, 0.0f);
+    if (r.crewSpent > spare) {
+        float const average = r.crewSpentCredits / r.crewSpent;
+        r.credits -= average * (r.crewSpent - spare);
+        r.crewSpentCredits = average;
+    }
+    if (r.crewRequired > std::max(m, 1.0f))
+        r.credits -= r.crewRequired - std::max(m, 1.0f);
+
+    // Cargo: what fits of the expected cargo, less the expected losses, halved with the chance
+    // of selling it after leaving the flight.
+    int32_t const now = ScoreCurrentCargo(rated);
+    std::vector<float> const fitted = ship->TestLoadingCargo(r.cargoBlue, r.cargoGreen, r.cargoYellow, r.cargoRed);
+    int32_t blue = fitted.size() == 4 ? int32_t(fitted[0]) : 0;
+    int32_t green = fitted.size() == 4 ? int32_t(fitted[1]) : 0;
+    int32_t yellow = fitted.size() == 4 ? int32_t(fitted[2]) : 0;
+    int32_t red = fitted.size() == 4 ? int32_t(fitted[3]) : 0;
+    int32_t const fittedValue = scoring.GetCargoValue(red, yellow, green, blue);
+    if (fittedValue - now >= 1 && r.cargoGain > 0.0f)
+        addDays(r, rated, r.cargoDays * float(fittedValue - now) / r.cargoGain);
+    int32_t shortfall = int32_t(std::lround(r.cargoLost));
+    for (int32_t* colour : {&red, &yellow, &green, &blue}) {
+        int32_t const taken = std::clamp(shortfall, 0, std::max(*colour, 0));
+        *colour -= taken;
+        shortfall -= taken;
+    }
+    shortfall = std::max(shortfall, 0);
+    r.credits += float(scoring.GetCargoValue(red, yellow, green, blue)) * (0.5f + 0.5f * (1.0f - r.leaveChance));
+    if (ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true))
+        r.credits += float(yellow + red + ScoreCurrentMerchantExtraCredits(rated));
+
+    // Days, played out from the back of the track.
+    std::vector<Player*> const players = lane->GetPlayersInOrder();
+    for (auto it = players.rbegin(); it != players.rend(); ++it)
+        if (float const* days = daysOf(r, *it))
+            lane->AdvancePlayer(*it, int32_t(std::lround(*days)));
+
+    if (r.openSpaces > 0.0f)
+        r.Add(ResolveOpenSpaces(rated, r.openSpaces, (1.0f - r.leaveChance) * float(round)), 1.0f);
+
+    r.credits += float(ScoreLostTiles(rated));
+
+    // A player off the track, or a player count without rewards, earns nothing here.
+    int32_t const ahead = lane->GetPlayerOrder(rated);
+    std::vector<int32_t> const& rewards = scoring.GetFinalPositionRewardValue(session ? session->GetPlayersCount() : 0);
+    float const reward = ahead >= 0 && size_t(ahead) < rewards.size() ? float(rewards[size_t(ahead)]) : 0.0f;
+    r.credits += (reward > 0.0f ? reward * 1.25f : reward) * (1.0f - r.leaveChance) - 0.5f * n * r.leaveChance;
+
+    // Missing batteries cost their average worth; lost cargo beyond what is aboard is paid
+    // in batteries.
+    if (r.batteriesNeeded != 0.0f)
+        r.batteryWorth /= r.batteriesNeeded;
+    float const lacking =
+        std::max(r.batteriesNeeded - (ship->GetUsableBatteryCountAI() - float(shortfall) + r.spareEnergy), 0.0f);
+    r.credits -= lacking * r.batteryWorth;
+
+    r.credits += float(rated->flightCredits);
+    PlayerScore manager;
+    manager.SetManager(*ship);
+    r.credits += float(manager.GetManager(scoring));
+    r.credits += float(GetMpmBonuses(rated)) * (1.0f - r.leaveChance);
+
+    lane->order = lane->savedOrder;
+    for (Ptr<ShipPart> const& part : PartsOf(*ship))
+        part->loosingProbability = 0.0f;
+    --ratingDepth;
+    return r.credits;
+}
+
+FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* card, float weight)
+{
+    ShipRating t;
+    ShipRating result;
+    Ship* const ship = rated ? rated->ship.Get() : nullptr;
+    if (!card || !ship)
+        return result;
+    std::vector<Player*> const players = lane->GetPlayersInOrder();
+    auto const at = std::find(players.begin(), players.end(), rated);
+    // Off the track, every other player counts as behind.
+    std::vector<Player*> const ahead(players.begin(), at == players.end() ? players.begin() : at);
+    std::vector<Player*> others;
+    for (Player* p : players)
+        if (p != rated && p->ship)
+            others.push_back(p);
+    auto const isBehind = [&ahead](Player* p) { return std::find(ahead.begin(), ahead.end(), p) == ahead.end(); };
+    float const crew = crewOf(rated);
+
+    switch (card->type) {
+    case AdventureCard::OpenSpace:
+        t.openSpaces = 1.0f;
+        return t;
+    case AdventureCard::Stardust:
+        for (Player* p : players)
+            if (float* days = daysOf(t, p))
+                *days = p->ship ? -float(p->ship->GetAmountOfExposedConnectors()) : 0.0f;
+        return t;
+    case AdventureCard::Epidemic:
+        t.epidemics = 1.0f;
+        return t;
+    case AdventureCard::Sabotage: {
+        if (players.size() < 2 || others.empty())
+            break;
+        float least = 999.0f;
+        for (Player* p : others)
+            least = std::min(least, crewOf(p) + (isBehind(p) ? 0.1f : 0.0f));
+        if (least > crew)
+            t.credits -= 2.0f * float(roundNow());
+        break;
+    }
+    case AdventureCard::AbandonedStation: {
+        auto const* station = dynamic_cast<AdventureCardAbandonedStation const*>(card);
+        if (!station)
+            break;
+        int const days = std::abs(station->days);
+        Player* taker = nullptr;
+        for (Player* p : players)
+            if (p->ship && crewOf(p) >= float(station->condition) &&
+                p->ship->GetGainByLoadingCargo(station->cargo.c_str()) >= days) {
+                taker = p;
+                break;
+            }
+        int const gain = ship->GetGainByLoadingCargo(station->cargo.c_str());
+        if (taker == rated && gain >= 1) {
+            t.ParseCargo(station->cargo, 1.0f);
+            t.cargoGain = float(gain);
+            t.cargoDays = float(station->days);
+            t.crewRequired = float(station->condition);
+        }
+        break;
+    }
+    case AdventureCard::AbandonedShip: {
+        auto const* wreck = dynamic_cast<AdventureCardAbandonedShip const*>(card);
+        float const handed = wreck ? float(std::abs(wreck->crew)) : 0.0f;
+        if (!wreck || crew <= handed)
+            break;
+        float q = 1.0f;
+        for (Player* p : ahead) {
+            float const c = crewOf(p);
+            if (c < handed)
+                continue;
+            q *= 1.0f - 0.25f * (c - handed + 1.0f);
+            if (q <= 0.0f)
+                break;
+        }
+        if (q >= 0.0f) {
+            t.credits = q * float(wreck->credits);
+            t.crewSpent = q * handed;
+            t.crewSpentCredits = q * float(wreck->credits);
+        }
+        break;
+    }
+    case AdventureCard::Planets: {
+        auto const* planets = dynamic_cast<AdventureCardPlanets const*>(card);
+        if (!planets)
+            break;
+        // Every player ahead takes a planet first; a tie keeps the earlier planet.
+        int best = 0;
+        for (size_t i = ahead.size(); i < planets->planets.size(); ++i) {
+            int const gain = ship->GetGainByLoadingCargo(planets->planets[i].c_str());
+            if (gain > best) {
+                t = ShipRating();
+                t.ParseCargo(planets->planets[i], 1.0f);
+                t.cargoGain = float(gain);
+                best = gain;
+            }
+        }
+        if (best > 0)
+            t.cargoDays = float(planets->days);
+        break;
+    }
+    case AdventureCard::Smugglers:
+    case AdventureCard::Slavers:
+    case AdventureCard::Pirates: {
+        auto const* enemy = dynamic_cast<AdventureCardEnemies const*>(card);
+        if (!enemy)
+            break;
+        float const strength = float(enemy->condition);
+        // The chance that the players ahead leave the enemy to this one.
+        float q = 1.0f;
+        float const late = float(cardsLeft - 1) * 0.05f;
+        for (Player* p : ahead) {
+            if (!p->ship)
+                continue;
+            auto const [lo, hi] = p->ship->GetCannonsMinMax();
+            if (lo > strength) {
+                q *= std::min(late, 0.25f);
+                break;
+            }
+            if (hi > strength)
+                q *= late < 0.25f ? late + 0.333f : 0.583f;
+        }
+        if (q <= 0.04f)
+            break;
+        auto const [lo, hi] = ship->GetCannonsMinMax();
+        if (hi < strength) {
+            if (diplomatInUse && card == diplomatCard) {
+                // The diplomat deals with it, once.
+                diplomatInUse = false;
+                break;
+            }
+            if (hasTechie)
+                t.spareEnergy += 1.0f;
+            if (auto const* smugglers = dynamic_cast<AdventureCardSmugglers const*>(card))
+                t.cargoLost = q * float(std::abs(smugglers->payout));
+            else if (auto const* slavers = dynamic_cast<AdventureCardSlavers const*>(card))
+                t.crewLost = q * float(std::abs(slavers->payout));
+            else if (auto const* pirates = dynamic_cast<AdventureCardPirates const*>(card))
+                t.ParseProjectiles(pirates->fire, false, q);
+            break;
+        }
+        int32_t used = batteriesToBeat(*ship, lo, hi, strength);
+        if (hasTechie)
+            used = std::max(used - 1, 0);
+        t.batteriesNeeded = q * float(used);
+        t.batteryWorth = q * float(used) * float(card->round);
+        if (hi == strength)
+            break;
+        if (card->type == AdventureCard::Smugglers) {
+            int const gain = ship->GetGainByLoadingCargo(enemy->rewardCargo.c_str());
+            if (gain >= 1) {
+                t.ParseCargo(enemy->rewardCargo, q);
+                t.cargoGain = q * float(gain);
+                t.cargoDays = q * float(enemy->days);
+            }
+        } else {
+            t.credits = q * float(enemy->rewardCredits);
+            addDays(t, rated, float(enemy->days));
+        }
+        break;
+    }
+    case AdventureCard::Meteoric: {
+        auto const* swarm = dynamic_cast<AdventureCardMeteoric const*>(card);
+        if (hasTechie)
+            t.spareEnergy = 1.0f;
+        if (swarm)
+            t.ParseProjectiles(swarm->meteors, true, 1.0f);
+        return t;
+    }
+    case AdventureCard::CombatZone: {
+        auto const* zone = dynamic_cast<AdventureCardCombatZone const*>(card);
+        if (!zone || players.size() < 2)
+            break;
+        using Zone = AdventureCardCombatZone;
+        for (Zone::Competition const& line : zone->competitions) {
+            auto const value = [&line](Player* p, bool highest) -> float {
+                Ship& s = *p->ship;
+                switch (line.criterion) {
+                case Zone::LeastCrew:
+                    return float(s.GetCrewPower());
+                case Zone::LeastEngines: {
+                    auto const [lo, hi] = s.GetEnginesMinMax();
+                    return float(highest ? hi : lo);
+                }
+                case Zone::LeastCannons: {
+                    auto const [lo, hi] = s.GetCannonsMinMax();
+                    return highest ? hi : lo;
+                }
+                default:
+                    return highest ? 0.0f : 999.0f;
+                }
+            };
+            float least = 999.0f;
+            for (Player* p : others)
+                least = std::min(least, value(p, true) + (isBehind(p) ? 0.1f : 0.0f));
+            float const lowest = value(rated, false);
+            if (lowest >= least)
+                continue;
+            if (value(rated, true) < least) {
+                switch (line.penalty) {
+                case Zone::PenaltyCrew:
+                    t.crewLost += float(std::abs(zone->penaltyCrew));
+                    break;
+                case Zone::PenaltyDays:
+                    addDays(t, rated, float(zone->penaltyDays));
+                    break;
+                case Zone::PenaltyFire:
+                    t.ParseProjectiles(zone->penaltyFire, false, 1.0f);
+                    break;
+                case Zone::PenaltyCargo:
+                    t.cargoLost += float(std::abs(zone->penaltyCargo));
+                    break;
+                default:
+                    break;
+                }
+                continue;
+            }
+            int32_t batteries = int32_t(std::ceil((least - lowest) * 0.5f));
+            if (hasTechie)
+                batteries = std::max(batteries - 1, 0);
+            t.batteriesNeeded += float(batteries);
+            t.batteryWorth += float(batteries) * float(card->round);
+        }
+        break;
+    }
+    case AdventureCard::Blackhole: {
+        auto const* hole = dynamic_cast<AdventureCardBlackhole const*>(card);
+        if (!hole || hole->conditions.empty())
+            break;
+        int32_t const needed = hole->conditions.front();
+        auto const [lo, hi] = ship->GetEnginesMinMax();
+        if (needed <= lo)
+            break;
+        if (needed > hi) {
+            t.batteriesNeeded += float((hi - lo + 1) / 2);
+            t.batteryWorth += 3.0f * float(hi - lo);
+            t.credits -= 2.0f * float(needed - hi);
+        } else {
+            t.batteriesNeeded += float((needed - lo + 1) / 2);
+            t.batteryWorth += 2.0f * float(needed - lo);
+        }
+        break;
+    }
+    case AdventureCard::Junkyard: {
+        auto const* junkyard = dynamic_cast<AdventureCardJunkyard const*>(card);
+        if (!junkyard)
+            break;
+        // Rows 0 to 3, as far as the card has them.
+        std::vector<size_t> affordable;
+        for (size_t row = 0; row < std::min<size_t>(4, junkyard->rows.size()); ++row)
+            if (ship->IsAbleToPay(junkyard->GetPrice(row)))
+                affordable.push_back(row);
+        for (size_t row : affordable) {
+            ShipRating u;
+            AdventureCardJunkyard::ExchangeValues const price = junkyard->GetPriceValues(row);
+            addDays(u, rated, -float(std::abs(price.days)));
+            u.credits -= float(std::abs(price.credits));
+            u.ParseProjectiles(price.meteors, true, 1.0f);
+            u.ParseProjectiles(price.missiles, false, 1.0f);
+            for (TokenType const& token : price.tokens) {
+                if (token.kind == Token::Crew)
+                    u.crewLost += 1.0f;
+                else if (token.kind == Token::Cargo)
+                    u.cargoLost += 1.0f;
+            }
+            AdventureCardJunkyard::ExchangeValues const reward = junkyard->GetRewardValues(row);
+            addDays(u, rated, float(std::abs(reward.days)));
+            u.credits += float(std::abs(reward.credits));
+            for (TokenType const& token : reward.tokens) {
+                if (token.kind != Token::Cargo)
+                    continue;
+                switch (token.cargoType) {
+                case TokenCargo::Blue:
+                    u.cargoBlue += 1.0f;
+                    break;
+                case TokenCargo::Green:
+                    u.cargoGreen += 1.0f;
+                    break;
+                case TokenCargo::Yellow:
+                    u.cargoYellow += 1.0f;
+                    break;
+                case TokenCargo::Red:
+                    u.cargoRed += 1.0f;
+                    break;
+                default:
+                    break;
+                }
+            }
+            t.Add(u, 1.0f / float(affordable.size()));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    result.Add(t, weight);
+    return result;
+}
+
+}  // namespace KQ

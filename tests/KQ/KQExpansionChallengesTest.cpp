@@ -1,0 +1,642 @@
+// The expansion's challenges: the mission list merged with the profile's progress file, the
+// objectives judged after a challenge flight, the values kept across its rounds, and the
+// progress a finished mission records.
+#include "KQShipSketch.h"
+
+#include "KQAlienEncounters.h"
+#include "KQCampaignScript.h"
+#include "KQExpansionChallengesDescription.h"
+#include "KQExpansionsSettings.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQSingleChallengeScene.h"
+#include "KQSingleplayerMissionInfo.h"
+#include "KQVoidRelicsMaster.h"
+
+#include "TEV/TEVAchievements.h"
+#include "TEV/TEVProfile.h"
+
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnFile.h"
+#include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnUtils.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KQ::ExpansionChallengesDescription;
+using KQ::TokenCrew;
+using WinCondition = KQ::MissionDescriptionTypes::WinCondition;
+
+class ExpansionChallengesTest : public ShipSketchFixture {
+protected:
+    void SetUp() override
+    {
+        ShipSketchFixture::SetUp();
+        game = new KQ::Game;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        game->SetProfiles(new TEV::Profiles);
+        profile = new TEV::Profile(Kiln::String("ann"));
+        game->GetProfiles()->SetActiveProfile(profile.Get());
+        achievements = new TEV::Achievements;
+        game->AddDataProvider(achievements.Get());
+        encounters = new KQ::AlienEncounters(achievements.Get(), Kiln::String("alien_encounters"), 5);
+        master = new KQ::VoidRelicsMaster(achievements.Get(), Kiln::String("void_relics_master"), 5);
+        dominator = new TEV::Achievement(achievements.Get(), Kiln::String("vr_dominator"), 1000);
+        for (TEV::Achievement* a :
+             {(TEV::Achievement*)encounters.Get(), (TEV::Achievement*)master.Get(), dominator.Get()})
+            achievements->AddAchievement(Ptr<TEV::Achievement>(a));
+    }
+    void TearDown() override
+    {
+        handler = nullptr;
+        game->missionHandler = nullptr;
+        game->GetProfiles()->SetActiveProfile(nullptr);
+        game->changeGameSession(nullptr, true);
+        session = nullptr;
+        game = nullptr;
+        KQ::ExpansionsSettings::DestroyInstance();
+        ShipSketchFixture::TearDown();
+    }
+
+    static Kiln::String progressPath() { return ExpansionChallengesDescription::GetProgressFilePath(); }
+    static void writeProgress(const std::string& yaml)
+    {
+        ASSERT_TRUE(Kiln::Config::WriteWholeFile(progressPath().c_str(), yaml.data(), int(yaml.size())));
+    }
+    static Ptr<Kiln::Config> readProgress() { return Kiln::Config::LoadFromYaml(progressPath().c_str()); }
+    // Entry i of the file as text: "0,true,false,true" and, with dominations, "|-1,2,-1".
+    static std::string entry(const Kiln::Config& progress, int i)
+    {
+        std::string out;
+        const Kiln::Config& e = progress[i];
+        for (int j = 0; j < e.GetSize(); ++j) {
+            if (e[j].IsSeq()) {
+                out += "|";
+                for (int k = 0; k < e[j].GetSize(); ++k)
+                    out += (k ? "," : "") + std::to_string(e[j][k].AsInt());
+                continue;
+            }
+            out += j ? (e[j].AsBool() ? ",true" : ",false") : std::to_string(e[j].AsInt());
+        }
+        return out;
+    }
+    // A list of n missions named m0, m1, ... without reading their files.
+    static ExpansionChallengesDescription list(int n)
+    {
+        ExpansionChallengesDescription made;
+        for (int i = 0; i < n; ++i) {
+            KQ::SingleMissionDescription mission;
+            mission.name = Kiln::String::Format("m%d", i);
+            made.missions.push_back(mission);
+        }
+        return made;
+    }
+
+public:
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<TEV::Profile> profile;
+    Ptr<TEV::Achievements> achievements;
+    Ptr<KQ::AlienEncounters> encounters;
+    Ptr<KQ::VoidRelicsMaster> master;
+    Ptr<TEV::Achievement> dominator;
+    Ptr<KQ::MissionHandler> handler;
+};
+
+// ---- The list and its progress file -----------------------------------------------------------
+
+TEST_F(ExpansionChallengesTest, ProgressMergesIntoTheListAndUnlocksTheMissions)
+{
+    struct Case {
+        const char* what;
+        const char* file;  // null: no progress file
+        int missions;
+        std::vector<int> stars;
+        std::vector<bool> unlocked;
+        std::vector<bool> fresh;
+        int entriesAfter;
+    };
+    std::string fourteen;
+    for (int i = 0; i < 15; ++i)
+        fourteen += i == 14 ? "- [3, false, false, false]\n" : "- [1, false, false, false]\n";
+    Case const cases[] = {
+        {"no file", nullptr, 3, {0, 0, 0}, {true, false, false}, {true, false, false}, 3},
+        {"3 of 5",
+         "- [1, false, true, false]\n- [0, true, false, true]\n- [0, false, false, false]\n",
+         5,
+         {1, 0, 0, 0, 0},
+         {true, true, false, false, false},
+         {false, true, false, false, false},
+         5},
+        {"stars",
+         "- [2, false, false, false]\n- [0, false, false, false]\n- [0, false, false, false]\n",
+         3,
+         {2, 0, 0},
+         {true, true, false},
+         {false, true, false},
+         3},
+        {"index 14", fourteen.c_str(), 15, std::vector<int>(14, 1), {}, {}, 15},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kiln::File::fileDelete(progressPath().c_str());
+        if (c.file)
+            writeProgress(c.file);
+        ExpansionChallengesDescription challenges = list(c.missions);
+        challenges.UpdateByProgress();
+        challenges.SelectAndUnlockMissions();
+        for (size_t i = 0; i < c.stars.size(); ++i)
+            EXPECT_EQ(challenges.missions[i].stars, c.stars[i]) << i;
+        for (size_t i = 0; i < c.unlocked.size(); ++i) {
+            EXPECT_EQ(challenges.missions[i].unlocked, c.unlocked[i]) << i;
+            EXPECT_EQ(challenges.missions[i].isNew, c.fresh[i]) << i;
+        }
+        Ptr<Kiln::Config> after = readProgress();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->GetSize(), c.entriesAfter);
+        if (!c.file) {
+            EXPECT_EQ(entry(*after, 0), "0,true,false,true");
+            EXPECT_EQ(entry(*after, 2), "0,false,false,false");
+        }
+    }
+    // Index 14 is past the read entries: its three stars are not read, and it stays locked.
+    ExpansionChallengesDescription challenges = list(15);
+    challenges.UpdateByProgress();
+    challenges.SelectAndUnlockMissions();
+    EXPECT_EQ(challenges.missions[14].stars, 0);
+    EXPECT_FALSE(challenges.missions[14].unlocked);
+    EXPECT_TRUE(challenges.missions[13].unlocked);
+}
+
+TEST_F(ExpansionChallengesTest, ProgressFlagsDominationAndTheCurrentMission)
+{
+    writeProgress("- [3, false, false, false, [4, -1, 7]]\n- [1, true, true, true]\n- [0]\n");
+    ExpansionChallengesDescription challenges = list(3);
+    challenges.UpdateByProgress();
+    challenges.SelectAndUnlockMissions();
+    auto const& m = challenges.missions;
+    EXPECT_EQ(m[0].GetDomination(1), 4);
+    EXPECT_EQ(m[0].GetDomination(3), 7);
+    EXPECT_EQ(m[1].GetDomination(1), -1) << "no values";
+    EXPECT_TRUE(m[1].dialoguePending && m[1].current && m[1].unlockAnimationPending);
+    EXPECT_EQ(m[2].stars, 0) << "a short entry keeps the defaults";
+    EXPECT_TRUE(m[2].unlocked && m[2].isNew);
+    EXPECT_EQ(challenges.GetActualMissionIndex(), 1u);
+    // Three stars: both objectives; one star: only the encounter. Loading again adds nothing.
+    EXPECT_TRUE(encounters->HasNamedObjective("m0") && encounters->HasNamedObjective("m1"));
+    EXPECT_TRUE(master->HasNamedObjective("m0"));
+    EXPECT_FALSE(master->HasNamedObjective("m1"));
+    challenges.UpdateByProgress();
+    EXPECT_EQ(encounters->progress, 2);
+    EXPECT_EQ(master->progress, 1);
+    EXPECT_EQ(list(0).GetActualMissionIndex(), 0u);
+}
+
+TEST_F(ExpansionChallengesTest, AnUnusableProgressFileIsKeptBesideTheNewOne)
+{
+    for (const char* broken : {"[unclosed", "- [1, true]\n", "{}\n", "[]\n"}) {
+        SCOPED_TRACE(broken);
+        writeProgress(broken);
+        ExpansionChallengesDescription challenges = list(2);
+        challenges.UpdateByProgress();
+        Ptr<Kiln::Config> fresh = readProgress();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(entry(*fresh, 0), "0,true,false,true");
+        Kiln::String const backup = progressPath() + Kiln::String(".bak");
+        std::string kept = Kiln::Utils::LoadStreamFromFile(backup, "rb").str();
+        EXPECT_EQ(kept, broken) << "the old progress can still be mended by hand";
+    }
+}
+
+TEST_F(ExpansionChallengesTest, WithoutAProfileNothingIsReadOrWritten)
+{
+    Kiln::String const path = progressPath();
+    Kiln::File::fileDelete(path.c_str());
+    game->GetProfiles()->SetActiveProfile(nullptr);
+    EXPECT_TRUE(progressPath().isEmpty());
+    ExpansionChallengesDescription challenges = list(2);
+    challenges.UpdateByProgress();
+    challenges.SelectAndUnlockMissions();
+    EXPECT_TRUE(challenges.missions[0].unlocked);
+    KQ::MissionHandler extra;
+    extra.SaveValueToExpansionExtraFile("CrewRescueObjective", 3);
+    EXPECT_EQ(extra.GetValueFromExpansionExtraFile("CrewRescueObjective"), -1);
+    EXPECT_FALSE(Kiln::File::fileExists("voidrel/aliensave.yaml"));
+    EXPECT_FALSE(Kiln::File::fileExists("voidrel/extrasave.yaml"));
+    game->GetProfiles()->SetActiveProfile(profile.Get());
+    EXPECT_FALSE(Kiln::File::fileExists(path.c_str()));
+}
+
+TEST_F(ExpansionChallengesTest, TheBundledListHasThreeLevelsPerMissionEachWithObjectives)
+{
+    ExpansionChallengesDescription challenges;
+    challenges.LoadMissionList(ExpansionChallengesDescription::kFolder, ExpansionChallengesDescription::kListFile);
+    ASSERT_GE(challenges.missions.size(), 3u);
+    for (size_t i = 0; i < challenges.missions.size(); ++i) {
+        KQ::SingleMissionDescription const& m = challenges.missions[i];
+        SCOPED_TRACE(m.name.c_str());
+        EXPECT_EQ(m.levelFiles.size(), 3u);
+        EXPECT_EQ(m.objectivesPerLevel.size(), 3u) << "every level file loads";
+        EXPECT_TRUE(Kiln::File::fileExists(m.planetImage.c_str()));
+        for (uint64_t d = 0; d < 3; ++d) {
+            KQ::MissionDescription mission;
+            ASSERT_TRUE(KQ::SingleplayerMissionInfo::MakeChallengeMission(m, i, d, mission));
+            EXPECT_TRUE(mission.isSingleplayerChallenge);
+            EXPECT_EQ(mission.challengeMission.difficulty, d);
+            EXPECT_FALSE(mission.winConditions.conditions.empty());
+            EXPECT_EQ(mission.rounds.size(), size_t(d + 1));
+            EXPECT_EQ(mission.players.size(), 3u);
+        }
+    }
+}
+
+// ---- Judging the objectives --------------------------------------------------------------------
+
+class ChallengeJudgingTest : public ExpansionChallengesTest {
+public:
+    void SetUp() override
+    {
+        ExpansionChallengesTest::SetUp();
+        ASSERT_TRUE(SeatPlayers(*session, 2));
+        me = session->GetKQPlayer(0);
+        other = session->GetKQPlayer(1);
+        session->SetThisPlayer(me.Get());
+        // A cabin between purple and brown support, cyan support below it; a VIP cabin,
+        // radioactive, explosive and fragile cargo, both artifacts and an ingot.
+        me->ship = sketch({"PCN.", "VYXZ", "zTAI"});
+        other->ship = sketch({"CC"});
+        for (KQ::Player* p : {me.Get(), other.Get()}) {
+            p->ship->SavePartsCount();
+            p->scores.emplace_back();
+        }
+        me->scoreOrder = 1;
+        other->scoreOrder = 2;
+        handler = new KQ::MissionHandler;
+        handler->description.isSingleplayerChallenge = true;
+        handler->description.rounds.assign(1, KQ::MissionRound());
+        game->missionHandler = handler;
+        game->missionWon = true;
+    }
+    // A tile of the ship taken off.
+    static void lose(KQ::Ship& ship, int column, int row) { ship.GetSlot(column, row)->RemoveCard(); }
+    void crew(int column, int row, TokenCrew::CrewType kind)
+    {
+        me->ship->GetTokenManager()->AddCrew(at(*me->ship, column, row), kind, TokenCrew::Diplomat, 1);
+    }
+    // Judges the one condition; whether it was met (and the mission still counts as won).
+    bool judge(WinCondition::Type type, int value)
+    {
+        handler->description.winConditions.conditions.clear();
+        handler->description.winConditions.AddWinCondition(type, value);
+        game->missionWon = true;
+        handler->HandleExpansionMissionWinCondition();
+        bool const met = handler->failedConditions.empty();
+        EXPECT_EQ(game->missionWon, met);
+        return met;
+    }
+
+    Ptr<KQ::Player> me;
+    Ptr<KQ::Player> other;
+};
+
+TEST_F(ChallengeJudgingTest, EachObjectiveIsJudgedOnTheShipAndTheScores)
+{
+    using Setup = std::function<void(ChallengeJudgingTest&)>;
+    struct Case {
+        WinCondition::Type type;
+        int value;
+        const char* what;
+        Setup setup;
+        bool met;
+    };
+    auto nothing = [](ChallengeJudgingTest&) {};
+    auto resign = [](ChallengeJudgingTest& t) { t.me->ship->resigned = true; };
+    Case const cases[] = {
+        {WinCondition::ScoreWinner, 0, "first", nothing, true},
+        {WinCondition::ScoreWinner, 0, "second", [](auto& t) { t.me->scoreOrder = 2; }, false},
+        {WinCondition::DidntGiveUp, 0, "flew on", nothing, true},
+        {WinCondition::DidntGiveUp, 0, "gave up", resign, false},
+        {WinCondition::DeliverCargoWorthOf, 8, "two red", [](auto& t) { t.me->scores.back().red = 2; }, true},
+        {WinCondition::DeliverCargoWorthOf, 8, "one red", [](auto& t) { t.me->scores.back().red = 1; }, false},
+        {WinCondition::EscortBrownAlien, 0, "aboard", [](auto& t) { t.crew(1, 0, TokenCrew::BrownAlien); }, true},
+        {WinCondition::EscortBrownAlien, 0, "a purple one", [](auto& t) { t.crew(1, 0, TokenCrew::PurpleAlien); },
+         false},
+        {WinCondition::EscortPurpleAlien, 0, "aboard", [](auto& t) { t.crew(1, 0, TokenCrew::PurpleAlien); }, true},
+        {WinCondition::EscortPurpleAlien, 0, "none", nothing, false},
+        {WinCondition::EscortCyanAlien, 0, "any kind", [](auto& t) { t.crew(1, 0, TokenCrew::CyanAlien); }, true},
+        {WinCondition::EscortCyanAlien, 0, "none", nothing, false},
+        {WinCondition::LooseNoComponent, 0, "intact", nothing, true},
+        {WinCondition::LooseNoComponent, 0, "one lost", [](auto& t) { lose(*t.me->ship, 3, 1); }, false},
+        {WinCondition::LooseLeastComponents, 0, "as many lost",
+         [](auto& t) {
+             lose(*t.me->ship, 3, 1);
+             lose(*t.other->ship, 1, 0);
+         },
+         true},
+        {WinCondition::LooseLeastComponents, 0, "the other lost fewer", [](auto& t) { lose(*t.me->ship, 3, 1); },
+         false},
+        {WinCondition::LooseLeastComponents, 0, "the other gave up",
+         [](auto& t) {
+             lose(*t.me->ship, 3, 1);
+             t.other->ship->resigned = true;
+         },
+         true},
+        {WinCondition::ScoreDidntLose, 0, "not last", nothing, true},
+        {WinCondition::ScoreDidntLose, 0, "last", [](auto& t) { t.me->scoreOrder = 2; }, false},
+        {WinCondition::ScoreWinnerByXCredits, 5, "by five",
+         [](auto& t) {
+             t.me->winner = true;
+             t.me->scores.back().cash = 20;
+             t.other->scores.back().cash = 15;
+         },
+         true},
+        {WinCondition::ScoreWinnerByXCredits, 5, "by four",
+         [](auto& t) {
+             t.me->winner = true;
+             t.me->scores.back().cash = 20;
+             t.other->scores.back().cash = 16;
+         },
+         false},
+        {WinCondition::ScoreWinnerByXCredits, 5, "no winner mark", [](auto& t) { t.me->scores.back().cash = 20; },
+         false},
+        {WinCondition::DeliverExplosiveTiles, 1, "one", nothing, true},
+        {WinCondition::DeliverExplosiveTiles, 2, "two asked", nothing, false},
+        {WinCondition::DeliverExplosiveTiles, 1, "gave up", resign, false},
+        {WinCondition::DeliverFragileTiles, 1, "one", nothing, true},
+        {WinCondition::DeliverFragileTiles, 1, "lost", [](auto& t) { lose(*t.me->ship, 0, 2); }, false},
+        {WinCondition::DeliverRadioactiveTiles, 1, "one", nothing, true},
+        {WinCondition::DeliverRadioactiveTiles, 1, "gave up", resign, false},
+        {WinCondition::DeliverIngotWeight, 2, "weight 2", nothing, true},
+        {WinCondition::DeliverIngotWeight, 3, "weight 3 asked", nothing, false},
+        {WinCondition::DropRadioactiveTilesIntoBlackHole, 2, "two, then gave up",
+         [](auto& t) {
+             t.me->ship->radioactiveBlackholeDrops = 2;
+             t.me->ship->resigned = true;
+         },
+         true},
+        {WinCondition::DropRadioactiveTilesIntoBlackHole, 2, "one",
+         [](auto& t) { t.me->ship->radioactiveBlackholeDrops = 1; }, false},
+        {WinCondition::BeTheFirstInTheFinishLine, 0, "first", nothing, true},
+        {WinCondition::BeTheFirstInTheFinishLine, 0, "second", [](auto& t) { t.me->scores.back().position = 1; },
+         false},
+        {WinCondition::BeTheFirstInTheFinishLine, 0, "first, gave up", resign, false},
+        {WinCondition::DeliverSingleArtifact, 0, "aboard", nothing, true},
+        {WinCondition::DeliverSingleArtifact, 0, "lost", [](auto& t) { lose(*t.me->ship, 1, 2); }, false},
+        {WinCondition::DeliverDoubleArtifact, 0, "aboard", nothing, true},
+        {WinCondition::DeliverDoubleArtifact, 0, "gave up", resign, false},
+        {WinCondition::EscortVIPs, 1, "one VIP", [](auto& t) { t.crew(0, 1, TokenCrew::HumanVip); }, true},
+        {WinCondition::EscortVIPs, 1, "none", nothing, false},
+        {WinCondition::EscortVIPBandMembers, 1, "one VIP", [](auto& t) { t.crew(0, 1, TokenCrew::HumanVip); }, true},
+        {WinCondition::EscortVIPBandMembers, 2, "one of two", [](auto& t) { t.crew(0, 1, TokenCrew::HumanVip); },
+         false},
+        {WinCondition::AllEnemiesAreDefeated, 0, "all", nothing, true},
+        {WinCondition::AllEnemiesAreDefeated, 0, "one escaped", [](auto& t) { t.session->allEnemiesDefeated = false; },
+         false},
+    };
+    std::set<int> covered;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(WinCondition::GetKey(c.type)) + ": " + c.what);
+        // Every case on a fresh fixture.
+        if (!covered.empty()) {
+            TearDown();
+            SetUp();
+        }
+        c.setup(*this);
+        EXPECT_EQ(judge(c.type, c.value), c.met);
+        covered.insert(c.type);
+    }
+    // The crew rescue runs over rounds: its own test.
+    EXPECT_EQ(covered.size(), size_t(WinCondition::TypesCount) - 1);
+}
+
+TEST_F(ChallengeJudgingTest, ALostFlightJudgesNothing)
+{
+    handler->description.winConditions.AddWinCondition(WinCondition::ScoreWinner);
+    me->scoreOrder = 2;
+    game->missionWon = false;
+    handler->HandleExpansionMissionWinCondition();
+    EXPECT_TRUE(handler->failedConditions.empty());
+}
+
+TEST_F(ChallengeJudgingTest, RescuedCrewAddsUpOverTheRoundsInTheExtraFile)
+{
+    handler->description.rounds.assign(3, KQ::MissionRound());
+    handler->description.winConditions.AddWinCondition(WinCondition::RescueCrewMembers, 5);
+    // A stale count of an earlier mission is reset in the first round.
+    handler->SaveValueToExpansionExtraFile("CrewRescueObjective", 40);
+    handler->SaveValueToExpansionExtraFile("other", 9);
+    me->ship = sketch({"CCC"});
+    int const crews[] = {4, 3, 6};
+    int const counts[] = {2, 3, 7};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        handler->currentRound = uint64_t(round);
+        me->ship->GetTokenManager()->RemoveTokens(nullptr, KQ::Token::AnyToken, -1, true);
+        for (int i = 0; i < crews[round]; ++i)
+            me->ship->GetTokenManager()->AddCrew(at(*me->ship, i / 2, 0), TokenCrew::Human, TokenCrew::NoBlueAlien, 1);
+        ASSERT_EQ(int(me->ship->GetTokenManager()->GetCrewList(nullptr, true).size()), crews[round]);
+        handler->HandleExpansionMissionWinCondition();
+        EXPECT_TRUE(handler->failedConditions.empty());
+        if (round < 2) {
+            EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), counts[round]);
+        }
+    }
+    EXPECT_TRUE(game->missionWon) << "5 <= 7 in the last round";
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("other"), 9) << "other values stay";
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("missing"), -1);
+}
+
+TEST_F(ChallengeJudgingTest, TheExtraFileIsCreatedAndADamagedOneReadsAsMissing)
+{
+    Kiln::String const path = KQ::MissionHandler::GetExpansionExtraFilePath();
+    Kiln::File::fileDelete(path.c_str());
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), -1);
+    handler->SaveValueToExpansionExtraFile("CrewRescueObjective", 3);
+    Ptr<Kiln::Config> file = Kiln::Config::LoadFromYaml(path.c_str());
+    ASSERT_TRUE(file && file->IsMap());
+    EXPECT_EQ(file->GetSize(), 1);
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), 3);
+    std::string const damaged = "- [not a mapping\n";
+    ASSERT_TRUE(Kiln::Config::WriteWholeFile(path.c_str(), damaged.data(), int(damaged.size())));
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), -1);
+    handler->SaveValueToExpansionExtraFile("CrewRescueObjective", 4);
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), 4);
+}
+
+// ---- Results -------------------------------------------------------------------------------------
+
+TEST_F(ChallengeJudgingTest, DominationIsTheLeadOverTheClosestOtherPlayer)
+{
+    Ptr<KQ::Player> third = new KQ::Player;
+    third->SetID(Kiln::PlayerID(7));
+    ASSERT_TRUE(session->AddPlayer(third.Get()));
+    third->scores.emplace_back();
+    me->scores.back().cash = 40;
+    other->scores.back().cash = 25;
+    third->scores.back().cash = 38;
+    // Every record finishes at position 0: the same finishing credits on top of the cash.
+    ASSERT_EQ(me->SumTotalCredits() - third->SumTotalCredits(), 2);
+    EXPECT_EQ(handler->CalcDomination(me.Get()), 2);
+    EXPECT_EQ(handler->CalcDomination(other.Get()), 0) << "not first";
+    EXPECT_EQ(handler->CalcDomination(nullptr), 0);
+}
+
+class ChallengeResultsTest : public ChallengeJudgingTest {
+protected:
+    // The mission of that index won (or lost) at difficulty d; the map made to return to.
+    KQ::SingleChallengeScene* finish(uint64_t index, uint64_t d, bool won = true)
+    {
+        handler->description.challengeMission.missionIndex = index;
+        handler->description.challengeMission.difficulty = d;
+        game->missionWon = won;
+        handler->HandleSingleplayerChallengeMissionResolution();
+        return dynamic_cast<KQ::SingleChallengeScene*>(game->returnScene.Get());
+    }
+};
+
+TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDialogue)
+{
+    me->scores.back().cash = 30;
+    other->scores.back().cash = 26;
+    struct Case {
+        const char* what;
+        const char* before;
+        uint64_t index, d;
+        std::vector<std::string> after;
+        int starsBefore, newStars;
+        bool unlock;
+        int dominatorProgress;
+    };
+    std::string fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen += "- [0, false, false, false]\n";
+    Case const cases[] = {
+        {"a first win at 0",
+         "- [0, true, false, true]\n- [0, false, false, false]\n",
+         0,
+         0,
+         {"0:1,true,false,true|4,-1,-1", "1:0,true,false,false"},
+         0,
+         1,
+         true,
+         4},
+        {"a repeat at 0",
+         "- [1, false, false, false, [9, -1, -1]]\n- [0, false, false, false]\n",
+         0,
+         0,
+         {"0:1,false,false,false|9,-1,-1", "1:0,false,false,false"},
+         1,
+         1,
+         false,
+         0},
+        {"2 from 0",
+         "- [0, true, false, true]\n- [0, false, false, false]\n",
+         0,
+         2,
+         {"0:3,true,false,true|-1,-1,4", "1:0,false,false,false"},
+         0,
+         3,
+         false,
+         4},
+        {"the last entry",
+         "- [1, false, false, false]\n- [0, true, false, true]\n",
+         1,
+         0,
+         {"1:1,true,false,true|4,-1,-1"},
+         0,
+         1,
+         true,
+         4},
+        {"index 13",
+         fifteen.c_str(),
+         13,
+         0,
+         {"13:1,false,false,false|4,-1,-1", "14:0,false,false,false"},
+         0,
+         1,
+         true,
+         4},
+        {"a missing entry",
+         "- [1, false, false, false]\n",
+         2,
+         1,
+         {"1:0,false,false,false", "2:2,false,false,false|-1,4,-1"},
+         0,
+         2,
+         false,
+         4},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        dominator->progress = dominator->bestProgress = 0;
+        writeProgress(c.before);
+        KQ::SingleChallengeScene* map = finish(c.index, c.d);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->detailedMissionIndex, c.index);
+        EXPECT_EQ(map->detailedStars, c.starsBefore);
+        EXPECT_EQ(map->detailedNewStars, c.newStars);
+        EXPECT_EQ(map->unlockAnimation, c.unlock);
+        EXPECT_EQ(dominator->progress, c.dominatorProgress);
+        Ptr<Kiln::Config> after = readProgress();
+        ASSERT_TRUE(after);
+        for (const std::string& expected : c.after) {
+            int const i = std::stoi(expected);
+            ASSERT_LT(i, after->GetSize());
+            EXPECT_EQ(std::to_string(i) + ":" + entry(*after, i), expected);
+        }
+    }
+}
+
+TEST_F(ChallengeResultsTest, ALostLevelChangesNoProgress)
+{
+    writeProgress("- [0, true, false, true]\n");
+    KQ::SingleChallengeScene* map = finish(0, 0, false);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->detailedStars, 0);
+    EXPECT_EQ(map->detailedNewStars, 0);
+    EXPECT_FALSE(map->unlockAnimation);
+    EXPECT_EQ(entry(*readProgress(), 0), "0,true,false,true");
+}
+
+TEST_F(ChallengeResultsTest, TheScriptVariablesOfAFourSeatChallenge)
+{
+    for (int id = 2; id < 4; ++id) {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetID(Kiln::PlayerID(id));
+        ASSERT_TRUE(session->AddPlayer(p.Get()));
+        p->ship = sketch({"C"});
+        p->scores.emplace_back();
+    }
+    ASSERT_EQ(session->GetPlayersCount(), 4);
+    // Seat 1 (Rough) wins; the fourth seat also ranks first, and must not take seat 1's place.
+    me->scoreOrder = 2;
+    other->scoreOrder = 1;
+    session->GetKQPlayer(2)->scoreOrder = 3;
+    session->GetKQPlayer(3)->scoreOrder = 1;
+    game->campaignScript = std::make_unique<KQ::CampaignScript>();
+    for (const char* name : {"drNoWinner", "drPlayerWins", "drRoughWins", "drHybridWins"})
+        game->campaignScript->SetVariable(name, 7);
+    handler->HandleExpansionMissionScriptVariables();
+    EXPECT_EQ(game->campaignScript->GetVariable("drNoWinner"), 0);
+    EXPECT_EQ(game->campaignScript->GetVariable("drPlayerWins"), 0);
+    EXPECT_EQ(game->campaignScript->GetVariable("drRoughWins"), 1);
+    EXPECT_EQ(game->campaignScript->GetVariable("drHybridWins"), 0);
+    // By the finish line when the mission asks for it; a script without a variable gets none.
+    handler->description.winConditions.AddWinCondition(WinCondition::BeTheFirstInTheFinishLine);
+    other->scores.back().position = 2;
+    game->campaignScript = std::make_unique<KQ::CampaignScript>();
+    game->campaignScript->SetVariable("drPlayerWins", 7);
+    handler->HandleExpansionMissionScriptVariables();
+    EXPECT_EQ(game->campaignScript->GetVariable("drPlayerWins"), 1);
+    EXPECT_FALSE(game->campaignScript->HasVariable("drRoughWins"));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// A person of this device places aliens: taps cycle each cabin through what it can hold and
+// no other cabin holds, the cyan kind comes from the list (an earlier player's kind cannot
+// be had), a warning stops an accept with fewer aliens than possible, and only a confirmed
+// choice goes out and takes its cyan kind. Building the list keeps the ids of later
+// components; the replay puts the person's aliens on the ship from the log.
+#include "KQDialogBubble.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneAlienStates.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipTokenManager.h"
+#include "KQTokens.h"
+
+#include "KQComputerFlightFixture.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVUIDropdown.h"
+#include "TEV/TEVUIScrollList.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using KQ::FlightScene;
+using KQ::TokenCrew;
+using Switching = FlightScene::SwitchingAliensState;
+
+class FlightAlienChoiceTest : public ComputerFlightFixture {
+protected:
+    // Seat 0 is this device's person: cabin A (cell 7) between purple (6) and brown (8)
+    // support, cabin B (11) between purple (6) and cyan (16) support. The computer in seat 1
+    // has a cabin beside cyan support, takes the first cyan kind and places first. With a
+    // log, the flight is its replay.
+    Switching* start(const TEV::EventSaver::EventList* log = nullptr, bool keepCabins = false)
+    {
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        game->missionHandler->GetMissionDescription().doNotFillCabins = keepCabins;
+        KQ::Player& person = *session->GetKQPlayer(0);
+        person.RemoveAI();
+        session->SetThisPlayer(&person);
+        person.SetName(Kiln::String("Vega"));
+        PutTilesInFreeCells(*person.ship,
+                            {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
+        PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                session->GetEventSaver().AddEvent(event.Get());
+            session->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        // The computer leads and places first.
+        auto personsChoice = [&]() -> Switching* {
+            auto* state = dynamic_cast<Switching*>(session->GetCurrentState());
+            return state && state->GetPlayer() == &person ? state : nullptr;
+        };
+        for (int i = 0; i < 240 && !personsChoice(); ++i)
+            RunFlightFrame(*game);
+        return personsChoice();
+    }
+
+    KQ::Ship& ship() { return *session->GetKQPlayer(0)->ship; }
+    KQ::ShipPart* cell(int index) { return ship().GetPart(index).Get(); }
+    // The kind of the cabin's first crew token; -1 without crew.
+    int crewOf(int index)
+    {
+        auto const crew = ship().GetTokenManager()->GetCrewList(cell(index), true);
+        auto const* first = crew.empty() ? nullptr : dynamic_cast<TokenCrew const*>(crew.front().Get());
+        return first ? int(first->crewType) : -1;
+    }
+    void tap(Switching& state, KQ::ShipPart* target)
+    {
+        Kiln::TapGestureEvent gesture;
+        EXPECT_TRUE(state.ProcessEvent(Ptr<TEV::Component>(target), &gesture));
+    }
+    void tapAccept(Switching& state)
+    {
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+        Kiln::TapGestureEvent gesture;
+        EXPECT_TRUE(state.ProcessEvent(Ptr<TEV::Component>(avatar->GetMainBubble()), &gesture));
+    }
+    int aliensPlacedEvents()
+    {
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventFlightAliensPlaced*>(event.Get()) != nullptr;
+        return n;
+    }
+
+    static constexpr int kCabinA = 7;
+    static constexpr int kCabinB = 11;
+};
+
+TEST_F(FlightAlienChoiceTest, TapsCycleACabinThroughWhatItCanHoldAndNoOtherCabinHolds)
+{
+    Switching* state = start();
+    ASSERT_NE(state, nullptr) << "the person's ship can take aliens";
+    EXPECT_EQ(state->GetPlayer(), session->GetKQPlayer(0).Get());
+    ASSERT_EQ(crewOf(kCabinA), int(TokenCrew::Human));
+    EXPECT_TRUE(state->HighlightCondition(cell(kCabinA)));
+    EXPECT_FALSE(state->HighlightCondition(cell(12))) << "the starting cabin takes no alien";
+
+    struct Tap {
+        int cabin;
+        int a, b;
+    };
+    // Cabin A: purple, brown, humans. With purple in B, A goes straight to brown; purple
+    // tapped into A takes it out of B, whose humans come back.
+    Tap const taps[] = {
+        {kCabinA, TokenCrew::PurpleAlien, TokenCrew::Human},
+        {kCabinA, TokenCrew::BrownAlien, TokenCrew::Human},
+        {kCabinA, TokenCrew::Human, TokenCrew::Human},
+        {kCabinB, TokenCrew::Human, TokenCrew::PurpleAlien},
+        {kCabinA, TokenCrew::BrownAlien, TokenCrew::PurpleAlien},
+    };
+    for (Tap const& t : taps) {
+        tap(*state, cell(t.cabin));
+        EXPECT_EQ(crewOf(kCabinA), t.a) << "after a tap on " << t.cabin;
+        EXPECT_EQ(crewOf(kCabinB), t.b) << "after a tap on " << t.cabin;
+    }
+    EXPECT_EQ(ship().GetTokenManager()->GetCrewList(cell(kCabinA), true).size(), 1u) << "an alien alone";
+    // The choice lists exactly the cabins that hold an alien.
+    auto const& placements = state->GetEvent()->GetNewPlacements();
+    ASSERT_EQ(placements.size(), 2u);
+    EXPECT_EQ(placements.at(kCabinA).first, int32_t(TokenCrew::BrownAlien));
+    EXPECT_EQ(placements.at(kCabinB).first, int32_t(TokenCrew::PurpleAlien));
+    // Two aliens, as many as possible: the accept sends at once, without a warning.
+    tapAccept(*state);
+    EXPECT_TRUE(state->IsConfirmed());
+    for (int i = 0; i < 5 && session->GetCurrentState() == state; ++i)
+        RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), state) << "the event came back and the placement goes on";
+    EXPECT_EQ(aliensPlacedEvents(), 2);
+    std::string const last = session->log->GetLastEntryText().c_str();
+    EXPECT_NE(last.find("takes a purple and a brown alien aboard"), std::string::npos) << last;
+}
+
+// The bubble tells the crew the ship may fly with: each alien it could take replaces two
+// humans. A mission that keeps the cabins as they are lets nobody place.
+TEST_F(FlightAlienChoiceTest, TheBubbleShowsTheCrewRangeAndKeptCabinsLetNobodyPlace)
+{
+    Switching* state = start();
+    ASSERT_NE(state, nullptr);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+    ASSERT_NE(avatar, nullptr);
+    // While placing, the bubble shows the crew aboard.
+    std::string const placing = avatar->GetMainText().c_str();
+    EXPECT_EQ(placing.rfind("6", 0), 0u) << placing;
+    // Before anyone places: six aboard, two cabins that could each take an alien.
+    Ptr<FlightScene::PlacingAliensState> placement = new FlightScene::PlacingAliensState(scene);
+    placement->ShowCrew(*session->GetKQPlayer(0));
+    std::string const bubble = avatar->GetMainText().c_str();
+    EXPECT_EQ(bubble.rfind("4-6", 0), 0u) << bubble;
+    EXPECT_NE(bubble.find("dialog_question.png"), std::string::npos) << bubble;
+
+    EndComputerFlight(*game);
+    EXPECT_EQ(start(nullptr, true), nullptr);
+    EXPECT_TRUE(dynamic_cast<FlightScene::WaitingForNextCardState*>(session->GetCurrentState()) ||
+                dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState()));
+    EXPECT_EQ(aliensPlacedEvents(), 0);
+    EXPECT_FALSE(ship().HasAlien(TokenCrew::AnyCrew, TokenCrew::AnyBlueAlien, false));
+    scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    placement = new FlightScene::PlacingAliensState(scene);
+    placement->ShowCrew(*session->GetKQPlayer(0));
+    std::string const kept = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get())->GetMainText().c_str();
+    // The mission leaves the new cabins empty too: the starting cabin's two alone.
+    EXPECT_EQ(kept.rfind("2<", 0), 0u) << "the crew alone: " << kept;
+    EXPECT_EQ(kept.find("dialog_question.png"), std::string::npos) << kept;
+}
+
+TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
+{
+    Switching* state = start();
+    ASSERT_NE(state, nullptr);
+    // The computer took the first kind before this player chose.
+    ASSERT_EQ(state->GetTakenCyanKinds().size(), 1u);
+    EXPECT_EQ(state->GetTakenCyanKinds()[0].first, int32_t(TokenCrew::Diplomat));
+    TEV::UIDropdown* list = state->GetDropdown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(state->GetSelectedCyanKind(), TokenCrew::Techie) << "the first free kind";
+    auto* adapter = dynamic_cast<FlightScene::BlueAliensAdapter*>(list->GetAdapter());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->GetCount(), 5);
+    EXPECT_FALSE(adapter->Select(0)) << "the diplomat is taken";
+    EXPECT_TRUE(adapter->Select(1));
+    EXPECT_FALSE(adapter->Select(5));
+    EXPECT_EQ(adapter->GetOwner(TokenCrew::Diplomat), session->GetKQPlayer(1).Get());
+    EXPECT_EQ(adapter->GetAlienType(-1), TokenCrew::NoBlueAlien);
+
+    // Building the list leaves the ids of the components made later on.
+    session->SetRegisteringComponents(true);
+    Switching::TakenCyanKinds none;
+    Ptr<Switching> another = new Switching(state->GetScene(), session->GetKQPlayer(0).Get(), none);
+    another->CreateBlueAlienChooseComponents();
+    EXPECT_NE(another->GetDropdown(), nullptr);
+    EXPECT_TRUE(session->IsRegisteringComponents());
+    another = nullptr;
+    session->SetRegisteringComponents(false);
+
+    // B: purple, then cyan with the techie; a later choice in the list re-places it.
+    tap(*state, cell(kCabinB));
+    tap(*state, cell(kCabinB));
+    ASSERT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
+    EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Techie);
+    list->GetList()->SetSelected(3, true);
+    TEV::UIOnSelectEvent chosen;
+    state->ProcessEvent(Ptr<TEV::Component>(list), &chosen);
+    EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Merchant);
+    EXPECT_EQ(state->GetEvent()->GetNewPlacements().at(kCabinB).second, int32_t(TokenCrew::Merchant));
+
+    // One alien of two possible: a warning. "No" closes it and nothing is taken.
+    tapAccept(*state);
+    auto* dialog = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(state->GetTakenCyanKinds().size(), 1u) << "nothing taken at the tap";
+    dialog->Update(600);
+    dialog->Update(600);
+    Kiln::TapGestureEvent gesture;
+    EXPECT_TRUE(dialog->ProcessEvent(Ptr<TEV::Component>(dialog->GetNoButton()), &gesture));
+    for (int i = 0; i < 5 && session->GetCurrentState() == dialog; ++i)
+        dialog->Update(600);
+    ASSERT_EQ(session->GetCurrentState(), state);
+    EXPECT_EQ(state->GetTakenCyanKinds().size(), 1u) << "\"no\" takes no kind";
+    EXPECT_FALSE(state->IsConfirmed());
+    EXPECT_EQ(aliensPlacedEvents(), 1) << "only the computer's";
+
+    // "Yes" sends it, and the kind is taken once.
+    tapAccept(*state);
+    dialog = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Update(600);
+    dialog->Update(600);
+    EXPECT_TRUE(dialog->ProcessEvent(Ptr<TEV::Component>(dialog->GetYesButton()), &gesture));
+    for (int i = 0; i < 5 && session->GetCurrentState() == dialog; ++i)
+        dialog->Update(600);
+    EXPECT_TRUE(state->IsConfirmed());
+    EXPECT_EQ(state->GetTakenCyanKinds().size(), 2u);
+    EXPECT_EQ(state->GetTakenCyanKinds()[1].first, int32_t(TokenCrew::Merchant));
+    // The state ends with these frames: it is not read again.
+    for (int i = 0; i < 10 && session->GetCurrentState() == state; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(aliensPlacedEvents(), 2);
+    EXPECT_EQ(session->log->GetLastEntryText(),
+              Kiln::String("<div color='ffffff'>Vega</div> takes a cyan alien aboard."));
+
+    // The replay of the log places the person's merchant without asking again; so does the
+    // replay of a log whose placements stand in seat order, as earlier games wrote them.
+    TEV::EventSaver::EventList const log = session->GetEventSaver().events;
+    ASSERT_GE(log.size(), 2u);
+    TEV::EventSaver::EventList seatOrder = log;
+    std::swap(seatOrder[0], seatOrder[1]);
+    for (TEV::EventSaver::EventList const* replay :
+         {&log, static_cast<TEV::EventSaver::EventList const*>(&seatOrder)}) {
+        SCOPED_TRACE(replay == &log ? "as played" : "in seat order");
+        EndComputerFlight(*game);
+        start(replay);
+        for (int i = 0; i < 240 && !dynamic_cast<FlightScene::WaitingForNextCardState*>(session->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+             ++i)
+            RunFlightFrame(*game);
+        EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Merchant);
+        EXPECT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
+        EXPECT_EQ(session->GetKQPlayer(1)->ship->GetBlueAlienType(), TokenCrew::Diplomat);
+        EXPECT_EQ(aliensPlacedEvents(), 2) << "nothing decided again";
+    }
+}
+
+}  // namespace
