@@ -139,31 +139,49 @@ public:
     private:
         Player* onTurn = nullptr;
     };
+    // The playing states of a turn: a finish-order token counts for the final countdown; only
+    // the end of the turn of the player on turn counts, its nested moves applied in order,
+    // and, unless building has ended, the end-of-turn state of the kind of game follows.
+    class TurnPlayingState : public PlayingState<ShipBuildSceneTurn> {
+    public:
+        explicit TurnPlayingState(ShipBuildSceneTurn* scene);
+        ~TurnPlayingState() override;
+        void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
+        void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
+        // The picture of a computer player's turn (a previous one goes).
+        void CreateAIThinkingImage(const Kiln::String& picture);
+
+        Ptr<TEV::Area> aiThinkingImage;
+
+    protected:
+        virtual TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) = 0;
+        // Online, the picture says the computer is thinking.
+        bool captionThinking = false;
+        // The scene's end-turn button follows the tokens of the player on turn here.
+        bool tellSceneOfTokens = true;
+    };
     // This device's player is on turn and builds through gestures.
-    class OnlineMyTurnPlayingState : public PlayingState<ShipBuildSceneTurn> {
+    class OnlineMyTurnPlayingState : public TurnPlayingState {
     public:
         explicit OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene);
         KILN_CLASS_NAME(TEV::State)
         void SetStateUI(bool on) override;
-        bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
-        void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
-        void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
+
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
     };
     // Another player (or a computer opponent) is on turn: this device watches the moves
     // arrive, and a computer player on turn is told to play.
-    class OnlineWaitForTurnPlayingState : public PlayingState<ShipBuildSceneTurn> {
+    class OnlineWaitForTurnPlayingState : public TurnPlayingState {
     public:
         explicit OnlineWaitForTurnPlayingState(ShipBuildSceneTurn* scene);
-        ~OnlineWaitForTurnPlayingState() override;
         KILN_CLASS_NAME(TEV::State)
         void SetStateUI(bool on) override;
         bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
         int ProcessPlayer(Ptr<TEV::Player> player) override;
-        void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
-        void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
-        void CreateAIThinkingImage(const Kiln::String& picture);
 
-        Ptr<TEV::Area> aiThinkingImage;
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
     };
     // The ending player's tiles are welded and unspent points saved; the next player who
     // has not finished gets the turn. Online, the end and the next start go to the server.
@@ -200,21 +218,17 @@ public:
     private:
         Player* onTurn = nullptr;
     };
-    class PaPTurnPlayingState : public PlayingState<ShipBuildSceneTurn> {
+    class PaPTurnPlayingState : public TurnPlayingState {
     public:
         explicit PaPTurnPlayingState(ShipBuildSceneTurn* scene);
-        ~PaPTurnPlayingState() override;
         KILN_CLASS_NAME(TEV::State)
         void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
         void SetStateUI(bool on) override;
-        bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+        // A replay closes the next-player screen where the person confirmed the turn.
         virtual void HandlePaPConfirmMyTurnEvent(Ptr<TEV::BaseGameEvent> event);
-        void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
-        // Only the end of the turn of the player on turn counts.
-        void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
-        void CreateAIThinkingImage(const Kiln::String& picture);
 
-        Ptr<TEV::Area> aiThinkingImage;
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
     };
     class PaPEndTurnState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
     public:

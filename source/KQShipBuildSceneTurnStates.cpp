@@ -99,19 +99,6 @@ void openBoard(ShipBuildSceneTurn& scene, Player* builder, bool building)
     }
 }
 
-// Only the end of the turn of the player on turn counts; its nested moves apply in order.
-bool endOfTurnCounts(ShipBuildSceneTurn* scene, EventEndTurn* event, TEV::EventSession* session)
-{
-    if (!scene || !event || !session)
-        return false;
-    if (event->playerId.value != scene->GetCurrentPlayerID().value) {
-        S3E_TRACE("GAME", "End of turn of player %d ignored: player %d is on turn", int(event->playerId.value),
-                  int(scene->GetCurrentPlayerID().value));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- Shared by both kinds of game ------------------------------------------------------------
@@ -294,9 +281,61 @@ void ShipBuildSceneTurn::OnlineNewTurnState::OneStep(float)
         session->SetState(new OnlineMyTurnPlayingState(scene), true);
 }
 
-ShipBuildSceneTurn::OnlineMyTurnPlayingState::OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene)
+ShipBuildSceneTurn::TurnPlayingState::TurnPlayingState(ShipBuildSceneTurn* scene)
     : PlayingState<ShipBuildSceneTurn>(scene)
 {
+}
+
+ShipBuildSceneTurn::TurnPlayingState::~TurnPlayingState()
+{
+    if (aiThinkingImage)
+        aiThinkingImage->RemoveFromParent();
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::CreateAIThinkingImage(const Kiln::String& picture)
+{
+    if (aiThinkingImage)
+        aiThinkingImage->RemoveFromParent();
+    ShipBuildSceneTurn* scene = GetScene();
+    aiThinkingImage = scene ? scene->MakeAIThinkingImage(picture, captionThinking) : nullptr;
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleOrdinalTokenTaken(Kiln::PlayerID playerId)
+{
+    PlayingState<ShipBuildSceneTurn>::HandleOrdinalTokenTaken(playerId);
+    ShipBuildSceneTurn* scene = GetScene();
+    if (!scene)
+        return;
+    scene->rules->OrdinalTokenTaken();
+    if (tellSceneOfTokens)
+        scene->OrdinalTokenTaken();
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> event)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    if (!scene || !event || !session)
+        return;
+    // In pass and play the device is shared: an end of turn in another person's name must
+    // not pass the turn.
+    if (event->playerId.value != scene->GetCurrentPlayerID().value) {
+        S3E_TRACE("GAME", "End of turn of player %d ignored: player %d is on turn", int(event->playerId.value),
+                  int(scene->GetCurrentPlayerID().value));
+        return;
+    }
+    ProcessTurnEvents(event.Get());
+    if (scene->GetBuildingStatus() != StatusFinished && session)
+        session->SetState(MakeEndTurnState(scene), true);
+}
+
+ShipBuildSceneTurn::OnlineMyTurnPlayingState::OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene)
+    : TurnPlayingState(scene)
+{
+}
+
+TEV::State* ShipBuildSceneTurn::OnlineMyTurnPlayingState::MakeEndTurnState(ShipBuildSceneTurn* scene)
+{
+    return new OnlineEndTurnState(scene);
 }
 
 void ShipBuildSceneTurn::OnlineMyTurnPlayingState::SetStateUI(bool)
@@ -308,40 +347,16 @@ void ShipBuildSceneTurn::OnlineMyTurnPlayingState::SetStateUI(bool)
     }
 }
 
-bool ShipBuildSceneTurn::OnlineMyTurnPlayingState::ProcessEvent(Ptr<TEV::Component> component,
-                                                                const Kiln::GestureEvent* gesture)
-{
-    return PlayingState<ShipBuildSceneTurn>::ProcessEvent(component, gesture);
-}
-
-void ShipBuildSceneTurn::OnlineMyTurnPlayingState::HandleOrdinalTokenTaken(Kiln::PlayerID playerId)
-{
-    PlayingState<ShipBuildSceneTurn>::HandleOrdinalTokenTaken(playerId);
-    if (ShipBuildSceneTurn* scene = GetScene()) {
-        scene->rules->OrdinalTokenTaken();
-        scene->OrdinalTokenTaken();
-    }
-}
-
-void ShipBuildSceneTurn::OnlineMyTurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> event)
-{
-    ShipBuildSceneTurn* scene = GetScene();
-    if (!endOfTurnCounts(scene, event.Get(), session))
-        return;
-    ProcessTurnEvents(event.Get());
-    if (scene->GetBuildingStatus() != StatusFinished && session)
-        session->SetState(new OnlineEndTurnState(scene), true);
-}
-
 ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::OnlineWaitForTurnPlayingState(ShipBuildSceneTurn* scene)
-    : PlayingState<ShipBuildSceneTurn>(scene)
+    : TurnPlayingState(scene)
 {
+    captionThinking = scene && scene->online;
+    tellSceneOfTokens = false;
 }
 
-ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::~OnlineWaitForTurnPlayingState()
+TEV::State* ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::MakeEndTurnState(ShipBuildSceneTurn* scene)
 {
-    if (aiThinkingImage)
-        aiThinkingImage->RemoveFromParent();
+    return new OnlineEndTurnState(scene);
 }
 
 void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::SetStateUI(bool)
@@ -369,31 +384,6 @@ int ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::ProcessPlayer(Ptr<TEV::Pl
     if (!aiThinkingImage)
         CreateAIThinkingImage(AIThinkingPicture(seat));
     return 0;
-}
-
-void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::CreateAIThinkingImage(const Kiln::String& picture)
-{
-    if (aiThinkingImage)
-        aiThinkingImage->RemoveFromParent();
-    ShipBuildSceneTurn* scene = GetScene();
-    aiThinkingImage = scene ? scene->MakeAIThinkingImage(picture, scene->online) : nullptr;
-}
-
-void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::HandleOrdinalTokenTaken(Kiln::PlayerID playerId)
-{
-    PlayingState<ShipBuildSceneTurn>::HandleOrdinalTokenTaken(playerId);
-    if (ShipBuildSceneTurn* scene = GetScene())
-        scene->rules->OrdinalTokenTaken();
-}
-
-void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> event)
-{
-    ShipBuildSceneTurn* scene = GetScene();
-    if (!endOfTurnCounts(scene, event.Get(), session))
-        return;
-    ProcessTurnEvents(event.Get());
-    if (scene->GetBuildingStatus() != StatusFinished && session)
-        session->SetState(new OnlineEndTurnState(scene), true);
 }
 
 ShipBuildSceneTurn::OnlineEndTurnState::OnlineEndTurnState(ShipBuildSceneTurn* scene)
@@ -559,15 +549,11 @@ void ShipBuildSceneTurn::PaPNewTurnState::OneStep(float)
         session->SetState(new PaPTurnPlayingState(scene), false);
 }
 
-ShipBuildSceneTurn::PaPTurnPlayingState::PaPTurnPlayingState(ShipBuildSceneTurn* scene)
-    : PlayingState<ShipBuildSceneTurn>(scene)
-{
-}
+ShipBuildSceneTurn::PaPTurnPlayingState::PaPTurnPlayingState(ShipBuildSceneTurn* scene) : TurnPlayingState(scene) {}
 
-ShipBuildSceneTurn::PaPTurnPlayingState::~PaPTurnPlayingState()
+TEV::State* ShipBuildSceneTurn::PaPTurnPlayingState::MakeEndTurnState(ShipBuildSceneTurn* scene)
 {
-    if (aiThinkingImage)
-        aiThinkingImage->RemoveFromParent();
+    return new PaPEndTurnState(scene);
 }
 
 void ShipBuildSceneTurn::PaPTurnPlayingState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
@@ -599,40 +585,6 @@ void ShipBuildSceneTurn::PaPTurnPlayingState::SetStateUI(bool)
         return;
     }
     openBoard(*scene, onTurn, true);
-}
-
-bool ShipBuildSceneTurn::PaPTurnPlayingState::ProcessEvent(Ptr<TEV::Component> component,
-                                                           const Kiln::GestureEvent* gesture)
-{
-    return GetScene() && PlayingState<ShipBuildSceneTurn>::ProcessEvent(component, gesture);
-}
-
-void ShipBuildSceneTurn::PaPTurnPlayingState::CreateAIThinkingImage(const Kiln::String& picture)
-{
-    if (aiThinkingImage)
-        aiThinkingImage->RemoveFromParent();
-    ShipBuildSceneTurn* scene = GetScene();
-    aiThinkingImage = scene ? scene->MakeAIThinkingImage(picture, false) : nullptr;
-}
-
-void ShipBuildSceneTurn::PaPTurnPlayingState::HandleOrdinalTokenTaken(Kiln::PlayerID playerId)
-{
-    PlayingState<ShipBuildSceneTurn>::HandleOrdinalTokenTaken(playerId);
-    if (ShipBuildSceneTurn* scene = GetScene()) {
-        scene->rules->OrdinalTokenTaken();
-        scene->OrdinalTokenTaken();
-    }
-}
-
-void ShipBuildSceneTurn::PaPTurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> event)
-{
-    ShipBuildSceneTurn* scene = GetScene();
-    // The device is shared: an end of turn in another person's name must not pass the turn.
-    if (!endOfTurnCounts(scene, event.Get(), session))
-        return;
-    ProcessTurnEvents(event.Get());
-    if (scene->GetBuildingStatus() != StatusFinished && session)
-        session->SetState(new PaPEndTurnState(scene), true);
 }
 
 ShipBuildSceneTurn::PaPEndTurnState::PaPEndTurnState(ShipBuildSceneTurn* scene)
