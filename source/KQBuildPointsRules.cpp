@@ -1,8 +1,11 @@
 #include "KQBuildPointsRules.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildPointsBelt.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPlan.h"
 #include "KQShipPart.h"
 #include "KQTurnBasedClock.h"
 
@@ -272,8 +275,47 @@ bool BuildPointsRules::IsAdventurePileSeenAlready(Player* player, AdventureCardP
 
 void BuildPointsRules::SetAdventurePileTaken(Player* player, AdventureCardPile* pile)
 {
+    if (pile && player)
+        pile->AddEye(int(player->colour));
     if (!IsAdventurePileSeenAlready(player, pile))
         seenPiles[playerKey(player)].push_back(pile);
+}
+
+namespace {
+
+int32_t shipClassOf(const Player* player)
+{
+    return player && player->ship && player->ship->plan ? int32_t(player->ship->plan->type) : -1;
+}
+
+bool isThisPlayer(const Player* player)
+{
+    GameSession const* session = GetZUDezeSession();
+    return player && session && session->GetThisPlayer().Get() == player;
+}
+
+}  // namespace
+
+void BuildPointsRules::TakeAdventurePile(Player* player, AdventureCardPile* pile)
+{
+    if (!isThisPlayer(player) || !pile || IsAdventurePileSeenAlready(player, pile))
+        return;
+    pile->AddEye(int(player->colour));
+    seenPiles[playerKey(player)].push_back(pile);
+    if (int32_t const shipClass = shipClassOf(player); shipClass >= 0)
+        belt.SetPointsUnavailable(GetAdvCardsRevealCost(shipClass), true);
+}
+
+bool BuildPointsRules::IsPossibleToTakeAdventurePile(Player* player, AdventureCardPile* pile, bool alert) const
+{
+    if (!isThisPlayer(player) || IsAdventurePileSeenAlready(player, pile))
+        return true;
+    int32_t const shipClass = shipClassOf(player);
+    if (shipClass < 0)
+        return false;
+    if (!covers(GetAdvCardsRevealCost(shipClass), alert))
+        return false;
+    return player->state != Player::FinishedBuilding;
 }
 
 void BuildPointsRules::DropPartOnShip()

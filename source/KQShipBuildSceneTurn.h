@@ -148,6 +148,8 @@ public:
         ~TurnPlayingState() override;
         void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
         void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
+        // A first look of this device's player is charged; another player's is marked.
+        void HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event) override;
         // The picture of a computer player's turn (a previous one goes).
         void CreateAIThinkingImage(const Kiln::String& picture);
 

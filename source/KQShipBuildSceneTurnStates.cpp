@@ -6,7 +6,9 @@
 // screen between two persons' turns. Online, each turn's start and end go to the server.
 #include "KQShipBuildSceneTurn.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
+#include "KQBuildingAI.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
@@ -326,6 +328,30 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> 
     ProcessTurnEvents(event.Get());
     if (scene->GetBuildingStatus() != StatusFinished && session)
         session->SetState(MakeEndTurnState(scene), true);
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    Ptr<AdventureCardPile> pile(event && session ? dynamic_cast<AdventureCardPile*>(event->GetComponent(session))
+                                                 : nullptr);
+    auto* player = event && session ? dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()) : nullptr;
+    if (!scene || !pile || !player) {
+        S3E_TRACE("GAME", "Look at an adventure pile ignored: no such pile or player");
+        return;
+    }
+    bool const firstLook = !scene->rules->IsAdventurePileSeenAlready(player, pile.Get());
+    if (!pile->DoTakeAdventureCardPile(Ptr<Player>(player)))
+        return;
+    if (player->IsThisPlayer())
+        scene->rules->TakeAdventurePile(player, pile.Get());
+    else
+        scene->rules->SetAdventurePileTaken(player, pile.Get());
+    if (firstLook && !player->IsThisPlayer())
+        scene->trackedPoints -= scene->rules->GetAdvCardsRevealCost(
+            player->ship && player->ship->plan ? int32_t(player->ship->plan->type) : 0);
+    if (player->HasAI() && player->buildingAI)
+        player->buildingAI->AdvPileSeen(pile.Get());
 }
 
 ShipBuildSceneTurn::OnlineMyTurnPlayingState::OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene)

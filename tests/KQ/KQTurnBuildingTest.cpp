@@ -1,6 +1,7 @@
 // Turn-based building: the tile belts' layout and order, the turn order drawn from the
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
 // follow their ships, the time-left notices and the turn-based scene's turn keeping.
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -610,6 +611,39 @@ TEST_F(TurnBuildingTest, TheRulesFileGivesTheStartingQueueAndBadListsGiveTheBuil
     EXPECT_EQ(belt->GetAvailablePoints(), 10);
     rules.SetNewRoundPoints(players[1].Get());
     EXPECT_EQ(belt->GetAvailablePoints(), 9);
+}
+
+TEST_F(TurnBuildingTest, ALookAtAPileIsChargedOnceAndAFinishedPlayerMayNotLookAtANewOne)
+{
+    Seat(2);
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    KQ::BuildPointsRules rules(*belt);
+    Ptr<KQ::AdventureCardPile> first = new KQ::AdventureCardPile(0), second = new KQ::AdventureCardPile(1);
+    KQ::Player* me = players[0].Get();
+    KQ::Player* other = players[1].Get();
+    belt->SetPointsCount(7, 7, 3, 10, true);
+    ASSERT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    rules.TakeAdventurePile(me, first.Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 2) << "class II: a look costs 5";
+    rules.TakeAdventurePile(me, first.Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 2) << "looking again is free";
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    EXPECT_FALSE(rules.IsPossibleToTakeAdventurePile(me, second.Get(), true)) << "2 points do not cover a look";
+    EXPECT_EQ(belt->GetAlertCount(), 1);
+    // Another player's look is remembered for him and charged to nobody here.
+    rules.TakeAdventurePile(other, second.Get());
+    EXPECT_FALSE(rules.IsAdventurePileSeenAlready(other, second.Get()));
+    rules.SetAdventurePileTaken(other, second.Get());
+    EXPECT_TRUE(rules.IsAdventurePileSeenAlready(other, second.Get()));
+    EXPECT_EQ(belt->GetAvailablePoints(), 2);
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(other, first.Get(), true))
+        << "only this device's player is checked";
+    // A finished player keeps the piles he saw but gets no new one, and no flash.
+    belt->SetPointsCount(9, 7, 3, 10, true);
+    me->SetState(KQ::Player::FinishedBuilding);
+    EXPECT_FALSE(rules.IsPossibleToTakeAdventurePile(me, second.Get(), true));
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    EXPECT_EQ(belt->GetAlertCount(), 1);
 }
 
 TEST_F(TurnBuildingTest, TheFinalCountdownGivesTheOthersTheRestOfTheRoundThenTheFinalRounds)
