@@ -232,12 +232,7 @@ bool ShipBuildSceneTurn::update(float ms)
         return result;
     turnTimeLeftMs = 0.0f;
     // Only the device of the player on turn ends it; the others get the event.
-    Player* onTurn = GetCurrentPlayer();
-    Game* game = GetZUDeze();
-    if (onTurn && game && onTurn->IsThisPlayer() && !onTurn->HasAI()) {
-        Ptr<EventEndTurn> const event = CreateEndTurnEvent(onTurn);
-        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), onTurn->GetID());
-    }
+    EndTurn();
     return result;
 }
 
