@@ -3,6 +3,8 @@
 #include "KQBuildPoint.h"
 #include "KQSounds.h"
 
+#include "TEV/TEVRegistrationPause.h"
+
 #include <algorithm>
 
 namespace KQ {
@@ -65,6 +67,9 @@ void BuildPointsBelt::SetPointsCount(int32_t availablePoints, int32_t pointsPerT
     float const step =
         total > 1 ? (GetWidth() - kMarkerSize - kLeftOffset - kRightAllowance - kGroupGap) / float(total - 1) : 0.0f;
     int32_t const shown = std::max(available, perTurn);
+    // Only the device whose player is on turn lays its belt out: the markers must take no
+    // component ids, or the ids that events carry would differ between devices.
+    TEV::RegistrationPause const noIds;
     for (int32_t i = 0; i < total; ++i) {
         Ptr<BuildPoint> marker = new BuildPoint(BuildPoint::Unavailable);
         markers.push_back(marker);

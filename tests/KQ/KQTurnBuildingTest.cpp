@@ -613,6 +613,21 @@ TEST_F(TurnBuildingTest, TheRulesFileGivesTheStartingQueueAndBadListsGiveTheBuil
     EXPECT_EQ(belt->GetAvailablePoints(), 9);
 }
 
+TEST_F(TurnBuildingTest, TheBeltsMarkersTakeNoComponentIds)
+{
+    // Only the device whose player is on turn lays the belt out; ids that events carry
+    // must stay the same on every device.
+    session->SetRegisteringComponents(true);
+    size_t const before = session->GetComponentManager().GetCount();
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    size_t const withBelt = session->GetComponentManager().GetCount();
+    EXPECT_LE(withBelt, before + 1);
+    belt->SetPointsCount(7, 7, 3, 10, true);
+    belt->SetPointsCount(9, 12, 3, 15, true);
+    EXPECT_EQ(session->GetComponentManager().GetCount(), withBelt);
+    EXPECT_TRUE(session->IsRegisteringComponents());
+}
+
 TEST_F(TurnBuildingTest, ALookAtAPileIsChargedOnceAndAFinishedPlayerMayNotLookAtANewOne)
 {
     Seat(2);
