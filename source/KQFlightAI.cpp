@@ -160,6 +160,13 @@ void FlightAI::ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& va
     chargeWithBatteries(validParts, 1);
 }
 
+void FlightAI::PickShipPiece(const Ship::ShipBreakingResults& results)
+{
+    Ptr<EventFlightLostParts> const choice = new EventFlightLostParts;
+    choice->piece = results.keptPiece;
+    SendEvent(choice.Get());
+}
+
 void FlightAI::chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts, size_t limit)
 {
     Ptr<EventFlightTilesPowered> event = new EventFlightTilesPowered;

@@ -11,6 +11,7 @@
 #ifndef KQ_FLIGHT_AI_H
 #define KQ_FLIGHT_AI_H
 
+#include "KQShip.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
 #include "Kiln/KilnRefCount.h"
@@ -127,6 +128,8 @@ public:
     // can.
     void ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot> hitSlot,
                                       const Kiln::String& remainingProjectiles, bool isMeteor);
+    // A broken ship keeps the piece the ship itself rates best.
+    void PickShipPiece(const Ship::ShipBreakingResults& results);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

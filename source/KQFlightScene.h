@@ -83,6 +83,11 @@ public:
     class PowerCannonsState;
     class EnemyCombatPowerCannonsState;
     class ProjectileDefensePoweringState;
+    class ShipBreakingState;
+    class PickShipPieceState;
+    class ProjectileImpactState;
+    class SendProjectileSyncState;
+    class ProjectileSyncState;
     class TutorialBasicsState;
     class CheckMpmLeastPartsState;
     class CampaignEvaluateState;
@@ -336,6 +341,10 @@ public:
     Kiln::String pendingScriptItem;
     bool removalScriptFlag = false;
     bool nextPlayerScreenPending = false;
+    // Set while a projectile series is resolved; while projectileTurns is set the series
+    // runs the online turns itself and its sub-states start none of their own.
+    bool projectileImpactMark = false;
+    bool projectileTurnsMark = false;
 
 private:
     // An achievement of this device's player; null in pass-and-play and in a replay.

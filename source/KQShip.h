@@ -117,6 +117,8 @@ public:
     int32_t cumulativeBuildTime = 0;
     int32_t index;
     bool ghost = false;
+    // The fragile tile here broke in a hit not yet taken off the ship: a reverted hit mends it.
+    bool fragileBroken = false;
     EGraphicsState graphicsState = Normal;
     Ptr<TEV::Area> background;
 };
@@ -277,7 +279,8 @@ public:
     // token queue and powered tiles.
     void SaveTokensToRemove();
     void RestoreTokensToRemove();
-    // Broken-off tiles count again and no token is queued.
+    // Broken-off tiles count again, fragile tiles broken since are whole again, and no token
+    // is queued.
     void RevertDamage();
     // Takes the tokens of every queued cell and the cells out of the ship.
     void RemoveToBeRemoved();

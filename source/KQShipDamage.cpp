@@ -71,9 +71,17 @@ void Ship::RestoreTokensToRemove()
 
 void Ship::RevertDamage()
 {
-    for (unsigned int i = 0; i < slots.size(); ++i)
-        if (slots[i])
-            slots[i]->RevertGhostPart();
+    ShipPartType* const whole = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Booze);
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipSlot* const cell = slots[i].Get();
+        if (!cell)
+            continue;
+        cell->RevertGhostPart();
+        if (cell->fragileBroken && whole)
+            if (ShipPart* const part = cell->HeldPart())
+                part->type = whole;
+        cell->fragileBroken = false;
+    }
     ClearTokenToRemove(nullptr, false);
 }
 
@@ -307,7 +315,8 @@ void ShipSlot::Break(bool animate, float delay)
             debris->SetDrawLayer(-1);
             debris->SetAnimLayer(-1);
             Kiln::BaseGame* game = Kiln::GetGame();
-            auto const draw = [game] { return game ? game->GetRandom().GetRand() : 0.5f; };
+            // Looks only: the shared generator must not move with what one device shows.
+            auto const draw = [game] { return game ? game->GetLooksRandom().GetRand() : 0.5f; };
             float const u1 = draw(), u2 = draw(), u3 = draw(), u4 = draw();
             debris->BeginAnimation();
             debris->AddAnimationDelay(delay);

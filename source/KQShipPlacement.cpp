@@ -254,6 +254,8 @@ void Ship::ClearGhostParts()
 {
     for (unsigned int i = 0; i < slots.size(); ++i) {
         ShipSlot* cell = slots[i].Get();
+        if (cell)
+            cell->fragileBroken = false;
         if (!cell || !cell->ghost || !cell->GetCard())
             continue;
         cell->ghost = false;

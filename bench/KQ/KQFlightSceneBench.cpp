@@ -3,10 +3,15 @@
 // fade), then its draw onto kgfx's recording back end. Four computer players beside one, per
 // frame: the target keeps the four-player frame within three one-player frames, since the
 // scene's own views serve every player.
+//
+// An online series of six meteors at four ships starts with a silent preview per ship, each
+// run through without delays and undone afterwards: the previews of four targets stay within
+// five times those of one.
 #include "KQBenchShips.h"
 #include "KQComputerFlight.h"
 
 #include "KQFlightScene.h"
+#include "KQFlightSceneProjectileStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQShipPartType.h"
@@ -18,10 +23,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 struct Flight {
-    explicit Flight(int players)
+    // prepare: called on the session before the flight starts (the ships are there).
+    explicit Flight(int players, const std::function<void(KQ::GameSession&)>& prepare = {})
     {
         if (!world.ok)
             return;
@@ -37,6 +45,8 @@ struct Flight {
         game->changeGameSession(session, true);
         if (!PrepareComputerFlight(*game, *session, players))
             return;
+        if (prepare)
+            prepare(*session);
         game->StartFlightPhase();
         // The scene loads, the aliens are placed and the first card is revealed.
         for (int i = 0; i < 120; ++i)
@@ -74,6 +84,7 @@ struct Flight {
     Ptr<KQ::Game> game;
     Ptr<KQ::GameSession> session;
     KQ::FlightScene* scene = nullptr;
+    Ptr<KQ::Player> extra;
 };
 
 void BM_FlightSceneUpdate(benchmark::State& state)
@@ -85,5 +96,58 @@ void BM_FlightSceneUpdate(benchmark::State& state)
         flight.frame();
 }
 BENCHMARK(BM_FlightSceneUpdate)->Arg(1)->Arg(4);
+
+// Every ship with cannons, a shield, batteries and cargo for the meteors to meet.
+void ArmShips(KQ::GameSession& session)
+{
+    for (int p = 0; p < session.GetPlayersCount(); ++p)
+        PutTilesInFreeCells(*session.GetKQPlayer(p)->ship,
+                            {"cargo2", "shield", "gunDouble", "battery2", "gun", "cabin", "cargo3", "explosive"});
+}
+
+// The ships a series targets: the first count of the flight's.
+std::vector<Kiln::WeakPtr<KQ::Player>> Targets(KQ::GameSession& session, int count)
+{
+    std::vector<Kiln::WeakPtr<KQ::Player>> out;
+    for (int p = 0; p < count && p < session.GetPlayersCount(); ++p)
+        out.push_back(session.GetKQPlayer(p).Get());
+    return out;
+}
+
+void BM_ProjectilePreviews(benchmark::State& state)
+{
+    Flight flight(4, ArmShips);
+    if (!skeldon::bench::usable(state, flight.ok, "the flight did not start: build the bundle"))
+        return;
+    KQ::GameSession& session = *flight.session;
+    session.multiplayer = true;
+    int const targets = int(state.range(0));
+    // One target alone is never previewed: the reference is the same ship previewed beside a
+    // second target whose ship the meteors cannot reach.
+    std::vector<Kiln::WeakPtr<KQ::Player>> list = Targets(session, targets);
+    if (targets == 1) {
+        Ptr<KQ::Player> const bare = new KQ::Player;
+        bare->SetID(Kiln::PlayerID(3));
+        bare->CreateShip(session.GetShipPlan(Kiln::String("I")), 0, 0, 600, 600, false);
+        list.push_back(bare.Get());
+        flight.extra = bare;
+    }
+    uint32_t const seed = flight.game->GetRandom().state;
+    for (auto _ : state) {
+        flight.game->GetRandom() = Kiln::Random(seed);
+        Ptr<KQ::FlightScene::ProjectileImpactState> series =
+            new KQ::FlightScene::ProjectileImpactState(flight.scene, "uUlrdD", true, list, false);
+        session.SetSubState(series.Get(), true);
+        // The previews run within the first frames; the first meteor's dice end them.
+        for (int i = 0; i < 600 && series->GetIndex() < 0; ++i)
+            RunFlightFrame(*flight.game);
+        if (series->GetIndex() < 0) {
+            state.SkipWithError("the previews did not end");
+            return;
+        }
+        session.SwitchBackState(true);
+    }
+}
+BENCHMARK(BM_ProjectilePreviews)->Arg(1)->Arg(4);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "KQTokens.h"
 
 #include "KQComputerFlight.h"
+#include "KQFlightTestGame.h"
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVAchievements.h"
@@ -54,19 +55,7 @@
 
 using KQ::FlightScene;
 
-class FlightPoweringGame : public KQ::Game {
-public:
-    // The design canvas and a camera, so that a dropped token finds the tile under it.
-    FlightPoweringGame()
-    {
-        virtualScreen = new Kiln::VirtualScreen;
-        InitVirtualScreen(*virtualScreen);
-        // A portrait tablet's surface; the headless window reports none.
-        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
-        camera = new Kiln::Camera2D;
-    }
-    void FinishMission() override {}
-};
+using FlightPoweringGame = FlightTestGame;
 
 namespace {
 

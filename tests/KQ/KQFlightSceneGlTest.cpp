@@ -11,6 +11,7 @@
 #include "KQFlightScene.h"
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightScenePoweringStates.h"
+#include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -24,6 +25,7 @@
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
@@ -184,13 +186,16 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
-// The part of the picture under the component, each pixel drawn as a square of zoom.
-kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, float virtualWidth, uint32_t zoom)
+// The part of the picture under the component (grown by the margin, a share of its size on
+// each side), each pixel drawn as a square of zoom.
+kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, float virtualWidth, uint32_t zoom,
+                           float margin = 0.0f)
 {
     float const toPixels = virtualWidth > 0 ? float(shot.width) / virtualWidth : 1.0f;
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (CIwFVec2 const corner : {CIwFVec2(0, 0), CIwFVec2(c.GetWidth(), 0), CIwFVec2(0, c.GetHeight()),
-                                  CIwFVec2(c.GetWidth(), c.GetHeight())}) {
+    float const mx = margin * c.GetWidth(), my = margin * c.GetHeight();
+    for (CIwFVec2 const corner : {CIwFVec2(-mx, -my), CIwFVec2(c.GetWidth() + mx, -my),
+                                  CIwFVec2(-mx, c.GetHeight() + my), CIwFVec2(c.GetWidth() + mx, c.GetHeight() + my)}) {
         CIwFVec2 const at = c.GetWorldPosCenter2(corner);
         left = std::min(left, at.x * toPixels);
         right = std::max(right, at.x * toPixels);
@@ -256,6 +261,70 @@ TEST_F(FlightSceneGlTest, TwoBatteriesFlyToTheDoubleEngines)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(ship.GetChildren().size(), children) << "the pictures go once they arrived";
+}
+
+// A small meteor comes at this device's player's ship from above, in column 6, where a cargo
+// hold shows an open connector: first its blinking marker above the column while he decides,
+// then, with a battery on the shield, the meteor on its way down toward the shield's glow.
+// Kept as flight_projectile_warning.png and flight_projectile_impact.png, and each ship
+// enlarged (_ship.png).
+TEST_F(FlightSceneGlTest, AMeteorsMarkerThenItsFlightAgainstTheShield)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::Ship& ship = *session->GetKQPlayer(0)->ship;
+    // Board column 6, row 6, the shield right of it and the battery below.
+    for (auto const& [index, type] :
+         std::vector<std::pair<int, const char*>>{{6, "cargo2"}, {7, "shield"}, {11, "battery2"}})
+        ship.GetSlot(index)->PutPart(KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(Kiln::String(type)), 3, 3, 3, 3, nullptr));
+    session->GetKQPlayer(0)->RemoveAI();
+    session->SetThisPlayer(session->GetKQPlayer(0).Get());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    // Dice that add up to 6.
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        Kiln::Random r(seed);
+        int const a = KQ::FlightScene::DieFace(r.GetRand());
+        if (a + KQ::FlightScene::DieFace(r.GetRand()) == 6)
+            break;
+    }
+    game->GetRandom() = Kiln::Random(seed);
+    Ptr<KQ::FlightScene::ProjectileImpactState> state =
+        new KQ::FlightScene::ProjectileImpactState(scene, "u", true, {session->GetKQPlayer(0).Get()}, false);
+    session->SetSubState(state.Get(), true);
+    KQ::FlightScene::ProjectileDefensePoweringState* powering = nullptr;
+    for (int i = 0; i < 600 && !powering; ++i) {
+        RunFlightFrame(*game);
+        powering = dynamic_cast<KQ::FlightScene::ProjectileDefensePoweringState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(powering, nullptr) << "the player is asked to power the shield";
+    ASSERT_NE(state->GetWarningMarker(), nullptr);
+    EXPECT_EQ(scene->shownShip.Get(), &ship);
+    for (int i = 0; i < 40; ++i)
+        RunFlightFrame(*game);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_warning.png", shot, CIwColour{5, 7, 13, 255}));
+    float const width = game->GetVirtualScreen()->GetVirtualWidth();
+    EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_warning_ship.png").string(),
+                                     zoomedOn(shot, ship, width, 4, 0.3f)));
+
+    ASSERT_TRUE(powering->TapTokenTile(ship.GetPart(11).Get()));
+    powering->DialogConfirmed();
+    for (int i = 0; i < 600 && !(state->IsShowingResults() && state->GetStep() == 11); ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(state->IsShowingResults());
+    for (int i = 0; i < 50; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_projectile_impact.png", shot, CIwColour{5, 7, 13, 255}));
+    EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_projectile_impact_ship.png").string(),
+                                     zoomedOn(shot, ship, width, 4, 0.3f)));
+    for (int i = 0; i < 2000 && state->GetStep() != 14; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(ship.GetPart(6) != nullptr, true) << "the shield kept the hold";
 }
 
 // This device's person places aliens: his ship close up, a purple alien in one cabin and a
