@@ -9,6 +9,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQPlayer.h"
@@ -611,6 +612,44 @@ TEST_F(TurnBuildingTest, TheRulesFileGivesTheStartingQueueAndBadListsGiveTheBuil
     EXPECT_EQ(belt->GetAvailablePoints(), 10);
     rules.SetNewRoundPoints(players[1].Get());
     EXPECT_EQ(belt->GetAvailablePoints(), 9);
+}
+
+TEST_F(TurnBuildingTest, TheNextPlayerScreenShowsForAPersonOnlyAndItsTapConfirmsOnce)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    Ptr<KQ::NextPlayerScene> screen = new KQ::NextPlayerScene;
+    players[0]->name = "Ada";
+    // Without the game's string table the text is put together here.
+    EXPECT_EQ(std::string(KQ::NextPlayerScene::GetText(players[0].Get()).c_str()),
+              "It's " + std::string(players[0]->GetMsgName().c_str()) + "'s turn");
+    // A computer player's turn: nothing shows and the board runs on.
+    players[1]->SetAI("aiConfigs/default/easyPaPBasic.ai");
+    scene->Pause();
+    screen->ShowNextPlayerScene(players[1].Get());
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(scene->IsUpdatePaused());
+    // A person's: it covers the board until tapped; the tap confirms for the person on turn.
+    scene->Pause();
+    screen->ShowNextPlayerScene(players[0].Get());
+    ASSERT_TRUE(screen->IsShown());
+    EXPECT_TRUE(screen->window->IsVisible());
+    auto confirmations = [&] {
+        session->ProcessEvents(16);
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventPaPConfirmMyTurn*>(e.Get()) != nullptr;
+        return n;
+    };
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(screen->ProcessGesture(screen->window.Get(), &tap));
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(scene->IsUpdatePaused());
+    EXPECT_EQ(confirmations(), 1);
+    screen->OnTapped();
+    EXPECT_EQ(confirmations(), 1) << "a hidden screen confirms nothing";
+    game->SetMainScene(nullptr);
 }
 
 TEST_F(TurnBuildingTest, TheBeltsMarkersTakeNoComponentIds)
