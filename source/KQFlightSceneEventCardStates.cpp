@@ -5,6 +5,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightSceneProjectileStates.h"
@@ -21,7 +22,9 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
@@ -104,47 +107,27 @@ FlightAvatar* eventCardAvatar(FlightScene* scene, const Player* player)
     return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
 }
 
-// The card's picture flies in from the right and waits beside the track.
-void eventCardPictureIn(FlightScene* scene, const char* picture)
+// The card's picture flies in beside the track.
+Ptr<TEV::Area> eventCardPictureIn(FlightScene* scene, const char* picture)
 {
-    if (!scene || !scene->GetRoot())
-        return;
-    float width = 0.0f;
-    float height = 0.0f;
-    FlightScene::VirtualScreenSize(width, height);
-    Ptr<TEV::Area> const area = new TEV::Area(picture, TEV::Area::BG_IMAGE);
-    area->SetSize(420.0f, 320.0f);
-    area->SetPivot(0.5f, 0.5f);
-    Ptr<TEV::Area> const billboard = new TEV::Area();
-    billboard->SetSize(420.0f, 320.0f);
-    billboard->SetPivot(0.5f, 0.5f);
-    billboard->Add(Ptr<TEV::Component>(area.Get()), 210.0f, 160.0f);
-    scene->GetRoot()->Add(Ptr<TEV::Component>(billboard.Get()), width + 300.0f, height * 0.3f);
-    billboard->BeginAnimation();
-    billboard->SetPosition(width * 0.72f, height * 0.3f);
-    billboard->AddAnimPosKeyframe(1.0f, Kiln::AnimEaseType(0), Kiln::AnimEaseType(2));
-    scene->eyecandyBillboard = billboard.Get();
-}
-
-// The picture leaves to the right and goes.
-void eventCardPictureOut(FlightScene* scene)
-{
-    if (!scene || !scene->eyecandyBillboard)
-        return;
-    float width = 0.0f;
-    float height = 0.0f;
-    FlightScene::VirtualScreenSize(width, height);
-    Ptr<TEV::Component> const billboard = scene->eyecandyBillboard;
-    scene->eyecandyBillboard = nullptr;
-    billboard->BeginAnimation();
-    billboard->SetPosition(width + 400.0f, billboard->GetY());
-    billboard->AddAnimPosKeyframe(1.0f, Kiln::AnimEaseType(2), Kiln::AnimEaseType(0));
-    billboard->SetAnimationAutoRemoveCallback();
+    if (!scene)
+        return nullptr;
+    Ptr<TEV::Area> area;
+    {
+        // Decoration only: the picture registers nothing, so a replay draws no differently.
+        TEV::RegistrationPause const decoration;
+        area = new TEV::Area(picture, TEV::Area::BG_IMAGE);
+        area->SetSize(420.0f, 320.0f);
+    }
+    scene->EyecandyBillboardIn(Ptr<TEV::Component>(area.Get()), 1);
+    return area;
 }
 
 // The credits change shown after the other icons: " +4$" or " -12$".
-void eventCardShowCredits(FlightAvatar* avatar, int32_t change)
+void eventCardShowCredits(FlightScene* scene, FlightAvatar* avatar, int32_t change)
 {
+    if (scene && scene->infoPanel)
+        scene->infoPanel->Refresh();
     if (!avatar)
         return;
     avatar->AppendText(Kiln::String(change >= 1 ? " +" : " ") + Kiln::String::Format("%d", int(change)) + "$", true);
@@ -307,7 +290,7 @@ void FlightScene::CustomState::OneStep(float)
                 int32_t const tiles = player->ship && booze ? player->ship->getParticularPartsCount(booze) : 0;
                 int32_t const change = BoozeChange(tiles, param);
                 player->flightCredits += change;
-                eventCardShowCredits(avatar, change);
+                eventCardShowCredits(scene, avatar, change);
             }
             if (mine && subtype == "purpleAlien") {
                 bool const aboard =
@@ -330,7 +313,7 @@ void FlightScene::CustomState::OneStep(float)
                 } else {
                     int32_t const change = otherPlayerFirst ? -param : param;
                     player->flightCredits += change;
-                    eventCardShowCredits(avatar, change);
+                    eventCardShowCredits(scene, avatar, change);
                 }
             }
             PopNextPlayer();
@@ -442,7 +425,7 @@ void FlightScene::AbandonedStationState::OneStep(float)
         Delay(1000);
         return;
     case 5:
-        eventCardPictureOut(scene);
+        scene->EyecandyBillboardOut();
         step = 6;
         Delay(1000);
         if (taker)
@@ -489,7 +472,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
     auto const crewOf = [](Player* p) { return p && p->ship ? int32_t(p->ship->GetCrewPower()) : 0; };
     switch (step) {
     case 0:
-        eventCardPictureIn(scene, "flightScene/eyecandy/abandonedship.png");
+        shipPicture = eventCardPictureIn(scene, "flightScene/eyecandy/abandonedship.png");
         step = 1;
         Delay(1000);
         return;
@@ -576,7 +559,8 @@ void FlightScene::AbandonedShipState::OneStep(float)
         astronauts.clear();
         bool humans = false;
         CIwFVec2 const track = scene->lane ? scene->lane->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
-        CIwFVec2 const target = scene->eyecandyBillboard ? scene->eyecandyBillboard->GetWorldPosOfCenter2() : track;
+        TEV::Billboard const* picture = scene->GetEyecandyBillboard();
+        CIwFVec2 const target = picture ? CIwFVec2(picture->GetX(), picture->GetY()) : CIwFVec2(0.0f, 0.0f);
         bool const loading = session->IsLoading();
         if (ship && scene->lane)
             for (Ptr<Token> const& token : ship->GetTokenManager()->GetCrewList(nullptr, false)) {
@@ -588,26 +572,15 @@ void FlightScene::AbandonedShipState::OneStep(float)
                 // Both draws come from the looks generator, never the rules' one.
                 bool const luggage = int(eventCardLooks() * 2.0f) == 1;
                 float const wait = eventCardLooks();
-                Ptr<TEV::Area> const astronaut =
-                    new TEV::Area(LootingCargoState::AstronautPicture(crew->crewType).c_str(), TEV::Area::BG_IMAGE);
-                astronaut->SetSize(96.0f, 96.0f);
-                astronaut->SetPivot(0.5f, 0.5f);
+                Ptr<TEV::Area> const astronaut = GetEyecandyAstronaut(crew->crewType, luggage);
                 astronaut->SetDrawLayer(1);
                 astronaut->SetAnimLayer(1);
-                if (luggage) {
-                    bool const human = crew->crewType == TokenCrew::Human || crew->crewType == TokenCrew::HumanVip;
-                    Ptr<TEV::Area> const box = new TEV::Area(
-                        human ? "flightScene/eyecandy/box__human.png" : "flightScene/eyecandy/box__alien.png",
-                        TEV::Area::BG_IMAGE);
-                    box->SetSize(40.0f, 40.0f);
-                    astronaut->Add(Ptr<TEV::Component>(box.Get()), 28.0f, 56.0f);
-                }
                 CIwFVec2 const from = crew->GetWorldPosOfCenter2();
                 scene->lane->Add(Ptr<TEV::Component>(astronaut.Get()), from.x - track.x, from.y - track.y);
                 astronaut->modelValues.colour.a = 0;
                 astronaut->BeginAnimation();
                 astronaut->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, wait);
-                astronaut->SetPosition(target.x - track.x, target.y - track.y);
+                astronaut->SetPosition(target.x, target.y);
                 astronaut->AddAnimPosKeyframe(3.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
                 astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, wait);
                 astronaut->modelValues.colour.a = 255;
@@ -633,19 +606,12 @@ void FlightScene::AbandonedShipState::OneStep(float)
     case 6:
         scene->SetView(false, nullptr, true);
         astronauts.clear();
-        if (Ptr<TEV::Component> const billboard = scene->eyecandyBillboard) {
-            if (!billboard->GetChildren().empty())
-                if (auto* picture = dynamic_cast<TEV::Area*>(billboard->GetChildren().front().Get()))
-                    picture->SetTexture("flightScene/eyecandy/abandonedshipOn.png");
-            float width = 0.0f;
-            float height = 0.0f;
-            VirtualScreenSize(width, height);
-            scene->eyecandyBillboard = nullptr;
-            billboard->BeginAnimation();
-            billboard->SetPosition(width + 200.0f, 1000.0f);
-            billboard->AddAnimPosKeyframe(1.5f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(0));
-            billboard->SetAnimationAutoRemoveCallback();
-        }
+        scene->SetBackgroundSpeed(200.0f);
+        // The derelict's engines light and it leaves.
+        if (shipPicture)
+            shipPicture->SetTexture("flightScene/eyecandy/abandonedshipOn.png");
+        shipPicture = nullptr;
+        scene->EyecandyBillboardOut();
         if (!session->IsLoading())
             Sounds::PlayDelayedIfAny("FlightAbandonedShipIgnite", 0.0f, 1.0f);
         step = 7;
@@ -655,7 +621,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
             CheckPirateEscort(2);
         if (player) {
             player->flightCredits += credits;
-            eventCardShowCredits(avatar, credits);
+            eventCardShowCredits(scene, avatar, credits);
         }
         playersQueue.clear();
         step = 8;
@@ -665,7 +631,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
         session->SetSubState(new WaitingForNextCardState(scene), true);
         return;
     case 9:
-        eventCardPictureOut(scene);
+        scene->EyecandyBillboardOut();
         Delay(1000);
         step = 8;
         return;

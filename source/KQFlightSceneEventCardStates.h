@@ -15,8 +15,9 @@
 #include <vector>
 
 namespace TEV {
+class Area;
 class Component;
-}
+}  // namespace TEV
 
 namespace KQ {
 
@@ -100,6 +101,8 @@ private:
     Ptr<LosingTokensState> losingState;
     Kiln::WeakPtr<Player> taker;
     std::vector<Ptr<TEV::Component>> astronauts;
+    // The derelict's picture inside the card's billboard.
+    Ptr<TEV::Area> shipPicture;
 };
 
 // The swarm is one meteor series at every player, leader first for each meteor.

@@ -595,8 +595,9 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
 }
 
-// An abandoned ship drifts beside the track: its picture at the right, every avatar's
-// bubble with the crew icon and the ship's crew count, the status bar naming the card.
+// An abandoned ship drifts beside the track: its picture beside the track, every avatar's
+// bubble with the crew icon and the ship's crew count, the leader's refusal, the status bar
+// naming the player asked.
 // Kept as flight_abandoned_ship.png.
 TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
 {
@@ -625,7 +626,7 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
     for (int i = 0; i < 60 * 20 && !offered(); ++i)
         RunFlightFrame(*game);
     ASSERT_TRUE(offered());
-    ASSERT_NE(scene->eyecandyBillboard, nullptr) << "the derelict's picture waits beside the track";
+    ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
