@@ -9,15 +9,12 @@
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneOfferStates.h"
 
+#include "TEV/TEVArea.h"
+
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace TEV {
-class Area;
-class Component;
-}  // namespace TEV
 
 namespace KQ {
 
