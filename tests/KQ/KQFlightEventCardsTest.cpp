@@ -25,6 +25,8 @@
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
 
@@ -423,6 +425,67 @@ TEST_F(FlightEventCardsTest, TheShipIsSoldByTheFirstPlayerWhoPaysItsCrew)
             for (int p = 0; p < kPlayers; ++p)
                 EXPECT_EQ(count(msg("cant_take_ship", p)), 1) << p;
         }
+        session->ClearStates();
+        EndComputerFlight(*game);
+    }
+}
+
+// This device's person sells the derelict: giving up only aliens earns "exp_aliens", a human
+// among them does not; "exp_abandon_ship" wants the ship left without crew.
+TEST_F(FlightEventCardsTest, ThisDevicesSellerEarnsTheAchievementsOfHisCrew)
+{
+    struct Case {
+        const char* name;
+        TokenCrew::CrewType given;
+        bool aliens;
+    };
+    std::vector<Case> const cases = {
+        {"a purple alien only", TokenCrew::PurpleAlien, true},
+        {"a human", TokenCrew::Human, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<KQ::GameSession> fresh = new KQ::GameSession;
+        game->changeGameSession(fresh, true);
+        session = fresh;
+        Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+        game->AddDataProvider(achievements.Get());
+        Ptr<TEV::Achievement> aliens = new TEV::Achievement(achievements.Get(), "exp_aliens", 1);
+        Ptr<TEV::Achievement> empty = new TEV::Achievement(achievements.Get(), "exp_abandon_ship", 1);
+        achievements->AddAchievement(aliens);
+        achievements->AddAchievement(empty);
+        Ptr<KQ::AdventureCardAbandonedShip> card = new KQ::AdventureCardAbandonedShip;
+        card->crew = -1;
+        card->credits = 3;
+        card->days = -1;
+        // Every ship takes a purple alien aboard, beside its gun, before the card.
+        std::vector<std::vector<const char*>> const alienTiles(kPlayers, {"cabin", "alienGun"});
+        Ptr<FlightScene::AbandonedShipState> state = start<FlightScene::AbandonedShipState>(card.Get(), alienTiles);
+        ASSERT_NE(state, nullptr);
+        KQ::Player& seller = player(0);
+        ASSERT_TRUE(seller.ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true));
+        removeAIs();
+        seller.local = true;
+        session->SetThisPlayer(&seller);
+        Ptr<Token> chosen;
+        ASSERT_TRUE(runUntil([&] {
+            auto* loss = dynamic_cast<FlightScene::LosingTokensState*>(session->GetCurrentState());
+            if (loss && loss->GetPlayer() == &seller && !chosen) {
+                for (Ptr<Token> const& token : seller.ship->GetTokenManager()->GetCrewList(nullptr, true))
+                    if (dynamic_cast<TokenCrew const*>(token.Get())->crewType == c.given)
+                        chosen = token;
+                EXPECT_NE(chosen, nullptr);
+                if (!chosen)
+                    return true;
+                loss->SelectToken(chosen);
+                loss->Accept();
+            }
+            return state->GetStep() >= 7;
+        }));
+        EXPECT_EQ(state->GetTaker(), &seller);
+        EXPECT_TRUE(seller.ship->IsTokenToRemove(chosen));
+        EXPECT_EQ(aliens->IsCompleted(), c.aliens);
+        EXPECT_FALSE(empty->IsCompleted()) << "crew stays aboard";
         session->ClearStates();
         EndComputerFlight(*game);
     }
