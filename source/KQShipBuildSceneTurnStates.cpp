@@ -380,7 +380,8 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleDropPartOnShipEvent(Ptr<EventDr
     bool const refundable = part && part->refundable;
     PlayingState<ShipBuildSceneTurn>::HandleDropPartOnShipEvent(event);
     if (watching && scene && part && part->state == ShipPart::OnShip)
-        scene->trackedPoints -= fromAside ? scene->rules->GetFromAsideToShipDropCost(refundable) : scene->rules->shipCost;
+        scene->trackedPoints -=
+            fromAside ? scene->rules->GetFromAsideToShipDropCost(refundable) : scene->rules->shipCost;
 }
 
 void ShipBuildSceneTurn::TurnPlayingState::HandleDropPartAsideEvent(Ptr<EventDropPartAside> event)

@@ -47,8 +47,8 @@ int ordinaryRun(int n, bool force, int32_t version, Kiln::Random& random)
 
 }  // namespace
 
-std::vector<int> ShipBuildSceneTurn::TurnPileOrder(std::vector<int> ordinary, std::vector<int> special,
-                                                   int32_t version, Kiln::Random& random)
+std::vector<int> ShipBuildSceneTurn::TurnPileOrder(std::vector<int> ordinary, std::vector<int> special, int32_t version,
+                                                   Kiln::Random& random)
 {
     Heap::Shuffle(ordinary, random);
     if (special.empty())
