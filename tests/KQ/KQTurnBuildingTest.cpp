@@ -945,3 +945,219 @@ TEST_F(TurnBuildingTest, TheTimeLeftNoticesReplaceEachOtherAndFillTheNotificatio
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The end of a turn ----------------------------------------------------------------------
+
+class TurnEndTest : public TurnBuildingTest {
+protected:
+    int EndTurnsSent()
+    {
+        session->ProcessEvents(16);
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventEndTurn*>(e.Get()) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTilesFree)
+{
+    enum Act { Tap, TapYes, TapNo, TimeOut, OtherOnTurn };
+    struct Case {
+        const char* what;
+        Act act;
+        int points;     // on the points belt; more than 3 may not be saved
+        bool shipFull;  // no open cell: the player is asked first
+        int ends;       // end-of-turn events sent
+        bool asked;     // the question window opened
+        bool refused;   // the explanation window opened
+        bool ending;    // the turn-ending flag afterwards
+        bool tappable;  // the button still takes taps
+    };
+    Case const cases[] = {
+        {"room left: at once", Tap, 2, false, 1, false, false, true, false},
+        {"no room: yes", TapYes, 2, true, 1, true, false, true, false},
+        {"no room: no", TapNo, 2, true, 0, true, false, false, true},
+        {"too many points kept", Tap, 5, false, 0, false, true, false, true},
+        {"time out, whatever the points and the room", TimeOut, 5, true, 1, false, false, true, false},
+        {"another device's player on turn", OtherOnTurn, 2, false, 0, false, false, false, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Seat(2);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        scene->FillTurnOrder(false);
+        scene->SetEndTurnButton(false, true);
+        scene->GetBuildPointsBelt()->SetPointsCount(c.points, 7, 3, 10, true);
+        // A starting tile in the middle whose connectors reach every side.
+        players[0]->ship->GetSlot(4)->PutPart(Tile("cabin"));
+        if (c.shipFull)
+            for (Ptr<KQ::ShipSlot> const& slot : players[0]->ship->slots)
+                if (slot && !slot->GetPart())
+                    slot->PutPart(Tile("gun"));
+        if (c.act == OtherOnTurn)
+            scene->SetNextPlayer();
+        if (c.act == TimeOut)
+            scene->EndTurnOutOfTime();
+        else
+            scene->EndTurn();
+        KQ::Game::MessageWindow const window = game->GetMessageWindow();
+        EXPECT_EQ(window.shown && window.buttons.size() == 2, c.asked);
+        EXPECT_EQ(window.shown && window.buttons.empty(), c.refused);
+        if (c.asked) {
+            EXPECT_EQ(window.title, Kiln::String("end_building_message_tittle"));
+            ASSERT_TRUE(game->AnswerMessageWindow(c.act == TapYes ? 0 : 1));
+        }
+        if (c.refused)
+            EXPECT_EQ(window.text, Kiln::String("disabled_end_button_info"));
+        EXPECT_EQ(EndTurnsSent(), c.ends);
+        EXPECT_EQ(scene->IsTurnEnded(), c.ending);
+        EXPECT_EQ(scene->IsEndTurnButtonTappable(), c.tappable);
+        // Once a turn: a second tap sends nothing more.
+        game->CloseMessageWindow();
+        scene->EndTurn();
+        if (c.ends == 1)
+            EXPECT_EQ(EndTurnsSent(), 1);
+    }
+}
+
+TEST_F(TurnEndTest, WhenEveryoneHasFinishedTheNextPlayerSearchStopsAfterOneRound)
+{
+    Seat(3);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    scene->FillTurnOrder(false);
+    for (Ptr<KQ::Player> const& p : players)
+        p->SetState(KQ::Player::FinishedBuilding);
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(1)) << "one round of steps after the first";
+    players[2]->SetState(KQ::Player::Building);
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(2)) << "the one still building";
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(2)) << "he is also the next";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, ATurnsFlipAppliesLiveAndARemoteOrReplayedOneBringsTheTileFromThePileToTheNewBelt)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    auto onPile = [&] {
+        Ptr<ShipPart> t = Tile("gun");
+        t->faceUp = false;
+        scene->heap->PlacePartRandomly(t);
+        EXPECT_EQ(t->state, ShipPart::OnHeap);
+        return t;
+    };
+    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    // This device's person turns a tile on the pile: the move is only sent, and applies when
+    // its event comes back.
+    Ptr<ShipPart> const mine = onPile();
+    ASSERT_TRUE(mine->FlipPart(players[0]));
+    session->ProcessEvents(16);
+    EXPECT_TRUE(mine->faceUp);
+    EXPECT_EQ(mine->revealingPlayer, players[0].Get());
+    EXPECT_EQ(mine->GetParent(), scene->newBelt.Get());
+    EXPECT_EQ(scene->revealedCount, 1);
+
+    // Another player's flip while he is on turn: his points shown go down by the price.
+    session->SetState(new KQ::ShipBuildSceneTurn::OnlineWaitForTurnPlayingState(scene.Get()), true);
+    scene->trackedPoints = 5;
+    Ptr<ShipPart> const his = onPile();
+    ASSERT_TRUE(his->FlipPart(players[1]));
+    session->ProcessEvents(16);
+    EXPECT_TRUE(his->faceUp);
+    EXPECT_EQ(his->GetParent(), scene->newBelt.Get());
+    EXPECT_EQ(scene->trackedPoints, 4);
+    // A tile turned again is no new reveal.
+    ASSERT_TRUE(his->FlipPart(players[1]));
+    session->ProcessEvents(16);
+    EXPECT_EQ(scene->trackedPoints, 4);
+}
+
+TEST_F(TurnEndTest, AtTheEndOfATurnMarkedTilesWaitOnThePlayersBeltUntilTheirRevealersTurn)
+{
+    Seat(3);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    enum Where { New, Players, Ordinal };
+    struct Tile_ {
+        const char* type;
+        int revealer;  // -1 unmarked
+        Where from;
+    };
+    Tile_ const tiles[] = {
+        {"gun", 0, New},         // the ending player's
+        {"engine", 1, Players},  // the next player's
+        {"shield", -1, New},     // nobody's
+        {"cargo2", 2, Players},  // a third player's
+        {"cabin", -1, Ordinal},
+    };
+    struct Case {
+        const char* what;
+        bool online;
+        int ending, next;
+        std::vector<Where> to;
+        std::vector<bool> marked;
+    };
+    Case const cases[] = {
+        {"pass and play",
+         false,
+         0,
+         1,
+         {Players, Ordinal, Ordinal, Players, Ordinal},
+         {true, false, false, true, false}},
+        {"pass and play, the others finished",
+         false,
+         0,
+         0,
+         {Players, Players, Ordinal, Players, Ordinal},
+         {true, true, false, true, false}},
+        {"online", true, 0, 1, {Players, Ordinal, Ordinal, Players, Ordinal}, {true, false, false, true, false}},
+        {"online, the others finished",
+         true,
+         0,
+         0,
+         {Players, Players, Ordinal, Players, Ordinal},
+         {true, true, false, true, false}},
+    };
+    ShipPartsBelt* belts[] = {scene->newBelt.Get(), scene->playersBelt.Get(), scene->ordinalBelt.Get()};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Ptr<ShipPart>> made;
+        for (Tile_ const& t : tiles) {
+            Ptr<ShipPart> part = Tile(t.type);
+            part->revealed = t.revealer >= 0;
+            part->revealingPlayer = t.revealer >= 0 ? players[size_t(t.revealer)].Get() : nullptr;
+            belts[t.from]->AddShipPart(part.Get(), 0.0f, false, false, false);
+            made.push_back(part);
+        }
+        scene->SetCurrentPlayer(players[size_t(c.next)].Get());
+        if (c.online)
+            scene->OnlineEndTurnMovePartsToProperBelts(players[size_t(c.ending)]->GetID());
+        else
+            scene->MovePartsToProperBelts(players[size_t(c.ending)].Get(), players[size_t(c.next)].Get());
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(tiles[i].type);
+            EXPECT_EQ(made[i]->GetParent(), belts[c.to[i]]);
+            EXPECT_EQ(made[i]->revealed, c.marked[i]);
+        }
+        EXPECT_TRUE(scene->GetBuildPointsBelt()->changesEnabled) << "marking points is on again";
+        for (ShipPartsBelt* belt : belts)
+            belt->Clear();
+    }
+}
+
+}  // namespace

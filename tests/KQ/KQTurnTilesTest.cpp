@@ -62,8 +62,8 @@ TEST(TurnPileOrder, GoldenListsByVersionAndSeedAndEveryTileOnce)
         {156, kDrawsOne, 1, 1, {100, 0}},
     };
     for (Case const& c : cases) {
-        SCOPED_TRACE(testing::Message() << "version " << c.version << ", seed " << c.seed << ", " << c.ordinary
-                                        << " + " << c.special);
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", seed " << c.seed << ", " << c.ordinary << " + "
+                                        << c.special);
         if (c.seed == kDrawsOne)
             ASSERT_EQ(Kiln::Random(c.seed).GetRand(), 1.0f);
         Kiln::Random random(c.seed);
@@ -131,9 +131,11 @@ TEST_F(TurnTilesTest, ThePileFollowsTheGameVersionAndNeverTakesAStartingCabin)
 {
     std::vector<Ptr<Kiln::Config>> records;
     char const* const texts[] = {
-        "{type: \"cabin\", connectors: [0, 1, 1, 1]}",  "{type: \"gun\", connectors: [1, 1, 1, 1]}",
+        "{type: \"cabin\", connectors: [0, 1, 1, 1]}",
+        "{type: \"gun\", connectors: [1, 1, 1, 1]}",
         "{type: \"engine\", connectors: [2, 1, 1, 1], special: true}",
-        "{type: \"basic1\", connectors: [3, 3, 3, 3]}", "{type: \"shield\", connectors: [3, 1, 1, 1]}",
+        "{type: \"basic1\", connectors: [3, 3, 3, 3]}",
+        "{type: \"shield\", connectors: [3, 1, 1, 1]}",
         "{type: \"cargo2\", connectors: [0, 2, 1, 1]}",
         "{type: \"battery2\", connectors: [1, 2, 1, 1], special: true}",
     };
