@@ -1012,16 +1012,18 @@ TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTi
             EXPECT_EQ(window.title, Kiln::String("end_building_message_tittle"));
             ASSERT_TRUE(game->AnswerMessageWindow(c.act == TapYes ? 0 : 1));
         }
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(window.text, Kiln::String("disabled_end_button_info"));
+        }
         EXPECT_EQ(EndTurnsSent(), c.ends);
         EXPECT_EQ(scene->IsTurnEnded(), c.ending);
         EXPECT_EQ(scene->IsEndTurnButtonTappable(), c.tappable);
         // Once a turn: a second tap sends nothing more.
         game->CloseMessageWindow();
         scene->EndTurn();
-        if (c.ends == 1)
+        if (c.ends == 1) {
             EXPECT_EQ(EndTurnsSent(), 1);
+        }
     }
 }
 

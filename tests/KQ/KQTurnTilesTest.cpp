@@ -64,8 +64,9 @@ TEST(TurnPileOrder, GoldenListsByVersionAndSeedAndEveryTileOnce)
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << "version " << c.version << ", seed " << c.seed << ", " << c.ordinary << " + "
                                         << c.special);
-        if (c.seed == kDrawsOne)
+        if (c.seed == kDrawsOne) {
             ASSERT_EQ(Kiln::Random(c.seed).GetRand(), 1.0f);
+        }
         Kiln::Random random(c.seed);
         std::vector<int> const order = Scene::TurnPileOrder(Ids(c.ordinary, 0), Ids(c.special, 100), c.version, random);
         std::vector<int> sorted = order;
@@ -83,8 +84,9 @@ TEST(TurnPileOrder, GoldenListsByVersionAndSeedAndEveryTileOnce)
             longest = std::max(longest, run);
         }
         // Only the leftovers spread at the end may stand closer when no ordinary tiles remain.
-        if (c.ordinary > 0 && c.ordinary >= c.special)
+        if (c.ordinary > 0 && c.ordinary >= c.special) {
             EXPECT_LE(longest, 2) << "never three special tiles in a row";
+        }
     }
 }
 
