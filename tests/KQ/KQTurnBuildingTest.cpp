@@ -1163,3 +1163,101 @@ TEST_F(TurnEndTest, AtTheEndOfATurnMarkedTilesWaitOnThePlayersBeltUntilTheirReve
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Tile gestures of the player on turn ----------------------------------------------------
+
+TEST_F(TurnEndTest, TappingAPileTileRevealsItForItsPriceOntoTheNewBeltAndAnEndedTurnRefusesGestures)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    auto onPile = [&] {
+        Ptr<ShipPart> t = Tile("gun");
+        t->faceUp = false;
+        scene->heap->PlacePartRandomly(t);
+        return t;
+    };
+
+    // Too few points: the alert, and the tile stays face down on the pile.
+    points.SetPointsCount(0, 7, 3, 10, true);
+    Ptr<ShipPart> const tile = onPile();
+    EXPECT_FALSE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_TRUE(points.IsAlertOn());
+    EXPECT_FALSE(tile->faceUp);
+    EXPECT_EQ(tile->state, ShipPart::OnHeap);
+
+    points.SetPointsCount(3, 7, 3, 10, true);
+    points.NotEnoughtPointsAlert(false);
+    EXPECT_TRUE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_EQ(points.GetAvailablePoints(), 2) << "the reveal price";
+    EXPECT_EQ(tile->GetParent(), scene->newBelt.Get());
+    EXPECT_FALSE(tile->sendEvents) << "a turn's moves travel in its end";
+    session->ProcessEvents(16);
+    EXPECT_TRUE(tile->faceUp) << "the flip applies when its event comes back";
+    EXPECT_EQ(scene->revealedCount, 1);
+    int belts = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        belts += dynamic_cast<KQ::EventDropPartOnBelt*>(e.Get()) != nullptr;
+    EXPECT_EQ(belts, 0) << "no belt drop of its own";
+
+    // Tapping a belt tile turns it.
+    int32_t const rotation = tile->rotation;
+    EXPECT_TRUE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_NE(tile->rotation, rotation);
+
+    // Once the turn is ending nothing is taken, turned or picked.
+    scene->turnEnding = true;
+    Ptr<ShipPart> const other = onPile();
+    EXPECT_FALSE(handler.onTap(other.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_FALSE(handler.onDragStart(other.Get(), 0, 0.0f, 0.0f));
+    EXPECT_FALSE(handler.PickPart(tile.Get(), 0.0f, 0.0f));
+    EXPECT_EQ(points.GetAvailablePoints(), 2);
+    EXPECT_FALSE(scene->IsDragging());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnTheNewBelt)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    points.SetPointsCount(3, 7, 3, 10, true);
+    players[0]->CreateHand(0.0f, 0.0f, 100.0f, 100.0f);
+    Ptr<ShipPart> const tile = Tile("gun");
+    tile->faceUp = false;
+    scene->heap->PlacePartRandomly(tile);
+    ASSERT_TRUE(handler.onDragStart(tile.Get(), 0, 10.0f, 10.0f));
+    EXPECT_TRUE(scene->IsDragging());
+    EXPECT_EQ(points.GetAvailablePoints(), 2) << "taken from the pile: the reveal is paid";
+    EXPECT_EQ(tile->GetOwner(), players[0].Get());
+    EXPECT_TRUE(handler.onDrag(tile.Get(), 0, 5000.0f, 5000.0f, 10.0f, 10.0f));
+    EXPECT_TRUE(handler.onDragEnd(tile.Get(), 0, 5000.0f, 5000.0f));
+    EXPECT_FALSE(scene->IsDragging());
+    EXPECT_EQ(tile->GetParent(), scene->newBelt.Get());
+    session->ProcessEvents(16);
+    EXPECT_TRUE(tile->faceUp);
+    EXPECT_EQ(scene->revealedCount, 1);
+    int picks = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        picks += dynamic_cast<KQ::EventPickPart*>(e.Get()) != nullptr;
+    EXPECT_EQ(picks, 0) << "a turn's pick sends nothing of its own";
+}
+
+}  // namespace
