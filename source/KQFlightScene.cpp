@@ -432,13 +432,33 @@ void FlightScene::createNebulae()
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
         Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(2000, 2600);
-        // Staggered, so that each of the three shows past the others.
-        float const i = float(nebulae.size());
-        nebula->SetPosition(-1400.0f + 900.0f * i, -900.0f + 700.0f * i);
         nebula->SetDrawLayer(-1);
-        if (GetRoot())
-            GetRoot()->Add(nebula);
         nebulae.push_back(nebula);
+    }
+    if (!GetRoot() || nebulae.empty())
+        return;
+    // Two of them on the plane, one above the other and never overlapping: the pictures are
+    // opaque, so an overlap would show the upper one's dark edge as a hard line across the
+    // lower one. The first covers the screen at a random offset; the second waits above it.
+    float const planeWidth = GetRoot()->GetWidth(), planeHeight = GetRoot()->GetHeight();
+    std::vector<Ptr<TEV::Area>> pool = nebulae;
+    float previousY = 0.0f;
+    for (int placed = 0; placed < 2 && !pool.empty(); ++placed) {
+        size_t const pick = size_t(Kiln::Random::ToIndex(looks.GetRand(), int(pool.size())));
+        Ptr<TEV::Area> const nebula = pool[pick];
+        pool.erase(pool.begin() + std::ptrdiff_t(pick));
+        int const spareWidth = int(nebula->GetWidth() - planeWidth);
+        float const x = spareWidth > 0 ? -float(int(looks.GetRand() * float(spareWidth))) : 0.0f;
+        float y = 0.0f;
+        if (placed == 0) {
+            int const spareHeight = std::max(1, int(nebula->GetHeight() - planeHeight));
+            y = -float(int(looks.GetRand() * float(spareHeight)));
+        } else {
+            y = previousY - nebula->GetHeight() - float(int(looks.GetRand() * 150.0f) + 50);
+        }
+        nebula->SetPosition(x, y);
+        GetRoot()->Add(nebula);
+        previousY = y;
     }
 }
 

@@ -377,7 +377,8 @@ public:
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
-    // The back plane's nebulae, in ascending order of their numbers.
+    // The back plane's nebulae, in ascending order of their numbers; two of them lie on the
+    // plane, one above the other.
     std::vector<Ptr<TEV::Area>> nebulae;
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
