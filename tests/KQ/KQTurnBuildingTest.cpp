@@ -952,6 +952,18 @@ namespace {
 
 class TurnEndTest : public TurnBuildingTest {
 protected:
+    // The scene on screen with building running and the first seat's turn being played.
+    Ptr<KQ::ShipBuildSceneTurn> PlayTurn(int seats)
+    {
+        Seat(seats);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        game->SetMainScene(scene.Get());
+        scene->SetRoot(new TEV::Area);
+        scene->FillTurnOrder(false);
+        scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+        session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+        return scene;
+    }
     int EndTurnsSent()
     {
         session->ProcessEvents(16);
@@ -1049,11 +1061,7 @@ namespace {
 
 TEST_F(TurnEndTest, ATurnsFlipAppliesLiveAndARemoteOrReplayedOneBringsTheTileFromThePileToTheNewBelt)
 {
-    Seat(2);
-    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
-    game->SetMainScene(scene.Get());
-    scene->SetRoot(new TEV::Area);
-    scene->FillTurnOrder(false);
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
     auto onPile = [&] {
         Ptr<ShipPart> t = Tile("gun");
         t->faceUp = false;
@@ -1061,7 +1069,6 @@ TEST_F(TurnEndTest, ATurnsFlipAppliesLiveAndARemoteOrReplayedOneBringsTheTileFro
         EXPECT_EQ(t->state, ShipPart::OnHeap);
         return t;
     };
-    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
     // This device's person turns a tile on the pile: the move is only sent, and applies when
     // its event comes back.
     Ptr<ShipPart> const mine = onPile();
@@ -1170,13 +1177,7 @@ namespace {
 
 TEST_F(TurnEndTest, TappingAPileTileRevealsItForItsPriceOntoTheNewBeltAndAnEndedTurnRefusesGestures)
 {
-    Seat(2);
-    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
-    game->SetMainScene(scene.Get());
-    scene->SetRoot(new TEV::Area);
-    scene->FillTurnOrder(false);
-    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
-    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
     KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
     KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
     auto onPile = [&] {
@@ -1229,13 +1230,7 @@ namespace {
 
 TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnTheNewBelt)
 {
-    Seat(2);
-    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
-    game->SetMainScene(scene.Get());
-    scene->SetRoot(new TEV::Area);
-    scene->FillTurnOrder(false);
-    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
-    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
     KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
     KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
     points.SetPointsCount(3, 7, 3, 10, true);
