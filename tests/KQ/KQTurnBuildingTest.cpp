@@ -1,7 +1,9 @@
 // Turn-based building: the tile belts' layout and order, the turn order drawn from the
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
-// follow their ships, the time-left notices and the turn-based scene's turn keeping.
+// follow their ships, the time-left notices, the turn-based scene's turn keeping, the end of a
+// turn (button, event, belts, growth) and the tile gestures of the player on turn.
 #include "KQAdventureCardPile.h"
+#include "KQAsideSlots.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -22,6 +24,8 @@
 #include "KQTimeLeftNotification.h"
 #include "KQTurnBasedClock.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 
@@ -1253,6 +1257,88 @@ TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnT
     for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
         picks += dynamic_cast<KQ::EventPickPart*>(e.Get()) != nullptr;
     EXPECT_EQ(picks, 0) << "a turn's pick sends nothing of its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, TheEndOfTurnEventNestsTheTurnsDropsEachCellOnceAndAnEmptyTurnNestsNothing)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    KQ::Ship& ship = *players[0]->ship;
+    Ptr<KQ::EventEndTurn> empty = scene->CreateEndTurnEvent(players[0].Get());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->playerId, Kiln::PlayerID(0));
+    EXPECT_TRUE(empty->events.empty()) << "nothing placed this turn";
+
+    Ptr<ShipPart> welded = Tile("cabin");
+    welded->fixed = true;
+    ship.GetSlot(4)->PutPart(welded);
+    Ptr<ShipPart> fromAside = Tile("gun");  // set aside in an earlier turn
+    fromAside->refundable = false;
+    fromAside->rotation = 2;
+    ship.GetSlot(1)->PutPart(fromAside);
+    Ptr<ShipPart> fromBelt = Tile("engine");
+    ship.GetSlot(7)->PutPart(fromBelt);
+    if (!ship.asideSlotsGroups)
+        ship.asideSlotsGroups = new KQ::AsideSlotsGroups;
+    Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);
+    Ptr<KQ::AsideSlot> aside = new KQ::AsideSlot(nullptr);
+    group->AddSlot(aside);
+    ship.asideSlotsGroups->groups.push_back(group);
+    Ptr<ShipPart> setAside = Tile("shield");
+    aside->PutCard(Ptr<TEV::Card>(setAside.Get()));
+
+    Ptr<KQ::EventEndTurn> event = scene->CreateEndTurnEvent(players[0].Get());
+    ASSERT_EQ(event->events.size(), 3u) << "the cell of the tile from aside is listed once";
+    auto* first = dynamic_cast<KQ::EventDropPartOnShip*>(event->events[0].Get());
+    auto* second = dynamic_cast<KQ::EventDropPartAside*>(event->events[1].Get());
+    auto* third = dynamic_cast<KQ::EventDropPartOnShip*>(event->events[2].Get());
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->GetSlot(session.Get()), ship.GetSlot(1).Get());
+    EXPECT_EQ(first->rotation, 2);
+    EXPECT_EQ(second->GetAsideSlot(session.Get()), aside.Get());
+    EXPECT_EQ(third->GetSlot(session.Get()), ship.GetSlot(7).Get());
+    for (Ptr<Kiln::BaseEvent> const& nested : event->events)
+        EXPECT_EQ(dynamic_cast<KQ::EventBultTimeSync*>(nested.Get())->playerId, Kiln::PlayerID(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, ThePlansGrowthCountsForThisDevicesPlayerOnlyAndNotAgainInAReplay)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> organic = new TEV::Achievement(achievements.Get(), "organic_ship_building", 100);
+    achievements->AddAchievement(organic);
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    scene->FillTurnOrder(false);
+    struct Case {
+        const char* what;
+        int onTurn;
+        bool replaying;
+        int progress;
+    };
+    Case const cases[] = {
+        {"this device's player", 0, false, 3},
+        {"in a replay", 0, true, 3},
+        {"another player", 1, false, 3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->SetCurrentPlayer(players[size_t(c.onTurn)].Get());
+        session->SetIsLoading(c.replaying);
+        scene->organicCounter = 3;
+        scene->EndTurnAchievementsProcess();
+        EXPECT_EQ(organic->progress, c.progress);
+        EXPECT_EQ(scene->organicCounter, 0) << "cleared in any case";
+    }
+    session->SetIsLoading(false);
 }
 
 }  // namespace
