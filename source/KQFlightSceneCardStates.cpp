@@ -3,6 +3,7 @@
 #include "KQAdventureCard.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
+#include "KQFlightSceneEventCardStates.h"
 #include "KQFlightLane.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQGameSession.h"

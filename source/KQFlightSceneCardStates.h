@@ -31,15 +31,9 @@ protected:
         explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
     }
 
-KQ_FLIGHT_CARD_STATE(StarDustState);
-KQ_FLIGHT_CARD_STATE(EpidemicState);
 KQ_FLIGHT_CARD_STATE(SabotageState);
-KQ_FLIGHT_CARD_STATE(AbandonedStationState);
-KQ_FLIGHT_CARD_STATE(AbandonedShipState);
 KQ_FLIGHT_CARD_STATE(PlanetsState);
-KQ_FLIGHT_CARD_STATE(MeteoricSwarmState);
 KQ_FLIGHT_CARD_STATE(CombatZoneState);
-KQ_FLIGHT_CARD_STATE(CustomState);
 KQ_FLIGHT_CARD_STATE(BlackholeState);
 KQ_FLIGHT_CARD_STATE(SpaceBilliardsState);
 KQ_FLIGHT_CARD_STATE(JunkyardState);

@@ -4,6 +4,8 @@
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
 
+#include "KQAdventureCard.h"
+#include "KQAdventureCardsDeck.h"
 #include "KQExpansionChallengesDescription.h"
 #include "KQExpansionsSettings.h"
 #include "KQFlightScene.h"
@@ -70,9 +72,20 @@ TEST_F(ChallengeFlightTest, AWonChallengeFlightRecordsItsStarsAndReturnsToTheMap
     session->SetThisPlayer(session->GetKQPlayer(0).Get());
 
     game->StartFlightPhase();
+    session->SetPaused(true);
     frame();
     auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
     ASSERT_NE(scene, nullptr);
+    // A deck of open spaces: no card may wreck a ship before the challenge is judged.
+    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
+    ASSERT_NE(deck, nullptr);
+    deck->ClearDeck();
+    for (int i = 0; i < 4; ++i) {
+        Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(KQ::AdventureCard::OpenSpace);
+        deck->AddCardToDeck(card.Get(), true);
+    }
+    scene->cardsLeft = deck->GetDeckSize();
+    session->SetPaused(false);
     for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()); ++i)
         frame();
     ASSERT_NE(dynamic_cast<FlightScene::EndFlightState*>(session->GetCurrentState()), nullptr);

@@ -10,10 +10,13 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQAdventureCard.h"
+#include "KQAdventureCardsDeck.h"
 #include "KQCargoBank.h"
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneEventCardStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
@@ -31,6 +34,7 @@
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -589,6 +593,42 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_loading.png", shot, CIwColour{5, 7, 13, 255}));
     kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 4);
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
+}
+
+// An abandoned ship drifts beside the track: its picture beside the track, every avatar's
+// bubble with the crew icon and the ship's crew count, the leader's refusal, the status bar
+// naming the player asked.
+// Kept as flight_abandoned_ship.png.
+TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
+{
+    prepareFlight(3);
+    game->StartFlightPhase();
+    session->SetPaused(true);
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    // A derelict as the deck file writes one, its face composed.
+    Ptr<Kiln::Config> record =
+        Kiln::Config::LoadFromYamlString(Kiln::String("{type: abandonedship, round: 1, crew: 2, credits: 3, days: 1}"));
+    ASSERT_NE(record, nullptr);
+    Ptr<KQ::AdventureCard> card = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+    ASSERT_NE(card, nullptr);
+    card->LoadFromCfg(*record);
+    card->Compose();
+    KQ::AdventureCardsDeck& deck = *scene->flightDeck;
+    deck.AddCardToDeck(card.Get(), true);
+    scene->cardsLeft = deck.GetDeckSize();
+    session->SetPaused(false);
+    auto offered = [this] {
+        auto* state = dynamic_cast<KQ::FlightScene::AbandonedShipState*>(session->GetCurrentState());
+        return state && state->GetStep() >= 2;
+    };
+    for (int i = 0; i < 60 * 20 && !offered(); ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(offered());
+    ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneEventCardStates.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -202,9 +203,10 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     ASSERT_TRUE(live.scoredBeforeTheTap) << "the end-of-flight state scores the flight";
     EXPECT_TRUE(live.finished);
     EXPECT_GT(live.cardsPlayed, 0);
-    // The leader took the first token; places count from 0.
-    EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{1, 0})) << "the round closes with the places on the track";
+    // The seed's deck brings a meteoric swarm that takes the last crew of both class I
+    // ships: neither finishes (no place), and both keep their take-off tokens.
+    EXPECT_EQ(live.positions, (std::vector<int32_t>{-2, -2}));
+    EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{4, 2})) << "ships that left have no place on the track";
     // Each computer player's alien placement is a logged decision, then, giving up being
     // enabled, both players' decision to go on before each card.
     ASSERT_TRUE(game->IsGiveUpEnabled());
