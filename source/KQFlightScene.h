@@ -71,6 +71,8 @@ public:
     class AbandonedStationState;
     class AbandonedShipState;
     class PlanetsState;
+    class PickPlanetState;
+    class ChoiceButtonsManager;
     class EnemiesState;
     class MeteoricSwarmState;
     class CombatZoneState;

@@ -4,6 +4,7 @@
 #ifndef KQ_FLIGHT_SCENE_CARD_STATES_H
 #define KQ_FLIGHT_SCENE_CARD_STATES_H
 
+#include "KQFlightScenePlanetStates.h"
 #include "KQFlightSceneStates.h"
 
 #include <map>
@@ -36,7 +37,6 @@ KQ_FLIGHT_CARD_STATE(EpidemicState);
 KQ_FLIGHT_CARD_STATE(SabotageState);
 KQ_FLIGHT_CARD_STATE(AbandonedStationState);
 KQ_FLIGHT_CARD_STATE(AbandonedShipState);
-KQ_FLIGHT_CARD_STATE(PlanetsState);
 KQ_FLIGHT_CARD_STATE(MeteoricSwarmState);
 KQ_FLIGHT_CARD_STATE(CombatZoneState);
 KQ_FLIGHT_CARD_STATE(CustomState);
