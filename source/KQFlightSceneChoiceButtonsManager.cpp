@@ -143,8 +143,7 @@ bool FlightScene::ChoiceButtonsManager::preferredPositionsFree() const
         if (!top)
             continue;
         CIwFVec2 const world = top->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
-        CIwFVec2 const screen =
-            camera ? camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false) : world;
+        CIwFVec2 const screen = camera ? camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false) : world;
         for (size_t j = 0; j < preferredPositions.size() && j < buttons.size(); ++j)
             if (screen.y < preferredPositions[j].y + buttonHeight / 2.0f &&
                 screen.x < preferredPositions[j].x + lastHalfWidth)
@@ -210,6 +209,9 @@ void FlightScene::ChoiceButtonsManager::putAvatar(Player* player, int index, flo
     if (!avatar)
         return;
     TEV::Component& button = *buttons[size_t(index)];
+    // A new badge has no size of its own yet: it is made as high as the button.
+    if (avatar->GetHeight() <= 0.0f)
+        avatar->SetFlightAvatarSize(buttonHeight, buttonHeight);
     float const h = avatar->GetHeight();
     float const scale = h > 0.0f ? buttonHeight / h : 1.0f;
     avatar->SetScaleXY(scale, scale);

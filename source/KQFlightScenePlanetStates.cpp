@@ -229,10 +229,10 @@ CIwFVec2 FlightScene::PlanetsState::planetPointFor(int p, Ship* ship) const
     TEV::Area& picture = *planetPictures[size_t(p)];
     CIwFVec2 const centre(picture.GetX(), picture.GetY());
     Kiln::Camera* camera = ship->GetCamera();
-    CIwFVec3 const world = camera ? camera->ScreenToWorldCoords(centre.x, centre.y, false)
-                                  : CIwFVec3(centre.x, centre.y, 0.0f);
-    CIwFVec2 const origin = ship->GetParent() ? ship->GetParent()->GetWorldPos2(CIwFVec2(0.0f, 0.0f))
-                                              : CIwFVec2(0.0f, 0.0f);
+    CIwFVec3 const world =
+        camera ? camera->ScreenToWorldCoords(centre.x, centre.y, false) : CIwFVec3(centre.x, centre.y, 0.0f);
+    CIwFVec2 const origin =
+        ship->GetParent() ? ship->GetParent()->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
     return CIwFVec2(world.x - origin.x, world.y - origin.y);
 }
 
@@ -266,7 +266,8 @@ void FlightScene::PlanetsState::land()
             CIwFVec2 const target = planetPointFor(p, ship);
             float const dx = target.x - ship->GetX();
             float const dy = target.y - ship->GetY();
-            float const heading = dy < 0.0f ? std::atan(dx / dy) : Kiln::kPi - std::atan(-dx / (dy == 0.0f ? 1e-6f : dy));
+            float const heading =
+                dy < 0.0f ? std::atan(dx / dy) : Kiln::kPi - std::atan(-dx / (dy == 0.0f ? 1e-6f : dy));
             // The landings start apart: looks only, so the rules' generator stays in step.
             float const r = game ? game->GetLooksRandom().GetRand() : 0.5f;
             ship->BeginAnimation();
@@ -507,8 +508,8 @@ bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, cons
             send(false);
             return true;
         }
-        int const index = gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) ? buttons->FindButton(target.Get())
-                                                                                     : -1;
+        int const index =
+            gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) ? buttons->FindButton(target.Get()) : -1;
         if (index >= 0) {
             Sounds::Button();
             if (buttons->SelectChoice(chooser.Get(), index))

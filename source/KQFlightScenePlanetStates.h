@@ -83,6 +83,7 @@ public:
     virtual void UpdateDialogue();
 
     Player* GetChooser() const { return chooser.Get(); }
+    ChoiceButtonsManager* GetButtons() const { return buttons.Get(); }
     bool IsAnswered() const { return answered; }
     bool IsFinished() const { return finished; }
 

@@ -133,7 +133,8 @@ TEST_F(FlightPlanetsTest, TheButtonsRefuseOptionsOutOfRangeClosedOrHeldByAnother
     ASSERT_NE(scene, nullptr);
     KQ::Player* a = session->GetKQPlayer(0).Get();
     KQ::Player* b = session->GetKQPlayer(1).Get();
-    Ptr<Buttons> buttons = new Buttons(scene, std::vector<Kiln::String>{"one", "two", "three"}, {{100, 100}, {100, 300}, {100, 500}});
+    Ptr<Buttons> buttons =
+        new Buttons(scene, std::vector<Kiln::String>{"one", "two", "three"}, {{100, 100}, {100, 300}, {100, 500}});
     ASSERT_EQ(buttons->Count(), 3u);
     buttons->DisableButton(2);
     struct Case {
@@ -159,7 +160,8 @@ TEST_F(FlightPlanetsTest, TheButtonsRefuseOptionsOutOfRangeClosedOrHeldByAnother
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        bool const accepted = c.sb ? buttons->SelectChoiceSB(c.player, c.index) : buttons->SelectChoice(c.player, c.index);
+        bool const accepted =
+            c.sb ? buttons->SelectChoiceSB(c.player, c.index) : buttons->SelectChoice(c.player, c.index);
         EXPECT_EQ(accepted, c.accepted);
         std::string holders;
         for (int i = 0; i < 3; ++i) {
