@@ -75,8 +75,6 @@ public:
     class AbandonedStationState;
     class AbandonedShipState;
     class PlanetsState;
-    class PickPlanetState;
-    class ChoiceButtonsManager;
     class EnemiesState;
     class MeteoricSwarmState;
     class CombatZoneState;

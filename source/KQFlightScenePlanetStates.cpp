@@ -75,9 +75,6 @@ bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* g
 
 }  // namespace
 
-KILN_DEFINE_CLASS_NAME(FlightScene::PlanetsState, "FlightScene::PlanetsState");
-KILN_DEFINE_CLASS_NAME(FlightScene::PickPlanetState, "FlightScene::PickPlanetState");
-
 // ---- The card ---------------------------------------------------------------------------
 
 FlightScene::PlanetsState::PlanetsState(FlightScene* scene) : VisualState(scene) {}

@@ -27,7 +27,6 @@ public:
 
     explicit PlanetsState(FlightScene* scene);
     ~PlanetsState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     void OneStep(float) override;
@@ -70,7 +69,6 @@ class FlightScene::PickPlanetState : public FlightScene::VisualState {
 public:
     PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons);
     ~PickPlanetState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     bool IsInteractive() override;
