@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -264,4 +265,21 @@ TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsLandInTrackOrderLoseDaysRearmo
         EXPECT_EQ(passed.goods, (std::vector<std::string>{"r", "", "yg"}));
         EXPECT_EQ(passed.trackAfter, "-------------12--0--") << "player 1 stays on day 13";
     }
+}
+
+TEST_F(FlightPlanetsTest, TheButtonTextOverlapsRepeatedColoursAndTheFlyInStandsAOnePlanetCardAlone)
+{
+    EXPECT_EQ(std::string(FlightScene::PlanetsState::ButtonText({"Red", "Red", "Yellow"}).c_str()),
+              "<img src=\"flightScene/cargoRed.png\" h='f' /><img src=\"flightScene/cargoRed.png\" h='f' pl='-50%' />"
+              "<img src=\"flightScene/cargoYellow.png\" h='f' />");
+    EXPECT_EQ(std::string(FlightScene::PlanetsState::ButtonText({}).c_str()), "");
+    // The spread over the planets divides by n - 1: a card of one planet would give NaN.
+    for (int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        for (int k = 0; k < n; ++k)
+            EXPECT_TRUE(std::isfinite(FlightScene::PlanetsState::FlyInX(-0.5f, k, n)));
+        EXPECT_TRUE(std::isfinite(FlightScene::PlanetsState::FlyInAngleStep(n, 0.5f)));
+    }
+    EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInX(0.0f, 0, 1), 300.0f);
+    EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInAngleStep(1, 0.5f), 0.0f);
 }
