@@ -307,7 +307,8 @@ void FlightScene::PlanetsState::takeOff()
         ship->SetAngle(dy >= 0.0f ? std::atan(dx / (dy == 0.0f ? 1e-6f : dy)) - Kiln::kPi : -std::atan(-dx / dy));
     }
     scene->lane->CommitShipMovement(true, false);
-    for (FlightLane::PendingMove const& move : moves) {
+    // The commit may add days at the front: the moves' days are read again.
+    for (FlightLane::PendingMove const& move : scene->lane->GetPendingMoves()) {
         Ship* ship = move.ship.Get();
         if (!ship)
             continue;
