@@ -232,7 +232,7 @@ bool ShipBuildSceneTurn::update(float ms)
         return result;
     turnTimeLeftMs = 0.0f;
     // Only the device of the player on turn ends it; the others get the event.
-    EndTurn();
+    EndTurnOutOfTime();
     return result;
 }
 
@@ -620,46 +620,5 @@ bool ShipBuildSceneTurn::ProcessGesture(Kiln::GestureAccepter* accepter, const K
 }
 
 // ---- Tiles ----------------------------------------------------------------------------------
-
-Ptr<EventEndTurn> ShipBuildSceneTurn::CreateEndTurnEvent(Player* player)
-{
-    if (!player)
-        return nullptr;
-    Ptr<EventEndTurn> event = new EventEndTurn;
-    event->playerId = Kiln::PlayerID(player->GetID().value);
-    return event;
-}
-
-void ShipBuildSceneTurn::OnPartDropedOnShip(Player* player, ShipPart* part)
-{
-    if (!player || !player->ship || !player->ship->plan || !part)
-        return;
-    for (int index : player->ship->GetConnectedHiddenSlots(part))
-        if (index >= 0 && player->ship->plan->AddSlot(uint32_t(index)))
-            unlockedSlots.insert(index);
-}
-
-void ShipBuildSceneTurn::OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part)
-{
-    if (!player || !player->ship || !player->ship->plan || !slot || !part)
-        return;
-    Ship& ship = *player->ship;
-    for (int index : ship.GetConnectedNonHiddenSlots(part, slot)) {
-        Ptr<ShipSlot> const cell = ship.GetSlot(index);
-        if (!unlockedSlots.count(index) || !cell || cell->GetPart())
-            continue;
-        // A cell stays while a neighbouring tile's connector still points into it.
-        bool held = false;
-        for (int side = 0; side < 4 && !held; ++side) {
-            Ptr<ShipSlot> const next = ship.GetNeighbouringSlot(cell, side);
-            Ptr<ShipPart> const neighbour = next ? next->GetPart() : Ptr<ShipPart>();
-            held = neighbour && neighbour->getConnectorInDirPartRotated((side + 2) % 4) != 0;
-        }
-        if (held)
-            continue;
-        ship.plan->RemoveSlot(uint32_t(index));
-        unlockedSlots.erase(index);
-    }
-}
 
 }  // namespace KQ

@@ -9,9 +9,14 @@
 
 #include "KQShipBuildSceneBase.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
+
+namespace Kiln {
+class Random;
+}
 
 namespace KQ {
 
@@ -91,18 +96,42 @@ public:
     void OnNormalPointsConsumed();
     // Id -1 is the end-turn button.
     void OnButtonTapped(int id) override;
-    // The player on turn ends it: once a turn, through the end-of-turn event.
+    // ---- The end of a turn (KQShipBuildSceneTurnEnd.cpp) ----
+    // The person on turn at this device ends it: refused with an explanation while the
+    // points or the rounds do not allow it; asked first when the ship has no room left.
     void EndTurn();
-    bool IsTurnEnded() const { return turnEnded; }
+    // The online turn's time ran out: it ends without checks or question.
+    void EndTurnOutOfTime();
+    void ConfirmEndTurn();
+    // "No": the player builds on.
+    void DeclineEndTurn();
+    void SendEndTurnEvent(Player* player);
+    // The turn's accounting in the log, taken from the turn points.
+    void AddEndTurnLogEntry(Player* player);
+    // The plan's growth of this device's player's turn counts, then the counter restarts.
+    void EndTurnAchievementsProcess();
+    // Tiles revealed by the next player join the common belt; other marked tiles wait on
+    // the players belt.
+    void MovePartsToProperBelts(Player* ending, Player* next);
+    void OnlineEndTurnMovePartsToProperBelts(Kiln::PlayerID ending);
+    bool IsTurnEnded() const { return turnEnding; }
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // The turn order is set up, then the init state of the game's kind runs.
     void SetInitState() override;
 
-    // The hidden cells the tile's connectors point into join the player's plan.
+    // ---- Tiles (KQShipBuildSceneTurnTiles.cpp) ----
+    // Up to version 148 the base's pile; later the special tiles spread among the ordinary
+    // ones, and starting cabins stay off the pile.
+    void CreateShipParts(std::vector<Ptr<Kiln::Config>> records) override;
+    // The order in which the tiles go on the pile, as indices of the two lists (which
+    // name the tiles in configuration order), drawn from the generator.
+    static std::vector<int> TurnPileOrder(std::vector<int> ordinary, std::vector<int> special, int32_t version,
+                                          Kiln::Random& random);
+    // While a turn is played: the hidden cells the tile's connectors point into join the
+    // player's plan, and this device's player's organic counter follows the plan's growth.
     void OnPartDropedOnShip(Player* player, ShipPart* part);
     // The cells that the tile opened this turn and nothing else holds leave the plan again.
     void OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part);
-    const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
     // ---- Looking at adventure-card piles (KQShipBuildSceneTurnPiles.cpp) ----
     // What a first look at a pile costs this device's player: the rules' price for his
@@ -123,7 +152,8 @@ public:
     // Marks the pile seen. The points charged.
     int32_t AddCardLookLogEntry(Player* player, AdventureCardPile* pile);
 
-    // The end of the player's turn; the turn's drops are nested by the turn states.
+    // The end of the player's turn with the turn's placements nested: the cells of tiles
+    // from aside, the new aside tiles, then the other unwelded cells.
     Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
 
     // Both init states: the turn order, the rules and the belts' sizes, the start of the log.
@@ -169,8 +199,19 @@ public:
         void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
         // A first look of this device's player is charged; another player's is marked.
         void HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event) override;
+        // A turn's flip is only sent where it is made, so it applies here, live too; a tile
+        // still on the pile (another device's or a replayed reveal) goes to the new belt.
+        void HandleFlipPartEvent(Ptr<EventFlipPart> event) override;
+        // While another player is on turn, his points shown go down as his moves arrive.
+        void HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event) override;
+        void HandleDropPartAsideEvent(Ptr<EventDropPartAside> event) override;
         // The picture of a computer player's turn (a previous one goes).
         void CreateAIThinkingImage(const Kiln::String& picture);
+        // The growing plan's cells opened by the tile join the plan and this turn's set.
+        void UnlockNeighbourSlots(Player* player, ShipPart* part);
+        // This turn's cells next to the tile at the slot that no other tile holds open go.
+        void LockNeighbourSlots(Player* player, ShipSlot* slot, ShipPart* part);
+        const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
         Ptr<TEV::Area> aiThinkingImage;
 
@@ -180,6 +221,10 @@ public:
         bool captionThinking = false;
         // The scene's end-turn button follows the tokens of the player on turn here.
         bool tellSceneOfTokens = true;
+        // Another player is on turn: his moves cost the points shown for him.
+        bool watching = false;
+        // Grid indices this turn's drops added to a plan: a new turn starts with none.
+        std::set<int> unlockedSlots;
     };
     // This device's player is on turn and builds through gestures.
     class OnlineMyTurnPlayingState : public TurnPlayingState {
@@ -267,8 +312,9 @@ public:
     // The end of a turn's common part: out of time after the last final round, then the next
     // player who has not finished (at most one round of steps).
     void AdvanceToNextBuildingPlayer();
-    // The log lines of a turn that ends, unless its player has finished.
-    void LogEndOfTurn(Player* ending, int32_t pointsLeft);
+    // The log lines of a turn that ends, unless its player has finished: the accounting,
+    // then the points left on the points belt or in the turn points.
+    void LogEndOfTurn(Player* ending, bool pointsFromBelt);
     // The picture of a computer player's turn, in its colour.
     static Kiln::String AIThinkingPicture(const Player* player);
     Ptr<TEV::Area> MakeAIThinkingImage(const Kiln::String& picture, bool caption);
@@ -277,7 +323,6 @@ public:
     int currentIndex = 0;
     // The turn mode: 1 while another player's turn runs, 0 while this device's.
     int waitingFlag = 0;
-    bool turnEnded = false;
     bool online = false;
     bool countdownSoonLogged = false;
     // The points left of the player on turn, and the turn's point balance.
@@ -303,6 +348,9 @@ public:
     float BeltsTop() const;
 
 private:
+    bool MayEndTurnHere() const;
+    // Every belt tile, new belt first, goes to the belt the target names.
+    void MoveTilesToBelts(const std::function<ShipPartsBelt*(ShipPart&)>& target);
     void createEndTurnButton();
     void createStatusBar();
     void darken(TEV::Component* component, bool dark);
@@ -311,8 +359,6 @@ private:
 
     Ptr<BuildPointsBelt> pointsBelt;
     std::unique_ptr<BuildPointsRules> rules;
-    // Grid indices that drops of this building phase added to a plan.
-    std::set<int> unlockedSlots;
     float turnTimeLeftMs = 0.0f;
     bool endTurnEnabled = false;
     bool endTurnTappable = true;

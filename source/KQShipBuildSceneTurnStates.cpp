@@ -105,22 +105,6 @@ void openBoard(ShipBuildSceneTurn& scene, Player* builder, bool building)
 
 // ---- Shared by both kinds of game ------------------------------------------------------------
 
-void ShipBuildSceneTurn::EndTurn()
-{
-    Player* onTurn = GetCurrentPlayer();
-    Game* game = GetZUDeze();
-    GameSession* session = GetZUDezeSession();
-    if (turnEnded || !onTurn || !game || !session || session->IsLoading())
-        return;
-    // Only the person on turn at this device ends it; computer players send their own.
-    if (!onTurn->IsThisPlayer() || onTurn->HasAI())
-        return;
-    turnEnded = true;
-    CancelDragging();
-    if (Ptr<EventEndTurn> const event = CreateEndTurnEvent(onTurn))
-        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), onTurn->GetID());
-}
-
 void ShipBuildSceneTurn::AdvanceToNextBuildingPlayer()
 {
     if (rules->finalCountdownStarted && rules->finalTurnsLeft < 0)
@@ -137,10 +121,12 @@ void ShipBuildSceneTurn::AdvanceToNextBuildingPlayer()
     }
 }
 
-void ShipBuildSceneTurn::LogEndOfTurn(Player* ending, int32_t pointsLeft)
+void ShipBuildSceneTurn::LogEndOfTurn(Player* ending, bool pointsFromBelt)
 {
     if (!ending || ending->state == Player::FinishedBuilding)
         return;
+    AddEndTurnLogEntry(ending);
+    int32_t const pointsLeft = pointsFromBelt ? pointsBelt->GetAvailablePoints() : turnPoints;
     if (pointsLeft >= 1)
         AddLogEntry(Kiln::String("end_turn_with_points"), ending, pointsLeft);
     else
@@ -235,7 +221,7 @@ ShipBuildSceneTurn::OnlineNewTurnState::OnlineNewTurnState(ShipBuildSceneTurn* s
     if (!scene)
         return;
     onTurn = scene->GetCurrentPlayer();
-    scene->turnEnded = false;
+    scene->turnEnding = false;
     if (announce && scene->online && session)
         session->SendStartTurnConfigEvent(1, userIdsOf(onTurn), kTurnTime, nullptr, false);
 }
@@ -354,6 +340,60 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleTakeAdventureCardPileEvent(Ptr<
         player->buildingAI->AdvPileSeen(pile.Get());
 }
 
+namespace {
+
+ShipPart* namedTile(TEV::EventSession* session, BuildComponentEvent* event)
+{
+    return event && session ? dynamic_cast<ShipPart*>(event->GetComponent(session)) : nullptr;
+}
+
+}  // namespace
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleFlipPartEvent(Ptr<EventFlipPart> event)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    ShipPart* part = namedTile(session, event.Get());
+    auto* player = event && session ? dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()) : nullptr;
+    if (!scene || !part || !player) {
+        S3E_TRACE("GAME", "Flip of a tile ignored: no such tile or player");
+        return;
+    }
+    Ptr<ShipPart> const hold(part);
+    part->BeginAnimation();
+    bool const turned = part->DoFlipPart(Ptr<Player>(player));
+    part->revealedUnconfirmed = false;
+    if (turned && part->state == ShipPart::OnHeap)
+        scene->newBelt->AddShipPart(part, 0.0f, false, false, false);
+    part->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+    if (!turned)
+        return;
+    ++scene->revealedCount;
+    if (watching)
+        scene->trackedPoints -= scene->rules->revealCost;
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleDropPartOnShipEvent(Ptr<EventDropPartOnShip> event)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    ShipPart const* part = namedTile(session, event.Get());
+    bool const fromAside = part && part->state == ShipPart::OnAsideSlot;
+    bool const refundable = part && part->refundable;
+    PlayingState<ShipBuildSceneTurn>::HandleDropPartOnShipEvent(event);
+    if (watching && scene && part && part->state == ShipPart::OnShip)
+        scene->trackedPoints -=
+            fromAside ? scene->rules->GetFromAsideToShipDropCost(refundable) : scene->rules->shipCost;
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::HandleDropPartAsideEvent(Ptr<EventDropPartAside> event)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    ShipPart const* part = namedTile(session, event.Get());
+    bool const wasAside = part && part->state == ShipPart::OnAsideSlot;
+    PlayingState<ShipBuildSceneTurn>::HandleDropPartAsideEvent(event);
+    if (watching && scene && part && !wasAside && part->state == ShipPart::OnAsideSlot)
+        scene->trackedPoints -= scene->rules->asideCost;
+}
+
 ShipBuildSceneTurn::OnlineMyTurnPlayingState::OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene)
     : TurnPlayingState(scene)
 {
@@ -378,6 +418,7 @@ ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::OnlineWaitForTurnPlayingState
 {
     captionThinking = scene && scene->online;
     tellSceneOfTokens = false;
+    watching = true;
 }
 
 TEV::State* ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::MakeEndTurnState(ShipBuildSceneTurn* scene)
@@ -417,6 +458,7 @@ ShipBuildSceneTurn::OnlineEndTurnState::OnlineEndTurnState(ShipBuildSceneTurn* s
 {
     if (!scene)
         return;
+    scene->EndTurnAchievementsProcess();
     ending = scene->GetCurrentPlayer();
     if (ending && ending->HasAI())
         ending->NotifyAIToNotPlay();
@@ -442,7 +484,9 @@ void ShipBuildSceneTurn::OnlineEndTurnState::SetStateUI(bool)
     if (!scene || logged)
         return;
     logged = true;
-    scene->LogEndOfTurn(ending, scene->waitingFlag == 0 ? scene->pointsBelt->GetAvailablePoints() : scene->turnPoints);
+    scene->LogEndOfTurn(ending, scene->waitingFlag == 0);
+    if (ending)
+        scene->OnlineEndTurnMovePartsToProperBelts(ending->GetID());
     scene->SetEndTurnButton(false, false);
     if (ending && ending->ship) {
         ending->ship->SetDraggedPartTargetSlot(nullptr);
@@ -528,7 +572,7 @@ void ShipBuildSceneTurn::PaPNewTurnState::Init()
     if (!scene)
         return;
     scene->ResetCounters();
-    scene->turnEnded = false;
+    scene->turnEnding = false;
     scene->SetEndTurnButton(false, true);
     scene->rules->SetNewRoundPoints(onTurn);
     scene->turnPoints = scene->trackedPoints = scene->pointsBelt->GetAvailablePoints();
@@ -629,6 +673,7 @@ void ShipBuildSceneTurn::PaPEndTurnState::Init()
     GameSession* gameSession = GetZUDezeSession();
     if (!scene || !gameSession)
         return;
+    scene->EndTurnAchievementsProcess();
     Delay(kPaPEndTurnWait);
     scene->AdvanceToNextBuildingPlayer();
     if (scene->GetCurrentPlayer())
@@ -641,9 +686,10 @@ void ShipBuildSceneTurn::PaPEndTurnState::SetStateUI(bool)
     if (!scene || logged)
         return;
     logged = true;
-    scene->LogEndOfTurn(ending, scene->pointsBelt->GetAvailablePoints());
+    scene->LogEndOfTurn(ending, true);
     if (ending && ending->ship)
         ending->ship->FixAllParts();
+    scene->MovePartsToProperBelts(ending, scene->GetCurrentPlayer());
 }
 
 void ShipBuildSceneTurn::PaPEndTurnState::OneStep(float)

@@ -1120,7 +1120,9 @@ TEST_F(TileMovesTest, TurnBasedCellsShowWhetherThePointsCoverADrop)
 TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgain)
 {
     StartSession(1, false, true, 3);
-    ShowTurnScene(10);
+    Ptr<KQ::ShipBuildSceneTurn> scene = ShowTurnScene(10);
+    // Cells open only while a turn is played; each turn keeps its own.
+    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
     KQ::Ship& ship = *a->ship;
     ShipPart& t = *tiles[0];
     ASSERT_TRUE(t.PickPart(a));
@@ -1128,7 +1130,9 @@ TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgai
     EXPECT_TRUE(ship.plan->isValidIndex(0));
     EXPECT_TRUE(ship.plan->isValidIndex(2));
     EXPECT_FALSE(b->ship->plan->isValidIndex(0)) << "only the dropping player's plan";
+    EXPECT_EQ(scene->organicCounter, 2) << "this device's player's plan grew by two cells";
     ASSERT_TRUE(t.PickPart(a));
+    EXPECT_EQ(scene->organicCounter, 0);
     EXPECT_FALSE(ship.plan->isValidIndex(0));
     EXPECT_FALSE(ship.plan->isValidIndex(2));
     EXPECT_TRUE(ship.plan->isValidIndex(4)) << "a starting cell stays";
@@ -1141,6 +1145,13 @@ TEST_F(TileMovesTest, ATurnBasedDropOpensHiddenCellsThatLiftingTheTileClosesAgai
     ASSERT_TRUE(t.PickPart(a));
     EXPECT_TRUE(ship.plan->isValidIndex(2)) << "a tile lies on it";
     EXPECT_FALSE(ship.plan->isValidIndex(0));
+
+    // A cell opened in an earlier turn stays when the tile that opened it is lifted.
+    ASSERT_TRUE(t.DropPartOnShipSlot(t.rotation, ship.GetSlot(1), a));
+    ASSERT_TRUE(ship.plan->isValidIndex(0));
+    session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+    ASSERT_TRUE(t.PickPart(a));
+    EXPECT_TRUE(ship.plan->isValidIndex(0));
 }
 
 TEST_F(TileMovesTest, ATileDroppedOnTheHeapLiesOnTheScenesHeap)

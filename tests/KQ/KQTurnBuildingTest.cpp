@@ -1,7 +1,9 @@
 // Turn-based building: the tile belts' layout and order, the turn order drawn from the
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
-// follow their ships, the time-left notices and the turn-based scene's turn keeping.
+// follow their ships, the time-left notices, the turn-based scene's turn keeping, the end of a
+// turn (button, event, belts, growth) and the tile gestures of the player on turn.
 #include "KQAdventureCardPile.h"
+#include "KQAsideSlots.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -22,6 +24,8 @@
 #include "KQTimeLeftNotification.h"
 #include "KQTurnBasedClock.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
 
@@ -942,6 +946,399 @@ TEST_F(TurnBuildingTest, TheTimeLeftNoticesReplaceEachOtherAndFillTheNotificatio
     EXPECT_FALSE(final->IsPlaying());
     notice->play(1);
     EXPECT_TRUE(notice->GetChildren().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The end of a turn ----------------------------------------------------------------------
+
+class TurnEndTest : public TurnBuildingTest {
+protected:
+    // The scene on screen with building running and the first seat's turn being played.
+    Ptr<KQ::ShipBuildSceneTurn> PlayTurn(int seats)
+    {
+        Seat(seats);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        game->SetMainScene(scene.Get());
+        scene->SetRoot(new TEV::Area);
+        scene->FillTurnOrder(false);
+        scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+        session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), true);
+        return scene;
+    }
+    int EndTurnsSent()
+    {
+        session->ProcessEvents(16);
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventEndTurn*>(e.Get()) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTilesFree)
+{
+    enum Act { Tap, TapYes, TapNo, TimeOut, OtherOnTurn };
+    struct Case {
+        const char* what;
+        Act act;
+        int points;     // on the points belt; more than 3 may not be saved
+        bool shipFull;  // no open cell: the player is asked first
+        int ends;       // end-of-turn events sent
+        bool asked;     // the question window opened
+        bool refused;   // the explanation window opened
+        bool ending;    // the turn-ending flag afterwards
+        bool tappable;  // the button still takes taps
+    };
+    Case const cases[] = {
+        {"room left: at once", Tap, 2, false, 1, false, false, true, false},
+        {"no room: yes", TapYes, 2, true, 1, true, false, true, false},
+        {"no room: no", TapNo, 2, true, 0, true, false, false, true},
+        {"too many points kept", Tap, 5, false, 0, false, true, false, true},
+        {"time out, whatever the points and the room", TimeOut, 5, true, 1, false, false, true, false},
+        {"another device's player on turn", OtherOnTurn, 2, false, 0, false, false, false, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Seat(2);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        scene->FillTurnOrder(false);
+        scene->SetEndTurnButton(false, true);
+        scene->GetBuildPointsBelt()->SetPointsCount(c.points, 7, 3, 10, true);
+        // A starting tile in the middle whose connectors reach every side.
+        players[0]->ship->GetSlot(4)->PutPart(Tile("cabin"));
+        if (c.shipFull)
+            for (Ptr<KQ::ShipSlot> const& slot : players[0]->ship->slots)
+                if (slot && !slot->GetPart())
+                    slot->PutPart(Tile("gun"));
+        if (c.act == OtherOnTurn)
+            scene->SetNextPlayer();
+        if (c.act == TimeOut)
+            scene->EndTurnOutOfTime();
+        else
+            scene->EndTurn();
+        KQ::Game::MessageWindow const window = game->GetMessageWindow();
+        EXPECT_EQ(window.shown && window.buttons.size() == 2, c.asked);
+        EXPECT_EQ(window.shown && window.buttons.empty(), c.refused);
+        if (c.asked) {
+            EXPECT_EQ(window.title, Kiln::String("end_building_message_tittle"));
+            ASSERT_TRUE(game->AnswerMessageWindow(c.act == TapYes ? 0 : 1));
+        }
+        if (c.refused) {
+            EXPECT_EQ(window.text, Kiln::String("disabled_end_button_info"));
+        }
+        EXPECT_EQ(EndTurnsSent(), c.ends);
+        EXPECT_EQ(scene->IsTurnEnded(), c.ending);
+        EXPECT_EQ(scene->IsEndTurnButtonTappable(), c.tappable);
+        // Once a turn: a second tap sends nothing more.
+        game->CloseMessageWindow();
+        scene->EndTurn();
+        if (c.ends == 1) {
+            EXPECT_EQ(EndTurnsSent(), 1);
+        }
+    }
+}
+
+TEST_F(TurnEndTest, WhenEveryoneHasFinishedTheNextPlayerSearchStopsAfterOneRound)
+{
+    Seat(3);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    scene->FillTurnOrder(false);
+    for (Ptr<KQ::Player> const& p : players)
+        p->SetState(KQ::Player::FinishedBuilding);
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(1)) << "one round of steps after the first";
+    players[2]->SetState(KQ::Player::Building);
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(2)) << "the one still building";
+    scene->AdvanceToNextBuildingPlayer();
+    EXPECT_EQ(scene->GetCurrentPlayerID(), Kiln::PlayerID(2)) << "he is also the next";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, ATurnsFlipAppliesLiveAndARemoteOrReplayedOneBringsTheTileFromThePileToTheNewBelt)
+{
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
+    auto onPile = [&] {
+        Ptr<ShipPart> t = Tile("gun");
+        t->faceUp = false;
+        scene->heap->PlacePartRandomly(t);
+        EXPECT_EQ(t->state, ShipPart::OnHeap);
+        return t;
+    };
+    // This device's person turns a tile on the pile: the move is only sent, and applies when
+    // its event comes back.
+    Ptr<ShipPart> const mine = onPile();
+    ASSERT_TRUE(mine->FlipPart(players[0]));
+    session->ProcessEvents(16);
+    EXPECT_TRUE(mine->faceUp);
+    EXPECT_EQ(mine->revealingPlayer, players[0].Get());
+    EXPECT_EQ(mine->GetParent(), scene->newBelt.Get());
+    EXPECT_EQ(scene->revealedCount, 1);
+
+    // Another player's flip while he is on turn: his points shown go down by the price.
+    session->SetState(new KQ::ShipBuildSceneTurn::OnlineWaitForTurnPlayingState(scene.Get()), true);
+    scene->trackedPoints = 5;
+    Ptr<ShipPart> const his = onPile();
+    ASSERT_TRUE(his->FlipPart(players[1]));
+    session->ProcessEvents(16);
+    EXPECT_TRUE(his->faceUp);
+    EXPECT_EQ(his->GetParent(), scene->newBelt.Get());
+    EXPECT_EQ(scene->trackedPoints, 4);
+    // A tile turned again is no new reveal.
+    ASSERT_TRUE(his->FlipPart(players[1]));
+    session->ProcessEvents(16);
+    EXPECT_EQ(scene->trackedPoints, 4);
+}
+
+TEST_F(TurnEndTest, AtTheEndOfATurnMarkedTilesWaitOnThePlayersBeltUntilTheirRevealersTurn)
+{
+    Seat(3);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    enum Where { New, Players, Ordinal };
+    struct Tile_ {
+        const char* type;
+        int revealer;  // -1 unmarked
+        Where from;
+    };
+    Tile_ const tiles[] = {
+        {"gun", 0, New},         // the ending player's
+        {"engine", 1, Players},  // the next player's
+        {"shield", -1, New},     // nobody's
+        {"cargo2", 2, Players},  // a third player's
+        {"cabin", -1, Ordinal},
+    };
+    struct Case {
+        const char* what;
+        bool online;
+        int ending, next;
+        std::vector<Where> to;
+        std::vector<bool> marked;
+    };
+    Case const cases[] = {
+        {"pass and play",
+         false,
+         0,
+         1,
+         {Players, Ordinal, Ordinal, Players, Ordinal},
+         {true, false, false, true, false}},
+        {"pass and play, the others finished",
+         false,
+         0,
+         0,
+         {Players, Players, Ordinal, Players, Ordinal},
+         {true, true, false, true, false}},
+        {"online", true, 0, 1, {Players, Ordinal, Ordinal, Players, Ordinal}, {true, false, false, true, false}},
+        {"online, the others finished",
+         true,
+         0,
+         0,
+         {Players, Players, Ordinal, Players, Ordinal},
+         {true, true, false, true, false}},
+    };
+    ShipPartsBelt* belts[] = {scene->newBelt.Get(), scene->playersBelt.Get(), scene->ordinalBelt.Get()};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Ptr<ShipPart>> made;
+        for (Tile_ const& t : tiles) {
+            Ptr<ShipPart> part = Tile(t.type);
+            part->revealed = t.revealer >= 0;
+            part->revealingPlayer = t.revealer >= 0 ? players[size_t(t.revealer)].Get() : nullptr;
+            belts[t.from]->AddShipPart(part.Get(), 0.0f, false, false, false);
+            made.push_back(part);
+        }
+        scene->SetCurrentPlayer(players[size_t(c.next)].Get());
+        if (c.online)
+            scene->OnlineEndTurnMovePartsToProperBelts(players[size_t(c.ending)]->GetID());
+        else
+            scene->MovePartsToProperBelts(players[size_t(c.ending)].Get(), players[size_t(c.next)].Get());
+        for (size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(tiles[i].type);
+            EXPECT_EQ(made[i]->GetParent(), belts[c.to[i]]);
+            EXPECT_EQ(made[i]->revealed, c.marked[i]);
+        }
+        EXPECT_TRUE(scene->GetBuildPointsBelt()->changesEnabled) << "marking points is on again";
+        for (ShipPartsBelt* belt : belts)
+            belt->Clear();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Tile gestures of the player on turn ----------------------------------------------------
+
+TEST_F(TurnEndTest, TappingAPileTileRevealsItForItsPriceOntoTheNewBeltAndAnEndedTurnRefusesGestures)
+{
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
+    KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    auto onPile = [&] {
+        Ptr<ShipPart> t = Tile("gun");
+        t->faceUp = false;
+        scene->heap->PlacePartRandomly(t);
+        return t;
+    };
+
+    // Too few points: the alert, and the tile stays face down on the pile.
+    points.SetPointsCount(0, 7, 3, 10, true);
+    Ptr<ShipPart> const tile = onPile();
+    EXPECT_FALSE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_TRUE(points.IsAlertOn());
+    EXPECT_FALSE(tile->faceUp);
+    EXPECT_EQ(tile->state, ShipPart::OnHeap);
+
+    points.SetPointsCount(3, 7, 3, 10, true);
+    points.NotEnoughtPointsAlert(false);
+    EXPECT_TRUE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_EQ(points.GetAvailablePoints(), 2) << "the reveal price";
+    EXPECT_EQ(tile->GetParent(), scene->newBelt.Get());
+    EXPECT_FALSE(tile->sendEvents) << "a turn's moves travel in its end";
+    session->ProcessEvents(16);
+    EXPECT_TRUE(tile->faceUp) << "the flip applies when its event comes back";
+    EXPECT_EQ(scene->revealedCount, 1);
+    int belts = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        belts += dynamic_cast<KQ::EventDropPartOnBelt*>(e.Get()) != nullptr;
+    EXPECT_EQ(belts, 0) << "no belt drop of its own";
+
+    // Tapping a belt tile turns it.
+    int32_t const rotation = tile->rotation;
+    EXPECT_TRUE(handler.onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_NE(tile->rotation, rotation);
+
+    // Once the turn is ending nothing is taken, turned or picked.
+    scene->turnEnding = true;
+    Ptr<ShipPart> const other = onPile();
+    EXPECT_FALSE(handler.onTap(other.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+    EXPECT_FALSE(handler.onDragStart(other.Get(), 0, 0.0f, 0.0f));
+    EXPECT_FALSE(handler.PickPart(tile.Get(), 0.0f, 0.0f));
+    EXPECT_EQ(points.GetAvailablePoints(), 2);
+    EXPECT_FALSE(scene->IsDragging());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnTheNewBelt)
+{
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
+    KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    points.SetPointsCount(3, 7, 3, 10, true);
+    players[0]->CreateHand(0.0f, 0.0f, 100.0f, 100.0f);
+    Ptr<ShipPart> const tile = Tile("gun");
+    tile->faceUp = false;
+    scene->heap->PlacePartRandomly(tile);
+    ASSERT_TRUE(handler.onDragStart(tile.Get(), 0, 10.0f, 10.0f));
+    EXPECT_TRUE(scene->IsDragging());
+    EXPECT_EQ(points.GetAvailablePoints(), 2) << "taken from the pile: the reveal is paid";
+    EXPECT_EQ(tile->GetOwner(), players[0].Get());
+    EXPECT_TRUE(handler.onDrag(tile.Get(), 0, 5000.0f, 5000.0f, 10.0f, 10.0f));
+    EXPECT_TRUE(handler.onDragEnd(tile.Get(), 0, 5000.0f, 5000.0f));
+    EXPECT_FALSE(scene->IsDragging());
+    EXPECT_EQ(tile->GetParent(), scene->newBelt.Get());
+    session->ProcessEvents(16);
+    EXPECT_TRUE(tile->faceUp);
+    EXPECT_EQ(scene->revealedCount, 1);
+    int picks = 0;
+    for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+        picks += dynamic_cast<KQ::EventPickPart*>(e.Get()) != nullptr;
+    EXPECT_EQ(picks, 0) << "a turn's pick sends nothing of its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, TheEndOfTurnEventNestsTheTurnsDropsEachCellOnceAndAnEmptyTurnNestsNothing)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    KQ::Ship& ship = *players[0]->ship;
+    Ptr<KQ::EventEndTurn> empty = scene->CreateEndTurnEvent(players[0].Get());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->playerId, Kiln::PlayerID(0));
+    EXPECT_TRUE(empty->events.empty()) << "nothing placed this turn";
+
+    Ptr<ShipPart> welded = Tile("cabin");
+    welded->fixed = true;
+    ship.GetSlot(4)->PutPart(welded);
+    Ptr<ShipPart> fromAside = Tile("gun");  // set aside in an earlier turn
+    fromAside->refundable = false;
+    fromAside->rotation = 2;
+    ship.GetSlot(1)->PutPart(fromAside);
+    Ptr<ShipPart> fromBelt = Tile("engine");
+    ship.GetSlot(7)->PutPart(fromBelt);
+    if (!ship.asideSlotsGroups)
+        ship.asideSlotsGroups = new KQ::AsideSlotsGroups;
+    Ptr<KQ::AsideSlotsGroup> group = new KQ::AsideSlotsGroup(nullptr);
+    Ptr<KQ::AsideSlot> aside = new KQ::AsideSlot(nullptr);
+    group->AddSlot(aside);
+    ship.asideSlotsGroups->groups.push_back(group);
+    Ptr<ShipPart> setAside = Tile("shield");
+    aside->PutCard(Ptr<TEV::Card>(setAside.Get()));
+
+    Ptr<KQ::EventEndTurn> event = scene->CreateEndTurnEvent(players[0].Get());
+    ASSERT_EQ(event->events.size(), 3u) << "the cell of the tile from aside is listed once";
+    auto* first = dynamic_cast<KQ::EventDropPartOnShip*>(event->events[0].Get());
+    auto* second = dynamic_cast<KQ::EventDropPartAside*>(event->events[1].Get());
+    auto* third = dynamic_cast<KQ::EventDropPartOnShip*>(event->events[2].Get());
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->GetSlot(session.Get()), ship.GetSlot(1).Get());
+    EXPECT_EQ(first->rotation, 2);
+    EXPECT_EQ(second->GetAsideSlot(session.Get()), aside.Get());
+    EXPECT_EQ(third->GetSlot(session.Get()), ship.GetSlot(7).Get());
+    for (Ptr<Kiln::BaseEvent> const& nested : event->events)
+        EXPECT_EQ(dynamic_cast<KQ::EventBultTimeSync*>(nested.Get())->playerId, Kiln::PlayerID(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TurnEndTest, ThePlansGrowthCountsForThisDevicesPlayerOnlyAndNotAgainInAReplay)
+{
+    Ptr<TEV::Achievements> achievements = new TEV::Achievements;
+    game->AddDataProvider(achievements.Get());
+    Ptr<TEV::Achievement> organic = new TEV::Achievement(achievements.Get(), "organic_ship_building", 100);
+    achievements->AddAchievement(organic);
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    scene->FillTurnOrder(false);
+    struct Case {
+        const char* what;
+        int onTurn;
+        bool replaying;
+        int progress;
+    };
+    Case const cases[] = {
+        {"this device's player", 0, false, 3},
+        {"in a replay", 0, true, 3},
+        {"another player", 1, false, 3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->SetCurrentPlayer(players[size_t(c.onTurn)].Get());
+        session->SetIsLoading(c.replaying);
+        scene->organicCounter = 3;
+        scene->EndTurnAchievementsProcess();
+        EXPECT_EQ(organic->progress, c.progress);
+        EXPECT_EQ(scene->organicCounter, 0) << "cleared in any case";
+    }
+    session->SetIsLoading(false);
 }
 
 }  // namespace

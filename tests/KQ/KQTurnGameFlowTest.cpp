@@ -3,6 +3,7 @@
 // next-player screen between their turns; each runs to the last finish-order token and a
 // replay of its log gives the same turn order, ships and finish order.
 #include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -276,6 +277,10 @@ TEST_F(TurnGameFlowTest, TwoPersonsPassTheDeviceTurnByTurnAndTheGameReplaysTheSa
             if (Finished())
                 break;
         }
+        // More points left than may be saved: the turn may not end until some are spent.
+        KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+        for (int spent = 0; spent < 20 && !rules.IsNextRoundAvailale() && points.GetAvailablePoints() > 0; ++spent)
+            points.SetPointsUnavailable(1, true);
         scene->EndTurn();
         scene->EndTurn();
         Frames(1);
