@@ -33,6 +33,10 @@ constexpr const char* kBubblePictures[] = {
     "avatars/bubbleright-yellow.png",       "avatars/bubblerightdown-yellow.png",
     "avatars/bubbleleft-yellow-chat.png",   "avatars/bubblecenter-yellow-chat.png",
     "avatars/bubbleright-yellow-chat.png",  "avatars/bubblerightdown-yellow-chat.png",
+    "avatars/bubbleleft-gray.png",          "avatars/bubblecenter-gray.png",
+    "avatars/bubbleright-gray.png",         "avatars/bubblerightdown-gray.png",
+    "avatars/bubbleleft-black.png",         "avatars/bubblecenter-black.png",
+    "avatars/bubbleright-black.png",        "avatars/bubblerightdown-black.png",
     "avatars/bubbleleft-nocolor.png",       "avatars/bubblecenter-nocolor.png",
     "avatars/bubbleright-nocolor.png",      "avatars/bubblerightdown-nocolor.png",
     "avatars/bubbleleft-nocolor-chat.png",  "avatars/bubblecenter-nocolor-chat.png",
@@ -131,7 +135,26 @@ void DialogBubble::UpdateBounds(bool pointerRight, bool pointerLeft)
     // A text the font cannot lay out (no font loaded) gets the smallest bubble.
     if (!std::isfinite(textWidth))
         textWidth = 0.0f;
-    float const middle = std::max(textWidth, h * 0.5f);
+    layOut(std::max(textWidth, h * 0.5f), pointerRight, pointerLeft);
+}
+
+void DialogBubble::SetBubbleWidth(float width, bool pointerRight, bool pointerLeft)
+{
+    layOut(std::max(width, 0.0f), pointerRight, pointerLeft);
+}
+
+void DialogBubble::SetColor(const Kiln::String& value)
+{
+    colour = value;
+    layOut(centre->GetWidth(), lastPointerRight, lastPointerLeft);
+}
+
+void DialogBubble::layOut(float middle, bool pointerRight, bool pointerLeft)
+{
+    float const h = GetHeight();
+    lastPointerRight = pointerRight;
+    lastPointerLeft = pointerLeft;
+    centre->SetTexture(PictureName("center", colour, chat).c_str());
     right->SetTexture(PictureName(pointerRight ? "rightdown" : "right", colour, chat).c_str());
     // The pointer on the left is the right pointer cap turned round.
     left->SetTexture(PictureName(pointerLeft ? "rightdown" : "left", colour, chat).c_str());

@@ -33,6 +33,11 @@ public:
     void Hide();
     // Sizes the bubble to its text again with the pointer at that end.
     void UpdateBounds(bool pointerRight, bool pointerLeft);
+    // The middle piece's width is set instead of the text's; the content stays as it is.
+    void SetBubbleWidth(float width, bool pointerRight, bool pointerLeft);
+    // The pieces' pictures of another colour ("gray", "green", "black", ...).
+    void SetColor(const Kiln::String& colour);
+    const Kiln::String& GetColor() const { return colour; }
     const Kiln::String& GetLabelText() const { return text; }
     bool IsTappable() const;
     void SetTappable(bool on);
@@ -45,6 +50,9 @@ private:
     Ptr<TEV::Area> centre;
     Ptr<TEV::Area> right;
     Ptr<TEV::BMLabel> label;
+    bool lastPointerRight = false;
+    bool lastPointerLeft = false;
+    void layOut(float middle, bool pointerRight, bool pointerLeft);
 };
 
 }  // namespace KQ

@@ -1,6 +1,7 @@
 #include "KQFlightAI.h"
 
 #include "KQAdventureCard.h"
+#include "KQAdventureCardKinds.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightEvents.h"
@@ -412,6 +413,29 @@ int loadRank(TokenType const& type)
 void FlightAI::AcceptOrReject()
 {
     SendEvent(new EventFlightAccept);
+}
+
+void FlightAI::PickPlanet(const std::vector<int>& freePlanets, const std::vector<Player*>&)
+{
+    auto const* planets = dynamic_cast<AdventureCardPlanets const*>(currentCard.Get());
+    int best = -1;
+    int bestGain = 0;
+    for (int index : freePlanets) {
+        if (!planets || !player || !player->ship || index < 0 || index >= int(planets->planets.size()))
+            continue;
+        int const gain = player->ship->GetGainByLoadingCargo(planets->planets[size_t(index)].c_str());
+        if (gain > bestGain) {
+            best = index;
+            bestGain = gain;
+        }
+    }
+    if (best < 0) {
+        SendEvent(new EventFlightReject);
+        return;
+    }
+    Ptr<EventFlightChoicePicked> event = new EventFlightChoicePicked;
+    event->choice = best;
+    SendEvent(event.Get());
 }
 
 void FlightAI::AcceptOrRejectDiplomatLeaving()

@@ -131,6 +131,10 @@ public:
                                       const Kiln::String& remainingProjectiles, bool isMeteor);
     // A broken ship keeps the piece the ship itself rates best.
     void PickShipPiece(const Ship::ShipBreakingResults& results);
+    // A planet of the card in play: the free planet (ascending) whose goods raise the ship's
+    // cargo worth most, the lowest on a tie; a pass when none raises it. Always sends the
+    // event. The players who chose already are not weighed yet.
+    void PickPlanet(const std::vector<int>& freePlanets, const std::vector<Player*>& chosen);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

@@ -4,6 +4,7 @@
 #ifndef KQ_FLIGHT_SCENE_CARD_STATES_H
 #define KQ_FLIGHT_SCENE_CARD_STATES_H
 
+#include "KQFlightScenePlanetStates.h"
 #include "KQFlightSceneStates.h"
 
 #include <map>
@@ -32,7 +33,6 @@ protected:
     }
 
 KQ_FLIGHT_CARD_STATE(SabotageState);
-KQ_FLIGHT_CARD_STATE(PlanetsState);
 KQ_FLIGHT_CARD_STATE(CombatZoneState);
 KQ_FLIGHT_CARD_STATE(BlackholeState);
 KQ_FLIGHT_CARD_STATE(SpaceBilliardsState);

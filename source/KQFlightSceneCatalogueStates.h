@@ -6,6 +6,7 @@
 #ifndef KQ_FLIGHT_SCENE_CATALOGUE_STATES_H
 #define KQ_FLIGHT_SCENE_CATALOGUE_STATES_H
 
+#include "KQFlightScenePlanetStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneStates.h"
 #include "KQTokenDragGestureListenerBase.h"
@@ -30,7 +31,6 @@ bool InteractiveUnlessAutopilot();
         void OneStep(float) override { CatalogueStateStep(); }    \
     }
 
-KQ_FLIGHT_CATALOGUE_STATE(PickPlanetState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(PickSpaceBilliardRowState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
@@ -79,14 +79,6 @@ public:
     explicit TutorialCardInfoState(FlightScene* scene) : VisualState(scene) {}
     void OneStep(float) override { CatalogueStateStep(); }
     bool FastForwardEnabled() override { return false; }
-};
-
-// The choice buttons of a planets, junkyard or space-billiards card, shared by the card's
-// state and its picking sub-state.
-class FlightScene::ChoiceButtonsManager : public Kiln::RefCount {
-public:
-    ChoiceButtonsManager() = default;
-    ~ChoiceButtonsManager() override = default;
 };
 
 // One criterion of an online ranked result.

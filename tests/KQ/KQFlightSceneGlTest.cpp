@@ -9,9 +9,13 @@
 #include "KQComputerFlight.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
+#include "KQAdventureCardKinds.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQFlightAI.h"
 #include "KQFlightScene.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQFlightScenePlanetStates.h"
 #include "KQCargoBank.h"
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneInfoPanel.h"
@@ -629,6 +633,60 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
     ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// A planets card of three planets while this device's person, last on the track, chooses:
+// the planets stand down the left, each with its button of goods; the two computer players
+// in front hold theirs, their avatars on the buttons; the person's pick is green with his
+// avatar, and his bubble shows the planet with the tick and the cross. Kept as
+// flight_planets.png.
+TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p = 0; p < 3; ++p)
+        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "cargo2"});
+    KQ::Player* person = session->GetKQPlayer(0).Get();
+    person->RemoveAI();
+    session->SetThisPlayer(person);
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    // The card is played at once, without waiting for the person's reveal.
+    Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
+    card->planets = {"r2y1", "y1g1", "b3"};
+    card->days = 3;
+    card->Compose();
+    scene->currentCard = card.Get();
+    for (int p = 1; p < 3; ++p)
+        if (Ptr<KQ::FlightAI> const& ai = session->GetKQPlayer(p)->flightAI)
+            ai->RevealCard(card.Get());
+    session->SetSubState(new KQ::FlightScene::PlanetsState(scene), true);
+    KQ::FlightScene::PickPlanetState* pick = nullptr;
+    for (int i = 0; i < 60 * 60 && !pick; ++i) {
+        RunFlightFrame(*game);
+        auto* state = dynamic_cast<KQ::FlightScene::PickPlanetState*>(session->GetCurrentState());
+        if (state && state->GetChooser() == person)
+            pick = state;
+    }
+    ASSERT_NE(pick, nullptr) << "the person is asked";
+    KQ::FlightScene::ChoiceButtonsManager* buttons = pick->GetButtons();
+    ASSERT_NE(buttons, nullptr);
+    int free = -1;
+    for (int i = 0; i < int(buttons->Count()) && free < 0; ++i)
+        if (!buttons->IsSelected(i))
+            free = i;
+    ASSERT_GE(free, 0);
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
+    EXPECT_EQ(buttons->IsSelected(free), person);
+    EXPECT_EQ(buttons->GetSelection().size(), 3u);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 }  // namespace

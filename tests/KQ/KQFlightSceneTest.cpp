@@ -58,6 +58,18 @@ namespace {
 
 using KQ::FlightScene;
 
+// A planets card's choice or pass.
+bool isPlanetAnswer(Kiln::BaseEvent* event)
+{
+    return dynamic_cast<KQ::EventFlightChoicePicked*>(event) || dynamic_cast<KQ::EventFlightReject*>(event);
+}
+
+size_t countPlanetAnswers(const TEV::EventSaver::EventList& events)
+{
+    return size_t(std::count_if(events.begin(), events.end(),
+                                [](Ptr<Kiln::BaseEvent> const& event) { return isPlanetAnswer(event.Get()); }));
+}
+
 // Keeps the round's players and scores for the test instead of leaving the mission.
 class FlightGame : public KQ::Game {
 public:
@@ -208,14 +220,19 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     EXPECT_EQ(live.positions, (std::vector<int32_t>{-2, -2}));
     EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{4, 2})) << "ships that left have no place on the track";
     // Each computer player's alien placement is a logged decision, then, giving up being
-    // enabled, both players' decision to go on before each card.
+    // enabled, both players' decision to go on before each card, and each player's answer
+    // on a planets card.
     ASSERT_TRUE(game->IsGiveUpEnabled());
-    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed));
+    size_t const planetAnswers = countPlanetAnswers(live.events);
+    EXPECT_GT(planetAnswers, 0u) << "the deck's planets cards ask every player";
+    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed) + planetAnswers);
     for (size_t i = 0; i < live.events.size(); ++i) {
         if (i < 2) {
             EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(live.events[i].Get()), nullptr) << i;
             continue;
         }
+        if (isPlanetAnswer(live.events[i].Get()))
+            continue;
         auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(live.events[i].Get());
         ASSERT_NE(decision, nullptr) << i;
         EXPECT_FALSE(decision->giveUp) << "the computer players always go on";
@@ -318,7 +335,8 @@ TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFligh
     FlightResult const autopilot = fly(nullptr, true);
     EXPECT_TRUE(autopilot.scoredBeforeTheTap);
     EXPECT_TRUE(autopilot.finished);
-    ASSERT_EQ(autopilot.events.size(), 2u) << "the person's placement is on record too";
+    ASSERT_EQ(autopilot.events.size(), 2u + countPlanetAnswers(autopilot.events))
+        << "the person's placement is on record too";
     EXPECT_EQ(autopilot.positions, computers.positions);
     EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);
     EXPECT_FALSE(KQ::GetZUDezeSession()->GetKQPlayer(0)->flightAI) << "the person's flight AI goes with the flight";

@@ -277,6 +277,19 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"an opponent descriptor that is no mapping",
          [](DataCheckTest& t) { toolstest::plant(t.bundle / "aiConfigs/default/bad.ai", "- one\n- two\n"); },
          "bundle aiConfigs/default/bad.ai: is not an opponent descriptor (a mapping)"},
+        {"a planets card of one planet (its fly-in spreads the planets over n - 1 gaps)",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: planets, round: 1, planets: [{cargo: r1}], days: -1}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: holds a number of planets outside 2 to 4"},
+        {"a planets card of five planets",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: planets, round: 1, planets: [{cargo: r1}, {cargo: y1}, {cargo: g1}, "
+                              "{cargo: b1}, {cargo: b2}], days: -3}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: holds a number of planets outside 2 to 4"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -1,0 +1,363 @@
+#include "KQFlightSceneChoiceButtonsManager.h"
+
+#include "KQAvatar.h"
+#include "KQDialogBubble.h"
+#include "KQGame.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+
+#include "TEV/TEVArea.h"
+#include "TEV/TEVArrow.h"
+#include "TEV/TEVComponent.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnCamera.h"
+#include "Kiln/KilnEasing.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eDebug.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace KQ {
+
+namespace {
+
+// A button is at least 5 mm high on the screen.
+constexpr float kButtonMinHeight = 110.0f;
+constexpr float kButtonMinInches = 0.19685039f;
+constexpr uint8_t kDisabledAlpha = 165;
+
+float startButtonHeight()
+{
+    Game* game = GetZUDeze();
+    Kiln::VirtualScreen const* screen = game ? game->GetVirtualScreen() : nullptr;
+    return screen ? screen->GetBiggerHeight(kButtonMinHeight, kButtonMinInches) : kButtonMinHeight;
+}
+
+void fadeComponent(TEV::Component& c, uint8_t from, uint8_t to)
+{
+    c.modelValues.colour.a = from;
+    c.BeginAnimation();
+    c.modelValues.colour.a = to;
+    c.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+}
+
+// The bubble's last child is the button's content.
+TEV::Component* contentOf(DialogBubble* bubble)
+{
+    return bubble && !bubble->GetChildren().empty() ? bubble->GetChildren().back().Get() : nullptr;
+}
+
+}  // namespace
+
+FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight, std::vector<Kiln::String> texts,
+                                                        std::vector<CIwFVec2> positions)
+    : scene(flight), preferredPositions(std::move(positions)), buttonHeight(startButtonHeight())
+{
+    for (Kiln::String const& text : texts) {
+        DialogBubble* bubble = nullptr;
+        Ptr<TEV::Component> button = newButton(buttonHeight, bubble);
+        bubble->ShowText(text, false, false);
+        button->SetPivot(0.5f, 0.5f);
+        button->SetSize(bubble->GetWidth(), bubble->GetHeight());
+        buttons.push_back(button);
+    }
+    UpdateUI(false);
+    fadeIn();
+}
+
+FlightScene::ChoiceButtonsManager::ChoiceButtonsManager(FlightScene* flight,
+                                                        const std::vector<Ptr<TEV::Component>>& contents,
+                                                        const std::vector<CIwFVec2>& positions)
+    : scene(flight), preferredPositions(positions), buttonHeight(startButtonHeight())
+{
+    for (Ptr<TEV::Component> const& content : contents) {
+        if (!content)
+            continue;
+        float const h = content->GetHeight() * content->GetScaleY();
+        // A tall content raises this button and every later one.
+        if (h + 35.0f > buttonHeight)
+            buttonHeight = h + 20.0f;
+        DialogBubble* bubble = nullptr;
+        Ptr<TEV::Component> button = newButton(buttonHeight, bubble);
+        bubble->Add(content);
+        bubble->SetBubbleWidth(content->GetWidth() * content->GetScaleX() - 70.0f, false, false);
+        button->SetSize(bubble->GetWidth(), bubble->GetHeight());
+        content->CenterX();
+        content->CenterY();
+        content->SetY(bubble->GetHeight() / 2.0f);
+        buttons.push_back(button);
+    }
+    UpdateUI(false);
+    fadeIn();
+}
+
+FlightScene::ChoiceButtonsManager::~ChoiceButtonsManager() = default;
+
+Ptr<TEV::Component> FlightScene::ChoiceButtonsManager::newButton(float height, DialogBubble*& bubble)
+{
+    Ptr<TEV::Component> button = new TEV::Component;
+    Ptr<DialogBubble> made = new DialogBubble(Kiln::String(kGray), height, false);
+    button->Add(Ptr<TEV::Component>(made.Get()));
+    if (scene && scene->GetRoot())
+        scene->GetRoot()->Add(button);
+    button->SetDrawLayer(3);
+    button->SetAnimLayer(3);
+    bubble = made.Get();
+    return button;
+}
+
+void FlightScene::ChoiceButtonsManager::fadeIn()
+{
+    for (Ptr<TEV::Component> const& button : buttons)
+        fadeComponent(*button, 0, 255);
+}
+
+void FlightScene::ChoiceButtonsManager::fadeAll(uint8_t alpha)
+{
+    for (Ptr<TEV::Component> const& button : buttons)
+        fadeComponent(*button, button->modelValues.colour.a, alpha);
+}
+
+void FlightScene::ChoiceButtonsManager::AnimHide()
+{
+    fadeAll(0);
+}
+
+void FlightScene::ChoiceButtonsManager::AnimUnhide()
+{
+    fadeAll(255);
+}
+
+bool FlightScene::ChoiceButtonsManager::preferredPositionsFree() const
+{
+    Ship* ship = scene ? scene->shownShip.Get() : nullptr;
+    if (!ship || buttons.empty())
+        return true;
+    Kiln::Camera* camera = ship->GetCamera();
+    float const lastHalfWidth = buttons.back()->GetWidth() / 2.0f;
+    for (int column = 1; column <= 7; ++column) {
+        Ptr<ShipSlot> top = ship->GetFirstSlotInDirection('u', column);
+        if (!top)
+            continue;
+        CIwFVec2 const world = top->GetWorldPos2(CIwFVec2(0.0f, 0.0f));
+        CIwFVec2 const screen = camera ? camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), false) : world;
+        for (size_t j = 0; j < preferredPositions.size() && j < buttons.size(); ++j)
+            if (screen.y < preferredPositions[j].y + buttonHeight / 2.0f &&
+                screen.x < preferredPositions[j].x + lastHalfWidth)
+                return false;
+    }
+    return true;
+}
+
+void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
+{
+    bool const preferred = preferredPositionsFree();
+    float const top = scene ? scene->cardHeight : 0.0f;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        TEV::Component& button = *buttons[i];
+        bool const centred = button.GetPivot().x == 0.5f && button.GetPivot().y == 0.5f;
+        if (animate)
+            button.BeginAnimation();
+        if (preferred && i < preferredPositions.size()) {
+            float x = preferredPositions[i].x;
+            // A centred button never sticks out to the left.
+            if (centred)
+                x = std::max(x, button.GetWidth() / 2.0f);
+            button.SetPosition(x, preferredPositions[i].y);
+        } else {
+            float const y = top + buttonHeight / 2.0f + float(i) * buttonHeight;
+            button.SetPosition(centred ? button.GetWidth() / 2.0f + 10.0f : 10.0f, y);
+        }
+        if (animate)
+            button.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
+    }
+}
+
+DialogBubble* FlightScene::ChoiceButtonsManager::GetBubble(int index) const
+{
+    if (!inRange(index) || buttons[size_t(index)]->GetChildren().empty())
+        return nullptr;
+    return dynamic_cast<DialogBubble*>(buttons[size_t(index)]->GetChildren().front().Get());
+}
+
+int FlightScene::ChoiceButtonsManager::FindButton(const TEV::Component* component) const
+{
+    for (size_t i = 0; component && i < buttons.size(); ++i)
+        for (TEV::Component const* c = component; c; c = c->GetParent())
+            if (c == buttons[i].Get())
+                return int(i);
+    return -1;
+}
+
+void FlightScene::ChoiceButtonsManager::removeAvatar(int index)
+{
+    auto const found = avatars.find(index);
+    if (found == avatars.end())
+        return;
+    if (found->second)
+        found->second->RemoveFromParent();
+    avatars.erase(found);
+}
+
+void FlightScene::ChoiceButtonsManager::putAvatar(Player* player, int index, float x)
+{
+    removeAvatar(index);
+    Ptr<Avatar> avatar = player ? player->CreateAvatar() : nullptr;
+    if (!avatar)
+        return;
+    TEV::Component& button = *buttons[size_t(index)];
+    // A new badge has no size of its own yet: it is made as high as the button.
+    if (avatar->GetHeight() <= 0.0f)
+        avatar->SetFlightAvatarSize(buttonHeight, buttonHeight);
+    float const h = avatar->GetHeight();
+    float const scale = h > 0.0f ? buttonHeight / h : 1.0f;
+    avatar->SetScaleXY(scale, scale);
+    button.Add(Ptr<TEV::Component>(avatar.Get()));
+    avatar->SetX(x);
+    avatars[index] = avatar.Get();
+}
+
+bool FlightScene::ChoiceButtonsManager::SelectChoice(Player* player, int index)
+{
+    if (!inRange(index) || disabled.count(index)) {
+        S3E_TRACE("GAME", "Choice %d refused: no such option or a closed one", index);
+        return false;
+    }
+    Player* holder = IsSelected(index);
+    if (holder && holder != player) {
+        S3E_TRACE("GAME", "Choice %d refused: another player holds it", index);
+        return false;
+    }
+    DeselectChoice(player);
+    selection[index] = player;
+    putAvatar(player, index, buttons[size_t(index)]->GetWidth());
+    return true;
+}
+
+bool FlightScene::ChoiceButtonsManager::SelectChoiceSB(Player* player, int index)
+{
+    if (!inRange(index) || disabled.count(index))
+        return false;
+    lastSelected = index;
+    if (IsSelected(index) == player)
+        return true;
+    removeAvatar(index);
+    selection[index] = player;
+    putAvatar(player, index, buttons[size_t(index)]->GetWidth() - 15.0f);
+    return true;
+}
+
+void FlightScene::ChoiceButtonsManager::DeselectChoice(Player* player)
+{
+    std::vector<int> held;
+    for (auto const& [index, holder] : selection)
+        if (holder == player)
+            held.push_back(index);
+    for (int index : held)
+        DeselectChoice(index);
+}
+
+void FlightScene::ChoiceButtonsManager::DeselectChoice(int index)
+{
+    removeAvatar(index);
+    SetButtonColor(index, kGray);
+    selection.erase(index);
+}
+
+Player* FlightScene::ChoiceButtonsManager::IsSelected(int index) const
+{
+    auto const found = selection.find(index);
+    return found == selection.end() ? nullptr : found->second;
+}
+
+int FlightScene::ChoiceButtonsManager::GetSelectionByPlayer(const Player* player) const
+{
+    for (auto const& [index, holder] : selection)
+        if (holder == player)
+            return index;
+    return -1;
+}
+
+void FlightScene::ChoiceButtonsManager::SetButtonColor(int index, const char* colour)
+{
+    if (DialogBubble* bubble = GetBubble(index))
+        bubble->SetColor(Kiln::String(colour ? colour : kGray));
+}
+
+void FlightScene::ChoiceButtonsManager::DisableButton(int index)
+{
+    if (!inRange(index))
+        return;
+    disabled.insert(index);
+    SetButtonColor(index, kBlack);
+    if (TEV::Component* content = contentOf(GetBubble(index)))
+        content->modelValues.colour.a = kDisabledAlpha;
+}
+
+void FlightScene::ChoiceButtonsManager::EnableAllButtons()
+{
+    for (int index : disabled) {
+        SetButtonColor(index, kGray);
+        if (TEV::Component* content = contentOf(GetBubble(index)))
+            content->modelValues.colour.a = 255;
+    }
+    disabled.clear();
+}
+
+void FlightScene::ChoiceButtonsManager::CreateEmptyAvatarSlots()
+{
+    for (Ptr<TEV::Component> const& button : buttons) {
+        Ptr<TEV::Area> slot = new TEV::Area("advCards/icons/avatar_slot.png", TEV::Area::BG_IMAGE);
+        Ptr<TEV::Area> lit = new TEV::Area("advCards/icons/avatar_slot_highlight.png", TEV::Area::BG_IMAGE);
+        for (TEV::Area* image : {slot.Get(), lit.Get()}) {
+            float const h = image->GetHeight();
+            float const scale = h > 0.0f ? buttonHeight / h : 1.0f;
+            image->SetScaleXY(scale, scale);
+            button->Add(Ptr<TEV::Component>(image), button->GetWidth() - 15.0f, 0.0f);
+        }
+        lit->SetVisible(false);
+        emptySlots.emplace_back(slot, lit);
+        // A tap on the slot beside the bubble counts as a tap on the button.
+        button->hitMargin = TEV::Component::Margin{0.0f, 30.0f, 130.0f, 30.0f};
+    }
+}
+
+std::vector<std::pair<unsigned long, Ptr<TEV::Arrow>>> FlightScene::ChoiceButtonsManager::CreateArrows()
+{
+    std::vector<std::pair<unsigned long, Ptr<TEV::Arrow>>> out;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        int const index = int(i);
+        if (disabled.count(index) || IsSelected(index))
+            continue;
+        Ptr<TEV::Arrow> arrow = new TEV::Arrow(CIwFVec2(50.0f, 0.0f), Kiln::String("common/arrow_white_long_body.png"),
+                                               Kiln::String("common/arrow_white_long_head.png"));
+        arrow->SetBodyHeight(15.0f);
+        arrow->SetHeadSize(30.0f, 75.0f);
+        arrow->SetPivot(0.5f, 0.5f);
+        arrow->SetDesination(CIwFVec2(50.0f, 0.0f));
+        // A tap on the row left of the arrow hits the arrow.
+        arrow->hitMargin.left = 500.0f;
+        TEV::Component& button = *buttons[i];
+        float x = button.GetWidth();
+        if (i < emptySlots.size() && emptySlots[i].first)
+            x += emptySlots[i].first->GetWidth() * emptySlots[i].first->GetScaleX() - 20.0f;
+        button.Add(Ptr<TEV::Component>(arrow.Get()), x, 0.0f);
+        arrow->CenterY();
+        out.emplace_back(static_cast<unsigned long>(i), arrow);
+    }
+    return out;
+}
+
+void FlightScene::ChoiceButtonsManager::Clear()
+{
+    for (Ptr<TEV::Component> const& button : buttons)
+        button->RemoveFromParent();
+    buttons.clear();
+    avatars.clear();
+    selection.clear();
+}
+
+}  // namespace KQ

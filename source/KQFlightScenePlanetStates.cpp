@@ -1,0 +1,625 @@
+#include "KQFlightScenePlanetStates.h"
+
+#include "KQAdventureCardKinds.h"
+#include "KQDialogBubble.h"
+#include "KQFlightAI.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionDescription.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQSounds.h"
+
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVArea.h"
+#include "TEV/TEVStatusBar.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnCamera.h"
+#include "Kiln/KilnEasing.h"
+#include "Kiln/KilnMathConstants.h"
+#include "Kiln/KilnRandom.h"
+
+#include "s3eDebug.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KQ {
+
+namespace {
+
+bool planetsOnline()
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    return mission && mission->isOnline;
+}
+
+bool planetsPassAndPlay()
+{
+    MissionDescription const* mission = GetRunningMissionDescription();
+    return mission && mission->isPassAndPlay;
+}
+
+bool planetsAutopilot()
+{
+    GameSession const* game = GetZUDezeSession();
+    return game && game->IsAutopilotEnabled();
+}
+
+bool isEventFrom(TEV::BaseGameEvent* event, Player* player)
+{
+    auto* flight = dynamic_cast<BaseFlightEvent*>(event);
+    return flight && player && int32_t(flight->actingPlayer.value) == int32_t(player->GetID().value);
+}
+
+FlightAvatar* avatarFor(FlightScene* scene, Player* player)
+{
+    return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
+}
+
+// Taps on the chooser's bubbles: the main one accepts, the second one rejects.
+bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* gesture, FlightAvatar* avatar, bool main)
+{
+    if (!gesture || !gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) || !avatar || !target)
+        return false;
+    TEV::Component const* bubble = main ? static_cast<TEV::Component*>(avatar->GetMainBubble())
+                                        : static_cast<TEV::Component*>(avatar->GetSecondBubble());
+    return bubble && target.Get() == bubble;
+}
+
+}  // namespace
+
+// ---- The card ---------------------------------------------------------------------------
+
+FlightScene::PlanetsState::PlanetsState(FlightScene* scene) : VisualState(scene) {}
+
+FlightScene::PlanetsState::~PlanetsState() = default;
+
+AdventureCardPlanets* FlightScene::PlanetsState::card() const
+{
+    return scene ? dynamic_cast<AdventureCardPlanets*>(scene->currentCard.Get()) : nullptr;
+}
+
+void FlightScene::PlanetsState::Init()
+{
+    VisualState::Init();
+    if (scene && !IsTutorial() && scene->statusBar)
+        scene->statusBar->SetLabel(scene->flightString("stat_evaluating_planets"), static_cast<Player*>(nullptr));
+    Delay(kPlayerPauseMs);
+    if (scene)
+        scene->SetCargoPricelistEnabled(true);
+}
+
+void FlightScene::PlanetsState::SetStateUI(bool on)
+{
+    VisualState::SetStateUI(on);
+    if (buttons)
+        buttons->UpdateUI(on);
+}
+
+void FlightScene::PlanetsState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> event)
+{
+    if (auto const* reveal = dynamic_cast<EventFlightRevealNextCard const*>(event.Get())) {
+        S3E_TRACE("GAME", "Reveal decision of player %d while a card runs is ignored", int(reveal->actingPlayer.value));
+        return;
+    }
+    VisualState::ProcessGameEvent(event);
+}
+
+Kiln::String FlightScene::PlanetsState::ButtonText(const std::vector<Kiln::String>& colours)
+{
+    Kiln::String text;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        text.Append(Kiln::String("<img src=\"flightScene/cargo"));
+        text.Append(colours[i]);
+        text.Append(Kiln::String(".png\" h='f' "));
+        if (i > 0 && colours[i] == colours[i - 1])
+            text.Append(Kiln::String("pl='-50%' "));
+        text.Append(Kiln::String("/>"));
+    }
+    return text;
+}
+
+float FlightScene::PlanetsState::FlyInX(float angle, int k, int n)
+{
+    float const spread = n > 1 ? float(k) * 100.0f / float(n - 1) : 0.0f;
+    return std::sin(angle) * (spread + 100.0f) + 300.0f;
+}
+
+float FlightScene::PlanetsState::FlyInAngleStep(int n, float r)
+{
+    return n > 1 ? (2.3f * Kiln::kPi / float(n - 1)) * (r * 0.5f + 0.5f) : 0.0f;
+}
+
+void FlightScene::PlanetsState::flyIn()
+{
+    AdventureCardPlanets* planets = card();
+    Game* game = GetZUDeze();
+    int const n = planets ? int(planets->planets.size()) : 0;
+    if (!scene || !game || n == 0)
+        return;
+    // Looks only, yet alike on every device: a copy of the shared generator, which itself
+    // does not move.
+    Kiln::Random const looks = game->GetRandom();
+    float const r = looks.GetRand();
+    float const top = scene->cardHeight + 100.0f;
+    std::vector<float> weights;
+    float total = 0.0f;
+    for (Kiln::String const& offer : planets->planets) {
+        weights.push_back(float(AdventureCard::CargoStringToList(offer).size()) + 1.0f);
+        total += weights.back();
+    }
+    std::vector<float> targets;
+    float above = 0.0f;
+    float angle = r * -0.3f * Kiln::kPi;
+    for (int k = 0; k < n; ++k) {
+        Kiln::String const path = size_t(k) < planets->planetImageNames.size()
+                                      ? planets->planetImageNames[size_t(k)]
+                                      : Kiln::String::Format("advCards/icons/planet%d.png", k % 10 + 1);
+        Ptr<TEV::Area> picture = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
+        if (scene->GetRoot())
+            scene->GetRoot()->Add(Ptr<TEV::Component>(picture.Get()));
+        picture->SetPivot(0.5f, 0.5f);
+        picture->SetX(FlyInX(angle, k, n));
+        targets.push_back(top + 700.0f * above / total);
+        above += weights[size_t(k)];
+        planetPictures.push_back(picture);
+        angle += FlyInAngleStep(n, looks.GetRand());
+    }
+    for (int k = 0; k < n; ++k) {
+        TEV::Area& picture = *planetPictures[size_t(k)];
+        float const side = 700.0f * weights[size_t(k)] / total;
+        picture.SetSize(side, side);
+        float const scale = looks.GetRand() * 0.5f + 1.0f;
+        picture.SetScaleXY(scale, scale);
+        float const target = targets[size_t(k)] + side / 2.0f;
+        picture.SetY(-std::pow(float(k), 1.5f) * 200.0f - 100.0f);
+        picture.BeginAnimation();
+        picture.SetY(target);
+        picture.CommitAnimation(2.0f, Kiln::AnimEaseType(17));
+    }
+}
+
+void FlightScene::PlanetsState::makeButtons()
+{
+    AdventureCardPlanets* planets = card();
+    std::vector<Kiln::String> texts;
+    std::vector<CIwFVec2> positions;
+    for (size_t j = 0; planets && j < planets->planets.size(); ++j) {
+        std::vector<Kiln::String> const colours = AdventureCard::CargoStringToList(planets->planets[j]);
+        texts.push_back(ButtonText(colours));
+        positions.push_back(j < planetPictures.size() ? CIwFVec2(planetPictures[j]->GetX(), planetPictures[j]->GetY())
+                                                      : CIwFVec2(300.0f, 400.0f + 150.0f * float(j)));
+        scene->LogPlanet(int(j), colours);
+    }
+    buttons = new ChoiceButtonsManager(scene, texts, positions);
+    ClearDialogs();
+    FillPlayersQueue();
+}
+
+void FlightScene::PlanetsState::choose()
+{
+    size_t const n = buttons ? buttons->Count() : 0;
+    Player* player = GetCurrPlayer();
+    if (player && buttons && buttons->GetSelection().size() < n) {
+        session->SetSubState(new PickPlanetState(scene, player, buttons), true);
+        PopNextPlayer();
+        Delay(kPlayerPauseMs);
+        return;
+    }
+    size_t const landers = player ? n : (buttons ? buttons->GetSelection().size() : 0);
+    step = landers > 0 ? 6 : 12;
+    if (buttons)
+        buttons->AnimHide();
+}
+
+CIwFVec2 FlightScene::PlanetsState::planetPointFor(int p, Ship* ship) const
+{
+    if (p < 0 || size_t(p) >= planetPictures.size() || !ship)
+        return CIwFVec2(0.0f, 0.0f);
+    TEV::Area& picture = *planetPictures[size_t(p)];
+    CIwFVec2 const centre(picture.GetX(), picture.GetY());
+    Kiln::Camera* camera = ship->GetCamera();
+    CIwFVec3 const world =
+        camera ? camera->ScreenToWorldCoords(centre.x, centre.y, false) : CIwFVec3(centre.x, centre.y, 0.0f);
+    CIwFVec2 const origin =
+        ship->GetParent() ? ship->GetParent()->GetWorldPos2(CIwFVec2(0.0f, 0.0f)) : CIwFVec2(0.0f, 0.0f);
+    return CIwFVec2(world.x - origin.x, world.y - origin.y);
+}
+
+void FlightScene::PlanetsState::land()
+{
+    AdventureCardPlanets* planets = card();
+    Game* game = GetZUDeze();
+    if (scene->statusBar)
+        scene->statusBar->Clear();
+    ClearDialogs();
+    playersQueue.clear();
+    currPlayer = nullptr;
+    // A loss of days, whichever sign the card stores it with.
+    int const days = planets ? -std::abs(planets->days) : 0;
+    std::vector<Ptr<Player>> const order = scene->lane->GetPlayersInOrder();
+    // From the rearmost: a lander further back moves first, so the leader skips his day.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Player* player = it->Get();
+        bool const mine = player->IsThisPlayer() && !planetsPassAndPlay();
+        if (TEV::Achievement* landed = mine ? scene->achievement("n_landed_on_planets") : nullptr)
+            landed->AchieveObjective();
+        int const p = buttons->GetSelectionByPlayer(player);
+        if (p < 0)
+            continue;
+        if (mine && p == 0 && player->ship && !player->ship->HasCargo())
+            if (TEV::Achievement* steal = scene->achievement("exp_steal_planet"))
+                steal->AchieveObjective();
+        scene->AddLogEntry(Kiln::String("planet_land"), player, p + 1);
+        scene->lane->AdvancePlayer(player, days);
+        if (Ship* ship = player->ship.Get()) {
+            CIwFVec2 const target = planetPointFor(p, ship);
+            float const dx = target.x - ship->GetX();
+            float const dy = target.y - ship->GetY();
+            float const heading =
+                dy < 0.0f ? std::atan(dx / dy) : Kiln::kPi - std::atan(-dx / (dy == 0.0f ? 1e-6f : dy));
+            // The landings start apart: looks only, so the rules' generator stays in step.
+            float const r = game ? game->GetLooksRandom().GetRand() : 0.5f;
+            ship->BeginAnimation();
+            ship->AddAnimationDelay(r * 0.5f);
+            ship->SetAngle(heading);
+            ship->SetPosition(target.x, target.y);
+            ship->SetScaleXY(0.0001f, 0.0001f);
+            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, -0.5235988f);
+            ship->AddAnimRotYKeyframe(1.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+            ship->modelValues.Set(TEV::Component::PARAM_ANGLE_Y, 0.0f);
+            ship->AddAnimRotYKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
+            ship->AddAnimationKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
+        }
+        playersQueue.push_front(player);
+    }
+    if (!planetsOnline())
+        PopNextPlayer();
+    Delay(kLandingMs);
+    step = game && game->IsTreasurePlanetActive() ? 8 : 9;
+}
+
+void FlightScene::PlanetsState::takeOff()
+{
+    Game* game = GetZUDeze();
+    Player* me = session ? dynamic_cast<Player*>(session->GetThisPlayer().Get()) : nullptr;
+    if (me && buttons->GetSelectionByPlayer(me) >= 0)
+        CheckPirateEscort(1);
+    std::vector<FlightLane::PendingMove> const moves = scene->lane->GetPendingMoves();
+    for (FlightLane::PendingMove const& move : moves) {
+        Ship* ship = move.ship.Get();
+        if (!ship)
+            continue;
+        ship->clearAnimations();
+        CIwFVec2 const start = planetPointFor(buttons->GetSelectionByPlayer(move.player.Get()), ship);
+        ship->SetPosition(start.x, start.y);
+        FlightDay const* day = scene->lane->GetDay(size_t(std::max(move.to, 0)));
+        CIwFVec2 const slot = day ? CIwFVec2(day->GetX(), day->GetY()) : start;
+        float const dx = slot.x - start.x;
+        float const dy = slot.y - start.y;
+        ship->SetAngle(dy >= 0.0f ? std::atan(dx / (dy == 0.0f ? 1e-6f : dy)) - Kiln::kPi : -std::atan(-dx / dy));
+    }
+    scene->lane->CommitShipMovement(true, false);
+    // The commit may add days at the front: the moves' days are read again.
+    for (FlightLane::PendingMove const& move : scene->lane->GetPendingMoves()) {
+        Ship* ship = move.ship.Get();
+        if (!ship)
+            continue;
+        float const r = (game ? game->GetLooksRandom().GetRand() : 0.5f) * 0.5f;
+        if (!session->IsLoading())
+            Sounds::PlayDelayedIfAny("FlightPlanetsOut", r, 1.0f);
+        ship->BeginAnimation();
+        ship->AddAnimationDelay(r);
+        ship->AddAnimRotKeyframe(1.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        scene->lane->FitShipToDay(ship, move.to, -1.0f);
+        ship->SetScaleXY(1.0f, 1.0f);
+        ship->AddAnimationKeyframe(3.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
+    }
+    scene->lane->ClearPendingMoves();
+    Delay(kTakeOffMs);
+    step = 10;
+}
+
+void FlightScene::PlanetsState::load()
+{
+    AdventureCardPlanets* planets = card();
+    scene->logPlanetLoad = true;
+    auto cargoOf = [&](Player* player) {
+        int const p = buttons->GetSelectionByPlayer(player);
+        return planets && p >= 0 && size_t(p) < planets->planets.size() ? planets->planets[size_t(p)] : Kiln::String();
+    };
+    if (!planetsOnline()) {
+        if (Player* player = GetCurrPlayer()) {
+            session->SetSubState(new LoadingCargoState(scene, player, cargoOf(player).c_str()), true);
+            PopNextPlayer();
+            Delay(kPlayerPauseMs);
+            return;
+        }
+        step = 12;
+        return;
+    }
+    std::vector<Kiln::WeakPtr<Player>> landers(playersQueue.begin(), playersQueue.end());
+    std::vector<Kiln::String> cargo;
+    for (Kiln::WeakPtr<Player> const& lander : landers)
+        cargo.push_back(cargoOf(lander.Get()));
+    playersQueue.clear();
+    step = 12;
+    if (!landers.empty())
+        session->SetSubState(new LoadingCargoState(scene, landers, cargo), true);
+}
+
+void FlightScene::PlanetsState::depart()
+{
+    scene->LogFlightOrder(Kiln::String("new_order"), nullptr, 0);
+    if (buttons)
+        buttons->Clear();
+    for (size_t i = 0; i < planetPictures.size(); ++i) {
+        TEV::Area& picture = *planetPictures[i];
+        picture.BeginAnimation();
+        picture.SetY(std::pow(float(i), 1.5f) * 500.0f + 2500.0f);
+        picture.AddAnimationKeyframe(4.0f, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_NONE);
+        picture.SetAnimationAutoRemoveCallback();
+    }
+    step = 13;
+    session->SetSubState(new WaitingForNextCardState(scene), true);
+}
+
+void FlightScene::PlanetsState::OneStep(float)
+{
+    if (!scene || !session || !scene->lane)
+        return;
+    switch (step) {
+    case 1:
+        flyIn();
+        step = 4;
+        Delay(kFlyInMs);
+        return;
+    case 4:
+        makeButtons();
+        step = 5;
+        return;
+    case 5:
+        choose();
+        return;
+    case 6:
+        land();
+        return;
+    case 8: {
+        AdventureCardPlanets* planets = card();
+        Player* me = dynamic_cast<Player*>(session->GetThisPlayer().Get());
+        step = 9;
+        if (planets && planets->treasure && me && buttons->GetSelectionByPlayer(me) == 3)
+            session->SetSubState(new CampaignScriptState(scene, Kiln::String("treasureFound")), true);
+        return;
+    }
+    case 9:
+        takeOff();
+        return;
+    case 10:
+        load();
+        return;
+    case 12:
+        depart();
+        return;
+    case 13:
+        scene->SetCargoPricelistEnabled(false);
+        step = 14;
+        session->SetState(new NextCardState(scene), true);
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- One player's choice ------------------------------------------------------------------
+
+FlightScene::PickPlanetState::PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> who,
+                                              Ptr<ChoiceButtonsManager> shared)
+    : VisualState(scene), chooser(who), buttons(std::move(shared))
+{
+}
+
+FlightScene::PickPlanetState::~PickPlanetState() = default;
+
+void FlightScene::PickPlanetState::Init()
+{
+    VisualState::Init();
+    SwitchPlayerControl(chooser);
+    if (!scene || !scene->statusBar)
+        return;
+    if (IsThisAndHumanPlayer(chooser))
+        scene->statusBar->SetLabel(scene->flightString("stat_pick_planet_or_cancel"), chooser.Get());
+    else
+        scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_planet"), chooser.Get());
+}
+
+bool FlightScene::PickPlanetState::IsInteractive()
+{
+    // The autopilot's choice comes through the state's own queue; a replay hands over the
+    // logged one instead, which only a waiting state takes.
+    GameSession const* game = GetZUDezeSession();
+    return !(planetsAutopilot() && game && !game->IsLoading());
+}
+
+void FlightScene::PickPlanetState::SetStateUI(bool on)
+{
+    VisualState::SetStateUI(on);
+    if (!buttons)
+        return;
+    if (IsThisAndHumanPlayer(chooser)) {
+        for (size_t i = 0; i < buttons->Count(); ++i) {
+            TEV::Component& button = *buttons->GetButtons()[i];
+            Player* holder = buttons->IsSelected(int(i));
+            bool const taken = holder && holder != chooser.Get();
+            // Taken earlier, also when an earlier chooser on this device had it tappable.
+            button.SetVisualState(TEV::Component::VS_DIMMED, !taken);
+            button.SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, taken);
+        }
+        UpdateDialogue();
+    }
+    buttons->UpdateUI(on);
+}
+
+void FlightScene::PickPlanetState::send(bool pick)
+{
+    Player* player = chooser.Get();
+    Game* game = GetZUDeze();
+    if (!player || !game || answered)
+        return;
+    int const held = buttons ? buttons->GetSelectionByPlayer(player) : -1;
+    Ptr<BaseFlightEvent> event;
+    if (pick) {
+        Ptr<EventFlightChoicePicked> choice = new EventFlightChoicePicked;
+        choice->choice = held;
+        event = choice.Get();
+    } else {
+        event = new EventFlightReject;
+    }
+    event->actingPlayer.value = player->GetID().value;
+    if (held >= 0)
+        buttons->SetButtonColor(held, ChoiceButtonsManager::kGray);
+    answered = true;
+    UpdateDialogue();
+    SetView(false, nullptr);
+    game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), player->GetID());
+}
+
+bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (IsThisAndHumanPlayer(chooser) && !answered && buttons) {
+        FlightAvatar* avatar = avatarFor(scene, chooser.Get());
+        bool const picked = buttons->GetSelectionByPlayer(chooser.Get()) >= 0;
+        if (picked && bubbleTapped(target, gesture, avatar, true)) {
+            Sounds::Button();
+            send(true);
+            return true;
+        }
+        if (bubbleTapped(target, gesture, avatar, false)) {
+            Sounds::Button();
+            send(false);
+            return true;
+        }
+        int const index =
+            gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) ? buttons->FindButton(target.Get()) : -1;
+        if (index >= 0) {
+            Sounds::Button();
+            if (buttons->SelectChoice(chooser.Get(), index))
+                buttons->SetButtonColor(index, ChoiceButtonsManager::kGreen);
+            UpdateDialogue();
+            return true;
+        }
+    }
+    return VisualState::ProcessEvent(target, gesture);
+}
+
+int FlightScene::PickPlanetState::ProcessPlayer(Ptr<TEV::Player> engine)
+{
+    auto* who = dynamic_cast<Player*>(engine.Get());
+    if (!who || who != chooser.Get() || !who->HasAI() || finished || !buttons)
+        return 0;
+    if (!who->flightAI || IsTutorial()) {
+        // No flight AI to weigh the planets (or the tutorial's opponent): a pass.
+        Ptr<EventFlightReject> pass = new EventFlightReject;
+        if (who->flightAI) {
+            who->flightAI->SendEvent(pass.Get());
+        } else if (Game* game = GetZUDeze()) {
+            pass->actingPlayer.value = who->GetID().value;
+            game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(pass.Get()), who->GetID());
+        }
+        return 0;
+    }
+    std::vector<int> free;
+    for (int i = 0; i < int(buttons->Count()); ++i)
+        if (!buttons->IsSelected(i))
+            free.push_back(i);
+    std::vector<Player*> chosen;
+    if (scene && scene->lane)
+        for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
+            if (buttons->GetSelectionByPlayer(player.Get()) >= 0)
+                chosen.push_back(player.Get());
+    who->flightAI->PickPlanet(free, chosen);
+    return 0;
+}
+
+void FlightScene::PickPlanetState::finish()
+{
+    finished = true;
+    answered = true;
+    UpdateDialogue();
+    SetView(false, nullptr);
+    PlayerProceeded(chooser.Get());
+    if (session)
+        session->SwitchBackState(true);
+}
+
+void FlightScene::PickPlanetState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received)
+{
+    VisualState::ProcessGameEvent(received);
+    Player* player = chooser.Get();
+    if (finished || !buttons || !isEventFrom(received.Get(), player))
+        return;
+    if (dynamic_cast<EventFlightReject*>(received.Get())) {
+        buttons->DeselectChoice(player);
+        finish();
+        return;
+    }
+    auto* choice = dynamic_cast<EventFlightChoicePicked*>(received.Get());
+    // The space-billiards choice shares the type but is no planet.
+    if (!choice || dynamic_cast<EventFlightSpaceBilliardChoicePicked*>(received.Get()))
+        return;
+    if (!buttons->SelectChoice(player, choice->choice)) {
+        S3E_TRACE("GAME", "Planet choice %d of player %d is no free planet: a pass", int(choice->choice),
+                  int(player->GetID().value));
+        buttons->DeselectChoice(player);
+    }
+    finish();
+}
+
+void FlightScene::PickPlanetState::UpdateDialogue()
+{
+    Player* player = chooser.Get();
+    FlightAvatar* avatar = avatarFor(scene, player);
+    if (!avatar || !buttons)
+        return;
+    avatar->Clear();
+    bool const mine = IsThisAndHumanPlayer(chooser);
+    if (!mine && !answered) {
+        avatar->AppendIcon("flightScene/dialog_waiting.png", true, false);
+        avatar->Show();
+        return;
+    }
+    int const held = buttons->GetSelectionByPlayer(player);
+    auto const* planets = scene ? dynamic_cast<AdventureCardPlanets const*>(scene->currentCard.Get()) : nullptr;
+    if (held >= 0) {
+        Kiln::String const icon = planets && size_t(held) < planets->planetImageNames.size()
+                                      ? planets->planetImageNames[size_t(held)]
+                                      : Kiln::String::Format("advCards/icons/planet%d.png", held % 10 + 1);
+        avatar->AppendIcon(icon.c_str(), true, false);
+    } else if (answered) {
+        avatar->AppendIcon("flightScene/dialog_cancel.png", true, false);
+        if (finished && scene)
+            scene->AddLogEntry(Kiln::String("do_not_want_planet"), player);
+    }
+    if (answered) {
+        avatar->Show();
+        if (scene && scene->statusBar)
+            scene->statusBar->Clear();
+        return;
+    }
+    avatar->ShowRejectAccept(true);
+    if (DialogBubble* accept = avatar->GetMainBubble()) {
+        accept->SetTappable(held >= 0);
+        accept->SetVisualState(TEV::Component::VS_PULSING, held < 0);
+    }
+    if (held >= 0 && scene && scene->statusBar && !IsTutorial())
+        scene->statusBar->SetLabel(scene->flightString("stat_planet_confirm_or_cancel"), player);
+}
+
+}  // namespace KQ

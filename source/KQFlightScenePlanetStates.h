@@ -1,0 +1,99 @@
+// The planets card: the planets fly in, the players in track order, leader first, each take
+// one free planet or pass, the landers lose the card's days (the rearmost first), fly to
+// their planets and back and load their planet's goods; then the planets fly away.
+#ifndef KQ_FLIGHT_SCENE_PLANET_STATES_H
+#define KQ_FLIGHT_SCENE_PLANET_STATES_H
+
+#include "KQFlightSceneChoiceButtonsManager.h"
+#include "KQFlightSceneStates.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TEV {
+class Area;
+}
+
+namespace KQ {
+
+class AdventureCardPlanets;
+
+class FlightScene::PlanetsState : public FlightScene::VisualState {
+public:
+    static constexpr float kPlayerPauseMs = 250.0f;
+    static constexpr float kFlyInMs = 1800.0f;
+    static constexpr float kLandingMs = 4700.0f;
+    static constexpr float kTakeOffMs = 3000.0f;
+
+    explicit PlanetsState(FlightScene* scene);
+    ~PlanetsState() override;
+
+    void Init() override;
+    void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    // A reveal decision while the card runs is ignored with a trace line.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+
+    // The button texts: one cargo picture per good, a repeated colour overlapping the one
+    // before it.
+    static Kiln::String ButtonText(const std::vector<Kiln::String>& colours);
+    // The fly-in's x of planet k of n for the angle; a card of one planet stands alone,
+    // since the spread divides by n - 1.
+    static float FlyInX(float angle, int k, int n);
+    static float FlyInAngleStep(int n, float r);
+
+    int32_t GetStep() const { return step; }
+    ChoiceButtonsManager* GetButtons() const { return buttons.Get(); }
+    const std::vector<Ptr<TEV::Area>>& GetPlanetPictures() const { return planetPictures; }
+
+private:
+    AdventureCardPlanets* card() const;
+    void flyIn();
+    void makeButtons();
+    void choose();
+    void land();
+    void takeOff();
+    void load();
+    void depart();
+    // The centre of planet picture p in the ship's parent's space.
+    CIwFVec2 planetPointFor(int p, Ship* ship) const;
+
+    int32_t step = 1;
+    std::vector<Ptr<TEV::Area>> planetPictures;
+    Ptr<ChoiceButtonsManager> buttons;
+};
+
+// One player takes a free planet or passes; the answer comes back as a choice (400028) or a
+// reject (400022) event from the chooser, records the holding and pops the state.
+class FlightScene::PickPlanetState : public FlightScene::VisualState {
+public:
+    PickPlanetState(FlightScene* scene, Kiln::WeakPtr<Player> chooser, Ptr<ChoiceButtonsManager> buttons);
+    ~PickPlanetState() override;
+
+    void Init() override;
+    bool IsInteractive() override;
+    // A choice the buttons refuse (no such planet, or one another player holds) counts as a
+    // pass, with a trace line.
+    void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    int ProcessPlayer(Ptr<TEV::Player> player) override;
+    virtual void UpdateDialogue();
+
+    Player* GetChooser() const { return chooser.Get(); }
+    ChoiceButtonsManager* GetButtons() const { return buttons.Get(); }
+    bool IsAnswered() const { return answered; }
+    bool IsFinished() const { return finished; }
+
+private:
+    void send(bool pick);
+    void finish();
+
+    Kiln::WeakPtr<Player> chooser;
+    Ptr<ChoiceButtonsManager> buttons;
+    bool finished = false;
+};
+
+}  // namespace KQ
+
+#endif

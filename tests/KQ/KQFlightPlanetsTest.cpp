@@ -1,0 +1,285 @@
+// The planets card and its choice buttons: the buttons refuse an option out of range, a
+// closed one and one another player holds; three computer players on a card of two planets
+// land in track order, lose their days rearmost first and load their planet's goods; a
+// damaged choice in a saved game is a pass, and the log replays to the same holdings.
+#include "KQAdventureCardKinds.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQDialogBubble.h"
+#include "KQFlightEvents.h"
+#include "KQFlightLane.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneChoiceButtonsManager.h"
+#include "KQFlightScenePlanetStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQTokens.h"
+
+#include "KQComputerFlight.h"
+#include "KQComputerFlightFixture.h"
+#include "KQFlightTestGame.h"
+
+#include "TEV/TEVArrow.h"
+#include "TEV/TEVEventSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using KQ::FlightScene;
+using Buttons = KQ::FlightScene::ChoiceButtonsManager;
+
+namespace {
+
+constexpr int kPlayers = 3;
+
+// What a flight left: the track front first (player ids, "-" for a free day) and each
+// player's goods by colour letter, in session order.
+struct PlanetsResult {
+    std::string trackBefore;
+    std::string trackAfter;
+    std::vector<std::string> goods;
+    TEV::EventSaver::EventList events;
+};
+
+std::string trackOf(FlightScene& scene)
+{
+    std::string out;
+    for (KQ::Player* player : scene.lane->GetLaneAsVector())
+        out += player ? std::to_string(player->GetID().value) : std::string("-");
+    return out;
+}
+
+std::string goodsOf(KQ::Ship& ship)
+{
+    std::string out;
+    for (auto const& [index, types] : FlightScene::LoadingCargoState::ShipLayout(ship))
+        for (KQ::TokenType const& type : types)
+            if (type.kind == KQ::Token::Cargo)
+                out += "?bgyr"[type.cargoType];
+    return out;
+}
+
+KQ::EventFlightChoicePicked* asChoice(Kiln::BaseEvent* event)
+{
+    return dynamic_cast<KQ::EventFlightChoicePicked*>(event);
+}
+
+}  // namespace
+
+class FlightPlanetsTest : public ComputerFlightFixtureOf<FlightTestGame> {
+protected:
+    // Three computer players, holds for every colour, fly one planets card (red; yellow and
+    // green; two days) and the flight ends; with a log, the flight is its replay.
+    PlanetsResult fly(const TEV::EventSaver::EventList* log)
+    {
+        PlanetsResult result;
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        EXPECT_TRUE(PrepareComputerFlight(*game, *s, kPlayers));
+        for (int p = 0; p < kPlayers; ++p)
+            PutTilesInFreeCells(*s->GetKQPlayer(p)->ship, {"cargoSpec1", "cargo2"});
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log)
+                s->GetEventSaver().AddEvent(event.Get());
+            s->GetEventSaver().LoadAllEvents();
+        }
+        game->StartFlightPhase();
+        s->SetPaused(true);
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return result;
+        Ptr<KQ::AdventureCardsDeck> deck = s->adventureCardManager.GetFlightDeck();
+        deck->ClearDeck();
+        Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
+        card->planets = {"r1", "y1g1"};
+        card->days = 2;
+        deck->AddCardToDeck(card.Get(), true);
+        scene->cardsLeft = scene->flightDeck->GetDeckSize();
+        s->SetPaused(false);
+        result.trackBefore = trackOf(*scene);
+        for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
+            RunFlightFrame(*game);
+        EXPECT_EQ(scene->playedDeck->GetDeckSize(), 1);
+        EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()), nullptr);
+        result.trackAfter = trackOf(*scene);
+        for (int p = 0; p < kPlayers; ++p)
+            result.goods.push_back(goodsOf(*s->GetKQPlayer(p)->ship));
+        result.events = s->GetEventSaver().events;
+        return result;
+    }
+
+    // A flight scene with this session's players, for the buttons alone.
+    FlightScene* startScene()
+    {
+        EXPECT_TRUE(PrepareComputerFlight(*game, *session, kPlayers));
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        return dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    }
+};
+
+TEST_F(FlightPlanetsTest, TheButtonsRefuseOptionsOutOfRangeClosedOrHeldByAnother)
+{
+    FlightScene* scene = startScene();
+    ASSERT_NE(scene, nullptr);
+    KQ::Player* a = session->GetKQPlayer(0).Get();
+    KQ::Player* b = session->GetKQPlayer(1).Get();
+    Ptr<Buttons> buttons =
+        new Buttons(scene, std::vector<Kiln::String>{"one", "two", "three"}, {{100, 100}, {100, 300}, {100, 500}});
+    ASSERT_EQ(buttons->Count(), 3u);
+    buttons->DisableButton(2);
+    struct Case {
+        const char* what;
+        KQ::Player* player;
+        int index;
+        bool sb;
+        bool accepted;
+        // The holders of options 0, 1, 2 afterwards ("a", "b", "-").
+        std::string holders;
+    } const cases[] = {
+        {"a free option", a, 0, false, true, "a--"},
+        {"the same option again keeps it", a, 0, false, true, "a--"},
+        {"another option moves the holding", a, 1, false, true, "-a-"},
+        {"an option another player holds is refused", b, 1, false, false, "-a-"},
+        {"below the range", b, -1, false, false, "-a-"},
+        {"beyond the range", b, 3, false, false, "-a-"},
+        {"a closed option", b, 2, false, false, "-a-"},
+        {"a free option for the second player", b, 0, false, true, "ba-"},
+        {"several options: one changes hands", b, 1, true, true, "bb-"},
+        {"several options: beyond the range", b, 9, true, false, "bb-"},
+        {"several options: closed", a, 2, true, false, "bb-"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool const accepted =
+            c.sb ? buttons->SelectChoiceSB(c.player, c.index) : buttons->SelectChoice(c.player, c.index);
+        EXPECT_EQ(accepted, c.accepted);
+        std::string holders;
+        for (int i = 0; i < 3; ++i) {
+            KQ::Player* holder = buttons->IsSelected(i);
+            holders += holder == a ? "a" : holder == b ? "b" : "-";
+        }
+        EXPECT_EQ(holders, c.holders);
+        EXPECT_EQ(buttons->GetAvatars().size(), buttons->GetSelection().size()) << "one avatar per holding";
+    }
+    EXPECT_EQ(buttons->GetSelectionByPlayer(b), 0) << "the lowest of several";
+    EXPECT_EQ(buttons->GetSelectionByPlayer(a), -1);
+    EXPECT_EQ(buttons->GetLastSelected(), 1) << "refused indices are not recorded";
+    EXPECT_TRUE(buttons->CreateArrows().empty()) << "every option held or closed";
+    EXPECT_EQ(std::string(buttons->GetBubble(2)->GetColor().c_str()), "black");
+    buttons->EnableAllButtons();
+    EXPECT_EQ(std::string(buttons->GetBubble(2)->GetColor().c_str()), "gray");
+    EXPECT_EQ(buttons->CreateArrows().size(), 1u);
+    buttons->DeselectChoice(b);
+    EXPECT_TRUE(buttons->GetSelection().empty());
+    EXPECT_TRUE(buttons->GetAvatars().empty());
+    buttons->Clear();
+    EXPECT_EQ(buttons->Count(), 0u);
+}
+
+TEST_F(FlightPlanetsTest, ADamagedChoiceIsAPassAndAnotherPlayersAnswerIsIgnored)
+{
+    FlightScene* scene = startScene();
+    ASSERT_NE(scene, nullptr);
+    for (int p = 0; p < kPlayers; ++p)
+        session->GetKQPlayer(p)->RemoveAI();
+    KQ::Player* leader = session->GetKQPlayer(0).Get();
+    KQ::Player* chooser = session->GetKQPlayer(1).Get();
+    struct Case {
+        const char* what;
+        int32_t choice;
+        int holding;
+    } const cases[] = {
+        {"no planet", -1, -1}, {"beyond the planets", 9, -1}, {"the leader's planet", 0, -1}, {"a free planet", 1, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<Buttons> buttons = new Buttons(scene, std::vector<Kiln::String>{"r", "y"}, {{100, 100}, {100, 300}});
+        ASSERT_TRUE(buttons->SelectChoice(leader, 0));
+        Ptr<FlightScene::PickPlanetState> state = new FlightScene::PickPlanetState(scene, chooser, buttons);
+        session->SetSubState(state.Get(), true);
+        Ptr<KQ::EventFlightChoicePicked> other = new KQ::EventFlightChoicePicked;
+        other->actingPlayer.value = 2;
+        other->choice = 1;
+        state->ProcessGameEvent(other.Get());
+        EXPECT_FALSE(state->IsFinished()) << "an answer from another player";
+        Ptr<KQ::EventFlightChoicePicked> event = new KQ::EventFlightChoicePicked;
+        event->actingPlayer.value = 1;
+        event->choice = c.choice;
+        state->ProcessGameEvent(event.Get());
+        EXPECT_TRUE(state->IsFinished());
+        EXPECT_EQ(buttons->GetSelectionByPlayer(chooser), c.holding);
+        EXPECT_EQ(buttons->IsSelected(0), leader) << "the leader keeps his planet";
+        EXPECT_NE(session->GetCurrentState(), state.Get());
+        buttons->Clear();
+    }
+}
+
+TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsLandInTrackOrderLoseDaysRearmostFirstAndLoad)
+{
+    PlanetsResult const live = fly(nullptr);
+    // Front first: the leader (2), a free day, player 1, a free day, player 0.
+    EXPECT_EQ(live.trackBefore, "-----------2-1-0--");
+    std::vector<int> answers;
+    for (Ptr<Kiln::BaseEvent> const& event : live.events)
+        if (auto* choice = asChoice(event.Get()))
+            answers.push_back(int(choice->actingPlayer.value) * 10 + choice->choice);
+    EXPECT_EQ(answers, (std::vector<int>{21, 10})) << "the leader first; the last is not asked once both are held";
+    EXPECT_EQ(live.goods, (std::vector<std::string>{"", "r", "yg"}));
+    // Player 1 moves back first, over player 0's day; the leader then takes the day player 1
+    // left (moved first, the leader would have skipped it and stopped a day further back).
+    EXPECT_EQ(live.trackAfter, "-------------2-01--");
+
+    PlanetsResult const replay = fly(&live.events);
+    EXPECT_EQ(replay.trackAfter, live.trackAfter);
+    EXPECT_EQ(replay.goods, live.goods);
+    EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay decides nothing again";
+
+    // Player 1's choice damaged in the saved game (no planet, beyond the planets, the
+    // leader's): he passes and keeps his day, and the last player is asked for the free
+    // planet; the leader's landing is as before.
+    for (int32_t damaged : {-1, 9, 1}) {
+        SCOPED_TRACE(damaged);
+        TEV::EventSaver::EventList log;
+        for (Ptr<Kiln::BaseEvent> const& event : live.events) {
+            auto* choice = asChoice(event.Get());
+            if (choice && choice->actingPlayer.value == 1) {
+                Ptr<KQ::EventFlightChoicePicked> copy = new KQ::EventFlightChoicePicked;
+                copy->actingPlayer = choice->actingPlayer;
+                copy->choice = damaged;
+                log.push_back(copy.Get());
+            } else {
+                log.push_back(event);
+            }
+        }
+        PlanetsResult const passed = fly(&log);
+        EXPECT_EQ(passed.goods, (std::vector<std::string>{"r", "", "yg"}));
+        EXPECT_EQ(passed.trackAfter, "-------------12--0--") << "player 1 stays on day 13";
+    }
+}
+
+TEST_F(FlightPlanetsTest, TheButtonTextOverlapsRepeatedColoursAndTheFlyInStandsAOnePlanetCardAlone)
+{
+    EXPECT_EQ(std::string(FlightScene::PlanetsState::ButtonText({"Red", "Red", "Yellow"}).c_str()),
+              "<img src=\"flightScene/cargoRed.png\" h='f' /><img src=\"flightScene/cargoRed.png\" h='f' pl='-50%' />"
+              "<img src=\"flightScene/cargoYellow.png\" h='f' />");
+    EXPECT_EQ(std::string(FlightScene::PlanetsState::ButtonText({}).c_str()), "");
+    // The spread over the planets divides by n - 1: a card of one planet would give NaN.
+    for (int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        for (int k = 0; k < n; ++k)
+            EXPECT_TRUE(std::isfinite(FlightScene::PlanetsState::FlyInX(-0.5f, k, n)));
+        EXPECT_TRUE(std::isfinite(FlightScene::PlanetsState::FlyInAngleStep(n, 0.5f)));
+    }
+    EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInX(0.0f, 0, 1), 300.0f);
+    EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInAngleStep(1, 0.5f), 0.0f);
+}
