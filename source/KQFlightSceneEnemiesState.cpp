@@ -276,7 +276,8 @@ void FlightScene::EnemiesState::OneStep(float)
     case 5: {
         someoneWon = true;
         if (player && player->IsThisPlayer() && ship) {
-            for (Ptr<Token> const& alien : {ship->GetCyanAlienToken(), ship->GetBrownAlienToken(), ship->GetPurpleAlienToken()})
+            for (Ptr<Token> const& alien :
+                 {ship->GetCyanAlienToken(), ship->GetBrownAlienToken(), ship->GetPurpleAlienToken()})
                 if (alien && ship->IsTokenToRemove(alien)) {
                     achieve("aliens_using_human_technology", 1);
                     break;
@@ -305,8 +306,8 @@ void FlightScene::EnemiesState::OneStep(float)
             flag->BeginAnimation();
             flag->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 1.0f);
             flag->modelValues.colour.a = 255;
-            flag->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.3f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
-                                       false);
+            flag->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.3f, Kiln::ANIM_EASE_NONE,
+                                       Kiln::ANIM_EASE_NONE, false);
         }
         status("stat_player_defeated_enemy", player, true);
         step = 14;
@@ -537,8 +538,8 @@ void FlightScene::EnemiesState::OneStep(float)
             if (zoneMode())
                 if (auto* zone = dynamic_cast<AdventureCardCombatZone*>(scene->currentCard.Get()))
                     zone->ClearCompetitonHighlight();
-            session->SetSubState(
-                new ProjectileImpactState(scene, fireText.c_str(), false, playersToShoot, false), true);
+            session->SetSubState(new ProjectileImpactState(scene, fireText.c_str(), false, playersToShoot, false),
+                                 true);
         }
         return;
     case 17:
@@ -571,9 +572,9 @@ void FlightScene::EnemiesState::makeHands(Player* player)
     float const startX = enemyPicture ? enemyPicture->GetX() + 100.0f : ship->GetX() - 600.0f;
     float const startY = enemyPicture ? enemyPicture->GetY() : ship->GetY();
     for (int i = 0; i < n; ++i) {
-        Ptr<TEV::Area> const hand =
-            new TEV::Area(enemyType == Slavers ? "flightScene/eyecandy/slaver.png" : "flightScene/eyecandy/smuggler.png",
-                          TEV::Area::BG_IMAGE);
+        Ptr<TEV::Area> const hand = new TEV::Area(
+            enemyType == Slavers ? "flightScene/eyecandy/slaver.png" : "flightScene/eyecandy/smuggler.png",
+            TEV::Area::BG_IMAGE);
         hand->SetSize(1.15f * c, 1.15f * c);
         hand->SetPivot(0.5f, 0.5f);
         hand->SetScaleXY(-1.0f, 1.0f);
@@ -847,8 +848,8 @@ void FlightScene::EnemiesState::lossReport(Player* player)
             ++batteries;
         }
     }
-    int const cubes = cargo[TokenCargo::Blue] + cargo[TokenCargo::Green] + cargo[TokenCargo::Yellow] +
-                      cargo[TokenCargo::Red];
+    int const cubes =
+        cargo[TokenCargo::Blue] + cargo[TokenCargo::Green] + cargo[TokenCargo::Yellow] + cargo[TokenCargo::Red];
     if (player && player->IsThisPlayer() && isHuman(player)) {
         if (enemyType == Slavers)
             CheckPirateEscort(5);
@@ -871,12 +872,13 @@ void FlightScene::EnemiesState::lossReport(Player* player)
     if (avatar) {
         avatar->Clear();
         avatar->AppendIcon("flightScene/dialog_fight_loss.png", true, false);
-        for (int colour : {int(TokenCargo::Blue), int(TokenCargo::Green), int(TokenCargo::Yellow), int(TokenCargo::Red)})
+        for (int colour :
+             {int(TokenCargo::Blue), int(TokenCargo::Green), int(TokenCargo::Yellow), int(TokenCargo::Red)})
             for (int i = 0; i < cargo[colour]; ++i)
-                avatar->AppendIcon(
-                    Kiln::String::Format("flightScene/cargoLost%s.png", TokenCargo::ColorNameOf(TokenCargo::CargoType(colour)))
-                        .c_str(),
-                    true, i > 0);
+                avatar->AppendIcon(Kiln::String::Format("flightScene/cargoLost%s.png",
+                                                        TokenCargo::ColorNameOf(TokenCargo::CargoType(colour)))
+                                       .c_str(),
+                                   true, i > 0);
         for (int i = 0; i < batteries; ++i)
             avatar->AppendIcon("flightScene/dialog_batteryLost.png", true, i > 0);
     }

@@ -39,7 +39,7 @@ TEST(FlightEnemiesRuleTest, PowerAgainstStrengthAndWhenPoweringIsOffered)
         int strength;
         Enemies::Outcome outcome;
     } const fights[] = {
-        {5.5f, 5, Enemies::Win}, {5.0f, 5, Enemies::Tie}, {4.5f, 5, Enemies::Loss},
+        {5.5f, 5, Enemies::Win}, {5.0f, 5, Enemies::Tie},  {4.5f, 5, Enemies::Loss},
         {0.0f, 0, Enemies::Tie}, {0.0f, 1, Enemies::Loss}, {0.5f, 0, Enemies::Win},
     };
     for (Fight const& f : fights)
@@ -66,8 +66,9 @@ public:
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
         // Holds, batteries and a cabin, put before the flight makes their token places.
         for (int p = 0; p < 3; ++p) {
-            tiles[p] = PutTilesInFreeCells(*session->GetKQPlayer(p)->ship,
-                                           {"cargo3", "cargoSpec1", "battery2", "battery2", "battery3", "cabin", "alienSpec"});
+            tiles[p] =
+                PutTilesInFreeCells(*session->GetKQPlayer(p)->ship,
+                                    {"cargo3", "cargoSpec1", "battery2", "battery2", "battery3", "cabin", "alienSpec"});
             ASSERT_EQ(tiles[p].size(), 7u);
         }
         if (personAtZero) {
@@ -261,7 +262,7 @@ TEST_F(FlightEnemiesTest, SmugglersTakeTheMostValuableCargoFirstThenBatteries)
         const char* what;
         int payout;
         std::vector<std::pair<int, TokenCargo::CargoType>> cargo;  // tile, colour
-        std::vector<std::pair<int, int>> batteries;                 // tile, count
+        std::vector<std::pair<int, int>> batteries;                // tile, count
         std::string taken;
         bool choice;
     } const cases[] = {
@@ -272,7 +273,12 @@ TEST_F(FlightEnemiesTest, SmugglersTakeTheMostValuableCargoFirstThenBatteries)
          "rygb",
          false},
         {"fewer cubes than the payout and no batteries", 3, {{0, TokenCargo::Green}}, {}, "g", false},
-        {"one cube, four batteries on two tiles: two chosen", 3, {{0, TokenCargo::Blue}}, {{2, 2}, {3, 2}}, "bBB", true},
+        {"one cube, four batteries on two tiles: two chosen",
+         3,
+         {{0, TokenCargo::Blue}},
+         {{2, 2}, {3, 2}},
+         "bBB",
+         true},
         {"one cube, four batteries on one tile: no choice", 3, {{0, TokenCargo::Blue}}, {{4, 3}}, "bBB", false},
         {"one cube, two batteries: both go", 3, {{0, TokenCargo::Blue}}, {{2, 2}}, "bBB", false},
         {"nothing to take", 2, {}, {}, "", false},

@@ -202,9 +202,10 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     ASSERT_TRUE(live.scoredBeforeTheTap) << "the end-of-flight state scores the flight";
     EXPECT_TRUE(live.finished);
     EXPECT_GT(live.cardsPlayed, 0);
-    // The leader took the first token; places count from 0.
-    EXPECT_EQ(live.positions, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{1, 0})) << "the round closes with the places on the track";
+    // Neither ship has a cannon: the slavers take both crews and both ships leave the flight,
+    // so neither has a place on the track.
+    EXPECT_EQ(live.positions, (std::vector<int32_t>{-2, -2}));
+    EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{4, 2})) << "ships that left get no place on the track";
     // Each computer player's alien placement is a logged decision, then, giving up being
     // enabled, both players' decision to go on before each card.
     ASSERT_TRUE(game->IsGiveUpEnabled());
