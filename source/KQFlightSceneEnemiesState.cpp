@@ -175,7 +175,6 @@ void FlightScene::EnemiesState::showEnemy()
         Kiln::String::Format("flightScene/eyecandy/%s%d.png", EnemyName(enemyType), int(scene->currentCard->round));
     enemyPicture = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
     enemyPicture->SetSize(kEnemySize, kEnemySize);
-    enemyPicture->SetScaleXY(0.5f, 0.5f);
     enemyPicture->SetPivot(0.5f, 0.5f);
     enemyPicture->SetDrawLayer(3);
     enemyPicture->SetAnimLayer(3);
@@ -692,6 +691,8 @@ void FlightScene::EnemiesState::ShowBubbleAtBadGuy(float x, float y, bool swear)
     Ptr<TEV::Area> const picture = new TEV::Area(path, TEV::Area::BG_IMAGE);
     float const h = hand->GetHeight();
     picture->SetSize(h, h);
+    // The hand is mirrored; its words must not be.
+    picture->SetScaleXY(-1.0f, 1.0f);
     picture->SetDrawLayer(1);
     picture->SetAnimLayer(1);
     hand->Add(Ptr<TEV::Component>(picture.Get()), x * hand->GetWidth(), y * h);
