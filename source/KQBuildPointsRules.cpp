@@ -1,8 +1,11 @@
 #include "KQBuildPointsRules.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildPointsBelt.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPlan.h"
 #include "KQShipPart.h"
 #include "KQTurnBasedClock.h"
 
@@ -31,10 +34,23 @@ int32_t lookUp(const std::map<int32_t, int32_t>& byClass, int32_t shipClass)
     return found == byClass.end() ? 0 : found->second;
 }
 
-// Entries 1 to 4 from a sequence of four; a shorter one changes only what it has.
-void readByClass(const Kiln::Config& sequence, std::map<int32_t, int32_t>& byClass)
+// -1 for no player: a seat of no session keeps no points of its own.
+int32_t playerKey(const Player* player)
 {
-    for (int i = 0; i < 4 && i < sequence.GetSize(); ++i)
+    return player ? int32_t(player->GetID().value) : -1;
+}
+
+// Entries 1 to 4 from a sequence of four; a shorter one changes nothing.
+void readByClass(const Kiln::Config& rules, const char* key, const Kiln::String& path,
+                 std::map<int32_t, int32_t>& byClass)
+{
+    Kiln::Config const& sequence = rules[key];
+    if (!rules.HasSeq(key) || sequence.GetSize() < 4) {
+        S3E_TRACE("GAME", "Turn rules \"%s\": \"%s\" is not a list of four: the built-in values hold", path.c_str(),
+                  key);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
         byClass[i + 1] = sequence[i].AsInt();
 }
 
@@ -51,20 +67,23 @@ void BuildPointsRules::SetFromFile(const Kiln::String& path, int32_t shipClass)
     Ptr<Kiln::Config> const file = Kiln::Config::LoadFromFile(path.c_str(), Kiln::Config::COMPRESSION_NONE);
     if (file && file->IsMap()) {
         Kiln::Config const& rules = *file;
-        if (rules.HasSeq("PROTECTED_TURNS"))
-            readByClass(rules["PROTECTED_TURNS"], protectedTurns);
+        readByClass(rules, "PROTECTED_TURNS", path, protectedTurns);
         pointsToStore = rules["PTS_TO_STORE"].AsInt();
         pointsPerFinalTurn = rules["PTS_PER_FINAL_TURN"].AsInt();
         pointsPerTurn = rules["PTS_PER_TURN"].AsInt();
         finalTurns = rules["FINAL_TURNS"].AsInt();
         int const players = sessionPlayersCount();
-        if (rules.HasSeq("STARTING_PTS") && players >= 1 && players <= rules["STARTING_PTS"].GetSize()) {
+        if (rules.HasSeq("STARTING_PTS") && players >= 1 && players <= rules["STARTING_PTS"].GetSize() &&
+            rules["STARTING_PTS"][players - 1].IsSeq()) {
             Kiln::Config const& forCount = rules["STARTING_PTS"][players - 1];
-            for (int i = 0; forCount.IsSeq() && i < forCount.GetSize(); ++i)
+            for (int i = 0; i < forCount.GetSize(); ++i)
                 startingPoints.push_back(forCount[i].AsInt());
+        } else {
+            S3E_TRACE("GAME", "Turn rules \"%s\" have no starting points for %d players: every turn gets its points",
+                      path.c_str(), players);
         }
-        if (rules.HasSeq("ADV_CARDS_PTS"))
-            readByClass(rules["ADV_CARDS_PTS"], advCardsCost);
+        if (rules.HasKey("ADV_CARDS_PTS"))
+            readByClass(rules, "ADV_CARDS_PTS", path, advCardsCost);
     } else {
         S3E_TRACE("GAME", "Turn rules \"%s\" do not load: the defaults hold", path.c_str());
     }
@@ -190,12 +209,12 @@ void BuildPointsRules::SavePoints(Player* player)
 
 void BuildPointsRules::SavePoints(Player* player, int32_t points)
 {
-    savedPoints[player] = points;
+    savedPoints[playerKey(player)] = points;
 }
 
 int32_t BuildPointsRules::GetSavedPoints(Player* player) const
 {
-    auto const found = savedPoints.find(player);
+    auto const found = savedPoints.find(playerKey(player));
     return found == savedPoints.end() ? 0 : found->second;
 }
 
@@ -249,15 +268,54 @@ void BuildPointsRules::HandlePickPartRules(ShipPart* part)
 
 bool BuildPointsRules::IsAdventurePileSeenAlready(Player* player, AdventureCardPile* pile) const
 {
-    auto const found = seenPiles.find(player);
+    auto const found = seenPiles.find(playerKey(player));
     return found != seenPiles.end() &&
            std::find(found->second.begin(), found->second.end(), pile) != found->second.end();
 }
 
 void BuildPointsRules::SetAdventurePileTaken(Player* player, AdventureCardPile* pile)
 {
+    if (pile && player)
+        pile->AddEye(int(player->colour));
     if (!IsAdventurePileSeenAlready(player, pile))
-        seenPiles[player].push_back(pile);
+        seenPiles[playerKey(player)].push_back(pile);
+}
+
+namespace {
+
+int32_t shipClassOf(const Player* player)
+{
+    return player && player->ship && player->ship->plan ? int32_t(player->ship->plan->type) : -1;
+}
+
+bool isThisPlayer(const Player* player)
+{
+    GameSession const* session = GetZUDezeSession();
+    return player && session && session->GetThisPlayer().Get() == player;
+}
+
+}  // namespace
+
+void BuildPointsRules::TakeAdventurePile(Player* player, AdventureCardPile* pile)
+{
+    if (!isThisPlayer(player) || !pile || IsAdventurePileSeenAlready(player, pile))
+        return;
+    pile->AddEye(int(player->colour));
+    seenPiles[playerKey(player)].push_back(pile);
+    if (int32_t const shipClass = shipClassOf(player); shipClass >= 0)
+        belt.SetPointsUnavailable(GetAdvCardsRevealCost(shipClass), true);
+}
+
+bool BuildPointsRules::IsPossibleToTakeAdventurePile(Player* player, AdventureCardPile* pile, bool alert) const
+{
+    if (!isThisPlayer(player) || IsAdventurePileSeenAlready(player, pile))
+        return true;
+    int32_t const shipClass = shipClassOf(player);
+    if (shipClass < 0)
+        return false;
+    if (!covers(GetAdvCardsRevealCost(shipClass), alert))
+        return false;
+    return player->state != Player::FinishedBuilding;
 }
 
 void BuildPointsRules::DropPartOnShip()

@@ -50,7 +50,15 @@ public:
 
     // The piles each player has looked at in this building phase.
     bool IsAdventurePileSeenAlready(Player* player, AdventureCardPile* pile) const;
+    // Another player's look: marked and remembered, charged to nobody here.
     void SetAdventurePileTaken(Player* player, AdventureCardPile* pile);
+    // This device's player looks at a pile for the first time: the look cost of the ship's
+    // class is charged; looking again is free.
+    void TakeAdventurePile(Player* player, AdventureCardPile* pile);
+    // Whether the player may look at the pile: anybody but this device's player, and a pile
+    // seen before, always; otherwise the points must cover the look (alert on refusal) and
+    // a finished player may not.
+    bool IsPossibleToTakeAdventurePile(Player* player, AdventureCardPile* pile, bool alert) const;
 
     // Reads the turn rules file (a file that does not load keeps every value) and shows
     // the protected turns of the ship class on the clock.
@@ -102,8 +110,9 @@ private:
 
     BuildPointsBelt& belt;
     TurnBasedClock* clock = nullptr;
-    std::map<Player*, int32_t> savedPoints;
-    std::map<Player*, std::vector<AdventureCardPile*>> seenPiles;
+    // Keyed by player id: the same on every device and in every replay.
+    std::map<int32_t, int32_t> savedPoints;
+    std::map<int32_t, std::vector<AdventureCardPile*>> seenPiles;
 };
 
 }  // namespace KQ

@@ -1,4 +1,7 @@
-// The computer opponent of turn-based building: it plays only while its turn runs.
+// The computer opponent of turn-based building: it plays only while its turn runs. So far it
+// builds nothing: after a moment's thought it ends its turn, and once the protected turns
+// are over (or its time is) it first lays the lowest finish-order token. Both go out as
+// events, so a replay repeats them.
 #ifndef KQ_BUILDING_PAP_AI_H
 #define KQ_BUILDING_PAP_AI_H
 
@@ -14,7 +17,10 @@ public:
     ~BuildingPaPAI() override;
 
     void StartTurn();
+    void Process(float dtMs) override;
     void EndTurn() { turnRunning = false; }
+    // How long it thinks before it ends a turn.
+    static constexpr float kThinkingMs = 600.0f;
     bool IsTurnRunning() const { return turnRunning; }
     int32_t GetTurnMoves() const { return turnMoves; }
 
@@ -22,6 +28,7 @@ private:
     bool turnRunning = false;
     // Counted afresh each turn.
     int32_t turnMoves = 0;
+    float thinkingMs = 0.0f;
 };
 
 }  // namespace KQ

@@ -16,6 +16,7 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVGame.h"
+#include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStringManager.h"
 
 #include "IwDebug.h"

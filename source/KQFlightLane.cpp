@@ -9,6 +9,7 @@
 #include "KQShip.h"
 #include "KQShipPlan.h"
 
+#include "Kiln/KilnCamera3D.h"
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eDebug.h"
@@ -426,7 +427,10 @@ void FlightLane::CommitShipMovement(bool animate, bool animateMoves)
         pendingMoves.clear();
     }
     updateFlightAIs();
-    SetUIShips(animate);
+    if (onCommitOverview)
+        onCommitOverview(animate);
+    else
+        SetUIShips(animate);
 }
 
 void FlightLane::updateFlightAIs() const
@@ -658,26 +662,207 @@ void FlightLane::FitShipToDay(Ship* ship, int32_t index, float time)
     ship->SetAngle(day->GetAnimatedRotInTime(time, true));
 }
 
-void FlightLane::FitCamera(float duration, bool)
+void FlightLane::syncCamera(bool animating)
 {
-    // Until the track has its own cameras, the overview scales the track so that the window
-    // fills the screen's height beside the avatar column.
+    if (!camera)
+        return;
+    if (!animating && !camera->IsAnimating())
+        camera->cur = Kiln::Camera3D::Params{camera->theta, camera->phi, camera->fov, camera->center, camera->dist};
+    camera->dirty = true;
+}
+
+CIwFVec2 FlightLane::TrackToScreen(float x, float y) const
+{
+    CIwFVec3 const world(GetX() + x, GetY() + y, 0.0f);
+    if (!camera)
+        return CIwFVec2(world.x, world.y);
+    return camera->WorldToScreenCoords(world, false);
+}
+
+void FlightLane::ScaleShipsAndDays(float scale, bool animate)
+{
+    auto apply = [scale, animate](TEV::Component* c) {
+        if (!c)
+            return;
+        if (animate) {
+            c->RemoveAnimation(TEV::Component::ANIM_SCALEX_HASH);
+            c->RemoveAnimation(TEV::Component::ANIM_SCALEY_HASH);
+            c->BeginAnimation();
+        }
+        c->SetScaleXY(scale, scale);
+        if (animate)
+            c->AddAnimationKeyframe(LANE_PARAMS.animTime, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_NONE);
+    };
+    for (Ptr<FlightDay> const& day : days) {
+        apply(day.Get());
+        if (Player* player = day->GetPlayer())
+            apply(player->ship.Get());
+    }
+}
+
+void FlightLane::FitCamera(float duration, bool alignLeft)
+{
     if (days.empty())
         return;
-    ScreenSize const screen = screenSize();
+    if (!camera) {
+        camera = new Kiln::Camera3D;
+        SetCamera(camera.Get());
+    }
+    if (focusedShip)
+        ScaleShipsAndDays(1.0f, duration > 0);
     auto const& p = LANE_PARAMS;
-    FlightDay* first = GetDay(size_t(std::max(firstVisibleDay, 0)));
-    FlightDay* last = GetDay(size_t(std::clamp(lastVisibleDay, 0, int32_t(days.size()) - 1)));
-    float const top = first->GetY() - dayPitchLength();
-    float const bottom = last->GetY() + p.unit * p.rearEdge + p.unit / 2.0f;
-    float const span = std::max(bottom - top, 1.0f);
-    float const scale = screen.height / span;
-    if (duration > 0)
-        BeginAnimation();
-    SetScaleXY(scale, scale);
-    SetPosition((screen.width - avatarSize - GetWidth() * scale) / 2.0f, -top * scale);
-    if (duration > 0)
-        CommitAnimation(duration, Kiln::ANIM_EASE_QUAD_INOUT);
+    constexpr double pi = 3.14159265358979323846;
+    int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
+    int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
+    double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
+    double const yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
+    if (camTheta < 50.0f)
+        yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
+    double const v = double(camera->GetFOV(false).y) * pi / 180.0;
+    double const h = v / 2.0;
+    double const th = double(camTheta) * pi / 180.0;
+    double const D = std::abs(yF - yB) * std::sin(pi / 2.0 - h + th) / std::sin(v) / std::sin(th + pi / 2.0);
+    if (duration != 0)
+        camera->BeginAnimation(true);
+    float const projection = camera->GetProjDist(false);
+    camera->theta = camTheta;
+    camera->phi = 0.0f;
+    camera->dist = projection > 0 ? float(std::sin(pi / 2.0 - h - th) * D / projection) : 1.0f;
+    // The track stands at x 0 but in the score view, which moves it away from the camera.
+    camera->center = CIwFVec3(GetDayX(p.overviewCenterT), float(yF + std::sin(h) * D), 0.0f);
+    camera->dirty = true;
+    if (alignLeft) {
+        float const wx = camera->ScreenToWorldCoords(0.0f, 0.0f, false).x;
+        camera->center.x += GetDayX(0.0f) + p.unit / 2.0f - wx;
+        camera->dirty = true;
+    }
+    if (duration != 0)
+        camera->CommitAnimation(duration, Kiln::ANIM_EASE_QUAD_INOUT, Kiln::ANIM_EASE_QUAD_INOUT);
+    syncCamera(duration != 0);
+    focusedShip = nullptr;
+}
+
+void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
+{
+    if (!ship)
+        return;
+    if (!camera) {
+        camera = new Kiln::Camera3D;
+        SetCamera(camera.Get());
+    }
+    if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border)
+        return;
+    GameSession* session = GetZUDezeSession();
+    if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT)
+        animate = false;
+    if (ship->resigned)
+        border = 0.5f;
+    ScreenSize const screen = screenSize();
+    float const W = screen.width;
+    float const H = screen.height;
+    auto const& p = LANE_PARAMS;
+    float const cell = ship->cellSize;
+    float const ws = ship->GetWidth() - 2.0f * ship->gridLeft + 2.0f * border * cell;
+    float const hs = ship->GetHeight() - 2.0f * ship->gridTop + 2.0f * border * cell;
+    float const scale = ship->resigned || ws <= 0 ? 1.0f : p.unit * (1.0f - p.shipMargin) / (H / W) / ws;
+    ScaleShipsAndDays(scale, animate);
+    float zoom = std::max(ws * scale / W, hs * scale / (0.75f * H));
+    float const along = scale * (ship->GetHeight() * 0.5f - ship->gridTop + std::max(border - 0.5f, 0.0f) * cell);
+    float o = zoom * H * 0.5f - 160.0f * zoom - along;
+    float const r = ship->GetAngle();
+    CIwFVec3 const c(GetX() + ship->GetX(), GetY() + ship->GetY(), 0.0f);
+    CIwFVec3 target(c.x - o * std::sin(r), c.y - o * std::cos(r), c.z);
+    float const dx = target.x - camera->cur.center.x;
+    float const dy = target.y - camera->cur.center.y;
+    float const distance = std::sqrt(dx * dx + dy * dy);
+    bool const wasFocused = focusedShip != nullptr;
+    float const d = wasFocused ? p.animTime * std::min(distance / 6000.0f, 1.0f) : p.animTime;
+    camera->RemoveAnimation(nullptr);
+    constexpr float toDegrees = 180.0f / 3.14159265f;
+    if (animate) {
+        camera->BeginAnimation(false);
+        if (wasFocused) {
+            camera->theta = 0.0f;
+            camera->phi = (camera->cur.phi + r * toDegrees) / 2.0f;
+            camera->center =
+                CIwFVec3((camera->cur.center.x + target.x) / 2.0f, (camera->cur.center.y + target.y) / 2.0f, target.z);
+            camera->dist =
+                std::min(1.5f, distance * distance * distance / (2.0f * H * H * H)) + ship->GetWidth() / W + 0.1f;
+            camera->AddAnimationKeyframe(d / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        }
+    }
+    camera->theta = 0.0f;
+    camera->phi = r * toDegrees;
+    camera->center = target;
+    camera->dist = zoom;
+    camera->dirty = true;
+    syncCamera(animate);
+    // A ship whose upper right reaches under the avatar column moves left, clear of it.
+    float bottom = 0.0f;
+    for (Ptr<FlightAvatar> const& avatar : avatars)
+        bottom = std::max(bottom, avatar->GetY() + avatarSize);
+    int const columns = ship->plan ? int(ship->plan->width) : 0;
+    for (int column = 12; column >= 9; --column) {
+        if (column >= columns)
+            continue;
+        Ptr<ShipSlot> const slot = ship->GetFirstSlotInDirection('u', column);
+        if (!slot)
+            continue;
+        CIwFVec3 const world = slot->GetWorldPos(CIwFVec3(0.0f, 0.0f, 0.0f));
+        CIwFVec2 const at = camera->WorldToScreenCoords(world, false);
+        if (!(at.y < bottom && at.x > W - avatarSize))
+            continue;
+        zoom = ws * scale / (W - avatarSize);
+        o = zoom * H * 0.5f - 160.0f * zoom - along;
+        float const a = -zoom * avatarSize / 2.0f;
+        target = CIwFVec3(c.x - (o * std::sin(r) + a * std::cos(r)), c.y - (o * std::cos(r) - a * std::sin(r)), c.z);
+        camera->center = target;
+        camera->dist = zoom;
+        camera->dirty = true;
+        syncCamera(animate);
+        break;
+    }
+    if (animate) {
+        if (wasFocused)
+            camera->AddAnimationKeyframe(d / 2.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
+        else
+            camera->AddAnimationKeyframe(d, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_CUB_INOUT);
+        camera->animNesting = -1;
+    }
+    focusedShip = ship;
+    focusedRot = ship->GetAngle();
+    focusedBorder = border;
+}
+
+void FlightLane::SetUIDetail(Ship* ship, float border, bool animate)
+{
+    for (Ptr<FlightAvatar> const& avatar : avatars) {
+        Player const* player = avatar->GetPlayer();
+        avatar->SetSelected(player && ship && player->ship.Get() == ship, true);
+    }
+    if (focusedShip && focusedShip->resigned) {
+        focusedShip->SetVisible(false);
+        animate = false;
+    }
+    if (ship && ship->resigned) {
+        ship->SetVisible(true);
+        animate = false;
+    }
+    returnFromScoreView(animate);
+    AdjustAvatars(true, animate);
+    FitCameraOnShip(ship, border, animate);
+    scorePage = -1;
+}
+
+CIwFVec2 FlightLane::GetEyecandyObjPos() const
+{
+    if (days.empty())
+        return CIwFVec2(0.0f, 0.0f);
+    double const f = firstVisibleDay;
+    double const l = lastVisibleDay;
+    int32_t const index = std::clamp(int32_t(std::round(f + 0.82 * (l - f))), 0, int32_t(days.size()) - 1);
+    FlightDay const* day = days[size_t(index)].Get();
+    return CIwFVec2(day->GetX() - (std::cos(day->GetAngle()) * 400.0f + 200.0f), day->GetY());
 }
 
 void FlightLane::AdjustAvatars(bool detail, bool animate)
@@ -704,7 +889,7 @@ void FlightLane::AdjustAvatars(bool detail, bool animate)
         } else {
             Ship* ship = order[i]->ship.Get();
             // The ship's centre on the screen: the avatar follows it down, keeping its pitch.
-            float const sy = ship ? GetY() + ship->GetY() * GetScaleY() : y;
+            float const sy = ship ? TrackToScreen(ship->GetX(), ship->GetY()).y : y;
             y = std::max(y + 1.2f * s, sy - s / 2.0f);
         }
         y = std::min(y, H - 1.2f * s * left - 1.5f * s - q * removed - 2.0f * s / 3.0f);
@@ -738,9 +923,27 @@ void FlightLane::SetUIShips(bool animate)
             player->ship->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     for (Ptr<FlightAvatar> const& avatar : avatars)
         avatar->SetSelected(false, true);
-    FitCamera(animate ? LANE_PARAMS.animTime : 0.0f, false);
-    AdjustAvatars(false, animate);
+    returnFromScoreView(animate);
+    if (focusedShip && focusedShip->resigned) {
+        focusedShip->SetVisible(false);
+        FitCamera(0, false);
+        AdjustAvatars(false, false);
+    } else {
+        FitCamera(animate ? LANE_PARAMS.animTime : 0.0f, false);
+        AdjustAvatars(false, animate);
+    }
     scorePage = -1;
+}
+
+void FlightLane::returnFromScoreView(bool animate)
+{
+    if (GetX() == 0.0f)
+        return;
+    if (animate)
+        BeginAnimation();
+    SetPosition(0.0f, GetY());
+    if (animate)
+        CommitAnimation(LANE_PARAMS.animTime, Kiln::ANIM_EASE_QUAD_INOUT);
 }
 
 void FlightLane::SetScoringOrder(const std::vector<Ptr<Player>>& order)
@@ -762,6 +965,8 @@ float FlightLane::GetScoreRowTop(size_t rows) const
 
 void FlightLane::SetUIScore(int32_t page, bool animate)
 {
+    if (page == scorePage)
+        return;
     ScreenSize const screen = screenSize();
     float const W = screen.width;
     float const duration = animate ? LANE_PARAMS.animTime : 0.0f;
@@ -769,7 +974,14 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
     float const fromY = GetY();
     float const fromScale = GetScaleX();
     FitCamera(0, false);
-    float const toX = GetX() - float(page) * W;
+    // A screen's width at the far edge of the view, so that the whole track leaves it.
+    float shift = W;
+    if (camera) {
+        float const far = camera->GetScale(camera->ScreenToWorldCoords(W / 2.0f, 0.0f, false), false);
+        if (far > 0)
+            shift = W / far;
+    }
+    float const toX = -float(page) * shift;
     float const toY = GetY();
     float const toScale = GetScaleX();
     if (duration > 0) {

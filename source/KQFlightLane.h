@@ -14,7 +14,12 @@
 #include "Kiln/KilnRefCount.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace Kiln {
+class Camera3D;
+}
 
 namespace KQ {
 
@@ -137,8 +142,25 @@ public:
     // Lays out the days and the ships that are not moving along the day curve; skipWindow:
     // only the days outside the window stored now.
     void ArrangeTiles(bool animate, bool skipWindow);
-    // The overview frames the visible window.
+    // The overview: the perspective camera frames the visible window, pitched by camTheta;
+    // alignLeft puts the curve's start at the screen's left edge (the score view).
     void FitCamera(float duration, bool alignLeft);
+    // The close view of one ship: the ships and days scale so that the ship fills the
+    // screen's width with border cells around it, and the camera looks straight down the
+    // ship's axis, clear of the avatar column.
+    void FitCameraOnShip(Ship* ship, float border, bool animate);
+    // Every day and ship takes the scale.
+    void ScaleShipsAndDays(float scale, bool animate);
+    // The close view: the ship's avatar selected, the detail column, the detail camera.
+    void SetUIDetail(Ship* ship, float border, bool animate);
+    // Where card pictures stand beside the track, in track space.
+    CIwFVec2 GetEyecandyObjPos() const;
+    // Back to the pitch the track was placed with.
+    void ResetCamTheta() { camTheta = defaultCamTheta; }
+    Kiln::Camera3D* GetCamera3D() const { return camera.Get(); }
+    Ship* GetFocusedShip() const { return focusedShip.Get(); }
+    // The screen point of a point in track space, through the track's camera.
+    CIwFVec2 TrackToScreen(float x, float y) const;
     // The avatar column beside the ships (detail: the close view's column).
     void AdjustAvatars(bool detail, bool animate);
     // Back to the overview.
@@ -173,6 +195,10 @@ public:
     // The sizes of initial placement, from the screen: the visible days and the avatar side.
     static int32_t MinVisibleDays(float avatarSize, float screenWidth, float screenHeight);
 
+    // Who brings the view back to the overview after a commit: the flight scene, so that its
+    // own controls follow; without one the track's overview.
+    std::function<void(bool animate)> onCommitOverview;
+
     float camTheta = 50.0f;
     float defaultCamTheta = 50.0f;
     float scoreViewOffset = 0.0f;
@@ -188,6 +214,15 @@ private:
     // The day curve's side margin for the window stored now.
     float sideMargin() const;
 
+    // The camera's target set now; the running animation stays.
+    void syncCamera(bool animating);
+    // The score view moved the track away; the other views bring it back.
+    void returnFromScoreView(bool animate);
+
+    Ptr<Kiln::Camera3D> camera;
+    Ptr<Ship> focusedShip;
+    float focusedRot = 0.0f;
+    float focusedBorder = 0.0f;
     std::vector<Ptr<FlightDay>> days;
     std::vector<Ptr<FlightAvatar>> avatars;
     std::vector<Ptr<Player>> removedPlayers;

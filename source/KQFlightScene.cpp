@@ -1,4 +1,7 @@
 #include "KQFlightScene.h"
+#include "KQCardDetailScene.h"
+#include "KQFlightSceneInfoPanel.h"
+#include "KQSeenCardsOverviewScene.h"
 
 #include "KQAdventureCard.h"
 #include "KQAdventureCardKinds.h"
@@ -30,6 +33,7 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVCardSlot.h"
 #include "TEV/TEVDice.h"
@@ -107,10 +111,10 @@ Kiln::String FlightScene::FormatFloat(float value)
     float const whole = std::floor(value);
     bool const half = value - whole >= 0.25f;
     if (half && whole == 0.0f)
-        return Kiln::String("%");
+        return Kiln::String(kHalfSign);
     Kiln::String text = Kiln::String::Format("%g", double(whole));
     if (half)
-        text.Append(Kiln::String("%"));
+        text.Append(Kiln::String(kHalfSign));
     return text;
 }
 
@@ -164,6 +168,14 @@ void FlightScene::loadResources()
     if (root)
         root->Add(lane);
     flashQueue = new FlashQueue(root);
+    // The flat layer on which the pictures standing beside the track are drawn.
+    billboardPlane = new TEV::Area;
+    billboardPlane->SetSize(std::trunc(screenWidth), screenHeight);
+    billboardPlane->SetDrawLayer(-1);
+    billboardPlane->SetAnimLayer(-1);
+    if (root)
+        root->Add(billboardPlane);
+    TEV::Billboard::_projectionPlane = billboardPlane.Get();
 
     int firstPlanColumns = 0;
     if (!prepareShips(firstPlanColumns)) {
@@ -177,6 +189,12 @@ void FlightScene::loadResources()
     detailBorder = std::clamp((inches - 0.354f * float(firstPlanColumns)) / 0.708f, 0.0f, 0.5f);
     defaultDetailBorder = detailBorder;
     lane->InitLaneByPlayers(detailBorder);
+    lane->onCommitOverview = [this](bool animate) {
+        if (closeView)
+            SetView(false, nullptr, animate);
+        else
+            lane->SetUIShips(animate);
+    };
 
     float const avatar = lane->GetAvatarSize();
     float const rootWidth = root ? root->GetWidth() : screenWidth;
@@ -310,6 +328,21 @@ void FlightScene::loadResources()
     if (root)
         root->Add(cargoBank);
 
+    infoPanel = new InfoPanel(this);
+    infoPanel->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    infoPanel->SetAcceptingEvent(Kiln::SwipeGestureEvent::CLASS_NAME, false);
+    if (root)
+        root->Add(infoPanel);
+    if (game) {
+        cardDetailScene = new CardDetailScene(playedDeck.Get(), strings.Get());
+        game->AddScene(cardDetailScene.Get());
+        // The eye sits under the status bar, left of the revealed card.
+        if (mission && mission->gameType != MissionDescriptionTypes::RealTime && !mission->isPassAndPlay) {
+            seenCardsOverview = new SeenCardsOverviewScene(flightDeck.Get(), 12.0f, barBottom + cardHeight + 12.0f);
+            game->AddScene(seenCardsOverview.Get());
+        }
+    }
+
     // Over everything: a token copy the finger carries.
     dragLayer = new TEV::Area;
     dragLayer->SetSize(rootWidth, rootHeight);
@@ -399,13 +432,33 @@ void FlightScene::createNebulae()
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
         Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
         nebula->SetSize(2000, 2600);
-        // Staggered, so that each of the three shows past the others.
-        float const i = float(nebulae.size());
-        nebula->SetPosition(-1400.0f + 900.0f * i, -900.0f + 700.0f * i);
         nebula->SetDrawLayer(-1);
-        if (GetRoot())
-            GetRoot()->Add(nebula);
         nebulae.push_back(nebula);
+    }
+    if (!GetRoot() || nebulae.empty())
+        return;
+    // Two of them on the plane, one above the other and never overlapping: the pictures are
+    // opaque, so an overlap would show the upper one's dark edge as a hard line across the
+    // lower one. The first covers the screen at a random offset; the second waits above it.
+    float const planeWidth = GetRoot()->GetWidth(), planeHeight = GetRoot()->GetHeight();
+    std::vector<Ptr<TEV::Area>> pool = nebulae;
+    float previousY = 0.0f;
+    for (int placed = 0; placed < 2 && !pool.empty(); ++placed) {
+        size_t const pick = size_t(Kiln::Random::ToIndex(looks.GetRand(), int(pool.size())));
+        Ptr<TEV::Area> const nebula = pool[pick];
+        pool.erase(pool.begin() + std::ptrdiff_t(pick));
+        int const spareWidth = int(nebula->GetWidth() - planeWidth);
+        float const x = spareWidth > 0 ? -float(int(looks.GetRand() * float(spareWidth))) : 0.0f;
+        float y = 0.0f;
+        if (placed == 0) {
+            int const spareHeight = std::max(1, int(nebula->GetHeight() - planeHeight));
+            y = -float(int(looks.GetRand() * float(spareHeight)));
+        } else {
+            y = previousY - nebula->GetHeight() - float(int(looks.GetRand() * 150.0f) + 50);
+        }
+        nebula->SetPosition(x, y);
+        GetRoot()->Add(nebula);
+        previousY = y;
     }
 }
 
@@ -429,11 +482,25 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    if (lane)
+        lane->onCommitOverview = nullptr;
+    if (eyecandyBillboard)
+        eyecandyBillboard->RemoveFromParent();
+    eyecandyBillboard = nullptr;
+    if (billboardPlane && TEV::Billboard::_projectionPlane == billboardPlane.Get())
+        TEV::Billboard::_projectionPlane = nullptr;
     if (pauseScene) {
         if (Game* game = GetZUDeze())
             game->RemoveScene(pauseScene.Get(), true);
         pauseScene = nullptr;
     }
+    // The help and the overview live as long as the flight.
+    for (Kiln::BaseScene* overlay :
+         {static_cast<Kiln::BaseScene*>(cardDetailScene.Get()), static_cast<Kiln::BaseScene*>(seenCardsOverview.Get())})
+        if (Game* game = GetZUDeze(); game && overlay)
+            game->RemoveScene(overlay, true);
+    cardDetailScene = nullptr;
+    seenCardsOverview = nullptr;
     if (GameSession* session = GetZUDezeSession())
         session->adventureCardManager.TrashPlayedFlightDeck();
 }
@@ -485,19 +552,12 @@ int FlightScene::ProcessKeyboardEvent(s3eKeyboardEvent* event)
     case s3eKeyDown:
         return pressed && MoveCameraDownShip() ? 1 : 0;
     case s3eKeySpace: {
-        SetFastForwardBtnPressed(pressed);
+        // The key holds the fast-forward button: the state decides whether it speeds up.
         GameSession* session = GetZUDezeSession();
-        auto* state = session ? dynamic_cast<VisualState*>(session->GetCurrentState()) : nullptr;
-        if (!state || !state->FastForwardEnabled())
-            return 0;
-        if (pressed) {
-            state->SetTimeFactor(kFastForwardFactor);
-        } else {
-            // Without an active profile the flight goes back to its normal speed.
-            Game* game = GetZUDeze();
-            auto const* profile = game ? dynamic_cast<Profile*>(game->GetActiveProfile().Get()) : nullptr;
-            state->SetTimeFactor(profile ? profile->GetFlightSpeedUpValue() : 1.0f);
-        }
+        if (auto* state = session ? dynamic_cast<VisualState*>(session->GetCurrentState()) : nullptr)
+            state->HoldFastForward(pressed);
+        else
+            SetFastForwardBtnPressed(pressed);
         return 0;
     }
     default:
@@ -589,6 +649,11 @@ void FlightScene::RevealNextCard()
     if (!card)
         return;
     currentCard = card;
+    if (seenCardsOverview)
+        seenCardsOverview->RemoveCard(card.Get());
+    // The ships changed during the last card.
+    if (infoPanel && closeView)
+        infoPanel->Refresh();
     cardsLeft = std::max(0, cardsLeft - 1);
     if (cardsLeftLabel) {
         if (cardsLeft == 0)
@@ -836,13 +901,122 @@ void FlightScene::ShowNextPlayerScene(Player* player)
     // nothing to tap, so the device changes hands without the screen until it can.
 }
 
-void FlightScene::SetView(bool close, Ship* ship, bool)
+void FlightScene::SetView(bool close, Ship* ship, bool animate)
 {
+    if (close && !closeViewAllowed)
+        return;
     closeView = close && ship;
     shownShip = closeView ? ship : nullptr;
+    scorePage = 0;
+    if (axisLabelsEnabled) {
+        if (closeView) {
+            shownShip->SetAxisLabelsVisible(true);
+        } else if (GameSession* session = GetZUDezeSession()) {
+            for (int i = 0; i < session->GetPlayersCount(); ++i)
+                if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
+                    player->ship->SetAxisLabelsVisible(false);
+        }
+    }
+    if (infoPanel) {
+        if (closeView) {
+            infoPanel->SetPlayer(dynamic_cast<Player*>(ship->GetOwner()));
+            infoPanel->Refresh();
+            if (infoPanel->GetDisplayMode() == InfoPanel::Hidden)
+                infoPanel->SetDisplayMode(InfoPanel::Collapsed, animate);
+        } else {
+            infoPanel->SetDisplayMode(InfoPanel::Hidden, animate);
+        }
+    }
+    refreshFlightUI(animate);
 }
 
-void FlightScene::SetFlightUI(bool) {}
+void FlightScene::refreshFlightUI(bool animate)
+{
+    GameSession* session = GetZUDezeSession();
+    auto* state = session ? dynamic_cast<VisualState*>(session->GetCurrentState()) : nullptr;
+    if (!state) {
+        SetFlightUI(animate);
+        return;
+    }
+    ResetUIState();
+    state->SetStateUI(animate);
+}
+
+void FlightScene::SetFlightUI(bool animate)
+{
+    if (closeView)
+        SetupDetailUI(animate);
+    else if (scorePage < 1)
+        SetupOverviewUI(animate);
+    else
+        SetupScoreUI(animate);
+}
+
+void FlightScene::SetupScoreUI(bool animate)
+{
+    if (lane)
+        lane->SetUIScore(scorePage, animate);
+    if (zoomOutButton)
+        fadeTo(zoomOutButton.Get(), 0, animate, 0);
+}
+
+void FlightScene::fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay)
+{
+    component->clearAnimations();
+    if (!animate) {
+        component->modelValues.colour.a = alpha;
+        return;
+    }
+    component->BeginAnimation();
+    if (delay > 0)
+        component->AddAnimationDelay(delay);
+    component->modelValues.colour.a = alpha;
+    component->AddAnimColorKeyframe(delay > 0 ? 0.5f : TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE,
+                                    Kiln::ANIM_EASE_NONE);
+}
+
+void FlightScene::moveXTo(TEV::Component* component, float x, bool animate)
+{
+    if (!component)
+        return;
+    if (!animate) {
+        component->SetPosition(x, component->GetY());
+        return;
+    }
+    component->BeginAnimation();
+    component->SetPosition(x, component->GetY());
+    component->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::ANIM_EASE_NONE);
+}
+
+void FlightScene::SetupDetailUI(bool animate)
+{
+    float const w = cardWidth;
+    if (lane && shownShip)
+        lane->SetUIDetail(shownShip.Get(), detailBorder, animate);
+    if (zoomOutButton) {
+        zoomOutButton->SetPosition(zoomOutButton->GetX(), lane ? lane->GetAvatarColumnBottom() : 0.0f);
+        bool const wait = animate && shownShip && !shownShip->resigned;
+        fadeTo(zoomOutButton.Get(), 255, animate, wait ? 0.4f * FlightLane::LANE_PARAMS.animTime : 0.0f);
+        zoomOutButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    }
+    moveXTo(flightDeck.Get(), -w, animate);
+    moveXTo(cardsLeftLabel.Get(), -300.0f, animate);
+    moveXTo(playedDeck.Get(), w / 2.0f + 20.0f, animate);
+    moveXTo(endFlightButton.Get(), -w, animate);
+}
+
+void FlightScene::SetupOverviewUI(bool animate)
+{
+    float const w = cardWidth;
+    if (lane)
+        lane->SetUIShips(animate);
+    if (zoomOutButton)
+        fadeTo(zoomOutButton.Get(), 0, animate, 0);
+    moveXTo(flightDeck.Get(), w / 2.0f + 50.0f, animate);
+    moveXTo(cardsLeftLabel.Get(), 10.0f, animate);
+    moveXTo(endFlightButton.Get(), w / 2.0f + 50.0f, animate);
+    moveXTo(playedDeck.Get(), 1.5f * w + 50.0f, animate);
+}
 
 std::vector<Ptr<Kiln::Player>> FlightScene::KQToKilnPlayerVec(const std::vector<Kiln::WeakPtr<Player>>& players)
 {

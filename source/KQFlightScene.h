@@ -27,8 +27,10 @@ class Player;
 namespace TEV {
 class Achievement;
 class Area;
+class Billboard;
 class BMLabel;
 class CardSlot;
+class Component;
 class Dice;
 class StatusBar;
 class State;
@@ -39,12 +41,14 @@ namespace KQ {
 
 class AdventureCard;
 class AdventureCardsDeck;
+class CardDetailScene;
 class CargoBank;
 class FlashQueue;
 class FlightLane;
 class NextPlayerScene;
 class PauseScene;
 class Player;
+class SeenCardsOverviewScene;
 class Ship;
 class ShipPart;
 
@@ -97,6 +101,18 @@ public:
     class CampaignEvaluateState;
     class FinalScoringState;
     class AfterScoringState;
+    class InfoPanel;
+    class BlackholePoweringState;
+    class PickPlanetState;
+    class PickJunkState;
+    class PickSpaceBilliardRowState;
+    class MultiplayerScoringState;
+    class RankUpdateState;
+    class CampaignLandingAnimState;
+    class ExpansionObjectivesState;
+    class TutorialCardInfoState;
+    class ChoiceButtonsManager;
+    class ScoreCriterion;
 
     // The fast-forward factor of the game's time while the button is held.
     static constexpr float kFastForwardFactor = 5.0f;
@@ -199,16 +215,54 @@ public:
     static bool showMpmPenaltyInFinalScoring();
     // Pass-and-play only: the next-player screen for a person.
     void ShowNextPlayerScene(Player* player);
-    // The close view of a ship, or the overview (no ship).
+    // The close view of a ship, or the overview (no ship); a close view while it is not
+    // allowed changes nothing. The current state lays its controls out again.
     void SetView(bool closeView, Ship* ship, bool animated);
-    // The flight's controls, switched on or off by every state change.
-    void SetFlightUI(bool on);
+    // The scene's controls for the current view, called by every state's SetStateUI.
+    void SetFlightUI(bool animate);
+    // The layouts of the close view, the overview and the score view.
+    void SetupDetailUI(bool animate);
+    void SetupOverviewUI(bool animate);
+    void SetupScoreUI(bool animate);
     // The close view moves to the ship in front of (Up) or behind (Down) the shown one;
     // false, and nothing changes, outside the close view or at the end of the track.
     bool MoveCameraUpShip();
     bool MoveCameraDownShip();
     // The button's look; the speed is the states' business.
     void SetFastForwardBtnPressed(bool pressed);
+
+    // Eyecandy. The card picture's flight in and out beside the track, seconds; the
+    // billboard waits this long for the overview before it leaves a close view.
+    static constexpr float kEyecandyFlightSeconds = 1.7f;
+    static constexpr float kEyecandyOutDelaySeconds = 1.5f;
+    // The background's slowest speed, that of a flight at take-off.
+    static constexpr float kMinBackgroundSpeed = 200.0f;
+    // The card's picture, 600 wide, above the screen's top edge in the overview; it replaces
+    // the one before. The scaling a card asks for is not the billboard's: every billboard
+    // scales with the perspective.
+    void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
+    // The same, flown in beside the track; the background slows to its slowest.
+    void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
+    // The picture flies out (after the overview came back, from a close view) and goes; the
+    // background returns to its take-off speed.
+    void EyecandyBillboardOut();
+    // Never below kMinBackgroundSpeed.
+    void SetBackgroundSpeed(float speed);
+    float GetBackgroundSpeed() const { return backgroundSpeed; }
+    TEV::Billboard* GetEyecandyBillboard() const { return eyecandyBillboard.Get(); }
+    // The figure of a crew kind (extra: a human with luggage, the cyan diplomat); a kind
+    // without a figure gives the folder and ".png" alone.
+    static Kiln::String GetEyecandyAstronautImgPath(int32_t crewKind, bool extra);
+    // The figure shot from a catapult; kinds without one fly as humans.
+    static Kiln::String GetEyecandyCatapultImgPath(int32_t crewKind);
+    // Square, a little more than a cell of this device's player's ship; its name is its
+    // picture's path.
+    static Ptr<TEV::Area> GetEyecandyAstronaut(int32_t crewKind, bool extra);
+    static Ptr<TEV::Area> GetEyecandyCatapultAstronaut(int32_t crewKind);
+    // A box of the token's kind in the figure's arms (a human's battery is in its picture);
+    // crew gives nothing to carry.
+    static void PlaceCargoOnAstronaut(TEV::Area* figure, int32_t crewKind, const TokenType& type);
+    static void RemoveCargoFromAstronaut(TEV::Area* figure, int32_t crewKind, bool extra);
 
     // The flight log: one line, the "flightStrings" message of the key with the player's name
     // and the number.
@@ -243,7 +297,8 @@ public:
     void LogPartsLost(Kiln::Player* player, int partsLost);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
-    // A firepower as shown: the whole part, and "%" (the font's half glyph) for a half.
+    // A firepower as shown: the whole part, and the half sign for a half ("2½", "½").
+    static constexpr char const* kHalfSign = "\xC2\xBD";
     static Kiln::String FormatFloat(float value);
     // Asked before a choice that leaves the techie's battery unused.
     Kiln::String GetTechieWarningMsg() const { return flightString("techie_not_used_warning"); }
@@ -310,17 +365,28 @@ public:
     Ptr<TEV::Area> draggedToken;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
+    // The panel about the ship of the close view, and its give-up button when giving up is
+    // allowed.
+    Ptr<InfoPanel> infoPanel;
+    Ptr<TEV::Area> giveUpButton;
+    // The help of the card in play, and (turn-based games not passed round one device) the
+    // cards this device's player saw while building.
+    Ptr<CardDetailScene> cardDetailScene;
+    Ptr<SeenCardsOverviewScene> seenCardsOverview;
     // The four dice of the flight, hidden until a card rolls them.
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
-    // The card's picture beside the track while a card shows one (the looted prize).
-    Ptr<TEV::Component> eyecandyBillboard;
-    // The back plane's nebulae, in ascending order of their numbers.
+    // The back plane's nebulae, in ascending order of their numbers; two of them lie on the
+    // plane, one above the other.
     std::vector<Ptr<TEV::Area>> nebulae;
     // The ship of the close view; null in the overview.
     Ptr<Ship> shownShip;
     bool closeView = false;
+    // Off while the final scoring runs: nothing may interrupt it with a close view.
+    bool closeViewAllowed = true;
+    // The score view's page; 0 outside it.
+    int32_t scorePage = 0;
     bool fastForwardPressed = false;
     bool dialogOpen = false;
     // The flight's score has been recorded (a second scoring replaces it).
@@ -337,6 +403,11 @@ public:
     // The flight's final scoring has begun: campaign scripts no longer end the flight.
     bool finalScoringStarted = false;
     Ptr<FlashQueue> flashQueue;
+    // The card's picture beside the track while a card shows one (the looted prize), and the
+    // layer the pictures beside the track are drawn on.
+    Ptr<TEV::Billboard> eyecandyBillboard;
+    Ptr<TEV::Area> billboardPlane;
+    float backgroundSpeed = kMinBackgroundSpeed;
     // How the next loading or loss is logged, set by the card that causes it and cleared by
     // the entry it asked for (written or not).
     bool logLootStation = false;
@@ -366,6 +437,13 @@ private:
     void createNebulae();
     void startMusic();
     bool moveCamera(int step);
+    // The view changed: the current flight state sets its controls again (or the scene
+    // lays its own out without one).
+    void refreshFlightUI(bool animate);
+    static void fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay);
+    static void moveXTo(TEV::Component* component, float x, bool animate);
+    // The track point under a screen point, through the track's camera.
+    CIwFVec2 screenToTrack(float x, float y) const;
 };
 
 }  // namespace KQ

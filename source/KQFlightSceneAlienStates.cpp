@@ -33,8 +33,6 @@
 
 namespace KQ {
 
-KILN_DEFINE_CLASS_NAME(FlightScene::SwitchingAliensState, "FlightScene::SwitchingAliensState");
-
 namespace {
 
 constexpr const char* kCyanButtonIcon = "<img src='flightScene/dialog_aliencyan.png' valign='middle' height='150' />";

@@ -30,7 +30,6 @@ public:
     SwitchingAliensState(FlightScene* scene, Kiln::WeakPtr<Player> player, TakenCyanKinds& taken,
                          EarlyPlacements* early = nullptr);
     ~SwitchingAliensState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     // This device's person looks at his own ship; the choice under construction begins.
     void Init() override;

@@ -27,9 +27,6 @@
 
 namespace KQ {
 
-KILN_DEFINE_CLASS_NAME(FlightScene::ShipBreakingState, "FlightScene::ShipBreakingState");
-KILN_DEFINE_CLASS_NAME(FlightScene::PickShipPieceState, "FlightScene::PickShipPieceState");
-
 namespace {
 
 bool isNamed(ShipSlot const* slot, ShipPartTypeManager::Named which)

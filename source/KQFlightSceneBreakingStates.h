@@ -24,7 +24,6 @@ public:
     ShipBreakingState(FlightScene* scene, Kiln::WeakPtr<Player> player, Ptr<ShipSlot> hitSlot, bool applyDamage,
                       bool animate, bool logHit);
     ~ShipBreakingState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void OneStep(float) override;
 
@@ -68,7 +67,6 @@ public:
 
     PickShipPieceState(FlightScene* scene, Kiln::WeakPtr<Player> player, const Ship::ShipBreakingResults& results);
     ~PickShipPieceState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     bool IsInteractive() override;
     // This player's lost-parts event ends the choice; a piece index that names no piece

@@ -81,9 +81,6 @@ constexpr float kAlienInfoTop = 150.0f;
 
 }  // namespace
 
-KILN_DEFINE_CLASS_NAME(FlightScene::LoadingCargoState, "FlightScene::LoadingCargoState");
-KILN_DEFINE_CLASS_NAME(FlightScene::LootingCargoState, "FlightScene::LootingCargoState");
-
 FlightScene::LoadingCargoState::LoadingCargoState(FlightScene* scene, Kiln::WeakPtr<Player> player,
                                                   const std::vector<TokenType>& offer)
     : VisualState(scene)
@@ -849,18 +846,10 @@ float FlightScene::LootingCargoState::looks() const
 
 Kiln::String FlightScene::LootingCargoState::AstronautPicture(TokenCrew::CrewType crew)
 {
-    switch (crew) {
-    case TokenCrew::PurpleAlien:
-        return "flightScene/eyecandy/alien_purple.png";
-    case TokenCrew::BrownAlien:
-        return "flightScene/eyecandy/alien_orange.png";
-    case TokenCrew::CyanAlien:
-        return "flightScene/eyecandy/alien_cyan.png";
-    case TokenCrew::HumanVip:
-        return "flightScene/eyecandy/astronaut_vip.png";
-    default:
-        return "flightScene/eyecandy/astronaut.png";
-    }
+    // A kind without a figure of its own flies as a human.
+    bool const hasFigure = crew == TokenCrew::PurpleAlien || crew == TokenCrew::BrownAlien ||
+                           crew == TokenCrew::CyanAlien || crew == TokenCrew::HumanVip;
+    return GetEyecandyAstronautImgPath(hasFigure ? crew : TokenCrew::Human, false);
 }
 
 CIwFVec2 FlightScene::LootingCargoState::shipPosition() const

@@ -54,7 +54,6 @@ public:
     LoadingCargoState(FlightScene* scene, const std::vector<Kiln::WeakPtr<Player>>& players,
                       const std::vector<Kiln::String>& cargo);
     ~LoadingCargoState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     bool IsInteractive() override;
@@ -162,7 +161,6 @@ public:
     LootingCargoState(FlightScene* scene, Kiln::WeakPtr<Player> player, const char* cargo, int32_t crewCount,
                       int32_t days);
     ~LootingCargoState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void OneStep(float) override;
 

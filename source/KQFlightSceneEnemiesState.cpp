@@ -23,6 +23,7 @@
 
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
@@ -175,27 +176,28 @@ void FlightScene::EnemiesState::showEnemy()
         Kiln::String::Format("flightScene/eyecandy/%s%d.png", EnemyName(enemyType), int(scene->currentCard->round));
     enemyPicture = new TEV::Area(path.c_str(), TEV::Area::BG_IMAGE);
     enemyPicture->SetSize(kEnemySize, kEnemySize);
-    enemyPicture->SetPivot(0.5f, 0.5f);
-    enemyPicture->SetDrawLayer(3);
-    enemyPicture->SetAnimLayer(3);
-    // It comes in from the left of the track, beyond the last ship.
-    scene->lane->Add(Ptr<TEV::Component>(enemyPicture.Get()), -kEnemySize, 0.0f);
-    scene->eyecandyBillboard = Ptr<TEV::Component>(enemyPicture.Get());
+    scene->CreateOffscreenEyecandyBillboard(Ptr<TEV::Component>(enemyPicture.Get()), 0);
+}
+
+TEV::Component* FlightScene::EnemiesState::billboard() const
+{
+    return scene ? scene->eyecandyBillboard.Get() : nullptr;
 }
 
 void FlightScene::EnemiesState::approach(Player* player)
 {
     Ship* ship = player ? player->ship.Get() : nullptr;
-    if (!enemyPicture || !ship)
+    TEV::Component* enemy = billboard();
+    if (!enemyPicture || !enemy || !ship)
         return;
     float const a = ship->GetAngle();
     float const w = ship->GetScaledWidth();
     float const shown = enemyPicture->GetWidth() * enemyPicture->GetScaleX();
-    enemyPicture->BeginAnimation();
-    enemyPicture->SetPosition(ship->GetX() - ((w / 2.0f + 50.0f) * std::cos(a) + shown / 2.0f),
-                              ship->GetY() + (w / 2.0f + 50.0f) * std::sin(a));
-    enemyPicture->SetAngle(a / 2.0f);
-    enemyPicture->CommitAnimation(1.0f, Kiln::AnimEaseType(1));
+    enemy->BeginAnimation();
+    enemy->SetPosition(ship->GetX() - ((w / 2.0f + 50.0f) * std::cos(a) + shown / 2.0f),
+                       ship->GetY() + (w / 2.0f + 50.0f) * std::sin(a));
+    enemy->SetAngle(a / 2.0f);
+    enemy->CommitAnimation(1.0f, Kiln::AnimEaseType(1));
 }
 
 void FlightScene::EnemiesState::OneStep(float)
@@ -220,6 +222,7 @@ void FlightScene::EnemiesState::OneStep(float)
     case 1: {
         if (!player) {
             FillPlayersQueue();
+            scene->SetBackgroundSpeed(kMinBackgroundSpeed);
             step = 2;
             return;
         }
@@ -288,13 +291,14 @@ void FlightScene::EnemiesState::OneStep(float)
         }
         bool catapultFired = false;
         FireSalvoPlayer(5, catapultFired);
-        if (enemyPicture) {
+        if (TEV::Component* enemy = billboard(); enemy && enemyPicture) {
             if (catapultFired && !session->IsLoading())
                 Sounds::PlayDelayedIfAny("FlightPlunder", 0.0f, 1.0f);
-            enemyPicture->BeginAnimation();
-            enemyPicture->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, 0.5f);
-            enemyPicture->SetPosition(enemyPicture->GetX() - 200.0f, enemyPicture->GetY());
-            enemyPicture->AddAnimPosKeyframe(1.5f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
+            enemy->RemoveAnimation(nullptr);
+            enemy->BeginAnimation();
+            enemy->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, 0.5f);
+            enemy->SetPosition(enemy->GetX() - 200.0f, enemy->GetY());
+            enemy->AddAnimPosKeyframe(1.5f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
             Ptr<TEV::Area> const flag = new TEV::Area("flightScene/eyecandy/white_flag.png", TEV::Area::BG_IMAGE);
             flag->SetSize(256.0f, 256.0f);
             flag->SetPivot(0.5f, 0.5f);
@@ -525,15 +529,11 @@ void FlightScene::EnemiesState::OneStep(float)
         rewardOutcome(player);
         return;
     case 16:
-        if (enemyPicture) {
-            enemyPicture->RemoveFromParent();
-            if (scene->eyecandyBillboard.Get() == enemyPicture.Get())
-                scene->eyecandyBillboard = nullptr;
-            enemyPicture = nullptr;
-        }
+        scene->EyecandyBillboardOut();
         step = 17;
         if (!playersToShoot.empty()) {
             ClearDialogs();
+            scene->SetBackgroundSpeed(kMinBackgroundSpeed);
             if (zoneMode())
                 if (auto* zone = dynamic_cast<AdventureCardCombatZone*>(scene->currentCard.Get()))
                     zone->ClearCompetitonHighlight();
@@ -565,11 +565,13 @@ void FlightScene::EnemiesState::makeHands(Player* player)
         return;
     // Nothing to take gives no hands: the speech pictures then have nothing to sit on.
     int const n = tokensToTake;
-    float const c = ship->cellSize;
+    // The cell as the track shows it.
+    float const c = ship->cellSize * ship->GetScaleX();
     float const gw = float(ship->plan->width);
     float const gh = float(ship->plan->height);
-    float const startX = enemyPicture ? enemyPicture->GetX() + 100.0f : ship->GetX() - 600.0f;
-    float const startY = enemyPicture ? enemyPicture->GetY() : ship->GetY();
+    TEV::Component* enemy = billboard();
+    float const startX = enemy ? enemy->GetX() + 100.0f : ship->GetX() - 600.0f;
+    float const startY = enemy ? enemy->GetY() : ship->GetY();
     for (int i = 0; i < n; ++i) {
         Ptr<TEV::Area> const hand = new TEV::Area(
             enemyType == Slavers ? "flightScene/eyecandy/slaver.png" : "flightScene/eyecandy/smuggler.png",
@@ -601,7 +603,8 @@ void FlightScene::EnemiesState::makeHands(Player* player)
 void FlightScene::EnemiesState::animateTheft(const std::vector<Ptr<Token>>& taken, size_t count)
 {
     count = std::min(count, hands.size());
-    CIwFVec2 const home = enemyPicture ? CIwFVec2(enemyPicture->GetX(), enemyPicture->GetY()) : CIwFVec2(0.0f, 0.0f);
+    TEV::Component* enemy = billboard();
+    CIwFVec2 const home = enemy ? CIwFVec2(enemy->GetX(), enemy->GetY()) : CIwFVec2(0.0f, 0.0f);
     for (size_t i = 0; i < count; ++i) {
         Ptr<TEV::Component> const& hand = hands[i];
         float const d = float(i) / float(count) * 0.9f + 0.1f * looks();
@@ -759,7 +762,8 @@ void FlightScene::EnemiesState::FireSalvoPlayer(int salvos, bool& catapultFired)
 
 void FlightScene::EnemiesState::FireSalvoEnemy(int salvos, Ptr<Ship> target)
 {
-    if (!target || !enemyPicture || !scene || !scene->lane)
+    TEV::Component* enemy = billboard();
+    if (!target || !enemyPicture || !enemy || !scene || !scene->lane)
         return;
     float const w = enemyPicture->GetWidth() * enemyPicture->GetScaleX();
     float const h = enemyPicture->GetHeight() * enemyPicture->GetScaleY();
@@ -772,10 +776,10 @@ void FlightScene::EnemiesState::FireSalvoEnemy(int salvos, Ptr<Ship> target)
             bolt->SetAnimLayer(2);
             float const px = c % 2 == 0 ? 0.25f * w : 0.3f * w;
             float const py = (c % 2 == 0 ? -0.23f * h : 0.25f * h) + (looks() - 0.5f) * 0.2f * h;
-            bolt->SetAngle(enemyPicture->GetAngle() - kPi / 2.0f);
+            bolt->SetAngle(enemy->GetAngle() - kPi / 2.0f);
             float const t = 0.25f * float(c) + 0.25f * looks();
             bolt->modelValues.colour.a = 0;
-            scene->lane->Add(Ptr<TEV::Component>(bolt.Get()), enemyPicture->GetX() + px, enemyPicture->GetY() + py);
+            scene->lane->Add(Ptr<TEV::Component>(bolt.Get()), enemy->GetX() + px, enemy->GetY() + py);
             if (session && !session->IsLoading())
                 Sounds::PlayDelayedIfAny("FlightPiratesFire", t, 1.0f);
             bolt->BeginAnimation();
@@ -798,9 +802,9 @@ float FlightScene::EnemiesState::DiplomatLeaveEyeCandy(Ptr<TokenCrew> diplomat)
 {
     if (!diplomat || !scene || !scene->lane)
         return 3000.0f;
-    Ptr<TEV::Area> const astronaut =
-        new TEV::Area(LootingCargoState::AstronautPicture(diplomat->crewType).c_str(), TEV::Area::BG_IMAGE);
-    astronaut->SetSize(96.0f, 96.0f);
+    Ptr<TEV::Area> const astronaut = GetEyecandyAstronaut(int32_t(diplomat->crewType), true);
+    if (!astronaut)
+        return 3000.0f;
     astronaut->SetPivot(0.5f, 0.5f);
     astronaut->SetDrawLayer(1);
     astronaut->SetAnimLayer(1);
@@ -811,8 +815,8 @@ float FlightScene::EnemiesState::DiplomatLeaveEyeCandy(Ptr<TokenCrew> diplomat)
     float const r = looks();
     astronaut->BeginAnimation();
     astronaut->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, r);
-    if (enemyPicture)
-        astronaut->SetPosition(enemyPicture->GetX(), enemyPicture->GetY());
+    if (TEV::Component* enemy = billboard())
+        astronaut->SetPosition(enemy->GetX(), enemy->GetY());
     astronaut->AddAnimPosKeyframe(2.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
     astronaut->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, r);
     astronaut->modelValues.colour.a = 255;
@@ -1033,12 +1037,10 @@ void FlightScene::EnemiesState::cleanUp()
     if (scene->lane)
         scene->lane->camTheta = scene->lane->defaultCamTheta;
     scene->SetView(false, nullptr, true);
-    if (enemyPicture) {
-        enemyPicture->RemoveFromParent();
-        if (scene->eyecandyBillboard.Get() == enemyPicture.Get())
-            scene->eyecandyBillboard = nullptr;
-        enemyPicture = nullptr;
-    }
+    if (enemyType != Pirates || (zoneMode() && diplomatLeft))
+        scene->EyecandyBillboardOut();
+    else
+        scene->SetBackgroundSpeed(kMinBackgroundSpeed);
     clearHands();
     if (Player* player = GetCurrPlayer())
         if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(player) : nullptr)

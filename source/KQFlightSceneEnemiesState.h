@@ -66,6 +66,8 @@ public:
 
 private:
     float looks() const;
+    // The scene's eye-candy billboard that carries the enemy picture.
+    TEV::Component* billboard() const;
     bool zoneMode() const { return zonePlayer.Get() != nullptr; }
     bool isHuman(Player* player) const;
     bool achievementsAllowed() const;

@@ -119,19 +119,15 @@ void FlightScene::VirtualScreenSize(float& width, float& height)
 
 void FlightScene::SetScoreView(int32_t page, bool animate)
 {
-    if (!lane)
-        return;
-    if (page <= 0) {
-        SetView(false, nullptr, animate);
-        lane->SetUIShips(animate);
-        return;
-    }
-    lane->SetUIScore(page, animate);
+    closeView = false;
+    shownShip = nullptr;
+    scorePage = std::max(page, 0);
+    refreshFlightUI(animate);
 }
 
 int32_t FlightScene::GetScorePage() const
 {
-    return lane ? std::max(lane->scorePage, 0) : 0;
+    return scorePage;
 }
 
 namespace {

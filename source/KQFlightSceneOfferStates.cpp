@@ -67,9 +67,6 @@ bool isBubbleTap(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* ge
 
 }  // namespace
 
-KILN_DEFINE_CLASS_NAME(FlightScene::AcceptState, "FlightScene::AcceptState");
-KILN_DEFINE_CLASS_NAME(FlightScene::LosingTokensState, "FlightScene::LosingTokensState");
-
 // A replayed event that the game cannot follow: the replay stops here rather than play on
 // differently from the saved game.
 void StopDamagedReplay(FlightScene* scene, TEV::EventSession* session, const char* why)

@@ -25,7 +25,6 @@ public:
     AcceptState(FlightScene* scene, Kiln::WeakPtr<Player> player, const char* deciderText, const char* othersText,
                 bool pulseAccept);
     ~AcceptState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     bool IsInteractive() override;
@@ -67,7 +66,6 @@ public:
     LosingTokensState(FlightScene* scene, Kiln::WeakPtr<Player> player, const std::vector<TokenType>& types,
                       bool mandatory);
     ~LosingTokensState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     bool IsInteractive() override;
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;

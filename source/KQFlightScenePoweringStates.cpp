@@ -50,12 +50,6 @@ bool soundsOn()
 
 }  // namespace
 
-KILN_DEFINE_CLASS_NAME(FlightScene::PoweringState, "FlightScene::PoweringState");
-KILN_DEFINE_CLASS_NAME(FlightScene::PowerEnginesState, "FlightScene::PowerEnginesState");
-KILN_DEFINE_CLASS_NAME(FlightScene::PowerCannonsState, "FlightScene::PowerCannonsState");
-KILN_DEFINE_CLASS_NAME(FlightScene::EnemyCombatPowerCannonsState, "FlightScene::EnemyCombatPowerCannonsState");
-KILN_DEFINE_CLASS_NAME(FlightScene::ProjectileDefensePoweringState, "FlightScene::ProjectileDefensePoweringState");
-
 int FlightScene::PoweringState::AcceptedTokensComparator::Rank(Token::TokenType kind)
 {
     switch (kind) {

@@ -42,7 +42,6 @@ public:
 
     PoweringState(FlightScene* scene, Kiln::WeakPtr<Player> player, std::vector<Ptr<ShipPart>> valid);
     ~PoweringState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     bool IsInteractive() override;
@@ -138,7 +137,6 @@ protected:
 class FlightScene::PowerEnginesState : public FlightScene::PoweringState {
 public:
     PowerEnginesState(FlightScene* scene, Kiln::WeakPtr<Player> player);
-    KILN_CLASS_NAME(FlightScene::PoweringState)
 
     void PlayPowerUpSound(ShipPart* part, int delayMs) const override;
     Kiln::String GetWarningMsg() override;
@@ -154,7 +152,6 @@ private:
 class FlightScene::PowerCannonsState : public FlightScene::PoweringState {
 public:
     PowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> player);
-    KILN_CLASS_NAME(FlightScene::PoweringState)
 
     void PlayPowerUpSound(ShipPart* part, int delayMs) const override;
     void UpdateDialogue() override;
@@ -169,7 +166,6 @@ protected:
 class FlightScene::EnemyCombatPowerCannonsState : public FlightScene::PowerCannonsState {
 public:
     EnemyCombatPowerCannonsState(FlightScene* scene, Kiln::WeakPtr<Player> player, int32_t enemyStrength);
-    KILN_CLASS_NAME(FlightScene::PowerCannonsState)
 
     void UpdateDialogue() override;
     int32_t GetEnemyStrength() const { return enemyStrength; }
@@ -188,7 +184,6 @@ public:
                                    bool isShield, bool isMeteor, Ptr<ShipSlot> hitSlot,
                                    const Kiln::String& remainingProjectiles, char projectile);
     ~ProjectileDefensePoweringState() override;
-    KILN_CLASS_NAME(FlightScene::PoweringState)
 
     // A computer opponent defends through its flight AI; in the tutorial it powers the first
     // valid tile from a battery.

@@ -31,10 +31,6 @@
 
 namespace KQ {
 
-KILN_DEFINE_CLASS_NAME(FlightScene::ProjectileImpactState, "FlightScene::ProjectileImpactState");
-KILN_DEFINE_CLASS_NAME(FlightScene::SendProjectileSyncState, "FlightScene::SendProjectileSyncState");
-KILN_DEFINE_CLASS_NAME(FlightScene::ProjectileSyncState, "FlightScene::ProjectileSyncState");
-
 namespace {
 
 enum ImpactStep : int32_t {

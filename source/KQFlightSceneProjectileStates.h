@@ -47,7 +47,6 @@ public:
     ProjectileImpactState(FlightScene* scene, const char* meteorSeries, const char* shotSeries,
                           std::vector<Kiln::WeakPtr<Player>> players, bool preview);
     ~ProjectileImpactState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     void Init() override;
     void OneStep(float) override;
@@ -161,7 +160,6 @@ class FlightScene::SendProjectileSyncState : public FlightScene::VisualState {
 public:
     SendProjectileSyncState(FlightScene* scene, int32_t projectileIndex, Kiln::WeakPtr<Player> player);
     ~SendProjectileSyncState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     bool IsInteractive() override { return true; }
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
@@ -182,7 +180,6 @@ public:
     ProjectileSyncState(FlightScene* scene, int32_t projectileIndex, const std::vector<Kiln::WeakPtr<Player>>& players,
                         bool meteors);
     ~ProjectileSyncState() override;
-    KILN_CLASS_NAME(FlightScene::VisualState)
 
     bool IsInteractive() override { return true; }
     void Update(float elapsedMs) override;

@@ -5,12 +5,14 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQCardDetailScene.h"
 #include "KQCampaignScript.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneAlienStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
 #include "KQGame.h"
@@ -245,6 +247,12 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
             return true;
         }
     }
+    // A tap on the card in play opens its help.
+    if (scene && target && scene->cardDetailScene && scene->currentCard && isTap(gesture) &&
+        (target.Get() == scene->currentCard.Get() || target.Get() == scene->previewHolder.Get())) {
+        scene->cardDetailScene->viewCard(scene->currentCard.Get());
+        return true;
+    }
     if (scene && scene->closeView) {
         if (ProcessDetailEvent(target, gesture))
             return true;
@@ -258,6 +266,20 @@ bool FlightScene::VisualState::ProcessDetailEvent(Ptr<TEV::Component> target, co
 {
     if (!scene || !target)
         return false;
+    if (scene->infoPanel && target.Get() == scene->infoPanel.Get()) {
+        InfoPanel& panel = *scene->infoPanel;
+        if (isTap(gesture)) {
+            panel.SetDisplayMode(
+                panel.GetDisplayMode() == InfoPanel::Expanded ? InfoPanel::Collapsed : InfoPanel::Expanded, true);
+            return true;
+        }
+        if (isGesture(gesture, Kiln::SwipeGestureEvent::CLASS_NAME)) {
+            auto const* swipe = static_cast<const Kiln::SwipeGestureEvent*>(gesture);
+            panel.SetDisplayMode(InfoPanel::ModeAfterSwipe(swipe->endX - swipe->startX, swipe->endY - swipe->startY),
+                                 true);
+            return true;
+        }
+    }
     if (target.Get() == scene->zoomOutButton.Get()) {
         if (!isTap(gesture))
             return false;

@@ -80,6 +80,9 @@ public:
     bool IsProcessPlayerEnabledWhileLoading() override;
 
     virtual bool FastForwardEnabled() { return !IsInteractive(); }
+    // The fast-forward button (or the Space key) held or let go: the button's look, and
+    // the speed where the state allows it.
+    void HoldFastForward(bool pressed) { setFastForward(pressed); }
     // The dialog's first button.
     virtual void DialogConfirmed() {}
     virtual void SetView(bool closeView, Ship* ship);

@@ -21,6 +21,7 @@
 #include "KQShipPartEventsHandler.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
+#include "KQTimeLeftNotification.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"

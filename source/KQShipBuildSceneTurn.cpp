@@ -232,12 +232,7 @@ bool ShipBuildSceneTurn::update(float ms)
         return result;
     turnTimeLeftMs = 0.0f;
     // Only the device of the player on turn ends it; the others get the event.
-    Player* onTurn = GetCurrentPlayer();
-    Game* game = GetZUDeze();
-    if (onTurn && game && onTurn->IsThisPlayer() && !onTurn->HasAI()) {
-        Ptr<EventEndTurn> const event = CreateEndTurnEvent(onTurn);
-        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), onTurn->GetID());
-    }
+    EndTurn();
     return result;
 }
 
@@ -471,31 +466,13 @@ void ShipBuildSceneTurn::InitStateBase::Init()
     Game const* game = GetZUDeze();
     int32_t const shipClass = game && game->missionHandler ? int32_t(game->missionHandler->GetCurrentShipType()) : 0;
     scene->rules->SetFromFile(scene->GetTurnRulesFile(), shipClass);
+    if (scene->heap)
+        scene->heap->CalcTypesCounts();
+    scene->AddLogEntry(Kiln::String("game_start"));
+    if (GameSession* game_session = GetZUDezeSession(); game_session && game_session->log)
+        game_session->log->Indent();
     OnTurnOrderReady();
     scene->StartTurnTimer(scene->GetTurnTimeLimit());
-}
-
-void ShipBuildSceneTurn::InitStateBase::OneStep(float)
-{
-    // The turns' own states come with the end of a turn; until then the moves apply here.
-    if (ShipBuildSceneTurn* scene = GetOuter(); scene && session)
-        session->SetState(new PlayingState<ShipBuildSceneTurn>(scene), true);
-}
-
-void ShipBuildSceneTurn::PaPInitState::OnTurnOrderReady()
-{
-    ShipBuildSceneTurn* scene = GetOuter();
-    GameSession* session = GetZUDezeSession();
-    if (scene && session && scene->GetCurrentPlayer())
-        session->SetNextPlayer(scene->GetCurrentPlayerID());
-}
-
-void ShipBuildSceneTurn::OnlineInitState::OnTurnOrderReady()
-{
-    ShipBuildSceneTurn* scene = GetOuter();
-    Player* onTurn = scene ? scene->GetCurrentPlayer() : nullptr;
-    if (onTurn && onTurn->shipMiniature)
-        onTurn->shipMiniature->ShowGlow();
 }
 
 void ShipBuildSceneTurn::SetInitState()

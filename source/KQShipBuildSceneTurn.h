@@ -91,8 +91,9 @@ public:
     void OnNormalPointsConsumed();
     // Id -1 is the end-turn button.
     void OnButtonTapped(int id) override;
-    // The end of the turn, when the end-of-turn states come; nothing yet.
-    void EndTurn() {}
+    // The player on turn ends it: once a turn, through the end-of-turn event.
+    void EndTurn();
+    bool IsTurnEnded() const { return turnEnded; }
     bool ProcessGesture(Kiln::GestureAccepter* accepter, const Kiln::GestureEvent* event) override;
     // The turn order is set up, then the init state of the game's kind runs.
     void SetInitState() override;
@@ -103,43 +104,183 @@ public:
     void OnPartPickedFromShip(Player* player, ShipSlot* slot, ShipPart* part);
     const std::set<int>& GetUnlockedSlots() const { return unlockedSlots; }
 
+    // ---- Looking at adventure-card piles (KQShipBuildSceneTurnPiles.cpp) ----
+    // What a first look at a pile costs this device's player: the rules' price for his
+    // ship's class; -1 without his ship and its plan.
+    int32_t GetPileLookCost() const;
+    // A tap of this device's own player on a pile: a pile he has seen opens at once and free;
+    // an unseen one he can pay for becomes the pending pile and the question is asked; one he
+    // cannot pay for gets the refusal. False, and nothing done, for any other player.
+    bool LookAtAdventurePile(Player* player, AdventureCardPile* pile);
+    // Asks whether to pay for a look at the pending pile.
+    void ShowAbleToTakeAdvWindow();
+    // Says the points do not cover a look.
+    void ShowUnabbleToTakeAdvWindow();
+    // The question's buttons: the first sends the take-pile event for the pending pile.
+    void ConfirmAdvCardTaking();
+    void DeclineAdvCardTaking() {}
+    // Logs the look and charges it; only a pile the player had not seen yet costs anything.
+    // Marks the pile seen. The points charged.
+    int32_t AddCardLookLogEntry(Player* player, AdventureCardPile* pile);
+
     // The end of the player's turn; the turn's drops are nested by the turn states.
     Ptr<EventEndTurn> CreateEndTurnEvent(Player* player);
 
-    // Both init states: the turn order, the rules and the belts' sizes.
+    // Both init states: the turn order, the rules and the belts' sizes, the start of the log.
     class InitStateBase : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
     public:
         explicit InitStateBase(ShipBuildSceneTurn* scene);
         void Init() override;
-        void OneStep(float dt) override;
         bool IsInteractive() override { return false; }
 
     protected:
         virtual void OnTurnOrderReady() = 0;
     };
-    // Pass-and-play: the device goes to the player on turn.
-    class PaPInitState : public InitStateBase {
-    public:
-        using InitStateBase::InitStateBase;
 
-    protected:
-        void OnTurnOrderReady() override;
-    };
-    // Online and solo games: the glow marks the player on turn.
+    // ---- Games on one device against computers, and online games (KQShipBuildSceneTurnStates.cpp) ----
+    // The glow marks the player on turn; the belt starts empty.
     class OnlineInitState : public InitStateBase {
     public:
         using InitStateBase::InitStateBase;
+        void SetStateUI(bool on) override;
+        void OneStep(float dt) override;
 
     protected:
         void OnTurnOrderReady() override;
     };
+    // Whose turn and with how many points; online, a first turn is announced to the server.
+    class OnlineNewTurnState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
+    public:
+        OnlineNewTurnState(ShipBuildSceneTurn* scene, bool announce);
+        void Init() override;
+        void OneStep(float dt) override;
+
+    private:
+        Player* onTurn = nullptr;
+    };
+    // The playing states of a turn: a finish-order token counts for the final countdown; only
+    // the end of the turn of the player on turn counts, its nested moves applied in order,
+    // and, unless building has ended, the end-of-turn state of the kind of game follows.
+    class TurnPlayingState : public PlayingState<ShipBuildSceneTurn> {
+    public:
+        explicit TurnPlayingState(ShipBuildSceneTurn* scene);
+        ~TurnPlayingState() override;
+        void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
+        void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
+        // A first look of this device's player is charged; another player's is marked.
+        void HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event) override;
+        // The picture of a computer player's turn (a previous one goes).
+        void CreateAIThinkingImage(const Kiln::String& picture);
+
+        Ptr<TEV::Area> aiThinkingImage;
+
+    protected:
+        virtual TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) = 0;
+        // Online, the picture says the computer is thinking.
+        bool captionThinking = false;
+        // The scene's end-turn button follows the tokens of the player on turn here.
+        bool tellSceneOfTokens = true;
+    };
+    // This device's player is on turn and builds through gestures.
+    class OnlineMyTurnPlayingState : public TurnPlayingState {
+    public:
+        explicit OnlineMyTurnPlayingState(ShipBuildSceneTurn* scene);
+        KILN_CLASS_NAME(TEV::State)
+        void SetStateUI(bool on) override;
+
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
+    };
+    // Another player (or a computer opponent) is on turn: this device watches the moves
+    // arrive, and a computer player on turn is told to play.
+    class OnlineWaitForTurnPlayingState : public TurnPlayingState {
+    public:
+        explicit OnlineWaitForTurnPlayingState(ShipBuildSceneTurn* scene);
+        KILN_CLASS_NAME(TEV::State)
+        void SetStateUI(bool on) override;
+        bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
+        int ProcessPlayer(Ptr<TEV::Player> player) override;
+
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
+    };
+    // The ending player's tiles are welded and unspent points saved; the next player who
+    // has not finished gets the turn. Online, the end and the next start go to the server.
+    class OnlineEndTurnState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
+    public:
+        explicit OnlineEndTurnState(ShipBuildSceneTurn* scene);
+        void Init() override;
+        void SetStateUI(bool on) override;
+        void OneStep(float dt) override;
+
+    private:
+        Player* ending = nullptr;
+        int32_t step = 0;
+        bool logged = false;
+    };
+
+    // ---- Pass and play: the device goes round the table (KQShipBuildSceneTurnStates.cpp) ----
+    class PaPInitState : public InitStateBase {
+    public:
+        using InitStateBase::InitStateBase;
+        void OneStep(float dt) override;
+
+    protected:
+        void OnTurnOrderReady() override;
+    };
+    // The turn's points, the next-player screen over the board, the player's ship.
+    class PaPNewTurnState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
+    public:
+        explicit PaPNewTurnState(ShipBuildSceneTurn* scene);
+        void Init() override;
+        void SetStateUI(bool on) override;
+        void OneStep(float dt) override;
+
+    private:
+        Player* onTurn = nullptr;
+    };
+    class PaPTurnPlayingState : public TurnPlayingState {
+    public:
+        explicit PaPTurnPlayingState(ShipBuildSceneTurn* scene);
+        KILN_CLASS_NAME(TEV::State)
+        void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+        void SetStateUI(bool on) override;
+        // A replay closes the next-player screen where the person confirmed the turn.
+        virtual void HandlePaPConfirmMyTurnEvent(Ptr<TEV::BaseGameEvent> event);
+
+    protected:
+        TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
+    };
+    class PaPEndTurnState : public TEV::State, public Kiln::InnerClass<ShipBuildSceneTurn> {
+    public:
+        explicit PaPEndTurnState(ShipBuildSceneTurn* scene);
+        void Init() override;
+        void SetStateUI(bool on) override;
+        void OneStep(float dt) override;
+
+    private:
+        Player* ending = nullptr;
+        int32_t step = 0;
+        bool logged = false;
+    };
+
+    // The end of a turn's common part: out of time after the last final round, then the next
+    // player who has not finished (at most one round of steps).
+    void AdvanceToNextBuildingPlayer();
+    // The log lines of a turn that ends, unless its player has finished.
+    void LogEndOfTurn(Player* ending, int32_t pointsLeft);
+    // The picture of a computer player's turn, in its colour.
+    static Kiln::String AIThinkingPicture(const Player* player);
+    Ptr<TEV::Area> MakeAIThinkingImage(const Kiln::String& picture, bool caption);
 
     std::vector<Kiln::PlayerID> turnOrder;
     int currentIndex = 0;
-    // 1 while another online player's turn runs.
+    // The turn mode: 1 while another player's turn runs, 0 while this device's.
     int waitingFlag = 0;
+    bool turnEnded = false;
     bool online = false;
     bool countdownSoonLogged = false;
+    // The points left of the player on turn, and the turn's point balance.
     int32_t trackedPoints = 0;
     int32_t turnPoints = 0;
     int32_t revealedCount = 0;

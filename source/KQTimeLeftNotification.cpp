@@ -7,7 +7,6 @@
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVStringManager.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace KQ {
@@ -55,11 +54,8 @@ void TimeLeftNotification::StartLastTenSecCountdown()
 {
     stopShowing();
     std::vector<Kiln::String> numbers;
-    for (int n = 10; n >= 1; --n) {
-        char text[4];
-        snprintf(text, sizeof text, "%d", n);
-        numbers.emplace_back(text);
-    }
+    for (int n = 10; n >= 1; --n)
+        numbers.push_back(Kiln::String::Format("%d", n));
     start(new Countdown(numbers), 1.0f);
 }
 

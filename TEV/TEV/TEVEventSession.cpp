@@ -8,6 +8,8 @@
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnPlayer.h"
@@ -62,6 +64,47 @@ int EventSession::GetTimeForAction(TimePeriodType period)
     default:
         return 300;
     }
+}
+
+namespace {
+
+Ptr<Kiln::ConfigMapping> turnConfigBody(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data)
+{
+    Ptr<Kiln::ConfigMapping> body(new Kiln::ConfigMapping);
+    body->Set("turn", turn);
+    Ptr<Kiln::ConfigSequence> users(new Kiln::ConfigSequence);
+    for (uint32_t id : userIds)
+        users->Add(Ptr<Kiln::Config>(new Kiln::ConfigScalar(id)).Get());
+    body->Add("users", users.Get());
+    if (data)
+        body->Add("data", data);
+    return body;
+}
+
+}  // namespace
+
+void EventSession::SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, TimePeriodType period,
+                                            Kiln::Config* data, bool restart)
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!multiplayer || !game)
+        return;
+    Ptr<Kiln::ConfigMapping> body = turnConfigBody(turn, userIds, data);
+    body->Set("time_period_type", int(period));
+    body->Set("time", GetTimeForAction(period));
+    body->Set("restart", restart);
+    Ptr<Kiln::NetMessageConfig> message(new Kiln::NetMessageConfig(body, GetSessionId(), true));
+    game->SendConfigEvent(message.Get(), "start_turn", nullptr, false);
+}
+
+void EventSession::SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data)
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    if (!multiplayer || !game)
+        return;
+    Ptr<Kiln::NetMessageConfig> message(
+        new Kiln::NetMessageConfig(turnConfigBody(turn, userIds, data), GetSessionId(), true));
+    game->SendConfigEvent(message.Get(), "end_turn", nullptr, false);
 }
 
 void EventSession::SetEventManager(Ptr<Kiln::BaseEventManager> manager)

@@ -105,6 +105,12 @@ public:
     virtual void ReleaseAllAI();
     // Seconds an online player has for the action: a turn 1200, a decision 600, else 300.
     virtual int GetTimeForAction(TimePeriodType period);
+    // The game server times the listed users' turn: the start names the kind of period and
+    // carries its seconds; the end stops the timer. Users are named by their online ids;
+    // nothing is sent outside an online session.
+    virtual void SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, TimePeriodType period,
+                                          Kiln::Config* data, bool restart);
+    virtual void SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& userIds, Kiln::Config* data);
     // Outside an online game only the local player sends control events; then the
     // current state decides.
     virtual bool IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID sender);

@@ -1,7 +1,9 @@
 // Committing ship movement on the flight track and laying out the avatar column: four ships
 // each move one day (forward, then back, so the track keeps its length), the track shows the
 // moves and the avatars follow. A track of 60 days beside one of 15: the target keeps the
-// long track within four short ones, the work growing no faster than the days.
+// long track within four short ones, the work growing no faster than the days. And a frame
+// of the track's layout: the day curve laid out and the overview camera fitted, the same
+// two track lengths; the perspective camera's fit beside one projection of its matrices.
 #include "KQBenchShips.h"
 #include "KQComputerFlight.h"
 
@@ -12,11 +14,19 @@
 
 #include "TEV/TEVArea.h"
 
+#include "Kiln/KilnCamera3D.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
+
+// The portrait canvas of a tablet, so that the track's camera projects.
+class TrackGame : public KQ::Game {
+public:
+    TrackGame() { virtualScreen = TabletCanvas(); }
+};
 
 struct Track {
     explicit Track(int days)
@@ -24,7 +34,7 @@ struct Track {
         if (!world.ok)
             return;
         s3eFileReadConfig();
-        game = new KQ::Game;
+        game = new TrackGame;
         game->LoadGameData();
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
@@ -86,5 +96,48 @@ void BM_FlightLaneCommit(benchmark::State& state)
     state.counters["days"] = double(track.lane->GetDaysCount());
 }
 BENCHMARK(BM_FlightLaneCommit)->Arg(15)->Arg(60);
+
+}  // namespace
+
+namespace {
+
+void BM_FlightLaneLayoutFrame(benchmark::State& state)
+{
+    Track track(int(state.range(0)));
+    if (!skeldon::bench::usable(state, track.ok, "the track was not laid out: build the bundle"))
+        return;
+    for (auto _ : state) {
+        track.lane->ArrangeTiles(false, false);
+        track.lane->FitCamera(0, false);
+    }
+    state.counters["days"] = double(track.lane->GetDaysCount());
+}
+BENCHMARK(BM_FlightLaneLayoutFrame)->Arg(15)->Arg(60);
+
+void BM_FlightLaneFitCamera(benchmark::State& state)
+{
+    Track track(15);
+    if (!skeldon::bench::usable(state, track.ok, "the track was not laid out: build the bundle"))
+        return;
+    for (auto _ : state) {
+        track.lane->FitCamera(0, false);
+        track.lane->GetCamera3D()->RecalcIfDirty();
+    }
+}
+BENCHMARK(BM_FlightLaneFitCamera);
+
+// The reference: the camera's matrices computed once, which every fitted frame needs anyway.
+void BM_FlightLaneCameraMatrices(benchmark::State& state)
+{
+    Track track(15);
+    if (!skeldon::bench::usable(state, track.ok, "the track was not laid out: build the bundle"))
+        return;
+    Kiln::Camera3D* camera = track.lane->GetCamera3D();
+    for (auto _ : state) {
+        camera->dirty = true;
+        camera->RecalcIfDirty();
+    }
+}
+BENCHMARK(BM_FlightLaneCameraMatrices);
 
 }  // namespace

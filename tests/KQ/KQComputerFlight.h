@@ -17,6 +17,7 @@
 #include "KQShipPlan.h"
 
 #include "Kiln/KilnRandom.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -87,6 +88,21 @@ inline bool PrepareComputerFlight(KQ::Game& game, KQ::GameSession& session, int 
         player->SetState(KQ::Player::Flying);
     }
     return true;
+}
+
+// A tablet's portrait canvas, 1536 by 2048, without a window: enough for the flight track's
+// camera to project (a game without a virtual screen has no projection).
+inline Ptr<Kiln::VirtualScreen> TabletCanvas()
+{
+    Ptr<Kiln::VirtualScreen> screen = new Kiln::VirtualScreen;
+    screen->virtualWidth = 1536.0f;
+    screen->virtualHeight = 2048.0f;
+    screen->virtualScreenWidth = 1536;
+    screen->virtualScreenHeight = 2048;
+    screen->screenWidth = 1536;
+    screen->screenHeight = 2048;
+    screen->dirty = false;
+    return screen;
 }
 
 inline constexpr float kFlightFrameMs = 1000.0f / 60.0f;

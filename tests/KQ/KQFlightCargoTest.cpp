@@ -23,6 +23,8 @@
 
 #include "TEV/TEVEventSaver.h"
 
+#include "Kiln/KilnCamera.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,7 +274,15 @@ TEST_F(FlightCargoTest, ALayoutArrangedByHandIsTheOneItsEventRebuilds)
 
 TEST_F(FlightCargoTest, DragsEndWhereTheRulesSayAndACancelledOneChangesNothing)
 {
-    auto centre = [](KQ::ShipPart& tile) { return tile.GetWorldPosOfCenter2(); };
+    // The screen point of the tile's centre: the track draws through a camera of its own.
+    auto centre = [](KQ::ShipPart& tile) {
+        CIwFVec2 const world = tile.GetWorldPosOfCenter2();
+        Kiln::Camera* camera = tile.GetCamera();
+        if (!camera)
+            return world;
+        camera->RecalcIfDirty();
+        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+    };
     struct Case {
         const char* name;
         const char* offer;

@@ -441,7 +441,8 @@ TEST(FlightFormatFloatTest, WholeValuesAndHalves)
         float value;
         const char* text;
     };
-    for (Case const& c : {Case{0.0f, "0"}, Case{3.0f, "3"}, Case{2.5f, "2%"}, Case{0.5f, "%"}, Case{12.5f, "12%"}}) {
+    for (Case const& c : {Case{0.0f, "0"}, Case{3.0f, "3"}, Case{2.5f, "2\xC2\xBD"}, Case{0.5f, "\xC2\xBD"},
+                          Case{12.5f, "12\xC2\xBD"}}) {
         SCOPED_TRACE(c.value);
         EXPECT_STREQ(FlightScene::FormatFloat(c.value).c_str(), c.text);
     }
@@ -774,9 +775,12 @@ TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoes
     Kiln::Camera* camera = game->GetCamera();
     ASSERT_NE(camera, nullptr);
     camera->RecalcIfDirty();
-    auto onScreen = [camera](TEV::Component& c) {
+    // The track draws through a camera of its own.
+    auto onScreen = [](TEV::Component& c) {
         CIwFVec2 const world = c.GetWorldPosCenter2(CIwFVec2(c.GetWidth() * 0.5f, c.GetHeight() * 0.5f));
-        return camera->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
+        Kiln::Camera* own = c.GetCamera();
+        own->RecalcIfDirty();
+        return own->WorldToScreenCoords(CIwFVec3(world.x, world.y, 0.0f), true);
     };
     auto battery = [&]() -> Ptr<KQ::Token> {
         KQ::ShipTokenManager::Tokens const free =

@@ -5,6 +5,7 @@
 #include "../Kiln/KilnGlFixture.h"
 #include "../Kiln/KilnTextTestSupport.h"
 
+#include "KQCardDetailScene.h"
 #include "KQComputerFlight.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
@@ -13,6 +14,7 @@
 #include "KQFlightSceneAlienStates.h"
 #include "KQAdventureCardKinds.h"
 #include "KQFlightSceneCardStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
@@ -26,6 +28,8 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVBMLabel.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -33,6 +37,8 @@
 #include "Kiln/KilnVirtualScreen.h"
 
 #include "kgfx/kgfx_test.h"
+
+#include "s3eKeyboard.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -95,6 +101,94 @@ protected:
     Ptr<KQ::GameSession> session;
 };
 
+// The prepared flight of four, its players named and coloured, run to its first revealed
+// card; null when it did not get there.
+KQ::FlightScene* flyToFirstCard(KQ::Game& game, KQ::GameSession& session)
+{
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+    char const* const names[] = {"Vega", "Rigel", "Altair", "Deneb"};
+    for (int i = 0; i < 4 && i < session.GetPlayersCount(); ++i) {
+        session.GetKQPlayer(i)->SetColor(colours[i]);
+        session.GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+    }
+    game.StartFlightPhase();
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    for (int i = 0; i < 180 && !(scene && scene->currentCard); ++i) {
+        RunFlightFrame(game);
+        scene = dynamic_cast<KQ::FlightScene*>(game.getCurrentScene().Get());
+    }
+    return scene && scene->currentCard ? scene : nullptr;
+}
+
+// The information panel of the close view, expanded, over the flight: a red ship with a side
+// cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
+TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::Player> const player = session->GetKQPlayer(0);
+    KQ::Ship& ship = *player->ship;
+    // Something to tell: a side cannon at half strength, batteries, credits, lost tiles.
+    std::vector<Ptr<KQ::ShipPart>> const tiles = PutTilesInFreeCells(ship, {"gun", "gun", "battery2", "cabin"});
+    ASSERT_FALSE(tiles.empty());
+    tiles[0]->rotation = 1;
+    ship.SavePartsCount();
+    ship.GetSlot(tiles.back())->RemoveCard();
+    player->flightCredits = 12;
+    scene->SetView(true, &ship, false);
+    KQ::FlightScene::InfoPanel& panel = *scene->infoPanel;
+    panel.SetDisplayMode(KQ::FlightScene::InfoPanel::Expanded, false);
+    panel.Refresh();
+    for (int i = 0; i < 5; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(panel.GetPlayer(), player.Get());
+    EXPECT_NE(std::string(panel.infoTextLabel->GetText()).find("Firepower:"), std::string::npos);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_info_panel.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The help of the card in play over the dimmed flight: the card large at the left, the texts
+// beside it with their guide lines. Kept as flight_card_help.png.
+TEST_F(FlightSceneGlTest, TheHelpOfTheCardInPlay)
+{
+    prepareFlight(4);
+    ASSERT_FALSE(HasFatalFailure());
+    KQ::FlightScene* scene = flyToFirstCard(*game, *session);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->cardDetailScene, nullptr);
+    Ptr<KQ::AdventureCard> const card = scene->currentCard;
+    scene->cardDetailScene->viewCard(card.Get());
+    EXPECT_TRUE(scene->cardDetailScene->IsShown());
+    EXPECT_FALSE(scene->cardDetailScene->GetHelpTexts().empty()) << "kind " << int(card->type);
+    for (int i = 0; i < 40; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene, scene->cardDetailScene.Get()}, "flight_card_help.png", shot,
+                            CIwColour{5, 7, 13, 255}));
+    scene->cardDetailScene->CloseDetailView();
+    EXPECT_EQ(card->GetParent(), scene->previewHolder.Get()) << "the card goes back where it was shown";
+}
+
+// Tiles enough to make a bare plan something to look at.
+void furnish(KQ::Ship& ship)
+{
+    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
+    size_t k = 0;
+    for (uint32_t index : ship.plan->indices) {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
+        if (!slot || slot->GetPart())
+            continue;
+        Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
+        slot->PutPart(part);
+        slot->SetUIFlight(true);
+    }
+}
+
 TEST_F(FlightSceneGlTest, TheFirstCardOfAFourShipFlight)
 {
     game = new FlightShotGame;
@@ -141,20 +235,8 @@ TEST_F(FlightSceneGlTest, TheTrackWithFourAvatars)
     KQ::FlightLane& lane = *scene->lane;
     std::vector<Ptr<KQ::Player>> const order = lane.GetPlayersInOrder();
     // The fixture's ships are bare plans: a few tiles make them something to see.
-    static char const* const kTiles[] = {"cabin", "engine", "gun", "battery2", "cargo2", "shield"};
-    for (Ptr<KQ::Player> const& player : order) {
-        KQ::Ship& ship = *player->ship;
-        size_t k = 0;
-        for (uint32_t index : ship.plan->indices) {
-            Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index % ship.plan->width), int(index / ship.plan->width));
-            if (!slot || slot->GetPart())
-                continue;
-            Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
-                KQ::ShipPartTypeManager::Get()->Get(kTiles[k++ % 6]), 3, 3, 3, 3, nullptr);
-            slot->PutPart(part);
-            slot->SetUIFlight(true);
-        }
-    }
+    for (Ptr<KQ::Player> const& player : order)
+        furnish(*player->ship);
     ASSERT_EQ(order.size(), 4u);
     ASSERT_EQ(lane.GetAvatars().size(), 4u);
     // The second moves up past the leader; the new leader says so.
@@ -200,7 +282,12 @@ kgfx::test::Image zoomedOn(const kgfx::test::Image& shot, TEV::Component& c, flo
     float const mx = margin * c.GetWidth(), my = margin * c.GetHeight();
     for (CIwFVec2 const corner : {CIwFVec2(-mx, -my), CIwFVec2(c.GetWidth() + mx, -my),
                                   CIwFVec2(-mx, c.GetHeight() + my), CIwFVec2(c.GetWidth() + mx, c.GetHeight() + my)}) {
-        CIwFVec2 const at = c.GetWorldPosCenter2(corner);
+        CIwFVec2 at = c.GetWorldPosCenter2(corner);
+        // The track draws through a camera of its own.
+        if (Kiln::Camera* camera = c.GetCamera()) {
+            camera->RecalcIfDirty();
+            at = camera->WorldToScreenCoords(CIwFVec3(at.x, at.y, 0.0f), true);
+        }
         left = std::min(left, at.x * toPixels);
         right = std::max(right, at.x * toPixels);
         top = std::min(top, at.y * toPixels);
@@ -419,6 +506,55 @@ TEST_F(FlightSceneGlTest, TheScoresTableOfFourPlayers)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_scores.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The views a player switches between: the close view of the leader's ship, stepped to the
+// ship behind with the Right key (the ship fills the width beside the avatar column, its
+// avatar selected, the zoom-out button under the column, the decks out of the way), kept as
+// flight_ship_view.png; then the overview with a card's picture flown in beside the track
+// and a figure carrying a box, kept as flight_track_eyecandy.png.
+TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN};
+    for (int i = 0; i < 3; ++i) {
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+        furnish(*session->GetKQPlayer(i)->ship);
+    }
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersLaneOrder();
+    ASSERT_EQ(order.size(), 3u);
+    // The flight holds still while the camera moves (a reveal would go back to the overview).
+    session->SetPaused(true);
+    scene->SetView(true, order[0]->ship.Get(), false);
+    s3eKeyboardEvent right{s3eKeyRight, 1};
+    EXPECT_EQ(scene->ProcessKeyboardEvent(&right), 1);
+    EXPECT_EQ(scene->shownShip.Get(), order[1]->ship.Get());
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    if (scene->previewHolder)
+        scene->previewHolder->SetVisible(false);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_ship_view.png", shot, CIwColour{5, 7, 13, 255}));
+
+    scene->SetView(false, nullptr, true);
+    Ptr<TEV::Area> picture = new TEV::Area("flightScene/eyecandy/pirates1.png", TEV::Area::BG_IMAGE);
+    picture->SetSize(216, 216);
+    scene->EyecandyBillboardIn(picture, 0);
+    Ptr<TEV::Area> figure = KQ::FlightScene::GetEyecandyAstronaut(KQ::TokenCrew::Human, false);
+    KQ::FlightScene::PlaceCargoOnAstronaut(figure.Get(), KQ::TokenCrew::Human,
+                                           KQ::TokenType::OfCargo(KQ::TokenCargo::Red));
+    KQ::Ship& leader = *order[0]->ship;
+    figure->SetPosition(leader.GetX() - 0.6f * leader.GetWidth(), leader.GetY());
+    scene->lane->Add(Ptr<TEV::Component>(figure.Get()));
+    for (int i = 0; i < 150; ++i)
+        RunFlightFrame(*game);
+    EXPECT_FLOAT_EQ(scene->GetBackgroundSpeed(), KQ::FlightScene::kMinBackgroundSpeed);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_track_eyecandy.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the

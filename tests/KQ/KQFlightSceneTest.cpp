@@ -1101,6 +1101,41 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
     EXPECT_EQ(FlightScene::NebulaFileName(5), Kiln::String("backgrounds/nebula6.jpg"));
 }
 
+// The pictures are opaque: two that overlapped would show the upper one's edge as a hard line
+// across the lower one. Over several cosmetic seeds, the first on the plane covers the screen
+// and the second lies wholly above it; the third stays off the plane.
+TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
+{
+    for (uint32_t seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        game->GetLooksRandom() = Kiln::Random(seed);
+        ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+        game->StartFlightPhase();
+        RunFlightFrame(*game);
+        auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+        ASSERT_NE(scene, nullptr);
+        TEV::Component* root = scene->GetRoot();
+        std::vector<TEV::Area*> onPlane;
+        for (Ptr<TEV::Area> const& nebula : scene->nebulae)
+            if (nebula->GetParent() == root)
+                onPlane.push_back(nebula.Get());
+        ASSERT_EQ(scene->nebulae.size(), 3u);
+        ASSERT_EQ(onPlane.size(), 2u);
+        // The list is by picture number; the first placed is the lower one.
+        std::sort(onPlane.begin(), onPlane.end(), [](TEV::Area* a, TEV::Area* b) { return a->GetY() > b->GetY(); });
+        TEV::Area const& first = *onPlane[0];
+        EXPECT_LE(first.GetX(), 0.0f);
+        EXPECT_LE(first.GetY(), 0.0f);
+        EXPECT_GE(first.GetX() + first.GetWidth(), root->GetWidth());
+        EXPECT_GE(first.GetY() + first.GetHeight(), root->GetHeight());
+        TEV::Area const& second = *onPlane[1];
+        EXPECT_LT(second.GetY() + second.GetHeight(), first.GetY()) << "a gap between them";
+        EndComputerFlight(*game);
+    }
+}
+
 // ---- The reveal-or-give-up vote -------------------------------------------------------------------
 
 // While the vote before a card waits for this device's person, the pause menu also offers

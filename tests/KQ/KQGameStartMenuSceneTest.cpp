@@ -15,6 +15,7 @@
 #include "KQMainMenuScene.h"
 #include "KQMissionDescription.h"
 #include "KQPicker.h"
+#include "KQPlayer.h"
 #include "KQPlayerSettingWindow.h"
 #include "KQPlayerSettingsView.h"
 #include "KQSessionFixture.h"

@@ -5,6 +5,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
@@ -85,8 +86,17 @@ TEST_F(TurnBuildPhaseFlowTest, ThePlanChoiceLeadsToTheFirstTurnWithItsOrderRules
     ASSERT_EQ(session->GetPlayersCount(), 3);
     for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
         ASSERT_TRUE(p->ship) << "every plan is settled";
-    EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneTurn>*>(session->GetCurrentState()))
+    EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneTurn::PaPTurnPlayingState*>(session->GetCurrentState()))
         << "the moves apply once the turn order stands";
+    // A person on turn first takes the device: building stands under the next-player screen
+    // until the tap. A computer's turn goes on at once.
+    KQ::Player* opening = scene->GetCurrentPlayer();
+    ASSERT_TRUE(opening);
+    EXPECT_EQ(scene->nextPlayerScene->IsShown(), !opening->HasAI());
+    if (scene->nextPlayerScene->IsShown()) {
+        EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusStopped);
+        scene->nextPlayerScene->OnTapped();
+    }
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
     std::vector<int> order = Order();
     std::sort(order.begin(), order.end());

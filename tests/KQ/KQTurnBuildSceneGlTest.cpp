@@ -6,7 +6,9 @@
 #include "KQBuildShotFixture.h"
 
 #include "KQBuildPointsRules.h"
+#include "KQBuildPointsBelt.h"
 #include "KQGame.h"
+#include "KQNextPlayerScene.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
@@ -25,6 +27,8 @@
 #include "kgfx/kgfx_test.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -101,9 +105,28 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     float const miniatureBottom = onTurn->shipMiniature->GetY() + onTurn->shipMiniature->GetHeight();
     EXPECT_GE(scene->ordinalBelt->GetY(), miniatureBottom);
     EXPECT_LE(scene->endTurnButton->GetY() + scene->endTurnButton->GetHeight(), scene->thisShip->GetY() + 1.0f);
+    // Nine points: two carried over in the stored group, two of them previewed for a drop.
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    points.SetPointsCount(9, 7, 3, 10, true);
+    points.UsePoints(2);
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // Pass and play: the next person's screen over the board.
+    ASSERT_TRUE(scene->nextPlayerScene);
+    local->name = "Ada";
+    local->avatarFile = "avatars/common/female/02.png";
+    scene->nextPlayerScene->ShowNextPlayerScene(local.Get());
+    EXPECT_NE(std::string(scene->nextPlayerScene->label->GetText()).find("Ada"), std::string::npos);
+    ASSERT_TRUE(scene->nextPlayerScene->IsShown());
+    for (int i = 0; i < 30; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->nextPlayerScene->GetRoot()->UpdateComponent(50.0f);
+    }
+    kgfx::test::Image overlay;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), scene->nextPlayerScene.Get()}, "turn_next_player.png", overlay,
+                            CIwColour{16, 20, 32, 255}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Turn-based building: the tile belts' layout and order, the turn order drawn from the
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
 // follow their ships, the time-left notices and the turn-based scene's turn keeping.
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -8,6 +9,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQPlayer.h"
@@ -28,6 +30,7 @@
 #include "Kiln/KilnRandom.h"
 
 #include "PlatformFixture.h"
+#include "TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -529,6 +532,236 @@ TEST_F(TurnBuildingTest, TheClockFollowsTheProtectedAndTheFinalTurns)
     EXPECT_EQ(read.finalTurns, 4);
     EXPECT_EQ(read.startingPoints, (std::deque<int32_t>{7, 8}));
     EXPECT_EQ(read.GetAdvCardsRevealCost(2), 5);
+}
+
+TEST_F(TurnBuildingTest, TheRulesFileGivesTheStartingQueueAndBadListsGiveTheBuiltInValues)
+{
+    Seat(3);
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    struct Row {
+        const char* what;
+        const char* yaml;
+        int protectedII;
+        int lookCostII;
+        std::deque<int32_t> starting;
+        const char* trace;
+    };
+    Row const rows[] = {
+        {"a full file",
+         "PROTECTED_TURNS: [1, 2, 3, 4]\nPTS_TO_STORE: 3\nPTS_PER_FINAL_TURN: 6\nPTS_PER_TURN: 7\n"
+         "FINAL_TURNS: 4\nSTARTING_PTS: [[7], [7, 8], [5, 6, 7]]\nADV_CARDS_PTS: [1, 2, 3, 4]\n",
+         2,
+         2,
+         {5, 6, 7},
+         nullptr},
+        {"short lists",
+         "PROTECTED_TURNS: [1, 2]\nPTS_TO_STORE: 3\nPTS_PER_FINAL_TURN: 6\nPTS_PER_TURN: 7\n"
+         "FINAL_TURNS: 4\nSTARTING_PTS: [[7], [7, 8], [5, 6, 7]]\nADV_CARDS_PTS: [9]\n",
+         7,
+         5,
+         {5, 6, 7},
+         "is not a list of four: the built-in values hold"},
+        {"no row for three",
+         "PROTECTED_TURNS: [1, 2, 3, 4]\nPTS_TO_STORE: 3\nPTS_PER_FINAL_TURN: 6\n"
+         "PTS_PER_TURN: 7\nFINAL_TURNS: 4\nSTARTING_PTS: [[7], [7, 8]]\n",
+         2,
+         5,
+         {},
+         "have no starting points for 3 players"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        plant("rules.yaml", row.yaml);
+        TraceCapture trace;
+        KQ::BuildPointsRules rules(*belt);
+        rules.SetFromFile(Kiln::String("ram://rules.yaml"), 2);
+        EXPECT_EQ(rules.protectedTurnsLeft, row.protectedII);
+        EXPECT_EQ(rules.GetAdvCardsRevealCost(2), row.lookCostII);
+        EXPECT_EQ(rules.startingPoints, row.starting);
+        if (row.trace)
+            EXPECT_TRUE(trace.contains(row.trace));
+        else
+            EXPECT_FALSE(trace.contains("built-in") || trace.contains("no starting points"));
+    }
+
+    // The starting queue gives the first turns whatever was saved; then the turn's points
+    // and what was saved, at most the points to store.
+    plant("rules.yaml",
+          "PROTECTED_TURNS: [0, 0, 0, 0]\nPTS_TO_STORE: 3\nPTS_PER_FINAL_TURN: 6\nPTS_PER_TURN: 7\n"
+          "FINAL_TURNS: 4\nSTARTING_PTS: [[7], [7, 8], [5, 6, 7]]\n");
+    KQ::BuildPointsRules rules(*belt);
+    rules.SetFromFile(Kiln::String("ram://rules.yaml"), 2);
+    EXPECT_EQ(belt->GetAvailablePoints(), 0) << "nothing until the first turn starts";
+    EXPECT_EQ(belt->GetTotalPoints(), 10);
+    std::vector<int> granted;
+    for (int turn = 0; turn < 3; ++turn) {
+        rules.SavePoints(players[size_t(turn)].Get(), 3);
+        rules.SetNewRoundPoints(players[size_t(turn)].Get());
+        granted.push_back(belt->GetAvailablePoints());
+    }
+    EXPECT_EQ(granted, (std::vector<int>{5, 6, 7}));
+    belt->SetPointsCount(5, 7, 3, 10, true);
+    rules.SavePoints(players[0].Get());
+    belt->SetPointsCount(2, 7, 3, 10, true);
+    rules.SavePoints(players[1].Get());
+    // Saved points belong to the seat, not to the object that stood for it.
+    Ptr<KQ::Player> sameSeat = new KQ::Player;
+    sameSeat->SetID(Kiln::PlayerID(0));
+    EXPECT_EQ(rules.GetSavedPoints(sameSeat.Get()), 3);
+    rules.SetNewRoundPoints(sameSeat.Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 10);
+    rules.SetNewRoundPoints(players[1].Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 9);
+}
+
+TEST_F(TurnBuildingTest, TheNextPlayerScreenShowsForAPersonOnlyAndItsTapConfirmsOnce)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    Ptr<KQ::NextPlayerScene> screen = new KQ::NextPlayerScene;
+    players[0]->name = "Ada";
+    // Without the game's string table the text is put together here.
+    EXPECT_EQ(std::string(KQ::NextPlayerScene::GetText(players[0].Get()).c_str()),
+              "It's " + std::string(players[0]->GetMsgName().c_str()) + "'s turn");
+    // A computer player's turn: nothing shows and the board runs on.
+    players[1]->SetAI("aiConfigs/default/easyPaPBasic.ai");
+    scene->Pause();
+    screen->ShowNextPlayerScene(players[1].Get());
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(scene->IsUpdatePaused());
+    // A person's: it covers the board until tapped; the tap confirms for the person on turn.
+    scene->Pause();
+    screen->ShowNextPlayerScene(players[0].Get());
+    ASSERT_TRUE(screen->IsShown());
+    EXPECT_TRUE(screen->window->IsVisible());
+    auto confirmations = [&] {
+        session->ProcessEvents(16);
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += dynamic_cast<KQ::EventPaPConfirmMyTurn*>(e.Get()) != nullptr;
+        return n;
+    };
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(screen->ProcessGesture(screen->window.Get(), &tap));
+    EXPECT_FALSE(screen->IsShown());
+    EXPECT_FALSE(scene->IsUpdatePaused());
+    EXPECT_EQ(confirmations(), 1);
+    screen->OnTapped();
+    EXPECT_EQ(confirmations(), 1) << "a hidden screen confirms nothing";
+    game->SetMainScene(nullptr);
+}
+
+TEST_F(TurnBuildingTest, TheBeltsMarkersTakeNoComponentIds)
+{
+    // Only the device whose player is on turn lays the belt out; ids that events carry
+    // must stay the same on every device.
+    session->SetRegisteringComponents(true);
+    size_t const before = session->GetComponentManager().GetCount();
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    size_t const withBelt = session->GetComponentManager().GetCount();
+    EXPECT_LE(withBelt, before + 1);
+    belt->SetPointsCount(7, 7, 3, 10, true);
+    belt->SetPointsCount(9, 12, 3, 15, true);
+    EXPECT_EQ(session->GetComponentManager().GetCount(), withBelt);
+    EXPECT_TRUE(session->IsRegisteringComponents());
+}
+
+TEST_F(TurnBuildingTest, ALookAtAPileIsChargedOnceAndAFinishedPlayerMayNotLookAtANewOne)
+{
+    Seat(2);
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    KQ::BuildPointsRules rules(*belt);
+    Ptr<KQ::AdventureCardPile> first = new KQ::AdventureCardPile(0), second = new KQ::AdventureCardPile(1);
+    KQ::Player* me = players[0].Get();
+    KQ::Player* other = players[1].Get();
+    belt->SetPointsCount(7, 7, 3, 10, true);
+    ASSERT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    rules.TakeAdventurePile(me, first.Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 2) << "class II: a look costs 5";
+    rules.TakeAdventurePile(me, first.Get());
+    EXPECT_EQ(belt->GetAvailablePoints(), 2) << "looking again is free";
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    EXPECT_FALSE(rules.IsPossibleToTakeAdventurePile(me, second.Get(), true)) << "2 points do not cover a look";
+    EXPECT_EQ(belt->GetAlertCount(), 1);
+    // Another player's look is remembered for him and charged to nobody here.
+    rules.TakeAdventurePile(other, second.Get());
+    EXPECT_FALSE(rules.IsAdventurePileSeenAlready(other, second.Get()));
+    rules.SetAdventurePileTaken(other, second.Get());
+    EXPECT_TRUE(rules.IsAdventurePileSeenAlready(other, second.Get()));
+    EXPECT_EQ(belt->GetAvailablePoints(), 2);
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(other, first.Get(), true))
+        << "only this device's player is checked";
+    // A finished player keeps the piles he saw but gets no new one, and no flash.
+    belt->SetPointsCount(9, 7, 3, 10, true);
+    me->SetState(KQ::Player::FinishedBuilding);
+    EXPECT_FALSE(rules.IsPossibleToTakeAdventurePile(me, second.Get(), true));
+    EXPECT_TRUE(rules.IsPossibleToTakeAdventurePile(me, first.Get(), true));
+    EXPECT_EQ(belt->GetAlertCount(), 1);
+}
+
+TEST_F(TurnBuildingTest, TheFinalCountdownGivesTheOthersTheRestOfTheRoundThenTheFinalRounds)
+{
+    Seat(3);
+    Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+    Ptr<KQ::TurnBasedClock> clock = new KQ::TurnBasedClock;
+    clock->InitTurnsLeftLabel(20.0f);
+    struct Row {
+        int protectedTurns;
+        int tokenInRound;  // the first seat finishes in its turn of this round, from 1
+        std::vector<int> clock;
+        int turnsAfterToken;
+    };
+    Row const rows[] = {
+        // No protected rounds: the two others finish the round, then three more rounds.
+        {0, 1, {3, 2, 1, 0, -1}, 2 + 3 * 2},
+        // Class II: seven protected rounds; a token in round 3 arms the countdown, which
+        // starts with the round in which the protected turns reach 0 (round 8).
+        {7, 3, {7, 6, 5, 4, 3, 2, 1, 3, 2, 1, 0, -1}, 2 + 4 * 2 + 4 * 2},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.protectedTurns);
+        for (Ptr<KQ::Player> const& p : players)
+            p->SetState(KQ::Player::Building);
+        KQ::BuildPointsRules rules(*belt, clock.Get());
+        std::vector<int> heard;
+        struct Listener {
+            std::vector<int>* out;
+            void On(int turns) { out->push_back(turns); }
+        } listener{&heard};
+        rules.finalCountdownListener = fastdelegate::MakeDelegate(&listener, &Listener::On);
+        rules.protectedTurns[2] = row.protectedTurns;
+        rules.SetFromFile(Kiln::String("levels/no_such_rules.yaml"), 2);
+        std::vector<int> shown;
+        auto note = [&] {
+            if (shown.empty() || shown.back() != clock->turnsLeft)
+                shown.push_back(clock->turnsLeft);
+        };
+        if (row.protectedTurns > 0)
+            note();
+        int turnsAfterToken = -1;
+        for (int turn = 0; turn < 100; ++turn) {
+            KQ::Player* p = players[size_t(turn % 3)].Get();
+            if (p->state == KQ::Player::FinishedBuilding)
+                continue;
+            rules.SetNewRoundPoints(p);
+            if (turnsAfterToken >= 0 || row.protectedTurns > 0)
+                note();
+            if (!belt->IsVisible())
+                break;
+            if (turnsAfterToken >= 0)
+                ++turnsAfterToken;
+            if (turn == (row.tokenInRound - 1) * 3) {
+                rules.OrdinalTokenTaken();
+                p->SetState(KQ::Player::FinishedBuilding);
+                turnsAfterToken = 0;
+                note();
+            }
+        }
+        EXPECT_EQ(heard, (std::vector<int>{4})) << "the countdown starts once, with its four rounds";
+        EXPECT_EQ(shown, row.clock);
+        EXPECT_EQ(turnsAfterToken, row.turnsAfterToken) << "turns with points after the token";
+    }
 }
 
 // ---- Miniatures -----------------------------------------------------------------------------

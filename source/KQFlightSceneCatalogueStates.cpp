@@ -1,0 +1,37 @@
+#include "KQFlightSceneCatalogueStates.h"
+
+#include "KQGameSession.h"
+namespace KQ {
+
+void CatalogueStateStep()
+{
+    GameSession* session = GetZUDezeSession();
+    if (session && session->GetSuspendedStatesCount() > 0)
+        session->SwitchBackState(true);
+}
+
+bool InteractiveUnlessAutopilot()
+{
+    GameSession const* session = GetZUDezeSession();
+    return !(session && session->IsAutopilotEnabled());
+}
+
+KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
+KILN_DEFINE_CLASS_NAME(FlightScene::ExpansionObjectivesState, "FlightScene::ExpansionObjectivesState");
+
+FlightScene::BlackholePoweringState::BaterryDragGestureListener::BaterryDragGestureListener(
+    BlackholePoweringState* owner)
+    : TokenDragGestureListenerBase(owner)
+{
+    classNameFilter = ShipSlot::CLASS_NAME;
+}
+
+FlightScene::BlackholePoweringState::BlackholePoweringState(FlightScene* scene)
+    : VisualState(scene), dragListener(new BaterryDragGestureListener(this))
+{
+    RegisterGesturesListener(dragListener.Get());
+}
+
+FlightScene::BlackholePoweringState::~BlackholePoweringState() = default;
+
+}  // namespace KQ

@@ -1,0 +1,104 @@
+// The flight states whose rules have not come yet, each in the least form that keeps its
+// place in the flight: its base, whether it waits for a person (under the autopilot the
+// waiting ones do not, so the session runs them back to back), whether fast forward is
+// allowed, and its type name. Pushed over another state, each hands back at its first step;
+// set as the current state it stays, so that nothing runs past a rule that is missing.
+#ifndef KQ_FLIGHT_SCENE_CATALOGUE_STATES_H
+#define KQ_FLIGHT_SCENE_CATALOGUE_STATES_H
+
+#include "KQFlightScenePoweringStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQTokenDragGestureListenerBase.h"
+
+#include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnString.h"
+
+#include <cstdint>
+
+namespace KQ {
+
+// Shared by the least forms: back to the state below, when there is one.
+void CatalogueStateStep();
+// True exactly while the session's autopilot is off.
+bool InteractiveUnlessAutopilot();
+
+#define KQ_FLIGHT_CATALOGUE_STATE(Name, Interactive)              \
+    class FlightScene::Name : public FlightScene::VisualState {   \
+    public:                                                       \
+        explicit Name(FlightScene* scene) : VisualState(scene) {} \
+        bool IsInteractive() override { return Interactive; }     \
+        void OneStep(float) override { CatalogueStateStep(); }    \
+    }
+
+KQ_FLIGHT_CATALOGUE_STATE(PickPlanetState, InteractiveUnlessAutopilot());
+KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
+KQ_FLIGHT_CATALOGUE_STATE(PickSpaceBilliardRowState, InteractiveUnlessAutopilot());
+KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
+KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
+
+#undef KQ_FLIGHT_CATALOGUE_STATE
+
+// The black hole's batteries, dragged from a slot of the ship.
+class FlightScene::BlackholePoweringState : public FlightScene::VisualState {
+public:
+    class BaterryDragGestureListener : public TokenDragGestureListenerBase<BlackholePoweringState> {
+    public:
+        explicit BaterryDragGestureListener(BlackholePoweringState* owner);
+    };
+
+    explicit BlackholePoweringState(FlightScene* scene);
+    ~BlackholePoweringState() override;
+    bool IsInteractive() override { return InteractiveUnlessAutopilot(); }
+    void OneStep(float) override { CatalogueStateStep(); }
+    Player* GetPlayer() const { return nullptr; }
+    BaterryDragGestureListener* GetDragListener() const { return dragListener.Get(); }
+
+private:
+    Ptr<BaterryDragGestureListener> dragListener;
+};
+
+// The online result of a multiplayer mission.
+class FlightScene::MultiplayerScoringState : public FlightScene::VisualState {
+public:
+    explicit MultiplayerScoringState(FlightScene* scene) : VisualState(scene) {}
+    KILN_CLASS_NAME(FlightScene::VisualState)
+    void OneStep(float) override { CatalogueStateStep(); }
+};
+
+// A challenge's objectives after the flight.
+class FlightScene::ExpansionObjectivesState : public FlightScene::VisualState {
+public:
+    explicit ExpansionObjectivesState(FlightScene* scene) : VisualState(scene) {}
+    KILN_CLASS_NAME(FlightScene::VisualState)
+    void OneStep(float) override { CatalogueStateStep(); }
+};
+
+// The flight tutorial's page on a card: it holds the game's speed.
+class FlightScene::TutorialCardInfoState : public FlightScene::VisualState {
+public:
+    explicit TutorialCardInfoState(FlightScene* scene) : VisualState(scene) {}
+    void OneStep(float) override { CatalogueStateStep(); }
+    bool FastForwardEnabled() override { return false; }
+};
+
+// The choice buttons of a planets, junkyard or space-billiards card, shared by the card's
+// state and its picking sub-state.
+class FlightScene::ChoiceButtonsManager : public Kiln::RefCount {
+public:
+    ChoiceButtonsManager() = default;
+    ~ChoiceButtonsManager() override = default;
+};
+
+// One criterion of an online ranked result.
+class FlightScene::ScoreCriterion : public Kiln::RefCount {
+public:
+    ScoreCriterion() = default;
+    ~ScoreCriterion() override = default;
+    Kiln::String name;
+    Kiln::String value;
+    Kiln::String points;
+};
+
+}  // namespace KQ
+
+#endif

@@ -1,0 +1,298 @@
+// Whole turn-based building phases: computer players only, on one device and online (the
+// turns' start and end going to the server), and two persons passing one device, the
+// next-player screen between their turns; each runs to the last finish-order token and a
+// replay of its log gives the same turn order, ships and finish order.
+#include "KQBuildEvents.h"
+#include "KQBuildPointsRules.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPlayer.h"
+#include "KQRunningMission.h"
+#include "KQSessionFixture.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneTurn.h"
+#include "KQShipPlan.h"
+
+#include "FakeClock.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+
+#include "Kiln/KilnRandom.h"
+
+#include "s3eFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps what an online session would send the server about turns.
+class TurnRecordingSession : public KQ::GameSession {
+public:
+    void SendStartTurnConfigEvent(int turn, const std::vector<uint32_t>& users, TimePeriodType period, Kiln::Config*,
+                                  bool) override
+    {
+        sent.push_back("start " + std::to_string(turn) + " " + std::to_string(int(period)) + " " + names(users));
+    }
+    void SendEndTurnConfigEvent(int turn, const std::vector<uint32_t>& users, Kiln::Config*) override
+    {
+        sent.push_back("end " + std::to_string(turn) + " " + names(users));
+    }
+    static std::string names(const std::vector<uint32_t>& users)
+    {
+        std::string out;
+        for (uint32_t u : users)
+            out += (out.empty() ? "" : ",") + std::to_string(u);
+        return out;
+    }
+    std::vector<std::string> sent;
+};
+
+class TurnGameFlowTest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        game->ChangeLanguage("EN");
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        recording = nullptr;
+        game->ClearScenes();
+        GameSessionFixture::TearDown();
+    }
+    // A one-round turn-based class II mission of three seats (this device's and `opponents`
+    // computer ones; `persons` more people in pass and play) in a fresh session, its build
+    // scene loaded. With a log, the session holds it for replay as a saved game does.
+    void Load(bool passAndPlay, int computers, int persons, const std::vector<Ptr<Kiln::BaseEvent>>* log = nullptr,
+              uint32_t seed = 0)
+    {
+        game->ClearScenes();
+        game->SetMainScene(nullptr);
+        recording = new TurnRecordingSession;
+        session = recording;
+        game->changeGameSession(session, true);
+        if (log) {
+            for (Ptr<Kiln::BaseEvent> const& event : *log) {
+                event->ClearPointers();
+                session->GetEventSaver().events.push_back(event);
+            }
+            session->GetEventSaver().LoadAllEvents();
+            game->GetRandom() = Kiln::Random(seed);
+            session->SetIsLoading(true);
+        }
+        game->missionHandler = ClassIIMission(computers + persons);
+        KQ::MissionDescription& mission = game->missionHandler->description;
+        mission.gameType = KQ::MissionDescriptionTypes::TurnBased;
+        mission.isPassAndPlay = passAndPlay;
+        for (int i = 0; i < computers; ++i)
+            mission.players[size_t(i)].aiId = "aiConfigs/default/easyPaPBasic.ai";
+        scene = new KQ::ShipBuildSceneTurn;
+        game->SetMainScene(scene.Get());
+        game->AddScene(scene.Get());
+    }
+    // This device keeps no seat: its own goes to the computer too.
+    void AllSeatsToTheComputer()
+    {
+        std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+        ASSERT_FALSE(seats.empty());
+        seats.front()->SetAI("aiConfigs/default/easyPaPBasic.ai");
+        seats.front()->local = false;
+        seats.front()->CreateBuildingAI();
+        session->SetThisPlayer(nullptr);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            FakeClock::advanceMs(16);
+            session->ProcessEvents(16);
+            session->update(16);
+            if (scene)
+                scene->update(16);
+        }
+    }
+    bool Finished() const { return scene->GetBuildingStatus() == KQ::ShipBuildSceneBase::StatusFinished; }
+    void Replay(const std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t seed, bool passAndPlay, int computers,
+                int persons, bool allComputers)
+    {
+        Load(passAndPlay, computers, persons, &log, seed);
+        if (allComputers)
+            AllSeatsToTheComputer();
+        for (size_t i = 0; i < log.size() * 4 && session->GetNotSentEventsNum() > 0; ++i) {
+            session->GetEventSaver().SendEvent();
+            session->ProcessEvents(16);
+        }
+        session->update(16);
+    }
+    std::vector<int> Order() const
+    {
+        std::vector<int> out;
+        for (Kiln::PlayerID id : scene->turnOrder)
+            out.push_back(int(id.value));
+        return out;
+    }
+    // Each seat's plan, tiles aboard and finish number.
+    std::vector<std::string> Outcome() const
+    {
+        std::vector<std::string> out;
+        for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
+            out.push_back(std::string(p->ship && p->ship->plan ? p->ship->plan->name.c_str() : "no ship") + " " +
+                          std::to_string(p->ship ? p->ship->getPartsCount() : 0) + " " + std::to_string(p->orderToken));
+        return out;
+    }
+    int Logged(int type) const
+    {
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+            n += int(event->GetEventType()) == type;
+        return n;
+    }
+    std::vector<Ptr<Kiln::BaseEvent>> Log() const { return session->GetEventSaver().events; }
+
+    Ptr<KQ::ShipBuildSceneTurn> scene;
+    Ptr<TurnRecordingSession> recording;
+};
+
+// Frames in which computer players of a class II round have had their seven protected
+// rounds and finished: about two seconds a turn.
+constexpr int kComputersFrames = 6000;
+
+TEST_F(TurnGameFlowTest, ComputerPlayersOnlyPlayToTheLastTokenAndOnlineEachTurnStartsAndEndsOnce)
+{
+    for (bool const online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "on one device");
+        Load(false, 2, 0);
+        AllSeatsToTheComputer();
+        std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+        for (KQ::Player* p : seats)
+            p->userID = 100 + uint32_t(p->GetID().value);
+        if (online) {
+            // An online game without a server: the turns start again as the online states
+            // run them (no shuffle, the online rules), and the session records what it
+            // would send. Nobody has moved yet.
+            scene->online = true;
+            scene->GetBuildPointsRules()->playersLeftInRound = -1;
+            session->SetState(new KQ::ShipBuildSceneTurn::OnlineInitState(scene.Get()), true);
+        }
+        Frames(3);
+        uint32_t const seed = game->GetRandom().seed;
+        for (int i = 0; i < kComputersFrames && !Finished(); ++i)
+            Frames(1);
+        ASSERT_TRUE(Finished());
+        for (KQ::Player const* p : seats)
+            EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+        int const turnsEnded = Logged(KQ::EVENT_END_TURN);
+        // The protected rounds of class II (seven, six online) of three turns, then each
+        // lays a token in his next turn; the last token ends building instead of a turn.
+        int const protectedRounds = online ? 6 : 7;
+        EXPECT_EQ(turnsEnded, protectedRounds * 3 + 2);
+        EXPECT_EQ(Logged(KQ::EVENT_DROP_ORDINAL_TOKEN_ON_SLOT), 3);
+        std::vector<std::string> const sent = recording->sent;
+        if (!online) {
+            EXPECT_TRUE(sent.empty()) << "nothing goes to a server offline";
+            EXPECT_EQ(scene->GetTurnRulesFile(), Kiln::String("levels/turn_build130.yaml"));
+        } else {
+            EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2})) << "online the order is the session's";
+            EXPECT_EQ(scene->GetTurnRulesFile(), Kiln::String("levels/turn_build_online130.yaml"));
+            // One start and, for every turn that ended, one end, naming the seat on turn.
+            ASSERT_EQ(sent.size(), size_t(2 * turnsEnded + 1));
+            for (int t = 0; t < turnsEnded; ++t) {
+                std::string const user = std::to_string(100 + t % 3);
+                EXPECT_EQ(sent[size_t(2 * t)], "start 1 2 " + user) << t;
+                EXPECT_EQ(sent[size_t(2 * t + 1)], "end 1 " + user) << t;
+            }
+            EXPECT_EQ(sent.back(), "start 1 2 " + std::to_string(100 + turnsEnded % 3));
+        }
+        if (online)
+            continue;
+        // The game replays from its log to the same order, ships and finish order.
+        std::vector<int> const order = Order();
+        std::vector<std::string> const outcome = Outcome();
+        Replay(Log(), seed, false, 2, 0, true);
+        EXPECT_EQ(session->GetNotSentEventsNum(), 0);
+        EXPECT_TRUE(Finished());
+        EXPECT_EQ(Order(), order);
+        EXPECT_EQ(Outcome(), outcome);
+    }
+}
+
+TEST_F(TurnGameFlowTest, TwoPersonsPassTheDeviceTurnByTurnAndTheGameReplaysTheSame)
+{
+    Load(true, 0, 1);
+    Frames(3);
+    std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+    ASSERT_EQ(seats.size(), 2u);
+    for (KQ::Player const* p : seats)
+        ASSERT_FALSE(p->HasAI());
+    uint32_t const seed = game->GetRandom().seed;
+    KQ::BuildPointsRules const& rules = *scene->GetBuildPointsRules();
+    int turns = 0, refused = 0;
+    KQ::Player* previous = nullptr;
+    for (int i = 0; i < 20000 && !Finished(); ++i) {
+        Frames(1);
+        KQ::Player* onTurn = scene->GetCurrentPlayer();
+        ASSERT_TRUE(onTurn);
+        if (scene->nextPlayerScene->IsShown()) {
+            // The screen names the next person and covers the ship of the one before.
+            EXPECT_EQ(session->GetThisPlayer().Get(), onTurn);
+            if (previous && previous != onTurn) {
+                EXPECT_FALSE(previous->ship->IsVisible());
+            }
+            EXPECT_TRUE(scene->nextPlayerScene->window->IsVisible());
+            scene->nextPlayerScene->OnTapped();
+            EXPECT_FALSE(scene->nextPlayerScene->IsShown());
+            continue;
+        }
+        if (!dynamic_cast<KQ::ShipBuildSceneTurn::PaPTurnPlayingState*>(session->GetCurrentState()))
+            continue;
+        ++turns;
+        previous = onTurn;
+        if (turns == 3) {
+            // An end of turn in the other person's name passes nothing.
+            KQ::Player* other = seats[0] == onTurn ? seats[1] : seats[0];
+            Ptr<KQ::EventEndTurn> forged = scene->CreateEndTurnEvent(other);
+            game->SendEvent(Ptr<Kiln::BaseEvent>(forged.Get()), other->GetID());
+            Frames(2);
+            EXPECT_EQ(scene->GetCurrentPlayer(), onTurn);
+            EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneTurn::PaPTurnPlayingState*>(session->GetCurrentState()));
+            ++refused;
+        }
+        if (rules.protectedTurnsLeft <= 0) {
+            Ptr<KQ::OrdinalToken> token = scene->ordinalTokensPile->GetLowestToken();
+            ASSERT_TRUE(token);
+            ASSERT_TRUE(token->PickToken(Ptr<KQ::Player>(onTurn)));
+            ASSERT_TRUE(token->DropOrdinalTokenOnSlotUnconfirmed(Ptr<KQ::Player>(onTurn)));
+            Frames(2);
+            if (Finished())
+                break;
+        }
+        scene->EndTurn();
+        scene->EndTurn();
+        Frames(1);
+    }
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Logged(KQ::EVENT_END_TURN), 7 * 2 + 1 + 1) << "each end once, the forged one logged and refused";
+    EXPECT_EQ(Logged(KQ::EVENT_PAP_CONFIRM_MY_TURN), 7 * 2 + 2) << "one confirmation a turn";
+    std::vector<int> const order = Order();
+    std::vector<std::string> const outcome = Outcome();
+    // A saved game: the screen's pause holds nothing while the log replays.
+    Replay(Log(), seed, true, 0, 1, false);
+    EXPECT_EQ(session->GetNotSentEventsNum(), 0);
+    EXPECT_TRUE(Finished());
+    EXPECT_FALSE(scene->nextPlayerScene->IsShown());
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(Outcome(), outcome);
+}
+
+}  // namespace
