@@ -18,6 +18,8 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,4 +386,33 @@ TEST_F(FlightEnemiesDiplomatTest, TheDiplomatLeavesInsteadOfThePenaltyOrTheLoser
         }
         scene->RemoveTokensToRemove();
     }
+}
+
+TEST_F(FlightEnemiesTest, AZoneLineTakesItsPenaltyWithoutAFightAndReturns)
+{
+    KQ::Player* loser = order[1];
+    std::vector<Ptr<KQ::ShipPart>> const& tiles = tilesOf(loser);
+    for (KQ::Player* p : order)
+        emptyShip(p);
+    tokens(loser).AddCargo(tiles[0], TokenCargo::Blue, 1);
+    tokens(loser).AddCargo(tiles[1], TokenCargo::Red, 1);
+    tokens(loser).AddBatteries(tiles[4], 3, KQ::TokenBattery::NormalBattery);
+    Ptr<KQ::AdventureCardCombatZone> zone = new KQ::AdventureCardCombatZone;
+    zone->penaltyCargo = 3;
+    zone->round = 1;
+    scene->currentCard = zone.Get();
+    int const logBefore = session->log ? session->log->GetEntriesCount() : 0;
+    state = new Enemies(scene, Enemies::Smugglers, loser);
+    session->SetSubState(state.Get(), true);
+    for (int i = 0; i < 60 * 60 && state->GetStep() < 19; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(state->GetStep(), 19);
+    EXPECT_NE(session->GetCurrentState(), state.Get()) << "back to the combat zone";
+    EXPECT_TRUE(state->GetOutcomes().empty()) << "no fight";
+    ASSERT_EQ(state->GetLosses().size(), 1u);
+    EXPECT_EQ(state->GetLosses()[0].player.Get(), loser);
+    EXPECT_EQ(letters(state->GetLosses()[0].tokens), "rbB");
+    EXPECT_TRUE(session->allEnemiesDefeated) << "a zone line defeats nobody";
+    for (int k = logBefore; session->log && k < session->log->GetEntriesCount(); ++k)
+        EXPECT_EQ(std::string(session->log->GetEntryText(k).c_str()).find("smugglers beat"), std::string::npos);
 }
