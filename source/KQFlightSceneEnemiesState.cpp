@@ -5,6 +5,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
@@ -179,6 +180,13 @@ void FlightScene::EnemiesState::showEnemy()
     scene->CreateOffscreenEyecandyBillboard(Ptr<TEV::Component>(enemyPicture.Get()), 0);
 }
 
+void FlightScene::EnemiesState::refreshCloseView()
+{
+    // The ship turned or moved: a close view shows it as it is now.
+    if (scene && scene->closeView && scene->shownShip)
+        scene->SetView(true, scene->shownShip.Get(), true);
+}
+
 TEV::Component* FlightScene::EnemiesState::billboard() const
 {
     return scene ? scene->eyecandyBillboard.Get() : nullptr;
@@ -337,6 +345,7 @@ void FlightScene::EnemiesState::OneStep(float)
             ship->SetAngle(savedShipAngle);
             ship->AddAnimRotKeyframe(0.2f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));
         }
+        refreshCloseView();
         status("stat_player_tied_with_enemy", nullptr, false);
         Delay(1250);
         log(enemyType == Smugglers ? "smugglers_tie" : enemyType == Slavers ? "slavers_tie" : "pirates_tie", player);
@@ -918,6 +927,7 @@ void FlightScene::EnemiesState::offerReward(Player* player)
         ship->SetAngle(savedShipAngle);
         ship->CommitAnimation(0.5f, Kiln::AnimEaseType(1));
     }
+    refreshCloseView();
     if (avatar) {
         if (rewardKind == AdventureCardEnemies::Crew) {
             std::vector<Kiln::String> const lines = AdventureCard::ParseRewardCrew(crewRewardText);
@@ -999,6 +1009,8 @@ void FlightScene::EnemiesState::rewardOutcome(Player* player)
             if (!session->IsLoading())
                 Sounds::PlayDelayedIfAny("FlightMoveShipBackwards", 0.0f, 1.0f);
             player->flightCredits += credits;
+            if (scene->infoPanel)
+                scene->infoPanel->Refresh();
             if (avatar)
                 avatar->AppendText(Kiln::String::Format("+%d$", int(credits)), true);
             if (enemyType == Pirates && player->IsThisPlayer())

@@ -68,6 +68,7 @@ private:
     float looks() const;
     // The scene's eye-candy billboard that carries the enemy picture.
     TEV::Component* billboard() const;
+    void refreshCloseView();
     bool zoneMode() const { return zonePlayer.Get() != nullptr; }
     bool isHuman(Player* player) const;
     bool achievementsAllowed() const;
