@@ -5,6 +5,7 @@
 #define KQ_FLIGHT_SCENE_CARD_STATES_H
 
 #include "KQFlightScenePlanetStates.h"
+#include "KQFlightSceneEnemiesState.h"
 #include "KQFlightSceneStates.h"
 
 #include <map>
@@ -64,21 +65,6 @@ private:
     // By player id: the engine power without and with every battery spent.
     std::map<int32_t, std::pair<int32_t, int32_t>> enginesRange;
     std::vector<Kiln::WeakPtr<Player>> noEnginePlayers;
-};
-
-// Pirates, slavers and smugglers; the combat zone names the player it fights for.
-class FlightScene::EnemiesState : public FlightScene::GenericCardState {
-public:
-    enum EnemyType : int32_t { Pirates = 0, Slavers = 1, Smugglers = 2 };
-    EnemiesState(FlightScene* scene, EnemyType type, Kiln::WeakPtr<Player> player)
-        : GenericCardState(scene), enemyType(type), player(player)
-    {
-    }
-    EnemyType GetEnemyType() const { return enemyType; }
-
-private:
-    EnemyType enemyType;
-    Kiln::WeakPtr<Player> player;
 };
 
 }  // namespace KQ

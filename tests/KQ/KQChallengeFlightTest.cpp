@@ -62,6 +62,10 @@ TEST_F(ChallengeFlightTest, AWonChallengeFlightRecordsItsStarsAndReturnsToTheMap
     Kiln::String const path = KQ::ExpansionChallengesDescription::GetProgressFilePath();
     ASSERT_TRUE(Kiln::Config::WriteWholeFile(path.c_str(), progress.data(), int(progress.size())));
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    // Cannons enough to beat the round's enemies: a ship they strip of its crew leaves, and
+    // leaving counts as giving up.
+    for (int p = 0; p < 2; ++p)
+        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"gun", "gun", "gun", "gun", "gun", "gun"});
     KQ::MissionDescription& mission = game->missionHandler->description;
     mission.isSingleplayerChallenge = true;
     mission.challengeMission.missionIndex = 0;

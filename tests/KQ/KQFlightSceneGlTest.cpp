@@ -12,6 +12,7 @@
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightAI.h"
+#include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
@@ -687,6 +688,53 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// Smugglers beat the leader: the enemy picture beside his ship and the grabbing hands around
+// it, the first ones carrying his cargo away, his avatar with the loss. Kept as
+// flight_enemies.png, the ship enlarged as flight_enemies_ship.png.
+TEST_F(FlightSceneGlTest, SmugglersHandsCarryTheLeadersCargoAway)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p = 0; p < 2; ++p)
+        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargo3", "battery2"});
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    KQ::Player* leader = scene->lane->GetPlayersInOrder().front().Get();
+    KQ::Ship& ship = *leader->ship;
+    std::vector<Ptr<KQ::ShipPart>> holds;
+    for (int i = 0; i < int(ship.plan->width * ship.plan->height); ++i)
+        if (Ptr<KQ::ShipPart> part = ship.GetPart(i); part && part->getType(true)->name == Kiln::String("cargo3"))
+            holds.push_back(part);
+    ASSERT_EQ(holds.size(), 1u);
+    ship.GetTokenManager()->AddCargo(holds[0], KQ::TokenCargo::Yellow, 1);
+    ship.GetTokenManager()->AddCargo(holds[0], KQ::TokenCargo::Green, 1);
+    Ptr<KQ::AdventureCardSmugglers> card = new KQ::AdventureCardSmugglers;
+    card->condition = 3;
+    card->payout = 3;
+    card->rewardCargo = "r1y1";
+    card->days = -1;
+    card->round = 2;
+    scene->currentCard = card.Get();
+    Ptr<KQ::FlightScene::EnemiesState> state =
+        new KQ::FlightScene::EnemiesState(scene, KQ::FlightScene::EnemiesState::Smugglers, nullptr);
+    session->SetSubState(state.Get(), true);
+    // The theft has begun once the state waits for it to end.
+    for (int i = 0; i < 60 * 30 && state->GetStep() != 12; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(state->GetStep(), 12);
+    ASSERT_EQ(state->GetHands().size(), 3u);
+    // The hands reach the ship and take hold.
+    for (int i = 0; i < 100; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_enemies.png", shot, CIwColour{5, 7, 13, 255}));
+    kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 3);
+    EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_enemies_ship.png").string(), close));
 }
 
 }  // namespace

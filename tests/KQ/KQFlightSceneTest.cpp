@@ -215,8 +215,8 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     ASSERT_TRUE(live.scoredBeforeTheTap) << "the end-of-flight state scores the flight";
     EXPECT_TRUE(live.finished);
     EXPECT_GT(live.cardsPlayed, 0);
-    // The seed's deck brings a meteoric swarm that takes the last crew of both class I
-    // ships: neither finishes (no place), and both keep their take-off tokens.
+    // The seed's deck takes the last crew of both class I ships (a meteoric swarm or the
+    // slavers, as neither ship has a cannon): neither finishes, so neither has a place.
     EXPECT_EQ(live.positions, (std::vector<int32_t>{-2, -2}));
     EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{4, 2})) << "ships that left have no place on the track";
     // Each computer player's alien placement is a logged decision, then, giving up being
