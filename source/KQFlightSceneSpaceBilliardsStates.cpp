@@ -258,8 +258,8 @@ Player* FlightScene::PickSpaceBilliardRowState::NextValidReceiver() const
     if (!scene || !scene->lane)
         return nullptr;
     std::vector<Ptr<Player>> const order = scene->lane->GetPlayersInOrder();
-    auto const self = std::find_if(order.begin(), order.end(),
-                                   [this](Ptr<Player> const& p) { return p.Get() == player.Get(); });
+    auto const self =
+        std::find_if(order.begin(), order.end(), [this](Ptr<Player> const& p) { return p.Get() == player.Get(); });
     size_t const start = self == order.end() ? 0 : size_t(self - order.begin()) + 1;
     for (size_t k = 0; k < order.size(); ++k)
         if (Player* candidate = order[(start + k) % order.size()].Get(); IsValidReceiver(candidate))
@@ -312,9 +312,9 @@ void FlightScene::PickSpaceBilliardRowState::ProcessGameEvent(Ptr<TEV::BaseGameE
         row = fallBack;
     }
     GameSession* game = GetZUDezeSession();
-    Player* receiver =
-        game && choice->target >= 0 ? dynamic_cast<Player*>(game->GetPlayerByID(Kiln::PlayerID(choice->target)).Get())
-                                    : nullptr;
+    Player* receiver = game && choice->target >= 0
+                           ? dynamic_cast<Player*>(game->GetPlayerByID(Kiln::PlayerID(choice->target)).Get())
+                           : nullptr;
     if (!IsValidReceiver(receiver)) {
         Player* fallBack = NextValidReceiver();
         S3E_TRACE("GAME", "Billiards receiver %d of player %d is no valid receiver: player %d", int(choice->target),

@@ -7,13 +7,11 @@
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightSceneStates.h"
 
+#include "TEV/TEVArrow.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace TEV {
-class Arrow;
-}
 
 namespace KQ {
 
