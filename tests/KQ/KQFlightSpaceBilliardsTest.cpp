@@ -76,7 +76,8 @@ protected:
         scene->cardsLeft = scene->flightDeck->GetDeckSize();
         // A spent token waiting for the end of the card, as a shield's battery would.
         KQ::Ship& ship = *s->GetKQPlayer(0)->ship;
-        Ptr<KQ::Token> spent = ship.GetFirstAvailableTokenInSlot(int(ship.plan->basic), KQ::Token::Crew, KQ::TokenCargo::CargoType(0));
+        Ptr<KQ::Token> spent =
+            ship.GetFirstAvailableTokenInSlot(int(ship.plan->basic), KQ::Token::Crew, KQ::TokenCargo::CargoType(0));
         EXPECT_NE(spent, nullptr);
         if (spent)
             ship.AddTokenToRemove(spent, false);
@@ -160,7 +161,8 @@ TEST_F(FlightSpaceBilliardsTest, ADamagedAnswerTakesTheLowestFreeRowAndTheNextVa
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        Ptr<Buttons> buttons = new Buttons(scene, std::vector<Kiln::String>{"l", "r", "L"}, {{100, 100}, {100, 300}, {100, 500}});
+        Ptr<Buttons> buttons =
+            new Buttons(scene, std::vector<Kiln::String>{"l", "r", "L"}, {{100, 100}, {100, 300}, {100, 500}});
         ASSERT_TRUE(buttons->SelectChoiceSB(behind, 0));
         Ptr<FlightScene::PickSpaceBilliardRowState> state =
             new FlightScene::PickSpaceBilliardRowState(scene, chooser, buttons, {});
