@@ -210,6 +210,14 @@ void FlightScene::PickSpaceBilliardRowState::Init()
         else
             scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_spacebilliard"), player.Get());
     }
+    // A person on this device cannot yet give a row by touch: rather than wait for ever, his
+    // turn takes the fall-back answer, sent as his event so that a replay repeats it.
+    GameSession const* game = GetZUDezeSession();
+    if (IsThisAndHumanPlayer(player) && player && !player->HasAI() && !(game && game->IsLoading())) {
+        S3E_TRACE("GAME", "Space billiards: player %d gives the lowest free row to the next player",
+                  int(player->GetID().value));
+        sendFallBackAnswer(player.Get());
+    }
 }
 
 bool FlightScene::PickSpaceBilliardRowState::IsInteractive()
@@ -281,18 +289,24 @@ int FlightScene::PickSpaceBilliardRowState::ProcessPlayer(Ptr<TEV::Player> engin
         for (Ptr<Player> const& p : scene->lane->GetPlayersInOrder())
             if (p.Get() != who)
                 receivers.push_back(p.Get());
-    if (who->flightAI) {
+    if (who->flightAI)
         who->flightAI->PickSpaceBilliardRow(rows, receivers);
-    } else if (Game* game = GetZUDeze()) {
-        // No flight AI: the fall-back's answer, so that the card still goes on.
-        Ptr<EventFlightSpaceBilliardChoicePicked> event = new EventFlightSpaceBilliardChoicePicked;
-        event->actingPlayer.value = who->GetID().value;
-        event->row = LowestFreeRow();
-        Player* receiver = NextValidReceiver();
-        event->target = receiver ? int32_t(receiver->GetID().value) : -1;
-        game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), who->GetID());
-    }
+    else
+        sendFallBackAnswer(who);  // no flight AI: the card still goes on
     return 0;
+}
+
+void FlightScene::PickSpaceBilliardRowState::sendFallBackAnswer(Player* who)
+{
+    Game* game = GetZUDeze();
+    if (!game || !who)
+        return;
+    Ptr<EventFlightSpaceBilliardChoicePicked> event = new EventFlightSpaceBilliardChoicePicked;
+    event->actingPlayer.value = who->GetID().value;
+    event->row = LowestFreeRow();
+    Player* receiver = NextValidReceiver();
+    event->target = receiver ? int32_t(receiver->GetID().value) : -1;
+    game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), who->GetID());
 }
 
 void FlightScene::PickSpaceBilliardRowState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received)

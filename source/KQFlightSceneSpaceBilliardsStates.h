@@ -80,6 +80,10 @@ public:
     bool IsFinished() const { return finished; }
 
 private:
+    // The fall-back answer (the lowest free row to the next valid receiver) as the chooser's
+    // logged event.
+    void sendFallBackAnswer(Player* who);
+
     Kiln::WeakPtr<Player> player;
     Ptr<ChoiceButtonsManager> choiceButtons;
     Arrows arrows;

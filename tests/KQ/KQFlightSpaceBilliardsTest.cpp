@@ -180,3 +180,35 @@ TEST_F(FlightSpaceBilliardsTest, ADamagedAnswerTakesTheLowestFreeRowAndTheNextVa
         buttons->Clear();
     }
 }
+
+// A person on this device cannot give a row by touch yet: his turn takes the fall-back answer
+// (the lowest free row to the next player) as his own logged event instead of waiting for ever.
+TEST_F(FlightSpaceBilliardsTest, APersonHereGivesTheFallBackRowInsteadOfWaiting)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersInOrder();
+    ASSERT_EQ(order.size(), 3u);
+    KQ::Player* person = order[1].Get();
+    person->RemoveAI();
+    person->local = true;
+    session->SetThisPlayer(person);
+    Ptr<Buttons> buttons =
+        new Buttons(scene, std::vector<Kiln::String>{"l", "r", "L"}, {{100, 100}, {100, 300}, {100, 500}});
+    ASSERT_TRUE(buttons->SelectChoiceSB(order[0].Get(), 0));
+    Ptr<FlightScene::PickSpaceBilliardRowState> state =
+        new FlightScene::PickSpaceBilliardRowState(scene, person, buttons, {});
+    session->SetSubState(state.Get(), true);
+    for (int i = 0; i < 60 && !state->IsFinished(); ++i)
+        RunFlightFrame(*game);
+    EXPECT_TRUE(state->IsFinished()) << "the person's turn does not wait for ever";
+    EXPECT_EQ(buttons->IsSelected(1), order[2].Get()) << "the lowest free row to the next player";
+    bool logged = false;
+    for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
+        if (auto* choice = asBilliards(event.Get()))
+            logged = logged || choice->actingPlayer.value == person->GetID().value;
+    EXPECT_TRUE(logged) << "the answer is the person's logged event";
+}
