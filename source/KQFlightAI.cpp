@@ -438,6 +438,14 @@ void FlightAI::PickPlanet(const std::vector<int>& freePlanets, const std::vector
     SendEvent(event.Get());
 }
 
+void FlightAI::PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers)
+{
+    Ptr<EventFlightSpaceBilliardChoicePicked> event = new EventFlightSpaceBilliardChoicePicked;
+    event->row = freeRows.empty() ? -1 : freeRows.front();
+    event->target = receivers.empty() || !receivers.front() ? -1 : int32_t(receivers.front()->GetID().value);
+    SendEvent(event.Get());
+}
+
 void FlightAI::AcceptOrRejectDiplomatLeaving()
 {
     SendEvent(new EventFlightAccept);

@@ -135,6 +135,9 @@ public:
     // cargo worth most, the lowest on a tie; a pass when none raises it. Always sends the
     // event. The players who chose already are not weighed yet.
     void PickPlanet(const std::vector<int>& freePlanets, const std::vector<Player*>& chosen);
+    // A space-billiards row: the first free row to the first receiver, in the order given
+    // (track order, leader first). Always sends the event, -1 where a list is empty.
+    void PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

@@ -32,7 +32,6 @@ bool InteractiveUnlessAutopilot();
     }
 
 KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
-KQ_FLIGHT_CATALOGUE_STATE(PickSpaceBilliardRowState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
 KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 

@@ -7,6 +7,7 @@
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneEventCardStates.h"
+#include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"

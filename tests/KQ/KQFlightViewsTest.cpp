@@ -10,6 +10,7 @@
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneCatalogueStates.h"
+#include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightScenePoweringStates.h"
@@ -129,8 +130,9 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
          nullptr, UnlessAutopilot, false, true},
         {"PickJunkState", [s] { return P(new FlightScene::PickJunkState(s)); }, true, nullptr, UnlessAutopilot, false,
          true},
-        {"PickSpaceBilliardRowState", [s] { return P(new FlightScene::PickSpaceBilliardRowState(s)); }, true, nullptr,
-         UnlessAutopilot, false, true},
+        {"PickSpaceBilliardRowState",
+         [s, player] { return P(new FlightScene::PickSpaceBilliardRowState(s, player.Get(), nullptr, {})); }, true,
+         nullptr, UnlessAutopilot, false, true},
         {"PowerEnginesState", [s, player] { return P(new FlightScene::PowerEnginesState(s, player.Get())); }, true,
          nullptr, UnlessAutopilot, false, true},
         {"EnemyCombatPowerCannonsState",
