@@ -27,6 +27,13 @@ float* daysOf(FlightAI::ShipRating& rating, Player const* p)
     return id >= 0 && id < FlightAI::ShipRating::kPlayers ? &rating.daysByPlayer[id] : nullptr;
 }
 
+// A card's cost in days as a move: the decks store the days as positive numbers, as the card
+// faces show them, and a card made in code may store them negative.
+float lostDays(int32_t stored)
+{
+    return -float(std::abs(stored));
+}
+
 void addDays(FlightAI::ShipRating& rating, Player const* p, float days)
 {
     if (float* field = daysOf(rating, p))
@@ -273,7 +280,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         if (taker == rated && gain >= 1) {
             t.ParseCargo(station->cargo, 1.0f);
             t.cargoGain = float(gain);
-            t.cargoDays = float(station->days);
+            t.cargoDays = lostDays(station->days);
             t.crewRequired = float(station->condition);
         }
         break;
@@ -315,7 +322,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
             }
         }
         if (best > 0)
-            t.cargoDays = float(planets->days);
+            t.cargoDays = lostDays(planets->days);
         break;
     }
     case AdventureCard::Smugglers:
@@ -370,11 +377,11 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
             if (gain >= 1) {
                 t.ParseCargo(enemy->rewardCargo, q);
                 t.cargoGain = q * float(gain);
-                t.cargoDays = q * float(enemy->days);
+                t.cargoDays = q * lostDays(enemy->days);
             }
         } else {
             t.credits = q * float(enemy->rewardCredits);
-            addDays(t, rated, float(enemy->days));
+            addDays(t, rated, lostDays(enemy->days));
         }
         break;
     }
@@ -421,7 +428,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
                     t.crewLost += float(std::abs(zone->penaltyCrew));
                     break;
                 case Zone::PenaltyDays:
-                    addDays(t, rated, float(zone->penaltyDays));
+                    addDays(t, rated, lostDays(zone->penaltyDays));
                     break;
                 case Zone::PenaltyFire:
                     t.ParseProjectiles(zone->penaltyFire, false, 1.0f);

@@ -72,7 +72,9 @@ FlightScene::EnemiesState::EnemiesState(FlightScene* scene, EnemyType type, Kiln
     credits = enemy->rewardCredits;
     crewRewardText = enemy->rewardCrew;
     strength = enemy->condition;
-    days = enemy->days;
+    // The reward costs days, whichever sign the card stores them with (the decks write them
+    // as positive numbers, as the card faces show them).
+    days = -std::abs(enemy->days);
     if (auto* slavers = dynamic_cast<AdventureCardSlavers*>(card))
         tokensToTake = std::abs(slavers->payout);
     if (auto* smugglers = dynamic_cast<AdventureCardSmugglers*>(card))

@@ -535,7 +535,7 @@ TEST_F(FlightAITest, EnemiesReachThePlayerByTheChancesOfThoseAhead)
         Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
         pirates->condition = 2;
         pirates->rewardCredits = 10;
-        pirates->days = -1;
+        pirates->days = 1;  // as the decks store it: a cost of one day
         Rating const r = ai->RatePlayerOnCard(seat(0).Get(), pirates.Get(), 1.0f);
         EXPECT_NEAR(r.credits, c.credits, 1e-4f);
         EXPECT_FLOAT_EQ(r.batteriesNeeded, 0.0f);
@@ -565,7 +565,7 @@ TEST_F(FlightAITest, APlanetCardWithEqualGainsTakesTheFirstFreePlanet)
     ai->UpdatePlayerPositions({seat(1).Get(), seat(0).Get()});
     Ptr<KQ::AdventureCardPlanets> planets = card<KQ::AdventureCardPlanets>(AdventureCard::Planets, 1);
     planets->planets = {Kiln::String("y2"), Kiln::String("g1"), Kiln::String("b2"), Kiln::String("g1")};
-    planets->days = -2;
+    planets->days = 2;  // as the decks store it: a cost of two days
     Rating const r = ai->RatePlayerOnCard(seat(0).Get(), planets.Get(), 1.0f);
     // The player ahead takes the first; of the rest, g1 and b2 gain the same: g1 first.
     EXPECT_FLOAT_EQ(r.cargoGreen, 1.0f);
@@ -657,7 +657,7 @@ TEST_F(FlightAITest, RatingLeavesNoTraceWhateverTheCard)
     wreck->days = -1;
     auto planets = card<KQ::AdventureCardPlanets>(AdventureCard::Planets, 12);
     planets->planets = {Kiln::String("r1"), Kiln::String("y2g1")};
-    planets->days = -2;
+    planets->days = 2;  // as the decks store it: a cost of two days
     auto smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 13);
     smugglers->condition = 9;
     smugglers->payout = 3;

@@ -246,6 +246,25 @@ TEST_F(FlightEnemiesTest, TheFirstWinnerEndsTheEncounterAndTheLeaderWhoLostIsSho
     EXPECT_TRUE(session->allEnemiesDefeated);
 }
 
+// The winner pays for his reward in days. The decks store them as positive numbers, as the
+// card faces show them: he moves back, never forward.
+TEST_F(FlightEnemiesTest, TheWinnersRewardCostsTheDaysTheDeckStores)
+{
+    KQ::Player* second = order[1];
+    PutTilesInFreeCells(*second->ship, {"gun", "gun"});
+    Ptr<KQ::AdventureCardPirates> card = pirates(1, "l");
+    card->days = 2;
+    auto const dayOf = [&] {
+        std::vector<KQ::Player*> const lane = scene->GetLaneAsVector();
+        return int(std::find(lane.begin(), lane.end(), second) - lane.begin());
+    };
+    int const before = dayOf();
+    fight(card, Enemies::Pirates);
+    ASSERT_EQ(state->GetOutcomes().size(), 2u);
+    EXPECT_EQ(state->GetOutcomes()[1].second, Enemies::Win);
+    EXPECT_GT(dayOf(), before) << "the winner moves back";
+}
+
 TEST_F(FlightEnemiesTest, ATieLetsTheEnemyMoveOnAndCostsNothing)
 {
     // Strength 0 against no cannons: every player ties and nobody is shot.
