@@ -4,6 +4,7 @@
 #define KQ_FLIGHT_SCENE_SABOTAGE_STATE_H
 
 #include "KQFlightSceneStates.h"
+#include "KQShip.h"
 
 #include "Kiln/KilnString.h"
 
