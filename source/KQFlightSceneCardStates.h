@@ -6,6 +6,7 @@
 
 #include "KQFlightScenePlanetStates.h"
 #include "KQFlightSceneEnemiesState.h"
+#include "KQFlightSceneSabotageState.h"
 #include "KQFlightSceneStates.h"
 
 #include <map>
@@ -33,7 +34,6 @@ protected:
         explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
     }
 
-KQ_FLIGHT_CARD_STATE(SabotageState);
 KQ_FLIGHT_CARD_STATE(CombatZoneState);
 KQ_FLIGHT_CARD_STATE(BlackholeState);
 KQ_FLIGHT_CARD_STATE(JunkyardState);

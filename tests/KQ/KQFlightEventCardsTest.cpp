@@ -1,5 +1,5 @@
-// The cards that need no choice, the two derelicts and the meteoric swarm, each played as the
-// only card of a flight of three class I ships. The derelicts' answers come as the events
+// The cards that need no choice, the two derelicts, the meteoric swarm and the sabotage, each
+// played as the only card of a flight of three class I ships. The derelicts' answers come as the events
 // another device would send, so that each player may refuse or take in turn.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardKinds.h"
@@ -11,6 +11,7 @@
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightSceneProjectileStates.h"
+#include "KQFlightSceneSabotageState.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
@@ -30,9 +31,12 @@
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/KilnRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -539,4 +543,126 @@ TEST_F(FlightEventCardsTest, TheSwarmIsOneSeriesAtEveryPlayer)
         return state->GetStep() >= 4;
     }));
     EXPECT_EQ(series.size(), 1u);
+}
+
+// ---- Sabotage -------------------------------------------------------------------------------
+
+namespace {
+
+// A class I ship's grid spans board columns and rows 5 to 9.
+constexpr int kSabotageGridFirst = 5;
+constexpr int kSabotageGridLast = 9;
+
+// What a throw found: H a tile, E an empty cell, O a line beyond the grid.
+char sabotageOutcome(const KQ::Ship& ship, int column, int row)
+{
+    if (column < kSabotageGridFirst || column > kSabotageGridLast || row < kSabotageGridFirst ||
+        row > kSabotageGridLast)
+        return 'O';
+    KQ::ShipSlot* slot = ship.GetSlotByKQCoordinates(column, row);
+    return slot && slot->GetPart() ? 'H' : 'E';
+}
+
+// The first seed whose throws (four faces each, drawn as the card draws them) give the
+// outcomes; a hit ends the throws, as it ends the card's.
+uint32_t sabotageSeed(const KQ::Ship& ship, const std::string& outcomes)
+{
+    for (uint32_t seed = 1; seed < 200000; ++seed) {
+        Kiln::Random random(seed);
+        std::string got;
+        for (size_t t = 0; t < outcomes.size() && (got.empty() || got.back() != 'H'); ++t) {
+            std::array<int, 4> f{};
+            for (int& face : f)
+                face = 1 + Kiln::Random::ToIndex(random.GetRand(), 6);
+            got += sabotageOutcome(ship, f[0] + f[1], f[2] + f[3]);
+        }
+        if (got == outcomes)
+            return seed;
+    }
+    return 0;
+}
+
+int tilesOf(const KQ::Ship& ship)
+{
+    int n = 0;
+    for (uint32_t index : ship.plan->indices)
+        if (Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index)); slot && slot->GetPart())
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FlightEventCardsTest, SabotageTargetsTheWeakestCrewATieGoesToTheFront)
+{
+    using Sabotage = FlightScene::SabotageState;
+    // Equal crews: the leader, compared first, keeps the target.
+    Sabotage* state = start<Sabotage>(nullptr, {}, KQ::AdventureCard::Sabotage);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(runUntil([&] { return state->GetStep() != Sabotage::Compare; }));
+    EXPECT_EQ(state->GetTarget(), &player(0));
+}
+
+TEST_F(FlightEventCardsTest, SabotageTargetsAWeakerCrewFurtherBack)
+{
+    using Sabotage = FlightScene::SabotageState;
+    Sabotage* state = start<Sabotage>(nullptr, {{"cabin"}, {"cabin"}, {}}, KQ::AdventureCard::Sabotage);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(runUntil([&] { return state->GetStep() != Sabotage::Compare; }));
+    KQ::Player* weakest = session->GetKQPlayer(2).Get();
+    ASSERT_LT(crewOf(*weakest), crewOf(*session->GetKQPlayer(0)));
+    EXPECT_EQ(state->GetTarget(), weakest);
+}
+
+struct SabotageDiceCase {
+    const char* name;
+    // One letter a throw: H a tile, E an empty cell, O beyond the grid.
+    const char* outcomes;
+    int triesLeft;
+};
+
+class FlightSabotageDiceTest : public FlightEventCardsTest, public testing::WithParamInterface<SabotageDiceCase> {};
+
+TEST_P(FlightSabotageDiceTest, ThrowsUntilATileIsHit)
+{
+    using Sabotage = FlightScene::SabotageState;
+    SabotageDiceCase const& c = GetParam();
+    Sabotage* state = start<Sabotage>(nullptr, {}, KQ::AdventureCard::Sabotage);
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(runUntil([&] { return state->GetStep() == Sabotage::Throw; }));
+    KQ::Player* target = state->GetTarget();
+    ASSERT_NE(target, nullptr);
+    uint32_t const seed = sabotageSeed(*target->ship, c.outcomes);
+    ASSERT_NE(seed, 0u) << "a seed for " << c.outcomes;
+    game->GetRandom() = Kiln::Random(seed);
+    int const tilesBefore = tilesOf(*target->ship);
+
+    ASSERT_TRUE(runUntil([&] { return state->GetStep() >= Sabotage::SumUp; }, 60 * 120));
+    EXPECT_EQ(state->GetTriesLeft(), c.triesLeft);
+    ASSERT_TRUE(runUntil([&] { return session->GetCurrentState() != state; }, 60 * 120));
+    // The state is gone: only what it left behind is read from here on.
+    int const lost = tilesBefore - tilesOf(*target->ship);
+    std::string const missLine = scene->strings->Msg("sabotage_miss", target).c_str();
+    std::string const hitLine = scene->strings->Msg("sabotage_hit", target).c_str();
+    if (std::string(c.outcomes).back() == 'H') {
+        EXPECT_GE(lost, 1) << "the hit tile breaks off";
+        EXPECT_EQ(count(hitLine), 1);
+        EXPECT_EQ(count(missLine), 0);
+    } else {
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(count(missLine), 1);
+        EXPECT_EQ(count(hitLine), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Throws, FlightSabotageDiceTest,
+                         testing::Values(SabotageDiceCase{"HitOnTheFirstThrow", "H", 3},
+                                         SabotageDiceCase{"HitOnTheThirdThrow", "EOH", 1},
+                                         SabotageDiceCase{"ThreeMisses", "EEO", 0},
+                                         SabotageDiceCase{"AllOffTheGrid", "OOO", 0}),
+                         [](const testing::TestParamInfo<SabotageDiceCase>& info) { return info.param.name; });
+
+TEST(FlightSabotageText, DiceHTML)
+{
+    EXPECT_STREQ(FlightScene::SabotageState::GetDiceHTML(5).c_str(), "<img src=\"flightScene/dice5.png\" />");
 }
