@@ -14,6 +14,7 @@
 #include "KQShip.h"
 
 #include "TEV/TEVArrow.h"
+#include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
