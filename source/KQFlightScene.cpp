@@ -13,6 +13,7 @@
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
+#include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneScoring.h"
@@ -116,6 +117,23 @@ Kiln::String FlightScene::FormatFloat(float value)
     if (half)
         text.Append(Kiln::String(kHalfSign));
     return text;
+}
+
+FlightAvatar* FlightScene::AvatarOf(const Player* player) const
+{
+    return lane && player ? lane->GetAvatarByPlayer(player) : nullptr;
+}
+
+bool FlightScene::IsEventOf(TEV::BaseGameEvent* event, const Player* player)
+{
+    auto* flight = dynamic_cast<BaseFlightEvent*>(event);
+    return flight && player && int32_t(flight->actingPlayer.value) == int32_t(player->GetID().value);
+}
+
+bool FlightScene::InteractiveUnlessLiveAutopilot()
+{
+    GameSession const* game = GetZUDezeSession();
+    return !(game && game->IsAutopilotEnabled() && !game->IsLoading());
 }
 
 std::vector<Player*> FlightScene::GetLaneAsVector() const

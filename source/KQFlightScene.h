@@ -26,6 +26,7 @@ class Player;
 
 namespace TEV {
 class Achievement;
+class BaseGameEvent;
 class Area;
 class Billboard;
 class BMLabel;
@@ -44,6 +45,7 @@ class AdventureCardsDeck;
 class CardDetailScene;
 class CargoBank;
 class FlashQueue;
+class FlightAvatar;
 class FlightLane;
 class NextPlayerScene;
 class PauseScene;
@@ -300,6 +302,14 @@ public:
     // A firepower as shown: the whole part, and the half sign for a half ("2½", "½").
     static constexpr char const* kHalfSign = "\xC2\xBD";
     static Kiln::String FormatFloat(float value);
+    // The avatar of the player on the track, or null.
+    FlightAvatar* AvatarOf(const Player* player) const;
+    // A flight event sent by the player.
+    static bool IsEventOf(TEV::BaseGameEvent* event, const Player* player);
+    // A choice state waits for its player's event, except under the autopilot of a live game,
+    // whose decision comes through the state's own queue (a replay hands over the logged one,
+    // which only a waiting state takes).
+    static bool InteractiveUnlessLiveAutopilot();
     // Asked before a choice that leaves the techie's battery unused.
     Kiln::String GetTechieWarningMsg() const { return flightString("techie_not_used_warning"); }
 

@@ -106,10 +106,7 @@ bool FlightScene::SwitchingAliensState::IsInteractive()
     // A placement that came early is applied by the next step, before any further event.
     if (earlyPlacement() >= 0)
         return false;
-    // The autopilot's decision comes through the state's own queue; a replay hands over the
-    // logged one instead, which only a waiting state takes.
-    GameSession const* game = GetZUDezeSession();
-    return !(game && game->IsAutopilotEnabled() && !game->IsLoading());
+    return InteractiveUnlessLiveAutopilot();
 }
 
 void FlightScene::SwitchingAliensState::SetStateUI(bool on)

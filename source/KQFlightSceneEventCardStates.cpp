@@ -102,11 +102,6 @@ bool eventCardFinish(FlightScene* scene, int32_t& step, int32_t from, bool remov
     return false;
 }
 
-FlightAvatar* eventCardAvatar(FlightScene* scene, const Player* player)
-{
-    return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
-}
-
 // The card's picture flies in beside the track.
 Ptr<TEV::Area> eventCardPictureIn(FlightScene* scene, const char* picture)
 {
@@ -159,7 +154,7 @@ void FlightScene::StarDustState::OneStep(float)
         if (exposed >= 1 && IsThisAndHumanPlayer(player))
             lostDaysShown = true;
         player->cardDistance = -exposed;
-        if (FlightAvatar* avatar = eventCardAvatar(scene, player)) {
+        if (FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr)) {
             avatar->Clear();
             avatar->AppendIcon("flightScene/dialog_stardust.png", true, false);
             avatar->AppendText(Kiln::String::Format(" %d", int(exposed)), true);
@@ -241,7 +236,7 @@ void FlightScene::EpidemicState::OneStep(float)
             }
         }
         scene->LogEpidemic(player, humans, purple, brown);
-        if (FlightAvatar* avatar = eventCardAvatar(scene, player)) {
+        if (FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr)) {
             avatar->Clear();
             avatar->AppendCrewIcons(humans > 0, brown > 0, purple > 0, cyan > 0, true, cyanKind);
             avatar->AppendText(Kiln::String::Format(" %d", -queued), true);
@@ -284,7 +279,7 @@ void FlightScene::CustomState::OneStep(float)
         // Every player in one run: only this device's person waits between the parts.
         while (Player* player = GetCurrPlayer()) {
             bool const mine = IsThisAndHumanPlayer(player);
-            FlightAvatar* avatar = eventCardAvatar(scene, player);
+            FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr);
             if (mine && subtype == "booze") {
                 ShipPartType const* booze = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Booze);
                 int32_t const tiles = player->ship && booze ? player->ship->getParticularPartsCount(booze) : 0;
@@ -352,7 +347,7 @@ void FlightScene::AbandonedStationState::OneStep(float)
     // Days are a loss whichever sign the deck wrote.
     int32_t const days = card ? -std::abs(card->days) : 0;
     Player* player = GetCurrPlayer();
-    FlightAvatar* avatar = eventCardAvatar(scene, player);
+    FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr);
     auto const crewOf = [](Player* p) { return p && p->ship ? int32_t(p->ship->GetCrewPower()) : 0; };
     switch (step) {
     case 0:
@@ -467,7 +462,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
     int32_t const credits = card ? std::max(0, card->credits) : 0;
     int32_t const days = card ? -std::abs(card->days) : 0;
     Player* player = step >= 4 ? taker.Get() : GetCurrPlayer();
-    FlightAvatar* avatar = eventCardAvatar(scene, player);
+    FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr);
     Ship* ship = player ? player->ship.Get() : nullptr;
     auto const crewOf = [](Player* p) { return p && p->ship ? int32_t(p->ship->GetCrewPower()) : 0; };
     switch (step) {
@@ -526,7 +521,7 @@ void FlightScene::AbandonedShipState::OneStep(float)
         taker = player;
         scene->SetView(false, nullptr, true);
         for (Kiln::WeakPtr<Player> const& waiting : playersQueue)
-            if (FlightAvatar* other = eventCardAvatar(scene, waiting.Get()))
+            if (FlightAvatar* other = (scene ? scene->AvatarOf(waiting.Get()) : nullptr))
                 other->Clear();
         if (scene->statusBar)
             scene->statusBar->Clear();

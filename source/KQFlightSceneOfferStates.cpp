@@ -35,17 +35,6 @@ bool autopilot()
     return game && game->IsAutopilotEnabled();
 }
 
-bool isEventOf(TEV::BaseGameEvent* event, Player* player)
-{
-    auto* flight = dynamic_cast<BaseFlightEvent*>(event);
-    return flight && player && int32_t(flight->actingPlayer.value) == int32_t(player->GetID().value);
-}
-
-FlightAvatar* avatarOf(FlightScene* scene, Player* player)
-{
-    return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
-}
-
 bool isHumanCrew(Token const* token)
 {
     auto const* crew = dynamic_cast<TokenCrew const*>(token);
@@ -111,7 +100,7 @@ void FlightScene::AcceptState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (answered || finished || !scene)
         return;
-    FlightAvatar* shown = avatarOf(scene, player.Get());
+    FlightAvatar* shown = (scene ? scene->AvatarOf(player.Get()) : nullptr);
     if (IsThisAndHumanPlayer(player)) {
         if (!deciderText.isEmpty() && scene->statusBar)
             scene->statusBar->SetLabel(deciderText, player.Get());
@@ -142,7 +131,7 @@ void FlightScene::AcceptState::Answer(bool accept)
         event = new EventFlightReject;
     event->actingPlayer.value = player->GetID().value;
     answered = true;
-    if (FlightAvatar* shown = avatarOf(scene, player.Get()))
+    if (FlightAvatar* shown = (scene ? scene->AvatarOf(player.Get()) : nullptr))
         shown->Hide();
     if (Game* game = GetZUDeze())
         game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), player->GetID());
@@ -151,7 +140,7 @@ void FlightScene::AcceptState::Answer(bool accept)
 bool FlightScene::AcceptState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
     if (IsThisAndHumanPlayer(player) && !answered) {
-        FlightAvatar* shown = avatarOf(scene, player.Get());
+        FlightAvatar* shown = (scene ? scene->AvatarOf(player.Get()) : nullptr);
         if (isBubbleTap(target, gesture, shown, true)) {
             Answer(true);
             return true;
@@ -186,7 +175,7 @@ int FlightScene::AcceptState::ProcessPlayer(Ptr<TEV::Player> engine)
 void FlightScene::AcceptState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received)
 {
     VisualState::ProcessGameEvent(received);
-    if (finished || !isEventOf(received.Get(), player.Get()))
+    if (finished || !FlightScene::IsEventOf(received.Get(), player.Get()))
         return;
     bool const accept = dynamic_cast<EventFlightAccept*>(received.Get()) != nullptr;
     if (!accept && !dynamic_cast<EventFlightReject*>(received.Get()))
@@ -195,7 +184,7 @@ void FlightScene::AcceptState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received
     finished = true;
     answered = true;
     PlayerProceeded(player.Get());
-    if (FlightAvatar* shown = avatarOf(scene, player.Get()))
+    if (FlightAvatar* shown = (scene ? scene->AvatarOf(player.Get()) : nullptr))
         shown->Clear();
     if (session)
         session->SwitchBackState(true);
@@ -252,7 +241,7 @@ Ship* FlightScene::LosingTokensState::ship() const
 
 FlightAvatar* FlightScene::LosingTokensState::avatar() const
 {
-    return avatarOf(scene, player.Get());
+    return (scene ? scene->AvatarOf(player.Get()) : nullptr);
 }
 
 bool FlightScene::LosingTokensState::IsInteractive()
@@ -563,7 +552,7 @@ void FlightScene::LosingTokensState::finish()
 void FlightScene::LosingTokensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> received)
 {
     VisualState::ProcessGameEvent(received);
-    if (finished || !isEventOf(received.Get(), player.Get()))
+    if (finished || !FlightScene::IsEventOf(received.Get(), player.Get()))
         return;
     if (dynamic_cast<EventFlightReject*>(received.Get())) {
         PlayerProceeded(player.Get());

@@ -46,23 +46,6 @@ bool planetsPassAndPlay()
     return mission && mission->isPassAndPlay;
 }
 
-bool planetsAutopilot()
-{
-    GameSession const* game = GetZUDezeSession();
-    return game && game->IsAutopilotEnabled();
-}
-
-bool isEventFrom(TEV::BaseGameEvent* event, Player* player)
-{
-    auto* flight = dynamic_cast<BaseFlightEvent*>(event);
-    return flight && player && int32_t(flight->actingPlayer.value) == int32_t(player->GetID().value);
-}
-
-FlightAvatar* avatarFor(FlightScene* scene, Player* player)
-{
-    return scene && scene->lane && player ? scene->lane->GetAvatarByPlayer(player) : nullptr;
-}
-
 // Taps on the chooser's bubbles: the main one accepts, the second one rejects.
 bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* gesture, FlightAvatar* avatar, bool main)
 {
@@ -442,10 +425,7 @@ void FlightScene::PickPlanetState::Init()
 
 bool FlightScene::PickPlanetState::IsInteractive()
 {
-    // The autopilot's choice comes through the state's own queue; a replay hands over the
-    // logged one instead, which only a waiting state takes.
-    GameSession const* game = GetZUDezeSession();
-    return !(planetsAutopilot() && game && !game->IsLoading());
+    return InteractiveUnlessLiveAutopilot();
 }
 
 void FlightScene::PickPlanetState::SetStateUI(bool on)
@@ -494,7 +474,7 @@ void FlightScene::PickPlanetState::send(bool pick)
 bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
     if (IsThisAndHumanPlayer(chooser) && !answered && buttons) {
-        FlightAvatar* avatar = avatarFor(scene, chooser.Get());
+        FlightAvatar* avatar = (scene ? scene->AvatarOf(chooser.Get()) : nullptr);
         bool const picked = buttons->GetSelectionByPlayer(chooser.Get()) >= 0;
         if (picked && bubbleTapped(target, gesture, avatar, true)) {
             Sounds::Button();
@@ -563,7 +543,7 @@ void FlightScene::PickPlanetState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> rece
 {
     VisualState::ProcessGameEvent(received);
     Player* player = chooser.Get();
-    if (finished || !buttons || !isEventFrom(received.Get(), player))
+    if (finished || !buttons || !FlightScene::IsEventOf(received.Get(), player))
         return;
     if (dynamic_cast<EventFlightReject*>(received.Get())) {
         buttons->DeselectChoice(player);
@@ -585,7 +565,7 @@ void FlightScene::PickPlanetState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> rece
 void FlightScene::PickPlanetState::UpdateDialogue()
 {
     Player* player = chooser.Get();
-    FlightAvatar* avatar = avatarFor(scene, player);
+    FlightAvatar* avatar = (scene ? scene->AvatarOf(player) : nullptr);
     if (!avatar || !buttons)
         return;
     avatar->Clear();

@@ -139,10 +139,7 @@ void FlightScene::PoweringState::Init()
 
 bool FlightScene::PoweringState::IsInteractive()
 {
-    // The autopilot's decision comes through the state's own queue; a replay hands over the
-    // logged one instead, which only a waiting state takes.
-    GameSession const* game = GetZUDezeSession();
-    return !(game && game->IsAutopilotEnabled() && !game->IsLoading());
+    return InteractiveUnlessLiveAutopilot();
 }
 
 void FlightScene::PoweringState::SetStateUI(bool on)

@@ -24,16 +24,6 @@
 
 namespace KQ {
 
-namespace {
-
-bool billiardsAutopilot()
-{
-    GameSession const* game = GetZUDezeSession();
-    return game && game->IsAutopilotEnabled();
-}
-
-}  // namespace
-
 // ---- The card ---------------------------------------------------------------------------
 
 // The tutorial's billiards card starts where every other one does: a step that nothing
@@ -223,10 +213,7 @@ void FlightScene::PickSpaceBilliardRowState::Init()
 
 bool FlightScene::PickSpaceBilliardRowState::IsInteractive()
 {
-    // As the planet choice: the autopilot answers through the state's queue, a replay hands
-    // over the logged answer.
-    GameSession const* game = GetZUDezeSession();
-    return !(billiardsAutopilot() && game && !game->IsLoading());
+    return InteractiveUnlessLiveAutopilot();
 }
 
 void FlightScene::PickSpaceBilliardRowState::SetStateUI(bool on)
