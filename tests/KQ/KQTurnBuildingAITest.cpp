@@ -444,14 +444,16 @@ TEST_F(AlterEgoTest, WithoutAPersonToCopyTheMirrorStillTakesAPlanAndEndsItsTurns
 
 // ---- Whole games ----
 
-// Three computer players build without a screen from one seed: whole ships that obey the
-// connector rule, every finish token laid; the same seed plays the same game again, and the
-// replay of its log gives the same ships, tiles and finish order.
+// Three computer players build without a screen from one seed, on one device and passing it
+// round: whole ships that obey the connector rule, every finish token laid; the same seed
+// plays the same game again, and the replay of its log gives the same ships, tiles and
+// finish order.
 TEST_F(TurnAITest, ThreeComputerPlayersBuildTheSameGameTwiceAndItsReplayIsEqual)
 {
-    auto play = [this](std::vector<std::string>& moves, std::vector<std::string>& outcome,
-                       std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t& seed) {
-        Load(TurnTable::Setup{});
+    TurnTable::Setup how;
+    auto play = [this, &how](std::vector<std::string>& moves, std::vector<std::string>& outcome,
+                             std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t& seed) {
+        Load(how);
         seed = table.seed;
         ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
         std::vector<int32_t> numbers;
@@ -465,37 +467,42 @@ TEST_F(TurnAITest, ThreeComputerPlayersBuildTheSameGameTwiceAndItsReplayIsEqual)
         }
         std::sort(numbers.begin(), numbers.end());
         EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_GT(table.Logged(KQ::EVENT_FLIP_PART), 20) << "tiles turned up";
+        EXPECT_GT(table.Logged(KQ::EVENT_END_TURN), 20) << "turns ended";
         moves = table.Moves();
         outcome = table.Outcome();
         log = table.Log();
     };
-    std::vector<std::string> moves, outcome, movesAgain, outcomeAgain;
-    std::vector<Ptr<Kiln::BaseEvent>> log, logAgain;
-    uint32_t seed = 0, seedAgain = 0;
     // The clock runs with the frames only, from a whole second, as a game without a screen
     // runs it; the game seeds itself from it.
     FakeClock::advancePerReadUs = 0;
-    uint64_t const epochUs = (FakeClock::nowUs / 1000000 + 1) * 1000000;
-    FakeClock::nowUs = epochUs;
-    play(moves, outcome, log, seed);
-    EXPECT_GT(table.Logged(KQ::EVENT_FLIP_PART), 20) << "tiles turned up";
-    EXPECT_GT(table.Logged(KQ::EVENT_END_TURN), 20) << "turns ended";
-    // The seed is the low 32 bits of the UTC milliseconds: 2^32 ms on, the clock gives the
-    // same seed again (in steps the platform clock follows).
-    for (uint64_t quarter = 1; quarter <= 4; ++quarter) {
-        FakeClock::nowUs = epochUs + quarter * (uint64_t(1) << 30) * 1000;
-        (void)s3eTimerGetUTC();
-    }
-    play(movesAgain, outcomeAgain, logAgain, seedAgain);
-    EXPECT_EQ(seedAgain, seed);
-    EXPECT_EQ(movesAgain, moves);
-    EXPECT_EQ(outcomeAgain, outcome);
+    uint64_t epochUs = (FakeClock::nowUs / 1000000 + 1) * 1000000;
+    for (bool const passAndPlay : {false, true}) {
+        SCOPED_TRACE(passAndPlay ? "passing the device" : "on one device");
+        how.passAndPlay = passAndPlay;
+        std::vector<std::string> moves, outcome, movesAgain, outcomeAgain;
+        std::vector<Ptr<Kiln::BaseEvent>> log, logAgain;
+        uint32_t seed = 0, seedAgain = 0;
+        FakeClock::nowUs = epochUs;
+        play(moves, outcome, log, seed);
+        // The seed is the low 32 bits of the UTC milliseconds: 2^32 ms on, the clock gives
+        // the same seed again (in steps the platform clock follows).
+        for (uint64_t quarter = 1; quarter <= 4; ++quarter) {
+            FakeClock::nowUs = epochUs + quarter * (uint64_t(1) << 30) * 1000;
+            (void)s3eTimerGetUTC();
+        }
+        play(movesAgain, outcomeAgain, logAgain, seedAgain);
+        EXPECT_EQ(seedAgain, seed);
+        EXPECT_EQ(movesAgain, moves);
+        EXPECT_EQ(outcomeAgain, outcome);
 
-    table.Replay(*game, log, seed);
-    session = table.session;
-    EXPECT_EQ(session->GetNotSentEventsNum(), 0);
-    EXPECT_TRUE(table.Finished());
-    EXPECT_EQ(table.Outcome(), outcome);
+        table.Replay(*game, log, seed);
+        session = table.session;
+        EXPECT_EQ(session->GetNotSentEventsNum(), 0);
+        EXPECT_TRUE(table.Finished());
+        EXPECT_EQ(table.Outcome(), outcome);
+        epochUs = FakeClock::nowUs / 1000000 * 1000000 + 7000000;
+    }
 }
 
 }  // namespace
