@@ -8,6 +8,7 @@
 #include "KQAISettings.h"
 #include "KQFlightNeeds.h"
 
+#include "KQShip.h"
 #include "KQShipPlan.h"
 
 #include "Kiln/KilnRandom.h"
@@ -57,6 +58,13 @@ struct ShipValues {
 
 class BuildingAI : public Kiln::RefCount {
 public:
+    // What the strength term weighs: the cover against big meteors from the front and from
+    // the back, and the strength against the enemies.
+    struct StrengthWeights {
+        float front;
+        float back;
+        float enemies;
+    };
     // How well each line of the ship is protected on each side: top and bottom per column,
     // left and right per row.
     struct Cover {
@@ -91,6 +99,12 @@ public:
     // player's name. With no plan offered it draws and sends nothing. Answers 0: the choice
     // arrives as that event.
     virtual int ChoosePlanIndex();
+
+    // The estimate of the coming cards for the session's players and the round's class: the
+    // deck, the played cards and every pile.
+    void PrepareFlightNeeds();
+    // The rules of missions that change how the opponent values ships.
+    void ApplyMissionRules();
 
     // ---- Evaluation ----
     // The scoring rules of the ship plan's class in the running mission (defaults without).
@@ -136,6 +150,30 @@ public:
     // The cost of the cells that cannot be built and of the connectors left open to space,
     // over the whole grid and its border.
     int32_t CountOpenConnectorsValue() const;
+
+    // ---- Cell marks and the ship value, shared by the building kinds ----
+    // Starting build distances: 0 under a tile, -2 where nothing may be built (in front of
+    // a barrel, behind an engine, past a grown plan's limit), else -1; access counts cleared.
+    void MarkShipSlotsAvailability();
+    // Then every reachable cell's distance from the built tiles and the links reaching it.
+    void EvaluateShipSlotsAccessibility();
+    // Every reachable cell's build probability from the optimism ratio; sets the optimism.
+    void SetSlotsBuildProbability(float base);
+    // The build probabilities and the optimism, by the kind's own estimate.
+    virtual void DetermineShipSlotsBuildProbability() {}
+    // The tiles built and the value hoped for on the cells still open, by the kind's weights.
+    virtual int32_t CountPartsValue() { return 0; }
+    // How well neighbouring cells join: built pairs, open pairs and pairs still to build.
+    int32_t CountConnectionValue() const;
+    float CalcShieldsValue(const float* shieldCover) const;
+    // The value with the cell marks as they stand.
+    int32_t CountShipValue();
+    int32_t EvaluateShip();
+    // The value as if the tile stood in the cell with the turn; nothing stays changed.
+    int32_t EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation);
+    // Whether the hand is free for the next step: a tile of another player is let go, a pick
+    // not yet applied holds the AI.
+    bool ConfirmPart();
 
     // ---- Artifact cells ----
     void SetArtifactDesire();
@@ -191,6 +229,21 @@ public:
     bool noConnectionValue = false;
 
 protected:
+    float StrengthValue(float strength, Cover& cover, const StrengthWeights& weights) const;
+    // The aliens where their strength is, the ingots' weight, then the value terms of the
+    // record in their order (the fragile goods' only when asked for).
+    float TermsValue(ShipValues& values, const float* shieldCover, const StrengthWeights& weights, bool fragile);
+    // Every cell of the ship's grid in grid order, null where the plan has none.
+    template <class F>
+    void forEachSlot(F&& f) const
+    {
+        if (!ship)
+            return;
+        for (uint32_t i = 0; i < ship->slots.size(); ++i)
+            if (ShipSlot* const slot = ship->slots[i].Get())
+                f(*slot);
+    }
+
     // The tile the cell holds, or the tile tried in it while the ship rates a move.
     ShipPart* partOn(const ShipSlot* slot) const;
     // Fills the tile-type list in its fixed order.

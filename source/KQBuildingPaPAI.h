@@ -1,34 +1,173 @@
-// The computer opponent of turn-based building: it plays only while its turn runs. So far it
-// builds nothing: after a moment's thought it ends its turn, and once the protected turns
-// are over (or its time is) it first lays the lowest finish-order token. Both go out as
-// events, so a replay repeats them.
+// The computer opponent of turn-based building. Each of its turns is a step machine of
+// intentions paced by a countdown: it works out how many tiles its build points pay for,
+// may look at an adventure pile, searches the face-up tiles of the three belts for the best
+// sequence of placements (breadth first over ship states, one step a frame), turns a
+// face-down tile up when the face-up ones are not good enough, places the sequence and ends
+// its turn. It moves only through the operations a person's taps use: its turned-up tiles,
+// looks at piles, finish-order token and end of turn are game events, and the tiles it
+// places travel in the end-of-turn event.
 #ifndef KQ_BUILDING_PAP_AI_H
 #define KQ_BUILDING_PAP_AI_H
 
 #include "KQBuildingAI.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace KQ {
 
+class BuildPointsBelt;
+class BuildPointsRules;
+class ShipBuildSceneTurn;
+
 class BuildingPaPAI : public BuildingAI {
 public:
+    // One placement of a sequence: the tile, where and how it is turned, what the sequence
+    // up to it is worth and the ship value measured with it.
+    class TestedPart : public Kiln::RefCount {
+    public:
+        TestedPart() = default;
+        ~TestedPart() override;
+
+        Ptr<TestedPart> parent;
+        Ptr<ShipPart> part;
+        Ptr<ShipSlot> slot;
+        int32_t rotation = 0;
+        int32_t value = 0;
+        int32_t shipValue = 0;
+    };
+    using Level = std::vector<Ptr<TestedPart>>;
+
+    enum Intention : int32_t {
+        StartPlacingCycle = 0,
+        CheckPoints = 1,
+        CheckRevealedParts = 2,
+        RevealPart = 3,
+        PlaceThePart = 4,
+        CheckAdvCards = 5,
+        RevealAdvCards = 6,
+        DropAdvCards = 7,
+        CheckNextLevel = 8,
+        CheckAllPartsInsideLevel = 9,
+        EndOfTurn = 10,
+        Finished = 11,
+    };
+    // A frame runs at most this many steps, so that steps without delay never hold it.
+    static constexpr int kMaxStepsPerFrame = 32;
+    static constexpr size_t kMaxPartsToCheck = 40;
+
     BuildingPaPAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);
+    // A search in progress is undone: no tile stays linked into the ship.
     ~BuildingPaPAI() override;
 
+    // The estimate of the coming cards, the counters and the tile-type list.
+    virtual void Init();
+    void SetShip(Kiln::RefCountedPtr<Ship> value) override;
+    // The player's turn begins: the first step runs in this frame; events of an earlier
+    // turn are no longer waited for.
     void StartTurn();
+    bool IsTurnRunning() const { return myTurn; }
+    // The turn is taken away: a search in progress is undone, the AI stops where it is.
+    void EndTurn();
     void Process(float dtMs) override;
-    void EndTurn() { turnRunning = false; }
-    // How long it thinks before it ends a turn.
-    static constexpr float kThinkingMs = 600.0f;
-    bool IsTurnRunning() const { return turnRunning; }
-    int32_t GetTurnMoves() const { return turnMoves; }
+    // The ship is finished: from now on the AI only idles.
+    virtual void SetFinished();
+    // Runs the step of the current intention.
+    virtual void SwitchIntention();
+    // The scene applied one of the events the AI sent.
+    void EventApplied();
+
+    // ---- The steps ----
+    void ProcessStartPlacingCycle();
+    void ProcessCheckPoints();
+    void ProcessCheckRevealedParts();
+    void ProcessRevealPart();
+    void ProcessPlaceThePart();
+    void ProcessCheckAdvCards();
+    void ProcessRevealAdvCards();
+    void ProcessDropAdvCards();
+    void ProcessCheckNextLevel();
+    void ProcessCheckAllPartsInsideLevel();
+    void ProcessEndTurn();
+    // Lays the lowest finish-order token, which ends the turn, and idles from then on.
+    virtual void FinishBuilding();
+    void BuildFirstPossible();
+    void PlacePart(const Ptr<TestedPart>& tested);
+    // Tries every placement of the tile on the ship as it stands with the chain applied;
+    // the placements good enough go to the output level.
+    void TestPart(int32_t baseValue, const Ptr<ShipPart>& part, const Level& chain, Level& output);
+    void SetPartsToCheck();
+    // The cells whose build distance is above 0.
+    int32_t GetAvailableSlotsCnt() const;
+    // How many tiles the points pay for: in the last turn every point, else those beyond
+    // the store. A drop that costs nothing pays for every reachable cell.
+    int32_t GetAffordablePartsCnt() const;
+    // expected improvement -= |x| / 5.
+    void DropExpectations(int32_t x);
+    // The chain's tiles leave their cells and take back their rotations.
+    void UndoChain();
+
+    // ---- Cell and ship values ----
+    void DetermineShipSlotsBuildProbability() override;
+    int32_t CountPartsValue() override;
+    float CalcStrengthValue(float strength, Cover& cover) const;
+    // The fewest available cells among the players; half the AI's own once somebody has
+    // finished or has no cell left.
+    int32_t CalcLessAvailableSlots() const;
+
+    // ---- Points and rules of the scene ----
+    int32_t DropCost() const;
+    int32_t RevealCost() const;
+    int32_t PointsToStore() const;
+    bool FinalPhase() const;
+    // The final phase has begun and no final turn is left: the AI's last turn.
+    bool LastTurn() const;
+
+    int32_t intention = StartPlacingCycle;
+    Ptr<TestedPart> bestTestedPart;
+    int32_t expectedImprovement = 0;
+    // Refreshed every frame; the scene owns the players, and they their AIs.
+    ShipBuildSceneTurn* scene = nullptr;
+    BuildPointsRules* rules = nullptr;
+    BuildPointsBelt* pointsBelt = nullptr;
+    int32_t pendingEvents = 0;
+    bool myTurn = false;
+    bool slotsLimited = false;
+    bool finishingAtEndOfTurn = false;
+    int32_t points = 0;
+    int32_t currentLevel = 0;
+    int32_t searchDepth = 0;
+    std::vector<Level> levels;
+    std::vector<Ptr<ShipPart>> beltParts;
+    std::vector<Ptr<ShipPart>> partsToCheck;
+    int32_t testedPerLevelLimit = 30;
+    int32_t candidateIndex = 0;
+    int32_t parentIndex = 0;
+    // The ship value before the search's first placement.
+    int32_t baseValue = 0;
+    // Newest first; the rotations the tiles had before the chain turned them.
+    Level appliedChain;
+    std::vector<int32_t> savedRotations;
+    // The ship the chain is linked into, held until it is unlinked.
+    Ptr<Ship> chainShip;
+    // Game time spent waiting for its own events, and looks at belt tiles not yet face up.
+    float pendingWaitMs = 0.0f;
+    int32_t faceUpWaits = 0;
+
+protected:
+    float Draw() { return random.GetRand(); }
+    // The scene, its points belt and rules, as they are this frame.
+    void RefreshScene();
+    // The step loop of a frame; waits for the AI's own events unless told not to.
+    void RunSteps(bool waitForEvents);
+    // The points this turn: the belt's when the AI plays this device's seat, else the scene's.
+    int32_t TurnPoints() const;
+    // A copy of the tile, taking no component id, flies from it to the player's ship
+    // miniature, shrinking, and goes; null where the player has no hand or miniature.
+    static Ptr<ShipPart> FlyToMiniature(ShipPart* tile, Player* player);
 
 private:
-    bool turnRunning = false;
-    // Counted afresh each turn.
-    int32_t turnMoves = 0;
-    float thinkingMs = 0.0f;
+    void applyChain(const Ptr<TestedPart>& last);
 };
 
 }  // namespace KQ

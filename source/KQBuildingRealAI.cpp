@@ -31,18 +31,6 @@ namespace KQ {
 
 namespace {
 
-// The adventure cards of a deck, in deck order.
-std::vector<Ptr<AdventureCard>> adventureCards(const TEV::CardDeck* deck)
-{
-    std::vector<Ptr<AdventureCard>> out;
-    if (!deck)
-        return out;
-    for (Kiln::RefCountedPtr<TEV::Card> const& card : deck->GetCards())
-        if (auto* adventure = dynamic_cast<AdventureCard*>(card.Get()))
-            out.emplace_back(adventure);
-    return out;
-}
-
 int32_t tileId(const ShipPart* part)
 {
     return part ? int32_t(part->GetComponentID()) : -1;
@@ -75,24 +63,7 @@ BuildingRealAI::~BuildingRealAI() = default;
 
 void BuildingRealAI::Init()
 {
-    GameSession* session = GetZUDezeSession();
-    Game* game = GetZUDeze();
-    FlightNeeds& estimate = GetFlightNeeds();
-    ShipPlan::Type const shipClass =
-        game && game->missionHandler ? game->missionHandler->GetCurrentShipType() : ShipPlan::TypeUnknown;
-    estimate.PrepareConstants(session ? session->GetPlayersCount() : 0, shipClass);
-    if (session) {
-        AdventureCardManager& cards = session->adventureCardManager;
-        std::vector<Ptr<AdventureCard>> const played = adventureCards(cards.GetPlayedDeck().Get());
-        estimate.allCards = adventureCards(cards.GetDeck().Get());
-        estimate.AddCards(played);
-        for (Ptr<AdventureCardPile> const& pile : cards.piles)
-            if (pile)
-                estimate.AddCards(*pile);
-        estimate.playedCards = played;
-    }
-    estimate.CalcNeeds();
-
+    PrepareFlightNeeds();
     AISettings const* tuning = GetSettings();
     stepCountdown = 0.0f;
     AddDelay(tuning ? tuning->startDelay : 0, 300);
@@ -101,32 +72,7 @@ void BuildingRealAI::Init()
     lastPickReason = -1;
     optimism = 1.0f;
     FillPartTypes();
-    // One online mission is played without the joins between neighbours counting.
-    if (game && game->missionHandler && game->missionHandler->description.name == "multiplayer_mission327") {
-        noConnectionValue = true;
-        if (AISettings* own = GetSettings())
-            own->dropImprovementConst += 20;
-    }
-}
-
-void BuildingRealAI::SetShip(Kiln::RefCountedPtr<Ship> value)
-{
-    BuildingAI::SetShip(std::move(value));
-    forEachSlot([this](ShipSlot& slot) {
-        slot.fitCache.assign(partTypeNames.size(), 0.0f);
-        slot.fitCacheDirty = true;
-    });
-}
-
-template <class F>
-void BuildingRealAI::forEachSlot(F&& f) const
-{
-    Ship* const own = GetShip();
-    if (!own)
-        return;
-    for (uint32_t i = 0; i < own->slots.size(); ++i)
-        if (ShipSlot* const slot = own->slots[i].Get())
-            f(*slot);
+    ApplyMissionRules();
 }
 
 void BuildingRealAI::AddDelay(int32_t delay, int32_t spread)
@@ -210,21 +156,6 @@ void BuildingRealAI::SetFinished()
     intention = HourglassTwisting;
     AISettings const* tuning = GetSettings();
     AddDelay(tuning ? tuning->turnClockDelay : 0, 800);
-}
-
-bool BuildingRealAI::ConfirmPart()
-{
-    Player* const own = GetPlayer();
-    ShipPart* const held = own ? own->GetPartInHand() : nullptr;
-    if (!held)
-        return true;
-    Kiln::Player* const owner = held->GetOwner();
-    if (owner && owner != own) {
-        // Another player's pick came first.
-        own->ClearHand();
-        return true;
-    }
-    return held->state != ShipPart::InHandUnconfirmed;
 }
 
 void BuildingRealAI::DropExpectations(int32_t x)
@@ -591,79 +522,6 @@ void BuildingRealAI::ProcessHourglassTwisting()
 
 // ---- Cell marks ----
 
-void BuildingRealAI::MarkShipSlotsAvailability()
-{
-    Ship* const ship = GetShip();
-    ShipPlan const* plan = ship ? ship->plan.Get() : nullptr;
-    if (!plan)
-        return;
-    bool const growthUsedUp =
-        plan->growing && plan->maxSlotsCount >= 0 && int64_t(plan->indices.size()) >= int64_t(plan->maxSlotsCount);
-    forEachSlot([&](ShipSlot& slot) {
-        slot.accessCount = 0;
-        if (partOn(&slot))
-            slot.buildDistance = 0;
-        else if (growthUsedUp && slot.graphicsState == ShipSlot::Hidden)
-            slot.buildDistance = -2;
-        else
-            slot.buildDistance = -1;
-    });
-    forEachSlot([&](ShipSlot& slot) {
-        ShipPart* const part = partOn(&slot);
-        if (!part || !part->type)
-            return;
-        int const r = ((part->rotation % 4) + 4) % 4;
-        int direction = -1;
-        if (part->type->freeFrontRule)
-            direction = r;
-        else if (part->type->freeRightRule)
-            direction = (r + 1) % 4;
-        else if (part->type->freeBackRule)
-            direction = (r + 2) % 4;
-        if (direction < 0)
-            return;
-        if (ShipSlot* const blocked = neighbour(&slot, direction))
-            blocked->buildDistance = -2;
-    });
-}
-
-void BuildingRealAI::EvaluateShipSlotsAccessibility()
-{
-    MarkShipSlotsAvailability();
-    Ship* const ship = GetShip();
-    if (!ship)
-        return;
-    std::vector<ShipSlot*> level;
-    forEachSlot([&level](ShipSlot& slot) {
-        if (slot.buildDistance == 0)
-            level.push_back(&slot);
-    });
-    // Breadth first: every level at most once, so the walk ends with the grid.
-    for (int32_t l = 0; !level.empty(); ++l) {
-        std::vector<ShipSlot*> next;
-        for (ShipSlot* slot : level) {
-            ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
-            for (int d = 0; d < 4; ++d) {
-                if (l == 0 && (!part || part->getConnectorInDirPartRotated(d) == 0))
-                    continue;
-                ShipSlot* const n = neighbour(slot, d);
-                if (!n)
-                    continue;
-                if (n->buildDistance == -1) {
-                    n->buildDistance = l + 1;
-                    n->accessCount = 1;
-                    next.push_back(n);
-                } else if (n->buildDistance >= l) {
-                    ++n->accessCount;
-                }
-            }
-        }
-        // In grid order, as a walk over the grid would meet them.
-        std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
-        level = std::move(next);
-    }
-}
-
 float BuildingRealAI::CalcTimeLeft(Player* player)
 {
     if (!player || !player->ship)
@@ -725,29 +583,6 @@ void BuildingRealAI::DetermineShipSlotsBuildProbability()
     }
     AISettings const* tuning = GetSettings();
     SetSlotsBuildProbability(left / timePerTile / float(e) * (tuning ? tuning->buildOptimism : 0.0f));
-}
-
-void BuildingRealAI::SetSlotsBuildProbability(float base)
-{
-    int32_t s = 0;
-    forEachSlot([&s](ShipSlot& slot) { s += std::max(slot.buildDistance, 0); });
-    optimism = base;
-    float q = base;
-    if (base >= 1.0f) {
-        q = 1.0f;
-    } else if (s >= 2) {
-        if (base <= 0.0f) {
-            q = 0.0f;
-        } else {
-            optimism = std::pow(base, 15.0f);
-            q = std::pow(optimism, 1.0f / float(s));
-        }
-    }
-    forEachSlot([q](ShipSlot& slot) {
-        int32_t const d = slot.buildDistance;
-        slot.buildProbability =
-            d >= 1 ? std::min(std::max(std::pow(q, float(d)), 0.0f), 1.0f) * std::pow(0.97f, float(d)) : 0.0f;
-    });
 }
 
 // ---- The ship value ----
@@ -820,166 +655,12 @@ int32_t BuildingRealAI::CountPartsValue()
                 expected += int32_t(calc(partTypeNames[i], &slot, (1.0f / total) * weights[i] * slot.buildProbability));
     });
 
-    // Aliens only help where their kind of strength is there already.
-    if (values.gunStrength > 1.0f) {
-        float const purple = std::min(values.purpleAlienPlaces, 1.0f);
-        values.gunStrength += 2.0f * purple;
-        values.crewPlaces -= purple;
-    }
-    if (values.engineStrength > 1.0f) {
-        float const brown = std::min(values.brownAlienPlaces, 1.0f);
-        values.engineStrength += 2.0f * brown;
-        values.crewPlaces -= brown;
-    }
-    float const cyan = std::min(values.cyanAlienPlaces, 1.0f);
-    values.engineStrength -= values.ingotAmounts[0] + values.ingotAmounts[1] + values.ingotAmounts[2];
-
-    float const batteries = CalcBatteriesValue(values.batteryPlaces, values.doubleCannons, values.doubleEngines,
-                                               values.shields, values.gunStrength, values.engineStrength);
-    float const strength = CalcStrengthValue(values.gunStrength, covers[0]);
-    float const speed = CalcSpeedValue(values.engineStrength);
-    float const crew = CalcCrewMembersValue(values.crewPlaces, strength, speed);
-    float const cargo = CalcCargoValue(values.cargoPlaces, values.specialCargoPlaces);
-    float const shields = CalcShieldsValue(shieldCover);
-    float const explosives = CalcExplosivesValue(values.explosives);
-    float const fragile = CalcFragileValue(values.fragile);
-    float const ingots = CalcIngotsValue(values.ingotCounts, values.ingotAmounts, values.engineStrength);
-    float const terms =
-        fragile +
-        (batteries + (cyan * CalcCyanAlienValue() + strength + speed + crew + cargo + shields) + explosives + ingots);
-    return built + expected + int32_t(terms);
-}
-
-int32_t BuildingRealAI::CountConnectionValue() const
-{
-    Ship const* ship = GetShip();
-    ShipPlan const* plan = ship ? ship->plan.Get() : nullptr;
-    if (!plan)
-        return 0;
-    // The pair of a cell and its neighbour in the direction (3 left, 0 up).
-    auto pair = [this](ShipSlot* s, ShipSlot* n, int direction) -> int32_t {
-        if (!n || n->buildDistance < 0)
-            return 0;
-        int const back = (direction + 2) % 4;
-        ShipPart* const mine = partOn(s);
-        ShipPart* const theirs = partOn(n);
-        if (mine) {
-            if (mine->getConnectorInDirPartRotated(direction) == 0)
-                return -20;
-            return theirs ? 100 : int32_t(n->buildProbability * 100.0f);
-        }
-        if (theirs)
-            return theirs->getConnectorInDirPartRotated(back) == 0 ? -20 : int32_t(s->buildProbability * 100.0f);
-        return int32_t(s->buildProbability * 100.0f * n->buildProbability);
-    };
-    int32_t sum = 0;
-    for (int32_t y = 0; y < int32_t(plan->height); ++y)
-        for (int32_t x = 0; x < int32_t(plan->width); ++x) {
-            ShipSlot* const s = slotAt(x, y);
-            if (!s)
-                continue;
-            sum += pair(s, slotAt(x - 1, y), 3);
-            sum += pair(s, slotAt(x, y - 1), 0);
-        }
-    return sum;
+    return built + expected + int32_t(TermsValue(values, shieldCover, kRealTimeStrength, true));
 }
 
 float BuildingRealAI::CalcStrengthValue(float a, Cover& cover) const
 {
-    AISettings const* tuning = GetSettings();
-    float const k = tuning ? tuning->strengthValueConst : 0.0f;
-    float const g = tuning ? tuning->bigMeteorProtectConstant : 0.0f;
-    FlightNeeds const& estimate = GetFlightNeeds();
-    float const* big = estimate.GetBigMeteorHits();
-    float v = 0.0f;
-    if (a > 0.0f)
-        v = 0.5f * k * a + 0.5f * k * (estimate.cannonCountDemand * a);
-    // Cover beyond 1.35 of a line protects no more.
-    auto clamp = [](float& entry) {
-        entry = std::min(entry, 1.35f);
-        return entry;
-    };
-    for (size_t row = 0; row < cover.left.size() && row < cover.right.size(); ++row) {
-        float const l = clamp(cover.left[row]);
-        float const r = clamp(cover.right[row]);
-        v += 0.75f * l * g * big[FlightNeeds::Left] + 0.75f * r * g * big[FlightNeeds::Right];
-    }
-    for (size_t column = 0; column < cover.top.size() && column < cover.bottom.size(); ++column) {
-        float const t = clamp(cover.top[column]);
-        float const b = clamp(cover.bottom[column]);
-        v += 1.6f * t * g * big[FlightNeeds::Front] + 1.5f * b * g * big[FlightNeeds::Back];
-    }
-    if (a <= 0.0f)
-        return v;
-    float u = 0.0f;
-    for (auto const& [strength, w] : estimate.enemyStrengthTable) {
-        float const s = float(strength);
-        float const h = s / 2.0f;
-        if (a < h)
-            u += 0.3f * s * a * w;
-        else if (h < a && a < s + 3.0f)
-            u += (0.3f * s * h + 0.8f * s * (a - h)) * w;
-        else
-            u += (0.3f * s * h + 0.8f * s * (s + 3.0f - h) + 0.1f * s * (a - (s + 3.0f - h))) * w;
-    }
-    return v + 15.5f * u;
-}
-
-float BuildingRealAI::CalcShieldsValue(const float* c) const
-{
-    FlightNeeds const& estimate = GetFlightNeeds();
-    // The ship's sides top, right, bottom, left, and the hits expected from each.
-    static constexpr int kSides[4] = {FlightNeeds::Front, FlightNeeds::Right, FlightNeeds::Back, FlightNeeds::Left};
-    float z = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        if (c[i] <= 0.0f)
-            continue;
-        int const s = kSides[i];
-        z = (z + 0.4f * estimate.GetSmallMeteorHits()[s] + 0.5f * estimate.GetBigMeteorHits()[s] +
-             0.4f * estimate.GetBigProjectileHits()[s] + 1.7f * estimate.GetSmallProjectileHits()[s]) *
-            std::min(c[i], 1.2f);
-    }
-    AISettings const* tuning = GetSettings();
-    return z * (tuning ? tuning->shieldConstant : 0.0f);
-}
-
-int32_t BuildingRealAI::CountShipValue()
-{
-    float const parts = float(CountPartsValue());
-    float const open = float(CountOpenConnectorsValue());
-    float const joins = noConnectionValue ? 0.0f : float(CountConnectionValue());
-    return int32_t(parts - open + joins);
-}
-
-int32_t BuildingRealAI::EvaluateShip()
-{
-    EvaluateShipSlotsAccessibility();
-    DetermineShipSlotsBuildProbability();
-    return CountShipValue();
-}
-
-int32_t BuildingRealAI::EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation)
-{
-    Ship* const ship = GetShip();
-    if (!ship || !part || !slot)
-        return 0;
-    // Only the rotation number changes: the tile's look stays as it is.
-    int32_t const saved = part->rotation;
-    part->rotation = rotation;
-    ship->testedSlot = slot;
-    ship->testedPart = part;
-    CheckPlaceArifact(part.Get(), slot.Get(), true);
-    ClearSlotsHowFitsBufferByRules(slot.Get(), part.Get());
-    ClearSlotsHowFitsBuffer(slot.Get());
-    int32_t const value = EvaluateShip();
-    ship->testedSlot = nullptr;
-    ship->testedPart = nullptr;
-    CheckRemoveArifact(part.Get(), slot.Get());
-    ClearSlotsHowFitsBufferByRules(slot.Get(), part.Get());
-    ClearSlotsHowFitsBuffer(slot.Get());
-    part->rotation = saved;
-    EvaluateShipSlotsAccessibility();
-    return value;
+    return StrengthValue(a, cover, kRealTimeStrength);
 }
 
 bool BuildingRealAI::TestPart(Ptr<ShipPart> part)

@@ -62,7 +62,6 @@ public:
     // Prepares a new building phase: the estimate of the coming cards, the start delay, the
     // tile-type list.
     virtual void Init();
-    void SetShip(Kiln::RefCountedPtr<Ship> value) override;
     // One frame of dtMs milliseconds.
     void Process(float dtMs) override;
     // Runs the step of the current intention.
@@ -70,9 +69,6 @@ public:
     // The finish-order token lies on the ship: from now on the AI turns the hourglass.
     virtual void SetFinished();
 
-    // Whether the hand is free for the next step: a tile of another player is let go, a pick
-    // not yet applied holds the AI.
-    bool ConfirmPart();
     void DropExpectations(int32_t x);
     bool IsTimeElapsed() const;
     bool CanBuildMoreParts();
@@ -92,25 +88,14 @@ public:
     void ProcessHourglassTwisting();
 
     // ---- Ship value and tile testing ----
-    void MarkShipSlotsAvailability();
-    void EvaluateShipSlotsAccessibility();
-    void DetermineShipSlotsBuildProbability();
-    // The optimism and every cell's probability from the base optimism: the time left over
-    // the time the empty cells need, times the tuning's hope.
-    void SetSlotsBuildProbability(float base);
+    // The optimism from the time left over the time the empty cells need, times the hope.
+    void DetermineShipSlotsBuildProbability() override;
     // The time the player needs to fill its empty cells at its pace, in milliseconds.
     float CalcTimeLeft(Player* player);
     // The time left in the race, from the slowest pace and the hourglass.
     float CalcTimeLeft();
-    int32_t CountPartsValue();
-    int32_t CountConnectionValue() const;
+    int32_t CountPartsValue() override;
     float CalcStrengthValue(float strength, Cover& cover) const;
-    float CalcShieldsValue(const float* shieldCover) const;
-    // The value with the cell marks as they stand.
-    int32_t CountShipValue();
-    int32_t EvaluateShip();
-    // The value as if the tile stood in the cell with the turn; nothing stays changed.
-    int32_t EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation);
     // Whether the tile fits anywhere; the result stays in the current test.
     bool TestPart(Ptr<ShipPart> part);
     // A second estimate of the build chances, by time; no step calls it.
@@ -126,14 +111,14 @@ public:
     ShipBuildSceneBase* currentScene = nullptr;
 
 protected:
+    // The race weighs the cover of the front and the back almost alike, and the strength
+    // against enemies more than turns do.
+    static constexpr StrengthWeights kRealTimeStrength{1.6f, 1.5f, 15.5f};
     // stepCountdown += delay + int(r * 2 * spread) - spread, with a fresh draw r.
     void AddDelay(int32_t delay, int32_t spread);
     float Draw() { return random.GetRand(); }
 
 private:
-    // Every cell of the ship's grid in grid order, null where the plan has none.
-    template <class F>
-    void forEachSlot(F&& f) const;
     bool isTested(const ShipPart* part) const;
 };
 

@@ -184,6 +184,12 @@ void Player::NotifyAIToNotPlay()
         ai->EndTurn();
 }
 
+void Player::NotifyAIEventApplied()
+{
+    if (auto* ai = dynamic_cast<BuildingPaPAI*>(buildingAI.Get()))
+        ai->EventApplied();
+}
+
 Kiln::SerializationResult Player::Serialize(Kiln::Serializer& s)
 {
     int32_t c = int32_t(colour);

@@ -67,6 +67,9 @@ public:
     // The turn-based building AI's turn starts or ends.
     void NotifyAIToPlay();
     void NotifyAIToNotPlay();
+    // The scene applied an event the turn-based building AI sent (a look at a pile, a tile
+    // turned up), which it waits for.
+    void NotifyAIEventApplied();
 
     // A new ship on the plan, owned by this player; nothing without a plan or a session.
     void CreateShip(Kiln::RefCountedPtr<ShipPlan> plan, float x, float y, float width, float height, bool flipSide);

@@ -340,7 +340,7 @@ int Ship::GetAvailableSlotsCnt() const
 {
     int count = 0;
     for (Ptr<ShipSlot> const& slot : slots)
-        if (slot && !slot->GetPart() && slot->graphicsState != ShipSlot::Forbidden &&
+        if (slot && !slot->GetPart() && !LinkedPart(slot.Get()) && slot->graphicsState != ShipSlot::Forbidden &&
             slot->graphicsState != ShipSlot::Hidden)
             ++count;
     return count;
@@ -376,7 +376,17 @@ Ptr<ShipPart> Ship::partUnderTest(const ShipSlot* slot) const
         return nullptr;
     if (testedSlot && slot == testedSlot.Get())
         return testedPart;
+    if (ShipPart* const linked = LinkedPart(slot))
+        return Ptr<ShipPart>(linked);
     return slot->GetPart();
+}
+
+ShipPart* Ship::LinkedPart(const ShipSlot* cell) const
+{
+    for (auto const& [linkedCell, part] : linkedParts)
+        if (linkedCell.Get() == cell)
+            return part.Get();
+    return nullptr;
 }
 
 Ptr<ShipPart> Ship::GetNeighbouringPart(Kiln::RefCountedPtr<ShipSlot> slot, int direction) const
@@ -486,7 +496,9 @@ ShipPart* Ship::PartAt(int column, int row) const
     ShipSlot const* cell = i < slots.size() ? slots[i].Get() : nullptr;
     if (!cell)
         return nullptr;
-    ShipPart* const tile = cell == testedSlot.Get() ? testedPart.Get() : cell->HeldPart();
+    ShipPart* tile = cell == testedSlot.Get() ? testedPart.Get() : cell->HeldPart();
+    if (!tile && !linkedParts.empty())
+        tile = LinkedPart(cell);
     // The plan's cells are asked only where a tile lies.
     return tile && plan->isValidIndex(i) ? tile : nullptr;
 }

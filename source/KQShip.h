@@ -533,6 +533,12 @@ public:
     // read testedPart as the tile of testedSlot.
     Ptr<ShipSlot> testedSlot;
     Ptr<ShipPart> testedPart;
+    // Tiles a turn-based opponent links into empty cells, without moving them, for the
+    // sequence of moves it rates: the tile queries read them as built. Empty outside its
+    // search, which unlinks them before anything else may look.
+    std::vector<std::pair<Ptr<ShipSlot>, Ptr<ShipPart>>> linkedParts;
+    // The tile linked into the cell, or null.
+    ShipPart* LinkedPart(const ShipSlot* cell) const;
     Ptr<ShipSlot> draggedPartTarget;
     // The aside slots and the avatar stand on the other side of the grid.
     bool otherSide = false;

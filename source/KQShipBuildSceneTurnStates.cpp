@@ -322,6 +322,8 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleTakeAdventureCardPileEvent(Ptr<
     Ptr<AdventureCardPile> pile(event && session ? dynamic_cast<AdventureCardPile*>(event->GetComponent(session))
                                                  : nullptr);
     auto* player = event && session ? dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()) : nullptr;
+    if (player)
+        player->NotifyAIEventApplied();
     if (!scene || !pile || !player) {
         S3E_TRACE("GAME", "Look at an adventure pile ignored: no such pile or player");
         return;
@@ -354,6 +356,8 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleFlipPartEvent(Ptr<EventFlipPart
     ShipBuildSceneTurn* scene = GetScene();
     ShipPart* part = namedTile(session, event.Get());
     auto* player = event && session ? dynamic_cast<Player*>(session->GetPlayerByID(event->playerId).Get()) : nullptr;
+    if (player)
+        player->NotifyAIEventApplied();
     if (!scene || !part || !player) {
         S3E_TRACE("GAME", "Flip of a tile ignored: no such tile or player");
         return;

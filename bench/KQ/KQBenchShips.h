@@ -14,7 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace skeldon::bench {
 
@@ -86,6 +88,52 @@ inline Ptr<KQ::Ship> classIIIShip()
     Ptr<KQ::Ship> ship = new KQ::Ship;
     ship->SetSize(1000, 1000);
     ship->SetPlan(plan);
+    return ship;
+}
+
+// Every cell's fit cache is stale: the next rating fits every empty cell again.
+inline void markFitCachesStale(KQ::Ship& ship)
+{
+    for (uint32_t i = 0; i < ship.slots.size(); ++i)
+        if (KQ::ShipSlot* slot = ship.slots[i].Get())
+            slot->fitCacheDirty = true;
+}
+
+// The bundle's class III plan half built from the starting cell outwards, breadth first so
+// that the built half is one piece, with tiles joined on every side; null without the plan
+// or the catalogue.
+inline Ptr<KQ::Ship> halfBuiltClassIIIShip()
+{
+    Ptr<KQ::Ship> ship = classIIIShip();
+    if (!ship)
+        return nullptr;
+    KQ::ShipPlan* plan = ship->plan.Get();
+    static const char* const kBuilt[] = {"cabin", "cargo2", "battery2", "shield", "nothing", "cargo3", "battery3"};
+    std::vector<uint8_t> seen(plan->width * plan->height, 0);
+    std::deque<uint32_t> next{plan->basic};
+    seen[plan->basic] = 1;
+    size_t const half = plan->indices.size() / 2;
+    for (size_t built = 0; !next.empty() && built < half; ++built) {
+        uint32_t const at = next.front();
+        next.pop_front();
+        Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(
+            KQ::ShipPartTypeManager::Get()->Get(kBuilt[built % 7]), 3, 3, 3, 3, nullptr);
+        if (!tile)
+            return nullptr;
+        tile->SetSize(200, 200);
+        ship->GetSlot(int(at))->PutPart(tile);
+        static const int kColumn[4] = {0, 1, 0, -1}, kRow[4] = {-1, 0, 1, 0};
+        for (int d = 0; d < 4; ++d) {
+            int const c = int(at % plan->width) + kColumn[d], r = int(at / plan->width) + kRow[d];
+            if (c < 0 || r < 0 || c >= int(plan->width) || r >= int(plan->height))
+                continue;
+            uint32_t const n = uint32_t(r) * plan->width + uint32_t(c);
+            if (!seen[n] && plan->isValidIndex(n)) {
+                seen[n] = 1;
+                next.push_back(n);
+            }
+        }
+    }
     return ship;
 }
 

@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,37 +41,9 @@ const char* const kPileTypes[] = {
 struct Opponent {
     Opponent(BenchBuildScene& scene, uint32_t seed)
     {
-        ship = skeldon::bench::classIIIShip();
+        ship = skeldon::bench::halfBuiltClassIIIShip();
         if (!ship)
             return;
-        KQ::ShipPlan* plan = ship->plan.Get();
-        static const char* const kBuilt[] = {"cabin", "cargo2", "battery2", "shield", "nothing", "cargo3", "battery3"};
-        // Breadth first from the starting cell, so the built half is one piece.
-        std::vector<uint8_t> seen(plan->width * plan->height, 0);
-        std::deque<uint32_t> next{plan->basic};
-        seen[plan->basic] = 1;
-        size_t const half = plan->indices.size() / 2;
-        for (size_t built = 0; !next.empty() && built < half; ++built) {
-            uint32_t const at = next.front();
-            next.pop_front();
-            Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(
-                KQ::ShipPartTypeManager::Get()->Get(kBuilt[built % 7]), 3, 3, 3, 3, nullptr);
-            if (!tile)
-                return;
-            tile->SetSize(200, 200);
-            ship->GetSlot(int(at))->PutPart(tile);
-            static const int kColumn[4] = {0, 1, 0, -1}, kRow[4] = {-1, 0, 1, 0};
-            for (int d = 0; d < 4; ++d) {
-                int const c = int(at % plan->width) + kColumn[d], r = int(at / plan->width) + kRow[d];
-                if (c < 0 || r < 0 || c >= int(plan->width) || r >= int(plan->height))
-                    continue;
-                uint32_t const n = uint32_t(r) * plan->width + uint32_t(c);
-                if (!seen[n] && plan->isValidIndex(n)) {
-                    seen[n] = 1;
-                    next.push_back(n);
-                }
-            }
-        }
         player = new KQ::Player;
         tuning = new KQ::AISettings;
         tuning->LoadPreferences("aiConfigs/characterBasic.aipref");
@@ -145,9 +116,7 @@ void BM_TestPart_ClassIII(benchmark::State& state)
     ai.TestPart(table.faceUp);
     for (auto _ : state) {
         if (cold)
-            for (uint32_t i = 0; i < ship.slots.size(); ++i)
-                if (KQ::ShipSlot* slot = ship.slots[i].Get())
-                    slot->fitCacheDirty = true;
+            skeldon::bench::markFitCachesStale(ship);
         benchmark::DoNotOptimize(ai.TestPart(table.faceUp));
     }
     state.SetLabel(cold ? "fit cache cold" : "fit cache warm");

@@ -18,6 +18,7 @@
 #include "KQRunningMission.h"
 #include "KQSessionFixture.h"
 #include "KQShip.h"
+#include "KQShipValidity.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
@@ -155,21 +156,6 @@ protected:
         };
         for (int i = 0; i < frames && !finished(); ++i)
             Frames(1, true);
-    }
-    // Every tile of the ship joins its neighbours by the connector rule.
-    static bool ValidShip(const KQ::Ship& ship)
-    {
-        for (uint32_t i = 0; i < ship.slots.size(); ++i) {
-            KQ::ShipSlot const* slot = ship.slots[i].Get();
-            KQ::ShipPart* part = slot ? slot->HeldPart() : nullptr;
-            if (!part)
-                continue;
-            KQ::ShipPart* around[4];
-            KQ::ShipBuildRule::fillNeighbours(part, ship, i, around);
-            if (!KQ::ConnectorRule::validateRotation(part, around))
-                return false;
-        }
-        return true;
     }
     // The logged events as type numbers and players, in order.
     std::vector<std::string> LoggedMoves() const
@@ -336,7 +322,7 @@ TEST_F(BuildPhaseFlowTest, ThreeOpponentsBuildValidShipsTheSameTwiceAndTheReplay
             ASSERT_TRUE(p->ship);
             EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
             EXPECT_GT(p->ship->getPartsCount(), 8);
-            EXPECT_TRUE(ValidShip(*p->ship)) << p->ship->plan->name.c_str();
+            EXPECT_TRUE(ShipObeysConnectorRule(*p->ship)) << p->ship->plan->name.c_str();
             numbers.push_back(p->orderToken);
         }
         std::sort(numbers.begin(), numbers.end());

@@ -1,0 +1,508 @@
+// The computer players of turn-based building: how many tiles their points pay for and which
+// step follows, the cells' build chances, the choice among equal sequences, a search taken
+// away in the middle, the mirroring opponent's copies and plan, and whole games of computer
+// players that play alike from one seed and replay from their logs to the same ships.
+#include "KQTurnTable.h"
+
+#include "KQAlterEgoBuildingPaPAI.h"
+#include "KQBuildEvents.h"
+#include "KQBuildPointsBelt.h"
+#include "KQBuildPointsRules.h"
+#include "KQBuildingPaPAI.h"
+#include "KQHeap.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQSessionFixture.h"
+#include "KQShipValidity.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
+#include "KQShipPartsBelt.h"
+
+#include "s3eFile.h"
+#include "s3eTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TurnAITest : public GameSessionFixture<KQ::Game> {
+protected:
+    void SetUp() override
+    {
+        GameSessionFixture::SetUp();
+        s3eFileReadConfig();
+        game->LoadGameData();
+        game->ChangeLanguage("EN");
+    }
+    void TearDown() override
+    {
+        table.scene = nullptr;
+        table.session = nullptr;
+        game->ClearScenes();
+        GameSessionFixture::TearDown();
+    }
+    void Load(const TurnTable::Setup& how)
+    {
+        table.Load(*game, how);
+        session = table.session;
+    }
+
+    TurnTable table;
+};
+
+// Frames of 16 ms in which three computer players of a class II round build whole ships.
+constexpr int kGameFrames = 60000;
+
+class TurnAIStepsTest : public TurnAITest {
+protected:
+    // A table of three computer players, up to the first turn of one of them: its AI, its
+    // stupidity off so that no draw turns a search into a reveal.
+    void StartFirstTurn()
+    {
+        Load(TurnTable::Setup{});
+        for (int i = 0; i < 600 && !OnTurn(); ++i)
+            table.Frames(1);
+        ASSERT_TRUE(OnTurn());
+        ai->GetSettings()->stupidity = 0.0f;
+        rules = table.scene->GetBuildPointsRules();
+    }
+    KQ::BuildingPaPAI* OnTurn()
+    {
+        KQ::Player* p = table.scene->GetCurrentPlayer();
+        ai = p ? dynamic_cast<KQ::BuildingPaPAI*>(p->buildingAI.Get()) : nullptr;
+        return ai && ai->myTurn ? ai : nullptr;
+    }
+    // Face-down tiles of the pile, turned up onto the new belt, as the AI would find them.
+    void TilesOnTheNewBelt(int n)
+    {
+        std::vector<Ptr<KQ::ShipPart>> const pile = table.scene->heap->GetParts();
+        for (int i = 0; i < n && i < int(pile.size()); ++i) {
+            pile[size_t(i)]->faceUp = true;
+            table.scene->newBelt->AddShipPart(pile[size_t(i)].Get(), 0.0f, false, false, false);
+        }
+        ai->beltParts = table.scene->newBelt->GetParts();
+    }
+    // Which cells of the ship hold a tile, as the rules read it.
+    static std::string Cells(const KQ::Ship& ship)
+    {
+        std::string out;
+        for (uint32_t i = 0; i < ship.slots.size(); ++i)
+            out += ship.GetPart(int(i)) ? '#' : '.';
+        return out;
+    }
+
+    KQ::BuildingPaPAI* ai = nullptr;
+    KQ::BuildPointsRules* rules = nullptr;
+};
+
+TEST_F(TurnAIStepsTest, ThePointsPayForTilesAndTheStepAfterFollowsFromThemTheBeltAndThePhase)
+{
+    StartFirstTurn();
+    ai->EvaluateShipSlotsAccessibility();
+    int32_t const reachable = ai->GetAvailableSlotsCnt();
+    ASSERT_GE(reachable, 2) << "the starting cabin opens cells around it";
+    struct Case {
+        const char* what;
+        bool finalPhase;
+        int32_t finalTurnsLeft;
+        int32_t points, store, cost;
+        int belt;
+        int32_t affordable;
+        int32_t intention;
+    };
+    using AI = KQ::BuildingPaPAI;
+    const Case cases[] = {
+        {"the points beyond the store, rounded up", false, -1, 7, 3, 2, 3, 2, AI::CheckRevealedParts},
+        {"fewer face-up tiles than it can pay for", false, -1, 7, 3, 2, 1, 2, AI::RevealPart},
+        {"one point beyond the store still pays for one", false, -1, 4, 3, 2, 0, 1, AI::RevealPart},
+        {"all points can be stored", false, -1, 3, 3, 2, 5, 0, AI::EndOfTurn},
+        {"fewer points than the store", false, -1, 2, 3, 2, 5, 0, AI::EndOfTurn},
+        {"a final turn that is not the last stores", true, 2, 3, 3, 2, 5, 0, AI::EndOfTurn},
+        {"the last turn spends every point", true, 0, 3, 3, 2, 5, 1, AI::CheckRevealedParts},
+        {"the last turn, rounded down", true, 0, 5, 3, 2, 5, 2, AI::CheckRevealedParts},
+        {"a free drop pays for every reachable cell", false, -1, 7, 3, 0, reachable, reachable, AI::CheckRevealedParts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules->finalCountdownStarted = c.finalPhase;
+        rules->finalTurnsLeft = c.finalTurnsLeft;
+        rules->pointsToStore = c.store;
+        rules->shipCost = c.cost;
+        ai->points = c.points;
+        ai->beltParts.assign(size_t(c.belt), new KQ::ShipPart);
+        ai->expectedImprovement = 8;
+        EXPECT_EQ(ai->GetAffordablePartsCnt(), c.affordable);
+        ai->stepCountdown = 0.0f;
+        ai->ProcessCheckPoints();
+        EXPECT_EQ(ai->intention, c.intention);
+        EXPECT_FLOAT_EQ(ai->stepCountdown, c.intention == AI::EndOfTurn ? 700.0f : 10.0f);
+        if (c.finalPhase && c.finalTurnsLeft == 0) {
+            EXPECT_EQ(ai->expectedImprovement, -300) << "anything goes in the last turn";
+        }
+    }
+    // More tiles paid for than cells to put them in: the search goes as deep as the cells,
+    // and the expectations fall.
+    rules->finalCountdownStarted = false;
+    rules->shipCost = 1;
+    rules->pointsToStore = 0;
+    ai->points = reachable + 1;
+    TilesOnTheNewBelt(reachable + 2);
+    ai->expectedImprovement = 8;
+    ai->ProcessCheckRevealedParts();
+    EXPECT_EQ(ai->searchDepth, reachable);
+    EXPECT_TRUE(ai->slotsLimited);
+    EXPECT_LT(ai->expectedImprovement, 8);
+}
+
+TEST_F(TurnAIStepsTest, CellsGetTheirBuildChancesFromTheFewestCellsAmongThePlayers)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+    int32_t fewest = 500;
+    for (KQ::Player* p : seats)
+        fewest = std::min(fewest, int32_t(p->ship->GetAvailableSlotsCnt()));
+    EXPECT_EQ(ai->CalcLessAvailableSlots(), fewest);
+    // Once somebody has finished, the others count on half their own cells.
+    KQ::Player* other = seats.front() == ai->GetPlayer() ? seats.back() : seats.front();
+    other->state = KQ::Player::FinishedBuilding;
+    EXPECT_EQ(ai->CalcLessAvailableSlots(), int32_t(ship.GetAvailableSlotsCnt()) / 2);
+    other->state = KQ::Player::Building;
+
+    // A cannon beside the cabin: the cell in front of it may not be built and hopes for nothing.
+    Ptr<KQ::ShipSlot> const cabin = ship.GetBasicSlot();
+    ASSERT_TRUE(cabin);
+    KQ::ShipPlan const& plan = *ship.plan;
+    int const column = cabin->index % int(plan.width), row = cabin->index / int(plan.width);
+    Ptr<KQ::ShipSlot> const beside = ship.GetSlot(column + 1, row);
+    Ptr<KQ::ShipSlot> const front = ship.GetSlot(column + 1, row - 1);
+    ASSERT_TRUE(beside && front && !beside->GetPart() && !front->GetPart());
+    Ptr<KQ::ShipPart> gun = new KQ::ShipPart(KQ::ShipPartTypeManager::Get()->Get("gun"), 3, 3, 3, 3);
+    gun->SetSize(200, 200);
+    beside->PutPart(gun);
+    struct Case {
+        float optimism;
+        bool zero;
+    };
+    for (Case const c : {Case{50.0f, false}, Case{0.0f, true}}) {
+        SCOPED_TRACE(c.optimism);
+        ai->GetSettings()->buildOptimism = c.optimism;
+        ai->EvaluateShip();
+        EXPECT_EQ(front->buildDistance, -2);
+        EXPECT_EQ(front->buildProbability, 0.0f);
+        int reachableCells = 0;
+        for (uint32_t i = 0; i < ship.slots.size(); ++i) {
+            KQ::ShipSlot const* slot = ship.slots[i].Get();
+            if (!slot || slot->buildDistance < 1)
+                continue;
+            ++reachableCells;
+            float const hoped = c.zero ? 0.0f : std::pow(0.97f, float(slot->buildDistance));
+            EXPECT_NEAR(slot->buildProbability, hoped, 1e-5f) << "cell " << i;
+        }
+        EXPECT_GT(reachableCells, 2);
+    }
+    beside->RemoveCard();
+}
+
+TEST_F(TurnAIStepsTest, OfEqualBestSequencesTheEarliestIsPlaced)
+{
+    StartFirstTurn();
+    std::vector<Ptr<KQ::BuildingPaPAI::TestedPart>> level;
+    for (int32_t value : {5, 7, 7, 3}) {
+        Ptr<KQ::BuildingPaPAI::TestedPart> tested = new KQ::BuildingPaPAI::TestedPart;
+        tested->value = value;
+        level.push_back(tested);
+    }
+    ai->levels = {level};
+    ai->searchDepth = 1;
+    ai->currentLevel = 1;
+    ai->parentIndex = 0;
+    ai->ProcessCheckNextLevel();
+    EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::PlaceThePart);
+    EXPECT_EQ(ai->bestTestedPart, level[1]);
+}
+
+// A turn taken away in the middle of a search (its end, the seat handed over, the opponent
+// released) leaves no tile linked into the ship and every belt tile turned as it was; the
+// next turn starts afresh and waits for no event of the last.
+TEST_F(TurnAIStepsTest, ASearchCutShortLeavesTheShipAndTheBeltTilesAsTheyWere)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "the turn ends" : "the opponent is released");
+        TilesOnTheNewBelt(8);
+        std::string const before = Cells(ship);
+        std::vector<int32_t> rotations;
+        for (Ptr<KQ::ShipPart> const& part : ai->beltParts)
+            rotations.push_back(part->rotation);
+        rules->shipCost = 1;
+        rules->pointsToStore = 0;
+        ai->points = 3;
+        ai->expectedImprovement = -100000;
+        ai->intention = KQ::BuildingPaPAI::CheckRevealedParts;
+        for (int i = 0;
+             i < 400 && !(ai->intention == KQ::BuildingPaPAI::CheckAllPartsInsideLevel && ai->appliedChain.size() >= 2);
+             ++i)
+            ai->SwitchIntention();
+        ASSERT_GE(ai->appliedChain.size(), 2u) << "a sequence of two placements is being extended";
+        EXPECT_NE(Cells(ship), before) << "the chain's tiles count as built meanwhile";
+        ai->pendingEvents = 2;
+        std::vector<Ptr<KQ::ShipPart>> const belt = ai->beltParts;
+        if (way == 0) {
+            ai->EndTurn();
+            EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::StartPlacingCycle);
+            ai->StartTurn();
+            EXPECT_EQ(ai->pendingEvents, 0);
+        } else {
+            // The last reference goes with the player's.
+            ai->GetPlayer()->RemoveAI();
+            ai = nullptr;
+        }
+        EXPECT_TRUE(ship.linkedParts.empty());
+        EXPECT_EQ(Cells(ship), before);
+        std::vector<int32_t> after;
+        for (Ptr<KQ::ShipPart> const& part : belt) {
+            after.push_back(part->rotation);
+            EXPECT_TRUE(part->sendEvents);
+        }
+        EXPECT_EQ(after, rotations);
+    }
+}
+
+// A tile turned up is waited for until the scene has applied its flip; with the face-down
+// pile empty and the expectations gone, the first belt tile that fits anywhere is placed,
+// and with none that fits the opponent finishes.
+TEST_F(TurnAIStepsTest, ATurnedUpTileIsWaitedForAndAnEmptyPileEndsInTheFirstTileThatFits)
+{
+    StartFirstTurn();
+    KQ::Ship& ship = *ai->GetShip();
+    ai->points = 5;
+    ai->beltParts.clear();
+    ai->ProcessRevealPart();
+    ASSERT_EQ(ai->beltParts.size(), 1u);
+    Ptr<KQ::ShipPart> const turned = ai->beltParts.front();
+    EXPECT_EQ(ai->pendingEvents, 1);
+    EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::CheckPoints);
+    for (int i = 0; i < 20 && ai->pendingEvents > 0; ++i)
+        table.Frames(1);
+    EXPECT_EQ(ai->pendingEvents, 0) << "the scene applied the flip";
+    EXPECT_TRUE(turned->faceUp);
+    EXPECT_EQ(turned->GetParent(), table.scene->newBelt.Get());
+
+    // Nothing left face down.
+    for (Ptr<KQ::ShipPart> const& part : table.scene->heap->GetParts())
+        part->RemoveFromParent();
+    int const built = ship.getPartsCount();
+    ai->myTurn = true;
+    ai->expectedImprovement = -401;
+    ai->beltParts = {turned};
+    // A plain cabin with every kind of side fits beside the starting cabin.
+    turned->type = KQ::ShipPartTypeManager::Get()->Get("cabin");
+    for (uint8_t& side : turned->connectors)
+        side = 3;
+    ai->ProcessCheckPoints();
+    EXPECT_EQ(ship.getPartsCount(), built + 1);
+    ASSERT_TRUE(turned->GetShipSlot());
+    EXPECT_EQ(ship.GetPart(turned->GetShipSlot()->index), turned) << "on its own ship";
+    EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::CheckPoints);
+    EXPECT_TRUE(ai->beltParts.empty());
+    // Nothing on the belts: it lays its finish token, which ends its turn.
+    ai->ProcessCheckPoints();
+    EXPECT_EQ(ai->intention, KQ::BuildingPaPAI::Finished);
+    for (int i = 0; i < 20 && ai->GetPlayer()->state != KQ::Player::FinishedBuilding; ++i)
+        table.Frames(1);
+    EXPECT_EQ(ai->GetPlayer()->state, KQ::Player::FinishedBuilding);
+    EXPECT_EQ(ship.getPartsCount(), built + 1) << "the placed tile went with the end of the turn";
+}
+
+// ---- The mirroring opponent ----
+
+class AlterEgoTest : public TurnAITest {
+protected:
+    // This device's person and the mirror, both with their ships.
+    void Seat()
+    {
+        TurnTable::Setup how;
+        how.computers = 1;
+        how.allComputers = false;
+        how.opponent = "aiConfigs/alterEgo.ai";
+        Load(how);
+        for (int i = 0; i < 300 && !(person() && person()->ship && mirror() && mirror()->GetShip()); ++i) {
+            if (auto* choose = dynamic_cast<KQ::ShipBuildSceneBase::ChoosePlanState*>(session->GetCurrentState()))
+                if (person() && !person()->ship)
+                    choose->Confirm();
+            table.Frames(1);
+        }
+        ASSERT_TRUE(person() && person()->ship);
+        ASSERT_TRUE(mirror() && mirror()->GetShip());
+    }
+    KQ::Player* person() const { return session->GetKQThisPlayer().Get(); }
+    KQ::AlterEgoBuildingPaPAI* mirror() const
+    {
+        for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers())
+            if (auto* ai = dynamic_cast<KQ::AlterEgoBuildingPaPAI*>(p->buildingAI.Get()))
+                return ai;
+        return nullptr;
+    }
+};
+
+TEST_F(AlterEgoTest, ThePersonsNewTilesAreCopiedCellByCellEachWithItsEvent)
+{
+    Seat();
+    KQ::AlterEgoBuildingPaPAI& ai = *mirror();
+    KQ::Ship& model = *person()->ship;
+    KQ::Ship& own = *ai.GetShip();
+    ASSERT_EQ(own.plan->name, model.plan->name) << "the mirror takes the person's plan";
+    ai.Process(0.0f);
+    EXPECT_TRUE(ai.tokenTaken);
+    EXPECT_TRUE(ai.heldToken) << "its finish token is kept from the first frame";
+
+    // Three tiles from the pile, turned, on cells around the person's cabin.
+    Ptr<KQ::ShipSlot> const cabin = model.GetBasicSlot();
+    int const width = int(model.plan->width);
+    int const cells[3] = {cabin->index - 1, cabin->index + 1, cabin->index + width};
+    std::vector<Ptr<KQ::ShipPart>> const pile = table.scene->heap->GetParts();
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(model.GetSlot(cells[k]));
+        pile[size_t(k)]->faceUp = true;
+        model.GetSlot(cells[k])->PutPart(pile[size_t(k)]);
+        pile[size_t(k)]->setPartRotation(k + 1);
+    }
+    int const copiesBefore = table.Logged(KQ::EVENT_ALTER_EGO_COPY_PART);
+    // The copy events reach the log one a frame.
+    auto copiesLogged = [&] {
+        table.Frames(10);
+        return table.Logged(KQ::EVENT_ALTER_EGO_COPY_PART) - copiesBefore;
+    };
+    table.scene->trackedPoints = 20;
+    ai.StartTurn();
+    ai.stepCountdown = 0.0f;
+    ai.ProcessAlterEgo();
+    for (int k = 0; k < 3; ++k) {
+        KQ::ShipPart const* copy = own.GetPart(cells[k]).Get();
+        ASSERT_TRUE(copy) << cells[k];
+        EXPECT_NE(copy, pile[size_t(k)].Get());
+        EXPECT_EQ(copy->type, pile[size_t(k)]->type);
+        EXPECT_EQ(copy->rotation, k + 1);
+        EXPECT_TRUE(copy->alterEgoCopy);
+    }
+    EXPECT_EQ(ai.points, 20 - 3 * table.scene->GetBuildPointsRules()->shipCost);
+    EXPECT_FLOAT_EQ(ai.stepCountdown, 1100.0f);
+    EXPECT_EQ(ai.intention, KQ::BuildingPaPAI::CheckPoints);
+    ai.EndTurn();
+    EXPECT_EQ(copiesLogged(), 3);
+
+    // Nothing new on the person's ship: no copy, and it turns up tiles sooner.
+    ai.stepCountdown = 0.0f;
+    ai.ProcessAlterEgo();
+    EXPECT_FLOAT_EQ(ai.stepCountdown, 100.0f);
+    EXPECT_EQ(copiesLogged(), 3);
+}
+
+TEST_F(AlterEgoTest, ThePlanIsAskedForAgainUntilThePersonHasOneAndWithoutAPersonTheFirstIsTaken)
+{
+    Seat();
+    KQ::AlterEgoBuildingPaPAI& ai = *mirror();
+    auto chosen = [this] {
+        table.Frames(1);
+        return table.Logged(KQ::EVENT_SHIP_CHOSEN);
+    };
+    int const before = chosen();
+    Ptr<KQ::Ship> const ship = person()->ship;
+    person()->ship = nullptr;
+    EXPECT_EQ(ai.ChoosePlanIndex(), 200);
+    EXPECT_EQ(chosen(), before) << "nothing sent while the person has no ship";
+    person()->ship = ship;
+    EXPECT_EQ(ai.ChoosePlanIndex(), 0);
+    EXPECT_EQ(chosen(), before + 1);
+    session->SetThisPlayer(nullptr);
+    EXPECT_EQ(ai.ChoosePlanIndex(), 0) << "nobody to copy: no waiting for ever";
+    EXPECT_EQ(chosen(), before + 2);
+}
+
+TEST_F(AlterEgoTest, WithoutAPersonToCopyTheMirrorStillTakesAPlanAndEndsItsTurns)
+{
+    TurnTable::Setup how;
+    how.computers = 2;
+    how.opponent = "aiConfigs/alterEgo.ai";
+    Load(how);
+    int turnsEnded = 0;
+    for (int i = 0; i < 3000 && turnsEnded < 4; ++i) {
+        table.Frames(1);
+        turnsEnded = table.Logged(KQ::EVENT_END_TURN);
+    }
+    for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
+        EXPECT_TRUE(p->ship) << "every plan is settled";
+    EXPECT_GE(turnsEnded, 4) << "the mirrors' turns go round";
+}
+
+// ---- Whole games ----
+
+// Three computer players build without a screen from one seed, on one device and passing it
+// round: whole ships that obey the connector rule, every finish token laid; the same seed
+// plays the same game again, and the replay of its log gives the same ships, tiles and
+// finish order.
+TEST_F(TurnAITest, ThreeComputerPlayersBuildTheSameGameTwiceAndItsReplayIsEqual)
+{
+    TurnTable::Setup how;
+    auto play = [this, &how](std::vector<std::string>& moves, std::vector<std::string>& outcome,
+                             std::vector<Ptr<Kiln::BaseEvent>>& log, uint32_t& seed) {
+        Load(how);
+        seed = table.seed;
+        ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
+        std::vector<int32_t> numbers;
+        for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers()) {
+            ASSERT_TRUE(p->ship);
+            EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+            EXPECT_GT(p->ship->getPartsCount(), 12) << "a whole ship before it finishes";
+            EXPECT_TRUE(ShipObeysConnectorRule(*p->ship));
+            EXPECT_TRUE(p->ship->linkedParts.empty());
+            numbers.push_back(p->orderToken);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_GT(table.Logged(KQ::EVENT_FLIP_PART), 20) << "tiles turned up";
+        EXPECT_GT(table.Logged(KQ::EVENT_END_TURN), 20) << "turns ended";
+        moves = table.Moves();
+        outcome = table.Outcome();
+        log = table.Log();
+    };
+    // The clock runs with the frames only, from a whole second, as a game without a screen
+    // runs it; the game seeds itself from it.
+    FakeClock::advancePerReadUs = 0;
+    uint64_t epochUs = (FakeClock::nowUs / 1000000 + 1) * 1000000;
+    for (bool const passAndPlay : {false, true}) {
+        SCOPED_TRACE(passAndPlay ? "passing the device" : "on one device");
+        how.passAndPlay = passAndPlay;
+        std::vector<std::string> moves, outcome, movesAgain, outcomeAgain;
+        std::vector<Ptr<Kiln::BaseEvent>> log, logAgain;
+        uint32_t seed = 0, seedAgain = 0;
+        FakeClock::nowUs = epochUs;
+        play(moves, outcome, log, seed);
+        // The seed is the low 32 bits of the UTC milliseconds: 2^32 ms on, the clock gives
+        // the same seed again (in steps the platform clock follows).
+        for (uint64_t quarter = 1; quarter <= 4; ++quarter) {
+            FakeClock::nowUs = epochUs + quarter * (uint64_t(1) << 30) * 1000;
+            (void)s3eTimerGetUTC();
+        }
+        play(movesAgain, outcomeAgain, logAgain, seedAgain);
+        EXPECT_EQ(seedAgain, seed);
+        EXPECT_EQ(movesAgain, moves);
+        EXPECT_EQ(outcomeAgain, outcome);
+
+        table.Replay(*game, log, seed);
+        session = table.session;
+        EXPECT_EQ(session->GetNotSentEventsNum(), 0);
+        EXPECT_TRUE(table.Finished());
+        EXPECT_EQ(table.Outcome(), outcome);
+        epochUs = FakeClock::nowUs / 1000000 * 1000000 + 7000000;
+    }
+}
+
+}  // namespace
