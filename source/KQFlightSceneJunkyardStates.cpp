@@ -262,6 +262,21 @@ void FlightScene::JunkyardState::payDays(bool gain)
     orderChanged = true;
 }
 
+void FlightScene::JunkyardState::payCredits(bool gain)
+{
+    Player* player = GetCurrPlayer();
+    if (exchangeCredits == 0 || !player)
+        return;
+    if (FlightAvatar* avatar = scene->AvatarOf(player)) {
+        avatar->Clear();
+        avatar->AppendText(Kiln::String::Format("%d$", int(exchangeCredits)), true);
+        avatar->Show();
+    }
+    int32_t const amount = std::abs(exchangeCredits);
+    player->flightCredits += gain ? amount : -amount;
+    scene->AddLogEntry(Kiln::String(gain ? "earned_credits" : "lost_credits"), player, amount);
+}
+
 void FlightScene::JunkyardState::payTokens()
 {
     Player* player = GetCurrPlayer();
@@ -628,13 +643,7 @@ void FlightScene::JunkyardState::OneStep(float)
         SaveCurrentAvatarText();
         step = 8;
         if (exchangeCredits != 0 && player) {
-            if (FlightAvatar* avatar = scene->AvatarOf(player)) {
-                avatar->Clear();
-                avatar->AppendText(Kiln::String::Format("%d$", int(exchangeCredits)), true);
-                avatar->Show();
-            }
-            player->flightCredits -= std::abs(exchangeCredits);
-            scene->AddLogEntry(Kiln::String("lost_credits"), player, std::abs(exchangeCredits));
+            payCredits(false);
             Delay(1500.0f);
         } else {
             Delay(1000.0f);
@@ -695,13 +704,7 @@ void FlightScene::JunkyardState::OneStep(float)
         SaveCurrentAvatarText();
         step = 20;
         if (exchangeCredits != 0 && player) {
-            if (FlightAvatar* avatar = scene->AvatarOf(player)) {
-                avatar->Clear();
-                avatar->AppendText(Kiln::String::Format("%d$", int(exchangeCredits)), true);
-                avatar->Show();
-            }
-            player->flightCredits += std::abs(exchangeCredits);
-            scene->AddLogEntry(Kiln::String("earned_credits"), player, std::abs(exchangeCredits));
+            payCredits(true);
             Delay(500.0f);
         }
         return;

@@ -82,6 +82,7 @@ private:
     void serveNext();
     void chosen();
     void payDays(bool gain);
+    void payCredits(bool gain);
     void payTokens();
     void astronautsToJunkMaster();
     void rewardAstronautsOut();
