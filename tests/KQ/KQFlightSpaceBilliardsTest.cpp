@@ -241,8 +241,8 @@ protected:
         float right = 768.0f, bottom = 1024.0f;
         engine->ScreenToVirtual(right, bottom);
         std::vector<CIwFVec2> hits;
-        for (float y = 6.0f; y < bottom; y += 12.0f)
-            for (float x = 6.0f; x < right; x += 12.0f)
+        for (float y = 8.0f; y < bottom; y += 16.0f)
+            for (float x = 8.0f; x < right; x += 16.0f)
                 if (on(x, y))
                     hits.emplace_back(x, y);
         if (hits.empty())
@@ -340,6 +340,21 @@ TEST_F(FlightSpaceBilliardsDragTest, APersonDragsAnArrowOntoAnotherPlayerAndConf
     EXPECT_EQ(buttons->IsSelected(2), receiver) << "the row goes to the avatar it was dropped on";
     EXPECT_FALSE(state->IsAnswered()) << "nothing is sent before the tick";
 
+    // The other free row's arrow, dragged too, takes the first row back: one row at a time.
+    CIwFVec2 onFirstArrow;
+    TEV::Arrow* first = arrows[0].second.Get();
+    ASSERT_TRUE(findPoint(
+        [&](float x, float y) {
+            return scene->GetGestureAccepter(x, y, Kiln::DragGestureEvent::CLASS_NAME) ==
+                   static_cast<Kiln::GestureAccepter*>(first);
+        },
+        onFirstArrow));
+    drag(pixel(onFirstArrow), pixel(onAvatar));
+    EXPECT_EQ(state->GetPickedRow(), 1);
+    EXPECT_EQ(buttons->IsSelected(1), receiver);
+    EXPECT_EQ(buttons->IsSelected(2), nullptr) << "the row given first is free again";
+    EXPECT_EQ(std::string(buttons->GetBubble(2)->GetColor().c_str()), "gray");
+
     // The tick of the person's own avatar sends the row. Beside an avatar at the screen's
     // edge the bubble lies off this window, so the tap goes to the state as the scene would
     // pass it.
@@ -349,14 +364,15 @@ TEST_F(FlightSpaceBilliardsDragTest, APersonDragsAnArrowOntoAnotherPlayerAndConf
     for (int i = 0; i < 60 && !state->IsFinished(); ++i)
         RunFlightFrame(*game);
     EXPECT_TRUE(state->IsFinished());
-    EXPECT_EQ(buttons->IsSelected(2), receiver);
+    EXPECT_EQ(buttons->IsSelected(1), receiver);
+    EXPECT_EQ(buttons->IsSelected(2), nullptr);
     EXPECT_EQ(buttons->IsSelected(0), order[2].Get()) << "a row given before stays given";
     std::vector<std::string> answers;
     for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
         if (auto* choice = asBilliards(event.Get()))
             answers.push_back(std::to_string(choice->actingPlayer.value) + ":" + std::to_string(choice->row) + ">" +
                               std::to_string(choice->target));
-    EXPECT_EQ(answers, (std::vector<std::string>{std::to_string(person->GetID().value) + ":2>" +
+    EXPECT_EQ(answers, (std::vector<std::string>{std::to_string(person->GetID().value) + ":1>" +
                                                  std::to_string(receiver->GetID().value)}))
         << "one logged answer, the person's own";
     buttons->Clear();
