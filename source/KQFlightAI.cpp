@@ -1,6 +1,7 @@
 #include "KQFlightAI.h"
 
 #include "KQAdventureCard.h"
+#include "KQAdventureCardJunkyard.h"
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardsDeck.h"
@@ -535,6 +536,27 @@ void FlightAI::LoadCargo(const std::vector<TokenType>& offer)
     }
     tokens->Restore();
     SendEvent(event);
+}
+
+}  // namespace KQ
+
+namespace KQ {
+
+void FlightAI::PickJunk(const std::vector<int>& rows)
+{
+    int const row = PickJunk(player.Get(), rows, dynamic_cast<AdventureCardJunkyard*>(currentCard.Get()));
+    if (row < 0) {
+        SendEvent(new EventFlightReject);
+        return;
+    }
+    Ptr<EventFlightChoicePicked> event = new EventFlightChoicePicked;
+    event->choice = row;
+    SendEvent(event.Get());
+}
+
+int FlightAI::PickJunk(Player*, const std::vector<int>& rows, AdventureCardJunkyard*)
+{
+    return rows.empty() ? -1 : rows.front();
 }
 
 }  // namespace KQ

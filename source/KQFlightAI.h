@@ -25,6 +25,7 @@
 namespace KQ {
 
 class AdventureCard;
+class AdventureCardJunkyard;
 class BaseFlightEvent;
 class TokenType;
 class Player;
@@ -138,6 +139,11 @@ public:
     // A space-billiards row: the first free row to the first receiver, in the order given
     // (track order, leader first). Always sends the event, -1 where a list is empty.
     void PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers);
+    // A junkyard row from the candidates (rows the ship can pay and nobody else holds):
+    // sends the choice, or a reject, which an empty list always is.
+    void PickJunk(const std::vector<int>& rows);
+    // The row the player takes of the candidates, or -1 for a pass.
+    int PickJunk(Player* player, const std::vector<int>& rows, AdventureCardJunkyard* card);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

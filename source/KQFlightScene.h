@@ -243,6 +243,8 @@ public:
     // the one before. The scaling a card asks for is not the billboard's: every billboard
     // scales with the perspective.
     void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
+    // The track point under a screen point, through the track's camera.
+    CIwFVec2 screenToTrack(float x, float y) const;
     // The same, flown in beside the track; the background slows to its slowest.
     void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
     // The picture flies out (after the overview came back, from a close view) and goes; the
@@ -452,8 +454,6 @@ private:
     void refreshFlightUI(bool animate);
     static void fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay);
     static void moveXTo(TEV::Component* component, float x, bool animate);
-    // The track point under a screen point, through the track's camera.
-    CIwFVec2 screenToTrack(float x, float y) const;
 };
 
 }  // namespace KQ

@@ -4,6 +4,7 @@
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightSceneEventCardStates.h"
+#include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightLane.h"
 #include "KQFlightScenePoweringStates.h"

@@ -36,7 +36,6 @@ protected:
 
 KQ_FLIGHT_CARD_STATE(CombatZoneState);
 KQ_FLIGHT_CARD_STATE(BlackholeState);
-KQ_FLIGHT_CARD_STATE(JunkyardState);
 
 #undef KQ_FLIGHT_CARD_STATE
 

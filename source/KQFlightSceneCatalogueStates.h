@@ -31,7 +31,6 @@ bool InteractiveUnlessAutopilot();
         void OneStep(float) override { CatalogueStateStep(); }    \
     }
 
-KQ_FLIGHT_CATALOGUE_STATE(PickJunkState, InteractiveUnlessAutopilot());
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
 KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 

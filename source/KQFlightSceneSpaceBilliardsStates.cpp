@@ -1,6 +1,7 @@
 #include "KQFlightSceneSpaceBilliardsStates.h"
 
 #include "KQAdventureCardKinds.h"
+#include "KQDialogBubble.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
@@ -17,6 +18,8 @@
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "s3eDebug.h"
 
@@ -201,14 +204,6 @@ void FlightScene::PickSpaceBilliardRowState::Init()
         else
             scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_spacebilliard"), player.Get());
     }
-    // A person on this device cannot yet give a row by touch: rather than wait for ever, his
-    // turn takes the fall-back answer, sent as his event so that a replay repeats it.
-    GameSession const* game = GetZUDezeSession();
-    if (IsThisAndHumanPlayer(player) && player && !player->HasAI() && !(game && game->IsLoading())) {
-        S3E_TRACE("GAME", "Space billiards: player %d gives the lowest free row to the next player",
-                  int(player->GetID().value));
-        sendFallBackAnswer(player.Get());
-    }
 }
 
 bool FlightScene::PickSpaceBilliardRowState::IsInteractive()
@@ -221,12 +216,149 @@ void FlightScene::PickSpaceBilliardRowState::SetStateUI(bool on)
     VisualState::SetStateUI(on);
     if (!choiceButtons)
         return;
+    // A ship close up leaves no room for the rows.
+    if (scene && scene->closeView)
+        choiceButtons->AnimHide();
+    else
+        choiceButtons->AnimUnhide();
     for (auto const& [row, holder] : choiceButtons->GetSelection())
         if (holder && row != pickedRow && size_t(row) < choiceButtons->Count())
             choiceButtons->GetButtons()[size_t(row)]->SetVisualState(TEV::Component::VS_DIMMED, false);
-    if (IsThisAndHumanPlayer(player))
+    if (IsThisAndHumanPlayer(player)) {
+        for (auto const& [row, arrow] : arrows) {
+            if (!arrow)
+                continue;
+            arrow->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
+            arrow->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+        }
+        pulseArrows(pickedRow < 0);
         UpdateDialogue();
+    }
     choiceButtons->UpdateUI(on);
+}
+
+void FlightScene::PickSpaceBilliardRowState::pulseArrows(bool on)
+{
+    for (auto const& [row, arrow] : arrows)
+        if (arrow)
+            arrow->SetVisualState(TEV::Component::VS_PULSING, !on);
+}
+
+void FlightScene::PickSpaceBilliardRowState::pulseReceivers(bool on)
+{
+    if (!scene || !scene->lane)
+        return;
+    for (Ptr<FlightAvatar> const& avatar : scene->lane->GetAvatars())
+        if (avatar)
+            avatar->SetVisualState(TEV::Component::VS_PULSING, !(on && IsValidReceiver(avatar->GetPlayer())));
+}
+
+Player* FlightScene::PickSpaceBilliardRowState::ReceiverAt(float x, float y) const
+{
+    if (!scene || !scene->lane)
+        return nullptr;
+    for (Ptr<FlightAvatar> const& avatar : scene->lane->GetAvatars())
+        if (avatar && IsValidReceiver(avatar->GetPlayer()) && avatar->IsOn(x, y))
+            return avatar->GetPlayer();
+    return nullptr;
+}
+
+void FlightScene::PickSpaceBilliardRowState::dragStart(TEV::Component* target, float x, float y)
+{
+    auto const dragged = std::find_if(arrows.begin(), arrows.end(),
+                                      [target](auto const& entry) { return entry.second.Get() == target; });
+    if (dragged == arrows.end() || !choiceButtons || !scene)
+        return;
+    pulseReceivers(true);
+    pickedRow = -1;
+    UpdateDialogue();
+    // A new drag takes back the row given so far: a person gives one row at a time.
+    for (auto const& [row, arrow] : arrows) {
+        if (!arrow)
+            continue;
+        arrow->ClearVisualState();
+        if (choiceButtons->IsSelected(int(row)))
+            choiceButtons->DeselectChoice(int(row));
+        if (arrow != dragged->second)
+            arrow->SetDesination(CIwFVec2(50.0f, 0.0f));
+    }
+    Ptr<TEV::Arrow::DraggingComponent> const grip = dragged->second->GetDraggingComponent(CIwFVec2(x, y));
+    if (grip) {
+        grip->SetDrawLayer(3);
+        grip->SetAnimLayer(3);
+        scene->StartDrag(grip.Get(), x, y);
+    }
+    dragRow = int32_t(dragged->first);
+    dragArrow = dragged->second;
+}
+
+void FlightScene::PickSpaceBilliardRowState::dragEnd(float x, float y)
+{
+    scene->EndDrag(nullptr);
+    Player* receiver = ReceiverAt(x, y);
+    if (!receiver || !choiceButtons) {
+        if (dragArrow)
+            dragArrow->SetDesination(CIwFVec2(60.0f, 0.0f));
+        pulseReceivers(false);
+        pulseArrows(true);
+        return;
+    }
+    if (pickedRow >= 0)
+        choiceButtons->DeselectChoice(pickedRow);
+    pickedRow = dragRow;
+    if (choiceButtons->SelectChoiceSB(receiver, pickedRow))
+        choiceButtons->SetButtonColor(pickedRow, receiver->GetColorText().c_str());
+    UpdateDialogue();
+    pulseReceivers(false);
+}
+
+void FlightScene::PickSpaceBilliardRowState::Confirm()
+{
+    Player* chooser = player.Get();
+    Game* game = GetZUDeze();
+    if (!chooser || !game || answered || pickedRow < 0 || !choiceButtons)
+        return;
+    Ptr<EventFlightSpaceBilliardChoicePicked> event = new EventFlightSpaceBilliardChoicePicked;
+    event->actingPlayer.value = chooser->GetID().value;
+    event->row = pickedRow;
+    Player* receiver = choiceButtons->IsSelected(pickedRow);
+    event->target = receiver ? int32_t(receiver->GetID().value) : -1;
+    game->SendEvent(Kiln::RefCountedPtr<Kiln::BaseEvent>(event.Get()), chooser->GetID());
+    answered = true;
+    UpdateDialogue();
+    SetView(false, nullptr);
+}
+
+bool FlightScene::PickSpaceBilliardRowState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
+{
+    if (!IsThisAndHumanPlayer(player) || answered || finished || !gesture || !scene)
+        return VisualState::ProcessEvent(target, gesture);
+    if (pickedRow >= 0 && IsAcceptClicked(gesture, target, player.Get())) {
+        Confirm();
+        return true;
+    }
+    bool const onArrow = std::any_of(arrows.begin(), arrows.end(),
+                                     [&target](auto const& entry) { return entry.second.Get() == target.Get(); });
+    if (onArrow && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME))
+        return true;
+    if (onArrow && gesture->Is(Kiln::DragStartGestureEvent::CLASS_NAME)) {
+        auto const* start = static_cast<const Kiln::DragStartGestureEvent*>(gesture);
+        dragStart(target.Get(), start->x, start->y);
+        return true;
+    }
+    if (scene->IsDragging() && dragArrow && gesture->Is(Kiln::DragMoveGestureEvent::CLASS_NAME)) {
+        auto const* move = static_cast<const Kiln::DragMoveGestureEvent*>(gesture);
+        // Over a receiver the arrow stays pointing at him.
+        if (!ReceiverAt(move->x, move->y))
+            scene->Drag(move->x, move->y);
+        return true;
+    }
+    if (scene->IsDragging() && dragArrow && gesture->Is(Kiln::DragEndGestureEvent::CLASS_NAME)) {
+        auto const* end = static_cast<const Kiln::DragEndGestureEvent*>(gesture);
+        dragEnd(end->x, end->y);
+        return true;
+    }
+    return VisualState::ProcessEvent(target, gesture);
 }
 
 bool FlightScene::PickSpaceBilliardRowState::IsValidReceiver(const Player* receiver) const
@@ -306,7 +438,9 @@ void FlightScene::PickSpaceBilliardRowState::ProcessGameEvent(Ptr<TEV::BaseGameE
         int32_t(choice->actingPlayer.value) != int32_t(chooser->GetID().value))
         return;
     int row = choice->row;
-    if (row < 0 || row >= int(choiceButtons->Count()) || choiceButtons->IsSelected(row) ||
+    // The person's own drop holds his row on this device until his answer comes back.
+    bool const ownDrop = row >= 0 && row == pickedRow;
+    if (row < 0 || row >= int(choiceButtons->Count()) || (choiceButtons->IsSelected(row) && !ownDrop) ||
         choiceButtons->GetDisabled().count(row)) {
         int const fallBack = LowestFreeRow();
         S3E_TRACE("GAME", "Billiards row %d of player %d is no free row: row %d", int(row), int(chooser->GetID().value),
@@ -325,6 +459,9 @@ void FlightScene::PickSpaceBilliardRowState::ProcessGameEvent(Ptr<TEV::BaseGameE
     }
     if (row >= 0 && receiver && choiceButtons->SelectChoiceSB(receiver, row))
         choiceButtons->SetButtonColor(row, receiver->GetColorText().c_str());
+    pulseReceivers(false);
+    if (scene && scene->IsDragging() && dragArrow)
+        scene->EndDrag(nullptr);
     finished = true;
     answered = true;
     UpdateDialogue();
@@ -349,7 +486,16 @@ void FlightScene::PickSpaceBilliardRowState::UpdateDialogue()
     if (!IsThisAndHumanPlayer(player)) {
         avatar->AppendIcon("flightScene/dialog_waiting.png", true, false);
         avatar->Show();
+        return;
     }
+    bool const given = pickedRow >= 0;
+    avatar->ShowAccept(given);
+    if (DialogBubble* accept = avatar->GetMainBubble())
+        accept->SetVisualState(TEV::Component::VS_PULSING, !given);
+    if (scene->statusBar)
+        scene->statusBar->SetLabel(
+            scene->flightString(given ? "stat_spacebilliard_confirm_or_reselect" : "stat_choose_spacebilliard_row"),
+            player.Get());
 }
 
 }  // namespace KQ

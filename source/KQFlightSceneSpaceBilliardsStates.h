@@ -65,6 +65,9 @@ public:
     // after the chooser in track order, with a trace line.
     void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
     void SetStateUI(bool on) override;
+    // This device's person drags a row's arrow onto another flying player's avatar, then
+    // confirms with the tick of his own avatar.
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     int ProcessPlayer(Ptr<TEV::Player> player) override;
     virtual void UpdateDialogue();
 
@@ -75,7 +78,14 @@ public:
     // The first valid receiver after the chooser in track order (wrapping), or none.
     Player* NextValidReceiver() const;
 
+    // The valid receiver whose avatar lies under the screen point, or none.
+    Player* ReceiverAt(float x, float y) const;
+    // Sends the row given so far, to the player holding it.
+    void Confirm();
+
     Player* GetChooser() const { return player.Get(); }
+    int32_t GetPickedRow() const { return pickedRow; }
+    const Arrows& GetArrows() const { return arrows; }
     bool IsAnswered() const { return answered; }
     bool IsFinished() const { return finished; }
 
@@ -83,10 +93,16 @@ private:
     // The fall-back answer (the lowest free row to the next valid receiver) as the chooser's
     // logged event.
     void sendFallBackAnswer(Player* who);
+    void dragStart(TEV::Component* target, float x, float y);
+    void dragEnd(float x, float y);
+    void pulseReceivers(bool on);
+    void pulseArrows(bool on);
 
     Kiln::WeakPtr<Player> player;
     Ptr<ChoiceButtonsManager> choiceButtons;
     Arrows arrows;
+    int32_t dragRow = 0;
+    Ptr<TEV::Arrow> dragArrow;
     int32_t pickedRow = -1;
     bool finished = false;
 };

@@ -7,6 +7,7 @@
 #include "KQAdventureCardsDeck.h"
 #include "KQCardDetailScene.h"
 #include "KQCampaignScript.h"
+#include "KQDialogBubble.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
@@ -435,6 +436,35 @@ bool FlightScene::VisualState::IsTutorial() const
 {
     Game const* game = GetZUDeze();
     return game && game->missionHandler && game->missionHandler->GetMissionDescription().isTutorial;
+}
+
+namespace {
+
+bool avatarBubbleTapped(FlightScene* scene, const Kiln::GestureEvent* gesture, const Ptr<TEV::Component>& target,
+                        Player* player, bool main)
+{
+    FlightAvatar* avatar = scene && player ? scene->AvatarOf(player) : nullptr;
+    if (!avatar || !target || !gesture || !gesture->Is(Kiln::TapGestureEvent::CLASS_NAME))
+        return false;
+    DialogBubble* bubble = main ? avatar->GetMainBubble() : avatar->GetSecondBubble();
+    if (!bubble || target.Get() != static_cast<TEV::Component*>(bubble) || !bubble->IsTappable())
+        return false;
+    Sounds::Button();
+    return true;
+}
+
+}  // namespace
+
+bool FlightScene::VisualState::IsAcceptClicked(const Kiln::GestureEvent* gesture, const Ptr<TEV::Component>& target,
+                                               Player* player) const
+{
+    return avatarBubbleTapped(scene, gesture, target, player, true);
+}
+
+bool FlightScene::VisualState::IsRejectClicked(const Kiln::GestureEvent* gesture, const Ptr<TEV::Component>& target,
+                                               Player* player) const
+{
+    return avatarBubbleTapped(scene, gesture, target, player, false);
 }
 
 void FlightScene::VisualState::HighlightMyShipParts()

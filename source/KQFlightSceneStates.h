@@ -108,6 +108,10 @@ public:
     bool IsHumanPlaying() const;
     bool IsHumanPlayingAndNotLoading() const;
     bool IsTutorial() const;
+    // A tap on the player's avatar's accept (main) or reject (second) bubble while it takes
+    // taps; the button sound plays.
+    bool IsAcceptClicked(const Kiln::GestureEvent* gesture, const Ptr<TEV::Component>& target, Player* player) const;
+    bool IsRejectClicked(const Kiln::GestureEvent* gesture, const Ptr<TEV::Component>& target, Player* player) const;
 
     void HighlightMyShipParts();
     // Every flier's speech bubbles empty.

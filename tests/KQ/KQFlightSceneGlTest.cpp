@@ -22,6 +22,7 @@
 #include "KQFlightSceneInfoPanel.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneEventCardStates.h"
+#include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightScenePoweringStates.h"
 #include "KQFlightSceneProjectileStates.h"
 #include "KQFlightSceneScoring.h"
@@ -688,6 +689,51 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+// The junkyard as a person meets it: the junk master beside the track, the four rows at the
+// left, the first one beyond his ship and closed, and the second one his choice, with the
+// tick and cross on his avatar. Kept as flight_junkyard.png.
+TEST_F(FlightSceneGlTest, APersonChoosesAJunkyardRow)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int p = 0; p < 3; ++p)
+        PutTilesInFreeCells(*session->GetKQPlayer(p)->ship, {"cargoSpec1", "battery2"});
+    KQ::Player* person = session->GetKQPlayer(2).Get();
+    person->RemoveAI();
+    session->SetThisPlayer(person);
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(
+        Kiln::String("{type: junkyard, round: 1, rows: [{price: [[batteries, -9]], reward: [[cargo, rr]]}, "
+                     "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[meteors, Ll]], reward: "
+                     "[[cargo, y]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}"));
+    ASSERT_NE(record, nullptr);
+    Ptr<KQ::AdventureCard> const made = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+    ASSERT_NE(made, nullptr);
+    made->LoadFromCfg(*record);
+    made->Compose();
+    scene->currentCard = made;
+    session->SetSubState(new KQ::FlightScene::JunkyardState(scene), true);
+    KQ::FlightScene::PickJunkState* pick = nullptr;
+    for (int i = 0; i < 60 * 60 && !pick; ++i) {
+        RunFlightFrame(*game);
+        auto* state = dynamic_cast<KQ::FlightScene::PickJunkState*>(session->GetCurrentState());
+        if (state && state->GetPlayer() == person)
+            pick = state;
+    }
+    ASSERT_NE(pick, nullptr) << "the person is asked";
+    pick->TapRow(1);
+    ASSERT_NE(pick->GetButtons(), nullptr);
+    EXPECT_EQ(pick->GetButtons()->IsSelected(1), person);
+    for (int i = 0; i < 90; ++i)
+        RunFlightFrame(*game);
+
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_junkyard.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // Smugglers beat the leader: the enemy picture beside his ship and the grabbing hands around

@@ -7,6 +7,7 @@
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneEventCardStates.h"
+#include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"

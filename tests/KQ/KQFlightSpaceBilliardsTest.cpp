@@ -1,9 +1,12 @@
 // The space-billiards card: two computer players on a card of three rows each give one row
 // to the other, leader first, and the third row is never thrown; the card removes the
 // tokens queued for removal with the tiles; a damaged answer in a saved game takes the
-// lowest free row and the next valid receiver after the chooser.
+// lowest free row and the next valid receiver after the chooser; a person gives his row by
+// dragging its arrow onto another player's avatar.
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
+#include "KQDialogBubble.h"
+#include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -19,13 +22,25 @@
 #include "KQComputerFlight.h"
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
+#include "PlatformFixture.h"
 
 #include "TEV/TEVArrow.h"
 #include "TEV/TEVEventSaver.h"
 
+#include "Kiln/Gestures/KilnGestureEngine.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnSingleton.h"
+
+#include "s3eDevice.h"
+
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using KQ::FlightScene;
@@ -181,9 +196,99 @@ TEST_F(FlightSpaceBilliardsTest, ADamagedAnswerTakesTheLowestFreeRowAndTheNextVa
     }
 }
 
-// A person on this device cannot give a row by touch yet: his turn takes the fall-back answer
-// (the lowest free row to the next player) as his own logged event instead of waiting for ever.
-TEST_F(FlightSpaceBilliardsTest, APersonHereGivesTheFallBackRowInsteadOfWaiting)
+// A person on this device gives a row by touch: the mouse of the window system presses on a
+// row's arrow, drags it onto another player's avatar and lets go (the platform, the gesture
+// engine and the scene bring each step to the state), then he taps the tick of his avatar.
+class FlightSpaceBilliardsDragTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        bringUpWindow(768, 1024, true);
+        if (HasFatalFailure())
+            return;
+        // Before the game: the game signs up with it as the finder of accepters.
+        engine = Kiln::Singleton<Kiln::GestureEngine>::CreateInstance();
+        engine->init();
+        s3eFileReadConfig();
+        game = new FlightTestGame;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        game->LoadGameData();
+        ASSERT_TRUE(game->CanStartMission());
+    }
+    void TearDown() override
+    {
+        if (game)
+            EndComputerFlight(*game);
+        session = nullptr;
+        game = nullptr;
+        Kiln::Singleton<Kiln::GestureEngine>::DestroyInstance();
+        PlatformFixture::TearDown();
+    }
+
+    // A window pixel for a point of the virtual screen, through the engine's own mapping.
+    std::pair<int, int> pixel(CIwFVec2 const& point) const
+    {
+        float ox = 0.0f, oy = 0.0f, ux = 1.0f, uy = 1.0f;
+        engine->ScreenToVirtual(ox, oy);
+        engine->ScreenToVirtual(ux, uy);
+        return {int(std::lround((point.x - ox) / (ux - ox))), int(std::lround((point.y - oy) / (uy - oy)))};
+    }
+    // A point of the window's virtual screen on which the test answers true: the middle of
+    // the grid points that do, when it does too, else the first of them.
+    bool findPoint(const std::function<bool(float, float)>& on, CIwFVec2& out) const
+    {
+        float right = 768.0f, bottom = 1024.0f;
+        engine->ScreenToVirtual(right, bottom);
+        std::vector<CIwFVec2> hits;
+        for (float y = 8.0f; y < bottom; y += 16.0f)
+            for (float x = 8.0f; x < right; x += 16.0f)
+                if (on(x, y))
+                    hits.emplace_back(x, y);
+        if (hits.empty())
+            return false;
+        float sx = 0.0f, sy = 0.0f;
+        for (CIwFVec2 const& hit : hits) {
+            sx += hit.x;
+            sy += hit.y;
+        }
+        CIwFVec2 const middle(sx / float(hits.size()), sy / float(hits.size()));
+        out = on(middle.x, middle.y) ? middle : hits.front();
+        return true;
+    }
+    void mouse(Uint32 type, std::pair<int, int> at)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = at.first;
+            e.motion.y = at.second;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at.first;
+            e.button.y = at.second;
+        }
+        SDL_PushEvent(&e);
+        FakeClock::advanceMs(20);
+        s3eDeviceYield(0);
+        RunFlightFrame(*game);
+    }
+    void drag(std::pair<int, int> from, std::pair<int, int> to)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int k = 1; k <= 8; ++k)
+            mouse(SDL_MOUSEMOTION,
+                  {from.first + (to.first - from.first) * k / 8, from.second + (to.second - from.second) * k / 8});
+        mouse(SDL_MOUSEBUTTONUP, to);
+    }
+
+    Kiln::GestureEngine* engine = nullptr;
+    Ptr<FlightTestGame> game;
+    Ptr<KQ::GameSession> session;
+};
+
+TEST_F(FlightSpaceBilliardsDragTest, APersonDragsAnArrowOntoAnotherPlayerAndConfirms)
 {
     ASSERT_TRUE(PrepareComputerFlight(*game, *session, 3));
     game->StartFlightPhase();
@@ -193,22 +298,82 @@ TEST_F(FlightSpaceBilliardsTest, APersonHereGivesTheFallBackRowInsteadOfWaiting)
     std::vector<Ptr<KQ::Player>> const order = scene->lane->GetPlayersInOrder();
     ASSERT_EQ(order.size(), 3u);
     KQ::Player* person = order[1].Get();
+    KQ::Player* receiver = order[0].Get();
     person->RemoveAI();
     person->local = true;
     session->SetThisPlayer(person);
     Ptr<Buttons> buttons =
-        new Buttons(scene, std::vector<Kiln::String>{"l", "r", "L"}, {{100, 100}, {100, 300}, {100, 500}});
-    ASSERT_TRUE(buttons->SelectChoiceSB(order[0].Get(), 0));
+        new Buttons(scene, std::vector<Kiln::String>{"l", "r", "L"}, {{200, 300}, {200, 450}, {200, 600}});
+    ASSERT_TRUE(buttons->SelectChoiceSB(order[2].Get(), 0));
+    FlightScene::PickSpaceBilliardRowState::Arrows const arrows = buttons->CreateArrows();
+    ASSERT_EQ(arrows.size(), 2u) << "an arrow on each free row";
     Ptr<FlightScene::PickSpaceBilliardRowState> state =
-        new FlightScene::PickSpaceBilliardRowState(scene, person, buttons, {});
+        new FlightScene::PickSpaceBilliardRowState(scene, person, buttons, arrows);
     session->SetSubState(state.Get(), true);
+    // The track and the avatars settle first.
+    for (int i = 0; i < 300; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(session->GetCurrentState(), state.Get());
+
+    // Where the second free row's arrow takes a drag, and where the receiver's avatar is.
+    TEV::Arrow* arrow = arrows[1].second.Get();
+    CIwFVec2 onArrow, onAvatar, onOwnAvatar;
+    ASSERT_TRUE(findPoint(
+        [&](float x, float y) {
+            return scene->GetGestureAccepter(x, y, Kiln::DragGestureEvent::CLASS_NAME) ==
+                   static_cast<Kiln::GestureAccepter*>(arrow);
+        },
+        onArrow));
+    ASSERT_TRUE(findPoint([&](float x, float y) { return state->ReceiverAt(x, y) == receiver; }, onAvatar));
+    KQ::FlightAvatar* own = scene->AvatarOf(person);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(findPoint([&](float x, float y) { return own->IsOn(x, y) && !state->ReceiverAt(x, y); }, onOwnAvatar));
+
+    // Let go over the person's own avatar: nothing is given and the tick stays off.
+    drag(pixel(onArrow), pixel(onOwnAvatar));
+    EXPECT_EQ(state->GetPickedRow(), -1);
+    EXPECT_EQ(buttons->IsSelected(2), nullptr);
+    EXPECT_FALSE(own->GetMainBubble()->IsTappable());
+
+    drag(pixel(onArrow), pixel(onAvatar));
+    EXPECT_EQ(state->GetPickedRow(), 2);
+    EXPECT_EQ(buttons->IsSelected(2), receiver) << "the row goes to the avatar it was dropped on";
+    EXPECT_FALSE(state->IsAnswered()) << "nothing is sent before the tick";
+
+    // The other free row's arrow, dragged too, takes the first row back: one row at a time.
+    CIwFVec2 onFirstArrow;
+    TEV::Arrow* first = arrows[0].second.Get();
+    ASSERT_TRUE(findPoint(
+        [&](float x, float y) {
+            return scene->GetGestureAccepter(x, y, Kiln::DragGestureEvent::CLASS_NAME) ==
+                   static_cast<Kiln::GestureAccepter*>(first);
+        },
+        onFirstArrow));
+    drag(pixel(onFirstArrow), pixel(onAvatar));
+    EXPECT_EQ(state->GetPickedRow(), 1);
+    EXPECT_EQ(buttons->IsSelected(1), receiver);
+    EXPECT_EQ(buttons->IsSelected(2), nullptr) << "the row given first is free again";
+    EXPECT_EQ(std::string(buttons->GetBubble(2)->GetColor().c_str()), "gray");
+
+    // The tick of the person's own avatar sends the row. Beside an avatar at the screen's
+    // edge the bubble lies off this window, so the tap goes to the state as the scene would
+    // pass it.
+    ASSERT_TRUE(own->GetMainBubble()->IsTappable());
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(state->ProcessEvent(Ptr<TEV::Component>(own->GetMainBubble()), &tap));
     for (int i = 0; i < 60 && !state->IsFinished(); ++i)
         RunFlightFrame(*game);
-    EXPECT_TRUE(state->IsFinished()) << "the person's turn does not wait for ever";
-    EXPECT_EQ(buttons->IsSelected(1), order[2].Get()) << "the lowest free row to the next player";
-    bool logged = false;
+    EXPECT_TRUE(state->IsFinished());
+    EXPECT_EQ(buttons->IsSelected(1), receiver);
+    EXPECT_EQ(buttons->IsSelected(2), nullptr);
+    EXPECT_EQ(buttons->IsSelected(0), order[2].Get()) << "a row given before stays given";
+    std::vector<std::string> answers;
     for (Ptr<Kiln::BaseEvent> const& event : session->GetEventSaver().events)
         if (auto* choice = asBilliards(event.Get()))
-            logged = logged || choice->actingPlayer.value == person->GetID().value;
-    EXPECT_TRUE(logged) << "the answer is the person's logged event";
+            answers.push_back(std::to_string(choice->actingPlayer.value) + ":" + std::to_string(choice->row) + ">" +
+                              std::to_string(choice->target));
+    EXPECT_EQ(answers, (std::vector<std::string>{std::to_string(person->GetID().value) + ":1>" +
+                                                 std::to_string(receiver->GetID().value)}))
+        << "one logged answer, the person's own";
+    buttons->Clear();
 }

@@ -10,6 +10,7 @@
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneCatalogueStates.h"
+#include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneOfferStates.h"
@@ -128,8 +129,8 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
          true, nullptr, UnlessAutopilot, false, true},
         {"PickPlanetState", [s, player] { return P(new FlightScene::PickPlanetState(s, player.Get(), nullptr)); }, true,
          nullptr, UnlessAutopilot, false, true},
-        {"PickJunkState", [s] { return P(new FlightScene::PickJunkState(s)); }, true, nullptr, UnlessAutopilot, false,
-         true},
+        {"PickJunkState", [s, player] { return P(new FlightScene::PickJunkState(s, player.Get(), nullptr)); }, true,
+         nullptr, UnlessAutopilot, false, true},
         {"PickSpaceBilliardRowState",
          [s, player] { return P(new FlightScene::PickSpaceBilliardRowState(s, player.Get(), nullptr, {})); }, true,
          nullptr, UnlessAutopilot, false, true},

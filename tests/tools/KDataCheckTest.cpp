@@ -290,6 +290,36 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "{cargo: b1}, {cargo: b2}], days: -3}\n");
          },
          "bundle advCards/basic_deck.yaml record 0: holds a number of planets outside 2 to 4"},
+        {"a junkyard card of three rows",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: junkyard, round: 1, rows: [{price: [[batteries, -1]], reward: [[cargo, y]]}, "
+                              "{price: [[crew, \"1\"]], reward: [[credits, 4]]}, {price: [[cargo, x]], reward: "
+                              "[[batteries, 1]]}]}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: holds a number of rows other than 4"},
+        {"a junkyard reward of cargo of any colour, and days as a price that move the ship on",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: junkyard, round: 1, rows: [{price: [[batteries, -1]], reward: [[cargo, yx]]}, "
+                              "{price: [[flightdays, 1]], reward: [[credits, 4]]}, {price: [[cargo, x]], reward: "
+                              "[[batteries, 1]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0 row 1: rewards cargo of any colour (\"x\")"},
+        {"days as a junkyard price that move the ship on",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: junkyard, round: 1, rows: [{price: [[batteries, -1]], reward: [[cargo, y]]}, "
+                              "{price: [[flightdays, 1]], reward: [[credits, 4]]}, {price: [[cargo, x]], reward: "
+                              "[[batteries, 1]]}, {price: [[flightdays, -1]], reward: [[cargo, gg]]}]}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0 row 2: asks flight days as a price that are no loss"},
+        {"a space-billiards card of five rows",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml",
+                              "- {type: spacebilliards, round: 1, meteorRows: [l, r, L, R, u]}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: holds a number of meteor rows outside 1 to 4"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -798,12 +798,37 @@ private:
             problem(at, "holds a number of planets outside 2 to 4");
         if (type == "junkyard" && record["rows"].GetSize() != 4)
             problem(at, "holds a number of rows other than 4");
+        if (type == "junkyard")
+            checkJunkyardRows(at, record["rows"]);
         if (type == "spacebilliards" && (record["meteorRows"].GetSize() < 1 || record["meteorRows"].GetSize() > 4))
             problem(at, "holds a number of meteor rows outside 1 to 4");
         if (type == "blackhole" && (!record.HasScalar("condition") || record["condition"].AsInt() < 1))
             problem(at, "has no engine condition");
         if ((type == "smugglers" || type == "slavers") && !record.HasKey("payout"))
             problem(at, "takes nothing from a beaten ship (no payout)");
+    }
+
+    // A reward is goods of a colour (no "x", any colour, which only a price may ask), and days
+    // of a price are days lost (below 0: the track moves the ship by the signed value).
+    void checkJunkyardRows(std::string const& at, Kiln::Config const& rows)
+    {
+        for (int r = 0; r < rows.GetSize(); ++r)
+            for (char const* side : {"price", "reward"}) {
+                Kiln::Config const& values = rows[r][side];
+                for (int v = 0; v < values.GetSize(); ++v) {
+                    Kiln::Config const& value = values[v];
+                    if (value.GetSize() != 2)
+                        continue;
+                    std::string const word = value[0].AsString().c_str();
+                    std::string const where = at + " row " + std::to_string(r + 1);
+                    bool const price = std::string(side) == "price";
+                    if (!price && word == "cargo" &&
+                        std::string(value[1].AsString().c_str()).find('x') != std::string::npos)
+                        problem(where, "rewards cargo of any colour (\"x\")");
+                    if (price && word == "flightdays" && value[1].AsInt() >= 0)
+                        problem(where, "asks flight days as a price that are no loss (not below 0)");
+                }
+            }
     }
 
     // folder: what the file's own paths are relative to ("" for the bundle's root).

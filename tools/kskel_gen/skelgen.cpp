@@ -4,7 +4,8 @@
 // Usage: kskel_gen OUTDIR   (writes OUTDIR/skeletons/sample.json, .skel and .atlas; the atlas
 // page, sample.png, is an image row of the asset list). It also writes the catapult's skeleton,
 // OUTDIR/catapult/catapult.json, whose attachments are single images of the asset list, and the
-// intro's, OUTDIR/videos/skeleton_p_EN.json and skeleton_p_CS.json.
+// intro's, OUTDIR/videos/skeleton_p_EN.json and skeleton_p_CS.json, and the junk master's,
+// OUTDIR/flightScene/eyecandy/junk/skeleton.json.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -366,6 +367,28 @@ const char* kCatapultJson =
     "-40}, {\"time\": 0.35, \"value\": 30}, {\"time\": 0.6, \"value\": 0}]}}}\n"
     "}\n}\n";
 
+// The junk master beside the track: a heap of scrap with a crane arm that swings to and
+// fro over it on "ano" (looping). Attachments are the pictures
+// "flightScene/eyecandy/junk/heap.png" and "flightScene/eyecandy/junk/crane.png".
+const char* kJunkMasterJson =
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-junk\", \"spine\": \"4.0.64\", \"x\": -300, \"y\": -300, "
+    "\"width\": 600, \"height\": 600},\n"
+    "\"bones\": [\n"
+    "  {\"name\": \"root\"},\n"
+    "  {\"name\": \"heap\", \"parent\": \"root\", \"y\": -60},\n"
+    "  {\"name\": \"crane\", \"parent\": \"root\", \"x\": 60, \"y\": 60, \"rotation\": 70, \"length\": 220}\n"
+    "],\n\"slots\": [\n"
+    "  {\"name\": \"crane\", \"bone\": \"crane\", \"attachment\": \"crane\"},\n"
+    "  {\"name\": \"heap\", \"bone\": \"heap\", \"attachment\": \"heap\"}\n"
+    "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
+    "  \"heap\": {\"heap\": {\"path\": \"flightScene/eyecandy/junk/heap\", \"width\": 480, \"height\": 360}},\n"
+    "  \"crane\": {\"crane\": {\"path\": \"flightScene/eyecandy/junk/crane\", \"x\": 110, \"rotation\": -90, "
+    "\"width\": 70, \"height\": 240}}\n"
+    "}}],\n\"animations\": {\n"
+    "  \"ano\": {\"bones\": {\"crane\": {\"rotate\": [{\"time\": 0, \"value\": 0}, {\"time\": 1.2, \"value\": "
+    "25}, {\"time\": 2.4, \"value\": 0}]}}}\n"
+    "}\n}\n";
+
 // The intro: the title card grows in, stays, and fades out over five seconds. Its one
 // attachment is the picture "videos/intro_title.png"; the other language's intro is the same.
 const char* kIntroJson =
@@ -414,6 +437,12 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(catapult, ec);
     if (!writeFile(catapult / "catapult.json", kCatapultJson)) {
         std::fprintf(stderr, "kskel_gen: cannot write into %s\n", catapult.c_str());
+        return 1;
+    }
+    const std::filesystem::path junk = std::filesystem::path(argv[1]) / "flightScene" / "eyecandy" / "junk";
+    std::filesystem::create_directories(junk, ec);
+    if (!writeFile(junk / "skeleton.json", kJunkMasterJson)) {
+        std::fprintf(stderr, "kskel_gen: cannot write into %s\n", junk.c_str());
         return 1;
     }
     const std::filesystem::path videos = std::filesystem::path(argv[1]) / "videos";
