@@ -1067,10 +1067,17 @@ void FlightScene::EnemiesState::cleanUp()
     while (PopNextPlayer())
         if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(GetCurrPlayer()) : nullptr)
             avatar->Clear();
+    // In a zone the single engines were lit to show an engines line; they go dark with it.
+    ShipPartType const* engine = zoneMode() ? ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Engine) : nullptr;
     if (game)
         for (int i = 0; i < game->GetPlayersCount(); ++i)
-            if (Ptr<Player> const player = game->GetKQPlayer(i); player && player->ship)
+            if (Ptr<Player> const player = game->GetKQPlayer(i); player && player->ship) {
                 player->ship->UnpowerAllParts(false);
+                Ship& own = *player->ship;
+                for (int k = 0; engine && own.plan && k < int(own.plan->width * own.plan->height); ++k)
+                    if (Ptr<ShipPart> const part = own.GetPart(k); part && part->getType(true) == engine)
+                        part->SetActivatedState(false, true, nullptr);
+            }
     if (zoneMode()) {
         step = 19;
         session->SwitchBackState(true);
