@@ -1,7 +1,6 @@
 #include "KQFlightSceneCombatZoneState.h"
 
 #include "KQAdventureCard.h"
-#include "KQFlashQueue.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightSceneEnemiesState.h"
@@ -120,11 +119,8 @@ void FlightScene::CombatZoneState::Init()
     VisualState::Init();
     if (!scene || !session || !scene->lane)
         return;
-    if (scene->lane->GetPlayersInOrder().size() == 1) {
-        session->SetSubState(new WaitingForNextCardState(scene), true);
+    if (SkipCardForLoneShip("combat_zone_skipped")) {
         step = NextCard;
-        if (scene->flashQueue)
-            scene->flashQueue->AddLabel(scene->flightString("combat_zone_skipped"));
         return;
     }
     scene->combatZoneMark = true;

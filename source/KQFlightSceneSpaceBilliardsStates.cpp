@@ -1,7 +1,6 @@
 #include "KQFlightSceneSpaceBilliardsStates.h"
 
 #include "KQAdventureCardKinds.h"
-#include "KQFlashQueue.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
@@ -40,11 +39,8 @@ AdventureCardSpaceBilliard* FlightScene::SpaceBilliardsState::card() const
 void FlightScene::SpaceBilliardsState::Init()
 {
     VisualState::Init();
-    if (scene && scene->lane && scene->lane->GetPlayersInOrder().size() == 1) {
+    if (SkipCardForLoneShip("spacebilliards_skipped")) {
         step = 15;
-        if (scene->flashQueue)
-            scene->flashQueue->AddLabel(scene->flightString("spacebilliards_skipped"));
-        session->SetSubState(new WaitingForNextCardState(scene), true);
         return;
     }
     Delay(250.0f);
