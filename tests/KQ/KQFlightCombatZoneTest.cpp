@@ -314,6 +314,15 @@ TEST_F(FlightCombatZoneTest, EnginesAreMeasuredWithoutLoggingMovesAndCrewAndCarg
     Ptr<KQ::ShipPart> const hold = zoneTileOf(second, "cargo3");
     ASSERT_NE(hold, nullptr);
     second.GetTokenManager()->AddCargo(hold, KQ::TokenCargo::Green, 1);
+    // The engines lit for the engines line are dark again once the card is over (the next
+    // card's open space lights them anew).
+    for (int i = 0; i < 60 * 240 && zone->GetStep() < Zone::NextCard; ++i)
+        RunFlightFrame(*game);
+    for (KQ::Player* p : order) {
+        Ptr<KQ::ShipPart> const engine = zoneTileOf(*p->ship, "engine");
+        ASSERT_NE(engine, nullptr);
+        EXPECT_FALSE(engine->IsActive());
+    }
     finish();
     // Engines: 3 (the leader, asked), 1 and 1: the second loses, ahead of the third.
     EXPECT_EQ(askedIn(0), std::vector<KQ::Player*>{order[0]});
@@ -393,7 +402,7 @@ TEST_F(FlightCombatZoneTest, GamesUpToVersion153KeepADaysLinesPoweredTilesLitInt
             RunFlightFrame(*game);
             if (zone->GetLineIndex() == 1 && !seenSecondLine) {
                 seenSecondLine = true;
-                litInSecondLine = doubleGun->activeOverlay && doubleGun->activeOverlay->modelValues.colour.a == 255;
+                litInSecondLine = doubleGun->IsActive();
                 EXPECT_FALSE(second.IsPartPowered(doubleGun.Get())) << "its spent battery is gone";
             }
         }
