@@ -1263,14 +1263,24 @@ void FlightScene::AddLogEntry(const Kiln::String& key, Kiln::Player* player, int
 
 void FlightScene::LogEpidemic(Kiln::Player* player, int humans, int purple, int brown)
 {
-    std::string key = "epidemic_";
+    logCrewLoss("epidemic_", player, humans, purple, brown);
+}
+
+void FlightScene::LogCrewLost(Kiln::Player* player, int humans, int purple, int brown)
+{
+    logCrewLoss("crew_lost_", player, humans, purple, brown);
+}
+
+void FlightScene::logCrewLoss(const char* prefix, Kiln::Player* player, int humans, int purple, int brown)
+{
+    std::string key = prefix;
     if (humans >= 1)
         key += 'c';
     if (purple >= 1)
         key += 'p';
     if (brown >= 1)
         key += 'b';
-    if (key.size() == std::string("epidemic_").size())
+    if (key.size() == std::string(prefix).size())
         return;
     AddLogEntry(Kiln::String(key.c_str()), player, humans);
 }

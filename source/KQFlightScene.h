@@ -296,6 +296,11 @@ public:
     void LogLoadingTokens(Kiln::Player* player, const std::map<TokenType, int>& counts);
     // What smugglers took; cargo counts indexed by cargo colour (1 blue ... 4 red).
     void LogSmugglersLooting(Kiln::Player* player, int batteries, const std::map<int, int>& cargo);
+    // The same loss in neutral words, for a loss that no smuggler caused.
+    void LogCargoLost(Kiln::Player* player, int batteries, const std::map<int, int>& cargo);
+    // Crew taken from the ship (not by an epidemic): the key names the kinds lost ("crew_lost_"
+    // then c, p, b); nothing when nobody was lost.
+    void LogCrewLost(Kiln::Player* player, int humans, int purple, int brown);
     // A break after a sabotage logs the hit, then the parts; any other break the parts only.
     void LogSabotageHit(Kiln::Player* player, int n);
     void LogPartsLost(Kiln::Player* player, int partsLost);
@@ -436,8 +441,14 @@ public:
     // runs the online turns itself and its sub-states start none of their own.
     bool projectileImpactMark = false;
     bool projectileTurnsMark = false;
+    // Set while a combat zone is resolved: the states it pushes leave their own log lines
+    // about beaten players and engine moves out.
+    bool combatZoneMark = false;
 
 private:
+    // A crew loss under the key's prefix, followed by the kinds lost.
+    void logCrewLoss(const char* prefix, Kiln::Player* player, int humans, int purple, int brown);
+    void logCargoLoss(const char* key, Kiln::Player* player, int batteries, const std::map<int, int>& cargo);
     // An achievement of this device's player; null in pass-and-play and in a replay.
     TEV::Achievement* achievement(const char* name) const;
     // Every ship on the track by its card distance, then the moves show and the ships this

@@ -5,6 +5,7 @@
 #define KQ_FLIGHT_SCENE_CARD_STATES_H
 
 #include "KQFlightScenePlanetStates.h"
+#include "KQFlightSceneCombatZoneState.h"
 #include "KQFlightSceneEnemiesState.h"
 #include "KQFlightSceneSabotageState.h"
 #include "KQFlightSceneStates.h"
@@ -34,7 +35,6 @@ protected:
         explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
     }
 
-KQ_FLIGHT_CARD_STATE(CombatZoneState);
 KQ_FLIGHT_CARD_STATE(BlackholeState);
 
 #undef KQ_FLIGHT_CARD_STATE

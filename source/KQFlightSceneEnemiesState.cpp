@@ -97,6 +97,17 @@ bool FlightScene::EnemiesState::OffersPowering(float min, float max, int32_t str
     return min != max && min <= float(strength) && float(strength) <= max;
 }
 
+Ptr<Token> FlightScene::EnemiesState::DiplomatToken(Ship& ship)
+{
+    // The diplomat himself, whatever else shares his cabin.
+    for (Ptr<Token> const& token : ship.GetTokenManager()->GetCrewList(nullptr, true)) {
+        auto const* crew = dynamic_cast<TokenCrew const*>(token.Get());
+        if (crew && crew->crewType == TokenCrew::CyanAlien && crew->blueAlienType == TokenCrew::Diplomat)
+            return token;
+    }
+    return nullptr;
+}
+
 int FlightScene::EnemiesState::GetEnemyTypeInt(EnemyType type)
 {
     int const value = int(type);
@@ -383,16 +394,7 @@ void FlightScene::EnemiesState::OneStep(float)
             return;
         }
         diplomatLeft = true;
-        // The diplomat himself leaves, whatever else shares his cabin.
-        Ptr<Token> diplomat;
-        for (Ptr<Token> const& token : ship->GetTokenManager()->GetCrewList(nullptr, true)) {
-            auto const* crew = dynamic_cast<TokenCrew const*>(token.Get());
-            if (crew && crew->crewType == TokenCrew::CyanAlien && crew->blueAlienType == TokenCrew::Diplomat) {
-                diplomat = token;
-                break;
-            }
-        }
-        if (diplomat) {
+        if (Ptr<Token> const diplomat = DiplomatToken(*ship)) {
             ship->AddTokenToRemove(diplomat, true);
             DiplomatLeaveEyeCandy(Ptr<TokenCrew>(dynamic_cast<TokenCrew*>(diplomat.Get())));
         }
@@ -881,7 +883,10 @@ void FlightScene::EnemiesState::lossReport(Player* player)
             log("smugglers_won", player);
         if (flightLog)
             flightLog->Indent();
-        scene->LogSmugglersLooting(player, batteries, cargo);
+        if (zoneMode())
+            scene->LogCargoLost(player, batteries, cargo);
+        else
+            scene->LogSmugglersLooting(player, batteries, cargo);
         if (flightLog)
             flightLog->UnIndent();
     }
@@ -908,7 +913,7 @@ void FlightScene::EnemiesState::lossReport(Player* player)
             log("slavers_won", player);
         if (flightLog)
             flightLog->Indent();
-        scene->LogEpidemic(player, crewLost - purple - brown, purple, brown);
+        scene->LogCrewLost(player, crewLost - purple - brown, purple, brown);
         if (flightLog)
             flightLog->UnIndent();
     } else if (enemyType == Slavers) {
@@ -1062,10 +1067,17 @@ void FlightScene::EnemiesState::cleanUp()
     while (PopNextPlayer())
         if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(GetCurrPlayer()) : nullptr)
             avatar->Clear();
+    // In a zone the single engines were lit to show an engines line; they go dark with it.
+    ShipPartType const* engine = zoneMode() ? ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Engine) : nullptr;
     if (game)
         for (int i = 0; i < game->GetPlayersCount(); ++i)
-            if (Ptr<Player> const player = game->GetKQPlayer(i); player && player->ship)
+            if (Ptr<Player> const player = game->GetKQPlayer(i); player && player->ship) {
                 player->ship->UnpowerAllParts(false);
+                Ship& own = *player->ship;
+                for (int k = 0; engine && own.plan && k < int(own.plan->width * own.plan->height); ++k)
+                    if (Ptr<ShipPart> const part = own.GetPart(k); part && part->getType(true) == engine)
+                        part->SetActivatedState(false, true, nullptr);
+            }
     if (zoneMode()) {
         step = 19;
         session->SwitchBackState(true);

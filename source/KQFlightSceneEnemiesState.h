@@ -38,6 +38,8 @@ public:
     // Powering is offered only when the range straddles the strength, both ends included.
     static bool OffersPowering(float min, float max, int32_t strength);
     static int GetEnemyTypeInt(EnemyType type);
+    // The ship's cyan diplomat still aboard (not queued for removal), or null.
+    static Ptr<Token> DiplomatToken(Ship& ship);
     static const char* EnemyName(EnemyType type);
 
     EnemyType GetEnemyType() const { return enemyType; }

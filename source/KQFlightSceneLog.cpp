@@ -160,13 +160,23 @@ void FlightScene::LogLoadingTokens(Kiln::Player* player, const std::map<TokenTyp
 
 void FlightScene::LogSmugglersLooting(Kiln::Player* player, int batteries, const std::map<int, int>& cargo)
 {
+    logCargoLoss("smugglers_looting", player, batteries, cargo);
+}
+
+void FlightScene::LogCargoLost(Kiln::Player* player, int batteries, const std::map<int, int>& cargo)
+{
+    logCargoLoss("cargo_lost", player, batteries, cargo);
+}
+
+void FlightScene::logCargoLoss(const char* key, Kiln::Player* player, int batteries, const std::map<int, int>& cargo)
+{
     auto count = [&cargo](TokenCargo::CargoType colour) {
         auto const found = cargo.find(int(colour));
         return found == cargo.end() ? 0 : found->second;
     };
     GameSession* session = GetZUDezeSession();
     if (session && session->log && strings)
-        session->log->AddEntry(strings->Msg(Kiln::String("smugglers_looting"), player, count(TokenCargo::Red),
+        session->log->AddEntry(strings->Msg(Kiln::String(key), player, count(TokenCargo::Red),
                                             count(TokenCargo::Yellow), count(TokenCargo::Green),
                                             count(TokenCargo::Blue), batteries));
 }

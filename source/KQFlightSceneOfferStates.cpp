@@ -29,12 +29,6 @@ namespace KQ {
 
 namespace {
 
-bool autopilot()
-{
-    GameSession const* game = GetZUDezeSession();
-    return game && game->IsAutopilotEnabled();
-}
-
 bool isHumanCrew(Token const* token)
 {
     auto const* crew = dynamic_cast<TokenCrew const*>(token);
@@ -92,7 +86,8 @@ void FlightScene::AcceptState::Init()
 
 bool FlightScene::AcceptState::IsInteractive()
 {
-    return !autopilot();
+    // A replay of an autopilot game hands the logged answer over: the state must wait for it.
+    return InteractiveUnlessLiveAutopilot();
 }
 
 void FlightScene::AcceptState::SetStateUI(bool on)
@@ -246,7 +241,7 @@ FlightAvatar* FlightScene::LosingTokensState::avatar() const
 
 bool FlightScene::LosingTokensState::IsInteractive()
 {
-    return !autopilot();
+    return InteractiveUnlessLiveAutopilot();
 }
 
 bool FlightScene::LosingTokensState::IsSelected(Token* token) const

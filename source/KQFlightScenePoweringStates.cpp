@@ -681,7 +681,8 @@ void FlightScene::PowerEnginesState::UpdateDialogue()
                                    : Kiln::String();
     updateRangeDialogue("stat_tap_ok_to_continue", "stat_drag_battery_to_engine_or_ok", "stat_p_power_engine", range,
                         Kiln::String::Format("%d", int(power)), "flightScene/dialog_engine.png");
-    if (done && !logged && GetZUDezeSession() && GetZUDezeSession()->log && scene->strings) {
+    // In a combat zone the engines only measure the ships: nobody flies, nothing to log.
+    if (done && !logged && !scene->combatZoneMark && GetZUDezeSession() && GetZUDezeSession()->log && scene->strings) {
         logged = true;
         if (power == 0)
             GetZUDezeSession()->log->AddEntry(scene->strings->Msg("not_energy_move", player.Get()));

@@ -71,11 +71,8 @@ void FlightScene::SabotageState::Init()
     VisualState::Init();
     if (!scene || !session || !scene->lane)
         return;
-    if (scene->lane->GetPlayersInOrder().size() == 1) {
-        session->SetSubState(new WaitingForNextCardState(scene), true);
+    if (SkipCardForLoneShip("sabotage_skipped")) {
         step = NextCard;
-        if (scene->flashQueue)
-            scene->flashQueue->AddLabel(scene->flightString("sabotage_skipped"));
         return;
     }
     FillPlayersQueue();

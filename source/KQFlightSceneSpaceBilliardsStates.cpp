@@ -43,11 +43,8 @@ AdventureCardSpaceBilliard* FlightScene::SpaceBilliardsState::card() const
 void FlightScene::SpaceBilliardsState::Init()
 {
     VisualState::Init();
-    if (scene && scene->lane && scene->lane->GetPlayersInOrder().size() == 1) {
+    if (SkipCardForLoneShip("spacebilliards_skipped")) {
         step = 15;
-        if (scene->flashQueue)
-            scene->flashQueue->AddLabel(scene->flightString("spacebilliards_skipped"));
-        session->SetSubState(new WaitingForNextCardState(scene), true);
         return;
     }
     Delay(250.0f);

@@ -8,6 +8,7 @@
 #include "KQCardDetailScene.h"
 #include "KQCampaignScript.h"
 #include "KQDialogBubble.h"
+#include "KQFlashQueue.h"
 #include "KQFlightAI.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
@@ -395,6 +396,16 @@ void FlightScene::VisualState::ClearDialogs()
     for (Ptr<Player> const& player : scene->lane->GetPlayersInOrder())
         if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(player.Get()))
             avatar->Clear();
+}
+
+bool FlightScene::VisualState::SkipCardForLoneShip(const char* flashKey)
+{
+    if (!scene || !session || !scene->lane || scene->lane->GetPlayersInOrder().size() != 1)
+        return false;
+    if (scene->flashQueue)
+        scene->flashQueue->AddLabel(scene->flightString(flashKey));
+    session->SetSubState(new WaitingForNextCardState(scene), true);
+    return true;
 }
 
 bool FlightScene::VisualState::IsThisAndHumanPlayer(Kiln::WeakPtr<Player> player) const

@@ -116,6 +116,9 @@ public:
     void HighlightMyShipParts();
     // Every flier's speech bubbles empty.
     void ClearDialogs();
+    // A card that needs two ships, with one flying: its text flashes and the wait for the
+    // next card is pushed. False, and nothing happens, with more ships (or none).
+    bool SkipCardForLoneShip(const char* flashKey);
     void MakeZoomOutBtnPulsing();
     // Asks this device's player to tap the deck (or to zoom out first) and opens the deck to
     // the tap.

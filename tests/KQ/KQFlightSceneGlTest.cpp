@@ -20,6 +20,7 @@
 #include "KQCargoBank.h"
 #include "KQFlightSceneAlienStates.h"
 #include "KQFlightSceneInfoPanel.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneEventCardStates.h"
 #include "KQFlightSceneJunkyardStates.h"
@@ -781,6 +782,65 @@ TEST_F(FlightSceneGlTest, SmugglersHandsCarryTheLeadersCargoAway)
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_enemies.png", shot, CIwColour{5, 7, 13, 255}));
     kgfx::test::Image const close = zoomedOn(shot, ship, game->GetVirtualScreen()->GetVirtualWidth(), 3);
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_enemies_ship.png").string(), close));
+}
+
+// A combat zone in play: its picture beside the track, each ship's value of the cannons
+// line in its bubble and the line marked on the card, kept as flight_combat_zone.png; then
+// the message that names the loser and his penalty, kept as flight_combat_zone_message.png.
+TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN};
+    char const* const names[] = {"Vega", "Rigel", "Altair"};
+    for (int i = 0; i < 3; ++i) {
+        session->GetKQPlayer(i)->SetColor(colours[i]);
+        session->GetKQPlayer(i)->SetName(Kiln::String(names[i]));
+        furnish(*session->GetKQPlayer(i)->ship);
+    }
+    PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"gunDouble", "battery2"});
+    game->StartFlightPhase();
+    session->SetPaused(true);
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
+    card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
+                          {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
+    card->penaltyDays = 2;
+    card->penaltyFire = "lR";
+    card->round = 1;
+    deck->AddCardToDeck(card.Get(), true);
+    scene->cardsLeft = deck->GetDeckSize();
+    session->SetPaused(false);
+    KQ::FlightScene::CombatZoneState* zone = nullptr;
+    for (int i = 0; i < 60 * 60 && !(zone && zone->GetLineIndex() == 1 &&
+                                     zone->GetStep() >= KQ::FlightScene::CombatZoneState::Powering);
+         ++i) {
+        RunFlightFrame(*game);
+        if (!zone)
+            zone = dynamic_cast<KQ::FlightScene::CombatZoneState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(zone->GetLineIndex(), 1);
+    session->SetPaused(true);
+    for (int i = 0; i < 120; ++i)
+        RunFlightFrame(*game);
+    if (scene->previewHolder)
+        scene->previewHolder->SetVisible(false);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone.png", shot, CIwColour{5, 7, 13, 255}));
+
+    session->SetPaused(false);
+    for (int i = 0; i < 60 * 60 && !dynamic_cast<KQ::FlightScene::ConfirmMessageState*>(session->GetCurrentState());
+         ++i)
+        RunFlightFrame(*game);
+    ASSERT_NE(dynamic_cast<KQ::FlightScene::ConfirmMessageState*>(session->GetCurrentState()), nullptr);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_combat_zone_message.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 }  // namespace

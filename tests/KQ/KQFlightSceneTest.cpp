@@ -72,6 +72,20 @@ size_t countPlanetAnswers(const TEV::EventSaver::EventList& events)
                                 [](Ptr<Kiln::BaseEvent> const& event) { return isPlanetAnswer(event.Get()); }));
 }
 
+// A planet answer, or what a combat zone's penalty asked of its loser (the crew he gives up,
+// the tiles he powers against its shots).
+bool isCardAnswer(Kiln::BaseEvent* event)
+{
+    return isPlanetAnswer(event) || dynamic_cast<KQ::EventFlightLostTokens*>(event) ||
+           dynamic_cast<KQ::EventFlightTilesPowered*>(event);
+}
+
+size_t countCardAnswers(const TEV::EventSaver::EventList& events)
+{
+    return size_t(std::count_if(events.begin(), events.end(),
+                                [](Ptr<Kiln::BaseEvent> const& event) { return isCardAnswer(event.Get()); }));
+}
+
 // Keeps the round's players and scores for the test instead of leaving the mission.
 class FlightGame : public KQ::Game {
 public:
@@ -222,18 +236,18 @@ TEST_F(FlightSceneTest, TwoComputerPlayersFlyToTheScoreAndTheReplayOfTheLogRepea
     EXPECT_EQ(live.positions, (std::vector<int32_t>{-2, -2}));
     EXPECT_EQ(live.finishPositions, (std::vector<int32_t>{4, 2})) << "ships that left have no place on the track";
     // Each computer player's alien placement is a logged decision, then, giving up being
-    // enabled, both players' decision to go on before each card, and each player's answer
-    // on a planets card.
+    // enabled, both players' decision to go on before each card, each player's answer on a
+    // planets card and what a combat zone asked of its losers.
     ASSERT_TRUE(game->IsGiveUpEnabled());
     size_t const planetAnswers = countPlanetAnswers(live.events);
     EXPECT_GT(planetAnswers, 0u) << "the deck's planets cards ask every player";
-    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed) + planetAnswers);
+    ASSERT_EQ(live.events.size(), 2u + 2u * size_t(live.cardsPlayed) + countCardAnswers(live.events));
     for (size_t i = 0; i < live.events.size(); ++i) {
         if (i < 2) {
             EXPECT_NE(dynamic_cast<KQ::EventFlightAliensPlaced*>(live.events[i].Get()), nullptr) << i;
             continue;
         }
-        if (isPlanetAnswer(live.events[i].Get()))
+        if (isCardAnswer(live.events[i].Get()))
             continue;
         auto const* decision = dynamic_cast<KQ::EventFlightRevealNextCard*>(live.events[i].Get());
         ASSERT_NE(decision, nullptr) << i;
@@ -337,7 +351,7 @@ TEST_F(FlightSceneTest, UnderTheAutopilotThePersonsDecisionsAreLoggedAndTheFligh
     FlightResult const autopilot = fly(nullptr, true);
     EXPECT_TRUE(autopilot.scoredBeforeTheTap);
     EXPECT_TRUE(autopilot.finished);
-    ASSERT_EQ(autopilot.events.size(), 2u + countPlanetAnswers(autopilot.events))
+    ASSERT_EQ(autopilot.events.size(), 2u + countCardAnswers(autopilot.events))
         << "the person's placement is on record too";
     EXPECT_EQ(autopilot.positions, computers.positions);
     EXPECT_EQ(autopilot.cardsPlayed, computers.cardsPlayed);

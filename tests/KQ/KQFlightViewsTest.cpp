@@ -401,7 +401,8 @@ TEST_F(FlightViewsTest, ACardPictureFliesInAndOutAndSetsTheBackgroundToItsSlowes
     Ptr<TEV::Area> picture = new TEV::Area;
     picture->SetSize(300, 200);
     scene->EyecandyBillboardIn(picture, 1);
-    TEV::Billboard* billboard = scene->GetEyecandyBillboard();
+    // Held: a card of the running flight may put its own picture in its place meanwhile.
+    Ptr<TEV::Billboard> const billboard = scene->GetEyecandyBillboard();
     ASSERT_NE(billboard, nullptr);
     EXPECT_EQ(billboard->GetParent(), scene->lane.Get());
     EXPECT_EQ(billboard->GetScalingBehavior(), TEV::Billboard::SCALING_PERSPECTIVE);

@@ -4,8 +4,9 @@
 // Usage: kskel_gen OUTDIR   (writes OUTDIR/skeletons/sample.json, .skel and .atlas; the atlas
 // page, sample.png, is an image row of the asset list). It also writes the catapult's skeleton,
 // OUTDIR/catapult/catapult.json, whose attachments are single images of the asset list, and the
-// intro's, OUTDIR/videos/skeleton_p_EN.json and skeleton_p_CS.json, and the junk master's,
-// OUTDIR/flightScene/eyecandy/junk/skeleton.json.
+// intro's, OUTDIR/videos/skeleton_p_EN.json and skeleton_p_CS.json, the junk master's,
+// OUTDIR/flightScene/eyecandy/junk/skeleton.json, and the combat zone's,
+// OUTDIR/flightScene/eyecandy/combat_zone.json.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -410,6 +411,47 @@ const char* kIntroJson =
     "  }\n"
     "}\n}\n";
 
+// The combat zone's picture beside the track, loaded at scale 4: a glowing field crossed by
+// two beams that sweep round it and pulse. The art sits up and left of the skeleton's middle,
+// where the flight scene's placement of the picture puts it back on the card pictures' place.
+// Attachments are the pictures "flightScene/eyecandy/combat_zone_field.png" and
+// "flightScene/eyecandy/combat_zone_beam.png".
+const char* kCombatZoneJson =
+    "{\n\"skeleton\": {\"hash\": \"kskelgen-combat-zone\", \"spine\": \"4.0.64\", \"x\": 0, \"y\": 0, "
+    "\"width\": 375, \"height\": 375},\n"
+    "\"bones\": [\n"
+    "  {\"name\": \"root\"},\n"
+    "  {\"name\": \"field\", \"parent\": \"root\", \"x\": 125, \"y\": 75},\n"
+    "  {\"name\": \"beamA\", \"parent\": \"field\"},\n"
+    "  {\"name\": \"beamB\", \"parent\": \"field\", \"rotation\": 90}\n"
+    "],\n\"slots\": [\n"
+    "  {\"name\": \"field\", \"bone\": \"field\", \"attachment\": \"field\"},\n"
+    "  {\"name\": \"beamA\", \"bone\": \"beamA\", \"attachment\": \"beam\"},\n"
+    "  {\"name\": \"beamB\", \"bone\": \"beamB\", \"attachment\": \"beam\"}\n"
+    "],\n\"skins\": [{\"name\": \"default\", \"attachments\": {\n"
+    "  \"field\": {\"field\": {\"path\": \"flightScene/eyecandy/combat_zone_field\", \"width\": 300, "
+    "\"height\": 300}},\n"
+    "  \"beamA\": {\"beam\": {\"path\": \"flightScene/eyecandy/combat_zone_beam\", \"width\": 280, "
+    "\"height\": 28}},\n"
+    "  \"beamB\": {\"beam\": {\"path\": \"flightScene/eyecandy/combat_zone_beam\", \"width\": 280, "
+    "\"height\": 28}}\n"
+    "}}],\n\"animations\": {\n"
+    "  \"animation\": {\n"
+    "    \"bones\": {\n"
+    "      \"field\": {\"scale\": [{\"time\": 0, \"x\": 1, \"y\": 1}, {\"time\": 2, \"x\": 1.06, \"y\": "
+    "1.06}, {\"time\": 4, \"x\": 1, \"y\": 1}]},\n"
+    "      \"beamA\": {\"rotate\": [{\"time\": 0, \"value\": 0}, {\"time\": 4, \"value\": 180}]},\n"
+    "      \"beamB\": {\"rotate\": [{\"time\": 0, \"value\": 0}, {\"time\": 4, \"value\": -180}]}\n"
+    "    },\n"
+    "    \"slots\": {\n"
+    "      \"beamA\": {\"alpha\": [{\"time\": 0, \"value\": 0.3}, {\"time\": 1, \"value\": 1}, {\"time\": 2, "
+    "\"value\": 0.3}, {\"time\": 3, \"value\": 1}, {\"time\": 4, \"value\": 0.3}]},\n"
+    "      \"beamB\": {\"alpha\": [{\"time\": 0, \"value\": 1}, {\"time\": 1, \"value\": 0.3}, {\"time\": 2, "
+    "\"value\": 1}, {\"time\": 3, \"value\": 0.3}, {\"time\": 4, \"value\": 1}]}\n"
+    "    }\n"
+    "  }\n"
+    "}\n}\n";
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream f(path, std::ios::binary);
@@ -450,6 +492,12 @@ int main(int argc, char** argv)
     if (!writeFile(videos / "skeleton_p_EN.json", kIntroJson) ||
         !writeFile(videos / "skeleton_p_CS.json", kIntroJson)) {
         std::fprintf(stderr, "kskel_gen: cannot write into %s\n", videos.c_str());
+        return 1;
+    }
+    const std::filesystem::path eyecandy = std::filesystem::path(argv[1]) / "flightScene" / "eyecandy";
+    std::filesystem::create_directories(eyecandy, ec);
+    if (!writeFile(eyecandy / "combat_zone.json", kCombatZoneJson)) {
+        std::fprintf(stderr, "kskel_gen: cannot write into %s\n", eyecandy.c_str());
         return 1;
     }
     return 0;
