@@ -2,6 +2,7 @@
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
 // follow their ships, the time-left notices, the turn-based scene's turn keeping, the end of a
 // turn (button, event, belts, growth) and the tile gestures of the player on turn.
+#include "KQAISettings.h"
 #include "KQAdventureCardPile.h"
 #include "KQAsideSlots.h"
 #include "KQBuildPoint.h"
@@ -1491,22 +1492,26 @@ TEST_F(TurnEndTest, ThePlansGrowthCountsForThisDevicesPlayerOnlyAndNotAgainInARe
         const char* what;
         int onTurn;
         bool replaying;
+        bool computer;  // pass and play: the session's this player is the computer on turn
         int progress;
     };
     Case const cases[] = {
-        {"this device's player", 0, false, 3},
-        {"in a replay", 0, true, 3},
-        {"another player", 1, false, 3},
+        {"this device's player", 0, false, false, 3},
+        {"in a replay", 0, true, false, 3},
+        {"another player", 1, false, false, 3},
+        {"a computer player's turn in pass and play", 0, false, true, 3},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         scene->SetCurrentPlayer(players[size_t(c.onTurn)].Get());
         session->SetIsLoading(c.replaying);
+        players[0]->aiSettings = c.computer ? new KQ::AISettings : nullptr;
         scene->organicCounter = 3;
         scene->EndTurnAchievementsProcess();
         EXPECT_EQ(organic->progress, c.progress);
         EXPECT_EQ(scene->organicCounter, 0) << "cleared in any case";
     }
+    players[0]->aiSettings = nullptr;
     session->SetIsLoading(false);
 }
 
