@@ -83,11 +83,9 @@ void AdventureCardPile::TakeAdventureCardPile(Kiln::RefCountedPtr<Player> player
     if (!player || player->takenPile || GetOwner())
         return;
     if (IsTurnBasedMission()) {
+        // Only a pile seen before opens here, free; a first look costs points, and the turn
+        // states ask for them.
         ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
-        // This device's own player pays for a first look; the turn scene asks him.
-        if (auto* turn = dynamic_cast<ShipBuildSceneTurn*>(scene);
-            turn && turn->LookAtAdventurePile(player.Get(), this))
-            return;
         BuildPointsRules const* rules = scene ? scene->GetBuildPointsRules() : nullptr;
         if (rules && rules->IsAdventurePileSeenAlready(player.Get(), this))
             DoTakeAdventureCardPile(player);

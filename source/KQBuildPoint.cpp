@@ -6,11 +6,19 @@ namespace KQ {
 
 KILN_DEFINE_CLASS_NAME(BuildPoint, "BuildPoint");
 
+namespace {
+
+constexpr uint8_t kRefundHighlight = 255;
+
+}  // namespace
+
 BuildPoint::BuildPoint(EState initial)
 {
     char const* const names[4] = {kEmpty, kFull, kFullStored, kEmptyStored};
     for (int i = 0; i < 4; ++i)
         textures[i] = TEV::Area::FindTexture(names[i]);
+    // A point a refund would give back lights up over its dark empty look.
+    GetVisualStateParams().SetHighlight(kRefundHighlight);
     state = initial;
     if (initial != Using)
         applyLook();

@@ -2,13 +2,16 @@
 
 #include "KQAdventureCardPile.h"
 #include "KQBuildPointsBelt.h"
+#include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPlan.h"
 #include "KQShipPart.h"
 #include "KQTurnBasedClock.h"
 
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 
 #include "IwDebug.h"
@@ -21,6 +24,17 @@ namespace {
 
 constexpr int32_t kFromShip = 1;
 constexpr int32_t kFromAside = 2;
+
+// The running mission's version: a saved game replays by the rules it was played by. The
+// game's own without a mission.
+int32_t rulesVersion()
+{
+    Game const* game = GetZUDeze();
+    if (game && game->missionHandler)
+        return game->missionHandler->GetMissionDescription().version;
+    Kiln::BaseGame const* base = Kiln::GetGame();
+    return base ? base->GetConfigVersion() : 0;
+}
 
 int sessionPlayersCount()
 {
@@ -185,7 +199,7 @@ void BuildPointsRules::OrdinalTokenTaken()
     }
     ++finishedPlayers;
     // The round restarts for the players still building once, with the countdown.
-    if (protectedTurnsLeft <= 0 && first)
+    if (protectedTurnsLeft <= 0 && (first || rulesVersion() < kVersionRoundRestartOnce))
         playersLeftInRound = sessionPlayersCount() - finishedPlayers;
     finalCountdownStarted = true;
 }
@@ -260,6 +274,19 @@ bool BuildPointsRules::IsPossibleToMoveOnShipFromAside(bool alert, bool refundab
     return covers(GetFromAsideToShipDropCost(refundable), alert);
 }
 
+bool BuildPointsRules::IsPossibleToTakePart(bool alert) const
+{
+    return covers(revealCost, alert);
+}
+
+int32_t BuildPointsRules::RevealPart()
+{
+    if (belt.GetAvailablePoints() < revealCost)
+        return 0;
+    belt.SetPointsUnavailable(revealCost, true);
+    return revealCost;
+}
+
 void BuildPointsRules::HandlePickPartRules(ShipPart* part)
 {
     if (part && part->stateBeforePick == ShipPart::OnHeap && belt.GetAvailablePoints() >= revealCost)
@@ -316,6 +343,51 @@ bool BuildPointsRules::IsPossibleToTakeAdventurePile(Player* player, AdventureCa
     if (!covers(GetAdvCardsRevealCost(shipClass), alert))
         return false;
     return player->state != Player::FinishedBuilding;
+}
+
+void BuildPointsRules::DragAboveShip()
+{
+    belt.UsePoints(shipCost);
+}
+
+void BuildPointsRules::DragAboveShipFromAside(bool refundable)
+{
+    belt.UsePoints(GetFromAsideToShipDropCost(refundable));
+}
+
+void BuildPointsRules::DragAboveShipFromShip()
+{
+    belt.AbortUsing();
+}
+
+void BuildPointsRules::DragAboveAside()
+{
+    belt.UsePoints(asideCost);
+}
+
+void BuildPointsRules::DragAboveAsideFromShip(bool refundable)
+{
+    belt.UnusePoints(GetFromAsideToShipDropCost(refundable));
+}
+
+void BuildPointsRules::DragAboveAsideFromAside()
+{
+    belt.AbortUsing();
+}
+
+void BuildPointsRules::DragFromShip()
+{
+    belt.UnusePoints(shipCost);
+}
+
+void BuildPointsRules::DragFromAside()
+{
+    belt.UnusePoints(asideCost);
+}
+
+void BuildPointsRules::Drag()
+{
+    belt.AbortUsing();
 }
 
 void BuildPointsRules::DropPartOnShip()

@@ -37,8 +37,26 @@ public:
     // The ship cost, less the aside cost already paid this turn for a refundable tile.
     int32_t GetFromAsideToShipDropCost(bool refundable) const;
 
+    // Whether the points cover a reveal (alert on refusal).
+    bool IsPossibleToTakePart(bool alert) const;
+    // A face-down tile is turned: its price when the points cover it, else 0 and no charge.
+    int32_t RevealPart();
     // A tile taken face down from the pile pays for its reveal when the points cover it.
     void HandlePickPartRules(ShipPart* part);
+
+    // What a dragged tile would cost (used) or give back (returned) if dropped where it is,
+    // shown on the belt: over the ship or an aside slot, coming from either or from
+    // elsewhere. A move within the ship or within the aside slots, or to nowhere from a belt,
+    // shows nothing.
+    void DragAboveShip();
+    void DragAboveShipFromAside(bool refundable);
+    void DragAboveShipFromShip();
+    void DragAboveAside();
+    void DragAboveAsideFromShip(bool refundable);
+    void DragAboveAsideFromAside();
+    void DragFromShip();
+    void DragFromAside();
+    void Drag();
 
     // Settlements of a drop.
     void DropPartOnShip();
@@ -69,7 +87,9 @@ public:
     int32_t NextPlayerTurn();
     // Every player has had a turn: the protected turns, then the final turns count down.
     void NewRound();
-    // A player laid a finish-order token.
+    // A player laid a finish-order token. The first one after the protected rounds restarts
+    // the round for those still building; games made before version 149 restart it at
+    // every token.
     void OrdinalTokenTaken();
     // False while the belt holds more points than may be stored, else as below.
     bool IsNextRoundAvailale() const;
@@ -102,6 +122,8 @@ public:
     // Turns still to start in this round; -1 before the first.
     int32_t playersLeftInRound = -1;
     int32_t finishedPlayers = 0;
+    // From this version on only the first finish-order token restarts the round.
+    static constexpr int32_t kVersionRoundRestartOnce = 149;
 
 private:
     bool covers(int32_t cost, bool alert) const;

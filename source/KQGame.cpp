@@ -17,6 +17,7 @@
 #include "KQMainMenuScene.h"
 #include "KQMissionHandler.h"
 #include "KQMultiplayerLobbyV2.h"
+#include "KQOnlineMultiplayerHelp.h"
 #include "KQOnlineProfileWindow.h"
 #include "KQPlayer.h"
 #include "KQProfiles.h"
@@ -109,6 +110,13 @@ Game::~Game()
         ShipPartTypeManager::DestroyInstance();
     if (ownsSounds)
         Sounds::DestroyInstance();
+}
+
+OnlineMultiplayerHelp* Game::GetOnlineMultiplayerHelp()
+{
+    if (!onlineMultiplayerHelp)
+        onlineMultiplayerHelp = std::make_unique<OnlineMultiplayerHelp>();
+    return onlineMultiplayerHelp.get();
 }
 
 Game* GetZUDeze()

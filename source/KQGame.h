@@ -34,6 +34,7 @@ class CampaignScript;
 class CampaignScriptItem;
 class CampaignStructure;
 class MessageWindowScene;
+class OnlineMultiplayerHelp;
 class Player;
 class CampaignScriptHandler;
 
@@ -157,6 +158,8 @@ public:
     // The game's usage-analytics collector; its events reach the framework's facade once
     // init has run.
     Analytics& GetAnalytics() { return analytics; }
+    // The online game's one-time hints, made on first use.
+    OnlineMultiplayerHelp* GetOnlineMultiplayerHelp();
     // The privacy-policy page on the maker's server (its host is a build setting).
     Kiln::String GetPrivacyLink() const;
     // The reconnect scene's title in the game's gold, white texts, the connecting picture
@@ -373,6 +376,7 @@ private:
     int lastScreenHeight = 0;
     TEV::UIOnlineProfileWindow::Settings profileWindowSettings;
     std::unique_ptr<ShipPlanHelper> shipPlanHelper;
+    std::unique_ptr<OnlineMultiplayerHelp> onlineMultiplayerHelp;
     AIInfoList aiInfos;
     Analytics analytics;
     Ptr<TEV::WebViewScene> webViewScene;

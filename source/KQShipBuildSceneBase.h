@@ -388,6 +388,9 @@ public:
 
     protected:
         T* GetScene() const { return this->GetOuter(); }
+        // A gesture on a tile, by its kind, to the handler; false for anything else.
+        static bool ProcessTileGesture(ShipPartEventsHandler* handler, Ptr<TEV::Component> component,
+                                       const Kiln::GestureEvent* gesture);
         // The events of a turn, in order, through this state's dispatch; a turn nested in a
         // turn is left out.
         void ProcessTurnEvents(EventEndTurn* turn);

@@ -237,8 +237,15 @@ template <class T>
 bool ShipBuildSceneBase::PlayingState<T>::ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture)
 {
     T* scene = GetScene();
+    return ProcessTileGesture(scene ? scene->GetPartEventsHandler() : nullptr, component, gesture);
+}
+
+template <class T>
+bool ShipBuildSceneBase::PlayingState<T>::ProcessTileGesture(ShipPartEventsHandler* handler,
+                                                             Ptr<TEV::Component> component,
+                                                             const Kiln::GestureEvent* gesture)
+{
     auto* part = dynamic_cast<ShipPart*>(component.Get());
-    ShipPartEventsHandler* handler = scene ? scene->GetPartEventsHandler() : nullptr;
     if (!part || !handler || !gesture || !part->Is(ShipPart::CLASS_NAME))
         return false;
     if (auto const* tap = dynamic_cast<const Kiln::TapGestureEvent*>(gesture))

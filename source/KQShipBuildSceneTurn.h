@@ -25,6 +25,7 @@ class EventEndTurn;
 class NextPlayerScene;
 class Player;
 class ShipPart;
+class ShipPartEHWaitForTurn;
 class ShipPartsBelt;
 class ShipSlot;
 class TurnBasedClock;
@@ -137,10 +138,6 @@ public:
     // What a first look at a pile costs this device's player: the rules' price for his
     // ship's class; -1 without his ship and its plan.
     int32_t GetPileLookCost() const;
-    // A tap of this device's own player on a pile: a pile he has seen opens at once and free;
-    // an unseen one he can pay for becomes the pending pile and the question is asked; one he
-    // cannot pay for gets the refusal. False, and nothing done, for any other player.
-    bool LookAtAdventurePile(Player* player, AdventureCardPile* pile);
     // Asks whether to pay for a look at the pending pile.
     void ShowAbleToTakeAdvWindow();
     // Says the points do not cover a look.
@@ -148,8 +145,7 @@ public:
     // The question's buttons: the first sends the take-pile event for the pending pile.
     void ConfirmAdvCardTaking();
     void DeclineAdvCardTaking() {}
-    // Logs the look and charges it; only a pile the player had not seen yet costs anything.
-    // Marks the pile seen. The points charged.
+    // Logs a first look and takes its price off the turn's points; the points charged.
     int32_t AddCardLookLogEntry(Player* player, AdventureCardPile* pile);
 
     // The end of the player's turn with the turn's placements nested: the cells of tiles
@@ -195,9 +191,14 @@ public:
     public:
         explicit TurnPlayingState(ShipBuildSceneTurn* scene);
         ~TurnPlayingState() override;
+        // Tile gestures go to the tile gesture handler; a tap on an adventure-card pile is
+        // the player on turn asking to look at it.
+        bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
         void HandleOrdinalTokenTaken(Kiln::PlayerID playerId) override;
         void HandleEndTurnEvent(Ptr<EventEndTurn> event) override;
-        // A first look of this device's player is charged; another player's is marked.
+        // The player on turn looks at a pile: a first look of this device's player is
+        // charged, and every first look is logged. While another player is on turn, his
+        // look shows at his ship for a moment and the pile comes back.
         void HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event) override;
         // A turn's flip is only sent where it is made, so it applies here, live too; a tile
         // still on the pile (another device's or a replayed reveal) goes to the new belt.
@@ -217,6 +218,11 @@ public:
 
     protected:
         virtual TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) = 0;
+        // A pile seen before opens at once and free; an unseen one the points cover asks
+        // first whether to pay; one they do not cover gets the refusal. Always taken.
+        bool TapAdventurePile(AdventureCardPile& pile);
+        // Another player's first look, as this device sees it.
+        void ShowOthersLook(Player& player, AdventureCardPile& pile);
         // Online, the picture says the computer is thinking.
         bool captionThinking = false;
         // The scene's end-turn button follows the tokens of the player on turn here.
@@ -241,13 +247,19 @@ public:
     class OnlineWaitForTurnPlayingState : public TurnPlayingState {
     public:
         explicit OnlineWaitForTurnPlayingState(ShipBuildSceneTurn* scene);
+        ~OnlineWaitForTurnPlayingState() override;
         KILN_CLASS_NAME(TEV::State)
         void SetStateUI(bool on) override;
+        // Tile gestures go to this state's own handler, which builds nothing; only a pile
+        // this device's player has seen opens.
         bool ProcessEvent(Ptr<TEV::Component> component, const Kiln::GestureEvent* gesture) override;
         int ProcessPlayer(Ptr<TEV::Player> player) override;
 
     protected:
         TEV::State* MakeEndTurnState(ShipBuildSceneTurn* scene) override;
+
+    private:
+        std::unique_ptr<ShipPartEHWaitForTurn> waitHandler;
     };
     // The ending player's tiles are welded and unspent points saved; the next player who
     // has not finished gets the turn. Online, the end and the next start go to the server.

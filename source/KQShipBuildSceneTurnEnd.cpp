@@ -184,8 +184,9 @@ void ShipBuildSceneTurn::EndTurnAchievementsProcess()
 {
     Player const* onTurn = GetCurrentPlayer();
     GameSession const* session = GetZUDezeSession();
-    // A replay repeats turns whose growth was counted when they were played.
-    bool const counts = onTurn && onTurn->IsThisPlayer() && session && !session->IsLoading();
+    // A replay repeats turns whose growth was counted when they were played; in pass and
+    // play a computer on turn is the session's this player, but its ship is nobody's here.
+    bool const counts = onTurn && onTurn->IsThisPlayer() && !onTurn->HasAI() && session && !session->IsLoading();
     if (TEV::Achievements* achievements = counts ? TEV::GetAchievements() : nullptr)
         if (Ptr<TEV::Achievement> const organic = achievements->GetAchievement(Kiln::String("organic_ship_building")))
             organic->AchieveObjectives(organicCounter);

@@ -6,7 +6,6 @@
 #include "KQAdventureCardManager.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
-#include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -39,29 +38,6 @@ int32_t ShipBuildSceneTurn::GetPileLookCost() const
     if (!me || !me->ship || !me->ship->plan || !rules)
         return -1;
     return rules->GetAdvCardsRevealCost(int32_t(me->ship->plan->type));
-}
-
-bool ShipBuildSceneTurn::LookAtAdventurePile(Player* player, AdventureCardPile* pile)
-{
-    GameSession* session = GetZUDezeSession();
-    if (!player || !pile || !rules || !session || session->GetKQThisPlayer().Get() != player)
-        return false;
-    if (rules->IsAdventurePileSeenAlready(player, pile)) {
-        pile->DoTakeAdventureCardPile(Ptr<Player>(player));
-        return true;
-    }
-    int32_t const cost = GetPileLookCost();
-    BuildPointsBelt* belt = GetBuildPointsBelt();
-    if (cost >= 0 && belt && belt->GetAvailablePoints() >= cost) {
-        pendingPile = pile;
-        ShowAbleToTakeAdvWindow();
-        return true;
-    }
-    if (belt)
-        belt->NotEnoughtPointsAlert();
-    pendingPile = nullptr;
-    ShowUnabbleToTakeAdvWindow();
-    return true;
 }
 
 void ShipBuildSceneTurn::ShowAbleToTakeAdvWindow()
@@ -111,14 +87,10 @@ int32_t ShipBuildSceneTurn::AddCardLookLogEntry(Player* player, AdventureCardPil
     GameSession* session = GetZUDezeSession();
     if (cost < 0 || !player || !pile || !session)
         return 0;
-    // A pile seen before is free: only the first look is paid.
-    bool const seen = rules->IsAdventurePileSeenAlready(player, pile);
-    int32_t const charged = seen ? 0 : cost;
-    AddLogEntry(Kiln::String("card_look"), player, session->adventureCardManager.GetPileOrder(pile) + 1, int(charged));
-    turnPoints -= charged;
-    trackedPoints -= charged;
-    rules->SetAdventurePileTaken(player, pile);
-    return charged;
+    AddLogEntry(Kiln::String("card_look"), player, session->adventureCardManager.GetPileOrder(pile) + 1, int(cost));
+    turnPoints -= cost;
+    trackedPoints -= cost;
+    return cost;
 }
 
 }  // namespace KQ

@@ -6,6 +6,8 @@
 // screen between two persons' turns. Online, each turn's start and end go to the server.
 #include "KQShipBuildSceneTurn.h"
 
+#include "KQAdventureCard.h"
+#include "KQAdventureCardManager.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQBuildingAI.h"
@@ -15,11 +17,13 @@
 #include "KQGameSession.h"
 #include "KQHeap.h"
 #include "KQNextPlayerScene.h"
+#include "KQOnlineMultiplayerHelp.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipMiniature.h"
 #include "KQShipPart.h"
+#include "KQShipPartEHWaitForTurn.h"
 #include "KQShipPartsBelt.h"
 #include "KQTimeLeftNotification.h"
 #include "KQTurnBasedClock.h"
@@ -32,6 +36,7 @@
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnUtils.h"
 
 namespace KQ {
@@ -48,6 +53,18 @@ constexpr TEV::EventSession::TimePeriodType kTurnTime = TEV::EventSession::TIME_
 constexpr int kOnlineEndTurnWait = 1000;
 constexpr int kPaPEndTurnWait = 100;
 constexpr int kBeltStepWait = 35;
+
+// Online, the hint of the situation shows a moment later; the other one of the pair is no
+// longer offered.
+void queueTurnHint(const ShipBuildSceneTurn& scene, const char* show, const char* retire)
+{
+    Game* game = GetZUDeze();
+    if (!scene.online || !game)
+        return;
+    OnlineMultiplayerHelp& help = *game->GetOnlineMultiplayerHelp();
+    help.ShowHint(Kiln::String(show), 1000.0f);
+    help.hints[Kiln::String(retire)].shown = true;
+}
 
 std::vector<uint32_t> userIdsOf(const Player* player)
 {
@@ -77,7 +94,9 @@ Kiln::String turnMessage(const char* table, const char* key, Kiln::Player* playe
 // is on turn only the views stay open and the belts keep their tiles.
 void openBoard(ShipBuildSceneTurn& scene, Player* builder, bool building)
 {
-    if (building && scene.heap)
+    // While another player builds, the pile's tiles still reach the waiting handler, which
+    // leaves them be.
+    if (scene.heap)
         scene.heap->SetBuildingAcceptEvents();
     for (ShipPartsBelt* belt : {scene.ordinalBelt.Get(), scene.playersBelt.Get(), scene.newBelt.Get()}) {
         belt->SetAcceptEvents();
@@ -89,6 +108,10 @@ void openBoard(ShipBuildSceneTurn& scene, Player* builder, bool building)
         if (player != builder && player->shipMiniature)
             player->shipMiniature->SetAcceptEvents();
     scene.RegisterShipHotkeys();
+    if (GameSession* session = GetZUDezeSession())
+        for (Ptr<AdventureCardPile> const& pile : session->adventureCardManager.piles)
+            if (pile)
+                pile->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
     if (!building)
         return;
     if (builder && builder->ship)
@@ -316,6 +339,38 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleEndTurnEvent(Ptr<EventEndTurn> 
         session->SetState(MakeEndTurnState(scene), true);
 }
 
+bool ShipBuildSceneTurn::TurnPlayingState::ProcessEvent(Ptr<TEV::Component> component,
+                                                        const Kiln::GestureEvent* gesture)
+{
+    auto* pile = dynamic_cast<AdventureCardPile*>(component.Get());
+    if (pile && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME))
+        return TapAdventurePile(*pile);
+    return PlayingState<ShipBuildSceneTurn>::ProcessEvent(component, gesture);
+}
+
+bool ShipBuildSceneTurn::TurnPlayingState::TapAdventurePile(AdventureCardPile& pile)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    GameSession* gameSession = GetZUDezeSession();
+    Ptr<Player> const me = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
+    if (!scene)
+        return false;
+    // A computer player's turn is played by its events alone: nobody pays for it here.
+    if (me && me->HasAI())
+        return false;
+    BuildPointsRules& rules = *scene->rules;
+    if (!rules.IsPossibleToTakeAdventurePile(me.Get(), &pile, true)) {
+        scene->pendingPile = nullptr;
+        scene->ShowUnabbleToTakeAdvWindow();
+    } else if (rules.IsAdventurePileSeenAlready(me.Get(), &pile)) {
+        pile.onTap(0.0f, 0.0f);
+    } else {
+        scene->pendingPile = &pile;
+        scene->ShowAbleToTakeAdvWindow();
+    }
+    return true;
+}
+
 void ShipBuildSceneTurn::TurnPlayingState::HandleTakeAdventureCardPileEvent(Ptr<EventTakeAdventureCardPile> event)
 {
     ShipBuildSceneTurn* scene = GetScene();
@@ -329,17 +384,52 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleTakeAdventureCardPileEvent(Ptr<
         return;
     }
     bool const firstLook = !scene->rules->IsAdventurePileSeenAlready(player, pile.Get());
+    if (watching) {
+        if (session->IsLoading() && player->HasAI() && player->buildingAI)
+            player->buildingAI->AdvPileSeen(pile.Get());
+        // The look was paid on the device of the player on turn.
+        if (firstLook)
+            ShowOthersLook(*player, *pile);
+        return;
+    }
     if (!pile->DoTakeAdventureCardPile(Ptr<Player>(player)))
         return;
     if (player->IsThisPlayer())
         scene->rules->TakeAdventurePile(player, pile.Get());
     else
         scene->rules->SetAdventurePileTaken(player, pile.Get());
-    if (firstLook && !player->IsThisPlayer())
-        scene->trackedPoints -= scene->rules->GetAdvCardsRevealCost(
-            player->ship && player->ship->plan ? int32_t(player->ship->plan->type) : 0);
+    // Logged live as in a replay, so that both logs read the same.
+    if (firstLook)
+        scene->AddCardLookLogEntry(player, pile.Get());
     if (player->HasAI() && player->buildingAI)
         player->buildingAI->AdvPileSeen(pile.Get());
+}
+
+void ShipBuildSceneTurn::TurnPlayingState::ShowOthersLook(Player& player, AdventureCardPile& pile)
+{
+    ShipBuildSceneTurn* scene = GetScene();
+    GameSession* gameSession = GetZUDezeSession();
+    Ptr<Player> const me = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
+    if (!scene)
+        return;
+    scene->AddCardLookLogEntry(&player, &pile);
+    scene->rules->SetAdventurePileTaken(&player, &pile);
+    bool const mine = me && me.Get() != &player && me->takenPile.Get() == &pile;
+    std::vector<Ptr<AdventureCard>> const cards = pile.GetCards();
+    for (Ptr<AdventureCard> const& card : cards)
+        card->BeginAnimation();
+    player.OnAdventurePileTaken(&pile, false);
+    for (Ptr<AdventureCard> const& card : cards) {
+        card->AddAnimationKeyframe(0.5f, Kiln::AnimEaseType(2), Kiln::AnimEaseType(0));
+        card->AddAnimationDelay(1.0f);
+    }
+    // The pile is only looked at: it comes back, to this device's player when he held it.
+    if (!session->IsLoading() || mine)
+        player.OnAdventurePileDropped(&pile, false);
+    if (mine)
+        me->OnAdventurePileTaken(&pile, false);
+    for (Ptr<AdventureCard> const& card : cards)
+        card->AddAnimationKeyframe(0.5f, Kiln::AnimEaseType(2), Kiln::AnimEaseType(0));
 }
 
 namespace {
@@ -366,8 +456,15 @@ void ShipBuildSceneTurn::TurnPlayingState::HandleFlipPartEvent(Ptr<EventFlipPart
     part->BeginAnimation();
     bool const turned = part->DoFlipPart(Ptr<Player>(player));
     part->revealedUnconfirmed = false;
-    if (turned && part->state == ShipPart::OnHeap)
+    // A replayed reveal of the player on turn is what the tap did live: the tile is his,
+    // lies on the new belt and is paid for.
+    bool const replayedOwn = !watching && session->IsLoading();
+    if ((turned || replayedOwn) && part->state == ShipPart::OnHeap) {
+        part->SetOwner(player);
         scene->newBelt->AddShipPart(part, 0.0f, false, false, false);
+        if (replayedOwn)
+            scene->rules->RevealPart();
+    }
     part->CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     if (!turned)
         return;
@@ -414,16 +511,19 @@ void ShipBuildSceneTurn::OnlineMyTurnPlayingState::SetStateUI(bool)
         GameSession* gameSession = GetZUDezeSession();
         Ptr<Player> const local = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
         openBoard(*scene, local.Get(), true);
+        queueTurnHint(*scene, "tb_started_on_turn", "tb_started_not_on_turn");
     }
 }
 
 ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::OnlineWaitForTurnPlayingState(ShipBuildSceneTurn* scene)
-    : TurnPlayingState(scene)
+    : TurnPlayingState(scene), waitHandler(std::make_unique<ShipPartEHWaitForTurn>())
 {
     captionThinking = scene && scene->online;
     tellSceneOfTokens = false;
     watching = true;
 }
+
+ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::~OnlineWaitForTurnPlayingState() = default;
 
 TEV::State* ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::MakeEndTurnState(ShipBuildSceneTurn* scene)
 {
@@ -436,13 +536,21 @@ void ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::SetStateUI(bool)
         GameSession* gameSession = GetZUDezeSession();
         Ptr<Player> const local = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
         openBoard(*scene, local.Get(), false);
+        queueTurnHint(*scene, "tb_started_not_on_turn", "tb_started_on_turn");
     }
 }
 
-bool ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::ProcessEvent(Ptr<TEV::Component>, const Kiln::GestureEvent*)
+bool ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::ProcessEvent(Ptr<TEV::Component> component,
+                                                                     const Kiln::GestureEvent* gesture)
 {
-    // No tile moves while another player is on turn.
-    return false;
+    ShipBuildSceneTurn* scene = GetScene();
+    auto* pile = dynamic_cast<AdventureCardPile*>(component.Get());
+    if (pile && scene && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
+        GameSession* gameSession = GetZUDezeSession();
+        Ptr<Player> const me = gameSession ? gameSession->GetKQThisPlayer() : nullptr;
+        return me && scene->rules->IsAdventurePileSeenAlready(me.Get(), pile) && pile->onTap(0.0f, 0.0f);
+    }
+    return ProcessTileGesture(waitHandler.get(), component, gesture);
 }
 
 int ShipBuildSceneTurn::OnlineWaitForTurnPlayingState::ProcessPlayer(Ptr<TEV::Player> player)
@@ -498,6 +606,9 @@ void ShipBuildSceneTurn::OnlineEndTurnState::SetStateUI(bool)
         ending->ship->ResetValidSlotIndices(true);
         ending->ship->FixAllParts();
     }
+    Game* game = GetZUDeze();
+    if (game && scene->online && ending && ending->IsThisPlayer())
+        game->GetOnlineMultiplayerHelp()->ShowHint(Kiln::String("tb_end_turn"), 2000.0f, ending->GetGender());
 }
 
 void ShipBuildSceneTurn::OnlineEndTurnState::OneStep(float)

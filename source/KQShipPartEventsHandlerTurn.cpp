@@ -92,7 +92,7 @@ bool ShipPartEventsHandlerTurn::onTap(ShipPart* part, float x, float y, Kiln::Mo
         return false;
     part->sendEvents = false;
     // The reveal is paid now; the flip's event tells the other devices.
-    c.points->SetPointsUnavailable(c.rules->revealCost, true);
+    c.rules->RevealPart();
     part->BeginAnimation();
     part->FlipPart(Ptr<Player>(c.here));
     part->setPartRotation(part->rotation);
@@ -143,9 +143,18 @@ bool ShipPartEventsHandlerTurn::PickPart(ShipPart* part, float x, float y)
     TurnContext const c = turnContext();
     if (!part || !c || c.scene->IsTurnEnded())
         return false;
+    part->sendEvents = false;
+    return PickUp(*part, x, y, true);
+}
+
+bool ShipPartEventsHandlerTurn::PickUp(ShipPart& tile, float x, float y, bool onTurn)
+{
+    TurnContext const c = turnContext();
+    if (!c)
+        return false;
+    ShipPart* const part = &tile;
     ShipBuildSceneTurn* scene = c.scene;
     Ptr<ShipPart> const hold(part);
-    part->sendEvents = false;
     scene->RecordDrag(part, x, y);
     scene->dragOriginState = part->state;
     scene->dragOriginRotation = part->rotation;
@@ -160,28 +169,40 @@ bool ShipPartEventsHandlerTurn::PickPart(ShipPart* part, float x, float y)
         ship->UnMarkAllTargetableSlots();
         ship->FillValidSlotIndicesForPart(hold, true);
     }
-    c.rules->HandlePickPartRules(part);
+    if (onTurn)
+        c.rules->HandlePickPartRules(part);
     scene->StartDrag(part, x, y);
     Ship const* ship = scene->thisShip.Get();
     if (ship && ship->plan && ship->plan->tileDraggedSize > 0 && part->GetWidth() > 0.0f) {
-        float const scale = float(ship->plan->tileDraggedSize) / part->GetWidth();
-        part->SetScaleXY(scale, scale);
+        float const size = float(ship->plan->tileDraggedSize);
+        // The player on turn holds the tile scaled; a waiting one at the dragged size.
+        if (onTurn)
+            part->SetScaleXY(size / part->GetWidth(), size / part->GetWidth());
+        else
+            part->SetSize(size, size);
     }
     turnCommit(*part);
     return true;
 }
 
+bool ShipPartEventsHandlerTurn::IsDraggedHere(ShipPart* part, bool& answer)
+{
+    TurnContext const c = turnContext();
+    answer = false;
+    if (!part || !c || (c.here->state != Player::Building && c.here->state != Player::BuildingStopped) ||
+        !running(*c.scene) || !part->CheckDraggingValid())
+        return false;
+    answer = true;
+    return c.scene->IsDragging() && c.scene->GetDraggedComponent() == part;
+}
+
 bool ShipPartEventsHandlerTurn::onDrag(ShipPart* part, int touch, float x, float y, float dx, float dy)
 {
     (void)touch, (void)dx, (void)dy;
+    bool answer = false;
+    if (!IsDraggedHere(part, answer))
+        return answer;
     TurnContext const c = turnContext();
-    if (!part || !c || (c.here->state != Player::Building && c.here->state != Player::BuildingStopped) ||
-        !running(*c.scene))
-        return false;
-    if (!part->CheckDraggingValid())
-        return false;
-    if (!c.scene->IsDragging() || c.scene->GetDraggedComponent() != part)
-        return true;
     moved = true;
     part->sendEvents = false;
     c.scene->Drag(x, y);
@@ -193,19 +214,42 @@ bool ShipPartEventsHandlerTurn::onDrag(ShipPart* part, int touch, float x, float
     }
     CIwFVec2 const centre = part->GetWorldPosOfCenter2();
     CIwFVec2 const attach = part->GetDraggingCorelationAttachOffset();
-    CIwFVec2 const probe(centre.x + attach.x, centre.y + attach.y);
+    PreviewDrop(*part, CIwFVec2(centre.x + attach.x, centre.y + attach.y), true, animating);
+    if (animating)
+        turnCommit(*part);
+    return true;
+}
+
+void ShipPartEventsHandlerTurn::PreviewDrop(ShipPart& tile, CIwFVec2 probe, bool autoTurn, bool& animating)
+{
+    TurnContext const c = turnContext();
+    if (!c)
+        return;
+    ShipPart* const part = &tile;
     int32_t const origin = c.scene->dragOriginState;
     Ship* const ship = c.scene->thisShip.Get();
     auto* owner = dynamic_cast<Player*>(part->GetOwner());
     Ship* const target = owner && owner->ship ? owner->ship.Get() : ship;
     Ptr<AsideSlot> const aside = ship ? ship->TrySnapToAsideSlot(probe.x, probe.y) : nullptr;
+    // The belt shows what a drop here would cost or give back.
     if (aside) {
-        c.points->NotEnoughtPointsAlert(!c.rules->IsPossibleToDropOnAside(origin, false));
+        if (origin == ShipPart::OnAsideSlot) {
+            c.points->NotEnoughtPointsAlert(false);
+            c.rules->DragAboveAsideFromAside();
+        } else if (origin == ShipPart::OnShip) {
+            c.points->NotEnoughtPointsAlert(false);
+            c.rules->DragAboveAsideFromShip(part->refundable);
+        } else if (c.rules->IsPossibleToDropOnAside(origin, false)) {
+            c.points->NotEnoughtPointsAlert(false);
+            c.rules->DragAboveAside();
+        } else {
+            c.points->NotEnoughtPointsAlert(true);
+        }
     } else if (ship && ship->IsOn(probe.x, probe.y)) {
         if (c.rules->IsPossibleToDropOnShip(origin, false, part->refundable)) {
             c.points->NotEnoughtPointsAlert(false);
             Ptr<ShipSlot> const slot = target && part->faceUp ? target->TrySnapToSlot(part, probe.x, probe.y) : nullptr;
-            if (slot) {
+            if (slot && autoTurn) {
                 int32_t const before = part->rotation;
                 if (!animating) {
                     part->BeginAnimation();
@@ -214,19 +258,33 @@ bool ShipPartEventsHandlerTurn::onDrag(ShipPart* part, int touch, float x, float
                 if (!ShipBuildRuleHelper::validatePart(*target, unsigned(slot->index), part, false))
                     part->setPartRotation(before);
             }
-            if (target)
+            if (target && autoTurn) {
                 target->SetDraggedPartTargetSlot(slot);
+            } else if (target) {
+                part->BeginAnimation();
+                target->SetDraggedPartTargetSlot(slot);
+                turnCommit(*part);
+            }
         } else {
             c.points->NotEnoughtPointsAlert(true);
         }
+        if (origin == ShipPart::OnShip)
+            c.rules->DragAboveShipFromShip();
+        else if (origin == ShipPart::OnAsideSlot)
+            c.rules->DragAboveShipFromAside(part->refundable);
+        else
+            c.rules->DragAboveShip();
     } else {
         c.points->NotEnoughtPointsAlert(false);
+        if (origin == ShipPart::OnAsideSlot)
+            c.rules->DragFromAside();
+        else if (origin == ShipPart::OnShip)
+            c.rules->DragFromShip();
+        else
+            c.rules->Drag();
     }
-    if (animating)
-        turnCommit(*part);
     if (target && c.rules->IsPossibleToDropOnAside(origin, false))
         target->SetDraggedPartTargetAsideSlot(target->TrySnapToAsideSlot(probe.x, probe.y));
-    return true;
 }
 
 void ShipPartEventsHandlerTurn::FallBack(ShipPart* part, float releaseY)

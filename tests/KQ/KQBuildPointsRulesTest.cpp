@@ -1,10 +1,14 @@
 // The build points of turn-based building: which moves the points on the belt cover, and
 // what each drop charges or gives back.
+#include "KQBuildPoint.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQShipPart.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,73 @@ TEST(BuildPointsRulesTest, OnlyATileTakenFaceDownFromThePilePaysForItsReveal)
     rules.HandlePickPartRules(t.Get());
     EXPECT_EQ(belt->GetAvailablePoints(), 0);
     rules.HandlePickPartRules(nullptr);
+    // A reveal by tap: its price when covered, else nothing.
+    belt->SetPointsCount(1, 7, 3, 10, true);
+    EXPECT_TRUE(rules.IsPossibleToTakePart(true));
+    EXPECT_EQ(rules.RevealPart(), 1);
+    EXPECT_EQ(belt->GetAvailablePoints(), 0);
+    EXPECT_FALSE(rules.IsPossibleToTakePart(true));
+    EXPECT_EQ(belt->GetAlertCount(), 1);
+    EXPECT_EQ(rules.RevealPart(), 0);
+    EXPECT_EQ(belt->GetAvailablePoints(), 0);
+}
+
+// Which markers a dragged tile's preview tints: with 5 of 10 points left, markers 5 to 9
+// are full; a charge tints the next full ones from the left, a refund the empty ones just
+// before them. The points themselves do not move.
+TEST(BuildPointsRulesTest, ThePreviewOfADragTintsWhatTheDropWouldCostOrGiveBack)
+{
+    using Op = void (*)(KQ::BuildPointsRules&);
+    struct Row {
+        const char* where;
+        Op op;
+        int previewed;  // positive: charged; negative: given back
+        int first;      // the tinted markers, [first, last)
+        int last;
+    };
+    // Built-in costs: ship 2, aside 1.
+    Row const rows[] = {
+        {"from a belt over the ship", [](KQ::BuildPointsRules& r) { r.DragAboveShip(); }, 2, 5, 7},
+        {"from an aside slot set this turn over the ship",
+         [](KQ::BuildPointsRules& r) { r.DragAboveShipFromAside(true); }, 1, 5, 6},
+        {"from an aside slot set earlier over the ship",
+         [](KQ::BuildPointsRules& r) { r.DragAboveShipFromAside(false); }, 2, 5, 7},
+        {"from the ship over the ship", [](KQ::BuildPointsRules& r) { r.DragAboveShipFromShip(); }, 0, 0, 0},
+        {"from a belt over an aside slot", [](KQ::BuildPointsRules& r) { r.DragAboveAside(); }, 1, 5, 6},
+        {"from the ship, placed this turn, over an aside slot",
+         [](KQ::BuildPointsRules& r) { r.DragAboveAsideFromShip(true); }, -1, 4, 5},
+        {"from the ship, welded earlier, over an aside slot",
+         [](KQ::BuildPointsRules& r) { r.DragAboveAsideFromShip(false); }, -2, 3, 5},
+        {"from an aside slot over an aside slot", [](KQ::BuildPointsRules& r) { r.DragAboveAsideFromAside(); }, 0, 0,
+         0},
+        {"from the ship to nowhere", [](KQ::BuildPointsRules& r) { r.DragFromShip(); }, -2, 3, 5},
+        {"from an aside slot to nowhere", [](KQ::BuildPointsRules& r) { r.DragFromAside(); }, -1, 4, 5},
+        {"from a belt to nowhere", [](KQ::BuildPointsRules& r) { r.Drag(); }, 0, 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.where);
+        Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+        belt->SetPointsCount(5, 7, 3, 10, true);
+        KQ::BuildPointsRules rules(*belt);
+        // A preview left over from the move before is replaced or ended.
+        belt->UsePoints(3);
+        row.op(rules);
+        EXPECT_EQ(belt->GetPreviewedPoints(), row.previewed);
+        EXPECT_EQ(belt->GetAvailablePoints(), 5);
+        std::vector<Ptr<KQ::BuildPoint>> const& markers = belt->GetMarkers();
+        ASSERT_EQ(markers.size(), 10u);
+        for (int i = 0; i < 10; ++i) {
+            KQ::BuildPoint::EState const expected = i >= row.first && i < row.last ? KQ::BuildPoint::Using
+                                                    : i < 5                        ? KQ::BuildPoint::Unavailable
+                                                                                   : KQ::BuildPoint::Available;
+            EXPECT_EQ(markers[size_t(i)]->GetState(), expected) << "marker " << i;
+        }
+        // A charge tints the full markers pink, a refund lights the empty ones pale yellow.
+        if (row.previewed != 0) {
+            CIwColour const tint = markers[size_t(row.first)]->modelValues.colour;
+            EXPECT_EQ(int(tint.g), row.previewed > 0 ? 140 : 255);
+        }
+    }
 }
 
 }  // namespace

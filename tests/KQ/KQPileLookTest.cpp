@@ -1,8 +1,9 @@
-// Looking at the adventure-card piles in turn-based building: the question names the price
-// of the ship's class, "Look" sends the take-pile event, short points get the refusal, and
-// the log entry charges only a pile the player had not seen before.
+// Looking at the adventure-card piles in turn-based building: a tap on a pile asks whether to
+// pay the price of the ship's class, "Look" sends the take-pile event, which charges and
+// logs the first look only, "Not now" changes nothing, and short points get the refusal.
 #include "KQAdventureCard.h"
 #include "KQAdventureCardPile.h"
+#include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
@@ -15,9 +16,11 @@
 #include "KQShipPlan.h"
 
 #include "TEV/TEVArea.h"
+#include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVStringManager.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseEventManager.h"
 
 #include "PlatformFixture.h"
@@ -43,7 +46,7 @@ protected:
         scene = new KQ::ShipBuildSceneTurn;
         scene->SetRoot(new TEV::Area);
         game->SetMainScene(scene.Get());
-        session->SetState(new KQ::ShipBuildSceneBase::PlayingState<KQ::ShipBuildSceneBase>(scene.Get()), false);
+        session->SetState(new KQ::ShipBuildSceneTurn::PaPTurnPlayingState(scene.Get()), false);
         ASSERT_TRUE(SeatPlayers(*session, 2));
         me = dynamic_cast<KQ::Player*>(session->GetPlayer(0).Get());
         other = dynamic_cast<KQ::Player*>(session->GetPlayer(1).Get());
@@ -81,6 +84,13 @@ protected:
     {
         return game->GetStringManager(Kiln::String("buildStrings"))->Msg(Kiln::String(key), n).c_str();
     }
+    // A tap of this device's player on the pile, as the scene hands it to the state.
+    bool tap(KQ::AdventureCardPile* target)
+    {
+        Kiln::TapGestureEvent gesture;
+        return session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(target), &gesture);
+    }
+    int points() const { return scene->GetBuildPointsBelt()->GetAvailablePoints(); }
     void frames()
     {
         for (int i = 0; i < 5; ++i) {
@@ -94,10 +104,11 @@ protected:
     Ptr<TEV::Area> screen;
 };
 
-TEST_F(PileLookTest, OnlyTheFirstLookAtAPileIsCharged)
+TEST_F(PileLookTest, TheTakeEventChargesAndLogsOnlyTheFirstLookAtAPile)
 {
     // Class II costs 5 a look.
     ASSERT_EQ(scene->GetPileLookCost(), 5);
+    scene->GetBuildPointsBelt()->SetPointsCount(10, 7, 3, 10, true);
     struct Row {
         const char* what;
         int pileIndex;
@@ -109,55 +120,79 @@ TEST_F(PileLookTest, OnlyTheFirstLookAtAPileIsCharged)
         {"seen before: free", 0, true, 0},
         {"the same pile again after its first look: free", 1, false, 0},
     };
-    int points = 10;
+    int left = 10;
     for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
         if (row.seenBefore)
             scene->GetBuildPointsRules()->SetAdventurePileTaken(me.Get(), pile(row.pileIndex));
-        EXPECT_EQ(scene->AddCardLookLogEntry(me.Get(), pile(row.pileIndex)), row.charged) << row.what;
-        points -= row.charged;
-        EXPECT_EQ(scene->turnPoints, points) << row.what;
-        EXPECT_EQ(scene->trackedPoints, points) << row.what;
-        EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(me.Get(), pile(row.pileIndex)))
-            << row.what;
-        // The pile's number counts from 1.
-        std::string const expected = game->GetStringManager(Kiln::String("buildStrings"))
-                                         ->Msg(Kiln::String("card_look"), me.Get(), row.pileIndex + 1, row.charged)
-                                         .c_str();
-        EXPECT_EQ(lastLog(), expected) << row.what;
+        std::string const before = lastLog();
+        Ptr<KQ::EventTakeAdventureCardPile> event = new KQ::EventTakeAdventureCardPile;
+        event->SetComponentID(pile(row.pileIndex)->GetComponentID());
+        event->playerId = me->GetID();
+        game->SendEvent(Ptr<Kiln::BaseEvent>(event.Get()), me->GetID());
+        frames();
+        EXPECT_EQ(pile(row.pileIndex)->GetOwner(), me.Get()) << "the pile opens";
+        left -= row.charged;
+        EXPECT_EQ(points(), left);
+        EXPECT_EQ(scene->turnPoints, 10 - (10 - left));
+        EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(me.Get(), pile(row.pileIndex)));
+        if (row.charged > 0) {
+            // The pile's number counts from 1.
+            std::string const expected = game->GetStringManager(Kiln::String("buildStrings"))
+                                             ->Msg(Kiln::String("card_look"), me.Get(), row.pileIndex + 1, row.charged)
+                                             .c_str();
+            EXPECT_EQ(lastLog(), expected);
+            EXPECT_NE(lastLog().find("pile 2 for 5 points"), std::string::npos) << lastLog();
+        } else {
+            EXPECT_EQ(lastLog(), before) << "a free look is not logged again";
+        }
+        pile(row.pileIndex)->DoDropAdventureCardPile(me);
     }
-    EXPECT_NE(lastLog().find("pile 2 for 0 points"), std::string::npos) << lastLog();
 }
 
-TEST_F(PileLookTest, TheQuestionSendsTheTakeOnlyOnLookAndShortPointsGetTheRefusal)
+TEST_F(PileLookTest, YesTakesThePileAndChargesItNoChangesNothing)
 {
-    scene->pendingPile = pile(2);
-    scene->ShowAbleToTakeAdvWindow();
+    scene->GetBuildPointsBelt()->SetPointsCount(7, 7, 3, 10, true);
+    ASSERT_TRUE(tap(pile(2)));
     KQ::Game::MessageWindow window = game->GetMessageWindow();
     ASSERT_TRUE(window.shown);
     EXPECT_EQ(std::string(window.text.c_str()), buildMsg("card_revealing", 5));
+    EXPECT_EQ(std::string(window.title.c_str()), buildMsg("card_revealing_info", 0));
     ASSERT_EQ(window.buttons.size(), 2u);
-    // "Not now": nothing sent.
+    EXPECT_EQ(std::string(window.buttons[0].label.c_str()), buildMsg("card_revealing_yes", 0));
+    EXPECT_EQ(std::string(window.buttons[1].label.c_str()), buildMsg("card_revealing_no", 0));
+    EXPECT_EQ(scene->pendingPile.Get(), pile(2));
+
+    // "Not now": nothing sent, charged, marked or opened.
+    size_t const logged = session->GetEventSaver().events.size();
     EXPECT_TRUE(game->AnswerMessageWindow(1));
     frames();
+    EXPECT_EQ(session->GetEventSaver().events.size(), logged);
     EXPECT_EQ(pile(2)->GetOwner(), nullptr);
+    EXPECT_EQ(points(), 7);
     EXPECT_EQ(scene->turnPoints, 10);
+    EXPECT_FALSE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(me.Get(), pile(2)));
 
-    frames();
-    scene->ShowAbleToTakeAdvWindow();
+    // Asked again, "Look": the take-pile event comes back, takes the pile and charges it.
+    ASSERT_TRUE(tap(pile(2)));
     ASSERT_TRUE(game->GetMessageWindow().shown);
     EXPECT_TRUE(game->AnswerMessageWindow(0));
     EXPECT_EQ(scene->pendingPile, nullptr) << "sent: the pending pile is cleared";
     frames();
-    EXPECT_EQ(pile(2)->GetOwner(), me.Get()) << "the take-pile event came back and took the pile";
+    EXPECT_EQ(session->GetEventSaver().events.size(), logged + 1);
+    EXPECT_EQ(pile(2)->GetOwner(), me.Get());
+    EXPECT_EQ(points(), 2);
+    EXPECT_EQ(scene->turnPoints, 5);
+    EXPECT_TRUE(scene->GetBuildPointsRules()->IsAdventurePileSeenAlready(me.Get(), pile(2)));
     pile(2)->DoDropAdventureCardPile(me);
 
-    // Short of points: the refusal names the price and has no buttons of its own.
+    // Seen now: the next tap opens it at once, free and without an event.
+    ASSERT_TRUE(tap(pile(2)));
+    EXPECT_FALSE(game->GetMessageWindow().shown);
+    EXPECT_EQ(pile(2)->GetOwner(), me.Get());
+    EXPECT_EQ(points(), 2);
     frames();
-    scene->ShowUnabbleToTakeAdvWindow();
-    window = game->GetMessageWindow();
-    ASSERT_TRUE(window.shown);
-    EXPECT_EQ(std::string(window.text.c_str()), buildMsg("card_revealing_not enought_points", 5));
-    EXPECT_EQ(std::string(window.title.c_str()), buildMsg("card_revealing_info", 0));
+    EXPECT_EQ(session->GetEventSaver().events.size(), logged + 1);
 }
 
 TEST_F(PileLookTest, ATapOpensASeenPileFreeAsksForAnUnseenOneAndRefusesShortPoints)
@@ -166,38 +201,59 @@ TEST_F(PileLookTest, ATapOpensASeenPileFreeAsksForAnUnseenOneAndRefusesShortPoin
         const char* what;
         bool seen;
         int points;
+        bool finished;
         bool opened;
         const char* windowKey;
+        bool alert;
     };
     Row const rows[] = {
-        {"seen before: open at once, no question", true, 0, true, nullptr},
-        {"unseen and affordable: the question", false, 5, false, "card_revealing"},
-        {"unseen and short of points: the refusal", false, 4, false, "card_revealing_not enought_points"},
+        {"seen before: open at once, no question", true, 0, false, true, nullptr, false},
+        {"unseen and affordable: the question", false, 5, false, false, "card_revealing", false},
+        {"unseen and short of points: the refusal and the alert", false, 4, false, false,
+         "card_revealing_not enought_points", true},
+        {"finished: the refusal, no alert", false, 9, true, false, "card_revealing_not enought_points", false},
     };
     for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
         if (game->GetMessageWindow().shown)
             game->CloseMessageWindow();
         frames();
         KQ::AdventureCardPile* looked = pile(row.seen ? 0 : 1);
         if (row.seen)
             scene->GetBuildPointsRules()->SetAdventurePileTaken(me.Get(), looked);
+        me->SetState(row.finished ? KQ::Player::FinishedBuilding : KQ::Player::Building);
         scene->GetBuildPointsBelt()->SetPointsCount(row.points, 7, 3, 10, true);
-        me->TakeAdventurePile(looked);
-        EXPECT_EQ(looked->GetOwner() == me.Get(), row.opened) << row.what;
+        int const alerts = scene->GetBuildPointsBelt()->GetAlertCount();
+        EXPECT_TRUE(tap(looked)) << "a tap on a pile is always taken";
+        EXPECT_EQ(looked->GetOwner() == me.Get(), row.opened);
         KQ::Game::MessageWindow const window = game->GetMessageWindow();
-        EXPECT_EQ(window.shown, row.windowKey != nullptr) << row.what;
+        EXPECT_EQ(window.shown, row.windowKey != nullptr);
         if (row.windowKey) {
-            EXPECT_EQ(std::string(window.text.c_str()), buildMsg(row.windowKey, 5)) << row.what;
+            EXPECT_EQ(std::string(window.text.c_str()), buildMsg(row.windowKey, 5));
             // The text is the table's own and names the price.
             EXPECT_NE(std::string(window.text.c_str()).find("costs 5 points"), std::string::npos)
                 << window.text.c_str();
         }
-        EXPECT_EQ(scene->pendingPile.Get(), row.windowKey && !row.opened && row.points >= 5 ? looked : nullptr)
-            << row.what;
-        EXPECT_EQ(scene->turnPoints, 10) << "a tap alone charges nothing: " << row.what;
+        EXPECT_EQ(scene->GetBuildPointsBelt()->GetAlertCount() > alerts, row.alert);
+        EXPECT_EQ(scene->pendingPile.Get(),
+                  row.windowKey && !row.opened && row.points >= 5 && !row.finished ? looked : nullptr);
+        EXPECT_EQ(points(), row.points) << "a tap alone charges nothing";
         if (row.opened)
             looked->DoDropAdventureCardPile(me);
     }
+    me->SetState(KQ::Player::Building);
+    game->CloseMessageWindow();
+    frames();
+
+    // A computer player's turn takes no person's taps; nor does the pile itself open an
+    // unseen pile for anybody.
+    me->SetAI("aiConfigs/default/easyPaPBasic.ai");
+    EXPECT_FALSE(tap(pile(2)));
+    EXPECT_FALSE(game->GetMessageWindow().shown);
+    me->aiSettings = nullptr;
+    me->TakeAdventurePile(pile(2));
+    EXPECT_EQ(pile(2)->GetOwner(), nullptr);
+    EXPECT_FALSE(game->GetMessageWindow().shown);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // turn_build_scene.png for people to look at.
 #include "KQBuildShotFixture.h"
 
+#include "KQAdventureCardPile.h"
 #include "KQBuildPointsRules.h"
 #include "KQBuildPointsBelt.h"
 #include "KQGame.h"
 #include "KQNextPlayerScene.h"
 #include "KQGameSession.h"
 #include "KQHeap.h"
+#include "KQMessageWindowScene.h"
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQRunningMission.h"
@@ -23,6 +25,8 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 
 #include "kgfx/kgfx_test.h"
 
@@ -112,6 +116,32 @@ TEST_F(TurnBuildSceneGlTest, BeltsBetweenTheMiniaturesAndTheShipWithTheClockAndT
     Settle();
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_build_scene.png", shot, CIwColour{16, 20, 32, 255}));
+
+    // A tile taken back off the ship shows the points it would give back, and a tap on a
+    // pile not seen yet asks whether to pay for the look, over the board.
+    points.SetPointsCount(5, 7, 3, 10, true);
+    scene->GetBuildPointsRules()->DragFromShip();
+    EXPECT_EQ(points.GetPreviewedPoints(), -2);
+    Settle();
+    kgfx::test::Image returned;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "turn_points_returned.png", returned, CIwColour{16, 20, 32, 255}));
+    session->SetState(new KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState(scene.Get()), false);
+    ASSERT_FALSE(session->adventureCardManager.piles.empty());
+    Kiln::TapGestureEvent tap;
+    ASSERT_TRUE(session->GetCurrentState()->ProcessEvent(
+        Ptr<TEV::Component>(session->adventureCardManager.piles.front().Get()), &tap));
+    ASSERT_TRUE(game->messageWindow);
+    EXPECT_EQ(game->GetMessageWindow().buttons.size(), 2u);
+    for (int i = 0; i < 30; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        game->messageWindow->update(50.0f);
+    }
+    Settle();
+    kgfx::test::Image asked;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get(), game->messageWindow.Get()}, "turn_pile_question.png", asked,
+                            CIwColour{16, 20, 32, 255}));
+    ASSERT_TRUE(game->AnswerMessageWindow(1));
+    points.AbortUsing();
 
     // Pass and play: the next person's screen over the board.
     ASSERT_TRUE(scene->nextPlayerScene);

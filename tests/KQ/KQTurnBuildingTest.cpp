@@ -2,8 +2,10 @@
 // game's generator, the turn clock as the rules count the rounds, the ship miniatures that
 // follow their ships, the time-left notices, the turn-based scene's turn keeping, the end of a
 // turn (button, event, belts, growth) and the tile gestures of the player on turn.
+#include "KQAISettings.h"
 #include "KQAdventureCardPile.h"
 #include "KQAsideSlots.h"
+#include "KQBuildPoint.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
@@ -13,6 +15,7 @@
 #include "KQHeap.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
+#include "KQOnlineMultiplayerHelp.h"
 #include "KQOrdinalToken.h"
 #include "KQOrdinalTokenSlot.h"
 #include "KQPlayer.h"
@@ -770,6 +773,37 @@ TEST_F(TurnBuildingTest, TheFinalCountdownGivesTheOthersTheRestOfTheRoundThenThe
     }
 }
 
+// After the protected rounds the first finish-order token restarts the round for those still
+// building; a game made before version 149 restarts it at every token. The saved game's
+// version decides, not the program's, so an old game replays as it was played.
+TEST_F(TurnBuildingTest, AGameBeforeVersion149RestartsTheRoundAtEveryToken)
+{
+    Seat(4);
+    struct Row {
+        int version;
+        int leftAfterSecondToken;
+    };
+    Row const rows[] = {{148, 2}, {149, 0}, {350, 0}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.version);
+        game->missionHandler->description.version = row.version;
+        Ptr<KQ::BuildPointsBelt> belt = new KQ::BuildPointsBelt;
+        KQ::BuildPointsRules rules(*belt);
+        rules.protectedTurns[2] = 0;
+        rules.SetFromFile(Kiln::String("levels/no_such_rules.yaml"), 2);
+        rules.SetNewRoundPoints(players[0].Get());
+        rules.OrdinalTokenTaken();
+        EXPECT_EQ(rules.playersLeftInRound, 3) << "the first token: the three still building";
+        // The rest of that round is played.
+        for (int seat = 1; seat < 4; ++seat)
+            rules.SetNewRoundPoints(players[size_t(seat)].Get());
+        ASSERT_EQ(rules.playersLeftInRound, 0);
+        rules.OrdinalTokenTaken();
+        EXPECT_EQ(rules.playersLeftInRound, row.leftAfterSecondToken);
+        EXPECT_EQ(rules.finishedPlayers, 2);
+    }
+}
+
 // ---- Miniatures -----------------------------------------------------------------------------
 
 TEST_F(TurnBuildingTest, AMiniatureCentresItsGridInItsFrame)
@@ -1234,6 +1268,139 @@ TEST_F(TurnEndTest, TappingAPileTileRevealsItForItsPriceOntoTheNewBeltAndAnEnded
 
 namespace {
 
+// While another player is on turn, nothing this device's player does to a tile builds,
+// reveals, pays or sends anything: the pile's tiles and his ship's stay put, the belts keep
+// theirs (a belt tile may only be turned to look at it).
+// A tile placed this turn and taken off the ship again: held away from the ship, the belt
+// shows the points its removal would give back; released there, the preview ends and
+// nothing is refunded.
+TEST_F(TurnEndTest, ATilePulledOffTheShipShowsThePointsItWouldGiveBack)
+{
+    Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
+    scene->thisShip = players[0]->ship;
+    KQ::ShipPartEventsHandler& handler = *scene->GetPartEventsHandler();
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    points.SetPointsCount(3, 7, 3, 10, true);
+    players[0]->CreateHand(0.0f, 0.0f, 100.0f, 100.0f);
+    Ptr<ShipPart> const tile = Tile("cabin");
+    Ptr<KQ::ShipSlot> const cell = players[0]->ship->GetSlot(4);
+    cell->PutPart(tile);
+    tile->refundable = true;
+    ASSERT_TRUE(handler.onDragStart(tile.Get(), 0, 10.0f, 10.0f));
+    EXPECT_EQ(points.GetPreviewedPoints(), 0);
+    EXPECT_TRUE(handler.onDrag(tile.Get(), 0, 5000.0f, 5000.0f, 10.0f, 10.0f));
+    EXPECT_EQ(points.GetPreviewedPoints(), -2) << "the ship cost would come back";
+    std::vector<Ptr<KQ::BuildPoint>> const& markers = points.GetMarkers();
+    EXPECT_EQ(markers[5]->GetState(), KQ::BuildPoint::Using);
+    EXPECT_EQ(markers[6]->GetState(), KQ::BuildPoint::Using);
+    EXPECT_EQ(markers[7]->GetState(), KQ::BuildPoint::Available);
+    EXPECT_TRUE(handler.onDragEnd(tile.Get(), 0, 5000.0f, 5000.0f));
+    EXPECT_EQ(points.GetPreviewedPoints(), 0);
+    EXPECT_EQ(points.GetAvailablePoints(), 3);
+}
+
+// Online, each turn's start queues its one-time hint a second later and retires the other
+// one of the pair; offline nothing is queued.
+TEST_F(TurnEndTest, OnlineATurnsStartQueuesItsHintOnce)
+{
+    for (bool const online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        TearDown();
+        SetUp();
+        Seat(2);
+        Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        game->SetMainScene(scene.Get());
+        scene->SetRoot(new TEV::Area);
+        scene->FillTurnOrder(false);
+        scene->online = online;
+        session->SetState(new KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState(scene.Get()), true);
+        KQ::OnlineMultiplayerHelp& help = *game->GetOnlineMultiplayerHelp();
+        if (!online) {
+            EXPECT_TRUE(help.GetPendingHint().isEmpty());
+            EXPECT_TRUE(help.hints.empty());
+            continue;
+        }
+        EXPECT_EQ(help.GetPendingHint(), Kiln::String("tb_started_on_turn"));
+        EXPECT_TRUE(help.hints[Kiln::String("tb_started_not_on_turn")].shown);
+        game->GetTimerManager().Update(999.0f);
+        EXPECT_FALSE(help.hints[Kiln::String("tb_started_on_turn")].shown) << "a second later";
+        game->GetTimerManager().Update(2.0f);
+        EXPECT_TRUE(help.GetPendingHint().isEmpty());
+        EXPECT_TRUE(help.hints[Kiln::String("tb_started_on_turn")].shown);
+        // Shown once: the next turn of this device's player queues nothing; the waiting
+        // state's hint was retired.
+        session->SetState(new KQ::ShipBuildSceneTurn::OnlineMyTurnPlayingState(scene.Get()), true);
+        session->SetState(new KQ::ShipBuildSceneTurn::OnlineWaitForTurnPlayingState(scene.Get()), true);
+        EXPECT_TRUE(help.GetPendingHint().isEmpty());
+    }
+}
+
+TEST_F(TurnEndTest, WhileAnotherPlayerIsOnTurnATouchedTileDoesNothing)
+{
+    Seat(2);
+    Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+    game->SetMainScene(scene.Get());
+    scene->SetRoot(new TEV::Area);
+    scene->FillTurnOrder(false);
+    scene->SetNextPlayer();
+    ASSERT_EQ(scene->GetCurrentPlayer(), players[1].Get());
+    scene->SetBuildingStatus(KQ::ShipBuildSceneBase::StatusRunning);
+    scene->thisShip = players[0]->ship;
+    session->SetState(new KQ::ShipBuildSceneTurn::OnlineWaitForTurnPlayingState(scene.Get()), true);
+    for (ShipPartsBelt const* belt : {scene->ordinalBelt.Get(), scene->newBelt.Get(), scene->playersBelt.Get()})
+        EXPECT_TRUE(belt->locked) << "no tile is pulled off a belt";
+    KQ::BuildPointsBelt& points = *scene->GetBuildPointsBelt();
+    points.SetPointsCount(5, 7, 3, 10, true);
+
+    Ptr<ShipPart> const onPile = Tile("gun");
+    onPile->faceUp = false;
+    scene->heap->PlacePartRandomly(onPile);
+    Ptr<ShipPart> const onShip = Tile("cabin");
+    players[0]->ship->GetSlot(4)->PutPart(onShip);
+    Ptr<ShipPart> const onBelt = Tile("engine");
+    scene->newBelt->AddShipPart(onBelt.Get(), 0.0f, false, false, false);
+    ASSERT_EQ(onShip->state, ShipPart::OnShip);
+    ASSERT_EQ(onBelt->state, ShipPart::OnBelt2);
+    session->ProcessEvents(16);
+    size_t const logged = session->GetEventSaver().events.size();
+
+    TEV::State& state = *session->GetCurrentState();
+    auto touch = [&](ShipPart* tile) {
+        Kiln::TapGestureEvent tap;
+        Kiln::DragStartGestureEvent start;
+        start.x = start.y = 10.0f;
+        Kiln::DragMoveGestureEvent move;
+        move.x = move.y = 300.0f;
+        Kiln::DragEndGestureEvent end;
+        end.x = end.y = 300.0f;
+        bool const tapped = state.ProcessEvent(Ptr<TEV::Component>(tile), &tap);
+        EXPECT_FALSE(state.ProcessEvent(Ptr<TEV::Component>(tile), &start)) << "no drag starts";
+        state.ProcessEvent(Ptr<TEV::Component>(tile), &move);
+        state.ProcessEvent(Ptr<TEV::Component>(tile), &end);
+        return tapped;
+    };
+    int32_t const shipRotation = onShip->rotation;
+    EXPECT_TRUE(touch(onPile.Get())) << "taken, to no effect";
+    EXPECT_TRUE(touch(onShip.Get()));
+    int32_t const beltRotation = onBelt->rotation;
+    EXPECT_TRUE(touch(onBelt.Get()));
+    session->ProcessEvents(16);
+
+    EXPECT_FALSE(onPile->faceUp);
+    EXPECT_EQ(onPile->state, ShipPart::OnHeap);
+    EXPECT_EQ(onShip->state, ShipPart::OnShip);
+    EXPECT_EQ(onShip->rotation, shipRotation);
+    EXPECT_EQ(players[0]->ship->GetSlot(4)->GetPart(), onShip);
+    EXPECT_EQ(onBelt->GetParent(), scene->newBelt.Get());
+    EXPECT_NE(onBelt->rotation, beltRotation) << "a belt tile turns, for a look";
+    EXPECT_FALSE(scene->IsDragging());
+    EXPECT_EQ(points.GetAvailablePoints(), 5);
+    EXPECT_EQ(points.GetPreviewedPoints(), 0);
+    EXPECT_EQ(session->GetEventSaver().events.size(), logged) << "nothing is sent";
+    for (ShipPart const* tile : {onPile.Get(), onShip.Get(), onBelt.Get()})
+        EXPECT_TRUE(tile->sendEvents) << "the tiles' own events are on again";
+}
+
 TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnTheNewBelt)
 {
     Ptr<KQ::ShipBuildSceneTurn> scene = PlayTurn(2);
@@ -1249,6 +1416,7 @@ TEST_F(TurnEndTest, APileTileDraggedAndReleasedNowhereIsPaidForAndLandsFaceUpOnT
     EXPECT_EQ(points.GetAvailablePoints(), 2) << "taken from the pile: the reveal is paid";
     EXPECT_EQ(tile->GetOwner(), players[0].Get());
     EXPECT_TRUE(handler.onDrag(tile.Get(), 0, 5000.0f, 5000.0f, 10.0f, 10.0f));
+    EXPECT_EQ(points.GetPreviewedPoints(), 0) << "away from the ship and the aside slots a drop costs nothing";
     EXPECT_TRUE(handler.onDragEnd(tile.Get(), 0, 5000.0f, 5000.0f));
     EXPECT_FALSE(scene->IsDragging());
     EXPECT_EQ(tile->GetParent(), scene->newBelt.Get());
@@ -1324,22 +1492,26 @@ TEST_F(TurnEndTest, ThePlansGrowthCountsForThisDevicesPlayerOnlyAndNotAgainInARe
         const char* what;
         int onTurn;
         bool replaying;
+        bool computer;  // pass and play: the session's this player is the computer on turn
         int progress;
     };
     Case const cases[] = {
-        {"this device's player", 0, false, 3},
-        {"in a replay", 0, true, 3},
-        {"another player", 1, false, 3},
+        {"this device's player", 0, false, false, 3},
+        {"in a replay", 0, true, false, 3},
+        {"another player", 1, false, false, 3},
+        {"a computer player's turn in pass and play", 0, false, true, 3},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         scene->SetCurrentPlayer(players[size_t(c.onTurn)].Get());
         session->SetIsLoading(c.replaying);
+        players[0]->aiSettings = c.computer ? new KQ::AISettings : nullptr;
         scene->organicCounter = 3;
         scene->EndTurnAchievementsProcess();
         EXPECT_EQ(organic->progress, c.progress);
         EXPECT_EQ(scene->organicCounter, 0) << "cleared in any case";
     }
+    players[0]->aiSettings = nullptr;
     session->SetIsLoading(false);
 }
 

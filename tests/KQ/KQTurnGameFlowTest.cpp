@@ -2,11 +2,13 @@
 // turns' start and end going to the server), and two persons passing one device, the
 // next-player screen between their turns; each runs to the last finish-order token and a
 // replay of its log gives the same turn order, ships and finish order.
+#include "KQAdventureCardPile.h"
 #include "KQBuildEvents.h"
 #include "KQBuildPointsBelt.h"
 #include "KQBuildPointsRules.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQHeap.h"
 #include "KQMissionHandler.h"
 #include "KQNextPlayerScene.h"
 #include "KQOrdinalToken.h"
@@ -17,6 +19,8 @@
 #include "KQTurnTable.h"
 #include "KQShip.h"
 #include "KQShipBuildSceneTurn.h"
+#include "KQShipPart.h"
+#include "KQShipPartEventsHandler.h"
 #include "KQShipPlan.h"
 
 #include "FakeClock.h"
@@ -24,6 +28,7 @@
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnRandom.h"
 
 #include "s3eFile.h"
@@ -113,6 +118,28 @@ protected:
                     n += int(nested->GetEventType()) == KQ::EVENT_DROP_ORDINAL_TOKEN_ON_SLOT;
         }
         return n;
+    }
+    // The lines of the session's log, as the players read them.
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> out;
+        if (session->log)
+            for (int i = 0; i < session->log->GetEntriesCount(); ++i)
+                out.emplace_back(session->log->GetEntryText(i).c_str());
+        return out;
+    }
+    // Which piles each seat has looked at, by their place in the row.
+    std::vector<std::string> SeenPiles() const
+    {
+        std::vector<std::string> out;
+        KQ::BuildPointsRules* rules = scene->GetBuildPointsRules();
+        for (KQ::Player* p : KQ::ShipBuildSceneBase::SessionPlayers()) {
+            std::string seen;
+            for (size_t i = 0; i < session->adventureCardManager.piles.size(); ++i)
+                seen += rules->IsAdventurePileSeenAlready(p, session->adventureCardManager.piles[i].Get()) ? '1' : '0';
+            out.push_back(seen);
+        }
+        return out;
     }
 
     TurnTable table;
@@ -252,6 +279,121 @@ TEST_F(TurnGameFlowTest, TwoPersonsPassTheDeviceTurnByTurnAndTheGameReplaysTheSa
     EXPECT_FALSE(scene->nextPlayerScene->IsShown());
     EXPECT_EQ(Order(), order);
     EXPECT_EQ(Outcome(), outcome);
+}
+
+// Two persons share the device and use the turn's paths: each looks at a pile (asked, and
+// "Look"), looks at it again for free later, reveals a tile from the pile with a tap and
+// places what fits. The replay of the saved game gives the same order, ships, piles seen
+// and log.
+TEST_F(TurnGameFlowTest, APassAndPlayGameWithLooksRevealsAndPlacementsReplaysTheSame)
+{
+    Load(true, 0, 1);
+    Frames(3);
+    std::vector<KQ::Player*> const seats = KQ::ShipBuildSceneBase::SessionPlayers();
+    ASSERT_EQ(seats.size(), 2u);
+    uint32_t const seed = game->GetRandom().seed;
+    KQ::BuildPointsRules const& rules = *scene->GetBuildPointsRules();
+    std::vector<Ptr<KQ::AdventureCardPile>> const piles = session->adventureCardManager.piles;
+    ASSERT_GE(piles.size(), 2u);
+    int turns = 0, looks = 0, placed = 0;
+    auto tap = [&](TEV::Component* target) {
+        Kiln::TapGestureEvent gesture;
+        return session->GetCurrentState()->ProcessEvent(Ptr<TEV::Component>(target), &gesture);
+    };
+    for (int i = 0; i < 20000 && !Finished(); ++i) {
+        Frames(1);
+        KQ::Player* onTurn = scene->GetCurrentPlayer();
+        ASSERT_TRUE(onTurn);
+        if (scene->nextPlayerScene->IsShown()) {
+            scene->nextPlayerScene->OnTapped();
+            continue;
+        }
+        if (!dynamic_cast<KQ::ShipBuildSceneTurn::PaPTurnPlayingState*>(session->GetCurrentState()))
+            continue;
+        ++turns;
+        size_t const seat = onTurn == seats[0] ? 0 : 1;
+        KQ::AdventureCardPile* own = piles[seat].Get();
+        if (turns <= 2 || turns == 5 || turns == 6) {
+            // The first time the question and "Look"; later it opens at once.
+            bool const first = turns <= 2;
+            ASSERT_TRUE(tap(own));
+            EXPECT_EQ(game->GetMessageWindow().shown, first);
+            if (first) {
+                ASSERT_TRUE(game->AnswerMessageWindow(0));
+            }
+            Frames(2);
+            EXPECT_EQ(own->GetOwner(), onTurn);
+            onTurn->DropAdventurePile(own);
+            Frames(1);
+            ++looks;
+        }
+        // A tap reveals a tile from the pile onto the new belt; a tile that fits goes on.
+        std::vector<Ptr<KQ::ShipPart>> const onPile = scene->heap->GetParts();
+        if (!onPile.empty() && rules.IsPossibleToTakePart(false)) {
+            Ptr<KQ::ShipPart> const tile = onPile.front();
+            ASSERT_TRUE(scene->GetPartEventsHandler()->onTap(tile.Get(), 0.0f, 0.0f, Kiln::MouseButton(0)));
+            Frames(1);
+            KQ::Ship& ship = *onTurn->ship;
+            if (tile->faceUp && rules.IsPossibleToDropOnShip(tile->state, false, false) &&
+                scene->GetPartEventsHandler()->PickPart(tile.Get(), 0.0f, 0.0f)) {
+                bool dropped = false;
+                for (Ptr<KQ::ShipSlot> const& slot : ship.slots)
+                    for (int32_t r = 0; r < 4 && !dropped && slot && ship.IsValidSlot(slot); ++r)
+                        dropped = tile->DropPartOnShipSlot(r, slot, Ptr<KQ::Player>(onTurn));
+                if (dropped) {
+                    scene->EndDrag(nullptr);
+                    ++placed;
+                } else {
+                    scene->GetPartEventsHandler()->onDragEnd(tile.Get(), 0, 5000.0f, 5000.0f);
+                }
+                Frames(1);
+            }
+        }
+        if (rules.protectedTurnsLeft <= 0) {
+            Ptr<KQ::OrdinalToken> token = scene->ordinalTokensPile->GetLowestToken();
+            ASSERT_TRUE(token);
+            ASSERT_TRUE(token->PickToken(Ptr<KQ::Player>(onTurn)));
+            // Laid as a person lays it: the token ends the turn, with the turn's placements.
+            ASSERT_TRUE(token->DropOrdinalTokenOnSlot(Ptr<KQ::Player>(onTurn)));
+            Frames(2);
+            continue;
+        }
+        // More points left than may be saved: more reveals, each a logged flip.
+        for (int more = 0; more < 20 && !rules.IsNextRoundAvailale(); ++more) {
+            std::vector<Ptr<KQ::ShipPart>> const left = scene->heap->GetParts();
+            if (left.empty() || !rules.IsPossibleToTakePart(false))
+                break;
+            scene->GetPartEventsHandler()->onTap(left.front().Get(), 0.0f, 0.0f, Kiln::MouseButton(0));
+            Frames(1);
+        }
+        scene->EndTurn();
+        if (game->GetMessageWindow().shown)
+            game->AnswerMessageWindow(0);
+        Frames(1);
+    }
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(looks, 4);
+    EXPECT_GT(placed, 0) << "some tiles fitted";
+    EXPECT_EQ(Logged(KQ::EVENT_TAKE_ADVENTURE_CARD_PILE), 2) << "only the paid looks travel as events";
+    ASSERT_EQ(SeenPiles().size(), 2u);
+    EXPECT_EQ(SeenPiles()[0].substr(0, 2), "10");
+    EXPECT_EQ(SeenPiles()[1].substr(0, 2), "01");
+    std::vector<int> const order = Order();
+    std::vector<std::string> const outcome = Outcome();
+    std::vector<std::string> const seen = SeenPiles();
+    std::vector<std::string> const lines = LogLines();
+    int cardLooks = 0;
+    for (std::string const& line : lines)
+        cardLooks += line.find("looked at adventure pile") != std::string::npos;
+    EXPECT_EQ(cardLooks, 2) << "each paid look is in the log once";
+
+    Replay(Log(), seed);
+    EXPECT_EQ(session->GetNotSentEventsNum(), 0);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(Outcome(), outcome);
+    EXPECT_EQ(SeenPiles(), seen);
+    EXPECT_EQ(LogLines(), lines);
 }
 
 }  // namespace
