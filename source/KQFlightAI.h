@@ -138,6 +138,9 @@ public:
     // A space-billiards row: the first free row to the first receiver, in the order given
     // (track order, leader first). Always sends the event, -1 where a list is empty.
     void PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers);
+    // A black hole that needs the speed: double engines powered from the batteries in grid
+    // order while the ship is too slow; no tile is thrown away. Always sends the event.
+    void Blackhole(int32_t requiredPower);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

@@ -248,6 +248,8 @@ public:
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
+    // The track point under a screen point, through the track's camera.
+    CIwFVec2 ScreenToTrack(float x, float y) const;
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }
@@ -452,8 +454,6 @@ private:
     void refreshFlightUI(bool animate);
     static void fadeTo(TEV::Component* component, uint8_t alpha, bool animate, float delay);
     static void moveXTo(TEV::Component* component, float x, bool animate);
-    // The track point under a screen point, through the track's camera.
-    CIwFVec2 screenToTrack(float x, float y) const;
 };
 
 }  // namespace KQ
