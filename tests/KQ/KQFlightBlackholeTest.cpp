@@ -9,6 +9,7 @@
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneBlackholeStates.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -30,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +88,8 @@ protected:
     // Two computer players (player 1 leads) fly one black-hole card of the given speeds;
     // layouts[p] is added to player p's ship.
     BlackholeCardResult fly(std::vector<int> conditions, std::vector<BlackholeLayout> layouts,
-                            const TEV::EventSaver::EventList* log)
+                            const TEV::EventSaver::EventList* log,
+                            const std::function<void(KQ::GameSession&)>& everyFrame = {})
     {
         BlackholeCardResult result;
         Ptr<KQ::GameSession> s = new KQ::GameSession;
@@ -117,6 +121,8 @@ protected:
         bool blackhole = false;
         for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i) {
             RunFlightFrame(*game);
+            if (everyFrame)
+                everyFrame(*s);
             blackhole = blackhole || dynamic_cast<FlightScene::BlackholeState*>(s->GetCurrentState());
             if (blackhole && result.ships.empty() &&
                 (dynamic_cast<FlightScene::NextCardState*>(s->GetCurrentState()) ||
@@ -205,6 +211,55 @@ TEST_F(FlightBlackholeTest, AComputerPlayerPowersItsEnginesAndTheReplayGivesTheS
     EXPECT_EQ(replay.ships, live.ships);
     EXPECT_EQ(replay.log, live.log);
     EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay decides nothing again";
+}
+
+TEST_F(FlightBlackholeTest, APersonPowersThrowsTilesInAndConfirmsAndTheTilesAreGone)
+{
+    // Player 0 is this device's person, second on the track: he needs 4 of at most 3, so he
+    // powers the double engine and throws two tiles away; confirming before that does nothing.
+    bool confirmed = false;
+    auto choose = [&](KQ::GameSession& s) {
+        auto* escape = dynamic_cast<FlightScene::BlackholePoweringState*>(s.GetCurrentState());
+        if (!escape || confirmed)
+            return;
+        KQ::Ship& own = *s.GetKQPlayer(0)->ship;
+        escape->Accept();
+        EXPECT_FALSE(escape->IsAnswered()) << "too slow to confirm";
+        EXPECT_TRUE(escape->TapSlot(own.GetSlot(6).Get()));
+        EXPECT_TRUE(escape->TapSlot(own.GetSlot(8).Get()));
+        EXPECT_TRUE(escape->TapSlot(own.GetSlot(13).Get()));
+        ASSERT_TRUE(escape->IsFastEnough());
+        escape->Accept();
+        EXPECT_TRUE(escape->IsAnswered());
+        confirmed = true;
+    };
+    // The card is revealed by the computer players; then player 0 is handed to the person.
+    auto person = [&](KQ::GameSession& s) {
+        if (s.GetKQPlayer(0)->HasAI() && dynamic_cast<FlightScene::BlackholeState*>(s.GetCurrentState())) {
+            s.GetKQPlayer(0)->RemoveAI();
+            s.GetKQPlayer(0)->local = true;
+            s.SetThisPlayer(s.GetKQPlayer(0).Get());
+        }
+        choose(s);
+    };
+    BlackholeCardResult const r = fly({1, 4, 4, 4}, {kBlackholeEscapeLayout, {}}, nullptr, person);
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(r.ended);
+    EXPECT_TRUE(logged(r, line("blackhole_lost_powered_escaped", 0, 1, 2)));
+    ASSERT_EQ(r.ships.size(), 2u);
+    EXPECT_EQ(r.ships[0].cells, (std::vector<int>{2, 6, 7, 11, 12})) << "the thrown tiles are gone";
+    EXPECT_EQ(r.ships[0].batteries, 1u);
+    KQ::Ship& own = *session->GetKQPlayer(0)->ship;
+    EXPECT_TRUE(own.toBeRemoved.empty());
+    EXPECT_TRUE(own.tokensToRemove.empty());
+    size_t choices = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : r.events)
+        if (auto* choice = dynamic_cast<KQ::EventBlackhole*>(event.Get())) {
+            ++choices;
+            EXPECT_EQ(choice->partsToLose, (std::set<int32_t>{8, 13}));
+            EXPECT_EQ(choice->enginePowering.poweredTiles.size(), 1u);
+        }
+    EXPECT_EQ(choices, 1u);
 }
 
 TEST_F(FlightBlackholeTest, ACardWithoutSpeedsAsksForNothingAndEveryShipEscapes)
@@ -379,4 +434,33 @@ TEST_F(FlightBlackholePoweringTest, OnlyThePlayersOwnEventCountsAndCellsOffTheGr
     EXPECT_TRUE(ship(0).IsPartPowered(tile(7)));
     EXPECT_EQ(ship(0).tokensToRemove.size(), 1u) << "one battery for the one engine on the grid";
     EXPECT_EQ(state->GetSpeed(), 4);
+}
+
+TEST_F(FlightBlackholePoweringTest, AnUnusedTechieBatteryIsWarnedOfBeforeTheChoiceGoesOut)
+{
+    Ptr<KQ::ShipPart> const cabin = tile(12);
+    Ptr<KQ::ShipTokenManager> const tokens = ship(0).GetTokenManager();
+    tokens->RemoveTokens(cabin, KQ::Token::Crew, -1, true);
+    // Put in by hand: the alien's life support is beside the point here.
+    for (Ptr<KQ::TokenSlot> const& place : tokens->GetSlotsByPart(cabin, KQ::ShipTokenManager::AnySlot))
+        if (!place->token) {
+            place->AddToken(new KQ::TokenCrew(KQ::TokenCrew::CyanAlien, KQ::TokenCrew::Techie));
+            break;
+        }
+    ship(0).ChargeTechie();
+    ASSERT_NE(ship(0).GetTechieToken(), nullptr);
+    Ptr<FlightScene::BlackholePoweringState> state = push(3);
+    state->HighlightMyShipParts();
+    ASSERT_TRUE(state->TapSlot(slot(6)));
+    ASSERT_TRUE(state->IsFastEnough());
+    state->Accept();
+    EXPECT_FALSE(state->IsAnswered());
+    EXPECT_NE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()), nullptr);
+    // Closing the warning returns to the choice; its "yes" sends the choice as it stands.
+    session->SwitchBackState(true);
+    EXPECT_EQ(session->GetCurrentState(), state.Get());
+    state->DialogConfirmed();
+    EXPECT_TRUE(state->IsAnswered());
+    ASSERT_EQ(state->GetEvent()->enginePowering.poweredTiles.size(), 1u);
+    session->SwitchBackState(true);
 }
