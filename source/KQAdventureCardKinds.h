@@ -203,7 +203,7 @@ public:
     void Compose() override;
     bool Equals(Ptr<AdventureCard> other) override;
 
-    // The engine strength that escapes, one per ship side.
+    // The engine speed that escapes, by track position, the leader's first.
     std::vector<int> conditions;
 };
 

@@ -538,6 +538,42 @@ void FlightAI::LoadCargo(const std::vector<TokenType>& offer)
     SendEvent(event);
 }
 
+void FlightAI::Blackhole(int32_t requiredPower)
+{
+    Ptr<EventBlackhole> event = new EventBlackhole;
+    Ship* ship = player ? player->ship.Get() : nullptr;
+    if (ship && ship->plan) {
+        // Each engine is tried on the ship's own power count, then the ship is as it was.
+        Ship::PoweredParts const saved = ship->poweredParts;
+        std::vector<Token*> spent;
+        int const cells = int(ship->plan->width * ship->plan->height);
+        for (int index = 0; index < cells && ship->GetEnginesPower(false) < requiredPower; ++index) {
+            Ptr<ShipPart> const engine = ship->GetPart(index);
+            ShipPartType const* type = engine ? engine->getType(true) : nullptr;
+            if (!type || !type->IsEngineType() || !type->IsEnergyPowered() || ship->IsPartPowered(engine.Get()))
+                continue;
+            bool found = false;
+            for (int holder = 0; holder < cells && !found; ++holder) {
+                Ptr<ShipPart> const tile = ship->GetPart(holder);
+                if (!tile)
+                    continue;
+                for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(tile, Token::Battery)) {
+                    if (std::find(spent.begin(), spent.end(), token.Get()) != spent.end() ||
+                        !token->IsPowerableByMe(ship, engine.Get(), UseStateNormal))
+                        continue;
+                    spent.push_back(token.Get());
+                    ship->poweredParts.emplace_back(engine, token);
+                    event->enginePowering.PowerPart(int32_t(index), token.Get());
+                    found = true;
+                    break;
+                }
+            }
+        }
+        ship->poweredParts = saved;
+    }
+    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
 }  // namespace KQ
 
 namespace KQ {

@@ -144,6 +144,9 @@ public:
     void PickJunk(const std::vector<int>& rows);
     // The row the player takes of the candidates, or -1 for a pass.
     int PickJunk(Player* player, const std::vector<int>& rows, AdventureCardJunkyard* card);
+    // A black hole that needs the speed: double engines powered from the batteries in grid
+    // order while the ship is too slow; no tile is thrown away. Always sends the event.
+    void Blackhole(int32_t requiredPower);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it

@@ -243,13 +243,13 @@ public:
     // the one before. The scaling a card asks for is not the billboard's: every billboard
     // scales with the perspective.
     void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
-    // The track point under a screen point, through the track's camera.
-    CIwFVec2 screenToTrack(float x, float y) const;
     // The same, flown in beside the track; the background slows to its slowest.
     void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
+    // The track point under a screen point, through the track's camera.
+    CIwFVec2 ScreenToTrack(float x, float y) const;
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }

@@ -1,6 +1,7 @@
 #include "KQFlightSceneCardStates.h"
 
 #include "KQAdventureCard.h"
+#include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightSceneEventCardStates.h"
@@ -37,7 +38,7 @@ FlightScene::OpenSpaceState::OpenSpaceState(FlightScene* scene) : GenericCardSta
 
 FlightScene::OpenSpaceState::~OpenSpaceState() = default;
 
-void FlightScene::OpenSpaceState::switchEngines(bool on)
+void FlightScene::OpenSpaceState::SwitchEngines(FlightScene* scene, bool on)
 {
     if (!scene || !scene->lane)
         return;
@@ -59,11 +60,28 @@ void FlightScene::OpenSpaceState::Init()
     GenericCardState::Init();
     // The leader is current once the queue is filled.
     FillPlayersQueue();
-    switchEngines(true);
+    SwitchEngines(scene, true);
     if (scene && scene->statusBar)
         scene->statusBar->SetLabel(scene->flightString("stat_evaluating_open_space"),
                                    static_cast<TEV::Player*>(nullptr));
     Delay(kPlayerPauseMs);
+}
+
+std::pair<int32_t, int32_t> FlightScene::OpenSpaceState::ShowEnginesRange(FlightScene* scene, Player* player)
+{
+    if (!player || !player->ship)
+        return {0, 0};
+    auto const range = player->ship->GetEnginesMinMax();
+    if (FlightAvatar* avatar = scene ? scene->AvatarOf(player) : nullptr) {
+        avatar->Clear();
+        avatar->AppendIcon("flightScene/dialog_engine.png", true, false);
+        avatar->AppendText(range.first == range.second
+                               ? Kiln::String::Format(" %d", int(range.first))
+                               : Kiln::String::Format(" %d-%d", int(range.first), int(range.second)),
+                           true);
+        avatar->Show();
+    }
+    return range;
 }
 
 std::pair<int32_t, int32_t> FlightScene::OpenSpaceState::GetEnginesRange(Player* player) const
@@ -94,19 +112,8 @@ void FlightScene::OpenSpaceState::OneStep(float)
             step = 1;
             return;
         }
-        if (player->ship) {
-            auto const range = player->ship->GetEnginesMinMax();
-            enginesRange[int32_t(player->GetID().value)] = range;
-            if (avatar) {
-                avatar->Clear();
-                avatar->AppendIcon("flightScene/dialog_engine.png", true, false);
-                avatar->AppendText(range.first == range.second
-                                       ? Kiln::String::Format(" %d", int(range.first))
-                                       : Kiln::String::Format(" %d-%d", int(range.first), int(range.second)),
-                                   true);
-                avatar->Show();
-            }
-        }
+        if (player->ship)
+            enginesRange[int32_t(player->GetID().value)] = ShowEnginesRange(scene, player);
         PopNextPlayer();
         Delay(kPlayerPauseMs);
         return;
@@ -165,7 +172,7 @@ void FlightScene::OpenSpaceState::OneStep(float)
         return;
     }
     case 4:
-        switchEngines(false);
+        SwitchEngines(scene, false);
         scene->RemovePlayers(noEnginePlayers, "no_engines", true);
         step = 5;
         return;

@@ -29,16 +29,6 @@ protected:
     int32_t step = 0;
 };
 
-#define KQ_FLIGHT_CARD_STATE(Name)                                     \
-    class FlightScene::Name : public FlightScene::GenericCardState {   \
-    public:                                                            \
-        explicit Name(FlightScene* scene) : GenericCardState(scene) {} \
-    }
-
-KQ_FLIGHT_CARD_STATE(BlackholeState);
-
-#undef KQ_FLIGHT_CARD_STATE
-
 // Every ship moves forward by its engine power; a player whose batteries can raise it
 // powers double engines first, leader first. Ships without engine power leave the flight.
 class FlightScene::OpenSpaceState : public FlightScene::GenericCardState {
@@ -55,10 +45,15 @@ public:
     std::pair<int32_t, int32_t> GetEnginesRange(Player* player) const;
     const std::vector<Kiln::WeakPtr<Player>>& GetNoEnginePlayers() const { return noEnginePlayers; }
 
+    // Every ship on the track shows its engines that need no battery lit (on), or every
+    // engine unlit.
+    static void SwitchEngines(FlightScene* scene, bool on);
+    // The player's engine power without and with every battery spent, shown in his bubble.
+    static std::pair<int32_t, int32_t> ShowEnginesRange(FlightScene* scene, Player* player);
+
 private:
     // "move" with the power, or "not_move" below 1.
     void logPlayer(Player* player, int power);
-    void switchEngines(bool on);
 
     // By player id: the engine power without and with every battery spent.
     std::map<int32_t, std::pair<int32_t, int32_t>> enginesRange;

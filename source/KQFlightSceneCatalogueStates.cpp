@@ -19,19 +19,4 @@ bool InteractiveUnlessAutopilot()
 KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
 KILN_DEFINE_CLASS_NAME(FlightScene::ExpansionObjectivesState, "FlightScene::ExpansionObjectivesState");
 
-FlightScene::BlackholePoweringState::BaterryDragGestureListener::BaterryDragGestureListener(
-    BlackholePoweringState* owner)
-    : TokenDragGestureListenerBase(owner)
-{
-    classNameFilter = ShipSlot::CLASS_NAME;
-}
-
-FlightScene::BlackholePoweringState::BlackholePoweringState(FlightScene* scene)
-    : VisualState(scene), dragListener(new BaterryDragGestureListener(this))
-{
-    RegisterGesturesListener(dragListener.Get());
-}
-
-FlightScene::BlackholePoweringState::~BlackholePoweringState() = default;
-
 }  // namespace KQ

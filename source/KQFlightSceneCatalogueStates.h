@@ -36,25 +36,6 @@ KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 
 #undef KQ_FLIGHT_CATALOGUE_STATE
 
-// The black hole's batteries, dragged from a slot of the ship.
-class FlightScene::BlackholePoweringState : public FlightScene::VisualState {
-public:
-    class BaterryDragGestureListener : public TokenDragGestureListenerBase<BlackholePoweringState> {
-    public:
-        explicit BaterryDragGestureListener(BlackholePoweringState* owner);
-    };
-
-    explicit BlackholePoweringState(FlightScene* scene);
-    ~BlackholePoweringState() override;
-    bool IsInteractive() override { return InteractiveUnlessAutopilot(); }
-    void OneStep(float) override { CatalogueStateStep(); }
-    Player* GetPlayer() const { return nullptr; }
-    BaterryDragGestureListener* GetDragListener() const { return dragListener.Get(); }
-
-private:
-    Ptr<BaterryDragGestureListener> dragListener;
-};
-
 // The online result of a multiplayer mission.
 class FlightScene::MultiplayerScoringState : public FlightScene::VisualState {
 public:

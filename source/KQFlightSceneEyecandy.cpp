@@ -83,11 +83,11 @@ void FlightScene::CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component
     eyecandyBillboard = new TEV::Billboard(component, TEV::Billboard::SCALING_PERSPECTIVE);
     // Through the billboard's own AddTo, which puts its picture on the flat layer.
     eyecandyBillboard->AddTo(Ptr<TEV::Component>(lane.Get()));
-    CIwFVec2 const at = screenToTrack(750.0f, -150.0f);
+    CIwFVec2 const at = ScreenToTrack(750.0f, -150.0f);
     eyecandyBillboard->SetPosition(at.x, at.y);
 }
 
-CIwFVec2 FlightScene::screenToTrack(float x, float y) const
+CIwFVec2 FlightScene::ScreenToTrack(float x, float y) const
 {
     if (!lane)
         return CIwFVec2(x, y);
@@ -120,7 +120,7 @@ void FlightScene::EyecandyBillboardOut()
         SetView(false, nullptr, true);
         billboard->AddAnimationDelay(kEyecandyOutDelaySeconds);
     }
-    CIwFVec2 const to = screenToTrack(-2000.0f, 2500.0f);
+    CIwFVec2 const to = ScreenToTrack(-2000.0f, 2500.0f);
     billboard->SetPosition(to.x, to.y);
     billboard->AddAnimationKeyframe(kEyecandyFlightSeconds, Kiln::ANIM_EASE_CUB_INOUT, Kiln::ANIM_EASE_CUB_INOUT);
     billboard->modelValues.colour.a = 0;

@@ -174,7 +174,7 @@ void FlightScene::JunkyardState::junkMasterIn()
     junkSkeletonScale = master->GetScaleX();
     if (!junkMaster)
         return;
-    CIwFVec2 const to = scene->screenToTrack(940.0f, 570.0f);
+    CIwFVec2 const to = scene->ScreenToTrack(940.0f, 570.0f);
     junkMaster->BeginAnimation();
     junkMaster->SetPosition(to.x, to.y);
     junkMaster->AddAnimationKeyframe(1.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(2));

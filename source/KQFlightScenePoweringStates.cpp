@@ -325,7 +325,11 @@ bool FlightScene::PoweringState::TapPoweredTile(ShipPart* tile)
 
 CIwFVec2 FlightScene::PoweringState::SlotCentre(ShipPart* part) const
 {
-    Ship* own = ship();
+    return SlotCentre(ship(), part);
+}
+
+CIwFVec2 FlightScene::PoweringState::SlotCentre(Ship* own, ShipPart* part)
+{
     Ptr<ShipSlot> const slot = own && part ? own->GetSlot(Ptr<ShipPart>(part)) : nullptr;
     if (!slot)
         return CIwFVec2(0.0f, 0.0f);
@@ -336,7 +340,11 @@ CIwFVec2 FlightScene::PoweringState::SlotCentre(ShipPart* part) const
 
 void FlightScene::PoweringState::PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to)
 {
-    Ship* own = ship();
+    PowerPartAnim(ship(), token, from, to);
+}
+
+void FlightScene::PoweringState::PowerPartAnim(Ship* own, Token* token, const CIwFVec2& from, const CIwFVec2& to)
+{
     if (!token || !own)
         return;
     Ptr<TEV::Area> const picture = new TEV::Area(token->GetAnimImage().c_str(), TEV::Area::BG_IMAGE);

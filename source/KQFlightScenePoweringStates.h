@@ -73,8 +73,10 @@ public:
     // A picture of the token flies over the ship from one point to another (ship space) and
     // goes; the token itself stays where the ship keeps it.
     void PowerPartAnim(Token* token, const CIwFVec2& from, const CIwFVec2& to);
+    static void PowerPartAnim(Ship* ship, Token* token, const CIwFVec2& from, const CIwFVec2& to);
     // The centre of the tile's cell, in ship space.
     CIwFVec2 SlotCentre(ShipPart* part) const;
+    static CIwFVec2 SlotCentre(Ship* ship, ShipPart* part);
 
     void PlayPickSound(Token* token) const;
 

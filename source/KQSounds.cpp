@@ -1,5 +1,7 @@
 #include "KQSounds.h"
 
+#include "Kiln/KilnSoundInstance.h"
+
 namespace KQ {
 
 namespace {
@@ -143,6 +145,24 @@ void Sounds::FlightCombatZone()
 void Sounds::FlightBlackHole()
 {
     Play("FlightBlackHole", 1.0f, false);
+}
+
+void Sounds::FlightBlackHoleLoop()
+{
+    FlightBlackHoleLoopStop();
+    blackHoleLoop = PlayLooped("FlightBlackHoleLoop", 1.0f);
+}
+
+void Sounds::FlightBlackHoleLoopStop()
+{
+    if (blackHoleLoop && blackHoleLoop->IsPlaying())
+        blackHoleLoop->FadeOut(kBlackHoleFadeMs);
+    blackHoleLoop = nullptr;
+}
+
+void Sounds::FlightBlackHoleTilesLoose()
+{
+    Play("FlightBlackHoleTilesLoose", 1.0f, false);
 }
 
 }  // namespace KQ

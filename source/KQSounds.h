@@ -7,6 +7,7 @@
 #include "TEV/TEVSoundLoader.h"
 
 #include "Kiln/KilnSingleton.h"
+#include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnTimer.h"
 
 namespace KQ {
@@ -42,6 +43,13 @@ public:
     void FlightMeteoric();
     void FlightCombatZone();
     void FlightBlackHole();
+    // The black hole's hum runs while the hole is open and fades out as it closes; the
+    // tiles it swallows rumble as they fall.
+    void FlightBlackHoleLoop();
+    void FlightBlackHoleLoopStop();
+    void FlightBlackHoleTilesLoose();
+    // The fade of the hum, in milliseconds.
+    static constexpr int kBlackHoleFadeMs = 1000;
 
     // One tick of the build scenes' time-left countdown.
     static constexpr const char* kBuildTickCountdown = "BuildTickCountdown";
@@ -59,6 +67,7 @@ public:
 
 private:
     Kiln::Timer slotCreateTimer;
+    Ptr<Kiln::SoundInstance> blackHoleLoop;
     bool slotCreateGate = true;
 };
 

@@ -99,6 +99,21 @@ bool SoundLoader::Play(const char* name, float factor)
     return true;
 }
 
+Ptr<Kiln::SoundInstance> SoundLoader::PlayLooped(const char* name, float factor)
+{
+    Kiln::String path;
+    float volume = 1.0f;
+    if (!prepare(name, factor, path, volume))
+        return nullptr;
+    Kiln::SoundSystem* sound = Kiln::Singleton<Kiln::SoundSystem>::GetIfAny();
+    if (!sound)
+        return nullptr;
+    Kiln::SoundPlayer::Options play;
+    play.volume = volume;
+    play.loop = true;
+    return sound->GetPlayer().Play(path.c_str(), play);
+}
+
 bool SoundLoader::PlayDelayed(const char* name, float delayMs, float factor)
 {
     Kiln::String path;

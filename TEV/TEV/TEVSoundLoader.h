@@ -14,6 +14,7 @@
 
 namespace Kiln {
 class Config;
+class SoundInstance;
 }  // namespace Kiln
 
 namespace TEV {
@@ -36,6 +37,9 @@ public:
     // Whether the sound player was asked.
     bool Play(const char* name, float factor = 1.0f);
     bool PlayDelayed(const char* name, float delayMs, float factor = 1.0f);
+    // The same, over and over until the caller stops it: the sound playing, or null when
+    // nothing plays.
+    Ptr<Kiln::SoundInstance> PlayLooped(const char* name, float factor = 1.0f);
 
     Kiln::Config* GetConfig() const { return config.Get(); }
 

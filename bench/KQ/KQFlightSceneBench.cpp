@@ -7,13 +7,21 @@
 // An online series of six meteors at four ships starts with a silent preview per ship, each
 // run through without delays and undone afterwards: the previews of four targets stay within
 // five times those of one.
+//
+// A person escaping a black hole on a full class III ship: after each of his taps every tile
+// is asked again whether it may be tapped now (a battery an engine can take, a powered
+// engine, a tile whose loss keeps the ship in one piece).
 #include "KQBenchShips.h"
 #include "KQComputerFlight.h"
 
 #include "KQFlightScene.h"
+#include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneProjectileStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+#include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 
 #include "Kiln/KilnAnimTimeline.h"
@@ -23,7 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -149,5 +160,51 @@ void BM_ProjectilePreviews(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProjectilePreviews)->Arg(1)->Arg(4);
+
+// Player 0 flies a class III ship with a tile in every cell, all joined: cabins, batteries,
+// double and plain engines, guns, cargo and shields in a fixed order.
+void FillClassIIIShip(KQ::GameSession& session)
+{
+    Ptr<KQ::Player> const player = session.GetKQPlayer(0);
+    player->CreateShip(session.GetShipPlan(Kiln::String("III")), 0, 0, 600, 600, false);
+    if (!player->ship || !player->ship->plan)
+        return;
+    KQ::Ship& ship = *player->ship;
+    static const char* const kTypes[] = {"battery2", "engineDouble", "cargo2", "cabin", "gun", "shield", "engine"};
+    size_t next = 0;
+    std::vector<uint32_t> cells(ship.plan->indices.begin(), ship.plan->indices.end());
+    std::sort(cells.begin(), cells.end());
+    for (uint32_t index : cells) {
+        const char* type = index == ship.plan->basic ? "basic1" : kTypes[next++ % std::size(kTypes)];
+        if (Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(index)))
+            slot->PutPart(KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get(Kiln::String(type)), 3,
+                                                             3, 3, 3, nullptr));
+    }
+}
+
+void BM_BlackholeHighlight(benchmark::State& state)
+{
+    Flight flight(2, FillClassIIIShip);
+    if (!skeldon::bench::usable(state, flight.ok, "the flight did not start: build the bundle"))
+        return;
+    KQ::GameSession& session = *flight.session;
+    Ptr<KQ::Player> const person = session.GetKQPlayer(0);
+    person->RemoveAI();
+    person->local = true;
+    session.SetThisPlayer(person.Get());
+    Ptr<KQ::FlightScene::BlackholePoweringState> escape =
+        new KQ::FlightScene::BlackholePoweringState(flight.scene, person.Get(), 99, true);
+    session.SetSubState(escape.Get(), true);
+    flight.scene->SetView(true, person->ship.Get(), false);
+    if (!flight.scene->closeView || flight.scene->shownShip.Get() != person->ship.Get()) {
+        state.SkipWithError("the person's ship is not in the close view");
+        return;
+    }
+    state.counters["tiles"] = double(person->ship->getPartsCount());
+    for (auto _ : state)
+        escape->HighlightMyShipParts();
+    session.SwitchBackState(true);
+}
+BENCHMARK(BM_BlackholeHighlight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

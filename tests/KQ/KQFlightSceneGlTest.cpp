@@ -12,6 +12,7 @@
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQFlightAI.h"
+#include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightScene.h"
 #include "KQAdventureCard.h"
@@ -361,6 +362,50 @@ TEST_F(FlightSceneGlTest, TwoBatteriesFlyToTheDoubleEngines)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     EXPECT_EQ(ship.GetChildren().size(), children) << "the pictures go once they arrived";
+}
+
+// The black hole: the disc open behind the track while the ships are judged, kept as
+// flight_blackhole.png; then the tiles of a ship too slow to escape tumbling into it, kept as
+// flight_blackhole_fall.png.
+TEST_F(FlightSceneGlTest, TheBlackHoleOpensBehindTheTrackAndASlowShipFallsIn)
+{
+    prepareFlight(2);
+    ASSERT_FALSE(HasFatalFailure());
+    // Player 0 a ship of six joined tiles, too slow for the hole; player 1 leads, fast enough.
+    PutTilesInFreeCells(*session->GetKQPlayer(0)->ship, {"cargo2", "battery2", "gun", "cabin"});
+    session->GetKQPlayer(0)->SetColor(Kiln::COLOR_RED);
+    session->GetKQPlayer(1)->SetColor(Kiln::COLOR_BLUE);
+    game->StartFlightPhase();
+    session->SetPaused(true);
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
+    deck->ClearDeck();
+    Ptr<KQ::AdventureCardBlackhole> card = new KQ::AdventureCardBlackhole;
+    card->conditions = {1, 9, 9, 9};
+    deck->AddCardToDeck(card.Get(), true);
+    scene->cardsLeft = scene->flightDeck->GetDeckSize();
+    session->SetPaused(false);
+
+    KQ::FlightScene::BlackholeState* hole = nullptr;
+    for (int i = 0; i < 60 * 30 && !(hole && hole->GetStep() >= 2); ++i) {
+        RunFlightFrame(*game);
+        hole = dynamic_cast<KQ::FlightScene::BlackholeState*>(session->GetCurrentState());
+    }
+    ASSERT_NE(hole, nullptr);
+    ASSERT_NE(hole->GetBlackHoleDisc(), nullptr);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_blackhole.png", shot, CIwColour{5, 7, 13, 255}));
+
+    for (int i = 0; i < 60 * 30 && hole->GetStep() != 5; ++i)
+        RunFlightFrame(*game);
+    ASSERT_EQ(hole->GetStep(), 5);
+    EXPECT_TRUE(hole->IsSwallowed());
+    // Past the shake, on their way in.
+    for (int i = 0; i < 140; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_blackhole_fall.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // A small meteor comes at this device's player's ship from above, in column 6, where a cargo

@@ -5,6 +5,7 @@
 #include "KQAchAllTheRandomness.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
+#include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneEventCardStates.h"
 #include "KQFlightSceneJunkyardStates.h"

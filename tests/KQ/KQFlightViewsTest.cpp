@@ -9,6 +9,7 @@
 #include "KQFlightSceneBreakingStates.h"
 #include "KQFlightSceneCardStates.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneBlackholeStates.h"
 #include "KQFlightSceneCatalogueStates.h"
 #include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightSceneSpaceBilliardsStates.h"
@@ -121,7 +122,8 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
          nullptr, No, true, true},
         {"GenericCardState", [s] { return P(new FlightScene::GenericCardState(s)); }, true, nullptr, No, false, true},
         {"OpenSpaceState", [s] { return P(new FlightScene::OpenSpaceState(s)); }, true, nullptr, No, false, true},
-        {"BlackholePoweringState", [s] { return P(new FlightScene::BlackholePoweringState(s)); }, true, nullptr,
+        {"BlackholePoweringState",
+         [s, player] { return P(new FlightScene::BlackholePoweringState(s, player.Get(), 3, true)); }, true, nullptr,
          UnlessAutopilot, false, true},
         {"LootingCargoState", [s, player] { return P(new FlightScene::LootingCargoState(s, player.Get(), "", 0, 0)); },
          true, nullptr, No, false, true},
@@ -197,7 +199,8 @@ TEST_F(FlightViewsTest, TheBlackHolesBatteryListenerTakesSlotsAndIsRegisteredOnc
 {
     FlightScene* scene = start(2);
     ASSERT_NE(scene, nullptr);
-    Ptr<FlightScene::BlackholePoweringState> state = new FlightScene::BlackholePoweringState(scene);
+    Ptr<FlightScene::BlackholePoweringState> state =
+        new FlightScene::BlackholePoweringState(scene, session->GetKQPlayer(0).Get(), 3, true);
     auto* listener = state->GetDragListener();
     ASSERT_NE(listener, nullptr);
     EXPECT_EQ(listener->classNameFilter, KQ::ShipSlot::CLASS_NAME);

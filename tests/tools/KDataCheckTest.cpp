@@ -320,6 +320,11 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "- {type: spacebilliards, round: 1, meteorRows: [l, r, L, R, u]}\n");
          },
          "bundle advCards/basic_deck.yaml record 0: holds a number of meteor rows outside 1 to 4"},
+        {"a black-hole card without its speed (the card would ask every ship for none)",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: blackhole, round: 1}\n");
+         },
+         "bundle advCards/basic_deck.yaml record 0: has no engine condition"},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

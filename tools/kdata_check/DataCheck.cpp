@@ -61,7 +61,7 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
 
 // The sound player's calls: a plain name among their first arguments is a key of the named
 // sounds' file.
-std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
+std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny", "PlayLooped"};
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
 std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p", "ai"};
