@@ -86,7 +86,8 @@ std::vector<Ptr<Token>> FlightAI::GetPriorityOrderedBatteryList(Player* owner)
         return list;
     Ptr<Token> const techie = ship->GetTechieToken();
     for (Ptr<ShipSlot> const& cell : ship->GetDurabilityOrderedSlots(Token::Battery))
-        for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(cell->GetPart(), Token::Battery)) {
+        for (Ptr<Token> const& token :
+             ship->GetTokenManager()->GetUnusedTokensByPart(cell->GetPart(), Token::Battery)) {
             // The techie's energy lies in its cabin's battery place: it is listed once, first.
             // Solar energy powers only its own neighbours and is never given up.
             auto const* battery = dynamic_cast<TokenBattery const*>(token.Get());
@@ -100,7 +101,7 @@ std::vector<Ptr<Token>> FlightAI::GetPriorityOrderedBatteryList(Player* owner)
 }
 
 std::pair<std::vector<Ptr<Token>>, std::vector<Ptr<Token>>> FlightAI::GetCatapultNeighbouringTokens(ShipPart* catapult,
-                                                                                                   Ship& ship) const
+                                                                                                    Ship& ship) const
 {
     std::pair<std::vector<Ptr<Token>>, std::vector<Ptr<Token>>> loads;
     if (!isCatapult(catapult))
@@ -219,7 +220,8 @@ void FlightAI::chargeForOpenSpace(PoweringTrial& trial, EventFlightTilesPowered&
     std::vector<Player*> const players = lane->GetPlayersInOrder();
     std::vector<std::pair<Player*, bool>> const rivals = rivalsOn(players, self);
     // The brown alien's bonus and the manager's count only once the engines give power.
-    bool const noSingleEngine = ship.GetParticularParts(ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Engine)).empty();
+    bool const noSingleEngine =
+        ship.GetParticularParts(ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Engine)).empty();
     int32_t startStep = 2;
     if (noSingleEngine && ship.HasAlien(TokenCrew::BrownAlien, TokenCrew::NoBlueAlien, true))
         startStep = ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Manager, true) ? 5 : 4;

@@ -63,8 +63,8 @@ protected:
         // The file as written, but for the moment each event was logged at.
         for (Ptr<Kiln::BaseEvent> const& event : result.events)
             event->SetTimeStamp(0);
-        result.eventFile = TEV::EventSaver::WriteEventFile(350, int32_t(result.events.size()), int32_t(seed),
-                                                           result.events);
+        result.eventFile =
+            TEV::EventSaver::WriteEventFile(350, int32_t(result.events.size()), int32_t(seed), result.events);
         return result;
     }
 };

@@ -82,8 +82,9 @@ TEST_F(FlightAIDecisionTest, AlienPairGoesToTwoCabinsAndTheCyanAlienToAThirdOnTi
     // every option rates alike, and ties take the alien.
     Ptr<Ship> s = board(0, {"PCNCP", "..YC.", "...C."});
     Ptr<FlightAI> ai = aiOn({seat(0).Get()});
-    auto const placed = decide<KQ::EventFlightAliensPlaced>(
-        *ai, [&] { ai->PlaceAliens({TokenCrew::Techie, TokenCrew::Merchant}); });
+    auto const placed = decide<KQ::EventFlightAliensPlaced>(*ai, [&] {
+        ai->PlaceAliens({TokenCrew::Techie, TokenCrew::Merchant});
+    });
     ASSERT_NE(placed, nullptr);
     // The most durable first: with equal durability the later cabin of the grid is first.
     std::map<int32_t, KQ::AlienPlacement> const expected = {
@@ -99,8 +100,9 @@ TEST_F(FlightAIDecisionTest, AlienPairGoesToTwoCabinsAndTheCyanAlienToAThirdOnTi
     ai = aiOn({seat(0).Get()});
     auto const alone = decide<KQ::EventFlightAliensPlaced>(*ai, [&] { ai->PlaceAliens({}); });
     ASSERT_NE(alone, nullptr);
-    EXPECT_EQ(alone->GetNewPlacements(), (std::map<int32_t, KQ::AlienPlacement>{
-                                             {indexOf(*s, 1, 0), {TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien}}}));
+    EXPECT_EQ(
+        alone->GetNewPlacements(),
+        (std::map<int32_t, KQ::AlienPlacement>{{indexOf(*s, 1, 0), {TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien}}}));
 }
 
 TEST_F(FlightAIDecisionTest, AlienTrialsPutEveryCabinBackAsItWas)
@@ -177,8 +179,7 @@ TEST_F(FlightAIDecisionTest, CombatZoneLosesATieAgainstAPlayerBehind)
         if (c.rivalAhead)
             std::reverse(track.begin(), track.end());
         Ptr<FlightAI> ai = aiOn(track, zone);
-        auto const powered =
-            decide<KQ::EventFlightTilesPowered>(*ai, [&] { ai->ChargeParts({at(*s, 2, 0)}); });
+        auto const powered = decide<KQ::EventFlightTilesPowered>(*ai, [&] { ai->ChargeParts({at(*s, 2, 0)}); });
         ASSERT_NE(powered, nullptr);
         EXPECT_EQ(powered->poweredTiles.size(), c.entries);
     }
@@ -226,9 +227,8 @@ TEST_F(FlightAIDecisionTest, DefenceSpendsTheBatteryOnTheLaterShieldAndNeverFire
     Ptr<FlightAI> ai = aiOn({seat(0).Get()});
     ai->cardsLeft = 3;
     std::vector<Ptr<KQ::ShipPart>> const shields = {at(*s, 0, 0), at(*s, 2, 0)};
-    auto const shielded = decide<KQ::EventFlightTilesPowered>(*ai, [&] {
-        ai->ChargePartsProjectileDefense(shields, s->GetSlot(0, 0), Kiln::String(), true);
-    });
+    auto const shielded = decide<KQ::EventFlightTilesPowered>(
+        *ai, [&] { ai->ChargePartsProjectileDefense(shields, s->GetSlot(0, 0), Kiln::String(), true); });
     ASSERT_NE(shielded, nullptr);
     ASSERT_EQ(shielded->poweredTiles.size(), 1u);
     EXPECT_EQ(shielded->poweredTiles.begin()->first, indexOf(*s, 2, 0)) << "the later of two alike";
@@ -254,9 +254,8 @@ TEST_F(FlightAIDecisionTest, AHitThatSplitsTheShipIsWholeAgainAfterTheDecision)
     Ptr<Ship> s = board(0, {"C+Cs", "b..."});
     batteries(*s, 0, 1, 1);
     Ptr<FlightAI> ai = aiOn({seat(0).Get()});
-    auto const event = decide<KQ::EventFlightTilesPowered>(*ai, [&] {
-        ai->ChargePartsProjectileDefense({at(*s, 3, 0)}, s->GetSlot(1, 0), Kiln::String("u"), true);
-    });
+    auto const event = decide<KQ::EventFlightTilesPowered>(
+        *ai, [&] { ai->ChargePartsProjectileDefense({at(*s, 3, 0)}, s->GetSlot(1, 0), Kiln::String("u"), true); });
     ASSERT_NE(event, nullptr);
 }
 
@@ -428,8 +427,8 @@ TEST_F(FlightAIDecisionTest, ABlackHoleIsEscapedByDoubleEnginesFirstThenByTheChe
     auto const thrown = decide<KQ::EventBlackhole>(*ai, [&] { ai->Blackhole(3); });
     ASSERT_NE(thrown, nullptr);
     EXPECT_TRUE(thrown->enginePowering.poweredTiles.empty());
-    EXPECT_EQ(thrown->partsToLose, (std::set<int32_t>{indexOf(*s, 0, 0), indexOf(*s, 2, 0), indexOf(*s, 3, 0),
-                                                      indexOf(*s, 4, 0)}));
+    EXPECT_EQ(thrown->partsToLose,
+              (std::set<int32_t>{indexOf(*s, 0, 0), indexOf(*s, 2, 0), indexOf(*s, 3, 0), indexOf(*s, 4, 0)}));
 
     // One battery and a double engine of power 2: powered, and nothing thrown in.
     s = board(0, {"bC+", ".ED"});
@@ -479,22 +478,24 @@ TEST_F(FlightAIDecisionTest, SpaceBilliardsAimsWhereARowHarmsAndFallsBackToTheFi
     billiards->meteorRows = {Kiln::String(), Kiln::String("uuuuuuuuuuuu")};
     Ptr<FlightAI> ai = aiOn({seat(1).Get(), seat(2).Get(), seat(0).Get()}, billiards);
     ai->cardsLeft = 3;
-    auto const aimed = decide<KQ::EventFlightSpaceBilliardChoicePicked>(
-        *ai, [&] { ai->PickSpaceBilliardRow({0, 1}, {seat(1).Get(), seat(2).Get()}); });
+    auto const aimed = decide<KQ::EventFlightSpaceBilliardChoicePicked>(*ai, [&] {
+        ai->PickSpaceBilliardRow({0, 1}, {seat(1).Get(), seat(2).Get()});
+    });
     ASSERT_NE(aimed, nullptr);
     EXPECT_EQ(aimed->row, 1);
     EXPECT_EQ(aimed->target, 2);
 
     // No row harms anybody: the first free row at the first listed player.
-    auto const fallBack = decide<KQ::EventFlightSpaceBilliardChoicePicked>(
-        *ai, [&] { ai->PickSpaceBilliardRow({0}, {seat(2).Get(), seat(1).Get()}); });
+    auto const fallBack = decide<KQ::EventFlightSpaceBilliardChoicePicked>(*ai, [&] {
+        ai->PickSpaceBilliardRow({0}, {seat(2).Get(), seat(1).Get()});
+    });
     ASSERT_NE(fallBack, nullptr);
     EXPECT_EQ(fallBack->row, 0);
     EXPECT_EQ(fallBack->target, 2);
 
     // Nothing to aim at: the pass the state reads as no choice.
-    auto const pass = decide<KQ::EventFlightSpaceBilliardChoicePicked>(
-        *ai, [&] { ai->PickSpaceBilliardRow({}, {seat(1).Get()}); });
+    auto const pass =
+        decide<KQ::EventFlightSpaceBilliardChoicePicked>(*ai, [&] { ai->PickSpaceBilliardRow({}, {seat(1).Get()}); });
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ(pass->row, -1);
 }
@@ -504,10 +505,10 @@ TEST_F(FlightAIDecisionTest, NoDecisionIsMadeWhileAReplayRunsOrForAPlayerOfAnoth
     board(0, {"CE"});
     Ptr<FlightAI> ai = aiOn({seat(0).Get()}, card(AdventureCard::Planets, 1));
     std::vector<std::function<void()>> const decisions = {
-        [&] { ai->PlaceAliens({}); },         [&] { ai->ChargeParts({}); },
-        [&] { ai->AcceptOrReject(); },        [&] { ai->LoseTokens(Token::Crew, 1, true); },
-        [&] { ai->PickPlanet({0}, {}); },     [&] { ai->Blackhole(2); },
-        [&] { ai->PickJunk({0}); },           [&] { ai->PickSpaceBilliardRow({0}, {}); },
+        [&] { ai->PlaceAliens({}); },     [&] { ai->ChargeParts({}); },
+        [&] { ai->AcceptOrReject(); },    [&] { ai->LoseTokens(Token::Crew, 1, true); },
+        [&] { ai->PickPlanet({0}, {}); }, [&] { ai->Blackhole(2); },
+        [&] { ai->PickJunk({0}); },       [&] { ai->PickSpaceBilliardRow({0}, {}); },
     };
     seat(0)->local = false;
     for (auto const& decision : decisions)

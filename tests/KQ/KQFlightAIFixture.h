@@ -76,8 +76,9 @@ protected:
     template <class T = KQ::AdventureCard>
     Ptr<T> card(KQ::AdventureCard::Type kind, int number, int round = 1)
     {
-        Ptr<KQ::AdventureCard> c = kind == KQ::AdventureCard::Custom ? new KQ::AdventureCardCustom
-                                                             : KQ::AdventureCardHelper::CreateAdventureCard(kind);
+        Ptr<KQ::AdventureCard> c = kind == KQ::AdventureCard::Custom
+                                       ? new KQ::AdventureCardCustom
+                                       : KQ::AdventureCardHelper::CreateAdventureCard(kind);
         c->type = kind;
         c->round = round;
         c->SetComponentID(number);
