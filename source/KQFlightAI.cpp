@@ -19,6 +19,8 @@
 #include "KQShipTokenManager.h"
 #include "KQTokens.h"
 
+#include "TEV/TEVRegistrationPause.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -125,82 +127,228 @@ void FlightAI::UpdatePlayerPositions(const std::vector<Player*>& track)
     lane->savedOrder = track;
 }
 
+bool FlightAI::MayDecide() const
+{
+    if (!player || !player->local)
+        return false;
+    // A replay applies the logged decisions; only the autopilot, whose decisions are not
+    // logged, decides again while one runs.
+    GameSession const* session = GetZUDezeSession();
+    return !(session && session->IsLoading() && !session->IsAutopilotEnabled());
+}
+
+Ship* FlightAI::ownShip() const
+{
+    return player ? player->ship.Get() : nullptr;
+}
+
+namespace {
+
+// The alien kinds of the placement, in the order they are tried.
+constexpr TokenCrew::CrewType kPlacedAliens[] = {TokenCrew::PurpleAlien, TokenCrew::BrownAlien, TokenCrew::CyanAlien};
+
+// A cabin of the trial takes exactly one alien of the kind.
+void putAlien(ShipTokenManager& tokens, Ptr<ShipPart> const& cabin, TokenCrew::CrewType kind,
+              TokenCrew::BlueAlienType cyan)
+{
+    tokens.RemoveTokens(cabin, Token::AnyToken, -1, true);
+    tokens.AddCrew(cabin, kind, cyan, 1);
+}
+
+}  // namespace
+
 void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
 {
+    if (!MayDecide())
+        return;
+    TEV::RegistrationPause const noIds;
     Ptr<EventFlightAliensPlaced> event = new EventFlightAliensPlaced;
-    Ship* ship = player ? player->ship.Get() : nullptr;
-    if (ship && ship->plan) {
-        // Each kind the ship can hold goes into the first cabin, in grid order, that takes it
-        // and holds no other alien; the cyan alien takes the first free kind.
-        std::set<int32_t> used;
-        uint32_t const cells = ship->plan->width * ship->plan->height;
-        for (TokenCrew::CrewType const kind : {TokenCrew::PurpleAlien, TokenCrew::BrownAlien, TokenCrew::CyanAlien}) {
-            if (kind == TokenCrew::CyanAlien && freeCyanKinds.empty())
-                continue;
-            for (uint32_t i = 0; i < cells; ++i) {
-                Ptr<ShipSlot> const cell = ship->GetSlot(int(i));
-                Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
-                if (!part || used.count(int32_t(i)) || !part->type || !part->type->IsCabinType() ||
-                    !ship->CanHaveAlien(part.Get(), kind))
-                    continue;
-                int32_t const cyan = kind == TokenCrew::CyanAlien ? *freeCyanKinds.begin() : TokenCrew::NoBlueAlien;
-                event->PlaceAlien(int32_t(i), kind, cyan);
-                used.insert(int32_t(i));
-                break;
+    Ship* ship = ownShip();
+    if (!ship) {
+        SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+        return;
+    }
+    Ship& s = *ship;
+    Ptr<ShipTokenManager> const tokens = s.GetTokenManager();
+    // The most durable cabins first, then those that suit fewest kinds.
+    std::vector<Ptr<ShipSlot>> cabins = s.GetDurabilityOrderedSlots(Token::Crew);
+    std::reverse(cabins.begin(), cabins.end());
+    std::vector<Ptr<ShipPart>> lists[3];
+    std::vector<std::pair<ShipPart*, int>> suits;
+    for (Ptr<ShipSlot> const& cell : cabins) {
+        Ptr<ShipPart> const cabin = cell ? cell->GetPart() : nullptr;
+        if (!cabin)
+            continue;
+        int count = 0;
+        for (int k = 0; k < 3; ++k)
+            if (s.CanHaveAlien(cabin.Get(), kPlacedAliens[k])) {
+                lists[k].push_back(cabin);
+                ++count;
+            }
+        suits.emplace_back(cabin.Get(), count);
+    }
+    auto const kindsOf = [&suits](Ptr<ShipPart> const& cabin) {
+        for (auto const& [part, count] : suits)
+            if (part == cabin.Get())
+                return count;
+        return 0;
+    };
+    for (auto& list : lists)
+        std::stable_sort(list.begin(), list.end(), [&kindsOf](Ptr<ShipPart> const& a, Ptr<ShipPart> const& b) {
+            return kindsOf(a) < kindsOf(b);
+        });
+    std::vector<Ptr<ShipPart>>& purples = lists[0];
+    std::vector<Ptr<ShipPart>>& browns = lists[1];
+    std::vector<Ptr<ShipPart>>& cyans = lists[2];
+
+    // Each trial puts the ship's tokens back exactly as they were, whatever the cabin held.
+    using Placement = std::vector<std::pair<Ptr<ShipPart>, TokenCrew::CrewType>>;
+    auto const rateWith = [&](Placement const& placed, TokenCrew::BlueAlienType cyan, bool diplomat) {
+        tokens->Save();
+        for (auto const& [cabin, kind] : placed)
+            putAlien(*tokens, cabin, kind, kind == TokenCrew::CyanAlien ? cyan : TokenCrew::NoBlueAlien);
+        float const rating = diplomat ? GetBestDiplomatRating() : RateMyself(ShipRating());
+        tokens->Restore();
+        return rating;
+    };
+    float best = RateMyself(ShipRating());
+    Ptr<ShipPart> purple;
+    Ptr<ShipPart> brown;
+    if (!purples.empty()) {
+        float const rating = rateWith({{purples.front(), TokenCrew::PurpleAlien}}, TokenCrew::NoBlueAlien, false);
+        if (rating >= best) {
+            best = rating;
+            purple = purples.front();
+        }
+    }
+    if (!browns.empty()) {
+        float const rating = rateWith({{browns.front(), TokenCrew::BrownAlien}}, TokenCrew::NoBlueAlien, false);
+        if (rating >= best) {
+            best = rating;
+            brown = browns.front();
+            purple = nullptr;
+        }
+    }
+    if (!purples.empty()) {
+        auto const other = std::find_if(browns.begin(), browns.end(),
+                                        [&purples](Ptr<ShipPart> const& c) { return c != purples.front(); });
+        if (other != browns.end()) {
+            float const rating = rateWith({{purples.front(), TokenCrew::PurpleAlien}, {*other, TokenCrew::BrownAlien}},
+                                          TokenCrew::NoBlueAlien, false);
+            if (rating >= best) {
+                best = rating;
+                purple = purples.front();
+                brown = *other;
             }
         }
     }
-    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-}
-
-void FlightAI::ChargeParts(const std::vector<Ptr<ShipPart>>& validParts)
-{
-    chargeWithBatteries(validParts, validParts.size());
-}
-
-void FlightAI::ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot>,
-                                            const Kiln::String&, bool)
-{
-    chargeWithBatteries(validParts, 1);
-}
-
-void FlightAI::PickShipPiece(const Ship::ShipBreakingResults& results)
-{
-    Ptr<EventFlightLostParts> const choice = new EventFlightLostParts;
-    choice->piece = results.keptPiece;
-    SendEvent(choice.Get());
-}
-
-void FlightAI::chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts, size_t limit)
-{
-    Ptr<EventFlightTilesPowered> event = new EventFlightTilesPowered;
-    Ship* ship = player ? player->ship.Get() : nullptr;
-    if (ship && ship->plan) {
-        std::vector<Token*> spent;
-        int const cells = int(ship->plan->width * ship->plan->height);
-        for (Ptr<ShipPart> const& part : validParts) {
-            if (spent.size() >= limit)
-                break;
-            if (!part || ship->IsPartPowered(part.Get()))
-                continue;
-            bool found = false;
-            for (int index = 0; index < cells && !found; ++index) {
-                Ptr<ShipPart> const holder = ship->GetPart(index);
-                if (!holder)
-                    continue;
-                for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(holder, Token::Battery)) {
-                    if (std::find(spent.begin(), spent.end(), token.Get()) != spent.end() ||
-                        !token->IsPowerableByMe(ship, part.Get(), UseStateNormal))
-                        continue;
-                    spent.push_back(token.Get());
-                    event->PowerPart(int32_t(part->GetSlotIndex()), token.Get());
-                    found = true;
-                    break;
-                }
+    // The cyan alien is tried beside the aliens chosen, in a cabin of its own.
+    Placement kept;
+    if (purple)
+        kept.emplace_back(purple, TokenCrew::PurpleAlien);
+    if (brown)
+        kept.emplace_back(brown, TokenCrew::BrownAlien);
+    for (auto const& [cabin, kind] : kept)
+        cyans.erase(std::remove(cyans.begin(), cyans.end(), cabin), cyans.end());
+    int32_t cyanKind = TokenCrew::NoBlueAlien;
+    if (!cyans.empty() && !freeCyanKinds.empty()) {
+        Placement trial = kept;
+        trial.emplace_back(cyans.front(), TokenCrew::CyanAlien);
+        for (int32_t kind : freeCyanKinds) {
+            float const rating = rateWith(trial, TokenCrew::BlueAlienType(kind), kind == TokenCrew::Diplomat);
+            if (rating >= best) {
+                best = rating;
+                cyanKind = kind;
             }
         }
     }
+    if (brown)
+        event->PlaceAlien(int32_t(brown->GetSlotIndex()), TokenCrew::BrownAlien, TokenCrew::NoBlueAlien);
+    if (purple)
+        event->PlaceAlien(int32_t(purple->GetSlotIndex()), TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien);
+    if (cyanKind != TokenCrew::NoBlueAlien)
+        event->PlaceAlien(int32_t(cyans.front()->GetSlotIndex()), TokenCrew::CyanAlien, cyanKind);
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+float FlightAI::GetBestDiplomatRating()
+{
+    float best = -9999.0f;
+    std::vector<Ptr<AdventureCard>> coming = knownCards;
+    coming.insert(coming.end(), possibleCards.begin(), possibleCards.end());
+    for (Ptr<AdventureCard> const& card : coming) {
+        diplomatInUse = true;
+        diplomatCard = card.Get();
+        best = std::max(best, RateMyself(ShipRating()));
+    }
+    diplomatInUse = false;
+    diplomatCard = nullptr;
+    return best;
+}
+
+void FlightAI::AcceptOrReject()
+{
+    if (!MayDecide())
+        return;
+    TEV::RegistrationPause const noIds;
+    float const now = RateMyself(ShipRating());
+    float offer = 1000.0f;
+    AdventureCard* card = currentCard.Get();
+    Kiln::String cargo;
+    int32_t days = 0;
+    if (auto const* smugglers = dynamic_cast<AdventureCardSmugglers const*>(card)) {
+        cargo = smugglers->rewardCargo;
+        days = smugglers->days;
+    } else if (auto const* station = dynamic_cast<AdventureCardAbandonedStation const*>(card)) {
+        cargo = station->cargo;
+        days = station->days;
+    }
+    if (ownShip() && card &&
+        (card->type == AdventureCard::Smugglers || card->type == AdventureCard::AbandonedStation)) {
+        Ptr<EventFlightCargo> const snapshot = CreateCargoEvent(player.Get());
+        lane->AdvancePlayer(player.Get(), -std::abs(days));
+        LoadCargo(player.Get(), cargo);
+        offer = RateMyself(ShipRating());
+        RestoreCargoFromEvent(*snapshot);
+    }
+    if (offer > now)
+        SendEvent(new EventFlightAccept);
+    else
+        SendEvent(new EventFlightReject);
+}
+
+void FlightAI::AcceptOrRejectDiplomatLeaving()
+{
+    if (!MayDecide())
+        return;
+    TEV::RegistrationPause const noIds;
+    Ship* ship = ownShip();
+    float const escape = RateMyself(ShipRating());
+    // The penalty taken, on the ship and in the rating; the queue is put back before sending.
+    ShipRating penalty;
+    if (ship)
+        ship->SaveTokensToRemove();
+    AdventureCard* card = currentCard.Get();
+    if (auto const* pirates = dynamic_cast<AdventureCardPirates const*>(card))
+        penalty.ParseProjectiles(pirates->fire, false, 1.0f);
+    else if (auto const* slavers = dynamic_cast<AdventureCardSlavers const*>(card))
+        PayForSlavers(std::abs(slavers->payout));
+    else if (auto const* smugglers = dynamic_cast<AdventureCardSmugglers const*>(card))
+        PayForSmugglers(std::abs(smugglers->payout));
+    bool keep = RateMyself(penalty) > escape;
+    for (size_t i = 0; !keep && i < knownCards.size(); ++i) {
+        diplomatInUse = true;
+        diplomatCard = knownCards[i].Get();
+        keep = RateMyself(penalty) > escape;
+    }
+    diplomatInUse = false;
+    diplomatCard = nullptr;
+    if (ship)
+        ship->RestoreTokensToRemove();
+    if (keep)
+        SendEvent(new EventFlightReject);
+    else
+        SendEvent(new EventFlightAccept);
 }
 
 // ---- ShipRating --------------------------------------------------------------------------------
@@ -389,210 +537,6 @@ Kiln::String FlightAI::VirtualFlightLane::Trace() const
             picture.AppendFormat("-");
     }
     return picture;
-}
-
-namespace {
-
-// Losses: the cheapest crew (humans before aliens), the dearest cargo first.
-int lossRank(Token const& token)
-{
-    if (auto const* crew = dynamic_cast<TokenCrew const*>(&token))
-        return crew->crewType == TokenCrew::Human ? 0 : crew->crewType == TokenCrew::HumanVip ? 1 : 2;
-    if (auto const* cargo = dynamic_cast<TokenCargo const*>(&token))
-        return 4 - int(cargo->cargoType);
-    return 0;
-}
-
-// Loading: crew and batteries first, then cargo from red down to blue.
-int loadRank(TokenType const& type)
-{
-    return type.kind == Token::Cargo ? 10 - int(type.cargoType) : 0;
-}
-
-}  // namespace
-
-void FlightAI::AcceptOrReject()
-{
-    SendEvent(new EventFlightAccept);
-}
-
-void FlightAI::PickPlanet(const std::vector<int>& freePlanets, const std::vector<Player*>&)
-{
-    auto const* planets = dynamic_cast<AdventureCardPlanets const*>(currentCard.Get());
-    int best = -1;
-    int bestGain = 0;
-    for (int index : freePlanets) {
-        if (!planets || !player || !player->ship || index < 0 || index >= int(planets->planets.size()))
-            continue;
-        int const gain = player->ship->GetGainByLoadingCargo(planets->planets[size_t(index)].c_str());
-        if (gain > bestGain) {
-            best = index;
-            bestGain = gain;
-        }
-    }
-    if (best < 0) {
-        SendEvent(new EventFlightReject);
-        return;
-    }
-    Ptr<EventFlightChoicePicked> event = new EventFlightChoicePicked;
-    event->choice = best;
-    SendEvent(event.Get());
-}
-
-void FlightAI::PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers)
-{
-    Ptr<EventFlightSpaceBilliardChoicePicked> event = new EventFlightSpaceBilliardChoicePicked;
-    event->row = freeRows.empty() ? -1 : freeRows.front();
-    event->target = receivers.empty() || !receivers.front() ? -1 : int32_t(receivers.front()->GetID().value);
-    SendEvent(event.Get());
-}
-
-void FlightAI::AcceptOrRejectDiplomatLeaving()
-{
-    SendEvent(new EventFlightAccept);
-}
-
-void FlightAI::LoseTokens(int32_t kind, int32_t count, bool mandatory)
-{
-    if (!mandatory || !player || !player->ship) {
-        SendEvent(new EventFlightReject);
-        return;
-    }
-    Ship& ship = *player->ship;
-    TokenType const wanted = FlightScene::LosingTokensState::DemandEntry(Token::TokenType(kind));
-    std::vector<Ptr<Token>> candidates;
-    for (Ptr<Token> const& token : ship.GetTokenManager()->GetTokens())
-        if (token->GetParentPart() && !ship.IsTokenToRemove(token) && wanted.Compare(token.Get()))
-            candidates.push_back(token);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](Ptr<Token> const& a, Ptr<Token> const& b) { return lossRank(*a) < lossRank(*b); });
-    Ptr<EventFlightLostTokens> event = new EventFlightLostTokens;
-    for (size_t i = 0; i < candidates.size() && int32_t(i) < std::abs(count); ++i)
-        event->AddToken(candidates[i].Get());
-    event->ConvertTokensIntoSlotList();
-    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-}
-
-void FlightAI::LoseTokens(const std::vector<TokenType>& types)
-{
-    Ptr<EventFlightLostTokens> event = new EventFlightLostTokens;
-    if (player && player->ship) {
-        Ship& ship = *player->ship;
-        std::vector<Token*> taken;
-        for (TokenType const& type : types)
-            for (Ptr<Token> const& token : ship.GetTokenManager()->GetTokens()) {
-                if (!token->GetParentPart() || ship.IsTokenToRemove(token) || !type.Compare(token.Get()) ||
-                    std::find(taken.begin(), taken.end(), token.Get()) != taken.end())
-                    continue;
-                taken.push_back(token.Get());
-                event->AddToken(token.Get());
-                break;
-            }
-    }
-    event->ConvertTokensIntoSlotList();
-    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-}
-
-void FlightAI::LoadCargo(const std::vector<TokenType>& offer)
-{
-    if (!player || !player->ship) {
-        SendEvent(new EventFlightCargo);
-        return;
-    }
-    Ship& ship = *player->ship;
-    Ptr<ShipTokenManager> const tokens = ship.GetTokenManager();
-    std::vector<TokenType> order = offer;
-    std::stable_sort(order.begin(), order.end(),
-                     [](TokenType const& a, TokenType const& b) { return loadRank(a) < loadRank(b); });
-    tokens->Save();
-    bool otherThanCargo = false;
-    for (TokenType const& type : order) {
-        Ptr<TokenSlot> slot = tokens->GetFirstEmptyBestFitSlot(type);
-        if (!slot)
-            slot = tokens->GetFirstEmptySlot(type);
-        Ptr<Token> const token = slot ? type.CreateToken() : nullptr;
-        if (!token)
-            continue;
-        slot->AddToken(token);
-        otherThanCargo = otherThanCargo || type.kind != Token::Cargo;
-    }
-    Ptr<BaseFlightEvent> event;
-    if (otherThanCargo) {
-        Ptr<EventFlightLoadingTokens> loading = new EventFlightLoadingTokens;
-        loading->tokens = FlightScene::LoadingCargoState::ShipLayout(ship);
-        event = loading.Get();
-    } else {
-        Ptr<EventFlightCargo> cargo = new EventFlightCargo;
-        for (Ptr<TokenSlot> const& slot : tokens->slots) {
-            bool const hold =
-                slot->slotType == ShipPartType::Slot::Cargo || slot->slotType == ShipPartType::Slot::CargoSpec;
-            if (!hold || !slot->part)
-                continue;
-            Kiln::String& text = cargo->cargo[int32_t(slot->part->GetSlotIndex())];
-            if (auto const* cube = dynamic_cast<TokenCargo const*>(slot->token.Get()))
-                text.AppendFormat("%d", int(cube->cargoType));
-        }
-        event = cargo.Get();
-    }
-    tokens->Restore();
-    SendEvent(event);
-}
-
-void FlightAI::Blackhole(int32_t requiredPower)
-{
-    Ptr<EventBlackhole> event = new EventBlackhole;
-    Ship* ship = player ? player->ship.Get() : nullptr;
-    if (ship && ship->plan) {
-        // Each engine is tried on the ship's own power count, then the ship is as it was.
-        Ship::PoweredParts const saved = ship->poweredParts;
-        std::vector<Token*> spent;
-        int const cells = int(ship->plan->width * ship->plan->height);
-        for (int index = 0; index < cells && ship->GetEnginesPower(false) < requiredPower; ++index) {
-            Ptr<ShipPart> const engine = ship->GetPart(index);
-            ShipPartType const* type = engine ? engine->getType(true) : nullptr;
-            if (!type || !type->IsEngineType() || !type->IsEnergyPowered() || ship->IsPartPowered(engine.Get()))
-                continue;
-            bool found = false;
-            for (int holder = 0; holder < cells && !found; ++holder) {
-                Ptr<ShipPart> const tile = ship->GetPart(holder);
-                if (!tile)
-                    continue;
-                for (Ptr<Token> const& token : ship->GetTokenManager()->GetUnusedTokensByPart(tile, Token::Battery)) {
-                    if (std::find(spent.begin(), spent.end(), token.Get()) != spent.end() ||
-                        !token->IsPowerableByMe(ship, engine.Get(), UseStateNormal))
-                        continue;
-                    spent.push_back(token.Get());
-                    ship->poweredParts.emplace_back(engine, token);
-                    event->enginePowering.PowerPart(int32_t(index), token.Get());
-                    found = true;
-                    break;
-                }
-            }
-        }
-        ship->poweredParts = saved;
-    }
-    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-}
-
-}  // namespace KQ
-
-namespace KQ {
-
-void FlightAI::PickJunk(const std::vector<int>& rows)
-{
-    int const row = PickJunk(player.Get(), rows, dynamic_cast<AdventureCardJunkyard*>(currentCard.Get()));
-    if (row < 0) {
-        SendEvent(new EventFlightReject);
-        return;
-    }
-    Ptr<EventFlightChoicePicked> event = new EventFlightChoicePicked;
-    event->choice = row;
-    SendEvent(event.Get());
-}
-
-int FlightAI::PickJunk(Player*, const std::vector<int>& rows, AdventureCardJunkyard*)
-{
-    return rows.empty() ? -1 : rows.front();
 }
 
 }  // namespace KQ

@@ -11,6 +11,7 @@
 #ifndef KQ_FLIGHT_AI_H
 #define KQ_FLIGHT_AI_H
 
+#include "KQAdventureCardJunkyard.h"
 #include "KQShip.h"
 #include "KQSingleFlightEvaluationDescription.h"
 
@@ -27,6 +28,11 @@ namespace KQ {
 class AdventureCard;
 class AdventureCardJunkyard;
 class BaseFlightEvent;
+class EventFlightCargo;
+class EventFlightLoadingTokens;
+class EventFlightTilesPowered;
+class Token;
+class TokenSlot;
 class TokenType;
 class Player;
 class Ship;
@@ -118,35 +124,52 @@ public:
     // The track, front first, one entry per day (null for an empty day): both the AI's
     // working copy and the one it goes back to.
     void UpdatePlayerPositions(const std::vector<Player*>& lane);
-    // The aliens the AI's ship takes on, from the cyan kinds still free: one of each kind the
-    // ship can hold, each in its own cabin.
+    // ---- Decisions: each sends exactly one event and leaves the ship, the lane and the
+    // credits as it found them; none is made while a replay runs or on a device that does
+    // not run this player ----
+
+    // The aliens the ship takes on at the start, from the cyan kinds still free: purple,
+    // brown, both, then a cyan kind, each tried in the cabin that suits fewest kinds.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
-    // Powers what it can of the valid tiles (in the order given, strongest first), each from
-    // the first unused battery in grid order that can power it; always sends the event, empty
-    // when nothing can be powered.
-    void ChargeParts(const std::vector<Ptr<ShipPart>>& validParts);
-    // Against one projectile a single powered tile is enough: the first valid tile (in the
-    // order given) that an unused battery can power; always sends the event, empty when none
-    // can.
-    void ChargePartsProjectileDefense(const std::vector<Ptr<ShipPart>>& validParts, Ptr<ShipSlot> hitSlot,
+    // The rating with the diplomat kept for the coming card where it helps most.
+    float GetBestDiplomatRating();
+    // The unused batteries, the first to spend first: the techie's energy, then the
+    // batteries of the tiles most likely lost.
+    std::vector<Ptr<Token>> GetPriorityOrderedBatteryList(Player* owner);
+    // What can load the catapult from its joined neighbours: cargo (red first, then by
+    // colour) and crew (by kind); both empty for anything but a catapult.
+    std::pair<std::vector<Ptr<Token>>, std::vector<Ptr<Token>>> GetCatapultNeighbouringTokens(ShipPart* catapult,
+                                                                                              Ship& ship) const;
+    // The tiles the card in play is worth powering, of those listed in the state's order.
+    void ChargeParts(std::vector<Ptr<ShipPart>> parts);
+    // Takes the hit, or powers the one shield or gun that rates no worse.
+    void ChargePartsProjectileDefense(std::vector<Ptr<ShipPart>> parts, Ptr<ShipSlot> hitSlot,
                                       const Kiln::String& remainingProjectiles, bool isMeteor);
-    // A broken ship keeps the piece the ship itself rates best.
+    // One defence option: the token spent (null for none), the tile powered, the rating.
+    struct DefenseOption {
+        Ptr<Token> token;
+        Ptr<ShipPart> part;
+        float rating = -9999.0f;
+    };
+    DefenseOption TryDefenseByCatapult(Player* owner, ShipPart* catapult, ShipRating rating);
+    DefenseOption TryDefenseByEnergyPowered(Player* owner, ShipRating rating);
+    // A broken ship keeps the piece the ship model recommends.
     void PickShipPiece(const Ship::ShipBreakingResults& results);
-    // A planet of the card in play: the free planet (ascending) whose goods raise the ship's
-    // cargo worth most, the lowest on a tie; a pass when none raises it. Always sends the
-    // event. The players who chose already are not weighed yet.
+    // The free planet (ascending) that rates strictly above passing, with the players behind
+    // who would land counted in; the earlier planet on a tie.
     void PickPlanet(const std::vector<int>& freePlanets, const std::vector<Player*>& chosen);
-    // A space-billiards row: the first free row to the first receiver, in the order given
-    // (track order, leader first). Always sends the event, -1 where a list is empty.
+    // The free row and rival (track order, leader first) where a row of meteors harms most.
     void PickSpaceBilliardRow(const std::vector<int>& freeRows, const std::vector<Player*>& receivers);
-    // A junkyard row from the candidates (rows the ship can pay and nobody else holds):
-    // sends the choice, or a reject, which an empty list always is.
-    void PickJunk(const std::vector<int>& rows);
-    // The row the player takes of the candidates, or -1 for a pass.
-    int PickJunk(Player* player, const std::vector<int>& rows, AdventureCardJunkyard* card);
-    // A black hole that needs the speed: double engines powered from the batteries in grid
-    // order while the ship is too slow; no tile is thrown away. Always sends the event.
+    // Black hole: powers double engines, then throws in the tiles that cost least.
     void Blackhole(int32_t requiredPower);
+    // Junkyard: the open row that rates strictly above passing, or a pass.
+    void PickJunk(const std::vector<int>& rows);
+    int PickJunk(Player* player, const std::vector<int>& rows, AdventureCardJunkyard* card);
+    void SaveStateForJunkyard(Player* owner);
+    void ResetStateForJunkyard(Player* owner);
+    ShipRating ProcessJunkyardPrice(Player* owner, const AdventureCardJunkyard::ExchangeValues& price);
+    void ProcessJunkyardReward(Player* owner, const AdventureCardJunkyard::ExchangeValues& reward);
+    void ResetPartsLoosingProbability(Player* owner);
 
     // ---- Rating (KQFlightAIRating.cpp) ----
     // The credits the player can expect at the end of the flight from the position as it
@@ -173,17 +196,34 @@ public:
     static int32_t ScoreIngotTilesWeight(const Ship& ship, const SingleFlightEvaluationDescription::StepTable& table);
     static void UpdateScoreForProjectile(float loss, float chance, float weight, ShipRating& rating, bool battery);
 
-    // An offer is taken, the cyan diplomat's leave included.
+    // ---- Offers (accept or reject) ----
     void AcceptOrReject();
     void AcceptOrRejectDiplomatLeaving();
-    // A loss the AI may refuse is refused; otherwise count tokens of the kind go: humans
-    // before aliens, the most valuable cargo first, batteries in grid order.
-    void LoseTokens(int32_t kind, int32_t count, bool mandatory);
-    // One token per listed type, the first free one in grid order.
-    void LoseTokens(const std::vector<TokenType>& types);
-    // The offer goes into the first best-fitting empty slots, crew and batteries first, then
-    // cargo by value; the ship's tokens are back as they were once the event is sent.
+
+    // ---- Tokens (KQFlightAITokens.cpp) ----
+    // Stows an offer by the loading plan and sends the arrangement.
     void LoadCargo(const std::vector<TokenType>& offer);
+    // A trial: the text's cargo goes aboard by the loading plan; nothing is undone.
+    void LoadCargo(Player* owner, const Kiln::String& cargo);
+    // The loading plan: crew and batteries into the least durable tile with room, cargo
+    // re-stowed with the most valuable in the most durable holds.
+    void LoadTokens(Player* owner, const std::vector<TokenType>& types);
+    Ptr<EventFlightCargo> CreateCargoEvent(Player* owner);
+    // Puts the snapshot's cubes back in the places they came from.
+    void RestoreCargoFromEvent(const EventFlightCargo& snapshot);
+    Ptr<EventFlightLoadingTokens> CreateTokensEvent(Player* owner);
+    // Losing tokens of one kind: compulsory ones by the priority lists; an optional loss of
+    // crew is weighed against the card's reward, any other optional loss declined.
+    void LoseTokens(int32_t kind, int32_t count, bool mandatory);
+    // One token per listed type; without send the chosen tokens stay queued for a rating.
+    void LoseTokens(Player* owner, const std::vector<TokenType>& types, bool send);
+    void LoseTokens(const std::vector<TokenType>& types);
+    std::vector<Ptr<Token>> GetPriorityOrderedCrewList(Player* owner);
+    std::vector<Ptr<Token>> GetPriorityOrderedCargoList(Player* owner);
+    std::vector<Ptr<Token>> GetPriorityOrderedTokensToLoose(Player* owner, int32_t kind, int32_t count);
+    void PayForSmugglers(int32_t count);
+    void PayForSlavers(int32_t count);
+    bool WillPlayerLoad(Player* other, const Kiln::String& cargo, int32_t days) const;
 
     Player* GetPlayer() const { return player.Get(); }
     const std::vector<Player*>& GetTrack() const { return lane->order; }
@@ -202,14 +242,27 @@ public:
     bool skipComingCards = false;
     Ptr<VirtualFlightLane> lane;
 
+    // A decision may be made here and now: the player is run on this device and no replay
+    // is running.
+    bool MayDecide() const;
+
 private:
-    // Powers up to limit of the valid tiles, each from the first unused battery in grid
-    // order that can power it, and sends the event.
-    void chargeWithBatteries(const std::vector<Ptr<ShipPart>>& validParts, size_t limit);
+    // ChargeParts' trial: the parts powered so far, with their tokens.
+    struct PoweringTrial;
+    bool powerNext(PoweringTrial& trial);
+    void unpowerAll(PoweringTrial& trial);
+    void chargeForOpenSpace(PoweringTrial& trial, EventFlightTilesPowered& event);
+    void chargeForCombatZone(PoweringTrial& trial, EventFlightTilesPowered& event);
+    void chargeForEnemies(PoweringTrial& trial, EventFlightTilesPowered& event);
+    Ship* ownShip() const;
     // The running round's scoring rules: read once per rating.
     const SingleFlightEvaluationDescription& rules();
 
     Kiln::WeakPtr<Player> player;
+    // The last cargo snapshot and every place of its holds with the cube it held, so that
+    // restoring it puts the very cubes back where they lay.
+    Ptr<EventFlightCargo> cargoSnapshot;
+    std::vector<std::pair<Ptr<TokenSlot>, Ptr<Token>>> cargoSnapshotPlaces;
     SingleFlightEvaluationDescription ratingRules;
     int ratingDepth = 0;
 };

@@ -1,7 +1,8 @@
 // The flight computer player's rating of one position (FlightAI::RatePlayer) for a full class
 // III ship among four, over a pool of 24 coming cards from the bundle's basic deck, beside the
 // same rating with the coming cards left out (only the ship's own pricing). Every decision
-// rates each of its options once, so a rating must stay a small share of a frame.
+// rates each of its options once, so a rating must stay a small share of a frame; the alien
+// placement, with the most options, is timed whole.
 #include "KQBenchShips.h"
 
 #include "KQAdventureCard.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -28,20 +30,21 @@ using skeldon::bench::Sequence;
 
 constexpr size_t kPool = 24;
 
-// A class III ship with every cell filled from a mix of the flight's tile kinds, with crew,
-// batteries and cargo aboard.
-Ptr<KQ::Ship> fullShip(uint32_t seed)
+const std::vector<const char*> kFlightTiles = {"cabin",    "engine", "engineDouble", "gun",        "gunDouble",
+                                               "battery2", "shield", "cargo2",       "cargoSpec1", "nothing",
+                                               "battery3", "cabin",  "ingot",        "radioactive"};
+
+// A class III ship with every cell filled from a mix of the tile kinds, with crew, batteries
+// and cargo aboard.
+Ptr<KQ::Ship> fullShip(uint32_t seed, const std::vector<const char*>& kinds = kFlightTiles)
 {
     Ptr<KQ::Ship> ship = skeldon::bench::classIIIShip();
     if (!ship)
         return nullptr;
-    static const char* const kTypes[] = {"cabin",    "engine", "engineDouble", "gun",        "gunDouble",
-                                         "battery2", "shield", "cargo2",       "cargoSpec1", "nothing",
-                                         "battery3", "cabin",  "ingot",        "radioactive"};
     Sequence sequence(seed);
     for (uint32_t index : ship->plan->indices) {
         Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(
-            KQ::ShipPartTypeManager::Get()->Get(kTypes[sequence.next(14)]), 3, 3, 3, 3, nullptr);
+            KQ::ShipPartTypeManager::Get()->Get(kinds[sequence.next(uint32_t(kinds.size()))]), 3, 3, 3, 3, nullptr);
         if (!tile)
             return nullptr;
         tile->SetSize(200, 200);
@@ -62,8 +65,14 @@ Ptr<KQ::Ship> fullShip(uint32_t seed)
     return ship;
 }
 
+// The decisions' events go nowhere: a bench applies none.
+class SilentSession : public KQ::GameSession {
+public:
+    void SendEvent(Ptr<Kiln::BaseEvent>, Kiln::PlayerID) override {}
+};
+
 struct RatedFlight {
-    RatedFlight()
+    explicit RatedFlight(const std::vector<const char*>& ratedTiles = kFlightTiles)
     {
         if (!world.ok)
             return;
@@ -74,7 +83,7 @@ struct RatedFlight {
         round.shipPlanType = KQ::ShipPlan::TypeIII;
         game->missionHandler->description.rounds.assign(1, round);
         game->missionHandler->currentRound = 0;
-        session = new KQ::GameSession;
+        session = new SilentSession;
         game->changeGameSession(session, true);
         std::vector<KQ::Player*> lane;
         for (int i = 0; i < 4; ++i) {
@@ -82,7 +91,7 @@ struct RatedFlight {
             player->SetID(Kiln::PlayerID(i));
             if (!session->AddPlayer(player.Get()))
                 return;
-            player->ship = fullShip(uint32_t(31 + i));
+            player->ship = fullShip(uint32_t(31 + i), i == 1 ? ratedTiles : kFlightTiles);
             if (!player->ship)
                 return;
             lane.push_back(player.Get());
@@ -140,5 +149,20 @@ void BM_RatePlayer_ClassIII(benchmark::State& state)
         benchmark::DoNotOptimize(flight.ai->RatePlayer(rated, KQ::FlightAI::ShipRating()));
 }
 BENCHMARK(BM_RatePlayer_ClassIII)->Arg(24)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The heaviest decision: the aliens at the start, purple, brown, the pair and every cyan
+// kind, the diplomat once per coming card, each option one rating of the position above.
+void BM_PlaceAliens_ClassIII(benchmark::State& state)
+{
+    std::vector<const char*> tiles = kFlightTiles;
+    tiles.insert(tiles.end(), {"alienGun", "alienEngine", "alienSpec", "cabin"});
+    RatedFlight flight(tiles);
+    if (!skeldon::bench::usable(state, flight.ok, flight.missing))
+        return;
+    std::set<int32_t> const kinds = {0, 1, 2, 3, 4};
+    for (auto _ : state)
+        flight.ai->PlaceAliens(kinds);
+}
+BENCHMARK(BM_PlaceAliens_ClassIII)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

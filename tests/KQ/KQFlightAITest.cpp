@@ -1,8 +1,7 @@
 // The flight computer player's core: its rating vector, its copy of the track, its view of
 // the cards still to come, the prices of expected hits and open spaces, and the rating of a
 // position, which must leave the real game exactly as it found it.
-#include "KQRunningMission.h"
-#include "KQShipSketch.h"
+#include "KQFlightAIFixture.h"
 
 #include "KQAdventureCardJunkyard.h"
 #include "KQAdventureCardKinds.h"
@@ -166,65 +165,6 @@ TEST(FlightAILaneTest, AdvancingPassesOccupiedDaysAndGrowsTheTrackAtItsEnds)
     EXPECT_EQ(l->GetPlayerOrder(players[0].Get()), -1);
     EXPECT_EQ(l->GetPositionAsNumber(players[0].Get()), -1);
 }
-
-// ---- A session with ships --------------------------------------------------------------------
-
-class FlightAITest : public ShipSketchFixture {
-protected:
-    void SetUp() override
-    {
-        ShipSketchFixture::SetUp();
-        game = new KQ::Game;
-        game->missionHandler = new KQ::MissionHandler;
-        SetRoundShipClass(*game->missionHandler, KQ::ShipPlan::TypeII);
-        session = new KQ::GameSession;
-        game->changeGameSession(session, true);
-        ASSERT_TRUE(SeatPlayers(*session, 3));
-    }
-    void TearDown() override
-    {
-        game->SetMainScene(nullptr);
-        game->changeGameSession(nullptr, true);
-        session = nullptr;
-        game = nullptr;
-        ShipSketchFixture::TearDown();
-    }
-    KQ::SingleFlightEvaluationDescription& rules()
-    {
-        return game->missionHandler->description.scoringRules.GetByPlanType(KQ::ShipPlan::TypeII);
-    }
-    Ptr<KQ::Player> seat(int i) const { return session->GetKQPlayer(i); }
-    // Two humans in every cabin.
-    static void crewCabins(Ship& s)
-    {
-        for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(s))
-            if (KQ::IsOfNamedType(part.Get(), Manager::Cabin))
-                s.GetTokenManager()->AddCrew(part, TokenCrew::Human, TokenCrew::NoBlueAlien, 2);
-    }
-    Ptr<Ship> board(int i, std::vector<std::string> const& rows)
-    {
-        Ptr<Ship> s = sketch(rows);
-        crewCabins(*s);
-        // As the flight's start counts them: no tile lost yet.
-        s->SavePartsCount();
-        seat(i)->ship = s;
-        return s;
-    }
-    // A numbered card of the kind: the number makes copies of one card match.
-    template <class T = AdventureCard>
-    Ptr<T> card(AdventureCard::Type kind, int number, int round = 1)
-    {
-        Ptr<AdventureCard> c = kind == AdventureCard::Custom ? new KQ::AdventureCardCustom
-                                                             : KQ::AdventureCardHelper::CreateAdventureCard(kind);
-        c->type = kind;
-        c->round = round;
-        c->SetComponentID(number);
-        return Ptr<T>(dynamic_cast<T*>(c.Get()));
-    }
-
-    Ptr<KQ::Game> game;
-    Ptr<KQ::GameSession> session;
-};
 
 TEST_F(FlightAITest, ItsViewOfTheCardsComesFromACopyAndShrinksByCardNumber)
 {
@@ -586,44 +526,6 @@ TEST_F(FlightAITest, JunkyardRowsAreReadToTheCardsLastRowOnly)
     Rating const r = ai->RatePlayerOnCard(seat(0).Get(), junkyard.Get(), 1.0f);
     EXPECT_FLOAT_EQ(r.credits, 4.0f);
 }
-
-// The whole state a rating may touch, to compare before and after.
-struct Snapshot {
-    std::vector<std::tuple<KQ::ShipPart*, float, int32_t>> cells;
-    std::vector<std::pair<KQ::TokenSlot*, KQ::Token*>> tokens;
-    std::vector<KQ::ShipSlot*> cellQueue;
-    std::vector<KQ::Token*> tokenQueue;
-    std::vector<std::pair<KQ::ShipPart*, KQ::Token*>> powered;
-    std::vector<int32_t> credits;
-    std::vector<KQ::Player*> lane;
-    std::vector<KQ::Player*> savedLane;
-    bool resigned = false;
-
-    bool operator==(Snapshot const&) const = default;
-
-    static Snapshot Of(Ship& s, KQ::GameSession& session, FlightAI& ai)
-    {
-        Snapshot shot;
-        for (uint32_t i = 0; i < s.plan->width * s.plan->height; ++i) {
-            Ptr<KQ::ShipPart> const part = s.GetPart(int(i));
-            shot.cells.emplace_back(part.Get(), part ? part->loosingProbability : 0.0f, part ? part->rotation : 0);
-        }
-        for (Ptr<KQ::TokenSlot> const& slot : s.GetTokenManager()->slots)
-            shot.tokens.emplace_back(slot.Get(), slot->token.Get());
-        for (auto const& cell : s.toBeRemoved)
-            shot.cellQueue.push_back(cell.Get());
-        for (auto const& token : s.tokensToRemove)
-            shot.tokenQueue.push_back(token.Get());
-        for (auto const& [part, token] : s.poweredParts)
-            shot.powered.emplace_back(part.Get(), token.Get());
-        for (int i = 0; i < session.GetPlayersCount(); ++i)
-            shot.credits.push_back(session.GetKQPlayer(i)->flightCredits);
-        shot.lane = ai.lane->order;
-        shot.savedLane = ai.lane->savedOrder;
-        shot.resigned = s.resigned;
-        return shot;
-    }
-};
 
 TEST_F(FlightAITest, RatingLeavesNoTraceWhateverTheCard)
 {

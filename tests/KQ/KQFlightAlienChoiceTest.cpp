@@ -42,8 +42,9 @@ class FlightAlienChoiceTest : public ComputerFlightFixture {
 protected:
     // Seat 0 is this device's person: cabin A (cell 7) between purple (6) and brown (8)
     // support, cabin B (11) between purple (6) and cyan (16) support. The computer in seat 1
-    // has a cabin beside cyan support, takes the first cyan kind and places first. With a
-    // log, the flight is its replay.
+    // has a cabin beside cyan support and two more cabins, so that an alien costs it no
+    // crew it needs; it places first and, its kinds rating alike, takes the last of the
+    // best, the lawyer. With a log, the flight is its replay.
     Switching* start(const TEV::EventSaver::EventList* log = nullptr, bool keepCabins = false)
     {
         Ptr<KQ::GameSession> s = new KQ::GameSession;
@@ -57,7 +58,7 @@ protected:
         person.SetName(Kiln::String("Vega"));
         PutTilesInFreeCells(*person.ship,
                             {"alienGun", "cabin", "alienEngine", "cabin", "battery2", "battery2", "alienSpec"});
-        PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec"});
+        PutTilesInFreeCells(*session->GetKQPlayer(1)->ship, {"cabin", "alienSpec", "cabin", "cabin"});
         if (log) {
             for (Ptr<Kiln::BaseEvent> const& event : *log)
                 session->GetEventSaver().AddEvent(event.Get());
@@ -191,19 +192,19 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
 {
     Switching* state = start();
     ASSERT_NE(state, nullptr);
-    // The computer took the first kind before this player chose.
+    // The computer took its kind before this player chose.
     ASSERT_EQ(state->GetTakenCyanKinds().size(), 1u);
-    EXPECT_EQ(state->GetTakenCyanKinds()[0].first, int32_t(TokenCrew::Diplomat));
+    EXPECT_EQ(state->GetTakenCyanKinds()[0].first, int32_t(TokenCrew::Lawyer));
     TEV::UIDropdown* list = state->GetDropdown();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(state->GetSelectedCyanKind(), TokenCrew::Techie) << "the first free kind";
+    EXPECT_EQ(state->GetSelectedCyanKind(), TokenCrew::Diplomat) << "the first free kind";
     auto* adapter = dynamic_cast<FlightScene::BlueAliensAdapter*>(list->GetAdapter());
     ASSERT_NE(adapter, nullptr);
     EXPECT_EQ(adapter->GetCount(), 5);
-    EXPECT_FALSE(adapter->Select(0)) << "the diplomat is taken";
+    EXPECT_FALSE(adapter->Select(4)) << "the lawyer is taken";
     EXPECT_TRUE(adapter->Select(1));
     EXPECT_FALSE(adapter->Select(5));
-    EXPECT_EQ(adapter->GetOwner(TokenCrew::Diplomat), session->GetKQPlayer(1).Get());
+    EXPECT_EQ(adapter->GetOwner(TokenCrew::Lawyer), session->GetKQPlayer(1).Get());
     EXPECT_EQ(adapter->GetAlienType(-1), TokenCrew::NoBlueAlien);
 
     // Building the list leaves the ids of the components made later on.
@@ -216,11 +217,11 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
     another = nullptr;
     session->SetRegisteringComponents(false);
 
-    // B: purple, then cyan with the techie; a later choice in the list re-places it.
+    // B: purple, then cyan with the diplomat; a later choice in the list re-places it.
     tap(*state, cell(kCabinB));
     tap(*state, cell(kCabinB));
     ASSERT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
-    EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Techie);
+    EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Diplomat);
     list->GetList()->SetSelected(3, true);
     TEV::UIOnSelectEvent chosen;
     state->ProcessEvent(Ptr<TEV::Component>(list), &chosen);
@@ -279,7 +280,7 @@ TEST_F(FlightAlienChoiceTest, TheCyanKindIsTakenOnlyWhenTheChoiceIsConfirmed)
             RunFlightFrame(*game);
         EXPECT_EQ(ship().GetBlueAlienType(), TokenCrew::Merchant);
         EXPECT_EQ(crewOf(kCabinB), int(TokenCrew::CyanAlien));
-        EXPECT_EQ(session->GetKQPlayer(1)->ship->GetBlueAlienType(), TokenCrew::Diplomat);
+        EXPECT_EQ(session->GetKQPlayer(1)->ship->GetBlueAlienType(), TokenCrew::Lawyer);
         EXPECT_EQ(aliensPlacedEvents(), 2) << "nothing decided again";
     }
 }

@@ -462,11 +462,18 @@ TEST_F(FlightEventCardsTest, ThisDevicesSellerEarnsTheAchievementsOfHisCrew)
         card->crew = -1;
         card->credits = 3;
         card->days = -1;
-        // Every ship takes a purple alien aboard, beside its gun, before the card.
+        // Every ship has a cabin beside purple support; the seller's holds a purple alien
+        // before the card, whatever its computer player chose at the start.
         std::vector<std::vector<const char*>> const alienTiles(kPlayers, {"cabin", "alienGun"});
         Ptr<FlightScene::AbandonedShipState> state = start<FlightScene::AbandonedShipState>(card.Get(), alienTiles);
         ASSERT_NE(state, nullptr);
         KQ::Player& seller = player(0);
+        for (Ptr<KQ::ShipPart> const& part : KQ::PartsOf(*seller.ship))
+            if (!seller.ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true) &&
+                seller.ship->CanHaveAlien(part.Get(), TokenCrew::PurpleAlien)) {
+                seller.ship->GetTokenManager()->RemoveTokens(part, Token::AnyToken, -1, true);
+                seller.ship->GetTokenManager()->AddCrew(part, TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, 1);
+            }
         ASSERT_TRUE(seller.ship->HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true));
         removeAIs();
         seller.local = true;

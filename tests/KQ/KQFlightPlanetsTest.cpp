@@ -9,6 +9,7 @@
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightScenePlanetStates.h"
 #include "KQFlightSceneStates.h"
@@ -107,10 +108,14 @@ protected:
         scene->cardsLeft = scene->flightDeck->GetDeckSize();
         s->SetPaused(false);
         result.trackBefore = trackOf(*scene);
-        for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()); ++i)
+        for (int i = 0; i < 60 * 120 && !dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()) &&
+                        !dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState());
+             ++i)
             RunFlightFrame(*game);
         EXPECT_EQ(scene->playedDeck->GetDeckSize(), 1);
-        EXPECT_NE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()), nullptr);
+        // A replay may go on through the scoring, which the live flight waits to begin.
+        EXPECT_TRUE(dynamic_cast<FlightScene::EndFlightState*>(s->GetCurrentState()) ||
+                    dynamic_cast<FlightScene::AfterScoringState*>(s->GetCurrentState()));
         result.trackAfter = trackOf(*scene);
         for (int p = 0; p < kPlayers; ++p)
             result.goods.push_back(goodsOf(*s->GetKQPlayer(p)->ship));
@@ -224,30 +229,33 @@ TEST_F(FlightPlanetsTest, ADamagedChoiceIsAPassAndAnotherPlayersAnswerIsIgnored)
     }
 }
 
-TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsLandInTrackOrderLoseDaysRearmostFirstAndLoad)
+TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsAnswerInTrackOrderLoseDaysAndLoad)
 {
     PlanetsResult const live = fly(nullptr);
     // Front first: the leader (2), a free day, player 1, a free day, player 0.
     EXPECT_EQ(live.trackBefore, "-----------2-1-0--");
     std::vector<int> answers;
-    for (Ptr<Kiln::BaseEvent> const& event : live.events)
+    size_t asked = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : live.events) {
         if (auto* choice = asChoice(event.Get()))
             answers.push_back(int(choice->actingPlayer.value) * 10 + choice->choice);
-    EXPECT_EQ(answers, (std::vector<int>{21, 10})) << "the leader first; the last is not asked once both are held";
-    EXPECT_EQ(live.goods, (std::vector<std::string>{"", "r", "yg"}));
-    // Player 1 moves back first, over player 0's day; the leader then takes the day player 1
-    // left (moved first, the leader would have skipped it and stopped a day further back).
-    EXPECT_EQ(live.trackAfter, "-------------2-01--");
+        asked += asChoice(event.Get()) || dynamic_cast<KQ::EventFlightReject*>(event.Get());
+    }
+    // Two days are worth the goods to player 1 alone: the leader and the last player pass.
+    EXPECT_EQ(asked, 3u) << "every player is asked while a planet is free";
+    EXPECT_EQ(answers, (std::vector<int>{11}));
+    EXPECT_EQ(live.goods, (std::vector<std::string>{"", "yg", ""}));
+    // Player 1 moves back two free days, passing over player 0's.
+    EXPECT_EQ(live.trackAfter, "-----------2---01--");
 
     PlanetsResult const replay = fly(&live.events);
     EXPECT_EQ(replay.trackAfter, live.trackAfter);
     EXPECT_EQ(replay.goods, live.goods);
     EXPECT_EQ(replay.events.size(), live.events.size()) << "the replay decides nothing again";
 
-    // Player 1's choice damaged in the saved game (no planet, beyond the planets, the
-    // leader's): he passes and keeps his day, and the last player is asked for the free
-    // planet; the leader's landing is as before.
-    for (int32_t damaged : {-1, 9, 1}) {
+    // Player 1's choice damaged in the saved game (no planet, beyond the planets): he passes
+    // and keeps his day.
+    for (int32_t damaged : {-1, 9}) {
         SCOPED_TRACE(damaged);
         TEV::EventSaver::EventList log;
         for (Ptr<Kiln::BaseEvent> const& event : live.events) {
@@ -262,8 +270,8 @@ TEST_F(FlightPlanetsTest, ThreePlayersOnTwoPlanetsLandInTrackOrderLoseDaysRearmo
             }
         }
         PlanetsResult const passed = fly(&log);
-        EXPECT_EQ(passed.goods, (std::vector<std::string>{"r", "", "yg"}));
-        EXPECT_EQ(passed.trackAfter, "-------------12--0--") << "player 1 stays on day 13";
+        EXPECT_EQ(passed.goods, (std::vector<std::string>{"", "", ""}));
+        EXPECT_EQ(passed.trackAfter, live.trackBefore) << "nobody moves";
     }
 }
 

@@ -684,8 +684,8 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
 }
 
 // A planets card of three planets while this device's person, last on the track, chooses:
-// the planets stand down the left, each with its button of goods; the two computer players
-// in front hold theirs, their avatars on the buttons; the person's pick is green with his
+// the planets stand down the left, each with its button of goods; the computer players in
+// front hold what they took, their avatars on the buttons; the person's pick is green with his
 // avatar, and his bubble shows the planet with the tick and the cross. Kept as
 // flight_planets.png.
 TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
@@ -726,10 +726,13 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
         if (!buttons->IsSelected(i))
             free = i;
     ASSERT_GE(free, 0);
+    // What the computers took they weighed against the days.
+    size_t const taken = buttons->GetSelection().size();
+    ASSERT_GE(taken, 1u) << "a computer holds a planet";
     Kiln::TapGestureEvent tap;
     EXPECT_TRUE(pick->ProcessEvent(buttons->GetButtons()[size_t(free)], &tap));
     EXPECT_EQ(buttons->IsSelected(free), person);
-    EXPECT_EQ(buttons->GetSelection().size(), 3u);
+    EXPECT_EQ(buttons->GetSelection().size(), taken + 1);
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
 
