@@ -387,9 +387,10 @@ TEST_F(FlightCombatZoneTest, GamesUpToVersion153KeepADaysLinesPoweredTilesLitInt
 {
     for (int32_t version : {153, 154}) {
         SCOPED_TRACE(version);
-        // The second powers his double cannon in the first line; the crew line asks nobody.
+        // The second powers his double cannon in the first line, as six days are worth more than a
+        // battery to him; the crew line asks nobody.
         Ptr<Card> card =
-            zoneCard({{Card::LeastCannons, Card::PenaltyDays}, {Card::LeastCrew, Card::PenaltyDays}}, 1, 1);
+            zoneCard({{Card::LeastCannons, Card::PenaltyDays}, {Card::LeastCrew, Card::PenaltyDays}}, 1, 6);
         ASSERT_NE(start(card, {{"gun"}, {"gunDouble", "battery2"}, {"gun", "gun"}}, version), nullptr);
         KQ::Ship& second = *order[1]->ship;
         Ptr<KQ::ShipPart> const doubleGun = zoneTileOf(second, "gunDouble");

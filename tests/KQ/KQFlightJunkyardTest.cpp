@@ -39,12 +39,12 @@ using Junkyard = KQ::FlightScene::JunkyardState;
 
 namespace {
 
-// Nobody can pay the first row; the second's meteors may take the very crew it asks for.
+// Nobody can pay the first or third row; the second's meteors may take the very crew it asks for.
 constexpr const char* kJunkyardCard =
     "{type: junkyard, round: 1, rows: ["
     "{price: [[batteries, -9]], reward: [[credits, 50]]}, "
-    "{price: [[meteors, LLLL], [crew, \"2\"]], reward: [[credits, 3]]}, "
-    "{price: [[crew, \"1\"]], reward: [[credits, 2], [flightdays, 1]]}, "
+    "{price: [[meteors, LLLL], [crew, \"2\"]], reward: [[credits, 40]]}, "
+    "{price: [[batteries, -9]], reward: [[credits, 2], [flightdays, 1]]}, "
     "{price: [[flightdays, -1]], reward: [[cargo, r]]}]}";
 
 Ptr<KQ::AdventureCardJunkyard> junkyardCard(const char* record)
@@ -206,14 +206,14 @@ TEST_F(FlightJunkyardTest, APriceOfTokensIsCutToWhatTheShipHasAboard)
 TEST_F(FlightJunkyardTest, ComputersTakeThePayableRowsInTrackOrderAndTheLogReplaysTheCard)
 {
     JunkResult const live = fly(2, nullptr);
-    // Player 1 leads: the first row is beyond every ship, so he takes the second and
-    // player 0, finding it held, the third.
-    EXPECT_EQ(live.choices, (std::vector<std::string>{"1:1", "0:2"}));
+    // Player 1 leads: the first and third rows are beyond every ship, so he takes the second,
+    // meteors and all, for its 40 credits; player 0, finding it held, pays a day for red goods.
+    EXPECT_EQ(live.choices, (std::vector<std::string>{"1:1", "0:3"}));
     EXPECT_FALSE(live.demandBeyondAboard) << "a token loss never asks for more than is aboard";
     EXPECT_EQ(live.queuedTokens, (std::vector<size_t>{0, 0})) << "no queued token survives the card";
-    EXPECT_EQ(live.credits[1], 3);
-    EXPECT_EQ(live.credits[0], 2);
-    EXPECT_EQ(live.crew[0], 1) << "one person paid";
+    EXPECT_EQ(live.credits[1], 40);
+    EXPECT_EQ(live.credits[0], 0);
+    EXPECT_EQ(live.crew[0], 2) << "a day paid, nobody";
 
     JunkResult const replay = fly(2, &live.events);
     EXPECT_EQ(replay.choices, live.choices);
