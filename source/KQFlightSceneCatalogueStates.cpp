@@ -17,7 +17,6 @@ bool InteractiveUnlessAutopilot()
 }
 
 KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
-KILN_DEFINE_CLASS_NAME(FlightScene::ExpansionObjectivesState, "FlightScene::ExpansionObjectivesState");
 
 FlightScene::BlackholePoweringState::BaterryDragGestureListener::BaterryDragGestureListener(
     BlackholePoweringState* owner)
