@@ -24,4 +24,20 @@ bool AchMetFlags::IsMet(int32_t flag) const
     return flag >= 0 && size_t(flag) < met.size() && met[size_t(flag)];
 }
 
+bool AchMetFlags::IsAllMet() const
+{
+    return std::all_of(met.begin(), met.end(), [](bool m) { return m; });
+}
+
+void AchMetFlags::ClearFlags()
+{
+    met.assign(met.size(), false);
+}
+
+void AchMetFlags::AchieveObjective()
+{
+    if (IsAllMet())
+        TEV::Achievement::AchieveObjective();
+}
+
 }  // namespace KQ

@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kCardSeconds = 0.5f;
 constexpr float kRowX = 192.0f;
-constexpr float kRowY = 16.0f;
+constexpr float kPileRowY = 16.0f;
 constexpr float kRaisedY = -336.0f;
 constexpr float kPileStep = 136.72726f;
 constexpr float kPileWidth = 109.09091f;
@@ -149,7 +149,7 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
         moveTo(miniature->GetX() + 72.72727f, miniature->GetY() - 8.0f, 72.72727f, 112.0f);
     } else {
         // The turn-based row's place depends on the screen's layout, still to come.
-        moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kRowY, kPileWidth, kPileHeight);
+        moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kPileRowY, kPileWidth, kPileHeight);
         hitMargin.left = 35.0f;
     }
     if (GameSession* session = GetZUDezeSession())

@@ -1,5 +1,9 @@
 #include "KQAnalytics.h"
 
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQShip.h"
+
 #include "Kiln/KilnFile.h"
 #include "Kiln/KilnUtils.h"
 
@@ -77,6 +81,43 @@ void Analytics::UIElementUsed(const Kiln::String& element)
 {
     const int count = SaveElementUsage(element);
     tag("UIElementUsed", {{Kiln::String("Name"), element}, {Kiln::String("TimesUsed"), number(count)}});
+}
+
+void Analytics::TutorialStep(const Kiln::String& name, int32_t step)
+{
+    tag("TutorialStep", {{Kiln::String("Name"), name}, {Kiln::String("Number"), number(step)}});
+}
+
+void Analytics::TutorialEnd(int32_t result, int32_t order, int32_t credits)
+{
+    int attempts = 0;
+    if (savedData) {
+        savedData->Set("TutorialRunning", false);
+        attempts = savedData->HasKey("TutorialAttempNumber") ? (*savedData)["TutorialAttempNumber"].AsInt() : 0;
+        SaveDataToFile();
+    }
+    tag("TutorialEnd", {{Kiln::String("Result"), number(result)},
+                        {Kiln::String("Rank"), number(order)},
+                        {Kiln::String("Credits"), number(credits)},
+                        {Kiln::String("AttemptNumber"), number(attempts)}});
+}
+
+void Analytics::CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
+                               bool won, int32_t value)
+{
+    bool const gaveUp = player && player->ship && player->ship->resigned;
+    tag("CampMissionEnd", {{Kiln::String("Name"), mission ? mission->GetMissionDescription().name : Kiln::String()},
+                           {Kiln::String("GaveUp"), number(gaveUp)},
+                           {Kiln::String("Flag1"), number(flag1)},
+                           {Kiln::String("Flag2"), number(flag2)},
+                           {Kiln::String("Flag3"), number(flag3)},
+                           {Kiln::String("Won"), number(won)},
+                           {Kiln::String("Value"), number(value)}});
+}
+
+void Analytics::CampWaypointReached(const Kiln::String& waypoint)
+{
+    tag("CampWaypointReached", {{Kiln::String("Name"), waypoint}});
 }
 
 void Analytics::VoidRelicMissionEnd(const Kiln::String& name, uint64_t index, uint64_t difficulty, bool gaveUp,

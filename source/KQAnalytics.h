@@ -13,6 +13,9 @@
 
 namespace KQ {
 
+class MissionHandler;
+class Player;
+
 class Analytics {
 public:
     // Counts this launch.
@@ -36,6 +39,17 @@ public:
     int SaveElementUsage(const Kiln::String& element);
     // Counts the use and records "UIElementUsed".
     void UIElementUsed(const Kiln::String& element);
+
+    // A step of the tutorial reached (its name and number).
+    void TutorialStep(const Kiln::String& name, int32_t step);
+    // The tutorial ended: result 0 finished, the player's final order and credits.
+    void TutorialEnd(int32_t result, int32_t order, int32_t credits);
+    // The end of a campaign mission's flight: the mission's name, whether the player's ship
+    // gave up, the three reserved flags, whether it was won, and the flight's measured value.
+    void CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
+                        bool won, int32_t value);
+    // A waypoint of the campaign reached ("CampaignEnd": the campaign finished).
+    void CampWaypointReached(const Kiln::String& waypoint);
 
     // The end of an expansion challenge mission: which level, whether the ship gave up, the
     // three reserved flags, whether it was won, the player's final order and credits.

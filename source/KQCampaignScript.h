@@ -91,6 +91,9 @@ public:
     // it; the dialogue texts show the value for "[missionResult]".
     Kiln::String specConditionName;
     int32_t specConditionValue = 0;
+    // Which ships land at the end of a campaign flight: "OnlyWinner", "OnlyLoser", "Noone",
+    // or anything else for every ship.
+    Kiln::String landingRule;
 
     // The script's name text: emptied by Reset and when a script starts a mission.
     Kiln::String nameText;

@@ -1,4 +1,6 @@
 #include "KQFlightScene.h"
+
+#include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
 #include "KQFlightSceneInfoPanel.h"
 #include "KQSeenCardsOverviewScene.h"
@@ -390,6 +392,9 @@ void FlightScene::loadResources()
         game->missionHandler->HandleBuildEndScript();
     startMusic();
     AutopilotInit();
+    // Finishing without engines counts only for a ship that set out with one.
+    if (auto* noEngines = dynamic_cast<AchNoEngines*>(achievement(AchNoEngines::kName)))
+        noEngines->hadEngine = thisPlayer && thisPlayer->ship && thisPlayer->ship->HasEngine();
 
     if (!session)
         return;

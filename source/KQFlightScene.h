@@ -183,6 +183,9 @@ public:
     // Scores the flight for every player: who wins each award, then each player's record.
     // Scoring the same flight again replaces its record instead of adding one.
     void CalcFinalScore(bool replaceLastScore);
+    // The end of a scored flight, once: the tutorial's or the campaign's analytics and this
+    // device's player's achievements. Nothing while a saved game replays.
+    void RecordFlightEndAchievements();
     // A campaign mission's flight: measures the campaign's special condition for this
     // device's player and stores it in the campaign script; a ship that gave up fails the
     // mission. Nothing outside a campaign mission.
@@ -217,6 +220,10 @@ public:
     static bool showMpmPenaltyInFinalScoring();
     // Pass-and-play only: the next-player screen for a person.
     void ShowNextPlayerScene(Player* player);
+    // The campaign's station beside the track (the destination, or where the flight set out
+    // from), which the landing flies the ships into. Nothing when this device's ship gave up
+    // (except in the final route's last flight) or the mission names no station.
+    void CreateCampaignStation(bool destination);
     // The close view of a ship, or the overview (no ship); a close view while it is not
     // allowed changes nothing. The current state lays its controls out again.
     void SetView(bool closeView, Ship* ship, bool animated);
@@ -380,6 +387,11 @@ public:
     // Above every view: the copy of a dragged token (draggedToken while a drag runs).
     Ptr<TEV::Area> dragLayer;
     Ptr<TEV::Area> draggedToken;
+    // The campaign's station beside the track; null in flights without one.
+    Ptr<TEV::Component> campaignStation;
+    // What a state puts over the score view (the objectives of a challenge); a new one
+    // replaces it.
+    Ptr<TEV::Component> overlay;
     // The pause overlay, on top of the game's scenes while the flight lives.
     Ptr<PauseScene> pauseScene;
     // The panel about the ship of the close view, and its give-up button when giving up is

@@ -2,8 +2,11 @@
 // the way out of the flight to the next round's building or the mission's end.
 #include "KQFlightSceneScoring.h"
 
+#include "KQExpansionObjectivesState.h"
+
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
+#include "KQFlightSceneMessageStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionHandler.h"
@@ -400,7 +403,11 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
             removeButton(viewScore);
             removeButton(action1);
             removeButton(viewShips);
-            endWithoutFollowingState("the objectives of a challenge");
+            MissionHandler* h = handler();
+            int32_t const best = m ? m->challengeMission.domination : 0;
+            int32_t const current = h && kq ? h->CalcDomination(kq->GetKQThisPlayer().Get()) : 0;
+            if (session)
+                session->SetSubState(new ExpansionObjectivesState(scene, best, current), true);
         } else {
             scene->SetScoreView(2, true);
         }
@@ -566,7 +573,11 @@ void FlightScene::AfterScoringState::ResolveSwitchToBuild()
             }
         if (viewScore)
             viewScore->SetVisible(false);
-        S3E_TRACE("GAME", "After scoring: the campaign landing has no state of its own here; the flight ends");
+        // The landing ends the flight itself.
+        if (session) {
+            session->SetSubState(new CampaignLandingAnimState(scene), true);
+            return;
+        }
     }
     if (!landing && !nextRound() && m && m->isSingleplayerChallenge) {
         step = 3;

@@ -17,6 +17,5 @@ bool InteractiveUnlessAutopilot()
 }
 
 KILN_DEFINE_CLASS_NAME(FlightScene::MultiplayerScoringState, "FlightScene::MultiplayerScoringState");
-KILN_DEFINE_CLASS_NAME(FlightScene::ExpansionObjectivesState, "FlightScene::ExpansionObjectivesState");
 
 }  // namespace KQ

@@ -32,7 +32,6 @@ bool InteractiveUnlessAutopilot();
     }
 
 KQ_FLIGHT_CATALOGUE_STATE(RankUpdateState, false);
-KQ_FLIGHT_CATALOGUE_STATE(CampaignLandingAnimState, false);
 
 #undef KQ_FLIGHT_CATALOGUE_STATE
 
@@ -42,22 +41,6 @@ public:
     explicit MultiplayerScoringState(FlightScene* scene) : VisualState(scene) {}
     KILN_CLASS_NAME(FlightScene::VisualState)
     void OneStep(float) override { CatalogueStateStep(); }
-};
-
-// A challenge's objectives after the flight.
-class FlightScene::ExpansionObjectivesState : public FlightScene::VisualState {
-public:
-    explicit ExpansionObjectivesState(FlightScene* scene) : VisualState(scene) {}
-    KILN_CLASS_NAME(FlightScene::VisualState)
-    void OneStep(float) override { CatalogueStateStep(); }
-};
-
-// The flight tutorial's page on a card: it holds the game's speed.
-class FlightScene::TutorialCardInfoState : public FlightScene::VisualState {
-public:
-    explicit TutorialCardInfoState(FlightScene* scene) : VisualState(scene) {}
-    void OneStep(float) override { CatalogueStateStep(); }
-    bool FastForwardEnabled() override { return false; }
 };
 
 // One criterion of an online ranked result.

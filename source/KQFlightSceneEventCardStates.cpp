@@ -9,6 +9,7 @@
 #include "KQFlightSceneMessageStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQFlightSceneProjectileStates.h"
+#include "KQFlightSceneScoring.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMissionDescription.h"
@@ -645,7 +646,8 @@ void FlightScene::AbandonedShipState::OneStep(float)
 
 FlightScene::MeteoricSwarmState::MeteoricSwarmState(FlightScene* scene) : GenericCardState(scene)
 {
-    step = 1;
+    // The tutorial first explains the swarm.
+    step = IsTutorial() ? 0 : 1;
 }
 
 FlightScene::MeteoricSwarmState::~MeteoricSwarmState() = default;
@@ -663,6 +665,10 @@ void FlightScene::MeteoricSwarmState::OneStep(float)
     if (!scene || !session)
         return;
     switch (step) {
+    case 0:
+        step = 1;
+        session->SetSubState(new TutorialCardInfoState(scene, false), true);
+        return;
     case 1: {
         auto const* card = dynamic_cast<AdventureCardMeteoric const*>(scene->currentCard.Get());
         step = IsTutorial() ? 2 : 3;

@@ -14,6 +14,7 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 
+#include "TEV/TEVAchievement.h"
 #include "TEV/TEVAnimNumLabel.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -227,6 +228,8 @@ void FlightScene::FinalScoringState::Init()
     TEV::RegistrationPause const noIds;
     scene->finalScoringStarted = true;
     ClearDialogs();
+    if (Game* game = GetZUDeze(); game && IsTutorial() && !kq->IsLoading())
+        game->GetAnalytics().TutorialStep(Kiln::String("21FinishTheFlight"), 21);
 
     // Out of the detail view, for good.
     scene->SetAxisLabelsEnabled(false);
@@ -326,6 +329,8 @@ void FlightScene::FinalScoringState::Init()
     cargoColumnWidth = 384.0f - (bonusColumn ? kCategoryWidth : 0.0f) - (penaltyColumn ? kCategoryWidth : 0.0f);
     cursor += 48.0f;
     SortPlayersByDisplayedScore(false);
+    if (mission && mission->isCampaignMission)
+        scene->CreateCampaignStation(true);
 }
 
 void FlightScene::FinalScoringState::SetStateUI(bool on)
@@ -428,6 +433,9 @@ float FlightScene::FinalScoringState::placeColumn(int32_t category)
             int32_t const standardValue = standard.GetCargo(s.classRules);
             if (value != 0)
                 placeValue(row, width, value, s.merchantPaid ? kLightBlue : value != standardValue ? kAmber : kWhite);
+            if (Player const* owner = row.player.Get(); owner && owner->IsThisPlayer())
+                if (TEV::Achievement* sold = scene->achievement("n_cargo_deliver_value"))
+                    sold->AchieveObjectives(value);
             if (s.gaveUp && value != 0 && avatar && scene && scene->lane) {
                 Ptr<TEV::Area> badge =
                     makePicture("final/cargo_half_price.png", cursor + tableScreenWidth() + (width - 100.0f) / 2.0f,
@@ -637,6 +645,7 @@ void FlightScene::FinalScoringState::OneStep(float)
         if (GameSession* kq = GetZUDezeSession(); kq && kq->log)
             kq->log->UnIndent();
         scene->AddLogEntry("flight_finished");
+        scene->RecordFlightEndAchievements();
         session->SetSubState(new AfterScoringState(scene, 1), true);
         break;
     default:

@@ -309,13 +309,6 @@ void FlightScene::EvaluateSpecCondition()
     game->campaignScript->specConditionValue = value;
 }
 
-void FlightScene::TutorialBasicsState::OneStep(float)
-{
-    if (tutorialStep < kFirstPlayingStep)
-        tutorialStep = kFirstPlayingStep;
-    FinishCardStep(scene, cardStep);
-}
-
 void FlightScene::CampaignEvaluateState::Init()
 {
     VisualState::Init();

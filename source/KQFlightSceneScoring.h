@@ -17,18 +17,67 @@ namespace KQ {
 
 class FlightAvatar;
 
+// The flight tutorial's walk through the track: tap your ship, tap the instructor (or swipe
+// up), zoom out, between two scripted passages; then the card loop. A replay skips the
+// teaching and starts at the card loop.
 class FlightScene::TutorialBasicsState : public FlightScene::VisualState {
 public:
     // The steps 0 to 4 introduce the flight; a replay starts at 5.
     static constexpr int32_t kFirstPlayingStep = 5;
+    // A prompt waits this long, until a gesture ends it.
+    static constexpr float kPromptMs = 100000000.0f;
+    // An upward swipe: its end this far above its start, mostly vertical.
+    static constexpr float kSwipeUp = 80.0f;
     TutorialBasicsState(FlightScene* scene, int32_t firstStep) : VisualState(scene), tutorialStep(firstStep) {}
     void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
     bool FastForwardEnabled() override { return false; }
     int32_t GetTutorialStep() const { return tutorialStep; }
+    // The first player in track order who is not this device's person; null when none.
+    Player* GetInstructor() const;
+    static bool IsUpwardSwipe(const Kiln::GestureEvent* gesture);
 
 private:
     int32_t tutorialStep;
-    int32_t cardStep = 0;
+};
+
+// The flight tutorial's page on the card in play (planets or a meteoric swarm): a scripted
+// passage, then a prompt to tap the card for its details; a replay hands back at once.
+class FlightScene::TutorialCardInfoState : public FlightScene::VisualState {
+public:
+    static constexpr float kPromptMs = 9999999.0f;
+    TutorialCardInfoState(FlightScene* scene, bool planets);
+    void OneStep(float) override;
+    void SetStateUI(bool on) override;
+    bool ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture) override;
+    bool FastForwardEnabled() override { return false; }
+    int32_t GetStep() const { return step; }
+    bool IsPlanets() const { return planets; }
+
+private:
+    bool planets;
+    int32_t step;
+};
+
+// The end of a campaign flight: the avatars fade, the campaign's landing rule picks the ships
+// that may land (and may fail the mission), they fly into the destination one after another,
+// the camera closes in, the screen goes black, and the flight ends.
+class FlightScene::CampaignLandingAnimState : public FlightScene::VisualState {
+public:
+    explicit CampaignLandingAnimState(FlightScene* scene);
+    ~CampaignLandingAnimState() override;
+    void OneStep(float) override;
+    int32_t GetStep() const { return step; }
+    // The ship's turn towards a target dx, dy away (track space, y down): the heading that
+    // points the ship's nose at it, continuous through dy = 0; the current angle when the
+    // ship is already there.
+    static float LandingAngle(float dx, float dy, float current);
+    TEV::Area* GetBlackout() const { return blackout.Get(); }
+
+private:
+    int32_t step = 0;
+    Ptr<TEV::Area> blackout;
 };
 
 // Lets the mission's special condition and the campaign script act on the result: the
@@ -164,6 +213,7 @@ public:
     TEV::Area* GetViewShipsButton() const { return viewShips.Get(); }
     TEV::Area* GetActionButton() const { return action1.Get(); }
     TEV::Area* GetQuitButton() const { return quitDuel.Get(); }
+    TEV::Area* GetPageTwoActionButton() const { return action2.Get(); }
     // The key of the text the button shows.
     static Kiln::String ButtonKey(const TEV::Area* button);
     // The red or green notice about another player's vote; null while none shows.

@@ -1,5 +1,6 @@
 #include "KQGame.h"
 
+#include "KQAchievements.h"
 #include "KQBuildEvents.h"
 #include "KQCampaignScene.h"
 #include "KQCampaignScript.h"
@@ -401,6 +402,13 @@ void Game::init()
     }
     LoadFonts();
     campaignScriptHandler = new CampaignScriptHandler;
+    // The game's achievements, unless a test registered its own.
+    if (!TEV::GetAchievements()) {
+        Ptr<Achievements> achievements = new Achievements;
+        S3E_TRACE("GAME", "Achievements: %d read from the bundle",
+                  int(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile))));
+        AddDataProvider(achievements.Get());
+    }
 
     const Kiln::String language = ChooseStartLanguage();
     ChangeLanguage(language);

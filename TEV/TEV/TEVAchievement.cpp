@@ -22,6 +22,12 @@ void Achievement::AchieveObjective()
     SetProgress(progress + 1);
 }
 
+void Achievement::AchieveObjective(const Kiln::String& objective)
+{
+    if (achievedObjectives.insert(objective).second)
+        AchieveObjective();
+}
+
 void Achievement::AchieveObjectives(int32_t n)
 {
     // Step by step, so that an achievement's own counting rule judges every objective.
@@ -38,6 +44,12 @@ void Achievement::ResetProgress()
 void Achievement::SetObjectivesAttempt(int32_t count)
 {
     if (count > bestProgress)
+        SetProgress(count);
+}
+
+void Achievement::SetObjectivesAchieved(int32_t count)
+{
+    if (objectivesCount > 0 && count > progress)
         SetProgress(count);
 }
 

@@ -8,6 +8,7 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <set>
 
 namespace TEV {
 
@@ -20,6 +21,8 @@ public:
 
     // One objective more.
     virtual void AchieveObjective();
+    // A named objective: counted the first time the name comes, never again.
+    virtual void AchieveObjective(const Kiln::String& objective);
     // n objectives more (a distance flown, ships passed), one AchieveObjective each;
     // nothing for n below 1.
     void AchieveObjectives(int32_t n);
@@ -28,6 +31,9 @@ public:
     // Objectives reached in one attempt (so many at once): counts only when it beats the best
     // attempt so far.
     void SetObjectivesAttempt(int32_t count);
+    // So many objectives reached in all (a count kept elsewhere): raises the progress to it,
+    // never lowers it; nothing for an achievement without objectives.
+    void SetObjectivesAchieved(int32_t count);
     // The one road by which progress changes. Nothing while a saved game replays; a call
     // the replayed log already counted is used up instead of sending it again.
     virtual void SetProgress(int32_t value);
@@ -44,6 +50,7 @@ public:
     // Milliseconds since the epoch.
     int64_t lastChange = 0;
     int64_t achievedAt = 0;
+    std::set<Kiln::String> achievedObjectives;
 
 private:
     // Records the step in the session's event log, so a replay knows it was counted.

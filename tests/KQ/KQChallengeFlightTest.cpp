@@ -102,6 +102,15 @@ TEST_F(ChallengeFlightTest, AWonChallengeFlightRecordsItsStarsAndReturnsToTheMap
     EXPECT_TRUE(game->missionHandler->failedConditions.empty()) << "judged when the scores were shown";
     EXPECT_TRUE(game->missionWon);
     EXPECT_TRUE(after->ProcessEvent(Ptr<TEV::Component>(after->GetActionButton()), &tap));
+    // The objectives and the domination, then the choices' second page, whose close ends it.
+    auto secondPage = [&] {
+        auto* state = dynamic_cast<FlightScene::AfterScoringState*>(session->GetCurrentState());
+        return state && state->GetStage() == 2 ? state : nullptr;
+    };
+    for (int i = 0; i < 60 * 20 && !secondPage(); ++i)
+        frame();
+    ASSERT_NE(secondPage(), nullptr);
+    EXPECT_TRUE(secondPage()->ProcessEvent(Ptr<TEV::Component>(secondPage()->GetPageTwoActionButton()), &tap));
     for (int i = 0; i < 60 * 5 && !game->finished; ++i)
         frame();
     ASSERT_TRUE(game->finished);

@@ -7,6 +7,8 @@
 
 #include "KQAvatar.h"
 #include "KQExpansionObjectives.h"
+#include "KQExpansionObjectivesState.h"
+#include "KQMissionHandler.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
 
@@ -104,18 +106,17 @@ TEST_F(ExpansionObjectivesTest, ARowsPartsSitWhereThePanelPutsThem)
         EXPECT_FLOAT_EQ(part->GetY(), 175.0f) << "centred in the row";
 }
 
-constexpr int kShotWidth = 1460;
-constexpr int kShotHeight = 910;
-
-class ExpansionObjectivesGlTest : public GlFixture {
+// A game of a screen of the given size with one plain scene, on the GL back end.
+template <int Width, int Height>
+class ObjectivesShotFixture : public GlFixture {
 protected:
     void SetUp() override
     {
-        bringUpGl(kShotWidth, kShotHeight);
+        bringUpGl(Width, Height);
         if (IsSkipped() || HasFatalFailure())
             return;
         managerScope = std::make_unique<texttest::ManagerScope>();
-        game = new TEV::test::UnitScreenGame<KQ::Game>(kShotWidth, kShotHeight);
+        game = new TEV::test::UnitScreenGame<KQ::Game>(Width, Height);
         game->LoadFonts();
         game->changeGameSession(new KQ::GameSession, true);
         scene = new TEV::Scene;
@@ -125,8 +126,10 @@ protected:
     void TearDown() override
     {
         scene = nullptr;
-        if (game)
+        if (game) {
+            game->missionHandler = nullptr;
             game->changeGameSession(nullptr, true);
+        }
         game = nullptr;
         managerScope = nullptr;
         GlFixture::TearDown();
@@ -136,6 +139,10 @@ protected:
     Ptr<TEV::test::UnitScreenGame<KQ::Game>> game;
     Ptr<TEV::Scene> scene;
 };
+
+// The window alone; the whole portrait screen of the state after a challenge.
+using ExpansionObjectivesGlTest = ObjectivesShotFixture<1460, 910>;
+using ExpansionObjectivesStateGlTest = ObjectivesShotFixture<1536, 2048>;
 
 // Three objectives, the second failed, fully revealed: each row its picture, its text with
 // the number, and a tick or a cross on the right, under the title.
@@ -155,6 +162,34 @@ TEST_F(ExpansionObjectivesGlTest, ThreeObjectivesRevealed)
         EXPECT_EQ(row->GetResult()->modelValues.colour.a, 255);
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "objectives.png", shot, CIwColour{10, 14, 24, 255}));
+}
+
+// The whole screen after a challenge won with every objective met and a new record: the
+// objectives, the trophy, the best and this game's domination and the stamp, as a player
+// sees them once every animation has ended.
+TEST_F(ExpansionObjectivesStateGlTest, TheDominationRecordUnderTheObjectives)
+{
+    KQ::MissionDescription mission;
+    mission.winConditions.AddWinCondition(Condition::DidntGiveUp);
+    mission.winConditions.AddWinCondition(Condition::DeliverCargoWorthOf, 12);
+    mission.winConditions.AddWinCondition(Condition::ScoreWinner);
+    game->missionHandler = new KQ::MissionHandler(mission);
+    Ptr<KQ::FlightScene::ExpansionObjectivesState> state =
+        new KQ::FlightScene::ExpansionObjectivesState(nullptr, 12, 13);
+    state->Init();
+    ASSERT_NE(state->GetContainer(), nullptr);
+    scene->GetRoot()->Add(Ptr<TEV::Component>(state->GetContainer()), 0.0f, 0.0f);
+    state->GetObjectives()->ShowObjectives(false);
+    state->ShowDomination();
+    state->ShowRecord();
+    for (int i = 0; i < 60 * 3; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    EXPECT_EQ(state->GetRecordLabel()->GetScaleX(), 1.0f);
+    EXPECT_GT(state->GetActualLabel()->GetY(), state->GetBestLabel()->GetY());
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene.Get()}, "objectives_domination.png", shot, CIwColour{10, 14, 24, 255}));
 }
 
 }  // namespace

@@ -892,3 +892,45 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
 }
 
 }  // namespace
+
+namespace {
+
+// The campaign's landing half way: three ships turned towards the station beside the track,
+// shrinking as they fly into it, their avatars faded. The station is a stand-in picture.
+// Kept as flight_landing.png.
+TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
+{
+    prepareFlight(3);
+    ASSERT_FALSE(HasFatalFailure());
+    game->StartFlightPhase();
+    RunFlightFrame(*game);
+    auto* scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    session->ClearStates();
+    for (Ptr<KQ::Player> const& player : scene->lane->GetPlayersInOrder())
+        furnish(*player->ship);
+    for (TEV::Component* c :
+         {static_cast<TEV::Component*>(scene->previewHolder.Get()),
+          static_cast<TEV::Component*>(scene->flightDeck.Get()), static_cast<TEV::Component*>(scene->playedDeck.Get())})
+        if (c)
+            c->SetVisible(false);
+    Ptr<TEV::Area> station = new TEV::Area("common/highscore_icon.png", TEV::Area::BG_IMAGE);
+    station->SetSize(600.0f, 600.0f);
+    station->SetPivot(0.5f, 0.5f);
+    scene->campaignStation = station.Get();
+    scene->lane->Add(Ptr<TEV::Component>(station.Get()));
+    CIwFVec2 const at = scene->lane->GetEyecandyObjPos();
+    station->SetPosition(at.x, at.y);
+    Ptr<KQ::FlightScene::CampaignLandingAnimState> landing = new KQ::FlightScene::CampaignLandingAnimState(scene);
+    landing->OneStep(0);
+    for (int i = 0; i < 60 * 2; ++i)
+        RunFlightFrame(*game);
+    landing->OneStep(0);
+    for (int i = 0; i < 60 * 3; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(landing->GetStep(), 2);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_landing.png", shot, CIwColour{5, 7, 13, 255}));
+}
+
+}  // namespace

@@ -816,8 +816,9 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
         s.SetThisPlayer(s.GetKQPlayer(0).Get());
     };
     FlightResult const live = fly(nullptr, false, deal);
-    EXPECT_EQ(events->met, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(enemies->met, (std::vector<bool>{true, true, true, true}));
+    // Every kind was met; the end of the flight cleared the flags for the next one.
+    EXPECT_EQ(events->met, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(enemies->met, (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(events->progress, 3);
     EXPECT_EQ(enemies->progress, 4);
 

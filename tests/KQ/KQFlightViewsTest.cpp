@@ -3,6 +3,7 @@
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
 
+#include "KQExpansionObjectivesState.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQFlightSceneAlienStates.h"
@@ -160,12 +161,12 @@ TEST_F(FlightViewsTest, EveryFlightStateAnswersItsCatalogueRow)
         {"RankUpdateState", [s] { return P(new FlightScene::RankUpdateState(s)); }, true, nullptr, No, false, true},
         {"CampaignLandingAnimState", [s] { return P(new FlightScene::CampaignLandingAnimState(s)); }, true, nullptr, No,
          false, true},
-        {"ExpansionObjectivesState", [s] { return P(new FlightScene::ExpansionObjectivesState(s)); }, true,
+        {"ExpansionObjectivesState", [s] { return P(new FlightScene::ExpansionObjectivesState(s, 0, 0)); }, true,
          FlightScene::ExpansionObjectivesState::CLASS_NAME, No, false, true},
         {"TutorialBasicsState", [s] { return P(new FlightScene::TutorialBasicsState(s, 0)); }, true, nullptr, No, true,
          true},
-        {"TutorialCardInfoState", [s] { return P(new FlightScene::TutorialCardInfoState(s)); }, true, nullptr, No, true,
-         true},
+        {"TutorialCardInfoState", [s] { return P(new FlightScene::TutorialCardInfoState(s, false)); }, true, nullptr,
+         No, true, true},
     };
     for (bool const autopilot : {false, true}) {
         setAutopilot(autopilot);

@@ -103,7 +103,8 @@ TEST_F(ConfigPackTest, RefusesBadInputWithItsNameAndLeavesTheOldTarget)
     };
     Case const cases[] = {
         {"broken.yaml", "a: [1, 2\nb: }\n", "is not valid YAML"},
-        {"list.yaml", "- a\n- b\n", "does not hold a mapping"},
+        // A mapping (a configuration) and a sequence (a list of records) pack; a lone value not.
+        {"scalar.yaml", "just a word\n", "holds neither a mapping nor a sequence"},
         {"missing.yaml", nullptr, "cannot be opened"},
     };
     for (Case const& c : cases) {

@@ -325,6 +325,21 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "advCards/basic_deck.yaml", "- {type: blackhole, round: 1}\n");
          },
          "bundle advCards/basic_deck.yaml record 0: has no engine condition"},
+        {"an achievement the code reports and the achievements file lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.root / "data/achievements/achi.yaml", "- {name: first_flight, objectivesCount: 1}\n");
+             t.code("source/KQEnd.cpp",
+                    "void g() {\n    achieve(\"first_flight\");\n"
+                    "    scene->achievement(won ? \"feat_won\" : \"first_flight\");\n}\n");
+         },
+         "source/KQEnd.cpp:3: reports the achievement \"feat_won\", which data/achievements/achi.yaml does not define"},
+        {"an achievement class whose key the file lacks",
+         [](DataCheckTest& t) {
+             t.code("source/KQAchFast.h",
+                    "class AchFast : public TEV::Achievement {\n"
+                    "    static constexpr const char* kName = \"exp_fast\";\n};\n");
+         },
+         "source/KQAchFast.h:2: reports the achievement \"exp_fast\""},
         {"no packed configuration", [](DataCheckTest& t) { fs::remove(t.bundle / "config.v2"); },
          "config.v2: the packed engine configuration is missing from the bundle"},
     };

@@ -42,8 +42,9 @@ int main(int argc, char** argv)
     Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(text.data(), static_cast<int>(text.size()));
     if (!tree)
         return fail("is not valid YAML", source);
-    if (!tree->IsMap())
-        return fail("does not hold a mapping at its top", source);
+    // A configuration is a mapping; a list of records (the achievements) a sequence.
+    if (!tree->IsMap() && !tree->IsSeq())
+        return fail("holds neither a mapping nor a sequence at its top", source);
 
     Kiln::String bytes;
     tree->SaveAsBinaryString(bytes, Kiln::Config::COMPRESSION_ZLIB_2F);

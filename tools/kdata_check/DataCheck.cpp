@@ -59,6 +59,11 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
     {"RemovePlayersWithoutParticularPart", "multiplayermissionStrings"},
 };
 
+// Calls that look an achievement up by its key: every plain literal among their arguments is
+// a key of the achievements file. An achievement class names its own key in "kName".
+std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve", "achievement", "achieveOne",
+                                                 "flightEndAchievement"};
+
 // The sound player's calls: a plain name among their first arguments is a key of the named
 // sounds' file.
 std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny", "PlayLooped"};
@@ -93,6 +98,8 @@ struct Literal {
     std::string outerCallee;
     // The call whose argument list holds the literal, at any place in it.
     std::string enclosing;
+    // The line up to the literal.
+    std::string linePrefix;
 };
 
 // The identifier that ends just before src[end], blanks skipped; its start in begin.
@@ -209,7 +216,9 @@ std::vector<Literal> stringLiterals(std::string const& src)
                         outer = identifierBefore(src, e - 1, b);
                 }
             }
-            out.push_back(Literal{text, at, callee, outer, enclosingCall(src, open)});
+            size_t const lineStart = open == 0 ? std::string::npos : src.rfind('\n', open - 1);
+            size_t const from = lineStart == std::string::npos ? 0 : lineStart + 1;
+            out.push_back(Literal{text, at, callee, outer, enclosingCall(src, open), src.substr(from, open - from)});
         } else {
             ++i;
         }
@@ -240,6 +249,7 @@ public:
             scanCode(folder);
         scanData();
         checkSoundNames();
+        checkAchievementKeys();
         checkDecks();
         checkScripts();
         checkTileFile();
@@ -508,8 +518,17 @@ private:
                 problem(relative(f), "cannot be read");
                 continue;
             }
+            bool const achievementClass = src.find("TEV::Achievement") != std::string::npos;
             for (Literal const& lit : stringLiterals(src)) {
                 std::string const where = relative(f) + ":" + std::to_string(lit.line);
+                bool const achievementKey = kAchievementCalls.count(lit.enclosing) ||
+                                            kAchievementCalls.count(lit.callee) ||
+                                            kAchievementCalls.count(lit.outerCallee) ||
+                                            (achievementClass && lit.linePrefix.find("kName = ") != std::string::npos);
+                if (achievementKey && !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos) {
+                    achievementKeys.emplace_back(where, lit.text);
+                    continue;
+                }
                 bool const plainKey = !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos;
                 auto const helper = kTableHelpers.find(lit.callee);
                 auto const keyArgument = kKeyArgumentHelpers.find(lit.enclosing);
@@ -546,6 +565,27 @@ private:
             ++report.keysChecked;
             if (!tree || !tree->IsMap() || !tree->HasKey(name.c_str()))
                 problem(where, "plays the sound \"" + name + "\", which " + relative(file) + " does not name");
+        }
+    }
+
+    // Every achievement the code reports by its key is defined in the achievements file.
+    void checkAchievementKeys()
+    {
+        if (achievementKeys.empty())
+            return;
+        fs::path const file = root / options.dataFolder / "achievements" / "achi.yaml";
+        std::string text;
+        Ptr<Kiln::Config> const tree =
+            readFile(file, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+        std::set<std::string> defined;
+        if (tree && tree->IsSeq())
+            for (Ptr<Kiln::Config> const& entry : tree->AsSeq())
+                if (entry && entry->IsMap())
+                    defined.insert(entry->GetValueAsString("name").c_str());
+        for (auto const& [where, key] : achievementKeys) {
+            ++report.keysChecked;
+            if (!defined.count(key))
+                problem(where, "reports the achievement \"" + key + "\", which " + relative(file) + " does not define");
         }
     }
 
@@ -927,6 +967,8 @@ private:
     Report report;
     // The sounds the code plays by name, with where it names them.
     std::vector<std::pair<std::string, std::string>> soundNames;
+    // The achievements the code reports by key, with where it names them.
+    std::vector<std::pair<std::string, std::string>> achievementKeys;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
     // The names of parts/types.yaml.

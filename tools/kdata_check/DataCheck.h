@@ -12,7 +12,10 @@
 //   Literals with a printf field or a placeholder ("%", "<", "*") are
 //   patterns, not names. The first argument of GetStringManager(...) is a table, which the
 //   game's table list must know and whose English file the bundle must hold; that of a
-//   one-table helper (CommonText, buildString, noticeText) is a key of that table.
+//   one-table helper (CommonText, buildString, noticeText) is a key of that table. A literal
+//   in the arguments of an achievement lookup (GetAchievement, achieve, achievement, ...) or
+//   an achievement class's "kName" is an achievement key, which "achievements/achi.yaml"
+//   must define.
 // - In the data (YAML under data/): the value of every "ltext" key (a string key) and every
 //   scalar that is a path as above; in the string tables, the pictures of "src=" attributes.
 // A path without extension is also found in its stored ".v2" form (rom://config).
