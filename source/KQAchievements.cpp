@@ -8,6 +8,7 @@
 #include "KQAchOnlineDomination.h"
 #include "KQAchPlayAllFLightCombinations.h"
 #include "KQAlienEncounters.h"
+#include "KQJunkVeteran.h"
 #include "KQSpecialistOnSpecialists.h"
 #include "KQVoidRelicsMaster.h"
 
@@ -33,6 +34,8 @@ Ptr<TEV::Achievement> Achievements::CreateAchievement(const Kiln::String& name)
         return new AlienEncounters(this, name, 0);
     if (name == "void_relics_master")
         return new VoidRelicsMaster(this, name, 0);
+    if (name == JunkVeteran::kName)
+        return new JunkVeteran(this, 0);
     if (name == SpecialistOnSpecialists::kName)
         return new SpecialistOnSpecialists(this, name, 0);
     return TEV::Achievements::CreateAchievement(name);
