@@ -287,7 +287,10 @@ Driver::Driver(const std::string& folder)
     }
     std::error_code failed;
     std::filesystem::create_directories(documents, failed);
+    if (char const* home = std::getenv("SKELDON_HOME"))
+        previousHome = home;
     setenv("SKELDON_HOME", documents.c_str(), 1);
+    homeSet = true;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("S3E_QUIET", "1", 0);
@@ -303,10 +306,12 @@ Driver::Driver(const std::string& folder)
         !s3eDeviceBringUp_internal("ERROR", errorModuleInit, S3E_DEVICE_INIT_ERROR)) {
         error = "the platform did not come up";
         s3eDeviceTerminate();
+        s3eTimerSetTickSource_internal(nullptr);
+        s3eDeviceSetSleepHook_internal(nullptr);
         return;
     }
     g_platformUp = true;
-    s3eTimerSetUTC_internal(kEpochUtcMs);
+    ownsPlatform = true;
     // As start-up does once the settings are read: file names keep their letter case.
     s3eFileReadConfig();
 
@@ -330,12 +335,16 @@ Driver::~Driver()
         game->MissionQuitCleanUp();
         game = nullptr;
     }
-    if (g_platformUp) {
+    if (ownsPlatform) {
         s3eDeviceTerminate();
         s3eTimerSetTickSource_internal(nullptr);
         s3eDeviceSetSleepHook_internal(nullptr);
         g_platformUp = false;
     }
+    if (homeSet && previousHome)
+        setenv("SKELDON_HOME", previousHome->c_str(), 1);
+    else if (homeSet)
+        unsetenv("SKELDON_HOME");
     if (ownsDocuments) {
         std::error_code ignored;
         std::filesystem::remove_all(documents, ignored);
@@ -365,6 +374,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     game->result = GameResult();
     game->saveFinishedAs = options.saveFinishedAs;
     double const cpuStart = cpuNow();
+    // Every game starts its day at the same moment, so that its moves carry the same times.
+    s3eTimerSetUTC_internal(kEpochUtcMs);
     if (loadSaved) {
         game->missionSeed.reset();
         if (!game->LoadGameFromFile(Kiln::String(saveName.c_str()))) {

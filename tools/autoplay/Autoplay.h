@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,11 @@ private:
 
     bool ready = false;
     bool ownsDocuments = false;
+    bool ownsPlatform = false;
+    bool homeSet = false;
     std::string documents;
+    // The documents folder the environment named before the driver's.
+    std::optional<std::string> previousHome;
     std::string error;
     Ptr<Game> game;
 };

@@ -96,7 +96,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
     std::map<int, Tally> byDifficulty;
     int failed = 0;
     double cpu = 0;
-    std::printf("%-10s %-8s %-4s %-7s %-9s %s\n", "seed", "classes", "n", "events", "winner", "scores (player:difficulty=score)");
+    std::printf("%-10s %-8s %-4s %-7s %-9s %s\n", "seed", "classes", "n", "events", "winner",
+                "scores (player:difficulty=score)");
     for (long i = 0; i < count; ++i) {
         autoplay::MissionOptions const options = soakGame(firstSeed + uint32_t(i), frameCap);
         autoplay::GameResult const game = driver.Play(options);
@@ -105,7 +106,7 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
         for (KQ::ShipPlan::Type type : options.classes)
             classes += (classes.empty() ? "" : ",") + std::string(type == KQ::ShipPlan::TypeI    ? "I"
                                                                   : type == KQ::ShipPlan::TypeII ? "II"
-                                                                                                  : "III");
+                                                                                                 : "III");
         std::string scores;
         for (autoplay::PlayerResult const& p : game.players)
             scores += " " + std::to_string(p.id) + ":" + autoplay::DifficultyName(p.difficulty) + "=" +
@@ -129,8 +130,9 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
     std::printf("\n%-10s %-8s %-14s %-14s %s\n", "difficulty", "players", "average place", "average score",
                 "first places");
     for (auto const& [difficulty, t] : byDifficulty)
-        std::printf("%-10s %-8d %-14.2f %-14.1f %d\n", autoplay::DifficultyName(KQ::AISettings::EDifficulty(difficulty)),
-                    t.players, t.places / t.players, t.scores / t.players, t.wins);
+        std::printf("%-10s %-8d %-14.2f %-14.1f %d\n",
+                    autoplay::DifficultyName(KQ::AISettings::EDifficulty(difficulty)), t.players, t.places / t.players,
+                    t.scores / t.players, t.wins);
     std::printf("\ngames: %ld, finished: %ld, not finished: %d, cpu seconds: %.1f\n", count, count - failed, failed,
                 cpu);
     return failed == 0 ? 0 : 1;
