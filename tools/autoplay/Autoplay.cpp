@@ -43,6 +43,8 @@ uint64_t g_clockMs = 0;
 // 2026-01-01 00:00:00 UTC: every game without a screen starts its day there.
 constexpr int64_t kEpochUtcMs = 1767225600000;
 constexpr float kStepMs = 1000.0f / 60.0f;
+// Half a frame: game work above it leaves too little of the frame for the drawing.
+constexpr double kSlowFrameSeconds = 0.008;
 
 uint32 virtualTick()
 {
@@ -59,6 +61,22 @@ double cpuNow()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The computer players' steps: CPU time summed over every step, and where the open one began.
+double g_stepSeconds = 0.0;
+double g_stepBegan = 0.0;
+int g_stepDepth = 0;
+
+void observeStep(bool begins)
+{
+    // A step may serve another inside it: only the outermost one counts.
+    if (begins) {
+        if (g_stepDepth++ == 0)
+            g_stepBegan = cpuNow();
+    } else if (g_stepDepth > 0 && --g_stepDepth == 0) {
+        g_stepSeconds += cpuNow() - g_stepBegan;
+    }
 }
 
 s3eResult errorModuleInit()
@@ -373,6 +391,9 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     game->finished = false;
     game->result = GameResult();
     game->saveFinishedAs = options.saveFinishedAs;
+    g_stepSeconds = 0.0;
+    g_stepDepth = 0;
+    TEV::State::playerStepObserver = &observeStep;
     double const cpuStart = cpuNow();
     // Every game starts its day at the same moment, so that its moves carry the same times.
     s3eTimerSetUTC_internal(kEpochUtcMs);
@@ -380,6 +401,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         game->missionSeed.reset();
         if (!game->LoadGameFromFile(Kiln::String(saveName.c_str()))) {
             result.stoppedAt = "the saved game " + saveName + " did not load";
+            TEV::State::playerStepObserver = nullptr;
             return result;
         }
     } else {
@@ -390,11 +412,19 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     int flightFrames = 0;
     bool reloaded = false;
     double longest = 0.0;
+    std::string longestAt;
+    int slowFrames = 0;
     for (; frame < options.frameCap && !game->finished; ++frame) {
         double const t0 = cpuNow();
         game->update(kStepMs);
         game->ProcessEvents(kStepMs);
-        longest = std::max(longest, cpuNow() - t0);
+        double const took = cpuNow() - t0;
+        if (took > kSlowFrameSeconds)
+            ++slowFrames;
+        if (took > longest) {
+            longest = took;
+            longestAt = whereItStands(*game, frame);
+        }
         g_clockMs += uint64_t(kStepMs);
         if (frame % 3 == 2)
             g_clockMs += 1;  // 50 ms every 3 frames: the clock keeps to 60 frames a second
@@ -409,12 +439,14 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         Kiln::String const name("autoplay-in-flight");
         if (!session || !session->SaveSessionToFile(name)) {
             result.stoppedAt = "the game could not be saved in flight";
+            TEV::State::playerStepObserver = nullptr;
             return result;
         }
         game->SetMainScene(nullptr);
         game->MissionQuitCleanUp();
         if (!game->LoadGameFromFile(name)) {
             result.stoppedAt = "the game saved in flight did not load";
+            TEV::State::playerStepObserver = nullptr;
             return result;
         }
         reloaded = true;
@@ -424,7 +456,11 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.frames = frame;
     result.reloaded = reloaded;
     result.cpuSeconds = cpuNow() - cpuStart;
+    TEV::State::playerStepObserver = nullptr;
+    result.computerStepSeconds = g_stepSeconds;
     result.longestFrameMs = longest * 1000.0;
+    result.longestFrameAt = longestAt;
+    result.slowFrames = slowFrames;
     if (!game->finished) {
         result.stoppedAt = whereItStands(*game, frame);
         game->SetMainScene(nullptr);

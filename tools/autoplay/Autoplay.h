@@ -69,6 +69,10 @@ struct GameResult {
     double cpuSeconds = 0.0;
     // The most CPU time one frame of game work took, in milliseconds.
     double longestFrameMs = 0.0;
+    // Where the game stood after that frame.
+    std::string longestFrameAt;
+    // The frames whose game work took more than 8 ms.
+    int slowFrames = 0;
     // CPU time spent in the computer players' steps (building and flight decisions).
     double computerStepSeconds = 0.0;
     // The save and load in flight took place.

@@ -58,8 +58,11 @@ void printGame(const autoplay::GameResult& game)
         std::printf("winner: player %d\n", int(game.winner));
     else
         std::printf("not finished: %s\n", game.stoppedAt.c_str());
-    std::printf("events: %d\nframes: %d\ncpu seconds: %.3f\nlongest frame: %.2f ms\n", game.events, game.frames,
-                game.cpuSeconds, game.longestFrameMs);
+    std::printf("events: %d\nframes: %d\ncpu seconds: %.3f\n", game.events, game.frames, game.cpuSeconds);
+    std::printf("computer players' steps: %.3f s (%.1f%% of the game's work)\n", game.computerStepSeconds,
+                game.cpuSeconds > 0 ? 100.0 * game.computerStepSeconds / game.cpuSeconds : 0.0);
+    std::printf("longest frame: %.2f ms (%s)\nframes above 8 ms: %d\n", game.longestFrameMs,
+                game.longestFrameAt.c_str(), game.slowFrames);
 }
 
 // A soak game: seeds, seat mixes, classes and player counts varied from its seed.
