@@ -412,18 +412,25 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     int flightFrames = 0;
     bool reloaded = false;
     double longest = 0.0;
+    double longestLoad = 0.0;
     std::string longestAt;
     int slowFrames = 0;
     for (; frame < options.frameCap && !game->finished; ++frame) {
+        Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
         double const t0 = cpuNow();
         game->update(kStepMs);
         game->ProcessEvents(kStepMs);
         double const took = cpuNow() - t0;
-        if (took > kSlowFrameSeconds)
-            ++slowFrames;
-        if (took > longest) {
-            longest = took;
-            longestAt = whereItStands(*game, frame);
+        // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
+        if (game->getCurrentScene().Get() != sceneBefore) {
+            longestLoad = std::max(longestLoad, took);
+        } else {
+            if (took > kSlowFrameSeconds)
+                ++slowFrames;
+            if (took > longest) {
+                longest = took;
+                longestAt = whereItStands(*game, frame);
+            }
         }
         g_clockMs += uint64_t(kStepMs);
         if (frame % 3 == 2)
@@ -460,6 +467,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.computerStepSeconds = g_stepSeconds;
     result.longestFrameMs = longest * 1000.0;
     result.longestFrameAt = longestAt;
+    result.longestLoadFrameMs = longestLoad * 1000.0;
     result.slowFrames = slowFrames;
     if (!game->finished) {
         result.stoppedAt = whereItStands(*game, frame);

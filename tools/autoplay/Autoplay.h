@@ -67,11 +67,12 @@ struct GameResult {
     std::vector<std::string> flightLog;
     int frames = 0;
     double cpuSeconds = 0.0;
-    // The most CPU time one frame of game work took, in milliseconds.
+    // The most CPU time one frame of play took, in milliseconds, and where the game stood
+    // after it. Frames that build a scene (behind the loading screen) are counted apart.
     double longestFrameMs = 0.0;
-    // Where the game stood after that frame.
     std::string longestFrameAt;
-    // The frames whose game work took more than 8 ms.
+    double longestLoadFrameMs = 0.0;
+    // The frames of play whose game work took more than 8 ms.
     int slowFrames = 0;
     // CPU time spent in the computer players' steps (building and flight decisions).
     double computerStepSeconds = 0.0;

@@ -61,8 +61,8 @@ void printGame(const autoplay::GameResult& game)
     std::printf("events: %d\nframes: %d\ncpu seconds: %.3f\n", game.events, game.frames, game.cpuSeconds);
     std::printf("computer players' steps: %.3f s (%.1f%% of the game's work)\n", game.computerStepSeconds,
                 game.cpuSeconds > 0 ? 100.0 * game.computerStepSeconds / game.cpuSeconds : 0.0);
-    std::printf("longest frame: %.2f ms (%s)\nframes above 8 ms: %d\n", game.longestFrameMs,
-                game.longestFrameAt.c_str(), game.slowFrames);
+    std::printf("longest frame: %.2f ms (%s)\nframes above 8 ms: %d\nlongest scene load: %.2f ms\n",
+                game.longestFrameMs, game.longestFrameAt.c_str(), game.slowFrames, game.longestLoadFrameMs);
 }
 
 // A soak game: seeds, seat mixes, classes and player counts varied from its seed.
