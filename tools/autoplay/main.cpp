@@ -1,6 +1,7 @@
 // autoplay: whole games of computer players without a screen. One game prints each player's
 // score, the winner, the number of events and the CPU seconds; --soak N plays N seeded games
-// of varied seats, classes and player counts and prints a table and the results by difficulty.
+// of varied seats, classes and player counts, replays each from its saved log, and prints a
+// table and the results by difficulty.
 #include "Autoplay.h"
 
 #include "Kiln/KilnRandom.h"
@@ -25,10 +26,12 @@ void usage(FILE* out)
         "  --classes LIST       the rounds' ship classes, e.g. I,II,III (I,II,III)\n"
         "  --kind real-time     the kind of mission (only real-time builds for computer players)\n"
         "  --frame-cap N        a game still running after N frames stops (216000: an hour)\n"
-        "  --soak N             N seeded games from the seed on, seats, classes and counts varied\n"
+        "  --soak N             N seeded games from the seed on, seats, classes and counts varied,\n"
+        "                       each replayed from its saved log to the same end\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --help               this text\n"
-        "One game exits with 0 when it finished; a soak exits with 0 when every game did.\n",
+        "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
+        "replay came to the same end.\n",
         out);
 }
 
@@ -88,6 +91,26 @@ autoplay::MissionOptions soakGame(uint32_t seed, int frameCap)
     return options;
 }
 
+// Whether the replay of a game's saved log came to the same end.
+bool sameEnd(const autoplay::GameResult& live, const autoplay::GameResult& replay)
+{
+    if (!replay.finished || replay.flightLog != live.flightLog || replay.players.size() != live.players.size())
+        return false;
+    for (size_t k = 0; k < live.players.size(); ++k)
+        if (replay.players[k].score != live.players[k].score)
+            return false;
+    return true;
+}
+
+const char* classNames(const std::vector<KQ::ShipPlan::Type>& classes, std::string& text)
+{
+    for (KQ::ShipPlan::Type type : classes)
+        text += std::string(text.empty() ? "" : ",") + (type == KQ::ShipPlan::TypeI    ? "I"
+                                                        : type == KQ::ShipPlan::TypeII ? "II"
+                                                                                       : "III");
+    return text.c_str();
+}
+
 int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
 {
     struct Tally {
@@ -99,26 +122,31 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
     std::map<int, Tally> byDifficulty;
     int failed = 0;
     double cpu = 0;
-    std::printf("%-10s %-8s %-4s %-7s %-9s %s\n", "seed", "classes", "n", "events", "winner",
+    std::printf("%-10s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "classes", "n", "events", "replay", "winner",
                 "scores (player:difficulty=score)");
     for (long i = 0; i < count; ++i) {
-        autoplay::MissionOptions const options = soakGame(firstSeed + uint32_t(i), frameCap);
+        autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), frameCap);
+        options.saveFinishedAs = "soak";
         autoplay::GameResult const game = driver.Play(options);
         cpu += game.cpuSeconds;
+        // The game's log, loaded as a saved game, must replay to the same end.
+        bool const replayed = game.finished && sameEnd(game, driver.Replay("soak", frameCap));
         std::string classes;
-        for (KQ::ShipPlan::Type type : options.classes)
-            classes += (classes.empty() ? "" : ",") + std::string(type == KQ::ShipPlan::TypeI    ? "I"
-                                                                  : type == KQ::ShipPlan::TypeII ? "II"
-                                                                                                 : "III");
         std::string scores;
         for (autoplay::PlayerResult const& p : game.players)
             scores += " " + std::to_string(p.id) + ":" + autoplay::DifficultyName(p.difficulty) + "=" +
                       std::to_string(p.score);
-        std::printf("%-10u %-8s %-4zu %-7d %-9s%s\n", unsigned(options.seed), classes.c_str(), options.seats.size(),
-                    game.events, game.finished ? std::to_string(game.winner).c_str() : "-", scores.c_str());
-        if (!game.finished) {
+        std::printf("%-10u %-8s %-3zu %-7d %-7s %-7s%s\n", unsigned(options.seed), classNames(options.classes, classes),
+                    options.seats.size(), game.events,
+                    !game.finished ? "-"
+                    : replayed     ? "same"
+                                   : "DIFFERS",
+                    game.finished ? std::to_string(game.winner).c_str() : "-", scores.c_str());
+        std::fflush(stdout);
+        if (!game.finished || !replayed) {
             ++failed;
-            std::printf("  stopped: %s\n", game.stoppedAt.c_str());
+            if (!game.finished)
+                std::printf("  stopped: %s\n", game.stoppedAt.c_str());
             continue;
         }
         for (autoplay::PlayerResult const& p : game.players) {
@@ -128,7 +156,6 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
             t.scores += p.score;
             t.wins += p.place == 1 ? 1 : 0;
         }
-        std::fflush(stdout);
     }
     std::printf("\n%-10s %-8s %-14s %-14s %s\n", "difficulty", "players", "average place", "average score",
                 "first places");
@@ -136,8 +163,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
         std::printf("%-10s %-8d %-14.2f %-14.1f %d\n",
                     autoplay::DifficultyName(KQ::AISettings::EDifficulty(difficulty)), t.players, t.places / t.players,
                     t.scores / t.players, t.wins);
-    std::printf("\ngames: %ld, finished: %ld, not finished: %d, cpu seconds: %.1f\n", count, count - failed, failed,
-                cpu);
+    std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
+                failed, cpu);
     return failed == 0 ? 0 : 1;
 }
 
