@@ -1,6 +1,7 @@
 // Whole games without a screen: a real-time mission of three rounds with four computer
 // players from the first build to the final scores, played twice from one seed, replayed from
-// its saved log through the game's load path, and saved in flight and loaded again.
+// its saved log through the game's load path, stopped at its frame cap, and saved in flight
+// and loaded again.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,18 @@ TEST_F(AutoplayTest, TheSavedLogLoadedThroughTheGamesLoadPathReplaysToTheSameSco
     EXPECT_EQ(replay.winner, first.winner);
     EXPECT_EQ(replay.events, first.events) << "the replay makes no decision a second time";
     EXPECT_EQ(replay.flightLog, first.flightLog);
+}
+
+TEST_F(AutoplayTest, AGameThatReachesItsFrameCapSaysWhereItStoodAndTheNextGamePlaysAsUsual)
+{
+    autoplay::MissionOptions options = fourPlayerMission();
+    options.frameCap = 600;
+    autoplay::GameResult const stopped = driver->Play(options);
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(stopped.frames, 600);
+    EXPECT_NE(stopped.stoppedAt.find("frame 600, scene ShipBuildSceneReal"), std::string::npos) << stopped.stoppedAt;
+    EXPECT_NE(stopped.stoppedAt.find("round 0 phase 0"), std::string::npos) << stopped.stoppedAt;
+    EXPECT_TRUE(stopped.players.empty()) << "no scores without the final scoring";
 }
 
 TEST_F(AutoplayTest, AGameSavedInTheMiddleOfAFlightAndLoadedAgainEndsWithTheSameScores)
