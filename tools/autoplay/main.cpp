@@ -28,6 +28,7 @@ void usage(FILE* out)
         "  --frame-cap N        a game still running after N frames stops (216000: an hour)\n"
         "  --soak N             N seeded games from the seed on, seats, classes and counts varied,\n"
         "                       each replayed from its saved log to the same end\n"
+        "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
@@ -69,7 +70,7 @@ void printGame(const autoplay::GameResult& game)
 }
 
 // A soak game: seeds, seat mixes, classes and player counts varied from its seed.
-autoplay::MissionOptions soakGame(uint32_t seed, int frameCap)
+autoplay::MissionOptions soakGame(uint32_t seed, int frameCap, long rounds)
 {
     static const std::vector<std::vector<KQ::ShipPlan::Type>> kClassSets = {
         {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeII, KQ::ShipPlan::TypeIII},
@@ -83,6 +84,8 @@ autoplay::MissionOptions soakGame(uint32_t seed, int frameCap)
     options.seed = seed;
     options.frameCap = frameCap;
     options.classes = kClassSets[size_t(pick(int(kClassSets.size())))];
+    if (long(options.classes.size()) > rounds)
+        options.classes.resize(size_t(rounds));
     options.seats.assign(size_t(2 + pick(3)), autoplay::Seat());
     for (autoplay::Seat& seat : options.seats) {
         seat.difficulty = KQ::AISettings::EDifficulty(pick(3));
@@ -111,7 +114,7 @@ const char* classNames(const std::vector<KQ::ShipPlan::Type>& classes, std::stri
     return text.c_str();
 }
 
-int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
+int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap, long rounds)
 {
     struct Tally {
         int players = 0;
@@ -125,7 +128,7 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap)
     std::printf("%-10s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "classes", "n", "events", "replay", "winner",
                 "scores (player:difficulty=score)");
     for (long i = 0; i < count; ++i) {
-        autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), frameCap);
+        autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), frameCap, rounds);
         options.saveFinishedAs = "soak";
         autoplay::GameResult const game = driver.Play(options);
         cpu += game.cpuSeconds;
@@ -177,6 +180,7 @@ int main(int argc, char** argv)
     std::vector<std::string> difficulties = {"medium"};
     std::vector<std::string> characters = {"basic"};
     long soakCount = 0;
+    long soakRounds = 3;
     std::string documents;
     for (int i = 1; i < argc; ++i) {
         std::string const arg = argv[i];
@@ -238,6 +242,11 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "autoplay: --soak takes a positive number\n");
                 return 2;
             }
+        } else if (arg == "--soak-rounds") {
+            if (!parseCount(value("--soak-rounds"), 1, 3, soakRounds)) {
+                std::fprintf(stderr, "autoplay: --soak-rounds takes 1 to 3\n");
+                return 2;
+            }
         } else if (arg.rfind("--ram=", 0) == 0) {
             documents = arg.substr(6);
         } else {
@@ -274,7 +283,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (soakCount > 0)
-        return soak(driver, options.seed, soakCount, options.frameCap);
+        return soak(driver, options.seed, soakCount, options.frameCap, soakRounds);
     autoplay::GameResult const game = driver.Play(options);
     printGame(game);
     return game.finished ? 0 : 1;
