@@ -418,8 +418,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     for (; frame < options.frameCap && !game->finished; ++frame) {
         Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
         double const t0 = cpuNow();
+        // The frame's network step applies the session's queued events, as in the program.
         game->update(kStepMs);
-        game->ProcessEvents(kStepMs);
         double const took = cpuNow() - t0;
         // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
         if (game->getCurrentScene().Get() != sceneBefore) {
