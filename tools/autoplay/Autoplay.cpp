@@ -432,9 +432,8 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
                 longestAt = whereItStands(*game, frame);
             }
         }
-        g_clockMs += uint64_t(kStepMs);
-        if (frame % 3 == 2)
-            g_clockMs += 1;  // 50 ms every 3 frames: the clock keeps to 60 frames a second
+        // 17, 17 and 16 ms: 50 ms every 3 frames, so that the clock keeps to 60 frames a second.
+        g_clockMs += frame % 3 == 2 ? 16u : 17u;
         if (options.saveInRound < 0 || reloaded || !game->missionHandler ||
             game->missionHandler->currentRound != uint64_t(options.saveInRound) ||
             !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
