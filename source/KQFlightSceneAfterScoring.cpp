@@ -596,7 +596,9 @@ void FlightScene::AfterScoringState::OneStep(float)
         if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_ANIMATED) {
             Delay(5000);
             step = 1;
-        } else if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT) {
+        } else if (session && (session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT ||
+                               (!session->IsLoading() && TapWaitGoesOn(session)))) {
+            // Nobody is there to tap the way out.
             step = 2;
             SwitchToBuilding(false);
         } else {

@@ -1452,7 +1452,7 @@ bool FlightScene::EndFlightState::ProcessEvent(Ptr<TEV::Component> target, const
 
 void FlightScene::EndFlightState::OneStep(float)
 {
-    if (session && session->IsLoading()) {
+    if (TapWaitGoesOn(session)) {
         goOn();
         return;
     }

@@ -146,6 +146,14 @@ bool IsRealTimeMission()
     return runningGameType() == 0;
 }
 
+bool TapWaitGoesOn(const TEV::EventSession* session)
+{
+    if (session && session->IsLoading())
+        return true;
+    Game const* game = GetZUDeze();
+    return game && game->unattended;
+}
+
 const MissionDescription* GetRunningMissionDescription()
 {
     Game const* game = GetZUDeze();

@@ -20,7 +20,9 @@
 
 #include "Kiln/KilnFastDelegate.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,14 @@ public:
     // No giving up in a tutorial; otherwise only with full control of the flight.
     bool IsGiveUpEnabled() const;
 
+    // A game that no person plays (the autoplay driver's): its missions seat no player of
+    // this device, and the waits for a tap go on by themselves, as they do while a saved
+    // game loads.
+    bool unattended = false;
+    // When set, a new mission's rules generator starts from this seed and its looks
+    // generator from the next one, instead of from the clock.
+    std::optional<uint32_t> missionSeed;
+
     // The mission being run; null while none runs.
     Ptr<MissionHandler> missionHandler;
     // The last mission counts as won.
@@ -396,6 +406,9 @@ const MissionDescription* GetRunningMissionDescription();
 // mission runs.
 bool IsTurnBasedMission();
 bool IsRealTimeMission();
+// A wait for a person's tap goes on by itself: while the session replays a saved game, and
+// in a game that no person plays.
+bool TapWaitGoesOn(const TEV::EventSession* session);
 // Removes every "*.tmp" file of the documents folder: whole-file saves write one and rename
 // it, so one that is left is what a killed write left behind. Run at start, before anything
 // writes.

@@ -222,13 +222,15 @@ void GameSession::CreatePlayersSinglePlayer()
     if (!game || !description)
         return;
     std::vector<Kiln::String> const plans = description->GetAvailableShipPlansVec();
-    PlayerStartInfo local = game->GetThisPlayerStartInfo();
-    local.shipPlans = plans;
-    Ptr<Player> self(game->CreatePlayer(local));
-    self->SetID(Kiln::PlayerID(0));
-    AddPlayer(self.Get());
-    SetThisPlayer(self.Get());
-    int32_t id = 1;
+    int32_t id = 0;
+    if (!game->unattended) {
+        PlayerStartInfo local = game->GetThisPlayerStartInfo();
+        local.shipPlans = plans;
+        Ptr<Player> self(game->CreatePlayer(local));
+        self->SetID(Kiln::PlayerID(id++));
+        AddPlayer(self.Get());
+        SetThisPlayer(self.Get());
+    }
     for (PlayerStartInfo record : description->players) {
         // Records of older releases carried no plans of their own.
         if (description->version <= 256)

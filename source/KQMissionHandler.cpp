@@ -9,6 +9,7 @@
 #include "TEV/TEVEventSaver.h"
 
 #include "Kiln/KilnFile.h"
+#include "Kiln/KilnRandom.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include "IwDebug.h"
@@ -392,6 +393,11 @@ void MissionHandler::GenerateRandom()
     Kiln::BaseGame* game = Kiln::GetGame();
     if (!game)
         return;
+    if (Game const* kq = GetZUDeze(); kq && kq->missionSeed) {
+        game->GetLooksRandom() = Kiln::Random(*kq->missionSeed + 1u);
+        game->GetRandom() = Kiln::Random(*kq->missionSeed);
+        return;
+    }
     game->GetLooksRandom().Randomize();
     game->GetRandom().Randomize();
 }

@@ -29,6 +29,7 @@
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
@@ -457,8 +458,13 @@ bool ShipBuildSceneBase::update(float ms)
         return true;
     for (int i = 0; i < session->GetPlayersCount(); ++i) {
         auto* player = dynamic_cast<Player*>(session->GetPlayer(i).Get());
-        if (player && player->HasAI() && player->buildingAI)
+        if (player && player->HasAI() && player->buildingAI) {
+            if (TEV::State::playerStepObserver)
+                TEV::State::playerStepObserver(true);
             player->buildingAI->Process(ms);
+            if (TEV::State::playerStepObserver)
+                TEV::State::playerStepObserver(false);
+        }
     }
     return true;
 }

@@ -272,8 +272,8 @@ void ShipBuildSceneBase::FinishState<T>::OneStep(float dt)
         return;
     }
     T* scene = this->GetOuter();
-    if (session && session->IsLoading() && scene) {
-        // A replay has no button to wait for.
+    if (TapWaitGoesOn(session) && scene) {
+        // A replay, or a game no person plays, has no button to wait for.
         finishStage = 1;
         scene->GoToNextPhase();
         return;

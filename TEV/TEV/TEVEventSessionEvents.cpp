@@ -8,6 +8,7 @@
 #include "TEV/TEVState.h"
 
 #include "Kiln/KilnBaseEventManager.h"
+#include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnEngineEvents.h"
 #include "Kiln/KilnPlayer.h"
 
@@ -112,6 +113,8 @@ bool EventSession::advanceStateForReplay()
 
 void EventSession::ProcessGameEvents()
 {
+    // An event or a replayed step may end the mission and the game's hold on this session.
+    const Ptr<EventSession> keep(this);
     if (!currentState) {
         while (eventManager && !eventManager->events.empty())
             ProcessNextEvent();
@@ -193,6 +196,11 @@ bool EventSession::IsControlEventValid(BaseGameEvent* event, Kiln::PlayerID send
 
 bool EventSession::update(float elapsedMs)
 {
+    // A state may end the mission, and the game's hold on this session with it: the session
+    // lasts until its frame is done, and no state of it runs after that.
+    const Ptr<EventSession> keep(this);
+    Kiln::BaseGame* const game = Kiln::GetGame();
+    const bool games = game && game->getGameSession().Get() == this;
     if (saver.GetNotSentEventsNum() != 0) {
         loadingMode = LOADING_SILENT;
         // Each saved event goes back through SendEvent, which queues it while loading.
@@ -209,7 +217,7 @@ bool EventSession::update(float elapsedMs)
             break;
         Ptr<State> state = currentState;
         state->Update(elapsedMs);
-        if (!currentState)
+        if (!currentState || (games && game->getGameSession().Get() != this))
             break;
         if (currentState->IsDelayed() || currentState->IsInteractive())
             break;

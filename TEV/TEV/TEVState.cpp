@@ -112,7 +112,11 @@ bool State::ProcessPlayers(float elapsedMs)
         }
         // A player that is gone has nothing more to be served.
         Ptr<Player> player(it->player.Get());
+        if (player && playerStepObserver)
+            playerStepObserver(true);
         const int next = player ? ProcessPlayer(player) : 0;
+        if (player && playerStepObserver)
+            playerStepObserver(false);
         it->countdown = it->player.Get() ? next : 0;
     }
     servingPlayers = false;

@@ -74,6 +74,9 @@ public:
     // of them are done now.
     bool ProcessPlayers(float elapsedMs);
     size_t GetPlayersToProceedCount() const { return playersToProceed.size(); }
+    // When set, told as each served player's step begins (true) and ends (false), here and
+    // where a scene steps its computer players: a measure of their share of a frame.
+    static inline void (*playerStepObserver)(bool begins) = nullptr;
     // Whether a listed player is still counting down to its next serving.
     bool HasRunningCountdown() const;
 

@@ -295,6 +295,34 @@ TEST(NetMessages, ARegistryGoneFirstLeavesItsListenersNothingToUndo)
     SUCCEED();  // the listener's destructor must not reach the dead registry
 }
 
+// A listener removed before its registry goes (a scene that left the screen before the game
+// was destroyed) must not reach the dead registry when it goes itself; one still registered
+// under another name keeps it.
+TEST(NetMessages, AListenerRemovedBeforeItsRegistryWentLeavesTheDeadRegistryAlone)
+{
+    std::vector<std::string> log;
+    auto removedWhole = std::make_unique<MessageRecorder>(&log, "whole", false);
+    auto removedByName = std::make_unique<MessageRecorder>(&log, "name", false);
+    MessageRecorder stillThere(&log, "kept", false);
+    {
+        NetMessages registry;
+        registry.RegisterListener(String("M"), removedWhole.get(), NetMessages::PRIORITY_HIGH);
+        registry.RegisterListener(String("N"), removedWhole.get(), NetMessages::PRIORITY_NORMAL);
+        registry.RegisterListener(String("M"), removedByName.get(), NetMessages::PRIORITY_NORMAL);
+        registry.RegisterListener(String("M"), &stillThere, NetMessages::PRIORITY_NORMAL);
+        registry.RegisterListener(String("N"), &stillThere, NetMessages::PRIORITY_NORMAL);
+        registry.RemoveListener(removedWhole.get());
+        registry.RemoveListener(String("M"), removedByName.get());
+        registry.RemoveListener(String("M"), &stillThere);
+        ASSERT_NE(registry.GetListeners(String("N")), nullptr);
+        EXPECT_EQ(registry.GetListeners(String("N"))->size(), 1u) << "kept under N";
+    }
+    // Their destructors must not reach the registry that is gone (the sanitizer build sees it).
+    removedWhole.reset();
+    removedByName.reset();
+    SUCCEED();
+}
+
 TEST(NetMessages, QueueingStampsTheMessageAndKeepsAGivenId)
 {
     NetMessages::Queue queue;

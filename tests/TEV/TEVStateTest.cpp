@@ -112,6 +112,40 @@ TEST_F(StateTest, PlayersAreServedAgainOnceTheirCountdownRanOut)
     EXPECT_EQ(state->GetPlayersToProceedCount(), 0u);
 }
 
+// A step that ends the game's hold on the session (a mission that ends in a state's step):
+// the session lasts until its update returns, and no state of it runs after the step.
+TEST_F(StateTest, AStepThatLetsTheGameDropTheSessionEndsTheSessionsFrame)
+{
+    struct WatchedSession : ModelSession {
+        explicit WatchedSession(bool& goneFlag) : gone(goneFlag) {}
+        ~WatchedSession() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    Ptr<WatchedSession> watched = new WatchedSession(gone);
+    game->changeGameSession(watched, true);
+    session = nullptr;
+    WatchedSession* raw = watched.Get();
+    Ptr<ScriptedState> ending = new ScriptedState(raw, false);
+    Ptr<ScriptedState> next = new ScriptedState(raw, false);
+    raw->SetState(ending, true);
+    bool goneInStep = false;
+    ending->onStep = [this, raw, next, &gone, &goneInStep] {
+        raw->SetState(next, true);
+        game->changeGameSession(nullptr, true);
+        goneInStep = gone;
+    };
+    watched = nullptr;
+    ASSERT_FALSE(gone) << "the game holds it";
+
+    raw->update(16);
+    EXPECT_EQ(ending->steps, 1);
+    EXPECT_FALSE(goneInStep) << "the session went while its own state stepped";
+    EXPECT_EQ(next->steps, 0) << "a state of a session the game let go ran on";
+    EXPECT_TRUE(next->updates.empty());
+    EXPECT_TRUE(gone) << "released once its frame was done";
+}
+
 TEST_F(StateTest, WhileEventsWaitPlayersWaitButTheStepRunsWhenTheDelayIsOut)
 {
     Ptr<ScriptedState> state = Make(false);

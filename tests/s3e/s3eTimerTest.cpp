@@ -227,6 +227,23 @@ TEST_F(TimerTest, UtcStartsAtTheSystemClockAndThenFollowsOnlyTheTick)
     EXPECT_EQ(utc + 5001, s3eTimerGetUTC());
 }
 
+TEST_F(TimerTest, AFixedUtcEpochRunsWithTheTickUntilTheTickSourceChanges)
+{
+    advance(234);
+    // The second epoch makes the offset from the tick 0: it stays fixed all the same.
+    for (const bool zeroOffset : {false, true}) {
+        const int64 epoch = zeroOffset ? (int64)g_fakeTick : (int64)1767225600000;
+        SCOPED_TRACE(epoch);
+        s3eTimerSetUTC_internal(epoch);
+        EXPECT_EQ(epoch, s3eTimerGetUTC());
+        advance(5000);
+        EXPECT_EQ(epoch + 5000, s3eTimerGetUTC());
+    }
+    s3eTimerSetTickSource_internal(fakeTick);
+    const int64 before = (int64)time(nullptr);
+    EXPECT_GE(s3eTimerGetUTC(), before * 1000) << "the system clock's again";
+}
+
 TEST_F(TimerTest, LocalTimeOffsetIsTheZoneOffsetOfNow)
 {
     // Fixed zones without daylight saving, so the offset is known whatever the date, and

@@ -64,12 +64,27 @@ void NetMessages::RemoveListener(String const& name, NetMessagesListener* listen
     auto found = listeners.find(name);
     if (found != listeners.end())
         eraseListener(found->second, listener);
+    forgetIfGone(listener);
 }
 
 void NetMessages::RemoveListener(NetMessagesListener* listener)
 {
     for (auto& entry : listeners)
         eraseListener(entry.second, listener);
+    forgetIfGone(listener);
+}
+
+void NetMessages::forgetIfGone(NetMessagesListener* listener) const
+{
+    // A listener that left every name must not come back to this registry when it goes:
+    // the registry may be gone by then, and its destructor forgets only the listeners it holds.
+    if (!listener || listener->registry != this)
+        return;
+    for (auto const& entry : listeners)
+        for (PrioritizedListener const& l : entry.second)
+            if (l.listener == listener)
+                return;
+    listener->registry = nullptr;
 }
 
 bool NetMessages::IsRegisteredNetMessage(String const& name) const

@@ -70,6 +70,9 @@ public:
     std::set<PrioritizedListener> const* GetListeners(String const& name) const;
 
 private:
+    // The listener forgets this registry once it is registered under no name of it.
+    void forgetIfGone(NetMessagesListener* listener) const;
+
     std::map<String, std::set<PrioritizedListener>> listeners;
 };
 

@@ -58,6 +58,11 @@ const char* s3eTimerGetErrorString(void);
    next s3eTimerInit (0 until then) and the UTC offset is recomputed. */
 void s3eTimerSetTickSource_internal(uint32 (*tick)(void));
 
+/* UTC reads utcMs at the current tick and runs on with the tick from there, whatever the
+   system clock says (a virtual clock's fixed epoch). The next
+   s3eTimerSetTickSource_internal gives UTC back to the system clock. */
+void s3eTimerSetUTC_internal(int64 utcMs);
+
 /* The clock that frames are paced against, in nanoseconds: the monotonic clock, or, while a
    tick source replaces the tick counter, that source's milliseconds (so that a virtual
    clock drives the pacing as well). */

@@ -52,6 +52,8 @@ std::atomic<bool> g_startTickSet{false};
 
 // Milliseconds between the widened tick and UTC; 0 until the first UTC query.
 std::atomic<int64> g_utcOffset{0};
+// The offset was fixed by s3eTimerSetUTC_internal and is never taken from the system clock.
+std::atomic<bool> g_utcFixed{false};
 
 // Local-time offset cache: the offset and when it was computed (0: not computed).
 std::atomic<int64> g_localOffset{0};
@@ -113,8 +115,15 @@ void s3eTimerSetTickSource_internal(uint32 (*tick)(void))
     g_startTick.store(0, std::memory_order_release);
     g_startTickSet.store(false, std::memory_order_release);
     g_utcOffset.store(0, std::memory_order_release);
+    g_utcFixed.store(false, std::memory_order_release);
     g_localOffset.store(0, std::memory_order_release);
     g_localOffsetTime.store(0, std::memory_order_release);
+}
+
+void s3eTimerSetUTC_internal(int64 utcMs)
+{
+    g_utcFixed.store(true, std::memory_order_release);
+    g_utcOffset.store(utcMs - (int64)readTick(), std::memory_order_release);
 }
 
 void s3eTimerStartBackend_internal(void)
@@ -170,7 +179,7 @@ int64 s3eTimerGetUTC(void)
 {
     const uint64 tick = readTick();
     int64 offset = g_utcOffset.load(std::memory_order_acquire);
-    if (offset == 0) {
+    if (offset == 0 && !g_utcFixed.load(std::memory_order_acquire)) {
         // The millisecond part comes from the tick counter, so the clock runs on with it
         // and never follows the system clock back.
         const int64 computed = s3eClockGetSystemSeconds_platform() * 1000 + (int64)(tick % 1000) - (int64)tick;

@@ -1,0 +1,65 @@
+// Whole games under the autoplay driver, in processor time: one real-time mission of three
+// rounds with four computer players, and a game of three. Beside the time of the whole
+// mission each reports the longest frame of play, the frames of play above 8 ms, the longest
+// frame that built a scene (behind the loading screen) and the share of the game's work that
+// the computer players' steps took.
+#include "Autoplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+autoplay::Driver& driver()
+{
+    static autoplay::Driver shared;
+    return shared;
+}
+
+void playMission(benchmark::State& state, int players)
+{
+    if (!driver().Ready()) {
+        state.SkipWithError(driver().Error().c_str());
+        return;
+    }
+    autoplay::MissionOptions options;
+    options.seats =
+        std::vector<autoplay::Seat>(size_t(players), autoplay::Seat{KQ::AISettings::Hard, KQ::AIInfo::Basic});
+    double longest = 0;
+    double longestLoad = 0;
+    double steps = 0;
+    double work = 0;
+    int slow = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        options.seed = seed++;
+        autoplay::GameResult const game = driver().Play(options);
+        if (!game.finished) {
+            state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+            return;
+        }
+        state.SetIterationTime(game.cpuSeconds);
+        longest = std::max(longest, game.longestFrameMs);
+        longestLoad = std::max(longestLoad, game.longestLoadFrameMs);
+        steps += game.computerStepSeconds;
+        work += game.cpuSeconds;
+        slow += game.slowFrames;
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["frames_above_8ms"] = slow;
+    state.counters["longest_scene_load_ms"] = longestLoad;
+    state.counters["computer_steps_share"] = work > 0 ? steps / work : 0;
+}
+
+void BM_WholeMission(benchmark::State& state)
+{
+    playMission(state, int(state.range(0)));
+}
+
+}  // namespace
+
+// Each iteration is a whole mission of a new seed, timed by the processor time it took.
+BENCHMARK(BM_WholeMission)->Arg(4)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();

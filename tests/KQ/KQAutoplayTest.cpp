@@ -1,0 +1,123 @@
+// Whole games without a screen: a real-time mission of three rounds with four computer
+// players from the first build to the final scores, played twice from one seed, replayed from
+// its saved log through the game's load path, stopped at its frame cap, and saved in flight
+// and loaded again.
+#include "Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSeed = 87;
+
+autoplay::MissionOptions fourPlayerMission()
+{
+    autoplay::MissionOptions options;
+    options.seed = kSeed;
+    options.seats = {{KQ::AISettings::Easy, KQ::AIInfo::Basic},
+                     {KQ::AISettings::Normal, KQ::AIInfo::Rich},
+                     {KQ::AISettings::Hard, KQ::AIInfo::Safe},
+                     {KQ::AISettings::Hard, KQ::AIInfo::Angry}};
+    return options;
+}
+
+std::vector<int32_t> scoresOf(const autoplay::GameResult& game)
+{
+    std::vector<int32_t> scores;
+    for (autoplay::PlayerResult const& p : game.players)
+        scores.push_back(p.score);
+    return scores;
+}
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        driver = std::make_unique<autoplay::Driver>();
+        if (!driver->Ready())
+            return;
+        autoplay::MissionOptions options = fourPlayerMission();
+        options.saveFinishedAs = "whole mission";
+        first = driver->Play(options);
+    }
+    static void TearDownTestSuite() { driver.reset(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(driver->Ready()) << driver->Error();
+        ASSERT_TRUE(first.finished) << first.stoppedAt;
+    }
+
+    static inline std::unique_ptr<autoplay::Driver> driver;
+    static inline autoplay::GameResult first;
+};
+
+TEST_F(AutoplayTest, FourComputerPlayersPlayThreeRoundsToTheFinalScoresAndTheSameSeedPlaysTheSameGame)
+{
+    ASSERT_EQ(first.players.size(), 4u);
+    EXPECT_GT(first.events, 100) << "building and flying three ships are many moves";
+    ASSERT_GE(first.winner, 0);
+    int firsts = 0;
+    for (autoplay::PlayerResult const& p : first.players) {
+        EXPECT_GE(p.place, 1);
+        EXPECT_LE(p.place, 4);
+        firsts += p.place == 1;
+        if (p.id == first.winner) {
+            EXPECT_EQ(p.place, 1);
+        }
+    }
+    EXPECT_GE(firsts, 1);
+    EXPECT_EQ(first.players[2].difficulty, KQ::AISettings::Hard);
+    EXPECT_EQ(first.players[3].character, KQ::AIInfo::Angry);
+    EXPECT_FALSE(first.flightLog.empty());
+
+    autoplay::GameResult const again = driver->Play(fourPlayerMission());
+    ASSERT_TRUE(again.finished) << again.stoppedAt;
+    EXPECT_EQ(scoresOf(again), scoresOf(first));
+    EXPECT_EQ(again.winner, first.winner);
+    EXPECT_EQ(again.frames, first.frames);
+    EXPECT_TRUE(again.eventLog == first.eventLog) << "the event logs differ";
+    EXPECT_EQ(again.flightLog, first.flightLog);
+}
+
+TEST_F(AutoplayTest, TheSavedLogLoadedThroughTheGamesLoadPathReplaysToTheSameScoresAndFlightLog)
+{
+    autoplay::GameResult const replay = driver->Replay("whole mission");
+    ASSERT_TRUE(replay.finished) << replay.stoppedAt;
+    EXPECT_EQ(scoresOf(replay), scoresOf(first));
+    EXPECT_EQ(replay.winner, first.winner);
+    EXPECT_EQ(replay.events, first.events) << "the replay makes no decision a second time";
+    EXPECT_EQ(replay.flightLog, first.flightLog);
+}
+
+TEST_F(AutoplayTest, AGameThatReachesItsFrameCapSaysWhereItStoodAndTheNextGamePlaysAsUsual)
+{
+    autoplay::MissionOptions options = fourPlayerMission();
+    options.frameCap = 600;
+    autoplay::GameResult const stopped = driver->Play(options);
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(stopped.frames, 600);
+    EXPECT_NE(stopped.stoppedAt.find("frame 600, scene ShipBuildSceneReal"), std::string::npos) << stopped.stoppedAt;
+    EXPECT_NE(stopped.stoppedAt.find("round 0 phase 0"), std::string::npos) << stopped.stoppedAt;
+    EXPECT_TRUE(stopped.players.empty()) << "no scores without the final scoring";
+}
+
+TEST_F(AutoplayTest, AGameSavedInTheMiddleOfAFlightAndLoadedAgainEndsWithTheSameScores)
+{
+    autoplay::MissionOptions options = fourPlayerMission();
+    options.saveInRound = 1;
+    options.saveAfterFlightFrames = 60 * 40;
+    autoplay::GameResult const resumed = driver->Play(options);
+    ASSERT_TRUE(resumed.reloaded);
+    ASSERT_TRUE(resumed.finished) << resumed.stoppedAt;
+    EXPECT_EQ(scoresOf(resumed), scoresOf(first));
+    EXPECT_EQ(resumed.winner, first.winner);
+    // The moves after the load are the same, made a little later (the replay took frames).
+    EXPECT_EQ(resumed.events, first.events);
+    EXPECT_EQ(resumed.flightLog, first.flightLog);
+}
+
+}  // namespace

@@ -1,0 +1,479 @@
+#include "Autoplay.h"
+
+#include "KQAdvancedSettingsWindow.h"
+#include "KQFlightScene.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+#include "KQMissionDescription.h"
+#include "KQMissionHandler.h"
+#include "KQPlayer.h"
+#include "KQPlayerStartInfo.h"
+#include "KQShipBuildSceneBase.h"
+
+#include "TEV/TEVEventSaver.h"
+#include "TEV/TEVLog.h"
+#include "TEV/TEVState.h"
+
+#include "Kiln/KilnCamera2D.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnOptions.h"
+#include "Kiln/KilnRandom.h"
+#include "Kiln/KilnVirtualScreen.h"
+
+#include "s3eCallbacks.h"
+#include "s3eConfig.h"
+#include "s3eDevice.h"
+#include "s3eError.h"
+#include "s3eFile.h"
+#include "s3eTimer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <typeinfo>
+
+namespace autoplay {
+
+namespace {
+
+// The virtual clock: milliseconds that move only with the frames (and the pump's sleeps).
+uint64_t g_clockMs = 0;
+// 2026-01-01 00:00:00 UTC: every game without a screen starts its day there.
+constexpr int64_t kEpochUtcMs = 1767225600000;
+constexpr float kStepMs = 1000.0f / 60.0f;
+// Half a frame: game work above it leaves too little of the frame for the drawing.
+constexpr double kSlowFrameSeconds = 0.008;
+
+uint32 virtualTick()
+{
+    return uint32(g_clockMs);
+}
+
+void virtualSleep(uint32 ms)
+{
+    g_clockMs += ms;
+}
+
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The computer players' steps: CPU time summed over every step, and where the open one began.
+double g_stepSeconds = 0.0;
+double g_stepBegan = 0.0;
+int g_stepDepth = 0;
+
+void observeStep(bool begins)
+{
+    // A step may serve another inside it: only the outermost one counts.
+    if (begins) {
+        if (g_stepDepth++ == 0)
+            g_stepBegan = cpuNow();
+    } else if (g_stepDepth > 0 && --g_stepDepth == 0) {
+        g_stepSeconds += cpuNow() - g_stepBegan;
+    }
+}
+
+s3eResult errorModuleInit()
+{
+    return s3eResult(s3eErrorInit());
+}
+
+bool g_platformUp = false;
+
+struct NamedDifficulty {
+    KQ::AISettings::EDifficulty value;
+    const char* name;
+};
+constexpr NamedDifficulty kDifficulties[] = {
+    {KQ::AISettings::Easy, "easy"}, {KQ::AISettings::Normal, "medium"}, {KQ::AISettings::Hard, "hard"}};
+
+struct NamedCharacter {
+    KQ::AIInfo::ECharacter value;
+    const char* name;
+};
+constexpr NamedCharacter kCharacters[] = {{KQ::AIInfo::Basic, "basic"},
+                                          {KQ::AIInfo::Rich, "rich"},
+                                          {KQ::AIInfo::Safe, "safe"},
+                                          {KQ::AIInfo::Angry, "angry"},
+                                          {KQ::AIInfo::NoCharacter, "random"}};
+
+}  // namespace
+
+const char* DifficultyName(KQ::AISettings::EDifficulty difficulty)
+{
+    for (NamedDifficulty const& d : kDifficulties)
+        if (d.value == difficulty)
+            return d.name;
+    return "?";
+}
+
+const char* CharacterName(KQ::AIInfo::ECharacter character)
+{
+    for (NamedCharacter const& c : kCharacters)
+        if (c.value == character)
+            return c.name;
+    return "?";
+}
+
+bool ParseDifficulty(const std::string& text, KQ::AISettings::EDifficulty& difficulty)
+{
+    // "normal" is the same level as "medium".
+    if (text == "normal") {
+        difficulty = KQ::AISettings::Normal;
+        return true;
+    }
+    for (NamedDifficulty const& d : kDifficulties)
+        if (text == d.name) {
+            difficulty = d.value;
+            return true;
+        }
+    return false;
+}
+
+bool ParseCharacter(const std::string& text, KQ::AIInfo::ECharacter& character)
+{
+    for (NamedCharacter const& c : kCharacters)
+        if (text == c.name) {
+            character = c.value;
+            return true;
+        }
+    return false;
+}
+
+bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type)
+{
+    static const struct {
+        const char* name;
+        KQ::ShipPlan::Type type;
+    } kClasses[] = {{"I", KQ::ShipPlan::TypeI}, {"II", KQ::ShipPlan::TypeII}, {"III", KQ::ShipPlan::TypeIII}};
+    for (auto const& c : kClasses)
+        if (text == c.name) {
+            type = c.type;
+            return true;
+        }
+    return false;
+}
+
+// The game as the driver runs it: a portrait tablet's canvas and a camera without a window,
+// and the end of the mission kept for the driver instead of the way back to the menu.
+class Game : public KQ::Game {
+public:
+    Game()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+        camera = new Kiln::Camera2D;
+        unattended = true;
+    }
+
+    void FinishMission() override
+    {
+        finished = true;
+        KQ::GameSession* session = KQ::GetZUDezeSession();
+        if (session)
+            capture(*session);
+        if (session && !saveFinishedAs.empty())
+            session->SaveSessionToFile(Kiln::String(saveFinishedAs.c_str()));
+        MissionQuitCleanUp();
+    }
+
+    void capture(KQ::GameSession& session)
+    {
+        result.players.clear();
+        std::vector<int32_t> totals;
+        for (int i = 0; i < session.GetPlayersCount(); ++i) {
+            Ptr<KQ::Player> player = session.GetKQPlayer(i);
+            if (!player)
+                continue;
+            PlayerResult row;
+            row.id = player->GetID().value;
+            row.opponent = player->aiId.c_str();
+            for (std::unique_ptr<KQ::AIInfo> const& info : GetAIInfoList().opponents)
+                if (info->path == player->aiId) {
+                    row.difficulty = info->difficulty;
+                    row.character = info->character;
+                }
+            row.score = player->SumTotalCredits();
+            result.players.push_back(row);
+        }
+        for (PlayerResult& row : result.players) {
+            row.place = 1;
+            for (PlayerResult const& other : result.players)
+                if (other.score > row.score)
+                    ++row.place;
+        }
+        result.winner = -1;
+        for (PlayerResult const& row : result.players)
+            if (row.place == 1 && (result.winner < 0 || row.id < result.winner))
+                result.winner = row.id;
+        TEV::EventSaver::EventList const& events = session.GetEventSaver().events;
+        result.events = int(events.size());
+        result.eventLog = TEV::EventSaver::WriteEventFile(GetConfigVersion(), int32_t(events.size()),
+                                                          int32_t(GetRandom().seed), events);
+        result.flightLog.clear();
+        if (session.log)
+            for (int i = 0; i < session.log->GetEntriesCount(); ++i)
+                if (Ptr<TEV::LogEntry> entry = session.log->GetEntry(i))
+                    result.flightLog.push_back(std::string(size_t(std::max(0, int(entry->level))) * 2, ' ') +
+                                               entry->text.c_str());
+    }
+
+    bool finished = false;
+    std::string saveFinishedAs;
+    GameResult result;
+};
+
+namespace {
+
+// Where a game stands: the scene, the state on top, the round and the phase.
+std::string whereItStands(Game& game, int frame)
+{
+    std::string where = "frame " + std::to_string(frame);
+    Ptr<Kiln::BaseScene> scene = game.getCurrentScene();
+    where += ", scene ";
+    where += scene ? game.currentSceneClassName : "none";
+    if (KQ::GameSession* session = KQ::GetZUDezeSession()) {
+        TEV::State* state = session->GetCurrentState();
+        where += ", state ";
+        where += state ? typeid(*state).name() : "none";
+        if (session->IsLoading())
+            where += " (loading)";
+    }
+    if (game.missionHandler)
+        where += ", round " + std::to_string(game.missionHandler->currentRound) + " phase " +
+                 std::to_string(game.missionHandler->phase);
+    return where;
+}
+
+KQ::MissionDescription describe(Game& game, const MissionOptions& options)
+{
+    KQ::MissionDescription mission;
+    mission.name = "Autoplay";
+    mission.gameType = options.kind;
+    for (KQ::ShipPlan::Type type : options.classes) {
+        KQ::MissionRound round;
+        round.shipPlanType = type;
+        round.AddPartsFile(KQ::AdvancedSettingsWindow::GetShipPartsConfigFile());
+        round.SetPartsInfos(Kiln::String("default.yaml"));
+        mission.AddRound(round);
+    }
+    bool const turnBased = options.kind == KQ::MissionDescriptionTypes::TurnBased;
+    // The characters a seat leaves open are drawn from the seed, apart from the game's
+    // generators (which the mission seeds for itself).
+    Kiln::Random draw(options.seed ^ 0x5eedu);
+    for (Seat const& seat : options.seats) {
+        KQ::AIInfo::ECharacter character = seat.character;
+        if (character == KQ::AIInfo::NoCharacter)
+            character = KQ::AIInfo::ECharacter(Kiln::Random::ToIndex(draw.GetRand(), 4));
+        KQ::PlayerStartInfo player;
+        player.shipPlans.assign(mission.availableShipPlans.begin(), mission.availableShipPlans.end());
+        if (KQ::AIInfo const* ai = game.GetAIInfo(turnBased, seat.difficulty, character)) {
+            player.aiId = ai->path;
+            player.avatarFile = ai->avatar;
+            player.gender = ai->gender;
+        }
+        mission.players.push_back(player);
+    }
+    mission.playersCount = int32_t(mission.players.size());
+    return mission;
+}
+
+}  // namespace
+
+Driver::Driver(const std::string& folder)
+{
+    if (g_platformUp) {
+        error = "a driver is running already";
+        return;
+    }
+    documents = folder;
+    if (documents.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skeldon-autoplay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "no temporary documents folder";
+            return;
+        }
+        documents = pattern;
+        ownsDocuments = true;
+    }
+    std::error_code failed;
+    std::filesystem::create_directories(documents, failed);
+    if (char const* home = std::getenv("SKELDON_HOME"))
+        previousHome = home;
+    setenv("SKELDON_HOME", documents.c_str(), 1);
+    homeSet = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("S3E_QUIET", "1", 0);
+
+    g_clockMs = 100000;
+    s3eTimerSetTickSource_internal(&virtualTick);
+    s3eDeviceSetSleepHook_internal(&virtualSleep);
+    if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
+        !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
+        !s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER) ||
+        !s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG) || !s3eExecSetupPaths() ||
+        !s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS) ||
+        !s3eDeviceBringUp_internal("ERROR", errorModuleInit, S3E_DEVICE_INIT_ERROR)) {
+        error = "the platform did not come up";
+        s3eDeviceTerminate();
+        s3eTimerSetTickSource_internal(nullptr);
+        s3eDeviceSetSleepHook_internal(nullptr);
+        return;
+    }
+    g_platformUp = true;
+    ownsPlatform = true;
+    // As start-up does once the settings are read: file names keep their letter case.
+    s3eFileReadConfig();
+
+    game = new Game;
+    game->LoadConfig("rom://config");
+    game->SetOptions(new Kiln::Options("options"));
+    game->LoadGameData();
+    game->ChangeLanguage(Kiln::String("EN"));
+    if (!game->CanStartMission()) {
+        error = "the game's data did not load (is the bundle beside the program?)";
+        return;
+    }
+    ready = true;
+}
+
+Driver::~Driver()
+{
+    if (game) {
+        game->SetMainScene(nullptr);
+        game->ClearScenes();
+        game->MissionQuitCleanUp();
+        game = nullptr;
+    }
+    if (ownsPlatform) {
+        s3eDeviceTerminate();
+        s3eTimerSetTickSource_internal(nullptr);
+        s3eDeviceSetSleepHook_internal(nullptr);
+        g_platformUp = false;
+    }
+    if (homeSet && previousHome)
+        setenv("SKELDON_HOME", previousHome->c_str(), 1);
+    else if (homeSet)
+        unsetenv("SKELDON_HOME");
+    if (ownsDocuments) {
+        std::error_code ignored;
+        std::filesystem::remove_all(documents, ignored);
+    }
+}
+
+GameResult Driver::Play(const MissionOptions& options)
+{
+    return run(options, false, std::string());
+}
+
+GameResult Driver::Replay(const std::string& saveName, int frameCap)
+{
+    MissionOptions options;
+    options.frameCap = frameCap;
+    return run(options, true, saveName);
+}
+
+GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std::string& saveName)
+{
+    GameResult result;
+    if (!ready) {
+        result.stoppedAt = error;
+        return result;
+    }
+    game->finished = false;
+    game->result = GameResult();
+    game->saveFinishedAs = options.saveFinishedAs;
+    g_stepSeconds = 0.0;
+    g_stepDepth = 0;
+    TEV::State::playerStepObserver = &observeStep;
+    double const cpuStart = cpuNow();
+    // Every game starts its day at the same moment, so that its moves carry the same times.
+    s3eTimerSetUTC_internal(kEpochUtcMs);
+    if (loadSaved) {
+        game->missionSeed.reset();
+        if (!game->LoadGameFromFile(Kiln::String(saveName.c_str()))) {
+            result.stoppedAt = "the saved game " + saveName + " did not load";
+            TEV::State::playerStepObserver = nullptr;
+            return result;
+        }
+    } else {
+        game->missionSeed = options.seed;
+        game->RunMission(describe(*game, options));
+    }
+    int frame = 0;
+    int flightFrames = 0;
+    bool reloaded = false;
+    double longest = 0.0;
+    double longestLoad = 0.0;
+    std::string longestAt;
+    int slowFrames = 0;
+    for (; frame < options.frameCap && !game->finished; ++frame) {
+        Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
+        double const t0 = cpuNow();
+        // The frame's network step applies the session's queued events, as in the program.
+        game->update(kStepMs);
+        double const took = cpuNow() - t0;
+        // A frame that builds a scene runs behind the loading screen: it is not a frame of play.
+        if (game->getCurrentScene().Get() != sceneBefore) {
+            longestLoad = std::max(longestLoad, took);
+        } else {
+            if (took > kSlowFrameSeconds)
+                ++slowFrames;
+            if (took > longest) {
+                longest = took;
+                longestAt = whereItStands(*game, frame);
+            }
+        }
+        // 17, 17 and 16 ms: 50 ms every 3 frames, so that the clock keeps to 60 frames a second.
+        g_clockMs += frame % 3 == 2 ? 16u : 17u;
+        if (options.saveInRound < 0 || reloaded || !game->missionHandler ||
+            game->missionHandler->currentRound != uint64_t(options.saveInRound) ||
+            !dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()))
+            continue;
+        if (++flightFrames < options.saveAfterFlightFrames)
+            continue;
+        // A player saves in flight, leaves, and loads the game again.
+        KQ::GameSession* session = KQ::GetZUDezeSession();
+        Kiln::String const name("autoplay-in-flight");
+        if (!session || !session->SaveSessionToFile(name)) {
+            result.stoppedAt = "the game could not be saved in flight";
+            TEV::State::playerStepObserver = nullptr;
+            return result;
+        }
+        game->SetMainScene(nullptr);
+        game->MissionQuitCleanUp();
+        if (!game->LoadGameFromFile(name)) {
+            result.stoppedAt = "the game saved in flight did not load";
+            TEV::State::playerStepObserver = nullptr;
+            return result;
+        }
+        reloaded = true;
+    }
+    result = game->result;
+    result.finished = game->finished;
+    result.frames = frame;
+    result.reloaded = reloaded;
+    result.cpuSeconds = cpuNow() - cpuStart;
+    TEV::State::playerStepObserver = nullptr;
+    result.computerStepSeconds = g_stepSeconds;
+    result.longestFrameMs = longest * 1000.0;
+    result.longestFrameAt = longestAt;
+    result.longestLoadFrameMs = longestLoad * 1000.0;
+    result.slowFrames = slowFrames;
+    if (!game->finished) {
+        result.stoppedAt = whereItStands(*game, frame);
+        game->SetMainScene(nullptr);
+        game->MissionQuitCleanUp();
+    }
+    return result;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,129 @@
+// Whole games of computer players without a screen: the platform up without a window, the
+// game's trimmed start-up, a mission of computer players only run frame by frame on a
+// virtual clock with a fixed step, and what came of it (scores, winner, events, CPU time).
+// Used by the autoplay program, the game's tests and the benchmarks.
+#ifndef SKELDON_AUTOPLAY_H
+#define SKELDON_AUTOPLAY_H
+
+#include "KQAIInfo.h"
+#include "KQAISettings.h"
+#include "KQMissionDescriptionTypes.h"
+#include "KQShipPlan.h"
+
+#include "Kiln/KilnRefCount.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+// One computer player: how hard it plays and its character (NoCharacter: one of the four,
+// drawn from the mission's seed).
+struct Seat {
+    KQ::AISettings::EDifficulty difficulty = KQ::AISettings::Normal;
+    KQ::AIInfo::ECharacter character = KQ::AIInfo::Basic;
+};
+
+struct MissionOptions {
+    uint32_t seed = 1;
+    KQ::MissionDescriptionTypes::GameType kind = KQ::MissionDescriptionTypes::RealTime;
+    std::vector<Seat> seats = std::vector<Seat>(4);
+    // One round per class, in this order.
+    std::vector<KQ::ShipPlan::Type> classes = {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeII, KQ::ShipPlan::TypeIII};
+    // A game still running after this many frames stops and says where it stood.
+    int frameCap = 60 * 60 * 60;
+    // When set, the game is saved after this many frames of the flight of that round (0 the
+    // first), left, and loaded again through the game's load path; it plays on from there.
+    int saveInRound = -1;
+    int saveAfterFlightFrames = 0;
+    // When not empty, the finished game's events and mission are saved under this name.
+    std::string saveFinishedAs;
+};
+
+struct PlayerResult {
+    int32_t id = 0;
+    std::string opponent;
+    KQ::AISettings::EDifficulty difficulty = KQ::AISettings::Normal;
+    KQ::AIInfo::ECharacter character = KQ::AIInfo::Basic;
+    int32_t score = 0;
+    // 1 for the most credits; equal scores share a place.
+    int32_t place = 0;
+};
+
+struct GameResult {
+    bool finished = false;
+    // Why a game did not finish: where it stood (scene, state, round, frame).
+    std::string stoppedAt;
+    std::vector<PlayerResult> players;
+    // The id of the player in first place (the lowest id among equals); -1 without players.
+    int32_t winner = -1;
+    int events = 0;
+    // The events as the saved game's file holds them.
+    std::string eventLog;
+    // The session's log (the flight log), one entry a line, indented by its level.
+    std::vector<std::string> flightLog;
+    int frames = 0;
+    double cpuSeconds = 0.0;
+    // The most CPU time one frame of play took, in milliseconds, and where the game stood
+    // after it. Frames that build a scene (behind the loading screen) are counted apart.
+    double longestFrameMs = 0.0;
+    std::string longestFrameAt;
+    double longestLoadFrameMs = 0.0;
+    // The frames of play whose game work took more than 8 ms.
+    int slowFrames = 0;
+    // CPU time spent in the computer players' steps (building and flight decisions).
+    double computerStepSeconds = 0.0;
+    // The save and load in flight took place.
+    bool reloaded = false;
+};
+
+// The short name of a difficulty or character, as the command line takes it.
+const char* DifficultyName(KQ::AISettings::EDifficulty difficulty);
+const char* CharacterName(KQ::AIInfo::ECharacter character);
+bool ParseDifficulty(const std::string& text, KQ::AISettings::EDifficulty& difficulty);
+bool ParseCharacter(const std::string& text, KQ::AIInfo::ECharacter& character);
+bool ParseShipClass(const std::string& text, KQ::ShipPlan::Type& type);
+
+class Game;
+
+// Brings the platform up on a virtual clock (once in a process, with the documents folder
+// given, or a fresh temporary one), makes the game and runs its trimmed start-up. One
+// driver at a time.
+class Driver {
+public:
+    explicit Driver(const std::string& documents = std::string());
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // False when the platform or the game's data did not come up (the reason in Error()).
+    bool Ready() const { return ready; }
+    const std::string& Error() const { return error; }
+
+    GameResult Play(const MissionOptions& options);
+    // A game saved by name, loaded through the game's load path and played to its end.
+    GameResult Replay(const std::string& saveName, int frameCap = 60 * 60 * 60);
+
+    // The documents folder (where saved games go).
+    const std::string& Documents() const { return documents; }
+
+private:
+    GameResult run(const MissionOptions& options, bool loadSaved, const std::string& saveName);
+
+    bool ready = false;
+    bool ownsDocuments = false;
+    bool ownsPlatform = false;
+    bool homeSet = false;
+    std::string documents;
+    // The documents folder the environment named before the driver's.
+    std::optional<std::string> previousHome;
+    std::string error;
+    Ptr<Game> game;
+};
+
+}  // namespace autoplay
+
+#endif
