@@ -5,7 +5,7 @@
 // By default it runs under the offscreen video driver. For a picture of a real window, run
 // under xvfb-run -a -s "-screen 0 1280x960x24" with KGFX_SHOT_VIDEODRIVER=x11 and
 // KGFX_SHOT_PNG=/tmp/shot.png: ./KQ_tests --gtest_filter='ProgramScreenshot.*'
-#include "../kgfx/KgfxTestSupport.h"
+#include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
 
 #include <kgfx/kgfx_png.h>
@@ -36,24 +36,6 @@ constexpr uint32_t kFrames = 370;
 kgfx::test::Image introShot;
 bool introShotTaken = false;
 
-// The run's documents folder, removed however the test ends.
-struct TemporaryHome {
-    std::filesystem::path path;
-    TemporaryHome()
-    {
-        char pattern[] = "/tmp/kgfx-shot-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~TemporaryHome()
-    {
-        unsetenv("SKELDON_HOME");
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // Ends the run after a few frames, however long the start took.
 void quitAfterFrames(uint32_t frameNumber, void*)
 {
@@ -63,52 +45,10 @@ void quitAfterFrames(uint32_t frameNumber, void*)
         s3eDeviceRequestQuit();
 }
 
-// Runs the whole program under the offscreen video driver (or KGFX_SHOT_VIDEODRIVER) with
-// a GL back buffer kept for reading, `hook` called after every frame; answers SDL_main's
-// status. False in `ran` when no GL context can be had (the caller skips).
-int runProgram(kgfx::test::FrameHook hook, void* user, bool& ran)
-{
-    ran = false;
-    const char* driver = std::getenv("KGFX_SHOT_VIDEODRIVER");
-    setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    {
-        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        const bool gl = video && canMakeGlContext();
-        SDL_Quit();
-        if (!gl) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            return 1;
-        }
-    }
-    ran = true;
-    const TemporaryHome temporary;
-    if (temporary.path.empty())
-        return 1;
-    setenv("SKELDON_HOME", temporary.path.c_str(), 1);
-
-    // The auto-stop only guards against a program that never presents a frame.
-    if (s3eConfigInit() != S3E_RESULT_SUCCESS)
-        return 1;
-    s3eConfigSetString("s3e", "SysQuitAfterTime", "60000", S3E_TRUE);
-
-    kgfx::test::setCaptureBackBuffer(true);
-    kgfx::test::setRecording(true);
-    kgfx::test::setFrameHook(hook, user);
-    char name[] = "skeldon";
-    char* argv[] = {name, nullptr};
-    const int status = SDL_main(1, argv);
-    kgfx::test::setCaptureBackBuffer(false);
-    kgfx::test::setRecording(false);
-    kgfx::test::setFrameHook(nullptr, nullptr);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    return status;
-}
-
 TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
 {
     bool ran = false;
-    const int status = runProgram(quitAfterFrames, nullptr, ran);
+    const int status = RunWholeProgram(quitAfterFrames, nullptr, ran);
     if (!ran)
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     ASSERT_EQ(status, 0);
@@ -244,7 +184,7 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
 {
     ResizeRun run;
     bool ran = false;
-    const int status = runProgram(resizeThenQuit, &run, ran);
+    const int status = RunWholeProgram(resizeThenQuit, &run, ran);
     if (!ran)
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     ASSERT_EQ(status, 0);

@@ -1,0 +1,872 @@
+// A person plays a whole custom game in the program's window: the main menu, the set-up
+// screen with a third computer opponent added, real-time building (five tiles picked from the
+// pile, turned and dropped, then a finish-order token), the flight with every question this
+// device's player is asked answered through what the screen shows, the scores, and back to
+// the main menu. The person is synthesised SDL mouse events pushed between frames; it finds
+// what to press from the scenes' components, never from fixed pixels. Each phase leaves its
+// picture in the test output folder ("person_*.png").
+#include "KQProgramRun.h"
+#include "SkipUnlessCi.h"
+
+#include "KQAdventureCardsDeck.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightLane.h"
+#include "KQFlightScene.h"
+#include "KQFlightSceneScoring.h"
+#include "KQFlightSceneOfferStates.h"
+#include "KQFlightSceneStates.h"
+#include "KQGameSession.h"
+#include "KQGameStartMenuScene.h"
+#include "KQDialogBubble.h"
+#include "KQHeap.h"
+#include "KQMainMenuScene.h"
+#include "KQOrdinalToken.h"
+#include "KQPauseScene.h"
+#include "KQOrdinalTokenSlot.h"
+#include "KQOrdinalTokensPile.h"
+#include "KQPlayer.h"
+#include "KQPlayerSettingWindow.h"
+#include "KQPlayerSettingsView.h"
+#include "KQShip.h"
+#include "KQShipBuildSceneReal.h"
+#include "KQShipPart.h"
+#include "KQShipPartEventsHandlerReal.h"
+#include "KQShipPlan.h"
+#include "KQTokens.h"
+
+#include <kgfx/kgfx_png.h>
+#include <kgfx/kgfx_test.h>
+
+#include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnCamera.h"
+#include "TEV/TEVButton.h"
+#include "TEV/TEVComponent.h"
+#include "TEV/TEVPopupScene.h"
+#include "TEV/TEVState.h"
+#include "s3eDevice.h"
+#include "s3eSurface.h"
+
+#include <SDL.h>
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <deque>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// Frames each phase may take before the run counts as stalled (60 a second of game time).
+constexpr int kMenuFrames = 60 * 20;
+constexpr int kSetupFrames = 60 * 20;
+constexpr int kBuildingFrames = 60 * 120;
+constexpr int kFlightFrames = 60 * 60 * 10;
+constexpr int kScoresFrames = 60 * 60;
+constexpr int kTilesToPlace = 5;
+
+enum class Phase { Menu, Setup, Building, Token, Flight, Scores, BackAtMenu, Done };
+
+const char* PhaseName(Phase phase)
+{
+    switch (phase) {
+    case Phase::Menu:
+        return "the main menu";
+    case Phase::Setup:
+        return "the set-up screen";
+    case Phase::Building:
+        return "building";
+    case Phase::Token:
+        return "taking a finish-order token";
+    case Phase::Flight:
+        return "the flight";
+    case Phase::Scores:
+        return "the scores";
+    case Phase::BackAtMenu:
+        return "back at the main menu";
+    case Phase::Done:
+        return "done";
+    }
+    return "?";
+}
+
+int PhaseLimit(Phase phase)
+{
+    switch (phase) {
+    case Phase::Menu:
+        return kMenuFrames;
+    case Phase::Setup:
+        return kSetupFrames;
+    case Phase::Building:
+    case Phase::Token:
+        return kBuildingFrames;
+    case Phase::Flight:
+        return kFlightFrames;
+    case Phase::Scores:
+    case Phase::BackAtMenu:
+        return kScoresFrames;
+    case Phase::Done:
+        return 1 << 30;
+    }
+    return 0;
+}
+
+std::string Demangled(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+std::string StateName(TEV::State* state)
+{
+    return state ? Demangled(typeid(*state)) : "(no state)";
+}
+
+// The top scene that takes the person's input: the notices' scene stays above everything and
+// lets touches through, so does a game's pause corner while its menu is closed, and a window
+// kept on the stack while closed shows nothing.
+Kiln::BaseScene* TopScene()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    for (int i = game ? game->GetSceneCount() - 1 : -1; i >= 0; --i) {
+        Kiln::BaseScene* scene = game->GetScene(i);
+        auto* framework = dynamic_cast<TEV::Scene*>(scene);
+        auto* pause = dynamic_cast<KQ::PauseScene*>(scene);
+        if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) ||
+            (framework && framework->GetRoot() && !framework->GetRoot()->IsVisible()))
+            continue;
+        return scene;
+    }
+    return nullptr;
+}
+
+template <class Scene>
+Scene* MainSceneAs()
+{
+    Kiln::BaseGame* game = Kiln::GetGame();
+    return game ? dynamic_cast<Scene*>(game->GetMainScene().Get()) : nullptr;
+}
+
+bool Shown(const TEV::Component* c)
+{
+    return c && c->IsVisible() && !c->IsAnyParentUnvisible();
+}
+
+// A place on the touch screen, as a fraction of the surface's width and height.
+struct Point {
+    float x = 0, y = 0;
+};
+
+// Where the component's middle is on the screen, through the camera it is drawn with.
+Point ScreenPointOf(TEV::Component& c)
+{
+    CIwFVec2 const world = c.GetWorldPosOfCenter2();
+    // Its own camera, an ancestor's or the game's.
+    Kiln::Camera* camera = c.GetCamera();
+    CIwFVec2 const surface = camera ? camera->WorldToSurfaceCoords2(world, true) : world;
+    float const w = float(s3eSurfaceGetWidth()), h = float(s3eSurfaceGetHeight());
+    return Point{w > 0 ? surface.x / w : 0, h > 0 ? surface.y / h : 0};
+}
+
+bool OnScreen(Point p)
+{
+    return p.x > 0.005f && p.x < 0.995f && p.y > 0.005f && p.y < 0.995f;
+}
+
+// The player of this device.
+KQ::Player* Me()
+{
+    KQ::GameSession* session = KQ::GetZUDezeSession();
+    return session ? dynamic_cast<KQ::Player*>(session->GetThisPlayer().Get()) : nullptr;
+}
+
+TEV::State* CurrentState()
+{
+    KQ::GameSession* session = KQ::GetZUDezeSession();
+    return session ? session->GetCurrentState() : nullptr;
+}
+
+// The scripted person: pointer steps it takes one a frame, and what it decides when it has
+// none left. Failures are kept for the test to report after the program has ended.
+class Person {
+public:
+    // The run ends once this phase is over.
+    explicit Person(Phase until) : last(until) {}
+
+    void OnFrame(uint32_t frame)
+    {
+        ++phaseFrames;
+        takeArmedShot();
+        if (stalled) {
+            // The picture of where it stalled is taken first.
+            if (!shooting())
+                quit();
+            return;
+        }
+        if (phase != Phase::Done && phaseFrames > PhaseLimit(phase)) {
+            fail("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
+                 " frames (person_stalled.png); state " + StateName(CurrentState()) + "; top scene " +
+                 (TopScene() ? Demangled(typeid(*TopScene())) : std::string("(none)")) + "; " + lastNote);
+            stalled = true;
+            steps.clear();
+            shoot("person_stalled.png");
+            return;
+        }
+        if (!steps.empty()) {
+            runStep();
+            return;
+        }
+        (void)frame;
+        decide();
+    }
+
+    std::vector<std::string> failures;
+    std::vector<std::string> shots;
+    std::vector<std::string> questions;
+    std::set<std::string> statesAnswered;
+    int tilesPlaced = 0;
+    // Tiles held over the ship and tapped beside with a second finger, and those it turned.
+    int turnsTried = 0;
+    int turnsSeen = 0;
+    bool tokenTaken = false;
+    bool sawScores = false;
+    bool backAtMenu = false;
+
+private:
+    struct Step {
+        enum Kind { Down, Move, Up, Wait, Look } kind = Wait;
+        Point at;
+        int frames = 1;
+        SDL_FingerID finger = 1;
+        // Look: decides the steps that follow from what the screen shows now.
+        std::function<void()> look;
+    };
+
+    void fail(const std::string& what) { failures.push_back(what); }
+    void quit()
+    {
+        phase = Phase::Done;
+        steps.clear();
+        s3eDeviceRequestQuit();
+    }
+    void enter(Phase next)
+    {
+        phase = next;
+        phaseFrames = 0;
+        lastNote.clear();
+    }
+    void wait(int frames) { steps.push_back(Step{Step::Wait, {}, frames, 1, {}}); }
+    void touch(Step::Kind kind, Point at, SDL_FingerID finger = 1) { steps.push_back(Step{kind, at, 1, finger, {}}); }
+    void tap(TEV::Component& c)
+    {
+        Point const p = ScreenPointOf(c);
+        touch(Step::Down, p);
+        wait(2);
+        touch(Step::Up, p);
+        // The tap's gesture ends once the finger is up for a moment; the scene answers after.
+        wait(30);
+    }
+    void slide(Point from, Point to, int moves)
+    {
+        for (int i = 1; i <= moves; ++i)
+            touch(Step::Move, {from.x + (to.x - from.x) * float(i) / float(moves),
+                               from.y + (to.y - from.y) * float(i) / float(moves)});
+    }
+    // A finger from one place to the other; with `turnOnTheWay`, a second finger taps beside
+    // it half way, which turns what the first one holds.
+    void drag(Point from, Point to, bool turnOnTheWay = false)
+    {
+        touch(Step::Down, from);
+        wait(6);
+        Point const half{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        slide(from, half, 8);
+        if (turnOnTheWay) {
+            wait(6);
+            Point const beside{half.x + 0.08f, half.y};
+            touch(Step::Down, beside, 2);
+            wait(2);
+            touch(Step::Up, beside, 2);
+            wait(20);
+        }
+        slide(half, to, 8);
+        wait(6);
+        touch(Step::Up, to);
+        wait(30);
+    }
+    void runStep()
+    {
+        Step& step = steps.front();
+        SDL_Event e{};
+        switch (step.kind) {
+        case Step::Down:
+        case Step::Up:
+        case Step::Move:
+            e.type = step.kind == Step::Down ? SDL_FINGERDOWN : step.kind == Step::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = step.finger;
+            e.tfinger.x = step.at.x;
+            e.tfinger.y = step.at.y;
+            e.tfinger.pressure = step.kind == Step::Up ? 0.0f : 1.0f;
+            SDL_PushEvent(&e);
+            steps.pop_front();
+            return;
+        case Step::Wait:
+            if (--step.frames <= 0)
+                steps.pop_front();
+            return;
+        case Step::Look: {
+            std::function<void()> look = std::move(step.look);
+            steps.pop_front();
+            look();
+            return;
+        }
+        }
+    }
+
+    // The next frame is read back; the one after writes it under that name.
+    void shoot(const std::string& name)
+    {
+        armedShot = name;
+        kgfx::test::setCaptureBackBuffer(true);
+    }
+    void takeArmedShot()
+    {
+        if (armedShot.empty())
+            return;
+        if (!shotFrameSeen) {
+            shotFrameSeen = true;
+            return;
+        }
+        kgfx::test::Image image;
+        const std::string path = std::string(SKELDON_TEST_OUTPUT_DIR "/") + armedShot;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        if (!kgfx::test::backBuffer(image) || !kgfx::test::writePng(path, image))
+            fail("no picture for " + armedShot);
+        else
+            shots.push_back(armedShot);
+        kgfx::test::setCaptureBackBuffer(false);
+        armedShot.clear();
+        shotFrameSeen = false;
+    }
+    bool shooting() const { return !armedShot.empty(); }
+
+    void decide()
+    {
+        if (shooting())
+            return;
+        switch (phase) {
+        case Phase::Menu:
+            menu();
+            return;
+        case Phase::Setup:
+            setup();
+            return;
+        case Phase::Building:
+            building();
+            return;
+        case Phase::Token:
+            token();
+            return;
+        case Phase::Flight:
+            flight();
+            return;
+        case Phase::Scores:
+            scores();
+            return;
+        case Phase::BackAtMenu:
+            again();
+            return;
+        case Phase::Done:
+            return;
+        }
+    }
+
+    // ---- The main menu and the set-up screen ----------------------------------------------
+
+    void menu()
+    {
+        auto* scene = MainSceneAs<KQ::MainMenuScene>();
+        if (!scene || TopScene() != scene) {
+            menuFrames = 0;
+            return;
+        }
+        // Its entries and notice unfold first.
+        if (++menuFrames == 90) {
+            shoot("person_menu.png");
+            return;
+        }
+        if (menuFrames < 92)
+            return;
+        TEV::Button* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
+        if (!Shown(custom)) {
+            lastNote = "no custom game entry shown";
+            return;
+        }
+        tap(*custom);
+        enter(Phase::Setup);
+    }
+
+    void setup()
+    {
+        auto* scene = MainSceneAs<KQ::GameStartMenuScene>();
+        if (!scene) {
+            lastNote = "the set-up screen is not shown";
+            return;
+        }
+        if (auto* window = dynamic_cast<KQ::PlayerSettingWindow*>(TopScene())) {
+            // The fourth seat: a computer opponent of the easy level.
+            if (window->GetChoice() != KQ::PlayerSettingWindow::Easy) {
+                if (TEV::Area* easy = window->GetIcon(KQ::PlayerSettingWindow::Easy); Shown(easy)) {
+                    tap(*easy);
+                    return;
+                }
+                lastNote = "no easy opponent icon in the player window";
+                return;
+            }
+            if (TEV::Button* accept = window->GetAcceptButton(); Shown(accept)) {
+                tap(*accept);
+                return;
+            }
+            lastNote = "no accept button in the player window";
+            return;
+        }
+        if (TopScene() != scene)
+            return;
+        KQ::PlayerSettingsView* fourth = scene->GetSlot(3);
+        if (fourth && !fourth->IsOccupied()) {
+            if (Shown(fourth->GetAddImage())) {
+                tap(*fourth->GetAddImage());
+                wait(20);
+            } else {
+                lastNote = "the fourth seat shows no add picture";
+            }
+            return;
+        }
+        if (!setupShot) {
+            setupShot = true;
+            wait(30);
+            shoot("person_setup.png");
+            return;
+        }
+        int computers = 0;
+        for (int i = 1; i < 4; ++i)
+            computers += scene->GetSlot(i) && scene->GetSlot(i)->GetAI() ? 1 : 0;
+        if (computers != 3)
+            fail("the set-up starts with " + std::to_string(computers) + " computer opponents, not 3");
+        TEV::Button* start = scene->GetButton(KQ::GameStartMenuScene::StartId);
+        if (!Shown(start)) {
+            lastNote = "no start button shown";
+            return;
+        }
+        tap(*start);
+        enter(Phase::Building);
+    }
+
+    // ---- Building ---------------------------------------------------------------------------
+
+    static bool Occupied(KQ::Ship& ship, int column, int row)
+    {
+        Ptr<KQ::ShipSlot> slot = ship.GetSlot(column, row);
+        return slot && slot->GetPart();
+    }
+
+    // A free cell of the plan beside a tile already on the ship.
+    static KQ::ShipSlot* FreeCellBesideTheShip(KQ::Ship& ship)
+    {
+        if (!ship.plan)
+            return nullptr;
+        int const width = int(ship.plan->width), height = int(ship.plan->height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                Ptr<KQ::ShipSlot> slot = ship.GetSlot(column, row);
+                if (!slot || slot->GetPart())
+                    continue;
+                if (Occupied(ship, column - 1, row) || Occupied(ship, column + 1, row) ||
+                    Occupied(ship, column, row - 1) || Occupied(ship, column, row + 1))
+                    return slot.Get();
+            }
+        return nullptr;
+    }
+
+    // A free cell the ship marks as open to the tile held over it.
+    static KQ::ShipSlot* OpenCell(KQ::Ship& ship)
+    {
+        if (!ship.plan)
+            return nullptr;
+        for (uint32_t row = 0; row < ship.plan->height; ++row)
+            for (uint32_t column = 0; column < ship.plan->width; ++column) {
+                Ptr<KQ::ShipSlot> slot = ship.GetSlot(int(column), int(row));
+                if (slot && !slot->GetPart() &&
+                    (slot->graphicsState == KQ::ShipSlot::Available ||
+                     slot->graphicsState == KQ::ShipSlot::AvailableNoPoints ||
+                     slot->graphicsState == KQ::ShipSlot::DragTarget))
+                    return slot.Get();
+            }
+        return nullptr;
+    }
+
+    static int TilesOnShip(KQ::Ship& ship)
+    {
+        int count = 0;
+        if (!ship.plan)
+            return 0;
+        for (uint32_t row = 0; row < ship.plan->height; ++row)
+            for (uint32_t column = 0; column < ship.plan->width; ++column)
+                count += Occupied(ship, int(column), int(row)) ? 1 : 0;
+        return count;
+    }
+
+    void building()
+    {
+        auto* scene = MainSceneAs<KQ::ShipBuildSceneReal>();
+        KQ::Player* me = Me();
+        if (!scene || !me || !scene->thisShip || TopScene() != scene ||
+            !dynamic_cast<KQ::ShipBuildSceneReal::PlayingState*>(CurrentState())) {
+            lastNote = "building has not started";
+            return;
+        }
+        KQ::Ship& ship = *scene->thisShip;
+        if (startTiles < 0)
+            startTiles = TilesOnShip(ship);
+        auto* handler = dynamic_cast<KQ::ShipPartEventsHandlerReal*>(scene->GetPartEventsHandler());
+        if ((handler && handler->IsDropPending()) || scene->IsDragging())
+            return;
+        // The tile just dropped was turned on its way.
+        if (justDropped) {
+            if (justDropped->state != KQ::ShipPart::OnShip && justDropped->state != KQ::ShipPart::OnHeap) {
+                lastNote = "the tile let go is in state " + std::to_string(int(justDropped->state));
+                return;
+            }
+            justDropped = nullptr;
+        }
+        tilesPlaced = TilesOnShip(ship) - startTiles;
+        if (tilesPlaced >= kTilesToPlace) {
+            wait(20);
+            shoot("person_building.png");
+            enter(Phase::Token);
+            return;
+        }
+        // A face-down tile of the pile that is in sight and nobody holds: taken over the ship
+        // (where it shows its face), turned with a second finger, and let go on a cell the
+        // ship marks as open to it, else back on the pile.
+        for (Ptr<TEV::Component> const& child : scene->heap->GetChildren()) {
+            auto* tile = dynamic_cast<KQ::ShipPart*>(child.Get());
+            if (!tile || tile->state != KQ::ShipPart::OnHeap || tile->faceUp || !Shown(tile) || tile->GetOwner())
+                continue;
+            Point const from = ScreenPointOf(*tile);
+            if (!OnScreen(from))
+                continue;
+            KQ::ShipSlot* near = FreeCellBesideTheShip(ship);
+            if (!near) {
+                lastNote = "no free cell beside the ship";
+                return;
+            }
+            justDropped = tile;
+            Point const over = ScreenPointOf(*near);
+            touch(Step::Down, from);
+            wait(6);
+            slide(from, over, 12);
+            wait(6);
+            Point const beside{over.x + 0.08f, over.y};
+            touch(Step::Down, beside, 2);
+            wait(2);
+            touch(Step::Up, beside, 2);
+            wait(20);
+            Ptr<KQ::Ship> held(&ship);
+            Ptr<KQ::ShipPart> inHand(tile);
+            int32_t const before = tile->rotation;
+            steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, before, over, from] {
+                                     ++turnsTried;
+                                     turnsSeen += inHand->rotation != before ? 1 : 0;
+                                     KQ::ShipSlot* open = OpenCell(*held);
+                                     Point const to = open ? ScreenPointOf(*open) : from;
+                                     slide(over, to, 8);
+                                     wait(6);
+                                     touch(Step::Up, to);
+                                     wait(30);
+                                 }});
+            return;
+        }
+        lastNote = "no face-down tile to take; " + std::to_string(tilesPlaced) + " placed";
+    }
+
+    void token()
+    {
+        auto* scene = MainSceneAs<KQ::ShipBuildSceneReal>();
+        if (!scene) {
+            // Building ended and the flight is loading.
+            if (tokenTaken)
+                enter(Phase::Flight);
+            return;
+        }
+        if (tokenTaken && last == Phase::Token) {
+            if (!shooting())
+                quit();
+            return;
+        }
+        if (tokenTaken) {
+            // Building over: the continue button in the middle of the screen leads on to the
+            // flight.
+            if (scene->GetRoot() && phaseFrames > continueTappedAt + 120) {
+                continueTappedAt = phaseFrames;
+                tap(*scene->GetRoot());
+                lastNote = "tapped continue";
+            }
+            return;
+        }
+        KQ::Ship* ship = scene->thisShip.Get();
+        if (ship && ship->finishOrderSlot && ship->finishOrderSlot->GetToken()) {
+            tokenTaken = true;
+            wait(10);
+            shoot("person_building_finished.png");
+            return;
+        }
+        if (scene->IsDragging() || !scene->ordinalTokensPile || !ship || !ship->finishOrderSlot)
+            return;
+        KQ::OrdinalToken* lowest = scene->ordinalTokensPile->GetLowestToken();
+        if (!lowest) {
+            lastNote = "no finish-order token left";
+            return;
+        }
+        drag(ScreenPointOf(*lowest), ScreenPointOf(*ship->finishOrderSlot));
+    }
+
+    // ---- The flight ---------------------------------------------------------------------
+
+    // Bubbles anywhere in the tree that take a tap now.
+    static void TappableBubbles(TEV::Component& c, std::vector<KQ::DialogBubble*>& out)
+    {
+        if (!c.IsVisible())
+            return;
+        if (auto* bubble = dynamic_cast<KQ::DialogBubble*>(&c); bubble && bubble->IsTappable())
+            out.push_back(bubble);
+        for (Ptr<TEV::Component> const& child : c.GetChildren())
+            if (child)
+                TappableBubbles(*child, out);
+    }
+
+    static void ShownButtons(TEV::Component& c, std::vector<TEV::Button*>& out)
+    {
+        if (!c.IsVisible())
+            return;
+        if (auto* button = dynamic_cast<TEV::Button*>(&c))
+            out.push_back(button);
+        for (Ptr<TEV::Component> const& child : c.GetChildren())
+            if (child)
+                ShownButtons(*child, out);
+    }
+
+    static void ShownTokens(TEV::Component& c, std::vector<KQ::Token*>& out)
+    {
+        if (!c.IsVisible())
+            return;
+        if (auto* token = dynamic_cast<KQ::Token*>(&c))
+            out.push_back(token);
+        for (Ptr<TEV::Component> const& child : c.GetChildren())
+            if (child)
+                ShownTokens(*child, out);
+    }
+
+    void noteQuestion(TEV::State* state)
+    {
+        std::string const name = StateName(state);
+        if (!statesAnswered.insert(name).second)
+            return;
+        questions.push_back(name);
+        shoot("person_flight_" + std::to_string(questions.size()) + ".png");
+    }
+
+    void flight()
+    {
+        auto* scene = MainSceneAs<KQ::FlightScene>();
+        KQ::Player* me = Me();
+        if (!scene || !me) {
+            lastNote = "the flight scene is not shown";
+            return;
+        }
+        TEV::State* state = CurrentState();
+        if (dynamic_cast<KQ::FlightScene::AfterScoringState*>(state)) {
+            enter(Phase::Scores);
+            return;
+        }
+        // A window over the flight asks first.
+        if (auto* top = dynamic_cast<TEV::Scene*>(TopScene()); top && top != scene && top->GetRoot()) {
+            std::vector<TEV::Button*> buttons;
+            ShownButtons(*top->GetRoot(), buttons);
+            if (!buttons.empty()) {
+                noteQuestion(state);
+                tap(*buttons.front());
+                return;
+            }
+            lastNote = "a window over the flight shows no button";
+            return;
+        }
+        if (auto* reveal = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(state)) {
+            if (!reveal->IsLocalDecisionDone() && reveal->IsUndecided(me) && Shown(scene->flightDeck.Get())) {
+                tap(*scene->flightDeck);
+                wait(30);
+            }
+            return;
+        }
+        std::vector<KQ::DialogBubble*> bubbles;
+        TappableBubbles(*scene->GetRoot(), bubbles);
+        KQ::FlightAvatar* mine = scene->AvatarOf(me);
+        bool const acceptable = mine && mine->GetMainBubble() && mine->GetMainBubble()->IsTappable();
+        // Tokens to give up are chosen on the ship, one tap each, until accepting is possible.
+        if (auto* losing = dynamic_cast<KQ::FlightScene::LosingTokensState*>(state);
+            losing && losing->GetPlayer() == me && !acceptable && losing->CanSelectMore() && me->ship) {
+            std::vector<KQ::Token*> tokens;
+            ShownTokens(*me->ship, tokens);
+            if (!tokens.empty()) {
+                noteQuestion(state);
+                if (shooting())
+                    return;
+                KQ::Token* next = tokens[size_t(tokenTaps++) % tokens.size()];
+                lastNote = "chose a token to lose";
+                tap(*next);
+                return;
+            }
+        }
+        if (bubbles.empty())
+            return;
+        // Of the person's own bubbles, the first (accepting) one; else the first option.
+        KQ::DialogBubble* pick = bubbles.front();
+        if (acceptable)
+            pick = mine->GetMainBubble();
+        noteQuestion(state);
+        if (shooting()) {
+            // The question is pictured before it is answered.
+            return;
+        }
+        lastNote = "answered " + StateName(state) + " with \"" + pick->GetLabelText().c_str() + "\"";
+        tap(*pick);
+        wait(20);
+    }
+
+    // ---- The scores and back -----------------------------------------------------------------
+
+    void scores()
+    {
+        auto* scene = MainSceneAs<KQ::FlightScene>();
+        auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(CurrentState());
+        if (!scene || !after) {
+            if (MainSceneAs<KQ::MainMenuScene>())
+                enter(Phase::BackAtMenu);
+            return;
+        }
+        if (!sawScores) {
+            sawScores = true;
+            // The table's rows come in one after another.
+            wait(240);
+            shoot("person_scores.png");
+            return;
+        }
+        TEV::Area* action = after->GetActionButton();
+        if (!Shown(action) || after->IsLocked()) {
+            lastNote = "no way on from the scores is shown";
+            return;
+        }
+        tap(*action);
+        wait(60);
+    }
+
+    void again()
+    {
+        auto* scene = MainSceneAs<KQ::MainMenuScene>();
+        if (!scene || TopScene() != scene)
+            return;
+        if (!backAtMenu) {
+            backAtMenu = true;
+            wait(90);
+            shoot("person_menu_again.png");
+            return;
+        }
+        quit();
+    }
+
+    Phase const last;
+    Phase phase = Phase::Menu;
+    bool stalled = false;
+    int phaseFrames = 0;
+    int menuFrames = 0;
+    bool setupShot = false;
+    int startTiles = -1;
+    int tokenTaps = 0;
+    Ptr<KQ::ShipPart> justDropped;
+    int continueTappedAt = 0;
+    std::deque<Step> steps;
+    std::string armedShot;
+    bool shotFrameSeen = false;
+    std::string lastNote;
+};
+
+void PersonFrame(uint32_t frame, void* user)
+{
+    static_cast<Person*>(user)->OnFrame(frame);
+}
+
+// The program's run with the person until the end of that phase.
+void PlayUntil(Person& person, bool& ran, int& status)
+{
+    // Only this run's pictures are left to look at.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(SKELDON_TEST_OUTPUT_DIR, ignored))
+        if (entry.path().filename().string().rfind("person_", 0) == 0)
+            std::filesystem::remove(entry.path(), ignored);
+    ProgramRunOptions options;
+    options.virtualClock = true;
+    // The game's own clock: an hour of it at most.
+    options.quitAfterMs = 60 * 60 * 1000;
+    status = RunWholeProgram(PersonFrame, &person, ran, options);
+    for (const std::string& failure : person.failures)
+        ADD_FAILURE() << failure;
+}
+
+TEST(PersonGame, APersonStartsACustomGameFromTheMenuAndBuildsAShipByTouch)
+{
+    Person person(Phase::Token);
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(person.tilesPlaced, kTilesToPlace);
+    EXPECT_TRUE(person.tokenTaken);
+    for (const char* shot :
+         {"person_menu.png", "person_setup.png", "person_building.png", "person_building_finished.png"})
+        EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
+}
+
+// The whole game. Off until building's continue button takes a tap and a second finger turns
+// the tile held: run it with --gtest_also_run_disabled_tests.
+TEST(PersonGame, DISABLED_APersonPlaysACustomGameThroughTheFlightToTheScoresAndBack)
+{
+    Person person(Phase::BackAtMenu);
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(person.tilesPlaced, kTilesToPlace);
+    EXPECT_EQ(person.turnsSeen, person.turnsTried) << "tiles turned by a second finger while held";
+    EXPECT_TRUE(person.tokenTaken);
+    EXPECT_FALSE(person.questions.empty()) << "the flight asked the person nothing";
+    EXPECT_TRUE(person.sawScores);
+    EXPECT_TRUE(person.backAtMenu);
+    std::string asked;
+    for (const std::string& q : person.questions)
+        asked += " " + q;
+    std::cout << "questions answered:" << asked << "\n";
+}
+
+}  // namespace
