@@ -6,7 +6,10 @@
 // the clock does not), and the frames per run that came at least one whole frame
 // late (a wake-up that late ends the catching up: the schedule restarts from that frame).
 // The iteration's time is a frame's wall time (argument 0) or the processor time the thread
-// spent on a frame (argument 1): their ratio is the share of a core an idle frame takes.
+// spent on a frame (argument 1), both from the first frame's update to the last: their ratio
+// is the share of a core an idle frame takes. The start and end of a run (loading the
+// configuration, building the developer interface's font) are no idle frame's work and are
+// left out, as they are of the frame rate.
 #include "KilnBenchFiles.h"
 
 #include "Kiln/KilnBaseApp.h"
@@ -29,19 +32,31 @@ namespace {
 
 constexpr int kFrames = 120;
 
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 class IdleGame : public Kiln::BaseGame {
 public:
     int frames = 0;
     int late = 0;
-    // When the first and the last frame's update ran.
+    // When the first and the last frame's update ran, on the wall clock and in the thread's
+    // processor time.
     std::chrono::steady_clock::time_point first, last;
+    double firstCpu = 0, lastCpu = 0;
     bool update(float ms) override
     {
         if (frames > 0 && ms >= 2000.0f / 60.0f)
             ++late;
         last = std::chrono::steady_clock::now();
-        if (frames == 0)
+        lastCpu = threadCpuSeconds();
+        if (frames == 0) {
             first = last;
+            firstCpu = lastCpu;
+        }
         if (++frames >= kFrames)
             quitRequested = true;
         return true;
@@ -51,13 +66,6 @@ public:
     int GetGameID() const override { return 1; }
     void OnNetClientFailed() override {}
 };
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 s3eResult errorInit()
 {
@@ -89,11 +97,14 @@ void BM_IdleFrameLoop(benchmark::State& state)
         const double runWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += runCpu;
         wall += runWall;
-        state.SetIterationTime((cpuTime ? runCpu : runWall) / std::max(1, game->frames));
-        // Frame to frame: the start and end of the run are left out of the rate.
+        // Frame to frame: the start and end of the run are left out.
+        const int spans = std::max(1, game->frames - 1);
+        const double loopWall = std::chrono::duration<double>(game->last - game->first).count();
+        const double loopCpu = game->lastCpu - game->firstCpu;
+        state.SetIterationTime((cpuTime ? loopCpu : loopWall) / spans);
         frames += game->frames - 1;
         late += game->late;
-        loop += std::chrono::duration<double>(game->last - game->first).count();
+        loop += loopWall;
     }
     state.counters["frames/s"] = loop > 0 ? frames / loop : 0;
     state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;

@@ -77,6 +77,8 @@ int32 s3eWindowGetDisplayIndex(void);
 /* Dots per inch of the window's display (the first display without a window): 0 with
    the three values stored, -1 when the system cannot tell. */
 int32 s3eWindowGetDisplayDPI_internal(float* diagonal, float* horizontal, float* vertical);
+/* Called by the event pump when a display is added, removed or changed. */
+void s3eWindowForgetDisplayDPI_internal(void);
 /* 1 when the live window is full screen. */
 s3eBool s3eWindowIsFullscreen(void);
 /* With no array or *count below the number of modes: stores the number and returns 1;

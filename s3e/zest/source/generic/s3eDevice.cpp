@@ -261,6 +261,7 @@ void handleSDLEvents()
                                 nullptr);
             break;
         case SDL_DISPLAYEVENT:
+            s3eWindowForgetDisplayDPI_internal();
             if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION)
                 s3eWindowNotifyAboutSizeChange();
             break;

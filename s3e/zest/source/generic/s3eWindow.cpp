@@ -39,6 +39,26 @@ struct WindowGlobals {
 
 WindowGlobals windowGlobals;
 
+// The display density as last asked of the windowing library: the frame loop reads it every
+// frame, and the library's answer (an error text on drivers that cannot tell) costs more
+// than an idle frame's own work. Kept per video driver, window and display; forgotten when
+// a window comes or goes or a display changes.
+struct DisplayDpiMemo {
+    char const* driver;
+    SDL_Window* window;
+    int display;
+    int32 result;
+    float diagonal;
+    float horizontal;
+    float vertical;
+};
+DisplayDpiMemo dpiMemo{nullptr, nullptr, -1, -1, 0.0f, 0.0f, 0.0f};
+
+void forgetDisplayDpi()
+{
+    dpiMemo = DisplayDpiMemo{nullptr, nullptr, -1, -1, 0.0f, 0.0f, 0.0f};
+}
+
 struct OrientationWord {
     const char* word;
     s3eSurfaceOrientationLock lock;
@@ -161,6 +181,7 @@ s3eResult s3eCreateWindowAtDisplay(int32 width, int32 height, s3eBool, int32 dis
     windowGlobals.pending.fullscreenWanted = windowGlobals.fullscreenMark;
     windowGlobals.pending.width = w;
     windowGlobals.pending.height = h;
+    forgetDisplayDpi();
     S3E_TRACE("WINDOW", "created window %d x %d on display %d (flags: 0x%x)", (int)windowGlobals.width,
               (int)windowGlobals.height, (int)displayIndex, (unsigned)flags);
     s3eScreenInsetsInitIOS();
@@ -186,6 +207,7 @@ void s3eDestroyWindow(void)
     windowGlobals.height = 0;
     windowGlobals.fullscreenMark = 0;
     windowGlobals.pending = PendingRequest{};
+    forgetDisplayDpi();
 }
 
 void s3eWindowDestroy(void)
@@ -307,6 +329,7 @@ void s3eWindowNotifyAboutSizeChange(void)
 
 void s3eWindowNotifyAboutDisplayChange(void)
 {
+    forgetDisplayDpi();
     windowGlobals.pending.displayChanged = 1;
 }
 
@@ -330,7 +353,27 @@ int32 s3eWindowGetDisplayDPI_internal(float* diagonal, float* horizontal, float*
     int display = windowGlobals.window ? SDL_GetWindowDisplayIndex(windowGlobals.window) : 0;
     if (display < 0)
         display = 0;
-    return SDL_GetDisplayDPI(display, diagonal, horizontal, vertical) == 0 ? 0 : -1;
+    // Without a started video driver there is nothing to remember.
+    char const* const driver = SDL_GetCurrentVideoDriver();
+    if (!driver || dpiMemo.driver != driver || dpiMemo.window != windowGlobals.window || dpiMemo.display != display) {
+        float d = 0.0f, h = 0.0f, v = 0.0f;
+        const int32 result = SDL_GetDisplayDPI(display, &d, &h, &v) == 0 ? 0 : -1;
+        dpiMemo = DisplayDpiMemo{driver, windowGlobals.window, display, result, d, h, v};
+    }
+    if (dpiMemo.result != 0)
+        return -1;
+    if (diagonal)
+        *diagonal = dpiMemo.diagonal;
+    if (horizontal)
+        *horizontal = dpiMemo.horizontal;
+    if (vertical)
+        *vertical = dpiMemo.vertical;
+    return 0;
+}
+
+void s3eWindowForgetDisplayDPI_internal(void)
+{
+    forgetDisplayDpi();
 }
 
 s3eBool s3eWindowIsFullscreen(void)
