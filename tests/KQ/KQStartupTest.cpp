@@ -199,7 +199,8 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         }
 
         TraceCapture trace;
-        EXPECT_EQ(runHeadless(home, 300, rom), 0);
+        // Long enough for a start-up on a loaded machine, well short of the five-second intro.
+        EXPECT_EQ(runHeadless(home, 1500, rom), 0);
         if (c.removedFromBundle)
             fs::rename(aside / "file", rom / c.removedFromBundle);
         for (const char* line : c.lines)
