@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace KQ {
@@ -1327,7 +1328,20 @@ int32_t BuildingAI::EvaluateShip()
     return CountShipValue();
 }
 
+BuildingAI::SlotMarks BuildingAI::SaveSlotMarks() const
+{
+    SlotMarks marks;
+    forEachSlot([&marks](ShipSlot& slot) { marks.emplace_back(slot.buildDistance, slot.accessCount); });
+    return marks;
+}
+
 int32_t BuildingAI::EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation)
+{
+    return EvaluateShipWithPart(part, slot, rotation, SlotMarks());
+}
+
+int32_t BuildingAI::EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation,
+                                         const SlotMarks& standing)
 {
     if (!ship || !part || !slot)
         return 0;
@@ -1346,7 +1360,15 @@ int32_t BuildingAI::EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot,
     ClearSlotsHowFitsBufferByRules(slot.Get(), part.Get());
     ClearSlotsHowFitsBuffer(slot.Get());
     part->rotation = saved;
-    EvaluateShipSlotsAccessibility();
+    if (standing.empty()) {
+        EvaluateShipSlotsAccessibility();
+        return value;
+    }
+    size_t i = 0;
+    forEachSlot([&](ShipSlot& cell) {
+        if (i < standing.size())
+            std::tie(cell.buildDistance, cell.accessCount) = standing[i++];
+    });
     return value;
 }
 

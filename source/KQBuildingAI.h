@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace KQ {
@@ -171,6 +172,12 @@ public:
     int32_t EvaluateShip();
     // The value as if the tile stood in the cell with the turn; nothing stays changed.
     int32_t EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation);
+    // Every cell's build distance and access count, in grid order.
+    using SlotMarks = std::vector<std::pair<int32_t, int32_t>>;
+    SlotMarks SaveSlotMarks() const;
+    // The same, with the marks of the ship as it stands (taken after its accessibility pass)
+    // put back afterwards instead of walked again: a search tries many moves on one ship.
+    int32_t EvaluateShipWithPart(Ptr<ShipPart> part, Ptr<ShipSlot> slot, int32_t rotation, const SlotMarks& standing);
     // Whether the hand is free for the next step: a tile of another player is let go, a pick
     // not yet applied holds the AI.
     bool ConfirmPart();

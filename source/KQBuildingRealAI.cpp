@@ -666,6 +666,7 @@ float BuildingRealAI::CalcStrengthValue(float a, Cover& cover) const
 bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
 {
     int32_t const before = EvaluateShip();
+    SlotMarks const standing = SaveSlotMarks();
     currentTest = nullptr;
     ShipPartType const* type = part ? part->type.Get() : nullptr;
     bool tried = part && type;
@@ -685,7 +686,7 @@ bool BuildingRealAI::TestPart(Ptr<ShipPart> part)
             for (int32_t r = 0; r < rotations; ++r) {
                 if (!CanBePlaced(part.Get(), slot.Get(), r))
                     continue;
-                int32_t const g = EvaluateShipWithPart(part, slot, r);
+                int32_t const g = EvaluateShipWithPart(part, slot, r, standing);
                 int32_t noise = 0;
                 if (k != 0) {
                     float const r1 = Draw();

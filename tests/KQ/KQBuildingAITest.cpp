@@ -603,6 +603,17 @@ TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
     EXPECT_EQ(distances(*s), marks);
     EXPECT_EQ(b->EvaluateShip(), before);
 
+    // Put back from the marks taken once, a try rates and restores the same as with a fresh pass,
+    // access counts too, however often it is repeated.
+    KQ::BuildingAI::SlotMarks const standing = b->SaveSlotMarks();
+    for (int32_t r = 0; r < 4; ++r) {
+        int32_t const walked = b->EvaluateShipWithPart(cargo, s->GetSlot(1, 2), r);
+        KQ::BuildingAI::SlotMarks const afterWalk = b->SaveSlotMarks();
+        EXPECT_EQ(b->EvaluateShipWithPart(cargo, s->GetSlot(1, 2), r, standing), walked) << r;
+        EXPECT_EQ(b->SaveSlotMarks(), afterWalk) << r;
+        EXPECT_EQ(afterWalk, standing) << r;
+    }
+
     // The test keeps the best cell found and what it adds.
     ASSERT_TRUE(b->TestPart(cargo));
     ASSERT_TRUE(b->currentTest->fits);
