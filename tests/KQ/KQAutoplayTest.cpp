@@ -1,7 +1,8 @@
 // Whole games without a screen: a real-time mission of three rounds with four computer
 // players from the first build to the final scores, played twice from one seed, replayed from
 // its saved log through the game's load path, stopped at its frame cap, and saved in flight
-// and loaded again.
+// and loaded again; and a turn-based mission of three computer players, likewise played twice
+// and replayed.
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,37 @@ TEST_F(AutoplayTest, AGameSavedInTheMiddleOfAFlightAndLoadedAgainEndsWithTheSame
     // The moves after the load are the same, made a little later (the replay took frames).
     EXPECT_EQ(resumed.events, first.events);
     EXPECT_EQ(resumed.flightLog, first.flightLog);
+}
+
+TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAndItsSavedLogReplaysToTheSameScores)
+{
+    autoplay::MissionOptions options;
+    options.seed = kSeed;
+    options.kind = KQ::MissionDescriptionTypes::TurnBased;
+    options.classes = {KQ::ShipPlan::TypeI};
+    options.seats = {{KQ::AISettings::Easy, KQ::AIInfo::Basic},
+                     {KQ::AISettings::Normal, KQ::AIInfo::Safe},
+                     {KQ::AISettings::Hard, KQ::AIInfo::Angry}};
+    options.saveFinishedAs = "turn-based mission";
+    autoplay::GameResult const game = driver->Play(options);
+    ASSERT_TRUE(game.finished) << game.stoppedAt;
+    ASSERT_EQ(game.players.size(), 3u);
+    EXPECT_GT(game.events, 20) << "three ships built turn by turn and flown are many moves";
+    for (autoplay::PlayerResult const& p : game.players)
+        EXPECT_NE(p.opponent.find("PaP"), std::string::npos) << p.opponent << " is no turn-based opponent";
+
+    options.saveFinishedAs.clear();
+    autoplay::GameResult const again = driver->Play(options);
+    ASSERT_TRUE(again.finished) << again.stoppedAt;
+    EXPECT_TRUE(again.eventLog == game.eventLog) << "the event logs differ";
+    EXPECT_EQ(scoresOf(again), scoresOf(game));
+    EXPECT_EQ(again.flightLog, game.flightLog);
+
+    autoplay::GameResult const replay = driver->Replay("turn-based mission");
+    ASSERT_TRUE(replay.finished) << replay.stoppedAt;
+    EXPECT_EQ(scoresOf(replay), scoresOf(game));
+    EXPECT_EQ(replay.events, game.events) << "the replay makes no decision a second time";
+    EXPECT_EQ(replay.flightLog, game.flightLog);
 }
 
 }  // namespace

@@ -257,6 +257,7 @@ KQ::MissionDescription describe(Game& game, const MissionOptions& options)
     KQ::MissionDescription mission;
     mission.name = "Autoplay";
     mission.gameType = options.kind;
+    mission.isPassAndPlay = options.passAndPlay;
     for (KQ::ShipPlan::Type type : options.classes) {
         KQ::MissionRound round;
         round.shipPlanType = type;

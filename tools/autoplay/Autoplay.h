@@ -30,6 +30,8 @@ struct Seat {
 struct MissionOptions {
     uint32_t seed = 1;
     KQ::MissionDescriptionTypes::GameType kind = KQ::MissionDescriptionTypes::RealTime;
+    // With kind TurnBased: played around one device, every seat a computer player's.
+    bool passAndPlay = false;
     std::vector<Seat> seats = std::vector<Seat>(4);
     // One round per class, in this order.
     std::vector<KQ::ShipPlan::Type> classes = {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeII, KQ::ShipPlan::TypeIII};

@@ -1,7 +1,7 @@
 // autoplay: whole games of computer players without a screen. One game prints each player's
 // score, the winner, the number of events and the CPU seconds; --soak N plays N seeded games
-// of varied seats, classes and player counts, replays each from its saved log, and prints a
-// table and the results by difficulty.
+// of varied kinds, seats, classes and player counts, replays each from its saved log, and
+// prints a table and the results by difficulty.
 #include "Autoplay.h"
 
 #include "Kiln/KilnRandom.h"
@@ -24,10 +24,10 @@ void usage(FILE* out)
         "  --character LIST     basic, rich, safe, angry or random, likewise (basic)\n"
         "  --seed N             the mission's seed (1)\n"
         "  --classes LIST       the rounds' ship classes, e.g. I,II,III (I,II,III)\n"
-        "  --kind real-time     the kind of mission (only real-time builds for computer players)\n"
+        "  --kind KIND          real-time, turn-based or pass-and-play (real-time)\n"
         "  --frame-cap N        a game still running after N frames stops (216000: an hour)\n"
-        "  --soak N             N seeded games from the seed on, seats, classes and counts varied,\n"
-        "                       each replayed from its saved log to the same end\n"
+        "  --soak N             N seeded games from the seed on, kinds, seats, classes and counts\n"
+        "                       varied, each replayed from its saved log to the same end\n"
         "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --help               this text\n"
@@ -69,7 +69,35 @@ void printGame(const autoplay::GameResult& game)
                 game.longestFrameMs, game.longestFrameAt.c_str(), game.slowFrames, game.longestLoadFrameMs);
 }
 
-// A soak game: seeds, seat mixes, classes and player counts varied from its seed.
+struct NamedKind {
+    const char* name;
+    KQ::MissionDescriptionTypes::GameType kind;
+    bool passAndPlay;
+};
+constexpr NamedKind kKinds[] = {{"real-time", KQ::MissionDescriptionTypes::RealTime, false},
+                                {"turn-based", KQ::MissionDescriptionTypes::TurnBased, false},
+                                {"pass-and-play", KQ::MissionDescriptionTypes::TurnBased, true}};
+
+bool parseKind(const std::string& text, autoplay::MissionOptions& options)
+{
+    for (NamedKind const& k : kKinds)
+        if (text == k.name) {
+            options.kind = k.kind;
+            options.passAndPlay = k.passAndPlay;
+            return true;
+        }
+    return false;
+}
+
+const char* kindName(const autoplay::MissionOptions& options)
+{
+    for (NamedKind const& k : kKinds)
+        if (k.kind == options.kind && k.passAndPlay == options.passAndPlay)
+            return k.name;
+    return "?";
+}
+
+// A soak game: kinds, seat mixes, classes and player counts varied from its seed.
 autoplay::MissionOptions soakGame(uint32_t seed, int frameCap, long rounds)
 {
     static const std::vector<std::vector<KQ::ShipPlan::Type>> kClassSets = {
@@ -91,6 +119,11 @@ autoplay::MissionOptions soakGame(uint32_t seed, int frameCap, long rounds)
         seat.difficulty = KQ::AISettings::EDifficulty(pick(3));
         seat.character = KQ::AIInfo::ECharacter(pick(5));
     }
+    // Half the games real-time, a quarter turn-based, a quarter pass and play, by the seed so
+    // that any run of four seeds has each kind.
+    NamedKind const& kind = kKinds[seed % 4 == 2 ? 1 : seed % 4 == 3 ? 2 : 0];
+    options.kind = kind.kind;
+    options.passAndPlay = kind.passAndPlay;
     return options;
 }
 
@@ -125,8 +158,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap,
     std::map<int, Tally> byDifficulty;
     int failed = 0;
     double cpu = 0;
-    std::printf("%-10s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "classes", "n", "events", "replay", "winner",
-                "scores (player:difficulty=score)");
+    std::printf("%-10s %-13s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "kind", "classes", "n", "events", "replay",
+                "winner", "scores (player:difficulty=score)");
     for (long i = 0; i < count; ++i) {
         autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), frameCap, rounds);
         options.saveFinishedAs = "soak";
@@ -139,8 +172,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap,
         for (autoplay::PlayerResult const& p : game.players)
             scores += " " + std::to_string(p.id) + ":" + autoplay::DifficultyName(p.difficulty) + "=" +
                       std::to_string(p.score);
-        std::printf("%-10u %-8s %-3zu %-7d %-7s %-7s%s\n", unsigned(options.seed), classNames(options.classes, classes),
-                    options.seats.size(), game.events,
+        std::printf("%-10u %-13s %-8s %-3zu %-7d %-7s %-7s%s\n", unsigned(options.seed), kindName(options),
+                    classNames(options.classes, classes), options.seats.size(), game.events,
                     !game.finished ? "-"
                     : replayed     ? "same"
                                    : "DIFFERS",
@@ -226,11 +259,11 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--kind") {
             std::string const kind = value("--kind");
-            if (kind != "real-time") {
-                std::fprintf(stderr, "autoplay: unknown mission kind %s\n", kind.c_str());
+            if (!parseKind(kind, options)) {
+                std::fprintf(stderr, "autoplay: unknown mission kind %s (real-time, turn-based or pass-and-play)\n",
+                             kind.c_str());
                 return 2;
             }
-            options.kind = KQ::MissionDescriptionTypes::RealTime;
         } else if (arg == "--frame-cap") {
             if (!parseCount(value("--frame-cap"), 1, 100000000L, n)) {
                 std::fprintf(stderr, "autoplay: --frame-cap takes a positive number\n");
