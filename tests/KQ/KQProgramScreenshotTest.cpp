@@ -48,7 +48,10 @@ void quitAfterFrames(uint32_t frameNumber, void*)
 TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
 {
     bool ran = false;
-    const int status = RunWholeProgram(quitAfterFrames, nullptr, ran);
+    // Frames, not the machine's speed, decide how far the intro has gone.
+    ProgramRunOptions options;
+    options.virtualClock = true;
+    const int status = RunWholeProgram(quitAfterFrames, nullptr, ran, options);
     if (!ran)
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     ASSERT_EQ(status, 0);
@@ -184,7 +187,11 @@ TEST(ProgramScreenshot, AResizedWindowKeepsTheCanvasCoveringItCentred)
 {
     ResizeRun run;
     bool ran = false;
-    const int status = RunWholeProgram(resizeThenQuit, &run, ran);
+    // A resize the game did not ask for is a trial that goes back after 12 s unless kept; on
+    // the virtual clock the run's 360 frames stay well inside it however slow the machine.
+    ProgramRunOptions options;
+    options.virtualClock = true;
+    const int status = RunWholeProgram(resizeThenQuit, &run, ran, options);
     if (!ran)
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     ASSERT_EQ(status, 0);
