@@ -529,17 +529,13 @@ void BuildingAI::CalcCanonMeteorProtect(TypeKind type, ShipSlot* slot, Cover& co
     int32_t const y = rowOf(slot);
     if (x < 0 || y < 0 || uint32_t(x) >= cover.width || uint32_t(y) >= cover.height)
         return;
-    auto rowsAround = [&](float amount) {
-        std::vector<int32_t> rows{y};
-        if (uint32_t(y + 1) < cover.height)
-            rows.push_back(y + 1);
-        if (y >= 2)
-            rows.push_back(y - 1);
-        return std::make_pair(rows, amount);
-    };
+    // The row and those around it that a sideways barrel covers.
     auto addRows = [&](std::vector<float>& side, float amount) {
-        for (int32_t row : rowsAround(amount).first)
-            side[size_t(row)] += amount;
+        side[size_t(y)] += amount;
+        if (uint32_t(y + 1) < cover.height)
+            side[size_t(y + 1)] += amount;
+        if (y >= 2)
+            side[size_t(y - 1)] += amount;
     };
     ShipPart* const part = partOn(slot);
     if (!part) {
@@ -942,7 +938,7 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
     // A slot counts as part of the ship while its build distance is 0 or more; through
     // column and row, never the flat index, so the border column does not alias the next row.
     auto present = [this](int32_t column, int32_t row) -> ShipSlot* {
-        ShipSlot* const slot = ship->GetSlot(column, row).Get();
+        ShipSlot* const slot = slotAt(column, row);
         return slot && slot->buildDistance >= 0 ? slot : nullptr;
     };
     auto judge = [&](ShipSlot* slot, int direction) -> int32_t {
@@ -958,7 +954,7 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
     int32_t const height = int32_t(plan->height);
     for (int32_t y = 0; y <= height; ++y)
         for (int32_t x = 0; x <= width; ++x) {
-            if (ShipSlot const* slot = ship->GetSlot(x, y).Get()) {
+            if (ShipSlot const* slot = slotAt(x, y)) {
                 if (slot->buildDistance == -1)
                     sum += 300;
                 else if (slot->buildDistance < -1)
@@ -1162,20 +1158,20 @@ void BuildingAI::SetRadiation()
 {
     if (!ship)
         return;
-    for (uint32_t index = 0; index < ship->slots.size(); ++index) {
-        ShipSlot* const slot = ship->slots[index].Get();
-        if (!slot)
-            continue;
-        int32_t const column = columnOf(slot);
-        int32_t const row = rowOf(slot);
-        bool near = false;
-        for (int32_t dy = -1; dy <= 1 && !near; ++dy)
-            for (int32_t dx = -1; dx <= 1 && !near; ++dx) {
-                ShipPart* const other = dx || dy ? partOn(slotAt(column + dx, row + dy)) : nullptr;
-                near = other && other->type && other->type->IsRadioactiveType();
-            }
-        slot->radiated = near;
-    }
+    // Each radioactive tile marks the cells around it (diagonals too, not its own): one look
+    // at every cell instead of eight.
+    forEachSlot([](ShipSlot& slot) { slot.radiated = false; });
+    forEachSlot([this](ShipSlot& slot) {
+        ShipPart* const part = partOn(&slot);
+        if (!part || !part->type || !part->type->IsRadioactiveType())
+            return;
+        int32_t const column = columnOf(&slot);
+        int32_t const row = rowOf(&slot);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (ShipSlot* const near = dx || dy ? slotAt(column + dx, row + dy) : nullptr)
+                    near->radiated = true;
+    });
 }
 
 void BuildingAI::ClearSlotsHowFitsBuffer(ShipSlot* slot)
@@ -1263,14 +1259,17 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
     MarkShipSlotsAvailability();
     if (!ship)
         return;
-    std::vector<ShipSlot*> level;
+    // Kept between walks: a search walks the grid for every move it rates.
+    std::vector<ShipSlot*>& level = walkLevel;
+    std::vector<ShipSlot*>& next = walkNext;
+    level.clear();
     forEachSlot([&level](ShipSlot& slot) {
         if (slot.buildDistance == 0)
             level.push_back(&slot);
     });
     // Breadth first: every level at most once, so the walk ends with the grid.
     for (int32_t l = 0; !level.empty(); ++l) {
-        std::vector<ShipSlot*> next;
+        next.clear();
         for (ShipSlot* slot : level) {
             ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
             for (int d = 0; d < 4; ++d) {
@@ -1290,7 +1289,7 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
         }
         // In grid order, as a walk over the grid would meet them.
         std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
-        level = std::move(next);
+        level.swap(next);
     }
 }
 

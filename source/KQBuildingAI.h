@@ -367,6 +367,9 @@ private:
         TypeTraits traits;
     };
     std::vector<KnownType> knownTypes;
+    // The levels of the accessibility walk.
+    std::vector<ShipSlot*> walkLevel;
+    std::vector<ShipSlot*> walkNext;
 };
 
 }  // namespace KQ
