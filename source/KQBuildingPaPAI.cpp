@@ -656,11 +656,16 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     float const n = float(chain.size());
     float const threshold = std::min(n * float(drop) / 5.0f + float(expectedImprovement), float(init));
     int const rotations = type->freeBackRule ? 1 : 4;
+    // The first move rated walks the ship again after it; the marks of that walk are put
+    // back after the others instead of walking again.
+    SlotMarks standing;
     for (ShipSlot* cell : cells)
         for (int32_t r = 0; r < rotations; ++r) {
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
-            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r);
+            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+            if (standing.empty())
+                standing = SaveSlotMarks();
             int32_t a = 0, b = 0;
             if (k != 0) {
                 a = int32_t(Draw() * float(k));
