@@ -48,12 +48,6 @@ const Kiln::String& name()
     return made;
 }
 
-template <Literal... L>
-bool isNamed(const Kiln::String& type)
-{
-    return ((type == name<L>()) || ...);
-}
-
 const Kiln::String& typeOf(const ShipPart* part)
 {
     static const Kiln::String none;
@@ -111,16 +105,6 @@ MissionDescription* runningMission()
 
 }  // namespace
 
-ShipPart* BuildingAI::partOn(const ShipSlot* slot) const
-{
-    if (!slot)
-        return nullptr;
-    if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
-        return ship->testedPart.Get();
-    ShipPart* const held = slot->HeldPart();
-    return held || !ship || ship->linkedParts.empty() ? held : ship->LinkedPart(slot);
-}
-
 void BuildingAI::FillPartTypes()
 {
     static const char* const kNames[] = {
@@ -130,11 +114,77 @@ void BuildingAI::FillPartTypes()
     };
     partTypeNames.clear();
     partTypes.clear();
+    partTypeTraits.clear();
+    knownTypes.clear();
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     for (const char* name : kNames) {
         partTypeNames.emplace_back(name);
         partTypes.push_back(types ? types->Find(name).Get() : nullptr);
+        partTypeTraits.push_back(TraitsOf(partTypeNames.back()));
     }
+}
+
+BuildingAI::TypeTraits BuildingAI::TraitsOf(const Kiln::String& type)
+{
+    struct Named {
+        const Kiln::String& name;
+        TypeKind kind;
+    };
+    static const Named kKinds[] = {
+        {name<"gun">(), TypeKind::Gun},
+        {name<"gunDouble">(), TypeKind::GunDouble},
+        {name<"gunBidirect">(), TypeKind::GunBidirect},
+        {name<"gun+engine">(), TypeKind::GunEngine},
+        {name<"engine">(), TypeKind::Engine},
+        {name<"engineDouble">(), TypeKind::EngineDouble},
+        {name<"plating-L">(), TypeKind::PlatingL},
+        {name<"artifactI">(), TypeKind::ArtifactI},
+        {name<"artifactX">(), TypeKind::ArtifactX},
+        {name<"battery2">(), TypeKind::Battery2},
+        {name<"battery3">(), TypeKind::Battery3},
+        {name<"cabin">(), TypeKind::Cabin},
+        {name<"cabinVIP">(), TypeKind::CabinVIP},
+        {name<"alienEngine">(), TypeKind::AlienEngine},
+        {name<"alienGun">(), TypeKind::AlienGun},
+        {name<"alienSpec">(), TypeKind::AlienSpec},
+        {name<"alienSpecEngine">(), TypeKind::AlienSpecEngine},
+        {name<"alienSpecGun">(), TypeKind::AlienSpecGun},
+        {name<"cargo2">(), TypeKind::Cargo2},
+        {name<"cargo3">(), TypeKind::Cargo3},
+        {name<"cargoSpec1">(), TypeKind::CargoSpec1},
+        {name<"cargoSpec2">(), TypeKind::CargoSpec2},
+        {name<"cargo2+battery2">(), TypeKind::Cargo2Battery2},
+        {name<"cargoSpec1+battery2">(), TypeKind::CargoSpec1Battery2},
+        {name<"shield">(), TypeKind::Shield},
+        {name<"nothing">(), TypeKind::Nothing},
+        {name<"explosive">(), TypeKind::Explosive},
+        {name<"ingot">(), TypeKind::Ingot},
+        {name<"radioactive">(), TypeKind::Radioactive},
+        {name<"booze">(), TypeKind::Booze},
+        {name<"catapult">(), TypeKind::Catapult},
+    };
+    TypeTraits traits;
+    for (Named const& named : kKinds)
+        if (type == named.name) {
+            traits.kind = named.kind;
+            break;
+        }
+    if (ShipPartType const* const named = namedType(type)) {
+        traits.startingCabin = named->basicRule;
+        traits.radioactiveOrFragile = named->IsRadioactiveType() || named->IsFragileType();
+    }
+    return traits;
+}
+
+BuildingAI::TypeTraits BuildingAI::traitsOf(const ShipPartType* type)
+{
+    static const Kiln::String none;
+    Kiln::String const& name = type ? type->name : none;
+    for (KnownType const& known : knownTypes)
+        if (known.type == type && known.name == name)
+            return known.traits;
+    knownTypes.push_back({type, name, TraitsOf(name)});
+    return knownTypes.back().traits;
 }
 
 void BuildingAI::Cover::Resize(uint32_t w, uint32_t h)
@@ -236,9 +286,15 @@ int BuildingAI::ChoosePlanIndex()
 
 SingleFlightEvaluationDescription BuildingAI::GetCurrentEvaluationDescription() const
 {
+    return currentRules();
+}
+
+const SingleFlightEvaluationDescription& BuildingAI::currentRules() const
+{
+    static const SingleFlightEvaluationDescription defaults;
     MissionDescription* mission = runningMission();
     if (!mission || !plan)
-        return SingleFlightEvaluationDescription();
+        return defaults;
     return mission->scoringRules.GetByPlanType(plan->type);
 }
 
@@ -251,25 +307,6 @@ std::vector<uint32_t> BuildingAI::sortedIndices() const
         out.assign(plan->indices.begin(), plan->indices.end());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-ShipSlot* BuildingAI::neighbour(const ShipSlot* slot, int direction) const
-{
-    if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
-        return nullptr;
-    // Straight into the grid: a test asks every cell's neighbours many times.
-    static constexpr int kColumn[4] = {0, 1, 0, -1};
-    static constexpr int kRow[4] = {-1, 0, 1, 0};
-    int32_t const width = int32_t(plan->width);
-    return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
-}
-
-ShipSlot* BuildingAI::slotAt(int32_t column, int32_t row) const
-{
-    if (!ship || !plan || column < 0 || row < 0 || column >= int32_t(plan->width) || row >= int32_t(plan->height))
-        return nullptr;
-    uint32_t const index = uint32_t(row) * plan->width + uint32_t(column);
-    return index < ship->slots.size() ? ship->slots[index].Get() : nullptr;
 }
 
 int32_t BuildingAI::columnOf(const ShipSlot* slot) const
@@ -330,34 +367,19 @@ bool BuildingAI::IsOnEdge(ShipSlot* slot) const
 float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1,
                            Cover& cover2, Cover& cover3, float shieldDirections[4])
 {
+    return CalcPart(TraitsOf(type), slot, w, values, cover1, cover2, cover3, shieldDirections);
+}
+
+float BuildingAI::CalcPart(const TypeTraits& traits, ShipSlot* slot, float w, ShipValues& values, Cover& cover1,
+                           Cover& cover2, Cover& cover3, float shieldDirections[4])
+{
     if (!slot)
         return 0.0f;
     ShipPart* const part = partOn(slot);
     if (IsArtifacted(slot))
         return part ? 150.0f : 0.0f;
-    float result = -50.0f;
-    if (isNamed<"gun", "gunDouble", "gunBidirect", "gun+engine">(type)) {
-        values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
-        CalcCanonMeteorProtect(type, slot, cover1, w);
-        result = 0.0f;
-    }
-    if (isNamed<"engine", "engineDouble", "gun+engine">(type)) {
-        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
-        return 0.0f;
-    }
-    if (type == name<"plating-L">()) {
-        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
-        return 0.0f;
-    }
-    if (type == name<"artifactI">())
-        return singleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == name<"artifactX">())
-        return doubleChoice == slot->index ? 3000.0f : -4000.0f;
-    if (type == name<"battery2">() || type == name<"battery3">()) {
-        if (!slot->radiated)
-            values.batteryPlaces += (type == name<"battery2">() ? 2.0f : 3.0f) * w;
-        return 0.0f;
-    }
+    using K = TypeKind;
+    TypeKind const type = traits.kind;
     auto cabin = [&]() -> float {
         if (slot->radiated)
             return 0.0f;
@@ -375,91 +397,119 @@ float BuildingAI::CalcPart(const Kiln::String& type, ShipSlot* slot, float w, Sh
             }
             penalty = -constant * float(joinedCabins) * needs.expectedEpidemics;
         }
-        if (type == name<"cabinVIP">()) {
+        if (type == K::CabinVIP) {
             values.crewPlaces += w;
-            return float(GetCurrentEvaluationDescription().humanVIPBonus) * 50.0f + w * penalty;
+            return float(currentRules().humanVIPBonus) * 50.0f + w * penalty;
         }
         values.crewPlaces += CalcPartCabin(w);
         return w * penalty;
     };
-    if (type == name<"cabin">() || type == name<"cabinVIP">())
+    switch (type) {
+    case K::Gun:
+    case K::GunDouble:
+    case K::GunBidirect:
+    case K::GunEngine:
+        values.gunStrength += CalcPartCanonStrength(type, slot, values.doubleCannons, w);
+        CalcCanonMeteorProtect(type, slot, cover1, w);
+        if (type != K::GunEngine)
+            // The starting cabins by their rule, last: no cannon should be one.
+            return traits.startingCabin ? cabin() : 0.0f;
+        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
+        return 0.0f;
+    case K::Engine:
+    case K::EngineDouble:
+        values.engineStrength += CalcPartSpeed(type, values.doubleEngines, w);
+        return 0.0f;
+    case K::PlatingL:
+        CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
+        return 0.0f;
+    case K::ArtifactI:
+        return singleChoice == slot->index ? 3000.0f : -4000.0f;
+    case K::ArtifactX:
+        return doubleChoice == slot->index ? 3000.0f : -4000.0f;
+    case K::Battery2:
+    case K::Battery3:
+        if (!slot->radiated)
+            values.batteryPlaces += (type == K::Battery2 ? 2.0f : 3.0f) * w;
+        return 0.0f;
+    case K::Cabin:
+    case K::CabinVIP:
         return cabin();
-    if (isNamed<"alienEngine", "alienGun", "alienSpec", "alienSpecEngine", "alienSpecGun">(type))
+    case K::AlienEngine:
+    case K::AlienGun:
+    case K::AlienSpec:
+    case K::AlienSpecEngine:
+    case K::AlienSpecGun:
         return CalcAlien(type, slot, values.purpleAlienPlaces, values.brownAlienPlaces, values.cyanAlienPlaces, w);
-    if (type == name<"cargo2">() || type == name<"cargo3">()) {
-        values.cargoPlaces += (type == name<"cargo2">() ? 2.0f : 3.0f) * w;
+    case K::Cargo2:
+    case K::Cargo3:
+        values.cargoPlaces += (type == K::Cargo2 ? 2.0f : 3.0f) * w;
         return 0.0f;
-    }
-    if (type == name<"cargoSpec1">() || type == name<"cargoSpec2">()) {
-        values.specialCargoPlaces += (type == name<"cargoSpec1">() ? 1.0f : 2.0f) * w;
+    case K::CargoSpec1:
+    case K::CargoSpec2:
+        values.specialCargoPlaces += (type == K::CargoSpec1 ? 1.0f : 2.0f) * w;
         return 0.0f;
-    }
-    if (type == name<"cargo2+battery2">() || type == name<"cargoSpec1+battery2">()) {
-        if (type == name<"cargo2+battery2">())
+    case K::Cargo2Battery2:
+    case K::CargoSpec1Battery2:
+        if (type == K::Cargo2Battery2)
             values.cargoPlaces += 2.0f * w;
         else
             values.specialCargoPlaces += w;
         if (!slot->radiated)
             values.batteryPlaces += 2.0f * w;
         return 0.0f;
-    }
-    if (type == name<"shield">()) {
+    case K::Shield:
         CalcPartShield(slot, shieldDirections, values.shields, w);
         return 0.0f;
-    }
-    if (type == name<"nothing">())
+    case K::Nothing:
         return 0.0f;
-    if (type == name<"explosive">()) {
+    case K::Explosive:
         values.explosives += w;
         return CalcPartInside(slot, w);
-    }
-    if (type == name<"ingot">()) {
+    case K::Ingot:
         CalcPartIngot(slot, values.ingotCounts, values.ingotAmounts, w);
         // An ingot protects its outer side like plating.
         CalcPlatingProtect(slot, cover1, cover2, cover3, 1.0f);
         return 0.0f;
-    }
-    if (type == name<"radioactive">()) {
-        SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    case K::Radioactive: {
+        SingleFlightEvaluationDescription const& rules = currentRules();
         return w *
                (60.0f * stepTableAverage(rules.radioactiveCargoValues) + (rules.giveupIfNoRadioactive ? 100.0f : 0.0f) +
                 20.0f * float(rules.mostRadioactvieTilesBonus) + 20.0f * float(rules.leastRadioactvieTilesPenalty) +
                 25.0f * float(rules.radioactiveExplosivePairBonus) + 25.0f * float(rules.radioactiveFragilePairBonus) +
                 25.0f * float(rules.radioactiveIngotPairBonus));
     }
-    if (type == name<"booze">()) {
+    case K::Booze:
         values.fragile += w;
         return CalcPartInside(slot, w);
-    }
-    if (type == name<"catapult">()) {
+    case K::Catapult:
         CalcCatapult(slot, cover1, values.gunStrength, w);
         return 0.0f;
+    case K::Other:
+        break;
     }
-    // The starting cabins by their rule, last: none of the names above is one, and the
-    // catalogue lookup costs most.
-    if (ShipPartType const* const named = namedType(type); named && named->basicRule)
-        return cabin();
-    return result;
+    // The starting cabins by their rule.
+    return traits.startingCabin ? cabin() : -50.0f;
 }
 
-float BuildingAI::CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w)
+float BuildingAI::CalcPartSpeed(TypeKind type, float& doubleEngines, float w)
 {
-    if (type == name<"engine">() || type == name<"gun+engine">())
+    if (type == TypeKind::Engine || type == TypeKind::GunEngine)
         return w;
-    if (type == name<"engineDouble">()) {
+    if (type == TypeKind::EngineDouble) {
         doubleEngines += w;
         return 1.8f * w;
     }
     return 0.0f;
 }
 
-float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const
+float BuildingAI::CalcPartCanonStrength(TypeKind type, ShipSlot* slot, float& doubleCannons, float w) const
 {
-    bool const twoWay = type == name<"gunBidirect">();
+    bool const twoWay = type == TypeKind::GunBidirect;
     float base = 0.0f;
-    if (type == name<"gun">() || type == name<"gun+engine">())
+    if (type == TypeKind::Gun || type == TypeKind::GunEngine)
         base = 1.0f;
-    else if (type == name<"gunDouble">() || twoWay) {
+    else if (type == TypeKind::GunDouble || twoWay) {
         base = 1.5f;
         doubleCannons += w;
     }
@@ -473,23 +523,19 @@ float BuildingAI::CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot
     return twoWay ? 1.0f * w : 0.5f * base * w;
 }
 
-void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot, Cover& cover, float w) const
+void BuildingAI::CalcCanonMeteorProtect(TypeKind type, ShipSlot* slot, Cover& cover, float w) const
 {
     int32_t const x = columnOf(slot);
     int32_t const y = rowOf(slot);
     if (x < 0 || y < 0 || uint32_t(x) >= cover.width || uint32_t(y) >= cover.height)
         return;
-    auto rowsAround = [&](float amount) {
-        std::vector<int32_t> rows{y};
-        if (uint32_t(y + 1) < cover.height)
-            rows.push_back(y + 1);
-        if (y >= 2)
-            rows.push_back(y - 1);
-        return std::make_pair(rows, amount);
-    };
+    // The row and those around it that a sideways barrel covers.
     auto addRows = [&](std::vector<float>& side, float amount) {
-        for (int32_t row : rowsAround(amount).first)
-            side[size_t(row)] += amount;
+        side[size_t(y)] += amount;
+        if (uint32_t(y + 1) < cover.height)
+            side[size_t(y + 1)] += amount;
+        if (y >= 2)
+            side[size_t(y - 1)] += amount;
     };
     ShipPart* const part = partOn(slot);
     if (!part) {
@@ -500,7 +546,7 @@ void BuildingAI::CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot
         addRows(cover.left, w / 256.0f);
         return;
     }
-    bool const twoWay = type == name<"gunBidirect">();
+    bool const twoWay = type == TypeKind::GunBidirect;
     switch (((part->rotation % 4) + 4) % 4) {
     case 0:
         cover.top[size_t(x)] += w;
@@ -634,8 +680,7 @@ void BuildingAI::CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, 
     }
 }
 
-float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan,
-                            float w) const
+float BuildingAI::CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float& brown, float& cyan, float w) const
 {
     ShipPart* const module = partOn(slot);
     if (!module) {
@@ -645,9 +690,9 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
             if (next && isPlainCabin(partOn(next)))
                 ++cabins;
         }
-        if (type == name<"alienEngine">())
+        if (type == TypeKind::AlienEngine)
             brown += w / float(5 - cabins);
-        else if (type == name<"alienGun">())
+        else if (type == TypeKind::AlienGun)
             purple += w / float(5 - cabins);
         return 60.0f * w;
     }
@@ -679,38 +724,43 @@ float BuildingAI::CalcAlien(const Kiln::String& type, ShipSlot* slot, float& pur
     float const base = IsOnEdge(slot) ? -100.0f : 0.0f;
     if (!usableCabin)
         return (base + 30.0f * float(freeSides)) * w;
-    if (type == name<"alienEngine">() || type == name<"alienSpecEngine">())
+    if (type == TypeKind::AlienEngine || type == TypeKind::AlienSpecEngine)
         brown += w;
-    else if (type == name<"alienGun">() || type == name<"alienSpecGun">())
+    else if (type == TypeKind::AlienGun || type == TypeKind::AlienSpecGun)
         purple += w;
-    else if (type == name<"alienSpec">())
+    else if (type == TypeKind::AlienSpec)
         cyan += w;
     return base * w;
 }
 
 float BuildingAI::HowFits(const Kiln::String& type, ShipSlot* slot)
 {
+    return HowFits(TraitsOf(type), slot);
+}
+
+float BuildingAI::HowFits(const TypeTraits& traits, ShipSlot* slot)
+{
     if (!slot)
         return 0.0f;
+    using K = TypeKind;
+    TypeKind const type = traits.kind;
     bool const up = neighbour(slot, 0) != nullptr;
     bool const right = neighbour(slot, 1) != nullptr;
     ShipSlot* const below = neighbour(slot, 2);
     bool const down = below != nullptr;
     bool const left = neighbour(slot, 3) != nullptr;
     bool const all = up && right && down && left;
-    if (isNamed<"nothing", "alienEngine", "alienGun">(type))
+    if (type == K::Nothing || type == K::AlienEngine || type == K::AlienGun)
         return 0.01f;
-    if (enginesWanted && (type == name<"engine">() || type == name<"engineDouble">()))
+    if (enginesWanted && (type == K::Engine || type == K::EngineDouble))
         return !below || below->buildDistance < 0 ? 15.0f : 0.1f;
-    if (type == name<"gun">() || type == name<"gunDouble">())
+    if (type == K::Gun || type == K::GunDouble)
         return !up ? 1.2f : (!right || !left) ? 0.3f : !down ? 0.2f : 0.0f;
-    if (type == name<"explosive">())
+    if (type == K::Explosive)
         return !up ? 0.0f : all ? 0.41f : 0.0f;
-    if (type == name<"ingot">())
+    if (type == K::Ingot)
         return !up ? 0.1f : all ? 0.0f : 0.1f;
-    ShipPartType const* const named = namedType(type);
-    if ((named && (named->IsRadioactiveType() || named->IsFragileType())) || type == name<"radioactive">() ||
-        type == name<"booze">())
+    if (traits.radioactiveOrFragile || type == K::Radioactive || type == K::Booze)
         return 0.0f;
     return !up ? 0.1f : (!right || !left) ? 0.4f : !down ? 0.05f : 0.5f;
 }
@@ -839,7 +889,7 @@ float specialTilesValue(float n, const SingleFlightEvaluationDescription::StepTa
 
 float BuildingAI::CalcExplosivesValue(float n) const
 {
-    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    SingleFlightEvaluationDescription const& rules = currentRules();
     float delivery = 0.0f;
     MissionDescription* mission = runningMission();
     using WinCondition = MissionDescriptionTypes::WinCondition;
@@ -855,7 +905,7 @@ float BuildingAI::CalcExplosivesValue(float n) const
 
 float BuildingAI::CalcFragileValue(float n) const
 {
-    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    SingleFlightEvaluationDescription const& rules = currentRules();
     return specialTilesValue(
         n, rules.fragileCargoValues, rules.giveupIfNoFragile, rules.mostFragileTilesBonus,
         rules.leastFragileTilesPenalty,
@@ -865,7 +915,7 @@ float BuildingAI::CalcFragileValue(float n) const
 float BuildingAI::CalcIngotsValue(const IngotValues& counts, const IngotValues& amounts, float e) const
 {
     (void)counts;
-    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    SingleFlightEvaluationDescription const& rules = currentRules();
     bool const cares = stepTableAverage(rules.ingotCargoValues) > 1.0f ||
                        stepTableAverage(rules.ingotCargoWeightValues) > 1.0f || rules.giveupIfNoIngots ||
                        rules.highestWeightOfIngotsBonus > 2 || rules.radioactiveIngotPairBonus > 2 ||
@@ -888,7 +938,7 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
     // A slot counts as part of the ship while its build distance is 0 or more; through
     // column and row, never the flat index, so the border column does not alias the next row.
     auto present = [this](int32_t column, int32_t row) -> ShipSlot* {
-        ShipSlot* const slot = ship->GetSlot(column, row).Get();
+        ShipSlot* const slot = slotAt(column, row);
         return slot && slot->buildDistance >= 0 ? slot : nullptr;
     };
     auto judge = [&](ShipSlot* slot, int direction) -> int32_t {
@@ -904,7 +954,7 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
     int32_t const height = int32_t(plan->height);
     for (int32_t y = 0; y <= height; ++y)
         for (int32_t x = 0; x <= width; ++x) {
-            if (ShipSlot const* slot = ship->GetSlot(x, y).Get()) {
+            if (ShipSlot const* slot = slotAt(x, y)) {
                 if (slot->buildDistance == -1)
                     sum += 300;
                 else if (slot->buildDistance < -1)
@@ -930,7 +980,7 @@ int32_t BuildingAI::CountOpenConnectorsValue() const
 void BuildingAI::SetArtifactDesire()
 {
     MissionDescription* mission = runningMission();
-    SingleFlightEvaluationDescription const rules = GetCurrentEvaluationDescription();
+    SingleFlightEvaluationDescription const& rules = currentRules();
     using WinCondition = MissionDescriptionTypes::WinCondition;
     if ((mission && mission->winConditions.GetWinCondition(WinCondition::DeliverSingleArtifact)) ||
         rules.giveupIfNoSingleArtifact || rules.giveupIfNoArtifact)
@@ -1108,20 +1158,20 @@ void BuildingAI::SetRadiation()
 {
     if (!ship)
         return;
-    for (uint32_t index = 0; index < ship->slots.size(); ++index) {
-        ShipSlot* const slot = ship->slots[index].Get();
-        if (!slot)
-            continue;
-        int32_t const column = columnOf(slot);
-        int32_t const row = rowOf(slot);
-        bool near = false;
-        for (int32_t dy = -1; dy <= 1 && !near; ++dy)
-            for (int32_t dx = -1; dx <= 1 && !near; ++dx) {
-                ShipPart* const other = dx || dy ? partOn(slotAt(column + dx, row + dy)) : nullptr;
-                near = other && other->type && other->type->IsRadioactiveType();
-            }
-        slot->radiated = near;
-    }
+    // Each radioactive tile marks the cells around it (diagonals too, not its own): one look
+    // at every cell instead of eight.
+    forEachSlot([](ShipSlot& slot) { slot.radiated = false; });
+    forEachSlot([this](ShipSlot& slot) {
+        ShipPart* const part = partOn(&slot);
+        if (!part || !part->type || !part->type->IsRadioactiveType())
+            return;
+        int32_t const column = columnOf(&slot);
+        int32_t const row = rowOf(&slot);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if (ShipSlot* const near = dx || dy ? slotAt(column + dx, row + dy) : nullptr)
+                    near->radiated = true;
+    });
 }
 
 void BuildingAI::ClearSlotsHowFitsBuffer(ShipSlot* slot)
@@ -1209,14 +1259,17 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
     MarkShipSlotsAvailability();
     if (!ship)
         return;
-    std::vector<ShipSlot*> level;
+    // Kept between walks: a search walks the grid for every move it rates.
+    std::vector<ShipSlot*>& level = walkLevel;
+    std::vector<ShipSlot*>& next = walkNext;
+    level.clear();
     forEachSlot([&level](ShipSlot& slot) {
         if (slot.buildDistance == 0)
             level.push_back(&slot);
     });
     // Breadth first: every level at most once, so the walk ends with the grid.
     for (int32_t l = 0; !level.empty(); ++l) {
-        std::vector<ShipSlot*> next;
+        next.clear();
         for (ShipSlot* slot : level) {
             ShipPart* const part = l == 0 ? partOn(slot) : nullptr;
             for (int d = 0; d < 4; ++d) {
@@ -1236,7 +1289,7 @@ void BuildingAI::EvaluateShipSlotsAccessibility()
         }
         // In grid order, as a walk over the grid would meet them.
         std::sort(next.begin(), next.end(), [](ShipSlot* a, ShipSlot* b) { return a->index < b->index; });
-        level = std::move(next);
+        level.swap(next);
     }
 }
 

@@ -108,23 +108,72 @@ public:
     void ApplyMissionRules();
 
     // ---- Evaluation ----
+    // The tile types the evaluation tells apart, by name; every other name is Other.
+    enum class TypeKind : uint8_t {
+        Other,
+        Gun,
+        GunDouble,
+        GunBidirect,
+        GunEngine,
+        Engine,
+        EngineDouble,
+        PlatingL,
+        ArtifactI,
+        ArtifactX,
+        Battery2,
+        Battery3,
+        Cabin,
+        CabinVIP,
+        AlienEngine,
+        AlienGun,
+        AlienSpec,
+        AlienSpecEngine,
+        AlienSpecGun,
+        Cargo2,
+        Cargo3,
+        CargoSpec1,
+        CargoSpec2,
+        Cargo2Battery2,
+        CargoSpec1Battery2,
+        Shield,
+        Nothing,
+        Explosive,
+        Ingot,
+        Radioactive,
+        Booze,
+        Catapult,
+    };
+    // What the evaluation makes of a type name: its kind, and what the catalogue's type of
+    // that name is (a starting cabin; radioactive or fragile), read once instead of for
+    // every cell it is rated on.
+    struct TypeTraits {
+        TypeKind kind = TypeKind::Other;
+        bool startingCabin = false;
+        bool radioactiveOrFragile = false;
+    };
+    // The traits of the name with the catalogue as it stands.
+    static TypeTraits TraitsOf(const Kiln::String& type);
+
     // The scoring rules of the ship plan's class in the running mission (defaults without).
     SingleFlightEvaluationDescription GetCurrentEvaluationDescription() const;
     // What the type brings on the cell (the tile in it, or hoped for with the cell empty),
     // weighted by w; cannons and catapults write the first cover, plating and ingots all three.
     float CalcPart(const Kiln::String& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1, Cover& cover2,
                    Cover& cover3, float shieldDirections[4]);
+    float CalcPart(const TypeTraits& type, ShipSlot* slot, float w, ShipValues& values, Cover& cover1, Cover& cover2,
+                   Cover& cover3, float shieldDirections[4]);
     // How well the type suits the empty cell.
-    virtual float HowFits(const Kiln::String& type, ShipSlot* slot);
-    float CalcPartCanonStrength(const Kiln::String& type, ShipSlot* slot, float& doubleCannons, float w) const;
-    void CalcCanonMeteorProtect(const Kiln::String& type, ShipSlot* slot, Cover& cover, float w) const;
+    float HowFits(const Kiln::String& type, ShipSlot* slot);
+    float HowFits(const TypeTraits& type, ShipSlot* slot);
+    float CalcPartCanonStrength(TypeKind type, ShipSlot* slot, float& doubleCannons, float w) const;
+    void CalcCanonMeteorProtect(TypeKind type, ShipSlot* slot, Cover& cover, float w) const;
     void CalcPlatingProtect(ShipSlot* slot, Cover& cover1, Cover& cover2, Cover& cover3, float w) const;
     void CalcPartShield(ShipSlot* slot, float shieldDirections[4], float& shields, float w) const;
     float CalcPartInside(ShipSlot* slot, float w) const;
     void CalcPartIngot(ShipSlot* slot, IngotValues& counts, IngotValues& amounts, float w) const;
     void CalcCatapult(ShipSlot* slot, Cover& cover, float& gunStrength, float w) const;
-    float CalcAlien(const Kiln::String& type, ShipSlot* slot, float& purple, float& brown, float& cyan, float w) const;
-    static float CalcPartSpeed(const Kiln::String& type, float& doubleEngines, float w);
+    float CalcAlien(TypeKind type, ShipSlot* slot, float& purple, float& brown, float& cyan, float w) const;
+    static float CalcPartSpeed(TypeKind type, float& doubleEngines, float w);
     static float CalcPartCabin(float w) { return 2.0f * w; }
     bool IsOnLeftEdge(ShipSlot* slot) const;
     bool IsOnTopEdge(ShipSlot* slot) const;
@@ -232,6 +281,7 @@ public:
     // in the order of the cells' fit caches.
     std::vector<Kiln::String> partTypeNames;
     std::vector<ShipPartType*> partTypes;
+    std::vector<TypeTraits> partTypeTraits;
     // Set, the connection value is left out of every ship value.
     bool noConnectionValue = false;
 
@@ -252,16 +302,44 @@ protected:
     }
 
     // The tile the cell holds, or the tile tried in it while the ship rates a move.
-    ShipPart* partOn(const ShipSlot* slot) const;
-    // Fills the tile-type list in its fixed order.
+    ShipPart* partOn(const ShipSlot* slot) const
+    {
+        if (!slot)
+            return nullptr;
+        if (ship && ship->testedSlot && ship->testedSlot.Get() == slot)
+            return ship->testedPart.Get();
+        ShipPart* const held = slot->HeldPart();
+        return held || !ship || ship->linkedParts.empty() ? held : ship->LinkedPart(slot);
+    }
+    // Fills the tile-type list in its fixed order, with the traits of each.
     void FillPartTypes();
+    // The traits of a built tile's type (null: the empty name), kept from the first time
+    // the type is met until the list is filled again.
+    TypeTraits traitsOf(const ShipPartType* type);
+    // The scoring rules GetCurrentEvaluationDescription copies.
+    const SingleFlightEvaluationDescription& currentRules() const;
 
     Kiln::Random random;
 
     // The neighbour in the direction (0 up, 1 right, 2 down, 3 left), or null; the cell at
-    // the column and row, or null outside the grid or the plan.
-    ShipSlot* neighbour(const ShipSlot* slot, int direction) const;
-    ShipSlot* slotAt(int32_t column, int32_t row) const;
+    // the column and row, or null outside the grid or the plan. Inline: a test asks every
+    // cell's neighbours many times.
+    ShipSlot* neighbour(const ShipSlot* slot, int direction) const
+    {
+        if (!plan || !slot || plan->width == 0 || direction < 0 || direction > 3)
+            return nullptr;
+        static constexpr int kColumn[4] = {0, 1, 0, -1};
+        static constexpr int kRow[4] = {-1, 0, 1, 0};
+        int32_t const width = int32_t(plan->width);
+        return slotAt(slot->index % width + kColumn[direction], slot->index / width + kRow[direction]);
+    }
+    ShipSlot* slotAt(int32_t column, int32_t row) const
+    {
+        if (!ship || !plan || column < 0 || row < 0 || column >= int32_t(plan->width) || row >= int32_t(plan->height))
+            return nullptr;
+        uint32_t const index = uint32_t(row) * plan->width + uint32_t(column);
+        return index < ship->slots.size() ? ship->slots[index].Get() : nullptr;
+    }
 
 private:
     int32_t columnOf(const ShipSlot* slot) const;
@@ -281,6 +359,17 @@ private:
     FlightNeeds needs;
     // By pile number: the same on every device, whatever the piles' addresses.
     std::set<int> seenPiles;
+    // The built tiles' types met so far, with the name each had then: a type made again at
+    // a freed address is known by its name.
+    struct KnownType {
+        const ShipPartType* type;
+        Kiln::String name;
+        TypeTraits traits;
+    };
+    std::vector<KnownType> knownTypes;
+    // The levels of the accessibility walk.
+    std::vector<ShipSlot*> walkLevel;
+    std::vector<ShipSlot*> walkNext;
 };
 
 }  // namespace KQ

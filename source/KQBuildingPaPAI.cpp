@@ -656,11 +656,16 @@ void BuildingPaPAI::TestPart(int32_t base, const Ptr<ShipPart>& part, const Leve
     float const n = float(chain.size());
     float const threshold = std::min(n * float(drop) / 5.0f + float(expectedImprovement), float(init));
     int const rotations = type->freeBackRule ? 1 : 4;
+    // The first move rated walks the ship again after it; the marks of that walk are put
+    // back after the others instead of walking again.
+    SlotMarks standing;
     for (ShipSlot* cell : cells)
         for (int32_t r = 0; r < rotations; ++r) {
             if (!CanBePlaced(part.Get(), cell, r))
                 continue;
-            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r);
+            int32_t const shipValue = EvaluateShipWithPart(part, Ptr<ShipSlot>(cell), r, standing);
+            if (standing.empty())
+                standing = SaveSlotMarks();
             int32_t a = 0, b = 0;
             if (k != 0) {
                 a = int32_t(Draw() * float(k));
@@ -900,7 +905,7 @@ int32_t BuildingPaPAI::CountPartsValue()
     int32_t expected = 0;
     ShipValues values;
     float shieldCover[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    auto calc = [&](const Kiln::String& type, ShipSlot* slot, float w) {
+    auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
         return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
     };
     forEachSlot([&](ShipSlot& slot) {
@@ -908,7 +913,7 @@ int32_t BuildingPaPAI::CountPartsValue()
             ShipPartType const* type = part->getType(false);
             if (!type)
                 type = part->type.Get();
-            built += int32_t(calc(type ? type->name : Kiln::String(), &slot, 1.1f));
+            built += int32_t(calc(traitsOf(type), &slot, 1.1f));
             return;
         }
         bool const single = singleWanted && singleChoice == slot.index;
@@ -926,7 +931,7 @@ int32_t BuildingPaPAI::CountPartsValue()
         }
         if (slot.fitCacheDirty)
             for (size_t i = 0; i < typeCount; ++i)
-                slot.fitCache[i] = HowFits(partTypeNames[i], &slot);
+                slot.fitCache[i] = HowFits(partTypeTraits[i], &slot);
         slot.fitCacheDirty = false;
         float w = 0.0f;
         for (size_t i = 0; i < typeCount; ++i)
@@ -937,7 +942,7 @@ int32_t BuildingPaPAI::CountPartsValue()
             return;
         for (size_t i = 0; i < typeCount; ++i)
             if (present[i] > 0.0f && slot.fitCache[i] > 0.0f)
-                expected += int32_t(calc(partTypeNames[i], &slot,
+                expected += int32_t(calc(partTypeTraits[i], &slot,
                                          slot.buildProbability * (1.0f / w) * (present[i] / total * slot.fitCache[i])));
     });
     return built + expected + int32_t(TermsValue(values, shieldCover, kTurnStrength, false));

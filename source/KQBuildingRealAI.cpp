@@ -603,26 +603,26 @@ int32_t BuildingRealAI::CountPartsValue()
     int32_t expected = 0;
     ShipValues values;
     float shieldCover[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    auto calc = [&](const Kiln::String& type, ShipSlot* slot, float w) {
+    auto calc = [&](const TypeTraits& type, ShipSlot* slot, float w) {
         return CalcPart(type, slot, w, values, covers[0], covers[1], covers[2], shieldCover);
     };
-    static const Kiln::String kSingle("artifactI");
-    static const Kiln::String kDouble("artifactX");
+    static const TypeTraits kSingle{TypeKind::ArtifactI};
+    static const TypeTraits kDouble{TypeKind::ArtifactX};
     forEachSlot([&](ShipSlot& slot) {
         if (ShipPart* const part = partOn(&slot)) {
             ShipPartType const* type = part->getType(false);
             if (!type)
                 type = part->type.Get();
-            Kiln::String const name = type ? type->name : Kiln::String();
-            if (name == kSingle && !(singleWanted && singleChoice == slot.index)) {
+            TypeTraits const traits = traitsOf(type);
+            if (traits.kind == TypeKind::ArtifactI && !(singleWanted && singleChoice == slot.index)) {
                 built -= 400;
                 return;
             }
-            if (name == kDouble && !(doubleWanted && doubleChoice == slot.index)) {
+            if (traits.kind == TypeKind::ArtifactX && !(doubleWanted && doubleChoice == slot.index)) {
                 built -= 400;
                 return;
             }
-            built += int32_t(calc(name, &slot, 1.0f));
+            built += int32_t(calc(traits, &slot, 1.0f));
             return;
         }
         if (slot.buildDistance <= 0)
@@ -641,7 +641,7 @@ int32_t BuildingRealAI::CountPartsValue()
         }
         if (slot.fitCacheDirty)
             for (size_t i = 0; i < typeCount; ++i)
-                slot.fitCache[i] = HowFits(partTypeNames[i], &slot);
+                slot.fitCache[i] = HowFits(partTypeTraits[i], &slot);
         slot.fitCacheDirty = false;
         float total = 0.0f;
         for (size_t i = 0; i < typeCount; ++i) {
@@ -652,7 +652,8 @@ int32_t BuildingRealAI::CountPartsValue()
         }
         for (size_t i = 0; i < typeCount; ++i)
             if (onHeap[i] >= 1 && weights[i] > 0.0f)
-                expected += int32_t(calc(partTypeNames[i], &slot, (1.0f / total) * weights[i] * slot.buildProbability));
+                expected +=
+                    int32_t(calc(partTypeTraits[i], &slot, (1.0f / total) * weights[i] * slot.buildProbability));
     });
 
     return built + expected + int32_t(TermsValue(values, shieldCover, kRealTimeStrength, true));

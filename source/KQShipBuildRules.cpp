@@ -7,6 +7,8 @@
 
 #include "Kiln/KilnString.h"
 
+#include <iterator>
+
 namespace KQ {
 
 namespace {
@@ -215,6 +217,79 @@ bool ArtifactRule::validate(Ship const& ship, unsigned int gridIndex, ShipPart* 
 
 // ---- The helper ----------------------------------------------------------------------------
 
+namespace {
+
+// The rules of a tile's type, without making them: a rule keeps nothing of a search, so one
+// object of each kind serves them all, and the searches that test every cell allocate nothing.
+// Apart: those that hold for every rotation of a cell (fixed) and those that read it (turning).
+struct TypeRules {
+    ShipBuildRule* rules[2][8] = {};
+    int count[2] = {0, 0};
+    bool turnable = true;
+};
+
+ShipBuildRule* sharedRule(ShipBuildRuleType type)
+{
+    static BasicPartRule basic;
+    static StandardRule standard;
+    static ConnectorRule connector;
+    static EngineRule engine;
+    static GunRule gunFront(false);
+    static GunRule gunRight(true);
+    static RadioactiveRule radioactive;
+    static ArtifactRule artifact;
+    switch (type) {
+    case BasicRuleType:
+        return &basic;
+    case StandardRuleType:
+        return &standard;
+    case ConnectorRuleType:
+        return &connector;
+    case EngineRuleType:
+        return &engine;
+    case GunFrontRuleType:
+        return &gunFront;
+    case GunRightRuleType:
+        return &gunRight;
+    case RadioactiveRuleType:
+        return &radioactive;
+    case ArtifactRuleType:
+        return &artifact;
+    }
+    return nullptr;
+}
+
+// In ascending rule order, as fillValidators makes them.
+TypeRules rulesOf(ShipPart const* part)
+{
+    TypeRules out;
+    ShipPartType const* type = part ? part->getType(false) : nullptr;
+    if (!type)
+        return out;
+    for (ShipBuildRuleType kind : type->buildRules)
+        if (ShipBuildRule* rule = sharedRule(kind)) {
+            int const turning = rule->readsRotation() ? 1 : 0;
+            if (out.count[turning] < int(std::size(out.rules[turning])))
+                out.rules[turning][out.count[turning]++] = rule;
+            out.turnable = out.turnable && rule->isPartRotationEnabled();
+        }
+    return out;
+}
+
+// The fixed or the turning rules; the rules only read, so checking the two groups apart gives
+// the answer of checking them all in order.
+bool rulesHold(TypeRules const& rules, bool turning, Ship const& ship, unsigned int gridIndex, ShipPart* part,
+               ShipPart* const* around)
+{
+    int const group = turning ? 1 : 0;
+    for (int i = 0; i < rules.count[group]; ++i)
+        if (!rules.rules[group][i]->validateAround(ship, gridIndex, part, around))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<ShipBuildRule> ShipBuildRuleHelper::create(ShipBuildRuleType type)
 {
     switch (type) {
@@ -291,26 +366,28 @@ bool ShipBuildRuleHelper::validatePartWithGivenRot(Ship const& ship, unsigned in
 {
     if (!part)
         return false;
-    ShipBuildRuleList rules;
-    fillValidators(part, rules);
-    return validatePartRotation(ship, gridIndex, part, rules);
+    TypeRules const rules = rulesOf(part);
+    ShipPart* around[4];
+    ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    return rulesHold(rules, false, ship, gridIndex, part, around) &&
+           rulesHold(rules, true, ship, gridIndex, part, around);
 }
 
 bool ShipBuildRuleHelper::validatePart(Ship const& ship, unsigned int gridIndex, ShipPart* part, bool keepRotation)
 {
     if (!part)
         return false;
-    ShipBuildRuleList rules;
-    fillValidators(part, rules);
+    TypeRules const rules = rulesOf(part);
     int32_t const start = part->rotation;
     bool fits = false;
     ShipPart* around[4];
     ShipBuildRule::fillNeighbours(part, ship, gridIndex, around);
+    bool const cellFits = rulesHold(rules, false, ship, gridIndex, part, around);
     // Every rotation is tried, even for a tile that the player may not turn. The rules read
     // only the rotation; the tile turns (its angle too) once the answer is known.
-    for (int k = 0; k < 4 && !fits; ++k) {
+    for (int k = 0; k < 4 && !fits && cellFits; ++k) {
         part->rotation = part->lastTurnClockwise ? (start + k) % 4 : (start + 4 - k) % 4;
-        fits = validatePartRotation(ship, gridIndex, part, rules, around);
+        fits = rulesHold(rules, true, ship, gridIndex, part, around);
     }
     part->setPartRotation(!fits || keepRotation ? start : part->rotation);
     return fits;
@@ -327,22 +404,25 @@ void ShipBuildRuleHelper::validatePart(Ship const& ship, ShipPart* part, std::un
 {
     if (!part || !ship.plan)
         return;
-    ShipBuildRuleList rules;
-    fillValidators(part, rules);
-    bool turnable = true;
-    for (std::unique_ptr<ShipBuildRule> const& rule : rules)
-        turnable &= rule->isPartRotationEnabled();
+    TypeRules const rules = rulesOf(part);
+    ShipPartType const* type = part->getType(false);
+    bool const standard = type && type->buildRules.count(StandardRuleType) != 0;
     int32_t const start = part->rotation;
     // The rules read only the rotation: the tile turns back (its angle too) once, at the end.
     for (uint32_t index : ship.plan->indices) {
+        // A built cell takes no tile: its neighbours need not be fetched.
+        if (standard && index < ship.slots.size() && ship.slots[index] && ship.slots[index]->HeldPart())
+            continue;
         ShipPart* around[4];
         ShipBuildRule::fillNeighbours(part, ship, index, around);
+        if (!rulesHold(rules, false, ship, index, part, around))
+            continue;
         for (int k = 0; k < 4; ++k) {
-            if (validatePartRotation(ship, index, part, rules, around)) {
+            if (rulesHold(rules, true, ship, index, part, around)) {
                 valid.insert(index);
                 break;
             }
-            if (!turnable)
+            if (!rules.turnable)
                 break;
             part->rotation = ((part->rotation + (part->lastTurnClockwise ? 1 : -1)) % 4 + 4) % 4;
         }

@@ -42,6 +42,9 @@ public:
         return validate(ship, gridIndex, part);
     }
     virtual bool isPartRotationEnabled() { return true; }
+    // False for a rule that never reads the tested tile's rotation: the searches over every
+    // rotation of a cell check it once for the cell.
+    virtual bool readsRotation() const { return true; }
 
     // The tiles up, right, down and left of the index (the tested tile counts); the tile
     // itself counts as none.
@@ -52,6 +55,7 @@ public:
 class BasicPartRule : public ShipBuildRule {
 public:
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
+    bool readsRotation() const override { return false; }
 };
 
 // A free valid cell that no engine or cannon forbids.
@@ -59,6 +63,7 @@ class StandardRule : public ShipBuildRule {
 public:
     bool validate(Ship const& ship, unsigned int gridIndex, ShipPart* part) override;
     bool validateAround(Ship const& ship, unsigned int gridIndex, ShipPart* part, ShipPart* const* around) override;
+    bool readsRotation() const override { return false; }
 };
 
 // Every touching pair of connectors is compatible and at least one joins.

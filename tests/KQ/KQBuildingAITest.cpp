@@ -136,6 +136,9 @@ TEST_F(BuildingAITest, WhatEachTypeBringsOnACell)
         {"artifactI", 2, 2, -4000.0f, &V::gunStrength, 0.0f},
         {"artifactX", 2, 2, -4000.0f, &V::gunStrength, 0.0f},
         {"radioactive", 2, 2, 0.0f, &V::gunStrength, 0.0f},
+        // A starting cabin counts by its rule as a cabin; a broken bottle is no fragile good.
+        {"basic1", 2, 2, -1.5f, &V::crewPlaces, 2.0f},
+        {"booze-broken", 2, 2, -50.0f, &V::fragile, 0.0f},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));

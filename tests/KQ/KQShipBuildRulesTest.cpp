@@ -310,6 +310,65 @@ TEST_F(ShipBuildRulesTest, ValidationTriesRotationsInTheDirectionOfTheLastTurn)
     EXPECT_FALSE(smooth->lastTurnClockwise);
 }
 
+TEST_F(ShipBuildRulesTest, TheSearchesAgreeWithEveryRuleCheckedInTurn)
+{
+    // A ship with barrels, an engine and turned tiles around the start, so that every rule
+    // refuses some cell in some rotation.
+    Ptr<KQ::Ship> const s = ship(5, 4, 7);
+    put(*s, 7, tile("basic1", 3, 3, 3, 3));
+    put(*s, 2, tile("gun", 1, 0, 2, 1, 0));
+    put(*s, 6, tile("gunDouble", 0, 2, 1, 3, 3));
+    put(*s, 8, tile("cabin", 1, 0, 2, 3, 1));
+    put(*s, 12, tile("engine", 2, 3, 0, 0, 0));
+    put(*s, 13, tile("cabin", 3, 0, 1, 2, 2));
+    // Every rule of the type checked on its own, with the tile in the rotation.
+    auto fits = [&](KQ::ShipPart* part, uint32_t index, int rotation) {
+        KQ::ShipBuildRuleList list;
+        KQ::ShipBuildRuleHelper::fillValidators(part, list);
+        int const saved = part->rotation;
+        part->rotation = rotation;
+        bool const ok = KQ::ShipBuildRuleHelper::validatePartRotation(*s, index, part, list);
+        part->rotation = saved;
+        return ok;
+    };
+    struct Held {
+        const char* type;
+        uint8_t l, t, r, b;
+        bool turns;
+    };
+    Held const held[] = {
+        {"gun", 1, 2, 3, 0, true},
+        {"gunDouble", 3, 1, 0, 2, true},
+        {"cabin", 0, 3, 0, 1, true},
+        {"engine", 1, 3, 2, 0, false},
+    };
+    for (Held const& h : held)
+        for (int start = 0; start < 4; ++start)
+            for (bool clockwise : {true, false}) {
+                SCOPED_TRACE(std::string(h.type) + " from " + std::to_string(start) + (clockwise ? " cw" : " ccw"));
+                Ptr<KQ::ShipPart> const part = tile(h.type, h.l, h.t, h.r, h.b, start);
+                part->lastTurnClockwise = clockwise;
+                std::set<uint32_t> expected;
+                for (uint32_t index = 0; index < 20; ++index) {
+                    bool any = false;
+                    for (int k = 0; k < (h.turns ? 4 : 1) && !any; ++k)
+                        any = fits(part.Get(), index, clockwise ? (start + k) % 4 : (start + 4 - k) % 4);
+                    if (any)
+                        expected.insert(index);
+                    EXPECT_EQ(KQ::ShipBuildRuleHelper::validatePartWithGivenRot(*s, index, part.Get()),
+                              fits(part.Get(), index, start))
+                        << "cell " << index;
+                    bool anyTurn = false;
+                    for (int r = 0; r < 4; ++r)
+                        anyTurn = anyTurn || fits(part.Get(), index, r);
+                    EXPECT_EQ(KQ::ShipBuildRuleHelper::validatePart(*s, index, part.Get(), true), anyTurn)
+                        << "cell " << index;
+                }
+                EXPECT_EQ(valid(*s, part.Get()), expected);
+                EXPECT_EQ(part->rotation, start);
+            }
+}
+
 TEST_F(ShipBuildRulesTest, ArtifactsKeepTheRulesOfTheMissionsVersion)
 {
     struct Row {
