@@ -53,7 +53,7 @@ public:
         push({name, static_cast<std::uint32_t>(length), true, pool.makeText(value, valueLength)});
     }
     // Takes over a fresh node from mappingFrom.
-    void child(char const* name, std::size_t length, Config* node)
+    [[gnu::flatten]] void child(char const* name, std::size_t length, Config* node)
     {
         push({name, static_cast<std::uint32_t>(length), false, node});
     }
@@ -75,7 +75,9 @@ public:
         stack.resize(base);
         return mapping;
     }
-    ConfigMapping* emptyMapping() { return new (pool) ConfigMapping(); }
+    // Straight from the pool's inline path, as its scalars are: the class's operator new is a
+    // call. A plain delete releases them either way.
+    ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
 
 private:
     void push(Entry const& entry)
@@ -169,7 +171,7 @@ private:
                 Entry* const only = lastAttribute != nullptr ? lastAttribute : run;
                 out.appendSorted(run->name, int(run->length), take(*only));
             } else {
-                ConfigSequence* const all = new (pool) ConfigSequence();
+                ConfigSequence* const all = ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence();
                 Config::Seq& nodes = all->GetNodes();
                 nodes.reserve(items);
                 if (lastAttribute != nullptr)
