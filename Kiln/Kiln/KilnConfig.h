@@ -426,9 +426,13 @@ public:
     // Replaces the content by entries given in any order; of equal keys the last one given
     // stays, as if they had been inserted one after the other.
     void assignUnsorted(container_type&& unsorted);
-    // Replaces the content by entries already in key order, each key once, as a reader that
-    // ordered them itself gives them.
-    void assignSorted(container_type&& sorted) { entries = std::move(sorted); }
+    // Appends an entry whose key orders after every key present, unchecked, as a reader
+    // that ordered its keys itself gives them.
+    void appendSorted(char const* key, int length, Ptr<Config>&& value)
+    {
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key, length),
+                             std::forward_as_tuple(std::move(value)));
+    }
 
 private:
     size_type lowerIndex(String const& key) const

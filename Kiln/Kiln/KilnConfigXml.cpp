@@ -12,6 +12,10 @@
 
 #include <pugixml.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,49 +32,82 @@ namespace {
 // one pool, and so do the mappings' entry lists.
 class XmlEntries {
 public:
-    // The name stays in the document until the mapping is made; it is copied only then.
+    // The name stays in the document until the mapping is made; it is copied only then. The
+    // node is fresh, owned by nobody yet (it is adopted by the container it goes into), so
+    // that the stack moves plain words.
     struct Entry {
         char const* name;
-        std::size_t length;
-        Ptr<Config> node;
+        std::uint32_t length;
         bool attribute;
+        Config* node;
     };
 
+    XmlEntries() = default;
+    XmlEntries(XmlEntries const&) = delete;
+    XmlEntries& operator=(XmlEntries const&) = delete;
+    ~XmlEntries() { drop(0); }
+
     std::size_t mark() const { return stack.size(); }
-    void attribute(char const* name, std::size_t length, char const* value, std::size_t valueLength)
+    [[gnu::flatten]] void attribute(char const* name, std::size_t length, char const* value, std::size_t valueLength)
     {
-        stack.push_back({name, length, Ptr<Config>::Adopt(pool.makeText(value, valueLength)), true});
+        push({name, static_cast<std::uint32_t>(length), true, pool.makeText(value, valueLength)});
     }
-    void child(char const* name, std::size_t length, Ptr<Config>&& node)
+    // Takes over a fresh node from mappingFrom.
+    [[gnu::flatten]] void child(char const* name, std::size_t length, Config* node)
     {
-        stack.push_back({name, length, std::move(node), false});
+        push({name, static_cast<std::uint32_t>(length), false, node});
     }
     // Drops the entries above the mark, as an element given up does.
-    void drop(std::size_t base) { stack.resize(base); }
-    // The mapping of the entries above the mark, which leave the stack. Handed out as a node:
-    // assigning a mapping's handle to a node's would take a reference and drop one. Like
-    // element, on a cache line of its own: where the linker put them otherwise moved the
-    // load's time by 6% with changes to unrelated code.
-    [[gnu::aligned(64)]] Ptr<Config> mappingFrom(std::size_t base)
+    void drop(std::size_t base)
     {
-        Ptr<ConfigMapping> mapping = emptyMapping();
+        for (std::size_t i = base; i < stack.size(); ++i)
+            Ptr<Config> const gone = Ptr<Config>::Adopt(stack[i].node);
+        stack.resize(base);
+    }
+    // The mapping of the entries above the mark, which leave the stack: a fresh node, for
+    // child or for adoption. Like element, on a cache line of its own: where the linker put
+    // them otherwise moved the load's time by 6% with changes to unrelated code.
+    [[gnu::aligned(64)]] Config* mappingFrom(std::size_t base)
+    {
+        ConfigMapping* const mapping = emptyMapping();
         if (stack.size() > base)
-            mapping->GetNodes().assignSorted(entriesFrom(base));
+            entriesFrom(base, mapping->GetNodes());
         stack.resize(base);
         return mapping;
     }
-    Ptr<ConfigMapping> emptyMapping() { return Ptr<ConfigMapping>::Adopt(new (pool) ConfigMapping()); }
+    // Straight from the pool's inline path, as its scalars are: the class's operator new is a
+    // call. A plain delete releases them either way.
+    ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
 
 private:
+    void push(Entry const& entry)
+    {
+        try {
+            stack.push_back(entry);
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(entry.node);
+            throw;
+        }
+    }
+    // The entry's node, for its container; the entry no longer holds it, should the load stop
+    // half way.
+    static Ptr<Config> take(Entry& entry)
+    {
+        Config* const node = entry.node;
+        entry.node = nullptr;
+        return Ptr<Config>::Adopt(node);
+    }
+
     // String order: longer names first, then the bytes.
     static bool before(Entry const& a, Entry const& b)
     {
         if (a.length != b.length)
             return a.length > b.length;
-        // Names mostly differ in their first byte: no call for those.
-        if (a.length == 0 || a.name[0] != b.name[0])
-            return a.length != 0 && static_cast<unsigned char>(a.name[0]) < static_cast<unsigned char>(b.name[0]);
-        return std::memcmp(a.name, b.name, a.length) < 0;
+        // Names are short, and mostly differ early: a loop beats a call.
+        for (std::size_t i = 0; i < a.length; ++i)
+            if (a.name[i] != b.name[i])
+                return static_cast<unsigned char>(a.name[i]) < static_cast<unsigned char>(b.name[i]);
+        return false;
     }
     static bool sameName(Entry const& a, Entry const& b)
     {
@@ -85,89 +122,94 @@ private:
         return true;
     }
 
-    // The entries above base, one per name, in key order: an attribute repeated keeps its
-    // last value; a name given more than once (an attribute and child elements, or several
-    // children) becomes a sequence in document order, attribute first.
-    Config::Map::container_type entriesFrom(std::size_t base)
+    // The entries above base into the mapping's empty list, one per name, in key order: an
+    // attribute repeated keeps its last value; a name given more than once (an attribute and
+    // child elements, or several children) becomes a sequence in document order, attribute
+    // first. The entries themselves leave the stack to the caller.
+    [[gnu::flatten]] void entriesFrom(std::size_t base, Config::Map& out)
     {
-        // Stable, so that a name's entries stay in document order. The entries stay where
-        // they are: their addresses are sorted, by insertion as most elements have few.
-        order.clear();
-        for (std::size_t i = base; i < stack.size(); ++i)
-            order.push_back(&stack[i]);
-        auto const byName = [](Entry const* a, Entry const* b) { return before(*a, *b); };
-        if (order.size() <= 32) {
-            for (std::size_t i = 1; i < order.size(); ++i) {
-                Entry* const moving = order[i];
-                std::size_t at = i;
-                for (; at > 0 && byName(moving, order[at - 1]); --at)
-                    order[at] = order[at - 1];
-                order[at] = moving;
+        Entry* const first = stack.data() + base;
+        Entry* const last = stack.data() + stack.size();
+        std::size_t const count = static_cast<std::size_t>(last - first);
+        if (count == 1) {
+            out.reserve(1);
+            out.appendSorted(first->name, int(first->length), take(*first));
+            return;
+        }
+        // Stable, so that a name's entries stay in document order; by insertion as most
+        // elements have few.
+        if (count <= 32) {
+            for (Entry* it = first + 1; it < last; ++it) {
+                Entry const moving = *it;
+                Entry* at = it;
+                for (; at > first && before(moving, at[-1]); --at)
+                    at[0] = at[-1];
+                *at = moving;
             }
         } else {
-            std::stable_sort(order.begin(), order.end(), byName);
+            std::stable_sort(first, last, before);
         }
-        Config::Map::container_type out;
-        out.reserve(order.size());
-        for (auto run = order.begin(); run < order.end();) {
-            auto end = run + 1;
-            while (end < order.end() && sameName(**run, **end))
+        out.reserve(count);
+        for (Entry* run = first; run < last;) {
+            Entry* end = run + 1;
+            while (end < last && sameName(*run, *end))
                 ++end;
             Entry* lastAttribute = nullptr;
             std::size_t children = 0;
-            for (auto it = run; it < end; ++it) {
-                if ((*it)->attribute)
-                    lastAttribute = *it;
-                else
+            for (Entry* it = run; it < end; ++it) {
+                if (it->attribute) {
+                    // An attribute given again replaces the one before.
+                    if (lastAttribute != nullptr)
+                        Ptr<Config> const replaced = take(*lastAttribute);
+                    lastAttribute = it;
+                } else {
                     ++children;
+                }
             }
             std::size_t const items = children + (lastAttribute != nullptr ? 1 : 0);
-            Entry const& named = **run;
             if (items == 1) {
-                Entry* const only = lastAttribute != nullptr ? lastAttribute : *run;
-                out.emplace_back(std::piecewise_construct, std::forward_as_tuple(named.name, int(named.length)),
-                                 std::forward_as_tuple(std::move(only->node)));
+                Entry* const only = lastAttribute != nullptr ? lastAttribute : run;
+                out.appendSorted(run->name, int(run->length), take(*only));
             } else {
-                Ptr<ConfigSequence> all = Ptr<ConfigSequence>::Adopt(new (pool) ConfigSequence());
+                ConfigSequence* const all = ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence();
                 Config::Seq& nodes = all->GetNodes();
                 nodes.reserve(items);
                 if (lastAttribute != nullptr)
-                    nodes.push_back(std::move(lastAttribute->node));
-                for (auto it = run; it < end; ++it)
-                    if (!(*it)->attribute)
-                        nodes.push_back(std::move((*it)->node));
-                out.emplace_back(std::piecewise_construct, std::forward_as_tuple(named.name, int(named.length)),
-                                 std::forward_as_tuple(std::move(all)));
+                    nodes.push_back(take(*lastAttribute));
+                for (Entry* it = run; it < end; ++it)
+                    if (!it->attribute)
+                        nodes.push_back(take(*it));
+                out.appendSorted(run->name, int(run->length), Ptr<Config>::Adopt(all));
             }
             run = end;
         }
-        return out;
     }
 
     ConfigNodePool pool;
     detail::ConfigEntryPoolScope lists{pool};
     std::vector<Entry> stack;
-    std::vector<Entry*> order;
 };
 
 // Builds trees of the XML library's nodes.
 class XmlTreeBuilder {
 public:
-    // The tree of a node at the given depth; null for nodes that have none, and for the
-    // whole load (through failed) once the nesting passes the limit.
-    Ptr<Config> treeOf(pugi::xml_node node, int depth)
+    // The tree of a node at the given depth, fresh for adoption; null for nodes that have
+    // none, and for the whole load (through failed) once the nesting passes the limit.
+    Config* treeOf(pugi::xml_node node, int depth)
     {
         if (depth > Config::kMaxLoadDepth) {
             failed = true;
             return nullptr;
         }
         if (node.type() == pugi::node_document) {
-            Ptr<ConfigMapping> mapping = entries.emptyMapping();
+            ConfigMapping* const mapping = entries.emptyMapping();
             pugi::xml_node first = node.first_child();
             if (first) {
-                Ptr<Config> child = treeOf(first, depth + 1);
-                if (failed)
+                Config* const child = treeOf(first, depth + 1);
+                if (failed) {
+                    Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
                     return nullptr;
+                }
                 mapping->Add(first.name(), child);
             }
             return mapping;
@@ -180,7 +222,7 @@ public:
     bool failed = false;
 
 private:
-    Ptr<Config> element(pugi::xml_node node, int depth)
+    Config* element(pugi::xml_node node, int depth)
     {
         std::size_t const base = entries.mark();
         for (pugi::xml_attribute attribute : node.attributes()) {
@@ -189,14 +231,14 @@ private:
             entries.attribute(name, std::strlen(name), value, std::strlen(value));
         }
         for (pugi::xml_node childNode : node.children()) {
-            Ptr<Config> child = treeOf(childNode, depth + 1);
+            Config* const child = treeOf(childNode, depth + 1);
             if (failed) {
                 entries.drop(base);
                 return nullptr;
             }
             if (child) {
                 char const* name = childNode.name();
-                entries.child(name, std::strlen(name), std::move(child));
+                entries.child(name, std::strlen(name), child);
             }
         }
         return entries.mappingFrom(base);
@@ -276,8 +318,10 @@ public:
                     return nullptr;
             } else if (!root && kind(next) == kXmlNameStart) {
                 ++at;
-                if (!element(1, root, rootName, rootLength))
+                Config* made = nullptr;
+                if (!element(1, made, rootName, rootLength))
                     return nullptr;
+                root = Ptr<Config>::Adopt(made);
             } else {
                 return nullptr;
             }
@@ -286,7 +330,7 @@ public:
         // beyond ASCII.
         if (!root || (declared && sawHighBytes && namesEncoding))
             return nullptr;
-        Ptr<ConfigMapping> mapping = entries.emptyMapping();
+        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(entries.emptyMapping());
         mapping->GetNodes().insert_or_assign(rootName, int(rootLength), std::move(root));
         return mapping;
     }
@@ -308,21 +352,80 @@ private:
         return true;
     }
 
+    // The first byte at or after p that a scan of text or of a value must look at closer
+    // (kXmlByteKinds.stops), sixteen at a time where the processor allows. Signed, bytes from
+    // 0x80 up compare below the space as controls do.
+    template <XmlStop what>
+    char const* nextStop(char const* p) const
+    {
+#if defined(__SSE2__)
+        __m128i const less = _mm_set1_epi8(what == kXmlStopsValue ? ' ' : 1);
+        __m128i const open = _mm_set1_epi8('<');
+        __m128i const amp = _mm_set1_epi8('&');
+        __m128i const quote = _mm_set1_epi8('"');
+        __m128i const apostrophe = _mm_set1_epi8('\'');
+        for (; end - p >= 16; p += 16) {
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+            __m128i hit = _mm_or_si128(_mm_cmplt_epi8(v, less), _mm_cmpeq_epi8(v, open));
+            if constexpr (what == kXmlStopsValue)
+                hit = _mm_or_si128(hit,
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, amp),
+                                                _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe))));
+            if (int const mask = _mm_movemask_epi8(hit))
+                return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+#endif
+        while (p < end && !stops(*p, what))
+            ++p;
+        return p;
+    }
+    // From p: past text, to its end, the next '<' or a NUL.
+    char const* skipText(char const* p)
+    {
+        while (true) {
+            p = nextStop<kXmlStopsText>(p);
+            if (p == end || *p == '<' || *p == '\0')
+                return p;
+            sawHighBytes = true;
+            ++p;
+        }
+    }
+    // From p: past an attribute's value, to its end, its closing quote or the first byte that
+    // makes the reader decline.
+    char const* skipValue(char const* p, char quote)
+    {
+        while (true) {
+            p = nextStop<kXmlStopsValue>(p);
+            if (p == end || *p == quote)
+                return p;
+            unsigned char const c = static_cast<unsigned char>(*p);
+            // The other quote is plain in a value.
+            if (c < 0x80 && c != '"' && c != '\'')
+                return p;
+            sawHighBytes |= c >= 0x80;
+            ++p;
+        }
+    }
+
+    // The scans run on a local cursor: one on the member is written back at every byte.
     void skipBlanks()
     {
-        while (at < end && kind(*at) == kXmlBlank)
-            ++at;
+        char const* p = at;
+        while (p < end && kind(*p) == kXmlBlank)
+            ++p;
+        at = p;
     }
     // At a name's first byte; false when there is none.
     bool name(char const*& begin, std::size_t& length)
     {
         if (at == end || kind(*at) != kXmlNameStart)
             return false;
+        char const* p = at + 1;
+        while (p < end && inName(*p))
+            ++p;
         begin = at;
-        ++at;
-        while (at < end && inName(*at))
-            ++at;
-        length = static_cast<std::size_t>(at - begin);
+        length = static_cast<std::size_t>(p - at);
+        at = p;
         return true;
     }
     // At "<?": the declaration "<?xml ...?>", skipped.
@@ -356,8 +459,8 @@ private:
         }
         return false;
     }
-    // Past an element's '<': the element up to its end, as a mapping, with its name.
-    [[gnu::aligned(64)]] bool element(int depth, Ptr<Config>& out, char const*& elementName, std::size_t& elementLength)
+    // Past an element's '<': the element up to its end, as a fresh mapping, with its name.
+    [[gnu::aligned(64)]] bool element(int depth, Config*& out, char const*& elementName, std::size_t& elementLength)
     {
         if (depth > kMaxDirectDepth || !name(elementName, elementLength))
             return false;
@@ -373,16 +476,7 @@ private:
         }
         while (true) {
             // Text is dropped; only where the next markup starts counts.
-            while (at < end && *at != '<') {
-                if (!stops(*at, kXmlStopsText)) {
-                    ++at;
-                    continue;
-                }
-                if (*at == '\0')
-                    break;
-                sawHighBytes = true;
-                ++at;
-            }
+            at = skipText(at);
             if (end - at < 2 || *at != '<') {
                 entries.drop(base);
                 return false;
@@ -404,12 +498,12 @@ private:
                 ok = comment();
             } else if (kind(next) == kXmlNameStart) {
                 ++at;
-                Ptr<Config> child;
+                Config* child = nullptr;
                 char const* childName = nullptr;
                 std::size_t childLength = 0;
                 ok = element(depth + 1, child, childName, childLength);
                 if (ok)
-                    entries.child(childName, childLength, std::move(child));
+                    entries.child(childName, childLength, child);
             }
             if (!ok) {
                 entries.drop(base);
@@ -447,18 +541,8 @@ private:
             char const quote = at[1];
             at += 2;
             char const* const value = at;
-            while (at < end && *at != quote) {
-                if (!stops(*at, kXmlStopsValue)) {
-                    ++at;
-                    continue;
-                }
-                unsigned char const c = static_cast<unsigned char>(*at);
-                if (c < 0x80 && c != '"' && c != '\'')
-                    return false;
-                sawHighBytes |= c >= 0x80;
-                ++at;
-            }
-            if (at == end)
+            at = skipValue(at, quote);
+            if (at == end || *at != quote)
                 return false;
             entries.attribute(attributeName, attributeLength, value, static_cast<std::size_t>(at - value));
             ++at;
@@ -480,7 +564,7 @@ private:
 Ptr<Config> Config::LoadFromXMLNode(pugi::xml_node& node)
 {
     XmlTreeBuilder builder;
-    Ptr<Config> tree = builder.treeOf(node, 0);
+    Ptr<Config> tree = Ptr<Config>::Adopt(builder.treeOf(node, 0));
     return builder.failed ? nullptr : tree;
 }
 

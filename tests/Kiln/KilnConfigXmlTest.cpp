@@ -130,7 +130,22 @@ TEST_F(ConfigXml, NestingIsLimited)
 // library refuses it.
 TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
 {
+    // Many entries in one element, names interleaved and repeated, attributes among them.
+    std::string many = "<r z=\"0\" a=\"1\" z=\"2\">";
+    for (int i = 0; i < 40; ++i)
+        many += "<n" + std::to_string(i % 7) + " i=\"" + std::to_string(i) + "\"/><z/>";
+    many += "</r>";
+    // Values and text longer than a scan's stride, with what a scan must stop at past it.
+    std::string const pad(21, 'p');
     std::string const cases[] = {
+        many,
+        "<r a=\"" + pad + "&amp;" + pad + "\" b='" + pad + "\"" + pad + "'>" + pad + "</r>",
+        "<r a=\"" + pad + "\xc3\xa9" + pad + "\">" + pad + "\xc3\xa9" + pad + "</r>",
+        "<r a=\"" + pad + "<" + pad + "\"/>",
+        "<r a=\"" + pad + "\t" + pad + "\"/>",
+        "<r a=\"" + pad + pad + "/>",
+        "<r>" + pad + "&lt;" + pad + "</r>",
+        std::string("<r>") + pad + std::string(1, '\0') + pad + "</r>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<r a=\"1\" b='two words'>\n\t<c x=\"1\"/>"
         "<!-- inner --><c x=\"2\">text</c>\r\n<d/></r>\n<!-- after -->\n",
         "<r n=\"attr\" dup=\"1\" dup=\"2\"><n k=\"1\"/><n k=\"2\"/><f:g h.i=\"3\" j-k=\"4\" _l=\"\"/></r>",
