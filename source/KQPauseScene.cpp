@@ -29,8 +29,8 @@ void PauseScene::loadResources()
     TEV::Component* root = GetRoot();
     if (!root)
         return;
-    // Only the button takes touches: the game below goes on under the rest of the overlay.
-    root->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, false);
+    // Only the button takes touches: the full-screen root takes none, or it would swallow every
+    // tap meant for the game going on below.
     TEV::ButtonUtils::CreateButtonHelper(root, pauseButton, kPauseButtonId, "common/pause.png",
                                          root->GetWidth() - 70.0f, 70.0f, true, this);
     if (pauseButton)

@@ -9,6 +9,8 @@
 #include "SkipUnlessCi.h"
 
 #include "KQAdventureCardsDeck.h"
+#include "KQCardDetailScene.h"
+#include "KQGame.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightLane.h"
 #include "KQFlightScene.h"
@@ -28,6 +30,7 @@
 #include "KQPlayerSettingWindow.h"
 #include "KQPlayerSettingsView.h"
 #include "KQShip.h"
+#include "KQShipBuildRules.h"
 #include "KQShipBuildSceneReal.h"
 #include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
@@ -39,8 +42,11 @@
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnCamera.h"
+#include "Kiln/KilnVirtualScreen.h"
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
+#include "TEV/TEVGame.h"
 #include "TEV/TEVPopupScene.h"
 #include "TEV/TEVState.h"
 #include "s3eDevice.h"
@@ -64,13 +70,26 @@
 
 namespace {
 
-// Frames each phase may take before the run counts as stalled (60 a second of game time).
-constexpr int kMenuFrames = 60 * 20;
-constexpr int kSetupFrames = 60 * 20;
-constexpr int kBuildingFrames = 60 * 120;
-constexpr int kFlightFrames = 60 * 60 * 10;
-constexpr int kScoresFrames = 60 * 60;
+// The program runs at this many frames a second: a device's rate that draws half as many
+// pictures as 60 for the same game.
+constexpr int kFps = 30;
+
+constexpr int FramesOf(int ms)
+{
+    return ms * kFps / 1000 > 0 ? ms * kFps / 1000 : 1;
+}
+
+// Game time each phase may take before the run counts as stalled.
+constexpr int kMenuFrames = FramesOf(20 * 1000);
+constexpr int kSetupFrames = FramesOf(20 * 1000);
+constexpr int kBuildingFrames = FramesOf(120 * 1000);
+constexpr int kFlightFrames = FramesOf(10 * 60 * 1000);
+constexpr int kScoresFrames = FramesOf(60 * 1000);
+// No question of the flight waits this long for the computer opponents.
+constexpr int kStateFrames = FramesOf(120 * 1000);
 constexpr int kTilesToPlace = 5;
+// The rules' random numbers start from this, so the deck and the opponents' play are known.
+constexpr uint32_t kMissionSeed = 20261219;
 
 enum class Phase { Menu, Setup, Building, Token, Flight, Scores, BackAtMenu, Done };
 
@@ -140,7 +159,8 @@ Kiln::BaseScene* TopScene()
         Kiln::BaseScene* scene = game->GetScene(i);
         auto* framework = dynamic_cast<TEV::Scene*>(scene);
         auto* pause = dynamic_cast<KQ::PauseScene*>(scene);
-        if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) ||
+        auto* help = dynamic_cast<KQ::CardDetailScene*>(scene);
+        if (dynamic_cast<TEV::PopupScene*>(scene) || (pause && !pause->IsMenuShown()) || (help && !help->IsShown()) ||
             (framework && framework->GetRoot() && !framework->GetRoot()->IsVisible()))
             continue;
         return scene;
@@ -176,6 +196,16 @@ Point ScreenPointOf(TEV::Component& c)
     return Point{w > 0 ? surface.x / w : 0, h > 0 ? surface.y / h : 0};
 }
 
+// What a finger put down at the point would take hold of, of the gesture class.
+Kiln::GestureAccepter* TakerAt(Point p, const char* gestureClass)
+{
+    TEV::Game* game = TEV::GetTEVGame();
+    const Kiln::VirtualScreen* screen = game ? game->GetVirtualScreen() : nullptr;
+    if (!screen)
+        return nullptr;
+    return game->GetGestureAccepter(p.x * screen->GetVirtualWidth(), p.y * screen->GetVirtualHeight(), gestureClass);
+}
+
 bool OnScreen(Point p)
 {
     return p.x > 0.005f && p.x < 0.995f && p.y > 0.005f && p.y < 0.995f;
@@ -203,6 +233,15 @@ public:
 
     void OnFrame(uint32_t frame)
     {
+        if (!started) {
+            started = true;
+            // The person reads the scenes, not the draws: recording them only costs time.
+            kgfx::test::setRecording(false);
+            if (Kiln::BaseGame* game = Kiln::GetGame()) {
+                game->requestedFrameRate = kFps;
+                game->newDefaultFrameRateRequested = true;
+            }
+        }
         ++phaseFrames;
         takeArmedShot();
         if (stalled) {
@@ -211,13 +250,18 @@ public:
                 quit();
             return;
         }
+        TEV::State* const state = CurrentState();
+        if (state != lastState) {
+            lastState = state;
+            stateFrames = 0;
+        }
+        if (phase == Phase::Flight && ++stateFrames > kStateFrames) {
+            stall("stalled in the flight's " + StateName(state) + " for " + std::to_string(stateFrames) + " frames");
+            return;
+        }
         if (phase != Phase::Done && phaseFrames > PhaseLimit(phase)) {
-            fail("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
-                 " frames (person_stalled.png); state " + StateName(CurrentState()) + "; top scene " +
-                 (TopScene() ? Demangled(typeid(*TopScene())) : std::string("(none)")) + "; " + lastNote);
-            stalled = true;
-            steps.clear();
-            shoot("person_stalled.png");
+            stall("stalled in " + std::string(PhaseName(phase)) + " after " + std::to_string(phaseFrames) +
+                  " frames; state " + StateName(state));
             return;
         }
         if (!steps.empty()) {
@@ -251,6 +295,15 @@ private:
     };
 
     void fail(const std::string& what) { failures.push_back(what); }
+    // The run ends once the picture of where it stalled is taken.
+    void stall(const std::string& what)
+    {
+        fail(what + " (person_stalled.png); top scene " +
+             (TopScene() ? Demangled(typeid(*TopScene())) : std::string("(none)")) + "; " + lastNote);
+        stalled = true;
+        steps.clear();
+        shoot("person_stalled.png");
+    }
     void quit()
     {
         phase = Phase::Done;
@@ -259,20 +312,21 @@ private:
     }
     void enter(Phase next)
     {
+        std::cout << "person: " << PhaseName(phase) << " took " << phaseFrames << " frames\n";
         phase = next;
         phaseFrames = 0;
         lastNote.clear();
     }
-    void wait(int frames) { steps.push_back(Step{Step::Wait, {}, frames, 1, {}}); }
+    void waitMs(int ms) { steps.push_back(Step{Step::Wait, {}, FramesOf(ms), 1, {}}); }
     void touch(Step::Kind kind, Point at, SDL_FingerID finger = 1) { steps.push_back(Step{kind, at, 1, finger, {}}); }
     void tap(TEV::Component& c)
     {
         Point const p = ScreenPointOf(c);
         touch(Step::Down, p);
-        wait(2);
+        waitMs(50);
         touch(Step::Up, p);
         // The tap's gesture ends once the finger is up for a moment; the scene answers after.
-        wait(30);
+        waitMs(500);
     }
     void slide(Point from, Point to, int moves)
     {
@@ -285,21 +339,21 @@ private:
     void drag(Point from, Point to, bool turnOnTheWay = false)
     {
         touch(Step::Down, from);
-        wait(6);
+        waitMs(100);
         Point const half{(from.x + to.x) / 2, (from.y + to.y) / 2};
         slide(from, half, 8);
         if (turnOnTheWay) {
-            wait(6);
+            waitMs(100);
             Point const beside{half.x + 0.08f, half.y};
             touch(Step::Down, beside, 2);
-            wait(2);
+            waitMs(50);
             touch(Step::Up, beside, 2);
-            wait(20);
+            waitMs(300);
         }
         slide(half, to, 8);
-        wait(6);
+        waitMs(100);
         touch(Step::Up, to);
-        wait(30);
+        waitMs(500);
     }
     void runStep()
     {
@@ -399,17 +453,19 @@ private:
             return;
         }
         // Its entries and notice unfold first.
-        if (++menuFrames == 90) {
+        if (++menuFrames == FramesOf(1500)) {
             shoot("person_menu.png");
             return;
         }
-        if (menuFrames < 92)
+        if (menuFrames < FramesOf(1500) + 2)
             return;
         TEV::Button* custom = scene->GetEntry(KQ::MainMenuScene::CustomGameId);
         if (!Shown(custom)) {
             lastNote = "no custom game entry shown";
             return;
         }
+        if (KQ::Game* game = KQ::GetZUDeze())
+            game->missionSeed = kMissionSeed;
         tap(*custom);
         enter(Phase::Setup);
     }
@@ -444,7 +500,7 @@ private:
         if (fourth && !fourth->IsOccupied()) {
             if (Shown(fourth->GetAddImage())) {
                 tap(*fourth->GetAddImage());
-                wait(20);
+                waitMs(300);
             } else {
                 lastNote = "the fourth seat shows no add picture";
             }
@@ -452,7 +508,7 @@ private:
         }
         if (!setupShot) {
             setupShot = true;
-            wait(30);
+            waitMs(500);
             shoot("person_setup.png");
             return;
         }
@@ -513,6 +569,13 @@ private:
         return nullptr;
     }
 
+    static bool Turnable(KQ::ShipPart& tile)
+    {
+        KQ::ShipBuildRuleList rules;
+        KQ::ShipBuildRuleHelper::fillValidators(&tile, rules);
+        return std::all_of(rules.begin(), rules.end(), [](auto const& rule) { return rule->isPartRotationEnabled(); });
+    }
+
     static int TilesOnShip(KQ::Ship& ship)
     {
         int count = 0;
@@ -529,7 +592,8 @@ private:
         auto* scene = MainSceneAs<KQ::ShipBuildSceneReal>();
         KQ::Player* me = Me();
         if (!scene || !me || !scene->thisShip || TopScene() != scene ||
-            !dynamic_cast<KQ::ShipBuildSceneReal::PlayingState*>(CurrentState())) {
+            !dynamic_cast<KQ::ShipBuildSceneReal::PlayingState*>(CurrentState()) ||
+            scene->GetBuildingStatus() != KQ::ShipBuildSceneBase::StatusRunning) {
             lastNote = "building has not started";
             return;
         }
@@ -549,7 +613,7 @@ private:
         }
         tilesPlaced = TilesOnShip(ship) - startTiles;
         if (tilesPlaced >= kTilesToPlace) {
-            wait(20);
+            waitMs(300);
             shoot("person_building.png");
             enter(Phase::Token);
             return;
@@ -562,7 +626,9 @@ private:
             if (!tile || tile->state != KQ::ShipPart::OnHeap || tile->faceUp || !Shown(tile) || tile->GetOwner())
                 continue;
             Point const from = ScreenPointOf(*tile);
-            if (!OnScreen(from))
+            // Not one half hidden under another tile, which a finger there would take instead.
+            if (!OnScreen(from) ||
+                TakerAt(from, Kiln::DragGestureEvent::CLASS_NAME) != static_cast<Kiln::GestureAccepter*>(tile))
                 continue;
             KQ::ShipSlot* near = FreeCellBesideTheShip(ship);
             if (!near) {
@@ -572,26 +638,31 @@ private:
             justDropped = tile;
             Point const over = ScreenPointOf(*near);
             touch(Step::Down, from);
-            wait(6);
+            waitMs(100);
             slide(from, over, 12);
-            wait(6);
+            waitMs(100);
+            // Its rotation once it shows its face over the ship, before the second finger.
+            auto before = std::make_shared<int32_t>(-1);
+            Ptr<KQ::ShipPart> inHand(tile);
+            steps.push_back(Step{Step::Look, {}, 1, 1, [before, inHand] { *before = inHand->rotation; }});
             Point const beside{over.x + 0.08f, over.y};
             touch(Step::Down, beside, 2);
-            wait(2);
+            waitMs(50);
             touch(Step::Up, beside, 2);
-            wait(20);
+            waitMs(300);
             Ptr<KQ::Ship> held(&ship);
-            Ptr<KQ::ShipPart> inHand(tile);
-            int32_t const before = tile->rotation;
             steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, before, over, from] {
-                                     ++turnsTried;
-                                     turnsSeen += inHand->rotation != before ? 1 : 0;
+                                     // An engine keeps pointing back whatever the fingers do.
+                                     if (Turnable(*inHand)) {
+                                         ++turnsTried;
+                                         turnsSeen += inHand->rotation != *before ? 1 : 0;
+                                     }
                                      KQ::ShipSlot* open = OpenCell(*held);
                                      Point const to = open ? ScreenPointOf(*open) : from;
                                      slide(over, to, 8);
-                                     wait(6);
+                                     waitMs(100);
                                      touch(Step::Up, to);
-                                     wait(30);
+                                     waitMs(500);
                                  }});
             return;
         }
@@ -613,11 +684,16 @@ private:
             return;
         }
         if (tokenTaken) {
-            // Building over: the continue button in the middle of the screen leads on to the
-            // flight.
-            if (scene->GetRoot() && phaseFrames > continueTappedAt + 120) {
+            // Building over: the continue button leads on to the flight.
+            auto* finish = dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(CurrentState());
+            if (finish && Shown(finish->continueButton.Get()) && phaseFrames > continueTappedAt + FramesOf(2000)) {
+                if (continueTappedAt == 0) {
+                    continueTappedAt = phaseFrames;
+                    shoot("person_building_continue.png");
+                    return;
+                }
                 continueTappedAt = phaseFrames;
-                tap(*scene->GetRoot());
+                tap(*finish->continueButton);
                 lastNote = "tapped continue";
             }
             return;
@@ -625,7 +701,7 @@ private:
         KQ::Ship* ship = scene->thisShip.Get();
         if (ship && ship->finishOrderSlot && ship->finishOrderSlot->GetToken()) {
             tokenTaken = true;
-            wait(10);
+            waitMs(150);
             shoot("person_building_finished.png");
             return;
         }
@@ -711,8 +787,24 @@ private:
         }
         if (auto* reveal = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(state)) {
             if (!reveal->IsLocalDecisionDone() && reveal->IsUndecided(me) && Shown(scene->flightDeck.Get())) {
+                noteQuestion(state);
+                if (shooting())
+                    return;
+                lastNote = "tapped the deck";
                 tap(*scene->flightDeck);
-                wait(30);
+                waitMs(500);
+            }
+            return;
+        }
+        // The last card is played: the end-of-flight button takes the ship to the scores.
+        if (dynamic_cast<KQ::FlightScene::EndFlightState*>(state)) {
+            if (Shown(scene->endFlightButton.Get())) {
+                noteQuestion(state);
+                if (shooting())
+                    return;
+                lastNote = "tapped the end of the flight";
+                tap(*scene->endFlightButton);
+                waitMs(500);
             }
             return;
         }
@@ -748,7 +840,7 @@ private:
         }
         lastNote = "answered " + StateName(state) + " with \"" + pick->GetLabelText().c_str() + "\"";
         tap(*pick);
-        wait(20);
+        waitMs(300);
     }
 
     // ---- The scores and back -----------------------------------------------------------------
@@ -758,14 +850,32 @@ private:
         auto* scene = MainSceneAs<KQ::FlightScene>();
         auto* after = dynamic_cast<KQ::FlightScene::AfterScoringState*>(CurrentState());
         if (!scene || !after) {
-            if (MainSceneAs<KQ::MainMenuScene>())
+            if (MainSceneAs<KQ::MainMenuScene>()) {
                 enter(Phase::BackAtMenu);
+                return;
+            }
+            // The scores lead back to the set-up screen the game was started from; its close
+            // button goes on to the main menu.
+            auto* setup = MainSceneAs<KQ::GameStartMenuScene>();
+            TEV::Button* close =
+                setup && TopScene() == setup ? setup->GetButton(KQ::GameStartMenuScene::CloseId) : nullptr;
+            if (Shown(close) && phaseFrames > closeTappedAt + FramesOf(2000)) {
+                if (closeTappedAt == 0) {
+                    closeTappedAt = phaseFrames;
+                    waitMs(1000);
+                    shoot("person_setup_again.png");
+                    return;
+                }
+                closeTappedAt = phaseFrames;
+                lastNote = "tapped the set-up screen's close button";
+                tap(*close);
+            }
             return;
         }
         if (!sawScores) {
             sawScores = true;
             // The table's rows come in one after another.
-            wait(240);
+            waitMs(4000);
             shoot("person_scores.png");
             return;
         }
@@ -775,7 +885,7 @@ private:
             return;
         }
         tap(*action);
-        wait(60);
+        waitMs(1000);
     }
 
     void again()
@@ -785,7 +895,7 @@ private:
             return;
         if (!backAtMenu) {
             backAtMenu = true;
-            wait(90);
+            waitMs(1500);
             shoot("person_menu_again.png");
             return;
         }
@@ -793,7 +903,10 @@ private:
     }
 
     Phase const last;
+    bool started = false;
     Phase phase = Phase::Menu;
+    TEV::State* lastState = nullptr;
+    int stateFrames = 0;
     bool stalled = false;
     int phaseFrames = 0;
     int menuFrames = 0;
@@ -802,6 +915,7 @@ private:
     int tokenTaps = 0;
     Ptr<KQ::ShipPart> justDropped;
     int continueTappedAt = 0;
+    int closeTappedAt = 0;
     std::deque<Step> steps;
     std::string armedShot;
     bool shotFrameSeen = false;
@@ -823,6 +937,7 @@ void PlayUntil(Person& person, bool& ran, int& status)
             std::filesystem::remove(entry.path(), ignored);
     ProgramRunOptions options;
     options.virtualClock = true;
+    options.touchScreen = true;
     // The game's own clock: an hour of it at most.
     options.quitAfterMs = 60 * 60 * 1000;
     status = RunWholeProgram(PersonFrame, &person, ran, options);
@@ -846,9 +961,8 @@ TEST(PersonGame, APersonStartsACustomGameFromTheMenuAndBuildsAShipByTouch)
         EXPECT_NE(std::find(person.shots.begin(), person.shots.end(), shot), person.shots.end()) << shot;
 }
 
-// The whole game. Off until building's continue button takes a tap and a second finger turns
-// the tile held: run it with --gtest_also_run_disabled_tests.
-TEST(PersonGame, DISABLED_APersonPlaysACustomGameThroughTheFlightToTheScoresAndBack)
+// The whole game.
+TEST(PersonGame, APersonPlaysACustomGameThroughTheFlightToTheScoresAndBack)
 {
     Person person(Phase::BackAtMenu);
     bool ran = false;
@@ -858,6 +972,7 @@ TEST(PersonGame, DISABLED_APersonPlaysACustomGameThroughTheFlightToTheScoresAndB
         SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(person.tilesPlaced, kTilesToPlace);
+    EXPECT_GT(person.turnsTried, 0) << "no tile that may turn was held";
     EXPECT_EQ(person.turnsSeen, person.turnsTried) << "tiles turned by a second finger while held";
     EXPECT_TRUE(person.tokenTaken);
     EXPECT_FALSE(person.questions.empty()) << "the flight asked the person nothing";

@@ -44,6 +44,9 @@ struct ProgramRunOptions {
     // presents a frame or a hook that never ends the run.
     int quitAfterMs = 60000;
     bool virtualClock = false;
+    // A touch screen: the offscreen driver has no touch device, and without one the program
+    // follows the mouse only, so a second finger never reaches it.
+    bool touchScreen = false;
 };
 
 // SDL_main's status; false in `ran` when no GL context can be had (the caller skips).
@@ -80,7 +83,12 @@ inline int RunWholeProgram(kgfx::test::FrameHook hook, void* user, bool& ran,
     kgfx::test::setFrameHook(hook, user);
     char name[] = "skeldon";
     char* argv[] = {name, nullptr};
+    // Read when the program starts its video: the mouse's stand-in touch device is then the
+    // one device the driver has, which is all the program asks of a touch screen.
+    if (options.touchScreen)
+        setenv("SDL_MOUSE_TOUCH_EVENTS", "1", 1);
     const int status = SDL_main(1, argv);
+    unsetenv("SDL_MOUSE_TOUCH_EVENTS");
     kgfx::test::setCaptureBackBuffer(false);
     kgfx::test::setRecording(false);
     kgfx::test::setFrameHook(nullptr, nullptr);
