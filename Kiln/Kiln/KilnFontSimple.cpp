@@ -29,7 +29,8 @@ void FontSimple::Init(const char* fontName, int32_t fontSize, int32_t baseline, 
 
 void FontSimple::AddGlyph(const Glyph& glyph)
 {
-    glyphs.try_emplace(glyph.codepoint, glyph);
+    if (glyphs.try_emplace(glyph.codepoint, glyph).second && !glyph.kerning.empty())
+        mayKern = true;
 }
 
 const Glyph* FontSimple::FindGlyph(int32_t codepoint) const
@@ -48,7 +49,10 @@ const Glyph* FontSimple::FindGlyph(int32_t codepoint) const
 Glyph* FontSimple::FindGlyphForUpdate(int32_t codepoint)
 {
     auto it = glyphs.find(codepoint);
-    return it == glyphs.end() ? nullptr : &it->second;
+    if (it == glyphs.end())
+        return nullptr;
+    mayKern = true;
+    return &it->second;
 }
 
 const Glyph* FontSimple::FindOrLoadGlyph(int32_t codepoint) const
@@ -65,13 +69,17 @@ const Glyph* FontSimple::FindOrLoadGlyph(int32_t codepoint) const
     // yet, so a character is never paired with itself.
     for (auto& [cp, existing] : glyphs) {
         const int32_t k = GetKerning(cp, codepoint);
-        if (k != 0)
+        if (k != 0) {
             g.kerning[cp] = k;
+            mayKern = true;
+        }
     }
     for (auto& [cp, existing] : glyphs) {
         const int32_t k = GetKerning(codepoint, cp);
-        if (k != 0)
+        if (k != 0) {
             existing.kerning[codepoint] = k;
+            mayKern = true;
+        }
     }
     auto [it, inserted] = glyphs.try_emplace(codepoint, std::move(g));
     return &it->second;

@@ -63,6 +63,8 @@ public:
     }
     // For loaders that add kerning pairs after the glyphs.
     Glyph* FindGlyphForUpdate(int32_t codepoint);
+    // False while no glyph can have a kerning pair: layout then asks no glyph for one.
+    bool MayKern() const { return mayKern; }
 
     const String& GetName() const { return name; }
     int32_t GetSize() const { return size; }
@@ -89,6 +91,9 @@ private:
     int32_t baselineDistance = 0;
     int32_t lineHeight = 0;
     bool sdf = false;
+    // Set for good by the first glyph that gets a pair, or may get one through
+    // FindGlyphForUpdate.
+    mutable bool mayKern = false;
 };
 
 }  // namespace Kiln

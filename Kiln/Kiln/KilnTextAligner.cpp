@@ -158,6 +158,40 @@ void Aligner::_Wrap()
         PutSymbol(*moved[m]);
 }
 
+void Aligner::PutCharacters(Symbol* first, Symbol* last, const FontSimple& font)
+{
+    const Rules rules = _Rules(&font);
+    Pen pen{_x, _y, _lineWidth};
+    // A line break or wrap moves the pen through the members.
+    const auto through = [&](auto&& step) {
+        _x = pen.x;
+        _lineWidth = pen.lineWidth;
+        step();
+        pen = Pen{_x, _y, _lineWidth};
+    };
+    for (Symbol* s = first; s != last; ++s) {
+        Symbol& symbol = *s;
+        // Every layout starts from the position of a new symbol, so a symbol the layout skips
+        // (a space at a line start) does not carry a position over from an earlier layout.
+        symbol.x = 0;
+        symbol.y = 0;
+        const Glyph* glyph = font.GetGlyph(int32_t(symbol.codepoint));
+        if (!glyph) {
+            if (symbol.codepoint == '\n') {
+                symbol.glyph = nullptr;
+                through([this] { NextLine(); });
+                continue;
+            }
+            glyph = font.GetGlyph('?');
+        }
+        symbol.glyph = glyph;
+        if (glyph && _Put(symbol, *glyph, pen, rules))
+            through([this] { _Wrap(); });
+    }
+    _x = pen.x;
+    _lineWidth = pen.lineWidth;
+}
+
 void Aligner::End()
 {
     const int32_t h = _y;

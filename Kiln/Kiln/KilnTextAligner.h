@@ -14,7 +14,10 @@
 
 namespace Kiln {
 
+// The pointer first: the record has no padding, and a layout walks every record of a text
+// several times.
 struct Symbol {
+    const Glyph* glyph = nullptr;
     // Byte offset of the character in the source, or where an image was counted.
     int32_t index = 0;
     // 0 for an image, U+00A0 for a non-breaking space.
@@ -22,11 +25,11 @@ struct Symbol {
     // Pen position plus the glyph's offsets, in font units.
     int16_t x = 0;
     int16_t y = 0;
-    const Glyph* glyph = nullptr;
     // Final x, y, width, height and advance in the text's units.
     float rect[4] = {0, 0, 0, 0};
     float advance = 0;
 };
+static_assert(sizeof(Symbol) == 40 || sizeof(void*) != 8);
 
 namespace text {
 
@@ -51,35 +54,22 @@ public:
     void SetBox(int32_t width, int32_t height);
 
     void Begin();
-    // A symbol without a glyph is ignored. Called for every symbol of every layout: the
-    // usual case, a symbol that fits on its line, is inline.
+    // A symbol without a glyph is ignored. Inline: a wrap puts a word's symbols again.
     [[gnu::always_inline]] void PutSymbol(Symbol& symbol)
     {
         const Glyph* glyph = symbol.glyph;
         if (!glyph)
             return;
-        if (_line.empty()) {
-            // Spaces never start a line.
-            if (symbol.codepoint == 0x20)
-                return;
-            // The first glyph's left edge starts at the line start.
-            if (glyph->xOffset < 0)
-                _x += -int32_t(glyph->xOffset);
-        } else if (!glyph->kerning.empty()) {
-            _x += _KerningAfter(*glyph, _line.back()->codepoint);
-        }
-        _line.push_back(&symbol);
-        symbol.x = int16_t(_x + glyph->xOffset);
-        symbol.y = int16_t(_y + glyph->yOffset);
-        _x += glyph->xAdvance + _style.kerning;
-        _x = _x < kMinPenX ? kMinPenX : _x;
-        const int32_t right = int32_t(symbol.x) + int32_t(glyph->width);
-        _lineWidth = right > _lineWidth ? right : _lineWidth;
-        _lineRight.push_back(_lineWidth);
-        if (_lineWidth > _boxWidth && _line.size() > 1 && _boxWidth >= 1 &&
-            _style.multiline != TextStyle::MULTILINE_OFF)
+        Pen pen{_x, _y, _lineWidth};
+        const bool wrap = _Put(symbol, *glyph, pen, _Rules(nullptr));
+        _x = pen.x;
+        _lineWidth = pen.lineWidth;
+        if (wrap)
             _Wrap();
     }
+    // Puts a run of characters, each with the font's glyph or, where it has none, its '?'; a
+    // line feed without a glyph ends the line. Called for every run of every layout.
+    void PutCharacters(Symbol* first, Symbol* last, const FontSimple& font);
     void NextLine();
     void End();
 
@@ -101,6 +91,50 @@ private:
     static constexpr int32_t kMinPenX = -999;
 
     static int32_t _KerningAfter(const Glyph& glyph, uint32_t previous);
+
+    // Where the next symbol goes and how wide the line is so far. Held in locals while a run
+    // of symbols is put: the line's stores could otherwise be these members as far as the
+    // compiler knows, and each symbol would read them back.
+    struct Pen {
+        int32_t x;
+        int32_t y;
+        int32_t lineWidth;
+    };
+    // What stays the same for the whole layout.
+    struct Rules {
+        int32_t kerning;
+        int32_t boxWidth;
+        bool wraps;
+        // Whose glyphs are put; a glyph from elsewhere (an image's) is asked for its pairs.
+        const FontSimple* font;
+    };
+    Rules _Rules(const FontSimple* font) const
+    {
+        return Rules{_style.kerning, _boxWidth, _boxWidth >= 1 && _style.multiline != TextStyle::MULTILINE_OFF, font};
+    }
+    // Puts one symbol with its glyph; true when the line is now too wide and must wrap.
+    [[gnu::always_inline]] bool _Put(Symbol& symbol, const Glyph& glyph, Pen& pen, const Rules& rules)
+    {
+        if (_line.empty()) {
+            // Spaces never start a line.
+            if (symbol.codepoint == 0x20)
+                return false;
+            // The first glyph's left edge starts at the line start.
+            if (glyph.xOffset < 0)
+                pen.x += -int32_t(glyph.xOffset);
+        } else if ((!rules.font || rules.font->MayKern()) && !glyph.kerning.empty()) {
+            pen.x += _KerningAfter(glyph, _line.back()->codepoint);
+        }
+        _line.push_back(&symbol);
+        symbol.x = int16_t(pen.x + glyph.xOffset);
+        symbol.y = int16_t(pen.y + glyph.yOffset);
+        pen.x += glyph.xAdvance + rules.kerning;
+        pen.x = pen.x < kMinPenX ? kMinPenX : pen.x;
+        const int32_t right = int32_t(symbol.x) + int32_t(glyph.width);
+        pen.lineWidth = right > pen.lineWidth ? right : pen.lineWidth;
+        _lineRight.push_back(pen.lineWidth);
+        return pen.lineWidth > rules.boxWidth && _line.size() > 1 && rules.wraps;
+    }
     // Moves the last word of the overfull line (its last symbol when words may split) to a
     // new line; leaves a word that cannot break where it is.
     void _Wrap();

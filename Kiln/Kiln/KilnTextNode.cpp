@@ -6,6 +6,7 @@
 #include "IwGeomFVec2.h"
 #include "IwGeomFVec3.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -110,22 +111,21 @@ bool NameIs(const char* value, std::initializer_list<const char*> names)
     return false;
 }
 
-void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int height)
+UnitDivisor::UnitDivisor(float s) : scale(s), inverse(0)
 {
-    FinishSymbolRect(symbol, int32_t(aligner.GetTextRect()[1]), aligner.GetScaleFactor(), width, height);
+    int exponent = 0;
+    // Far from the ends of the range, so that neither the inverse nor a product of it with a
+    // symbol's coordinate leaves the normal floats.
+    if (std::fabs(std::frexp(s, &exponent)) == 0.5f && exponent > -100 && exponent < 100)
+        inverse = 1.0f / s;
 }
 
-void FinishSymbolRect(Symbol& symbol, int32_t top, float scale, int width, int height)
+void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int height)
 {
-    symbol.y = int16_t(symbol.y + top);
-    // The four quotients of mlt in one vector division: each lane is rounded exactly as the
-    // single division would be.
-    using Int4 = int32_t __attribute__((vector_size(16)));
-    using Float4 = float __attribute__((vector_size(16)));
-    const Int4 values = {symbol.x, symbol.y, width, height};
-    const Float4 quotients = __builtin_convertvector(values, Float4) / scale;
-    static_assert(sizeof(symbol.rect) == sizeof(quotients));
-    std::memcpy(symbol.rect, &quotients, sizeof(symbol.rect));
+    const int32_t top = int32_t(aligner.GetTextRect()[1]);
+    UnitDivisor(aligner.GetScaleFactor()).Apply([&](const auto& divide) {
+        FinishSymbolRect(symbol, top, divide, width, height);
+    });
 }
 
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv)

@@ -6,10 +6,12 @@
 #define KILN_TEXT_NODE_H
 
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnTextAligner.h"
 
 #include "IwColour.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -68,12 +70,46 @@ inline float mlt(int value, float divisor)
 // names and keyword values are matched so.
 bool NameIs(const char* value, std::initializer_list<const char*> names);
 
+// Division of font units by a text's scale, as mlt does it. A power of two (1 for a text at
+// its font's own size) divides by multiplying with its inverse: the same floats, without the
+// cost of a division.
+struct UnitDivisor {
+    explicit UnitDivisor(float scale);
+    float scale;
+    // 0 where a product would not be the quotient exactly.
+    float inverse;
+    // Calls `use` with a function that divides a float or a vector of them, chosen once.
+    template <class Use>
+    void Apply(const Use& use) const
+    {
+        if (inverse != 0) {
+            const float by = inverse;
+            use([by](auto v) { return v * by; });
+        } else {
+            const float by = scale;
+            use([by](auto v) { return v / by; });
+        }
+    }
+};
+
 // The final rectangle of a placed symbol: its layout position moved by the block's top
 // offset, and the size, all divided by the text font's scale.
 void FinishSymbolRect(Symbol& symbol, const Aligner& aligner, int width, int height);
-// The same with the block's top offset and the scale already read from the aligner, for a
+// The same with the block's top offset read from the aligner and the division chosen, for a
 // node finishing many symbols.
-void FinishSymbolRect(Symbol& symbol, int32_t top, float scale, int width, int height);
+template <class Divide>
+inline void FinishSymbolRect(Symbol& symbol, int32_t top, const Divide& divide, int width, int height)
+{
+    symbol.y = int16_t(symbol.y + top);
+    // The four quotients in one vector operation: each lane is rounded exactly as the single
+    // division would be.
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    using Float4 = float __attribute__((vector_size(16)));
+    const Int4 values = {symbol.x, symbol.y, width, height};
+    const Float4 quotients = divide(__builtin_convertvector(values, Float4));
+    static_assert(sizeof(symbol.rect) == sizeof(quotients));
+    std::memcpy(symbol.rect, &quotients, sizeof(symbol.rect));
+}
 // One quad over the symbol's final rectangle with the texture's (u, v) to (u + du, v + dv).
 void DrawSymbolQuad(Renderer* renderer, const Symbol& symbol, float u, float v, float du, float dv);
 

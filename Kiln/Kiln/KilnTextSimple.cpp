@@ -61,16 +61,27 @@ text::Node* TextSimple::GetRootNode()
     if (_textDirty && _font) {
         _textDirty = false;
         _layoutDirty = true;
-        _rootNode = nullptr;
         unsigned int counter = 0;
+        // A plain root that nobody else holds takes the new characters in place.
+        text::TextNode* plain = _rootIsPlain && _rootNode && _rootNode->GetRefCount() == 1
+                                    ? static_cast<text::TextNode*>(_rootNode.Get())
+                                    : nullptr;
+        if (!plain)
+            _rootNode = nullptr;
+        _rootIsPlain = false;
         if (_textMode == TEXT_MODE_MARKUP) {
             Ptr<text::HTMLDocumentNode> document(new text::HTMLDocumentNode(_text.c_str(), counter));
             if (document->IsParsed())
                 _rootNode = document;
         }
         // Markup that does not parse is shown as it is written.
-        if (!_rootNode)
-            _rootNode = new text::TextNode(_text.c_str(), _text.length(), _textMode, counter);
+        if (_rootNode.Get() == plain) {
+            if (plain)
+                plain->SetCharacters(_text.c_str(), _text.length(), _textMode, counter);
+            else
+                _rootNode = new text::TextNode(_text.c_str(), _text.length(), _textMode, counter);
+            _rootIsPlain = true;
+        }
         _renderableGlyphs = int32_t(counter);
     }
     if (_layoutDirty && _rootNode && _font) {

@@ -41,6 +41,8 @@ private:
     float _EmptyLineX() const;
 
     Ptr<text::Node> _rootNode;
+    // Whether the root is the one text node of a text without markup.
+    bool _rootIsPlain = false;
 };
 
 }  // namespace Kiln

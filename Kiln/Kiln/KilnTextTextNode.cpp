@@ -4,6 +4,8 @@
 
 #include <utf8proc.h>
 
+#include <type_traits>
+
 namespace Kiln {
 
 namespace {
@@ -44,40 +46,56 @@ namespace text {
 
 TextNode::TextNode(const char* text, int32_t length, TextMode mode, unsigned int& counter)
 {
+    SetCharacters(text, length, mode, counter);
+}
+
+void TextNode::SetCharacters(const char* text, int32_t length, TextMode mode, unsigned int& counter)
+{
     const size_t bytes = size_t(length > 0 ? length : 0);
     // At most one symbol per byte: the only character written twice takes three bytes, or
     // two when it is the upper case of a lower-case letter. Made where they stay, in one go;
     // the record's fields are then set in place (a record built aside and copied in costs
-    // more than its fields).
+    // more than its fields). A symbol kept from an earlier text keeps its old position and
+    // glyph until the next layout, which sets them for every symbol.
     _symbols.resize(bytes);
     Symbol* const first = _symbols.data();
     Symbol* out = first;
     // Read once: a symbol's fields could otherwise be the caller's counter as far as the
     // compiler knows.
     const unsigned int base = counter;
-    for (int32_t offset = 0; offset < length;) {
-        int32_t consumed = 1;
-        // ASCII, most of any text, decodes to itself.
-        uint32_t cp = uint8_t(text[offset]);
-        if (cp >= 0x80)
-            cp = DecodeUTF8Codepoint(text + offset, length - offset, consumed);
-        if (mode == TEXT_MODE_UPPERCASE)
-            cp = uint32_t(utf8proc_toupper(utf8proc_int32_t(cp)));
-        else if (mode == TEXT_MODE_MASKED)
-            cp = '*';
-        const int32_t index = int32_t(base + unsigned(offset));
-        // Fonts rarely have the capital sharp s; it is written as the two letters it stands for.
-        if (cp == kCapitalSharpS) {
+    // One loop per mode, so that no character asks which mode it is in.
+    const auto decode = [&](auto modeConstant) {
+        constexpr TextMode kMode = decltype(modeConstant)::value;
+        for (int32_t offset = 0; offset < length;) {
+            int32_t consumed = 1;
+            // ASCII, most of any text, decodes to itself.
+            uint32_t cp = uint8_t(text[offset]);
+            if (cp >= 0x80)
+                cp = DecodeUTF8Codepoint(text + offset, length - offset, consumed);
+            if constexpr (kMode == TEXT_MODE_UPPERCASE)
+                cp = uint32_t(utf8proc_toupper(utf8proc_int32_t(cp)));
+            else if constexpr (kMode == TEXT_MODE_MASKED)
+                cp = '*';
+            const int32_t index = int32_t(base + unsigned(offset));
+            // Fonts rarely have the capital sharp s; it is written as the two letters it stands for.
+            if (cp == kCapitalSharpS) {
+                out->index = index;
+                out->codepoint = 'S';
+                ++out;
+                cp = 'S';
+            }
             out->index = index;
-            out->codepoint = 'S';
+            out->codepoint = cp;
             ++out;
-            cp = 'S';
+            offset += consumed;
         }
-        out->index = index;
-        out->codepoint = cp;
-        ++out;
-        offset += consumed;
-    }
+    };
+    if (mode == TEXT_MODE_UPPERCASE)
+        decode(std::integral_constant<TextMode, TEXT_MODE_UPPERCASE>());
+    else if (mode == TEXT_MODE_MASKED)
+        decode(std::integral_constant<TextMode, TEXT_MODE_MASKED>());
+    else
+        decode(std::integral_constant<TextMode, TEXT_MODE_PLAIN>());
     _symbols.resize(size_t(out - first));
     counter = base + unsigned(bytes);
 }
@@ -86,41 +104,34 @@ TextNode::~TextNode() = default;
 
 void TextNode::_Resize(Aligner& aligner)
 {
-    const FontSimple* font = aligner.GetFont();
+    if (const FontSimple* font = aligner.GetFont()) {
+        aligner.PutCharacters(_symbols.data(), _symbols.data() + _symbols.size(), *font);
+        return;
+    }
+    // Without a font nothing is placed.
     for (Symbol& symbol : _symbols) {
-        // Every layout starts from the position of a new symbol, so a symbol the layout skips
-        // (a space at a line start) does not carry a position over from an earlier layout.
         symbol.x = 0;
         symbol.y = 0;
-        symbol.glyph = font ? font->GetGlyph(int32_t(symbol.codepoint)) : nullptr;
-        if (!symbol.glyph && font) {
-            if (symbol.codepoint == '\n') {
-                aligner.NextLine();
-                continue;
-            }
-            symbol.glyph = font->GetGlyph('?');
-        }
-        if (symbol.glyph)
-            aligner.PutSymbol(symbol);
+        symbol.glyph = nullptr;
     }
 }
 
 void TextNode::_FinalPass(Aligner& aligner)
 {
-    // The same for every symbol of the pass: read once.
-    const float s = aligner.GetScaleFactor();
     const int32_t top = int32_t(aligner.GetTextRect()[1]);
-    for (Symbol& symbol : _symbols) {
-        if (symbol.glyph) {
-            FinishSymbolRect(symbol, top, s, symbol.glyph->width, symbol.glyph->height);
-            symbol.advance = mlt(symbol.glyph->xAdvance, s);
-        } else {
-            symbol.y = int16_t(symbol.y + top);
-            for (float& r : symbol.rect)
-                r = 0;
-            symbol.advance = 0;
+    UnitDivisor(aligner.GetScaleFactor()).Apply([this, top](const auto& divide) {
+        for (Symbol& symbol : _symbols) {
+            if (symbol.glyph) {
+                FinishSymbolRect(symbol, top, divide, symbol.glyph->width, symbol.glyph->height);
+                symbol.advance = divide(float(symbol.glyph->xAdvance));
+            } else {
+                symbol.y = int16_t(symbol.y + top);
+                for (float& r : symbol.rect)
+                    r = 0;
+                symbol.advance = 0;
+            }
         }
-    }
+    });
 }
 
 void TextNode::Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit)

@@ -26,6 +26,10 @@ public:
     TextNode(const char* text, int32_t length, TextMode mode, unsigned int& counter);
     ~TextNode() override;
 
+    // The same as a new node of `text`, in the symbols' storage of this one: a text that is
+    // set again and again keeps its node.
+    void SetCharacters(const char* text, int32_t length, TextMode mode, unsigned int& counter);
+
     void Draw(Renderer* renderer, CIwColour baseColor, unsigned int glyphLimit) override;
     void GetSymbols(std::vector<Symbol*>& symbols) override;
 

@@ -14,6 +14,7 @@
 #include "s3eSurface.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -126,6 +127,14 @@ inline bool StartRecordingBackEnd(uint32_t width, uint32_t height)
     g_s3eSurfaceGlobals.width = int32_t(width);
     g_s3eSurfaceGlobals.height = int32_t(height);
     return started;
+}
+
+// The processor time the calling thread has spent, in seconds.
+inline double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace skeldon::bench

@@ -26,18 +26,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 namespace {
 
 constexpr int kFrames = 120;
-
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 class IdleGame : public Kiln::BaseGame {
 public:
@@ -51,8 +43,13 @@ public:
     {
         if (frames > 0 && ms >= 2000.0f / 60.0f)
             ++late;
-        last = std::chrono::steady_clock::now();
-        lastCpu = threadCpuSeconds();
+        // Only the first and the last frame read the clocks: reading the thread's processor
+        // time is a system call, the bench's own cost, not the frame's.
+        const bool lastFrame = frames + 1 >= kFrames;
+        if (frames == 0 || lastFrame) {
+            last = std::chrono::steady_clock::now();
+            lastCpu = skeldon::bench::ThreadCpuSeconds();
+        }
         if (frames == 0) {
             first = last;
             firstCpu = lastCpu;
@@ -91,10 +88,14 @@ void BM_IdleFrameLoop(benchmark::State& state)
         Ptr<Kiln::BaseApp> app = new Kiln::BaseApp;
         Ptr<IdleGame> game = new IdleGame;
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuSeconds();
+        const double cpuStart = skeldon::bench::ThreadCpuSeconds();
         app->run(game.Get());
-        const double runCpu = threadCpuSeconds() - cpuStart;
+        const double runCpu = skeldon::bench::ThreadCpuSeconds() - cpuStart;
         const double runWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (game->frames < kFrames) {
+            state.SkipWithError("the frame loop ended before its last frame");
+            break;
+        }
         cpu += runCpu;
         wall += runWall;
         // Frame to frame: the start and end of the run are left out.

@@ -1,7 +1,11 @@
 // A particle emitter with 500 and with 5,000 live particles: the update alone, and the
-// stepping draw through the renderer onto kgfx's recording back end, one frame per
-// iteration, with the bundle's uber shaders (built with the bench). The iteration's time is
-// the frame's time per 1,000 live particles, so that the two counts compare per particle.
+// stepping draw through the renderer onto kgfx's recording back end, with the bundle's uber
+// shaders (built with the bench). An iteration is as many frames as make 5,000 particle
+// steps (ten of 500, one of 5,000), so that both counts are measured over as many steps and
+// as long; its time is the processor time the thread spent on them per 1,000 live
+// particles, so that the two counts compare per particle. Processor time, not wall time: on
+// a loaded machine the longer run is the more likely to be preempted, which made the two
+// compare by the machine's load rather than by their work.
 // Counters:
 // live particles, nanoseconds per particle, and heap allocations per frame once the effect
 // runs (target 0).
@@ -23,8 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -73,6 +77,20 @@ void free(void* p)
 namespace {
 
 using Files = skeldon::bench::Files;
+
+// What a span between two readings of the thread's processor time costs when nothing runs
+// in it (the reading is a system call): taken off every frame, so that it does not weigh ten
+// times as much per particle in a frame of 500.
+double emptySpanSeconds()
+{
+    double spans[31];
+    for (double& span : spans) {
+        const double start = skeldon::bench::ThreadCpuSeconds();
+        span = skeldon::bench::ThreadCpuSeconds() - start;
+    }
+    std::nth_element(std::begin(spans), spans + 15, std::end(spans));
+    return spans[15];
+}
 
 // A 64 x 64 sprite, a point emitter keeping `count` particles alive for 2 s each, moving,
 // fading, growing and changing colour, with emission high enough to refill the pool.
@@ -152,6 +170,9 @@ struct ParticleScene {
     Ptr<Kiln::ParticleEmitter> emitter;
 };
 
+// Particle steps per iteration: the frames of the larger count, or ten of the smaller.
+constexpr int32_t kStepsPerIteration = 5000;
+
 void run(benchmark::State& state, bool draw)
 {
     Files files;
@@ -172,37 +193,43 @@ void run(benchmark::State& state, bool draw)
     uint64_t frames = 0;
     uint64_t allocations = 0;
     double totalSeconds = 0;
+    const double emptySpan = emptySpanSeconds();
+    const int32_t count = int32_t(state.range(0));
+    const int32_t framesPerIteration = count > 0 && count < kStepsPerIteration ? kStepsPerIteration / count : 1;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        uint64_t steps = 0;
+        const double start = skeldon::bench::ThreadCpuSeconds();
+        for (int32_t f = 0; f < framesPerIteration; ++f) {
 #ifdef PARTICLE_BENCH_COUNTS
-        const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
-        g_counting.store(true, std::memory_order_relaxed);
+            const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
+            g_counting.store(true, std::memory_order_relaxed);
 #endif
-        if (draw) {
-            // The emitter's part of the frame; the back end's own copy of the frame (its
-            // recording) is left out of the allocation count.
-            scene.renderer->Begin(nullptr);
-            scene.emitter->draw(scene.renderer, 1.0f / 60.0f);
-            scene.renderer->End();
+            if (draw) {
+                // The emitter's part of the frame; the back end's own copy of the frame (its
+                // recording) is left out of the allocation count.
+                scene.renderer->Begin(nullptr);
+                scene.emitter->draw(scene.renderer, 1.0f / 60.0f);
+                scene.renderer->End();
 #ifdef PARTICLE_BENCH_COUNTS
-            g_counting.store(false, std::memory_order_relaxed);
+                g_counting.store(false, std::memory_order_relaxed);
 #endif
-            kgfx::frame();
-        } else {
-            scene.emitter->update(1.0f / 60.0f);
+                kgfx::frame();
+            } else {
+                scene.emitter->update(1.0f / 60.0f);
 #ifdef PARTICLE_BENCH_COUNTS
-            g_counting.store(false, std::memory_order_relaxed);
+                g_counting.store(false, std::memory_order_relaxed);
 #endif
+            }
+#ifdef PARTICLE_BENCH_COUNTS
+            allocations += g_mallocs.load(std::memory_order_relaxed) - before;
+#endif
+            steps += uint64_t(scene.emitter->getActiveCount());
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-#ifdef PARTICLE_BENCH_COUNTS
-        allocations += g_mallocs.load(std::memory_order_relaxed) - before;
-#endif
-        const int32_t active = scene.emitter->getActiveCount();
-        state.SetIterationTime(seconds * 1000.0 / double(active > 0 ? active : 1));
+        const double seconds = std::max(0.0, skeldon::bench::ThreadCpuSeconds() - start - emptySpan);
+        state.SetIterationTime(seconds * 1000.0 / double(steps > 0 ? steps : 1));
         totalSeconds += seconds;
-        live += uint64_t(active);
-        ++frames;
+        live += steps;
+        frames += uint64_t(framesPerIteration);
     }
     state.counters["live"] = benchmark::Counter(double(live) / double(frames ? frames : 1));
     state.counters["ns_per_particle"] = benchmark::Counter(totalSeconds * 1e9 / double(live ? live : 1));

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,48 @@ TEST(TextMarkupTest, ColoursNumbersAndNamesReadAsTheMarkupWritesThem)
     EXPECT_FALSE(Kiln::text::NameIs("divs", {"div"}));
     EXPECT_FALSE(Kiln::text::NameIs("di", {"div"}));
     EXPECT_FALSE(Kiln::text::NameIs(nullptr, {"div"}));
+}
+
+TEST(TextMarkupTest, FontUnitsDivideByTheScaleToTheSameFloatsWhateverTheDivisionTakes)
+{
+    // Powers of two multiply by an inverse; the rest, and scales near the ends of the range,
+    // divide. Every result must be the quotient itself, bit for bit.
+    const float scales[] = {1.0f,
+                            2.0f,
+                            0.5f,
+                            0.25f,
+                            8.0f,
+                            -4.0f,
+                            1.5f,
+                            0.75f,
+                            3.0f,
+                            16.0f / 24.0f,
+                            std::ldexp(1.0f, -110),
+                            std::ldexp(1.0f, 110),
+                            0.0f,
+                            1e-40f};
+    for (const float scale : scales) {
+        const Kiln::text::UnitDivisor divisor(scale);
+        divisor.Apply([scale](const auto& divide) {
+            for (int value = -70000; value <= 70000; value += 61) {
+                const float want = float(value) / scale;
+                const float got = divide(float(value));
+                EXPECT_TRUE(std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got)))
+                    << value << " / " << scale << ": " << got << " for " << want;
+            }
+        });
+        // The rectangle of a symbol: the four values in one go, the same quotients.
+        Kiln::Symbol symbol;
+        symbol.x = -1234;
+        symbol.y = 77;
+        divisor.Apply([&](const auto& divide) { Kiln::text::FinishSymbolRect(symbol, 5, divide, 33, 9); });
+        const float want[4] = {float(-1234) / scale, float(82) / scale, float(33) / scale, float(9) / scale};
+        EXPECT_EQ(symbol.y, 82);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(std::memcmp(&want[i], &symbol.rect[i], sizeof(float)) == 0 ||
+                        (std::isnan(want[i]) && std::isnan(symbol.rect[i])))
+                << "lane " << i << " / " << scale;
+    }
 }
 
 TEST(TextMarkupTest, Utf8DecodingTakesWholeSequencesAndOneByteOfAnythingBroken)

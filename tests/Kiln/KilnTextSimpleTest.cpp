@@ -98,6 +98,75 @@ TEST(TextSimpleTest, TheTreeIsRebuiltOnlyForTextChangesAndTheLayoutOnlyWhenDirty
     EXPECT_FLOAT_EQ(t->GetTextWidth(), 30);
 }
 
+// Everything a layout leaves in a symbol, to compare two layouts by.
+std::string LayoutOf(TextSimple& t)
+{
+    std::string out = std::to_string(t.GetLinesCount()) + " lines " + std::to_string(t.GetTextWidth()) + " x " +
+                      std::to_string(t.GetTextHeight()) + ", " + std::to_string(t.GetRenderableGlyphs()) + " glyphs:";
+    if (Kiln::text::Node* root = t.GetRootNode()) {
+        std::vector<Symbol*> symbols;
+        root->GetSymbols(symbols);
+        for (const Symbol* s : symbols)
+            out += " " + std::to_string(s->index) + ":" + std::to_string(s->codepoint) + "@" + std::to_string(s->x) +
+                   "," + std::to_string(s->y) + "[" + std::to_string(s->rect[0]) + " " + std::to_string(s->rect[1]) +
+                   " " + std::to_string(s->rect[2]) + " " + std::to_string(s->rect[3]) + " " +
+                   std::to_string(s->advance) + "]";
+    }
+    return out;
+}
+
+TEST(TextSimpleTest, AStringSetAgainLaysOutAsANewTextWould)
+{
+    // One text takes each string in turn; each must come out as a text made for it alone,
+    // longer or shorter than the one before, across modes and back.
+    struct Step {
+        const char* text;
+        Kiln::TextMode mode;
+    };
+    const Step steps[] = {
+        {"abc def ghi jkl mno", Kiln::TEXT_MODE_PLAIN},
+        {"x", Kiln::TEXT_MODE_PLAIN},
+        {"", Kiln::TEXT_MODE_PLAIN},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e a\nb  cd",
+         Kiln::TEXT_MODE_PLAIN},
+        {"ab cd ef", Kiln::TEXT_MODE_MASKED},
+        {"ab \xC3\x9F cd", Kiln::TEXT_MODE_UPPERCASE},
+        {"<font color=\"ff0000\">ab</font> cd", Kiln::TEXT_MODE_MARKUP},
+        {"<unclosed ab cd", Kiln::TEXT_MODE_MARKUP},
+        {"abc def ghi jkl mno pqr", Kiln::TEXT_MODE_PLAIN},
+        {"abc def", Kiln::TEXT_MODE_PLAIN},
+    };
+    Ptr<TextSimple> reused = Text("", 60, 100);
+    for (const Step& step : steps) {
+        reused->SetText(Kiln::String(step.text), step.mode);
+        Ptr<TextSimple> fresh = Text(step.text, 60, 100, step.mode);
+        EXPECT_EQ(LayoutOf(*reused), LayoutOf(*fresh)) << step.text;
+    }
+
+    // A root someone else holds keeps its symbols; the text gets a tree of its own.
+    Ptr<Kiln::text::Node> held(reused->GetRootNode());
+    reused->SetText(Kiln::String("zz"), Kiln::TEXT_MODE_PLAIN);
+    EXPECT_EQ(texttest::CodepointsOf(SymbolsOf(*reused)), "zz");
+    std::vector<Symbol*> kept;
+    held->GetSymbols(kept);
+    EXPECT_EQ(texttest::CodepointsOf(kept), "abc def");
+}
+
+TEST(TextSimpleTest, AKerningPairAddedToALaidOutFontTakesPartInTheNextLayout)
+{
+    Ptr<Kiln::FontSimple> font = MakeFont();
+    Ptr<TextSimple> t = Text("Va");
+    t->SetFont(font);
+    EXPECT_FLOAT_EQ(SymbolsOf(*t)[1]->rect[0], 10);
+    // A loader adds the pair to a glyph the font already has.
+    Kiln::Glyph* a = font->FindGlyphForUpdate('a');
+    ASSERT_NE(a, nullptr);
+    a->kerning['V'] = -3;
+    t->SetSize(200, 100);
+    EXPECT_FLOAT_EQ(SymbolsOf(*t)[1]->rect[0], 7);
+}
+
 TEST(TextSimpleTest, TheExtentIsInTheTextsUnitsInsideItsBox)
 {
     struct {

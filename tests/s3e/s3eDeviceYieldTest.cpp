@@ -146,6 +146,38 @@ TEST_F(DeviceYieldTest, PausedApplicationStaysInTheYieldUntilResumed)
     EXPECT_GE(FakeClock::sleepCalls, 4);
 }
 
+TEST_F(DeviceYieldTest, AWaitForTheFrameOnThePlatformClockEndsAtItsDeadlineAndRunsTimersDueBefore)
+{
+    // The platform's own clock and sleep: the last sleep of the wait ends at the deadline
+    // itself, not at a whole millisecond before or after it.
+    FakeClock::uninstall();
+    struct Case {
+        uint64 waitNs;
+        uint32 timerMs;
+    };
+    const Case cases[] = {{6'500'000, 2}, {12'250'000, 0}, {900'000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitNs);
+        int timerRuns = 0;
+        if (c.timerMs > 0) {
+            ASSERT_EQ(s3eTimerSetTimer(c.timerMs, countYieldCall, &timerRuns), S3E_RESULT_SUCCESS);
+        }
+        const uint64 start = s3eTimerGetPacingNs_internal();
+        const uint64 deadline = start + c.waitNs;
+        const uint64 end = s3eDeviceYieldUntil_internal(start, deadline);
+        const uint64 after = s3eTimerGetPacingNs_internal();
+        if (c.timerMs > 0) {
+            s3eTimerCancelTimer(countYieldCall, &timerRuns);
+            EXPECT_EQ(timerRuns, 1) << "a timer due before the deadline runs during the wait";
+        }
+        EXPECT_GE(end, deadline);
+        EXPECT_GE(after, deadline);
+        // A loaded machine wakes late, but not by seconds.
+        EXPECT_LT(after - deadline, 1'000'000'000u);
+    }
+    FakeClock::install();
+}
+
 TEST_F(DeviceYieldTest, FocusGainedWhileRunningSendsNoUnpause)
 {
     int resumes = 0;

@@ -360,7 +360,24 @@ void s3eDeviceReadConfig(void)
     s3eDeviceReadConfig_platform();
 }
 
+namespace {
+
+// The yield of s3eDeviceYield; a non-zero `deadlineNs` (on the pacing clock, at most `ms`
+// milliseconds on) is where a yield from the frame loop must end. Its last sleep then ends
+// at the deadline itself: the frame's thread wakes once per frame, not once for the whole
+// milliseconds and again for the rest.
+uint64 yieldFor(int32 ms, uint64 deadlineNs);
+
+}  // namespace
+
 uint64 s3eDeviceYield(int32 ms)
+{
+    return yieldFor(ms, 0);
+}
+
+namespace {
+
+uint64 yieldFor(int32 ms, uint64 deadlineNs)
 {
     s3eDeviceGlobals& g = g_s3eDeviceGlobals;
     takeTerminationRequest();
@@ -409,9 +426,17 @@ uint64 s3eDeviceYield(int32 ms)
                 delay = (uint64)next;
             else
                 delay = left;
+            // Nothing is due before the yield ends, and the platform sleeps: asleep until the
+            // deadline itself.
+            const bool toDeadline = deadlineNs != 0 && !g_sleepHook && ms != kYieldForever && delay == left &&
+                                    g.deviceState != S3E_DEVICE_STATE_PAUSED;
             if (g.deviceState == S3E_DEVICE_STATE_PAUSED) {
                 deviceSleep(10);
                 handleSDLEvents();
+            } else if (toDeadline) {
+                const uint64 pacing = s3eTimerGetPacingNs_internal();
+                if (pacing < deadlineNs)
+                    s3eClockSleepUntilNanoseconds_platform(s3eClockGetNanoseconds_platform() + (deadlineNs - pacing));
             } else {
                 deviceSleep((uint32)delay);
             }
@@ -423,6 +448,9 @@ uint64 s3eDeviceYield(int32 ms)
             s3eCallbacksDispatch();
             t = nowMs();
             slept += t - start;
+            // The deadline is the end of the yield, whatever the millisecond clock says.
+            if (toDeadline && s3eTimerGetPacingNs_internal() >= deadlineNs)
+                break;
         } while ((ms == kYieldForever && !g.deviceQuitRequested) || slept < (uint64)ms ||
                  g.deviceState == S3E_DEVICE_STATE_PAUSED);
         s3eTimerTick(t);
@@ -433,6 +461,8 @@ uint64 s3eDeviceYield(int32 ms)
     return t;
 }
 
+}  // namespace
+
 uint64 s3eDeviceYieldUntil_internal(uint64 now, uint64 deadlineNs)
 {
     const uint64 nsPerMs = 1000000;
@@ -440,7 +470,7 @@ uint64 s3eDeviceYieldUntil_internal(uint64 now, uint64 deadlineNs)
         return now;
     const uint64 wholeMs = (deadlineNs - now) / nsPerMs;
     if (wholeMs > 0)
-        s3eDeviceYield((int32)(wholeMs < (uint64)(kYieldForever - 1) ? wholeMs : (uint64)(kYieldForever - 1)));
+        yieldFor((int32)(wholeMs < (uint64)(kYieldForever - 1) ? wholeMs : (uint64)(kYieldForever - 1)), deadlineNs);
     // The part of a millisecond, asleep until the deadline itself; also all of the wait when
     // the yield returned at once (a short wait soon after a full pass only ticks the timers).
     for (;;) {
