@@ -162,6 +162,8 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
     if (!MayDecide())
         return;
     TEV::RegistrationPause const noIds;
+    // The trials stage aliens on this ship alone.
+    RivalsStandStill const rivalsStill(*this);
     Ptr<EventFlightAliensPlaced> event = new EventFlightAliensPlaced;
     Ship* ship = ownShip();
     if (!ship) {
@@ -269,21 +271,6 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
     if (cyanKind != TokenCrew::NoBlueAlien)
         event->PlaceAlien(int32_t(cyans.front()->GetSlotIndex()), TokenCrew::CyanAlien, cyanKind);
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-}
-
-float FlightAI::GetBestDiplomatRating()
-{
-    float best = -9999.0f;
-    std::vector<Ptr<AdventureCard>> coming = knownCards;
-    coming.insert(coming.end(), possibleCards.begin(), possibleCards.end());
-    for (Ptr<AdventureCard> const& card : coming) {
-        diplomatInUse = true;
-        diplomatCard = card.Get();
-        best = std::max(best, RateMyself(ShipRating()));
-    }
-    diplomatInUse = false;
-    diplomatCard = nullptr;
-    return best;
 }
 
 void FlightAI::AcceptOrReject()

@@ -19,6 +19,8 @@
 #include "Kiln/KilnString.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -257,6 +259,59 @@ private:
     Ship* ownShip() const;
     // The running round's scoring rules: read once per rating.
     const SingleFlightEvaluationDescription& rules();
+    // RatePlayer in its three steps: the rating opens, the coming cards' expectations are
+    // added (each card's taken from ratings when given, in the order the step adds them), and
+    // the rating is finished on the ship and closed.
+    void beginRating(Ship& ship);
+    void addComingCards(Player* rated, Ship& ship, ShipRating& rating, const std::vector<ShipRating>* ratings);
+    float finishRating(Player* rated, Ship& ship, ShipRating& rating);
+    // How many cards the coming cards' step rates: the known ones, then the possible ones.
+    size_t comingCardsRated(Ship& ship) const;
+    float comingCardWeight() const;
+    // What the coming cards read of the ships and the track, while a rating reads it.
+    struct CardFigures;
+    CardFigures* figures = nullptr;
+    // While a decision stages choices on its own ship only, what the cards read of the other
+    // ships is read once for all its ratings.
+    struct RivalFigures;
+    class RivalsStandStill {
+    public:
+        explicit RivalsStandStill(FlightAI& owner);
+        ~RivalsStandStill();
+        RivalsStandStill(const RivalsStandStill&) = delete;
+        RivalsStandStill& operator=(const RivalsStandStill&) = delete;
+
+    private:
+        FlightAI& ai;
+        RivalFigures* outer;
+        std::unique_ptr<RivalFigures> figures;
+    };
+    RivalFigures* rivals = nullptr;
+    // The ship's engine range over a number of open spaces, a rival's read once while it
+    // stands still.
+    std::pair<float, float> enginesOver(Ship& ship, float openSpaces);
+    // While a stretch of ratings leaves the ships' tiles and tokens as they are, each hit cell
+    // is broken once: the ratings price the same hits again and again.
+    class ShipsStandStill {
+    public:
+        explicit ShipsStandStill(FlightAI& owner);
+        ~ShipsStandStill();
+        ShipsStandStill(const ShipsStandStill&) = delete;
+        ShipsStandStill& operator=(const ShipsStandStill&) = delete;
+
+    private:
+        FlightAI& ai;
+    };
+    struct BrokenCell {
+        Ship* ship = nullptr;
+        Ptr<ShipSlot> hit;
+        int32_t cardsLeft = 0;
+        Ship::ShipBreakingResults results;
+    };
+    // Within a still stretch (GetPenaltyForLosingPart opens one of its own).
+    const Ship::ShipBreakingResults& breakOnce(Ship& ship, const Ptr<ShipSlot>& hit);
+    int standingStill = 0;
+    std::deque<BrokenCell> brokenCells;
 
     Kiln::WeakPtr<Player> player;
     // The last cargo snapshot and every place of its holds with the cube it held, so that

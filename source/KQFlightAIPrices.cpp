@@ -91,6 +91,8 @@ void FlightAI::ResolveProjectileHits(Player* rated, ShipRating& r)
     Ship* const ship = rated ? rated->ship.Get() : nullptr;
     if (!ship)
         return;
+    // Pricing a hit changes only the loss chances of tiles, which breaking does not read.
+    ShipsStandStill const still(*this);
     static char const kSides[ShipRating::kSides] = {'U', 'R', 'D', 'L'};
     // The way a projectile from each side travels on: down, left, up, right.
     static int const kOnwards[ShipRating::kSides] = {2, 3, 0, 1};
@@ -143,9 +145,30 @@ void FlightAI::ResolveProjectileHits(Player* rated, ShipRating& r)
     }
 }
 
+FlightAI::ShipsStandStill::ShipsStandStill(FlightAI& owner) : ai(owner)
+{
+    ++ai.standingStill;
+}
+
+FlightAI::ShipsStandStill::~ShipsStandStill()
+{
+    if (--ai.standingStill == 0)
+        ai.brokenCells.clear();
+}
+
+const Ship::ShipBreakingResults& FlightAI::breakOnce(Ship& ship, const Ptr<ShipSlot>& hit)
+{
+    for (BrokenCell const& cell : brokenCells)
+        if (cell.ship == &ship && cell.hit == hit && cell.cardsLeft == cardsLeft)
+            return cell.results;
+    brokenCells.push_back(BrokenCell{&ship, hit, cardsLeft, ship.BreakTheShip(hit, cardsLeft)});
+    return brokenCells.back().results;
+}
+
 float FlightAI::GetPenaltyForLosingPart(Ship& ship, Ptr<ShipSlot> hit, float weight)
 {
-    Ship::ShipBreakingResults const results = ship.BreakTheShip(hit, cardsLeft);
+    ShipsStandStill const still(*this);
+    Ship::ShipBreakingResults const& results = breakOnce(ship, hit);
     if (results.keptPiece < 0 || size_t(results.keptPiece) >= results.pieces.size())
         return 0.0f;
     Ship::ShipPiece const& kept = results.pieces[size_t(results.keptPiece)];
@@ -247,7 +270,7 @@ FlightAI::ShipRating FlightAI::ResolveOpenSpaces(Player* rated, float openSpaces
         }
         if (!p->ship)
             continue;
-        auto const [otherLo, otherHi] = p->ship->GetMultipleEnginesMinMax(openSpaces);
+        auto const [otherLo, otherHi] = enginesOver(*p->ship, openSpaces);
         others.push_back({float(lane->GetPositionAsNumber(p)), otherLo, otherHi, !passed});
     }
 

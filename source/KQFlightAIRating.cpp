@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
 
 namespace KQ {
 
@@ -40,11 +44,6 @@ void addDays(FlightAI::ShipRating& rating, Player const* p, float days)
         *field += days;
 }
 
-float crewOf(Player* p)
-{
-    return p && p->ship ? float(p->ship->GetCrewPower()) : 0.0f;
-}
-
 int32_t roundNow()
 {
     GameSession const* session = GetZUDezeSession();
@@ -56,47 +55,191 @@ ShipPartType* named(ShipPartTypeManager::Named which)
     return ShipPartTypeManager::GetNamedIfAny(which);
 }
 
-// The firepower a player reaches in a card's tie or win: batteries one by one, strongest
-// cannons first.
-int32_t batteriesToBeat(Ship& ship, float lo, float hi, float strength)
-{
-    if (lo >= strength)
-        return 0;
-    ShipPartType* const doubleGun = named(ShipPartTypeManager::GunDouble);
-    ShipPartType* const bidirect = named(ShipPartTypeManager::GunBidirect);
-    std::vector<Ptr<ShipPart>> const doubles = ship.GetParticularParts(doubleGun);
-    std::vector<Ptr<ShipPart>> const bidirects = ship.GetParticularParts(bidirect);
-    // A tie needs everything.
-    if (hi == strength)
-        return int32_t(doubles.size() + bidirects.size());
-    std::vector<float> raises;
-    for (Ptr<ShipPart> const& part : doubles)
-        if (part->rotation == 0)
-            raises.push_back(2.0f);
-    for (Ptr<ShipPart> const& part : doubles)
-        if (part->rotation != 0)
-            raises.push_back(1.0f);
-    for (Ptr<ShipPart> const& part : bidirects)
-        if (part->rotation == 0 || part->rotation == 3)
-            raises.push_back(1.5f);
-    for (Ptr<ShipPart> const& part : bidirects)
-        if (part->rotation != 0 && part->rotation != 3)
-            raises.push_back(1.0f);
-    float v = lo;
-    if (lo > 0.0f && ship.HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true))
-        v += ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Manager, true) ? 3.0f : 2.0f;
-    int32_t used = 0;
-    // Past the cannons each step adds 1 for free, so the walk ends by the strength.
-    while (v <= strength) {
-        if (size_t(used) < raises.size())
-            v += raises[size_t(used++)];
-        else
-            v += 1.0f;
+}  // namespace
+
+// What the coming cards read of the ships and the track, each read once, when first asked
+// for: rating the cards changes neither, and a ship is asked the same for every card.
+struct FlightAI::CardFigures {
+    struct OfShip {
+        Ship* ship = nullptr;
+        std::optional<float> crew;
+        std::optional<std::pair<float, float>> cannons;
+        std::optional<std::pair<int32_t, int32_t>> engines;
+        std::optional<int32_t> exposed;
+        std::vector<std::pair<Kiln::String, int>> gains;
+        // Engine ranges over a number of open spaces.
+        std::vector<std::pair<float, std::pair<float, float>>> openSpaceEngines;
+    };
+
+    CardFigures(Player* who, VirtualFlightLane const& lane, RivalFigures* steady)
+        : rated(who), players(lane.GetPlayersInOrder()), rivals(steady)
+    {
+        auto const at = std::find(players.begin(), players.end(), rated);
+        // Off the track, every other player counts as behind.
+        ahead.assign(players.begin(), at == players.end() ? players.begin() : at);
+        for (Player* p : players)
+            if (p != rated && p->ship)
+                others.push_back(p);
     }
-    return used;
+
+    OfShip& of(Ship& ship);
+    float crew(Player* p)
+    {
+        if (!p || !p->ship)
+            return 0.0f;
+        OfShip& f = of(*p->ship);
+        if (!f.crew)
+            f.crew = float(f.ship->GetCrewPower());
+        return *f.crew;
+    }
+    std::pair<float, float> cannons(Ship& ship)
+    {
+        OfShip& f = of(ship);
+        if (!f.cannons)
+            f.cannons = ship.GetCannonsMinMax();
+        return *f.cannons;
+    }
+    std::pair<int32_t, int32_t> engines(Ship& ship)
+    {
+        OfShip& f = of(ship);
+        if (!f.engines)
+            f.engines = ship.GetEnginesMinMax();
+        return *f.engines;
+    }
+    int32_t exposed(Ship& ship)
+    {
+        OfShip& f = of(ship);
+        if (!f.exposed)
+            f.exposed = ship.GetAmountOfExposedConnectors();
+        return *f.exposed;
+    }
+    int gain(Ship& ship, Kiln::String const& cargo)
+    {
+        OfShip& f = of(ship);
+        for (auto const& [text, value] : f.gains)
+            if (text == cargo)
+                return value;
+        int const value = ship.GetGainByLoadingCargo(cargo.c_str());
+        f.gains.emplace_back(cargo, value);
+        return value;
+    }
+    // The batteries a card's tie or win takes: one by one, strongest cannons first.
+    int32_t batteriesToBeat(Ship& ship, float lo, float hi, float strength)
+    {
+        if (lo >= strength)
+            return 0;
+        Guns const& g = guns(ship);
+        // A tie needs everything.
+        if (hi == strength)
+            return int32_t(g.count);
+        float v = lo;
+        if (lo > 0.0f && g.purple)
+            v += g.manager ? 3.0f : 2.0f;
+        int32_t used = 0;
+        // Past the cannons each step adds 1 for free, so the walk ends by the strength.
+        while (v <= strength) {
+            if (size_t(used) < g.raises.size())
+                v += g.raises[size_t(used++)];
+            else
+                v += 1.0f;
+        }
+        return used;
+    }
+    bool isBehind(Player* p) const { return std::find(ahead.begin(), ahead.end(), p) == ahead.end(); }
+
+    Player* rated;
+    std::vector<Player*> players;
+    std::vector<Player*> ahead;
+    std::vector<Player*> others;
+    std::deque<OfShip> ships;
+    RivalFigures* rivals;
+
+private:
+    // The rated ship's switchable cannons: how many, and what powering each raises the
+    // firepower by, in the order a tie or win powers them.
+    struct Guns {
+        size_t count = 0;
+        std::vector<float> raises;
+        bool purple = false;
+        bool manager = false;
+    };
+
+    Guns const& guns(Ship& ship)
+    {
+        if (ratedGuns)
+            return *ratedGuns;
+        Guns& g = ratedGuns.emplace();
+        std::vector<Ptr<ShipPart>> const doubles = ship.GetParticularParts(named(ShipPartTypeManager::GunDouble));
+        std::vector<Ptr<ShipPart>> const bidirects = ship.GetParticularParts(named(ShipPartTypeManager::GunBidirect));
+        g.count = doubles.size() + bidirects.size();
+        for (Ptr<ShipPart> const& part : doubles)
+            if (part->rotation == 0)
+                g.raises.push_back(2.0f);
+        for (Ptr<ShipPart> const& part : doubles)
+            if (part->rotation != 0)
+                g.raises.push_back(1.0f);
+        for (Ptr<ShipPart> const& part : bidirects)
+            if (part->rotation == 0 || part->rotation == 3)
+                g.raises.push_back(1.5f);
+        for (Ptr<ShipPart> const& part : bidirects)
+            if (part->rotation != 0 && part->rotation != 3)
+                g.raises.push_back(1.0f);
+        g.purple = ship.HasAlien(TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien, true);
+        g.manager = ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Manager, true);
+        return g;
+    }
+
+    std::optional<Guns> ratedGuns;
+};
+
+struct FlightAI::RivalFigures {
+    // The ship's entry of the store, made when first asked for.
+    static CardFigures::OfShip& of(std::deque<CardFigures::OfShip>& store, Ship& ship)
+    {
+        for (CardFigures::OfShip& known : store)
+            if (known.ship == &ship)
+                return known;
+        store.emplace_back();
+        store.back().ship = &ship;
+        return store.back();
+    }
+
+    Ship* own = nullptr;
+    std::deque<CardFigures::OfShip> ships;
+};
+
+FlightAI::CardFigures::OfShip& FlightAI::CardFigures::of(Ship& ship)
+{
+    // A rival's ship, while it stands still, keeps its figures from rating to rating.
+    return RivalFigures::of(rivals && &ship != rivals->own ? rivals->ships : ships, ship);
 }
 
-}  // namespace
+std::pair<float, float> FlightAI::enginesOver(Ship& ship, float openSpaces)
+{
+    if (!rivals || &ship == rivals->own)
+        return ship.GetMultipleEnginesMinMax(openSpaces);
+    auto& known = RivalFigures::of(rivals->ships, ship).openSpaceEngines;
+    for (auto const& [count, range] : known)
+        if (count == openSpaces)
+            return range;
+    known.emplace_back(openSpaces, ship.GetMultipleEnginesMinMax(openSpaces));
+    return known.back().second;
+}
+
+FlightAI::RivalsStandStill::RivalsStandStill(FlightAI& owner) : ai(owner), outer(owner.rivals)
+{
+    if (!outer) {
+        figures = std::make_unique<RivalFigures>();
+        figures->own = ai.ownShip();
+        ai.rivals = figures.get();
+    }
+}
+
+FlightAI::RivalsStandStill::~RivalsStandStill()
+{
+    if (!outer)
+        ai.rivals = nullptr;
+}
 
 const SingleFlightEvaluationDescription& FlightAI::rules()
 {
@@ -116,39 +259,77 @@ float FlightAI::RatePlayer(Player* rated, ShipRating r)
     Ship* const ship = rated ? rated->ship.Get() : nullptr;
     if (!ship)
         return r.credits;
+    beginRating(*ship);
+    addComingCards(rated, *ship, r, nullptr);
+    return finishRating(rated, *ship, r);
+}
+
+void FlightAI::beginRating(Ship& ship)
+{
     rules();
     ++ratingDepth;
+    hasTechie = ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true);
+}
+
+size_t FlightAI::comingCardsRated(Ship& ship) const
+{
+    if (!ship.HasHumanCrew() || skipComingCards)
+        return 0;
+    size_t const known = knownCards.size();
+    return cardsLeft > int32_t(known) && !possibleCards.empty() ? known + possibleCards.size() : known;
+}
+
+void FlightAI::addComingCards(Player* rated, Ship& ship, ShipRating& r, const std::vector<ShipRating>* ratings)
+{
+    float const n = float(cardsLeft);
+    // The known cards are certain to come; the rest are drawn from the pool.
+    if (!ship.HasHumanCrew()) {
+        r.leaveChance = 1.0f;
+        r.credits -= 0.5f * n;
+        return;
+    }
+    if (skipComingCards)
+        return;
+    std::optional<CardFigures> read;
+    if (!ratings)
+        read.emplace(rated, *lane, rivals);
+    CardFigures* const before = figures;
+    figures = read ? &*read : figures;
+    float const w = comingCardWeight();
+    size_t next = 0;
+    auto const rating = [&](AdventureCard* card) {
+        return ratings ? (*ratings)[next++] : RatePlayerOnCard(rated, card, w);
+    };
+    for (Ptr<AdventureCard> const& card : knownCards)
+        r.Add(rating(card.Get()), 1.0f);
+    size_t const known = knownCards.size();
+    if (cardsLeft > int32_t(known) && !possibleCards.empty()) {
+        float const share = (n - float(known)) / float(possibleCards.size());
+        for (Ptr<AdventureCard> const& card : possibleCards)
+            r.Add(rating(card.Get()), share);
+    }
+    figures = before;
+}
+
+float FlightAI::comingCardWeight() const
+{
+    return std::max((11.0f - float(cardsLeft)) / 10.0f, 0.95f);
+}
+
+float FlightAI::finishRating(Player* rated, Ship& ship, ShipRating& r)
+{
     SingleFlightEvaluationDescription const& scoring = ratingRules;
     GameSession const* session = GetZUDezeSession();
     int32_t const round = roundNow();
     float const n = float(cardsLeft);
-
-    hasTechie = ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true);
-
-    // The known cards are certain to come; the rest are drawn from the pool.
-    if (!ship->HasHumanCrew()) {
-        r.leaveChance = 1.0f;
-        r.credits -= 0.5f * n;
-    } else if (!skipComingCards) {
-        float const w = std::max((11.0f - n) / 10.0f, 0.95f);
-        for (Ptr<AdventureCard> const& card : knownCards)
-            r.Add(RatePlayerOnCard(rated, card.Get(), w), 1.0f);
-        size_t const known = knownCards.size();
-        if (cardsLeft > int32_t(known) && !possibleCards.empty()) {
-            float const share = (n - float(known)) / float(possibleCards.size());
-            for (Ptr<AdventureCard> const& card : possibleCards)
-                r.Add(RatePlayerOnCard(rated, card.Get(), w), share);
-        }
-    }
-
     ResolveProjectileHits(rated, r);
 
     if (r.epidemics > 0.0f) {
-        r.crewLost += float(ship->EpidemicCarnage(true)) * std::min(r.epidemics, 1.0f);
-        r.crewLost += ship->GetProbablyLostCrewMembers();
+        r.crewLost += float(ship.EpidemicCarnage(true)) * std::min(r.epidemics, 1.0f);
+        r.crewLost += ship.GetProbablyLostCrewMembers();
     }
 
-    float const m = float(ship->GetCrewPower()) - r.crewLost;
+    float const m = float(ship.GetCrewPower()) - r.crewLost;
     if (m < 1.0f) {
         ShipRating leave;
         leave.leaveChance = 1.0f;
@@ -167,7 +348,7 @@ float FlightAI::RatePlayer(Player* rated, ShipRating r)
     // Cargo: what fits of the expected cargo, less the expected losses, halved with the chance
     // of selling it after leaving the flight.
     int32_t const now = ScoreCurrentCargo(rated);
-    std::vector<float> const fitted = ship->TestLoadingCargo(r.cargoBlue, r.cargoGreen, r.cargoYellow, r.cargoRed);
+    std::vector<float> const fitted = ship.TestLoadingCargo(r.cargoBlue, r.cargoGreen, r.cargoYellow, r.cargoRed);
     int32_t blue = fitted.size() == 4 ? int32_t(fitted[0]) : 0;
     int32_t green = fitted.size() == 4 ? int32_t(fitted[1]) : 0;
     int32_t yellow = fitted.size() == 4 ? int32_t(fitted[2]) : 0;
@@ -183,7 +364,7 @@ float FlightAI::RatePlayer(Player* rated, ShipRating r)
     }
     shortfall = std::max(shortfall, 0);
     r.credits += float(scoring.GetCargoValue(red, yellow, green, blue)) * (0.5f + 0.5f * (1.0f - r.leaveChance));
-    if (ship->HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true))
+    if (ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true))
         r.credits += float(yellow + red + ScoreCurrentMerchantExtraCredits(rated));
 
     // Days, played out from the back of the track.
@@ -208,20 +389,97 @@ float FlightAI::RatePlayer(Player* rated, ShipRating r)
     if (r.batteriesNeeded != 0.0f)
         r.batteryWorth /= r.batteriesNeeded;
     float const lacking =
-        std::max(r.batteriesNeeded - (ship->GetUsableBatteryCountAI() - float(shortfall) + r.spareEnergy), 0.0f);
+        std::max(r.batteriesNeeded - (ship.GetUsableBatteryCountAI() - float(shortfall) + r.spareEnergy), 0.0f);
     r.credits -= lacking * r.batteryWorth;
 
     r.credits += float(rated->flightCredits);
     PlayerScore manager;
-    manager.SetManager(*ship);
+    manager.SetManager(ship);
     r.credits += float(manager.GetManager(scoring));
     r.credits += float(GetMpmBonuses(rated)) * (1.0f - r.leaveChance);
 
     lane->order = lane->savedOrder;
-    for (Ptr<ShipPart> const& part : PartsOf(*ship))
+    for (Ptr<ShipPart> const& part : PartsOf(ship))
         part->loosingProbability = 0.0f;
     --ratingDepth;
     return r.credits;
+}
+
+float FlightAI::GetBestDiplomatRating()
+{
+    std::vector<Ptr<AdventureCard>> coming = knownCards;
+    coming.insert(coming.end(), possibleCards.begin(), possibleCards.end());
+    // Every rating here is of the same ship as it stands.
+    ShipsStandStill const still(*this);
+    auto const rateHandling = [this](AdventureCard* card) {
+        diplomatInUse = true;
+        diplomatCard = card;
+        return RateMyself(ShipRating());
+    };
+    float best = -9999.0f;
+    if (!coming.empty())
+        best = std::max(best, rateHandling(coming.front().Get()));
+    Player* const rated = player.Get();
+    Ship* const ship = ownShip();
+    if (!ship || coming.size() < 2) {
+        for (size_t k = 1; k < coming.size(); ++k)
+            best = std::max(best, rateHandling(coming[k].Get()));
+        diplomatInUse = false;
+        diplomatCard = nullptr;
+        return best;
+    }
+    // The first rating put the track and the loss chances back as it ended, so every later
+    // one starts from the same position: each card is rated once as it comes and once with the
+    // diplomat, and a sum the diplomat leaves as it was is finished only once.
+    beginRating(*ship);
+    size_t const count = comingCardsRated(*ship);
+    std::vector<ShipRating> plain;
+    std::vector<ShipRating> handled;
+    std::vector<bool> spent;
+    CardFigures read(rated, *lane, rivals);
+    CardFigures* const before = figures;
+    figures = &read;
+    float const w = comingCardWeight();
+    for (size_t i = 0; i < count; ++i) {
+        AdventureCard* const card = coming[i].Get();
+        diplomatInUse = false;
+        plain.push_back(RatePlayerOnCard(rated, card, w));
+        diplomatInUse = true;
+        diplomatCard = card;
+        handled.push_back(RatePlayerOnCard(rated, card, w));
+        // Only a card the diplomat deals with spends it.
+        spent.push_back(!diplomatInUse);
+    }
+    figures = before;
+    --ratingDepth;
+    std::vector<std::pair<ShipRating, float>> finished;
+    for (size_t k = 1; k < coming.size(); ++k) {
+        // The diplomat goes to the first of the cards that is this one.
+        std::vector<ShipRating> ratings = plain;
+        for (size_t i = 0; i < count; ++i)
+            if (coming[i].Get() == coming[k].Get()) {
+                if (spent[i])
+                    ratings[i] = handled[i];
+                break;
+            }
+        ShipRating r;
+        beginRating(*ship);
+        addComingCards(rated, *ship, r, &ratings);
+        auto const same = std::find_if(finished.begin(), finished.end(),
+                                       [&r](auto const& done) { return std::memcmp(&done.first, &r, sizeof r) == 0; });
+        if (same != finished.end()) {
+            --ratingDepth;
+            best = std::max(best, same->second);
+            continue;
+        }
+        ShipRating const summed = r;
+        float const rating = finishRating(rated, *ship, r);
+        finished.emplace_back(summed, rating);
+        best = std::max(best, rating);
+    }
+    diplomatInUse = false;
+    diplomatCard = nullptr;
+    return best;
 }
 
 FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* card, float weight)
@@ -231,15 +489,15 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
     Ship* const ship = rated ? rated->ship.Get() : nullptr;
     if (!card || !ship)
         return result;
-    std::vector<Player*> const players = lane->GetPlayersInOrder();
-    auto const at = std::find(players.begin(), players.end(), rated);
-    // Off the track, every other player counts as behind.
-    std::vector<Player*> const ahead(players.begin(), at == players.end() ? players.begin() : at);
-    std::vector<Player*> others;
-    for (Player* p : players)
-        if (p != rated && p->ship)
-            others.push_back(p);
-    auto const isBehind = [&ahead](Player* p) { return std::find(ahead.begin(), ahead.end(), p) == ahead.end(); };
+    std::optional<CardFigures> own;
+    if (!figures || figures->rated != rated)
+        own.emplace(rated, *lane, rivals);
+    CardFigures& f = own ? *own : *figures;
+    std::vector<Player*> const& players = f.players;
+    std::vector<Player*> const& ahead = f.ahead;
+    std::vector<Player*> const& others = f.others;
+    auto const isBehind = [&f](Player* p) { return f.isBehind(p); };
+    auto const crewOf = [&f](Player* p) { return f.crew(p); };
     float const crew = crewOf(rated);
 
     switch (card->type) {
@@ -249,7 +507,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
     case AdventureCard::Stardust:
         for (Player* p : players)
             if (float* days = daysOf(t, p))
-                *days = p->ship ? -float(p->ship->GetAmountOfExposedConnectors()) : 0.0f;
+                *days = p->ship ? -float(f.exposed(*p->ship)) : 0.0f;
         return t;
     case AdventureCard::Epidemic:
         t.epidemics = 1.0f;
@@ -271,12 +529,11 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         int const days = std::abs(station->days);
         Player* taker = nullptr;
         for (Player* p : players)
-            if (p->ship && crewOf(p) >= float(station->condition) &&
-                p->ship->GetGainByLoadingCargo(station->cargo.c_str()) >= days) {
+            if (p->ship && crewOf(p) >= float(station->condition) && f.gain(*p->ship, station->cargo) >= days) {
                 taker = p;
                 break;
             }
-        int const gain = ship->GetGainByLoadingCargo(station->cargo.c_str());
+        int const gain = f.gain(*ship, station->cargo);
         if (taker == rated && gain >= 1) {
             t.ParseCargo(station->cargo, 1.0f);
             t.cargoGain = float(gain);
@@ -313,7 +570,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         // Every player ahead takes a planet first; a tie keeps the earlier planet.
         int best = 0;
         for (size_t i = ahead.size(); i < planets->planets.size(); ++i) {
-            int const gain = ship->GetGainByLoadingCargo(planets->planets[i].c_str());
+            int const gain = f.gain(*ship, planets->planets[i]);
             if (gain > best) {
                 t = ShipRating();
                 t.ParseCargo(planets->planets[i], 1.0f);
@@ -338,7 +595,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         for (Player* p : ahead) {
             if (!p->ship)
                 continue;
-            auto const [lo, hi] = p->ship->GetCannonsMinMax();
+            auto const [lo, hi] = f.cannons(*p->ship);
             if (lo > strength) {
                 q *= std::min(late, 0.25f);
                 break;
@@ -348,7 +605,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         }
         if (q <= 0.04f)
             break;
-        auto const [lo, hi] = ship->GetCannonsMinMax();
+        auto const [lo, hi] = f.cannons(*ship);
         if (hi < strength) {
             if (diplomatInUse && card == diplomatCard) {
                 // The diplomat deals with it, once.
@@ -365,7 +622,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
                 t.ParseProjectiles(pirates->fire, false, q);
             break;
         }
-        int32_t used = batteriesToBeat(*ship, lo, hi, strength);
+        int32_t used = f.batteriesToBeat(*ship, lo, hi, strength);
         if (hasTechie)
             used = std::max(used - 1, 0);
         t.batteriesNeeded = q * float(used);
@@ -373,7 +630,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         if (hi == strength)
             break;
         if (card->type == AdventureCard::Smugglers) {
-            int const gain = ship->GetGainByLoadingCargo(enemy->rewardCargo.c_str());
+            int const gain = f.gain(*ship, enemy->rewardCargo);
             if (gain >= 1) {
                 t.ParseCargo(enemy->rewardCargo, q);
                 t.cargoGain = q * float(gain);
@@ -399,17 +656,17 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
             break;
         using Zone = AdventureCardCombatZone;
         for (Zone::Competition const& line : zone->competitions) {
-            auto const value = [&line](Player* p, bool highest) -> float {
+            auto const value = [&line, &f](Player* p, bool highest) -> float {
                 Ship& s = *p->ship;
                 switch (line.criterion) {
                 case Zone::LeastCrew:
-                    return float(s.GetCrewPower());
+                    return f.crew(p);
                 case Zone::LeastEngines: {
-                    auto const [lo, hi] = s.GetEnginesMinMax();
+                    auto const [lo, hi] = f.engines(s);
                     return float(highest ? hi : lo);
                 }
                 case Zone::LeastCannons: {
-                    auto const [lo, hi] = s.GetCannonsMinMax();
+                    auto const [lo, hi] = f.cannons(s);
                     return highest ? hi : lo;
                 }
                 default:
@@ -454,7 +711,7 @@ FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* ca
         if (!hole || hole->conditions.empty())
             break;
         int32_t const needed = hole->conditions.front();
-        auto const [lo, hi] = ship->GetEnginesMinMax();
+        auto const [lo, hi] = f.engines(*ship);
         if (needed <= lo)
             break;
         if (needed > hi) {

@@ -1,8 +1,9 @@
 // Whole games under the autoplay driver, in processor time: one real-time mission of three
 // rounds with four computer players, and a game of three. Beside the time of the whole
-// mission each reports the longest frame of play, the frames of play above 8 ms, the longest
-// frame that built a scene (behind the loading screen) and the share of the game's work that
-// the computer players' steps took.
+// mission each reports the longest frame of play, the longest frame of a flight (where the
+// computer players' decisions weigh most), the frames of play above 8 ms, the longest frame
+// that built a scene (behind the loading screen) and the share of the game's work that the
+// computer players' steps took.
 #include "Autoplay.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@ void playMission(benchmark::State& state, int players)
     options.seats =
         std::vector<autoplay::Seat>(size_t(players), autoplay::Seat{KQ::AISettings::Hard, KQ::AIInfo::Basic});
     double longest = 0;
+    double longestFlight = 0;
     double longestLoad = 0;
     double steps = 0;
     double work = 0;
@@ -41,12 +43,14 @@ void playMission(benchmark::State& state, int players)
         }
         state.SetIterationTime(game.cpuSeconds);
         longest = std::max(longest, game.longestFrameMs);
+        longestFlight = std::max(longestFlight, game.longestFlightFrameMs);
         longestLoad = std::max(longestLoad, game.longestLoadFrameMs);
         steps += game.computerStepSeconds;
         work += game.cpuSeconds;
         slow += game.slowFrames;
     }
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_flight_frame_ms"] = longestFlight;
     state.counters["frames_above_8ms"] = slow;
     state.counters["longest_scene_load_ms"] = longestLoad;
     state.counters["computer_steps_share"] = work > 0 ? steps / work : 0;

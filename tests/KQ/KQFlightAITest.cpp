@@ -12,6 +12,7 @@
 #include "KQPlayer.h"
 #include "KQShipPartKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -421,6 +422,67 @@ TEST_F(FlightAITest, ComingCardsWeighByTheCardsLeftAndThePoolShare)
         if (c.inPool)
             ai->possibleCards = {card(AdventureCard::Sabotage, 2), card(AdventureCard::Custom, 3)};
         EXPECT_NEAR(ai->RatePlayer(seat(0).Get(), Rating()) - without, c.credits, 1e-4f);
+    }
+}
+
+TEST_F(FlightAITest, TheBestDiplomatRatingKeepsItForTheComingCardWhereItHelpsMost)
+{
+    // A weak ship: every enemy beats it, so the diplomat has something to deal with.
+    board(0, {"CgH", "bEz"});
+    board(1, {"CGG", "bEb"});
+    Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
+    pirates->condition = 5;
+    pirates->fire = Kiln::String("LlU");
+    Ptr<KQ::AdventureCardSlavers> slavers = card<KQ::AdventureCardSlavers>(AdventureCard::Slavers, 2);
+    slavers->condition = 5;
+    slavers->payout = 3;
+    Ptr<KQ::AdventureCardSmugglers> smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 3);
+    smugglers->condition = 5;
+    smugglers->payout = 2;
+    Ptr<KQ::AdventureCardPlanets> planets = card<KQ::AdventureCardPlanets>(AdventureCard::Planets, 4);
+    planets->planets = {Kiln::String("y2"), Kiln::String("g1")};
+    planets->days = 2;
+    Ptr<AdventureCard> meteors = card(AdventureCard::Meteoric, 5);
+    using Cards = std::vector<Ptr<AdventureCard>>;
+    struct Case {
+        const char* name;
+        int cardsLeft;
+        Cards known, possible;
+    };
+    Case const cases[] = {
+        {"known cards only", 3, {pirates, slavers, planets}, {}},
+        {"known and pool", 5, {slavers}, {pirates, planets, smugglers, meteors}},
+        // The pool is not rated when the known cards are all that is left.
+        {"the pool left out", 1, {planets}, {pirates, slavers}},
+        // The same card twice: the diplomat deals with its first meeting only.
+        {"one card met twice", 4, {pirates, slavers}, {pirates, smugglers}},
+        {"two copies alike",
+         4,
+         {smugglers},
+         {card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 6), smugglers}},
+        {"nothing to deal with", 2, {planets}, {meteors}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
+        ai->cardsLeft = c.cardsLeft;
+        ai->UpdatePlayerPositions({seat(1).Get(), seat(0).Get()});
+        ai->knownCards = c.known;
+        ai->possibleCards = c.possible;
+        // By definition: a whole rating with the diplomat kept for each coming card in turn.
+        float expected = -9999.0f;
+        Cards coming = c.known;
+        coming.insert(coming.end(), c.possible.begin(), c.possible.end());
+        for (Ptr<AdventureCard> const& kept : coming) {
+            ai->diplomatInUse = true;
+            ai->diplomatCard = kept.Get();
+            expected = std::max(expected, ai->RateMyself(Rating()));
+        }
+        ai->diplomatInUse = false;
+        ai->diplomatCard = nullptr;
+        EXPECT_EQ(ai->GetBestDiplomatRating(), expected);
+        EXPECT_FALSE(ai->diplomatInUse);
+        EXPECT_EQ(ai->diplomatCard, nullptr);
     }
 }
 

@@ -415,7 +415,10 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     double longest = 0.0;
     double longestLoad = 0.0;
     std::string longestAt;
+    double longestFlight = 0.0;
+    std::string longestFlightAt;
     int slowFrames = 0;
+    std::vector<std::pair<double, std::string>> slowFrameList;
     for (; frame < options.frameCap && !game->finished; ++frame) {
         Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
         double const t0 = cpuNow();
@@ -426,11 +429,18 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         if (game->getCurrentScene().Get() != sceneBefore) {
             longestLoad = std::max(longestLoad, took);
         } else {
-            if (took > kSlowFrameSeconds)
+            bool const flight = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get()) != nullptr;
+            if (took > kSlowFrameSeconds) {
                 ++slowFrames;
+                slowFrameList.emplace_back(took * 1000.0, whereItStands(*game, frame));
+            }
             if (took > longest) {
                 longest = took;
                 longestAt = whereItStands(*game, frame);
+            }
+            if (flight && took > longestFlight) {
+                longestFlight = took;
+                longestFlightAt = whereItStands(*game, frame);
             }
         }
         // 17, 17 and 16 ms: 50 ms every 3 frames, so that the clock keeps to 60 frames a second.
@@ -469,6 +479,9 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.longestFrameAt = longestAt;
     result.longestLoadFrameMs = longestLoad * 1000.0;
     result.slowFrames = slowFrames;
+    result.slowFrameList = std::move(slowFrameList);
+    result.longestFlightFrameMs = longestFlight * 1000.0;
+    result.longestFlightFrameAt = longestFlightAt;
     if (!game->finished) {
         result.stoppedAt = whereItStands(*game, frame);
         game->SetMainScene(nullptr);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace autoplay {
@@ -74,8 +75,13 @@ struct GameResult {
     double longestFrameMs = 0.0;
     std::string longestFrameAt;
     double longestLoadFrameMs = 0.0;
-    // The frames of play whose game work took more than 8 ms.
+    // The frames of play whose game work took more than 8 ms, and each of them: its time in
+    // milliseconds and where the game stood after it.
     int slowFrames = 0;
+    std::vector<std::pair<double, std::string>> slowFrameList;
+    // The longest frame of play in a flight scene, and where.
+    double longestFlightFrameMs = 0.0;
+    std::string longestFlightFrameAt;
     // CPU time spent in the computer players' steps (building and flight decisions).
     double computerStepSeconds = 0.0;
     // The save and load in flight took place.

@@ -30,6 +30,8 @@ void usage(FILE* out)
         "                       varied, each replayed from its saved log to the same end\n"
         "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
+        "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
+        "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
         "replay came to the same end.\n",
@@ -53,7 +55,7 @@ bool parseCount(const char* text, long low, long high, long& value)
     return end && *end == 0 && end != text && value >= low && value <= high;
 }
 
-void printGame(const autoplay::GameResult& game)
+void printGame(const autoplay::GameResult& game, bool slowFrames)
 {
     for (autoplay::PlayerResult const& p : game.players)
         std::printf("player %d  %-6s %-6s  score %4d  place %d\n", int(p.id), autoplay::DifficultyName(p.difficulty),
@@ -67,6 +69,21 @@ void printGame(const autoplay::GameResult& game)
                 game.cpuSeconds > 0 ? 100.0 * game.computerStepSeconds / game.cpuSeconds : 0.0);
     std::printf("longest frame: %.2f ms (%s)\nframes above 8 ms: %d\nlongest scene load: %.2f ms\n",
                 game.longestFrameMs, game.longestFrameAt.c_str(), game.slowFrames, game.longestLoadFrameMs);
+    std::printf("longest flight frame: %.2f ms (%s)\n", game.longestFlightFrameMs, game.longestFlightFrameAt.c_str());
+    if (slowFrames)
+        for (auto const& [ms, where] : game.slowFrameList)
+            std::printf("  %.2f ms: %s\n", ms, where.c_str());
+}
+
+bool writeEventLog(const autoplay::GameResult& game, const std::string& path)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = std::fwrite(game.eventLog.data(), 1, game.eventLog.size(), out) == game.eventLog.size();
+    for (std::string const& line : game.flightLog)
+        ok = ok && std::fprintf(out, "\n%s", line.c_str()) >= 0;
+    return std::fclose(out) == 0 && ok;
 }
 
 struct NamedKind {
@@ -215,6 +232,8 @@ int main(int argc, char** argv)
     long soakCount = 0;
     long soakRounds = 3;
     std::string documents;
+    bool slowFrames = false;
+    std::string eventLog;
     for (int i = 1; i < argc; ++i) {
         std::string const arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -280,6 +299,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "autoplay: --soak-rounds takes 1 to 3\n");
                 return 2;
             }
+        } else if (arg == "--slow-frames") {
+            slowFrames = true;
+        } else if (arg == "--event-log") {
+            eventLog = value("--event-log");
         } else if (arg.rfind("--ram=", 0) == 0) {
             documents = arg.substr(6);
         } else {
@@ -318,6 +341,10 @@ int main(int argc, char** argv)
     if (soakCount > 0)
         return soak(driver, options.seed, soakCount, options.frameCap, soakRounds);
     autoplay::GameResult const game = driver.Play(options);
-    printGame(game);
+    printGame(game, slowFrames);
+    if (!eventLog.empty() && !writeEventLog(game, eventLog)) {
+        std::fprintf(stderr, "autoplay: could not write %s\n", eventLog.c_str());
+        return 1;
+    }
     return game.finished ? 0 : 1;
 }
