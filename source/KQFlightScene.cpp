@@ -72,6 +72,9 @@ constexpr int kNebulaCount = 3;
 constexpr float kLongStatusBarRatio = 11.33f;
 constexpr int kNebulaPictures = 6;
 constexpr int kClassicNebulaPictures = 3;
+// A nebula picture's size on the plane of the design canvas.
+constexpr float kNebulaWidth = 2000.0f;
+constexpr float kNebulaHeight = 2600.0f;
 
 }  // namespace
 
@@ -97,6 +100,14 @@ std::vector<int> FlightScene::DrawNebulae(int count, const std::function<float()
             picked.push_back(k);
     std::sort(picked.begin(), picked.end());
     return picked;
+}
+
+CIwFVec2 FlightScene::NebulaSize(float planeWidth, float planeHeight)
+{
+    // A window wider than the design canvas extends the plane past the picture's width: the
+    // picture grows, keeping its shape, until it covers the plane, never shrinking.
+    float const grow = std::max({1.0f, planeWidth / kNebulaWidth, planeHeight / kNebulaHeight});
+    return CIwFVec2(std::ceil(kNebulaWidth * grow), std::ceil(kNebulaHeight * grow));
 }
 
 Kiln::String FlightScene::NebulaFileName(int k)
@@ -452,9 +463,12 @@ void FlightScene::createNebulae()
     if (!game)
         return;
     Kiln::Random const& looks = game->GetLooksRandom();
+    float const planeWidth = GetRoot() ? GetRoot()->GetWidth() : 0.0f;
+    float const planeHeight = GetRoot() ? GetRoot()->GetHeight() : 0.0f;
+    CIwFVec2 const size = NebulaSize(planeWidth, planeHeight);
     for (int k : DrawNebulae(pictures, [&looks] { return looks.GetRand(); })) {
         Ptr<TEV::Area> nebula = new TEV::Area(NebulaFileName(k).c_str(), TEV::Area::BG_IMAGE);
-        nebula->SetSize(2000, 2600);
+        nebula->SetSize(size.x, size.y);
         nebula->SetDrawLayer(-1);
         nebulae.push_back(nebula);
     }
@@ -463,7 +477,6 @@ void FlightScene::createNebulae()
     // Two of them on the plane, one above the other and never overlapping: the pictures are
     // opaque, so an overlap would show the upper one's dark edge as a hard line across the
     // lower one. The first covers the screen at a random offset; the second waits above it.
-    float const planeWidth = GetRoot()->GetWidth(), planeHeight = GetRoot()->GetHeight();
     std::vector<Ptr<TEV::Area>> pool = nebulae;
     float previousY = 0.0f;
     for (int placed = 0; placed < 2 && !pool.empty(); ++placed) {

@@ -333,6 +333,8 @@ public:
     static std::vector<int> DrawNebulae(int count, const std::function<float()>& nextDraw);
     // "backgrounds/nebula" + (k + 1) + ".jpg".
     static Kiln::String NebulaFileName(int k);
+    // A nebula's size on a plane of this size: the picture's own, grown to cover the plane.
+    static CIwFVec2 NebulaSize(float planeWidth, float planeHeight);
 
     // Players leave the flight (gave up, no crew, no engines, a script or a condition): their
     // ships resign and leave the track; the message of the key names them, flashes and goes

@@ -44,6 +44,7 @@
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnRandom.h"
+#include "Kiln/KilnVirtualScreen.h"
 
 #include "s3eFile.h"
 #include "s3eKeyboard.h"
@@ -51,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -91,6 +93,13 @@ size_t countCardAnswers(const TEV::EventSaver::EventList& events)
 class FlightGame : public KQ::Game {
 public:
     void FinishMission() override { finished = true; }
+    // The game's own design canvas fitted to a window of this many pixels.
+    void UseWindow(int32_t width, int32_t height)
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->update(width, height, Kiln::VirtualScreen::Insets{}, true);
+    }
     bool finished = false;
 };
 
@@ -1139,12 +1148,21 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
 }
 
 // The pictures are opaque: two that overlapped would show the upper one's edge as a hard line
-// across the lower one. Over several cosmetic seeds, the first on the plane covers the screen
-// and the second lies wholly above it; the third stays off the plane.
+// across the lower one. Over several cosmetic seeds and window shapes (the design's own, and
+// landscape ones whose canvas is wider than a picture), the first on the plane covers the
+// screen and the second lies wholly above it; the third stays off the plane.
 TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
 {
-    for (uint32_t seed : {1u, 7u, 12345u}) {
-        SCOPED_TRACE(seed);
+    struct Window {
+        int32_t width, height;
+    };
+    for (auto [window, seed] :
+         {std::pair{Window{0, 0}, 1u}, std::pair{Window{0, 0}, 7u}, std::pair{Window{0, 0}, 12345u},
+          std::pair{Window{768, 1024}, 7u}, std::pair{Window{1024, 768}, 1u}, std::pair{Window{1024, 768}, 12345u},
+          std::pair{Window{2560, 1080}, 7u}}) {
+        SCOPED_TRACE(testing::Message() << window.width << "x" << window.height << " seed " << seed);
+        if (window.width > 0)
+            game->UseWindow(window.width, window.height);
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         game->GetLooksRandom() = Kiln::Random(seed);
@@ -1154,6 +1172,9 @@ TEST_F(FlightSceneTest, TheNebulaeOnThePlaneCoverTheScreenAndNeverOverlap)
         auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
         ASSERT_NE(scene, nullptr);
         TEV::Component* root = scene->GetRoot();
+        if (window.width > 0) {
+            ASSERT_EQ(root->GetWidth(), std::trunc(game->GetVirtualScreen()->GetVirtualWidth()));
+        }
         std::vector<TEV::Area*> onPlane;
         for (Ptr<TEV::Area> const& nebula : scene->nebulae)
             if (nebula->GetParent() == root)

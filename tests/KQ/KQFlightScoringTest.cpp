@@ -331,6 +331,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"ThreePlayersTiedAtTheTop", 3, -1, {}, {}, true, 284.0f}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
+// The scores table's rows hang from the avatars: however the flight ended (players on the
+// track, players who gave up, the winner's picture), each row is drawn a row's height below
+// the one before, in the scoring order, and carries its own player's name.
+TEST_F(FlightScoringTest, TheScoreRowsAreDrawnApartEachWithItsOwnName)
+{
+    struct RowsCase {
+        int players;
+        std::vector<int> gaveUp;
+    };
+    for (RowsCase const& c : {RowsCase{4, {}}, RowsCase{4, {0, 2, 3}}, RowsCase{3, {1}}, RowsCase{2, {0, 1}}}) {
+        SCOPED_TRACE(testing::Message() << c.players << " players, " << c.gaveUp.size() << " gave up");
+        FlightScene* scene = startFlight(c.players);
+        ASSERT_NE(scene, nullptr);
+        for (int seat : c.gaveUp)
+            scene->RemovePlayer(session->GetKQPlayer(seat).Get(), "players_give_up_flight", false);
+        scene->EndFlight();
+        ChainEnd const end = runToTheChoices(*game, *session, *scene);
+        ASSERT_NE(end.after, nullptr);
+        // Long enough for every move of the table to end.
+        for (int i = 0; i < 60 * 5; ++i)
+            RunFlightFrame(*game);
+        std::vector<Ptr<KQ::Player>> const order = scene->lane->GetScoringOrder();
+        ASSERT_EQ(order.size(), size_t(c.players));
+        float const pitch = scene->lane->GetScoreRowPitch();
+        float previous = 0.0f;
+        for (size_t i = 0; i < order.size(); ++i) {
+            KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(order[i].Get());
+            ASSERT_NE(avatar, nullptr);
+            float const y = avatar->GetAnimWorldPos2(CIwFVec2(0.0f, 0.0f)).y;
+            if (i > 0) {
+                EXPECT_GE(y - previous, pitch - 1.0f) << "row " << i;
+            }
+            previous = y;
+            std::vector<std::string> names;
+            for (Ptr<TEV::Component> const& child : avatar->GetChildren())
+                if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
+                    names.push_back(label->GetText());
+            EXPECT_NE(std::find(names.begin(), names.end(), std::string(order[i]->name.c_str())), names.end())
+                << "row " << i;
+        }
+        EndComputerFlight(*game);
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->log = new TEV::Log;
+    }
+}
+
 TEST_F(FlightScoringTest, ATutorialFlightGoesOnToTheChoicesWithoutAHelpOverlayToWaitFor)
 {
     FlightScene* scene = startFlight(2);
