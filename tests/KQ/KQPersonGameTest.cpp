@@ -874,8 +874,9 @@ private:
         }
         if (!sawScores) {
             sawScores = true;
-            // The table's rows come in one after another.
-            waitMs(4000);
+            // The table's rows come in one after another, then trade places into the final
+            // order for a second.
+            waitMs(5500);
             shoot("person_scores.png");
             return;
         }
