@@ -322,14 +322,7 @@ void FlightAI::AcceptOrRejectDiplomatLeaving()
         PayForSlavers(std::abs(slavers->payout));
     else if (auto const* smugglers = dynamic_cast<AdventureCardSmugglers const*>(card))
         PayForSmugglers(std::abs(smugglers->payout));
-    bool keep = RateMyself(penalty) > escape;
-    for (size_t i = 0; !keep && i < knownCards.size(); ++i) {
-        diplomatInUse = true;
-        diplomatCard = knownCards[i].Get();
-        keep = RateMyself(penalty) > escape;
-    }
-    diplomatInUse = false;
-    diplomatCard = nullptr;
+    bool const keep = DiplomatKeptRatesAbove(penalty, escape);
     if (ship)
         ship->RestoreTokensToRemove();
     if (keep)

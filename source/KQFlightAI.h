@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -135,6 +136,9 @@ public:
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
     // The rating with the diplomat kept for the coming card where it helps most.
     float GetBestDiplomatRating();
+    // Whether the rating from start, as the ship stands or with the diplomat kept for one of
+    // the known cards, rates above bar.
+    bool DiplomatKeptRatesAbove(const ShipRating& start, float bar);
     // The unused batteries, the first to spend first: the techie's energy, then the
     // batteries of the tiles most likely lost.
     std::vector<Ptr<Token>> GetPriorityOrderedBatteryList(Player* owner);
@@ -268,6 +272,11 @@ private:
     // How many cards the coming cards' step rates: the known ones, then the possible ones.
     size_t comingCardsRated(Ship& ship) const;
     float comingCardWeight() const;
+    // The ratings from start with the diplomat kept for each of coming[from, to) in turn, the
+    // cards in the order the coming cards' step rates them, each handed to enough until it
+    // says so; right after a full rating of the same position, on the own ship.
+    void rateKeepingDiplomat(const ShipRating& start, const std::vector<Ptr<AdventureCard>>& coming, size_t from,
+                             size_t to, const std::function<bool(float)>& enough);
     // What the coming cards read of the ships and the track, while a rating reads it.
     struct CardFigures;
     CardFigures* figures = nullptr;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -419,7 +420,6 @@ float FlightAI::GetBestDiplomatRating()
     float best = -9999.0f;
     if (!coming.empty())
         best = std::max(best, rateHandling(coming.front().Get()));
-    Player* const rated = player.Get();
     Ship* const ship = ownShip();
     if (!ship || coming.size() < 2) {
         for (size_t k = 1; k < coming.size(); ++k)
@@ -428,9 +428,24 @@ float FlightAI::GetBestDiplomatRating()
         diplomatCard = nullptr;
         return best;
     }
-    // The first rating put the track and the loss chances back as it ended, so every later
-    // one starts from the same position: each card is rated once as it comes and once with the
-    // diplomat, and a sum the diplomat leaves as it was is finished only once.
+    rateKeepingDiplomat(ShipRating(), coming, 1, coming.size(), [&best](float rating) {
+        best = std::max(best, rating);
+        return false;
+    });
+    diplomatInUse = false;
+    diplomatCard = nullptr;
+    return best;
+}
+
+void FlightAI::rateKeepingDiplomat(const ShipRating& start, const std::vector<Ptr<AdventureCard>>& coming, size_t from,
+                                   size_t to, const std::function<bool(float)>& enough)
+{
+    Player* const rated = player.Get();
+    Ship* const ship = ownShip();
+    // A full rating of the same position just before put the track and the loss chances back
+    // as it ended, so every one here starts from the same position: each card is rated once as
+    // it comes and once with the diplomat, and a sum the diplomat leaves as it was is finished
+    // only once.
     beginRating(*ship);
     size_t const count = comingCardsRated(*ship);
     std::vector<ShipRating> plain;
@@ -453,7 +468,7 @@ float FlightAI::GetBestDiplomatRating()
     figures = before;
     --ratingDepth;
     std::vector<std::pair<ShipRating, float>> finished;
-    for (size_t k = 1; k < coming.size(); ++k) {
+    for (size_t k = from; k < to; ++k) {
         // The diplomat goes to the first of the cards that is this one.
         std::vector<ShipRating> ratings = plain;
         for (size_t i = 0; i < count; ++i)
@@ -462,24 +477,56 @@ float FlightAI::GetBestDiplomatRating()
                     ratings[i] = handled[i];
                 break;
             }
-        ShipRating r;
+        ShipRating r = start;
         beginRating(*ship);
         addComingCards(rated, *ship, r, &ratings);
         auto const same = std::find_if(finished.begin(), finished.end(),
                                        [&r](auto const& done) { return std::memcmp(&done.first, &r, sizeof r) == 0; });
         if (same != finished.end()) {
             --ratingDepth;
-            best = std::max(best, same->second);
+            if (enough(same->second))
+                return;
             continue;
         }
         ShipRating const summed = r;
         float const rating = finishRating(rated, *ship, r);
         finished.emplace_back(summed, rating);
-        best = std::max(best, rating);
+        if (enough(rating))
+            return;
+    }
+}
+
+bool FlightAI::DiplomatKeptRatesAbove(const ShipRating& start, float bar)
+{
+    // The ship as it stands, then with the diplomat kept for each known card in turn: only the
+    // first is a whole rating, the others share its cards' ratings. Every rating here is of the
+    // same ship as it stands.
+    ShipsStandStill const still(*this);
+    bool above = RateMyself(start) > bar;
+    Ship* const ship = ownShip();
+    if (above || knownCards.empty()) {
+        diplomatInUse = false;
+        diplomatCard = nullptr;
+        return above;
+    }
+    if (!ship) {
+        for (size_t i = 0; !above && i < knownCards.size(); ++i) {
+            diplomatInUse = true;
+            diplomatCard = knownCards[i].Get();
+            above = RateMyself(start) > bar;
+        }
+    } else {
+        // The known cards come first among the cards rated.
+        std::vector<Ptr<AdventureCard>> coming = knownCards;
+        coming.insert(coming.end(), possibleCards.begin(), possibleCards.end());
+        rateKeepingDiplomat(start, coming, 0, knownCards.size(), [&above, bar](float rating) {
+            above = rating > bar;
+            return above;
+        });
     }
     diplomatInUse = false;
     diplomatCard = nullptr;
-    return best;
+    return above;
 }
 
 FlightAI::ShipRating FlightAI::RatePlayerOnCard(Player* rated, AdventureCard* card, float weight)

@@ -486,6 +486,64 @@ TEST_F(FlightAITest, TheBestDiplomatRatingKeepsItForTheComingCardWhereItHelpsMos
     }
 }
 
+TEST_F(FlightAITest, KeepingTheDiplomatRatesAboveABarExactlyWhenOneWholeRatingDoes)
+{
+    // The weak ship of the diplomat test, a penalty taken as the offer's start.
+    board(0, {"CgH", "bEz"});
+    board(1, {"CGG", "bEb"});
+    Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
+    pirates->condition = 5;
+    pirates->fire = Kiln::String("LlU");
+    Ptr<KQ::AdventureCardSlavers> slavers = card<KQ::AdventureCardSlavers>(AdventureCard::Slavers, 2);
+    slavers->condition = 5;
+    slavers->payout = 3;
+    Ptr<KQ::AdventureCardSmugglers> smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 3);
+    smugglers->condition = 5;
+    smugglers->payout = 2;
+    Ptr<AdventureCard> meteors = card(AdventureCard::Meteoric, 4);
+    using Cards = std::vector<Ptr<AdventureCard>>;
+    struct Case {
+        const char* name;
+        int cardsLeft;
+        Cards known, possible;
+    };
+    Case const cases[] = {
+        {"known cards only", 3, {pirates, slavers, smugglers}, {}},
+        {"known and pool", 4, {slavers, meteors}, {pirates, smugglers}},
+        // A known card met again in the pool: the diplomat deals with the first meeting.
+        {"one card met twice", 4, {pirates, smugglers}, {pirates, slavers}},
+        {"nothing to deal with", 2, {meteors}, {meteors}},
+        {"no known card", 2, {}, {pirates}},
+    };
+    Rating shot;
+    shot.ParseProjectiles("Ll", false, 1.0f);
+    Rating starts[] = {Rating(), shot};
+    for (Case const& c : cases)
+        for (Rating const& start : starts) {
+            SCOPED_TRACE(c.name);
+            Ptr<FlightAI> ai = new FlightAI(seat(0).Get());
+            ai->cardsLeft = c.cardsLeft;
+            ai->UpdatePlayerPositions({seat(1).Get(), seat(0).Get()});
+            ai->knownCards = c.known;
+            ai->possibleCards = c.possible;
+            // By definition: a whole rating as the ship stands, then one with the diplomat kept
+            // for each known card in turn.
+            float best = ai->RateMyself(start);
+            for (Ptr<AdventureCard> const& kept : c.known) {
+                ai->diplomatInUse = true;
+                ai->diplomatCard = kept.Get();
+                best = std::max(best, ai->RateMyself(start));
+            }
+            ai->diplomatInUse = false;
+            ai->diplomatCard = nullptr;
+            // Bit-equal ratings: the best is not above itself, and is above the float below it.
+            EXPECT_FALSE(ai->DiplomatKeptRatesAbove(start, best));
+            EXPECT_TRUE(ai->DiplomatKeptRatesAbove(start, std::nextafter(best, -1e9f)));
+            EXPECT_FALSE(ai->diplomatInUse);
+            EXPECT_EQ(ai->diplomatCard, nullptr);
+        }
+}
+
 TEST_F(FlightAITest, CargoLostBeyondWhatIsAboardIsPaidInBatteries)
 {
     board(0, {"CH"});
