@@ -874,9 +874,8 @@ private:
         }
         if (!sawScores) {
             sawScores = true;
-            // The table's rows come in one after another, then trade places into the final
-            // order for a second.
-            waitMs(5500);
+            // The table's rows come in one after another.
+            waitMs(4000);
             shoot("person_scores.png");
             return;
         }
