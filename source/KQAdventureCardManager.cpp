@@ -161,7 +161,8 @@ void AdventureCardManager::Clear()
     piles.clear();
     deck = new AdventureCardsDeck;
     flightDeck = new AdventureCardsDeck;
-    playedFlightDeck = new AdventureCardsDeck;
+    playedFlightDeck = nullptr;
+    EnsurePlayedFlightDeck();
     playedDeck = new AdventureCardsDeck;
     previewSlot = new TEV::CardSlot;
 }
@@ -385,10 +386,9 @@ Ptr<AdventureCard> AdventureCardManager::PlayCard(bool animate)
     Ptr<AdventureCard> const card = dynamic_cast<AdventureCard*>(previewSlot->GetCard());
     if (!card)
         return nullptr;
-    if (!playedFlightDeck)
-        playedFlightDeck = new AdventureCardsDeck;
+    AdventureCardsDeck& played = EnsurePlayedFlightDeck();
     float const s = card->modelValues[TEV::Component::PARAM_SCALE_X];
-    float const deckScale = playedFlightDeck->modelValues[TEV::Component::PARAM_SCALE_X];
+    float const deckScale = played.modelValues[TEV::Component::PARAM_SCALE_X];
     card->SetScaleXY(deckScale != 0.0f ? s / deckScale : s, deckScale != 0.0f ? s / deckScale : s);
     if (animate) {
         card->RemoveAnimation(nullptr);
@@ -396,13 +396,22 @@ Ptr<AdventureCard> AdventureCardManager::PlayCard(bool animate)
     }
     previewSlot->RemoveCard();
     card->SetScaleXY(s, s);
-    playedFlightDeck->AddCardToDeck(card.Get(), true);
+    played.AddCardToDeck(card.Get(), true);
     if (animate) {
         card->AddAnimPosKeyframe(1.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
         card->AddAnimScaleXKeyframe(1.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
         card->AddAnimScaleYKeyframe(1.0f, Kiln::AnimEaseType(1), Kiln::AnimEaseType(1));
     }
     return card;
+}
+
+AdventureCardsDeck& AdventureCardManager::EnsurePlayedFlightDeck()
+{
+    if (!playedFlightDeck) {
+        playedFlightDeck = new AdventureCardsDeck;
+        playedFlightDeck->SetCardFacing(TEV::Card::FaceUp);
+    }
+    return *playedFlightDeck;
 }
 
 void AdventureCardManager::TrashPlayedFlightDeck()

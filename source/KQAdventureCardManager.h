@@ -72,6 +72,9 @@ public:
     void SetPredefinedPositions();
     Ptr<AdventureCard> PreviewNextCard(bool animate);
     Ptr<AdventureCard> PlayCard(bool animate);
+    // The flight's played cards, made on first use; they lie face up, for the players read
+    // the card in play from the top of this pile.
+    AdventureCardsDeck& EnsurePlayedFlightDeck();
     bool IsCardPreviewed() const { return previewSlot && !previewSlot->IsEmpty(); }
     // The flight's played cards join the game's; the flight deck goes.
     void TrashPlayedFlightDeck();

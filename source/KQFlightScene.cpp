@@ -252,9 +252,7 @@ void FlightScene::loadResources()
     if (session) {
         AdventureCardManager& cards = session->adventureCardManager;
         flightDeck = cards.GetFlightDeck();
-        if (!cards.GetPlayedFlightDeck())
-            cards.playedFlightDeck = new AdventureCardsDeck;
-        playedDeck = cards.GetPlayedFlightDeck();
+        playedDeck = &cards.EnsurePlayedFlightDeck();
         // One treasure per flight: the first planets card in deck order keeps its own.
         if (game && game->IsTreasurePlanetActive() && flightDeck) {
             bool kept = false;

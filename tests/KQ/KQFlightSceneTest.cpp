@@ -1147,6 +1147,40 @@ TEST(FlightNebulaTest, ADrawOfOneIsTheLastPictureAndRepeatedDrawsEndWithTheLowes
     EXPECT_EQ(FlightScene::NebulaFileName(5), Kiln::String("backgrounds/nebula6.jpg"));
 }
 
+TEST_F(FlightSceneTest, TheCardInPlayLiesFaceUpWithItsPictureOnThePlayedPile)
+{
+    ASSERT_TRUE(PrepareComputerFlight(*game, *session, 2));
+    game->StartFlightPhase();
+    frame();
+    auto* scene = dynamic_cast<FlightScene*>(game->getCurrentScene().Get());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->playedDeck, nullptr);
+    // The revealed card is shown large for a moment, then moves onto the played pile, where
+    // the players read it while its questions run.
+    for (int i = 0; i < 60 * 60 && scene->playedDeck->GetDeckSize() == 0; ++i)
+        frame();
+    ASSERT_EQ(scene->playedDeck->GetDeckSize(), 1);
+    Ptr<KQ::AdventureCard> const card = scene->currentCard;
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(scene->playedDeck->GetTopCard().Get(), card.Get());
+    // Past the move's animation, once the shown side no longer comes from it.
+    for (int i = 0; i < 5 * 60 && card->IsTimelinePlaying(); ++i)
+        frame();
+    EXPECT_TRUE(card->IsFaceUp());
+    EXPECT_TRUE(card->ShowsFront(card->GetDisplayedFacing()));
+    card->UpdateSidesVisibility();
+    EXPECT_TRUE(card->GetFrontArea()->IsVisible());
+    EXPECT_FALSE(card->GetBackArea()->IsVisible());
+    // A second card played lies face up on the first.
+    for (int i = 0; i < 60 * 60 && scene->playedDeck->GetDeckSize() == 1; ++i)
+        frame();
+    if (scene->playedDeck->GetDeckSize() >= 2) {
+        EXPECT_TRUE(scene->playedDeck->GetTopCard()->IsFaceUp());
+        EXPECT_TRUE(card->IsFaceUp());
+    }
+    EndComputerFlight(*game);
+}
+
 // The pictures are opaque: two that overlapped would show the upper one's edge as a hard line
 // across the lower one. Over several cosmetic seeds and window shapes (the design's own, and
 // landscape ones whose canvas is wider than a picture), the first on the plane covers the
