@@ -85,6 +85,27 @@ protected:
         return Ptr<T>(dynamic_cast<T*>(c.Get()));
     }
 
+    // Seat 0's weak ship beside seat 1's stronger one, and three enemies that all beat it:
+    // pirates, slavers and smugglers, cards 1 to 3.
+    struct WeakShipEnemies {
+        Ptr<KQ::AdventureCard> pirates, slavers, smugglers;
+    };
+    WeakShipEnemies weakShipAndItsEnemies()
+    {
+        board(0, {"CgH", "bEz"});
+        board(1, {"CGG", "bEb"});
+        Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(KQ::AdventureCard::Pirates, 1);
+        pirates->condition = 5;
+        pirates->fire = Kiln::String("LlU");
+        Ptr<KQ::AdventureCardSlavers> slavers = card<KQ::AdventureCardSlavers>(KQ::AdventureCard::Slavers, 2);
+        slavers->condition = 5;
+        slavers->payout = 3;
+        Ptr<KQ::AdventureCardSmugglers> smugglers = card<KQ::AdventureCardSmugglers>(KQ::AdventureCard::Smugglers, 3);
+        smugglers->condition = 5;
+        smugglers->payout = 2;
+        return {pirates, slavers, smugglers};
+    }
+
     // The events sent since the last call, then none.
     std::vector<Ptr<Kiln::BaseEvent>> takeSent()
     {

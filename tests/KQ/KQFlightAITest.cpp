@@ -428,17 +428,7 @@ TEST_F(FlightAITest, ComingCardsWeighByTheCardsLeftAndThePoolShare)
 TEST_F(FlightAITest, TheBestDiplomatRatingKeepsItForTheComingCardWhereItHelpsMost)
 {
     // A weak ship: every enemy beats it, so the diplomat has something to deal with.
-    board(0, {"CgH", "bEz"});
-    board(1, {"CGG", "bEb"});
-    Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
-    pirates->condition = 5;
-    pirates->fire = Kiln::String("LlU");
-    Ptr<KQ::AdventureCardSlavers> slavers = card<KQ::AdventureCardSlavers>(AdventureCard::Slavers, 2);
-    slavers->condition = 5;
-    slavers->payout = 3;
-    Ptr<KQ::AdventureCardSmugglers> smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 3);
-    smugglers->condition = 5;
-    smugglers->payout = 2;
+    auto const [pirates, slavers, smugglers] = weakShipAndItsEnemies();
     Ptr<KQ::AdventureCardPlanets> planets = card<KQ::AdventureCardPlanets>(AdventureCard::Planets, 4);
     planets->planets = {Kiln::String("y2"), Kiln::String("g1")};
     planets->days = 2;
@@ -489,17 +479,7 @@ TEST_F(FlightAITest, TheBestDiplomatRatingKeepsItForTheComingCardWhereItHelpsMos
 TEST_F(FlightAITest, KeepingTheDiplomatRatesAboveABarExactlyWhenOneWholeRatingDoes)
 {
     // The weak ship of the diplomat test, a penalty taken as the offer's start.
-    board(0, {"CgH", "bEz"});
-    board(1, {"CGG", "bEb"});
-    Ptr<KQ::AdventureCardPirates> pirates = card<KQ::AdventureCardPirates>(AdventureCard::Pirates, 1);
-    pirates->condition = 5;
-    pirates->fire = Kiln::String("LlU");
-    Ptr<KQ::AdventureCardSlavers> slavers = card<KQ::AdventureCardSlavers>(AdventureCard::Slavers, 2);
-    slavers->condition = 5;
-    slavers->payout = 3;
-    Ptr<KQ::AdventureCardSmugglers> smugglers = card<KQ::AdventureCardSmugglers>(AdventureCard::Smugglers, 3);
-    smugglers->condition = 5;
-    smugglers->payout = 2;
+    auto const [pirates, slavers, smugglers] = weakShipAndItsEnemies();
     Ptr<AdventureCard> meteors = card(AdventureCard::Meteoric, 4);
     using Cards = std::vector<Ptr<AdventureCard>>;
     struct Case {
