@@ -420,18 +420,15 @@ float FlightAI::GetBestDiplomatRating()
     float best = -9999.0f;
     if (!coming.empty())
         best = std::max(best, rateHandling(coming.front().Get()));
-    Ship* const ship = ownShip();
-    if (!ship || coming.size() < 2) {
+    if (!ownShip() || coming.size() < 2) {
         for (size_t k = 1; k < coming.size(); ++k)
             best = std::max(best, rateHandling(coming[k].Get()));
-        diplomatInUse = false;
-        diplomatCard = nullptr;
-        return best;
+    } else {
+        rateKeepingDiplomat(ShipRating(), coming, 1, coming.size(), [&best](float rating) {
+            best = std::max(best, rating);
+            return false;
+        });
     }
-    rateKeepingDiplomat(ShipRating(), coming, 1, coming.size(), [&best](float rating) {
-        best = std::max(best, rating);
-        return false;
-    });
     diplomatInUse = false;
     diplomatCard = nullptr;
     return best;
