@@ -159,23 +159,35 @@ void putAlien(ShipTokenManager& tokens, Ptr<ShipPart> const& cabin, TokenCrew::C
 
 void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
 {
-    if (!MayDecide())
-        return;
-    TEV::RegistrationPause const noIds;
-    // The trials stage aliens on this ship alone.
-    RivalsStandStill const rivalsStill(*this);
-    Ptr<EventFlightAliensPlaced> event = new EventFlightAliensPlaced;
-    Ship* ship = ownShip();
-    if (!ship) {
-        SendEvent(Ptr<BaseFlightEvent>(event.Get()));
-        return;
+    AlienPlacement placing(*this, freeCyanKinds);
+    while (!placing.Step()) {
     }
-    Ship& s = *ship;
-    Ptr<ShipTokenManager> const tokens = s.GetTokenManager();
+}
+
+FlightAI::AlienPlacement::AlienPlacement(FlightAI& owner, std::set<int32_t> freeCyanKinds)
+    : ai(owner), freeKinds(std::move(freeCyanKinds)), nextKind(freeKinds.end())
+{
+}
+
+// Each trial puts the ship's tokens back exactly as they were, whatever the cabin held.
+float FlightAI::AlienPlacement::rateWith(const Placement& placed, TokenCrew::BlueAlienType cyan, bool diplomat)
+{
+    Ptr<ShipTokenManager> const tokens = ai.ownShip()->GetTokenManager();
+    tokens->Save();
+    for (auto const& [cabin, kind] : placed)
+        putAlien(*tokens, cabin, kind, kind == TokenCrew::CyanAlien ? cyan : TokenCrew::NoBlueAlien);
+    float const rating = diplomat ? ai.GetBestDiplomatRating() : ai.RateMyself(ShipRating());
+    tokens->Restore();
+    return rating;
+}
+
+void FlightAI::AlienPlacement::begin()
+{
+    Ship& s = *ai.ownShip();
     // The most durable cabins first, then those that suit fewest kinds.
     std::vector<Ptr<ShipSlot>> cabins = s.GetDurabilityOrderedSlots(Token::Crew);
     std::reverse(cabins.begin(), cabins.end());
-    std::vector<Ptr<ShipPart>> lists[3];
+    std::vector<Ptr<ShipPart>>* lists[3] = {&purples, &browns, &cyans};
     std::vector<std::pair<ShipPart*, int>> suits;
     for (Ptr<ShipSlot> const& cell : cabins) {
         Ptr<ShipPart> const cabin = cell ? cell->GetPart() : nullptr;
@@ -184,7 +196,7 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
         int count = 0;
         for (int k = 0; k < 3; ++k)
             if (s.CanHaveAlien(cabin.Get(), kPlacedAliens[k])) {
-                lists[k].push_back(cabin);
+                lists[k]->push_back(cabin);
                 ++count;
             }
         suits.emplace_back(cabin.Get(), count);
@@ -195,56 +207,16 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
                 return count;
         return 0;
     };
-    for (auto& list : lists)
-        std::stable_sort(list.begin(), list.end(), [&kindsOf](Ptr<ShipPart> const& a, Ptr<ShipPart> const& b) {
+    for (auto* list : lists)
+        std::stable_sort(list->begin(), list->end(), [&kindsOf](Ptr<ShipPart> const& a, Ptr<ShipPart> const& b) {
             return kindsOf(a) < kindsOf(b);
         });
-    std::vector<Ptr<ShipPart>>& purples = lists[0];
-    std::vector<Ptr<ShipPart>>& browns = lists[1];
-    std::vector<Ptr<ShipPart>>& cyans = lists[2];
+    best = ai.RateMyself(ShipRating());
+}
 
-    // Each trial puts the ship's tokens back exactly as they were, whatever the cabin held.
-    using Placement = std::vector<std::pair<Ptr<ShipPart>, TokenCrew::CrewType>>;
-    auto const rateWith = [&](Placement const& placed, TokenCrew::BlueAlienType cyan, bool diplomat) {
-        tokens->Save();
-        for (auto const& [cabin, kind] : placed)
-            putAlien(*tokens, cabin, kind, kind == TokenCrew::CyanAlien ? cyan : TokenCrew::NoBlueAlien);
-        float const rating = diplomat ? GetBestDiplomatRating() : RateMyself(ShipRating());
-        tokens->Restore();
-        return rating;
-    };
-    float best = RateMyself(ShipRating());
-    Ptr<ShipPart> purple;
-    Ptr<ShipPart> brown;
-    if (!purples.empty()) {
-        float const rating = rateWith({{purples.front(), TokenCrew::PurpleAlien}}, TokenCrew::NoBlueAlien, false);
-        if (rating >= best) {
-            best = rating;
-            purple = purples.front();
-        }
-    }
-    if (!browns.empty()) {
-        float const rating = rateWith({{browns.front(), TokenCrew::BrownAlien}}, TokenCrew::NoBlueAlien, false);
-        if (rating >= best) {
-            best = rating;
-            brown = browns.front();
-            purple = nullptr;
-        }
-    }
-    if (!purples.empty()) {
-        auto const other = std::find_if(browns.begin(), browns.end(),
-                                        [&purples](Ptr<ShipPart> const& c) { return c != purples.front(); });
-        if (other != browns.end()) {
-            float const rating = rateWith({{purples.front(), TokenCrew::PurpleAlien}, {*other, TokenCrew::BrownAlien}},
-                                          TokenCrew::NoBlueAlien, false);
-            if (rating >= best) {
-                best = rating;
-                purple = purples.front();
-                brown = *other;
-            }
-        }
-    }
-    // The cyan alien is tried beside the aliens chosen, in a cabin of its own.
+// The cyan alien is tried beside the aliens chosen, in a cabin of its own.
+void FlightAI::AlienPlacement::keepChosen()
+{
     Placement kept;
     if (purple)
         kept.emplace_back(purple, TokenCrew::PurpleAlien);
@@ -252,25 +224,112 @@ void FlightAI::PlaceAliens(const std::set<int32_t>& freeCyanKinds)
         kept.emplace_back(brown, TokenCrew::BrownAlien);
     for (auto const& [cabin, kind] : kept)
         cyans.erase(std::remove(cyans.begin(), cyans.end(), cabin), cyans.end());
-    int32_t cyanKind = TokenCrew::NoBlueAlien;
-    if (!cyans.empty() && !freeCyanKinds.empty()) {
-        Placement trial = kept;
-        trial.emplace_back(cyans.front(), TokenCrew::CyanAlien);
-        for (int32_t kind : freeCyanKinds) {
-            float const rating = rateWith(trial, TokenCrew::BlueAlienType(kind), kind == TokenCrew::Diplomat);
-            if (rating >= best) {
-                best = rating;
-                cyanKind = kind;
-            }
-        }
-    }
+    if (cyans.empty() || freeKinds.empty())
+        return;
+    cyanTrial = kept;
+    cyanTrial.emplace_back(cyans.front(), TokenCrew::CyanAlien);
+    nextKind = freeKinds.begin();
+}
+
+void FlightAI::AlienPlacement::send()
+{
+    Ptr<EventFlightAliensPlaced> const event = new EventFlightAliensPlaced;
     if (brown)
         event->PlaceAlien(int32_t(brown->GetSlotIndex()), TokenCrew::BrownAlien, TokenCrew::NoBlueAlien);
     if (purple)
         event->PlaceAlien(int32_t(purple->GetSlotIndex()), TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien);
     if (cyanKind != TokenCrew::NoBlueAlien)
         event->PlaceAlien(int32_t(cyans.front()->GetSlotIndex()), TokenCrew::CyanAlien, cyanKind);
-    SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+    ai.SendEvent(Ptr<BaseFlightEvent>(event.Get()));
+}
+
+bool FlightAI::AlienPlacement::Step()
+{
+    enum { Begin, Purple, Brown, Pair, Cyan, Done };
+    if (stage == Done)
+        return true;
+    if (stage == Begin && !ai.MayDecide()) {
+        stage = Done;
+        return true;
+    }
+    TEV::RegistrationPause const noIds;
+    // The trials stage aliens on this ship alone.
+    RivalsStandStill const rivalsStill(ai);
+    if (!ai.ownShip()) {
+        stage = Done;
+        purple = brown = nullptr;
+        cyanKind = TokenCrew::NoBlueAlien;
+        send();
+        return true;
+    }
+    // A stage with nothing to try falls through to the next in the same step.
+    switch (stage) {
+    case Begin:
+        begin();
+        stage = Purple;
+        return false;
+    case Purple:
+        stage = Brown;
+        if (!purples.empty()) {
+            if (float const rating =
+                    rateWith({{purples.front(), TokenCrew::PurpleAlien}}, TokenCrew::NoBlueAlien, false);
+                rating >= best) {
+                best = rating;
+                purple = purples.front();
+            }
+            return false;
+        }
+        [[fallthrough]];
+    case Brown:
+        stage = Pair;
+        if (!browns.empty()) {
+            if (float const rating = rateWith({{browns.front(), TokenCrew::BrownAlien}}, TokenCrew::NoBlueAlien, false);
+                rating >= best) {
+                best = rating;
+                brown = browns.front();
+                purple = nullptr;
+            }
+            return false;
+        }
+        [[fallthrough]];
+    case Pair: {
+        stage = Cyan;
+        auto const other =
+            purples.empty() ? browns.end() : std::find_if(browns.begin(), browns.end(), [this](Ptr<ShipPart> const& c) {
+                return c != purples.front();
+            });
+        if (other != browns.end()) {
+            if (float const rating =
+                    rateWith({{purples.front(), TokenCrew::PurpleAlien}, {*other, TokenCrew::BrownAlien}},
+                             TokenCrew::NoBlueAlien, false);
+                rating >= best) {
+                best = rating;
+                purple = purples.front();
+                brown = *other;
+            }
+            keepChosen();
+            return false;
+        }
+        keepChosen();
+        [[fallthrough]];
+    }
+    case Cyan:
+        if (nextKind != freeKinds.end()) {
+            int32_t const kind = *nextKind++;
+            if (float const rating = rateWith(cyanTrial, TokenCrew::BlueAlienType(kind), kind == TokenCrew::Diplomat);
+                rating >= best) {
+                best = rating;
+                cyanKind = kind;
+            }
+            if (nextKind != freeKinds.end())
+                return false;
+        }
+        stage = Done;
+        send();
+        return true;
+    default:
+        return true;
+    }
 }
 
 void FlightAI::AcceptOrReject()

@@ -134,6 +134,35 @@ public:
     // The aliens the ship takes on at the start, from the cyan kinds still free: purple,
     // brown, both, then a cyan kind, each tried in the cabin that suits fewest kinds.
     void PlaceAliens(const std::set<int32_t>& freeCyanKinds);
+    // The same decision one trial at a time: up to seven ratings of the ship, one diplomat's
+    // among them, are too many for one frame. Step rates one position and, after the last,
+    // sends the event; the ship and its rivals must stand as they are until then.
+    class AlienPlacement {
+    public:
+        AlienPlacement(FlightAI& ai, std::set<int32_t> freeCyanKinds);
+        // True once the placement went out (or there was nothing this device decides).
+        bool Step();
+
+    private:
+        using Placement = std::vector<std::pair<Ptr<ShipPart>, TokenCrew::CrewType>>;
+        float rateWith(const Placement& placed, TokenCrew::BlueAlienType cyan, bool diplomat);
+        void begin();
+        void keepChosen();
+        void send();
+
+        FlightAI& ai;
+        std::set<int32_t> freeKinds;
+        std::set<int32_t>::const_iterator nextKind;
+        int stage = 0;
+        float best = 0.0f;
+        std::vector<Ptr<ShipPart>> purples;
+        std::vector<Ptr<ShipPart>> browns;
+        std::vector<Ptr<ShipPart>> cyans;
+        Ptr<ShipPart> purple;
+        Ptr<ShipPart> brown;
+        Placement cyanTrial;
+        int32_t cyanKind = TokenCrew::NoBlueAlien;
+    };
     // The rating with the diplomat kept for the coming card where it helps most.
     float GetBestDiplomatRating();
     // Whether the rating from start, as the ship stands or with the diplomat kept for one of

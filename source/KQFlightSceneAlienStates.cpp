@@ -387,7 +387,12 @@ int FlightScene::SwitchingAliensState::ProcessPlayer(Ptr<TEV::Player> engine)
     // Another device's computer opponent decides there.
     if (!who || who != player.Get() || !who->flightAI || !who->local || applied)
         return 0;
-    who->flightAI->PlaceAliens(PlacingAliensState::FreeCyanKinds(taken));
+    // One trial a frame: served again on the next one until the placement is out.
+    if (!placing)
+        placing = std::make_unique<FlightAI::AlienPlacement>(*who->flightAI, PlacingAliensState::FreeCyanKinds(taken));
+    if (!placing->Step())
+        return 1;
+    placing.reset();
     return 0;
 }
 

@@ -7,11 +7,13 @@
 #ifndef KQ_FLIGHT_SCENE_ALIEN_STATES_H
 #define KQ_FLIGHT_SCENE_ALIEN_STATES_H
 
+#include "KQFlightAI.h"
 #include "KQFlightSceneStates.h"
 #include "KQTokens.h"
 
 #include "TEV/TEVUIDropdownAdapter.h"
 
+#include <memory>
 #include <vector>
 
 namespace TEV {
@@ -84,6 +86,8 @@ private:
     EarlyPlacements* early;
     bool confirmed = false;
     bool applied = false;
+    // A computer opponent's decision in the making, a trial a frame.
+    std::unique_ptr<FlightAI::AlienPlacement> placing;
 };
 
 // The cyan kinds in the list, in kind order; a kind an earlier player took shows his

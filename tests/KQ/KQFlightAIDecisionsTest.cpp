@@ -105,6 +105,39 @@ TEST_F(FlightAIDecisionTest, AlienPairGoesToTwoCabinsAndTheCyanAlienToAThirdOnTi
         (std::map<int32_t, KQ::AlienPlacement>{{indexOf(*s, 1, 0), {TokenCrew::PurpleAlien, TokenCrew::NoBlueAlien}}}));
 }
 
+TEST_F(FlightAIDecisionTest, AlienPlacementStepByStepRatesOnePositionAStepAndSendsTheSameChoiceLast)
+{
+    // Served a frame at a time: the start's rating, purple, brown, the pair, then each free
+    // cyan kind, and the event only after the last of them.
+    Ptr<Ship> s = board(0, {"PCNCP", "..YC.", "...C."});
+    Ptr<FlightAI> ai = aiOn({seat(0).Get()});
+    auto const atOnce = decide<KQ::EventFlightAliensPlaced>(*ai, [&] {
+        ai->PlaceAliens({TokenCrew::Techie, TokenCrew::Merchant});
+    });
+    ASSERT_NE(atOnce, nullptr);
+    int steps = 0;
+    auto const stepped = decide<KQ::EventFlightAliensPlaced>(*ai, [&] {
+        FlightAI::AlienPlacement placing(*ai, {TokenCrew::Techie, TokenCrew::Merchant});
+        for (steps = 1; !placing.Step() && steps < 100; ++steps)
+            EXPECT_TRUE(takeSent().empty()) << "an event before the last trial, step " << steps;
+        EXPECT_TRUE(placing.Step()) << "a finished placement stays finished";
+    });
+    ASSERT_NE(stepped, nullptr);
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(stepped->GetNewPlacements(), atOnce->GetNewPlacements());
+
+    // Nothing to try beyond the start: the choice goes out on the next step.
+    s = board(0, {"CC"});
+    ai = aiOn({seat(0).Get()});
+    auto const none = decide<KQ::EventFlightAliensPlaced>(*ai, [&] {
+        FlightAI::AlienPlacement placing(*ai, {TokenCrew::Lawyer});
+        EXPECT_FALSE(placing.Step());
+        EXPECT_TRUE(placing.Step());
+    });
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->GetNewPlacements().empty());
+}
+
 TEST_F(FlightAIDecisionTest, AlienTrialsPutEveryCabinBackAsItWas)
 {
     // Cabins that do not hold two humans: the trials must not fill them with new crew.
