@@ -53,6 +53,8 @@ public:
     void SetShowEmptyAvatar(bool on) { showEmptyAvatar = on; }
     bool IsShowingEmptyAvatar() const { return showEmptyAvatar; }
     bool IsPictureRemoved() const { return pictureRemoved; }
+    // The picture inside the frame; null before the frame's size is set.
+    TEV::Area* GetPicture() const { return picture.Get(); }
     static const char* const kEmptyPicture;
 
 private:

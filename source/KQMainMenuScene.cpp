@@ -2,6 +2,7 @@
 
 #include "KQGame.h"
 #include "KQGameStartMenuScene.h"
+#include "KQProfile.h"
 #include "KQTableTexts.h"
 
 #include "TEV/TEVArea.h"
@@ -30,6 +31,9 @@ void MainMenuScene::loadResources()
     Game* game = GetZUDeze();
     if (game)
         game->lastUsedMode = Game::MODE_MAIN_MENU;
+    // The first start: the player begins as the default profile.
+    if (Ptr<TEV::Profiles> profiles = game ? game->GetProfiles() : nullptr)
+        Profile::AddFirstProfile(*profiles);
     background = TEV::Area::CreateImage("backgrounds/bg_static.jpg");
     GetRoot()->Add(background);
     TableTexts const texts("gameselectStrings");

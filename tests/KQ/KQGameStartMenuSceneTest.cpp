@@ -18,6 +18,8 @@
 #include "KQPlayer.h"
 #include "KQPlayerSettingWindow.h"
 #include "KQPlayerSettingsView.h"
+#include "KQProfile.h"
+#include "KQProfiles.h"
 #include "KQSessionFixture.h"
 #include "KQShipTypeBtn.h"
 
@@ -503,6 +505,66 @@ TEST_F(SetupScreenTest, TheMainMenuOpensEitherSetupAndItsCloseButtonComesBack)
     auto* custom = dynamic_cast<GameStartMenuScene*>(game->GetMainScene().Get());
     ASSERT_NE(custom, nullptr);
     EXPECT_FALSE(custom->IsPassAndPlay());
+}
+
+// The first start: no profile yet. The menu makes the default one; it takes the first seat
+// with its own picture, and the screen keeps its seats for it from one visit to the next.
+TEST_F(SetupScreenTest, TheFirstStartsProfileTakesTheFirstSeatAndKeepsTheSeatsChosen)
+{
+    profiles = new KQ::Profiles;
+    game->SetProfiles(profiles);
+    Kiln::File::fileDelete(KQ::Profile::kCounterFile);
+    Kiln::File::fileDelete("profiles/Corvane/customgamesetting.save");
+    auto openMenu = [&] {
+        Ptr<KQ::MainMenuScene> menu = new KQ::MainMenuScene;
+        game->changeScene(Ptr<Kiln::BaseScene>(menu.Get()));
+        game->update(16.0f);
+        return menu;
+    };
+    auto openCustom = [&](KQ::MainMenuScene& menu) {
+        menu.OnButtonTapped(KQ::MainMenuScene::CustomGameId);
+        game->update(16.0f);
+        return dynamic_cast<GameStartMenuScene*>(game->GetMainScene().Get());
+    };
+    Ptr<KQ::MainMenuScene> menu = openMenu();
+    ASSERT_EQ(profiles->GetProfilesCount(), 1);
+    auto* first = dynamic_cast<KQ::Profile*>(game->GetActiveProfile().Get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name, Kiln::String("Corvane"));
+    EXPECT_EQ(first->avatar, Kiln::String("avatars/common/male/01.png"));
+    EXPECT_EQ(first->gender, Kiln::GENDER_MALE);
+    EXPECT_TRUE(first->IsRightHanded());
+    EXPECT_EQ(first->GetFavouriteColor(), Kiln::COLOR_GREEN);
+    EXPECT_EQ(first->GetProfileID(), 1);
+
+    GameStartMenuScene* setup = openCustom(*menu);
+    ASSERT_NE(setup, nullptr);
+    KQ::PlayerSettingsView* own = setup->GetSlot(0);
+    EXPECT_STREQ(own->GetLabelText(), "Corvane");
+    EXPECT_EQ(own->GetAvatar()->GetAvatarFile(), Kiln::String("avatars/common/male/01.png"));
+    EXPECT_EQ(own->GetColor(), Kiln::COLOR_GREEN);
+    // The menu's welcome notice lies over every scene; the window is under it.
+    ASSERT_TRUE(setup->GetSlot(3)->ProcessTapGesture(setup->GetSlot(3)->GetAddImage()));
+    PlayerSettingWindow* window = nullptr;
+    for (uint32_t i = 0; i < game->GetSceneCount() && !window; ++i)
+        window = dynamic_cast<PlayerSettingWindow*>(game->GetScene(i));
+    ASSERT_NE(window, nullptr);
+    window->OnAccept();
+    game->update(16.0f);
+    ASSERT_TRUE(setup->GetSlot(3)->IsOccupied());
+    const Kiln::String fourth = setup->GetSlot(3)->GetAI()->idName;
+    EXPECT_STREQ(TextOf(setup->GetLabel(GameStartMenuScene::PlayersLabel)), "4 players");
+    setup->OnButtonTapped(GameStartMenuScene::CloseId);
+    game->update(16.0f);
+
+    menu = dynamic_cast<KQ::MainMenuScene*>(game->GetMainScene().Get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(profiles->GetProfilesCount(), 1) << "the default profile is made once";
+    GameStartMenuScene* again = openCustom(*menu);
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(TextOf(again->GetLabel(GameStartMenuScene::PlayersLabel)), "4 players");
+    ASSERT_NE(again->GetSlot(3)->GetAI(), nullptr);
+    EXPECT_EQ(again->GetSlot(3)->GetAI()->idName, fourth);
 }
 
 class SetupFolderListing : public PlatformFixture {

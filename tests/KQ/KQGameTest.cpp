@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,28 @@ TEST_F(KQGameFilesTest, SettingsChangedInGameAreStored)
     EXPECT_EQ(reread.GetMusicVolume(), 0.5f);
     EXPECT_FALSE(reread.IsRightHanded());
     EXPECT_TRUE(game->IsTutorialSeen()) << "no active profile";
+}
+
+TEST_F(KQGameFilesTest, ProfilesAreNumberedFromADeviceCounterThatOnlyGrows)
+{
+    struct Case {
+        const char* stored;  // null: no counter file yet
+        int32_t number;
+    };
+    for (const Case& c : {Case{nullptr, 1}, Case{"41", 42}, Case{"", 1}, Case{"x7", 1}}) {
+        Kiln::File::fileDelete(KQ::Profile::kCounterFile);
+        if (c.stored) {
+            std::stringstream text;
+            text << c.stored;
+            Kiln::Utils::SaveStreamToFile(text, Kiln::String(KQ::Profile::kCounterFile), "wb");
+        }
+        KQ::Profile profile(Kiln::String("Ann"));
+        EXPECT_EQ(profile.GetProfileID(), 0);
+        profile.SetProfileID();
+        EXPECT_EQ(profile.GetProfileID(), c.number) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(Kiln::String(KQ::Profile::kCounterFile), "rb").str(),
+                  std::to_string(c.number));
+    }
 }
 
 TEST_F(KQGameFilesTest, ProfilesChangeByNameAndTheLogNamesTheActiveOneAndItsAccount)

@@ -9,6 +9,7 @@
 #include "SkipUnlessCi.h"
 
 #include "KQAdventureCardsDeck.h"
+#include "KQAvatar.h"
 #include "KQCardDetailScene.h"
 #include "KQGame.h"
 #include "KQFlightAvatar.h"
@@ -29,6 +30,7 @@
 #include "KQPlayer.h"
 #include "KQPlayerSettingWindow.h"
 #include "KQPlayerSettingsView.h"
+#include "KQPlayerStartInfo.h"
 #include "KQShip.h"
 #include "KQShipBuildRules.h"
 #include "KQShipBuildSceneReal.h"
@@ -44,6 +46,7 @@
 #include "Kiln/KilnCamera.h"
 #include "Kiln/KilnVirtualScreen.h"
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVButton.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVGame.h"
@@ -508,6 +511,7 @@ private:
         }
         if (!setupShot) {
             setupShot = true;
+            checkOwnSeat(*scene);
             waitMs(500);
             shoot("person_setup.png");
             return;
@@ -524,6 +528,32 @@ private:
         }
         tap(*start);
         enter(Phase::Building);
+    }
+
+    // The person's own seat shows the person's picture, the one the game then seats in the
+    // flight; a seat without one is drawn as a blank square.
+    void checkOwnSeat(KQ::GameStartMenuScene& scene)
+    {
+        KQ::PlayerSettingsView* own = scene.GetSlot(0);
+        KQ::Avatar* avatar = own ? own->GetAvatar() : nullptr;
+        TEV::Area* picture = avatar ? avatar->GetPicture() : nullptr;
+        if (!picture || !picture->IsVisible() || !picture->GetTexture() || avatar->GetAvatarFile().isEmpty()) {
+            fail("the person's own seat shows no picture");
+            return;
+        }
+        KQ::Game* game = KQ::GetZUDeze();
+        if (!game || game->GetThisPlayerStartInfo().avatarFile != avatar->GetAvatarFile())
+            fail("the person plays with another picture than the seat shows");
+    }
+
+    // Back from the game, the screen shows the seats the game was started with.
+    void checkSeatsKept(KQ::GameStartMenuScene& scene)
+    {
+        int occupied = 0;
+        for (int i = 0; i < 4; ++i)
+            occupied += scene.GetSlot(i) && scene.GetSlot(i)->IsOccupied() ? 1 : 0;
+        if (occupied != 4)
+            fail("back in the set-up screen " + std::to_string(occupied) + " seats are taken, not 4");
     }
 
     // ---- Building ---------------------------------------------------------------------------
@@ -862,6 +892,7 @@ private:
             if (Shown(close) && phaseFrames > closeTappedAt + FramesOf(2000)) {
                 if (closeTappedAt == 0) {
                     closeTappedAt = phaseFrames;
+                    checkSeatsKept(*setup);
                     waitMs(1000);
                     shoot("person_setup_again.png");
                     return;
