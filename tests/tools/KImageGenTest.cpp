@@ -232,7 +232,8 @@ TEST_F(ImageRecipeTest, SpritesFadeOutRoundAndTheHourglassShowsSandOnlyThroughIt
 {
     ASSERT_TRUE(text.ready());
     for (char const* row : {"p/flash.png\timage\t64x64\ticon\tfigure=glow/#ffe070+glow/#ffffff@0.5,0.5,0.45",
-                            "p/smoke.png\timage\t64x64\ticon\tfigure=puff/#807870"}) {
+                            "p/smoke.png\timage\t64x64\ticon\tfigure=puff/#807870",
+                            "p/turned.png\timage\t64x64\ticon\tfigure=glow/#ffffff@0.5,0.5,1,45"}) {
         SCOPED_TRACE(row);
         kbundle::Canvas const sprite = draw(row);
         // Softly down from the middle to nothing before the edge, alike in every direction.

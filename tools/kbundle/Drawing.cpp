@@ -208,13 +208,11 @@ void Pen::ring(Pt o, float r, float width, Rgba colour)
 
 void Pen::glow(Pt o, float r, Rgba colour)
 {
-    Pt const lo = toPixel(Pt{o.x - r, o.y - r}), hi = toPixel(Pt{o.x + r, o.y + r});
+    // A round is the same turned or not: its box is the centre's, widened by the radius.
     Pt const mid = toPixel(o);
     float const rp = r * unit;
-    int const x0 = std::max(0, int(std::floor(std::min(lo.x, hi.x) - 1))),
-              x1 = std::min(c->width, int(std::ceil(std::max(lo.x, hi.x) + 1)));
-    int const y0 = std::max(0, int(std::floor(std::min(lo.y, hi.y) - 1))),
-              y1 = std::min(c->height, int(std::ceil(std::max(lo.y, hi.y) + 1)));
+    int const x0 = std::max(0, int(std::floor(mid.x - rp))), x1 = std::min(c->width, int(std::ceil(mid.x + rp)) + 1);
+    int const y0 = std::max(0, int(std::floor(mid.y - rp))), y1 = std::min(c->height, int(std::ceil(mid.y + rp)) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             float const t = std::hypot(float(x) + 0.5f - mid.x, float(y) + 0.5f - mid.y) / rp;
@@ -403,11 +401,11 @@ void rock(Pen& p, Rgba col)
 void meteor(Pen& p, Rgba col)
 {
     // The tail: soft rounds of fire that shrink and fade away from the rock.
-    for (int i = 8; i >= 0; --i) {
-        float const t = float(i) / 8.0f;
+    for (int i = 16; i >= 0; --i) {
+        float const t = float(i) / 16.0f;
         Pt const at{-0.12f + 0.5f * t, 0.12f - 0.5f * t};
-        p.glow(at, 0.3f * (1.0f - 0.6f * t), WithAlpha(kFlame, uint8_t(200 * (1.0f - t))));
-        p.glow(at, 0.16f * (1.0f - 0.7f * t), WithAlpha(kYellow, uint8_t(170 * (1.0f - t))));
+        p.glow(at, 0.3f * (1.0f - 0.6f * t), WithAlpha(kFlame, uint8_t(130 * (1.0f - t))));
+        p.glow(at, 0.16f * (1.0f - 0.7f * t), WithAlpha(kYellow, uint8_t(110 * (1.0f - t))));
     }
     rockAt(p, col, Pt{-0.12f, 0.12f}, 0.3f, 7);
 }
