@@ -1,4 +1,4 @@
-// The placeholder pictures: each recipe shows what it stands for, and every picture of the
+// The generated pictures: each recipe shows what it stands for, and every picture of the
 // bundle decodes with the engine's own loader at the size the asset list gives.
 #include "ImageRecipes.h"
 #include "ToolsTestSupport.h"
@@ -196,6 +196,106 @@ TEST_F(ImageRecipeTest, PlaceholdersAndCardsCarryTheirNamesInTheirOwnColours)
     EXPECT_EQ(card.at(0, 0).a, 0);
 }
 
+TEST_F(ImageRecipeTest, IconsLayFiguresWhereTheirLayersSayOnAClearGround)
+{
+    ASSERT_TRUE(text.ready());
+    auto cyan = [](kbundle::Rgba p) { return p.a > 200 && p.b > p.r + 60; };
+    kbundle::Canvas const alien = draw("i/alien.png\timage\t128x128\ticon\tfigure=alien/#30b0c8");
+    kbundle::Canvas const lost = draw("i/alienLost.png\timage\t128x128\ticon\tfigure=alien/#30b0c8;look=lost");
+    EXPECT_TRUE(cyan(alien.at(40, 72)));
+    EXPECT_EQ(alien.at(3, 3).a, 0);
+    EXPECT_EQ(alien.at(124, 64).a, 0);
+    // Lost: the same figure in grey, struck through in red.
+    kbundle::Rgba const greyed = lost.at(40, 72);
+    EXPECT_GT(greyed.a, 100);
+    EXPECT_EQ(greyed.r, greyed.g);
+    EXPECT_EQ(greyed.g, greyed.b);
+    EXPECT_GT(lost.at(80, 80).r, lost.at(80, 80).g + 100);
+
+    // Placement in fractions of the picture, size of its shorter side, a turn in degrees.
+    kbundle::Canvas const placed = draw("i/placed.png\timage\t200x100\ticon\tfigure=disc/#ff0000@0.25,0.5,0.5");
+    EXPECT_GT(placed.at(50, 50).r, 200);
+    EXPECT_EQ(placed.at(150, 50).a, 0);
+    kbundle::Canvas const down = draw("i/down.png\timage\t100x100\ticon\tfigure=arrow@0.5,0.5,1,90");
+    EXPECT_GT(down.at(50, 82).a, 200);
+    EXPECT_EQ(down.at(82, 50).a, 0);
+    EXPECT_EQ(down.at(18, 50).a, 0);
+    // A text layer, in its colour; later layers lie over earlier ones.
+    kbundle::Canvas const badge = draw(
+        "i/badge.png\timage\t128x128\ticon\tfigure=disc/#000000+'+'/#00ff00@0.5,0.5,1.2+cross/#0000ff@0.8,0.8,0.3");
+    EXPECT_GT(badge.at(64, 64).g, 200);
+    EXPECT_GT(badge.at(102, 102).b, 200);
+    EXPECT_LT(badge.at(30, 64).g, 60);
+}
+
+TEST_F(ImageRecipeTest, SpritesFadeOutRoundAndTheHourglassShowsSandOnlyThroughItsBulbs)
+{
+    ASSERT_TRUE(text.ready());
+    for (char const* row : {"p/flash.png\timage\t64x64\ticon\tfigure=glow/#ffe070+glow/#ffffff@0.5,0.5,0.45",
+                            "p/smoke.png\timage\t64x64\ticon\tfigure=puff/#807870",
+                            "p/turned.png\timage\t64x64\ticon\tfigure=glow/#ffffff@0.5,0.5,1,45"}) {
+        SCOPED_TRACE(row);
+        kbundle::Canvas const sprite = draw(row);
+        // Softly down from the middle to nothing before the edge, alike in every direction.
+        int last = 256;
+        for (int r = 0; r < 32; r += 4) {
+            int const a = sprite.at(32 + r, 32).a;
+            EXPECT_LE(a, last + 8) << r;
+            last = a;
+        }
+        EXPECT_GT(sprite.at(32, 32).a, 100);
+        EXPECT_LT(sprite.at(60, 32).a, 30);
+        for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {0, 32}, {32, 63}})
+            EXPECT_EQ(sprite.at(x, y).a, 0) << x << "," << y;
+        EXPECT_NEAR(sprite.at(32, 16).a, sprite.at(16, 32).a, 40);
+    }
+    kbundle::Canvas const glass = draw("h/timer.png\timage\t64x128\ticon\tfigure=glassframe");
+    EXPECT_LT(glass.at(32, 36).a, 80);    // the upper bulb
+    EXPECT_LT(glass.at(32, 96).a, 80);    // the lower bulb
+    EXPECT_EQ(glass.at(8, 64).a, 255);    // beside the waist
+    EXPECT_EQ(glass.at(32, 4).a, 255);    // the top
+    EXPECT_EQ(glass.at(32, 124).a, 255);  // the bottom
+}
+
+TEST_F(ImageRecipeTest, TileBacksAndPostersCarryTheirEmblemsAndTexts)
+{
+    ASSERT_TRUE(text.ready());
+    kbundle::Canvas const back =
+        draw("parts/back.png\timage\t200x200\ttileback\tcolour=#2f4a6b;figure=star/#ffff00@0.5,0.5,0.4");
+    EXPECT_EQ(back.at(0, 0).a, 0);
+    EXPECT_EQ(back.at(30, 100).a, 255);
+    EXPECT_GT(back.at(100, 100).r, 200);  // the emblem
+    EXPECT_LT(back.at(30, 100).r, 120);
+    kbundle::Canvas const plain = draw("parts/plain.png\timage\t200x200\ttileback\tcolour=#2f4a6b");
+    EXPECT_LT(plain.at(100, 100).r, 120);
+
+    kbundle::Canvas const page =
+        draw("t/info.png\timage\t800x500\tposter\ttitle=Saving points;caption=One line|and another;colour=#1d2b44");
+    auto whiteIn = [&page](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < page.width; ++x)
+                n += page.at(x, y).r > 240 && page.at(x, y).g > 240 && page.at(x, y).b > 240;
+        return n;
+    };
+    EXPECT_GT(whiteIn(40, 100), 300);   // the title
+    EXPECT_GT(whiteIn(415, 450), 150);  // the caption's first line
+    EXPECT_GT(whiteIn(450, 490), 150);  // and its second
+    EXPECT_LT(whiteIn(150, 350), 200);  // only stars between
+}
+
+TEST(CanvasTest, BlendingNeverWrapsAChannelThatIsFull)
+{
+    // Two partly covering layers of a colour with a full red channel keep it full.
+    for (int first = 1; first < 256; first += 3)
+        for (int second = 1; second < 256; second += 3) {
+            kbundle::Canvas c(1, 1);
+            c.blend(0, 0, kbundle::Rgba{255, 224, 112, 255}, first);
+            c.blend(0, 0, kbundle::Rgba{255, 250, 230, 255}, second);
+            ASSERT_GE(c.at(0, 0).r, 254) << first << " then " << second;
+        }
+}
+
 TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
 {
     struct Case {
@@ -218,6 +318,16 @@ TEST_F(ImageRecipeTest, RefusesUnknownRecipesAndParametersWithTheReason)
         {"a.png\timage\t10x10\tdie\tface=7", "face must be 1 to 6"},
         {"a.png\timage\t10x10\tplaceholder\tcolour=red", "is not #rrggbb"},
         {"a.png\timage\t10x10\tgradient\tdirection=diagonal", "is not vertical, horizontal or radial"},
+        {"a.png\timage\t10x10\ticon", "needs a figure"},
+        {"a.png\timage\t10x10\ticon\tfigure=alien;look=faded", "is not normal or lost"},
+        {"a.png\timage\t10x10\ticon\tfigure=alien+unicorn", "no figure \"unicorn\""},
+        {"a.png\timage\t10x10\ticon\tfigure=alien++disc", "an empty layer"},
+        {"a.png\timage\t10x10\ticon\tfigure=alien@0.5", "is not x,y[,size[,angle]]"},
+        {"a.png\timage\t10x10\ticon\tfigure=alien@0.5,0.5,big", "is not x,y[,size[,angle]]"},
+        {"a.png\timage\t10x10\ticon\tfigure=alien/#12345", "is not #rrggbb"},
+        {"a.png\timage\t10x10\ticon\tfigure='Hi", "does not close"},
+        {"a.png\timage\t10x10\ttileback\tfigure=unicorn", "no figure"},
+        {"a.png\timage\t10x10\tposter\tfigure=disc@x,y", "is not x,y"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.row);

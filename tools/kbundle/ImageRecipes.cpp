@@ -1,5 +1,7 @@
 #include "ImageRecipes.h"
 
+#include "Drawing.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,7 +37,8 @@ void Canvas::blend(int x, int y, Rgba c, int coverage)
     int const outA = sa + da * (255 - sa) / 255;
     if (outA == 0)
         return;
-    auto mix = [&](int s, int d) { return (s * sa + d * da * (255 - sa) / 255) / outA; };
+    // outA is rounded down, so the quotient can pass 255 by one: clamp it, or it wraps to 0.
+    auto mix = [&](int s, int d) { return std::min(255, (s * sa + d * da * (255 - sa) / 255) / outA); };
     p[0] = uint8_t(mix(c.r, p[0]));
     p[1] = uint8_t(mix(c.g, p[1]));
     p[2] = uint8_t(mix(c.b, p[2]));
@@ -43,24 +46,6 @@ void Canvas::blend(int x, int y, Rgba c, int coverage)
 }
 
 namespace {
-
-Rgba shade(Rgba c, float f)
-{
-    auto s = [f](uint8_t v) { return uint8_t(std::clamp(int(std::lround(v * f)), 0, 255)); };
-    return Rgba{s(c.r), s(c.g), s(c.b), c.a};
-}
-
-Rgba withAlpha(Rgba c, uint8_t a)
-{
-    c.a = a;
-    return c;
-}
-
-Rgba grey(Rgba c)
-{
-    uint8_t const l = uint8_t((c.r * 30 + c.g * 59 + c.b * 11) / 100);
-    return Rgba{l, l, l, c.a};
-}
 
 Rgba fromHsv(float h, float s, float v)
 {
@@ -91,48 +76,13 @@ Rgba nameColour(std::string const& name, float saturation, float value)
     return fromHsv(float(HashName(name) % 360u), saturation, value);
 }
 
-// "#rrggbb" or "#rrggbbaa"; false for anything else.
-bool parseColour(std::string const& text, Rgba& out)
-{
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        return false;
-    unsigned v[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
-        char const hi = text[1 + 2 * i], lo = text[2 + 2 * i];
-        if (!std::isxdigit(static_cast<unsigned char>(hi)) || !std::isxdigit(static_cast<unsigned char>(lo)))
-            return false;
-        char const pair[3] = {hi, lo, 0};
-        v[i] = unsigned(std::strtoul(pair, nullptr, 16));
-    }
-    out = Rgba{uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};
-    return true;
-}
-
-// Coverage 0..255 from a signed distance in pixels (negative inside), a one-pixel ramp.
-int coverageOf(float distance)
-{
-    float const c = std::clamp(0.5f - distance, 0.0f, 1.0f);
-    return int(c * 255.0f + 0.5f);
-}
-
-float roundedBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float radius)
-{
-    float const cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-    float const hw = (x1 - x0) * 0.5f, hh = (y1 - y0) * 0.5f;
-    radius = std::min({radius, hw, hh});
-    float const qx = std::fabs(px - cx) - (hw - radius);
-    float const qy = std::fabs(py - cy) - (hh - radius);
-    float const ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
 void fillRoundedBox(Canvas& c, float x0, float y0, float x1, float y1, float radius, Rgba colour)
 {
     int const ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
     int const ix1 = std::min(c.width, int(std::ceil(x1)) + 1), iy1 = std::min(c.height, int(std::ceil(y1)) + 1);
     for (int y = iy0; y < iy1; ++y)
         for (int x = ix0; x < ix1; ++x)
-            c.blend(x, y, colour, coverageOf(roundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius)));
+            c.blend(x, y, colour, CoverageOf(RoundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius)));
 }
 
 void strokeRoundedBox(Canvas& c, float x0, float y0, float x1, float y1, float radius, float width, Rgba colour)
@@ -141,8 +91,8 @@ void strokeRoundedBox(Canvas& c, float x0, float y0, float x1, float y1, float r
     int const ix1 = std::min(c.width, int(std::ceil(x1)) + 1), iy1 = std::min(c.height, int(std::ceil(y1)) + 1);
     for (int y = iy0; y < iy1; ++y)
         for (int x = ix0; x < ix1; ++x) {
-            float const d = roundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius);
-            c.blend(x, y, colour, coverageOf(std::fabs(d + width * 0.5f) - width * 0.5f));
+            float const d = RoundedBoxDistance(x + 0.5f, y + 0.5f, x0, y0, x1, y1, radius);
+            c.blend(x, y, colour, CoverageOf(std::fabs(d + width * 0.5f) - width * 0.5f));
         }
 }
 
@@ -164,7 +114,7 @@ void line(Canvas& c, float ax, float ay, float bx, float by, float width, Rgba c
             float const px = x + 0.5f - ax, py = y + 0.5f - ay;
             float const t = std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f);
             float const ex = px - t * dx, ey = py - t * dy;
-            c.blend(x, y, colour, coverageOf(std::sqrt(ex * ex + ey * ey) - width * 0.5f));
+            c.blend(x, y, colour, CoverageOf(std::sqrt(ex * ex + ey * ey) - width * 0.5f));
         }
 }
 
@@ -300,7 +250,7 @@ struct Context {
             out = fallback;
             return true;
         }
-        if (parseColour(value, out))
+        if (ParseColour(value, out))
             return true;
         why = std::string("parameter ") + key + "=\"" + value + "\" is not #rrggbb or #rrggbbaa";
         return false;
@@ -328,9 +278,9 @@ bool drawPlaceholder(Context& k)
     float const w = float(c.width), h = float(c.height);
     float const edge = std::max(1.0f, std::min(w, h) / 40.0f);
     fillRoundedBox(c, 0, 0, w, h, 0, base);
-    line(c, 0, 0, w, h, edge, withAlpha(shade(base, 1.4f), 110));
-    line(c, w, 0, 0, h, edge, withAlpha(shade(base, 1.4f), 110));
-    strokeRoundedBox(c, 0, 0, w, h, 0, edge * 2, shade(base, 0.6f));
+    line(c, 0, 0, w, h, edge, WithAlpha(Shade(base, 1.4f), 110));
+    line(c, w, 0, 0, h, edge, WithAlpha(Shade(base, 1.4f), 110));
+    strokeRoundedBox(c, 0, 0, w, h, 0, edge * 2, Shade(base, 0.6f));
     std::string const name = k.asset.param("label", fileStem(k.asset.path));
     label(k, name, h * 0.45f, w * 0.9f, std::min(h * 0.3f, w * 0.25f));
     label(k, std::to_string(c.width) + "x" + std::to_string(c.height), h * 0.75f, w * 0.6f, h * 0.12f);
@@ -372,7 +322,7 @@ void drawConnector(Canvas& c, int side, int n)
             x0 = side == 1 ? 0 : w - depth, x1 = side == 1 ? depth : w;
         }
         fillRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, pipe);
-        strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), shade(pipe, 0.5f));
+        strokeRoundedBox(c, x0, y0, x1, y1, thick * 0.25f, std::max(1.0f, s * 0.01f), Shade(pipe, 0.5f));
     }
 }
 
@@ -381,7 +331,7 @@ void drawKind(Context& k, std::string const& kind, Rgba base, float cy, float sc
 {
     Canvas& c = k.c;
     float const w = float(c.width), h = float(c.height), s = std::min(w, h);
-    fillCircle(c, w / 2, h * cy, s * 0.2f * scale, shade(base, 1.5f));
+    fillCircle(c, w / 2, h * cy, s * 0.2f * scale, Shade(base, 1.5f));
     std::string const initial(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
     label(k, initial, h * cy, s * 0.3f * scale, s * 0.3f * scale);
     label(k, kind, h * (cy + 0.28f * scale), w * 0.62f, s * 0.11f);
@@ -403,7 +353,7 @@ bool drawTile(Context& k)
     }
     float const w = float(c.width), h = float(c.height), s = std::min(w, h);
     fillRoundedBox(c, 0, 0, w, h, s * 0.06f, base);
-    strokeRoundedBox(c, 0, 0, w, h, s * 0.06f, s * 0.03f, shade(base, 0.55f));
+    strokeRoundedBox(c, 0, 0, w, h, s * 0.06f, s * 0.03f, Shade(base, 0.55f));
     for (int side = 0; side < 4; ++side)
         drawConnector(c, side, sides[side]);
     // An empty kind (the blank base that faces are drawn on) shows none.
@@ -437,9 +387,9 @@ bool drawTileFace(Context& k)
         fillRoundedBox(c, inset * 0.55f, inset * 0.55f, w - inset * 0.55f, h - inset * 0.55f, r * 1.5f,
                        Rgba{255, 236, 120, 200});
     fillRoundedBox(c, inset, inset, w - inset, h - inset, r, base);
-    strokeRoundedBox(c, inset, inset, w - inset, h - inset, r, s * 0.025f, shade(base, 0.5f));
+    strokeRoundedBox(c, inset, inset, w - inset, h - inset, r, s * 0.025f, Shade(base, 0.5f));
     if (look == "flight")
-        fillRoundedBox(c, inset, h * 0.2f, w - inset, h * 0.27f, 0, withAlpha(kInk, 150));
+        fillRoundedBox(c, inset, h * 0.2f, w - inset, h * 0.27f, 0, WithAlpha(kInk, 150));
     drawKind(k, kind, base, 0.44f, 0.85f);
     return true;
 }
@@ -455,6 +405,14 @@ bool drawConnectorPicture(Context& k)
     return true;
 }
 
+// A plate of the colour inside a darker rim: the ground of cards and tile backs.
+void plate(Canvas& c, Rgba base, float radius, float rim)
+{
+    float const w = float(c.width), h = float(c.height);
+    fillRoundedBox(c, 0, 0, w, h, radius, Shade(base, 0.5f));
+    fillRoundedBox(c, rim, rim, w - rim, h - rim, radius * 0.7f, base);
+}
+
 bool drawCard(Context& k)
 {
     Canvas& c = k.c;
@@ -463,17 +421,16 @@ bool drawCard(Context& k)
         return false;
     float const w = float(c.width), h = float(c.height), s = std::min(w, h);
     float const r = s * 0.07f;
-    fillRoundedBox(c, 0, 0, w, h, r, shade(base, 0.5f));
-    fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h - s * 0.04f, r * 0.7f, base);
-    fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h * 0.24f, r * 0.7f, shade(base, 0.65f));
+    plate(c, base, r, s * 0.04f);
+    fillRoundedBox(c, s * 0.04f, s * 0.04f, w - s * 0.04f, h * 0.24f, r * 0.7f, Shade(base, 0.65f));
     std::string const title = k.asset.param("title", fileStem(k.asset.path));
     label(k, title, h * 0.14f, w * 0.84f, h * 0.12f);
     std::string const body = k.asset.param("body", "frame");
     if (body == "frame") {
         // The body: a frame where the card's picture goes, and the file name small below.
         strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
-                         withAlpha(kInk, 120));
-        label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, withAlpha(kInk, 200));
+                         WithAlpha(kInk, 120));
+        label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, WithAlpha(kInk, 200));
     } else if (body != "plain") {
         k.why = "body=\"" + body + "\" is not frame or plain";
         return false;
@@ -492,12 +449,12 @@ bool drawCard(Context& k)
             return false;
         }
         float const radius = s * 0.1f;
-        fillCircle(c, float(x), float(y), radius, withAlpha(shade(base, 0.35f), 220));
+        fillCircle(c, float(x), float(y), radius, WithAlpha(Shade(base, 0.35f), 220));
         strokeRoundedBox(c, float(x) - radius, float(y) - radius, float(x) + radius, float(y) + radius, radius,
-                         std::max(1.0f, s * 0.01f), withAlpha(kInk, 150));
+                         std::max(1.0f, s * 0.01f), WithAlpha(kInk, 150));
         int const tx = std::clamp(x, int(radius * 1.6f), c.width - int(radius * 1.6f));
         k.text.drawCentred(c, word, tx, int(float(y) - radius - s * 0.05f), int(radius * 3.2f), int(s * 0.07f),
-                           withAlpha(kInk, 230));
+                           WithAlpha(kInk, 230));
     }
     return true;
 }
@@ -538,20 +495,20 @@ bool drawButton(Context& k)
     float const rim = std::max(1.0f, s * 0.05f);
     // Pressed: darker, the face sunk by the rim's depth; disabled: grey and faded.
     float const sink = state == "pressed" ? rim : 0.0f;
-    Rgba face = state == "pressed" ? shade(base, 0.72f) : base;
+    Rgba face = state == "pressed" ? Shade(base, 0.72f) : base;
     if (state == "disabled")
-        face = withAlpha(grey(base), 150);
-    fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, withAlpha(shade(face, 0.5f), face.a));
+        face = WithAlpha(Grey(base), 150);
+    fillRoundedBox(c, x0, y0 + rim, x1, y1, radius, WithAlpha(Shade(face, 0.5f), face.a));
     fillRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, face);
     if (state == "normal")
         fillRoundedBox(c, x0 + rim, y0 + rim * 0.6f, x1 - rim, y0 + (y1 - y0) * 0.45f, radius * 0.8f,
-                       withAlpha(kInk, 45));
+                       WithAlpha(kInk, 45));
     strokeRoundedBox(c, x0, y0 + sink, x1, y1 - rim + sink, radius, std::max(1.0f, s * 0.025f),
-                     withAlpha(shade(face, 0.45f), face.a));
+                     WithAlpha(Shade(face, 0.45f), face.a));
     std::string const text = k.asset.param("label", "");
     if (!text.empty())
         label(k, text, (y0 + y1 - rim) / 2 + sink, (x1 - x0) * 0.8f, (y1 - y0) * 0.42f,
-              state == "disabled" ? withAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
+              state == "disabled" ? WithAlpha(kInk, 150) : kInk, (x0 + x1) / 2);
     return true;
 }
 
@@ -624,7 +581,105 @@ bool drawGradient(Context& k)
     }
     if (k.asset.param("label", "") != "")
         label(k, k.asset.param("label"), float(c.height) / 2, float(c.width) * 0.8f, float(c.height) * 0.08f,
-              withAlpha(kInk, 90));
+              WithAlpha(kInk, 90));
+    return true;
+}
+
+// Figures drawn on a clear ground, for pictures laid over others: look=lost greys them and
+// strikes them through (what a player has lost).
+bool drawIcon(Context& k)
+{
+    Canvas& c = k.c;
+    std::string const look = k.asset.param("look", "normal");
+    if (look != "normal" && look != "lost") {
+        k.why = "look=\"" + look + "\" is not normal or lost";
+        return false;
+    }
+    std::string const figure = k.asset.param("figure");
+    if (figure.empty()) {
+        k.why = "an icon needs a figure";
+        return false;
+    }
+    if (!DrawLayers(c, k.text, figure, k.why))
+        return false;
+    if (look == "lost") {
+        for (size_t i = 0; i < c.pixels.size(); i += 4) {
+            Rgba const p = Shade(Grey(Rgba{c.pixels[i], c.pixels[i + 1], c.pixels[i + 2], 255}), 0.8f);
+            c.pixels[i] = p.r, c.pixels[i + 1] = p.g, c.pixels[i + 2] = p.b;
+            c.pixels[i + 3] = uint8_t(c.pixels[i + 3] * 4 / 5);
+        }
+        Pen pen(c, float(c.width) / 2, float(c.height) / 2, float(std::min(c.width, c.height)));
+        pen.outline(Rgba{90, 16, 16, 255}, 0.03f);
+        pen.segment(Pt{-0.34f, -0.34f}, Pt{0.34f, 0.34f}, 0.1f, Rgba{215, 44, 40, 255});
+    }
+    return true;
+}
+
+// The back of a face-down tile: a plate crossed by a fine lattice, a medallion in the middle
+// with the emblem's figures on it, rivets in the corners.
+bool drawTileBack(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base;
+    if (!k.colour("colour", nameColour(k.asset.path, 0.45f, 0.45f), base))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    plate(c, base, s * 0.06f, s * 0.035f);
+    float const period = s / 10, inset = s * 0.09f;
+    Rgba const lattice = WithAlpha(Shade(base, 1.35f), 80);
+    for (int y = int(inset); y < int(h - inset); ++y)
+        for (int x = int(inset); x < int(w - inset); ++x) {
+            float const u = (float(x) + float(y)) / period, v = (float(x) - float(y)) / period;
+            float const d = std::min(std::fabs(u - std::round(u)), std::fabs(v - std::round(v))) * period * 0.7071f;
+            c.blend(x, y, lattice, CoverageOf(d - s * 0.004f));
+        }
+    strokeRoundedBox(c, inset, inset, w - inset, h - inset, s * 0.03f, std::max(1.0f, s * 0.012f),
+                     WithAlpha(Shade(base, 1.5f), 160));
+    fillCircle(c, w / 2, h / 2, s * 0.27f, Shade(base, 0.62f));
+    strokeRoundedBox(c, w / 2 - s * 0.27f, h / 2 - s * 0.27f, w / 2 + s * 0.27f, h / 2 + s * 0.27f, s * 0.27f,
+                     std::max(1.0f, s * 0.02f), Shade(base, 1.5f));
+    for (float fx : {0.1f, 0.9f})
+        for (float fy : {0.1f, 0.9f}) {
+            fillCircle(c, w * fx, h * fy, s * 0.022f, Shade(base, 0.45f));
+            fillCircle(c, w * fx - s * 0.006f, h * fy - s * 0.006f, s * 0.01f, WithAlpha(kInk, 90));
+        }
+    std::string const emblem = k.asset.param("figure");
+    return emblem.empty() || DrawLayers(c, k.text, emblem, k.why);
+}
+
+// A titled page: a starry ground in the colour, the title in a band at the top, figures in
+// the middle and a caption of one or more lines ("|" between them) below.
+bool drawPoster(Context& k)
+{
+    Canvas& c = k.c;
+    Rgba base;
+    if (!k.colour("colour", nameColour(k.asset.path, 0.45f, 0.35f), base))
+        return false;
+    float const w = float(c.width), h = float(c.height), s = std::min(w, h);
+    verticalGradient(c, 0, c.height, Shade(base, 1.35f), Shade(base, 0.45f));
+    unsigned seed = HashName(k.asset.path);
+    for (int i = 0; i < c.width * c.height / 1800; ++i) {
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        float const x = float(next() % unsigned(c.width)), y = float(next() % unsigned(c.height));
+        float const r = s * (0.0015f + 0.003f * float(next() % 100u) / 100.0f);
+        fillCircle(c, x, y, std::max(0.6f, r), WithAlpha(kInk, uint8_t(60 + next() % 140u)));
+    }
+    float const edge = s * 0.03f;
+    strokeRoundedBox(c, edge, edge, w - edge, h - edge, s * 0.05f, std::max(1.0f, s * 0.008f), WithAlpha(kInk, 90));
+    fillRoundedBox(c, edge * 2, edge * 2, w - edge * 2, h * 0.24f, s * 0.04f, WithAlpha(Shade(base, 0.5f), 170));
+    label(k, k.asset.param("title", fileStem(k.asset.path)), h * 0.145f, w * 0.8f, h * 0.12f);
+    std::string const figure = k.asset.param("figure");
+    if (!figure.empty() && !DrawLayers(c, k.text, figure, k.why))
+        return false;
+    std::string const caption = k.asset.param("caption");
+    int const lines = caption.empty() ? 0 : int(std::count(caption.begin(), caption.end(), '|')) + 1;
+    std::string::size_type start = 0;
+    for (int i = 0; i < lines; ++i) {
+        std::string::size_type const bar = caption.find('|', start);
+        std::string const line = caption.substr(start, bar == std::string::npos ? bar : bar - start);
+        start = bar == std::string::npos ? caption.size() : bar + 1;
+        label(k, line, h * (0.93f - 0.075f * float(lines - 1 - i)), w * 0.86f, h * 0.06f);
+    }
     return true;
 }
 
@@ -642,6 +697,9 @@ Recipe const kRecipes[] = {
     {"button", drawButton},
     {"die", drawDie},
     {"gradient", drawGradient},
+    {"icon", drawIcon},
+    {"tileback", drawTileBack},
+    {"poster", drawPoster},
 };
 
 bool endsWith(std::string const& text, char const* suffix)
@@ -674,7 +732,7 @@ bool writePng(Canvas const& canvas, std::string const& path, std::string& why)
         return false;
     }
     png_init_io(png, f);
-    // Placeholders are flat colour: the fastest level already packs them well, and the
+    // The pictures are mostly flat colour: the fastest level already packs them well, and the
     // bundle step stays quick.
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, png_uint_32(canvas.width), png_uint_32(canvas.height), 8, PNG_COLOR_TYPE_RGBA,

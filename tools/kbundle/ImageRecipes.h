@@ -1,6 +1,6 @@
-// Placeholder pictures drawn from an asset row: each shows what it stands for (its name, a
-// tile's connectors and kind, a card's title, a button's state, a die's face), so a screen
-// built from them can be read without any art.
+// Pictures drawn from an asset row: each shows what it stands for (a tile's connectors and
+// kind, a card's title, a button's state, a die's face, a figure of crew, aliens or meteors),
+// so a screen built from them reads without any art drawn by hand.
 #ifndef KBUNDLE_IMAGE_RECIPES_H
 #define KBUNDLE_IMAGE_RECIPES_H
 

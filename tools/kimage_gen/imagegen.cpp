@@ -1,4 +1,4 @@
-// Draws the bundle's placeholder pictures: every "image" row of the asset list.
+// Draws the bundle's pictures: every "image" row of the asset list, by its recipe.
 //
 // Usage: kimage_gen ASSET_LIST OUTPUT_DIR --font FILE [--jobs N]
 #include "Generate.h"
