@@ -37,6 +37,8 @@ inline std::vector<Ptr<KQ::ShipPart>> PutTilesInFreeCells(KQ::Ship& ship, const 
             continue;
         Ptr<KQ::ShipPart> part = KQ::ShipPartHelper::CreateShipPart(
             KQ::ShipPartTypeManager::Get()->Get(Kiln::String(types[put.size()])), 3, 3, 3, 3, nullptr);
+        // A tile built into a ship lies face up, as after building.
+        part->SetFacing(TEV::Card::FaceUp);
         slot->PutPart(part);
         put.push_back(part);
     }
