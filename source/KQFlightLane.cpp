@@ -26,6 +26,8 @@ KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
 namespace {
 
 constexpr const char* kDayPicture = "flightScene/flightDay.png";
+// Seconds in which the score rows move to their places.
+constexpr float kScoreRowSeconds = 1.5f;
 
 int32_t roundHalfAway(double v)
 {
@@ -953,8 +955,9 @@ void FlightLane::SetScoringOrder(const std::vector<Ptr<Player>>& order)
 
 float FlightLane::GetScoreRowPitch() const
 {
-    // A row holds the category pictures above the strip and the name below it.
-    return std::max(avatarSize + 40.0f, 260.0f);
+    // A row holds the category pictures above the strip and the name below it; an avatar
+    // taller than that still ends before the next row.
+    return std::max(avatarSize + 40.0f, 300.0f);
 }
 
 float FlightLane::GetScoreRowTop(size_t rows) const
@@ -1001,10 +1004,27 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
     }
     float const pitch = GetScoreRowPitch();
     float y = GetScoreRowTop(order.size());
+    for (Ptr<FlightAvatar> const& avatar : avatars) {
+        avatar->SetChatBubblesOnRight(true);
+        // Every row starts with the same picture: the track's marks of the acting ship and of
+        // a ship that gave up would make one avatar reach into the next row and shrink
+        // another under a cross that the row's order column already shows.
+        avatar->SetSelected(false, true);
+        if (std::find(order.begin(), order.end(), Ptr<Player>(avatar->GetPlayer())) != order.end())
+            continue;
+        // An avatar without a row (only the local one is shown) keeps its place unseen.
+        avatar->clearAnimations();
+        if (duration > 0)
+            avatar->BeginAnimation();
+        avatar->modelValues.colour.a = 0;
+        if (duration > 0)
+            avatar->CommitAnimation(kScoreRowSeconds, Kiln::ANIM_EASE_NONE);
+    }
     for (Ptr<Player> const& player : order) {
         FlightAvatar* avatar = GetAvatarByPlayer(player.Get());
         if (!avatar)
             continue;
+        avatar->SetEnabled(true, false);
         avatar->clearAnimations();
         if (duration > 0)
             avatar->BeginAnimation();
@@ -1012,7 +1032,7 @@ void FlightLane::SetUIScore(int32_t page, bool animate)
         // The picture ends at the avatar's local x W, at the offset on the page's screen.
         avatar->SetPosition(scoreViewOffset - float(page) * W, y);
         if (duration > 0)
-            avatar->CommitAnimation(duration / 2.0f, Kiln::ANIM_EASE_QUAD_INOUT);
+            avatar->CommitAnimation(kScoreRowSeconds, Kiln::ANIM_EASE_NONE);
         y += pitch;
     }
     scorePage = page;

@@ -126,7 +126,8 @@ public:
     // left it in the order they left.
     void SetScoringOrder(const std::vector<Ptr<Player>>& order);
     // The score view of the page (1 the flight's scores): the track moves page screens to the
-    // left and each avatar starts a row, its picture's right edge at scoreViewOffset.
+    // left and each avatar starts a row, its picture's right edge at scoreViewOffset, plain
+    // (neither selected nor crossed out); an avatar without a row is hidden.
     void SetUIScore(int32_t page, bool animate);
     // The avatars' rows from the top: the pitch between two and the first's top.
     float GetScoreRowPitch() const;

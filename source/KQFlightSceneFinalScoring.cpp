@@ -74,6 +74,21 @@ Kiln::String specCondition()
     return game && game->campaignScript ? game->campaignScript->specConditionName : Kiln::String();
 }
 
+// The row's name: a player without one (a device's player with no profile) goes by the
+// default name of the seat, so that no row is left nameless.
+Kiln::String rowName(GameSession& session, Player const& player)
+{
+    if (!player.name.isEmpty())
+        return player.name;
+    static const char* const kSeatNames[] = {"default_seat_name_0", "default_seat_name_1", "default_seat_name_2",
+                                             "default_seat_name_3"};
+    Game* game = GetZUDeze();
+    for (int i = 0; game && i < session.GetPlayersCount() && i < 4; ++i)
+        if (session.GetKQPlayer(i).Get() == &player)
+            return game->CommonText(kSeatNames[i]);
+    return Kiln::String();
+}
+
 bool resigned(Player const* player)
 {
     return !player || !player->ship || player->ship->resigned;
@@ -298,7 +313,7 @@ void FlightScene::FinalScoringState::Init()
         avatar->Add(Ptr<TEV::Component>(makeLabel(kNumberFont, stripX + kStripWidth - 192.0f, 144.0f, 96.0f, 96.0f, "=",
                                                   48, Kiln::TextStyle::HALIGN_RIGHT, 2)
                                             .Get()));
-        Ptr<TEV::BMLabel> name = new TEV::BMLabel(kNameFont, player->name.c_str(), false);
+        Ptr<TEV::BMLabel> name = new TEV::BMLabel(kNameFont, rowName(*kq, *player).c_str(), false);
         name->SetPosition(stripX, 113.5f + 61.0f);
         name->SetSize(kStripWidth, 50.0f);
         name->SetTextAutoresizing(true);

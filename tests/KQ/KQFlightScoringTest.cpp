@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -334,16 +336,42 @@ INSTANTIATE_TEST_SUITE_P(
 // The scores table's rows hang from the avatars: however the flight ended (players on the
 // track, players who gave up, the winner's picture), each row is drawn a row's height below
 // the one before, in the scoring order, and carries its own player's name.
-TEST_F(FlightScoringTest, TheScoreRowsAreDrawnApartEachWithItsOwnName)
+// What a component covers on the screen as it is drawn now: its corners through the animated
+// transforms (the score rows have no camera of their own).
+struct Drawn {
+    float top = 0;
+    float bottom = 0;
+    float width = 0;
+};
+
+Drawn drawnOf(TEV::Component& c)
+{
+    CIwFVec2 const a = c.GetAnimWorldPosCenter2(CIwFVec2(0.0f, 0.0f));
+    CIwFVec2 const b = c.GetAnimWorldPosCenter2(CIwFVec2(c.GetWidth(), c.GetHeight()));
+    return Drawn{std::min(a.y, b.y), std::max(a.y, b.y), std::fabs(b.x - a.x)};
+}
+
+bool hasLetter(std::string const& text)
+{
+    return std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalpha(ch) != 0; });
+}
+
+TEST_F(FlightScoringTest, TheScoreRowsStandApartEachStartingWithTheSameAvatarAndItsPlayersName)
 {
     struct RowsCase {
         int players;
         std::vector<int> gaveUp;
+        // The seat without a name of its own (a device's player without a profile), or -1.
+        int nameless;
     };
-    for (RowsCase const& c : {RowsCase{4, {}}, RowsCase{4, {0, 2, 3}}, RowsCase{3, {1}}, RowsCase{2, {0, 1}}}) {
-        SCOPED_TRACE(testing::Message() << c.players << " players, " << c.gaveUp.size() << " gave up");
+    for (RowsCase const& c :
+         {RowsCase{4, {}, -1}, RowsCase{4, {0, 2, 3}, 0}, RowsCase{3, {1}, 1}, RowsCase{2, {0, 1}, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.players << " players, " << c.gaveUp.size() << " gave up, nameless seat "
+                                        << c.nameless);
         FlightScene* scene = startFlight(c.players);
         ASSERT_NE(scene, nullptr);
+        if (c.nameless >= 0)
+            session->GetKQPlayer(c.nameless)->SetName(Kiln::String());
         for (int seat : c.gaveUp)
             scene->RemovePlayer(session->GetKQPlayer(seat).Get(), "players_give_up_flight", false);
         scene->EndFlight();
@@ -354,22 +382,43 @@ TEST_F(FlightScoringTest, TheScoreRowsAreDrawnApartEachWithItsOwnName)
             RunFlightFrame(*game);
         std::vector<Ptr<KQ::Player>> const order = scene->lane->GetScoringOrder();
         ASSERT_EQ(order.size(), size_t(c.players));
-        float const pitch = scene->lane->GetScoreRowPitch();
-        float previous = 0.0f;
+        float const side = scene->lane->GetAvatarSize();
+        float previousBottom = -1e9f;
         for (size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i);
             KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(order[i].Get());
             ASSERT_NE(avatar, nullptr);
-            float const y = avatar->GetAnimWorldPos2(CIwFVec2(0.0f, 0.0f)).y;
-            if (i > 0) {
-                EXPECT_GE(y - previous, pitch - 1.0f) << "row " << i;
+            ASSERT_NE(avatar->GetPicture(), nullptr);
+            // The track's marks stay on the track: no cross, no shrinking, no enlarging.
+            EXPECT_FALSE(avatar->IsDisabled());
+            EXPECT_FALSE(avatar->IsSelected());
+            if (TEV::Area* cross = avatar->GetCancelOverlay()) {
+                EXPECT_EQ(cross->animatedValues.colour.a, 0);
             }
-            previous = y;
-            std::vector<std::string> names;
-            for (Ptr<TEV::Component> const& child : avatar->GetChildren())
-                if (auto* label = dynamic_cast<TEV::BMLabel*>(child.Get()))
-                    names.push_back(label->GetText());
-            EXPECT_NE(std::find(names.begin(), names.end(), std::string(order[i]->name.c_str())), names.end())
-                << "row " << i;
+            Drawn row = drawnOf(*avatar->GetPicture());
+            EXPECT_NEAR(row.width, side, 1.0f);
+            std::vector<std::string> texts;
+            for (Ptr<TEV::Component> const& child : avatar->GetChildren()) {
+                auto* label = dynamic_cast<TEV::BMLabel*>(child.Get());
+                auto* picture = dynamic_cast<TEV::Area*>(child.Get());
+                if (!child->IsVisible() || !(label || (picture && !picture->GetName().isEmpty())))
+                    continue;
+                Drawn const item = drawnOf(*child);
+                row.top = std::min(row.top, item.top);
+                row.bottom = std::max(row.bottom, item.bottom);
+                if (label && hasLetter(label->GetText()))
+                    texts.push_back(label->GetText());
+            }
+            EXPECT_GE(row.top, previousBottom) << "the row reaches into the one above";
+            previousBottom = row.bottom;
+            ASSERT_EQ(texts.size(), 1u) << "one name under the strip";
+            if (order[i]->name.isEmpty()) {
+                // A name of its own seat, not one of the others'.
+                for (Ptr<KQ::Player> const& other : order)
+                    EXPECT_NE(texts.front(), std::string(other->name.c_str()));
+            } else {
+                EXPECT_EQ(texts.front(), std::string(order[i]->name.c_str()));
+            }
         }
         EndComputerFlight(*game);
         session = new KQ::GameSession;

@@ -905,9 +905,13 @@ private:
         }
         if (!sawScores) {
             sawScores = true;
-            // The table's rows come in one after another.
+            // The choices come while the rows still trade places into the final order: the
+            // picture waits until they have settled.
             waitMs(4000);
-            shoot("person_scores.png");
+            steps.push_back(Step{Step::Look, {}, 1, 1, [this] {
+                                     checkScoreRowsApart();
+                                     shoot("person_scores.png");
+                                 }});
             return;
         }
         TEV::Area* action = after->GetActionButton();
@@ -917,6 +921,27 @@ private:
         }
         tap(*action);
         waitMs(1000);
+    }
+
+    // What the picture shows: every row a row's pitch below the one before, as drawn.
+    void checkScoreRowsApart()
+    {
+        auto* scene = MainSceneAs<KQ::FlightScene>();
+        if (!scene || !scene->lane)
+            return;
+        float const pitch = scene->lane->GetScoreRowPitch();
+        std::vector<Ptr<KQ::Player>> const order = scene->lane->GetScoringOrder();
+        for (size_t i = 1; i < order.size(); ++i) {
+            KQ::FlightAvatar* above = scene->lane->GetAvatarByPlayer(order[i - 1].Get());
+            KQ::FlightAvatar* row = scene->lane->GetAvatarByPlayer(order[i].Get());
+            if (!above || !row)
+                continue;
+            float const gap =
+                row->GetAnimWorldPos2(CIwFVec2(0.0f, 0.0f)).y - above->GetAnimWorldPos2(CIwFVec2(0.0f, 0.0f)).y;
+            if (gap < pitch - 1.0f)
+                fail("the scores picture shows row " + std::to_string(i) + " " + std::to_string(gap) +
+                     " below the one before, less than a row");
+        }
     }
 
     void again()
