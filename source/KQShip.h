@@ -303,7 +303,7 @@ public:
     ShipBreakingResults BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft);
     // Adds the cells that exploding cargo among them destroys, in turn.
     void ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed);
-    void BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results);
+    void BreakTheFragileCargo(Ptr<ShipSlot> const& destroyed, ShipBreakingResults& results);
     // Taking the tile out would leave its joined neighbours in more than one piece.
     bool DivideShipIntoPieces(ShipPart* part, bool ignoreQueue);
     float GetProbablyLostCrewMembers() const;
@@ -571,11 +571,32 @@ private:
         bool radioactive = false;
     };
     Joins joins() const;
+    // The same into a grid whose storage is kept from search to search.
+    void joins(Joins& grid) const;
     // The grid indices joined to the start in flood order, the start first; the flood enters
     // no index marked in `marks` and marks every one it reaches.
     static std::vector<uint32_t> flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid);
+    // The same, appended to `reached`.
+    static void flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid, std::vector<uint32_t>& reached);
     // One mark per grid index, set where the cell is queued for removal.
     std::vector<uint8_t> queuedMarks() const;
+    void queuedMarks(std::vector<uint8_t>& queued) const;
+    // The working storage of BreakTheShip, kept between calls: the computer opponents break
+    // the ship for every hit they weigh, and small ships would spend most of that time
+    // allocating.
+    struct BreakingScratch {
+        std::vector<uint8_t> queued;
+        Joins grid;
+        // Every piece's grid indices one after another in flood order, and where each begins.
+        std::vector<uint32_t> members;
+        std::vector<size_t> pieceStarts;
+        std::vector<Token*> firstToken;
+        std::vector<float> cargo;
+    };
+    BreakingScratch breakingScratch;
+    // Takes the cell queue back to its first `count` cells, as emptying it and queueing
+    // those again would.
+    void restoreQueue(size_t count);
     void listenToPlan(bool on);
     // The growing-plan outline fades out when the plan is full and back when it is not.
     void fadeGrowingPlanBorders();

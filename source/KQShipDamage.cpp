@@ -103,8 +103,9 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
     if (!hit)
         return results;
     // The queue is only borrowed: a computer player prices hits while a choice it tries, or
-    // the flight state, keeps cells queued.
-    std::vector<Ptr<ShipSlot>> const queuedBefore = toBeRemoved;
+    // the flight state, keeps cells queued. Cells are only appended to it below, so what was
+    // queued before stays its first cells.
+    size_t const queuedBefore = toBeRemoved.size();
     results.destroyedSlots.push_back(hit);
     ExplodeExplosiveCargo(results.destroyedSlots);
     for (Ptr<ShipSlot> const& destroyed : results.destroyedSlots) {
@@ -112,47 +113,71 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
         AddToBeRemoved(destroyed);
     }
 
+    BreakingScratch& scratch = breakingScratch;
+    // Each piece's cells are marked as the flood reaches them, so no later cell starts the
+    // same piece again.
+    queuedMarks(scratch.queued);
+    joins(scratch.grid);
+    Joins const& grid = scratch.grid;
+    // The grid index of the cell holding the tile, or -1: cellOf, with the tiles at hand.
+    auto const indexOf = [this, &grid](ShipPart const* part) {
+        ShipSlot const* cell = part ? part->GetShipSlot() : nullptr;
+        if (!cell || cell->index < 0 || uint32_t(cell->index) >= slots.size() ||
+            slots[uint32_t(cell->index)].Get() != cell || grid.tiles[size_t(cell->index)] != part)
+            return -1;
+        return int(cell->index);
+    };
+
     TokenType const anyToken(Token::AnyToken, TokenCrew::AnyCrew, TokenCrew::NoBlueAlien, TokenCargo::AnyCargo,
                              TokenBattery::AnyBattery);
     // Each tile's first token not queued for removal, by grid index, from one walk of the
     // token list: asking the manager tile by tile would walk it for every tile.
-    std::vector<Token*> firstToken(slots.size(), nullptr);
+    std::vector<Token*>& firstToken = scratch.firstToken;
+    firstToken.assign(slots.size(), nullptr);
     ShipTokenManager const& tokens = *GetTokenManager();
     for (Ptr<TokenSlot> const& slot : tokens.slots) {
-        ShipSlot const* cell = slot->token ? cellOf(slot->part) : nullptr;
-        if (cell && !firstToken[size_t(cell->index)] && anyToken.Compare(slot->token.Get()) &&
+        int const at = slot->token ? indexOf(slot->part) : -1;
+        if (at >= 0 && !firstToken[size_t(at)] && anyToken.Compare(slot->token.Get()) &&
             (tokensToRemove.empty() || !IsTokenToRemove(slot->token)))
-            firstToken[size_t(cell->index)] = slot->token.Get();
+            firstToken[size_t(at)] = slot->token.Get();
     }
+    // The pieces in the grid order of their first cells, each in flood order.
+    scratch.members.clear();
+    scratch.pieceStarts.clear();
+    for (uint32_t i = 0; i < slots.size(); ++i)
+        if (grid.tiles[i] && !scratch.queued[i]) {
+            scratch.pieceStarts.push_back(scratch.members.size());
+            flood(i, scratch.queued, grid, scratch.members);
+        }
+    scratch.pieceStarts.push_back(scratch.members.size());
+
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
     ShipPartType const* const engine = types ? types->GetNamed(ShipPartTypeManager::Engine) : nullptr;
     ShipPartType const* const doubleEngine = types ? types->GetNamed(ShipPartTypeManager::EngineDouble) : nullptr;
-    // Each piece's cells are marked as the flood reaches them, so no later cell starts the
-    // same piece again. They are staged in the queue too only where a radioactive tile can
-    // tell: the queue decides what it radiates, and it is emptied again below.
-    std::vector<uint8_t> queued = queuedMarks();
-    Joins const grid = joins();
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        if (!grid.tiles[i] || queued[i])
-            continue;
-        ShipPiece piece;
-        std::vector<uint32_t> const members = flood(i, queued, grid);
-        piece.cells.reserve(members.size());
-        for (uint32_t member : members)
-            piece.cells.push_back(slots[member]);
+    size_t const pieceCount = scratch.pieceStarts.size() - 1;
+    results.pieces.resize(pieceCount);
+    for (size_t p = 0; p < pieceCount; ++p) {
+        ShipPiece& piece = results.pieces[p];
+        uint32_t const* const first = scratch.members.data() + scratch.pieceStarts[p];
+        uint32_t const* const last = scratch.members.data() + scratch.pieceStarts[p + 1];
+        piece.cells.reserve(size_t(last - first));
+        for (uint32_t const* member = first; member != last; ++member)
+            piece.cells.push_back(slots[*member]);
+        // The cells are staged in the queue too where a radioactive tile can tell: the
+        // queue decides what it radiates, and it is emptied again below.
         if (grid.radioactive)
             for (Ptr<ShipSlot> const& cell : piece.cells)
                 AddToBeRemoved(cell);
         bool batterySeen = false;
         bool doubleEngineSeen = false;
-        for (uint32_t member : members) {
-            ShipPart const* part = grid.tiles[member];
-            if (Token const* first = firstToken[member]) {
-                if (first->kind == Token::Crew) {
-                    auto const kind = static_cast<TokenCrew const*>(first)->crewType;
+        for (uint32_t const* member = first; member != last; ++member) {
+            ShipPart const* part = grid.tiles[*member];
+            if (Token const* token = firstToken[*member]) {
+                if (token->kind == Token::Crew) {
+                    auto const kind = static_cast<TokenCrew const*>(token)->crewType;
                     piece.hasCrew = piece.hasCrew || kind == TokenCrew::Human || kind == TokenCrew::HumanVip;
                 }
-                batterySeen = batterySeen || first->kind == Token::Battery;
+                batterySeen = batterySeen || token->kind == Token::Battery;
             }
             ShipPartType const* const type = part->getType(false);
             piece.hasEngine = piece.hasEngine || (engine && type == engine);
@@ -161,11 +186,8 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
             if (piece.hasCrew && piece.hasEngine)
                 break;
         }
-        results.pieces.push_back(std::move(piece));
     }
-    ClearToBeRemoved();
-    for (Ptr<ShipSlot> const& cell : queuedBefore)
-        AddToBeRemoved(cell);
+    restoreQueue(queuedBefore);
 
     if (results.pieces.size() < 2) {
         results.keptPiece = 0;
@@ -173,23 +195,24 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
         return results;
     }
     // The cargo of each cargo hold, by grid index, from one more walk of the token list.
-    std::vector<float> cargo(slots.size(), 0.0f);
+    std::vector<float>& cargo = scratch.cargo;
+    cargo.assign(slots.size(), 0.0f);
     for (Ptr<TokenSlot> const& slot : tokens.slots) {
-        ShipSlot const* cell = slot->token && slot->token->kind == Token::Cargo ? cellOf(slot->part) : nullptr;
-        ShipPartType const* type = cell ? slot->part->getType(false) : nullptr;
+        int const at = slot->token && slot->token->kind == Token::Cargo ? indexOf(slot->part) : -1;
+        ShipPartType const* type = at >= 0 ? slot->part->getType(false) : nullptr;
         if (type && type->IsCargoType() && (tokensToRemove.empty() || !IsTokenToRemove(slot->token)))
-            cargo[size_t(cell->index)] += float(cargoValue(static_cast<TokenCargo*>(slot->token.Get())->cargoType));
+            cargo[size_t(at)] += float(cargoValue(static_cast<TokenCargo*>(slot->token.Get())->cargoType));
     }
     GameSession const* session = GetZUDezeSession();
     float const round = float(session ? session->GetRound() : 0);
     float best = -99999.0f;
     float second = -99999.0f;
-    for (size_t i = 0; i < results.pieces.size(); ++i) {
+    for (size_t i = 0; i < pieceCount; ++i) {
         ShipPiece const& piece = results.pieces[i];
         float value = float(piece.cells.size());
         float held = 0.0f;
-        for (Ptr<ShipSlot> const& member : piece.cells)
-            held += cargo[size_t(member->index)];
+        for (size_t k = scratch.pieceStarts[i]; k < scratch.pieceStarts[i + 1]; ++k)
+            held += cargo[scratch.members[k]];
         value += held * (piece.hasCrew ? 1.0f : 0.5f);
         if (!piece.hasCrew)
             value -= 4.0f * round;
@@ -209,13 +232,33 @@ Ship::ShipBreakingResults Ship::BreakTheShip(Ptr<ShipSlot> hit, int cardsLeft)
     return results;
 }
 
+void Ship::restoreQueue(size_t count)
+{
+    // Emptying the queue radiates from every radioactive tile in it, and queueing the first
+    // cells again takes that back, in that order; without one, cutting the queue back is
+    // the same.
+    bool const radiates = std::any_of(toBeRemoved.begin(), toBeRemoved.end(), [](Ptr<ShipSlot> const& cell) {
+        return ShipPartRadioactive::Of(cell ? cell->HeldPart() : nullptr) != nullptr;
+    });
+    if (!radiates) {
+        toBeRemoved.resize(std::min(count, toBeRemoved.size()));
+        return;
+    }
+    std::vector<Ptr<ShipSlot>> const before(toBeRemoved.begin(),
+                                            toBeRemoved.begin() + std::ptrdiff_t(std::min(count, toBeRemoved.size())));
+    ClearToBeRemoved();
+    for (Ptr<ShipSlot> const& cell : before)
+        AddToBeRemoved(cell);
+}
+
 void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)
 {
     if (!plan)
         return;
     for (size_t i = 0; i < destroyed.size(); ++i) {
-        Ptr<ShipSlot> const cell = destroyed[i];
-        if (!IsOfNamedType(cell->GetPart().Get(), ShipPartTypeManager::Explosive))
+        // Read before the list grows: appending may move its cells.
+        ShipSlot const* const cell = destroyed[i].Get();
+        if (!IsOfNamedType(cell->HeldPart(), ShipPartTypeManager::Explosive))
             continue;
         int const column = int(uint32_t(cell->index) % plan->width);
         int const row = int(uint32_t(cell->index) / plan->width);
@@ -228,9 +271,12 @@ void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)
     }
 }
 
-void Ship::BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& results)
+void Ship::BreakTheFragileCargo(Ptr<ShipSlot> const& destroyed, ShipBreakingResults& results)
 {
     if (!destroyed || !plan || !plan->width)
+        return;
+    ShipPartType const* const booze = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Booze);
+    if (!booze)
         return;
     // The eight cells around, in the order of GetAdjacentSlots, without a list of them.
     int const column = int(uint32_t(destroyed->index) % plan->width);
@@ -242,7 +288,8 @@ void Ship::BreakTheFragileCargo(Ptr<ShipSlot> destroyed, ShipBreakingResults& re
                 continue;
             uint32_t const i = uint32_t(c) + uint32_t(r) * plan->width;
             ShipSlot const* around = i < slots.size() ? slots[i].Get() : nullptr;
-            if (around && IsOfNamedType(around->HeldPart(), ShipPartTypeManager::Booze))
+            ShipPart const* part = around ? around->HeldPart() : nullptr;
+            if (part && part->getType(false) == booze)
                 appendOnce(results.fragileSlots, slots[i]);
         }
 }

@@ -157,44 +157,75 @@ bool Ship::IsToBeRemoved(Ptr<ShipSlot> const& slot) const
 
 std::vector<uint8_t> Ship::queuedMarks() const
 {
-    std::vector<uint8_t> queued(slots.size(), 0);
+    std::vector<uint8_t> queued;
+    queuedMarks(queued);
+    return queued;
+}
+
+void Ship::queuedMarks(std::vector<uint8_t>& queued) const
+{
+    queued.assign(slots.size(), 0);
     for (Ptr<ShipSlot> const& cell : toBeRemoved)
         if (cell && cell->index >= 0 && uint32_t(cell->index) < slots.size() &&
             slots[uint32_t(cell->index)].Get() == cell.Get())
             queued[size_t(cell->index)] = 1;
-    return queued;
 }
 
 Ship::Joins Ship::joins() const
 {
     Joins grid;
-    grid.tiles.assign(slots.size(), nullptr);
-    grid.next.assign(slots.size() * 4, -1);
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        grid.tiles[i] = slots[i] ? slots[i]->HeldPart() : nullptr;
-        grid.radioactive = grid.radioactive || ShipPartRadioactive::Of(grid.tiles[i]);
+    joins(grid);
+    return grid;
+}
+
+void Ship::joins(Joins& grid) const
+{
+    uint32_t const count = slots.size();
+    grid.tiles.assign(count, nullptr);
+    grid.next.assign(size_t(count) * 4, -1);
+    grid.radioactive = false;
+    // Only a tile of the radioactive type can be one; the type is looked up once.
+    ShipPartType const* const radioactive = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Radioactive);
+    for (uint32_t i = 0; i < count; ++i) {
+        ShipPart* const tile = slots[i] ? slots[i]->HeldPart() : nullptr;
+        grid.tiles[i] = tile;
+        if (tile && radioactive && !grid.radioactive && tile->getType(false) == radioactive)
+            grid.radioactive = ShipPartRadioactive::Of(tile) != nullptr;
     }
     if (!plan || !plan->width)
-        return grid;
+        return;
     // The tested tile stands in for the tile of the tested cell; it joins only from a cell
     // of its own.
     ShipSlot const* const tested = testedSlot.Get();
     ShipSlot const* const testedCell = tested ? cellOf(testedPart.Get()) : nullptr;
     static int const kColumn[4] = {0, 1, 0, -1}, kRow[4] = {-1, 0, 1, 0};
     uint32_t const width = plan->width, height = plan->height;
-    for (uint32_t i = 0; i < slots.size(); ++i) {
+    // Column and row advance with the index, as i % width and i / width would give them.
+    int column = -1, row = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (++column == int(width)) {
+            column = 0;
+            ++row;
+        }
         ShipPart const* const own = grid.tiles[i];
         if (!own)
             continue;
-        int const column = int(i % width), row = int(i / width);
         for (int d = 0; d < 4; ++d) {
             // Only the tile's own side counts, and the neighbour must hold a tile.
             int const c = column + kColumn[d], r = row + kRow[d];
-            if (c < 0 || r < 0 || uint32_t(c) >= width || uint32_t(r) >= height ||
-                own->getConnectorInDirPartRotated(d) == 0)
+            if (c < 0 || r < 0 || uint32_t(c) >= width || uint32_t(r) >= height)
                 continue;
             uint32_t const n = uint32_t(r) * width + uint32_t(c);
-            if (n >= slots.size() || !grid.tiles[n])
+            if (n >= count)
+                continue;
+            // Sides and neighbours follow no pattern a branch could guess: without a tested
+            // tile the join is chosen, not branched on.
+            bool const joined = (own->getConnectorInDirPartRotated(d) != 0) & (grid.tiles[n] != nullptr);
+            if (!tested) {
+                grid.next[i * 4 + uint32_t(d)] = joined ? int32_t(n) : -1;
+                continue;
+            }
+            if (!joined)
                 continue;
             if (slots[n].Get() != tested || testedPart.Get() == grid.tiles[n])
                 grid.next[i * 4 + uint32_t(d)] = int32_t(n);
@@ -202,14 +233,21 @@ Ship::Joins Ship::joins() const
                 grid.next[i * 4 + uint32_t(d)] = testedCell->index;
         }
     }
-    return grid;
 }
 
 std::vector<uint32_t> Ship::flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid)
 {
-    std::vector<uint32_t> reached{start};
+    std::vector<uint32_t> reached;
+    flood(start, marks, grid, reached);
+    return reached;
+}
+
+void Ship::flood(uint32_t start, std::vector<uint8_t>& marks, Joins const& grid, std::vector<uint32_t>& reached)
+{
+    size_t const first = reached.size();
+    reached.push_back(start);
     marks[start] = 1;
-    for (size_t i = 0; i < reached.size(); ++i)
+    for (size_t i = first; i < reached.size(); ++i)
         for (uint32_t d = 0; d < 4; ++d) {
             int32_t const n = grid.next[reached[i] * 4 + d];
             if (n >= 0 && !marks[size_t(n)]) {
@@ -217,7 +255,6 @@ std::vector<uint32_t> Ship::flood(uint32_t start, std::vector<uint8_t>& marks, J
                 reached.push_back(uint32_t(n));
             }
         }
-    return reached;
 }
 
 std::vector<Ptr<ShipSlot>> Ship::QueueToBeRemoved(ShipSlot* slot, bool)

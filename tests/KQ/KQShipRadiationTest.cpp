@@ -83,6 +83,36 @@ TEST_F(ShipRadiationTest, ANeighbourRecoversOnlyWhenNoRadioactiveTileIsLeftInIts
     EXPECT_EQ(effects(*building), (std::vector<std::string>{"--"}));
 }
 
+TEST_F(ShipRadiationTest, BreakingTheShipLeavesTheQueueAndTheRadiationAsItFoundThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> queued;
+        std::vector<std::string> radiation;
+    };
+    Case const cases[] = {
+        {"nothing queued", {}, {"rrrr"}},
+        {"a radioactive tile queued", {2}, {"rr--"}},
+        {"two cells queued", {3, 2}, {"rr--"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Ship> const s = sketch({"X+X+"});
+        fly(*s);
+        for (int i : c.queued)
+            s->AddToBeRemoved(s->GetSlot(i));
+        ASSERT_EQ(effects(*s), c.radiation);
+        // The hit on the other radioactive tile stages every cell while the pieces are found.
+        Ship::ShipBreakingResults const r = s->BreakTheShip(s->GetSlot(0), 0);
+        EXPECT_FALSE(r.pieces.empty());
+        std::vector<int> queued;
+        for (Ptr<KQ::ShipSlot> const& cell : s->toBeRemoved)
+            queued.push_back(cell->index);
+        EXPECT_EQ(queued, c.queued);
+        EXPECT_EQ(effects(*s), c.radiation);
+    }
+}
+
 TEST_F(ShipRadiationTest, ArtifactsSwitchTheirLinesToPlainConnectorTiles)
 {
     struct Case {
