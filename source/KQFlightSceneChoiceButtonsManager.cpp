@@ -18,6 +18,7 @@
 #include "s3eDebug.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace KQ {
@@ -156,24 +157,88 @@ void FlightScene::ChoiceButtonsManager::UpdateUI(bool animate)
 {
     bool const preferred = preferredPositionsFree();
     float const top = scene ? scene->cardHeight : 0.0f;
+    TEV::Component const* root = scene ? scene->GetRoot() : nullptr;
+    float const roomWidth = root ? root->GetWidth() : 0.0f;
+    float const roomHeight = root ? root->GetHeight() : 0.0f;
+    std::vector<CIwFVec2> places(buttons.size());
+    std::vector<bool> centred(buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
-        TEV::Component& button = *buttons[i];
-        bool const centred = button.GetPivot().x == 0.5f && button.GetPivot().y == 0.5f;
-        if (animate)
-            button.BeginAnimation();
+        TEV::Component const& button = *buttons[i];
+        centred[i] = button.GetPivot().x == 0.5f && button.GetPivot().y == 0.5f;
         if (preferred && i < preferredPositions.size()) {
             float x = preferredPositions[i].x;
-            // A centred button never sticks out to the left.
-            if (centred)
+            // A centred button never sticks out to the left, nor to the right on a canvas
+            // wide enough for it.
+            if (centred[i]) {
+                if (roomWidth > 0.0f)
+                    x = std::min(x, roomWidth - button.GetWidth() / 2.0f);
                 x = std::max(x, button.GetWidth() / 2.0f);
-            button.SetPosition(x, preferredPositions[i].y);
+            }
+            places[i] = CIwFVec2(x, preferredPositions[i].y);
         } else {
             float const y = top + buttonHeight / 2.0f + float(i) * buttonHeight;
-            button.SetPosition(centred ? button.GetWidth() / 2.0f + 10.0f : 10.0f, y);
+            places[i] = CIwFVec2(centred[i] ? button.GetWidth() / 2.0f + 10.0f : 10.0f, y);
         }
+    }
+    if (preferred)
+        separateCentred(places, centred, roomHeight);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        TEV::Component& button = *buttons[i];
+        if (animate)
+            button.BeginAnimation();
+        button.SetPosition(places[i].x, places[i].y);
         if (animate)
             button.CommitAnimation(TEV::Component::ANIM_DURATION, Kiln::AnimEaseType(0));
     }
+}
+
+void FlightScene::ChoiceButtonsManager::separateCentred(std::vector<CIwFVec2>& places, const std::vector<bool>& centred,
+                                                        float roomHeight) const
+{
+    // Buttons on pictures that lie close together (more so on a canvas where the buttons
+    // grow to their least physical height) would cover one another. From the top down, a
+    // button that meets the one above joins its run; a run's buttons stand one button
+    // height apart, centred on where they would have stood, so that each stays as near to
+    // its picture as the others let it.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < places.size(); ++i)
+        if (centred[i])
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&places](size_t a, size_t b) { return places[a].y < places[b].y; });
+    auto sideBySide = [this, &places](size_t a, size_t b) {
+        return std::fabs(places[a].x - places[b].x) >= (buttons[a]->GetWidth() + buttons[b]->GetWidth()) / 2.0f;
+    };
+    struct Run {
+        size_t first, count;
+        float sum;  // of the places the run's buttons would have had
+    };
+    std::vector<Run> runs;
+    auto base = [this](Run const& r) { return r.sum / float(r.count) - buttonHeight * float(r.count - 1) / 2.0f; };
+    for (size_t n = 0; n < order.size(); ++n) {
+        runs.push_back(Run{n, 1, places[order[n]].y});
+        while (runs.size() > 1) {
+            Run& above = runs[runs.size() - 2];
+            Run const& below = runs.back();
+            bool const meet = base(above) + buttonHeight * float(above.count) > base(below) &&
+                              !sideBySide(order[above.first + above.count - 1], order[below.first]);
+            if (!meet)
+                break;
+            above.count += below.count;
+            above.sum += below.sum;
+            runs.pop_back();
+        }
+    }
+    float bottom = 0.0f;
+    for (Run const& r : runs)
+        for (size_t k = 0; k < r.count; ++k) {
+            places[order[r.first + k]].y = base(r) + buttonHeight * float(k);
+            bottom = std::max(bottom, places[order[r.first + k]].y + buttonHeight / 2.0f);
+        }
+    // Past the canvas's foot, the whole column goes up again.
+    float const over = bottom - roomHeight;
+    if (roomHeight > 0.0f && over > 0.0f)
+        for (size_t i : order)
+            places[i].y -= over;
 }
 
 DialogBubble* FlightScene::ChoiceButtonsManager::GetBubble(int index) const

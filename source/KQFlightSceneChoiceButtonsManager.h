@@ -83,6 +83,7 @@ private:
     void putAvatar(Player* player, int index, float x);
     void removeAvatar(int index);
     bool preferredPositionsFree() const;
+    void separateCentred(std::vector<CIwFVec2>& places, const std::vector<bool>& centred, float roomHeight) const;
     void fadeIn();
     void fadeAll(uint8_t alpha);
 

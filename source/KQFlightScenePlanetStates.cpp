@@ -56,6 +56,9 @@ bool bubbleTapped(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* g
     return bubble && target.Get() == bubble;
 }
 
+// Room kept between a planet and the canvas's edge.
+constexpr float kPlanetMargin = 10.0f;
+
 }  // namespace
 
 // ---- The card ---------------------------------------------------------------------------
@@ -120,6 +123,15 @@ float FlightScene::PlanetsState::FlyInAngleStep(int n, float r)
     return n > 1 ? (2.3f * Kiln::kPi / float(n - 1)) * (r * 0.5f + 0.5f) : 0.0f;
 }
 
+float FlightScene::PlanetsState::KeepInside(float centre, float size, float room, float margin)
+{
+    float const low = size / 2.0f + margin;
+    float const high = room - size / 2.0f - margin;
+    if (high < low)
+        return room / 2.0f;
+    return std::clamp(centre, low, high);
+}
+
 void FlightScene::PlanetsState::flyIn()
 {
     AdventureCardPlanets* planets = card();
@@ -155,13 +167,20 @@ void FlightScene::PlanetsState::flyIn()
         planetPictures.push_back(picture);
         angle += FlyInAngleStep(n, looks.GetRand());
     }
+    // The fly-in's spread may reach past the canvas's left edge, more so on a wide canvas
+    // where the planets keep to the left: each planet is kept wholly on the canvas.
+    TEV::Component const* root = scene->GetRoot();
+    float const roomWidth = root && root->GetWidth() > 0.0f ? root->GetWidth() : 1536.0f;
+    float const roomHeight = root && root->GetHeight() > 0.0f ? root->GetHeight() : 2048.0f;
     for (int k = 0; k < n; ++k) {
         TEV::Area& picture = *planetPictures[size_t(k)];
         float const side = 700.0f * weights[size_t(k)] / total;
         picture.SetSize(side, side);
         float const scale = looks.GetRand() * 0.5f + 1.0f;
         picture.SetScaleXY(scale, scale);
-        float const target = targets[size_t(k)] + side / 2.0f;
+        float const shown = side * scale;
+        picture.SetX(KeepInside(picture.GetX(), shown, roomWidth, kPlanetMargin));
+        float const target = KeepInside(targets[size_t(k)] + side / 2.0f, shown, roomHeight, kPlanetMargin);
         picture.SetY(-std::pow(float(k), 1.5f) * 200.0f - 100.0f);
         picture.BeginAnimation();
         picture.SetY(target);

@@ -41,6 +41,10 @@ public:
     // since the spread divides by n - 1.
     static float FlyInX(float angle, int k, int n);
     static float FlyInAngleStep(int n, float r);
+    // The centre coordinate, nearest to `centre`, at which a picture `size` long lies wholly
+    // within [0, room] and `margin` clear of both ends; a picture too long for that is
+    // centred in the room.
+    static float KeepInside(float centre, float size, float room, float margin);
 
     int32_t GetStep() const { return step; }
     ChoiceButtonsManager* GetButtons() const { return buttons.Get(); }

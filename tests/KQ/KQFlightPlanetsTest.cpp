@@ -1,7 +1,8 @@
 // The planets card and its choice buttons: the buttons refuse an option out of range, a
 // closed one and one another player holds; three computer players on a card of two planets
 // land in track order, lose their days rearmost first and load their planet's goods; a
-// damaged choice in a saved game is a pass, and the log replays to the same holdings.
+// damaged choice in a saved game is a pass, and the log replays to the same holdings; the
+// planets and their buttons lie wholly on the canvas, apart, in windows of several shapes.
 #include "KQAdventureCardKinds.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQDialogBubble.h"
@@ -23,6 +24,7 @@
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVArrow.h"
 #include "TEV/TEVEventSaver.h"
 
@@ -290,4 +292,86 @@ TEST_F(FlightPlanetsTest, TheButtonTextOverlapsRepeatedColoursAndTheFlyInStandsA
     }
     EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInX(0.0f, 0, 1), 300.0f);
     EXPECT_FLOAT_EQ(FlightScene::PlanetsState::FlyInAngleStep(1, 0.5f), 0.0f);
+}
+
+// The planets card as a person sees it in windows of several shapes, for cards of two to
+// four planets and several fly-in spreads: every planet and every button lies wholly on the
+// canvas, no button covers another, and each one stands on its planet. The fly-in's spread
+// reaches past the canvas's left edge, most on a wide canvas where the planets keep to the
+// left.
+TEST_F(FlightPlanetsTest, ThePlanetsAndTheirButtonsLieWhollyOnTheCanvasInWindowsOfEveryShape)
+{
+    struct Window {
+        int width, height;
+    } const windows[] = {{1024, 768}, {600, 800}, {768, 1024}, {1000, 500}, {720, 1600}};
+    std::vector<std::vector<Kiln::String>> const cards = {
+        {"y1g1", "b3"}, {"r3", "r1y2", "y2g2"}, {"r1", "g1b1", "y1", "b1"}, {"r2y1", "y2g2", "b3", "b1"}};
+    uint32_t const spreads[] = {1u, 20261219u, 777u, 123456789u, 2024u};
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto boxOf = [](TEV::Component const& c, float w, float h) {
+        return Box{c.GetX() - w / 2.0f, c.GetY() - h / 2.0f, c.GetX() + w / 2.0f, c.GetY() + h / 2.0f};
+    };
+    for (Window const& window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        game->GetVirtualScreen()->updateFromSurface(window.width, window.height, Kiln::VirtualScreen::Insets{});
+        Ptr<KQ::GameSession> s = new KQ::GameSession;
+        game->changeGameSession(s, true);
+        session = s;
+        FlightScene* scene = startScene();
+        ASSERT_NE(scene, nullptr);
+        TEV::Component const& root = *scene->GetRoot();
+        Box const canvas{0.0f, 0.0f, root.GetWidth(), root.GetHeight()};
+        ASSERT_GT(canvas.right, 0.0f);
+        auto inside = [&canvas](Box const& b) {
+            return b.left >= canvas.left && b.top >= canvas.top && b.right <= canvas.right && b.bottom <= canvas.bottom;
+        };
+        for (std::vector<Kiln::String> const& offers : cards) {
+            for (uint32_t spread : spreads) {
+                SCOPED_TRACE(std::to_string(offers.size()) + " planets, spread " + std::to_string(spread));
+                Ptr<KQ::AdventureCardPlanets> card = new KQ::AdventureCardPlanets;
+                card->planets = offers;
+                card->days = 2;
+                card->Compose();
+                scene->currentCard = card.Get();
+                game->GetRandom().state = spread;
+                Ptr<FlightScene::PlanetsState> state = new FlightScene::PlanetsState(scene);
+                // The fly-in, then the buttons.
+                state->OneStep(0.0f);
+                state->OneStep(0.0f);
+                Buttons* buttons = state->GetButtons();
+                ASSERT_NE(buttons, nullptr);
+                auto const& planets = state->GetPlanetPictures();
+                ASSERT_EQ(planets.size(), offers.size());
+                ASSERT_EQ(buttons->Count(), offers.size());
+                std::vector<Box> placed;
+                for (size_t i = 0; i < planets.size(); ++i) {
+                    SCOPED_TRACE("planet " + std::to_string(i));
+                    TEV::Area const& planet = *planets[i];
+                    Box const round =
+                        boxOf(planet, planet.GetWidth() * planet.GetScaleX(), planet.GetHeight() * planet.GetScaleY());
+                    EXPECT_TRUE(inside(round)) << "the planet from " << round.left << "," << round.top << " to "
+                                               << round.right << "," << round.bottom;
+                    TEV::Component const& button = *buttons->GetButtons()[i];
+                    Box const b = boxOf(button, button.GetWidth(), button.GetHeight());
+                    EXPECT_TRUE(inside(b))
+                        << "the button from " << b.left << "," << b.top << " to " << b.right << "," << b.bottom;
+                    EXPECT_TRUE(button.GetX() > round.left && button.GetX() < round.right &&
+                                button.GetY() > round.top && button.GetY() < round.bottom)
+                        << "the button stands on its planet";
+                    // Buttons one above the other may touch, to a rounding.
+                    constexpr float touch = 0.01f;
+                    for (size_t j = 0; j < placed.size(); ++j)
+                        EXPECT_TRUE(b.left >= placed[j].right - touch || b.right <= placed[j].left + touch ||
+                                    b.top >= placed[j].bottom - touch || b.bottom <= placed[j].top + touch)
+                            << "the button covers the one of planet " << j;
+                    placed.push_back(b);
+                }
+                buttons->Clear();
+                for (Ptr<TEV::Area> const& planet : planets)
+                    planet->RemoveFromParent();
+            }
+        }
+    }
 }

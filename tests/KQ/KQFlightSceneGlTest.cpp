@@ -104,6 +104,10 @@ protected:
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
         ASSERT_TRUE(PrepareComputerFlight(*game, *session, players));
+        // Every seat of a game has its colour, which the avatars' bubbles and frames show.
+        Kiln::Color const colours[] = {Kiln::COLOR_RED, Kiln::COLOR_BLUE, Kiln::COLOR_GREEN, Kiln::COLOR_YELLOW};
+        for (int i = 0; i < 4 && i < session->GetPlayersCount(); ++i)
+            session->GetKQPlayer(i)->SetColor(colours[i]);
     }
 
     std::unique_ptr<texttest::ManagerScope> managerScope;
@@ -738,6 +742,14 @@ TEST_F(FlightSceneGlTest, APersonPicksAPlanetAfterTheComputersTookTheirs)
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets.png", shot, CIwColour{5, 7, 13, 255}));
+
+    // His ship shown close: the buttons leave the planets for a column on the left, under
+    // the cards. Kept as flight_planets_ship.png.
+    scene->SetView(true, person->ship.Get(), false);
+    pick->SetStateUI(false);
+    for (int i = 0; i < 60; ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(shootScenes(*game, {scene}, "flight_planets_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
 
 // The junkyard as a person meets it: the junk master beside the track, the four rows at the

@@ -90,6 +90,8 @@ constexpr int kFlightFrames = FramesOf(10 * 60 * 1000);
 constexpr int kScoresFrames = FramesOf(60 * 1000);
 // No question of the flight waits this long for the computer opponents.
 constexpr int kStateFrames = FramesOf(120 * 1000);
+// A question's controls fade in over 0.4 s: its picture waits for them.
+constexpr int kSettleMs = 600;
 constexpr int kTilesToPlace = 5;
 // The rules' random numbers start from this, so the deck and the opponents' play are known.
 constexpr uint32_t kMissionSeed = 20261219;
@@ -781,13 +783,23 @@ private:
                 ShownTokens(*child, out);
     }
 
-    void noteQuestion(TEV::State* state)
+    // A question not pictured yet is pictured as a person reads it, once what it brings in
+    // has faded in and settled: true while that is under way, and the caller answers later.
+    bool noteQuestion(TEV::State* state)
     {
         std::string const name = StateName(state);
-        if (!statesAnswered.insert(name).second)
-            return;
+        if (statesAnswered.count(name))
+            return false;
+        if (settling != name) {
+            settling = name;
+            waitMs(kSettleMs);
+            return true;
+        }
+        settling.clear();
+        statesAnswered.insert(name);
         questions.push_back(name);
         shoot("person_flight_" + std::to_string(questions.size()) + ".png");
+        return true;
     }
 
     void flight()
@@ -808,7 +820,8 @@ private:
             std::vector<TEV::Button*> buttons;
             ShownButtons(*top->GetRoot(), buttons);
             if (!buttons.empty()) {
-                noteQuestion(state);
+                if (noteQuestion(state))
+                    return;
                 tap(*buttons.front());
                 return;
             }
@@ -817,8 +830,7 @@ private:
         }
         if (auto* reveal = dynamic_cast<KQ::FlightScene::RevealCardOrGiveUpState*>(state)) {
             if (!reveal->IsLocalDecisionDone() && reveal->IsUndecided(me) && Shown(scene->flightDeck.Get())) {
-                noteQuestion(state);
-                if (shooting())
+                if (noteQuestion(state))
                     return;
                 lastNote = "tapped the deck";
                 tap(*scene->flightDeck);
@@ -829,8 +841,7 @@ private:
         // The last card is played: the end-of-flight button takes the ship to the scores.
         if (dynamic_cast<KQ::FlightScene::EndFlightState*>(state)) {
             if (Shown(scene->endFlightButton.Get())) {
-                noteQuestion(state);
-                if (shooting())
+                if (noteQuestion(state))
                     return;
                 lastNote = "tapped the end of the flight";
                 tap(*scene->endFlightButton);
@@ -848,8 +859,7 @@ private:
             std::vector<KQ::Token*> tokens;
             ShownTokens(*me->ship, tokens);
             if (!tokens.empty()) {
-                noteQuestion(state);
-                if (shooting())
+                if (noteQuestion(state))
                     return;
                 KQ::Token* next = tokens[size_t(tokenTaps++) % tokens.size()];
                 lastNote = "chose a token to lose";
@@ -863,11 +873,9 @@ private:
         KQ::DialogBubble* pick = bubbles.front();
         if (acceptable)
             pick = mine->GetMainBubble();
-        noteQuestion(state);
-        if (shooting()) {
-            // The question is pictured before it is answered.
+        // The question is pictured before it is answered.
+        if (noteQuestion(state))
             return;
-        }
         lastNote = "answered " + StateName(state) + " with \"" + pick->GetLabelText().c_str() + "\"";
         tap(*pick);
         waitMs(300);
@@ -975,6 +983,8 @@ private:
     std::deque<Step> steps;
     std::string armedShot;
     bool shotFrameSeen = false;
+    // The question whose view is settling before its picture.
+    std::string settling;
     std::string lastNote;
 };
 
