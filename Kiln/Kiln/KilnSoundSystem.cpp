@@ -20,19 +20,29 @@ SoundSystem::~SoundSystem()
 
 void SoundSystem::Init(int count)
 {
+    // An open device keeps its channels.
+    if (device)
+        return;
+    pendingChannels = count < 0 ? 0 : count;
+}
+
+bool SoundSystem::Open()
+{
+    if (pendingChannels < 0)
+        return context != nullptr;
+    const int count = pendingChannels;
+    pendingChannels = -1;
     device = alcOpenDevice(nullptr);
     if (!device)
-        return;
+        return false;
     // No auxiliary sends: no sound goes through an effect, and each of the context's mixing
     // voices (hundreds, made and cleared when it starts) keeps the state of every send for
     // each of its channels, close to 0.8 MiB in all by default.
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
     context = alcCreateContext(device, attributes);
     if (!context)
-        return;
+        return false;
     alcMakeContextCurrent(context);
-    if (count < 0)
-        count = 0;
     channels.resize((size_t)count);
     for (int i = 0; i < count; ++i) {
         if (!channels[i])
@@ -42,10 +52,12 @@ void SoundSystem::Init(int count)
         channels[i]->Init(this, i, source);
     }
     Check();
+    return true;
 }
 
 void SoundSystem::Release()
 {
+    pendingChannels = -1;
     // The sources go with the context that owns them, but a stopped source still holding
     // a stream buffer would keep it alive: stop first.
     if (context) {
@@ -69,6 +81,7 @@ void SoundSystem::Release()
 
 void SoundSystem::SetContext()
 {
+    Open();
     alcMakeContextCurrent(context);
 }
 
@@ -99,7 +112,8 @@ void SoundSystem::SetVolume(float volume)
 
 void SoundSystem::Update(float ms)
 {
-    if (!device)
+    // A delayed sound that comes due is the first need of a device nothing opened yet.
+    if (!device && !(player.GetDelayedCount() > 0 && Open()))
         return;
     for (auto& c : channels)
         c->Update();
@@ -108,14 +122,16 @@ void SoundSystem::Update(float ms)
 
 SoundChannel* SoundSystem::GetFreeChannel()
 {
+    Open();
     for (auto& c : channels)
         if (c->IsFree())
             return c.get();
     return nullptr;
 }
 
-int SoundSystem::GetFreeChannelsNum() const
+int SoundSystem::GetFreeChannelsNum()
 {
+    Open();
     int n = 0;
     for (const auto& c : channels)
         n += c->IsFree() ? 1 : 0;
@@ -124,7 +140,7 @@ int SoundSystem::GetFreeChannelsNum() const
 
 Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     auto sound = std::make_unique<Sound>();
     if (!sound->Init(data, length))
@@ -134,7 +150,7 @@ Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
 
 Sound* SoundSystem::CreateSound(char const* path)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     auto sound = std::make_unique<Sound>();
     if (!sound->Init(path))
@@ -144,7 +160,7 @@ Sound* SoundSystem::CreateSound(char const* path)
 
 Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsigned int frequency)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     Sound* sound = new Sound;
     sound->InitWAV(data, length, frequency);
