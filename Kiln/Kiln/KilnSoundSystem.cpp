@@ -1,10 +1,9 @@
 #include "Kiln/KilnSoundSystem.h"
 
+#include "Kiln/KilnOpenAL.h"
 #include "Kiln/KilnSound.h"
 #include "Kiln/KilnSoundChannel.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <AL/efx.h>
 
 #include <memory>
@@ -32,23 +31,25 @@ bool SoundSystem::Open()
         return context != nullptr;
     const int count = pendingChannels;
     pendingChannels = -1;
-    device = alcOpenDevice(nullptr);
+    if (!AL().loaded)
+        return false;
+    device = AL().alcOpenDevice(nullptr);
     if (!device)
         return false;
     // No auxiliary sends: no sound goes through an effect, and each of the context's mixing
     // voices (hundreds, made and cleared when it starts) keeps the state of every send for
     // each of its channels, close to 0.8 MiB in all by default.
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    context = alcCreateContext(device, attributes);
+    context = AL().alcCreateContext(device, attributes);
     if (!context)
         return false;
-    alcMakeContextCurrent(context);
+    AL().alcMakeContextCurrent(context);
     channels.resize((size_t)count);
     for (int i = 0; i < count; ++i) {
         if (!channels[i])
             channels[i] = std::make_unique<SoundChannel>();
         ALuint source = 0;
-        alGenSources(1, &source);
+        AL().alGenSources(1, &source);
         channels[i]->Init(this, i, source);
     }
     Check();
@@ -64,17 +65,17 @@ void SoundSystem::Release()
         for (auto& c : channels) {
             c->Stop();
             ALuint source = c->GetSource();
-            alDeleteSources(1, &source);
+            AL().alDeleteSources(1, &source);
         }
     }
     channels.clear();
     if (context) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
+        AL().alcMakeContextCurrent(nullptr);
+        AL().alcDestroyContext(context);
         context = nullptr;
     }
     if (device) {
-        alcCloseDevice(device);
+        AL().alcCloseDevice(device);
         device = nullptr;
     }
 }
@@ -82,7 +83,7 @@ void SoundSystem::Release()
 void SoundSystem::SetContext()
 {
     Open();
-    alcMakeContextCurrent(context);
+    AL().alcMakeContextCurrent(context);
 }
 
 void SoundSystem::Pause()
@@ -170,13 +171,13 @@ Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsign
 void SoundSystem::WrapSourceQueueBuffers(unsigned int source, int count, unsigned int const* buffers)
 {
     if (count != 0)
-        alSourceQueueBuffers(source, count, buffers);
+        AL().alSourceQueueBuffers(source, count, buffers);
 }
 
 void SoundSystem::WrapSourceUnqueueBuffers(unsigned int source, int count, unsigned int* buffers)
 {
     if (count != 0)
-        alSourceUnqueueBuffers(source, count, buffers);
+        AL().alSourceUnqueueBuffers(source, count, buffers);
 }
 
 }  // namespace Kiln
