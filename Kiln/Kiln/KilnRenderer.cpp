@@ -948,6 +948,9 @@ void Renderer::SubmitBGFXBatch(const RenderState& state, uint32_t vertexCount, u
     kgfx::setVertexBuffer(0, &tvb, 0, vertexCount);
     kgfx::setIndexBuffer(&tib, 0, indexCount);
 
+    UploadIfPending(state.texture);
+    UploadIfPending(state.alphaTexture);
+    UploadIfPending(state.maskTexture);
     ShaderProgramBGFX* program = state.Key().shader;
     if (!program) {
         const uint32_t flags = ShaderManager::CreateUberShaderFlagsFromState(state);

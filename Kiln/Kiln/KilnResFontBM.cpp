@@ -112,11 +112,12 @@ void ResFontBM::_CreateFont(const char* path, bool, bool)
         textureName.Append("/", 1);
         textureName.Append(page->GetValueAsString("file"));
         // A page already registered (an atlas or another font) is shared; one made here
-        // belongs to the font alone. Only a texture of that name is a page: a font or sound
-        // registered under it is not.
+        // belongs to the font alone, and is decoded when a glyph on it is first drawn: a
+        // font is loaded long before its first text, if it ever shows one. Only a texture of
+        // that name is a page: a font or sound registered under it is not.
         Resource* texture = rm ? rm->Find<ResTexture>(textureName.c_str()) : nullptr;
         if (!texture)
-            texture = ResTexture::Create(textureName.c_str(), true);
+            texture = ResTexture::CreateDeferred(textureName.c_str(), true);
         pages.push_back(Ptr<Resource>(texture));
     }
 

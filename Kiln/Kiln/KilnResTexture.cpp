@@ -14,6 +14,14 @@ ResTexture* ResTexture::Create(const char* path, bool premultiply)
     return r;
 }
 
+ResTexture* ResTexture::CreateDeferred(const char* path, bool premultiply)
+{
+    ResTexture* r = new ResTexture;
+    r->name = String(path ? path : "");
+    r->texture = Texture::CreateDeferredTextureFromFile(r->name.c_str(), premultiply);
+    return r;
+}
+
 ResTexture* ResTexture::CreateFromTexture(Texture* texture, const char* name)
 {
     ResTexture* r = new ResTexture;

@@ -1,6 +1,7 @@
 // The resource that holds one texture under a name: a picture file, an atlas page or
 // region, or a texture made elsewhere. The texture is made with the resource and lives as
-// long as it, so loading and unloading do nothing.
+// long as it, so loading and unloading do nothing (a deferred one still decodes its file
+// when first drawn).
 #ifndef KILN_RES_TEXTURE_H
 #define KILN_RES_TEXTURE_H
 
@@ -21,6 +22,8 @@ public:
     // Each returns a new resource nobody holds yet; the caller registers it. They never
     // fail: a file that cannot be read gives the invalid texture.
     static ResTexture* Create(const char* path, bool premultiply);
+    // A file's texture whose pixels are decoded at its first draw.
+    static ResTexture* CreateDeferred(const char* path, bool premultiply);
     static ResTexture* CreateFromTexture(Texture* texture, const char* name);
     static ResTexture* CreateFromImageData(const ImageData& image, const char* name);
 

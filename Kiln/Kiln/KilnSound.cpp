@@ -1,8 +1,7 @@
 #include "Kiln/KilnSound.h"
 
 #include "Kiln/KilnOggStream.h"
-
-#include <AL/al.h>
+#include "Kiln/KilnOpenAL.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +15,7 @@ Sound::Sound() : format(AL_FORMAT_MONO16) {}
 Sound::~Sound()
 {
     if (buffer)
-        alDeleteBuffers(1, &buffer);
+        AL().alDeleteBuffers(1, &buffer);
 }
 
 bool Sound::_Init(OggStream* stream)
@@ -42,8 +41,8 @@ bool Sound::_Init(OggStream* stream)
         return true;
     std::vector<unsigned char> pcm(bytes, 0);
     stream->DecodeAll(pcm.data(), (int)pcm.size());
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, format, pcm.data(), (ALsizei)pcm.size(), rate);
+    AL().alGenBuffers(1, &buffer);
+    AL().alBufferData(buffer, format, pcm.data(), (ALsizei)pcm.size(), rate);
     return false;
 }
 
@@ -72,9 +71,10 @@ bool Sound::Init(char const* filePath)
 
 bool Sound::InitWAV(void const* bytes, unsigned int length, unsigned int frequency)
 {
-    alGenBuffers(1, &buffer);
+    AL().alGenBuffers(1, &buffer);
     format = AL_FORMAT_MONO16;
-    alBufferData(buffer, format, static_cast<const unsigned char*>(bytes) + 36, (ALsizei)length, (ALsizei)frequency);
+    AL().alBufferData(buffer, format, static_cast<const unsigned char*>(bytes) + 36, (ALsizei)length,
+                      (ALsizei)frequency);
     return true;
 }
 

@@ -1,9 +1,8 @@
 #include "Kiln/KilnSoundChannel.h"
 
+#include "Kiln/KilnOpenAL.h"
 #include "Kiln/KilnSound.h"
 #include "Kiln/KilnSoundSystem.h"
-
-#include <AL/al.h>
 
 #include <vector>
 
@@ -21,17 +20,17 @@ void SoundChannel::Play(Sound_Desc const& description)
     free = false;
     stream.Release();
     desc = description;
-    alSourcef(source, AL_GAIN, system->GetVolume() * desc.volume);
-    alSourcef(source, AL_PITCH, desc.pitch);
+    AL().alSourcef(source, AL_GAIN, system->GetVolume() * desc.volume);
+    AL().alSourcef(source, AL_PITCH, desc.pitch);
     if (desc.sound->GetBuffer()) {
         streaming = false;
-        alSourcei(source, AL_BUFFER, (ALint)desc.sound->GetBuffer());
-        alSourcei(source, AL_LOOPING, desc.loop ? AL_TRUE : AL_FALSE);
+        AL().alSourcei(source, AL_BUFFER, (ALint)desc.sound->GetBuffer());
+        AL().alSourcei(source, AL_LOOPING, desc.loop ? AL_TRUE : AL_FALSE);
     } else {
         streaming = true;
-        alSourcei(source, AL_LOOPING, AL_FALSE);
+        AL().alSourcei(source, AL_LOOPING, AL_FALSE);
         desc.sound->InitStream(&stream);
-        alGenBuffers(3, streamBuffers);
+        AL().alGenBuffers(3, streamBuffers);
         int filled = 0;
         while (filled < 3 && _UpdateFromStream(&stream, streamBuffers[filled]))
             ++filled;
@@ -39,14 +38,14 @@ void SoundChannel::Play(Sound_Desc const& description)
     }
     SoundSystem::Check();
     if (!desc.paused)
-        alSourcePlay(source);
+        AL().alSourcePlay(source);
 }
 
 void SoundChannel::ContinuePlay(Sound_Desc const& description)
 {
     desc = description;
-    alSourcef(source, AL_GAIN, system->GetVolume() * desc.volume);
-    alSourcef(source, AL_PITCH, desc.pitch);
+    AL().alSourcef(source, AL_GAIN, system->GetVolume() * desc.volume);
+    AL().alSourcef(source, AL_PITCH, desc.pitch);
     desc.sound->InitStream(&stream);
 }
 
@@ -57,7 +56,7 @@ bool SoundChannel::_UpdateFromStream(OggStream* from, unsigned int buffer)
     std::vector<char> block(SoundSystem::BUFF_SIZE);
     const int got = from->DecodeNextBlock(desc.loop, block.data(), (int)block.size());
     if (got > 0)
-        alBufferData(buffer, desc.sound->GetFormat(), block.data(), got, from->GetRate());
+        AL().alBufferData(buffer, desc.sound->GetFormat(), block.data(), got, from->GetRate());
     return got > 0;
 }
 
@@ -75,7 +74,7 @@ int SoundChannel::Update()
         return 0;
     ALint state = 0;
     if (!streaming) {
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        AL().alGetSourcei(source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED)
             Finished();
         return 1;
@@ -83,9 +82,9 @@ int SoundChannel::Update()
     // A stream that never opened, or that ran out without looping, has come to its end.
     const bool atEnd = stream.IsEnded() || stream.IsClosed();
     if (!atEnd) {
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        AL().alGetSourcei(source, AL_SOURCE_STATE, &state);
         ALint processed = 0;
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        AL().alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
         if (processed > 3)
             processed = 3;
         unsigned int done[3] = {0, 0, 0};
@@ -95,7 +94,7 @@ int SoundChannel::Update()
         }
         // The queue ran dry (a long frame): start again from the refilled buffers.
         if (state == AL_STOPPED)
-            alSourcePlay(source);
+            AL().alSourcePlay(source);
         SoundSystem::Check();
         return 1;
     }
@@ -110,7 +109,7 @@ int SoundChannel::Update()
     if (free)
         return 1;  // the callback stopped the channel
     ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    AL().alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     if (processed > 3)
         processed = 3;
     unsigned int done[3] = {0, 0, 0};
@@ -120,7 +119,7 @@ int SoundChannel::Update()
         return 1;
     }
     ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    AL().alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     if (queued == 0)
         Finished();
     return 1;
@@ -140,15 +139,15 @@ void SoundChannel::stopStream()
     free = true;
     paused = false;
     stream.Release();
-    alSourcei(source, AL_BUFFER, 0);
-    alDeleteBuffers(3, streamBuffers);
+    AL().alSourcei(source, AL_BUFFER, 0);
+    AL().alDeleteBuffers(3, streamBuffers);
     streamBuffers[0] = streamBuffers[1] = streamBuffers[2] = 0;
     streaming = false;
 }
 
 void SoundChannel::Stop()
 {
-    alSourceStop(source);
+    AL().alSourceStop(source);
     stopStream();
 }
 
@@ -162,9 +161,9 @@ void SoundChannel::Pause()
     if (free)
         return;
     ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    AL().alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING)
-        alSourcePause(source);
+        AL().alSourcePause(source);
     paused = true;
 }
 
@@ -173,27 +172,27 @@ void SoundChannel::Resume()
     if (free)
         return;
     ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    AL().alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_INITIAL || state == AL_PAUSED)
-        alSourcePlay(source);
+        AL().alSourcePlay(source);
     paused = false;
 }
 
 void SoundChannel::SetVolume(float volume)
 {
     desc.volume = volume;
-    alSourcef(source, AL_GAIN, volume * system->GetVolume());
+    AL().alSourcef(source, AL_GAIN, volume * system->GetVolume());
 }
 
 void SoundChannel::SetPitch(float pitch)
 {
     desc.pitch = pitch;
-    alSourcef(source, AL_PITCH, pitch);
+    AL().alSourcef(source, AL_PITCH, pitch);
 }
 
 void SoundChannel::_UpdateMasterVolume(float masterVolume)
 {
-    alSourcef(source, AL_GAIN, desc.volume * masterVolume);
+    AL().alSourcef(source, AL_GAIN, desc.volume * masterVolume);
 }
 
 }  // namespace Kiln

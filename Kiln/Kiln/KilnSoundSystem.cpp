@@ -1,10 +1,9 @@
 #include "Kiln/KilnSoundSystem.h"
 
+#include "Kiln/KilnOpenAL.h"
 #include "Kiln/KilnSound.h"
 #include "Kiln/KilnSoundChannel.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <AL/efx.h>
 
 #include <memory>
@@ -20,56 +19,71 @@ SoundSystem::~SoundSystem()
 
 void SoundSystem::Init(int count)
 {
-    device = alcOpenDevice(nullptr);
-    if (!device)
+    // An open device keeps its channels.
+    if (device)
         return;
+    pendingChannels = count < 0 ? 0 : count;
+}
+
+bool SoundSystem::Open()
+{
+    if (pendingChannels < 0)
+        return context != nullptr;
+    const int count = pendingChannels;
+    pendingChannels = -1;
+    if (!AL().loaded)
+        return false;
+    device = AL().alcOpenDevice(nullptr);
+    if (!device)
+        return false;
     // No auxiliary sends: no sound goes through an effect, and each of the context's mixing
     // voices (hundreds, made and cleared when it starts) keeps the state of every send for
     // each of its channels, close to 0.8 MiB in all by default.
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    context = alcCreateContext(device, attributes);
+    context = AL().alcCreateContext(device, attributes);
     if (!context)
-        return;
-    alcMakeContextCurrent(context);
-    if (count < 0)
-        count = 0;
+        return false;
+    AL().alcMakeContextCurrent(context);
     channels.resize((size_t)count);
     for (int i = 0; i < count; ++i) {
         if (!channels[i])
             channels[i] = std::make_unique<SoundChannel>();
         ALuint source = 0;
-        alGenSources(1, &source);
+        AL().alGenSources(1, &source);
         channels[i]->Init(this, i, source);
     }
     Check();
+    return true;
 }
 
 void SoundSystem::Release()
 {
+    pendingChannels = -1;
     // The sources go with the context that owns them, but a stopped source still holding
     // a stream buffer would keep it alive: stop first.
     if (context) {
         for (auto& c : channels) {
             c->Stop();
             ALuint source = c->GetSource();
-            alDeleteSources(1, &source);
+            AL().alDeleteSources(1, &source);
         }
     }
     channels.clear();
     if (context) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
+        AL().alcMakeContextCurrent(nullptr);
+        AL().alcDestroyContext(context);
         context = nullptr;
     }
     if (device) {
-        alcCloseDevice(device);
+        AL().alcCloseDevice(device);
         device = nullptr;
     }
 }
 
 void SoundSystem::SetContext()
 {
-    alcMakeContextCurrent(context);
+    Open();
+    AL().alcMakeContextCurrent(context);
 }
 
 void SoundSystem::Pause()
@@ -99,7 +113,8 @@ void SoundSystem::SetVolume(float volume)
 
 void SoundSystem::Update(float ms)
 {
-    if (!device)
+    // A delayed sound that comes due is the first need of a device nothing opened yet.
+    if (!device && !(player.GetDelayedCount() > 0 && Open()))
         return;
     for (auto& c : channels)
         c->Update();
@@ -108,14 +123,16 @@ void SoundSystem::Update(float ms)
 
 SoundChannel* SoundSystem::GetFreeChannel()
 {
+    Open();
     for (auto& c : channels)
         if (c->IsFree())
             return c.get();
     return nullptr;
 }
 
-int SoundSystem::GetFreeChannelsNum() const
+int SoundSystem::GetFreeChannelsNum()
 {
+    Open();
     int n = 0;
     for (const auto& c : channels)
         n += c->IsFree() ? 1 : 0;
@@ -124,7 +141,7 @@ int SoundSystem::GetFreeChannelsNum() const
 
 Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     auto sound = std::make_unique<Sound>();
     if (!sound->Init(data, length))
@@ -134,7 +151,7 @@ Sound* SoundSystem::CreateSound(void const* data, unsigned int length)
 
 Sound* SoundSystem::CreateSound(char const* path)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     auto sound = std::make_unique<Sound>();
     if (!sound->Init(path))
@@ -144,7 +161,7 @@ Sound* SoundSystem::CreateSound(char const* path)
 
 Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsigned int frequency)
 {
-    if (!context)
+    if (!Open())
         return nullptr;
     Sound* sound = new Sound;
     sound->InitWAV(data, length, frequency);
@@ -154,13 +171,13 @@ Sound* SoundSystem::CreateSoundWAV(void const* data, unsigned int length, unsign
 void SoundSystem::WrapSourceQueueBuffers(unsigned int source, int count, unsigned int const* buffers)
 {
     if (count != 0)
-        alSourceQueueBuffers(source, count, buffers);
+        AL().alSourceQueueBuffers(source, count, buffers);
 }
 
 void SoundSystem::WrapSourceUnqueueBuffers(unsigned int source, int count, unsigned int* buffers)
 {
     if (count != 0)
-        alSourceUnqueueBuffers(source, count, buffers);
+        AL().alSourceUnqueueBuffers(source, count, buffers);
 }
 
 }  // namespace Kiln

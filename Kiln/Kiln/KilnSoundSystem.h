@@ -1,6 +1,8 @@
 // The sound system: the one process-wide mixer of sound effects over OpenAL Soft. It owns
 // the audio device, its context and a fixed table of channels, each bound to one source,
-// holds the master volume and embeds the sound player. Main thread only.
+// holds the master volume and embeds the sound player. The device opens when a sound is
+// first made or played, not at Init: a context's mixing voices take several MiB and a
+// thread, which a start-up that plays nothing yet need not pay for. Main thread only.
 #ifndef KILN_SOUND_SYSTEM_H
 #define KILN_SOUND_SYSTEM_H
 
@@ -27,11 +29,11 @@ public:
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
-    // Opens the default device and makes that many channels; failure shows through
-    // IsAvailable.
+    // Asks for the default device with that many channels, opened at the first need (or at
+    // IsAvailable); failure shows through IsAvailable. Once tried, it is not tried again.
     void Init(int count);
     void Release();
-    bool IsAvailable() const { return context != nullptr; }
+    bool IsAvailable() { return Open(); }
     void SetContext();
 
     void Pause();
@@ -43,9 +45,9 @@ public:
     void Update(float ms);
 
     SoundChannel* GetFreeChannel();
-    int GetFreeChannelsNum() const;
-    int GetChannelCount() const { return (int)channels.size(); }
-    SoundChannel* GetChannel(int index) { return channels[index].get(); }
+    int GetFreeChannelsNum();
+    int GetChannelCount() { return Open() ? (int)channels.size() : 0; }
+    SoundChannel* GetChannel(int index) { return Open() ? channels[index].get() : nullptr; }
 
     // New sounds for the caller to own; null without a context or for data that is not
     // Ogg Vorbis.
@@ -61,7 +63,12 @@ public:
     SoundPlayer& GetPlayer() { return player; }
 
 private:
+    // Opens the device Init asked for, the first time only; whether there is a context.
+    bool Open();
+
     std::vector<std::unique_ptr<SoundChannel>> channels;
+    // Channels Init asked for while the device is not tried yet; -1 when nothing is pending.
+    int pendingChannels = -1;
     float masterVolume = 1.0f;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;

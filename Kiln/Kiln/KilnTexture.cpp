@@ -6,11 +6,13 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 
+#include "IwDebug.h"
 #include "s3eServices.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace Kiln {
 
@@ -88,6 +90,28 @@ void PushFree(uint16_t index)
     textureDataFreeList[textureDataFreeListCount++] = index;
 }
 
+// The files of the pending textures, by back-end texture.
+struct PendingFile {
+    uint16_t handle;
+    bool premultiply;
+    String path;
+};
+std::vector<PendingFile>& pendingFiles()
+{
+    static std::vector<PendingFile> files;
+    return files;
+}
+
+void DropPendingFile(kgfx::TextureHandle handle)
+{
+    std::vector<PendingFile>& files = pendingFiles();
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it->handle == handle.idx) {
+            files.erase(it);
+            return;
+        }
+}
+
 bool SizeFits(int32_t width, int32_t height)
 {
     return width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
@@ -121,8 +145,11 @@ Texture::~Texture()
     TextureData* entry = ref.resolvePtr();
     if (!entry)
         return;
-    if ((entry->flags & TEXTURE_OWNS_HANDLE) && kgfx::isValid(entry->handle))
+    if ((entry->flags & TEXTURE_OWNS_HANDLE) && kgfx::isValid(entry->handle)) {
+        if (entry->flags & TEXTURE_PENDING)
+            DropPendingFile(entry->handle);
         kgfx::destroy(entry->handle);
+    }
     ResetEntry(*entry, uint16_t(entry->generation + 1));
     ++textureDataReleases;
     PushFree(ref.index());
@@ -177,41 +204,128 @@ void premultiplyRgba(const kgfx::Memory* mem)
 
 }  // namespace
 
+namespace {
+
+// An image file opened for one texture: its header read, its format and how it is decoded.
+struct ImageFile {
+    ImageLoader loader;
+    int32_t width = 0;
+    int32_t height = 0;
+    kgfx::TextureFormat format = kgfx::TextureFormat::RGBA8;
+    bool premultiply = false;
+    // Strips of rows rather than the whole image at once.
+    bool banded = true;
+
+    bool Open(const char* path, bool premultiplied)
+    {
+        if (!path || !loader.Init(path, kImageBandRows, false) || loader.GetKind() == ImageLoader::KIND_NONE)
+            return false;
+        // An interlaced image's bands are passes, not rows: it is read whole.
+        banded = loader.GetPasses() <= 1;
+        if (!banded && !loader.Init(path, -1, false))
+            return false;
+        width = loader.GetWidth();
+        height = loader.GetHeight();
+        if (!SizeFits(width, height))
+            return false;
+        const int32_t bytesPerPixel = loader.GetRowBytes() / width;
+        if (bytesPerPixel == 4) {
+            format = kgfx::TextureFormat::RGBA8;
+            premultiply = premultiplied && loader.GetKind() != ImageLoader::KIND_JPEG;
+        } else if (bytesPerPixel == 3) {
+            format = kgfx::TextureFormat::RGB8;
+            premultiply = false;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The whole image at once into `handle`, a texture of its size; false on a decoding error.
+    bool UploadWhole(kgfx::TextureHandle handle)
+    {
+        const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+        if (!mem)
+            return false;
+        if (premultiply)
+            premultiplyRgba(mem);
+        kgfx::updateTexture2D(handle, 0, 0, 0, 0, uint16_t(width), uint16_t(height), mem);
+        return true;
+    }
+
+    // Strip by strip into `handle`, a texture of the image's size; false on a decoding error.
+    bool UploadInto(kgfx::TextureHandle handle)
+    {
+        for (int32_t y = 0; y < height;) {
+            const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+            const int32_t rows = mem ? int32_t(mem->size / uint32_t(loader.GetRowBytes())) : 0;
+            if (rows <= 0 || rows > height - y) {
+                kgfx::release(mem);
+                return false;
+            }
+            if (premultiply)
+                premultiplyRgba(mem);
+            kgfx::updateTexture2D(handle, 0, 0, 0, uint16_t(y), uint16_t(width), uint16_t(rows), mem);
+            y += rows;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void UploadPendingTexture(TextureData& entry)
+{
+    entry.flags = uint8_t(entry.flags & ~TEXTURE_PENDING);
+    // A region's pixels are its page's.
+    TextureData* page = (entry.flags & TEXTURE_REGION) ? entry.parent.resolvePtr() : &entry;
+    if (!page)
+        return;
+    page->flags = uint8_t(page->flags & ~TEXTURE_PENDING);
+    std::vector<PendingFile>& files = pendingFiles();
+    auto it =
+        std::find_if(files.begin(), files.end(), [&](const PendingFile& f) { return f.handle == page->handle.idx; });
+    // Another region of the page brought the pixels in already.
+    if (it == files.end())
+        return;
+    const PendingFile file = std::move(*it);
+    files.erase(it);
+    const kgfx::TextureHandle handle = page->handle;
+    const uint16_t width = page->info.width;
+    const uint16_t height = page->info.height;
+    ImageFile image;
+    if (image.Open(file.path.c_str(), file.premultiply) && image.width == width && image.height == height &&
+        image.format == page->info.format) {
+        if (image.banded ? image.UploadInto(handle) : image.UploadWhole(handle))
+            return;
+    }
+    S3E_TRACE("IMAGE", "Texture: %s no longer decodes as it did: drawn transparent", file.path.c_str());
+    const uint32_t bytes = uint32_t(width) * height * page->info.bitsPerPixel / 8;
+    if (const kgfx::Memory* blank = kgfx::alloc(bytes)) {
+        std::memset(blank->data, 0, bytes);
+        kgfx::updateTexture2D(handle, 0, 0, 0, 0, width, height, blank);
+    }
+}
+
 Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool premultiply)
 {
-    ImageLoader loader;
-    if (!path || !loader.Init(path, kImageBandRows, false) || loader.GetKind() == ImageLoader::KIND_NONE)
+    ImageFile image;
+    if (!image.Open(path, premultiply))
         return GetInvalidFallbackTexture();
-    // An interlaced image's bands are passes, not rows: it is read whole.
-    const bool banded = loader.GetPasses() <= 1;
-    if (!banded && !loader.Init(path, -1, false))
-        return GetInvalidFallbackTexture();
-    const int32_t width = loader.GetWidth();
-    const int32_t height = loader.GetHeight();
-    if (!SizeFits(width, height))
-        return GetInvalidFallbackTexture();
-    const int32_t bytesPerPixel = loader.GetRowBytes() / width;
-    kgfx::TextureFormat format;
-    if (bytesPerPixel == 4) {
-        format = kgfx::TextureFormat::RGBA8;
-        premultiply = premultiply && loader.GetKind() != ImageLoader::KIND_JPEG;
-    } else if (bytesPerPixel == 3) {
-        format = kgfx::TextureFormat::RGB8;
-        premultiply = false;
-    } else {
-        return GetInvalidFallbackTexture();
-    }
+    const int32_t width = image.width;
+    const int32_t height = image.height;
+    const kgfx::TextureFormat format = image.format;
     const uint64_t flags = kgfx::Sampler::UClamp | kgfx::Sampler::VClamp;
     kgfx::TextureInfo info;
     kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, format);
     kgfx::TextureHandle handle;
-    if (!banded) {
-        if (!loader.Load())
+    if (!image.banded) {
+        if (!image.loader.Load())
             return GetInvalidFallbackTexture();
-        const kgfx::Memory* mem = loader.TakeMemory();
+        const kgfx::Memory* mem = image.loader.TakeMemory();
         if (!mem)
             return GetInvalidFallbackTexture();
-        if (premultiply)
+        if (image.premultiply)
             premultiplyRgba(mem);
         handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format, flags, mem);
         if (!kgfx::isValid(handle))
@@ -220,22 +334,32 @@ Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool prem
         handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format, flags);
         if (!kgfx::isValid(handle))
             return GetInvalidFallbackTexture();
-        for (int32_t y = 0; y < height;) {
-            const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
-            const int32_t rows = mem ? int32_t(mem->size / uint32_t(loader.GetRowBytes())) : 0;
-            if (rows <= 0 || rows > height - y) {
-                kgfx::release(mem);
-                kgfx::destroy(handle);
-                return GetInvalidFallbackTexture();
-            }
-            if (premultiply)
-                premultiplyRgba(mem);
-            kgfx::updateTexture2D(handle, 0, 0, 0, uint16_t(y), uint16_t(width), uint16_t(rows), mem);
-            y += rows;
+        if (!image.UploadInto(handle)) {
+            kgfx::destroy(handle);
+            return GetInvalidFallbackTexture();
         }
     }
     kgfx::setName(handle, path);
     return Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE);
+}
+
+Ptr<Texture> Texture::CreateDeferredTextureFromFile(const char* path, bool premultiply)
+{
+    ImageFile image;
+    if (!image.Open(path, premultiply))
+        return GetInvalidFallbackTexture();
+    kgfx::TextureInfo info;
+    kgfx::calcTextureSize(info, uint16_t(image.width), uint16_t(image.height), 1, false, false, 1, image.format);
+    const kgfx::TextureHandle handle =
+        kgfx::createTexture2D(uint16_t(image.width), uint16_t(image.height), false, 1, image.format,
+                              kgfx::Sampler::UClamp | kgfx::Sampler::VClamp);
+    if (!kgfx::isValid(handle))
+        return GetInvalidFallbackTexture();
+    kgfx::setName(handle, path);
+    Ptr<Texture> texture = Make(handle, info, TEXTURE_OWNS_HANDLE | TEXTURE_FROM_FILE | TEXTURE_PENDING);
+    if (texture->isValid())
+        pendingFiles().push_back(PendingFile{handle.idx, premultiply, String(path)});
+    return texture;
 }
 
 Ptr<Texture> Texture::CreateImmutableTextureFromData(const ImageData& image)
@@ -286,7 +410,7 @@ Ptr<Texture> Texture::CreateTextureRegion(const Ptr<Texture>& parent, int32_t x,
     parentEntry = parentRef.resolvePtr();
     TextureData& entry = textureData[index];
     entry.flags = uint8_t((rotated ? TEXTURE_REGION | TEXTURE_ROTATED : TEXTURE_REGION) |
-                          (parentEntry->flags & TEXTURE_FROM_FILE));
+                          (parentEntry->flags & (TEXTURE_FROM_FILE | TEXTURE_PENDING)));
     entry.parent = parentRef;
     entry.handle = parentEntry->handle;
     entry.info = parentEntry->info;

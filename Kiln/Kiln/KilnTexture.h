@@ -58,6 +58,8 @@ enum TextureDataFlags : uint8_t {
     TEXTURE_MUTABLE = 0x04,
     TEXTURE_FROM_FILE = 0x08,
     TEXTURE_ROTATED = 0x10,
+    // Its pixels are still in their file: they come in before its first draw.
+    TEXTURE_PENDING = 0x20,
 };
 
 struct TextureData {
@@ -117,6 +119,17 @@ inline bool SameBackEndTexture(TextureRef a, TextureRef b)
     return (ea ? ea->handle.idx : kgfx::kInvalidHandle) == (eb ? eb->handle.idx : kgfx::kInvalidHandle);
 }
 
+// Decodes the pixels of a pending entry (or of the page a pending region lies on) into its
+// back-end texture, and clears the flag; a file that no longer decodes leaves it transparent.
+void UploadPendingTexture(TextureData& entry);
+
+// For the drawing code: the pixels of what `ref` names are there before it is drawn.
+inline void UploadIfPending(TextureRef ref)
+{
+    if (TextureData* entry = ref.resolvePtr(); entry && (entry->flags & TEXTURE_PENDING))
+        UploadPendingTexture(*entry);
+}
+
 class Texture : public RefCount {
 public:
     ~Texture() override;
@@ -125,6 +138,9 @@ public:
 
     // A PNG or JPEG file. Four-channel PNGs are premultiplied when asked.
     static Ptr<Texture> CreateImmutableTextureFromFile(const char* path, bool premultiply);
+    // The same, of the size the file's header gives, with its pixels decoded only when it is
+    // first drawn (UploadIfPending): for pages that may never be drawn in a run.
+    static Ptr<Texture> CreateDeferredTextureFromFile(const char* path, bool premultiply);
     // Rows of `image` are taken as packed.
     static Ptr<Texture> CreateImmutableTextureFromData(const ImageData& image);
     static Ptr<Texture> CreateEmptyMutableTexture(int32_t width, int32_t height, uint64_t flags, TextureFormat format);

@@ -738,7 +738,79 @@ TEST_F(ImageLoaderTest, TexturesFromFilesHoldTheWholeDecodedImage)
         EXPECT_EQ(record.info.width, w);
         EXPECT_EQ(record.info.height, h);
         EXPECT_EQ(record.pixels, expected);
+
+        // Deferred: the header's size at once, the same pixels at the first draw.
+        Ptr<Kiln::Texture> deferred =
+            Kiln::Texture::CreateDeferredTextureFromFile(("ram://" + std::string(c.name)).c_str(), c.premultiply);
+        ASSERT_TRUE(deferred->isValid());
+        EXPECT_EQ(deferred->resolve().info.width, w);
+        EXPECT_EQ(deferred->resolve().info.height, h);
+        EXPECT_EQ(deferred->resolve().flags & Kiln::TEXTURE_FROM_FILE, Kiln::TEXTURE_FROM_FILE);
+        ASSERT_TRUE(kgfx::test::texture(deferred->resolve().handle, record));
+        EXPECT_NE(record.pixels, expected) << "nothing decoded before it is drawn";
+        Kiln::UploadIfPending(deferred->getRef());
+        EXPECT_EQ(deferred->resolve().flags & Kiln::TEXTURE_PENDING, 0);
+        ASSERT_TRUE(kgfx::test::texture(deferred->resolve().handle, record));
+        EXPECT_EQ(record.pixels, expected);
     }
+    kgfx::shutdown();
+}
+
+TEST_F(ImageLoaderTest, ADeferredPageComesInThroughAnyRegionAndAChangedFileDrawsTransparent)
+{
+    ASSERT_TRUE(Kiln::test::StartRecordingBackEnd());
+    Kiln::test::KeepTexturePixels keep;
+    const uint32_t w = 32, h = 40;
+    Bytes rgba;
+    for (uint32_t i = 0; i < w * h; ++i)
+        rgba.insert(rgba.end(), {channel(i, 0), channel(i, 1), channel(i, 2), 255});
+    const Bytes png =
+        makePng({w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0, nullptr, 0, nullptr}, rgba, w * 4);
+    Bytes half(rgba.begin(), rgba.begin() + rgba.size() / 2);
+    const Bytes shorter =
+        makePng({w, h / 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0, nullptr, 0, nullptr}, half, w * 4);
+    plant("page.png", png);
+    {
+        Ptr<Kiln::Texture> page = Kiln::Texture::CreateDeferredTextureFromFile("ram://page.png", true);
+        Ptr<Kiln::Texture> a = Kiln::Texture::CreateTextureRegion(page, 0, 0, 8, 8, false, "a");
+        Ptr<Kiln::Texture> b = Kiln::Texture::CreateTextureRegion(page, 8, 0, 8, 8, false, "b");
+        EXPECT_NE(b->resolve().flags & Kiln::TEXTURE_PENDING, 0) << "a region of a pending page is pending";
+        Kiln::UploadIfPending(a->getRef());
+        EXPECT_EQ(page->resolve().flags & Kiln::TEXTURE_PENDING, 0);
+        kgfx::test::TextureRecord record;
+        ASSERT_TRUE(kgfx::test::texture(page->resolve().handle, record));
+        EXPECT_EQ(record.pixels, rgba);
+        Kiln::UploadIfPending(b->getRef());
+        EXPECT_EQ(b->resolve().flags & Kiln::TEXTURE_PENDING, 0);
+        ASSERT_TRUE(kgfx::test::texture(page->resolve().handle, record));
+        EXPECT_EQ(record.pixels, rgba) << "decoded once";
+    }
+
+    const struct {
+        const char* what;
+        Bytes file;
+    } changes[] = {
+        {"cut short", Bytes(png.begin(), png.begin() + png.size() / 2)},
+        {"another size", shorter},
+        {"emptied", Bytes()},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        plant("page.png", png);
+        Ptr<Kiln::Texture> page = Kiln::Texture::CreateDeferredTextureFromFile("ram://page.png", true);
+        ASSERT_TRUE(page->isValid());
+        plant("page.png", change.file);
+        TraceCapture trace;
+        Kiln::UploadIfPending(page->getRef());
+        EXPECT_TRUE(trace.contains("Texture: ram://page.png no longer decodes as it did: drawn transparent"));
+        kgfx::test::TextureRecord record;
+        ASSERT_TRUE(kgfx::test::texture(page->resolve().handle, record));
+        EXPECT_EQ(record.pixels, Bytes(w * h * 4, 0));
+    }
+    // A broken file gives the invalid texture at once, as an immediate one does.
+    plant("page.png", Bytes(png.begin(), png.begin() + 20));
+    EXPECT_FALSE(Kiln::Texture::CreateDeferredTextureFromFile("ram://page.png", true)->isValid());
+    EXPECT_FALSE(Kiln::Texture::CreateDeferredTextureFromFile("ram://none.png", true)->isValid());
     kgfx::shutdown();
 }
 

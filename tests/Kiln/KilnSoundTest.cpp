@@ -546,6 +546,32 @@ TEST_F(SoundTest, DelaysPausesAndStopsByName)
     EXPECT_EQ(system->GetFreeChannelsNum(), 16);
 }
 
+TEST_F(SoundTest, ADeviceAskedForOpensWhenTheFirstSoundComesDue)
+{
+    // Asked for again, as at start-up: nothing opens it but a sound.
+    SoundPlayer& player = system->GetPlayer();
+    const std::vector<uint8_t> data = ogg(0.2);
+    system->Release();
+    system->Init(16);
+    {
+        Ptr<ResSound> resource = ResSound::Create(data.data(), (unsigned)data.size());
+        player.PlayDelayed(resource.Get(), 10);
+        system->Update(20);
+        EXPECT_EQ(player.GetDelayedCount(), 0);
+        ASSERT_EQ(player.GetSoundCount(), 1) << "a delayed sound opens the device it is due on";
+        EXPECT_EQ(system->GetChannelCount(), 16);
+        EXPECT_EQ(system->GetFreeChannelsNum(), 15);
+        player.Stop();
+    }
+    system->Release();
+    system->Init(4);
+    Ptr<ResSound> resource = ResSound::Create(data.data(), (unsigned)data.size());
+    Ptr<SoundInstance> direct = player.Play(resource.Get());
+    ASSERT_NE(direct, nullptr);
+    EXPECT_TRUE(direct->IsPlaying()) << "a sound played at once opens it too";
+    EXPECT_EQ(system->GetChannelCount(), 4);
+}
+
 TEST_F(SoundTest, ResourcesDecodeOnceAndStopTheirSoundsWhenDestroyed)
 {
     const std::vector<uint8_t> data = ogg(0.5);
