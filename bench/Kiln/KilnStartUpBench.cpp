@@ -1,7 +1,9 @@
 // The game's start-up, headless: the program (built beside the benches) started with its
-// auto-stop at the first frame, in a documents folder of the run's own, on the dummy video
-// and audio drivers. The iteration's time is the whole run's wall time, start to exit
-// (the target is 50 ms); the counter is its peak resident memory (the target is 25 MiB).
+// auto-stop due at once, in a documents folder of the run's own, on the dummy video and audio
+// drivers. The stop is taken at the frame loop's first wait, so the figures are those of
+// everything the first frame waits for, not of drawing it. The iteration's time is the whole
+// run's wall time, start to exit (the target is 50 ms); the counter is its peak resident
+// memory (the target is 25 MiB).
 #include "KilnBenchFiles.h"
 
 #include <benchmark/benchmark.h>
