@@ -996,12 +996,18 @@ private:
     };
 
     // A tree's nodes and lists lie in a few neighbouring blocks, which a parent and its
-    // children alternate between: a few runs are counted at once.
+    // children alternate between: a few runs are counted at once. Most nodes lie in the
+    // block of the node before them, whose run is looked at first.
     void count(ConfigNodePool::Block* block) noexcept
     {
+        if (recent->block == block) {
+            ++recent->ended;
+            return;
+        }
         for (Run& run : runs) {
             if (run.block == block) {
                 ++run.ended;
+                recent = &run;
                 return;
             }
         }
@@ -1010,6 +1016,7 @@ private:
         oldest.flush();
         oldest.block = block;
         oldest.ended = 1;
+        recent = &oldest;
     }
 
     static constexpr std::size_t kRuns = 4;
@@ -1017,6 +1024,7 @@ private:
 
     ChildRelease* const outer;
     Run runs[kRuns];
+    Run* recent = runs;
     std::size_t next = 0;
 };
 
