@@ -936,10 +936,16 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
 // this thread add to them. A count handed over late only keeps a block a little longer.
 class ChildRelease {
 public:
-    ChildRelease() noexcept : outer(active)
+    ChildRelease() noexcept : outer(active), counts(outer != nullptr ? outer : this)
     {
-        if (outer == nullptr)
+        // Only the outermost walk counts: the runs of the others are never looked at.
+        if (outer == nullptr) {
+            for (Run& run : runs)
+                run = Run{};
+            recent = runs;
+            next = 0;
             active = this;
+        }
     }
     ChildRelease(ChildRelease const&) = delete;
     ChildRelease& operator=(ChildRelease const&) = delete;
@@ -970,7 +976,7 @@ public:
             node->~Config();
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
-        active->count(block);
+        counts->count(block);
     }
 
     // One node or list handed back to its pool block: counted when a walk runs on this
@@ -985,8 +991,8 @@ public:
 
 private:
     struct Run {
-        ConfigNodePool::Block* block = nullptr;
-        std::size_t ended = 0;
+        ConfigNodePool::Block* block;
+        std::size_t ended;
         void flush() noexcept
         {
             if (ended != 0)
@@ -1023,9 +1029,10 @@ private:
     static thread_local ChildRelease* active;
 
     ChildRelease* const outer;
+    ChildRelease* const counts;  // the outermost walk
     Run runs[kRuns];
-    Run* recent = runs;
-    std::size_t next = 0;
+    Run* recent;
+    std::size_t next;
 };
 
 thread_local ChildRelease* ChildRelease::active = nullptr;
