@@ -936,10 +936,16 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
 // this thread add to them. A count handed over late only keeps a block a little longer.
 class ChildRelease {
 public:
-    ChildRelease() noexcept : outer(active)
+    ChildRelease() noexcept : outer(active), counts(outer != nullptr ? outer : this)
     {
-        if (outer == nullptr)
+        // Only the outermost walk counts: the runs of the others are never looked at.
+        if (outer == nullptr) {
+            for (Run& run : runs)
+                run = Run{};
+            recent = runs;
+            next = 0;
             active = this;
+        }
     }
     ChildRelease(ChildRelease const&) = delete;
     ChildRelease& operator=(ChildRelease const&) = delete;
@@ -970,7 +976,7 @@ public:
             node->~Config();
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
-        active->count(block);
+        counts->count(block);
     }
 
     // One node or list handed back to its pool block: counted when a walk runs on this
@@ -985,8 +991,8 @@ public:
 
 private:
     struct Run {
-        ConfigNodePool::Block* block = nullptr;
-        std::size_t ended = 0;
+        ConfigNodePool::Block* block;
+        std::size_t ended;
         void flush() noexcept
         {
             if (ended != 0)
@@ -996,12 +1002,18 @@ private:
     };
 
     // A tree's nodes and lists lie in a few neighbouring blocks, which a parent and its
-    // children alternate between: a few runs are counted at once.
+    // children alternate between: a few runs are counted at once. Most nodes lie in the
+    // block of the node before them, whose run is looked at first.
     void count(ConfigNodePool::Block* block) noexcept
     {
+        if (recent->block == block) {
+            ++recent->ended;
+            return;
+        }
         for (Run& run : runs) {
             if (run.block == block) {
                 ++run.ended;
+                recent = &run;
                 return;
             }
         }
@@ -1010,14 +1022,17 @@ private:
         oldest.flush();
         oldest.block = block;
         oldest.ended = 1;
+        recent = &oldest;
     }
 
     static constexpr std::size_t kRuns = 4;
     static thread_local ChildRelease* active;
 
     ChildRelease* const outer;
+    ChildRelease* const counts;  // the outermost walk
     Run runs[kRuns];
-    std::size_t next = 0;
+    Run* recent;
+    std::size_t next;
 };
 
 thread_local ChildRelease* ChildRelease::active = nullptr;

@@ -39,8 +39,35 @@ public:
         char const* name;
         std::uint32_t length;
         bool attribute;
+        // The entry's place in its element, while its shape is learnt.
+        std::uint8_t index;
         Config* node;
+        // The name's place in String order, as far as its length and first bytes decide it.
+        std::uint64_t key;
     };
+
+    // Up to 255 less the length (longer names first), then the first seven bytes big-endian:
+    // keys that differ order their names, equal ones leave the rest of the bytes to compare.
+    // Eight bytes are read from the name when wide says they may be.
+    static std::uint64_t keyOf(char const* name, std::size_t length, bool wide)
+    {
+        // The name's first bytes, as many as it has up to seven, low byte first.
+        static constexpr std::uint64_t kFirst[8] = {
+            0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
+        };
+        // Names of 255 bytes and more all get 0, ahead of the others, and compare in full.
+        if (length >= 255)
+            return 0;
+        std::size_t const n = length < 7 ? length : 7;
+        std::uint64_t word = 0;
+        if (wide) {
+            std::memcpy(&word, name, 8);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+        }
+        return (std::uint64_t(255 - length) << 56) | (__builtin_bswap64(word & kFirst[n]) >> 8);
+    }
 
     XmlEntries() = default;
     XmlEntries(XmlEntries const&) = delete;
@@ -48,14 +75,15 @@ public:
     ~XmlEntries() { drop(0); }
 
     std::size_t mark() const { return stack.size(); }
-    [[gnu::flatten]] void attribute(char const* name, std::size_t length, char const* value, std::size_t valueLength)
+    [[gnu::flatten]] void attribute(char const* name, std::size_t length, std::uint64_t key, char const* value,
+                                    std::size_t valueLength)
     {
-        push({name, static_cast<std::uint32_t>(length), true, pool.makeText(value, valueLength)});
+        push({name, static_cast<std::uint32_t>(length), true, 0, pool.makeText(value, valueLength), key});
     }
     // Takes over a fresh node from mappingFrom.
-    [[gnu::flatten]] void child(char const* name, std::size_t length, Config* node)
+    [[gnu::flatten]] void child(char const* name, std::size_t length, std::uint64_t key, Config* node)
     {
-        push({name, static_cast<std::uint32_t>(length), false, node});
+        push({name, static_cast<std::uint32_t>(length), false, 0, node, key});
     }
     // Drops the entries above the mark, as an element given up does.
     void drop(std::size_t base)
@@ -98,21 +126,28 @@ private:
         return Ptr<Config>::Adopt(node);
     }
 
-    // String order: longer names first, then the bytes.
+    // String order: longer names first, then the bytes. Keys that differ decide.
     static bool before(Entry const& a, Entry const& b)
     {
+        if (a.key != b.key)
+            return a.key < b.key;
         if (a.length != b.length)
             return a.length > b.length;
         // Names are short, and mostly differ early: a loop beats a call.
-        for (std::size_t i = 0; i < a.length; ++i)
+        for (std::size_t i = known(a); i < a.length; ++i)
             if (a.name[i] != b.name[i])
                 return static_cast<unsigned char>(a.name[i]) < static_cast<unsigned char>(b.name[i]);
         return false;
     }
     static bool sameName(Entry const& a, Entry const& b)
     {
-        return a.length == b.length && sameBytes(a.name, b.name, a.length);
+        if (a.key != b.key || a.length != b.length)
+            return false;
+        std::size_t const from = known(a);
+        return sameBytes(a.name + from, b.name + from, a.length - from);
     }
+    // The leading bytes of the name that its key holds.
+    static std::size_t known(Entry const& a) { return a.length < 255 ? (a.length < 7 ? a.length : 7) : 0; }
     // Names are short: a loop beats a call.
     static bool sameBytes(char const* a, char const* b, std::size_t n)
     {
@@ -122,6 +157,98 @@ private:
         return true;
     }
 
+    // The names of an element in document order, and the order String order puts them in:
+    // elements of a document mostly repeat a few shapes, which are then sorted once.
+    struct Shape {
+        static constexpr std::size_t kMax = 16;
+        std::size_t count = 0;  // 0: none learnt
+        std::size_t names = 0;
+        char const* name[kMax];
+        std::uint32_t length[kMax];
+        std::uint64_t key[kMax];
+        std::uint8_t order[kMax];
+        // Whether the name at that place in String order is the one before it again.
+        std::uint8_t repeats[kMax];
+    };
+    static constexpr std::size_t kShapes = 16;
+
+    // Whether the entries have the names of the shape, in its order.
+    static bool fits(Shape const& shape, Entry const* first, std::size_t count)
+    {
+        if (shape.count != count)
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry const& entry = first[i];
+            if (entry.key != shape.key[i] || entry.length != shape.length[i])
+                return false;
+            // The key holds the first seven bytes of a shorter name, none of a longer one.
+            if (entry.length > 7) {
+                std::size_t const from = entry.length < 255 ? 7 : 0;
+                if (!sameBytes(entry.name + from, shape.name[i] + from, entry.length - from))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The entries in String order of their names, stably, so that a name's entries stay in
+    // document order, into sorted, with whether each has the name of the one before in
+    // repeats; the number of names. The entries may move.
+    std::size_t sortEntries(Entry* first, std::size_t count, Entry** sorted, std::uint8_t* repeats)
+    {
+        Entry* const last = first + count;
+        if (count > Shape::kMax) {
+            std::stable_sort(first, last, before);
+            for (std::size_t i = 0; i < count; ++i)
+                sorted[i] = first + i;
+            return findRepeats(first, count, repeats);
+        }
+        Shape& shape = shapes[(count * 7 + (first->key >> 48) + (last[-1].key >> 40)) % kShapes];
+        if (fits(shape, first, count)) {
+            for (std::size_t i = 0; i < count; ++i) {
+                sorted[i] = first + shape.order[i];
+                repeats[i] = shape.repeats[i];
+            }
+            return shape.names;
+        }
+        shape.count = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            first[i].index = static_cast<std::uint8_t>(i);
+            shape.name[i] = first[i].name;
+            shape.length[i] = first[i].length;
+            shape.key[i] = first[i].key;
+        }
+        // By insertion, as elements have few.
+        for (Entry* it = first + 1; it < last; ++it) {
+            Entry const moving = *it;
+            Entry* at = it;
+            for (; at > first && before(moving, at[-1]); --at)
+                at[0] = at[-1];
+            *at = moving;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            shape.order[i] = first[i].index;
+            sorted[i] = first + i;
+        }
+        shape.names = findRepeats(first, count, shape.repeats);
+        std::copy(shape.repeats, shape.repeats + count, repeats);
+        shape.count = count;
+        return shape.names;
+    }
+    // Of entries in String order: whether each has the name of the one before; the number of
+    // names.
+    static std::size_t findRepeats(Entry const* first, std::size_t count, std::uint8_t* repeats)
+    {
+        std::size_t names = 1;
+        repeats[0] = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            bool const same = sameName(first[i - 1], first[i]);
+            repeats[i] = same ? 1 : 0;
+            names += same ? 0 : 1;
+        }
+        return names;
+    }
+
     // The entries above base into the mapping's empty list, one per name, in key order: an
     // attribute repeated keeps its last value; a name given more than once (an attribute and
     // child elements, or several children) becomes a sequence in document order, attribute
@@ -129,65 +256,67 @@ private:
     [[gnu::flatten]] void entriesFrom(std::size_t base, Config::Map& out)
     {
         Entry* const first = stack.data() + base;
-        Entry* const last = stack.data() + stack.size();
-        std::size_t const count = static_cast<std::size_t>(last - first);
+        std::size_t const count = stack.size() - base;
         if (count == 1) {
             out.reserve(1);
             out.appendSorted(first->name, int(first->length), take(*first));
             return;
         }
-        // Stable, so that a name's entries stay in document order; by insertion as most
-        // elements have few.
-        if (count <= 32) {
-            for (Entry* it = first + 1; it < last; ++it) {
-                Entry const moving = *it;
-                Entry* at = it;
-                for (; at > first && before(moving, at[-1]); --at)
-                    at[0] = at[-1];
-                *at = moving;
-            }
-        } else {
-            std::stable_sort(first, last, before);
+        if (ordered.size() < count) {
+            ordered.resize(count);
+            repeated.resize(count);
         }
-        out.reserve(count);
-        for (Entry* run = first; run < last;) {
-            Entry* end = run + 1;
-            while (end < last && sameName(*run, *end))
+        Entry** const sorted = ordered.data();
+        std::uint8_t* const repeats = repeated.data();
+        std::size_t const names = sortEntries(first, count, sorted, repeats);
+        out.reserve(names);
+        for (std::size_t at = 0; at < count;) {
+            Entry* const head = sorted[at];
+            std::size_t end = at + 1;
+            while (end < count && repeats[end])
                 ++end;
+            if (end == at + 1) {
+                out.appendSorted(head->name, int(head->length), take(*head));
+                at = end;
+                continue;
+            }
             Entry* lastAttribute = nullptr;
             std::size_t children = 0;
-            for (Entry* it = run; it < end; ++it) {
-                if (it->attribute) {
+            for (std::size_t i = at; i < end; ++i) {
+                if (sorted[i]->attribute) {
                     // An attribute given again replaces the one before.
                     if (lastAttribute != nullptr)
                         Ptr<Config> const replaced = take(*lastAttribute);
-                    lastAttribute = it;
+                    lastAttribute = sorted[i];
                 } else {
                     ++children;
                 }
             }
             std::size_t const items = children + (lastAttribute != nullptr ? 1 : 0);
             if (items == 1) {
-                Entry* const only = lastAttribute != nullptr ? lastAttribute : run;
-                out.appendSorted(run->name, int(run->length), take(*only));
+                Entry* const only = lastAttribute != nullptr ? lastAttribute : head;
+                out.appendSorted(head->name, int(head->length), take(*only));
             } else {
                 ConfigSequence* const all = ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence();
                 Config::Seq& nodes = all->GetNodes();
                 nodes.reserve(items);
                 if (lastAttribute != nullptr)
                     nodes.push_back(take(*lastAttribute));
-                for (Entry* it = run; it < end; ++it)
-                    if (!it->attribute)
-                        nodes.push_back(take(*it));
-                out.appendSorted(run->name, int(run->length), Ptr<Config>::Adopt(all));
+                for (std::size_t i = at; i < end; ++i)
+                    if (!sorted[i]->attribute)
+                        nodes.push_back(take(*sorted[i]));
+                out.appendSorted(head->name, int(head->length), Ptr<Config>::Adopt(all));
             }
-            run = end;
+            at = end;
         }
     }
 
     ConfigNodePool pool;
     detail::ConfigEntryPoolScope lists{pool};
     std::vector<Entry> stack;
+    std::vector<Entry*> ordered;
+    std::vector<std::uint8_t> repeated;
+    Shape shapes[kShapes];
 };
 
 // Builds trees of the XML library's nodes.
@@ -228,7 +357,8 @@ private:
         for (pugi::xml_attribute attribute : node.attributes()) {
             char const* name = attribute.name();
             char const* value = attribute.value();
-            entries.attribute(name, std::strlen(name), value, std::strlen(value));
+            std::size_t const length = std::strlen(name);
+            entries.attribute(name, length, XmlEntries::keyOf(name, length, false), value, std::strlen(value));
         }
         for (pugi::xml_node childNode : node.children()) {
             Config* const child = treeOf(childNode, depth + 1);
@@ -238,7 +368,8 @@ private:
             }
             if (child) {
                 char const* name = childNode.name();
-                entries.child(name, std::strlen(name), child);
+                std::size_t const length = std::strlen(name);
+                entries.child(name, length, XmlEntries::keyOf(name, length, false), child);
             }
         }
         return entries.mappingFrom(base);
@@ -341,6 +472,11 @@ private:
     static constexpr int kMaxDirectDepth = Config::kMaxLoadDepth - 8;
 
     static XmlByteKind kind(char c) { return kXmlByteKinds.kinds[static_cast<unsigned char>(c)]; }
+    // The sort key of a name in the document.
+    std::uint64_t keyOf(char const* name, std::size_t length) const
+    {
+        return XmlEntries::keyOf(name, length, end - name >= 8);
+    }
     static bool inName(char c) { return unsigned(kind(c)) - 1u <= 1u; }
     static bool stops(char c, XmlStop what) { return (kXmlByteKinds.stops[static_cast<unsigned char>(c)] & what) != 0; }
     // Names are short: a loop beats a call.
@@ -376,6 +512,34 @@ private:
         }
 #endif
         while (p < end && !stops(*p, what))
+            ++p;
+        return p;
+    }
+    // From p: past the bytes a name may hold (letters, digits, '_', '-', '.', ':'), sixteen at
+    // a time where the processor allows.
+    char const* nameEnd(char const* p) const
+    {
+#if defined(__SSE2__)
+        __m128i const case20 = _mm_set1_epi8(0x20);
+        __m128i const beforeA = _mm_set1_epi8('a' - 1);
+        __m128i const afterZ = _mm_set1_epi8('z' + 1);
+        __m128i const beforeDash = _mm_set1_epi8('-' - 1);
+        __m128i const afterColon = _mm_set1_epi8(':' + 1);
+        __m128i const slash = _mm_set1_epi8('/');
+        __m128i const underscore = _mm_set1_epi8('_');
+        for (; end - p >= 16; p += 16) {
+            __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+            // Signed, bytes from 0x80 up fall below every range.
+            __m128i const lower = _mm_or_si128(v, case20);
+            __m128i const letter = _mm_and_si128(_mm_cmpgt_epi8(lower, beforeA), _mm_cmplt_epi8(lower, afterZ));
+            __m128i const digitDashDotColon = _mm_andnot_si128(
+                _mm_cmpeq_epi8(v, slash), _mm_and_si128(_mm_cmpgt_epi8(v, beforeDash), _mm_cmplt_epi8(v, afterColon)));
+            __m128i const in = _mm_or_si128(_mm_or_si128(letter, digitDashDotColon), _mm_cmpeq_epi8(v, underscore));
+            if (unsigned const out = ~static_cast<unsigned>(_mm_movemask_epi8(in)) & 0xffffu)
+                return p + __builtin_ctz(out);
+        }
+#endif
+        while (p < end && inName(*p))
             ++p;
         return p;
     }
@@ -420,9 +584,7 @@ private:
     {
         if (at == end || kind(*at) != kXmlNameStart)
             return false;
-        char const* p = at + 1;
-        while (p < end && inName(*p))
-            ++p;
+        char const* const p = nameEnd(at + 1);
         begin = at;
         length = static_cast<std::size_t>(p - at);
         at = p;
@@ -503,7 +665,7 @@ private:
                 std::size_t childLength = 0;
                 ok = element(depth + 1, child, childName, childLength);
                 if (ok)
-                    entries.child(childName, childLength, child);
+                    entries.child(childName, childLength, keyOf(childName, childLength), child);
             }
             if (!ok) {
                 entries.drop(base);
@@ -544,7 +706,8 @@ private:
             at = skipValue(at, quote);
             if (at == end || *at != quote)
                 return false;
-            entries.attribute(attributeName, attributeLength, value, static_cast<std::size_t>(at - value));
+            entries.attribute(attributeName, attributeLength, keyOf(attributeName, attributeLength), value,
+                              static_cast<std::size_t>(at - value));
             ++at;
         }
     }

@@ -76,6 +76,51 @@ TEST_F(ConfigXml, NameClashesBecomeSequencesInDocumentOrder)
     EXPECT_EQ(str((*escaped)["e"]["w"].AsString()), "x y");
 }
 
+// Elements that repeat the names of one before them, in another order or with names that
+// differ only past their first bytes, still get each value under its own name, straight
+// from the file and through the library's document.
+TEST_F(ConfigXml, RepeatedShapesKeepEveryNameApart)
+{
+    std::string const longA(300, 'q');
+    std::string const longB = std::string(256, 'q');
+    struct Case {
+        std::string element;  // two attributes, valued "1" and "2"
+        std::string first;
+        std::string second;
+    };
+    Case const cases[] = {
+        {"<e connectorA=\"1\" connectorB=\"2\"/>", "connectorA", "connectorB"},
+        {"<e connectorB=\"1\" connectorA=\"2\"/>", "connectorB", "connectorA"},
+        {"<e abcdefgX=\"1\" abcdefgY=\"2\"/>", "abcdefgX", "abcdefgY"},
+        {"<e " + longA + "=\"1\" " + longB + "=\"2\"/>", longA, longB},
+        {"<e " + longB + "=\"1\" " + longA + "=\"2\"/>", longB, longA},
+        {"<e ab=\"1\" cd=\"2\"/>", "ab", "cd"},
+        {"<e cd=\"1\" ab=\"2\"/>", "cd", "ab"},
+    };
+    std::string text = "<r>";
+    for (int round = 0; round < 2; ++round)
+        for (Case const& c : cases)
+            text += c.element;
+    text += "</r>";
+
+    std::string bytes = text;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer_inplace(bytes.data(), bytes.size()));
+    Ptr<Config> const trees[] = {load(text), Config::LoadFromXMLNode(document)};
+    for (Ptr<Config> const& root : trees) {
+        ASSERT_NE(root.Get(), nullptr);
+        Config& e = (*root)["r"]["e"];
+        ASSERT_TRUE(e.IsSeq());
+        ASSERT_EQ(e.GetSize(), 2 * int(std::size(cases)));
+        for (int i = 0; i < e.GetSize(); ++i) {
+            Case const& c = cases[static_cast<std::size_t>(i) % std::size(cases)];
+            EXPECT_EQ(e[i].GetSize(), 2) << c.element;
+            EXPECT_EQ(str(e[i].GetValueAsString(c.first.c_str(), "-")), "1") << c.element;
+            EXPECT_EQ(str(e[i].GetValueAsString(c.second.c_str(), "-")), "2") << c.element;
+        }
+    }
+}
+
 TEST_F(ConfigXml, EncodingIsDetected)
 {
     std::string utf16 = "\xff\xfe";
