@@ -169,7 +169,9 @@ private:
     {
         if (ratedGuns)
             return *ratedGuns;
-        Guns& g = ratedGuns.emplace();
+        // Built from a value: inside its enclosing class, some compilers take a nested
+        // struct with member initialisers for one that cannot be made without arguments.
+        Guns& g = ratedGuns.emplace(Guns{});
         std::vector<Ptr<ShipPart>> const doubles = ship.GetParticularParts(named(ShipPartTypeManager::GunDouble));
         std::vector<Ptr<ShipPart>> const bidirects = ship.GetParticularParts(named(ShipPartTypeManager::GunBidirect));
         g.count = doubles.size() + bidirects.size();

@@ -241,7 +241,7 @@ TEST_F(KQGameServicesTest, AKnownPageShownForFourSecondsCountsOnceForTheProfile)
 
     // A page closed early counts nothing, however long the game runs on.
     sink.events.clear();
-    game->ShowWebViewAtRect("https://news.invalid/kqd_news/2", Kiln::RectT<int>(0, 0, 10, 10));
+    game->ShowWebViewAtRect("https://news.invalid/kqd_news/2", Kiln::RectT<int>{0, 0, 10, 10});
     game->update(2000.0f);
     game->CloseWebView();
     game->OnDestroyWebView();

@@ -290,7 +290,7 @@ TEST_F(KQGameFilesTest, OneWebPageOverlayIsReusedAndGoesAtTheNextFrameOnceClosed
     game->ShowWebView("https://example.invalid/a", TEV::WebViewInset{});
     TEV::WebViewScene* overlay = game->GetWebViewScene();
     ASSERT_NE(overlay, nullptr);
-    game->ShowWebViewAtRect("https://example.invalid/b", Kiln::RectT<int>(0, 0, 100, 100));
+    game->ShowWebViewAtRect("https://example.invalid/b", Kiln::RectT<int>{0, 0, 100, 100});
     EXPECT_EQ(game->GetWebViewScene(), overlay) << "the open overlay shows the new page";
     EXPECT_EQ(game->GetSceneCount(), scenes + 1);
 
