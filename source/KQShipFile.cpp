@@ -9,6 +9,7 @@
 #include "KQShipTokenManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -62,6 +63,9 @@ bool planHasCell(ShipPlan const& plan, int32_t index)
 bool isPlaceable(ShipFileTile const& tile, ShipPlan const& plan, std::set<int32_t> const& taken)
 {
     if (!planHasCell(plan, tile.index) || taken.count(tile.index) || tile.type.isEmpty())
+        return false;
+    // A name with a NUL byte in it cannot be written back whole.
+    if (std::strlen(tile.type.c_str()) != size_t(tile.type.length()))
         return false;
     if (tile.rotation < 0 || tile.rotation > 3 || tile.welded > 1)
         return false;

@@ -39,8 +39,21 @@ void Profile::LoadFromConfig(const Kiln::Config* record)
     const Kiln::Config& r = *record;
     name = r["name"].AsString();
     avatar = r["avatar"].AsString();
-    gender = Kiln::Gender(r["gender"].AsInt());
-    SetFavouriteColor(Kiln::Color(r["favourite_color"].AsInt()));
+    // A number no gender has (a damaged or newer file) is kept as unknown.
+    const int storedGender = r["gender"].AsInt();
+    if (storedGender >= Kiln::GENDER_MALE && storedGender <= Kiln::GENDER_UNKNOWN) {
+        gender = Kiln::Gender(storedGender);
+    } else {
+        S3E_TRACE("TEV", "Profiles: \"%s\" has gender %d, kept as unknown", name.c_str(), storedGender);
+        gender = Kiln::GENDER_UNKNOWN;
+    }
+    const int storedColor = r["favourite_color"].AsInt();
+    if (storedColor >= Kiln::COLOR_NONE && storedColor <= Kiln::COLOR_CYAN) {
+        SetFavouriteColor(Kiln::Color(storedColor));
+    } else {
+        S3E_TRACE("TEV", "Profiles: \"%s\" has colour %d, kept as none", name.c_str(), storedColor);
+        SetFavouriteColor(Kiln::COLOR_NONE);
+    }
     isRightHanded = readFlagText(r, "is_right_handed");
     chatEnabled = readFlagText(r, "chat_enabled");
     if (r.HasKey("useTime"))

@@ -180,6 +180,21 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     record->SetCustomDataItem(Kiln::String("has_rated"), true);
     EXPECT_TRUE(record->GetCustomDataItem(Kiln::String("has_rated")));
 
+    // Numbers no gender or colour has read as unknown and none, and are written back so.
+    write("profiles:\n  - {name: Ann, gender: 5, favourite_color: 99}\n  - {name: Bo, gender: -1}\n");
+    Ptr<Profiles> odd = new Profiles;
+    odd->LoadProfilesFromMemory();
+    for (const char* name : {"Ann", "Bo"}) {
+        Ptr<Profile> p = odd->GetProfile(Kiln::String(name));
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->gender, Kiln::GENDER_UNKNOWN) << name;
+        EXPECT_EQ(p->GetFavouriteColor(), Kiln::COLOR_NONE) << name;
+    }
+    ASSERT_TRUE(odd->SaveProfilesToMemory());
+    Ptr<Kiln::Config> rewritten = Kiln::ConfigLoader::Load(Profiles::kListPath, "", Kiln::Config::COMPRESSION_NONE);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ((*rewritten)["profiles"][0]["gender"].AsInt(), int(Kiln::GENDER_UNKNOWN));
+
     // The first active choice is written back at once, with its use time.
     write("profiles:\n  - {name: Ann}\n");
     Ptr<Profiles> first = new Profiles;
