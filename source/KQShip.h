@@ -559,6 +559,20 @@ private:
     CIwVec2 coordsOf(const ShipSlot& slot) const;
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
+    // The same without taking a reference.
+    ShipPart* tileUnderTest(const ShipSlot* slot) const;
+    // Some cell's tile under the tested-slot rule passes the test.
+    template <class Test>
+    bool anyTileUnderTest(Test test) const;
+    // The grid index of the cell whose tile (ShipSlot::HeldPart) it is, or -1.
+    int tileIndex(const ShipPart* part) const;
+    // Per-cell counts kept from call to call, for the questions the computer opponents ask
+    // for every option they rate.
+    mutable std::vector<int32_t> countsByCell;
+    // The cargo aboard's worth, and TestLoadingCargo into b, g, y, r, with the merchant
+    // question already answered.
+    int loadedCargoPrice(bool merchant) const;
+    void testLoadingCargo(float const offer[4], float kept[4]) const;
     // The cell of this ship's grid that holds the tile, or null.
     ShipSlot* cellOf(const ShipPart* part) const;
     // The joins of the grid for one search: the tile of each cell (ShipSlot::GetPart) by

@@ -102,7 +102,7 @@ std::set<TokenCrew::CrewType> Ship::GetPossibleAliensList()
 
 uint32_t Ship::GetCrewCount() const
 {
-    return uint32_t(GetTokenManager()->GetCrewList(nullptr, true).size());
+    return uint32_t(GetTokenManager()->CountTokens(Token::Crew, nullptr, true));
 }
 
 uint32_t Ship::GetCrewPower()
@@ -137,10 +137,10 @@ int32_t Ship::GetAliensCount()
 
 bool Ship::HasHumanCrew()
 {
-    for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, true))
-        if (crewTypeOf(token.Get()) == TokenCrew::Human || crewTypeOf(token.Get()) == TokenCrew::HumanVip)
-            return true;
-    return false;
+    return GetTokenManager()->FirstToken(nullptr, true, [](Token const& token) {
+        return token.kind == Token::Crew &&
+               (crewTypeOf(&token) == TokenCrew::Human || crewTypeOf(&token) == TokenCrew::HumanVip);
+    }) != nullptr;
 }
 
 TokenCrew::BlueAlienType Ship::GetBlueAlienType() const

@@ -326,9 +326,20 @@ bool Ship::DivideShipIntoPieces(ShipPart* part, bool ignoreQueue)
 
 float Ship::GetProbablyLostCrewMembers() const
 {
+    // The crew of each tile from one walk of the token list, summed in grid order.
+    std::vector<int32_t>& crew = countsByCell;
+    crew.assign(slots.size(), 0);
+    GetTokenManager()->ForEachToken(nullptr, true, [this, &crew](Token const& token, ShipPart* part) {
+        if (token.kind != Token::Crew)
+            return;
+        int const at = tileIndex(part);
+        if (at >= 0)
+            ++crew[size_t(at)];
+    });
     float expected = 0.0f;
-    for (Ptr<ShipPart> const& part : PartsOf(*this))
-        expected += float(GetTokenManager()->GetCrewList(part.Get(), true).size()) * part->loosingProbability;
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (ShipPart const* part = slots[i] ? slots[i]->HeldPart() : nullptr)
+            expected += float(crew[i]) * part->loosingProbability;
     return expected;
 }
 

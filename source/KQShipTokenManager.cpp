@@ -173,9 +173,36 @@ void ShipTokenManager::ShowTokens(Ptr<ShipPart> part, bool show, bool animate)
 
 // ---- Token lists ---------------------------------------------------------------------------
 
-bool ShipTokenManager::isQueued(Token* token) const
+bool ShipTokenManager::IsQueued(Token const* token) const
 {
-    return ship && token && ship->IsTokenToRemove(Ptr<Token>(token));
+    if (!ship || !token)
+        return false;
+    for (Ptr<Token> const& queued : ship->tokensToRemove)
+        if (queued.Get() == token)
+            return true;
+    return false;
+}
+
+ShipPart* ShipTokenManager::PartOf(Token const& token)
+{
+    TEV::Component* parent = token.GetParent();
+    return parent && parent->Is(TokenSlot::CLASS_NAME) ? static_cast<TokenSlot*>(parent)->part : nullptr;
+}
+
+int ShipTokenManager::CountTokens(Token::TokenType kind, ShipPart const* part, bool leaveOutQueued) const
+{
+    int n = 0;
+    ForEachToken(part, leaveOutQueued, [&n, kind](Token const& token, ShipPart*) { n += token.kind == kind; });
+    return n;
+}
+
+int ShipTokenManager::CountBatteries(TokenBattery::BatteryType battery, ShipPart const* part, bool leaveOutQueued) const
+{
+    int n = 0;
+    ForEachToken(part, leaveOutQueued, [&n, battery](Token const& token, ShipPart*) {
+        n += token.kind == Token::Battery && static_cast<TokenBattery const&>(token).batteryType == battery;
+    });
+    return n;
 }
 
 template <class Keep>
