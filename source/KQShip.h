@@ -611,8 +611,12 @@ private:
         std::vector<size_t> pieceStarts;
         std::vector<Token*> firstToken;
         std::vector<float> cargo;
+        // The queue's first cells while restoreQueue empties it.
+        std::vector<Ptr<ShipSlot>> before;
     };
     BreakingScratch breakingScratch;
+    // The storage ClearToBeRemoved empties the queue into, kept for the next time.
+    std::vector<Ptr<ShipSlot>> releasedCells;
     // Takes the cell queue back to its first `count` cells, as emptying it and queueing
     // those again would.
     void restoreQueue(size_t count);

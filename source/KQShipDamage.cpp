@@ -244,11 +244,12 @@ void Ship::restoreQueue(size_t count)
         toBeRemoved.resize(std::min(count, toBeRemoved.size()));
         return;
     }
-    std::vector<Ptr<ShipSlot>> const before(toBeRemoved.begin(),
-                                            toBeRemoved.begin() + std::ptrdiff_t(std::min(count, toBeRemoved.size())));
+    std::vector<Ptr<ShipSlot>>& before = breakingScratch.before;
+    before.assign(toBeRemoved.begin(), toBeRemoved.begin() + std::ptrdiff_t(std::min(count, toBeRemoved.size())));
     ClearToBeRemoved();
     for (Ptr<ShipSlot> const& cell : before)
         AddToBeRemoved(cell);
+    before.clear();
 }
 
 void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)

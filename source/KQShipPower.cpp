@@ -59,6 +59,14 @@ bool isBattery(Token const& token, TokenBattery::BatteryType battery)
     return token.kind == Token::Battery && static_cast<TokenBattery const&>(token).batteryType == battery;
 }
 
+// Solar energy not queued for removal: without it no solar panel powers anything.
+bool hasSolarEnergy(Ship const& ship)
+{
+    return ship.GetTokenManager()->FirstToken(nullptr, true, [](Token const& token) {
+        return isBattery(token, TokenBattery::SolarEnergy);
+    }) != nullptr;
+}
+
 bool hasTechie(Ship const& ship)
 {
     return ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true);
@@ -323,7 +331,7 @@ bool Ship::anyTileUnderTest(Test test) const
 float Ship::GetEnginePowerFromSolars(UsedParts& used)
 {
     auto const isDoubleEngine = [](ShipPart* part) { return IsOfNamedType(part, NamedType::EngineDouble); };
-    if (!anyTileUnderTest(isDoubleEngine))
+    if (!hasSolarEnergy(*this) || !anyTileUnderTest(isDoubleEngine))
         return 0.0f;
     return GetPowerFromTokens(
         used, isDoubleEngine, [&](ShipPart* part, Token*) { return isDoubleEngine(part) ? 2.0f : 0.0f; },
@@ -335,7 +343,7 @@ float Ship::GetGunPowerFromSolars(UsedParts& used)
     auto const isSwitchedGun = [](ShipPart* part) {
         return IsOfNamedType(part, NamedType::GunDouble) || IsOfNamedType(part, NamedType::GunBidirect);
     };
-    if (!anyTileUnderTest(isSwitchedGun))
+    if (!hasSolarEnergy(*this) || !anyTileUnderTest(isSwitchedGun))
         return 0.0f;
     return GetPowerFromTokens(
         used, isSwitchedGun, [](ShipPart* part, Token*) { return part->GetGunPower(); },

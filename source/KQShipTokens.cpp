@@ -147,10 +147,14 @@ void Ship::EraseToBeRemoved(Ptr<ShipSlot> slot)
 
 void Ship::ClearToBeRemoved()
 {
-    std::vector<Ptr<ShipSlot>> const released = std::move(toBeRemoved);
-    toBeRemoved.clear();
+    // The queue is empty while the cells radiate again; the storage of both lists is kept.
+    std::vector<Ptr<ShipSlot>> released = std::move(releasedCells);
+    released.clear();
+    released.swap(toBeRemoved);
     for (Ptr<ShipSlot> const& cell : released)
         radiate(cell, true);
+    released.clear();
+    releasedCells = std::move(released);
 }
 
 bool Ship::IsToBeRemoved(Ptr<ShipSlot> const& slot) const
