@@ -570,8 +570,8 @@ private:
     void visitLine(char side, int line, Visit visit) const;
     // The grid index of the cell whose tile (ShipSlot::HeldPart) it is, or -1.
     int tileIndex(const ShipPart* part) const;
-    // Per-cell counts kept from call to call, for the questions the computer opponents ask
-    // for every option they rate.
+    // Per-cell counts and tokens kept from call to call, for the questions the computer
+    // opponents ask for every option they rate.
     mutable std::vector<int32_t> countsByCell;
     mutable std::vector<Token*> tokensByCell;
     // The cargo aboard's worth, and TestLoadingCargo into b, g, y, r, with the merchant

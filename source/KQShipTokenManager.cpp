@@ -237,7 +237,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetUnusedTokensByPart(Ptr<ShipPart> p
     if (!part)
         return {};
     return collect(part.Get(), [this, kind](TokenSlot const& s) {
-        return (kind == Token::AnyToken || s.token->kind == kind) && !isQueued(s.token.Get());
+        return (kind == Token::AnyToken || s.token->kind == kind) && !IsQueued(s.token.Get());
     });
 }
 
@@ -246,7 +246,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetUnusedTokensByPart(Ptr<ShipPart> p
     if (!part)
         return {};
     return collect(part.Get(),
-                   [this, &type](TokenSlot const& s) { return !isQueued(s.token.Get()) && s.AcceptType(type); });
+                   [this, &type](TokenSlot const& s) { return !IsQueued(s.token.Get()) && s.AcceptType(type); });
 }
 
 Ptr<Token> ShipTokenManager::GetFirstUnusedTokenByPart(ShipPart* part, TokenType const& type) const
@@ -254,7 +254,7 @@ Ptr<Token> ShipTokenManager::GetFirstUnusedTokenByPart(ShipPart* part, TokenType
     if (!part)
         return nullptr;
     Tokens const found = collect(
-        part, [this, &type](TokenSlot const& s) { return type.Compare(s.token.Get()) && !isQueued(s.token.Get()); });
+        part, [this, &type](TokenSlot const& s) { return type.Compare(s.token.Get()) && !IsQueued(s.token.Get()); });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -264,7 +264,7 @@ Ptr<Token> ShipTokenManager::GetTokenByPartUsedFirst(ShipPart* part, TokenType c
         return nullptr;
     Tokens const matching = collect(part, [&type](TokenSlot const& s) { return type.Compare(s.token.Get()); });
     for (Ptr<Token> const& t : matching)
-        if (isQueued(t.Get()))
+        if (IsQueued(t.Get()))
             return t;
     return matching.empty() ? nullptr : matching.front();
 }
@@ -288,7 +288,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetBatteryList(TokenBattery::BatteryT
 {
     return collect(part, [this, battery, leaveOutQueued](TokenSlot const& s) {
         return s.token->kind == Token::Battery && static_cast<TokenBattery*>(s.token.Get())->batteryType == battery &&
-               !(leaveOutQueued && isQueued(s.token.Get()));
+               !(leaveOutQueued && IsQueued(s.token.Get()));
     });
 }
 
@@ -309,7 +309,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetTokensList(std::vector<Token::Toke
         bool listed = false;
         for (Token::TokenType k : kinds)
             listed |= s.token->kind == k;
-        return listed && !(leaveOutQueued && isQueued(s.token.Get()));
+        return listed && !(leaveOutQueued && IsQueued(s.token.Get()));
     });
 }
 

@@ -113,7 +113,6 @@ public:
     std::vector<std::pair<Ptr<TokenSlot>, Ptr<Token>>> savedState;
 
 private:
-    bool isQueued(Token* token) const { return IsQueued(token); }
     // An empty slot that a search may use: its tile is on a cell neither queued nor
     // broken; with skipArtifacted, not switched off by an artifact either.
     bool isUsableEmpty(TokenSlot const& slot, bool skipArtifacted) const;
