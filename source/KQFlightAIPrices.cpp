@@ -59,11 +59,11 @@ int32_t relativeStepValue(StepTable const& table, int32_t count)
 std::array<int32_t, 5> cargoAboard(Ship const& ship)
 {
     std::array<int32_t, 5> counts{};
-    for (Ptr<Token> const& token : ship.GetTokenManager()->GetCargoList(nullptr, true)) {
-        int const colour = int(static_cast<TokenCargo const*>(token.Get())->cargoType);
+    ship.GetTokenManager()->ForEachToken(nullptr, true, [&counts](Token const& token, ShipPart*) {
+        int const colour = token.kind == Token::Cargo ? int(static_cast<TokenCargo const&>(token).cargoType) : 0;
         if (colour > 0 && colour < 5)
             ++counts[size_t(colour)];
-    }
+    });
     return counts;
 }
 

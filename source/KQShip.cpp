@@ -372,13 +372,31 @@ Ptr<ShipSlot> Ship::GetNeighbouringSlot(Kiln::RefCountedPtr<ShipSlot> const& slo
 
 Ptr<ShipPart> Ship::partUnderTest(const ShipSlot* slot) const
 {
+    return Ptr<ShipPart>(tileUnderTest(slot));
+}
+
+ShipPart* Ship::tileUnderTest(const ShipSlot* slot) const
+{
     if (!slot)
         return nullptr;
     if (testedSlot && slot == testedSlot.Get())
-        return testedPart;
+        return testedPart.Get();
     if (ShipPart* const linked = LinkedPart(slot))
-        return Ptr<ShipPart>(linked);
-    return slot->GetPart();
+        return linked;
+    return slot->HeldPart();
+}
+
+int Ship::tileIndex(const ShipPart* part) const
+{
+    if (!part)
+        return -1;
+    if (ShipSlot const* const cell = cellOf(part))
+        return cell->index;
+    // A tile held by a cell it is no child of: rare, so looked for cell by cell.
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (slots[i] && slots[i]->HeldPart() == part)
+            return int(i);
+    return -1;
 }
 
 ShipPart* Ship::LinkedPart(const ShipSlot* cell) const

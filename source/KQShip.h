@@ -559,6 +559,25 @@ private:
     CIwVec2 coordsOf(const ShipSlot& slot) const;
     // The tile of the cell under the tested-slot rule.
     Ptr<ShipPart> partUnderTest(const ShipSlot* slot) const;
+    // The same without taking a reference.
+    ShipPart* tileUnderTest(const ShipSlot* slot) const;
+    // Some cell's tile under the tested-slot rule passes the test.
+    template <class Test>
+    bool anyTileUnderTest(Test test) const;
+    // The cells holding tiles along a projectile's line, nearest first, until the visit
+    // answers false.
+    template <class Visit>
+    void visitLine(char side, int line, Visit visit) const;
+    // The grid index of the cell whose tile (ShipSlot::HeldPart) it is, or -1.
+    int tileIndex(const ShipPart* part) const;
+    // Per-cell counts and tokens kept from call to call, for the questions the computer
+    // opponents ask for every option they rate.
+    mutable std::vector<int32_t> countsByCell;
+    mutable std::vector<Token*> tokensByCell;
+    // The cargo aboard's worth, and TestLoadingCargo into b, g, y, r, with the merchant
+    // question already answered.
+    int loadedCargoPrice(bool merchant) const;
+    void testLoadingCargo(float const offer[4], float kept[4]) const;
     // The cell of this ship's grid that holds the tile, or null.
     ShipSlot* cellOf(const ShipPart* part) const;
     // The joins of the grid for one search: the tile of each cell (ShipSlot::GetPart) by
@@ -592,8 +611,12 @@ private:
         std::vector<size_t> pieceStarts;
         std::vector<Token*> firstToken;
         std::vector<float> cargo;
+        // The queue's first cells while restoreQueue empties it.
+        std::vector<Ptr<ShipSlot>> before;
     };
     BreakingScratch breakingScratch;
+    // The storage ClearToBeRemoved empties the queue into, kept for the next time.
+    std::vector<Ptr<ShipSlot>> releasedCells;
     // Takes the cell queue back to its first `count` cells, as emptying it and queueing
     // those again would.
     void restoreQueue(size_t count);

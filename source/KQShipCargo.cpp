@@ -41,25 +41,42 @@ bool isCargoColour(int colour)
 
 int Ship::GetLoadedCargoPrice() const
 {
-    bool const merchant = HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true);
+    return loadedCargoPrice(HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true));
+}
+
+int Ship::loadedCargoPrice(bool merchant) const
+{
     int value = 0;
-    for (Ptr<Token> const& token : GetTokenManager()->GetCargoList(nullptr, true))
-        value += cargoTokenValue(colourOf(*token), merchant);
+    GetTokenManager()->ForEachToken(nullptr, true, [&value, merchant](Token const& token, ShipPart*) {
+        if (token.kind == Token::Cargo)
+            value += cargoTokenValue(colourOf(token), merchant);
+    });
     return value;
 }
 
 std::vector<float> Ship::TestLoadingCargo(float blue, float green, float yellow, float red) const
 {
-    float amounts[5] = {0.0f, blue, green, yellow, red};
-    for (Ptr<Token> const& token : GetTokenManager()->GetCargoList(nullptr, true))
-        if (isCargoColour(colourOf(*token)))
-            amounts[colourOf(*token)] += 1.0f;
+    float const offer[4] = {blue, green, yellow, red};
+    float kept[4];
+    testLoadingCargo(offer, kept);
+    return {kept[0], kept[1], kept[2], kept[3]};
+}
+
+void Ship::testLoadingCargo(float const offer[4], float kept[4]) const
+{
+    float amounts[5] = {0.0f, offer[0], offer[1], offer[2], offer[3]};
+    GetTokenManager()->ForEachToken(nullptr, true, [&amounts](Token const& token, ShipPart*) {
+        if (token.kind == Token::Cargo && isCargoColour(colourOf(token)))
+            amounts[colourOf(token)] += 1.0f;
+    });
     float normal = 0.0f, special = 0.0f;
-    for (Ptr<ShipSlot> const& cell : slots) {
-        Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipPart const* const part = slots[i] ? slots[i]->HeldPart() : nullptr;
         ShipPartType const* const type = part ? part->getType(false) : nullptr;
-        auto const* const hold = dynamic_cast<ShipPartCargo const*>(part.Get());
-        if (!type || !type->IsCargoType() || !hold)
+        if (!type || !type->IsCargoType())
+            continue;
+        auto const* const hold = dynamic_cast<ShipPartCargo const*>(part);
+        if (!hold)
             continue;
         // The flight AI's loss estimate makes both capacities expected values.
         normal += float(hold->GetMaxCargo()) - part->loosingProbability;
@@ -74,14 +91,19 @@ std::vector<float> Ship::TestLoadingCargo(float blue, float green, float yellow,
     float const g = smaller(room, amounts[TokenCargo::Green]);
     room -= g;
     float const b = smaller(room, amounts[TokenCargo::Blue]);
-    return {b, g, y, r};
+    kept[0] = b;
+    kept[1] = g;
+    kept[2] = y;
+    kept[3] = r;
 }
 
 int Ship::GetGainByLoadingCargo(int blue, int green, int yellow, int red) const
 {
     bool const merchant = HasAlien(TokenCrew::CyanAlien, TokenCrew::Merchant, true);
-    int const now = GetLoadedCargoPrice();
-    std::vector<float> const kept = TestLoadingCargo(float(blue), float(green), float(yellow), float(red));
+    int const now = loadedCargoPrice(merchant);
+    float const offer[4] = {float(blue), float(green), float(yellow), float(red)};
+    float kept[4];
+    testLoadingCargo(offer, kept);
     // Each step in single precision, truncated before the next, as the expected amounts may
     // be fractions.
     int v = int(std::trunc(kept[0]));

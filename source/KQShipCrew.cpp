@@ -102,7 +102,7 @@ std::set<TokenCrew::CrewType> Ship::GetPossibleAliensList()
 
 uint32_t Ship::GetCrewCount() const
 {
-    return uint32_t(GetTokenManager()->GetCrewList(nullptr, true).size());
+    return uint32_t(GetTokenManager()->CountTokens(Token::Crew, nullptr, true));
 }
 
 uint32_t Ship::GetCrewPower()
@@ -137,10 +137,10 @@ int32_t Ship::GetAliensCount()
 
 bool Ship::HasHumanCrew()
 {
-    for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, true))
-        if (crewTypeOf(token.Get()) == TokenCrew::Human || crewTypeOf(token.Get()) == TokenCrew::HumanVip)
-            return true;
-    return false;
+    return GetTokenManager()->FirstToken(nullptr, true, [](Token const& token) {
+        return token.kind == Token::Crew &&
+               (crewTypeOf(&token) == TokenCrew::Human || crewTypeOf(&token) == TokenCrew::HumanVip);
+    }) != nullptr;
 }
 
 TokenCrew::BlueAlienType Ship::GetBlueAlienType() const
@@ -243,17 +243,39 @@ int32_t Ship::EpidemicCarnage(bool onlyCount)
 {
     // Everyone is chosen before anyone leaves, so the walk's order changes nothing.
     std::vector<Ptr<Token>> victims;
-    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
-        ShipTokenManager::Tokens const crew = GetTokenManager()->GetUnusedTokensByPart(part, Token::Crew);
-        if (crew.empty())
+    ShipTokenManager const& tokens = *GetTokenManager();
+    // Each cell's tile's first unused crew member, from one walk of the token list.
+    std::vector<Token*>& firstCrew = tokensByCell;
+    firstCrew.assign(slots.size(), nullptr);
+    tokens.ForEachToken(nullptr, true, [this, &firstCrew](Token& token, ShipPart* part) {
+        int const at = token.kind == Token::Crew ? tileIndex(part) : -1;
+        if (at >= 0 && !firstCrew[size_t(at)])
+            firstCrew[size_t(at)] = &token;
+    });
+    auto const isCrew = [](Token const& token) { return token.kind == Token::Crew; };
+    // A neighbour under the tested-slot rule may be no cell's own tile: that one is asked.
+    auto const hasCrew = [&](ShipSlot const* at, ShipPart const* tile) {
+        if (at && at->HeldPart() == tile && at->index >= 0 && uint32_t(at->index) < slots.size() &&
+            slots[uint32_t(at->index)].Get() == at)
+            return firstCrew[size_t(at->index)] != nullptr;
+        return tokens.FirstToken(tile, true, isCrew) != nullptr;
+    };
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipPart* const part = slots[i] ? slots[i]->HeldPart() : nullptr;
+        Token* const first = part ? firstCrew[i] : nullptr;
+        if (!first)
             continue;
-        Ptr<ShipSlot> const cell = GetSlot(part);
+        ShipSlot const* const cell = cellOf(part);
+        if (!cell)
+            continue;
+        CIwVec2 const at = coordsOf(*cell);
         for (int d = 0; d < 4; ++d) {
             if (part->getConnectorInDirPartRotated(d) == 0)
                 continue;
-            Ptr<ShipPart> const next = GetNeighbouringPart(cell, d);
-            if (next && !GetTokenManager()->GetUnusedTokensByPart(next, Token::Crew).empty()) {
-                victims.push_back(crew.front());
+            Ptr<ShipSlot> const around = GetNeighbouringSlot(at.x, at.y, d);
+            ShipPart const* const next = tileUnderTest(around.Get());
+            if (next && hasCrew(around.Get(), next)) {
+                victims.push_back(Ptr<Token>(first));
                 break;
             }
         }

@@ -244,11 +244,12 @@ void Ship::restoreQueue(size_t count)
         toBeRemoved.resize(std::min(count, toBeRemoved.size()));
         return;
     }
-    std::vector<Ptr<ShipSlot>> const before(toBeRemoved.begin(),
-                                            toBeRemoved.begin() + std::ptrdiff_t(std::min(count, toBeRemoved.size())));
+    std::vector<Ptr<ShipSlot>>& before = breakingScratch.before;
+    before.assign(toBeRemoved.begin(), toBeRemoved.begin() + std::ptrdiff_t(std::min(count, toBeRemoved.size())));
     ClearToBeRemoved();
     for (Ptr<ShipSlot> const& cell : before)
         AddToBeRemoved(cell);
+    before.clear();
 }
 
 void Ship::ExplodeExplosiveCargo(std::vector<Ptr<ShipSlot>>& destroyed)
@@ -326,9 +327,20 @@ bool Ship::DivideShipIntoPieces(ShipPart* part, bool ignoreQueue)
 
 float Ship::GetProbablyLostCrewMembers() const
 {
+    // The crew of each tile from one walk of the token list, summed in grid order.
+    std::vector<int32_t>& crew = countsByCell;
+    crew.assign(slots.size(), 0);
+    GetTokenManager()->ForEachToken(nullptr, true, [this, &crew](Token const& token, ShipPart* part) {
+        if (token.kind != Token::Crew)
+            return;
+        int const at = tileIndex(part);
+        if (at >= 0)
+            ++crew[size_t(at)];
+    });
     float expected = 0.0f;
-    for (Ptr<ShipPart> const& part : PartsOf(*this))
-        expected += float(GetTokenManager()->GetCrewList(part.Get(), true).size()) * part->loosingProbability;
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (ShipPart const* part = slots[i] ? slots[i]->HeldPart() : nullptr)
+            expected += float(crew[i]) * part->loosingProbability;
     return expected;
 }
 

@@ -333,8 +333,11 @@ float ShipPartIngot::GetEnginePower()
 
 ShipPartRadioactive* ShipPartRadioactive::Of(ShipPart* part)
 {
-    ShipPartType const* type = part ? part->getType(false) : nullptr;
-    if (!type || !type->IsRadioactiveType())
+    // Asked of every cell the breaking searches queue: the named type is compared directly,
+    // as IsRadioactiveType would.
+    ShipPartTypeManager const* const types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* const radioactive = types ? types->GetNamed(ShipPartTypeManager::Radioactive) : nullptr;
+    if (!part || !radioactive || part->getType(false) != radioactive)
         return nullptr;
     return dynamic_cast<ShipPartRadioactive*>(part);
 }

@@ -54,6 +54,19 @@ float alienBonus(Ship const& ship, TokenCrew::CrewType alien)
     return ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Manager, true) ? 3.0f : 2.0f;
 }
 
+bool isBattery(Token const& token, TokenBattery::BatteryType battery)
+{
+    return token.kind == Token::Battery && static_cast<TokenBattery const&>(token).batteryType == battery;
+}
+
+// Solar energy not queued for removal: without it no solar panel powers anything.
+bool hasSolarEnergy(Ship const& ship)
+{
+    return ship.GetTokenManager()->FirstToken(nullptr, true, [](Token const& token) {
+        return isBattery(token, TokenBattery::SolarEnergy);
+    }) != nullptr;
+}
+
 bool hasTechie(Ship const& ship)
 {
     return ship.HasAlien(TokenCrew::CyanAlien, TokenCrew::Techie, true);
@@ -137,16 +150,18 @@ bool Ship::IsPossibleToPowerPart(ShipPart* part) const
 
 int32_t Ship::GetUsableBatteryCount() const
 {
-    return int32_t(GetTokenManager()->GetBatteryList(TokenBattery::NormalBattery, nullptr, true).size());
+    return int32_t(GetTokenManager()->CountBatteries(TokenBattery::NormalBattery, nullptr, true));
 }
 
 float Ship::GetUsableBatteryCountAI() const
 {
     float n = 0.0f;
-    for (Ptr<Token> const& battery : GetTokenManager()->GetBatteryList(TokenBattery::NormalBattery, nullptr, true)) {
-        Ptr<ShipPart> const part = battery->GetParentPart();
+    GetTokenManager()->ForEachToken(nullptr, true, [&n](Token const& token, ShipPart*) {
+        if (!isBattery(token, TokenBattery::NormalBattery))
+            return;
+        ShipPart const* const part = ShipTokenManager::PartOf(token);
         n += 1.0f - (part ? part->loosingProbability : 0.0f);
-    }
+    });
     return n;
 }
 
@@ -302,9 +317,22 @@ float Ship::GetPowerFromTokens(UsedParts& used, Candidate candidate, Power power
     return total;
 }
 
+template <class Test>
+bool Ship::anyTileUnderTest(Test test) const
+{
+    for (unsigned int i = 0; i < slots.size(); ++i)
+        if (ShipPart* const part = tileUnderTest(slots[i].Get()); part && test(part))
+            return true;
+    return false;
+}
+
+// Each of these feeds only tiles joined to a token's tile, all of them cells' tiles under the
+// tested-slot rule: without such a tile the tokens need not be listed.
 float Ship::GetEnginePowerFromSolars(UsedParts& used)
 {
     auto const isDoubleEngine = [](ShipPart* part) { return IsOfNamedType(part, NamedType::EngineDouble); };
+    if (!hasSolarEnergy(*this) || !anyTileUnderTest(isDoubleEngine))
+        return 0.0f;
     return GetPowerFromTokens(
         used, isDoubleEngine, [&](ShipPart* part, Token*) { return isDoubleEngine(part) ? 2.0f : 0.0f; },
         GetTokenManager()->GetBatteryList(TokenBattery::SolarEnergy, nullptr, true));
@@ -312,22 +340,24 @@ float Ship::GetEnginePowerFromSolars(UsedParts& used)
 
 float Ship::GetGunPowerFromSolars(UsedParts& used)
 {
+    auto const isSwitchedGun = [](ShipPart* part) {
+        return IsOfNamedType(part, NamedType::GunDouble) || IsOfNamedType(part, NamedType::GunBidirect);
+    };
+    if (!hasSolarEnergy(*this) || !anyTileUnderTest(isSwitchedGun))
+        return 0.0f;
     return GetPowerFromTokens(
-        used,
-        [](ShipPart* part) {
-            return IsOfNamedType(part, NamedType::GunDouble) || IsOfNamedType(part, NamedType::GunBidirect);
-        },
-        [](ShipPart* part, Token*) { return part->GetGunPower(); },
+        used, isSwitchedGun, [](ShipPart* part, Token*) { return part->GetGunPower(); },
         GetTokenManager()->GetBatteryList(TokenBattery::SolarEnergy, nullptr, true));
 }
 
 float Ship::GetCatapultPower(UsedParts& used)
 {
     ShipPartType const* catapult = ShipPartTypeManager::GetNamedIfAny(NamedType::Catapult);
-    if (!catapult)
+    auto const isCatapult = [](ShipPart* part) { return IsOfNamedType(part, NamedType::Catapult); };
+    if (!catapult || !anyTileUnderTest(isCatapult))
         return 0.0f;
     return GetPowerFromTokens(
-        used, [](ShipPart* part) { return IsOfNamedType(part, NamedType::Catapult); }, catapultPowerOf,
+        used, isCatapult, catapultPowerOf,
         GetTokenManager()->GetTokensList(catapult->GetAcceptedTokens(UseStateNormal), nullptr, true));
 }
 
@@ -337,11 +367,12 @@ std::pair<float, float> Ship::GetMultipleEnginesMinMaxWithPoweredParts(float fac
     float whole = 0.0f;
     float fractional = 0.0f;
     std::vector<ShipPart*> batteryCandidates;
-    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
-        if (contains(used, part.Get()))
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipPart* const part = slots[i] ? slots[i]->HeldPart() : nullptr;
+        if (!part || contains(used, part))
             continue;
-        if (isEnergyPowered(part.Get())) {
-            batteryCandidates.push_back(part.Get());
+        if (isEnergyPowered(part)) {
+            batteryCandidates.push_back(part);
             continue;
         }
         float const p = part->GetEnginePower();
@@ -349,10 +380,12 @@ std::pair<float, float> Ship::GetMultipleEnginesMinMaxWithPoweredParts(float fac
     }
     // A battery on a tile the flight AI may lose is not counted at all.
     float n = 0.0f;
-    for (Ptr<Token> const& battery : GetTokenManager()->GetBatteryList(TokenBattery::NormalBattery, nullptr, true)) {
-        Ptr<ShipPart> const holder = battery->GetParentPart();
+    GetTokenManager()->ForEachToken(nullptr, true, [&n](Token const& token, ShipPart*) {
+        if (!isBattery(token, TokenBattery::NormalBattery))
+            return;
+        ShipPart const* const holder = ShipTokenManager::PartOf(token);
         n = std::trunc(n + 1.0f - (holder ? holder->loosingProbability : 0.0f));
-    }
+    });
     if (n >= 1.0f && hasTechie(*this))
         n += 1.0f;
     std::stable_sort(batteryCandidates.begin(), batteryCandidates.end(),
@@ -395,10 +428,12 @@ std::pair<float, float> Ship::GetCannonsMinMax()
     float const catapults = GetCatapultPower(used);
     float fixedPower = 0.0f;
     std::vector<float> batteryCandidates;
-    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
-        if (contains(used, part.Get()) || IsOfNamedType(part.Get(), NamedType::Catapult))
+    ShipPartType const* const catapult = ShipPartTypeManager::GetNamedIfAny(NamedType::Catapult);
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipPart* const part = slots[i] ? slots[i]->HeldPart() : nullptr;
+        if (!part || contains(used, part) || (catapult && part->getType(false) == catapult))
             continue;
-        if (isEnergyPowered(part.Get()))
+        if (isEnergyPowered(part))
             batteryCandidates.push_back(part->GetGunPower());
         else
             fixedPower += part->GetGunPower();

@@ -23,11 +23,11 @@ char const kSideLetters[4] = {'u', 'r', 'd', 'l'};
 
 // ---- Projectiles ---------------------------------------------------------------------------
 
-std::vector<Ptr<ShipSlot>> Ship::GetSlotsInRowOrCol(char side, int line) const
+template <class Visit>
+void Ship::visitLine(char side, int line, Visit visit) const
 {
-    std::vector<Ptr<ShipSlot>> out;
     if (!plan)
-        return out;
+        return;
     char const s = upperSide(side);
     bool const alongRow = s == 'L' || s == 'R';
     int const first = alongRow ? plan->boardOffset[0] : plan->boardOffset[1];
@@ -36,16 +36,29 @@ std::vector<Ptr<ShipSlot>> Ship::GetSlotsInRowOrCol(char side, int line) const
     for (int step = 0; step < count; ++step) {
         int const at = ascending ? first + step : first + count - 1 - step;
         ShipSlot* const cell = alongRow ? GetSlotByKQCoordinates(at, line) : GetSlotByKQCoordinates(line, at);
-        if (cell && cell->GetPart())
-            out.push_back(cell);
+        if (cell && cell->HeldPart() && !visit(cell))
+            return;
     }
+}
+
+std::vector<Ptr<ShipSlot>> Ship::GetSlotsInRowOrCol(char side, int line) const
+{
+    std::vector<Ptr<ShipSlot>> out;
+    visitLine(side, line, [&out](ShipSlot* cell) {
+        out.push_back(cell);
+        return true;
+    });
     return out;
 }
 
 Ptr<ShipSlot> Ship::GetFirstSlotInDirection(char side, int line) const
 {
-    std::vector<Ptr<ShipSlot>> const cells = GetSlotsInRowOrCol(side, line);
-    return cells.empty() ? nullptr : cells.front();
+    ShipSlot* first = nullptr;
+    visitLine(side, line, [&first](ShipSlot* cell) {
+        first = cell;
+        return false;
+    });
+    return first;
 }
 
 Ptr<ShipPart> Ship::GetFirstPartInDirection(char side, int line) const
@@ -58,14 +71,14 @@ std::vector<Ptr<ShipSlot>> Ship::FindGunsToBlastMeteor(char side, int line) cons
 {
     std::vector<Ptr<ShipSlot>> out;
     for (Ptr<ShipSlot> const& cell : slots) {
-        Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+        ShipPart* const part = cell ? cell->HeldPart() : nullptr;
         if (!part || !part->IsAbleToBlastMeteor(side, line))
             continue;
         ShipPartType const* const type = part->getType(false);
         // A cannon that needs no battery shoots for free: nothing else is worth offering.
         if (!type || !type->IsPowerable())
             return {cell};
-        if (IsPartPowered(part.Get()) || IsPossibleToPowerPart(part.Get()))
+        if (IsPartPowered(part) || IsPossibleToPowerPart(part))
             out.push_back(cell);
     }
     return out;
@@ -77,11 +90,14 @@ std::vector<Ptr<ShipSlot>> Ship::FindShieldsToDeflect(char side) const
     int const d = CharToNumDirection(side);
     if (std::isupper(static_cast<unsigned char>(side)) || d < 0)
         return out;
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* const shield = types ? types->GetNamed(ShipPartTypeManager::Shield) : nullptr;
+    if (!shield)
+        return out;
     for (Ptr<ShipSlot> const& cell : slots) {
-        Ptr<ShipPart> const part = cell ? cell->GetPart() : nullptr;
+        ShipPart const* const part = cell ? cell->HeldPart() : nullptr;
         // A shield covers the side it faces and the next one clockwise.
-        if (part && IsOfNamedType(part.Get(), ShipPartTypeManager::Shield) &&
-            (part->rotation == d || part->rotation == (d + 3) % 4))
+        if (part && part->getType(false) == shield && (part->rotation == d || part->rotation == (d + 3) % 4))
             out.push_back(cell);
     }
     return out;

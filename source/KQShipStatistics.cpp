@@ -48,7 +48,12 @@ int32_t Ship::getBatteryPartsCount() const
 
 int32_t Ship::getParticularPartsCount(ShipPartType const* type) const
 {
-    return int32_t(GetParticularParts(type).size());
+    int32_t n = 0;
+    if (type)
+        for (Ptr<ShipSlot> const& cell : slots)
+            if (ShipPart const* part = tileUnderTest(cell.Get()); part && part->getType(false) == type)
+                ++n;
+    return n;
 }
 
 std::vector<Ptr<ShipPart>> Ship::GetParticularParts(ShipPartType const* type) const
@@ -66,9 +71,12 @@ std::vector<Ptr<ShipPart>> Ship::GetParticularParts(ShipPartType const* type) co
 int32_t Ship::GetIngotsWeight() const
 {
     int32_t weight = 0;
-    for (Ptr<ShipPart> const& part : GetParticularParts(ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Ingot)))
-        if (auto const* ingot = dynamic_cast<ShipPartIngot const*>(part.Get()))
-            weight += ingot->weight;
+    ShipPartType const* const type = ShipPartTypeManager::GetNamedIfAny(ShipPartTypeManager::Ingot);
+    if (type)
+        for (Ptr<ShipSlot> const& cell : slots)
+            if (ShipPart const* part = tileUnderTest(cell.Get()); part && part->getType(false) == type)
+                if (auto const* ingot = dynamic_cast<ShipPartIngot const*>(part))
+                    weight += ingot->weight;
     return weight;
 }
 

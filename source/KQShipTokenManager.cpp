@@ -173,9 +173,36 @@ void ShipTokenManager::ShowTokens(Ptr<ShipPart> part, bool show, bool animate)
 
 // ---- Token lists ---------------------------------------------------------------------------
 
-bool ShipTokenManager::isQueued(Token* token) const
+bool ShipTokenManager::IsQueued(Token const* token) const
 {
-    return ship && token && ship->IsTokenToRemove(Ptr<Token>(token));
+    if (!ship || !token)
+        return false;
+    for (Ptr<Token> const& queued : ship->tokensToRemove)
+        if (queued.Get() == token)
+            return true;
+    return false;
+}
+
+ShipPart* ShipTokenManager::PartOf(Token const& token)
+{
+    TEV::Component* parent = token.GetParent();
+    return parent && parent->Is(TokenSlot::CLASS_NAME) ? static_cast<TokenSlot*>(parent)->part : nullptr;
+}
+
+int ShipTokenManager::CountTokens(Token::TokenType kind, ShipPart const* part, bool leaveOutQueued) const
+{
+    int n = 0;
+    ForEachToken(part, leaveOutQueued, [&n, kind](Token const& token, ShipPart*) { n += token.kind == kind; });
+    return n;
+}
+
+int ShipTokenManager::CountBatteries(TokenBattery::BatteryType battery, ShipPart const* part, bool leaveOutQueued) const
+{
+    int n = 0;
+    ForEachToken(part, leaveOutQueued, [&n, battery](Token const& token, ShipPart*) {
+        n += token.kind == Token::Battery && static_cast<TokenBattery const&>(token).batteryType == battery;
+    });
+    return n;
 }
 
 template <class Keep>
@@ -210,7 +237,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetUnusedTokensByPart(Ptr<ShipPart> p
     if (!part)
         return {};
     return collect(part.Get(), [this, kind](TokenSlot const& s) {
-        return (kind == Token::AnyToken || s.token->kind == kind) && !isQueued(s.token.Get());
+        return (kind == Token::AnyToken || s.token->kind == kind) && !IsQueued(s.token.Get());
     });
 }
 
@@ -219,7 +246,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetUnusedTokensByPart(Ptr<ShipPart> p
     if (!part)
         return {};
     return collect(part.Get(),
-                   [this, &type](TokenSlot const& s) { return !isQueued(s.token.Get()) && s.AcceptType(type); });
+                   [this, &type](TokenSlot const& s) { return !IsQueued(s.token.Get()) && s.AcceptType(type); });
 }
 
 Ptr<Token> ShipTokenManager::GetFirstUnusedTokenByPart(ShipPart* part, TokenType const& type) const
@@ -227,7 +254,7 @@ Ptr<Token> ShipTokenManager::GetFirstUnusedTokenByPart(ShipPart* part, TokenType
     if (!part)
         return nullptr;
     Tokens const found = collect(
-        part, [this, &type](TokenSlot const& s) { return type.Compare(s.token.Get()) && !isQueued(s.token.Get()); });
+        part, [this, &type](TokenSlot const& s) { return type.Compare(s.token.Get()) && !IsQueued(s.token.Get()); });
     return found.empty() ? nullptr : found.front();
 }
 
@@ -237,7 +264,7 @@ Ptr<Token> ShipTokenManager::GetTokenByPartUsedFirst(ShipPart* part, TokenType c
         return nullptr;
     Tokens const matching = collect(part, [&type](TokenSlot const& s) { return type.Compare(s.token.Get()); });
     for (Ptr<Token> const& t : matching)
-        if (isQueued(t.Get()))
+        if (IsQueued(t.Get()))
             return t;
     return matching.empty() ? nullptr : matching.front();
 }
@@ -261,7 +288,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetBatteryList(TokenBattery::BatteryT
 {
     return collect(part, [this, battery, leaveOutQueued](TokenSlot const& s) {
         return s.token->kind == Token::Battery && static_cast<TokenBattery*>(s.token.Get())->batteryType == battery &&
-               !(leaveOutQueued && isQueued(s.token.Get()));
+               !(leaveOutQueued && IsQueued(s.token.Get()));
     });
 }
 
@@ -282,7 +309,7 @@ ShipTokenManager::Tokens ShipTokenManager::GetTokensList(std::vector<Token::Toke
         bool listed = false;
         for (Token::TokenType k : kinds)
             listed |= s.token->kind == k;
-        return listed && !(leaveOutQueued && isQueued(s.token.Get()));
+        return listed && !(leaveOutQueued && IsQueued(s.token.Get()));
     });
 }
 

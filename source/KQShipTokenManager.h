@@ -77,12 +77,42 @@ public:
     Slots GetSlotsByPart(Ptr<ShipPart> part, SlotType slotType) const;
     Slots GetSlotsByPart(Ptr<ShipPart> part, TokenType const& type) const;
 
+    // The same walks as the lists above, without building one: the computer opponents ask
+    // these for every option they rate. Each token in slot order, on the tile (null: any
+    // tile), queued ones left out with leaveOutQueued, that the test keeps; a visit gets the
+    // token and the tile of its slot.
+    template <class Keep>
+    Token* FirstToken(ShipPart const* part, bool leaveOutQueued, Keep keep) const
+    {
+        for (Ptr<TokenSlot> const& slot : slots) {
+            Token* const token = slot->token.Get();
+            if (token && (!part || slot->part == part) && keep(*token) && !(leaveOutQueued && IsQueued(token)))
+                return token;
+        }
+        return nullptr;
+    }
+    template <class Visit>
+    void ForEachToken(ShipPart const* part, bool leaveOutQueued, Visit visit) const
+    {
+        for (Ptr<TokenSlot> const& slot : slots) {
+            Token* const token = slot->token.Get();
+            if (token && (!part || slot->part == part) && !(leaveOutQueued && IsQueued(token)))
+                visit(*token, slot->part);
+        }
+    }
+    // The tile of the token slot holding the token, as Token::GetParentPart, without a
+    // reference.
+    static ShipPart* PartOf(Token const& token);
+    int CountTokens(Token::TokenType kind, ShipPart const* part, bool leaveOutQueued) const;
+    int CountBatteries(TokenBattery::BatteryType battery, ShipPart const* part, bool leaveOutQueued) const;
+    // The token is queued for removal on the ship.
+    bool IsQueued(Token const* token) const;
+
     Ship* ship;
     Slots slots;
     std::vector<std::pair<Ptr<TokenSlot>, Ptr<Token>>> savedState;
 
 private:
-    bool isQueued(Token* token) const;
     // An empty slot that a search may use: its tile is on a cell neither queued nor
     // broken; with skipArtifacted, not switched off by an artifact either.
     bool isUsableEmpty(TokenSlot const& slot, bool skipArtifacted) const;

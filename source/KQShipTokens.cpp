@@ -103,26 +103,29 @@ Ptr<ShipTokenManager> Ship::GetTokenManager() const
 
 bool Ship::HasAlien(TokenCrew::CrewType crewType, TokenCrew::BlueAlienType blueAlienType, bool leaveOutQueued) const
 {
-    for (Ptr<Token> const& token : GetTokenManager()->GetCrewList(nullptr, leaveOutQueued)) {
-        auto const* crew = static_cast<TokenCrew const*>(token.Get());
-        if (crew->crewType != crewType)
-            continue;
-        if (blueAlienType != TokenCrew::NoBlueAlien && crew->blueAlienType != blueAlienType)
-            continue;
+    auto const matches = [crewType, blueAlienType](Token const& token) {
+        if (token.kind != Token::Crew)
+            return false;
+        auto const& crew = static_cast<TokenCrew const&>(token);
+        return crew.crewType == crewType &&
+               (blueAlienType == TokenCrew::NoBlueAlien || crew.blueAlienType == blueAlienType);
+    };
+    if (Token const* const alien = GetTokenManager()->FirstToken(nullptr, leaveOutQueued, matches)) {
         // The flight AI counts no alien whose tile it expects to lose.
-        Ptr<ShipPart> const part = token->GetParentPart();
+        Ptr<ShipPart> const part = alien->GetParentPart();
         return !part || part->loosingProbability < 0.6f;
     }
     // A crew member loaded into a catapult is queued to leave, yet still aboard.
-    for (Ptr<ShipPart> const& part : PartsOf(*this)) {
-        if (!IsOfNamedType(part.Get(), ShipPartTypeManager::Catapult))
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    ShipPartType const* const catapult = types ? types->GetNamed(ShipPartTypeManager::Catapult) : nullptr;
+    if (!catapult || poweredParts.empty())
+        return false;
+    for (unsigned int i = 0; i < slots.size(); ++i) {
+        ShipPart* const part = slots[i] ? slots[i]->HeldPart() : nullptr;
+        if (!part || part->getType(false) != catapult)
             continue;
-        Token* const load = GetPowerTokenFromPoweredPart(part.Get());
-        if (!load || load->kind != Token::Crew)
-            continue;
-        auto const* crew = static_cast<TokenCrew const*>(load);
-        if (crew->crewType == crewType &&
-            (blueAlienType == TokenCrew::NoBlueAlien || crew->blueAlienType == blueAlienType))
+        Token const* const load = GetPowerTokenFromPoweredPart(part);
+        if (load && matches(*load))
             return part->loosingProbability < 0.6f;
     }
     return false;
@@ -144,10 +147,14 @@ void Ship::EraseToBeRemoved(Ptr<ShipSlot> slot)
 
 void Ship::ClearToBeRemoved()
 {
-    std::vector<Ptr<ShipSlot>> const released = std::move(toBeRemoved);
-    toBeRemoved.clear();
+    // The queue is empty while the cells radiate again; the storage of both lists is kept.
+    std::vector<Ptr<ShipSlot>> released = std::move(releasedCells);
+    released.clear();
+    released.swap(toBeRemoved);
     for (Ptr<ShipSlot> const& cell : released)
         radiate(cell, true);
+    released.clear();
+    releasedCells = std::move(released);
 }
 
 bool Ship::IsToBeRemoved(Ptr<ShipSlot> const& slot) const

@@ -454,4 +454,54 @@ TEST_F(ShipTokenManagerTest, RestoreBringsBackTheSavedTokensAndShowTokensLeavesB
     EXPECT_TRUE(tokens->GetTokens().empty());
 }
 
+TEST_F(ShipTokenManagerTest, WalksWithoutListsAnswerAsTheLists)
+{
+    // Crew, batteries of two kinds and cargo, a slot added late for the first tile, and some
+    // of each queued: every walk sees what the lists hold, in their order.
+    Ptr<KQ::Ship> const s = shipWith(4, 1, {{0, "cabin"}, {1, "battery3"}, {2, "cargo2"}, {3, "cabin"}});
+    Ptr<KQ::ShipTokenManager> const tokens = s->GetTokenManager();
+    tokens->RemoveTokens(nullptr, Token::AnyToken, -1, true);
+    Ptr<KQ::TokenSlot> late = new KQ::TokenSlot(SlotKind::Battery);
+    late->part = at(*s, 0).Get();
+    at(*s, 0)->Add(late);
+    tokens->AddSlot(late);
+    late->AddToken(new TokenBattery(TokenBattery::SolarEnergy));
+    tokens->AddCrew(at(*s, 0), TokenCrew::Human, TokenCrew::NoBlueAlien, 2);
+    tokens->AddCrew(at(*s, 3), TokenCrew::Human, TokenCrew::NoBlueAlien, 1);
+    tokens->AddBatteries(at(*s, 1), 3, TokenBattery::NormalBattery);
+    tokens->AddCargo(at(*s, 2), TokenCargo::Red, 1);
+    tokens->AddCargo(at(*s, 2), TokenCargo::Blue, 1);
+    s->AddTokenToRemove(tokens->GetCrewList(at(*s, 0).Get(), false).front(), false);
+    s->AddTokenToRemove(tokens->GetBatteryList(at(*s, 1).Get(), false).back(), false);
+    s->AddTokenToRemove(tokens->GetCargoList(nullptr, false).front(), false);
+
+    for (bool const leaveOut : {false, true})
+        for (int cell : {-1, 0, 1, 2, 3}) {
+            SCOPED_TRACE("cell " + std::to_string(cell) + (leaveOut ? ", queued left out" : ""));
+            KQ::ShipPart const* const part = cell < 0 ? nullptr : at(*s, cell).Get();
+            std::vector<Token*> walked;
+            tokens->ForEachToken(part, leaveOut, [&walked](Token& t, KQ::ShipPart*) { walked.push_back(&t); });
+            std::vector<Token*> listed;
+            for (Ptr<Token> const& t : tokens->GetTokensList(
+                     std::vector<Token::TokenType>{Token::Crew, Token::Battery, Token::Cargo}, part, leaveOut))
+                listed.push_back(t.Get());
+            EXPECT_EQ(walked, listed);
+            EXPECT_EQ(tokens->CountTokens(Token::Crew, part, leaveOut),
+                      int(tokens->GetCrewList(part, leaveOut).size()));
+            for (TokenBattery::BatteryType kind : {TokenBattery::NormalBattery, TokenBattery::SolarEnergy})
+                EXPECT_EQ(tokens->CountBatteries(kind, part, leaveOut),
+                          int(tokens->GetBatteryList(kind, part, leaveOut).size()));
+            auto const cargo = tokens->GetCargoList(part, leaveOut);
+            Token* const first =
+                tokens->FirstToken(part, leaveOut, [](Token const& t) { return t.kind == Token::Cargo; });
+            EXPECT_EQ(first, cargo.empty() ? nullptr : cargo.front().Get());
+        }
+    // The queued crew member leaves one on the first cabin: expected losses count the rest.
+    at(*s, 0)->loosingProbability = 0.5f;
+    at(*s, 3)->loosingProbability = 0.25f;
+    EXPECT_FLOAT_EQ(s->GetProbablyLostCrewMembers(), 1.0f * 0.5f + 1.0f * 0.25f);
+    EXPECT_EQ(s->GetUsableBatteryCount(), 2);
+    EXPECT_EQ(s->GetCrewCount(), 2u);
+}
+
 }  // namespace
