@@ -62,7 +62,8 @@ Kiln::ConfigSequence* dominationRecord(Kiln::ConfigSequence& entry)
         Ptr<Kiln::ConfigSequence> fresh = new Kiln::ConfigSequence;
         entry.Add(fresh.Get());
     }
-    Kiln::ConfigSequence* record = entry[4].AsSequence();
+    // AsSequence of any other node is the shared empty one, which must never be written.
+    Kiln::ConfigSequence* record = entry[4].IsSeq() ? entry[4].AsSequence() : nullptr;
     if (!record) {
         // A value that is no sequence gives way to one; the file's other values stay.
         Ptr<Kiln::ConfigSequence> fresh = new Kiln::ConfigSequence;
@@ -252,7 +253,12 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
     int32_t starsEarned = 0;
     bool unlocked = false;
     Ptr<Kiln::Config> progress = won ? ExpansionChallengesDescription::LoadProgress() : nullptr;
-    Kiln::ConfigSequence* entries = progress ? progress->AsSequence() : nullptr;
+    // Only a real sequence is written into: AsSequence of another node is the shared empty
+    // one, and what was added to it would neither reach the file nor stay empty.
+    Kiln::ConfigSequence* entries = progress && progress->IsSeq() ? progress->AsSequence() : nullptr;
+    if (progress && !entries)
+        S3E_TRACE("GAME", "Challenge progress is no sequence: the win of mission %llu is not recorded",
+                  (unsigned long long)challenge.missionIndex);
     if (entries) {
         size_t const index = size_t(challenge.missionIndex);
         uint64_t const d = std::min<uint64_t>(challenge.difficulty, 2);
@@ -260,11 +266,10 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
         // win is kept rather than lost.
         while (size_t(entries->GetSize()) <= index)
             entries->Add(ExpansionChallengesDescription::MakeProgressEntry(entries->GetSize() == 0).Get());
-        Kiln::ConfigSequence* entry = (*entries)[int(index)].AsSequence();
-        if (!entry) {
+        // An entry that is no sequence gives way to a new one.
+        if (!(*entries)[int(index)].IsSeq())
             entries->GetNodes()[index] = ExpansionChallengesDescription::MakeProgressEntry(index == 0);
-            entry = (*entries)[int(index)].AsSequence();
-        }
+        Kiln::ConfigSequence* entry = (*entries)[int(index)].AsSequence();
         starsBefore = entry->HasScalar(0) ? (*entry)[0].AsInt() : 0;
         // A short entry is filled with the defaults of the values it lacks.
         while (entry->GetSize() < 4)
@@ -275,9 +280,8 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
                 unlocked = true;
                 size_t const next = index + 1;
                 if (next < size_t(entries->GetSize()) && next <= ExpansionChallengesDescription::kProgressMissions - 1)
-                    if (Kiln::ConfigSequence* following = (*entries)[int(next)].AsSequence();
-                        following && following->GetSize() > 1)
-                        following->GetNodes()[1] = new Kiln::ConfigScalar(true);
+                    if (Kiln::Config& following = (*entries)[int(next)]; following.IsSeq() && following.GetSize() > 1)
+                        following.AsSequence()->GetNodes()[1] = new Kiln::ConfigScalar(true);
             }
         }
         starsEarned = int32_t(d + 1);
@@ -330,7 +334,7 @@ void MissionHandler::SaveValueToExpansionExtraFile(const Kiln::String& name, int
         return;
     Ptr<Kiln::Config> file = Kiln::File::fileExists(path.c_str()) ? Kiln::Config::LoadFromYaml(path.c_str()) : nullptr;
     Ptr<Kiln::ConfigMapping> values;
-    if (file && file->AsMapping())
+    if (file && file->IsMap())
         values = file->AsMapping();
     else
         values = new Kiln::ConfigMapping;

@@ -319,6 +319,11 @@ bool ImageLoader::allocRows(uint32_t rows, uint32_t bytesPerRow)
     return false;
 }
 
+bool ImageLoader::fitsTexture() const
+{
+    return width <= kMaxSide && height <= kMaxSide && uint64_t(rowBytes) * uint64_t(height) <= kMaxDecodedBytes;
+}
+
 // After a decoding error the decoder's state is lost: it goes, and Load answers false from
 // now on. The file stays open until Deinit, as after a failed Init.
 void ImageLoader::dropDecoder(const char* text)
@@ -364,6 +369,15 @@ bool ImageLoader::Init(const char* fileName, int32_t rows, bool loadPalette)
             PNGGetPalette();
     } else {
         ok = JPEGInit();
+    }
+    if (ok && !fitsTexture()) {
+        ok = fail("image too large");
+        // The decoder goes with it, so that no Load allocates the rows after all.
+        if (kind == KIND_PNG)
+            PNGDeinit();
+        else
+            JPEGDeinit();
+        kind = KIND_NONE;
     }
     if (!ok)
         S3E_TRACE("IMAGE", "ImageLoader: %s: %s", name, errorText);

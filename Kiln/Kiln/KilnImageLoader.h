@@ -6,6 +6,9 @@
 // block for TakeMemory. A block not taken before the next Load or Deinit is released then.
 // Decoding errors never escape: Init and Load answer false, the error text says why and a
 // trace line goes to channel "IMAGE".
+//
+// A header may claim any size: an image no texture could hold, or whose decoded pixels pass
+// kMaxDecodedBytes, fails Init with "image too large" before a row is allocated.
 #ifndef KILN_IMAGE_LOADER_H
 #define KILN_IMAGE_LOADER_H
 
@@ -28,6 +31,11 @@ public:
         KIND_PNG = 1,
         KIND_JPEG = 2,
     };
+
+    // The largest side a renderer takes as a texture.
+    static constexpr int32_t kMaxSide = 16384;
+    // 64 MiB: four times the largest picture the game ships (2048 x 2048 RGBA).
+    static constexpr uint64_t kMaxDecodedBytes = uint64_t(64) << 20;
 
     ImageLoader();
     ~ImageLoader();
@@ -80,6 +88,7 @@ private:
     void JPEGDeinit();
 
     bool fail(const char* text);
+    bool fitsTexture() const;
     bool allocRows(uint32_t rows, uint32_t bytesPerRow);
     void releaseMemory();
     void dropDecoder(const char* text);

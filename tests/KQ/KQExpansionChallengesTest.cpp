@@ -469,6 +469,13 @@ TEST_F(ChallengeJudgingTest, TheExtraFileIsCreatedAndADamagedOneReadsAsMissing)
     EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), -1);
     handler->SaveValueToExpansionExtraFile("CrewRescueObjective", 4);
     EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), 4);
+    // A file that loads but is no mapping is replaced by one holding the value.
+    std::string const sequence = "- 1\n- 2\n";
+    ASSERT_TRUE(Kiln::Config::WriteWholeFile(path.c_str(), sequence.data(), int(sequence.size())));
+    handler->SaveValueToExpansionExtraFile("CrewRescueObjective", 5);
+    EXPECT_EQ(handler->GetValueFromExpansionExtraFile("CrewRescueObjective"), 5);
+    Kiln::ConfigScalar probe(1);
+    EXPECT_EQ(probe.AsMapping()->GetSize(), 0) << "the shared empty node";
 }
 
 // ---- Results -------------------------------------------------------------------------------------
@@ -573,6 +580,35 @@ TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDi
          2,
          false,
          4},
+        // Nodes of the wrong kind are replaced, not written through AsSequence's shared
+        // empty node (which left the file as it was).
+        {"an entry that is a scalar",
+         "- [3, false, false, [2, -1, 7]]\n- falqe[1, true, false, ://true]\n",
+         1,
+         0,
+         {"0:3,false,false|2,-1,7", "1:1,false,false,false|4,-1,-1"},
+         0,
+         1,
+         true,
+         4},
+        {"a domination that is a scalar",
+         "- [1, false, false, false, 7]\n",
+         0,
+         1,
+         {"0:2,false,false,false|-1,4,-1"},
+         1,
+         2,
+         false,
+         4},
+        {"a next entry that is a scalar",
+         "- [0, true, false, true]\n- next\n",
+         0,
+         0,
+         {"0:1,true,false,true|4,-1,-1"},
+         0,
+         1,
+         true,
+         4},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -592,6 +628,8 @@ TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDi
             ASSERT_LT(i, after->GetSize());
             EXPECT_EQ(std::to_string(i) + ":" + entry(*after, i), expected);
         }
+        Kiln::ConfigScalar probe(1);
+        EXPECT_EQ(probe.AsSequence()->GetSize(), 0) << "the shared empty node";
     }
 }
 

@@ -679,6 +679,66 @@ TEST_F(ImageLoaderTest, BrokenJpegFilesFailWithATraceLine)
     }
 }
 
+// A header may claim any size: past a texture's side or the byte cap, Init refuses the
+// image before a row is allocated, and Load gives nothing.
+TEST_F(ImageLoaderTest, ImagesTooLargeForATextureFailAtInit)
+{
+    auto setBigEndian = [](Bytes& b, size_t at, int bytes, uint32_t v) {
+        for (int i = 0; i < bytes; ++i)
+            b[at + size_t(i)] = uint8_t(v >> (8 * (bytes - 1 - i)));
+    };
+    Bytes pixels;
+    for (uint32_t i = 0; i < 64; ++i)
+        pixels.insert(pixels.end(), {channel(i, 0), channel(i, 1), channel(i, 2), channel(i, 3)});
+    const Bytes png =
+        makePng({8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, nullptr, nullptr, 0, nullptr, 0, nullptr}, pixels, 32);
+    auto pngOf = [&](uint32_t w, uint32_t h) {
+        Bytes b = png;
+        setBigEndian(b, 16, 4, w);
+        setBigEndian(b, 20, 4, h);
+        fixCrc(b, 8);
+        return b;
+    };
+    const Bytes jpeg = makeJpeg(32, 32, 3, JCS_RGB, blockColours(32, 32, 3));
+    size_t sof = 2;
+    while (sof + 1 < jpeg.size() && !(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0))
+        ++sof;
+    ASSERT_LT(sof + 9, jpeg.size());
+    auto jpegOf = [&](uint32_t w, uint32_t h) {
+        Bytes b = jpeg;
+        setBigEndian(b, sof + 5, 2, h);
+        setBigEndian(b, sof + 7, 2, w);
+        return b;
+    };
+
+    const struct {
+        const char* what;
+        const char* name;
+        Bytes bytes;
+        bool initOk;
+    } cases[] = {
+        {"RGBA PNG of exactly the byte cap", "big.png", pngOf(4096, 4096), true},
+        {"one row past the cap", "big.png", pngOf(4096, 4097), false},
+        {"wider than a texture", "big.png", pngOf(16385, 1), false},
+        {"a JPEG of 12048 x 14895", "big.jpg", jpegOf(12048, 14895), false},
+        {"a JPEG wider than a texture", "big.jpg", jpegOf(16385, 8), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant(c.name, c.bytes);
+        TraceCapture trace;
+        ImageLoader loader;
+        const std::string path = std::string("ram://") + c.name;
+        EXPECT_EQ(loader.Init(path.c_str(), -1, false), c.initOk);
+        if (c.initOk)
+            continue;  // the claimed rows are not in the file: Load fails reading them
+        EXPECT_STREQ(loader.GetErrorText(), "image too large");
+        EXPECT_TRUE(trace.contains("ImageLoader: " + path + ": image too large"));
+        EXPECT_FALSE(loader.Load());
+        EXPECT_FALSE(loader.TakeMemory());
+    }
+}
+
 TEST_F(ImageLoaderTest, DamagedPngBytesNeverCrash)
 {
     Bytes pixels;
