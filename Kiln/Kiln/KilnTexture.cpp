@@ -241,14 +241,21 @@ struct ImageFile {
         return true;
     }
 
+    // The whole image at once, premultiplied when asked; null on a decoding error.
+    const kgfx::Memory* LoadWhole()
+    {
+        const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+        if (mem && premultiply)
+            premultiplyRgba(mem);
+        return mem;
+    }
+
     // The whole image at once into `handle`, a texture of its size; false on a decoding error.
     bool UploadWhole(kgfx::TextureHandle handle)
     {
-        const kgfx::Memory* mem = loader.Load() ? loader.TakeMemory() : nullptr;
+        const kgfx::Memory* mem = LoadWhole();
         if (!mem)
             return false;
-        if (premultiply)
-            premultiplyRgba(mem);
         kgfx::updateTexture2D(handle, 0, 0, 0, 0, uint16_t(width), uint16_t(height), mem);
         return true;
     }
@@ -320,13 +327,9 @@ Ptr<Texture> Texture::CreateImmutableTextureFromFile(const char* path, bool prem
     kgfx::calcTextureSize(info, uint16_t(width), uint16_t(height), 1, false, false, 1, format);
     kgfx::TextureHandle handle;
     if (!image.banded) {
-        if (!image.loader.Load())
-            return GetInvalidFallbackTexture();
-        const kgfx::Memory* mem = image.loader.TakeMemory();
+        const kgfx::Memory* mem = image.LoadWhole();
         if (!mem)
             return GetInvalidFallbackTexture();
-        if (image.premultiply)
-            premultiplyRgba(mem);
         handle = kgfx::createTexture2D(uint16_t(width), uint16_t(height), false, 1, format, flags, mem);
         if (!kgfx::isValid(handle))
             return GetInvalidFallbackTexture();

@@ -30,6 +30,18 @@ bool readFlagText(const Kiln::Config& record, const char* key)
     return !record.HasKey(key) || record[key].AsString() != "false";
 }
 
+// The record's number under the key when it lies in [low, high]; otherwise (a damaged or
+// newer file) the fallback, with a trace line: a value outside an enumeration has no meaning.
+int storedInRange(const Kiln::Config& record, const char* key, int low, int high, int fallback)
+{
+    const int stored = record[key].AsInt();
+    if (stored >= low && stored <= high)
+        return stored;
+    S3E_TRACE("TEV", "Profiles: \"%s\" has %s %d, kept as %d", record["name"].AsString().c_str(), key, stored,
+              fallback);
+    return fallback;
+}
+
 }  // namespace
 
 void Profile::LoadFromConfig(const Kiln::Config* record)
@@ -39,21 +51,9 @@ void Profile::LoadFromConfig(const Kiln::Config* record)
     const Kiln::Config& r = *record;
     name = r["name"].AsString();
     avatar = r["avatar"].AsString();
-    // A number no gender has (a damaged or newer file) is kept as unknown.
-    const int storedGender = r["gender"].AsInt();
-    if (storedGender >= Kiln::GENDER_MALE && storedGender <= Kiln::GENDER_UNKNOWN) {
-        gender = Kiln::Gender(storedGender);
-    } else {
-        S3E_TRACE("TEV", "Profiles: \"%s\" has gender %d, kept as unknown", name.c_str(), storedGender);
-        gender = Kiln::GENDER_UNKNOWN;
-    }
-    const int storedColor = r["favourite_color"].AsInt();
-    if (storedColor >= Kiln::COLOR_NONE && storedColor <= Kiln::COLOR_CYAN) {
-        SetFavouriteColor(Kiln::Color(storedColor));
-    } else {
-        S3E_TRACE("TEV", "Profiles: \"%s\" has colour %d, kept as none", name.c_str(), storedColor);
-        SetFavouriteColor(Kiln::COLOR_NONE);
-    }
+    gender = Kiln::Gender(storedInRange(r, "gender", Kiln::GENDER_MALE, Kiln::GENDER_UNKNOWN, Kiln::GENDER_UNKNOWN));
+    SetFavouriteColor(
+        Kiln::Color(storedInRange(r, "favourite_color", Kiln::COLOR_NONE, Kiln::COLOR_CYAN, Kiln::COLOR_NONE)));
     isRightHanded = readFlagText(r, "is_right_handed");
     chatEnabled = readFlagText(r, "chat_enabled");
     if (r.HasKey("useTime"))
