@@ -926,6 +926,11 @@ void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
     }
 }
 
+// How many children ahead a release walk asks for the node: the walk reads each child's count
+// and kind, and children mostly lie in storage that has left the processor's nearer caches
+// since they were made.
+constexpr std::size_t kReleaseAhead = 4;
+
 // Drops the children of a container that goes. A pooled node whose last owner is the
 // container is ended in place and handed back to its block with its neighbours, one change
 // of the block's count for a run instead of an atomic step for every node. Other nodes go
@@ -969,11 +974,7 @@ public:
         ConfigNodePool::Block* const block = headerOf(node);
         if (block == nullptr)
             return;
-        // A collection releases its own children.
-        if (node->IsScalar())
-            ConfigNodePool::endInPlace(*static_cast<ConfigScalar*>(node));
-        else
-            node->~Config();
+        endPooled(*node);
         // The reference died with the node: the handle is made null without dropping it.
         ::new (&handle) Ptr<Config>();
         counts->count(block);
@@ -990,6 +991,79 @@ public:
     }
 
 private:
+    // A pooled node about to be handed back to its block, with no owner left: only what its
+    // destructor would release has an effect, so that is all that is done. A collection's list
+    // is walked once, its keys and children ended on the way, and its storage handed back
+    // without the list's own destructor walking it again. Pooled nodes are made by loaders
+    // only, always of these three classes.
+    void endPooled(Config& node) noexcept
+    {
+        if (node.IsScalar())
+            ConfigNodePool::endInPlace(static_cast<ConfigScalar&>(node));
+        else
+            endCollection(node);
+    }
+    [[gnu::noinline]] void endCollection(Config& node) noexcept
+    {
+        switch (node.GetType()) {
+        case Config::TYPE_MAPPING: {
+            Config::Map& entries = static_cast<ConfigMapping&>(node).GetNodes();
+            Config::Map::value_type* const first = entries.data();
+            std::size_t const count = entries.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + kReleaseAhead < count)
+                    __builtin_prefetch(first[i + kReleaseAhead].second.Get());
+                first[i].first.~String();
+                endChild(first[i].second);
+            }
+            releaseList(first, entries.capacity());
+            return;
+        }
+        case Config::TYPE_SEQUENCE: {
+            Config::Seq& elements = static_cast<ConfigSequence&>(node).GetNodes();
+            Ptr<Config>* const first = elements.data();
+            std::size_t const count = elements.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + kReleaseAhead < count)
+                    __builtin_prefetch(first[i + kReleaseAhead].Get());
+                endChild(first[i]);
+            }
+            releaseList(first, elements.capacity());
+            return;
+        }
+        default:
+            node.~Config();
+            return;
+        }
+    }
+    // A child of a node that is ended in place: ended with it when it has no other owner and
+    // is pooled, else released as its handle would.
+    void endChild(Ptr<Config>& handle) noexcept
+    {
+        Config* const node = handle.Get();
+        if (node == nullptr)
+            return;
+        if (node->GetRefCount() == 1) {
+            if (ConfigNodePool::Block* const block = headerOf(node)) {
+                endPooled(*node);
+                counts->count(block);
+                return;
+            }
+        }
+        handle.~RefCountedPtr();
+    }
+    // A list's storage, as its allocator would hand it back; a pooled one is counted here.
+    template <class T>
+    void releaseList(T* first, std::size_t capacity) noexcept
+    {
+        if (capacity == 0)
+            return;
+        if (ConfigNodePool::Block* const block = headerOf(first))
+            counts->count(block);
+        else
+            detail::ReleaseConfigEntries(first, capacity * sizeof(T));
+    }
+
     struct Run {
         ConfigNodePool::Block* block;
         std::size_t ended;

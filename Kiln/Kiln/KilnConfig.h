@@ -350,6 +350,7 @@ public:
     void clear() noexcept { entries.clear(); }
     void reserve(size_type n) { entries.reserve(n); }
     size_type capacity() const { return entries.capacity(); }
+    value_type* data() noexcept { return entries.data(); }
     key_compare key_comp() const { return key_compare(); }
     void swap(ConfigMap& other) noexcept { entries.swap(other.entries); }
 

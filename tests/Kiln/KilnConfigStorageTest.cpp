@@ -326,6 +326,60 @@ TEST(ConfigStorage, LoadedCollectionsOutliveTheirTreeAndShareAsAliases)
     std::thread([k = std::move(kept)]() mutable { k.clear(); }).join();
 }
 
+TEST(ConfigStorage, EditedLoadedTreesReleaseEveryPartOnce)
+{
+    // Collections deep in a loaded tree are ended in place with it: keys and texts too long
+    // to sit inside a string, lists that edits moved to the heap, heap nodes and locals put
+    // in, and nodes taken out must each be released exactly once, and survivors kept.
+    std::string const longKey = "a key far too long to sit inside its string";
+    std::string const longText(300, 'q');
+    Ptr<ConfigMapping> source = new ConfigMapping();
+    for (int i = 0; i < 40; ++i) {
+        Ptr<ConfigMapping> record = new ConfigMapping();
+        record->Add((longKey + std::to_string(i)).c_str(), new ConfigScalar(longText.c_str()));
+        record->Add("short", new ConfigScalar(i));
+        Ptr<ConfigSequence> list = new ConfigSequence();
+        for (int j = 0; j < 3; ++j) {
+            Ptr<ConfigMapping> inner = new ConfigMapping();
+            inner->Add((longKey + "/inner").c_str(), new ConfigScalar(j));
+            list->Add(inner);
+        }
+        record->Add("list", list);
+        source->Add(String::Format("r%02d", i).c_str(), record);
+    }
+    for (PooledLoad const& load : kPooledLoads) {
+        SCOPED_TRACE(load.name);
+        std::uint64_t const textsMade = String::debugStatAllocations;
+        std::uint64_t const textsFreed = String::debugStatDeallocations;
+        ConfigScalar local(5);
+        local.IncRef();
+        Ptr<Config> survivor;
+        Ptr<Config> survivingList;
+        {
+            Ptr<Config> tree = load.reloaded(*source);
+            ASSERT_TRUE(tree && tree->GetSize() == 40);
+            // A list grown past its loaded size leaves the pool for the heap.
+            ConfigMapping* const grown = (*tree)["r03"].AsMapping();
+            for (int k = 0; k < 50; ++k)
+                grown->Add((longKey + "+" + std::to_string(k)).c_str(), new ConfigScalar(k));
+            (*tree)["r04"].AsMapping()->Add("short", new ConfigScalar(longText.c_str()));
+            (*tree)["r05"].AsMapping()->Add("local", &local);
+            survivor = (*tree)["r06"].AsMapping()->GetValue((longKey + "6").c_str());
+            survivingList = (*tree)["r07"].AsMapping()->GetValue("list");
+            Ptr<Config> const removed = (*tree)["r08"].AsMapping()->Remove("list");
+            ASSERT_TRUE(survivor && survivingList && removed);
+        }
+        EXPECT_EQ(local.GetRefCount(), 1);
+        ASSERT_EQ(survivor->GetRefCount(), 1);
+        EXPECT_TRUE(survivor->AsString() == String(longText.c_str()));
+        ASSERT_EQ(survivingList->GetSize(), 3);
+        EXPECT_EQ((*survivingList)[2][(longKey + "/inner").c_str()].AsInt(), 2);
+        survivor = nullptr;
+        survivingList = nullptr;
+        EXPECT_EQ(String::debugStatAllocations - textsMade, String::debugStatDeallocations - textsFreed);
+    }
+}
+
 TEST(ConfigStorage, NodesNotMadeByNewSitInCollectionsThatGo)
 {
     // Locals and members may be shared into a collection while something else holds them;
