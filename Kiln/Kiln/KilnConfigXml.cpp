@@ -152,7 +152,8 @@ public:
         char const* childElement[kMax];
     };
     // An element's entries while it is read: in the places of its plan while its names follow
-    // it, on the stack from the first that does not (from the mark on).
+    // it, on the stack from the first that does not (from the mark on). Children of one name
+    // that are all an element has so far (a list) are kept apart, as a run, without a plan.
     class Gathering {
     public:
         Gathering(Plan* plan, std::size_t base) : plan(plan), base(base)
@@ -162,9 +163,15 @@ public:
         }
         Gathering(Gathering const&) = delete;
         Gathering& operator=(Gathering const&) = delete;
-        // Nodes still in their places are given up with the element.
+        // Nodes still in their places or in the run are given up with the element.
         ~Gathering()
         {
+            if (run != nullptr) {
+                for (std::size_t i = runBase; i < run->size(); ++i)
+                    if (Config* const node = (*run)[i])
+                        Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+                run->resize(runBase);
+            }
             if (plan == nullptr)
                 return;
             for (std::size_t k = 0; k < got; ++k)
@@ -186,6 +193,11 @@ public:
         std::size_t const base;
         std::size_t got = 0;
         Config* placed[Plan::kMax];
+        // The run, from runBase on, and its name; null when there is none.
+        std::vector<Config*>* run = nullptr;
+        std::size_t runBase = 0;
+        char const* runName = nullptr;
+        std::size_t runLength = 0;
     };
 
     // The plan learnt for elements of the name, or null.
@@ -215,8 +227,9 @@ public:
     }
     // How many bytes at p (in a document that ends at end) tell the name the plan expects next,
     // as an attribute or not, when they are there; 0 otherwise. An attribute is told by a
-    // space, its name and its '=', as the element the plan was learnt from mostly had it; a
-    // child by its name, up to the byte after, which the caller checks is none a name may hold.
+    // space, its name and its '=', as attributes are mostly written (others take the general
+    // path); a child by its name, up to the byte after, which the caller checks is none a name
+    // may hold.
     std::size_t expects(Gathering const& gathering, bool attribute, char const* p, char const* end) const
     {
         Plan const* const plan = gathering.plan;
@@ -261,8 +274,10 @@ public:
             }
             spill(gathering, end);
         }
-        Plan& plan = plans[planIndex(element, elementLength)];
         finished = nullptr;
+        if (gathering.run != nullptr)
+            return mappingFromRun(gathering);
+        Plan& plan = plans[planIndex(element, elementLength)];
         if (plan.users == 0) {
             learn(plan, element, elementLength, gathering.base);
             if (plan.element != nullptr)
@@ -307,7 +322,78 @@ private:
     {
         if (gathering.plan != nullptr)
             spill(gathering, end);
+        if (gathering.run != nullptr) {
+            if (!attribute && length == gathering.runLength && sameBytes(gathering.runName, name, length)) {
+                toRun(gathering, node);
+                return;
+            }
+            spillRun(gathering, end);
+        } else if (!attribute && stack.size() == gathering.base) {
+            gathering.run = &runs;
+            gathering.runBase = runs.size();
+            gathering.runName = name;
+            gathering.runLength = length;
+            toRun(gathering, node);
+            return;
+        }
         push({name, static_cast<std::uint32_t>(length), attribute, 0, node, keyOf(name, length, end - name >= 8)});
+    }
+    // Takes over a fresh node into the run.
+    static void toRun(Gathering& gathering, Config* node)
+    {
+        try {
+            gathering.run->push_back(node);
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+            throw;
+        }
+    }
+    // The run onto the stack, in document order; the element goes on there.
+    void spillRun(Gathering& gathering, char const* end)
+    {
+        char const* const name = gathering.runName;
+        std::uint32_t const length = static_cast<std::uint32_t>(gathering.runLength);
+        std::uint64_t const key = keyOf(name, length, end - name >= 8);
+        for (std::size_t i = gathering.runBase; i < runs.size(); ++i) {
+            Config* const node = runs[i];
+            runs[i] = nullptr;
+            push({name, length, false, 0, node, key});
+        }
+        runs.resize(gathering.runBase);
+        gathering.run = nullptr;
+    }
+    // The mapping of an element that has only its run: the one node, or a sequence of them.
+    Config* mappingFromRun(Gathering& gathering)
+    {
+        ConfigMapping* const mapping = emptyMapping();
+        try {
+            Config::Map& out = mapping->GetNodes();
+            out.reserve(1);
+            std::size_t const first = gathering.runBase;
+            std::size_t const count = runs.size() - first;
+            int const length = int(gathering.runLength);
+            if (count == 1) {
+                Config* const node = runs[first];
+                runs[first] = nullptr;
+                out.appendSorted(gathering.runName, length, Ptr<Config>::Adopt(node));
+            } else {
+                Ptr<Config> all = Ptr<Config>::Adopt(::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence());
+                Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
+                nodes.reserve(count);
+                for (std::size_t i = first; i < runs.size(); ++i) {
+                    Config* const node = runs[i];
+                    runs[i] = nullptr;
+                    nodes.push_back(Ptr<Config>::Adopt(node));
+                }
+                out.appendSorted(gathering.runName, length, std::move(all));
+            }
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+            throw;
+        }
+        runs.resize(gathering.runBase);
+        gathering.run = nullptr;
+        return mapping;
     }
     static std::size_t planIndex(char const* name, std::size_t length)
     {
@@ -622,6 +708,8 @@ private:
     std::vector<std::uint8_t> repeated;
     Shape shapes[kShapes];
     Plan plans[kPlans];
+    // The runs of the elements being read, one above the other.
+    std::vector<Config*> runs;
     // The plan that the element finished last has for its name now, if any.
     Plan* finished = nullptr;
 };

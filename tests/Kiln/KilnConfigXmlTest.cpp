@@ -295,6 +295,17 @@ TEST_F(ConfigXml, ElementsThatChangeShapeGiveTheLibrarysTree)
         // Nested under their own name; names that share where their shapes are kept.
         {"<e a=\"1\"><e a=\"2\"><e/></e></e>", "<e a=\"1\"><e a=\"2\"><e/></e></e>", "<e a=\"1\"><e/></e>",
          "<ab x=\"1\"/><ba y=\"1\"/>", "<ab x=\"1\"/><ba y=\"1\"/>", "<ab x=\"1\"><ba/></ab>"},
+        // Children whose own shape changes under parents that keep theirs; names whose shapes
+        // are kept in one place, one inside the other.
+        {"<p><c a=\"1\"/></p>", "<p><c a=\"1\"/></p>", "<p><c b=\"2\"/></p>", "<p><c b=\"2\"/></p>",
+         "<p><c a=\"1\"/><c/></p>", "<p><c a=\"1\"/><c/></p>", "<p><c a=\"3\"/></p>"},
+        {"<ab x=\"1\"><dY y=\"2\"/></ab>", "<ab x=\"1\"><dY y=\"2\"/></ab>", "<dY y=\"3\"/>", "<ab x=\"1\"><dY/></ab>",
+         "<dY y=\"4\"/>", "<ab x=\"1\"><dY y=\"5\"/></ab>"},
+        // Lists: children of one name only, then broken by another at the end or the start,
+        // of one child, of long names, one inside the other.
+        {"<l><i/><i/><i/></l>", "<l><i/></l>", "<l><i/><i/><j/></l>", "<l><j/><i/><i/></l>",
+         "<l><i a=\"1\"/><i/><!-- c --><i/></l>", "<l><" + n17 + "/><" + n17 + "/></l>",
+         "<l><l><i/><i/></l><l><i/></l></l>", "<l><i/><i/></l>"},
         // Blanks, comments and text among the names.
         {"<e\n a=\"1\"\tb='2'>t<!-- c --><c/> <c/></e>", "<e a=\"1\" b=\"2\"><c/><c/></e>",
          "<e a=\"1\" b=\"2\">x<c/>y<!-- c -->z<c/>\n</e>"},
