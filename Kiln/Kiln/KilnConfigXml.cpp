@@ -137,14 +137,27 @@ public:
         std::uint32_t users = 0;
         char const* name[kMax];
         std::uint32_t length[kMax];
-        // The bytes that tell the name in the markup, as patternOf gives them.
-        std::uint64_t words[kMax][2];
         bool attribute[kMax];
         std::uint8_t place[kMax];
-        // Per name of the mapping, in its order: its first node's place (and after the last,
-        // the count), and the index of the name.
-        std::uint8_t from[kMax + 1];
-        std::uint8_t lead[kMax];
+        // How the markup tells each name (see expects): the bytes as patternOf gives them, how
+        // many, and as what (kChild, kAttribute, or kNever for more than sixteen bytes).
+        struct Told {
+            std::uint64_t words[2];
+            std::uint8_t size;
+            std::uint8_t as;
+        };
+        static constexpr std::uint8_t kChild = 0;
+        static constexpr std::uint8_t kAttribute = 1;
+        static constexpr std::uint8_t kNever = 2;
+        Told told[kMax];
+        // Per name of the mapping, in its order: the name, and the places of its nodes.
+        struct Key {
+            char const* name;
+            std::uint32_t length;
+            std::uint8_t from;
+            std::uint8_t to;
+        };
+        Key keys[kMax];
         // Per child, in document order: the plan its element had after it was read, while
         // that plan is still the one learnt then (from the same element), so that the next
         // such child need not look it up.
@@ -236,12 +249,13 @@ public:
         if (plan == nullptr)
             return 0;
         std::size_t const k = gathering.got;
-        if (k >= plan->count || plan->attribute[k] != attribute)
+        if (k >= plan->count)
             return 0;
-        std::size_t const n = plan->length[k] + (attribute ? 2 : 0);
-        if (n > 16 || end - p <= 16 || !startsWith(plan->words[k], p, n))
+        Plan::Told const& told = plan->told[k];
+        if (told.as != (attribute ? Plan::kAttribute : Plan::kChild) || end - p <= 16 ||
+            !startsWith(told.words, p, told.size))
             return 0;
-        return n;
+        return told.size;
     }
     // The plan of the child expects found, as the child there had it last time, or null.
     static Plan* childHint(Gathering const& gathering)
@@ -288,15 +302,15 @@ public:
 
 private:
     // The bytes a name is told by in the markup (see expects), up to sixteen of them, as their
-    // first and last eight, low byte first.
-    static void patternOf(char const* name, std::size_t length, bool attribute, std::uint64_t* words)
+    // first and last eight, low byte first; how many, 0 when there are more.
+    static std::size_t patternOf(char const* name, std::size_t length, bool attribute, std::uint64_t* words)
     {
         char bytes[16] = {};
         std::size_t const n = length + (attribute ? 2 : 0);
         words[0] = 0;
         words[1] = 0;
         if (n > 16)
-            return;
+            return 0;
         if (attribute) {
             bytes[0] = ' ';
             std::memcpy(bytes + 1, name, length);
@@ -307,6 +321,7 @@ private:
         std::memcpy(&words[0], bytes, 8);
         if (n >= 8)
             std::memcpy(&words[1], bytes + n - 8, 8);
+        return n;
     }
     // Whether the name of an element in the document (which ends at end) is the one learnt,
     // whose pattern is given.
@@ -436,19 +451,24 @@ private:
                 if (entry.attribute && first[order[i - 1]].attribute)
                     return;
             } else {
-                plan.from[names] = static_cast<std::uint8_t>(i);
-                plan.lead[names] = order[i];
+                plan.keys[names] = {entry.name, entry.length, static_cast<std::uint8_t>(i), 0};
+                if (names > 0)
+                    plan.keys[names - 1].to = static_cast<std::uint8_t>(i);
                 ++names;
             }
             plan.place[order[i]] = static_cast<std::uint8_t>(i);
         }
-        plan.from[names] = static_cast<std::uint8_t>(count);
+        if (names > 0)
+            plan.keys[names - 1].to = static_cast<std::uint8_t>(count);
         std::fill(plan.childPlan, plan.childPlan + count, nullptr);
         for (std::size_t i = 0; i < count; ++i) {
             plan.name[i] = first[i].name;
             plan.length[i] = first[i].length;
             plan.attribute[i] = first[i].attribute;
-            patternOf(first[i].name, first[i].length, first[i].attribute, plan.words[i]);
+            Plan::Told& told = plan.told[i];
+            std::size_t const size = patternOf(first[i].name, first[i].length, first[i].attribute, told.words);
+            told.size = static_cast<std::uint8_t>(size);
+            told.as = size == 0 ? Plan::kNever : first[i].attribute ? Plan::kAttribute : Plan::kChild;
         }
         plan.count = static_cast<std::uint32_t>(count);
         plan.names = static_cast<std::uint32_t>(names);
@@ -467,10 +487,11 @@ private:
             if (plan.names > 0)
                 out.reserve(plan.names);
             for (std::size_t j = 0; j < plan.names; ++j) {
-                std::size_t const at = plan.from[j];
-                std::size_t const next = plan.from[j + 1];
-                char const* const name = plan.name[plan.lead[j]];
-                int const length = int(plan.length[plan.lead[j]]);
+                Plan::Key const& key = plan.keys[j];
+                std::size_t const at = key.from;
+                std::size_t const next = key.to;
+                char const* const name = key.name;
+                int const length = int(key.length);
                 if (next - at == 1) {
                     Config* const node = gathering.placed[at];
                     gathering.placed[at] = nullptr;
