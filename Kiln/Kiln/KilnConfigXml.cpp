@@ -27,6 +27,19 @@ namespace Kiln {
 
 namespace {
 
+// Whether the n bytes at p, of which sixteen may be read, are those given as their first
+// and last eight, low byte first (1 <= n <= 16).
+bool startsWith(std::uint64_t const* words, char const* p, std::size_t n)
+{
+    std::uint64_t first;
+    std::memcpy(&first, p, 8);
+    if (n <= 8)
+        return ((first ^ words[0]) << (64 - 8 * n)) == 0;
+    std::uint64_t last;
+    std::memcpy(&last, p + n - 8, 8);
+    return first == words[0] && last == words[1];
+}
+
 // The entries of the elements being built, gathered on a stack shared by the whole walk;
 // an element's mapping is made once, from entries already in key order. Nodes come from
 // one pool, and so do the mappings' entry lists.
@@ -106,8 +119,403 @@ public:
     // Straight from the pool's inline path, as its scalars are: the class's operator new is a
     // call. A plain delete releases them either way.
     ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
+    ConfigScalar* text(char const* bytes, std::size_t length) { return pool.makeText(bytes, length); }
+
+    // What the last element of a name held, learnt from its entries: its names in document
+    // order, and each one's place among the mapping's nodes (in String order of the names,
+    // a name's nodes in document order). Elements of a name mostly repeat one shape; one
+    // that does is read straight into those places: no entry on the stack, no sort. The
+    // names stay in the document, which outlives the read.
+    struct Plan {
+        static constexpr std::size_t kMax = 16;
+        char const* element = nullptr;  // null: none learnt
+        std::uint32_t elementLength = 0;
+        std::uint64_t elementWords[2];
+        std::uint32_t count = 0;
+        std::uint32_t names = 0;
+        // Elements being read by it: it is not learnt anew under them.
+        std::uint32_t users = 0;
+        char const* name[kMax];
+        std::uint32_t length[kMax];
+        bool attribute[kMax];
+        std::uint8_t place[kMax];
+        // How the markup tells each name (see expects): the bytes as patternOf gives them, how
+        // many, and as what (kChild, kAttribute, or kNever for more than sixteen bytes).
+        struct Told {
+            std::uint64_t words[2];
+            std::uint8_t size;
+            std::uint8_t as;
+        };
+        static constexpr std::uint8_t kChild = 0;
+        static constexpr std::uint8_t kAttribute = 1;
+        static constexpr std::uint8_t kNever = 2;
+        Told told[kMax];
+        // Per name of the mapping, in its order: the name, and the places of its nodes.
+        struct Key {
+            char const* name;
+            std::uint32_t length;
+            std::uint8_t from;
+            std::uint8_t to;
+        };
+        Key keys[kMax];
+        // Per child, in document order: the plan its element had after it was read, while
+        // that plan is still the one learnt then (from the same element), so that the next
+        // such child need not look it up.
+        Plan* childPlan[kMax];
+        char const* childElement[kMax];
+    };
+    // An element's entries while it is read: in the places of its plan while its names follow
+    // it, on the stack from the first that does not (from the mark on). Children of one name
+    // that are all an element has so far (a list) are kept apart, as a run, without a plan.
+    class Gathering {
+    public:
+        Gathering(Plan* plan, std::size_t base) : plan(plan), base(base)
+        {
+            if (plan != nullptr)
+                ++plan->users;
+        }
+        Gathering(Gathering const&) = delete;
+        Gathering& operator=(Gathering const&) = delete;
+        // Nodes still in their places or in the run are given up with the element.
+        ~Gathering()
+        {
+            if (run != nullptr) {
+                for (std::size_t i = runBase; i < run->size(); ++i)
+                    if (Config* const node = (*run)[i])
+                        Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+                run->resize(runBase);
+            }
+            if (plan == nullptr)
+                return;
+            for (std::size_t k = 0; k < got; ++k)
+                if (Config* const node = placed[plan->place[k]])
+                    Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+            --plan->users;
+        }
+
+    private:
+        friend class XmlEntries;
+        void leave()
+        {
+            --plan->users;
+            plan = nullptr;
+            got = 0;
+        }
+
+        Plan* plan;
+        std::size_t const base;
+        std::size_t got = 0;
+        Config* placed[Plan::kMax];
+        // The run, from runBase on, and its name; null when there is none.
+        std::vector<Config*>* run = nullptr;
+        std::size_t runBase = 0;
+        char const* runName = nullptr;
+        std::size_t runLength = 0;
+    };
+
+    // The plan learnt for elements of the name, or null.
+    Plan* planFor(char const* name, std::size_t length, char const* end)
+    {
+        Plan& plan = plans[planIndex(name, length)];
+        if (plan.element == nullptr || plan.elementLength != length ||
+            !sameName(plan.elementWords, plan.element, name, length, end))
+            return nullptr;
+        return &plan;
+    }
+    // Takes over a fresh node, at its place when the name is the one the plan expects next;
+    // the name is in the document, which ends at end.
+    [[gnu::always_inline]] void add(Gathering& gathering, char const* name, std::size_t length, bool attribute,
+                                    Config* node, char const* end)
+    {
+        if (Plan const* const plan = gathering.plan) {
+            std::size_t const k = gathering.got;
+            if (k < plan->count && plan->length[k] == length && plan->attribute[k] == attribute &&
+                sameBytes(plan->name[k], name, length)) {
+                gathering.placed[plan->place[k]] = node;
+                gathering.got = k + 1;
+                return;
+            }
+        }
+        addOffPlan(gathering, name, length, attribute, node, end);
+    }
+    // How many bytes at p (in a document that ends at end) tell the name the plan expects next,
+    // as an attribute or not, when they are there; 0 otherwise. An attribute is told by a
+    // space, its name and its '=', as attributes are mostly written (others take the general
+    // path); a child by its name, up to the byte after, which the caller checks is none a name
+    // may hold.
+    std::size_t expects(Gathering const& gathering, bool attribute, char const* p, char const* end) const
+    {
+        Plan const* const plan = gathering.plan;
+        if (plan == nullptr)
+            return 0;
+        std::size_t const k = gathering.got;
+        if (k >= plan->count)
+            return 0;
+        Plan::Told const& told = plan->told[k];
+        if (told.as != (attribute ? Plan::kAttribute : Plan::kChild) || end - p <= 16 ||
+            !startsWith(told.words, p, told.size))
+            return 0;
+        return told.size;
+    }
+    // The plan of the child expects found, as the child there had it last time, or null.
+    static Plan* childHint(Gathering const& gathering)
+    {
+        Plan const& plan = *gathering.plan;
+        Plan* const hint = plan.childPlan[gathering.got];
+        return hint != nullptr && hint->element == plan.childElement[gathering.got] ? hint : nullptr;
+    }
+    // Keeps the plan of the child expects found, which has just been read, for the next one.
+    void noteChild(Gathering& gathering) const
+    {
+        gathering.plan->childPlan[gathering.got] = finished;
+        gathering.plan->childElement[gathering.got] = finished != nullptr ? finished->element : nullptr;
+    }
+    // Takes over a fresh node with the name expects found.
+    static void place(Gathering& gathering, Config* node)
+    {
+        gathering.placed[gathering.plan->place[gathering.got]] = node;
+        ++gathering.got;
+    }
+    // The element's mapping, a fresh node; a shape read off the stack is learnt for the next
+    // element of its name.
+    Config* finish(Gathering& gathering, char const* element, std::size_t elementLength, char const* end)
+    {
+        if (Plan* const plan = gathering.plan) {
+            if (gathering.got == plan->count) {
+                Config* const mapping = mappingFromPlan(gathering);
+                finished = plan;
+                return mapping;
+            }
+            spill(gathering, end);
+        }
+        finished = nullptr;
+        if (gathering.run != nullptr)
+            return mappingFromRun(gathering);
+        Plan& plan = plans[planIndex(element, elementLength)];
+        if (plan.users == 0) {
+            learn(plan, element, elementLength, gathering.base);
+            if (plan.element != nullptr)
+                finished = &plan;
+        }
+        return mappingFrom(gathering.base);
+    }
 
 private:
+    // The bytes a name is told by in the markup (see expects), up to sixteen of them, as their
+    // first and last eight, low byte first; how many, 0 when there are more.
+    static std::size_t patternOf(char const* name, std::size_t length, bool attribute, std::uint64_t* words)
+    {
+        char bytes[16] = {};
+        std::size_t const n = length + (attribute ? 2 : 0);
+        words[0] = 0;
+        words[1] = 0;
+        if (n > 16)
+            return 0;
+        if (attribute) {
+            bytes[0] = ' ';
+            std::memcpy(bytes + 1, name, length);
+            bytes[length + 1] = '=';
+        } else {
+            std::memcpy(bytes, name, length);
+        }
+        std::memcpy(&words[0], bytes, 8);
+        if (n >= 8)
+            std::memcpy(&words[1], bytes + n - 8, 8);
+        return n;
+    }
+    // Whether the name of an element in the document (which ends at end) is the one learnt,
+    // whose pattern is given.
+    static bool sameName(std::uint64_t const* words, char const* learnt, char const* name, std::size_t length,
+                         char const* end)
+    {
+        if (length <= 16 && end - name >= 16)
+            return startsWith(words, name, length);
+        return sameBytes(learnt, name, length);
+    }
+    [[gnu::noinline]] void addOffPlan(Gathering& gathering, char const* name, std::size_t length, bool attribute,
+                                      Config* node, char const* end)
+    {
+        if (gathering.plan != nullptr)
+            spill(gathering, end);
+        if (gathering.run != nullptr) {
+            if (!attribute && length == gathering.runLength && sameBytes(gathering.runName, name, length)) {
+                toRun(gathering, node);
+                return;
+            }
+            spillRun(gathering, end);
+        } else if (!attribute && stack.size() == gathering.base) {
+            gathering.run = &runs;
+            gathering.runBase = runs.size();
+            gathering.runName = name;
+            gathering.runLength = length;
+            toRun(gathering, node);
+            return;
+        }
+        push({name, static_cast<std::uint32_t>(length), attribute, 0, node, keyOf(name, length, end - name >= 8)});
+    }
+    // Takes over a fresh node into the run.
+    static void toRun(Gathering& gathering, Config* node)
+    {
+        try {
+            gathering.run->push_back(node);
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+            throw;
+        }
+    }
+    // The run onto the stack, in document order; the element goes on there.
+    void spillRun(Gathering& gathering, char const* end)
+    {
+        char const* const name = gathering.runName;
+        std::uint32_t const length = static_cast<std::uint32_t>(gathering.runLength);
+        std::uint64_t const key = keyOf(name, length, end - name >= 8);
+        for (std::size_t i = gathering.runBase; i < runs.size(); ++i) {
+            Config* const node = runs[i];
+            runs[i] = nullptr;
+            push({name, length, false, 0, node, key});
+        }
+        runs.resize(gathering.runBase);
+        gathering.run = nullptr;
+    }
+    // The mapping of an element that has only its run: the one node, or a sequence of them.
+    Config* mappingFromRun(Gathering& gathering)
+    {
+        ConfigMapping* const mapping = emptyMapping();
+        try {
+            Config::Map& out = mapping->GetNodes();
+            out.reserve(1);
+            std::size_t const first = gathering.runBase;
+            std::size_t const count = runs.size() - first;
+            int const length = int(gathering.runLength);
+            if (count == 1) {
+                Config* const node = runs[first];
+                runs[first] = nullptr;
+                out.appendSorted(gathering.runName, length, Ptr<Config>::Adopt(node));
+            } else {
+                Ptr<Config> all = Ptr<Config>::Adopt(::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence());
+                Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
+                nodes.reserve(count);
+                for (std::size_t i = first; i < runs.size(); ++i) {
+                    Config* const node = runs[i];
+                    runs[i] = nullptr;
+                    nodes.push_back(Ptr<Config>::Adopt(node));
+                }
+                out.appendSorted(gathering.runName, length, std::move(all));
+            }
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+            throw;
+        }
+        runs.resize(gathering.runBase);
+        gathering.run = nullptr;
+        return mapping;
+    }
+    static std::size_t planIndex(char const* name, std::size_t length)
+    {
+        return (length * 5 + static_cast<unsigned char>(name[0]) * 3 + static_cast<unsigned char>(name[length - 1])) %
+               kPlans;
+    }
+    // The nodes in places so far onto the stack, in document order; the element goes on there.
+    void spill(Gathering& gathering, char const* end)
+    {
+        Plan const& plan = *gathering.plan;
+        for (std::size_t k = 0; k < gathering.got; ++k) {
+            Config*& slot = gathering.placed[plan.place[k]];
+            Config* const node = slot;
+            slot = nullptr;
+            char const* const name = plan.name[k];
+            push({name, plan.length[k], plan.attribute[k], 0, node, keyOf(name, plan.length[k], end - name >= 8)});
+        }
+        gathering.leave();
+    }
+    // The plan of the entries above the mark, in document order, if they have one: an
+    // attribute given twice, or more names than a plan holds, leave the element without.
+    void learn(Plan& plan, char const* element, std::size_t elementLength, std::size_t base)
+    {
+        plan.element = nullptr;
+        Entry const* const first = stack.data() + base;
+        std::size_t const count = stack.size() - base;
+        if (count > Plan::kMax)
+            return;
+        std::uint8_t order[Plan::kMax];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t at = i;
+            for (; at > 0 && before(first[i], first[order[at - 1]]); --at)
+                order[at] = order[at - 1];
+            order[at] = static_cast<std::uint8_t>(i);
+        }
+        std::size_t names = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry const& entry = first[order[i]];
+            if (i > 0 && sameName(first[order[i - 1]], entry)) {
+                if (entry.attribute && first[order[i - 1]].attribute)
+                    return;
+            } else {
+                plan.keys[names] = {entry.name, entry.length, static_cast<std::uint8_t>(i), 0};
+                if (names > 0)
+                    plan.keys[names - 1].to = static_cast<std::uint8_t>(i);
+                ++names;
+            }
+            plan.place[order[i]] = static_cast<std::uint8_t>(i);
+        }
+        if (names > 0)
+            plan.keys[names - 1].to = static_cast<std::uint8_t>(count);
+        std::fill(plan.childPlan, plan.childPlan + count, nullptr);
+        for (std::size_t i = 0; i < count; ++i) {
+            plan.name[i] = first[i].name;
+            plan.length[i] = first[i].length;
+            plan.attribute[i] = first[i].attribute;
+            Plan::Told& told = plan.told[i];
+            std::size_t const size = patternOf(first[i].name, first[i].length, first[i].attribute, told.words);
+            told.size = static_cast<std::uint8_t>(size);
+            told.as = size == 0 ? Plan::kNever : first[i].attribute ? Plan::kAttribute : Plan::kChild;
+        }
+        plan.count = static_cast<std::uint32_t>(count);
+        plan.names = static_cast<std::uint32_t>(names);
+        plan.element = element;
+        plan.elementLength = static_cast<std::uint32_t>(elementLength);
+        patternOf(element, elementLength, false, plan.elementWords);
+    }
+    // The mapping of an element read by its plan, to the end: one entry per name, a sequence
+    // where a name has several nodes.
+    [[gnu::flatten]] Config* mappingFromPlan(Gathering& gathering)
+    {
+        Plan const& plan = *gathering.plan;
+        ConfigMapping* const mapping = emptyMapping();
+        try {
+            Config::Map& out = mapping->GetNodes();
+            if (plan.names > 0)
+                out.reserve(plan.names);
+            for (std::size_t j = 0; j < plan.names; ++j) {
+                Plan::Key const& key = plan.keys[j];
+                std::size_t const at = key.from;
+                std::size_t const next = key.to;
+                char const* const name = key.name;
+                int const length = int(key.length);
+                if (next - at == 1) {
+                    Config* const node = gathering.placed[at];
+                    gathering.placed[at] = nullptr;
+                    out.appendSorted(name, length, Ptr<Config>::Adopt(node));
+                    continue;
+                }
+                Ptr<Config> all = Ptr<Config>::Adopt(::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence());
+                Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
+                nodes.reserve(next - at);
+                for (std::size_t i = at; i < next; ++i) {
+                    Config* const node = gathering.placed[i];
+                    gathering.placed[i] = nullptr;
+                    nodes.push_back(Ptr<Config>::Adopt(node));
+                }
+                out.appendSorted(name, length, std::move(all));
+            }
+        } catch (...) {
+            Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+            throw;
+        }
+        gathering.leave();
+        return mapping;
+    }
+
     void push(Entry const& entry)
     {
         try {
@@ -171,6 +579,7 @@ private:
         std::uint8_t repeats[kMax];
     };
     static constexpr std::size_t kShapes = 16;
+    static constexpr std::size_t kPlans = 32;
 
     // Whether the entries have the names of the shape, in its order.
     static bool fits(Shape const& shape, Entry const* first, std::size_t count)
@@ -198,7 +607,9 @@ private:
     {
         Entry* const last = first + count;
         if (count > Shape::kMax) {
-            std::stable_sort(first, last, before);
+            // Long lists are mostly of one name, already in order.
+            if (!std::is_sorted(first, last, before))
+                std::stable_sort(first, last, before);
             for (std::size_t i = 0; i < count; ++i)
                 sorted[i] = first + i;
             return findRepeats(first, count, repeats);
@@ -317,6 +728,11 @@ private:
     std::vector<Entry*> ordered;
     std::vector<std::uint8_t> repeated;
     Shape shapes[kShapes];
+    Plan plans[kPlans];
+    // The runs of the elements being read, one above the other.
+    std::vector<Config*> runs;
+    // The plan that the element finished last has for its name now, if any.
+    Plan* finished = nullptr;
 };
 
 // Builds trees of the XML library's nodes.
@@ -450,7 +866,7 @@ public:
             } else if (!root && kind(next) == kXmlNameStart) {
                 ++at;
                 Config* made = nullptr;
-                if (!element(1, made, rootName, rootLength))
+                if (!element(1, made, rootName, rootLength, 0, nullptr))
                     return nullptr;
                 root = Ptr<Config>::Adopt(made);
             } else {
@@ -472,11 +888,6 @@ private:
     static constexpr int kMaxDirectDepth = Config::kMaxLoadDepth - 8;
 
     static XmlByteKind kind(char c) { return kXmlByteKinds.kinds[static_cast<unsigned char>(c)]; }
-    // The sort key of a name in the document.
-    std::uint64_t keyOf(char const* name, std::size_t length) const
-    {
-        return XmlEntries::keyOf(name, length, end - name >= 8);
-    }
     static bool inName(char c) { return unsigned(kind(c)) - 1u <= 1u; }
     static bool stops(char c, XmlStop what) { return (kXmlByteKinds.stops[static_cast<unsigned char>(c)] & what) != 0; }
     // Names are short: a loop beats a call.
@@ -579,6 +990,24 @@ private:
             ++p;
         at = p;
     }
+    // Whether the name at p is the one at earlier (length bytes each, p no more than end).
+    bool sameName(char const* p, char const* earlier, std::size_t length) const
+    {
+        if (length <= 16 && end - p >= 16) {
+            std::uint64_t words[2];
+            std::memcpy(&words[0], earlier, 8);
+            std::memcpy(&words[1], earlier + (length >= 8 ? length - 8 : 0), 8);
+            return startsWith(words, p, length);
+        }
+        return sameBytes(p, earlier, length);
+    }
+    // The length of the child's name the element's plan expects next, when it is the one at
+    // the cursor; 0 otherwise.
+    std::size_t expectedChild(XmlEntries::Gathering const& gathering) const
+    {
+        std::size_t const length = entries.expects(gathering, false, at, end);
+        return length != 0 && !inName(at[length]) ? length : 0;
+    }
     // At a name's first byte; false when there is none.
     bool name(char const*& begin, std::size_t& length)
     {
@@ -621,19 +1050,31 @@ private:
         }
         return false;
     }
-    // Past an element's '<': the element up to its end, as a fresh mapping, with its name.
-    [[gnu::aligned(64)]] bool element(int depth, Config*& out, char const*& elementName, std::size_t& elementLength)
+    // Past an element's '<': the element up to its end, as a fresh mapping, with its name. A
+    // name already known to be there has its length given.
+    // A plan already known to be the one for the name may be given too.
+    [[gnu::aligned(64)]] bool element(int depth, Config*& out, char const*& elementName, std::size_t& elementLength,
+                                      std::size_t known, XmlEntries::Plan* plan)
     {
-        if (depth > kMaxDirectDepth || !name(elementName, elementLength))
+        if (depth > kMaxDirectDepth)
             return false;
+        if (known != 0) {
+            elementName = at;
+            elementLength = known;
+            at += known;
+        } else if (!name(elementName, elementLength)) {
+            return false;
+        }
+        XmlEntries::Gathering gathering(plan != nullptr ? plan : entries.planFor(elementName, elementLength, end),
+                                        entries.mark());
         std::size_t const base = entries.mark();
         bool closed = false;
-        if (!attributes(closed)) {
+        if (!attributes(gathering, closed)) {
             entries.drop(base);
             return false;
         }
         if (closed) {
-            out = entries.mappingFrom(base);
+            out = entries.finish(gathering, elementName, elementLength, end);
             return true;
         }
         while (true) {
@@ -646,13 +1087,13 @@ private:
             char const next = at[1];
             if (next == '/') {
                 at += 2;
-                if (static_cast<std::size_t>(end - at) <= elementLength || !sameBytes(at, elementName, elementLength) ||
+                if (static_cast<std::size_t>(end - at) <= elementLength || !sameName(at, elementName, elementLength) ||
                     at[elementLength] != '>') {
                     entries.drop(base);
                     return false;
                 }
                 at += elementLength + 1;
-                out = entries.mappingFrom(base);
+                out = entries.finish(gathering, elementName, elementLength, end);
                 return true;
             }
             bool ok = false;
@@ -663,9 +1104,16 @@ private:
                 Config* child = nullptr;
                 char const* childName = nullptr;
                 std::size_t childLength = 0;
-                ok = element(depth + 1, child, childName, childLength);
-                if (ok)
-                    entries.child(childName, childLength, keyOf(childName, childLength), child);
+                std::size_t const expected = expectedChild(gathering);
+                XmlEntries::Plan* const hint = expected != 0 ? XmlEntries::childHint(gathering) : nullptr;
+                ok = element(depth + 1, child, childName, childLength, expected, hint);
+                if (ok) {
+                    if (expected != 0) {
+                        entries.noteChild(gathering);
+                        XmlEntries::place(gathering, child);
+                    } else
+                        entries.add(gathering, childName, childLength, false, child, end);
+                }
             }
             if (!ok) {
                 entries.drop(base);
@@ -675,9 +1123,21 @@ private:
     }
     // After an element's name: its attributes, up to and with the '>' or "/>" (closed) that
     // ends its start tag.
-    bool attributes(bool& closed)
+    bool attributes(XmlEntries::Gathering& gathering, bool& closed)
     {
         while (true) {
+            if (std::size_t const told = entries.expects(gathering, true, at, end)) {
+                char const quote = at[told];
+                if (quote == '"' || quote == '\'') {
+                    char const* const value = at + told + 1;
+                    char const* const close = skipValue(value, quote);
+                    if (close == end || *close != quote)
+                        return false;
+                    XmlEntries::place(gathering, entries.text(value, static_cast<std::size_t>(close - value)));
+                    at = close + 1;
+                    continue;
+                }
+            }
             char const* const before = at;
             skipBlanks();
             if (at == end)
@@ -694,9 +1154,11 @@ private:
                 return true;
             }
             // Attributes stand apart from the name and from each other.
+            if (at == before)
+                return false;
             char const* attributeName = nullptr;
             std::size_t attributeLength = 0;
-            if (at == before || !name(attributeName, attributeLength))
+            if (!name(attributeName, attributeLength))
                 return false;
             if (end - at < 2 || *at != '=' || (at[1] != '"' && at[1] != '\''))
                 return false;
@@ -706,8 +1168,8 @@ private:
             at = skipValue(at, quote);
             if (at == end || *at != quote)
                 return false;
-            entries.attribute(attributeName, attributeLength, keyOf(attributeName, attributeLength), value,
-                              static_cast<std::size_t>(at - value));
+            entries.add(gathering, attributeName, attributeLength, true,
+                        entries.text(value, static_cast<std::size_t>(at - value)), end);
             ++at;
         }
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using Kiln::Config;
 using Kiln::String;
@@ -30,6 +31,28 @@ protected:
     {
         std::ofstream(home / "t.xml", std::ios::binary) << bytes;
         return Config::LoadFromXML("ram://t.xml");
+    }
+
+    // The file gives the tree of the library's document of its bytes, or none when the
+    // library refuses them.
+    void expectLibrarysTree(std::string const& text)
+    {
+        auto yamlOf = [](Config const* tree) {
+            String yaml;
+            if (tree)
+                tree->SaveAsYamlString(yaml);
+            return str(yaml);
+        };
+        // Read in place, as the loader has the library read a file: a NUL ends the text
+        // then, not so in a copy.
+        std::string bytes = text;
+        pugi::xml_document document;
+        Ptr<Config> expected;
+        if (document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
+            expected = Config::LoadFromXMLNode(document);
+        Ptr<Config> loaded = load(text);
+        EXPECT_EQ(loaded.Get() == nullptr, expected.Get() == nullptr) << text;
+        EXPECT_EQ(yamlOf(loaded.Get()), yamlOf(expected.Get())) << text;
     }
 };
 
@@ -225,23 +248,79 @@ TEST_F(ConfigXml, EveryFileGivesTheLibrarysTree)
         std::string("<r>\0</r>", 8),
         std::string("<r/>\0\n<", 7),
     };
-    auto yamlOf = [](Config const* tree) {
-        String yaml;
-        if (tree)
-            tree->SaveAsYamlString(yaml);
-        return str(yaml);
+    for (std::string const& text : cases)
+        expectLibrarysTree(text);
+}
+
+// Elements of one name are read by the shape of the last one before them while they keep to
+// it; where one leaves it, at any name, or has a shape too large to keep, it is read as any
+// other. Either way each gives the library's tree.
+TEST_F(ConfigXml, ElementsThatChangeShapeGiveTheLibrarysTree)
+{
+    std::string const n8(8, 'h');
+    std::string const n9 = "connector";
+    std::string const n16(16, 's');
+    std::string const n17(17, 's');
+    std::string const n255(255, 'w');
+    std::string const n256(256, 'w');
+    std::string many;
+    for (int i = 0; i < 17; ++i)
+        many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    // Each group of elements is read in a row, in this order.
+    std::vector<std::vector<std::string>> const groups = {
+        // The shape changes half way, and back.
+        {"<e a=\"1\" b=\"2\"><c/></e>", "<e a=\"1\" b=\"2\"><c/></e>", "<e a=\"3\" c=\"4\"/>",
+         "<e a=\"1\" b=\"2\"><c/></e>", "<e a=\"1\" b=\"2\"><c/></e>"},
+        // A name as attribute and as children; then fewer children, then no attribute.
+        {"<e n=\"a\"><n k=\"1\"/><n k=\"2\"/><m/></e>", "<e n=\"b\"><n k=\"3\"/><n k=\"4\"/><m/></e>",
+         "<e n=\"c\"><n/><m/></e>", "<e><n/><n/><m/></e>", "<e n=\"d\"><n/><n/><m/></e>"},
+        // An attribute given twice keeps its last value.
+        {"<e d=\"1\" d=\"2\"/>", "<e d=\"3\" d=\"4\"/>", "<e d=\"5\"/>", "<e d=\"6\"/>", "<e d=\"7\" d=\"8\"/>"},
+        // The last name differs: in its bytes, as attribute or child, by its end, by its absence,
+        // by one more.
+        {"<e a=\"1\" b=\"2\" c=\"3\"/>", "<e a=\"1\" b=\"2\" c=\"3\"/>", "<e a=\"1\" b=\"2\" d=\"3\"/>",
+         "<e a=\"1\" b=\"2\"><d/></e>", "<e a=\"1\" b=\"2\" dd=\"3\"/>", "<e a=\"1\" b=\"2\" d.e=\"3\"/>",
+         "<e a=\"1\" b=\"2\"/>", "<e a=\"1\" b=\"2\" d=\"3\" f=\"4\"/>", "<e a=\"1\" b=\"2\" d=\"3\" f=\"4\"/>"},
+        // Long names, alike up to their last byte.
+        {"<e " + n8 + "=\"1\" " + n9 + "=\"2\"/>", "<e " + n8 + "=\"1\" " + n9 + "=\"2\"/>",
+         "<e " + n8 + "=\"1\" connectos=\"2\"/>", "<e " + n16 + "=\"1\"><" + n17 + "/></e>",
+         "<e " + n16 + "=\"1\"><" + n17 + "/></e>", "<e " + n16 + "=\"1\"><" + n16 + "t/></e>",
+         "<e " + n255 + "=\"1\"><" + n256 + "/></e>", "<e " + n255 + "=\"1\"><" + n256 + "/></e>",
+         "<e " + n255 + "=\"1\"><" + n255 + "x/></e>"},
+        // More names than a shape holds, then as many.
+        {"<e" + many + "/>", "<e" + many + "/>", "<e" + sixteen + "/>", "<e" + sixteen + "/>", "<e" + many + "/>"},
+        // Nested under their own name; names that share where their shapes are kept.
+        {"<e a=\"1\"><e a=\"2\"><e/></e></e>", "<e a=\"1\"><e a=\"2\"><e/></e></e>", "<e a=\"1\"><e/></e>",
+         "<ab x=\"1\"/><ba y=\"1\"/>", "<ab x=\"1\"/><ba y=\"1\"/>", "<ab x=\"1\"><ba/></ab>"},
+        // Children whose own shape changes under parents that keep theirs; names whose shapes
+        // are kept in one place, one inside the other.
+        {"<p><c a=\"1\"/></p>", "<p><c a=\"1\"/></p>", "<p><c b=\"2\"/></p>", "<p><c b=\"2\"/></p>",
+         "<p><c a=\"1\"/><c/></p>", "<p><c a=\"1\"/><c/></p>", "<p><c a=\"3\"/></p>"},
+        {"<ab x=\"1\"><dY y=\"2\"/></ab>", "<ab x=\"1\"><dY y=\"2\"/></ab>", "<dY y=\"3\"/>", "<ab x=\"1\"><dY/></ab>",
+         "<dY y=\"4\"/>", "<ab x=\"1\"><dY y=\"5\"/></ab>"},
+        // Lists: children of one name only, then broken by another at the end or the start,
+        // of one child, of long names, one inside the other.
+        {"<l><i/><i/><i/></l>", "<l><i/></l>", "<l><i/><i/><j/></l>", "<l><j/><i/><i/></l>",
+         "<l><i a=\"1\"/><i/><!-- c --><i/></l>", "<l><" + n17 + "/><" + n17 + "/></l>",
+         "<l><l><i/><i/></l><l><i/></l></l>", "<l><i/><i/></l>"},
+        // Blanks, comments and text among the names.
+        {"<e\n a=\"1\"\tb='2'>t<!-- c --><c/> <c/></e>", "<e a=\"1\" b=\"2\"><c/><c/></e>",
+         "<e a=\"1\" b=\"2\">x<c/>y<!-- c -->z<c/>\n</e>"},
+        // An element given up half way, after one read by its shape.
+        {"<e a=\"1\"><c/></e>", "<e a=\"1\"><c></e>"},
+        {"<e a=\"1\" b=\"2\"/>", "<e a=\"1\" b=\"2/>"},
     };
-    for (std::string const& text : cases) {
-        // Read in place, as the loader has the library read a file: a NUL ends the text
-        // then, not so in a copy.
-        std::string bytes = text;
-        pugi::xml_document document;
-        Ptr<Config> expected;
-        if (document.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto))
-            expected = Config::LoadFromXMLNode(document);
-        Ptr<Config> loaded = load(text);
-        EXPECT_EQ(loaded.Get() == nullptr, expected.Get() == nullptr) << text;
-        EXPECT_EQ(yamlOf(loaded.Get()), yamlOf(expected.Get())) << text;
+    for (std::vector<std::string> const& group : groups) {
+        std::string body;
+        for (std::string const& element : group)
+            body += element;
+        // Inside a root, and with the last names near the end of the file.
+        expectLibrarysTree("<r>" + body + "</r>");
+        expectLibrarysTree("<r>" + body + body + "</r>\n" + std::string(40, ' '));
+        expectLibrarysTree("<r><q>" + body + "</q><q>" + body + "</q></r>");
     }
 }
 
