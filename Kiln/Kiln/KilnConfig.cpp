@@ -965,19 +965,9 @@ public:
 
     void take(Ptr<Config>& handle) noexcept
     {
-        // A shared node is left to its handle. The last owner needs no atomic step: no other
-        // handle is left to copy the node meanwhile. Only a node that goes, and so was made
-        // by new, is sure to have the word before it; a heap node is left to its handle too.
-        Config* const node = handle.Get();
-        if (node == nullptr || node->GetRefCount() != 1)
-            return;
-        ConfigNodePool::Block* const block = headerOf(node);
-        if (block == nullptr)
-            return;
-        endPooled(*node);
         // The reference died with the node: the handle is made null without dropping it.
-        ::new (&handle) Ptr<Config>();
-        counts->count(block);
+        if (endIfLast(handle.Get()))
+            ::new (&handle) Ptr<Config>();
     }
 
     // One node or list handed back to its pool block: counted when a walk runs on this
@@ -1040,17 +1030,23 @@ private:
     // is pooled, else released as its handle would.
     void endChild(Ptr<Config>& handle) noexcept
     {
-        Config* const node = handle.Get();
-        if (node == nullptr)
-            return;
-        if (node->GetRefCount() == 1) {
-            if (ConfigNodePool::Block* const block = headerOf(node)) {
-                endPooled(*node);
-                counts->count(block);
-                return;
-            }
-        }
-        handle.~RefCountedPtr();
+        if (!endIfLast(handle.Get()))
+            handle.~RefCountedPtr();
+    }
+    // Ends a pooled node whose last owner is the caller, and counts it back to its block;
+    // whether it did. A shared node is left to its handle. The last owner needs no atomic step:
+    // no other handle is left to copy the node meanwhile. Only a node that goes, and so was
+    // made by new, is sure to have the word before it; a heap node is left to its handle too.
+    bool endIfLast(Config* node) noexcept
+    {
+        if (node == nullptr || node->GetRefCount() != 1)
+            return false;
+        ConfigNodePool::Block* const block = headerOf(node);
+        if (block == nullptr)
+            return false;
+        endPooled(*node);
+        counts->count(block);
+        return true;
     }
     // A list's storage, as its allocator would hand it back; a pooled one is counted here.
     template <class T>

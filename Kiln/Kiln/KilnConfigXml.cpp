@@ -27,6 +27,15 @@ namespace Kiln {
 
 namespace {
 
+// Names are short: a loop beats a call.
+bool sameBytes(char const* a, char const* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Whether the n bytes at p, of which sixteen may be read, are those given as their first
 // and last eight, low byte first (1 <= n <= 16).
 bool startsWith(std::uint64_t const* words, char const* p, std::size_t n)
@@ -119,6 +128,7 @@ public:
     // Straight from the pool's inline path, as its scalars are: the class's operator new is a
     // call. A plain delete releases them either way.
     ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
+    ConfigSequence* emptySequence() { return ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence(); }
     ConfigScalar* text(char const* bytes, std::size_t length) { return pool.makeText(bytes, length); }
 
     // What the last element of a name held, learnt from its entries: its names in document
@@ -377,6 +387,24 @@ private:
         runs.resize(gathering.runBase);
         gathering.run = nullptr;
     }
+    // The fresh nodes in the slots, which leave them: the one node, or a sequence of them.
+    Ptr<Config> nodesOf(Config** slots, std::size_t count)
+    {
+        if (count == 1) {
+            Config* const node = slots[0];
+            slots[0] = nullptr;
+            return Ptr<Config>::Adopt(node);
+        }
+        Ptr<Config> all = Ptr<Config>::Adopt(emptySequence());
+        Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
+        nodes.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Config* const node = slots[i];
+            slots[i] = nullptr;
+            nodes.push_back(Ptr<Config>::Adopt(node));
+        }
+        return all;
+    }
     // The mapping of an element that has only its run: the one node, or a sequence of them.
     Config* mappingFromRun(Gathering& gathering)
     {
@@ -386,22 +414,7 @@ private:
             out.reserve(1);
             std::size_t const first = gathering.runBase;
             std::size_t const count = runs.size() - first;
-            int const length = int(gathering.runLength);
-            if (count == 1) {
-                Config* const node = runs[first];
-                runs[first] = nullptr;
-                out.appendSorted(gathering.runName, length, Ptr<Config>::Adopt(node));
-            } else {
-                Ptr<Config> all = Ptr<Config>::Adopt(::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence());
-                Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
-                nodes.reserve(count);
-                for (std::size_t i = first; i < runs.size(); ++i) {
-                    Config* const node = runs[i];
-                    runs[i] = nullptr;
-                    nodes.push_back(Ptr<Config>::Adopt(node));
-                }
-                out.appendSorted(gathering.runName, length, std::move(all));
-            }
+            out.appendSorted(gathering.runName, int(gathering.runLength), nodesOf(runs.data() + first, count));
         } catch (...) {
             Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
             throw;
@@ -490,23 +503,7 @@ private:
                 Plan::Key const& key = plan.keys[j];
                 std::size_t const at = key.from;
                 std::size_t const next = key.to;
-                char const* const name = key.name;
-                int const length = int(key.length);
-                if (next - at == 1) {
-                    Config* const node = gathering.placed[at];
-                    gathering.placed[at] = nullptr;
-                    out.appendSorted(name, length, Ptr<Config>::Adopt(node));
-                    continue;
-                }
-                Ptr<Config> all = Ptr<Config>::Adopt(::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence());
-                Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
-                nodes.reserve(next - at);
-                for (std::size_t i = at; i < next; ++i) {
-                    Config* const node = gathering.placed[i];
-                    gathering.placed[i] = nullptr;
-                    nodes.push_back(Ptr<Config>::Adopt(node));
-                }
-                out.appendSorted(name, length, std::move(all));
+                out.appendSorted(key.name, int(key.length), nodesOf(gathering.placed + at, next - at));
             }
         } catch (...) {
             Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
@@ -556,14 +553,6 @@ private:
     }
     // The leading bytes of the name that its key holds.
     static std::size_t known(Entry const& a) { return a.length < 255 ? (a.length < 7 ? a.length : 7) : 0; }
-    // Names are short: a loop beats a call.
-    static bool sameBytes(char const* a, char const* b, std::size_t n)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
 
     // The names of an element in document order, and the order String order puts them in:
     // elements of a document mostly repeat a few shapes, which are then sorted once.
@@ -708,7 +697,7 @@ private:
                 Entry* const only = lastAttribute != nullptr ? lastAttribute : head;
                 out.appendSorted(head->name, int(head->length), take(*only));
             } else {
-                ConfigSequence* const all = ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence();
+                ConfigSequence* const all = emptySequence();
                 Config::Seq& nodes = all->GetNodes();
                 nodes.reserve(items);
                 if (lastAttribute != nullptr)
@@ -890,14 +879,6 @@ private:
     static XmlByteKind kind(char c) { return kXmlByteKinds.kinds[static_cast<unsigned char>(c)]; }
     static bool inName(char c) { return unsigned(kind(c)) - 1u <= 1u; }
     static bool stops(char c, XmlStop what) { return (kXmlByteKinds.stops[static_cast<unsigned char>(c)] & what) != 0; }
-    // Names are short: a loop beats a call.
-    static bool sameBytes(char const* a, char const* b, std::size_t n)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
 
     // The first byte at or after p that a scan of text or of a value must look at closer
     // (kXmlByteKinds.stops), sixteen at a time where the processor allows. Signed, bytes from
