@@ -434,6 +434,11 @@ public:
         entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key, length),
                              std::forward_as_tuple(std::move(value)));
     }
+    void appendSorted(String const& key, Ptr<Config>&& value)
+    {
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                             std::forward_as_tuple(std::move(value)));
+    }
 
 private:
     size_type lowerIndex(String const& key) const
@@ -551,6 +556,10 @@ private:
     ConfigScalar(SmallText, char const* text, int length) : Config(TYPE_STRING)
     {
         new (&value.text) String(text, length);
+    }
+    ConfigScalar(String::WithinRoom room, char const* text, unsigned length) : Config(TYPE_STRING)
+    {
+        new (&value.text) String(room, text, length);
     }
 
     // Makes the stored value a text (created empty) or a number, per the new type.

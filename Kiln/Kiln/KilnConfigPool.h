@@ -47,11 +47,18 @@ public:
     // them, need no room behind the scalar and are made inline.
     ConfigScalar* makeText(char const* bytes, std::size_t length)
     {
-        constexpr std::size_t kInsideString = 23;
         if (length <= kInsideString)
             return ::new (allocate(sizeof(ConfigScalar)))
                 ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
         return makeLongText(bytes, length);
+    }
+    // As makeText, for bytes in a buffer that may be read up to readable bytes from them on.
+    KILN_INLINE ConfigScalar* makeText(char const* bytes, std::size_t length, std::size_t readable)
+    {
+        if (length <= kInsideString && readable > kInsideString)
+            return ::new (allocate(sizeof(ConfigScalar)))
+                ConfigScalar(String::WithinRoom{}, bytes, static_cast<unsigned>(length));
+        return makeText(bytes, length);
     }
     // Ends a pooled scalar that is about to be handed back to its block. Of everything its
     // destructor would do only the release of its text has an effect; the rest would write to
@@ -62,6 +69,7 @@ public:
             node.value.text.~String();
     }
 
+    static constexpr std::size_t kInsideString = 23;
     struct Block;
     // The word before every node: its block, or null for a node of its own on the heap.
     static constexpr std::size_t kHeader = sizeof(void*);

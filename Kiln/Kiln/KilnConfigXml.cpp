@@ -111,7 +111,7 @@ public:
     void drop(std::size_t base)
     {
         for (std::size_t i = base; i < stack.size(); ++i)
-            Ptr<Config> const gone = Ptr<Config>::Adopt(stack[i].node);
+            Ptr<Config> const gone = Ptr<Config>::AdoptNew(stack[i].node);
         stack.resize(base);
     }
     // The mapping of the entries above the mark, which leave the stack: a fresh node, for
@@ -129,7 +129,11 @@ public:
     // call. A plain delete releases them either way.
     ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
     ConfigSequence* emptySequence() { return ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence(); }
-    ConfigScalar* text(char const* bytes, std::size_t length) { return pool.makeText(bytes, length); }
+    // A string scalar of bytes in the document, which ends at end.
+    [[gnu::always_inline]] ConfigScalar* text(char const* bytes, std::size_t length, char const* end)
+    {
+        return pool.makeText(bytes, length, static_cast<std::size_t>(end - bytes));
+    }
 
     // What the last element of a name held, learnt from its entries: its names in document
     // order, and each one's place among the mapping's nodes (in String order of the names,
@@ -160,10 +164,10 @@ public:
         static constexpr std::uint8_t kAttribute = 1;
         static constexpr std::uint8_t kNever = 2;
         Told told[kMax];
-        // Per name of the mapping, in its order: the name, and the places of its nodes.
+        // Per name of the mapping, in its order: the key made once, copied into each mapping,
+        // and the places of its nodes.
         struct Key {
-            char const* name;
-            std::uint32_t length;
+            String name;
             std::uint8_t from;
             std::uint8_t to;
         };
@@ -192,14 +196,14 @@ public:
             if (run != nullptr) {
                 for (std::size_t i = runBase; i < run->size(); ++i)
                     if (Config* const node = (*run)[i])
-                        Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+                        Ptr<Config> const gone = Ptr<Config>::AdoptNew(node);
                 run->resize(runBase);
             }
             if (plan == nullptr)
                 return;
             for (std::size_t k = 0; k < got; ++k)
                 if (Config* const node = placed[plan->place[k]])
-                    Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+                    Ptr<Config> const gone = Ptr<Config>::AdoptNew(node);
             --plan->users;
         }
 
@@ -369,7 +373,7 @@ private:
         try {
             gathering.run->push_back(node);
         } catch (...) {
-            Ptr<Config> const gone = Ptr<Config>::Adopt(node);
+            Ptr<Config> const gone = Ptr<Config>::AdoptNew(node);
             throw;
         }
     }
@@ -393,15 +397,15 @@ private:
         if (count == 1) {
             Config* const node = slots[0];
             slots[0] = nullptr;
-            return Ptr<Config>::Adopt(node);
+            return Ptr<Config>::AdoptNew(node);
         }
-        Ptr<Config> all = Ptr<Config>::Adopt(emptySequence());
+        Ptr<Config> all = Ptr<Config>::AdoptNew(emptySequence());
         Config::Seq& nodes = static_cast<ConfigSequence&>(*all).GetNodes();
         nodes.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             Config* const node = slots[i];
             slots[i] = nullptr;
-            nodes.push_back(Ptr<Config>::Adopt(node));
+            nodes.push_back(Ptr<Config>::AdoptNew(node));
         }
         return all;
     }
@@ -416,7 +420,7 @@ private:
             std::size_t const count = runs.size() - first;
             out.appendSorted(gathering.runName, int(gathering.runLength), nodesOf(runs.data() + first, count));
         } catch (...) {
-            Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+            Ptr<Config> const gone = Ptr<Config>::AdoptNew(mapping);
             throw;
         }
         runs.resize(gathering.runBase);
@@ -464,7 +468,10 @@ private:
                 if (entry.attribute && first[order[i - 1]].attribute)
                     return;
             } else {
-                plan.keys[names] = {entry.name, entry.length, static_cast<std::uint8_t>(i), 0};
+                Plan::Key& key = plan.keys[names];
+                key.name = String(entry.name, static_cast<int>(entry.length));
+                key.from = static_cast<std::uint8_t>(i);
+                key.to = 0;
                 if (names > 0)
                     plan.keys[names - 1].to = static_cast<std::uint8_t>(i);
                 ++names;
@@ -503,10 +510,10 @@ private:
                 Plan::Key const& key = plan.keys[j];
                 std::size_t const at = key.from;
                 std::size_t const next = key.to;
-                out.appendSorted(key.name, int(key.length), nodesOf(gathering.placed + at, next - at));
+                out.appendSorted(key.name, nodesOf(gathering.placed + at, next - at));
             }
         } catch (...) {
-            Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+            Ptr<Config> const gone = Ptr<Config>::AdoptNew(mapping);
             throw;
         }
         gathering.leave();
@@ -518,7 +525,7 @@ private:
         try {
             stack.push_back(entry);
         } catch (...) {
-            Ptr<Config> const gone = Ptr<Config>::Adopt(entry.node);
+            Ptr<Config> const gone = Ptr<Config>::AdoptNew(entry.node);
             throw;
         }
     }
@@ -528,7 +535,7 @@ private:
     {
         Config* const node = entry.node;
         entry.node = nullptr;
-        return Ptr<Config>::Adopt(node);
+        return Ptr<Config>::AdoptNew(node);
     }
 
     // String order: longer names first, then the bytes. Keys that differ decide.
@@ -705,7 +712,7 @@ private:
                 for (std::size_t i = at; i < end; ++i)
                     if (!sorted[i]->attribute)
                         nodes.push_back(take(*sorted[i]));
-                out.appendSorted(head->name, int(head->length), Ptr<Config>::Adopt(all));
+                out.appendSorted(head->name, int(head->length), Ptr<Config>::AdoptNew(all));
             }
             at = end;
         }
@@ -741,7 +748,7 @@ public:
             if (first) {
                 Config* const child = treeOf(first, depth + 1);
                 if (failed) {
-                    Ptr<Config> const gone = Ptr<Config>::Adopt(mapping);
+                    Ptr<Config> const gone = Ptr<Config>::AdoptNew(mapping);
                     return nullptr;
                 }
                 mapping->Add(first.name(), child);
@@ -857,7 +864,7 @@ public:
                 Config* made = nullptr;
                 if (!element(1, made, rootName, rootLength, 0, nullptr))
                     return nullptr;
-                root = Ptr<Config>::Adopt(made);
+                root = Ptr<Config>::AdoptNew(made);
             } else {
                 return nullptr;
             }
@@ -866,7 +873,7 @@ public:
         // beyond ASCII.
         if (!root || (declared && sawHighBytes && namesEncoding))
             return nullptr;
-        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(entries.emptyMapping());
+        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::AdoptNew(entries.emptyMapping());
         mapping->GetNodes().insert_or_assign(rootName, int(rootLength), std::move(root));
         return mapping;
     }
@@ -1114,7 +1121,7 @@ private:
                     char const* const close = skipValue(value, quote);
                     if (close == end || *close != quote)
                         return false;
-                    XmlEntries::place(gathering, entries.text(value, static_cast<std::size_t>(close - value)));
+                    XmlEntries::place(gathering, entries.text(value, static_cast<std::size_t>(close - value), end));
                     at = close + 1;
                     continue;
                 }
@@ -1150,7 +1157,7 @@ private:
             if (at == end || *at != quote)
                 return false;
             entries.add(gathering, attributeName, attributeLength, true,
-                        entries.text(value, static_cast<std::size_t>(at - value)), end);
+                        entries.text(value, static_cast<std::size_t>(at - value), end), end);
             ++at;
         }
     }
@@ -1170,7 +1177,7 @@ private:
 Ptr<Config> Config::LoadFromXMLNode(pugi::xml_node& node)
 {
     XmlTreeBuilder builder;
-    Ptr<Config> tree = Ptr<Config>::Adopt(builder.treeOf(node, 0));
+    Ptr<Config> tree = Ptr<Config>::AdoptNew(builder.treeOf(node, 0));
     return builder.failed ? nullptr : tree;
 }
 

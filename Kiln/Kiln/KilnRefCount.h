@@ -48,6 +48,10 @@ public:
             IncRef();
     }
 
+    // The first reference to an object its maker knows nobody owns yet (a builder's node that
+    // no handle took): the store alone, without the read TakeFirstRef makes first.
+    void TakeNewRef() const noexcept { refCount.store(1, std::memory_order_relaxed); }
+
     // The thread whose decrement reaches 0 deletes the object. The last reference, the
     // usual case when a tree is released, needs no atomic decrement: no other handle is left
     // to copy or drop the object meanwhile, and the acquire load sees what every earlier
@@ -99,6 +103,13 @@ public:
     {
         if (fresh)
             fresh->TakeFirstRef();
+        return RefCountedPtr(fresh, 0);
+    }
+    // As Adopt, for an object its maker knows nobody owns yet (see RefCount::TakeNewRef).
+    static RefCountedPtr AdoptNew(T* fresh) noexcept
+    {
+        if (fresh)
+            fresh->TakeNewRef();
         return RefCountedPtr(fresh, 0);
     }
 

@@ -130,6 +130,17 @@ public:
         }
     }
     String(char const* text, int start, int count);
+    // A text of at most 23 bytes out of a buffer that may be read for 24 bytes from it on, as a
+    // loader's file may: copied in one move whatever its length, the bytes after its NUL kept
+    // as stale ones, which no comparison looks at.
+    struct WithinRoom {};
+    KILN_INLINE String(WithinRoom, char const* text, unsigned count) : m_findIndex(0)
+    {
+        std::memcpy(m_area.bytes, text, sizeof m_area.bytes);
+        m_area.bytes[count] = '\0';
+        m_area.bytes[kSmallMax] = static_cast<char>(kSmallMax - static_cast<int>(count));
+        ++debugStatSavedSmallAllocations;
+    }
     String(String const& other) : m_findIndex(0)
     {
         if (!other.isBig()) {
@@ -152,7 +163,7 @@ public:
         other.m_area.big = {nullptr, 0, kEmptySmallWord};
         other.m_findIndex = 0;
     }
-    ~String()
+    KILN_INLINE ~String()
     {
         if (ownsBlock())
             freeBlock();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <string>
@@ -456,6 +457,32 @@ TEST(KilnString, StaleBytesAfterTheTextDoNotCount)
             EXPECT_TRUE(shortened < next);
             EXPECT_FALSE(next < shortened);
             EXPECT_FALSE(shortened == next);
+        }
+    }
+}
+
+// A text read out of a larger buffer in one move keeps the buffer's next bytes after its NUL:
+// it must be the string of its bytes alone, to every comparison, the hash and a copy.
+TEST(KilnString, TextCopiedWithinRoomIsItsBytesAlone)
+{
+    char const room[] = "tile_0042\" title=\"A longer";  // 24 readable bytes and more
+    for (unsigned n = 0; n <= 23; ++n) {
+        SCOPED_TRACE(n);
+        Counters c;
+        String const within(String::WithinRoom{}, room, n);
+        EXPECT_EQ(c.newAllocations(), 0u);
+        String const plain(room, static_cast<int>(n));
+        EXPECT_EQ(within.length(), static_cast<int>(n));
+        EXPECT_EQ(std::strlen(within.c_str()), n);
+        EXPECT_TRUE(within == plain);
+        EXPECT_FALSE(within < plain || plain < within);
+        EXPECT_EQ(within.ComputeHash(), plain.ComputeHash());
+        String const copy(within);
+        EXPECT_TRUE(copy == plain);
+        if (n > 0) {
+            String const shorter(room, static_cast<int>(n) - 1);
+            EXPECT_TRUE(within < shorter);  // longer first
+            EXPECT_FALSE(within == shorter);
         }
     }
 }
