@@ -823,8 +823,6 @@ ConfigScalar& ConfigScalar::operator=(File& file)
 
 // ---- ConfigSequence -----------------------------------------------------------------------
 
-ConfigSequence::ConfigSequence() : Config(TYPE_SEQUENCE) {}
-
 ConfigSequence::ConfigSequence(ConfigSequence const& other) : Config(other), nodes(other.nodes) {}
 
 // The other is left empty.
@@ -1320,8 +1318,6 @@ void ConfigMap::assignUnsorted(container_type&& unsorted)
 }
 
 // ---- ConfigMapping ------------------------------------------------------------------------
-
-ConfigMapping::ConfigMapping() : Config(TYPE_MAPPING) {}
 
 ConfigMapping::ConfigMapping(ConfigMapping const& other) : Config(other), nodes(other.nodes) {}
 

@@ -583,7 +583,8 @@ private:
 
 class ConfigSequence : public Config {
 public:
-    ConfigSequence();
+    // Inline: loaders make them by the thousand, and an empty list seen as such needs no checks.
+    ConfigSequence() : Config(TYPE_SEQUENCE) {}
     ConfigSequence(ConfigSequence const& other);
     ConfigSequence(ConfigSequence&& other);
     ConfigSequence& operator=(ConfigSequence const& other);
@@ -625,7 +626,7 @@ private:
 
 class ConfigMapping : public Config {
 public:
-    ConfigMapping();
+    ConfigMapping() : Config(TYPE_MAPPING) {}
     ConfigMapping(ConfigMapping const& other);
     ConfigMapping(ConfigMapping&& other);
     ConfigMapping& operator=(ConfigMapping const& other);
