@@ -1126,7 +1126,7 @@ void ConfigNodePool::close()
     if (block)
         releaseFromBlock(block, kPoolBias - handedOut);
     block = nullptr;
-    used = 0;
+    used = kPoolBlockBytes;
     handedOut = 0;
 }
 

@@ -27,7 +27,7 @@ public:
     {
 #if !defined(__SANITIZE_ADDRESS__)
         std::size_t const slot = kHeader + ((size + kHeader - 1) & ~(kHeader - 1));
-        if (block != nullptr && used + slot <= kBlockBytes) {
+        if (used + slot <= kBlockBytes) {
             char* const raw = reinterpret_cast<char*>(block) + used;
             used += slot;
             ++handedOut;
@@ -83,7 +83,8 @@ private:
     void close();
 
     Block* block = nullptr;
-    std::size_t used = 0;
+    // Bytes of the block handed out; full while there is none, so that one test finds room.
+    std::size_t used = kBlockBytes;
     std::size_t handedOut = 0;
 };
 
