@@ -937,6 +937,12 @@ constexpr std::size_t kReleaseAhead = 4;
 // The walk of the outermost container that goes holds the counts for the whole tree: the
 // walks of the containers inside it, their lists and the pooled nodes deleted meanwhile on
 // this thread add to them. A count handed over late only keeps a block a little longer.
+//
+// Children go last first. A tree is made in document order and its storage handed out in
+// address order, so the last nodes made are the ones still in the processor's caches when
+// the tree goes; the blocks handed back last, the first ones, are then both warm and the
+// first the heap hands out again to the next load. A walk in document order would instead
+// meet every node just after it had left the caches, on both sides.
 class ChildRelease {
 public:
     ChildRelease() noexcept : outer(active), counts(outer != nullptr ? outer : this)
@@ -998,9 +1004,9 @@ private:
             Config::Map& entries = static_cast<ConfigMapping&>(node).GetNodes();
             Config::Map::value_type* const first = entries.data();
             std::size_t const count = entries.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i + kReleaseAhead < count)
-                    __builtin_prefetch(first[i + kReleaseAhead].second.Get());
+            for (std::size_t i = count; i-- > 0;) {
+                if (i >= kReleaseAhead)
+                    __builtin_prefetch(first[i - kReleaseAhead].second.Get());
                 first[i].first.~String();
                 endChild(first[i].second);
             }
@@ -1011,9 +1017,9 @@ private:
             Config::Seq& elements = static_cast<ConfigSequence&>(node).GetNodes();
             Ptr<Config>* const first = elements.data();
             std::size_t const count = elements.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i + kReleaseAhead < count)
-                    __builtin_prefetch(first[i + kReleaseAhead].Get());
+            for (std::size_t i = count; i-- > 0;) {
+                if (i >= kReleaseAhead)
+                    __builtin_prefetch(first[i - kReleaseAhead].Get());
                 endChild(first[i]);
             }
             releaseList(first, elements.capacity());
@@ -1110,8 +1116,8 @@ thread_local ChildRelease* ChildRelease::active = nullptr;
 ConfigSequence::~ConfigSequence()
 {
     ChildRelease release;
-    for (Ptr<Config>& child : nodes)
-        release.take(child);
+    for (std::size_t i = nodes.size(); i-- > 0;)
+        release.take(nodes[i]);
     // The list goes inside the walk, which counts a pooled one with its nodes.
     Seq().swap(nodes);
 }
@@ -1342,8 +1348,8 @@ ConfigMapping& ConfigMapping::operator=(ConfigMapping&& other)
 ConfigMapping::~ConfigMapping()
 {
     ChildRelease release;
-    for (Map::value_type& entry : nodes)
-        release.take(entry.second);
+    for (std::size_t i = nodes.size(); i-- > 0;)
+        release.take(nodes.data()[i].second);
     // The list goes inside the walk, which counts a pooled one with its nodes.
     Map().swap(nodes);
 }
