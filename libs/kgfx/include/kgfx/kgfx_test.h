@@ -80,8 +80,10 @@ struct RecordedFrame {
 void setRecording(bool on);
 
 // The frames recorded since init() or clearFrames(), oldest first; only the latest
-// kMaxRecordedFrames are kept.
-constexpr size_t kMaxRecordedFrames = 64;
+// kMaxRecordedFrames are kept. Tests read the last frame or compare it with the one before;
+// a longer history held a copy of every vertex of every kept frame, which a busy scene run
+// headless paid for in memory and in copies to storage long out of the caches.
+constexpr size_t kMaxRecordedFrames = 2;
 const std::vector<RecordedFrame>& frames();
 void clearFrames();
 
