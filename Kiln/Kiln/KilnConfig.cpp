@@ -111,8 +111,6 @@ I truncateSaturated(double v)
 
 // ---- Config -------------------------------------------------------------------------------
 
-Config::~Config() = default;
-
 char const* Config::GetTypeName(Type t)
 {
     switch (t) {
@@ -894,8 +892,8 @@ void ConfigSequence::ReverseOrder()
 
 // ---- Node storage ---------------------------------------------------------------------------
 
-// Every node is preceded by a word naming the pool block it lives in (null: the heap). A
-// heap scalar with its word still fits the allocator's 64-byte class of a bare scalar.
+// A pooled node knows its place in its block; every list is preceded by a word naming the
+// block it lives in (null: the heap).
 struct ConfigNodePool::Block {
     std::atomic<std::size_t> live;
 };
@@ -903,18 +901,23 @@ struct ConfigNodePool::Block {
 namespace {
 
 constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
-static_assert(alignof(ConfigScalar) <= kNodeHeader && alignof(ConfigMapping) <= kNodeHeader &&
-                  alignof(ConfigSequence) <= kNodeHeader,
-              "a node must fit behind its block word");
+static_assert(alignof(ConfigScalar) <= ConfigNodePool::kWord && alignof(ConfigMapping) <= ConfigNodePool::kWord &&
+                  alignof(ConfigSequence) <= ConfigNodePool::kWord,
+              "nodes are placed on word boundaries");
 constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
 constexpr std::size_t kPoolBias = std::size_t(1) << 40;
 
-ConfigNodePool::Block*& headerOf(void* node)
+ConfigNodePool::Block*& headerOf(void* list)
 {
-    return *reinterpret_cast<ConfigNodePool::Block**>(static_cast<char*>(node) - kNodeHeader);
+    return *reinterpret_cast<ConfigNodePool::Block**>(static_cast<char*>(list) - kNodeHeader);
 }
+
+// The block of the node whose destructor ran last on this thread, for the delete that
+// follows it (null: the heap). A delete always follows the destructors of its node: the one
+// of a new-expression that failed has at most those of the bases that were made, which ran.
+thread_local ConfigNodePool::Block* endedNodeBlock = nullptr;
 
 void releaseFromBlock(ConfigNodePool::Block* block, std::size_t n)
 {
@@ -1039,13 +1042,12 @@ private:
     }
     // Ends a pooled node whose last owner is the caller, and counts it back to its block;
     // whether it did. A shared node is left to its handle. The last owner needs no atomic step:
-    // no other handle is left to copy the node meanwhile. Only a node that goes, and so was
-    // made by new, is sure to have the word before it; a heap node is left to its handle too.
+    // no other handle is left to copy the node meanwhile. A heap node is left to its handle too.
     bool endIfLast(Config* node) noexcept
     {
         if (node == nullptr || node->GetRefCount() != 1)
             return false;
-        ConfigNodePool::Block* const block = headerOf(node);
+        ConfigNodePool::Block* const block = ConfigNodePool::blockOf(*node);
         if (block == nullptr)
             return false;
         endPooled(*node);
@@ -1136,24 +1138,29 @@ void ConfigNodePool::close()
     handedOut = 0;
 }
 
-void* ConfigNodePool::allocateElsewhere(std::size_t size)
+bool ConfigNodePool::roomFor(std::size_t slot)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    bool const apart = true;
+    (void)slot;
+    return false;
 #else
-    std::size_t const slot = kNodeHeader + ((size + kNodeHeader - 1) & ~(kNodeHeader - 1));
-    bool const apart = slot > kPoolBlockBytes - kNodeHeader;
-#endif
-    if (apart) {
-        char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
-        *reinterpret_cast<Block**>(raw) = nullptr;
-        return raw + kNodeHeader;
-    }
+    if (slot > kPoolBlockBytes - kNodeHeader)
+        return false;
     close();
     block = static_cast<Block*>(::operator new(kPoolBlockBytes));
     new (&block->live) std::atomic<std::size_t>(kPoolBias);
     used = kNodeHeader;  // the block's own count
-    return allocate(size);
+    return true;
+#endif
+}
+
+void* ConfigNodePool::allocateElsewhere(std::size_t size)
+{
+    if (roomFor(kNodeHeader + roundUp(size)))
+        return allocateList(size);
+    char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
+    *reinterpret_cast<Block**>(raw) = nullptr;
+    return raw + kNodeHeader;
 }
 
 ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length)
@@ -1161,40 +1168,42 @@ ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length
     // Long texts get a block of their own rather than tie up a pool block.
     constexpr std::size_t kPlacedMax = 1024;
     if (length > kPlacedMax)
-        return new (*this) ConfigScalar(String::Wrap(bytes, length));
-    void* const node = Config::operator new(sizeof(ConfigScalar) + length + 1, *this);
-    char* const text = static_cast<char*>(node) + sizeof(ConfigScalar);
+        return place<ConfigScalar>(String::Wrap(bytes, length));
+    std::size_t const slot = roundUp(sizeof(ConfigScalar) + length + 1);
+    bool const pooled = used + slot <= kPoolBlockBytes || roomFor(slot);
+    char* const raw = pooled ? reinterpret_cast<char*>(block) + used
+                             : static_cast<char*>(Config::operator new(sizeof(ConfigScalar) + length + 1));
+    char* const text = raw + sizeof(ConfigScalar);
     std::memcpy(text, bytes, length);
     text[length] = '\0';
-    return ::new (node) ConfigScalar(ConfigScalar::PlacedText{}, text, length);
+    ConfigScalar* const node = ::new (raw) ConfigScalar(ConfigScalar::PlacedText{}, text, length);
+    if (pooled)
+        stamp(*node, slot);
+    return node;
 }
 
 // Not inlined: the compiler would otherwise pair the heap call inside with the class's delete.
 [[gnu::noinline]] void* Config::operator new(std::size_t size)
 {
-    char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
-    *reinterpret_cast<ConfigNodePool::Block**>(raw) = nullptr;
-    return raw + kNodeHeader;
+    endedNodeBlock = nullptr;
+    return ::operator new(size);
 }
 
-[[gnu::noinline]] void* Config::operator new(std::size_t size, ConfigNodePool& pool)
+Config::~Config()
 {
-    return pool.allocate(size);
+    endedNodeBlock = ConfigNodePool::blockOf(*this);
 }
 
 void Config::operator delete(void* node) noexcept
 {
     if (!node)
         return;
-    if (ConfigNodePool::Block* const block = headerOf(node))
+    ConfigNodePool::Block* const block = endedNodeBlock;
+    endedNodeBlock = nullptr;
+    if (block != nullptr)
         ChildRelease::releaseOne(block);
     else
-        ::operator delete(static_cast<char*>(node) - kNodeHeader);
-}
-
-void Config::operator delete(void* node, ConfigNodePool&) noexcept
-{
-    operator delete(node);
+        ::operator delete(node);
 }
 
 // ---- ConfigMap ----------------------------------------------------------------------------
@@ -1243,7 +1252,7 @@ ConfigEntryPoolScope::~ConfigEntryPoolScope()
 void* AllocateConfigEntries(std::size_t bytes)
 {
     if (ConfigNodePool* const pool = entryPool)
-        return pool->allocate(bytes);
+        return pool->allocateList(bytes);
     std::size_t const total = kNodeHeader + bytes;
     void* raw = nullptr;
     if (total >= kKeptBlockMin && !keptEntriesGone) {

@@ -121,9 +121,7 @@ public:
     // Nodes come from the heap one at a time, or from a loader's pool in runs
     // (KilnConfigPool.h); either kind is released by a plain delete.
     static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, ConfigNodePool& pool);
     static void operator delete(void* node) noexcept;
-    static void operator delete(void* node, ConfigNodePool& pool) noexcept;
 
     // "type=" and the type name.
     virtual String ToString() const;
@@ -312,13 +310,20 @@ public:
     static bool WriteWholeFile(char const* path, char const* data, int length);
 
 protected:
-    // Copies are made of the concrete classes, which copy their own content.
-    Config(Config const&) = default;
+    // Copies are made of the concrete classes, which copy their own content; a copy lies
+    // wherever it is made.
+    Config(Config const& other) : RefCount(other), type(other.type) {}
     Config& operator=(Config const&) = delete;
 
-    Type type;
+    Type type : 8;
 
 private:
+    friend class ConfigNodePool;
+    // Where a pooled node lies: its distance in words from the start of its pool block; 0 for
+    // a node of its own. Kept in the node, as loaders make nodes by the thousand and a word
+    // before each would make their trees an eighth larger.
+    std::uint16_t blockWords = 0;
+
     static bool cipherReady;
 };
 

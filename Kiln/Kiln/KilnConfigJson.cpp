@@ -252,7 +252,7 @@ public:
         for (std::size_t i = base; i < entries.size(); ++i)
             own.push_back(std::move(entries[i]));
         entries.resize(base);
-        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new (pool) ConfigMapping());
+        Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(pool.place<ConfigMapping>());
         mapping->GetNodes().assignUnsorted(std::move(own));
         frames.pop_back();
         return add(std::move(mapping));
@@ -260,7 +260,7 @@ public:
     bool EndArray(rapidjson::SizeType)
     {
         std::size_t const base = frames.back().base;
-        Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new (pool) ConfigSequence());
+        Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(pool.place<ConfigSequence>());
         Config::Seq& children = sequence->GetNodes();
         children.reserve(nodes.size() - base);
         for (std::size_t i = base; i < nodes.size(); ++i)

@@ -1,8 +1,9 @@
-// Pooled storage for the nodes of one load. A loader making thousands of nodes takes them
-// from blocks of a few kilobytes instead of one heap allocation each; a block goes back to
-// the heap when its last node is released, whichever thread releases it. A surviving node
-// keeps its block alive, so pools are for loads whose trees live and die together. Texts
-// too long to sit inside a string but short enough to pool share their scalar's slot.
+// Pooled storage for the nodes of one load. A loader making thousands of nodes takes them,
+// and the lists of its collections, from blocks of a few kilobytes instead of one heap
+// allocation each; a block goes back to the heap when its last node is released, whichever
+// thread releases it. A surviving node keeps its block alive, so pools are for loads whose
+// trees live and die together. Texts too long to sit inside a string but short enough to
+// pool share their scalar's slot.
 #ifndef KILN_CONFIG_POOL_H
 #define KILN_CONFIG_POOL_H
 
@@ -15,18 +16,21 @@ namespace Kiln {
 
 class ConfigNodePool {
 public:
+    struct Block;
+
     ConfigNodePool() = default;
     ConfigNodePool(ConfigNodePool const&) = delete;
     ConfigNodePool& operator=(ConfigNodePool const&) = delete;
     // The blocks stay while their scalars live; only the pool's claim on them ends.
     ~ConfigNodePool();
 
-    // Storage for one node of the given size, preceded by the header that names its block.
-    // The usual case, room left in the current block, is inline: a load asks for every node.
-    void* allocate(std::size_t size)
+    // Storage for one list of the given size, preceded by the word that names its block (null
+    // for a list on the heap). The usual case, room left in the current block, is inline: a
+    // load asks for the list of every collection.
+    void* allocateList(std::size_t size)
     {
 #if !defined(__SANITIZE_ADDRESS__)
-        std::size_t const slot = kHeader + ((size + kHeader - 1) & ~(kHeader - 1));
+        std::size_t const slot = kHeader + roundUp(size);
         if (used + slot <= kBlockBytes) {
             char* const raw = reinterpret_cast<char*>(block) + used;
             used += slot;
@@ -37,28 +41,49 @@ public:
 #endif
         return allocateElsewhere(size);
     }
+    // A node made in the pool's storage (or, when it does not fit a block, on the heap). Inline
+    // for the same reason.
+    template <class Node, class... Args>
+    KILN_INLINE Node* place(Args&&... args)
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::size_t const slot = roundUp(sizeof(Node));
+        if (used + slot <= kBlockBytes || roomFor(slot)) {
+            Node* const node = ::new (reinterpret_cast<char*>(block) + used) Node(std::forward<Args>(args)...);
+            stamp(*node, slot);
+            return node;
+        }
+#endif
+        return new Node(std::forward<Args>(args)...);
+    }
     // A scalar of the value (a number type) in the pool's storage.
     template <class T>
     ConfigScalar* make(T value)
     {
-        return ::new (allocate(sizeof(ConfigScalar))) ConfigScalar(value);
+        return place<ConfigScalar>(value);
     }
     // A string scalar of a copy of the bytes. Texts a string keeps inside itself, most of
     // them, need no room behind the scalar and are made inline.
     ConfigScalar* makeText(char const* bytes, std::size_t length)
     {
         if (length <= kInsideString)
-            return ::new (allocate(sizeof(ConfigScalar)))
-                ConfigScalar(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
+            return place<ConfigScalar>(ConfigScalar::SmallText{}, bytes, static_cast<int>(length));
         return makeLongText(bytes, length);
     }
     // As makeText, for bytes in a buffer that may be read up to readable bytes from them on.
     KILN_INLINE ConfigScalar* makeText(char const* bytes, std::size_t length, std::size_t readable)
     {
         if (length <= kInsideString && readable > kInsideString)
-            return ::new (allocate(sizeof(ConfigScalar)))
-                ConfigScalar(String::WithinRoom{}, bytes, static_cast<unsigned>(length));
+            return place<ConfigScalar>(String::WithinRoom{}, bytes, static_cast<unsigned>(length));
         return makeText(bytes, length);
+    }
+    // The block a node lies in, or null for a node of its own.
+    static Block* blockOf(Config const& node)
+    {
+        if (node.blockWords == 0)
+            return nullptr;
+        return reinterpret_cast<Block*>(const_cast<char*>(reinterpret_cast<char const*>(&node)) -
+                                        std::size_t(node.blockWords) * kWord);
     }
     // Ends a pooled scalar that is about to be handed back to its block. Of everything its
     // destructor would do only the release of its text has an effect; the rest would write to
@@ -70,15 +95,30 @@ public:
     }
 
     static constexpr std::size_t kInsideString = 23;
-    struct Block;
-    // The word before every node: its block, or null for a node of its own on the heap.
-    static constexpr std::size_t kHeader = sizeof(void*);
+    static constexpr std::size_t kWord = sizeof(void*);
+    // The word before every list: its block, or null for a list on the heap.
+    static constexpr std::size_t kHeader = kWord;
     static constexpr std::size_t kBlockBytes = std::size_t(16) << 10;
+    static_assert(kBlockBytes / kWord <= 0xffff, "a node's place in its block is kept in 16 bits");
 
 private:
-    // A new block, or a node of its own when the size does not fit a block (or, under the
-    // address sanitizer, always, so that it keeps watching each node).
+    static constexpr std::size_t roundUp(std::size_t size)
+    {
+        return (size + kWord - 1) & ~(kWord - 1);
+    }
+    // Hands out the slot of the node just made at the free end of the block.
+    KILN_INLINE void stamp(Config& node, std::size_t slot)
+    {
+        node.blockWords = static_cast<std::uint16_t>(used / kWord);
+        used += slot;
+        ++handedOut;
+    }
+    // A new block, or a list of its own when the size does not fit a block (or, under the
+    // address sanitizer, always, so that it keeps watching each list).
     void* allocateElsewhere(std::size_t size);
+    // Starts a new block when the slot does not fit the current one; false when it would not
+    // fit a block at all (or, under the address sanitizer, always).
+    bool roomFor(std::size_t slot);
     ConfigScalar* makeLongText(char const* bytes, std::size_t length);
     void close();
 

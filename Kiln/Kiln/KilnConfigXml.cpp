@@ -127,8 +127,8 @@ public:
     }
     // Straight from the pool's inline path, as its scalars are: the class's operator new is a
     // call. A plain delete releases them either way.
-    ConfigMapping* emptyMapping() { return ::new (pool.allocate(sizeof(ConfigMapping))) ConfigMapping(); }
-    ConfigSequence* emptySequence() { return ::new (pool.allocate(sizeof(ConfigSequence))) ConfigSequence(); }
+    ConfigMapping* emptyMapping() { return pool.place<ConfigMapping>(); }
+    ConfigSequence* emptySequence() { return pool.place<ConfigSequence>(); }
     // A string scalar of bytes in the document, which ends at end.
     [[gnu::always_inline]] ConfigScalar* text(char const* bytes, std::size_t length, char const* end)
     {

@@ -327,7 +327,7 @@ Ptr<Config> Config::LoadSequenceFromYaml(yaml_event_s& start, yaml_parser_s& par
         }
         break;
     }
-    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt(new ((*work).pool) ConfigSequence());
+    Ptr<ConfigSequence> sequence = Ptr<ConfigSequence>::Adopt((*work).pool.place<ConfigSequence>());
     nodes.moveInto(sequence->GetNodes());
     height.done();
     if (start.data.sequence_start.anchor)
@@ -396,7 +396,7 @@ Ptr<Config> Config::LoadMappingFromYaml(yaml_event_s& start, yaml_parser_s& pars
     }
     Map::container_type own;
     entries.moveInto(own);
-    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt(new ((*work).pool) ConfigMapping());
+    Ptr<ConfigMapping> mapping = Ptr<ConfigMapping>::Adopt((*work).pool.place<ConfigMapping>());
     // A key given twice keeps its last value.
     mapping->GetNodes().assignUnsorted(std::move(own));
     height.done();
