@@ -904,7 +904,6 @@ constexpr std::size_t kNodeHeader = ConfigNodePool::kHeader;
 static_assert(alignof(ConfigScalar) <= ConfigNodePool::kWord && alignof(ConfigMapping) <= ConfigNodePool::kWord &&
                   alignof(ConfigSequence) <= ConfigNodePool::kWord,
               "nodes are placed on word boundaries");
-constexpr std::size_t kPoolBlockBytes = ConfigNodePool::kBlockBytes;
 // Counted in the block until the pool stops handing out from it, so that releases racing
 // ahead of the pool cannot bring the count to 0 early.
 constexpr std::size_t kPoolBias = std::size_t(1) << 40;
@@ -1134,7 +1133,8 @@ void ConfigNodePool::close()
     if (block)
         releaseFromBlock(block, kPoolBias - handedOut);
     block = nullptr;
-    used = kPoolBlockBytes;
+    used = 0;
+    room = 0;
     handedOut = 0;
 }
 
@@ -1144,12 +1144,15 @@ bool ConfigNodePool::roomFor(std::size_t slot)
     (void)slot;
     return false;
 #else
-    if (slot > kPoolBlockBytes - kNodeHeader)
+    std::size_t const bytes = !startedBlock && slot <= kFirstBlockBytes - kNodeHeader ? kFirstBlockBytes : kBlockBytes;
+    if (slot > bytes - kNodeHeader)
         return false;
     close();
-    block = static_cast<Block*>(::operator new(kPoolBlockBytes));
+    block = static_cast<Block*>(::operator new(bytes));
     new (&block->live) std::atomic<std::size_t>(kPoolBias);
     used = kNodeHeader;  // the block's own count
+    room = bytes;
+    startedBlock = true;
     return true;
 #endif
 }
@@ -1170,7 +1173,7 @@ ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length
     if (length > kPlacedMax)
         return place<ConfigScalar>(String::Wrap(bytes, length));
     std::size_t const slot = roundUp(sizeof(ConfigScalar) + length + 1);
-    bool const pooled = used + slot <= kPoolBlockBytes || roomFor(slot);
+    bool const pooled = used + slot <= room || roomFor(slot);
     char* const raw = pooled ? reinterpret_cast<char*>(block) + used
                              : static_cast<char*>(Config::operator new(sizeof(ConfigScalar) + length + 1));
     char* const text = raw + sizeof(ConfigScalar);

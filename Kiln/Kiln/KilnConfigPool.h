@@ -31,7 +31,7 @@ public:
     {
 #if !defined(__SANITIZE_ADDRESS__)
         std::size_t const slot = kHeader + roundUp(size);
-        if (used + slot <= kBlockBytes) {
+        if (used + slot <= room) {
             char* const raw = reinterpret_cast<char*>(block) + used;
             used += slot;
             ++handedOut;
@@ -48,7 +48,7 @@ public:
     {
 #if !defined(__SANITIZE_ADDRESS__)
         std::size_t const slot = roundUp(sizeof(Node));
-        if (used + slot <= kBlockBytes || roomFor(slot)) {
+        if (used + slot <= room || roomFor(slot)) {
             Node* const node = ::new (reinterpret_cast<char*>(block) + used) Node(std::forward<Args>(args)...);
             stamp(*node, slot);
             return node;
@@ -98,7 +98,10 @@ public:
     static constexpr std::size_t kWord = sizeof(void*);
     // The word before every list: its block, or null for a list on the heap.
     static constexpr std::size_t kHeader = kWord;
-    static constexpr std::size_t kBlockBytes = std::size_t(16) << 10;
+    // A load's first block is small, as most loads are; its later ones are large, as a block
+    // costs a trip to the heap and back and the loads that need them make thousands of nodes.
+    static constexpr std::size_t kFirstBlockBytes = std::size_t(16) << 10;
+    static constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
     static_assert(kBlockBytes / kWord <= 0xffff, "a node's place in its block is kept in 16 bits");
 
 private:
@@ -123,9 +126,12 @@ private:
     void close();
 
     Block* block = nullptr;
-    // Bytes of the block handed out; full while there is none, so that one test finds room.
-    std::size_t used = kBlockBytes;
+    // Bytes of the block handed out, and its size: both 0 while there is none, so that one
+    // test finds room.
+    std::size_t used = 0;
+    std::size_t room = 0;
     std::size_t handedOut = 0;
+    bool startedBlock = false;
 };
 
 namespace detail {
