@@ -1157,10 +1157,8 @@ bool ConfigNodePool::roomFor(std::size_t slot)
 #endif
 }
 
-void* ConfigNodePool::allocateElsewhere(std::size_t size)
+void* ConfigNodePool::allocateApart(std::size_t size)
 {
-    if (roomFor(kNodeHeader + roundUp(size)))
-        return allocateList(size);
     char* const raw = static_cast<char*>(::operator new(kNodeHeader + size));
     *reinterpret_cast<Block**>(raw) = nullptr;
     return raw + kNodeHeader;
@@ -1173,9 +1171,8 @@ ConfigScalar* ConfigNodePool::makeLongText(char const* bytes, std::size_t length
     if (length > kPlacedMax)
         return place<ConfigScalar>(String::Wrap(bytes, length));
     std::size_t const slot = roundUp(sizeof(ConfigScalar) + length + 1);
-    bool const pooled = used + slot <= room || roomFor(slot);
-    char* const raw = pooled ? reinterpret_cast<char*>(block) + used
-                             : static_cast<char*>(Config::operator new(sizeof(ConfigScalar) + length + 1));
+    char* const pooled = freeEnd(slot);
+    char* const raw = pooled ? pooled : static_cast<char*>(Config::operator new(sizeof(ConfigScalar) + length + 1));
     char* const text = raw + sizeof(ConfigScalar);
     std::memcpy(text, bytes, length);
     text[length] = '\0';

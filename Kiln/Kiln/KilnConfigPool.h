@@ -29,31 +29,26 @@ public:
     // load asks for the list of every collection.
     void* allocateList(std::size_t size)
     {
-#if !defined(__SANITIZE_ADDRESS__)
         std::size_t const slot = kHeader + roundUp(size);
-        if (used + slot <= room) {
-            char* const raw = reinterpret_cast<char*>(block) + used;
+        if (char* const raw = freeEnd(slot)) {
+            *reinterpret_cast<Block**>(raw) = block;
             used += slot;
             ++handedOut;
-            *reinterpret_cast<Block**>(raw) = block;
             return raw + kHeader;
         }
-#endif
-        return allocateElsewhere(size);
+        return allocateApart(size);
     }
     // A node made in the pool's storage (or, when it does not fit a block, on the heap). Inline
     // for the same reason.
     template <class Node, class... Args>
     KILN_INLINE Node* place(Args&&... args)
     {
-#if !defined(__SANITIZE_ADDRESS__)
         std::size_t const slot = roundUp(sizeof(Node));
-        if (used + slot <= room || roomFor(slot)) {
-            Node* const node = ::new (reinterpret_cast<char*>(block) + used) Node(std::forward<Args>(args)...);
+        if (char* const raw = freeEnd(slot)) {
+            Node* const node = ::new (raw) Node(std::forward<Args>(args)...);
             stamp(*node, slot);
             return node;
         }
-#endif
         return new Node(std::forward<Args>(args)...);
     }
     // A scalar of the value (a number type) in the pool's storage.
@@ -109,6 +104,14 @@ private:
     {
         return (size + kWord - 1) & ~(kWord - 1);
     }
+    // The free end of the current block when the slot fits there, else of a new block; null
+    // when it would not fit a block at all (or, under the address sanitizer, always).
+    KILN_INLINE char* freeEnd(std::size_t slot)
+    {
+        if (used + slot <= room || roomFor(slot))
+            return reinterpret_cast<char*>(block) + used;
+        return nullptr;
+    }
     // Hands out the slot of the node just made at the free end of the block.
     KILN_INLINE void stamp(Config& node, std::size_t slot)
     {
@@ -116,11 +119,12 @@ private:
         used += slot;
         ++handedOut;
     }
-    // A new block, or a list of its own when the size does not fit a block (or, under the
-    // address sanitizer, always, so that it keeps watching each list).
-    void* allocateElsewhere(std::size_t size);
-    // Starts a new block when the slot does not fit the current one; false when it would not
-    // fit a block at all (or, under the address sanitizer, always).
+    // A list of its own on the heap, for one that does not fit a block (or, under the address
+    // sanitizer, every list, so that it keeps watching each one).
+    void* allocateApart(std::size_t size);
+    // Starts a new block for a slot that does not fit the current one; false when it would not
+    // fit a block at all (or, under the address sanitizer, always, so that it keeps watching
+    // each node).
     bool roomFor(std::size_t slot);
     ConfigScalar* makeLongText(char const* bytes, std::size_t length);
     void close();
