@@ -111,6 +111,40 @@ TEST_F(DrawRecordingTest, DepthAscendingViewsSortStablyAndOtherModesKeepSubmissi
     EXPECT_TRUE(last().views.empty()) << "draws belong to one frame";
 }
 
+// A frame's vertices are recorded where the frame built them, and later frames are built
+// elsewhere: neither the frames that follow nor a copy kept past the recycling of its frame
+// may see other bytes than those submitted.
+TEST_F(DrawRecordingTest, RecordedVerticesStayAsSubmittedWhileLaterFramesAreBuilt)
+{
+    const kgfx::ProgramHandle p = program();
+    ASSERT_TRUE(kgfx::isValid(p));
+    // Frame 1's draw, copied as a test would keep it; then many frames over the same offsets.
+    quad(1.0f);
+    kgfx::submit(0, p);
+    kgfx::frame();
+    const kgfx::test::RecordedDraw kept = last().views.at(0).draws.at(0);
+    const float keptX = kept.attribute(0, kgfx::Attrib::Position, 0);
+    EXPECT_EQ(keptX, 1.0f);
+    for (int n = 2; n <= 12; ++n) {
+        quad(float(n));
+        kgfx::submit(0, p);
+        kgfx::frame();
+        const std::vector<kgfx::test::RecordedFrame>& frames = kgfx::test::frames();
+        ASSERT_EQ(frames.size(), kgfx::test::kMaxRecordedFrames);
+        // Both kept frames still hold their own quads.
+        EXPECT_EQ(markers(frames[0].views.at(0)), std::vector<float>{float(n - 1)}) << "frame " << n;
+        EXPECT_EQ(markers(frames[1].views.at(0)), std::vector<float>{float(n)}) << "frame " << n;
+    }
+    EXPECT_EQ(kept.attribute(0, kgfx::Attrib::Position, 0), keptX) << "the copy's bytes were built over";
+    EXPECT_EQ(kept.vertices.size(), size_t(kept.numVertices) * kept.layout.getStride());
+    // Equal bytes compare equal whichever frame holds them.
+    quad(12.0f);
+    kgfx::submit(0, p);
+    kgfx::frame();
+    EXPECT_EQ(kgfx::test::frames()[0].views.at(0).draws.at(0).vertices, last().views.at(0).draws.at(0).vertices);
+    EXPECT_FALSE(kept.vertices == last().views.at(0).draws.at(0).vertices);
+}
+
 TEST_F(DrawRecordingTest, ADrawRecordsItsProgramStateTransformGeometryTexturesAndUniforms)
 {
     const kgfx::ProgramHandle p = program();

@@ -15,13 +15,14 @@
 namespace kgfx {
 
 // A fixed block of transient geometry, zero until written. The block comes from calloc, so
-// its pages are only touched (and made resident) by the frames that fill them.
+// its pages are only touched (and made resident) by the frames that fill them. It is shared:
+// a recorded frame keeps the block it was built in, and the next frame is built in another.
 class Arena {
 public:
     // False, leaving the arena empty, when the block cannot be had.
     bool allocate(size_t bytes)
     {
-        block.reset(bytes ? static_cast<uint8_t*>(std::calloc(bytes, 1)) : nullptr);
+        block = make(bytes);
         length = block ? bytes : 0;
         return block || bytes == 0;
     }
@@ -29,11 +30,25 @@ public:
     const uint8_t* data() const { return block.get(); }
     size_t size() const { return length; }
 
+    // The block, for a recording that keeps it.
+    const std::shared_ptr<uint8_t>& shared() const { return block; }
+    // Builds the next frames in the given block, of the arena's size.
+    void adopt(std::shared_ptr<uint8_t> next) { block = std::move(next); }
+    // A zeroed block of the given size, or null when it cannot be had.
+    static std::shared_ptr<uint8_t> make(size_t bytes)
+    {
+        uint8_t* const p = bytes ? static_cast<uint8_t*>(std::calloc(bytes, 1)) : nullptr;
+        if (!p)
+            return nullptr;
+        try {
+            return std::shared_ptr<uint8_t>(p, [](uint8_t* q) { std::free(q); });
+        } catch (...) {
+            return nullptr;  // the deleter has freed the block
+        }
+    }
+
 private:
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t[], Free> block;
+    std::shared_ptr<uint8_t> block;
     size_t length = 0;
 };
 
@@ -162,6 +177,9 @@ struct Context {
 
     Arena vertexArena;
     uint32_t vertexUsed = 0;
+    // Vertex blocks of earlier frames, to build a later frame in once no recorded draw refers
+    // to them any more.
+    std::vector<std::shared_ptr<uint8_t>> vertexBlocks;
     Arena indexArena;
     uint32_t indexUsed = 0;
 

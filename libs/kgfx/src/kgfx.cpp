@@ -66,7 +66,8 @@ void prepareRecording()
     }
 }
 
-void recordDraw(const Frame& f, const Draw& d, test::RecordedDraw& r)
+// The frame's vertices are recorded in the block it was built in (see record).
+void recordDraw(const Frame& f, const Draw& d, const std::shared_ptr<const uint8_t>& vertexBlock, test::RecordedDraw& r)
 {
     Context& c = *g_ctx;
     r.program = d.program;
@@ -96,7 +97,7 @@ void recordDraw(const Frame& f, const Draw& d, test::RecordedDraw& r)
     r.layout = d.layout;
     r.numVertices = d.numVertices;
     const size_t bytes = (size_t)d.numVertices * d.layout.getStride();
-    r.vertices.assign(f.vertexData + d.vertexOffset, f.vertexData + d.vertexOffset + bytes);
+    r.vertices = test::RecordedBytes(vertexBlock, d.vertexOffset, bytes);
     r.indices.clear();
     if (d.indexed) {
         const uint8_t* first = f.indexData + (size_t)d.firstIndex * 2;
@@ -140,6 +141,44 @@ void recordDraw(const Frame& f, const Draw& d, test::RecordedDraw& r)
     }
 }
 
+// The block the frame's vertices are recorded in: the arena's own, the next frame being built
+// in another block (one no recorded draw refers to any more, or a new one); a copy of the
+// bytes the frame used when no other block can be had.
+std::shared_ptr<const uint8_t> keepVertexBlock(const Frame& f)
+{
+    Context& c = *g_ctx;
+    std::shared_ptr<uint8_t> current = c.vertexArena.shared();
+    if (!current)
+        return nullptr;
+    std::shared_ptr<uint8_t> next;
+    for (std::shared_ptr<uint8_t>& block : c.vertexBlocks) {
+        // Held by this list alone: its frame is no longer recorded.
+        if (block.use_count() == 1) {
+            next = std::move(block);
+            block = current;
+            break;
+        }
+    }
+    if (!next) {
+        next = Arena::make(c.vertexArena.size());
+        if (next) {
+            try {
+                c.vertexBlocks.push_back(current);
+            } catch (...) {
+                next = nullptr;
+            }
+        }
+    }
+    if (next) {
+        c.vertexArena.adopt(std::move(next));
+        return current;
+    }
+    std::shared_ptr<uint8_t> copy = Arena::make(f.vertexSize);
+    if (copy)
+        std::memcpy(copy.get(), f.vertexData, f.vertexSize);
+    return copy;
+}
+
 void record(const Frame& f)
 {
     TestState& t = g_test;
@@ -157,6 +196,12 @@ void record(const Frame& f)
     r.width = f.resolution.width;
     r.height = f.resolution.height;
     r.resetFlags = f.resolution.reset;
+    // The draws recycled from the frame before last let go of its block first, so that the
+    // next frame can be built in it.
+    for (test::RecordedView& rv : r.views)
+        for (test::RecordedDraw& d : rv.draws)
+            d.vertices = test::RecordedBytes();
+    const std::shared_ptr<const uint8_t> vertexBlock = f.vertexSize ? keepVertexBlock(f) : nullptr;
     r.views.resize(f.views.size());
     for (size_t i = 0; i < f.views.size(); ++i) {
         const ViewState& s = *f.views[i].state;
@@ -175,7 +220,7 @@ void record(const Frame& f)
         rv.frameBuffer = s.frameBuffer;
         rv.draws.resize(f.views[i].numDraws);
         for (uint32_t k = 0; k < f.views[i].numDraws; ++k)
-            recordDraw(f, f.draws[f.order[f.views[i].firstDraw + k]], rv.draws[k]);
+            recordDraw(f, f.draws[f.order[f.views[i].firstDraw + k]], vertexBlock, rv.draws[k]);
     }
 }
 
@@ -467,9 +512,14 @@ void setFrameHook(FrameHook hook, void* user)
     g_test.hookUser = user;
 }
 
+bool RecordedBytes::operator==(const RecordedBytes& other) const
+{
+    return size_ == other.size_ && (size_ == 0 || std::memcmp(data(), other.data(), size_) == 0);
+}
+
 float RecordedDraw::attribute(uint32_t v, Attrib a, uint8_t c) const
 {
-    if (v >= numVertices || !layout.has(a) || c >= layout.getNum(a))
+    if (v >= numVertices || vertices.empty() || !layout.has(a) || c >= layout.getNum(a))
         return 0.0f;
     const uint8_t* p = vertices.data() + (size_t)v * layout.getStride() + layout.getOffset(a);
     if (layout.getType(a) == AttribType::Float) {

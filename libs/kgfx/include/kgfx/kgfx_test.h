@@ -5,11 +5,37 @@
 
 #include "kgfx/kgfx.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kgfx::test {
+
+// Bytes of a frame's geometry, as submitted. They stay in the block the frame was built in,
+// which lives while a recorded draw or a copy of one refers to it: a busy frame is recorded
+// without a pass over its vertices. Compared by their bytes.
+class RecordedBytes {
+public:
+    RecordedBytes() = default;
+    RecordedBytes(std::shared_ptr<const uint8_t> block, size_t offset, size_t size)
+        : block_(std::move(block)), offset_(offset), size_(block_ ? size : 0)
+    {
+    }
+    const uint8_t* data() const { return block_ ? block_.get() + offset_ : nullptr; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return block_ ? data() + size_ : nullptr; }
+    uint8_t operator[](size_t i) const { return data()[i]; }
+    bool operator==(const RecordedBytes& other) const;
+
+private:
+    std::shared_ptr<const uint8_t> block_;
+    size_t offset_ = 0;
+    size_t size_ = 0;
+};
 
 // A texture bound to a draw.
 struct RecordedTexture {
@@ -41,7 +67,7 @@ struct RecordedDraw {
     float transform[16] = {};
     VertexLayout layout;
     uint32_t numVertices = 0;
-    std::vector<uint8_t> vertices;          // numVertices * layout stride bytes, as submitted
+    RecordedBytes vertices;                 // numVertices * layout stride bytes, as submitted
     std::vector<uint16_t> indices;          // empty when drawn without an index buffer
     std::vector<RecordedTexture> textures;  // by ascending stage
     std::vector<RecordedUniform> uniforms;  // in the order first set
