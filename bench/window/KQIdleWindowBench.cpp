@@ -9,6 +9,9 @@
 // Without an X display the program says so and runs nothing; under CI=true that fails.
 #include "../Kiln/KilnBenchFiles.h"
 
+#include "KQGame.h"
+#include "TEV/TEVPopupScene.h"
+
 #include <kgfx/kgfx_test.h>
 
 #include "s3eConfig.h"
@@ -37,10 +40,11 @@ extern "C" int SDL_main(int argc, char** argv);
 
 namespace {
 
-// Frames measured per run, after the start and the welcome notice (shown for 6 s, then
-// folded away) are over.
+// Frames measured per run, once the start is over and the title screen's welcome notice
+// (shown for 6 s, then folded away) has gone, and the screen has been still for a moment.
+// The start's length varies from machine to machine, so the notice itself is watched.
 constexpr int kFrames = 120;
-constexpr double kSettleSeconds = 7.5;
+constexpr double kStillSeconds = 0.5;
 // The game's window when the display has room for it (the bundle's WinWidth and WinHeight).
 int windowWidth = 600, windowHeight = 800;
 
@@ -86,8 +90,8 @@ std::filesystem::path bundleFolder()
 // ---- ours: the game's program ----
 
 struct Probe {
-    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
-    bool measuring = false, done = false;
+    bool noticeShown = false, noticeGone = false, measuring = false, done = false;
+    std::chrono::steady_clock::time_point gone;
     uint32_t firstFrame = 0;
     double cpuStart = 0;
     std::chrono::steady_clock::time_point wallStart;
@@ -100,7 +104,17 @@ void atFrame(uint32_t frameNumber, void* user)
     if (probe.done)
         return;
     if (!probe.measuring) {
-        if (seconds(probe.launched) < kSettleSeconds)
+        if (!probe.noticeGone) {
+            const KQ::Game* game = KQ::GetZUDeze();
+            const TEV::PopupScene* popups = game ? game->GetPopupScene() : nullptr;
+            const bool showing = popups && (popups->GetCurrentPopup() || popups->GetQueuedCount() > 0);
+            probe.noticeShown = probe.noticeShown || showing;
+            if (!probe.noticeShown || showing)
+                return;
+            probe.noticeGone = true;
+            probe.gone = std::chrono::steady_clock::now();
+        }
+        if (seconds(probe.gone) < kStillSeconds)
             return;
         probe.measuring = true;
         probe.firstFrame = frameNumber;
