@@ -860,7 +860,7 @@ uint16_t Renderer::AddView(Framebuffer* target, const CIwColour* clear)
     if (clear) {
         clearColour = *clear;
         const uint32_t rgba = uint32_t(clear->r) << 24 | uint32_t(clear->g) << 16 | uint32_t(clear->b) << 8 | clear->a;
-        kgfx::setViewClear(view, kgfx::Clear::Color | kgfx::Clear::Depth, rgba, 1.0f, 0);
+        kgfx::setViewClear(view, kgfx::Clear::Color, rgba, 1.0f, 0);
     }
     return view;
 }

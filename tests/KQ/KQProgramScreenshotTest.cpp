@@ -62,7 +62,7 @@ TEST(ProgramScreenshot, TheWindowShowsTheIntroThenTheMainMenuWithItsNotice)
     EXPECT_EQ(last.number, kFrames);
     ASSERT_FALSE(last.views.empty());
     EXPECT_EQ(last.views[0].id, 0);
-    EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+    EXPECT_EQ(last.views[0].clearFlags, kgfx::Clear::Color);
 
     // The intro: its title card in the middle of a dark window.
     ASSERT_TRUE(introShotTaken);

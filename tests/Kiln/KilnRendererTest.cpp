@@ -603,7 +603,7 @@ TEST_F(RendererTest, ViewsClearOnlyWhenGivenAColourAndBeginClearsToTransparentBl
     const auto& views = kgfx::test::frames().back().views;
     ASSERT_EQ(views.size(), 2u) << "view 0 is touched, view 1 has a draw, view 2 neither";
     EXPECT_EQ(views[0].id, 0);
-    EXPECT_EQ(views[0].clearFlags, kgfx::Clear::Color | kgfx::Clear::Depth);
+    EXPECT_EQ(views[0].clearFlags, kgfx::Clear::Color);
     EXPECT_EQ(views[0].clearRgba, 0u);
     EXPECT_EQ(views[0].frameBuffer, target.frameBuffer.idx);
     EXPECT_EQ(views[1].id, plain);

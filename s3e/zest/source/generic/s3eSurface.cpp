@@ -102,7 +102,7 @@ bool windowHasGl()
 
 void setViewZeroClear()
 {
-    kgfx::setViewClear(0, kgfx::Clear::Color | kgfx::Clear::Depth, surfaceGlobals.clearColour, 1.0f, 0);
+    kgfx::setViewClear(0, kgfx::Clear::Color, surfaceGlobals.clearColour, 1.0f, 0);
 }
 
 }  // namespace
