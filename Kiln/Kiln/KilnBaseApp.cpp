@@ -136,7 +136,10 @@ void BaseApp::run(BaseGame* g)
             s3eKeyboardUpdate();
             Singleton<SoundSystem>::Get()->Update(elapsed);
             HttpManager::update();
-            ImGui_TEV_NewFrame();
+            if (g->WantsImGuiFrame())
+                ImGui_TEV_NewFrame();
+            else
+                ImGui_TEV_SkipFrame();
             Singleton<GestureEngine>::Get()->update(elapsed);
             if (!g->update(elapsed))
                 break;

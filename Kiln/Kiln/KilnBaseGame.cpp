@@ -146,6 +146,11 @@ void BaseGame::init()
     WebViewDrawer::Start(this);
 }
 
+bool BaseGame::WantsImGuiFrame() const
+{
+    return ImGui_TEV_ShowsAnything();
+}
+
 void BaseGame::draw(bool withDebugInterface)
 {
     if (!renderer)

@@ -105,6 +105,10 @@ public:
     // 0 not handled, 1 handled, 2 handled and repeat while held.
     virtual int ProcessKeyEvent(s3eKeyboardEvent* event);
     virtual void DrawImGui() {}
+    // Whether this frame opens a developer-UI frame for DrawImGui. By default only while the
+    // UI shows something (and at the first frame): a game whose UI appears on a change of
+    // its own state says so here. A frame without one costs the UI nothing.
+    virtual bool WantsImGuiFrame() const;
 
     Ptr<BaseScene> getCurrentScene() const;
     Ptr<BaseScene> GetMainScene() const;

@@ -200,6 +200,12 @@ void Game::DrawImGui()
     GetConsoleData()->DrawAll();
 }
 
+bool Game::WantsImGuiFrame() const
+{
+    return Console::_displayed || debugConsoleVisible != Console::_displayed || drawDebug || Console::_imGuiDemo ||
+           Kiln::BaseGame::WantsImGuiFrame();
+}
+
 void Game::OnPauseMethod()
 {
     Kiln::BaseGame::OnPauseMethod();

@@ -129,6 +129,9 @@ public:
 
     // The developer console over the game, following the debug-mode flag.
     void DrawImGui() override;
+    // Also while the console is shown, or debug mode has changed and the console is yet to
+    // follow, or the scenes' outlines are drawn.
+    bool WantsImGuiFrame() const override;
     // Made on first use; kept until the game goes.
     ConsoleData* GetConsoleData();
     // The application goes to the background: a push load ends, the crash marker goes, the

@@ -24,6 +24,8 @@ bool g_MousePressed[3] = {false, false, false};
 float g_MouseWheel = 0.0f;
 double g_Time = 0.0;
 bool g_inputRegistered = false;
+// The latest frame was skipped: nothing of the UI is on screen.
+bool g_skipped = false;
 ImGuiTextSession session;
 
 // The UI key index of each platform key it needs for editing and shortcuts.
@@ -100,6 +102,7 @@ bool ImGui_TEV_Init(bool registerInput)
     g_MousePressed[0] = g_MousePressed[1] = g_MousePressed[2] = false;
     g_MouseWheel = 0.0f;
     g_Time = 0.0;
+    g_skipped = false;
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -197,6 +200,7 @@ void ImGui_TEV_NewFrame()
     g_MouseWheel = 0.0f;
 
     ImGui::NewFrame();
+    g_skipped = false;
 
     if (io.WantTextInput != session.open) {
         session.open = io.WantTextInput;
@@ -208,6 +212,40 @@ void ImGui_TEV_NewFrame()
             s3eTextInputEnd(&session);
         }
     }
+}
+
+void ImGui_TEV_SkipFrame()
+{
+    if (!ImGui::GetCurrentContext())
+        return;
+    if (GImGui->WithinFrameScope)
+        ImGui::EndFrame();
+    closeTextSession();
+    ImGuiIO& io = ImGui::GetIO();
+    io.WantCaptureMouse = false;
+    io.WantCaptureKeyboard = false;
+    io.WantTextInput = false;
+    g_MousePressed[0] = g_MousePressed[1] = g_MousePressed[2] = false;
+    g_MouseWheel = 0.0f;
+    // The next frame starts afresh rather than with the whole pause as its step.
+    g_Time = 0.0;
+    g_skipped = true;
+}
+
+bool ImGui_TEV_ShowsAnything()
+{
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g)
+        return false;
+    if (g->FrameCount == 0 || g->OpenPopupStack.Size > 0)
+        return true;
+    if (g_skipped)
+        return false;
+    // Every window begun in the latest frame, collapsed ones too, has it as LastFrameActive.
+    for (const ImGuiWindow* window : g->Windows)
+        if (!window->IsFallbackWindow && window->LastFrameActive == g->FrameCount)
+            return true;
+    return false;
 }
 
 bool ImGui_TEV_InFrame()
@@ -231,7 +269,7 @@ void ImGui_TEV_RenderDrawLists(ImDrawData* drawData)
 
 bool ImGui_TEV_WantCaptureMouse(int32 x, int32 y)
 {
-    if (!ImGui::GetCurrentContext())
+    if (!ImGui::GetCurrentContext() || g_skipped)
         return false;
     ImGuiIO& io = ImGui::GetIO();
     if (io.WantCaptureMouse)

@@ -36,6 +36,13 @@ void ImGui_TEV_InvalidateDeviceObjects();
 void ImGui_TEV_Shutdown();
 // Once a frame, after the keyboard and pointer updates and before the game's update.
 void ImGui_TEV_NewFrame();
+// Instead of NewFrame, for a frame in which none of the UI would show: the frame still open
+// is closed, text input ends and the UI takes neither pointer nor keys until the next
+// NewFrame. Presses meanwhile are not kept for it.
+void ImGui_TEV_SkipFrame();
+// Whether the UI showed anything in its latest frame: a window (the library's own fallback
+// window aside) or a popup. True before the first frame, which has yet to find out.
+bool ImGui_TEV_ShowsAnything();
 // Ends the UI frame and draws it (the library has no render callback of its own).
 void ImGui_TEV_Render();
 void ImGui_TEV_RenderDrawLists(ImDrawData* drawData);

@@ -213,6 +213,55 @@ TEST_F(ImGuiInputTest, TypedTextReachesAnActiveTextFieldThroughARawSession)
     EXPECT_FALSE(s3eTextInputIsActive());
 }
 
+TEST_F(ImGuiInputTest, FramesAreSkippedOnlyWhileTheUIShowsNothingAndASkipLetsGoOfTheInput)
+{
+    EXPECT_TRUE(ImGui_TEV_ShowsAnything()) << "the first frame has yet to find out";
+    static char buffer[16] = "";
+    auto field = [] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("Console");
+        if (!ImGui::IsAnyItemActive())
+            ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("##line", buffer, sizeof buffer);
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        field();
+    }
+    EXPECT_TRUE(ImGui_TEV_ShowsAnything()) << "the latest frame showed the console";
+    frame();
+    ASSERT_TRUE(s3eTextInputIsActive());
+    ASSERT_TRUE(ImGui_TEV_WantCaptureKeyboard());
+    endFrame();
+    // The console is gone: this frame showed only the library's own fallback window.
+    EXPECT_FALSE(ImGui_TEV_ShowsAnything());
+
+    // A click while frames are skipped.
+    mouseButton(SDL_BUTTON_LEFT, true, 5, 5);
+    mouseButton(SDL_BUTTON_LEFT, false, 5, 5);
+    FakeClock::advanceMs(20);
+    s3eDeviceYield(0);
+    s3ePointerUpdate();
+    ImGui_TEV_SkipFrame();
+    EXPECT_FALSE(ImGui_TEV_InFrame());
+    EXPECT_FALSE(s3eTextInputIsActive()) << "no field takes text while no frame is built";
+    EXPECT_FALSE(ImGui_TEV_WantCaptureKeyboard());
+    EXPECT_FALSE(ImGui_TEV_WantCaptureMouse(5, 5));
+    EXPECT_FALSE(ImGui_TEV_ShowsAnything());
+
+    // The next frame is built as any other; a popup left open keeps the frames coming.
+    frame();
+    EXPECT_TRUE(ImGui_TEV_InFrame());
+    EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << "a click while skipping is not kept for it";
+    ImGui::OpenPopup("##notice");
+    if (ImGui::BeginPopup("##notice"))
+        ImGui::EndPopup();
+    endFrame();
+    EXPECT_TRUE(ImGui_TEV_ShowsAnything());
+}
+
 TEST_F(ImGuiInputTest, ClipboardGoesThroughThePlatform)
 {
     frame();

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstring>
@@ -182,6 +183,38 @@ TEST_F(DevConsoleTest, TheGameDrawsTheConsoleAndKeepsItsTabsWhenPaused)
     EXPECT_EQ(Console::_tabs.count("Components"), 1u);
     game->OnPauseMethod();
     EXPECT_TRUE(std::filesystem::exists(tabFile()));
+}
+
+TEST_F(DevConsoleTest, TheGameAsksForDeveloperUiFramesOnlyWhileTheConsoleHasSomethingToShow)
+{
+    UiContext ui;
+    EXPECT_TRUE(game->WantsImGuiFrame()) << "before the first frame";
+    ui.frame([&] { game->DrawImGui(); });
+    EXPECT_FALSE(game->WantsImGuiFrame()) << "debug mode off: nothing shows";
+
+    game->drawDebug = true;
+    EXPECT_TRUE(game->WantsImGuiFrame()) << "the outlines are drawn every frame";
+    game->drawDebug = false;
+
+    // Debug mode on: the console follows in the next frame and shows from then on.
+    game->debugConsoleVisible = true;
+    EXPECT_TRUE(game->WantsImGuiFrame());
+    ui.frame([&] { game->DrawImGui(); });
+    EXPECT_TRUE(Console::_displayed);
+    EXPECT_TRUE(game->WantsImGuiFrame());
+
+    // Off again: the console goes, and its notice of the change keeps the frames coming.
+    game->debugConsoleVisible = false;
+    EXPECT_TRUE(game->WantsImGuiFrame());
+    ui.frame([&] { game->DrawImGui(); });
+    EXPECT_FALSE(Console::_displayed);
+    EXPECT_TRUE(game->WantsImGuiFrame()) << "the notice is open";
+    ui.frame([&] {
+        ImGui::ClosePopupToLevel(0, false);
+        game->DrawImGui();
+    });
+    ui.frame([] {});
+    EXPECT_FALSE(game->WantsImGuiFrame());
 }
 
 TEST_F(DevConsoleTest, DrawDebugOutlinesTheVisibleComponentsOfTheDrawnScenes)
