@@ -55,6 +55,17 @@ protected:
         ImGui_TEV_NewFrame();
     }
     static void endFrame() { ImGui::EndFrame(); }
+    // The rest of a frame: a window whose one text field has the keyboard, then its end.
+    static void consoleWithAField(char* buffer, size_t size)
+    {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("Console");
+        if (!ImGui::IsAnyItemActive())
+            ImGui::SetKeyboardFocusHere();
+        ImGui::InputText("##line", buffer, size);
+        ImGui::End();
+        ImGui::EndFrame();
+    }
 
     static void mouseButton(Uint8 button, bool down, int x, int y)
     {
@@ -179,17 +190,8 @@ TEST_F(ImGuiInputTest, KeysAndModifiersReachTheKeyMap)
 
 TEST_F(ImGuiInputTest, TypedTextReachesAnActiveTextFieldThroughARawSession)
 {
-    static char buffer[64] = "";
-    buffer[0] = 0;
-    auto build = [] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("Console");
-        if (!ImGui::IsAnyItemActive())
-            ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("##line", buffer, sizeof buffer);
-        ImGui::End();
-        ImGui::EndFrame();
-    };
+    char buffer[64] = "";
+    auto build = [&] { consoleWithAField(buffer, sizeof buffer); };
     frame();
     build();
     EXPECT_FALSE(s3eTextInputIsActive());
@@ -216,16 +218,8 @@ TEST_F(ImGuiInputTest, TypedTextReachesAnActiveTextFieldThroughARawSession)
 TEST_F(ImGuiInputTest, FramesAreSkippedOnlyWhileTheUIShowsNothingAndASkipLetsGoOfTheInput)
 {
     EXPECT_TRUE(ImGui_TEV_ShowsAnything()) << "the first frame has yet to find out";
-    static char buffer[16] = "";
-    auto field = [] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::Begin("Console");
-        if (!ImGui::IsAnyItemActive())
-            ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("##line", buffer, sizeof buffer);
-        ImGui::End();
-        ImGui::EndFrame();
-    };
+    char buffer[16] = "";
+    auto field = [&] { consoleWithAField(buffer, sizeof buffer); };
     for (int i = 0; i < 3; ++i) {
         frame();
         field();
