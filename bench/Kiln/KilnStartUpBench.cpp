@@ -4,19 +4,25 @@
 // everything the first frame waits for, not of drawing it. The iteration's time is the whole
 // run's wall time, start to exit (the target is 50 ms); the counter is its peak resident
 // memory (the target is 25 MiB).
+//
+// The peak is the program's own, read from its memory's high-water mark as it exits (it is
+// traced for that one stop). The peak the system reports to the waiting parent will not do:
+// the start from the bench's process counted towards it, so that it moved with the
+// benchmarks run before this one in the same program (from 17.5 MiB up to 42.8).
 #include "KilnBenchFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -29,6 +35,55 @@ std::filesystem::path gameProgram()
     std::error_code failed;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
     return failed ? std::filesystem::path() : self.parent_path().parent_path() / "skeldon";
+}
+
+// The high-water mark of a stopped process's resident memory in KiB, or -1.
+long residentPeakKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+struct Run {
+    bool ok = false;
+    long peakKiB = -1;
+};
+
+// Starts the program traced, lets it run to its exit, reads its peak there and lets it end.
+Run runTraced(const char* program, char* const argv[])
+{
+    Run run;
+    const pid_t pid = vfork();
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        // Only system calls between the fork and the exec: the parent's memory is shared.
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execve(program, argv, environ);
+        _exit(127);
+    }
+    int status = 0;
+    // The first stop comes right after the exec.
+    if (waitpid(pid, &status, 0) != pid)
+        return run;
+    if (WIFSTOPPED(status)) {
+        ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(long(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL)));
+        ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+        while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+            int pass = 0;
+            if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+                run.peakKiB = residentPeakKiB(pid);
+            else
+                pass = WSTOPSIG(status);  // a signal of its own, delivered
+            ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(long(pass)));
+        }
+    }
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state)
@@ -47,19 +102,17 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     long peakKiB = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("the game's program did not start");
+        const Run run = runTraced(program.c_str(), argv);
+        if (!run.ok) {
+            state.SkipWithError("the game's program did not start or did not end cleanly");
             return;
         }
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the game's program did not end cleanly");
+        if (run.peakKiB < 0) {
+            state.SkipWithError("the game's program could not be traced to read its peak memory");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakKiB = std::max(peakKiB, usage.ru_maxrss);
+        peakKiB = std::max(peakKiB, run.peakKiB);
     }
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
 }
