@@ -111,6 +111,13 @@ void BM_IdleFrameLoop(benchmark::State& state)
     state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;
     state.counters["late"] = late / double(state.iterations());
 }
-BENCHMARK(BM_IdleFrameLoop)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Three repetitions whatever a report asks of the others: each is six seconds of frames.
+BENCHMARK(BM_IdleFrameLoop)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

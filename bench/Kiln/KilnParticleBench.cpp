@@ -1,14 +1,14 @@
-// A particle emitter with 500 and with 5,000 live particles: the update alone, and the
-// stepping draw through the renderer onto kgfx's recording back end, with the bundle's uber
-// shaders (built with the bench). An iteration is as many frames as make 5,000 particle
-// steps (ten of 500, one of 5,000), so that both counts are measured over as many steps and
-// as long; its time is the processor time the thread spent on them per 1,000 live
-// particles, so that the two counts compare per particle. Processor time, not wall time: on
-// a loaded machine the longer run is the more likely to be preempted, which made the two
-// compare by the machine's load rather than by their work.
+// Two point emitters, one with 500 and one with 5,000 live particles: the update alone, and
+// the stepping draw through the renderer onto kgfx's recording back end, with the bundle's
+// uber shaders (built with the bench). The two counts take turns within every iteration, each
+// turn as many frames as make 25,000 particle steps, so that they are measured over as many
+// steps and under the same load of the machine: measured one after the other, seconds apart,
+// their per-particle times moved by 15% with that load, both ways, while their ratio within
+// one run of turns stays within 1.5%. Times are the processor time the thread spent on the
+// frames; an iteration's time is both turns'.
 // Counters:
-// live particles, nanoseconds per particle, and heap allocations per frame once the effect
-// runs (target 0).
+// nanoseconds per particle at each count and their ratio (5,000 over 500), live particles at
+// each count, and heap allocations per frame once the effects run (target 0).
 //
 // Another bench of this program already replaces operator new, so allocations are
 // counted one level down, at malloc, which every operator new reaches.
@@ -31,8 +31,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
@@ -79,8 +81,8 @@ namespace {
 using Files = skeldon::bench::Files;
 
 // What a span between two readings of the thread's processor time costs when nothing runs
-// in it (the reading is a system call): taken off every frame, so that it does not weigh ten
-// times as much per particle in a frame of 500.
+// in it (the reading is a system call): taken off every turn, so that it weighs on neither
+// count.
 double emptySpanSeconds()
 {
     double spans[31];
@@ -92,16 +94,40 @@ double emptySpanSeconds()
     return spans[15];
 }
 
-// A 64 x 64 sprite, a point emitter keeping `count` particles alive for 2 s each, moving,
-// fading, growing and changing colour, with emission high enough to refill the pool.
+// A 64 x 64 sprite and, per count, a point emitter keeping that many particles alive for 2 s
+// each, moving, fading, growing and changing colour, with emission high enough to refill the
+// pool. The emitters share one renderer and back end.
 struct ParticleScene {
-    explicit ParticleScene(int32_t count)
+    explicit ParticleScene(std::initializer_list<int32_t> counts)
     {
         ok = skeldon::bench::StartRecordingBackEnd(1280, 960);
         renderer = new Kiln::Renderer;
         renderer->Initialize();
         sprite = Kiln::Texture::CreateEmptyMutableTexture(64, 64, 0, Kiln::TextureFormat::R8G8B8A8);
-        emitter = new Kiln::ParticleEmitter;
+        srand(1);
+        for (int32_t count : counts)
+            emitters.push_back(makeEmitter(count));
+        // Run to a steady state, and let the renderer and back end grow what they keep.
+        for (size_t which = 0; which < emitters.size(); ++which)
+            for (int i = 0; i < 200; ++i)
+                frame(which, true);
+        // The frames drew with the bundle's variant for a sprite made from pixel data.
+        const auto& frames = kgfx::test::frames();
+        const auto* views = frames.empty() ? nullptr : &frames.back().views;
+        shaded =
+            views && !views->empty() && !(*views)[0].draws.empty() && (*views)[0].draws[0].vertexShader == "vs_uber_1";
+    }
+    ~ParticleScene()
+    {
+        emitters.clear();
+        sprite = nullptr;
+        renderer = nullptr;
+        kgfx::shutdown();
+    }
+
+    Ptr<Kiln::ParticleEmitter> makeEmitter(int32_t count)
+    {
+        Ptr<Kiln::ParticleEmitter> emitter = new Kiln::ParticleEmitter;
         Kiln::ParticleEmitter& e = *emitter;
         e.setMaxParticleCount(count);
         e.setSprite(sprite);
@@ -132,27 +158,13 @@ struct ParticleScene {
         auto& h = e.getSpawnHeight();
         h.lowMin = h.lowMax = h.highMin = h.highMax = 300;
         e.setPosition(640, 480);
-        srand(1);
         e.start();
-        // Run to a steady state, and let the renderer and back end grow what they keep.
-        for (int i = 0; i < 200; ++i)
-            frame(true);
-        // The frames drew with the bundle's variant for a sprite made from pixel data.
-        const auto& frames = kgfx::test::frames();
-        const auto* views = frames.empty() ? nullptr : &frames.back().views;
-        shaded =
-            views && !views->empty() && !(*views)[0].draws.empty() && (*views)[0].draws[0].vertexShader == "vs_uber_1";
-    }
-    ~ParticleScene()
-    {
-        emitter = nullptr;
-        sprite = nullptr;
-        renderer = nullptr;
-        kgfx::shutdown();
+        return emitter;
     }
 
-    void frame(bool draw)
+    void frame(size_t which, bool draw)
     {
+        Kiln::ParticleEmitter* const emitter = emitters[which].Get();
         if (!draw) {
             emitter->update(1.0f / 60.0f);
             return;
@@ -167,11 +179,15 @@ struct ParticleScene {
     bool shaded = false;
     Ptr<Kiln::Renderer> renderer;
     Ptr<Kiln::Texture> sprite;
-    Ptr<Kiln::ParticleEmitter> emitter;
+    std::vector<Ptr<Kiln::ParticleEmitter>> emitters;
 };
 
-// Particle steps per iteration: the frames of the larger count, or ten of the smaller.
-constexpr int32_t kStepsPerIteration = 5000;
+constexpr int32_t kFewer = 500;
+constexpr int32_t kMore = 5000;
+// Particle steps per turn of one count: fifty frames of the smaller, five of the larger.
+// Long enough that a count's particles, back in the cache after the other's turn, weigh
+// nothing; short enough that the machine's load is the same over both counts' turns.
+constexpr int32_t kStepsPerTurn = 25000;
 
 void run(benchmark::State& state, bool draw)
 {
@@ -180,7 +196,7 @@ void run(benchmark::State& state, bool draw)
         state.SkipWithError("no bundle with shaders/glsl/ beside the program's folder: build the bundle");
         return;
     }
-    ParticleScene scene(int32_t(state.range(0)));
+    ParticleScene scene({kFewer, kMore});
     if (!scene.ok) {
         state.SkipWithError("the recording back end did not start");
         return;
@@ -189,52 +205,62 @@ void run(benchmark::State& state, bool draw)
         state.SkipWithError("the particles were not drawn with the bundle's uber shader");
         return;
     }
-    uint64_t live = 0;
-    uint64_t frames = 0;
+    const int32_t counts[2] = {kFewer, kMore};
+    uint64_t live[2] = {};
+    uint64_t frames[2] = {};
+    double seconds[2] = {};
     uint64_t allocations = 0;
-    double totalSeconds = 0;
     const double emptySpan = emptySpanSeconds();
-    const int32_t count = int32_t(state.range(0));
-    const int32_t framesPerIteration = count > 0 && count < kStepsPerIteration ? kStepsPerIteration / count : 1;
     for (auto _ : state) {
-        uint64_t steps = 0;
-        const double start = skeldon::bench::ThreadCpuSeconds();
-        for (int32_t f = 0; f < framesPerIteration; ++f) {
+        double iteration = 0;
+        for (size_t which = 0; which < 2; ++which) {
+            const int32_t framesPerTurn = kStepsPerTurn / counts[which];
+            uint64_t steps = 0;
+            const double start = skeldon::bench::ThreadCpuSeconds();
+            for (int32_t f = 0; f < framesPerTurn; ++f) {
 #ifdef PARTICLE_BENCH_COUNTS
-            const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
-            g_counting.store(true, std::memory_order_relaxed);
+                const uint64_t before = g_mallocs.load(std::memory_order_relaxed);
+                g_counting.store(true, std::memory_order_relaxed);
 #endif
-            if (draw) {
-                // The emitter's part of the frame; the back end's own copy of the frame (its
-                // recording) is left out of the allocation count.
-                scene.renderer->Begin(nullptr);
-                scene.emitter->draw(scene.renderer, 1.0f / 60.0f);
-                scene.renderer->End();
+                Kiln::ParticleEmitter* const emitter = scene.emitters[which].Get();
+                if (draw) {
+                    // The emitter's part of the frame; the back end's own copy of the frame (its
+                    // recording) is left out of the allocation count.
+                    scene.renderer->Begin(nullptr);
+                    emitter->draw(scene.renderer, 1.0f / 60.0f);
+                    scene.renderer->End();
 #ifdef PARTICLE_BENCH_COUNTS
-                g_counting.store(false, std::memory_order_relaxed);
+                    g_counting.store(false, std::memory_order_relaxed);
 #endif
-                kgfx::frame();
-            } else {
-                scene.emitter->update(1.0f / 60.0f);
+                    kgfx::frame();
+                } else {
+                    emitter->update(1.0f / 60.0f);
 #ifdef PARTICLE_BENCH_COUNTS
-                g_counting.store(false, std::memory_order_relaxed);
+                    g_counting.store(false, std::memory_order_relaxed);
 #endif
+                }
+#ifdef PARTICLE_BENCH_COUNTS
+                allocations += g_mallocs.load(std::memory_order_relaxed) - before;
+#endif
+                steps += uint64_t(emitter->getActiveCount());
             }
-#ifdef PARTICLE_BENCH_COUNTS
-            allocations += g_mallocs.load(std::memory_order_relaxed) - before;
-#endif
-            steps += uint64_t(scene.emitter->getActiveCount());
+            const double spent = std::max(0.0, skeldon::bench::ThreadCpuSeconds() - start - emptySpan);
+            seconds[which] += spent;
+            iteration += spent;
+            live[which] += steps;
+            frames[which] += uint64_t(framesPerTurn);
         }
-        const double seconds = std::max(0.0, skeldon::bench::ThreadCpuSeconds() - start - emptySpan);
-        state.SetIterationTime(seconds * 1000.0 / double(steps > 0 ? steps : 1));
-        totalSeconds += seconds;
-        live += steps;
-        frames += uint64_t(framesPerIteration);
+        state.SetIterationTime(iteration);
     }
-    state.counters["live"] = benchmark::Counter(double(live) / double(frames ? frames : 1));
-    state.counters["ns_per_particle"] = benchmark::Counter(totalSeconds * 1e9 / double(live ? live : 1));
+    auto perParticle = [&](size_t which) { return seconds[which] * 1e9 / double(live[which] ? live[which] : 1); };
+    state.counters["ns_per_particle_500"] = benchmark::Counter(perParticle(0));
+    state.counters["ns_per_particle_5000"] = benchmark::Counter(perParticle(1));
+    state.counters["ratio"] = benchmark::Counter(perParticle(0) > 0 ? perParticle(1) / perParticle(0) : 0);
+    state.counters["live_500"] = benchmark::Counter(double(live[0]) / double(frames[0] ? frames[0] : 1));
+    state.counters["live_5000"] = benchmark::Counter(double(live[1]) / double(frames[1] ? frames[1] : 1));
 #ifdef PARTICLE_BENCH_COUNTS
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames ? frames : 1));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(allocations) / double(frames[0] + frames[1] ? frames[0] + frames[1] : 1));
 #endif
 }
 
@@ -249,5 +275,5 @@ void BM_ParticleUpdateAndDraw(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ParticleUpdate)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParticleUpdateAndDraw)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleUpdateAndDraw)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -165,7 +165,9 @@ void BM_IdleWindowFrame(benchmark::State& state)
     }
     report(state, cpu, wall, frames);
 }
-BENCHMARK(BM_IdleWindowFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Three repetitions whatever a report asks of the others: each starts the game and waits for
+// its title screen to settle.
+BENCHMARK(BM_IdleWindowFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---- the reference: SDL and GL by hand ----
 
@@ -520,7 +522,8 @@ void BM_IdleWindowFrameSdlGl(benchmark::State& state)
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_IdleWindowFrameSdlGl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Three repetitions, as the game's side.
+BENCHMARK(BM_IdleWindowFrameSdlGl)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 bool runningUnderCi()
 {
