@@ -31,7 +31,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -98,7 +97,7 @@ double emptySpanSeconds()
 // each, moving, fading, growing and changing colour, with emission high enough to refill the
 // pool. The emitters share one renderer and back end.
 struct ParticleScene {
-    explicit ParticleScene(std::initializer_list<int32_t> counts)
+    explicit ParticleScene(const int32_t (&counts)[2])
     {
         ok = skeldon::bench::StartRecordingBackEnd(1280, 960);
         renderer = new Kiln::Renderer;
@@ -182,8 +181,8 @@ struct ParticleScene {
     std::vector<Ptr<Kiln::ParticleEmitter>> emitters;
 };
 
-constexpr int32_t kFewer = 500;
-constexpr int32_t kMore = 5000;
+// The two counts compared, the smaller first.
+constexpr int32_t kCounts[2] = {500, 5000};
 // Particle steps per turn of one count: fifty frames of the smaller, five of the larger.
 // Long enough that a count's particles, back in the cache after the other's turn, weigh
 // nothing; short enough that the machine's load is the same over both counts' turns.
@@ -196,7 +195,7 @@ void run(benchmark::State& state, bool draw)
         state.SkipWithError("no bundle with shaders/glsl/ beside the program's folder: build the bundle");
         return;
     }
-    ParticleScene scene({kFewer, kMore});
+    ParticleScene scene(kCounts);
     if (!scene.ok) {
         state.SkipWithError("the recording back end did not start");
         return;
@@ -205,7 +204,6 @@ void run(benchmark::State& state, bool draw)
         state.SkipWithError("the particles were not drawn with the bundle's uber shader");
         return;
     }
-    const int32_t counts[2] = {kFewer, kMore};
     uint64_t live[2] = {};
     uint64_t frames[2] = {};
     double seconds[2] = {};
@@ -214,7 +212,7 @@ void run(benchmark::State& state, bool draw)
     for (auto _ : state) {
         double iteration = 0;
         for (size_t which = 0; which < 2; ++which) {
-            const int32_t framesPerTurn = kStepsPerTurn / counts[which];
+            const int32_t framesPerTurn = kStepsPerTurn / kCounts[which];
             uint64_t steps = 0;
             const double start = skeldon::bench::ThreadCpuSeconds();
             for (int32_t f = 0; f < framesPerTurn; ++f) {
