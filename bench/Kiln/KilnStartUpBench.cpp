@@ -53,6 +53,10 @@ struct Run {
     long peakKiB = -1;
 };
 
+// A start that has not ended by then has hung: the alarm, armed before the exec and kept by it,
+// ends the program (the trace passes the signal on), and the run fails instead of waiting.
+constexpr unsigned kTimeLimitSeconds = 60;
+
 // Starts the program traced, lets it run to its exit, reads its peak there and lets it end.
 Run runTraced(const char* program, char* const argv[])
 {
@@ -63,6 +67,7 @@ Run runTraced(const char* program, char* const argv[])
     if (pid == 0) {
         // Only system calls between the fork and the exec: the parent's memory is shared.
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        alarm(kTimeLimitSeconds);
         execve(program, argv, environ);
         _exit(127);
     }
@@ -104,7 +109,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const Run run = runTraced(program.c_str(), argv);
         if (!run.ok) {
-            state.SkipWithError("the game's program did not start or did not end cleanly");
+            state.SkipWithError("the game's program did not start, or did not end cleanly within a minute");
             return;
         }
         if (run.peakKiB < 0) {
