@@ -149,6 +149,9 @@ public:
         std::uint32_t names = 0;
         // Elements being read by it: it is not learnt anew under them.
         std::uint32_t users = 0;
+        // Whether its names are all attributes: such an element, mostly closed at once, is read
+        // in place by its parent (see leaf).
+        bool attributesOnly = false;
         char const* name[kMax];
         std::uint32_t length[kMax];
         bool attribute[kMax];
@@ -190,8 +193,19 @@ public:
         }
         Gathering(Gathering const&) = delete;
         Gathering& operator=(Gathering const&) = delete;
-        // Nodes still in their places or in the run are given up with the element.
+        // Whether every name of the plan has its node in its place.
+        bool placedAll() const { return plan != nullptr && got == plan->count; }
+        // Nodes still in their places or in the run are given up with the element. One read to
+        // its end has none left: only one given up goes the long way.
         ~Gathering()
+        {
+            if (run != nullptr || plan != nullptr)
+                giveUp();
+        }
+
+    private:
+        friend class XmlEntries;
+        [[gnu::noinline]] void giveUp() noexcept
         {
             if (run != nullptr) {
                 for (std::size_t i = runBase; i < run->size(); ++i)
@@ -206,9 +220,6 @@ public:
                     Ptr<Config> const gone = Ptr<Config>::AdoptNew(node);
             --plan->users;
         }
-
-    private:
-        friend class XmlEntries;
         void leave()
         {
             --plan->users;
@@ -492,6 +503,8 @@ private:
         }
         plan.count = static_cast<std::uint32_t>(count);
         plan.names = static_cast<std::uint32_t>(names);
+        plan.attributesOnly =
+            count > 0 && std::all_of(first, first + count, [](Entry const& e) { return e.attribute; });
         plan.element = element;
         plan.elementLength = static_cast<std::uint32_t>(elementLength);
         patternOf(element, elementLength, false, plan.elementWords);
@@ -503,7 +516,9 @@ private:
         Plan const& plan = *gathering.plan;
         ConfigMapping* const mapping = emptyMapping();
         try {
-            Config::Map& out = mapping->GetNodes();
+            // Filled apart and handed over whole: in the node, the list's end would be stored
+            // and read back from memory at every entry.
+            Config::Map out;
             if (plan.names > 0)
                 out.reserve(plan.names);
             for (std::size_t j = 0; j < plan.names; ++j) {
@@ -512,6 +527,7 @@ private:
                 std::size_t const next = key.to;
                 out.appendSorted(key.name, nodesOf(gathering.placed + at, next - at));
             }
+            mapping->GetNodes().swap(out);
         } catch (...) {
             Ptr<Config> const gone = Ptr<Config>::AdoptNew(mapping);
             throw;
@@ -1094,6 +1110,13 @@ private:
                 std::size_t childLength = 0;
                 std::size_t const expected = expectedChild(gathering);
                 XmlEntries::Plan* const hint = expected != 0 ? XmlEntries::childHint(gathering) : nullptr;
+                if (hint != nullptr && hint->attributesOnly && depth < kMaxDirectDepth) {
+                    if (Config* const made = leaf(*hint, expected)) {
+                        entries.noteChild(gathering);
+                        XmlEntries::place(gathering, made);
+                        continue;
+                    }
+                }
                 ok = element(depth + 1, child, childName, childLength, expected, hint);
                 if (ok) {
                     if (expected != 0) {
@@ -1109,23 +1132,58 @@ private:
             }
         }
     }
+    // Past the '<' of a child whose name (length bytes) and plan are known, the plan's names all
+    // attributes: the child read here, without a reading of its own, when it holds just those
+    // attributes in the plan's order and closes at once, as most such children do; a fresh
+    // mapping. Otherwise null, with nothing read, for the general reading to take it from there.
+    Config* leaf(XmlEntries::Plan& plan, std::size_t length)
+    {
+        char const* const from = at;
+        at += length;
+        XmlEntries::Gathering gathering(&plan, entries.mark());
+        while (plannedAttribute(gathering) == Planned::kRead) {
+        }
+        if (gathering.placedAll()) {
+            skipBlanks();
+            if (end - at >= 2 && at[0] == '/' && at[1] == '>') {
+                at += 2;
+                return entries.finish(gathering, from, length, end);
+            }
+        }
+        at = from;
+        return nullptr;
+    }
+    // What plannedAttribute found.
+    enum class Planned { kNot, kRead, kBroken };
+    // At the cursor: the attribute the element's plan expects next, as attributes are mostly
+    // written (see expects), its value placed and the cursor past it (kRead); kBroken when its
+    // value does not end; kNot, the cursor where it was, when it is not there.
+    [[gnu::always_inline]] Planned plannedAttribute(XmlEntries::Gathering& gathering)
+    {
+        std::size_t const told = entries.expects(gathering, true, at, end);
+        if (told == 0)
+            return Planned::kNot;
+        char const quote = at[told];
+        if (quote != '"' && quote != '\'')
+            return Planned::kNot;
+        char const* const value = at + told + 1;
+        char const* const close = skipValue(value, quote);
+        if (close == end || *close != quote)
+            return Planned::kBroken;
+        XmlEntries::place(gathering, entries.text(value, static_cast<std::size_t>(close - value), end));
+        at = close + 1;
+        return Planned::kRead;
+    }
     // After an element's name: its attributes, up to and with the '>' or "/>" (closed) that
     // ends its start tag.
     bool attributes(XmlEntries::Gathering& gathering, bool& closed)
     {
         while (true) {
-            if (std::size_t const told = entries.expects(gathering, true, at, end)) {
-                char const quote = at[told];
-                if (quote == '"' || quote == '\'') {
-                    char const* const value = at + told + 1;
-                    char const* const close = skipValue(value, quote);
-                    if (close == end || *close != quote)
-                        return false;
-                    XmlEntries::place(gathering, entries.text(value, static_cast<std::size_t>(close - value), end));
-                    at = close + 1;
-                    continue;
-                }
-            }
+            Planned const planned = plannedAttribute(gathering);
+            if (planned == Planned::kRead)
+                continue;
+            if (planned == Planned::kBroken)
+                return false;
             char const* const before = at;
             skipBlanks();
             if (at == end)

@@ -309,6 +309,14 @@ TEST_F(ConfigXml, ElementsThatChangeShapeGiveTheLibrarysTree)
         // Blanks, comments and text among the names.
         {"<e\n a=\"1\"\tb='2'>t<!-- c --><c/> <c/></e>", "<e a=\"1\" b=\"2\"><c/><c/></e>",
          "<e a=\"1\" b=\"2\">x<c/>y<!-- c -->z<c/>\n</e>"},
+        // Children of attributes only, read by the shape their parent has learnt, that then
+        // differ: not closed at once, a blank or a tab among the attributes, another quote, one
+        // attribute more or fewer, a child of their own, a reference, a value that never ends.
+        {"<p><c a=\"1\" b=\"2\"/><d/></p>", "<p><c a=\"3\" b=\"4\"/><d/></p>", "<p><c a=\"5\" b=\"6\"></c><d/></p>",
+         "<p><c a=\"7\" b=\"8\" /><d/></p>", "<p><c a=\"9\"\tb=\"0\"/><d/></p>", "<p><c a='1' b=\"2\"/><d/></p>",
+         "<p><c a=\"3\" b=\"4\" e=\"5\"/><d/></p>", "<p><c a=\"6\"/><d/></p>", "<p><c a=\"7\" b=\"8\"><f/></c><d/></p>",
+         "<p><c a=\"9\" b=\"&amp;\"/><d/></p>", "<p><c a=\"1\" b=\"2\"/><d/></p>"},
+        {"<p><c a=\"1\"/></p>", "<p><c a=\"2\"/></p>", "<p><c a=\"3"},
         // An element given up half way, after one read by its shape.
         {"<e a=\"1\"><c/></e>", "<e a=\"1\"><c></e>"},
         {"<e a=\"1\" b=\"2\"/>", "<e a=\"1\" b=\"2/>"},
