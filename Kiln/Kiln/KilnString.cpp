@@ -1,5 +1,7 @@
 #include "Kiln/KilnString.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,74 @@ using detail::foldAscii;
 }  // namespace
 
 // ---- Storage -------------------------------------------------------------------------------
+
+namespace detail {
+constinit thread_local StringKeptBlocks keptStringBlocks{};
+}  // namespace detail
+
+#if KILN_STRING_KEEPS_BLOCKS
+namespace {
+
+pthread_key_t keptBlocksKey;
+bool keptBlocksKeyMade = false;
+
+// Runs as a thread ends, after its thread-local objects are gone; texts freed later go to
+// the heap.
+void handBackKeptBlocks(void* blocks)
+{
+    auto& kept = *static_cast<detail::StringKeptBlocks*>(blocks);
+    for (unsigned k = 0; k < detail::StringKeptBlocks::kClasses; ++k) {
+        while (void* const block = kept.head[k]) {
+            kept.head[k] = *static_cast<void**>(block);
+            std::free(block);
+        }
+        kept.room[k] = 0;
+    }
+    kept.state = 2;
+}
+
+}  // namespace
+#endif
+
+void String::freeBlock(char* block, std::uint64_t capacityWord) noexcept
+{
+    ++debugStatDeallocations;
+#if KILN_STRING_KEEPS_BLOCKS
+    std::uint64_t const capacity = capacityWord & ~kBigBit;
+    if (capacity <= detail::StringKeptBlocks::kLargest) {
+        detail::StringKeptBlocks& kept = detail::keptStringBlocks;
+        if (kept.state == 0)
+            startKeeping();
+        unsigned const k = detail::StringKeptBlocks::classOf(capacity);
+        if (kept.room[k] != 0) {
+            --kept.room[k];
+            *reinterpret_cast<void**>(block) = kept.head[k];
+            kept.head[k] = block;
+            return;
+        }
+    }
+#else
+    (void)capacityWord;
+#endif
+    std::free(block);
+}
+
+void String::startKeeping() noexcept
+{
+#if KILN_STRING_KEEPS_BLOCKS
+    detail::StringKeptBlocks& kept = detail::keptStringBlocks;
+    // The key's destructor is what hands a thread's blocks back: a thread that cannot have it
+    // set keeps none.
+    static pthread_once_t once = PTHREAD_ONCE_INIT;
+    pthread_once(&once, [] { keptBlocksKeyMade = pthread_key_create(&keptBlocksKey, handBackKeptBlocks) == 0; });
+    kept.state = 2;
+    if (keptBlocksKeyMade && pthread_setspecific(keptBlocksKey, &kept) == 0) {
+        for (unsigned k = 1; k < detail::StringKeptBlocks::kClasses; ++k)
+            kept.room[k] = detail::StringKeptBlocks::kPerClass;
+        kept.state = 1;
+    }
+#endif
+}
 
 void String::setLengthRaw(unsigned long length)
 {
@@ -153,7 +223,7 @@ void String::setBigBuffer(char* block, unsigned long capacity, unsigned long len
 {
     if (ownsBlock())
         freeBlock();
-    m_area.big = {block, length, capacity | kBigBit};
+    m_area.big = {block, length, capacity | (capacity != 0 ? kAdoptedBit : 0) | kBigBit};
     if (block != nullptr && length < capacity)
         block[length] = '\0';
 }

@@ -109,6 +109,37 @@ inline char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
+
+// The address sanitizer must see every block come and go, so its builds keep none.
+#if defined(__SANITIZE_ADDRESS__)
+#define KILN_STRING_KEEPS_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KILN_STRING_KEEPS_BLOCKS 0
+#endif
+#endif
+#ifndef KILN_STRING_KEEPS_BLOCKS
+#define KILN_STRING_KEEPS_BLOCKS 1
+#endif
+
+// The blocks of long texts a thread freed, kept for its next texts of the same size: a copy
+// of a long text is then one memcpy, where a call to malloc and one to free would cost more
+// than the copy. Class k holds blocks of 16k + 8 bytes, the chunk malloc would use for any
+// size from 16k - 7 on, so keeping costs no memory over the plain heap; each class keeps a
+// few blocks only. A thread starts keeping at its first free and hands its blocks back when
+// it ends.
+struct StringKeptBlocks {
+    static constexpr unsigned kClasses = 17;  // class 0 (at most 8 bytes) is never kept
+    static constexpr std::uint64_t kLargest = 16 * (kClasses - 1) + 8;
+    static constexpr std::uint8_t kPerClass = 8;
+    static constexpr unsigned classOf(std::uint64_t size) { return static_cast<unsigned>((size + 7) >> 4); }
+    static constexpr std::uint64_t bytesOf(unsigned k) { return (std::uint64_t(k) << 4) + 8; }
+
+    void* head[kClasses];         // each kept block's first word links the next
+    std::uint8_t room[kClasses];  // 0 in every class until the thread starts keeping
+    std::uint8_t state;           // 0 not started, 1 keeping, 2 the thread has ended
+};
+extern thread_local constinit StringKeptBlocks keptStringBlocks;
 }  // namespace detail
 
 class String {
@@ -497,19 +528,37 @@ private:
     // The constructor from bytes for what does not fit inline, and null or negative input.
     void initFromBytes(char const* text, int count);
     void initFromBuffer(char const* text, unsigned long count);
-    KILN_INLINE void freeBlock()
-    {
-        std::free(m_area.big.data);
-        ++debugStatDeallocations;
-    }
+    // A block adopted from a caller may be smaller than its class: its capacity word carries
+    // this bit, above the 32 bits growth reads, so that it goes back to the heap, not to
+    // the kept blocks.
+    static constexpr std::uint64_t kAdoptedBit = std::uint64_t(1) << 48;
+    // Out of line: strings end in every function, and the keeping inline would grow them all.
+    void freeBlock() noexcept { freeBlock(m_area.big.data, m_area.big.capacity); }
+    // The block and the capacity word it was held with.
+    static void freeBlock(char* block, std::uint64_t capacityWord) noexcept;
+    // A block for a text of up to size - 1 bytes.
     KILN_INLINE static char* allocateBlock(unsigned long size)
     {
+        ++debugStatAllocations;
+#if KILN_STRING_KEEPS_BLOCKS
+        if (size <= detail::StringKeptBlocks::kLargest) {
+            unsigned const k = detail::StringKeptBlocks::classOf(size);
+            detail::StringKeptBlocks& kept = detail::keptStringBlocks;
+            if (void* const block = kept.head[k]) {
+                kept.head[k] = *static_cast<void**>(block);
+                ++kept.room[k];
+                return static_cast<char*>(block);
+            }
+            size = detail::StringKeptBlocks::bytesOf(k);
+        }
+#endif
         char* const block = static_cast<char*>(std::malloc(size));
         if (block == nullptr)
             std::abort();  // out of memory ends the program
-        ++debugStatAllocations;
         return block;
     }
+    // At the thread's first free of a block it may keep.
+    [[gnu::noinline]] static void startKeeping() noexcept;
 
     union Area {
         char bytes[24];

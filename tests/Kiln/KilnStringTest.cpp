@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -243,6 +244,80 @@ TEST(KilnString, EveryBlockIsFreedOnce)
     EXPECT_GT(c.newAllocations(), 0u);
     EXPECT_EQ(c.newAllocations(), c.newDeallocations());
 }
+
+#if KILN_STRING_KEEPS_BLOCKS
+// A freed block serves the thread's next text of its size class whole, whatever length of
+// the class that text has; a text of another class, or a block a caller handed over (whose
+// real size the string does not know), never gets one. Sizes 105 to 120 share a class.
+TEST(KilnString, FreedBlocksServeTheNextTextOfTheirSize)
+{
+    using Kept = Kiln::detail::StringKeptBlocks;
+    std::string const text(130, 'k');
+    unsigned const k = Kept::classOf(111);
+    ASSERT_EQ(Kept::classOf(105), k);
+    ASSERT_EQ(Kept::classOf(120), k);
+    ASSERT_NE(Kept::classOf(121), k);
+
+    char const* freed = nullptr;
+    {
+        String a(text.c_str(), 110);
+        freed = a.c_str();
+    }
+    ASSERT_EQ(Kiln::detail::keptStringBlocks.head[k], freed);
+    String longer(text.c_str(), 119);
+    EXPECT_EQ(longer.c_str(), freed) << "a text of the same class takes the block";
+    EXPECT_EQ(str(longer), text.substr(0, 119));
+    EXPECT_EQ(capacityOf(longer), 120u) << "the capacity is still length + 1";
+
+    // Through a copy, and back: the copy's block is the one the original just freed.
+    {
+        String original(text.c_str(), 104);
+        freed = original.c_str();
+    }
+    String copied(longer);
+    EXPECT_EQ(copied.c_str(), freed);
+    EXPECT_EQ(str(copied), str(longer));
+    {
+        String other(text.c_str(), 120);  // size 121, the next class
+        EXPECT_NE(other.c_str(), Kiln::detail::keptStringBlocks.head[k]);
+    }
+
+    char* adopted = static_cast<char*>(std::malloc(112));
+    {
+        String s;
+        s.setBigBuffer(adopted, 112, 0);
+        std::memcpy(s.str(20), "adopted and then let go", 20);
+    }
+    for (unsigned c = 0; c < Kept::kClasses; ++c)
+        for (void* b = Kiln::detail::keptStringBlocks.head[c]; b != nullptr; b = *static_cast<void**>(b))
+            EXPECT_NE(b, adopted) << "an adopted block goes back to the heap";
+}
+
+// A thread hands its kept blocks back as it ends, among them blocks another thread made; a
+// string it made and the main thread frees is kept by the main thread.
+TEST(KilnString, ThreadsHandTheirKeptBlocksBackAsTheyEnd)
+{
+    std::string const text(200, 't');
+    String made(text.c_str(), 150);
+    String passedBack;
+    for (int round = 0; round < 3; ++round) {
+        std::thread worker([&] {
+            String moved(std::move(made));
+            for (int n = 30; n <= 200; n += 17) {
+                String s(text.c_str(), n);
+                String copy(s);
+            }
+            passedBack = String(text.c_str(), 60);
+        });
+        worker.join();
+        made = String(text.c_str(), 150);
+    }
+    EXPECT_EQ(str(passedBack), text.substr(0, 60));
+    char const* block = passedBack.c_str();
+    passedBack.reset();
+    EXPECT_EQ(Kiln::detail::keptStringBlocks.head[Kiln::detail::StringKeptBlocks::classOf(61)], block);
+}
+#endif
 
 TEST(KilnString, WrapSharesAndCopiesOnWrite)
 {
