@@ -201,7 +201,7 @@ public:
     void OnSteamAuth();
     void OnGogAuth();
     // The account's rank score to the leaderboard, when the active profile has an account.
-    void UpdateLeaderboard(Kiln::OnlineAccount* account);
+    void UpdateLeaderboard(Kiln::OnlineAccount* account) override;
     // Web pages over the scenes; one overlay at a time, reused.
     void ShowWebView(const char* address, const TEV::WebViewInset& inset);
     void ShowWebViewAtRect(const char* address, const Kiln::RectT<int>& rect);

@@ -66,6 +66,7 @@ public:
     // A local game applies its events at once and in order; an online game's manager comes
     // with the online session.
     void CreateEventManager(bool singlePlayer);
+    using TEV::EventSession::CreateEventManager;
     // For reuse by the next mission: players, cards and components go; the log, the plan
     // cache and the online settings stay.
     void CleanUp();

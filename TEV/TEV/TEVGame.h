@@ -233,7 +233,7 @@ public:
     void SetLoadDataConfig(Ptr<Kiln::ConfigMapping> data);
     Kiln::ConfigMapping* GetLoadDataConfig() const { return pendingLoadData.Get(); }
     // The answer to a load-session request; its "data" becomes the pending load data.
-    virtual bool OnSessionResponse(Kiln::ConfigMapping* answer);
+    bool OnSessionResponse(Kiln::ConfigMapping* answer) override;
     void OnLoadSessionRequestSend(const Kiln::SessionId& id) override;
     // The running event session waits for its reload and its saver holds immediate events back.
     void StartWaitingForSessionLoad();
