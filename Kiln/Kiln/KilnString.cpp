@@ -48,7 +48,6 @@ void handBackKeptBlocks(void* blocks)
         }
         kept.room[k] = 0;
     }
-    kept.state = 2;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ void String::freeBlock(char* block, std::uint64_t capacityWord) noexcept
     std::uint64_t const capacity = capacityWord & ~kBigBit;
     if (capacity <= detail::StringKeptBlocks::kLargest) {
         detail::StringKeptBlocks& kept = detail::keptStringBlocks;
-        if (kept.state == 0)
+        if (!kept.started)
             startKeeping();
         unsigned const k = detail::StringKeptBlocks::classOf(capacity);
         if (kept.room[k] != 0) {
@@ -85,12 +84,10 @@ void String::startKeeping() noexcept
     // set keeps none.
     static pthread_once_t once = PTHREAD_ONCE_INIT;
     pthread_once(&once, [] { keptBlocksKeyMade = pthread_key_create(&keptBlocksKey, handBackKeptBlocks) == 0; });
-    kept.state = 2;
-    if (keptBlocksKeyMade && pthread_setspecific(keptBlocksKey, &kept) == 0) {
+    kept.started = true;
+    if (keptBlocksKeyMade && pthread_setspecific(keptBlocksKey, &kept) == 0)
         for (unsigned k = 1; k < detail::StringKeptBlocks::kClasses; ++k)
             kept.room[k] = detail::StringKeptBlocks::kPerClass;
-        kept.state = 1;
-    }
 #endif
 }
 

@@ -136,8 +136,9 @@ struct StringKeptBlocks {
     static constexpr std::uint64_t bytesOf(unsigned k) { return (std::uint64_t(k) << 4) + 8; }
 
     void* head[kClasses];         // each kept block's first word links the next
-    std::uint8_t room[kClasses];  // 0 in every class until the thread starts keeping
-    std::uint8_t state;           // 0 not started, 1 keeping, 2 the thread has ended
+    std::uint8_t room[kClasses];  // 0 in every class before keeping starts and after the thread ends
+    // Set at the thread's first free; keeping or not is then told by the rooms alone.
+    bool started;
 };
 extern thread_local constinit StringKeptBlocks keptStringBlocks;
 }  // namespace detail
