@@ -2,6 +2,7 @@
 
 #include "s3eFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace KQ {
@@ -102,6 +103,104 @@ Kiln::String CampaignFile::ReadString()
 int CampaignFile::ReadInt()
 {
     return std::atoi(ReadString().c_str());
+}
+
+float CampaignFile::ReadFloat()
+{
+    return float(std::atof(ReadString().c_str()));
+}
+
+bool CampaignFile::ReadBool()
+{
+    SkipSeparators();
+    return position < data.size() && data[position] == 'T';
+}
+
+void CampaignFile::Close()
+{
+    if (mode == 'w')
+        file.close();
+    mode = 0;
+}
+
+bool CampaignFile::OpenForWrite(const char* name)
+{
+    Close();
+    path = Kiln::String(name ? name : "");
+    if (!name || !file.open(name, "w"))
+        return false;
+    mode = 'w';
+    indent = 0;
+    atLineStart = true;
+    return true;
+}
+
+void CampaignFile::write(const std::string& text)
+{
+    if (mode == 'w' && !text.empty())
+        file.write(text.data(), int(text.size()));
+}
+
+void CampaignFile::WriteNL()
+{
+    write("\n");
+    atLineStart = true;
+}
+
+void CampaignFile::WriteIndent()
+{
+    write(std::string(size_t(indent > 0 ? indent : 0), ' '));
+}
+
+void CampaignFile::WriteSeparator()
+{
+    if (atLineStart) {
+        WriteIndent();
+        atLineStart = false;
+    } else {
+        write(" ");
+    }
+}
+
+void CampaignFile::WriteInt(int value)
+{
+    WriteSeparator();
+    write(std::to_string(value));
+}
+
+void CampaignFile::WriteFloat(float value)
+{
+    WriteSeparator();
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", double(value));
+    write(text);
+}
+
+void CampaignFile::WriteBool(bool value)
+{
+    WriteSeparator();
+    write(value ? "T" : "F");
+}
+
+void CampaignFile::WriteString(const char* text)
+{
+    WriteSeparator();
+    std::string const plain(text ? text : "");
+    bool quoted = false;
+    for (char c : plain)
+        quoted = quoted || isSeparator(c);
+    if (!quoted) {
+        write(plain);
+        return;
+    }
+    std::string out("\"");
+    for (char c : plain) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    write(out);
 }
 
 Kiln::String CampaignFile::GetLastPart() const

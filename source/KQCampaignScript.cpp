@@ -11,72 +11,17 @@
 #include "s3eFile.h"
 
 #include <cstring>
-#include <sstream>
+#include <string>
 
 namespace KQ {
 
 namespace {
-
-struct Keyword {
-    const char* word;
-    const char* signature;
-    // The effect belongs to the game: the handler carries it out.
-    bool handled;
-};
-
-// The words the interpreter knows so far, with their parameter letters.
-const Keyword kKeywords[] = {
-    {"SET", "V", false},
-    {"SET_TO", "VI", false},
-    {"ADD", "VI", false},
-    {"RESET", "V", false},
-    {"SetAdventureCardsConfigFile", "S", true},
-    {"SetLoadPileFromDeck", "", true},
-    {"DoNotShuffleAdvCards", "", true},
-    {"SetDeckPreparationScript", "S", true},
-    {"SetFlightDeckPreparationScript", "S", true},
-    {"TmpDeckLoad", "S", true},
-    {"TmpDeckLoadByType", "", true},
-    {"TmpAlienDeckLoadByType", "", true},
-    {"TmpCustomDeckLoadByType", "S", true},
-    {"TmpAlienCustomDeckLoadByType", "S", true},
-    {"TmpDeckAdd", "S", true},
-    {"TmpDeckCutTo", "II", true},
-    {"SetSuperCardsCnt", "III", true},
-    {"DeckClear", "", true},
-    {"DeckAddAllCards", "", true},
-    {"DeckAddCards", "I", true},
-    {"DeckAddCardRound", "II", true},
-    {"DeckAddCardType", "ISI", true},
-    {"DeckAddRuleRange", "ISS", true},
-    {"DeckAddRulePosition", "ISS", true},
-    {"DeckShuffle", "", true},
-    {"AddCustomCard", "SI", true},
-};
-
-const Keyword* findKeyword(const Kiln::String& word)
-{
-    for (const Keyword& k : kKeywords)
-        if (std::strcmp(word.c_str(), k.word) == 0)
-            return &k;
-    return nullptr;
-}
 
 // A file's name after its first dot is exactly "txt"; a name without a dot is compared whole.
 bool isScriptFileName(const char* name)
 {
     const char* dot = std::strchr(name, '.');
     return std::strcmp(dot ? dot + 1 : name, "txt") == 0;
-}
-
-// Leading white space skipped, an optional sign and digits; 0 when there is no number.
-int streamInt(const std::string& text)
-{
-    std::istringstream in(text);
-    int value = 0;
-    if (!(in >> value))
-        return 0;
-    return value;
 }
 
 }  // namespace
@@ -96,55 +41,38 @@ void CampaignScript::LoadFromFile(const Kiln::String& path)
 
 bool CampaignScript::LoadFromFile(CampaignFile& file)
 {
+    static const Kiln::String kScript("SCRIPT");
+    static const Kiln::String kMission("MISSION");
+    static const Kiln::String kEnd("END_OF_SCRIPTS");
+    // The first word is taken for SCRIPTS, whatever it is.
     file.ReadKey();
     for (;;) {
         Kiln::String const word = file.ReadKey();
-        if (word.isEmpty() || word == "END_OF_SCRIPTS")
+        if (word.isEmpty() || word == kEnd)
             return true;
-        bool const script = word == "SCRIPT";
-        if (!script && word != "MISSION")
+        if (word != kScript && word != kMission)
             continue;
-        Kiln::String const end(script ? "END_OF_SCRIPT" : "END_OF_MISSION");
-        Kiln::RefCountedPtr<CampaignScriptItem> item = new CampaignScriptItem(
-            script ? CampaignScriptItem::KIND_SCRIPT : CampaignScriptItem::KIND_MISSION, file.ReadString());
-        for (;;) {
-            Kiln::String const key = file.ReadKey();
-            if (key == end)
-                break;
-            const Keyword* keyword = key.isEmpty() ? nullptr : findKeyword(key);
-            if (!keyword) {
-                // A word's parameters are not known, so nothing after it can be read safely.
-                S3E_TRACE("CAMPAIGN", "Campaign script %s, line %d, item \"%s\": %s; the rest of the file is not read",
-                          file.GetPath().c_str(), file.GetLine(), item->name.c_str(),
-                          key.isEmpty() ? Kiln::String::Format("no %s before the end", end.c_str()).c_str()
-                                        : Kiln::String::Format("unknown word \"%s\"", key.c_str()).c_str());
-                return false;
-            }
-            CampaignScriptCommand command;
-            command.keyword = key;
-            for (const char* letter = keyword->signature; *letter; ++letter) {
-                CampaignScriptCommand::Param param;
-                switch (*letter) {
-                case 'I':
-                    param.kind = CampaignScriptCommand::PARAM_INT;
-                    param.value = file.ReadInt();
-                    break;
-                case 'V':
-                    param.kind = CampaignScriptCommand::PARAM_VARIABLE;
-                    param.text = file.ReadString();
-                    // Reading a script again returns the variables it names to 0.
-                    declare(param.text) = Variable();
-                    break;
-                default:
-                    param.kind = CampaignScriptCommand::PARAM_STRING;
-                    param.text = file.ReadString();
-                    break;
-                }
-                command.params.push_back(param);
-            }
-            item->commands.push_back(command);
+        ScriptError error;
+        Kiln::RefCountedPtr<CampaignScriptItem> item =
+            CampaignScriptItem::Create(this, file, nullptr, word, handler, error);
+        if (!item) {
+            // A word's parameters are not known, so nothing after it can be read safely.
+            // One line: the text before the stop with its line ends as spaces.
+            std::string before(file.GetLastPart().c_str());
+            for (char& c : before)
+                if (static_cast<unsigned char>(c) < 32)
+                    c = ' ';
+            S3E_TRACE("CAMPAIGN",
+                      "Campaign script %s, line %d: %s; the rest of the file is not read (it stops after \"%s\")",
+                      file.GetPath().c_str(), file.GetLine(), error ? error->what() : "unreadable", before.c_str());
+            return false;
         }
-        items[item->name] = item;
+        auto const found = items.find(item->GetName());
+        if (found != items.end()) {
+            std::vector<Kiln::RefCountedPtr<CampaignScriptItem>> replaced{found->second};
+            DeleteScripts(replaced);
+        }
+        items[item->GetName()] = item;
     }
 }
 
@@ -200,8 +128,8 @@ void CampaignScript::RunItem(const Kiln::RefCountedPtr<CampaignScriptItem>& item
         return;
     if (keepReturn && current) {
         if (returns.size() >= kMaxReturnDepth) {
-            S3E_TRACE("CAMPAIGN", "Campaign script: item \"%s\" started %d items deep; not run", item->name.c_str(),
-                      int(returns.size()));
+            S3E_TRACE("CAMPAIGN", "Campaign script: item \"%s\" started %d items deep; not run",
+                      item->GetName().c_str(), int(returns.size()));
             return;
         }
         returns.push_back(Position{current, next});
@@ -218,7 +146,7 @@ bool CampaignScript::ProcessScript()
 {
     if (!current)
         return false;
-    if (next >= current->commands.size()) {
+    if (next >= current->children.size()) {
         current = nullptr;
         next = 0;
         if (!returns.empty()) {
@@ -230,8 +158,9 @@ bool CampaignScript::ProcessScript()
     }
     // The item stays alive while its command runs, whatever the command starts.
     Kiln::RefCountedPtr<CampaignScriptItem> const running = current;
-    CampaignScriptCommand const& command = running->commands[next++];
-    execute(command);
+    CampaignScriptCommand const* command = running->children[next++]->command.get();
+    if (command)
+        execute(*command);
     return true;
 }
 
@@ -267,9 +196,22 @@ void CampaignScript::Reset()
 
 // ---- Variables ----------------------------------------------------------------------------
 
+CampaignScript::~CampaignScript()
+{
+    std::vector<Kiln::RefCountedPtr<CampaignScriptItem>> all;
+    for (auto& entry : items)
+        all.push_back(entry.second);
+    DeleteScripts(all);
+}
+
 CampaignScript::Variable& CampaignScript::declare(const Kiln::String& name)
 {
     return variables[name];
+}
+
+void CampaignScript::DeclareVariable(const Kiln::String& name)
+{
+    declare(name) = Variable();
 }
 
 int CampaignScript::GetVariable(const Kiln::String& name) const
@@ -287,23 +229,7 @@ void CampaignScript::SetVariable(const Kiln::String& name, int value)
 
 Kiln::Range<int> CampaignScript::ReadRange(const Kiln::String& word)
 {
-    std::string const text(word.c_str());
-    size_t at = text.find('-');
-    size_t width = 1;
-    if (at == std::string::npos) {
-        at = text.find("..");
-        width = 2;
-    }
-    Kiln::Range<int> range;
-    if (at != std::string::npos && at >= 1) {
-        range.min = streamInt(text.substr(0, at));
-        range.max = streamInt(text.substr(at + width));
-    } else {
-        range.min = range.max = streamInt(text);
-    }
-    if (range.max < range.min)
-        std::swap(range.min, range.max);
-    return range;
+    return Kiln::Range<int>(word.c_str());
 }
 
 // ---- State saves --------------------------------------------------------------------------

@@ -37,7 +37,7 @@ public:
     static constexpr size_t kMaxReturnDepth = 16;
 
     explicit CampaignScript(CampaignScriptHandler* handler = nullptr) : handler(handler) {}
-    virtual ~CampaignScript() = default;
+    virtual ~CampaignScript();
 
     // One command of the running item; true while it made progress, false once nothing runs
     // (an item started with a return goes back to the item it interrupted).
@@ -50,9 +50,10 @@ public:
     // Stops the running item and what it interrupted.
     virtual void Clean();
     // Adds the items of a script file; a file that does not read adds nothing. A word the
-    // language does not know ends the file with a trace line; the items before it stay.
+    // language does not know ends the file with a trace line naming the file, the line and
+    // the text before it; the items completed before it stay.
     virtual void LoadFromFile(const Kiln::String& path);
-    // Every "*.txt" file of the folder, in name order.
+    // Every entry of the folder whose name after its first dot is "txt", in listing order.
     void LoadFromDirectory(const Kiln::String& folder);
     // The items of a file's text; false when a word ended the reading early.
     bool LoadFromFile(CampaignFile& file);
@@ -69,6 +70,8 @@ public:
     int GetVariable(const Kiln::String& name) const;
     bool HasVariable(const Kiln::String& name) const { return variables.count(name) != 0; }
     void SetVariable(const Kiln::String& name, int value);
+    // A variable a script names: found or made, then 0 and not set.
+    void DeclareVariable(const Kiln::String& name);
     const std::map<Kiln::String, Variable>& GetVariables() const { return variables; }
     Kiln::RefCountedPtr<CampaignScriptItem> GetItem(const Kiln::String& name) const;
     size_t GetItemCount() const { return items.size(); }

@@ -1029,10 +1029,42 @@ void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
     }
 }
 
+namespace {
+
+// A script the download layer wrote: inside the documents folder's "customScripts/", on no
+// other drive, with no step out of the folder.
+bool isDownloadedScriptPath(const Kiln::String& path)
+{
+    std::string text(path.c_str(), size_t(path.length()));
+    if (text.rfind("ram://", 0) == 0)
+        text.erase(0, 6);
+    static const std::string kFolder("customScripts/");
+    if (text.rfind(kFolder, 0) != 0 || text.size() == kFolder.size() || text.find('\\') != std::string::npos ||
+        text.find(':') != std::string::npos || text.find('\0') != std::string::npos)
+        return false;
+    size_t start = kFolder.size();
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string const segment = text.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Game::FileReceived(const Kiln::String& path)
 {
-    if (!campaignScript || path.indexOf(Kiln::String("customScripts/"), 0, false) < 0)
+    if (!campaignScript)
         return;
+    if (!isDownloadedScriptPath(path)) {
+        S3E_TRACE("CAMPAIGN", "Received file %s is not a downloaded script; not loaded", path.c_str());
+        return;
+    }
     campaignScript->LoadFromFile(path);
     campaignScript->AssignVariables();
     campaignScript->Reset();

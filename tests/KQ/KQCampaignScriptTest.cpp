@@ -1,9 +1,13 @@
-// The campaign script reader and interpreter: words, quotes and comments; SCRIPT and
-// MISSION items and what a word the language does not know does to a file; running an
-// item step by step and back to the item it interrupted; range words; the saved variables.
+// The campaign script reader and interpreter: words, quotes and comments, and the writer;
+// SCRIPT and MISSION items, blocks, labels and ELSE, and what a word the language does not
+// know does to a file; the keyword table; running an item step by step and back to the item
+// it interrupted; range words; the saved variables.
 #include "KQCampaignFile.h"
 #include "KQCampaignScript.h"
+#include "KQCampaignScriptCommandFactory.h"
+#include "KQCampaignScriptGameCommands.h"
 #include "KQCampaignScriptHandler.h"
+#include "KQCampaignScriptItem.h"
 
 #include "../support/TraceCapture.h"
 #include "PlatformFixture.h"
@@ -46,6 +50,8 @@ TEST(CampaignFile, WordsQuotesAndComments)
         {"A\vB", {"A\vB"}},
         {"\"a b\"c d", {"a b", "c", "d"}},
         {"// only a comment", {}},
+        {"\"\" B", {"", "B"}},
+        {"\"a//b\" c", {"a//b", "c"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tokens(c.text), c.words) << c.text;
@@ -60,6 +66,50 @@ TEST(CampaignFile, WordsQuotesAndComments)
     EXPECT_EQ(file.ReadString(), "z");
     EXPECT_EQ(file.GetLine(), 2);
     EXPECT_EQ(file.ReadString(), "") << "past the end";
+    EXPECT_EQ(file.ReadInt(), 0);
+    EXPECT_EQ(file.ReadFloat(), 0.0f);
+
+    // Comment line ends are not counted, line ends between words are; a Boolean is peeked.
+    file.OpenForReadFromMemory("// a\nA\n// b\nT 1.5");
+    EXPECT_EQ(file.ReadString(), "A");
+    EXPECT_EQ(file.GetLine(), 1);
+    EXPECT_TRUE(file.ReadBool());
+    EXPECT_EQ(file.GetLine(), 2);
+    EXPECT_EQ(file.ReadString(), "T");
+    EXPECT_EQ(file.ReadFloat(), 1.5f);
+    EXPECT_FALSE(file.ReadBool());
+}
+
+class CampaignFileWriteTest : public PlatformFixture {
+protected:
+    void SetUp() override { bringUp(Options{false, true}); }
+};
+
+TEST_F(CampaignFileWriteTest, WrittenValuesReadBackAsTheyWere)
+{
+    KQ::CampaignFile out;
+    ASSERT_TRUE(out.OpenForWrite("written.txt"));
+    out.WriteString("A");
+    out.WriteInt(3);
+    out.WriteNL();
+    out.WriteBool(false);
+    out.WriteString("a b");
+    out.WriteString("a\"b");
+    out.WriteString("x\\ y");
+    out.WriteString("");
+    out.WriteFloat(1.5f);
+    out.WriteKey(Kiln::String("END"));
+    out.Close();
+    EXPECT_EQ(slurp("written.txt"), "A 3\nF \"a b\" a\"b \"x\\\\ y\"  1.500000 END");
+
+    KQ::CampaignFile in;
+    ASSERT_TRUE(in.OpenForRead("written.txt"));
+    std::vector<std::string> words;
+    for (Kiln::String w = in.ReadString(); !w.isEmpty(); w = in.ReadString())
+        words.emplace_back(w.c_str());
+    // The empty text wrote nothing, so it reads as the following word.
+    EXPECT_EQ(words, (std::vector<std::string>{"A", "3", "F", "a b", "a\"b", "x\\ y", "1.500000", "END"}));
+    EXPECT_FALSE(out.OpenForWrite("no/such/folder/at/all/x.txt"));
 }
 
 TEST(CampaignScript, RangeWords)
@@ -116,7 +166,8 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
     EXPECT_TRUE(script->IsScriptNameValid("a"));
     EXPECT_TRUE(script->IsScriptNameValid("m"));
     EXPECT_FALSE(script->IsScriptNameValid("junk"));
-    EXPECT_EQ(script->GetItem("m")->kind, KQ::CampaignScriptItem::KIND_MISSION);
+    EXPECT_EQ(script->GetItem("m")->GetBlockKind(), KQ::CampaignScriptCommand::BLOCK_MISSION);
+    EXPECT_TRUE(script->GetItem("m")->command->Is(KQ::CSCMission::CLASS_NAME));
 
     // An unknown word ends the file: the items before it stay, its own item and the rest go.
     TraceCapture trace;
@@ -124,15 +175,21 @@ TEST_F(CampaignScriptTest, ItemsOfAFileAndAWordTheLanguageDoesNotKnow)
         load("SCRIPTS\nSCRIPT b SET y END_OF_SCRIPT\nSCRIPT c\n  SET z\n  Fly 3\nEND_OF_SCRIPT\n"
              "SCRIPT d END_OF_SCRIPT END_OF_SCRIPTS"));
     EXPECT_TRUE(
-        trace.contains("Campaign script test.txt, line 5, item \"c\": unknown word \"Fly\"; the rest of "
-                       "the file is not read"));
+        trace.contains("Campaign script test.txt, line 5: no command is called \"Fly\"; the rest of "
+                       "the file is not read (it stops after \""));
+    EXPECT_TRUE(trace.contains("SCRIPT c   SET z   Fly\")"));
     EXPECT_TRUE(script->IsScriptNameValid("b"));
     EXPECT_FALSE(script->IsScriptNameValid("c"));
     EXPECT_FALSE(script->IsScriptNameValid("d"));
     // So does a file that ends inside an item; a file without the end word ends with its data.
     EXPECT_FALSE(load("SCRIPTS SCRIPT e SET v"));
     EXPECT_FALSE(script->IsScriptNameValid("e"));
-    EXPECT_TRUE(trace.contains("item \"e\": no END_OF_SCRIPT before the end"));
+    EXPECT_TRUE(trace.contains("test.txt, line 1: the file ends inside a block"));
+    // Reserved words are no commands either, and nothing after them is read.
+    for (const char* reserved : {"SetLevelConfigFile", "SetShipPartTypes", "set"}) {
+        EXPECT_FALSE(load(std::string("SCRIPTS SCRIPT r ") + reserved + " x END_OF_SCRIPT")) << reserved;
+        EXPECT_TRUE(trace.contains(std::string("no command is called \"") + reserved + "\"")) << reserved;
+    }
     EXPECT_TRUE(load("SCRIPTS SCRIPT f END_OF_SCRIPT"));
     EXPECT_TRUE(script->IsScriptNameValid("f"));
     EXPECT_EQ(script->GetItemCount(), 4u);
@@ -207,6 +264,217 @@ TEST_F(CampaignScriptTest, TheSetVariablesAreSavedAndOnlyDeclaredOnesLoad)
     script->LoadStateFromFile("campaign/short.script");
     EXPECT_EQ(script->GetVariable("bb"), 5);
     EXPECT_EQ(script->GetVariable("a"), 0);
+}
+
+// The words of an item's body, with an IF's else start marked by "^" before its word.
+std::string body(const KQ::CampaignScriptItem& item)
+{
+    std::string out;
+    for (const Kiln::RefCountedPtr<KQ::CampaignScriptItem>& child : item.children) {
+        if (!out.empty())
+            out += ' ';
+        if (item.elseStart.Get() == child.Get())
+            out += '^';
+        out += child->command->keyword.c_str();
+        if (!child->children.empty())
+            out += "(" + body(*child) + ")";
+    }
+    return out;
+}
+
+TEST_F(CampaignScriptTest, BlocksElseAndLabelsMakeTheItemTree)
+{
+    struct Case {
+        const char* text;
+        const char* tree;
+    };
+    // The body of SCRIPT s.
+    const Case cases[] = {
+        {"IF v A_ ELSE B_ C_ END_OF_IF", "IF(SET ELSE ^SET SET)"},
+        {"IF v SET a SET b ELSE END_OF_IF", "IF(SET SET ELSE)"},
+        {"IF v ELSE SET a ELSE SET b END_OF_IF", "IF(ELSE SET ELSE ^SET)"},
+        {"MENU OPT x ELSE SET a END_OF_OPT END_OF_MENU", "MENU(OPT(ELSE SET))"},
+        {"IF v IF w SET a END_OF_IF END_OF_SCRIPT END_OF_IF", "IF(IF(SET) END_OF_SCRIPT)"},
+        {"IF v LABEL SET a END_OF_IF", "IF(SET)"},
+        {"OPT_MISSION x \"a sentence\" GO_SCRIPT t END_OF_OPT", "OPT_MISSION(GO_SCRIPT)"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("SCRIPTS SCRIPT s ") + c.text + " END_OF_SCRIPT END_OF_SCRIPTS";
+        // Placeholders stand for plain commands.
+        for (size_t at; (at = text.find("A_")) != std::string::npos;)
+            text.replace(at, 2, "SET a");
+        for (size_t at; (at = text.find("B_")) != std::string::npos;)
+            text.replace(at, 2, "SET b");
+        for (size_t at; (at = text.find("C_")) != std::string::npos;)
+            text.replace(at, 2, "SET c");
+        script = std::make_unique<KQ::CampaignScript>(handler.Get());
+        ASSERT_TRUE(load(text)) << c.text;
+        Kiln::RefCountedPtr<KQ::CampaignScriptItem> const item = script->GetItem("s");
+        ASSERT_TRUE(item.Get()) << c.text;
+        EXPECT_EQ(body(*item), c.tree) << c.text;
+    }
+
+    // Parents, next links and the kinds of block.
+    ASSERT_TRUE(load("SCRIPTS SCRIPT p SET a MENU OPT o SET b END_OF_OPT END_OF_MENU END_OF_SCRIPT"));
+    Kiln::RefCountedPtr<KQ::CampaignScriptItem> const p = script->GetItem("p");
+    ASSERT_EQ(p->children.size(), 2u);
+    EXPECT_TRUE(p->IsTopLevel());
+    EXPECT_EQ(p->children[0]->next.Get(), p->children[1].Get());
+    EXPECT_FALSE(p->children[1]->next.Get());
+    EXPECT_EQ(p->children[1]->parent, p.Get());
+    EXPECT_EQ(p->children[1]->GetBlockKind(), KQ::CampaignScriptCommand::BLOCK_MENU);
+    EXPECT_EQ(p->children[1]->children[0]->GetBlockKind(), KQ::CampaignScriptCommand::BLOCK_OPTION);
+    EXPECT_EQ(p->children[1]->children[0]->command->Text(0), "o");
+    EXPECT_FALSE(p->children[1]->labels) << "only top-level items keep labels";
+}
+
+TEST_F(CampaignScriptTest, LabelsIndexTheTopLevelBodyOfTheirOwnItem)
+{
+    ASSERT_TRUE(
+        load("SCRIPTS SCRIPT a LABEL top SET x LABEL mid IF x GO mid SUB top GO nowhere END_OF_IF GO top "
+             "END_OF_SCRIPT SCRIPT b GO mid END_OF_SCRIPT END_OF_SCRIPTS"));
+    Kiln::RefCountedPtr<KQ::CampaignScriptItem> const a = script->GetItem("a");
+    ASSERT_TRUE(a.Get() && a->labels);
+    ASSERT_EQ(a->labels->size(), 2u);
+    EXPECT_EQ((*a->labels)[0].name, "top");
+    EXPECT_EQ((*a->labels)[0].index, 0);
+    EXPECT_EQ((*a->labels)[1].index, 1);
+    const KQ::CampaignScriptItem& inIf = *a->children[1];
+    ASSERT_EQ(inIf.children.size(), 3u);
+    EXPECT_EQ(inIf.children[0]->command->GetParam(0).value, 1);
+    EXPECT_EQ(inIf.children[0]->command->GetParam(0).kind, KQ::CampaignScriptCommand::PARAM_LABEL);
+    EXPECT_EQ(inIf.children[1]->command->GetParam(0).value, 0);
+    EXPECT_EQ(inIf.children[2]->command->GetParam(0).value, -1);
+    EXPECT_EQ(a->children[2]->command->GetParam(0).value, 0);
+    // A label of another item is not seen.
+    EXPECT_EQ(script->GetItem("b")->children[0]->command->GetParam(0).value, -1);
+}
+
+TEST_F(CampaignScriptTest, EveryKeywordReadsItsSignatureAndIdsFollowParseOrder)
+{
+    size_t count = 0;
+    const KQ::CampaignScriptCommandFactory::Entry* entries = KQ::CampaignScriptCommandFactory::GetEntries(count);
+    ASSERT_GT(count, 150u);
+    // Each word after a SET, with values for its letters and a body when it opens a block;
+    // the word "x" after it shows that exactly its parameters were read.
+    std::string text = "SCRIPTS SCRIPT all ";
+    std::vector<const KQ::CampaignScriptCommandFactory::Entry*> tested;
+    for (size_t i = 0; i < count; ++i) {
+        const auto& e = entries[i];
+        std::string const word(e.keyword);
+        // The words that end blocks and the file are read by the grammar itself.
+        if (word.rfind("END_OF_", 0) == 0 || word == "SCRIPT")
+            continue;
+        text += word;
+        for (const char* l = e.signature; *l; ++l)
+            text += *l == 'I' ? " 7" : *l == 'V' ? " var" : " \"a word\"";
+        if (*e.blockEnd)
+            text += std::string(" SET x ") + e.blockEnd;
+        text += " ";
+        tested.push_back(&e);
+    }
+    text += "END_OF_SCRIPT END_OF_SCRIPTS";
+    int const firstId = KQ::CampaignScriptCommandFactory::_ids;
+    ASSERT_TRUE(load(text));
+    Kiln::RefCountedPtr<KQ::CampaignScriptItem> const all = script->GetItem("all");
+    ASSERT_TRUE(all.Get());
+    ASSERT_EQ(all->children.size(), tested.size());
+    int lastId = all->command->commandId;
+    EXPECT_EQ(lastId, firstId);
+    for (size_t i = 0; i < tested.size(); ++i) {
+        const auto& e = *tested[i];
+        const KQ::CampaignScriptCommand& c = *all->children[i]->command;
+        SCOPED_TRACE(e.keyword);
+        EXPECT_EQ(c.keyword, e.keyword);
+        EXPECT_EQ(c.signature, e.signature);
+        EXPECT_EQ(c.blockEnd, e.blockEnd);
+        EXPECT_EQ(c.blockKind, e.blockKind);
+        EXPECT_EQ(c.loadingBehavior, e.skipWhileLoading ? KQ::CampaignScriptCommand::LOADING_SKIP
+                                                        : KQ::CampaignScriptCommand::LOADING_RUN);
+        ASSERT_EQ(c.paramCount, int(std::strlen(e.signature)));
+        for (int p = 0; p < c.paramCount; ++p) {
+            char const letter = e.signature[p];
+            if (letter == 'I')
+                EXPECT_EQ(c.GetParam(p).value, 7);
+            else if (letter == 'L')
+                EXPECT_EQ(c.GetParam(p).value, -1) << "no label of that name";
+            else
+                EXPECT_EQ(c.GetParam(p).text, letter == 'V' ? "var" : "a word");
+        }
+        EXPECT_EQ(all->children[i]->children.size(), *e.blockEnd ? 1u : 0u);
+        // Ids follow parse order, a block's body after its own command.
+        EXPECT_GT(c.commandId, lastId);
+        lastId = *e.blockEnd ? all->children[i]->children[0]->command->commandId : c.commandId;
+    }
+    // Words sharing a row make one class; the phase words derive from the simple command.
+    auto classOf = [&](const char* word) {
+        for (size_t i = 0; i < tested.size(); ++i)
+            if (std::strcmp(tested[i]->keyword, word) == 0)
+                return std::string(all->children[i]->command->GetTEVClassName());
+        return std::string();
+    };
+    EXPECT_EQ(classOf("ShowNode"), "CSCAddNode");
+    EXPECT_EQ(classOf("AddNode"), "CSCAddNode");
+    EXPECT_EQ(classOf("FINISH_BUILDING"), classOf("END_FLIGHT"));
+    EXPECT_EQ(classOf("GiveUpFlight"), "CSCWaitForCardGiveUpFlight");
+    EXPECT_EQ(classOf("OPT_MISSION"), "CSCOpt");
+    EXPECT_EQ(classOf("SCRIPTS"), "CampaignScriptCommand");
+    EXPECT_TRUE(all->children[0]->command->Is(KQ::CampaignScriptCommand::CLASS_NAME));
+    for (size_t i = 0; i < tested.size(); ++i) {
+        const KQ::CampaignScriptCommand& c = *all->children[i]->command;
+        std::string const word(tested[i]->keyword);
+        if (word.rfind("IF", 0) == 0 || word.rfind("If", 0) == 0)
+            EXPECT_TRUE(c.Is(KQ::CSCIf::CLASS_NAME)) << word;
+        if (word.rfind("OPT", 0) == 0)
+            EXPECT_TRUE(c.Is(KQ::CSCOpt::CLASS_NAME)) << word;
+    }
+
+    // A second load of the same text gives later ids.
+    ASSERT_TRUE(load(text));
+    EXPECT_GT(script->GetItem("all")->command->commandId, lastId);
+}
+
+TEST_F(CampaignScriptTest, AVariableReadAgainIsBackToZeroAndNotSet)
+{
+    ASSERT_TRUE(load("SCRIPTS SCRIPT s SET_TO v 4 END_OF_SCRIPT"));
+    script->RunItem("s");
+    run();
+    EXPECT_EQ(script->GetVariable("v"), 4);
+    ASSERT_TRUE(load("SCRIPTS SCRIPT t IF v END_OF_IF END_OF_SCRIPT"));
+    EXPECT_EQ(script->GetVariable("v"), 0);
+    EXPECT_FALSE(script->GetVariables().at("v").set);
+}
+
+TEST_F(CampaignScriptTest, BlocksNestedTooDeepAreRefused)
+{
+    std::string deep = "SCRIPTS SCRIPT ok ";
+    for (int i = 0; i < KQ::CampaignScriptItem::kMaxDepth - 1; ++i)
+        deep += "IF v ";
+    for (int i = 0; i < KQ::CampaignScriptItem::kMaxDepth - 1; ++i)
+        deep += "END_OF_IF ";
+    deep += "END_OF_SCRIPT ";
+    EXPECT_TRUE(load(deep + "END_OF_SCRIPTS"));
+    EXPECT_TRUE(script->IsScriptNameValid("ok"));
+    TraceCapture trace;
+    std::string deeper = "SCRIPTS SCRIPT no ";
+    for (int i = 0; i < 100000; ++i)
+        deeper += "IF v ";
+    EXPECT_FALSE(load(deeper));
+    EXPECT_FALSE(script->IsScriptNameValid("no"));
+    EXPECT_TRUE(trace.contains("blocks nested more than 64 deep"));
+}
+
+TEST_F(CampaignScriptTest, AFolderGivesTheEntriesNamedTxtAfterTheirFirstDot)
+{
+    const char* const files[] = {"a.txt", "b.txt.bak", "c.TXT", "txt", "d.b.txt"};
+    for (const char* name : files)
+        plant(std::string("scripts/") + name,
+              std::string("SCRIPTS SCRIPT ") + std::string(name).substr(0, 1) + " END_OF_SCRIPT");
+    script->LoadFromDirectory("scripts/");
+    EXPECT_EQ(script->GetItemNames(), (std::vector<Kiln::String>{"a", "t"}));
+    // A folder that is not there loads nothing.
+    script->LoadFromDirectory("scriptsXX/");
+    EXPECT_EQ(script->GetItemCount(), 2u);
 }
 
 }  // namespace

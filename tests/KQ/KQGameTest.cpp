@@ -430,10 +430,16 @@ TEST_F(KQGameFilesTest, ADownloadedCustomScriptReplacesTheCampaignScriptsItems)
         const char* path;
         bool loads;
     };
+    // Only what the download layer writes into its own folder loads.
     const Case cases[] = {{"ram://customScripts/tutorial.txt", true},
-                          {"ram://CUSTOMSCRIPTS/tutorial.txt", true},
+                          {"customScripts/EN/tutorial.txt", true},
+                          {"ram://CUSTOMSCRIPTS/tutorial.txt", false},
                           {"ram://customScripts.txt", false},
-                          {"ram://levels/customScripts", false},
+                          {"ram://levels/customScripts/tutorial.txt", false},
+                          {"rom://customScripts/tutorial.txt", false},
+                          {"customScripts/../profiles/p.txt", false},
+                          {"customScripts/a\\b.txt", false},
+                          {"customScripts/", false},
                           {"ram://profiles/tutorial.txt", false}};
     for (const Case& c : cases) {
         script->calls.clear();

@@ -292,8 +292,8 @@ TEST_F(ScriptDeckBuilderTest, AFlightScriptsCardsAndCustomCardsGoUnderTheFlightD
     game->missionHandler->description.flightDeckPreparationScript = "";
     cards.CreateAdditionalDeckForFlight();
     EXPECT_EQ(cards.flightDeck->GetCards().size(), 5u);
-    KQ::CampaignScriptCommand add;
-    add.keyword = "DeckAddAllCards";
+    KQ::CampaignScriptCommand add(Kiln::String("DeckAddAllCards"), nullptr, KQ::CampaignScriptCommand::LOADING_RUN, "",
+                                  "");
     EXPECT_TRUE(ScriptDeckBuilder::RunCommand(cards, add));
     EXPECT_EQ(cards.scriptDeckBuilder, nullptr);
 }
