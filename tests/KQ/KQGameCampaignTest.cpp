@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 
 namespace {
@@ -148,6 +149,29 @@ TEST_F(GameCampaignTest, TheBundlesDeckScriptsAreThereFromTheStartAndBuildTheDec
             EXPECT_GE(ordinary[2], 12);
             EXPECT_GE(ordinary[3], 8);
         }
+}
+
+TEST_F(GameCampaignTest, AProfileOrALanguageChangeDropsTheLoadedCampaignWorld)
+{
+    s3eFileReadConfig();
+    game->ChangeLanguage("EN");
+    Ptr<TEV::Profile> other = new TEV::Profile(Kiln::String("Bea"));
+    profiles->AddProfile(other.Get(), false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } const cases[] = {
+        {"another profile", [&] { game->OnProfileChanged(other); }},
+        {"another language", [&] { game->ChangeLanguage("DE"); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->campaignStructure = new KQ::CampaignStructure;
+        game->campaignStructure->credits = 12;
+        game->campaignStructure->shipPlans = {"II-growing"};
+        c.change();
+        EXPECT_FALSE(game->campaignStructure) << "no credits or plans stay for the next";
+    }
 }
 
 TEST_F(GameCampaignTest, AnOlderCampaignLoadsAndIsAutosavedInTheCurrentForm)
