@@ -632,7 +632,8 @@ void Game::GoBackToSettingsChangeScene()
         PlayIntro(false);
         return;
     }
-    lastUsedMode = MODE_MAIN_MENU;
+    if (lastUsedMode != MODE_INTRO)
+        lastUsedMode = MODE_MAIN_MENU;
     GoToLastUsedScene();
 }
 
