@@ -416,8 +416,19 @@ Ptr<TEV::Component> AdventureCard::PlaceSpaceBilliardProjectileIcon(char code, i
 
 namespace AdventureCardHelper {
 
+namespace {
+
+bool isDealtKind(AdventureCard::Type kind)
+{
+    return kind >= AdventureCard::None && kind <= AdventureCard::Junkyard && kind != AdventureCard::Custom;
+}
+
+}  // namespace
+
 Ptr<AdventureCard> CreateAdventureCard(AdventureCard::Type kind)
 {
+    if (!isDealtKind(kind))
+        return nullptr;
     switch (kind) {
     case AdventureCard::None:
     case AdventureCard::OpenSpace:
@@ -457,6 +468,11 @@ Ptr<AdventureCard> CreateAdventureCard(Kiln::Config& record)
     if (!record.HasScalar("type"))
         return nullptr;
     return CreateAdventureCard(AdventureCard::GetTypeByString(record["type"].AsString().c_str()));
+}
+
+bool MakesCard(const Kiln::Config& record)
+{
+    return record.HasScalar("type") && isDealtKind(AdventureCard::GetTypeByString(record["type"].AsString().c_str()));
 }
 
 }  // namespace AdventureCardHelper

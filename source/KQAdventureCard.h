@@ -111,6 +111,8 @@ namespace AdventureCardHelper {
 Ptr<AdventureCard> CreateAdventureCard(AdventureCard::Type kind);
 // The card of the record's `type` word; null without a scalar `type` or for "custom".
 Ptr<AdventureCard> CreateAdventureCard(Kiln::Config& record);
+// Whether CreateAdventureCard makes a card of the record, without making one.
+bool MakesCard(const Kiln::Config& record);
 }  // namespace AdventureCardHelper
 
 // The data version of the running mission, 0 while none runs: card rules that changed

@@ -76,6 +76,17 @@ void AdventureCardsDeck::LoadFromCfg(const char* file)
     LoadFromCfg(*records, file);
 }
 
+bool AdventureCardsDeck::FileMakesCards(const char* file)
+{
+    Ptr<Kiln::Config> const records = Kiln::Config::LoadFromFile(file, Kiln::Config::COMPRESSION_LZ4);
+    if (!records || !records->IsSeq())
+        return false;
+    for (Ptr<Kiln::Config> const& record : records->AsSeq())
+        if (record && AdventureCardHelper::MakesCard(*record))
+            return true;
+    return false;
+}
+
 void AdventureCardsDeck::LoadFromCfg(Kiln::Config const& records, const char* file)
 {
     int index = 0;
@@ -93,7 +104,7 @@ Ptr<AdventureCard> AdventureCardsDeck::AddCardFromRecord(Kiln::Config& record)
     if (!card)
         return nullptr;
     card->SetPosition(0.0f, 0.0f);
-    card->SetSize(240.0f, 360.0f);
+    card->SetSize(240.0f, 369.0f);
     card->LoadFromCfg(record);
     if (card->defaultFront)
         card->Compose();

@@ -53,6 +53,8 @@ public:
     // A file that does not load, or a record that makes no card, leaves a trace line naming
     // the file and the record; the cards read before it stay.
     void LoadFromCfg(const char* file);
+    // Whether loading the deck file would give at least one card.
+    static bool FileMakesCards(const char* file);
     void LoadFromCfg(Kiln::Config const& records, const char* file = "");
     // The card of one record on top, composed when its front is the kind's own; null, and
     // nothing added, for a record that makes no card.

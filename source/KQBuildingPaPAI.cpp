@@ -820,14 +820,11 @@ void BuildingPaPAI::ProcessEndTurn()
 void BuildingPaPAI::FinishBuilding()
 {
     Player* const own = GetPlayer();
-    OrdinalToken* token = scene && scene->ordinalTokensPile ? scene->ordinalTokensPile->GetLowestToken() : nullptr;
-    if (own->state != Player::FinishedBuilding && token) {
-        // The token's drop ends the turn, with this turn's tiles.
-        token->DropOrdinalTokenOnSlotForce(Ptr<Player>(own));
-    } else if (myTurn && scene && scene->GetBuildingStatus() != ShipBuildSceneBase::StatusFinished) {
-        // Nothing to lay: the turn still ends, or the game would wait on it for ever.
+    // The token's drop ends the turn, with this turn's tiles. With nothing to lay the turn
+    // still ends, or the game would wait on it for ever.
+    bool const laid = scene && scene->LayFinishOrderToken(own);
+    if (!laid && myTurn && scene && scene->GetBuildingStatus() != ShipBuildSceneBase::StatusFinished)
         scene->SendEndTurnEvent(own);
-    }
     stepCountdown += 200.0f;
     SetFinished();
 }

@@ -582,10 +582,8 @@ void Game::GoToLastUsedScene()
         return;
     }
     Kiln::NetClient const* client = GetNetClient();
+    // A game played after the intro goes back to the main menu, as mode 0 does.
     switch (lastUsedMode) {
-    case MODE_INTRO:
-        PlayIntro(false);
-        return;
     case MODE_CAMPAIGN:
         changeScene(Ptr<Kiln::BaseScene>(new CampaignScene));
         return;
@@ -629,6 +627,11 @@ void Game::GoBackToSettingsChangeScene()
     CleanAll();
     if (Kiln::MusicManager* music = GetMusicManager())
         music->stop();
+    // Settings changed during the intro (its language) play it again.
+    if (lastUsedMode == MODE_INTRO && !returnScene) {
+        PlayIntro(false);
+        return;
+    }
     if (lastUsedMode != MODE_INTRO)
         lastUsedMode = MODE_MAIN_MENU;
     GoToLastUsedScene();
@@ -857,13 +860,9 @@ void Game::ChangeLanguage(const Kiln::String& language)
     if (Kiln::Options* stored = GetOptions())
         stored->SetLanguage(language, true);
     ClearStringManagers();
-    removeScripts();
-}
-
-void Game::removeScripts()
-{
     RemoveScripts();
-    // The tutorials and the deck scripts are there from the start, in the new language.
+    // The campaign world was read with the old language's scripts.
+    RemoveCampaignStructure();
     LoadCustomScripts();
 }
 
@@ -1011,6 +1010,8 @@ void Game::DebugChangeProfile(TEV::Profile& profile)
 void Game::OnProfileChanged(const Ptr<TEV::Profile>& profile)
 {
     TEV::Game::OnProfileChanged(profile);
+    // One profile's credits and plans never stay for the next.
+    RemoveCampaignStructure();
     if (!profile)
         return;
     analytics.LoadSavedData(profile->GetProfileDirectory());

@@ -377,9 +377,6 @@ private:
     // A campaign mission that crashed the previous run while it loaded is not offered again.
     void dropCrashedCampaignAutosave();
     void updateCampaignScript();
-    // Drops the campaign scripts for new ones of the current language; the custom scripts
-    // load again at once.
-    void removeScripts();
 
     // The screen's pixel size seen by the last OnScreenChanged.
     int lastScreenWidth = 0;

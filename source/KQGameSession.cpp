@@ -3,6 +3,7 @@
 #include "KQAISettings.h"
 #include "KQBuildEvents.h"
 #include "KQBuildingPaPAI.h"
+#include "KQCampaignStructure.h"
 #include "KQFlightAI.h"
 #include "KQFlightEvents.h"
 #include "KQFlightScene.h"
@@ -228,6 +229,9 @@ void GameSession::CreatePlayersSinglePlayer()
         local.shipPlans = plans;
         Ptr<Player> self(game->CreatePlayer(local));
         self->SetID(Kiln::PlayerID(id++));
+        if (description->missionKind == 1 && game->campaignStructure)
+            for (Kiln::String const& plan : game->campaignStructure->shipPlans)
+                self->AddAvailableShipPlan(plan);
         AddPlayer(self.Get());
         SetThisPlayer(self.Get());
     }

@@ -1,5 +1,6 @@
 #include "KQMissionHandler.h"
 
+#include "KQAdventureCardsDeck.h"
 #include "KQExpansionsSettings.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -69,11 +70,32 @@ bool MissionHandler::isLostChallenge() const
 
 // ---- The round loop -------------------------------------------------------------------------
 
+bool MissionHandler::dealsAdventureCards() const
+{
+    // A deck script builds the deck itself, and a script mission's script chooses.
+    if (description.missionKind == 1 || !description.deckPreparationScript.isEmpty() ||
+        description.adventureCardsFile.isEmpty())
+        return true;
+    return AdventureCardsDeck::FileMakesCards(description.adventureCardsFile.c_str());
+}
+
 void MissionHandler::RunMission(bool loading)
 {
     // The game may drop its hold on this handler on the way; the loop needs it to the end.
     Ptr<MissionHandler> keep(this);
-    if (Game* game = GetZUDeze())
+    Game* const game = GetZUDeze();
+    if (!dealsAdventureCards()) {
+        S3E_TRACE("GAME", "Mission \"%s\": the adventure deck \"%s\" holds no card; the mission does not start",
+                  description.name.c_str(), description.adventureCardsFile.c_str());
+        if (game) {
+            if (game->missionHandler.Get() == this)
+                game->missionHandler = nullptr;
+            game->ShowMessageWindow(game->CommonText("mission_not_started_title"),
+                                    game->CommonText("mission_no_cards"));
+        }
+        return;
+    }
+    if (game)
         game->RemoveOldMisionData();
     if (description.missionKind != 1) {
         NewRound();

@@ -30,7 +30,9 @@ public:
     void SetCampaignMission(const Kiln::String& startStation, const Kiln::String& endStation,
                             const Kiln::String& pathName);
 
-    // The round loop. The scenes call in while they load and when their phase ends.
+    // The round loop. The scenes call in while they load and when their phase ends. A
+    // mission whose deck file gives no card does not start: the player is told, and the
+    // game keeps no handler.
     void RunMission(bool loading);
     void NewRound();
     void HandleMissionInit();
@@ -129,6 +131,8 @@ public:
 
 private:
     const MissionRound* currentRoundInfo() const;
+    // False for a mission that deals from a deck file which gives no card.
+    bool dealsAdventureCards() const;
     bool isLostChallenge() const;
     // A challenge mission whose last flight was lost or whose last round was played.
     bool isEndingChallenge() const;

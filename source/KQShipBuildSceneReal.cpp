@@ -14,6 +14,7 @@
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipMiniature.h"
+#include "KQShipPart.h"
 #include "KQShipPartEventsHandlerReal.h"
 #include "KQTimeLeftNotification.h"
 
@@ -56,8 +57,32 @@ void ShipBuildSceneReal::loadResources()
     CreatePauseScene(PauseScene::KIND_REALTIME_BUILDING);
     if (Game* game = GetZUDeze())
         game->StartScenePlaylist(Kiln::String("realtimebuild"));
-    if (GameSession* session = GetZUDezeSession())
+    if (GameSession* session = GetZUDezeSession()) {
         session->SetState(new ChoosePlanState(this), true);
+        wasLoading = session->IsLoading();
+    }
+}
+
+bool ShipBuildSceneReal::update(float ms)
+{
+    if (GameSession* session = GetZUDezeSession()) {
+        if (wasLoading && !session->IsLoading()) {
+            wasLoading = false;
+            DropPartFromHand();
+        }
+        wasLoading = session->IsLoading();
+    }
+    return ShipBuildSceneBase::update(ms);
+}
+
+void ShipBuildSceneReal::DropPartFromHand()
+{
+    GameSession* session = GetZUDezeSession();
+    Ptr<Player> const self = session ? session->GetKQThisPlayer() : nullptr;
+    Ptr<ShipPart> const held = self ? Ptr<ShipPart>(self->GetPartInHand()) : nullptr;
+    if (!held || !heap)
+        return;
+    held->DropPartOnHeap(heap->GetModelPos2(Ptr<TEV::Component>(held.Get())), self);
 }
 
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)

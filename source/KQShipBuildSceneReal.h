@@ -19,6 +19,11 @@ public:
     bool GetHourglassTime(float& milliseconds) const override;
     // The base set-up, then the hourglass and the start countdown.
     void loadResources() override;
+    // The frame after a replay ends, a tile the replay left in this device's hand goes back
+    // to the pile; then the base's frame.
+    bool update(float ms) override;
+    // This device's player's held tile back onto the pile where it is, with its event.
+    void DropPartFromHand();
     // The pile's place, before the round's tiles come.
     void LoadBackgroundResources() override;
     void CreateShipMiniatures() override;
@@ -68,6 +73,8 @@ public:
 
 private:
     bool lastTenSecCountdownStarted = false;
+    // Whether the session replayed its event log at the previous frame.
+    bool wasLoading = false;
 };
 
 }  // namespace KQ

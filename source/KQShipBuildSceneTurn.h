@@ -104,6 +104,13 @@ public:
     // The online turn's time ran out: it ends without checks or question.
     void EndTurnOutOfTime();
     void ConfirmEndTurn();
+    // "Finish" to "Finish building?": the player's building ends with the lowest
+    // finish-order token, which ends the turn too; without a token to lay, only the turn.
+    void ConfirmFinishBuilding();
+    // Lays the pile's lowest finish-order token on the player's ship, which sends the
+    // end-of-turn event with the turn's tiles; false when the player has finished already
+    // or no token is left.
+    bool LayFinishOrderToken(Player* player);
     // "No": the player builds on.
     void DeclineEndTurn();
     void SendEndTurnEvent(Player* player);

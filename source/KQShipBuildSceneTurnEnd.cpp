@@ -10,6 +10,8 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQMessageButtonInfo.h"
+#include "KQOrdinalToken.h"
+#include "KQOrdinalTokensPile.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -87,7 +89,7 @@ void ShipBuildSceneTurn::EndTurn()
     }
     std::vector<MessageButtonInfo> buttons(2);
     buttons[0].label = endTurnText("end_building_message_yes");
-    buttons[0].callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::ConfirmEndTurn);
+    buttons[0].callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::ConfirmFinishBuilding);
     buttons[0].hotkey = Kiln::String("confirm");
     buttons[1].label = endTurnText("end_building_message_no");
     buttons[1].callback = fastdelegate::MakeDelegate(this, &ShipBuildSceneTurn::DeclineEndTurn);
@@ -111,6 +113,25 @@ void ShipBuildSceneTurn::ConfirmEndTurn()
     SendEndTurnEvent(GetCurrentPlayer());
     Sounds::PlayIfAny("BuildEndTurn");
     SetEndTurnButton(false, false);
+}
+
+void ShipBuildSceneTurn::ConfirmFinishBuilding()
+{
+    if (!LayFinishOrderToken(GetCurrentPlayer())) {
+        ConfirmEndTurn();
+        return;
+    }
+    Sounds::PlayIfAny("BuildEndTurn");
+    SetEndTurnButton(false, false);
+}
+
+bool ShipBuildSceneTurn::LayFinishOrderToken(Player* player)
+{
+    OrdinalToken* token = ordinalTokensPile ? ordinalTokensPile->GetLowestToken() : nullptr;
+    if (!player || player->state == Player::FinishedBuilding || !token)
+        return false;
+    Ptr<OrdinalToken> const keep(token);
+    return token->DropOrdinalTokenOnSlotForce(Ptr<Player>(player));
 }
 
 void ShipBuildSceneTurn::DeclineEndTurn()
@@ -215,13 +236,14 @@ void ShipBuildSceneTurn::MoveTilesToBelts(const std::function<ShipPartsBelt*(Shi
 
 namespace {
 
-// The tile joins the common belt and its revealer's mark goes.
+// The tile joins the common belt and its revealer's mark goes: the look first, since the
+// revealer's glow is cleared only while the tile still knows its revealer.
 void unmark(ShipPart& part, bool clearLook)
 {
+    if (clearLook)
+        part.ClearVisualState();
     part.revealed = false;
     part.revealingPlayer = nullptr;
-    if (clearLook)
-        part.SetRevealingPlayerVisualState(false);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ void SingleplayerMissionInfo::LoadDataFromConfig(const Kiln::Config& level, Miss
                 plans.insert(plan->AsString());
         mission.SetAvailableShipPlans(plans);
     }
-    mission.canInterconnectRadioactiveCargo = level.GetValueAsBool("canInterconnectRadioactiveCargo", true);
+    // Radioactive cargo stays apart unless the level says otherwise.
+    mission.canInterconnectRadioactiveCargo = !level.GetValueAsBool("cannotInterconnectRadioactiveCargo", true);
     mission.doNotFillCabins = level.GetValueAsBool("doNotFillCabins", false);
     if (level.HasSeq("opponents")) {
         mission.players.clear();

@@ -15,7 +15,7 @@ namespace KQ {
 class SingleplayerMissionInfo {
 public:
     // Keys "name", "rules", "gameType" ("realTime" or "turnBased"), "deckScript", "shipPlans",
-    // "canInterconnectRadioactiveCargo" (true unless stated), "doNotFillCabins", "opponents"
+    // "cannotInterconnectRadioactiveCargo" (true unless stated), "doNotFillCabins", "opponents"
     // (computer-opponent files), "rounds" (each "type" I, II or III and "piles", a pile
     // configuration), "evaluation" and "winCondition". Missing keys keep the defaults.
     static void LoadDataFromConfig(const Kiln::Config& level, MissionDescription& mission);

@@ -69,6 +69,11 @@ TEST_F(AdventureCardsDeckTest, ScriptKindsMatchTheirCardKinds)
 TEST_F(AdventureCardsDeckTest, WithoutRulesTheDeckDealsFromAllItsCards)
 {
     Ptr<KQ::AdventureCardsDeck> const deck = deckOf(cards("openspace", 1, 3) + cards("planets", 1, 1, true));
+    // Every card, from a deck file too, has the card size its faces are laid out on.
+    for (auto const& card : deck->GetCards()) {
+        EXPECT_FLOAT_EQ(card->GetWidth(), 240.0f);
+        EXPECT_FLOAT_EQ(card->GetHeight(), 369.0f);
+    }
     deck->SetCardRoundsCnts(2);
     EXPECT_FALSE(deck->isPrepared);
     for (int i = 0; i < 20; ++i) {

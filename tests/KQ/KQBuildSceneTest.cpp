@@ -67,6 +67,15 @@ protected:
         for (int i = 0; i < 3; ++i)
             session->ProcessEvents(16);
     }
+    // Events of the type sent so far, once those waiting are applied.
+    int EventsSent(int type)
+    {
+        Events();
+        int n = 0;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            n += int(e->GetEventType()) == type;
+        return n;
+    }
     void TearDown() override
     {
         scene = nullptr;
@@ -165,18 +174,39 @@ TEST_F(BuildSceneTest, APauseLetsGoOfADraggedTokenOnlineRealTimeBuildingGoesOn)
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusRunning);
 }
 
+TEST_F(BuildSceneTest, ATileAReplayLeftInTheLocalHandGoesBackToThePileOnce)
+{
+    ChooseShips();
+    auto heapDrops = [&] { return EventsSent(KQ::EVENT_DROP_PART_ON_HEAP); };
+    for (bool const replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "after a replay" : "in live play");
+        Ptr<KQ::ShipPart> tile =
+            KQ::ShipPartHelper::CreateShipPart(KQ::ShipPartTypeManager::Get()->Get("cabin"), 1, 1, 1, 1, nullptr);
+        tile->SetBuildingAcceptEvents();
+        scene->heap->PlacePart(tile.Get(), 100.0f, 100.0f);
+        tile->PutToPlayerHand(players[0].Get(), false);
+        ASSERT_EQ(players[0]->GetPartInHand(), tile.Get());
+        int const before = heapDrops();
+        session->SetIsLoading(replayed);
+        scene->update(16.0f);
+        session->SetIsLoading(false);
+        scene->update(16.0f);
+        scene->update(16.0f);
+        EXPECT_EQ(players[0]->GetPartInHand() == nullptr, replayed);
+        EXPECT_EQ(heapDrops() - before, replayed ? 1 : 0) << "one drop-on-pile event, sent once";
+        if (replayed) {
+            EXPECT_EQ(tile->GetParent(), scene->heap.Get());
+        }
+        players[0]->ClearHand();
+    }
+}
+
 TEST_F(BuildSceneTest, TheHelpScriptWaitsForItsDelayAndAnEmptyHandAndRunsOnce)
 {
     scene->SetHelpScript(100, "help_first_tile");
     ChooseShips();
     EXPECT_EQ(scene->helpScriptCountdown, 100);
-    auto helpEvents = [&] {
-        Events();
-        int n = 0;
-        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
-            n += int(e->GetEventType()) == KQ::EVENT_HELP_SCRIPT;
-        return n;
-    };
+    auto helpEvents = [&] { return EventsSent(KQ::EVENT_HELP_SCRIPT); };
     scene->processHelpScript(60.0f);
     EXPECT_EQ(scene->helpScriptCountdown, 40);
     // A tile in hand: 10 ms more, then again.

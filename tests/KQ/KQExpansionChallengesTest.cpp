@@ -254,7 +254,17 @@ TEST_F(ExpansionChallengesTest, TheBundledListHasThreeLevelsPerMissionEachWithOb
             EXPECT_FALSE(mission.winConditions.conditions.empty());
             EXPECT_EQ(mission.rounds.size(), size_t(d + 1));
             EXPECT_EQ(mission.players.size(), 3u);
+            EXPECT_FALSE(mission.canInterconnectRadioactiveCargo) << "no level says otherwise";
         }
+    }
+    // A level that lifts the rule lets radioactive cargo join.
+    for (bool const cannot : {false, true}) {
+        KQ::MissionDescription mission;
+        Ptr<Kiln::Config> const level = Kiln::Config::LoadFromYamlString(Kiln::String(
+            cannot ? "cannotInterconnectRadioactiveCargo: true" : "cannotInterconnectRadioactiveCargo: false"));
+        ASSERT_TRUE(level);
+        KQ::SingleplayerMissionInfo::LoadDataFromConfig(*level, mission);
+        EXPECT_EQ(mission.canInterconnectRadioactiveCargo, !cannot);
     }
 }
 

@@ -2,6 +2,7 @@
 // older binary form read and autosaved in the current one, a save without a world
 // refused), the credits a finished mission adds, the missions a script starts, and the
 // treasure planet.
+#include "KQAdventureCard.h"
 #include "KQAdventureCardsDeck.h"
 #include "KQCampaignScript.h"
 #include "KQCampaignScriptHandler.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 
 namespace {
@@ -115,6 +117,61 @@ TEST_F(GameCampaignTest, TheBundlesDeckScriptsAreThereFromTheStartAndBuildTheDec
     file->LoadFromCfg("advCards/variable_deck.yaml");
     EXPECT_GT(file->GetDeckSize(), 30);
     EXPECT_EQ(session->adventureCardManager.GetDeck()->GetDeckSize(), file->GetDeckSize());
+
+    // The expansion settings hold each card of their deck file once, and every setting
+    // deals three flights' piles (16, 12 and 8 ordinary cards) whatever the seed.
+    struct Setting {
+        const char* name;
+        const char* file;
+    } const settings[] = {{"vrDeck", "advCards/vr__variable_deck.yaml"},
+                          {"vrRoughDeck", "advCards/vr__rough_deck.yaml"},
+                          {"customDeck", nullptr}};
+    for (Setting const& setting : settings)
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+            SCOPED_TRACE(std::string(setting.name) + " seed " + std::to_string(seed));
+            game->GetRandom().state = seed;
+            game->missionHandler->description.SetDeckType(setting.name);
+            game->missionHandler->description.deckPreparationScript = setting.name;
+            ASSERT_TRUE(session->CreateAdventureCards());
+            Ptr<KQ::AdventureCardsDeck> const deck = session->adventureCardManager.GetDeck();
+            if (setting.file) {
+                Ptr<KQ::AdventureCardsDeck> loaded = new KQ::AdventureCardsDeck;
+                loaded->LoadFromCfg(setting.file);
+                EXPECT_EQ(deck->GetDeckSize(), loaded->GetDeckSize());
+            }
+            int ordinary[4] = {0, 0, 0, 0};
+            for (auto const& card : deck->GetCards()) {
+                auto const& adventure = dynamic_cast<KQ::AdventureCard const&>(*card);
+                if (!adventure.isSuper && adventure.round >= 1 && adventure.round <= 3)
+                    ++ordinary[adventure.round];
+            }
+            EXPECT_GE(ordinary[1], 16);
+            EXPECT_GE(ordinary[2], 12);
+            EXPECT_GE(ordinary[3], 8);
+        }
+}
+
+TEST_F(GameCampaignTest, AProfileOrALanguageChangeDropsTheLoadedCampaignWorld)
+{
+    s3eFileReadConfig();
+    game->ChangeLanguage("EN");
+    Ptr<TEV::Profile> other = new TEV::Profile(Kiln::String("Bea"));
+    profiles->AddProfile(other.Get(), false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } const cases[] = {
+        {"another profile", [&] { game->OnProfileChanged(other); }},
+        {"another language", [&] { game->ChangeLanguage("DE"); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->campaignStructure = new KQ::CampaignStructure;
+        game->campaignStructure->credits = 12;
+        game->campaignStructure->shipPlans = {"II-growing"};
+        c.change();
+        EXPECT_FALSE(game->campaignStructure) << "no credits or plans stay for the next";
+    }
 }
 
 TEST_F(GameCampaignTest, AnOlderCampaignLoadsAndIsAutosavedInTheCurrentForm)

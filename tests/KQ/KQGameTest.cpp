@@ -234,7 +234,7 @@ TEST_F(KQGameFilesTest, TheGameReturnsToTheReturnSceneOrToTheLastModesScene)
     // Each mode's scene records its mode again as it loads (the online lobby leaves that to
     // the online session; without the server the main menu stands in).
     const Case cases[] = {
-        {KQ::Game::MODE_INTRO, KQ::IntroScene::CLASS_NAME, KQ::Game::MODE_INTRO},
+        {KQ::Game::MODE_INTRO, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
         {KQ::Game::MODE_MAIN_MENU, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},
         {KQ::Game::MODE_CAMPAIGN, KQ::CampaignScene::CLASS_NAME, KQ::Game::MODE_CAMPAIGN},
         {KQ::Game::MODE_ONLINE, KQ::MainMenuScene::CLASS_NAME, KQ::Game::MODE_MAIN_MENU},

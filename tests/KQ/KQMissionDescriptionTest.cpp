@@ -267,6 +267,10 @@ TEST_F(MissionDescriptionTest, PileConfigurationsGiveFilesWithTheirSharesAndTheB
             EXPECT_TRUE(Kiln::File::fileExists(info.file.c_str())) << info.file.c_str();
             EXPECT_GT(info.fraction, 0.0);
             EXPECT_LE(info.fraction, 1.0);
+            // A share is of the pile: the fullest one (158 tiles) takes each tile once at most.
+            Ptr<Kiln::Config> const tiles = Kiln::Config::LoadFromYaml(info.file.c_str());
+            ASSERT_TRUE(tiles) << info.file.c_str();
+            EXPECT_LE(int(158.0 * info.fraction), tiles->GetSize()) << info.file.c_str();
         }
     }
     Ptr<Kiln::Config> basic = Kiln::Config::LoadFromYaml("parts/basicParts.yaml");

@@ -131,6 +131,31 @@ TEST_F(MissionHandlerTest, EveryShapeOfRoundPlaysItsPhasesAndTheMissionEndsWithI
     }
 }
 
+TEST_F(MissionHandlerTest, AMissionWhoseDeckFileGivesNoCardDoesNotStartAndSaysSo)
+{
+    plant("decks/custom_only.yaml", "- {type: custom, round: 1}\n- {round: 2}\n");
+    plant("decks/one.yaml", "- {type: custom, round: 1}\n- {type: openspace, round: 1}\n");
+    struct Case {
+        const char* file;
+        bool starts;
+    } const cases[] = {{"decks/custom_only.yaml", false}, {"decks/absent.yaml", false}, {"decks/one.yaml", true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        game->calls.clear();
+        game->CloseMessageWindow();
+        MissionDescription description;
+        description.rounds = {round(true, true)};
+        description.adventureCardsFile = c.file;
+        game->RunMission(description);
+        EXPECT_EQ(game->calls, c.starts ? std::vector<std::string>{"build"} : std::vector<std::string>{});
+        EXPECT_EQ(bool(game->missionHandler), c.starts);
+        KQ::Game::MessageWindow const shown = game->GetMessageWindow();
+        EXPECT_EQ(shown.shown, !c.starts);
+        if (!c.starts)
+            EXPECT_EQ(shown.text, game->CommonText("mission_no_cards"));
+    }
+}
+
 TEST_F(MissionHandlerTest, PlayersOfARoundWithoutBuildingFlyFromTheStart)
 {
     seat(2);

@@ -5,6 +5,7 @@
 #include "KQAdventureCard.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildingPaPAI.h"
+#include "KQCampaignStructure.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -150,6 +151,26 @@ TEST_F(SessionPlayersTest, ALocalGameSeatsTheProfileThenTheOpponentsInRecordOrde
     EXPECT_EQ(seat(0).avatarFile, Kiln::String("avatars/common/female/02.png"));
     EXPECT_EQ(seat(0).GetGender(), Kiln::GENDER_FEMALE);
     EXPECT_EQ(session->GetAvailableColor(), Kiln::COLOR_NONE);
+}
+
+TEST_F(SessionPlayersTest, ACampaignMissionsLocalPlayerAlsoGetsTheCampaignsUnlockedPlans)
+{
+    game->campaignStructure = new KQ::CampaignStructure;
+    game->campaignStructure->shipPlans = {"II-growing", "IIIA"};
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        MissionDescription mission;
+        mission.missionKind = kind;
+        mission.players = {opponent("Ann")};
+        run(mission);
+        session->RemoveAllPlayers();
+        session->StartGameSinglePlayer();
+        ASSERT_EQ(session->GetPlayersCount(), 2);
+        EXPECT_EQ(plansOf(seat(0)), kind == 1 ? (std::vector<std::string>{"I", "II", "II-growing", "III", "IIIA"})
+                                              : (std::vector<std::string>{"I", "II", "III"}));
+        EXPECT_EQ(plansOf(seat(1)), (std::vector<std::string>{"I", "II", "III"})) << "the opponent's stay its own";
+    }
+    game->campaignStructure = nullptr;
 }
 
 TEST_F(SessionPlayersTest, PreferredColoursGoToTheFirstThatIsStillFree)

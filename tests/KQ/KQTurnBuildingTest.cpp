@@ -1027,14 +1027,15 @@ TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTi
         bool refused;   // the explanation window opened
         bool ending;    // the turn-ending flag afterwards
         bool tappable;  // the button still takes taps
+        bool finishes;  // the end of turn lays a finish-order token: building is over
     };
     Case const cases[] = {
-        {"room left: at once", Tap, 2, false, 1, false, false, true, false},
-        {"no room: yes", TapYes, 2, true, 1, true, false, true, false},
-        {"no room: no", TapNo, 2, true, 0, true, false, false, true},
-        {"too many points kept", Tap, 5, false, 0, false, true, false, true},
-        {"time out, whatever the points and the room", TimeOut, 5, true, 1, false, false, true, false},
-        {"another device's player on turn", OtherOnTurn, 2, false, 0, false, false, false, true},
+        {"room left: at once", Tap, 2, false, 1, false, false, true, false, false},
+        {"no room: yes finishes building", TapYes, 2, true, 1, true, false, true, false, true},
+        {"no room: no", TapNo, 2, true, 0, true, false, false, true, false},
+        {"too many points kept", Tap, 5, false, 0, false, true, false, true, false},
+        {"time out, whatever the points and the room", TimeOut, 5, true, 1, false, false, true, false, false},
+        {"another device's player on turn", OtherOnTurn, 2, false, 0, false, false, false, true, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1042,6 +1043,9 @@ TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTi
         SetUp();
         Seat(2);
         Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
+        game->SetMainScene(scene.Get());
+        scene->SetRoot(new TEV::Area);
+        scene->CreateOrdinalTokens();
         scene->FillTurnOrder(false);
         scene->SetEndTurnButton(false, true);
         scene->GetBuildPointsBelt()->SetPointsCount(c.points, 7, 3, 10, true);
@@ -1068,6 +1072,12 @@ TEST_F(TurnEndTest, TheEndTurnButtonEndsAsksRefusesOrDoesNothingAndNoLeavesTheTi
             EXPECT_EQ(window.text, Kiln::String("disabled_end_button_info"));
         }
         EXPECT_EQ(EndTurnsSent(), c.ends);
+        bool laid = false;
+        for (Ptr<Kiln::BaseEvent> const& e : session->GetEventSaver().events)
+            if (auto* end = dynamic_cast<KQ::EventEndTurn*>(e.Get()))
+                for (Ptr<Kiln::BaseEvent> const& nested : end->events)
+                    laid = laid || dynamic_cast<KQ::EventDropOrdinalTokenOnSlot*>(nested.Get()) != nullptr;
+        EXPECT_EQ(laid, c.finishes);
         EXPECT_EQ(scene->IsTurnEnded(), c.ending);
         EXPECT_EQ(scene->IsEndTurnButtonTappable(), c.tappable);
         // Once a turn: a second tap sends nothing more.
@@ -1191,6 +1201,8 @@ TEST_F(TurnEndTest, AtTheEndOfATurnMarkedTilesWaitOnThePlayersBeltUntilTheirReve
             part->revealed = t.revealer >= 0;
             part->revealingPlayer = t.revealer >= 0 ? players[size_t(t.revealer)].Get() : nullptr;
             belts[t.from]->AddShipPart(part.Get(), 0.0f, false, false, false);
+            // A marked tile glows in its revealer's colour.
+            part->SetRevealingPlayerVisualState(true);
             made.push_back(part);
         }
         scene->SetCurrentPlayer(players[size_t(c.next)].Get());
@@ -1202,6 +1214,8 @@ TEST_F(TurnEndTest, AtTheEndOfATurnMarkedTilesWaitOnThePlayersBeltUntilTheirReve
             SCOPED_TRACE(tiles[i].type);
             EXPECT_EQ(made[i]->GetParent(), belts[c.to[i]]);
             EXPECT_EQ(made[i]->revealed, c.marked[i]);
+            EXPECT_EQ(made[i]->HasVisualState(TEV::Component::VS_GLOWING), c.marked[i])
+                << "a tile that joins the common belt loses its revealer's glow";
         }
         EXPECT_TRUE(scene->GetBuildPointsBelt()->changesEnabled) << "marking points is on again";
         for (ShipPartsBelt* belt : belts)

@@ -61,10 +61,17 @@ public:  // the cases' planting functions reach the tree
             toolstest::plant(bundle / "parts" / picture, "png");
         // The named sounds: files below "sounds/".
         toolstest::plant(root / "data/sounds/config.yaml", "tap: ui/tap.ogg\ndrop: [[build/drop.ogg, 0.5]]\n");
-        toolstest::plant(bundle / "customScripts/decks.txt",
-                         "SCRIPTS\n// one per deck setting\nSCRIPT originalDeck END_OF_SCRIPT SCRIPT digitalDeck "
-                         "END_OF_SCRIPT\nSCRIPT roughDeck END_OF_SCRIPT SCRIPT customDeck END_OF_SCRIPT\n"
-                         "SCRIPT vrDeck END_OF_SCRIPT SCRIPT vrRoughDeck END_OF_SCRIPT END_OF_SCRIPTS\n");
+        // A deck file of what three flights deal, which every deck setting plays whole.
+        std::string flights;
+        for (int round = 1; round <= 3; ++round)
+            for (int n = 0; n < 20 - 4 * round; ++n)
+                flights += "- {type: openspace, round: " + std::to_string(round) + "}\n";
+        toolstest::plant(bundle / "advCards/flights.yaml", flights);
+        std::string scripts = "SCRIPTS\n// one per deck setting\n";
+        for (char const* setting : {"originalDeck", "digitalDeck", "roughDeck", "customDeck", "vrDeck", "vrRoughDeck"})
+            scripts +=
+                std::string("SCRIPT ") + setting + " TmpDeckLoad advCards/flights.yaml DeckAddAllCards END_OF_SCRIPT\n";
+        toolstest::plant(bundle / "customScripts/decks.txt", scripts + "END_OF_SCRIPTS\n");
         toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt", "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT\n");
         toolstest::plant(bundle / "sounds/ui/tap.ogg", "ogg");
         toolstest::plant(bundle / "sounds/build/drop.ogg", "ogg");
@@ -256,6 +263,39 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
              toolstest::plant(t.bundle / "parts/allParts-update8.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");
          },
          "bundle parts/allParts-update8.yaml: holds 1 tiles, fewer than the 158 of a class III pile for four players"},
+        {"a deck setting that leaves a pile of the third flight short",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "customScripts/more.txt",
+                              "SCRIPTS SCRIPT customDeck TmpDeckLoad advCards/flights.yaml DeckAddCardRound 1 16 "
+                              "DeckAddCardRound 2 12 DeckAddCardRound 3 7 END_OF_SCRIPT END_OF_SCRIPTS\n");
+             fs::remove(t.bundle / "customScripts/decks.txt");
+         },
+         "customScripts/more.txt: the deck setting \"customDeck\" deals 7 ordinary cards of level 3, fewer than the 8 "
+         "three flights' piles take (seed 1)"},
+        {"a deck setting whose draws run past a level's records and take one twice",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "customScripts/decks.txt",
+                              "SCRIPTS SCRIPT customDeck TmpDeckLoad advCards/flights.yaml DeckAddAllCards "
+                              "TmpDeckLoad advCards/one.yaml DeckAddCardRound 1 2 END_OF_SCRIPT END_OF_SCRIPTS\n");
+             toolstest::plant(t.bundle / "advCards/one.yaml",
+                              "- {type: planets, round: 1, planets: [{cargo: r1}, {cargo: y1}]}\n");
+         },
+         "customScripts/decks.txt: the deck setting \"customDeck\" holds the card"},
+        {"an expansion setting that reads the common cards from two deck files",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "customScripts/decks.txt",
+                              "SCRIPTS SCRIPT vrDeck TmpDeckLoad advCards/flights.yaml TmpDeckAdd "
+                              "advCards/flights.yaml DeckAddAllCards END_OF_SCRIPT END_OF_SCRIPTS\n");
+         },
+         "customScripts/decks.txt: the deck setting \"vrDeck\" holds the card {\"round\":\"1\",\"type\":\"openspace\"} "
+         "more often than any deck file it reads (seed 1)"},
+        {"a pile share that takes more tiles than its file holds",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "parts/configs/vr.yaml", "- small.yaml: 100\n- basicParts: basicParts.yaml\n");
+             toolstest::plant(t.bundle / "parts/small.yaml", "- {type: gun, connectors: [0, 1, 2, 3]}\n");
+         },
+         "bundle parts/configs/vr.yaml: gives parts/small.yaml a share that takes 158 of its 1 tiles into a pile of "
+         "158: some come twice"},
         {"an opponent id the code names that no descriptor has",
          [](DataCheckTest& t) {
              t.code("source/KQPlayer.cpp", "bool mirror(Id id) { return id == OpponentId(\"ghost\"); }\n");

@@ -1,6 +1,7 @@
 #include "DataCheck.h"
 
 #include "AssetList.h"
+#include "DeckScript.h"
 
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnString.h"
@@ -253,6 +254,7 @@ public:
         checkDecks();
         checkScripts();
         checkTileFile();
+        checkPileConfigs();
         checkOpponents();
         checkTables();
         std::sort(report.problems.begin(), report.problems.end());
@@ -715,7 +717,12 @@ private:
                     std::string const& next = words[i + 1];
                     if (w == "SCRIPT" || w == "MISSION")
                         items.insert(next);
-                    else if (w == "SetDeckPreparationScript" || w == "SetFlightDeckPreparationScript")
+                    if (w == "SCRIPT") {
+                        ScriptItem& item = scriptItems[next];
+                        item.where = where;
+                        for (size_t k = i + 2; k < words.size() && words[k] != "END_OF_SCRIPT"; ++k)
+                            item.words.push_back(words[k]);
+                    } else if (w == "SetDeckPreparationScript" || w == "SetFlightDeckPreparationScript")
                         deckScripts.emplace_back(where, next);
                     else if (w == "TmpDeckLoad" || w == "TmpDeckAdd")
                         needPath(where, next);
@@ -730,6 +737,73 @@ private:
         for (auto const& [where, item] : deckScripts)
             if (!items.count(item))
                 problem(where, "names the deck script \"" + item + "\", which no script folder holds");
+        checkDeckDealing(kDeckSettings);
+    }
+
+    // Every deck setting's deck, built by its script for several seeds, deals all three
+    // flights' piles (16, 12 and 8 ordinary cards of levels 1 to 3, since played cards never
+    // return) and holds no card more often than one deck file it reads holds it.
+    void checkDeckDealing(char const* const (&settings)[6])
+    {
+        static int const kNeeded[4] = {0, 16, 12, 8};
+        std::map<std::string, std::vector<DeckRecord>> files;
+        DeckFileReader const read = [&](std::string const& path, std::vector<DeckRecord>& records) {
+            auto const known = files.find(path);
+            if (known != files.end()) {
+                records = known->second;
+                return true;
+            }
+            std::string text;
+            Ptr<Kiln::Config> const tree = readFile(bundle / path, text)
+                                               ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
+                                               : nullptr;
+            if (!tree || !tree->IsSeq())
+                return false;
+            for (Ptr<Kiln::Config> const& record : tree->AsSeq()) {
+                if (!record || !record->IsMap())
+                    break;
+                DeckRecord r;
+                r.round = record->GetValueAsInt("round", 0);
+                r.super = record->GetValueAsBool("super");
+                r.kind = lowerCase(record->GetValueAsString("type").c_str());
+                Kiln::String json;
+                record->SaveAsJsonString(json, false);
+                r.text = json.c_str();
+                records.push_back(r);
+            }
+            files[path] = records;
+            return true;
+        };
+        for (int type = 1; type <= 6; ++type) {
+            auto const item = scriptItems.find(settings[type - 1]);
+            if (item == scriptItems.end())
+                continue;
+            std::string const setting = std::string("the deck setting \"") + settings[type - 1] + "\" ";
+            for (uint32_t seed = 1; seed <= 5; ++seed) {
+                ScriptedDeck const deck = BuildScriptedDeck(item->second.words, type, seed, read);
+                int ordinary[4] = {0, 0, 0, 0};
+                std::map<std::string, int> copies;
+                std::string repeated;
+                for (DeckRecord const& card : deck.cards) {
+                    if (!card.super && card.round >= 1 && card.round <= 3)
+                        ++ordinary[card.round];
+                    if (++copies[card.text] > deck.mostInOneFile.at(card.text) && repeated.empty())
+                        repeated = card.text;
+                }
+                std::string fault;
+                for (int round = 1; round <= 3 && fault.empty(); ++round)
+                    if (ordinary[round] < kNeeded[round])
+                        fault = "deals " + std::to_string(ordinary[round]) + " ordinary cards of level " +
+                                std::to_string(round) + ", fewer than the " + std::to_string(kNeeded[round]) +
+                                " three flights' piles take";
+                if (fault.empty() && !repeated.empty())
+                    fault = "holds the card " + repeated + " more often than any deck file it reads";
+                if (!fault.empty()) {
+                    problem(item->second.where, setting + fault + " (seed " + std::to_string(seed) + ")");
+                    break;
+                }
+            }
+        }
     }
 
     // The tile file the table generates: every record names a type of the catalogue with four
@@ -766,6 +840,52 @@ private:
         if (index < kFullestPile)
             problem(where, "holds " + std::to_string(index) + " tiles, fewer than the " + std::to_string(kFullestPile) +
                                " of a class III pile for four players");
+    }
+
+    // The pile configurations ("parts/configs/*.yaml"): a tile file's share is a percentage of
+    // the pile, so in the fullest pile (158 tiles) it must take no more tiles than the file
+    // holds, or some of them come twice.
+    void checkPileConfigs()
+    {
+        constexpr int kFullestPile = 158;
+        std::error_code e;
+        if (!fs::is_directory(bundle / "parts/configs", e))
+            return;
+        std::vector<fs::path> configs;
+        for (fs::directory_entry const& f : fs::directory_iterator(bundle / "parts/configs", e))
+            if (f.is_regular_file() && f.path().extension() == ".yaml")
+                configs.push_back(f.path());
+        std::sort(configs.begin(), configs.end());
+        for (fs::path const& config : configs) {
+            std::string const where = "bundle parts/configs/" + config.filename().string();
+            std::string text;
+            Ptr<Kiln::Config> const tree =
+                readFile(config, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
+            if (!tree || !tree->IsSeq()) {
+                problem(where, "is not a list of tile-file shares");
+                continue;
+            }
+            for (Ptr<Kiln::Config> const& entry : tree->AsSeq()) {
+                if (!entry || !entry->IsMap())
+                    continue;
+                for (auto const& [key, value] : entry->AsMap()) {
+                    std::string const file = std::string("parts/") + key.c_str();
+                    if (key == "basicParts" || !value || !fs::exists(bundle / file, e))
+                        continue;
+                    std::string tiles;
+                    Ptr<Kiln::Config> const records =
+                        readFile(bundle / file, tiles)
+                            ? Kiln::Config::LoadFromYamlString(tiles.data(), int(tiles.size()))
+                            : nullptr;
+                    int const held = records && records->IsSeq() ? int(records->AsSeq().size()) : 0;
+                    int const taken = int(double(kFullestPile) * (value->AsDouble() * 0.01));
+                    if (taken > held)
+                        problem(where, "gives " + file + " a share that takes " + std::to_string(taken) + " of its " +
+                                           std::to_string(held) + " tiles into a pile of " +
+                                           std::to_string(kFullestPile) + ": some come twice");
+                }
+            }
+        }
     }
 
     // The opponent descriptors of the bundle ("aiConfigs/default/*.ai", and the ".ai" and
@@ -973,6 +1093,12 @@ private:
     std::set<std::string> englishKeys;
     // The names of parts/types.yaml.
     std::set<std::string> tileTypes;
+    // The script items of the script folders, by name: the file that holds each and its words.
+    struct ScriptItem {
+        std::string where;
+        std::vector<std::string> words;
+    };
+    std::map<std::string, ScriptItem> scriptItems;
     std::set<std::string> checkedEffects;
     // (where, id) of every OpponentId("...") of the code.
     std::vector<std::pair<std::string, std::string>> opponentIds;
