@@ -28,8 +28,10 @@ public:
     static bool SaveTabs();
 
     // Moves the HTTP transport's queued log lines into the log console, with a skip notice
-    // before the first line that followed a loss. Main thread, once per frame.
+    // before each line that followed a loss. Main thread, once per frame, at most
+    // kMaxNetLogsPerFrame lines.
     static void PumpNetLogs();
+    static constexpr int kMaxNetLogsPerFrame = 4 * 65;
 
     static bool _displayed;
     static bool _wasDisplayed;

@@ -1,6 +1,6 @@
 #include "TEV/TEVImGuiConsoleWidget.h"
 
-#include "Kiln/Network/KilnHttpTransportLog.h"
+#include "wirehttp.h"
 #include "TEV/TEVConsole.h"
 
 #include "Kiln/KilnLog.h"
@@ -359,14 +359,19 @@ void IM_LOG_NET(const Kiln::String& line)
 void Console::PumpNetLogs()
 {
     char buffer[513];
-    int dropped = 0;
-    int n = tevhttp_pop_log(buffer, 512, &dropped);
+    int32_t dropped = 0;
+    // A thread that logs faster than a frame empties the queue must not hold the frame: a
+    // few queues' worth per frame, the rest the next one.
+    int pops = 0;
+    size_t n = tevhttp_pop_log(buffer, 512, &dropped);
     while (n != 0) {
         buffer[n] = 0;
         if (dropped > 0)
-            IM_LOG_ERROR(Kiln::String::Wrap("NET"), Kiln::String::Format("<skipped %d logs>", dropped));
+            IM_LOG_ERROR(Kiln::String::Wrap("NET"), Kiln::String::Format("<skipped %d logs>", int(dropped)));
         IM_LOG_NET(Kiln::String::Wrap(buffer));
         dropped = 0;
+        if (++pops >= kMaxNetLogsPerFrame)
+            break;
         n = tevhttp_pop_log(buffer, 512, &dropped);
     }
 }

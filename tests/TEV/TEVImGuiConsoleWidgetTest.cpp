@@ -5,9 +5,10 @@
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnTime.h"
 #include "Kiln/Network/KilnHttpManager.h"
-#include "Kiln/Network/KilnHttpTransportLog.h"
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVImGuiConsoleWidget.h"
+#include "logging.h"
+#include "wirehttp.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -29,8 +32,11 @@ protected:
     {
         console().ClearLog();
         // Nothing queued by an earlier test may leak into this one.
+        // The transport's logger, as its start-up installs it.
+        wirehttp::log::SetLogger(&wirehttp::MyLoggerInstance());
+        wirehttp::log::SetMaxLevel(wirehttp::log::Level::Info);
         char buffer[513];
-        int dropped = 0;
+        int32_t dropped = 0;
         while (tevhttp_pop_log(buffer, 512, &dropped) != 0) {
         }
     }
@@ -102,25 +108,60 @@ TEST_F(ConsoleWidgetTest, LinesHaveTheirFormatAndAnUnpaddedTimeStamp)
     EXPECT_TRUE(none.isEmpty());
 }
 
+// A transport line as the console shows it ends in its target and message.
+bool endsWith(const std::string& line, const std::string& tail)
+{
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 TEST_F(ConsoleWidgetTest, TransportLinesArriveWithANoticeOfTheOnesLost)
 {
-    tevhttp_push_log("a");
-    tevhttp_push_log("");
+    testing::internal::CaptureStderr();
+    WIREHTTP_LOG(wirehttp::log::Level::Info, "wirehttp::http", "a");
     TEV::Console::PumpNetLogs();
     ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0], "a");
+    EXPECT_TRUE(endsWith(lines()[0], " [INFO wirehttp::http] a")) << lines()[0];
 
+    // 70 lines with nobody popping: five are lost, one before each of the last five.
     console().ClearLog();
-    for (size_t i = 0; i < kTevHttpLogCapacity + 2; ++i)
-        tevhttp_push_log(("net " + std::to_string(i)).c_str());
+    for (int i = 1; i <= 70; ++i)
+        WIREHTTP_LOG(wirehttp::log::Level::Warn, "wiresocket::websocket", "net ", i);
     TEV::Console::PumpNetLogs();
-    ASSERT_EQ(lines().size(), kTevHttpLogCapacity + 1);
-    EXPECT_NE(lines()[0].find(": [error] [NET] <skipped 2 logs>"), std::string::npos) << lines()[0];
-    EXPECT_EQ(lines()[1], "net 2");
-    EXPECT_EQ(lines().back(), "net " + std::to_string(kTevHttpLogCapacity + 1));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(lines().size(), 65u + 5u);
+    EXPECT_TRUE(endsWith(lines()[0], "] net 6")) << lines()[0];
+    int notices = 0;
+    for (size_t i = 0; i < lines().size(); ++i) {
+        if (lines()[i].find(": [error] [NET] <skipped 1 logs>") == std::string::npos)
+            continue;
+        ++notices;
+        ASSERT_LT(i + 1, lines().size());
+        EXPECT_TRUE(endsWith(lines()[i + 1], "] net " + std::to_string(65 + notices))) << lines()[i + 1];
+    }
+    EXPECT_EQ(notices, 5);
     // The queue was emptied: the next frame adds nothing and no second notice.
+    size_t const shown = lines().size();
     TEV::Console::PumpNetLogs();
-    EXPECT_EQ(lines().size(), kTevHttpLogCapacity + 1);
+    EXPECT_EQ(lines().size(), shown);
+}
+
+TEST_F(ConsoleWidgetTest, AThreadThatLogsWithoutPauseDoesNotHoldTheFrame)
+{
+    testing::internal::CaptureStderr();
+    std::atomic<bool> stop{false};
+    std::thread logger([&] {
+        while (!stop.load())
+            WIREHTTP_LOG(wirehttp::log::Level::Info, "wirehttp::http", "busy");
+    });
+    // Every pump ends, however fast the other thread fills the queue.
+    for (int frame = 0; frame < 20; ++frame) {
+        console().ClearLog();
+        TEV::Console::PumpNetLogs();
+        EXPECT_LE(lines().size(), size_t(2 * TEV::Console::kMaxNetLogsPerFrame));
+    }
+    stop = true;
+    logger.join();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(ConsoleWidgetTest, CommandsEchoRunAndKeepACaseBlindHistory)

@@ -1,0 +1,270 @@
+#include "runtime.h"
+
+#include "logging.h"
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/system/system_error.hpp>
+
+#include <openssl/ssl.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace wirehttp {
+
+namespace {
+
+constexpr const char* kTarget = "wirehttp::runtime";
+// Six suites for TLS 1.2 and three for TLS 1.3, and the three key-exchange groups.
+constexpr const char* kTls12Suites =
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-CHACHA20-POLY1305";
+constexpr const char* kTls13Suites = "TLS_AES_256_GCM_SHA384:TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256";
+constexpr const char* kGroups = "X25519:P-256:P-384";
+
+std::terminate_handler previousTerminate = nullptr;
+std::atomic<int> initializationRuns{0};
+thread_local bool onNetworkThread = false;
+
+std::string threadName()
+{
+    if (onNetworkThread)
+        return "the network thread";
+    return "thread " + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+}
+
+// What an uncaught failure was, in one line.
+std::string describeFailure()
+{
+    std::exception_ptr const failure = std::current_exception();
+    if (!failure)
+        return "terminate called on " + threadName();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return "uncaught exception on " + threadName() + ": " + e.what();
+    } catch (...) {
+        return "uncaught exception of an unknown type on " + threadName();
+    }
+}
+
+[[noreturn]] void panicHandler()
+{
+    std::string const description = describeFailure();
+    WIREHTTP_LOG(log::Level::Error, kTarget, "PANIC DETECTED: ", description);
+    // The process's usual failure handling runs after the line.
+    if (previousTerminate)
+        previousTerminate();
+    std::abort();
+}
+
+std::mutex& providerMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::shared_ptr<const CryptoProvider>& installedProvider()
+{
+    static auto* provider = new std::shared_ptr<const CryptoProvider>;
+    return *provider;
+}
+
+bool initialize()
+{
+    ++initializationRuns;
+    // A logger installed by someone else stays, with its level.
+    if (log::SetLogger(&MyLoggerInstance()))
+        log::SetMaxLevel(log::Level::Info);
+    previousTerminate = std::set_terminate(panicHandler);
+    std::shared_ptr<const CryptoProvider> provider = MakeCryptoProvider();
+    if (provider && !InstallDefaultCryptoProvider(provider)) {
+        std::shared_ptr<const CryptoProvider> const existing = DefaultCryptoProvider();
+        WIREHTTP_LOG(log::Level::Error, kTarget,
+                     "Failed to init crypto provider: ", existing ? existing->description : std::string("unknown"));
+    }
+    return true;
+}
+
+}  // namespace
+
+Settings& GetSettings()
+{
+    static Settings* settings = new Settings;
+    return *settings;
+}
+
+void EnsureInitialized()
+{
+    // A function-local static is the once-guard: concurrent first callers wait for it.
+    static bool const done = initialize();
+    (void)done;
+}
+
+int InitializationRuns()
+{
+    return initializationRuns.load();
+}
+
+std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    if (!context)
+        return nullptr;
+    bool const ok = SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) == 1 &&
+                    SSL_CTX_set_cipher_list(context, kTls12Suites) == 1 &&
+                    SSL_CTX_set_ciphersuites(context, kTls13Suites) == 1 &&
+                    SSL_CTX_set1_groups_list(context, kGroups) == 1;
+    if (!ok) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    // The system's trust store; peers are always verified.
+    SSL_CTX_set_default_verify_paths(context);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    auto provider = std::make_shared<CryptoProvider>();
+    provider->context = context;
+    provider->description =
+        std::string("TLS 1.2 and 1.3, suites ") + kTls12Suites + ":" + kTls13Suites + ", groups " + kGroups;
+    return provider;
+}
+
+bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider)
+{
+    std::lock_guard<std::mutex> guard(providerMutex());
+    if (installedProvider() || !provider)
+        return false;
+    installedProvider() = std::move(provider);
+    return true;
+}
+
+std::shared_ptr<const CryptoProvider> DefaultCryptoProvider()
+{
+    std::lock_guard<std::mutex> guard(providerMutex());
+    return installedProvider();
+}
+
+struct AbortHandle::State {
+    boost::asio::io_context* context = nullptr;
+    std::atomic<bool> aborted{false};
+    std::atomic<bool> finished{false};
+    // Touched on the network thread only.
+    bool started = false;
+    boost::asio::cancellation_signal signal;
+};
+
+void AbortHandle::Abort() const
+{
+    if (!state || state->aborted.exchange(true))
+        return;
+    std::shared_ptr<State> const s = state;
+    boost::asio::post(*s->context, [s] {
+        if (s->started && !s->finished.load())
+            s->signal.emit(boost::asio::cancellation_type::terminal);
+    });
+}
+
+bool AbortHandle::IsAborted() const
+{
+    return state && state->aborted.load();
+}
+
+bool AbortHandle::IsFinished() const
+{
+    return state && state->finished.load();
+}
+
+bool NetworkThread::Spawn(Task task, AbortHandle* abort)
+{
+    if (!running.load() || !task)
+        return false;
+    auto state = std::make_shared<AbortHandle::State>();
+    state->context = &context;
+    if (abort)
+        abort->state = state;
+    boost::asio::post(context, [this, state, task = std::move(task)]() mutable {
+        if (state->aborted.load()) {
+            state->finished = true;
+            return;
+        }
+        state->started = true;
+        boost::asio::co_spawn(context, std::move(task),
+                              boost::asio::bind_cancellation_slot(state->signal.slot(), [state](std::exception_ptr e) {
+                                  state->finished = true;
+                                  if (!e || state->aborted.load())
+                                      return;
+                                  // A task's failure ends that task only.
+                                  try {
+                                      std::rethrow_exception(e);
+                                  } catch (const std::exception& failure) {
+                                      WIREHTTP_LOG(log::Level::Error, kTarget,
+                                                   "A network task failed: ", failure.what());
+                                  } catch (...) {
+                                      WIREHTTP_LOG(log::Level::Error, kTarget, "A network task failed");
+                                  }
+                              }));
+    });
+    return true;
+}
+
+bool NetworkThread::IsCurrent() const
+{
+    return onNetworkThread;
+}
+
+void NetworkThread::Run()
+{
+    onNetworkThread = true;
+    auto work = boost::asio::make_work_guard(context);
+    // The loop never runs out of work; should a handler's failure escape it, it goes on.
+    for (;;) {
+        try {
+            context.run();
+        } catch (const std::exception& failure) {
+            WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler: ", failure.what());
+        } catch (...) {
+            WIREHTTP_LOG(log::Level::Error, kTarget, "The network loop lost a handler");
+        }
+        context.restart();
+    }
+}
+
+NetworkThread& GetNetworkThread()
+{
+    static NetworkThread* const thread = [] {
+        EnsureInitialized();
+        auto* made = new NetworkThread;
+        std::mutex mutex;
+        std::condition_variable ready;
+        bool started = false;
+        std::thread([made, &mutex, &ready, &started] {
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                made->running = true;
+                started = true;
+            }
+            ready.notify_one();
+            made->Run();
+        }).detach();
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return started; });
+        return made;
+    }();
+    return *thread;
+}
+
+boost::asio::thread_pool& BlockingPool()
+{
+    static auto* pool = new boost::asio::thread_pool(GetSettings().blockingThreads);
+    return *pool;
+}
+
+}  // namespace wirehttp

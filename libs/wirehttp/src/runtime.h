@@ -1,0 +1,120 @@
+// The library's process-wide start: its logger, the line before a fatal error's usual
+// handling, the TLS defaults, and the one network thread that does all network work. Work
+// reaches that thread as tasks through one queue, in order of arrival; every task can be
+// aborted from any thread. Nothing here is ever torn down.
+#ifndef WIREHTTP_RUNTIME_H
+#define WIREHTTP_RUNTIME_H
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace wirehttp {
+
+using Millis = std::chrono::milliseconds;
+
+// Every time and limit of the transport in one place; the defaults are the values the
+// transport is specified with. Tests scale the times down.
+struct Settings {
+    Millis requestDeadline{30000};
+    Millis connectTimeout{15000};
+    Millis tlsHandshakeTimeout{15000};
+    Millis pooledLifetime{75000};
+    Millis pooledIdleKeepAlive{15000};
+    Millis disconnectTimeout{3000};
+    Millis resolverHeadStart{200};
+    Millis attemptStagger{100};
+    Millis dnsQueryTimeout{5000};
+    int dnsAttempts = 2;
+    size_t dnsCacheEntries = 32;
+    size_t dnsConcurrentRequests = 2;
+    std::chrono::seconds lingerTime{3};
+    size_t responseBodyLimit = 134479872;
+    int maxRedirects = 10;
+    uint32_t http2ConnectionWindow = 2097152;
+    uint32_t http2StreamWindow = 1048576;
+    Millis websocketRequestTimeout{30000};
+    size_t websocketMaxPayload = 16777216;
+    size_t websocketWriteBufferFlush = 8192;
+    Millis websocketStampWarning{5000};
+    // Threads the system resolver's blocking lookups may use at once.
+    size_t blockingThreads = 4;
+};
+
+// The settings in force; a test may change them before the first request.
+Settings& GetSettings();
+
+// The one-time start (logger at level Info, fatal-error line, TLS defaults). Concurrent first
+// callers wait for the one that runs it.
+void EnsureInitialized();
+// How many times the start ran: 1 once anything has started the library.
+int InitializationRuns();
+
+// The TLS defaults every connection starts from: the allowed suites and groups, the system's
+// trust store, peer verification on.
+struct CryptoProvider {
+    SSL_CTX* context = nullptr;
+    std::string description;
+};
+// Installs the process-wide default; false, and the installed one stays, when there is one.
+bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider);
+std::shared_ptr<const CryptoProvider> DefaultCryptoProvider();
+// A provider with the transport's suites and groups; null when the TLS library refuses them.
+std::shared_ptr<const CryptoProvider> MakeCryptoProvider();
+
+// Stops a task from any thread: one not started yet never starts; a running one ends at its
+// next suspension point.
+class AbortHandle {
+public:
+    AbortHandle() = default;
+    void Abort() const;
+    bool IsAborted() const;
+    // Whether the task has ended (run out, or aborted).
+    bool IsFinished() const;
+
+private:
+    friend class NetworkThread;
+    struct State;
+    std::shared_ptr<State> state;
+};
+
+// A task: a coroutine made on the network thread when the task arrives there. An abort
+// cancels the wait it stands in; a wait through the throwing completion token then ends it.
+using Task = std::function<boost::asio::awaitable<void>()>;
+
+class NetworkThread {
+public:
+    // Queues the task; false only when the thread is gone.
+    bool Spawn(Task task, AbortHandle* abort = nullptr);
+    boost::asio::io_context& Context() { return context; }
+    // True on the network thread itself.
+    bool IsCurrent() const;
+
+private:
+    friend NetworkThread& GetNetworkThread();
+    NetworkThread() = default;
+    void Run();
+
+    boost::asio::io_context context{1};
+    std::atomic<bool> running{false};
+};
+
+// Starts the thread on first use (after EnsureInitialized); the same thread ever after.
+NetworkThread& GetNetworkThread();
+
+// Worker threads for the operating system's blocking name lookups.
+boost::asio::thread_pool& BlockingPool();
+
+}  // namespace wirehttp
+
+#endif
