@@ -10,6 +10,8 @@
 #include "KQShipTypeBtn.h"
 #include "KQSounds.h"
 
+#include "IwDebug.h"
+
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
@@ -691,6 +693,14 @@ bool GameStartMenuScene::LoadSetting(bool passAndPlayFile)
     Kiln::String const path = GetSettingPath(passAndPlayFile);
     if (path.isEmpty() || !Kiln::File::fileExists(path.c_str()))
         return false;
+    Game* game = GetZUDeze();
+    std::string const bytes = Kiln::Utils::LoadStreamFromFile(path, "rb").str();
+    if (!game || !SetupSettings::IsWholeFile(bytes, game->GetConfigVersion())) {
+        // A damaged file would show rubbish (one player, flights nobody chose); the file stays
+        // until the screen saves over it.
+        S3E_TRACE("KQ", "Setup: \"%s\" is damaged: not read, the screen keeps its defaults", path.c_str());
+        return false;
+    }
     Kiln::SerializationHelper::LoadFromFile(this, path);
     return true;
 }

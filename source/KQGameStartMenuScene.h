@@ -68,7 +68,8 @@ public:
     bool OnBackButtonTapped() override;
 
     // Read the mode's file when it exists. LoadCustomSetting tells whether the file was
-    // there, also when it then did not read.
+    // there, also when it then did not read whole; a damaged file (see
+    // SetupSettings::IsWholeFile) counts as none, with a trace line.
     void LoadPaPSetting();
     bool LoadCustomSetting();
     void SavePaPSetting();

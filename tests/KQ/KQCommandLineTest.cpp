@@ -27,7 +27,7 @@ struct GameRun {
 // Runs the game with these arguments over a documents folder of its own, headless; S3E_QUIET
 // as the caller says. Gives up (and kills it) after `limit`.
 GameRun runGameProcess(const std::vector<std::string>& args, const fs::path& home, bool quiet,
-            std::chrono::seconds limit = std::chrono::seconds(60))
+                       std::chrono::seconds limit = std::chrono::seconds(60))
 {
     int out[2], err[2];
     GameRun run;
@@ -158,7 +158,8 @@ TEST_F(GameCommandLineTest, UsageAndCommandLinesThatAreRefused)
         }
     }
     // Known options are not named.
-    const GameRun known = runGameProcess({"--s3e:SysQuitAfterTime=300", "--ram=" + home.string(), "--s3e:SysTrace=0"}, home, true);
+    const GameRun known =
+        runGameProcess({"--s3e:SysQuitAfterTime=300", "--ram=" + home.string(), "--s3e:SysTrace=0"}, home, true);
     EXPECT_EQ(known.status, 0);
     EXPECT_EQ(occurrencesIn(known.err, "unknown option"), 0u) << known.err;
 }
