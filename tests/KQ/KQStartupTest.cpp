@@ -150,6 +150,8 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         // Left in the documents folder afterwards, beside the damaged file when it stays.
         std::vector<const char*> remains = {};
         const char* damage = "not a binary configuration";
+        // The documents folder cannot be made (a file stands where its parent should be).
+        bool documentsBlocked = false;
     };
     const Case cases[] = {
         {"a first start: no profiles, no online games",
@@ -203,6 +205,17 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
          {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
          false},
         {"no bundle at all", "", nullptr, {"ERROR: no bundle folder at \""}, false, 1},
+        {"a documents folder that cannot be written (and no intro, so the main menu comes)",
+         "videos/skeleton_p_EN.json",
+         nullptr,
+         {"cannot be written: progress will not be kept",
+          "Documents: the player is told that progress will not be kept",
+          "\"profiles/profiles_config.v2\" could not be written; the old file stays"},
+         false,
+         0,
+         {},
+         "",
+         true},
     };
     const fs::path base = freshHome("skeldon-kq-startup-fixtures");
     fs::remove_all(base);
@@ -212,9 +225,13 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
     fs::copy(SKELDON_BUNDLE_DIR, rom, fs::copy_options::recursive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path home = base / "home";
+        fs::path home = base / "home";
         fs::remove_all(home);
         fs::create_directories(home);
+        if (c.documentsBlocked) {
+            std::ofstream(base / "blocked") << "a file";
+            home = base / "blocked" / "home";
+        }
         // An empty name takes the whole bundle away.
         const fs::path removed = c.removedFromBundle ? rom / c.removedFromBundle : fs::path();
         if (c.removedFromBundle)
@@ -231,6 +248,14 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
             fs::rename(aside / "file", removed);
         for (const char* line : c.lines)
             EXPECT_TRUE(trace.contains(line)) << line;
+        if (c.documentsBlocked) {
+            EXPECT_TRUE(trace.contains("Documents: the folder \"" + home.string() + "\" cannot be written"));
+            size_t told = 0;
+            for (const std::string& line : TraceCapture::lines())
+                told += line.find("Documents: the player is told") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(told, 1u) << "once";
+            continue;
+        }
         EXPECT_EQ(trace.contains("Auto stop reached"), c.status == 0);
         EXPECT_EQ(trace.contains("done s3eDeviceTerminate"), c.status == 0);
         // Damaged online games information is deleted; anything else damaged stays until a
