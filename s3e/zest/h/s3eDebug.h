@@ -170,9 +170,10 @@ s3eBool s3eDebugAutoStopRefused_internal(void);
    traced on channel "NOTICE", and written on standard error when trace lines are not
    going to the console. */
 void s3eDebugNotice_internal(const char* format, ...) __attribute__((format(printf, 1, 2)));
-/* Forgets the lines kept from before the module came up (for the trace file); start-up
-   calls it first, so one run's lines never reach the next run's file. */
-void s3eDebugForgetEarlyLines_internal(void);
+/* Start-up keeps its lines from before the module is up (at most 1,000) for the trace file,
+   which takes them first when it opens: SDL_main starts keeping, s3eDebugInit stops and
+   forgets what no file took. Either call forgets the lines kept so far. */
+void s3eDebugKeepEarlyLines_internal(s3eBool keep);
 
 /* Test hook: called with every finished line of s3eDebugTraceLine and
    s3eDebugOutputString (after file and console routing), on the calling thread.

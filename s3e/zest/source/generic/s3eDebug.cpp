@@ -56,6 +56,14 @@ std::vector<std::string>& earlyLines()
     return lines;
 }
 
+// Set by start-up until the module is up; guarded by the lock.
+bool g_keepEarlyLines = false;
+
+bool keepingEarlyLines()
+{
+    return g_keepEarlyLines && earlyLines().size() < kEarlyLinesMax;
+}
+
 // Device properties shown in the banner.
 enum {
     kDeviceOS = 0,
@@ -319,8 +327,7 @@ s3eBool IwDebugTraceHasOutput(void)
         return S3E_TRUE;
     Guard guard(lock());
     const s3eDebugGlobals& g = debugGlobals();
-    const bool kept = !s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) && earlyLines().size() < kEarlyLinesMax;
-    return (g.traceEnabled && g.traceFile) || traceToConsole() || kept ? S3E_TRUE : S3E_FALSE;
+    return (g.traceEnabled && g.traceFile) || traceToConsole() || keepingEarlyLines() ? S3E_TRUE : S3E_FALSE;
 }
 
 void s3eDebugTraceLine(const char* text)
@@ -331,7 +338,7 @@ void s3eDebugTraceLine(const char* text)
         Guard guard(lock());
         if (debugGlobals().traceEnabled)
             writeFileLine(text);
-        else if (!s3eDeviceIsInitialised(S3E_DEVICE_INIT_DEBUG) && earlyLines().size() < kEarlyLinesMax)
+        else if (keepingEarlyLines())
             earlyLines().push_back(text);
         if (traceToConsole())
             writeConsole(text);
@@ -362,9 +369,10 @@ void s3eDebugNotice_internal(const char* format, ...)
     }
 }
 
-void s3eDebugForgetEarlyLines_internal(void)
+void s3eDebugKeepEarlyLines_internal(s3eBool keep)
 {
     Guard guard(lock());
+    g_keepEarlyLines = keep != 0;
     earlyLines().clear();
 }
 
@@ -758,6 +766,8 @@ s3eResult s3eDebugInit(void)
             startTraceToFile();
         writeBanner();
     }
+    // From here on the settings decide where lines go.
+    s3eDebugKeepEarlyLines_internal(S3E_FALSE);
     return S3E_RESULT_SUCCESS;
 }
 

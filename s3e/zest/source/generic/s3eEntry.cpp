@@ -35,7 +35,7 @@ int runMain(void)
 int SDL_main(int argc, char** argv)
 {
     s3eInitCommandLine(argc, argv);
-    s3eDebugForgetEarlyLines_internal();
+    s3eDebugKeepEarlyLines_internal(S3E_TRUE);
 
     if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
         !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
