@@ -23,6 +23,13 @@ s3eResult initError()
     return (s3eResult)s3eErrorInit();
 }
 
+// Start-up's lines wait for the trace file until the debug module is up; a start that ends
+// before that keeps none for later.
+struct EarlyLinesKept {
+    EarlyLinesKept() { s3eDebugKeepEarlyLines_internal(S3E_TRUE); }
+    ~EarlyLinesKept() { s3eDebugKeepEarlyLines_internal(S3E_FALSE); }
+};
+
 }  // namespace
 
 extern "C" {
@@ -35,7 +42,7 @@ int runMain(void)
 int SDL_main(int argc, char** argv)
 {
     s3eInitCommandLine(argc, argv);
-    s3eDebugKeepEarlyLines_internal(S3E_TRUE);
+    const EarlyLinesKept kept;
 
     if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
         !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
