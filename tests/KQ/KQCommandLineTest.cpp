@@ -136,6 +136,8 @@ TEST_F(GameCommandLineTest, UsageAndCommandLinesThatAreRefused)
          "err",
          {"Command line: unknown option \"--frobnicate\"", "Command line: unknown option \"-speed:9\"",
           "Command line: unknown option \"--colour=red\""}},
+        // 0 stops at once rather than never.
+        {{"--s3e:SysQuitAfterTime=0"}, 0, "err", {}},
         {{"--s3e:SysQuitAfterTime=abc"}, 1, "err", {"SysQuitAfterTime \"abc\" refused"}},
         {{"--s3e:SysQuitAfterTime=-5"}, 1, "err", {"SysQuitAfterTime \"-5\" refused"}},
         {{"--s3e:SysQuitAfterTime=5s"}, 1, "err", {"SysQuitAfterTime \"5s\" refused"}},

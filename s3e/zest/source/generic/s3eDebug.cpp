@@ -744,7 +744,9 @@ void s3eDebugReadConfig(int32 flag)
         S3E_TRACE("DEVICE_VERBOSE", "Marking for autostop %d", stopAt);
         {
             Guard guard(lock());
-            g.autoStopTime = (uint64)stopAt;
+            // The stop time 0 reads as "none armed" to the frame pump: a stop at 0 is a stop
+            // at the first millisecond, not a run that never ends.
+            g.autoStopTime = stopAt > 0 ? (uint64)stopAt : 1;
             g.autoStopArmed = 1;
         }
         // An unattended run must not wait for a button.
