@@ -20,4 +20,15 @@ Kiln::Color ColorManager::GetAvailableColor() const
     return Kiln::COLOR_NONE;
 }
 
+Kiln::Color ColorManager::TakeColor(const std::vector<Kiln::Color>& preferred)
+{
+    Kiln::Color colour = AddColor(preferred);
+    if (colour == Kiln::COLOR_NONE) {
+        colour = GetAvailableColor();
+        if (colour != Kiln::COLOR_NONE)
+            used.insert(colour);
+    }
+    return colour;
+}
+
 }  // namespace KQ

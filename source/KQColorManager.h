@@ -18,6 +18,9 @@ public:
     // The first free colour in the order blue, red, yellow, green; 0 when all four are
     // taken. Marks nothing.
     Kiln::Color GetAvailableColor() const;
+    // AddColor, or when every colour of the list is taken the first free one (marked used):
+    // no two players of a game share a colour while one is free.
+    Kiln::Color TakeColor(const std::vector<Kiln::Color>& preferred);
     bool IsColorAvailable(Kiln::Color color) const { return used.count(color) == 0; }
     // A colour the slots hand out: red, blue, green or yellow.
     static bool IsSlotColor(int color) { return color >= Kiln::COLOR_RED && color <= Kiln::COLOR_YELLOW; }

@@ -434,6 +434,7 @@ void Game::init()
     SetReconnectSceneSetting();
     SetLoadingScene(new LoadingScene);
 
+    documentsNotWritable = !checkDocumentsWritable();
     loadProfiles();
     loadUserOnlineGamesInfo();
     loadTileTypes();
@@ -498,6 +499,24 @@ void Game::loadProfiles()
     if (Ptr<TEV::Profile> active = list->GetActiveProfile())
         if (Kiln::Options* stored = GetOptions())
             stored->SetRightHanded(active->isRightHanded, true);
+}
+
+bool Game::checkDocumentsWritable()
+{
+    static const char kProbe[] = "ram://writecheck.tmp";
+    s3eFile* probe = s3eFileOpen(kProbe, "wb");
+    const bool written = probe && s3eFileWrite("x", 1, 1, probe) == 1 && s3eFileFlush(probe) == S3E_RESULT_SUCCESS;
+    if (probe) {
+        s3eFileClose(probe);
+        s3eFileDelete(kProbe);
+    }
+    if (!written) {
+        s3eFileGetError();
+        const char* folder = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_RAM);
+        S3E_TRACE("GAME", "Documents: the folder \"%s\" cannot be written: progress will not be kept",
+                  folder ? folder : "");
+    }
+    return written;
 }
 
 void Game::loadUserOnlineGamesInfo()

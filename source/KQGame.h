@@ -274,6 +274,9 @@ public:
     // The last mission counts as won.
     bool missionWon = true;
     int32_t lastUsedMode = MODE_MAIN_MENU;
+    // The documents folder could not be written at start-up: progress will not be kept. The
+    // main menu tells the player once (and clears it).
+    bool documentsNotWritable = false;
     // A scene to return to instead of the last mode's.
     Ptr<Kiln::BaseScene> returnScene;
     // The class name of the last scene given to changeScene.
@@ -371,6 +374,9 @@ private:
     void loadShipPlans();
     void loadOpponents();
     void loadProfiles();
+    // Whether a file can be made in the documents folder; a trace line names the folder
+    // when not.
+    bool checkDocumentsWritable();
     void loadUserOnlineGamesInfo();
     // Downloaded mission texts join the bundle's table of the multiplayer missions.
     void LoadAdditionalMultiplayerMissionsLocalizationFiles();

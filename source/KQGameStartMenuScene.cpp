@@ -10,6 +10,8 @@
 #include "KQShipTypeBtn.h"
 #include "KQSounds.h"
 
+#include "IwDebug.h"
+
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVButton.h"
@@ -26,6 +28,7 @@
 #include "Kiln/Serialization/KilnSerializer.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace KQ {
@@ -323,7 +326,7 @@ void GameStartMenuScene::PutDefaultOpponents()
         std::vector<Kiln::Color> preferred;
         for (int32_t colour : ai->colours)
             preferred.push_back(Kiln::Color(colour));
-        slot.colour = colours.AddColor(preferred);
+        slot.colour = colours.TakeColor(preferred);
     }
 }
 
@@ -691,6 +694,14 @@ bool GameStartMenuScene::LoadSetting(bool passAndPlayFile)
     Kiln::String const path = GetSettingPath(passAndPlayFile);
     if (path.isEmpty() || !Kiln::File::fileExists(path.c_str()))
         return false;
+    Game* game = GetZUDeze();
+    std::string const bytes = Kiln::Utils::LoadStreamFromFile(path, "rb").str();
+    if (!game || !SetupSettings::IsWholeFile(bytes, game->GetConfigVersion())) {
+        // A damaged file would show rubbish (one player, flights nobody chose); the file stays
+        // until the screen saves over it.
+        S3E_TRACE("KQ", "Setup: \"%s\" is damaged: not read, the screen keeps its defaults", path.c_str());
+        return false;
+    }
     Kiln::SerializationHelper::LoadFromFile(this, path);
     return true;
 }
@@ -740,6 +751,40 @@ Kiln::SerializationResult GameStartMenuScene::Serialize(Kiln::Serializer& s)
     return Kiln::SERIALIZATION_OK;
 }
 
+bool GameStartMenuScene::IsOpponentSeated(const Kiln::String& id, const SetupSlotRecord* except) const
+{
+    for (SetupSlotRecord const& slot : settings.slots)
+        if (&slot != except && !slot.empty && slot.computer && slot.opponentId == id)
+            return true;
+    return false;
+}
+
+bool GameStartMenuScene::IsNameTaken(const Kiln::String& name, const SetupSlotRecord* except) const
+{
+    Kiln::String wanted = name;
+    wanted.Trim();
+    wanted.toLower();
+    auto same = [&wanted](Kiln::String other) {
+        other.Trim();
+        return other.toLower() == wanted;
+    };
+    Game* game = GetZUDeze();
+    if (Ptr<TEV::Profile> profile = game ? game->GetActiveProfile() : Ptr<TEV::Profile>())
+        if (same(profile->name))
+            return true;
+    TableTexts const opponents("aiStrings");
+    for (SetupSlotRecord const& slot : settings.slots) {
+        if (&slot == except || slot.empty)
+            continue;
+        if (!slot.computer && same(slot.name))
+            return true;
+        AIInfo const* ai = slot.computer && game ? game->GetAIInfo(slot.opponentId, false) : nullptr;
+        if (ai && same(opponents.Msg(ai->GetNameLocKey().c_str())))
+            return true;
+    }
+    return false;
+}
+
 Kiln::String GameStartMenuScene::GetTitleText() const
 {
     TableTexts const own("gameselectStrings");
@@ -782,9 +827,16 @@ bool GameStartMenuScene::StartGame()
     if (settings.expansion)
         mission.SetAvailableShipPlans(std::set<Kiln::String>(settings.shipPlans.begin(), settings.shipPlans.end()));
 
+    // Opponents chosen by name keep their seats; random ones are drawn around them.
+    std::set<Kiln::String> seated;
+    for (SetupSlotRecord const& slot : settings.slots)
+        if (!slot.empty && slot.computer)
+            if (AIInfo const* ai = game->GetAIInfo(slot.opponentId, false))
+                if (ai->character != AIInfo::NoCharacter)
+                    seated.insert(slot.opponentId);
     for (SetupSlotRecord& slot : settings.slots)
         if (!slot.empty)
-            PlayerSettingsView::CreatePlayerInfo(slot, mission);
+            PlayerSettingsView::CreatePlayerInfo(slot, mission, seated);
     if (mission.players.empty()) {
         // The screen stays, and so does saving it on leaving: changes made after this
         // would otherwise be lost on closing it.

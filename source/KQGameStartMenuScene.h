@@ -67,8 +67,15 @@ public:
     void OnButtonTapped(int id) override;
     bool OnBackButtonTapped() override;
 
+    // Whether an occupied slot other than `except` holds that opponent, or a player of that
+    // name (letter case and surrounding blanks ignored; the local profile's name and the
+    // opponents' shown names count too). The player window offers neither again.
+    bool IsOpponentSeated(const Kiln::String& id, const SetupSlotRecord* except) const;
+    bool IsNameTaken(const Kiln::String& name, const SetupSlotRecord* except) const;
+
     // Read the mode's file when it exists. LoadCustomSetting tells whether the file was
-    // there, also when it then did not read.
+    // there, also when it then did not read whole; a damaged file (see
+    // SetupSettings::IsWholeFile) counts as none, with a trace line.
     void LoadPaPSetting();
     bool LoadCustomSetting();
     void SavePaPSetting();

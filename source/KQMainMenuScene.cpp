@@ -1,6 +1,8 @@
 #include "KQMainMenuScene.h"
 
 #include "KQGame.h"
+
+#include "IwDebug.h"
 #include "KQGameStartMenuScene.h"
 #include "KQProfile.h"
 #include "KQTableTexts.h"
@@ -51,6 +53,13 @@ void MainMenuScene::loadResources()
         const char* font = manager && manager->GetDefaultFont() ? manager->GetDefaultFont() : "";
         game->CreateAndShowPopup(game->CommonText("mainmenu_welcome"), "common/info_bg.png", Kiln::String(),
                                  kWelcomeTime, Kiln::String(), false, font, 72, nullptr);
+        // Once a run: nothing the player does will be kept.
+        if (game->documentsNotWritable) {
+            game->documentsNotWritable = false;
+            S3E_TRACE("GAME", "Documents: the player is told that progress will not be kept");
+            game->ShowMessageWindow(game->CommonText("documents_not_writable_title"),
+                                    game->CommonText("documents_not_writable_text"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "KQColorManager.h"
 #include "KQFolderListing.h"
 #include "KQGame.h"
+#include "KQGameStartMenuScene.h"
 #include "KQPaPInfo.h"
 #include "KQPlayerSettingsView.h"
 #include "KQSetupWindowArea.h"
@@ -261,8 +262,28 @@ bool PlayerSettingWindow::GetAICondition() const
     if (!ai || choice < Easy || choice > Hard)
         return false;
     // By level, so "medium" and "normal" are one difficulty.
-    return int(ai->difficulty) == int(choice) - Easy && ai->turnBased == turnBased &&
-           int(ai->character) == characterIndex;
+    if (int(ai->difficulty) != int(choice) - Easy || ai->turnBased != turnBased || int(ai->character) != characterIndex)
+        return false;
+    // An opponent another seat holds is not offered again; random ones are drawn apart at the
+    // start.
+    GameStartMenuScene const* screen = setupScreen();
+    return ai->character == AIInfo::NoCharacter || !screen || !slot ||
+           !screen->IsOpponentSeated(ai->idName, slot->GetRecord());
+}
+
+GameStartMenuScene* PlayerSettingWindow::setupScreen() const
+{
+    Game* game = GetZUDeze();
+    Ptr<Kiln::BaseScene> main = game ? game->GetMainScene() : Ptr<Kiln::BaseScene>();
+    return dynamic_cast<GameStartMenuScene*>(main.Get());
+}
+
+bool PlayerSettingWindow::nameAcceptable() const
+{
+    if (!nameInput || nameInput->GetText().isEmpty())
+        return false;
+    GameStartMenuScene const* screen = setupScreen();
+    return !screen || !slot || !screen->IsNameTaken(nameInput->GetText(), slot->GetRecord());
 }
 
 void PlayerSettingWindow::SetProperAIIndex()
@@ -474,7 +495,7 @@ bool PlayerSettingWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const 
         }
     }
     if (event->Is(TEV::UIInputChangeEvent::CLASS_NAME) && tapped == nameInput.Get()) {
-        if (nameInput->GetText().isEmpty())
+        if (!nameAcceptable())
             VisualyDisableAcceptBtn();
         else
             VisualyEnableAcceptBtn();
@@ -503,7 +524,8 @@ void PlayerSettingWindow::OnAccept()
         slot->RemoveAvatar();
         break;
     case Human: {
-        if (nameInput->GetText().isEmpty())
+        // No name, or one another seat has: the greyed caption says so, the window stays.
+        if (!nameAcceptable())
             return;
         Kiln::String const picture =
             avatarIndex >= 0 && size_t(avatarIndex) < avatars.size() ? avatars[size_t(avatarIndex)] : Kiln::String();
@@ -511,9 +533,14 @@ void PlayerSettingWindow::OnAccept()
         break;
     }
     default:
-        // Without an opponent to take there is nothing to accept.
+        // Without an opponent to take there is nothing to accept; nor when the search found
+        // none free and rests on one another seat holds.
         if (!GetShownAI())
             return;
+        if (GameStartMenuScene const* screen = setupScreen())
+            if (slot && GetShownAI()->character != AIInfo::NoCharacter &&
+                screen->IsOpponentSeated(GetShownAI()->idName, slot->GetRecord()))
+                return;
         slot->SetAiInfo(GetShownAI(), avatar->GetAvatarColor());
         break;
     }

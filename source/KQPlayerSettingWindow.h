@@ -26,6 +26,7 @@ namespace KQ {
 class AIInfo;
 class Avatar;
 class AvatarColorChooser;
+class GameStartMenuScene;
 class PlayerSettingsView;
 
 class PlayerSettingWindow : public TEV::Scene {
@@ -93,6 +94,10 @@ private:
     void showAI();
     void showAvatarPicture();
     void leave();
+    // The setup screen under the window; null when the main scene is another.
+    GameStartMenuScene* setupScreen() const;
+    // A name is typed and no other seat (nor the local profile) has it.
+    bool nameAcceptable() const;
 
     int32_t aiIndex = 0;
     int32_t characterIndex = 0;

@@ -177,7 +177,7 @@ void PlayerSettingsView::SetAiInfo(AIInfo* ai, Kiln::Color colour)
             pool->used.insert(colour);
         record->colour = colour;
     } else {
-        record->colour = pool ? pool->AddColor(ColoursOf(*ai)) : Kiln::COLOR_NONE;
+        record->colour = pool ? pool->TakeColor(ColoursOf(*ai)) : Kiln::COLOR_NONE;
     }
     Refresh();
 }
@@ -287,7 +287,8 @@ void PlayerSettingsView::CreatePlayerInfo(MissionDescription& mission)
         CreatePlayerInfo(*record, mission);
 }
 
-void PlayerSettingsView::CreatePlayerInfo(SetupSlotRecord& slot, MissionDescription& mission)
+void PlayerSettingsView::CreatePlayerInfo(SetupSlotRecord& slot, MissionDescription& mission,
+                                          const std::set<Kiln::String>& seated)
 {
     Game* game = GetZUDeze();
     PlayerStartInfo player;
@@ -304,16 +305,24 @@ void PlayerSettingsView::CreatePlayerInfo(SetupSlotRecord& slot, MissionDescript
     }
     AIInfo* ai = game ? game->GetAIInfo(slot.opponentId, false) : nullptr;
     if (ai && ai->character == AIInfo::NoCharacter) {
-        // The draw is the game's, so a replay picks the same opponent.
+        // The draw is the game's, so a replay picks the same opponent. One already at the
+        // table (seated by another slot, or drawn for one) is not drawn again.
         int const k = Kiln::Random::ToIndex(game->GetRandom().GetRand(), 3);
-        int counted = 0;
-        for (const std::unique_ptr<AIInfo>& other : game->GetAIInfoList().opponents)
-            if (other->difficulty == ai->difficulty && other->character != AIInfo::NoCharacter &&
-                other->turnBased == ai->turnBased && counted++ == k) {
-                ai = other.get();
-                slot.opponentId = ai->idName;
-                break;
-            }
+        std::vector<AIInfo*> free;
+        for (const std::unique_ptr<AIInfo>& other : game->GetAIInfoList().opponents) {
+            if (other->difficulty != ai->difficulty || other->character == AIInfo::NoCharacter ||
+                other->turnBased != ai->turnBased || seated.count(other->idName))
+                continue;
+            bool drawn = false;
+            for (const PlayerStartInfo& earlier : mission.players)
+                drawn = drawn || earlier.aiId == other->path;
+            if (!drawn)
+                free.push_back(other.get());
+        }
+        if (!free.empty()) {
+            ai = free[size_t(k) % free.size()];
+            slot.opponentId = ai->idName;
+        }
     }
     if (ai) {
         player.aiId = ai->path;

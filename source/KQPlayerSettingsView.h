@@ -13,6 +13,8 @@
 
 #include "Kiln/KilnUtils.h"
 
+#include <set>
+
 namespace TEV {
 class Area;
 class BMLabel;
@@ -56,6 +58,8 @@ public:
     void Refresh();
 
     bool IsOccupied() const;
+    // The slot's place in the screen's settings; null for the local player's slot.
+    const SetupSlotRecord* GetRecord() const { return record; }
     bool IsRemoved() const;
     bool IsLocalPlayer() const { return localPlayer; }
     bool IsRemovable() const { return removable; }
@@ -78,8 +82,10 @@ public:
     bool ProcessTapGesture(TEV::Component* tapped);
     // Adds the player of an occupied slot's record to the mission. A random-character
     // opponent becomes, by the game's draw, one of the concrete opponents of its difficulty
-    // and kind, and stays so in the record.
-    static void CreatePlayerInfo(SetupSlotRecord& record, MissionDescription& mission);
+    // and kind that is not at the table yet (in `seated`, the other slots' opponent ids, or
+    // among the mission's players), and stays so in the record.
+    static void CreatePlayerInfo(SetupSlotRecord& record, MissionDescription& mission,
+                                 const std::set<Kiln::String>& seated = {});
     void CreatePlayerInfo(MissionDescription& mission);
 
 private:

@@ -2,7 +2,11 @@
 
 #include "KQColorManager.h"
 
+#include "Kiln/Serialization/KilnBinaryStringFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include <cstring>
+#include <sstream>
 
 namespace KQ {
 
@@ -120,6 +124,37 @@ void SetupSettings::Settle(bool passAndPlayGame, ColorManager& pool)
             pool.used.insert(colour);
         slot.colour = colour;
     }
+}
+
+bool SetupSettings::IsWholeFile(const std::string& bytes, int32_t newestVersion)
+{
+    uint32_t stored = 0;
+    if (bytes.size() < 4)
+        return false;
+    for (int k = 0; k < 4; ++k)
+        stored |= uint32_t(static_cast<unsigned char>(bytes[size_t(k)])) << (8 * k);
+    int32_t version = 0;
+    std::memcpy(&version, &stored, sizeof version);
+    if (version < 1 || version > newestVersion)
+        return false;
+    SetupSettings record;
+    {
+        std::stringstream input(bytes.substr(4), std::ios_base::in | std::ios_base::binary);
+        Kiln::BinFormatter<std::stringstream> in(&input);
+        Kiln::Serializer reader(&in);
+        reader.version = version;
+        reader.writing = false;
+        if (record.Serialize(reader) != Kiln::SERIALIZATION_OK)
+            return false;
+    }
+    std::stringstream output(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    Kiln::BinFormatter<std::stringstream> out(&output);
+    Kiln::Serializer writer(&out);
+    writer.version = version;
+    writer.writing = true;
+    if (record.Serialize(writer) != Kiln::SERIALIZATION_OK)
+        return false;
+    return output.str() == bytes.substr(4);
 }
 
 bool SetupSettings::operator==(const SetupSettings& other) const

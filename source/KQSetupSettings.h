@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Kiln {
@@ -63,6 +64,12 @@ struct SetupSettings {
     // (the local player's); a stored colour outside that range or taken takes a free one.
     void Settle(bool passAndPlayGame, ColorManager& pool);
     bool operator==(const SetupSettings& other) const;
+
+    // Whether a settings file's bytes (version and record) are a record this program wrote:
+    // a version from 1 to the newest, and the record read back writes exactly those bytes
+    // again, so no flag is any other byte, no text is cut and nothing follows. Rubbish can
+    // still read whole; this tells it from a file worth showing.
+    static bool IsWholeFile(const std::string& bytes, int32_t newestVersion);
 };
 
 }  // namespace KQ

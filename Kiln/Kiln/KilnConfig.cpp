@@ -6,6 +6,7 @@
 #include "Kiln/KilnConfigPool.h"
 #include "Kiln/KilnFile.h"
 
+#include "IwDebug.h"
 #include "s3eFile.h"
 
 #include <algorithm>
@@ -450,6 +451,7 @@ bool Config::WriteWholeFile(char const* path, char const* data, int length)
         return true;
     if (s3eFileCheckExists(temporary.c_str()))
         s3eFileDelete(temporary.c_str());
+    S3E_TRACE("KILN", "\"%s\" could not be written; the old file stays", path);
     return false;
 }
 

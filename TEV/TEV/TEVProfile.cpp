@@ -8,9 +8,11 @@
 
 #include "IwDebug.h"
 
+#include "s3eFile.h"
 #include "s3eTimer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace TEV {
 
@@ -118,6 +120,32 @@ Kiln::String Profile::GetProfileDirectory() const
     directory.Append(Kiln::String::URLEncodeStatic(name.c_str(), "-_"));
     directory.Append("/", 1);
     return directory;
+}
+
+namespace {
+
+const char kRecordName[] = "profile";
+
+Kiln::String recordPath(const Profile& profile)
+{
+    return Kiln::String::Format("%s%s", profile.GetProfileDirectory().c_str(), kRecordName);
+}
+
+}  // namespace
+
+bool Profile::SaveToProfileDirectory() const
+{
+    return Kiln::ConfigLoader::Save(CreateConfig().Get(), recordPath(*this).c_str(), "");
+}
+
+bool Profile::LoadFromProfileDirectory()
+{
+    const Ptr<Kiln::Config> record =
+        Kiln::ConfigLoader::Load(recordPath(*this).c_str(), "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    if (!record || !record->IsMap())
+        return false;
+    LoadFromConfig(record.Get());
+    return true;
 }
 
 Ptr<Profile> Profiles::GetProfile(const Kiln::String& name) const
@@ -233,6 +261,9 @@ bool Profiles::SaveProfilesToMemory()
     const bool saved = Kiln::ConfigLoader::Save(list.Get(), kListPath, "");
     if (!saved)
         S3E_TRACE("TEV", "Profiles: \"%s\" could not be written; the previous list stays", kListPath);
+    for (const auto& entry : profiles)
+        if (!entry.second->SaveToProfileDirectory())
+            S3E_TRACE("TEV", "Profiles: the record of \"%s\" could not be written", entry.first.c_str());
     return saved;
 }
 
@@ -246,7 +277,7 @@ void Profiles::LoadProfilesFromMemory()
     }
     const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(kListPath, "", Kiln::Config::COMPRESSION_ZLIB_2F);
     if (!list || !list->IsMap()) {
-        S3E_TRACE("TEV", "Profiles: \"%s\" could not be read; no profile loaded", kListPath);
+        rebuildFromFolders();
         return;
     }
     for (const Ptr<Kiln::Config>& record : (*list)["profiles"].AsSeq()) {
@@ -260,6 +291,46 @@ void Profiles::LoadProfilesFromMemory()
         SetActiveProfile((*list)["activeProfile"].AsString());
     else
         SetActiveProfile(profiles.begin()->first);
+}
+
+void Profiles::rebuildFromFolders()
+{
+    // What the player had stays on disk, whatever the folders give back.
+    Kiln::String kept;
+    for (const Kiln::String& file : {Kiln::String::Format("%s.v2", kListPath), Kiln::String(kListPath)})
+        if (Kiln::File::fileExists(file.c_str())) {
+            kept = Kiln::String::Format("%s.bak", file.c_str());
+            Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
+        }
+    std::vector<Kiln::String> folders;
+    if (s3eFileList* listing = s3eFileListDirectory("ram://profiles")) {
+        char name[256];
+        while (s3eFileListNext(listing, name, int32(sizeof name)) == S3E_RESULT_SUCCESS)
+            folders.emplace_back(name);
+        s3eFileListClose(listing);
+    }
+    // The platform lists in no order of its own.
+    std::sort(folders.begin(), folders.end(),
+              [](const Kiln::String& a, const Kiln::String& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    for (const Kiln::String& folder : folders) {
+        const Kiln::String path = Kiln::String::Format("profiles/%s/%s", folder.c_str(), kRecordName);
+        const Ptr<Kiln::Config> record = Kiln::ConfigLoader::Load(path.c_str(), "", Kiln::Config::COMPRESSION_ZLIB_2F);
+        if (!record || !record->IsMap())
+            continue;
+        Ptr<Profile> profile = CreateEmptyProfileObject();
+        profile->LoadFromConfig(record.Get());
+        // A record copied into another profile's folder names that profile, not this folder.
+        if (profile->name.isEmpty() ||
+            !sameNameIgnoringCase(profile->GetProfileDirectory(), Kiln::String::Format("profiles/%s/", folder.c_str())))
+            continue;
+        profiles[profile->name] = profile;
+    }
+    S3E_TRACE("TEV", "Profiles: \"%s\" could not be read: kept as \"%s\", %d profile(s) found again in their folders",
+              kListPath, kept.c_str(), int(profiles.size()));
+    if (profiles.empty())
+        return;
+    // The most recently used one plays on; making it active writes the new list.
+    SetActiveProfile(GetSortedProfiles().front()->name);
 }
 
 }  // namespace TEV

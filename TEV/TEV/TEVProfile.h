@@ -43,6 +43,12 @@ public:
 
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
     Kiln::String GetProfileDirectory() const;
+    // The profile's own record, "profile.v2" in its directory: the list's record of it, so
+    // that a lost or damaged list can be made again from the folders. False when it could
+    // not be written.
+    virtual bool SaveToProfileDirectory() const;
+    // Reads that record; false (and nothing changed) when there is none to read.
+    virtual bool LoadFromProfileDirectory();
 
     void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
     Kiln::Color GetFavouriteColor() const { return favouriteColor; }
@@ -101,10 +107,13 @@ public:
     int SetActiveProfile(const Kiln::String& name);
 
     // The list file: a plain legacy file of the name is moved into the store (its content
-    // kept in "<name>_2") first. A missing or damaged file leaves the list as it was. The
-    // active profile is the file's, else the first in list order.
+    // kept in "<name>_2") first. The active profile is the file's, else the first in list
+    // order. A list that cannot be read is kept beside itself as "<file>.bak" and the list
+    // is made again from the records in the profiles' folders (the most recently used one
+    // active); the new list is written only when a profile was found.
     virtual void LoadProfilesFromMemory();
-    // Writes the whole list; false when it could not be written (the old file stays).
+    // Writes the whole list and each profile's own record; false when the list could not be
+    // written (the old file stays).
     virtual bool SaveProfilesToMemory();
     static constexpr const char* kListPath = "profiles/profiles_config";
 
@@ -127,6 +136,9 @@ public:
     void RenameProfile(const Kiln::String& oldName, const Kiln::String& newName);
 
 private:
+    // The damaged list's files kept as ".bak", then the profiles found in "profiles/*/".
+    void rebuildFromFolders();
+
     std::map<Kiln::String, Ptr<Profile>> profiles;
     Ptr<Profile> activeProfile;
 };

@@ -11,6 +11,7 @@
 #include "KQAvatarColorChooser.h"
 #include "KQFolderListing.h"
 #include "KQGame.h"
+#include "KQColorManager.h"
 #include "KQGameStartMenuScene.h"
 #include "KQMainMenuScene.h"
 #include "KQMissionDescription.h"
@@ -280,6 +281,82 @@ TEST_F(SetupScreenTest, ARandomOpponentBecomesOneOfItsLevelAtTheStart)
     EXPECT_EQ(mission.players[0].gender, int32_t(Kiln::GENDER_FEMALE));
     EXPECT_EQ(mission.players[0].name, Kiln::String("Bea"));
     EXPECT_EQ(mission.players[0].preferredColors, std::vector<int32_t>{Kiln::COLOR_GREEN});
+}
+
+// No two seats of one game get the same computer player, name or colour: the window passes
+// over an opponent another seat holds, refuses a name another seat (or the profile) has,
+// random opponents are drawn apart from each other and from the chosen ones, and an opponent
+// whose colours are all taken gets a free one.
+TEST_F(SetupScreenTest, NoTwoSeatsShareAComputerPlayerNameOrColour)
+{
+    GameStartMenuScene* custom = open(false);
+    // The screen's two new opponents are random; seat 3 now holds a chosen one.
+    PlayerSettingWindow* window = openSlot(*custom, 2);
+    ASSERT_NE(window, nullptr);
+    tap(*window, window->GetIcon(PlayerSettingWindow::Easy));
+    // From the random one the seat held to the first with a character.
+    window->OnRight();
+    ASSERT_NE(window->GetShownAI(), nullptr);
+    const Kiln::String first = window->GetShownAI()->idName;
+    ASSERT_NE(window->GetShownAI()->character, KQ::AIInfo::NoCharacter);
+    window->OnAccept();
+    ASSERT_EQ(custom->GetSlot(2)->GetAI()->idName, first);
+    window = openSlot(*custom, 1);
+    tap(*window, window->GetIcon(PlayerSettingWindow::Easy));
+    for (int step = 0; step < 10; ++step) {
+        window->OnRight();
+        ASSERT_NE(window->GetShownAI(), nullptr);
+        EXPECT_NE(window->GetShownAI()->idName, first) << "step " << step;
+    }
+    window->Close();
+
+    // Drawn at the start: never the chosen one, never each other.
+    for (int round = 0; round < 40; ++round) {
+        KQ::SetupSlotRecord a, b, chosen;
+        for (KQ::SetupSlotRecord* slot : {&a, &b}) {
+            slot->empty = false;
+            slot->computer = true;
+            slot->opponentId = "easy_random";
+        }
+        KQ::MissionDescription mission;
+        const std::set<Kiln::String> seated{first};
+        KQ::PlayerSettingsView::CreatePlayerInfo(a, mission, seated);
+        KQ::PlayerSettingsView::CreatePlayerInfo(b, mission, seated);
+        ASSERT_EQ(mission.players.size(), 2u);
+        EXPECT_NE(a.opponentId, b.opponentId) << round;
+        EXPECT_NE(a.opponentId, first) << round;
+        EXPECT_NE(b.opponentId, first) << round;
+        EXPECT_NE(mission.players[0].aiId, mission.players[1].aiId) << round;
+    }
+
+    // Colours: with every colour of an opponent's list taken, it gets a free one.
+    KQ::ColorManager pool;
+    pool.used = {Kiln::COLOR_RED, Kiln::COLOR_BLUE};
+    EXPECT_EQ(pool.TakeColor({Kiln::COLOR_RED, Kiln::COLOR_BLUE}), Kiln::COLOR_YELLOW);
+    EXPECT_EQ(pool.TakeColor({Kiln::COLOR_RED}), Kiln::COLOR_GREEN);
+    EXPECT_EQ(pool.TakeColor({Kiln::COLOR_RED}), Kiln::COLOR_NONE) << "all four taken";
+    std::set<int32_t> colours{int32_t(Kiln::COLOR_RED)};  // Ann's
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(colours.insert(custom->GetSlot(i)->GetColor()).second) << "seat " << i;
+
+    // Names, in pass and play: not the profile's, not another player's, letter case aside.
+    GameStartMenuScene* pap = open(true);
+    window = openSlot(*pap, 1);
+    window->GetNameInput()->SetText("Bea");
+    window->OnAccept();
+    ASSERT_STREQ(pap->GetSlot(1)->GetLabelText(), "Bea");
+    for (const char* taken : {"bea", " BEA ", "Ann", "ann"}) {
+        window = openSlot(*pap, 2);
+        window->GetNameInput()->SetText(taken);
+        window->OnAccept();
+        EXPECT_EQ(TopOf(*game), window) << taken << ": the window stays";
+        EXPECT_FALSE(pap->GetSlot(2)->IsOccupied()) << taken;
+        window->Close();
+    }
+    window = openSlot(*pap, 2);
+    window->GetNameInput()->SetText("Cleo");
+    window->OnAccept();
+    EXPECT_STREQ(pap->GetSlot(2)->GetLabelText(), "Cleo");
 }
 
 TEST_F(SetupScreenTest, ThePlayerWindowChoosesWhoTakesASlot)

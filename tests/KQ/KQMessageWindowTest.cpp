@@ -369,4 +369,22 @@ TEST_F(MessageWindowGlTest, AQuestionWithTitleTextAndThreeButtonsAndAHintWithIts
     ASSERT_TRUE(shoot("message_window_notice.png", shot));
 }
 
+// The notice of a documents folder that cannot be written, in the game's own texts: its long
+// line wraps inside the window.
+TEST_F(MessageWindowGlTest, TheNoticeThatProgressWillNotBeKept)
+{
+    const Kiln::String title = game->CommonText("documents_not_writable_title");
+    const Kiln::String text = game->CommonText("documents_not_writable_text");
+    EXPECT_STRNE(title.c_str(), "documents_not_writable_title") << "from the string table";
+    game->ShowMessageWindow(title, text);
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("message_window_documents.png", shot));
+    // Nothing of the text reaches the screen's edges.
+    const uint32_t background = shot.pixel(5, 5);
+    for (int y = 0; y < kShotHeight; y += 4) {
+        EXPECT_EQ(shot.pixel(2, uint32_t(y)), background) << y;
+        EXPECT_EQ(shot.pixel(kShotWidth - 3, uint32_t(y)), background) << y;
+    }
+}
+
 }  // namespace

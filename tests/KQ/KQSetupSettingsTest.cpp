@@ -6,6 +6,7 @@
 #include "KQGameStartMenuScene.h"
 #include "KQSetupSettings.h"
 #include "KQRecordBytes.h"
+#include "TraceCapture.h"
 #include "KQSessionFixture.h"
 
 #include "s3eFile.h"
@@ -311,19 +312,58 @@ TEST_F(SetupSceneFiles, EachModeWritesAndReadsItsOwnFileWhole)
     EXPECT_TRUE(pap.settings.passAndPlay);
 }
 
+// A file that is not a record this program wrote is refused with a trace line, whether it
+// stops short or reads whole as rubbish would: the screen keeps its defaults (a custom game
+// its two easy opponents) and the file stays on disk until the screen saves over it.
 TEST_F(SetupSceneFiles, ADamagedFileKeepsEveryDefault)
 {
+    game->GetAIInfoList().LoadAIInfos();
     KQ::GameStartMenuScene writer(false);
     writer.settings = Chosen();
     writer.SaveCustomSetting();
     const std::string whole = FileOf(writer, false);
     ASSERT_GT(whole.size(), 20u);
-    for (std::size_t cut : {std::size_t(2), std::size_t(9), whole.size() - 1}) {
-        Put(writer, false, whole.substr(0, cut));
+    std::string flagByte = whole;
+    flagByte[5] = 'a';  // the real-time flag: any byte but 0 reads as true
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in the version", whole.substr(0, 2)},
+        {"cut in the record", whole.substr(0, 9)},
+        {"cut at the last byte", whole.substr(0, whole.size() - 1)},
+        {"a byte after the record", whole + "x"},
+        {"a flag that is neither 0 nor 1", flagByte},
+        {"version 0", SettingsBytes().i(0).out + whole.substr(4)},
+        {"a version newer than the game's", SettingsBytes().i(351).out + whole.substr(4)},
+        {"text", "not a binary configuration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(writer, false, c.bytes);
+        TraceCapture trace;
         KQ::GameStartMenuScene reader(false);
-        EXPECT_TRUE(reader.LoadCustomSetting()) << "the file was there";
-        EXPECT_TRUE(reader.settings == KQ::GameStartMenuScene(false).settings) << cut;
-        EXPECT_TRUE(reader.colours.used.empty()) << cut;
+        EXPECT_FALSE(reader.LoadCustomSetting());
+        EXPECT_TRUE(reader.settings == KQ::GameStartMenuScene(false).settings);
+        EXPECT_TRUE(reader.colours.used.empty());
+        EXPECT_TRUE(trace.contains("Setup: \"" + std::string(reader.GetSettingPath(false).c_str()) +
+                                   "\" is damaged: not read, the screen keeps its defaults"));
+        EXPECT_EQ(FileOf(reader, false), c.bytes) << "the file stays as it was";
+        // The screen puts the new game's opponents in, as without a file.
+        KQ::GameStartMenuScene shown(false);
+        shown.loadResources();
+        EXPECT_FALSE(shown.settings.slots[0].empty);
+        EXPECT_FALSE(shown.settings.slots[1].empty);
+        EXPECT_TRUE(shown.settings.slots[2].empty);
+        EXPECT_TRUE(shown.settings.flights[0]);
+        EXPECT_FALSE(shown.settings.flights[1]);
+        EXPECT_FALSE(shown.settings.flights[2]);
+        shown.releaseResources();
+        Put(writer, false, c.bytes);
+        KQ::GameStartMenuScene pap(true);
+        Put(pap, true, c.bytes);
+        pap.LoadPaPSetting();
+        EXPECT_TRUE(pap.settings == KQ::GameStartMenuScene(true).settings);
     }
     KQ::GameStartMenuScene none(true);
     Kiln::File::fileDelete(none.GetSettingPath(true).c_str());

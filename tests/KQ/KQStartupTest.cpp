@@ -136,7 +136,8 @@ TEST(ProgramTest, TheRecordingBackEndFindsItsShadersFrameAfterFrame)
 }
 
 // Each case takes one file away (from a copy of the bundle, or plants a damaged one in the
-// documents folder): start-up says so in one line and goes on to the end of the run.
+// documents folder): start-up says so in one line and goes on to the end of the run, or, with
+// no bundle at all, ends at once with status 1. What the player had stays on disk.
 TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
 {
     struct Case {
@@ -145,6 +146,12 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         const char* damagedInDocuments;  // or null
         std::vector<const char*> lines;
         bool introEnds;
+        int status = 0;
+        // Left in the documents folder afterwards, beside the damaged file when it stays.
+        std::vector<const char*> remains = {};
+        const char* damage = "not a binary configuration";
+        // The documents folder cannot be made (a file stands where its parent should be).
+        bool documentsBlocked = false;
     };
     const Case cases[] = {
         {"a first start: no profiles, no online games",
@@ -156,14 +163,32 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
         {"no subtitles", "videos/introEN.sub", nullptr, {"Intro: no subtitles \"videos/introEN.sub\""}, false},
         {"a damaged profile list",
          nullptr,
+         "profiles/profiles_config.v2",
+         {"Profiles: \"profiles/profiles_config\" could not be read: kept as "
+          "\"profiles/profiles_config.v2.bak\", 0 profile(s) found again in their folders"},
+         false,
+         0,
+         {"profiles/profiles_config.v2.bak"}},
+        {"a damaged profile list of the older, plain form",
+         nullptr,
          "profiles/profiles_config",
-         {"Profiles: \"profiles/profiles_config\" could not be read; no profile loaded"},
-         false},
+         {"Profiles: \"profiles/profiles_config\" could not be read: kept as \"profiles/profiles_config.bak\""},
+         false,
+         0,
+         {"profiles/profiles_config.bak"}},
         {"damaged online games information",
          nullptr,
          "userOnlineGamesInfoData.yaml",
          {"Online games: \"userOnlineGamesInfoData.yaml\" is damaged: deleted"},
          false},
+        {"a damaged app.icf of the player's",
+         nullptr,
+         "app.icf",
+         {"app.icf is damaged (1 line(s) could not be read): not used, the bundle's settings stand"},
+         false,
+         0,
+         {},
+         "WinWidth = 1\n[s3e]\nWinTitle = mine\n"},
         {"no chat pictures",
          "chatMsgImages.yaml",
          nullptr,
@@ -179,6 +204,18 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
          nullptr,
          {"Tile types: \"parts/types.yaml\" could not be read; no game can be played"},
          false},
+        {"no bundle at all", "", nullptr, {"ERROR: no bundle folder at \""}, false, 1},
+        {"a documents folder that cannot be written (and no intro, so the main menu comes)",
+         "videos/skeleton_p_EN.json",
+         nullptr,
+         {"cannot be written: progress will not be kept",
+          "Documents: the player is told that progress will not be kept",
+          "\"profiles/profiles_config.v2\" could not be written; the old file stays"},
+         false,
+         0,
+         {},
+         "",
+         true},
     };
     const fs::path base = freshHome("skeldon-kq-startup-fixtures");
     fs::remove_all(base);
@@ -188,31 +225,47 @@ TEST(ProgramTest, StartUpGoesOnWithoutEachOptionalFile)
     fs::copy(SKELDON_BUNDLE_DIR, rom, fs::copy_options::recursive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path home = base / "home";
+        fs::path home = base / "home";
         fs::remove_all(home);
         fs::create_directories(home);
+        if (c.documentsBlocked) {
+            std::ofstream(base / "blocked") << "a file";
+            home = base / "blocked" / "home";
+        }
+        // An empty name takes the whole bundle away.
+        const fs::path removed = c.removedFromBundle ? rom / c.removedFromBundle : fs::path();
         if (c.removedFromBundle)
-            fs::rename(rom / c.removedFromBundle, aside / "file");
+            fs::rename(removed, aside / "file");
         if (c.damagedInDocuments) {
             fs::create_directories((home / c.damagedInDocuments).parent_path());
-            std::ofstream(home / c.damagedInDocuments) << "not a binary configuration";
+            std::ofstream(home / c.damagedInDocuments) << c.damage;
         }
 
         TraceCapture trace;
         // Long enough for a start-up on a loaded machine, well short of the five-second intro.
-        EXPECT_EQ(runHeadless(home, 1500, rom), 0);
+        EXPECT_EQ(runHeadless(home, 1500, rom), c.status);
         if (c.removedFromBundle)
-            fs::rename(aside / "file", rom / c.removedFromBundle);
+            fs::rename(aside / "file", removed);
         for (const char* line : c.lines)
             EXPECT_TRUE(trace.contains(line)) << line;
-        EXPECT_TRUE(trace.contains("Auto stop reached"));
-        EXPECT_TRUE(trace.contains("done s3eDeviceTerminate"));
-        // Damaged online games information is deleted; a damaged profile list stays until a
+        if (c.documentsBlocked) {
+            EXPECT_TRUE(trace.contains("Documents: the folder \"" + home.string() + "\" cannot be written"));
+            size_t told = 0;
+            for (const std::string& line : TraceCapture::lines())
+                told += line.find("Documents: the player is told") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(told, 1u) << "once";
+            continue;
+        }
+        EXPECT_EQ(trace.contains("Auto stop reached"), c.status == 0);
+        EXPECT_EQ(trace.contains("done s3eDeviceTerminate"), c.status == 0);
+        // Damaged online games information is deleted; anything else damaged stays until a
         // save replaces it.
         if (c.damagedInDocuments) {
             EXPECT_EQ(fs::exists(home / c.damagedInDocuments),
                       std::string(c.damagedInDocuments) != "userOnlineGamesInfoData.yaml");
         }
+        for (const char* file : c.remains)
+            EXPECT_TRUE(fs::exists(home / file)) << file;
         // An intro with nothing to play hands over to the main menu at once.
         EXPECT_EQ(fs::exists(home / "firstrun"), c.introEnds);
     }

@@ -143,6 +143,51 @@ TEST_F(ProfilesTest, TheListFileKeepsEveryRecordAndTheActiveProfile)
     EXPECT_TRUE(reread->GetProfile(Kiln::String("Bob"))->isRightHanded);
 }
 
+// A damaged list is kept beside itself and made again from the records in the profiles'
+// folders: every profile comes back with its fields, the most recently used one active, and
+// the new list is written. A record in another profile's folder, or a folder without one,
+// brings nothing back.
+TEST_F(ProfilesTest, ADamagedListIsMadeAgainFromTheProfilesFolders)
+{
+    Ptr<Profile> ann = add("Ann");
+    ann->avatar = Kiln::String("avatars/a3.png");
+    ann->SetFavouriteColor(Kiln::COLOR_YELLOW);
+    add("Bob", true);
+    list->SetActiveProfile(Kiln::String("Ann"));
+    ASSERT_TRUE(std::filesystem::exists(home / "profiles/ann/profile.v2"));
+    std::filesystem::create_directories(home / "profiles/stray");
+    std::filesystem::copy_file(home / "profiles/bob/profile.v2", home / "profiles/stray/profile.v2");
+    std::filesystem::create_directories(home / "profiles/empty");
+
+    const std::string damaged = "not a list at all";
+    plantFile(home / "profiles/profiles_config.v2", damaged);
+    Ptr<Profiles> rebuilt = new Profiles;
+    rebuilt->LoadProfilesFromMemory();
+    EXPECT_EQ(rebuilt->GetProfilesCount(), 2);
+    Ptr<Profile> active = rebuilt->GetActiveProfile();
+    ASSERT_TRUE(active);
+    EXPECT_STREQ(active->name.c_str(), "Ann");
+    EXPECT_STREQ(active->avatar.c_str(), "avatars/a3.png");
+    EXPECT_EQ(active->GetFavouriteColor(), Kiln::COLOR_YELLOW);
+    EXPECT_TRUE(rebuilt->GetProfile(Kiln::String("Bob")));
+    EXPECT_EQ(slurp("profiles/profiles_config.v2.bak"), damaged);
+
+    // The new list was written: it reads as it is.
+    Ptr<Profiles> again = new Profiles;
+    again->LoadProfilesFromMemory();
+    EXPECT_EQ(again->GetProfilesCount(), 2);
+
+    // No folder with a record: nothing to make, and the damaged list stays as it was.
+    std::filesystem::remove_all(home / "profiles");
+    std::filesystem::create_directories(home / "profiles");
+    plantFile(home / "profiles/profiles_config.v2", damaged);
+    Ptr<Profiles> none = new Profiles;
+    none->LoadProfilesFromMemory();
+    EXPECT_EQ(none->GetProfilesCount(), 0);
+    EXPECT_EQ(slurp("profiles/profiles_config.v2"), damaged);
+    EXPECT_EQ(slurp("profiles/profiles_config.v2.bak"), damaged);
+}
+
 // Each list file as an older build or a damaged disk may leave it.
 TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
 {
@@ -158,7 +203,8 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     } const cases[] = {
         {"the active profile is missing", "activeProfile: Zed\nprofiles:\n  - {name: Ann}\n", "", 1},
         {"no active profile named: the first in list order", "profiles:\n  - {name: Bo}\n  - {name: Ann}\n", "Ann", 2},
-        {"not a mapping", "- Ann\n", "", 0},
+        // The records the cases above saved in the profiles' folders make the list again.
+        {"not a mapping", "- Ann\n", "Ann", 2},
         {"a record without a name or online account",
          "profiles:\n  - {linked: true, custom_data: none, is_right_handed: 'false'}\n", "", 1},
     };

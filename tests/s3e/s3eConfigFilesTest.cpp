@@ -184,6 +184,40 @@ TEST_F(ConfigFilesTest, BrokenFilesOnDisk)
     EXPECT_EQ(get("Last"), "3");
 }
 
+// The player's own app.icf takes the bundle's place; a damaged one is named (the documents
+// file, not the bundle's) and none of it is kept, so the bundle's settings stand.
+TEST_F(ConfigFilesTest, ADamagedAppIcfInTheDocumentsFolderLeavesTheBundlesSettings)
+{
+    struct Case {
+        const char* what;
+        std::string documents;
+        const char* width;  // WinWidth afterwards
+        const char* extra;  // Extra afterwards
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"a clean file of the player's", "[s3e]\nWinWidth = 320\nExtra = 1\n", "320", "1", false},
+        {"a line without a section", "WinWidth = 320\n[s3e]\nExtra = 1\n", "600", "<missing>", true},
+        {"binary rubbish", std::string("[s3e]\nWinWidth = 320\n\0\x01\xff\nExtra = 1\n", 31), "600", "<missing>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s3eConfigTerminate();
+        s3eConfigInit();
+        put("rom/app.icf", "[s3e]\nWinWidth = 600\n");
+        put("ram/app.icf", c.documents);
+        TraceCapture trace;
+        EXPECT_EQ(s3eReadConfigFiles(), 0);
+        EXPECT_EQ(get("WinWidth"), c.width);
+        EXPECT_EQ(get("Extra"), c.extra);
+        const std::string notice = folder("ram") + "/app.icf is damaged";
+        EXPECT_EQ(trace.contains(notice), c.damaged) << notice;
+        EXPECT_TRUE(trace.contains("Loading app.icf from RAM path " + folder("ram") + "/app.icf"));
+        // The player's file stays as it was.
+        EXPECT_TRUE(std::filesystem::exists(root / "ram" / "app.icf"));
+    }
+}
+
 TEST_F(ConfigFilesTest, ReadingOneOpenFile)
 {
     // Enough lines to cross many reads of the file module.

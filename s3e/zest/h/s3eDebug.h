@@ -86,6 +86,7 @@ typedef struct s3eDebugGlobals {
     int32 errorMode;        /* 0 show, 1 continue without showing, 2 end the process */
     s3eBool autoStopArmed;
     uint64 autoStopTime;
+    s3eBool autoStopRefused; /* "SysQuitAfterTime" was not a number of milliseconds */
     char traceFilePath[S3E_DEBUG_PATH_MAX];
     void* traceFile; /* FILE* */
 
@@ -161,6 +162,18 @@ const char* s3eDebugGetErrorString(void);
    it once reached. */
 uint64 s3eDebugGetAutoStopTime_internal(void);
 void s3eDebugClearAutoStop_internal(void);
+/* Whether the settings asked for an autostop that is no number of milliseconds: start-up
+   then ends with status 1. */
+s3eBool s3eDebugAutoStopRefused_internal(void);
+
+/* A line for the person who started the program (a refused setting, a missing folder):
+   traced on channel "NOTICE", and written on standard error when trace lines are not
+   going to the console. */
+void s3eDebugNotice_internal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/* Start-up keeps its lines from before the module is up (at most 1,000) for the trace file,
+   which takes them first when it opens: SDL_main starts keeping, s3eDebugInit stops and
+   forgets what no file took. Either call forgets the lines kept so far. */
+void s3eDebugKeepEarlyLines_internal(s3eBool keep);
 
 /* Test hook: called with every finished line of s3eDebugTraceLine and
    s3eDebugOutputString (after file and console routing), on the calling thread.

@@ -27,6 +27,11 @@ const char* s3eLinuxTempFolder(void);
 /* Creates a folder and its missing parents (mode 0700); 1 when it is a directory afterwards. */
 s3eBool s3eLinuxMakeFolders(const char* path);
 
+/* After s3eExecSetupPaths: why no bundle folder could be used (the folder tried named), or
+   null when one is set. The program ends on it; other users of the file module (tools,
+   fuzz targets) go on without a bundle. */
+const char* s3eLinuxBundleProblem_internal(void);
+
 S3E_END_C_DECL
 
 #endif

@@ -1,6 +1,7 @@
-// Setup screens' settings files: whatever a file holds, reading ends; a record that read
-// whole settles into distinct slot colours and three plans, and writes and reads back the
-// same at the version it was read with.
+// Setup screens' settings files: whatever a file holds, reading ends; a file the screen
+// takes as whole reads without an error; a record that read whole settles into distinct
+// slot colours and three plans, and writes and reads back the same at the version it was
+// read with.
 #include "FuzzPlatform.h"
 #include "FuzzTarget.h"
 
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -32,10 +34,15 @@ SKELDON_FUZZ_TARGET(setup_settings)
 {
     skeldon::fuzz::Home();
     skeldon::fuzz::WriteInput("fuzz/customgamesetting.save", data, size);
+    // The screen's test of a file: one it takes reads whole.
+    const bool whole = KQ::SetupSettings::IsWholeFile(std::string(reinterpret_cast<const char*>(data), size), 351);
     VersionedSettings read;
     if (Kiln::SerializationHelper::LoadFromFile(&read, Kiln::String("fuzz/customgamesetting.save")) !=
-        Kiln::SERIALIZATION_OK)
+        Kiln::SERIALIZATION_OK) {
+        if (whole)
+            std::abort();
         return 0;
+    }
     if (read.record.shipPlans.size() != 3)
         std::abort();
     KQ::ColorManager pool;

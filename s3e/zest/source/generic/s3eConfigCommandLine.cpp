@@ -3,10 +3,12 @@
 #include "s3eConfigInternal.h"
 
 #include "IwDebug.h"
+#include "s3eDebug.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 using namespace s3eConfigInternal;
 
@@ -108,6 +110,26 @@ bool shortForm(const char* text, size_t start, size_t end, bool quoted, size_t a
     return fits(*o);
 }
 
+// The options of section "commandline" that the program reads: the bundle and documents
+// folders, the debugger flag and the configuration files.
+bool knownCommandLineKey(const std::string& key)
+{
+    if (strcasecmp(key.c_str(), "rom") == 0 || strcasecmp(key.c_str(), "ram") == 0 ||
+        strcasecmp(key.c_str(), "db") == 0)
+        return true;
+    for (const char* base : {"game-icf", "app-icf"}) {
+        const size_t n = std::strlen(base);
+        if (key.size() >= n && strncasecmp(key.c_str(), base, n) == 0 &&
+            key.find_first_not_of("0123456789", n) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Set while the process's own command line is read for the first time: each option the
+// program does not know is named once.
+bool g_reportUnknown = false;
+
 }  // namespace
 
 extern "C" {
@@ -165,7 +187,13 @@ void ParseCommandLineData(const char* text, s3eBool replace)
             matched = fits(o);
             if (matched)
                 ++bare;
+            if (g_reportUnknown)
+                s3eDebugNotice_internal("Command line: unknown option \"%s\" (--help lists the options)",
+                                        token.c_str());
         }
+        if (g_reportUnknown && matched && o.section == kSection && o.key.rfind("argv[", 0) != 0 &&
+            !knownCommandLineKey(o.key))
+            s3eDebugNotice_internal("Command line: unknown option \"%s\" (--help lists the options)", token.c_str());
 
         if (matched) {
             S3E_TRACE("LOADER", "setting [%s]  %s=%s\n", o.section.c_str(), o.key.c_str(), o.value.c_str());
@@ -176,6 +204,13 @@ void ParseCommandLineData(const char* text, s3eBool replace)
         }
     }
     IwDebugClearConfigCache();
+}
+
+void s3eConfigReadCommandLineFirst_internal(void)
+{
+    g_reportUnknown = true;
+    InsertCommandLineIntoConfig();
+    g_reportUnknown = false;
 }
 
 void InsertCommandLineIntoConfig(void)

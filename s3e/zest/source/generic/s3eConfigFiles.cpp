@@ -2,6 +2,7 @@
 #include "s3eConfigInternal.h"
 
 #include "IwDebug.h"
+#include "s3eDebug.h"
 #include "s3eDevice.h"
 #include "s3eError.h"
 #include "s3eFile.h"
@@ -70,6 +71,26 @@ s3eFile* openQuietly(const char* path)
     return f;
 }
 
+// Whether the plain name is served by that drive.
+bool servedFrom(const char* file, const char* drive)
+{
+    char name[32];
+    s3eInternalCallBegin();
+    const char* got = s3eFileGetFileString(file, S3E_FILE_DRIVE_NAME, name, (int32)sizeof(name));
+    s3eInternalCallEnd();
+    return got && std::strncmp(got, drive, std::strlen(drive)) == 0;
+}
+
+// The host path of a file, else its name.
+std::string realPath(const char* file)
+{
+    char path[S3E_FILE_MAX_RAW_PATH];
+    s3eInternalCallBegin();
+    const char* got = s3eFileGetFileString(file, S3E_FILE_REAL_PATH, path, (int32)sizeof(path));
+    s3eInternalCallEnd();
+    return got && *got ? std::string(got) : std::string(file);
+}
+
 const char* commandLineValue(const char* key)
 {
     return find(hashOf("commandline", key));
@@ -103,11 +124,12 @@ s3eResult s3eExecReadConfigFile(s3eFile* file, const char* name)
 int s3eReadConfigFiles(void)
 {
     // First, so that options can name the files.
-    InsertCommandLineIntoConfig();
+    s3eConfigReadCommandLineFirst_internal();
 
     // The main file.
     std::string name;
     s3eFile* main = nullptr;
+    bool fromDocuments = false;
     const char* given = nullptr;
     bool gameFromCommandLine = false;
     if ((given = commandLineValue("game-icf")))
@@ -139,16 +161,45 @@ int s3eReadConfigFiles(void)
         }
         s3eInternalCallEnd();
         name = formed ? path : "app.icf";
-        S3E_TRACE("LOADER", "Loading app.icf from RAM path %s", name.c_str());
-        main = openQuietly("app.icf");
+        const char* opened = "app.icf";
+        main = openQuietly(opened);
         if (!main)
-            main = openQuietly("game.icf");
+            main = openQuietly(opened = "game.icf");
+        // Messages name the file that was read: one in the documents folder takes the
+        // bundle's place.
+        if (main && state() && servedFrom(opened, "ram")) {
+            fromDocuments = true;
+            name = realPath(opened);
+        }
+        S3E_TRACE("LOADER", "Loading app.icf from RAM path %s", name.c_str());
     }
     if (!main) {
         IwDebugErrorShow("Couldn't read app.icf (opening %s failed)\nPress OK to continue loading", name.c_str());
         return 1;
     }
-    s3eExecReadConfigFile(main, name.c_str());
+    if (fromDocuments) {
+        // A damaged file of the player's must not take the bundle's settings away: what it
+        // stored is dropped and the bundle's file is read in its place.
+        const s3eConfigState* before = state();
+        CIwArrayConfig settings = before->m_Settings;
+        CIwArray<char> values = before->m_Values;
+        s3eExecReadConfigFile(main, name.c_str());
+        const int damaged = parseErrors();
+        if (damaged > 0) {
+            s3eConfigState* after = state();
+            after->m_Settings = settings;
+            after->m_Values = values;
+            s3eDebugNotice_internal(
+                "%s is damaged (%d line(s) could not be read): not used, the bundle's "
+                "settings stand",
+                name.c_str(), damaged);
+            const std::string bundled = realPath("rom://app.icf");
+            if (s3eFile* fallback = openQuietly("rom://app.icf"))
+                s3eExecReadConfigFile(fallback, bundled.c_str());
+        }
+    } else {
+        s3eExecReadConfigFile(main, name.c_str());
+    }
 
     // The platform's own file; none is fine.
     const char* s3eName = "ram://s3e.icf";

@@ -62,7 +62,13 @@ typedef int (*ReadFn)(void* context, char* buffer, int size);
 // Parses one source into the store.
 void parse(ReadFn read, void* context, const char* osName, const char* className, uint32 deviceID,
            const char* runtimeName, const char* archFamily, const char* icfName);
+// The lines of the last parse that could not be read (and NUL bytes met).
+int parseErrors();
 
 }  // namespace s3eConfigInternal
+
+// InsertCommandLineIntoConfig that also names, one trace line each, the options of the
+// process's command line that the program does not know; the first reading at start-up.
+extern "C" void s3eConfigReadCommandLineFirst_internal(void);
 
 #endif

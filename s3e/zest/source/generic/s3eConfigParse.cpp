@@ -17,7 +17,13 @@
 using namespace s3eConfigInternal;
 
 // Every parse problem is an assertion on "S3E"; the line is skipped and reading goes on.
-#define ICF_ERROR(uid, ...) S3E_ASSERT_UID("S3E", uid, false, __VA_ARGS__)
+// Counted, so that a reader can tell a damaged file from a clean one.
+int g_icfErrors = 0;
+#define ICF_ERROR(uid, ...)                             \
+    do {                                                \
+        ++g_icfErrors;                                  \
+        S3E_ASSERT_UID("S3E", uid, false, __VA_ARGS__); \
+    } while (0)
 
 namespace {
 
@@ -739,6 +745,7 @@ void parse(ReadFn read, void* context, const char* osName, const char* className
 
     IwAssertTextCallback previous = IwAssertRegisterTextCallback(s3eConfigAssertCB);
 
+    g_icfErrors = 0;
     Parser parser(s);
     char chunk[512];
     int have = 0;
@@ -762,6 +769,9 @@ void parse(ReadFn read, void* context, const char* osName, const char* className
             }
             c = (unsigned char)chunk[at++];
             any = true;
+            // No text file holds one.
+            if (c == 0)
+                ++g_icfErrors;
             if (c == '\n')
                 break;
             if (c == '\r')
@@ -782,6 +792,11 @@ void parse(ReadFn read, void* context, const char* osName, const char* className
 
     IwAssertRegisterTextCallback(previous);
     s->m_IcfName = nullptr;
+}
+
+int parseErrors()
+{
+    return g_icfErrors;
 }
 
 }  // namespace s3eConfigInternal

@@ -17,12 +17,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 #include <sys/stat.h>
 
 s3eDebugGlobals g_s3eDebugGlobals;
@@ -43,6 +46,23 @@ namespace {
 const long kTraceFileLimit = 750000;  // at opening, a larger file is cut ...
 const long kTraceFileKeep = 375000;   // ... to its last this many bytes
 const size_t kConsoleLineMax = 510;
+// Lines traced before the debug module is up, for the trace file once it opens; a start-up
+// that never opens one forgets them at the cap.
+const size_t kEarlyLinesMax = 1000;
+
+std::vector<std::string>& earlyLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Set by start-up until the module is up; guarded by the lock.
+bool g_keepEarlyLines = false;
+
+bool keepingEarlyLines()
+{
+    return g_keepEarlyLines && earlyLines().size() < kEarlyLinesMax;
+}
 
 // Device properties shown in the banner.
 enum {
@@ -219,6 +239,13 @@ bool startTraceToFile()
         if (!openTraceFile())
             return false;
     }
+    {
+        // The start-up's lines from before the settings were read come first.
+        Guard guard(lock());
+        for (const std::string& line : earlyLines())
+            writeFileLine(line.c_str());
+        earlyLines().clear();
+    }
     s3eDebugTraceLinef("-- START TRACE TO FILE --");
     s3eDebugOutputPrintf("tracing to: '%s'", debugGlobals().traceFilePath);
     return true;
@@ -240,6 +267,34 @@ int settingOr(const char* key, int fallback)
 bool settingPresent(const char* key, int* value)
 {
     return s3eDebugInternal::readSetting("s3e", key, value);
+}
+
+// "SysQuitAfterTime" in milliseconds, -1 when absent. A value that is not a whole number of
+// 0 or more is refused: a headless run it was meant to end would otherwise never end.
+int quitAfterSetting()
+{
+    char text[S3E_CONFIG_STRING_MAX];
+    text[0] = 0;
+    s3eInternalCallBegin();
+    const bool present = s3eConfigGetString("s3e", "SysQuitAfterTime", text) == S3E_RESULT_SUCCESS;
+    s3eInternalCallEnd();
+    if (!present)
+        return -1;
+    const char* digits = text;
+    while (*digits == ' ' || *digits == '\t')
+        ++digits;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(digits, &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (*digits < '0' || *digits > '9' || !end || *end || errno == ERANGE || value > INT32_MAX) {
+        debugGlobals().autoStopRefused = 1;
+        s3eDebugNotice_internal("SysQuitAfterTime \"%s\" refused: give a whole number of milliseconds, 0 or more",
+                                text);
+        return -1;
+    }
+    return (int)value;
 }
 
 // Video drivers that have nothing to show a box on. The windowing library would otherwise
@@ -272,7 +327,7 @@ s3eBool IwDebugTraceHasOutput(void)
         return S3E_TRUE;
     Guard guard(lock());
     const s3eDebugGlobals& g = debugGlobals();
-    return (g.traceEnabled && g.traceFile) || traceToConsole() ? S3E_TRUE : S3E_FALSE;
+    return (g.traceEnabled && g.traceFile) || traceToConsole() || keepingEarlyLines() ? S3E_TRUE : S3E_FALSE;
 }
 
 void s3eDebugTraceLine(const char* text)
@@ -283,10 +338,42 @@ void s3eDebugTraceLine(const char* text)
         Guard guard(lock());
         if (debugGlobals().traceEnabled)
             writeFileLine(text);
+        else if (keepingEarlyLines())
+            earlyLines().push_back(text);
         if (traceToConsole())
             writeConsole(text);
     }
     callHook(text);
+}
+
+void s3eDebugNotice_internal(const char* format, ...)
+{
+    char line[256];
+    line[0] = 0;
+    va_list args;
+    va_start(args, format);
+    if (format)
+        std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    IwDebugTraceSetTraceChannel("NOTICE");
+    IwDebugTraceLinePrintf("%s", line);
+    bool shown = false;
+    {
+        Guard guard(lock());
+        shown = traceToConsole();
+    }
+    // Standard error, so that standard output stays the trace's.
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(stderr);
+    }
+}
+
+void s3eDebugKeepEarlyLines_internal(s3eBool keep)
+{
+    Guard guard(lock());
+    g_keepEarlyLines = keep != 0;
+    earlyLines().clear();
 }
 
 void s3eDebugTraceLinef(const char* format, ...)
@@ -612,6 +699,11 @@ uint64 s3eDebugGetAutoStopTime_internal(void)
     return debugGlobals().autoStopArmed ? debugGlobals().autoStopTime : 0;
 }
 
+s3eBool s3eDebugAutoStopRefused_internal(void)
+{
+    return debugGlobals().autoStopRefused;
+}
+
 void s3eDebugClearAutoStop_internal(void)
 {
     Guard guard(lock());
@@ -645,14 +737,16 @@ void s3eDebugReadConfig(int32 flag)
     int dontStop = 0;
     g.errorMode = (!settingPresent("SysErrorDontStop", &dontStop) || dontStop == 1) ? 1 : 0;
 
-    const int quitAfter = settingOr("SysQuitAfterTime", -1);
+    const int quitAfter = quitAfterSetting();
     const int autoStop = settingOr("AutoStop", -1);
     const int stopAt = quitAfter > autoStop ? quitAfter : autoStop;
     if (stopAt >= 0) {
         S3E_TRACE("DEVICE_VERBOSE", "Marking for autostop %d", stopAt);
         {
             Guard guard(lock());
-            g.autoStopTime = (uint64)stopAt;
+            // The stop time 0 reads as "none armed" to the frame pump: a stop at 0 is a stop
+            // at the first millisecond, not a run that never ends.
+            g.autoStopTime = stopAt > 0 ? (uint64)stopAt : 1;
             g.autoStopArmed = 1;
         }
         // An unattended run must not wait for a button.
@@ -674,6 +768,8 @@ s3eResult s3eDebugInit(void)
             startTraceToFile();
         writeBanner();
     }
+    // From here on the settings decide where lines go.
+    s3eDebugKeepEarlyLines_internal(S3E_FALSE);
     return S3E_RESULT_SUCCESS;
 }
 

@@ -7,6 +7,7 @@
 #include "s3eDebug.h"
 #include "s3eError.h"
 #include "s3eFile.h"
+#include "s3eLinuxPaths.h"
 #include "s3eServices.h"
 #include "s3eTimer.h"
 #include "s3eWindow.h"
@@ -22,6 +23,13 @@ s3eResult initError()
     return (s3eResult)s3eErrorInit();
 }
 
+// Start-up's lines wait for the trace file until the debug module is up; a start that ends
+// before that keeps none for later.
+struct EarlyLinesKept {
+    EarlyLinesKept() { s3eDebugKeepEarlyLines_internal(S3E_TRUE); }
+    ~EarlyLinesKept() { s3eDebugKeepEarlyLines_internal(S3E_FALSE); }
+};
+
 }  // namespace
 
 extern "C" {
@@ -34,6 +42,7 @@ int runMain(void)
 int SDL_main(int argc, char** argv)
 {
     s3eInitCommandLine(argc, argv);
+    const EarlyLinesKept kept;
 
     if (!s3eDeviceBringUp_internal("DEVICE", s3eDeviceInit, S3E_DEVICE_INIT_DEVICE) ||
         !s3eDeviceBringUp_internal("FILE", s3eFileInit, S3E_DEVICE_INIT_FILE) ||
@@ -45,6 +54,12 @@ int SDL_main(int argc, char** argv)
         S3E_ASSERT("S3E", false, "Setting data paths failed");
         return 1;
     }
+    // Without its bundle there is nothing to show: one line naming the folder tried, rather
+    // than an empty window.
+    if (const char* problem = s3eLinuxBundleProblem_internal()) {
+        s3eDebugNotice_internal("%s", problem);
+        return 1;
+    }
 
     s3eInitGlobals(S3E_MODULE_DEBUG, &g_s3eDebugGlobals, sizeof(g_s3eDebugGlobals));
 
@@ -53,6 +68,8 @@ int SDL_main(int argc, char** argv)
     s3eDebugReadConfig(0);
     s3eFileReadConfig();
     s3eWindowReadConfig();
+    if (s3eDebugAutoStopRefused_internal())
+        return 1;
 
     SDL_SetHint("SDL_IME_SHOW_UI", "1");
     SDL_SetHint("SDL_AUDIO_CATEGORY", "AVAudioSessionCategoryAmbient");

@@ -375,7 +375,8 @@ bool absoluteFolder(const char* path, char* out, size_t size)
 
 // The folder "bundle" beside the executable, or beside the executable's folder (tests run
 // from a folder below the build folder).
-bool bundleBesideExecutable(char* out, size_t size)
+// `tried` gets the first folder looked at, for the message when neither is there.
+bool bundleBesideExecutable(char* out, size_t size, char* tried, size_t triedSize)
 {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
@@ -389,11 +390,16 @@ bool bundleBesideExecutable(char* out, size_t size)
         *slash = 0;
         char candidate[PATH_MAX + 8];
         std::snprintf(candidate, sizeof(candidate), "%s/bundle", exe[0] ? exe : "");
+        if (up == 0)
+            std::snprintf(tried, triedSize, "%s", candidate);
         if (absoluteFolder(candidate, out, size))
             return true;
     }
     return false;
 }
+
+// Why the last set-up found no bundle to use; empty when it found one.
+char g_bundleProblem[PATH_MAX + 128];
 
 void setExtraFolder(const char* drive, const char* folder)
 {
@@ -405,20 +411,37 @@ void setExtraFolder(const char* drive, const char* folder)
 
 }  // namespace
 
+const char* s3eLinuxBundleProblem_internal(void)
+{
+    return g_bundleProblem[0] ? g_bundleProblem : nullptr;
+}
+
 s3eBool s3eExecSetupPaths(void)
 {
     char bundle[1024] = "";
     char documents[1024] = "";
     char option[1024];
 
+    // Without its bundle the program has nothing to show: it says which folder it tried and
+    // ends, instead of opening an empty window.
+    char tried[PATH_MAX + 8] = "";
     if (commandLineOption("rom", option, sizeof(option))) {
-        if (!absoluteFolder(option, bundle, sizeof(bundle)))
-            S3E_TRACE("LOADER", "bundle folder from the command line is not a folder: %s", option);
+        std::snprintf(tried, sizeof(tried), "%s", option);
+        absoluteFolder(option, bundle, sizeof(bundle));
     } else {
-        bundleBesideExecutable(bundle, sizeof(bundle));
+        bundleBesideExecutable(bundle, sizeof(bundle), tried, sizeof(tried));
     }
-    if (!bundle[0])
-        S3E_TRACE("LOADER", "ERROR: Unable to establish Bundle Root path.");
+    g_bundleProblem[0] = 0;
+    if (!bundle[0]) {
+        std::snprintf(g_bundleProblem, sizeof(g_bundleProblem),
+                      "ERROR: no bundle folder at \"%s\" (build it with ./run, or give --rom=PATH)", tried);
+        S3E_TRACE("LOADER", "%s", g_bundleProblem);
+    } else if (access(bundle, R_OK | X_OK) != 0) {
+        std::snprintf(g_bundleProblem, sizeof(g_bundleProblem), "ERROR: the bundle folder \"%s\" cannot be read: %s",
+                      bundle, std::strerror(errno));
+        S3E_TRACE("LOADER", "%s", g_bundleProblem);
+        bundle[0] = 0;
+    }
 
     if (commandLineOption("ram", option, sizeof(option))) {
         if (!s3eLinuxMakeFolders(option) || !absoluteFolder(option, documents, sizeof(documents)))
