@@ -444,10 +444,12 @@ bool drawCard(Context& k)
     label(k, title, h * 0.14f, w * 0.84f, h * 0.12f);
     std::string const body = k.asset.param("body", "frame");
     if (body == "frame") {
-        // The body: a frame where the card's picture goes, and the file name small below.
+        // The body: a frame with the card's figures (layers) in it.
         strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
                          WithAlpha(kInk, 120));
-        label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, WithAlpha(kInk, 200));
+        std::string const figure = k.asset.param("figure", "");
+        if (!figure.empty() && !DrawLayers(c, k.text, figure, k.why))
+            return false;
     } else if (body != "plain") {
         k.why = "body=\"" + body + "\" is not frame or plain";
         return false;
