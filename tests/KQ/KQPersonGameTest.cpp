@@ -4,7 +4,8 @@
 // device's player is asked answered through what the screen shows, the scores, and back to
 // the main menu. The person is synthesised SDL mouse events pushed between frames; it finds
 // what to press from the scenes' components, never from fixed pixels. Each phase leaves its
-// picture in the test output folder ("person_*.png").
+// picture in the test output folder ("person_*.png"), and each picture's texts are checked
+// for cuts. The whole game is also played in a landscape window.
 #include "../TEV/TEVTextFitCheck.h"
 #include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
@@ -234,9 +235,10 @@ TEV::State* CurrentState()
 // none left. Failures are kept for the test to report after the program has ended.
 class Person {
 public:
-    // The run ends once this phase is over; the window is resized to width x height on the
-    // first frame, and the pictures' names start with `prefix` instead of "person_".
-    explicit Person(Phase until, int width = 600, int height = 800, std::string prefix = "person_")
+    // The run ends once this phase is over; the window is kept at width x height, and the
+    // pictures' names start with `prefix` instead of "person_". The offscreen driver's display
+    // is 768 high: the portrait window of 600 x 800's shape that fits it is 576 x 768.
+    explicit Person(Phase until, int width = 576, int height = 768, std::string prefix = "person_")
         : windowWidth(width), windowHeight(height), shotPrefix(std::move(prefix)), last(until)
     {
     }
@@ -293,7 +295,7 @@ public:
     std::vector<std::string> failures;
     std::vector<std::string> shots;
     std::set<std::string> cutTexts;
-    int windowWidth = 600, windowHeight = 800;
+    int windowWidth = 576, windowHeight = 768;
     std::string shotPrefix;
     std::vector<std::string> questions;
     std::set<std::string> statesAnswered;
