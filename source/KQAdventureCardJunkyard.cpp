@@ -180,16 +180,21 @@ Ptr<TEV::Component> AdventureCardJunkyard::AddExchangeValueComponentsToContainer
     Ptr<TEV::Component> group;
     switch (value.type) {
     case ExchangeValue::Batteries: {
+        // The count, then one battery: a row of batteries reads as slivers at this size.
         group = new TEV::Component;
         float x = 0.0f;
-        if (value.value < 0) {
-            Ptr<TEV::BMLabel> const minus = junkyardLabel("-", 25.0f, 80.0f, Kiln::TEXT_MODE_PLAIN);
-            addChild(*group, minus.Get());
-            x = minus->GetWidth();
+        int const count = std::abs(value.value);
+        Kiln::String const amount =
+            Kiln::String(value.value < 0 ? "-" : "") + (count > 1 ? Kiln::String::Format("%d", count) : Kiln::String());
+        if (!amount.isEmpty()) {
+            Ptr<TEV::BMLabel> const label =
+                junkyardLabel(amount, 30.0f * float(amount.length()), 80.0f, Kiln::TEXT_MODE_PLAIN);
+            addChild(*group, label.Get());
+            x = label->GetWidth();
         }
-        for (int i = 0; i < std::abs(value.value); ++i) {
-            addChild(*group, junkyardPicture("advCards/icons/battery.png", x, 10.0f, 17.5f, 56.0f).Get());
-            x += 17.5f;
+        if (count > 0) {
+            addChild(*group, junkyardPicture("advCards/icons/battery.png", x, 10.0f, 30.0f, 56.0f).Get());
+            x += 30.0f;
         }
         group->SetSize(x, 80.0f);
         break;

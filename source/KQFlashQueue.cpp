@@ -43,11 +43,14 @@ void FlashQueue::Update(float dt)
         label->SetColor(255, 216, 0, 255);
         label->SetHAlign(Kiln::TextStyle::HALIGN_CENTER);
         label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+        // A line longer than the screen is wide wraps, and shrinks where it still does not fit.
+        label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+        label->SetTextAutoresizing(true);
         label->SetLayersToAll(7);
     }
+    label->SetSize(parent->GetWidth() * 0.8f, 200.0f);
     label->SetText(waiting.front(), Kiln::TEXT_MODE_MARKUP);
     waiting.pop_front();
-    label->SetSize(parent->GetWidth() * 0.8f, 200.0f);
     label->SetPosition(parent->GetWidth() * 0.1f, parent->GetHeight() * 0.4f);
     label->modelValues.colour.a = 255;
     parent->Add(Ptr<TEV::Component>(label.Get()));

@@ -175,7 +175,8 @@ void FlightScene::InfoPanel::Refresh()
     Game* game = GetZUDeze();
     Ship* ship = player->ship.Get();
 
-    nameLabel->SetText(player->GetMsgName(), Kiln::TEXT_MODE_MARKUP);
+    // The strip behind it has the player's colour: the name stands on it in white.
+    nameLabel->SetText(Kiln::String::escapeHTML(player->name.c_str()), Kiln::TEXT_MODE_MARKUP);
     Kiln::String const colour = player->GetColorText();
     topImage->SetTexture((Kiln::String("flightScene/infopanelTop-") + colour + Kiln::String(".png")).c_str());
     centreImage->SetTexture((Kiln::String("flightScene/infopanelCenter-") + colour + Kiln::String(".png")).c_str());

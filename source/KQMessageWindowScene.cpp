@@ -14,6 +14,8 @@
 #include "Kiln/KilnResourceManager.h"
 #include "Kiln/KilnSingleton.h"
 
+#include <algorithm>
+
 namespace KQ {
 
 namespace {
@@ -140,15 +142,18 @@ void MessageWindowScene::CreatePortraitLayoutComponents()
 
     buttonViews.clear();
     float const n = float(buttons.size());
+    // A row too wide for the frame's inside (80 on each side) takes smaller buttons closer.
+    float const slot = std::min(kButtonWidth, (kWidth - 160.0f) / std::max(1.0f, n));
     for (size_t i = 0; i < buttons.size(); ++i) {
         MessageButtonInfo const& info = buttons[i];
         int const id = int(i);
         Ptr<TEV::Button> view;
-        if (info.kind == MessageButtonInfo::NORMAL)
-            view = createNormalButton(info.label, id,
-                                      kWidth / 2.0f - (n - 1.0f) * kButtonWidth / 2.0f + float(i) * kButtonWidth,
-                                      kHeight - 80.0f, 50, true, info.hotkey);
-        else if (info.kind == MessageButtonInfo::TEXT)
+        if (info.kind == MessageButtonInfo::NORMAL) {
+            view = createNormalButton(info.label, id, kWidth / 2.0f - (n - 1.0f) * slot / 2.0f + float(i) * slot,
+                                      kHeight - 95.0f, 50, true, info.hotkey);
+            if (view && slot < kButtonWidth)
+                view->SetScaleXY(slot / kButtonWidth, slot / kButtonWidth);
+        } else if (info.kind == MessageButtonInfo::TEXT)
             view = createTextButton(info.label, id, kWidth - kButtonWidth, kHeight - 95.0f, 50, info.hotkey);
         buttonViews.push_back(view);
         callbacks[id] = info.callback;

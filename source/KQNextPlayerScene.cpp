@@ -64,11 +64,17 @@ void NextPlayerScene::loadResources()
     window->SetScaleXY(fit, fit);
     root->Add(Ptr<TEV::Component>(window.Get()), root->GetWidth() * 0.5f - window->GetWidth(),
               root->GetHeight() * 0.5f);
-    label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, window->GetWidth(), 500.0f, "blabla", false);
+    // The line fills the window right of the badge, wrapped, and shrinks to fit a long name.
+    constexpr float kLineLeft = 580.0f;
+    constexpr float kLineHeight = 560.0f;
+    label = new TEV::BMLabel("#roboto", 0.0f, 0.0f, window->GetWidth() - kLineLeft - 110.0f, kLineHeight, "", false);
+    label->SetMultiline(Kiln::TextStyle::MULTILINE_WHOLE_WORDS);
+    label->SetVAlign(Kiln::TextStyle::VALIGN_MIDDLE);
+    label->SetTextAutoresizing(true);
     label->SetDrawLayer(5);
     label->SetAnimLayer(5);
     label->SetColor(255, 255, 255, 255);
-    window->Add(Ptr<TEV::Component>(label.Get()), 600.0f, window->GetHeight() * 0.5f - 30.0f);
+    window->Add(Ptr<TEV::Component>(label.Get()), kLineLeft, (window->GetHeight() - kLineHeight) * 0.5f);
     avatar = new Avatar;
     // The framed picture of the badge, large.
     avatar->SetFlightAvatarSize(360.0f, 360.0f);

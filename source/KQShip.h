@@ -326,6 +326,9 @@ public:
     // Empty regions that no connector reaches.
     void MarkNonreachableSlots();
     void UnMarkAllTargetableSlots();
+    // Every cell marked as closed to tiles looks normal again: once its builder has finished,
+    // no tile comes.
+    void ClearForbiddenMarks();
     void MarkForbiddenNeighbourSlotsForWholeShip();
     bool IsAbleToBuild() const;
     bool IsAbleToBuildEndTurn() const;

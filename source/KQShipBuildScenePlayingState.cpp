@@ -387,6 +387,8 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
     if (!m)
         return;
     if (m.component->DoDropOrdinalTokenOnSlot(m.player)) {
+        if (m.player->ship)
+            m.player->ship->ClearForbiddenMarks();
         HandleOrdinalTokenTaken(event->playerId);
         if (T* scene = GetScene(); scene && scene->hourglassPhases)
             scene->hourglassPhases->NextPhaseASAP(0);

@@ -162,13 +162,18 @@ void Ship::MarkAllNonTargetableSlots(ShipPart* part)
     MarkNonreachableSlots();
 }
 
-void Ship::UnMarkAllTargetableSlots()
+void Ship::ClearForbiddenMarks()
 {
     for (unsigned int i = 0; i < slots.size(); ++i)
         if (slots[i] && slots[i]->graphicsState == ShipSlot::Forbidden) {
             slots[i]->background->clearAnimations();
             slots[i]->SetGraphicsState(ShipSlot::Normal);
         }
+}
+
+void Ship::UnMarkAllTargetableSlots()
+{
+    ClearForbiddenMarks();
     MarkForbiddenNeighbourSlotsForWholeShip();
     MarkNonreachableSlots();
 }

@@ -126,10 +126,12 @@ TEST_F(MessageWindowTest, ASecondWindowTheScriptAndThePausedScenes)
 
 TEST_F(MessageWindowTest, ButtonsTapsAndTheBackKey)
 {
-    // Buttons sit in one row centred on the window, 350 apart.
+    // Buttons sit in one row centred on the window, 350 apart; three, smaller, share the
+    // frame's inside (80 from each side) instead of passing it.
     const float w = KQ::MessageWindowScene::kWidth;
+    const float third = (w - 160.0f) / 3.0f;
     const std::vector<std::vector<float>> rows = {
-        {w / 2}, {w / 2 - 175, w / 2 + 175}, {w / 2 - 350, w / 2, w / 2 + 350}};
+        {w / 2}, {w / 2 - 175, w / 2 + 175}, {w / 2 - third, w / 2, w / 2 + third}};
     for (size_t n = 1; n <= rows.size(); ++n) {
         game->ShowMessageWindow("", "text", buttons(int(n)));
         Ptr<KQ::MessageWindowScene> const window = game->messageWindow;

@@ -4,7 +4,9 @@
 // device's player is asked answered through what the screen shows, the scores, and back to
 // the main menu. The person is synthesised SDL mouse events pushed between frames; it finds
 // what to press from the scenes' components, never from fixed pixels. Each phase leaves its
-// picture in the test output folder ("person_*.png").
+// picture in the test output folder ("person_*.png"), and each picture's texts are checked
+// for cuts. The whole game is also played in a landscape window.
+#include "../TEV/TEVTextFitCheck.h"
 #include "KQProgramRun.h"
 #include "SkipUnlessCi.h"
 
@@ -233,11 +235,24 @@ TEV::State* CurrentState()
 // none left. Failures are kept for the test to report after the program has ended.
 class Person {
 public:
-    // The run ends once this phase is over.
-    explicit Person(Phase until) : last(until) {}
+    // The run ends once this phase is over; the window is kept at width x height, and the
+    // pictures' names start with `prefix` instead of "person_". The offscreen driver's display
+    // is 768 high: the portrait window of 600 x 800's shape that fits it is 576 x 768.
+    explicit Person(Phase until, int width = 576, int height = 768, std::string prefix = "person_")
+        : windowWidth(width), windowHeight(height), shotPrefix(std::move(prefix)), last(until)
+    {
+    }
 
     void OnFrame(uint32_t frame)
     {
+        // The window keeps the person's shape: starting a game gives it the display's size
+        // again under the offscreen driver.
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w != windowWidth || h != windowHeight)
+                SDL_SetWindowSize(window, windowWidth, windowHeight);
+        }
         if (!started) {
             started = true;
             // The person reads the scenes, not the draws: recording them only costs time.
@@ -279,6 +294,9 @@ public:
 
     std::vector<std::string> failures;
     std::vector<std::string> shots;
+    std::set<std::string> cutTexts;
+    int windowWidth = 576, windowHeight = 768;
+    std::string shotPrefix;
     std::vector<std::string> questions;
     std::set<std::string> statesAnswered;
     int tilesPlaced = 0;
@@ -393,7 +411,7 @@ private:
     // The next frame is read back; the one after writes it under that name.
     void shoot(const std::string& name)
     {
-        armedShot = name;
+        armedShot = name.rfind("person_", 0) == 0 ? shotPrefix + name.substr(7) : name;
         kgfx::test::setCaptureBackBuffer(true);
     }
     void takeArmedShot()
@@ -411,11 +429,25 @@ private:
             fail("no picture for " + armedShot);
         else
             shots.push_back(armedShot);
+        checkTexts(armedShot);
         kgfx::test::setCaptureBackBuffer(false);
         armedShot.clear();
         shotFrameSeen = false;
     }
     bool shooting() const { return !armedShot.empty(); }
+
+    // Every text the picture shows fits its label and the window; each cut text is told once,
+    // with the first picture it shows in.
+    void checkTexts(const std::string& picture)
+    {
+        Kiln::BaseGame* game = Kiln::GetGame();
+        for (unsigned i = 0; game && i < game->GetSceneCount(); ++i)
+            if (Kiln::BaseScene* scene = game->GetScene(i))
+                for (const textfit::Misfit& m : textfit::misfits(*game, *scene))
+                    if (cutTexts.insert(m.label + "\n" + m.text).second)
+                        fail("cut text in " + picture + ", scene " + textfit::typeName(*scene) + ": label " + m.label +
+                             " \"" + m.text + "\", " + m.where);
+    }
 
     void decide()
     {
@@ -676,29 +708,51 @@ private:
             // Its rotation once it shows its face over the ship, before the second finger.
             auto before = std::make_shared<int32_t>(-1);
             Ptr<KQ::ShipPart> inHand(tile);
-            steps.push_back(Step{Step::Look, {}, 1, 1, [before, inHand] { *before = inHand->rotation; }});
-            Point const beside{over.x + 0.08f, over.y};
-            touch(Step::Down, beside, 2);
-            waitMs(50);
-            touch(Step::Up, beside, 2);
-            waitMs(300);
+            // Then a second finger beside it, on the screen and on no tile of the ship (which a
+            // narrow window draws close together): a tap there would be that tile's.
             Ptr<KQ::Ship> held(&ship);
-            steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, before, over, from] {
-                                     // An engine keeps pointing back whatever the fingers do.
-                                     if (Turnable(*inHand)) {
-                                         ++turnsTried;
-                                         turnsSeen += inHand->rotation != *before ? 1 : 0;
-                                     }
-                                     KQ::ShipSlot* open = OpenCell(*held);
-                                     Point const to = open ? ScreenPointOf(*open) : from;
-                                     slide(over, to, 8);
-                                     waitMs(100);
-                                     touch(Step::Up, to);
-                                     waitMs(500);
-                                 }});
+            steps.push_back(Step{
+                Step::Look, {}, 1, 1, [this, held, before, inHand, over, from] {
+                    // A tile the finger did not take (the pile moved under it) shows no face
+                    // and has no turn to count.
+                    *before = inHand->faceUp ? inHand->rotation : -1;
+                    Point beside{over.x + 0.08f, over.y};
+                    for (Point d :
+                         {Point{0.08f, 0}, Point{0.16f, 0}, Point{0.24f, 0}, Point{0.08f, 0.1f}, Point{0.08f, -0.1f}}) {
+                        Point const p{over.x + d.x, over.y + d.y};
+                        Kiln::GestureAccepter* taker = TakerAt(p, Kiln::TapGestureEvent::CLASS_NAME);
+                        if (OnScreen(p) && !dynamic_cast<KQ::ShipPart*>(taker)) {
+                            beside = p;
+                            break;
+                        }
+                    }
+                    touch(Step::Down, beside, 2);
+                    waitMs(50);
+                    touch(Step::Up, beside, 2);
+                    waitMs(300);
+                    steps.push_back(Step{Step::Look, {}, 1, 1, [this, held, inHand, before, over, from] {
+                                             letGo(*held, *inHand, *before, over, from);
+                                         }});
+                }});
             return;
         }
         lastNote = "no face-down tile to take; " + std::to_string(tilesPlaced) + " placed";
+    }
+
+    // The held tile's turn is counted (an engine keeps pointing back whatever the fingers
+    // do), and it is let go on a cell open to it, else back where it was taken.
+    void letGo(KQ::Ship& ship, KQ::ShipPart& inHand, int32_t before, Point over, Point from)
+    {
+        if (before >= 0 && Turnable(inHand)) {
+            ++turnsTried;
+            turnsSeen += inHand.rotation != before ? 1 : 0;
+        }
+        KQ::ShipSlot* open = OpenCell(ship);
+        Point const to = open ? ScreenPointOf(*open) : from;
+        slide(over, to, 8);
+        waitMs(100);
+        touch(Step::Up, to);
+        waitMs(500);
     }
 
     void token()
@@ -999,7 +1053,7 @@ void PlayUntil(Person& person, bool& ran, int& status)
     // Only this run's pictures are left to look at.
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(SKELDON_TEST_OUTPUT_DIR, ignored))
-        if (entry.path().filename().string().rfind("person_", 0) == 0)
+        if (entry.path().filename().string().rfind(person.shotPrefix, 0) == 0)
             std::filesystem::remove(entry.path(), ignored);
     ProgramRunOptions options;
     options.virtualClock = true;
@@ -1048,6 +1102,21 @@ TEST(PersonGame, APersonPlaysACustomGameThroughTheFlightToTheScoresAndBack)
     for (const std::string& q : person.questions)
         asked += " " + q;
     std::cout << "questions answered:" << asked << "\n";
+}
+
+// The whole game again in a landscape window, its pictures "landscape_person_*.png".
+TEST(PersonGame, APersonPlaysACustomGameInALandscapeWindow)
+{
+    Person person(Phase::BackAtMenu, 1000, 500, "landscape_person_");
+    bool ran = false;
+    int status = 0;
+    PlayUntil(person, ran, status);
+    if (!ran)
+        SKELDON_SKIP() << "no OpenGL 3.3 core context under this video driver";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(person.tilesPlaced, kTilesToPlace);
+    EXPECT_TRUE(person.sawScores);
+    EXPECT_TRUE(person.backAtMenu);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -463,6 +465,61 @@ TEST_F(ShipGlTest, TextsWithoutAFontOfTheirOwnShowInTheGamesDefaultFont)
     ASSERT_TRUE(shoot("default_font_texts.png", shot));
     EXPECT_GT(inkIn(shot, 20, 60, 460, 180), 500) << "the text area's text";
     EXPECT_GT(inkIn(shot, 20, 280, 460, 400), 500) << "the outline-font label's text";
+}
+
+// Every tile kind of the catalogue face up on one sheet, in rows of seven: the starting cabins
+// of the five seats, then the kinds the rules name. Each face is a picture of its own (no two
+// kinds look the same) with ink in its middle beyond the blank base. Kept as tile_sheet.png.
+TEST_F(ShipGlTest, EveryTileKindShowsAFaceOfItsOwn)
+{
+    game = new ShipShotGame(kShotWidth, kShotHeight);
+    game->LoadGameData();
+    ASSERT_TRUE(game->CanStartMission());
+    scene = new TEV::Scene;
+    game->AddScene(scene);
+    scene->loadResources();
+    KQ::ShipPartTypeManager& types = *KQ::ShipPartTypeManager::Get();
+    std::vector<std::string> kinds;
+    for (int seat = 1; seat <= KQ::ShipPartTypeManager::kBasicCabins; ++seat)
+        kinds.push_back("basic" + std::to_string(seat));
+    for (int i = 0; i < KQ::ShipPartTypeManager::NamedCount; ++i)
+        kinds.push_back(KQ::ShipPartTypeManager::GetNamedName(KQ::ShipPartTypeManager::Named(i)));
+    constexpr int kColumns = 7;
+    constexpr float kCell = 68.0f;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        Ptr<KQ::ShipPart> part =
+            KQ::ShipPartHelper::CreateShipPart(types.Get(Kiln::String(kinds[i].c_str())), 1, 2, 3, 1, nullptr);
+        part->SetSize(kCell - 6, kCell - 6);
+        // A tile is placed by its middle.
+        part->SetPosition(kCell * (float(i % kColumns) + 0.5f), kCell * (float(i / kColumns) + 0.5f));
+        part->SetFacing(TEV::Card::FaceUp);
+        part->faceUp = true;
+        scene->GetRoot()->Add(Kiln::RefCountedPtr<TEV::Component>(part));
+    }
+    for (int i = 0; i < 10; ++i) {
+        Kiln::AnimTimeline::updateRunCount();
+        scene->update(16);
+    }
+    kgfx::test::Image shot;
+    ASSERT_TRUE(shoot("tile_sheet.png", shot));
+
+    // A face's pixels inside its connector band, as one text to compare.
+    auto face = [&](size_t i) {
+        std::string pixels;
+        const int x0 = int(kCell) * int(i % kColumns), y0 = int(kCell) * int(i / kColumns);
+        for (int y = y0 + 14; y < y0 + int(kCell) - 20; y += 2)
+            for (int x = x0 + 14; x < x0 + int(kCell) - 20; x += 2) {
+                const uint32_t p = shot.pixel(uint32_t(x), uint32_t(y));
+                pixels.append(reinterpret_cast<const char*>(&p), sizeof p);
+            }
+        return pixels;
+    };
+    std::vector<std::string> faces;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        faces.push_back(face(i));
+    for (size_t i = 0; i < kinds.size(); ++i)
+        for (size_t j = i + 1; j < kinds.size(); ++j)
+            EXPECT_NE(faces[i], faces[j]) << kinds[i] << " looks like " << kinds[j];
 }
 
 }  // namespace

@@ -32,6 +32,12 @@
 #include <string>
 #include <system_error>
 
+// What a test program checks on every scene its GL tests draw, after the picture is taken;
+// the framework's and the game's programs fill it (every label's text fits), the engine's
+// has no labels to check.
+using DrawnSceneCheck = void (*)(Kiln::BaseGame& game, Kiln::BaseScene& scene, const char* picture);
+inline DrawnSceneCheck drawnSceneCheck = nullptr;
+
 class GlFixture : public PlatformFixture {
 protected:
     // Call from SetUp; it may skip the test.
@@ -92,7 +98,7 @@ protected:
 
     // Draws the game's scenes in order through its camera, each with its index in the game,
     // reads the picture back and keeps it in the output folder under `name` unless that is
-    // null.
+    // null; then runs the program's check of drawn scenes on each.
     bool shootScenes(Kiln::BaseGame& game, std::initializer_list<Kiln::BaseScene*> scenes, const char* name,
                      kgfx::test::Image& shot, CIwColour clear = CIwColour{0, 0, 0, 255})
     {
@@ -107,6 +113,9 @@ protected:
         kgfx::frame();
         if (!kgfx::test::backBuffer(shot))
             return false;
+        if (drawnSceneCheck)
+            for (Kiln::BaseScene* drawn : scenes)
+                drawnSceneCheck(game, *drawn, name);
         if (!name)
             return true;
         const std::string path = (outputFolder() / name).string();

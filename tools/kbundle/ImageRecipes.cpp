@@ -334,7 +334,15 @@ void drawKind(Context& k, std::string const& kind, Rgba base, float cy, float sc
     fillCircle(c, w / 2, h * cy, s * 0.2f * scale, Shade(base, 1.5f));
     std::string const initial(1, char(std::toupper(static_cast<unsigned char>(kind[0]))));
     label(k, initial, h * cy, s * 0.3f * scale, s * 0.3f * scale);
-    label(k, kind, h * (cy + 0.28f * scale), w * 0.62f, s * 0.11f);
+}
+
+// A number in a dark disc with a light rim at (cx, cy): what a tile holds or how strong it
+// is, large enough to read on a tile a finger wide.
+void valueBadge(Context& k, std::string const& value, float cx, float cy, float r)
+{
+    fillCircle(k.c, cx, cy, r * 1.1f, WithAlpha(kInk, 230));
+    fillCircle(k.c, cx, cy, r, Rgba{24, 28, 40, 255});
+    label(k, value, cy, r * 1.5f, r * 1.5f, kInk, cx);
 }
 
 bool drawTile(Context& k)
@@ -363,7 +371,8 @@ bool drawTile(Context& k)
 }
 
 // The face of a tile type, drawn over the blank base and its connectors: a plate inside the
-// band where the connectors lie, in the type's colour, with the kind. look=active rings it
+// band where the connectors lie, in the type's colour, with the kind's pictogram (figure=, else its
+// initial) and what it holds or how strong it is (value=) in a badge. look=active rings it
 // in light (the powered look), look=flight marks the plate with a band (the face in flight).
 bool drawTileFace(Context& k)
 {
@@ -390,7 +399,15 @@ bool drawTileFace(Context& k)
     strokeRoundedBox(c, inset, inset, w - inset, h - inset, r, s * 0.025f, Shade(base, 0.5f));
     if (look == "flight")
         fillRoundedBox(c, inset, h * 0.2f, w - inset, h * 0.27f, 0, WithAlpha(kInk, 150));
-    drawKind(k, kind, base, 0.44f, 0.85f);
+    // The kind's pictogram on the plate (else its initial), and the value in a badge.
+    std::string const figure = k.asset.param("figure", "");
+    if (figure.empty())
+        drawKind(k, kind, base, 0.44f, 0.85f);
+    else if (!DrawLayers(c, k.text, figure, k.why))
+        return false;
+    std::string const value = k.asset.param("value", "");
+    if (!value.empty())
+        valueBadge(k, value, w - inset - s * 0.1f, h - inset - s * 0.1f, s * 0.12f);
     return true;
 }
 
@@ -427,10 +444,12 @@ bool drawCard(Context& k)
     label(k, title, h * 0.14f, w * 0.84f, h * 0.12f);
     std::string const body = k.asset.param("body", "frame");
     if (body == "frame") {
-        // The body: a frame where the card's picture goes, and the file name small below.
+        // The body: a frame with the card's figures (layers) in it.
         strokeRoundedBox(c, w * 0.12f, h * 0.32f, w * 0.88f, h * 0.78f, r * 0.5f, std::max(1.0f, s * 0.015f),
                          WithAlpha(kInk, 120));
-        label(k, fileStem(k.asset.path), h * 0.88f, w * 0.8f, h * 0.06f, WithAlpha(kInk, 200));
+        std::string const figure = k.asset.param("figure", "");
+        if (!figure.empty() && !DrawLayers(c, k.text, figure, k.why))
+            return false;
     } else if (body != "plain") {
         k.why = "body=\"" + body + "\" is not frame or plain";
         return false;
