@@ -758,7 +758,7 @@ TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnc
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> used = new TEV::Achievement(achievements.Get(), "exp_5_batteries", 5);
-    achievements->AddAchievement(used);
+    achievements->AddLoadedAchievement(used);
     for (int taps : {2, 1}) {
         SCOPED_TRACE(taps);
         Ptr<FlightScene::PowerEnginesState> state = push(0);

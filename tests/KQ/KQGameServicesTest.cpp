@@ -53,7 +53,7 @@ protected:
         game = services.Get();
         game->SetOptions(new Kiln::Options("options"));
         achievements = new TEV::Achievements;
-        achievements->AddAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
+        achievements->AddLoadedAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
         achievements->GetAchievement("tiles")->progress = 1;
         game->AddDataProvider(achievements.Get());
     }
