@@ -776,7 +776,8 @@ TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnc
     session->GetKQPlayer(1)->flightAI->ChargeParts(other->GetValidParts());
     for (int i = 0; i < 5 && session->GetCurrentState() == other.Get(); ++i)
         RunFlightFrame(*game);
-    EXPECT_EQ(used->progress, 2);
+    EXPECT_EQ(used->bestProgress, 2);
+    EXPECT_EQ(used->progress, 0) << "an attempt short of the target only raises the best";
 }
 
 TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoesBack)

@@ -68,6 +68,12 @@ protected:
             ann->onlineAccount->rankScore = rankScore;
         }
         list->AddProfile(ann.Get(), true);
+        // A new active profile starts the achievements afresh from the bundle: the test's own
+        // comes back with its progress.
+        if (!achievements->GetAchievement("tiles")) {
+            achievements->AddLoadedAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
+            achievements->GetAchievement("tiles")->progress = 1;
+        }
     }
     Ptr<ServicesGame> services;
     Ptr<TEV::Achievements> achievements;
