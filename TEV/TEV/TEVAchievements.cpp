@@ -1,29 +1,116 @@
 #include "TEV/TEVAchievements.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVProfile.h"
 
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnConfigLoader.h"
+#include "Kiln/KilnUtils.h"
 
 #include "IwDebug.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 namespace TEV {
 
 KILN_DEFINE_CLASS_NAME(Achievements, "Achievements");
+KILN_DEFINE_CLASS_NAME(AchievEvent, "AchievEvent");
+KILN_DEFINE_CLASS_NAME(AchievsUpdateEvent, "AchievsUpdateEvent");
+
+void AchievementsStoreplace::store(const char* achievement, const char* objective, int count)
+{
+    stored[Kiln::String(achievement ? achievement : "")][Kiln::String(objective ? objective : "")] += count;
+}
+
+void AchievementsStoreplace::unstore(const char* achievement, const char* objective, int count)
+{
+    auto const a = stored.find(Kiln::String(achievement ? achievement : ""));
+    if (a == stored.end())
+        return;
+    auto const o = a->second.find(Kiln::String(objective ? objective : ""));
+    if (o == a->second.end())
+        return;
+    o->second -= count;
+    if (o->second < 1)
+        a->second.erase(o);
+    if (a->second.empty())
+        stored.erase(a);
+}
+
+Achievements::Achievements() = default;
+
+Achievements::~Achievements() = default;
+
+void Achievements::Reset()
+{
+    synchronizing = false;
+    syncEnabled = false;
+    totalPoints = 0;
+    loadedAchievementCalls = 0;
+    lastSynchronization = 0;
+    LoadStructureFromYaml(Kiln::String(kStructureFile));
+}
 
 Ptr<Achievement> Achievements::GetAchievement(const Kiln::String& name) const
 {
-    auto const found = achievements.find(name);
-    return found == achievements.end() ? Ptr<Achievement>() : found->second;
+    auto const found = achievementsByName.find(name);
+    return found == achievementsByName.end() ? Ptr<Achievement>() : found->second;
 }
 
-void Achievements::AddAchievement(Ptr<Achievement> achievement)
+void Achievements::AddLoadedAchievement(Ptr<Achievement> achievement)
 {
-    if (achievement)
-        achievements[achievement->name] = achievement;
+    if (!achievement)
+        return;
+    achievementsByName[achievement->name] = achievement;
+    achievementList.push_back(achievement);
+}
+
+std::vector<Ptr<Achievement>> Achievements::GetAchievements(const Kiln::String& category) const
+{
+    std::vector<Ptr<Achievement>> out;
+    for (const Ptr<Achievement>& a : achievementList)
+        if (a->category == category)
+            out.push_back(a);
+    return out;
+}
+
+std::vector<Ptr<Achievement>> Achievements::GetVisibleAchievementsList() const
+{
+    std::vector<Ptr<Achievement>> out;
+    for (const Ptr<Achievement>& a : achievementList)
+        if (a->IsVisible() && !hiddenCategories.count(a->category))
+            out.push_back(a);
+    return out;
+}
+
+std::vector<Ptr<Achievement>> Achievements::GetCompletedAchievementsList() const
+{
+    std::vector<Ptr<Achievement>> out;
+    for (const Ptr<Achievement>& a : GetVisibleAchievementsList())
+        if (a->IsCompleted())
+            out.push_back(a);
+    return out;
+}
+
+std::vector<Ptr<Achievement>> Achievements::GetAchievementsWithoutCategories(
+    const std::set<Kiln::String>& categories) const
+{
+    std::vector<Ptr<Achievement>> out;
+    for (const Ptr<Achievement>& a : achievementList)
+        if (!categories.count(a->category))
+            out.push_back(a);
+    return out;
+}
+
+int Achievements::GetNewCount() const
+{
+    int count = 0;
+    for (const auto& entry : achievementsByName)
+        count += entry.second->IsCompleted() && entry.second->isNew;
+    return count;
 }
 
 namespace {
@@ -37,18 +124,20 @@ int percentOf(const Achievement& a)
 
 int32_t Achievements::LoadStructureFromYaml(const Kiln::String& name)
 {
-    achievements.clear();
     Ptr<Kiln::Config> const root = Kiln::ConfigLoader::Load(name.c_str(), "yaml", Kiln::Config::COMPRESSION_NONE);
+    totalPoints = 0;
+    achievementsByName.clear();
+    achievementList.clear();
     if (!root || !root->IsSeq()) {
         S3E_TRACE("TEV", "Achievements: the structure %s cannot be read; there are none", name.c_str());
         return 0;
     }
-    int32_t index = 0;
+    int32_t position = 0;
     for (const Ptr<Kiln::Config>& entry : root->AsSeq()) {
-        ++index;
+        ++position;
         Kiln::String const key = entry && entry->IsMap() ? entry->GetValueAsString("name") : Kiln::String();
         if (key.isEmpty()) {
-            S3E_TRACE("TEV", "Achievements: entry %d of %s has no name and is skipped", int(index), name.c_str());
+            S3E_TRACE("TEV", "Achievements: entry %d of %s has no name and is skipped", int(position), name.c_str());
             continue;
         }
         Ptr<Achievement> achievement = CreateAchievement(key);
@@ -56,11 +145,24 @@ int32_t Achievements::LoadStructureFromYaml(const Kiln::String& name)
             continue;
         achievement->owner = this;
         achievement->name = key;
+        achievement->preDesc = entry->GetValueAsString("preDesc");
+        achievement->postDesc = entry->GetValueAsString("postDesc");
+        achievement->points = entry->GetValueAsInt("points", 0);
+        totalPoints += achievement->points;
         achievement->objectivesCount = entry->GetValueAsInt("objectivesCount", 0);
+        achievement->category = entry->GetValueAsString("category");
+        achievement->preImage = entry->GetValueAsString("preImage", "pach.png");
+        achievement->postImage = entry->GetValueAsString("postImage", "ach.png");
         achievement->hidden = entry->GetValueAsBool("hidden", false);
-        AddAchievement(achievement);
+        achievement->repeatable = entry->GetValueAsBool("repeatable", false);
+        achievement->invisible = entry->GetValueAsBool("invisible", false);
+        achievement->showProgressAfterAchieved = entry->GetValueAsBool("showProgressAfterAchieved", false);
+        achievement->SetCustomDataFromConfig(entry.Get());
+        achievement->order = position;
+        achievement->CheckConsistency();
+        AddLoadedAchievement(achievement);
     }
-    return int32_t(achievements.size());
+    return int32_t(achievementsByName.size());
 }
 
 Ptr<Achievement> Achievements::CreateAchievement(const Kiln::String& name)
@@ -68,10 +170,92 @@ Ptr<Achievement> Achievements::CreateAchievement(const Kiln::String& name)
     return new Achievement(this, name, 0);
 }
 
-void Achievements::OnProgressChanged(Achievement* achievement, int32_t)
+Kiln::String Achievements::activeProfileFolder()
 {
-    if (Game* game = GetTEVGame(); game && achievement)
+    Game* game = GetTEVGame();
+    Ptr<Profile> const profile = game ? game->GetActiveProfile() : nullptr;
+    return profile ? profile->GetProfileDirectory() : Kiln::String();
+}
+
+void Achievements::SaveToFile()
+{
+    Kiln::String const folder = activeProfileFolder();
+    if (folder.isEmpty())
+        return;
+    SaveProgressToFile(Kiln::String::Format("%s%s", folder.c_str(), kProgressFile));
+}
+
+bool Achievements::SaveProgressToFile(const Kiln::String& name)
+{
+    Ptr<Kiln::ConfigMapping> root = new Kiln::ConfigMapping;
+    int version = 0;
+    if (Kiln::BaseGame* game = Kiln::GetGame(); game && game->GetConfig())
+        version = game->GetConfig()->GetValueAsInt("version", 0);
+    root->Set("version", version);
+    root->Set("synchronization", (long long)lastSynchronization);
+    for (const auto& [key, achievement] : achievementsByName) {
+        Ptr<Kiln::ConfigMapping> entry = new Kiln::ConfigMapping;
+        achievement->SaveToFile(*entry);
+        root->Add(key.c_str(), entry.Get());
+    }
+    // The store makes the folders and replaces the old file only once the new one is whole.
+    if (Kiln::ConfigLoader::Save(root.Get(), name.c_str(), "save"))
+        return true;
+    S3E_TRACE("TEV", "Achievements: the progress %s.v2 could not be written; the old file stays", name.c_str());
+    return false;
+}
+
+void Achievements::UpdateProgressFromFile(const Kiln::String& given)
+{
+    Kiln::String const folder = given.isEmpty() ? activeProfileFolder() : given;
+    if (folder.isEmpty())
+        return;
+    Kiln::String const name = Kiln::String::Format("%s%s", folder.c_str(), kProgressFile);
+    Ptr<Kiln::Config> root = Kiln::ConfigLoader::Load(name.c_str(), "save", Kiln::Config::COMPRESSION_ZLIB_2F);
+    if (!root) {
+        // The older plain form, read through the file layer as the stored one is.
+        std::string const text =
+            Kiln::Utils::LoadStreamFromFile(Kiln::String::Format("%s.save", name.c_str()), "rb").str();
+        if (!text.empty())
+            root = Kiln::Config::LoadFromYamlString(text.data(), int(text.size()));
+    }
+    if (!root)
+        return;
+    if (!root->IsMap()) {
+        S3E_TRACE("TEV", "Achievements: the progress %s is not a mapping; nothing read from it", name.c_str());
+        return;
+    }
+    lastSynchronization = 0;
+    for (const auto& [key, value] : root->AsMap()) {
+        if (key == "version")
+            continue;
+        if (key == "synchronization") {
+            lastSynchronization = value ? value->AsLLInt() : 0;
+            continue;
+        }
+        Ptr<Achievement> const achievement = GetAchievement(key);
+        // An entry that is not a mapping is damage: it is passed over, the rest loads.
+        if (!achievement || !value || !value->IsMap())
+            continue;
+        achievement->LoadFromFile(*value->AsMapping());
+    }
+    FixConsistency();
+}
+
+void Achievements::OnProgressChanged(Achievement* achievement, int32_t amount)
+{
+    SaveToFile();
+    ReportAchievement(achievement, amount);
+}
+
+void Achievements::ReportAchievement(Achievement* achievement, int32_t)
+{
+    if (!achievement)
+        return;
+    if (Game* game = GetTEVGame())
         game->GetGameSocialServices().ReportAchievement(achievement->name, percentOf(*achievement));
+    Ptr<AchievEvent> const event = new AchievEvent(Ptr<Achievement>(achievement));
+    InvokeListeners(event.Get());
 }
 
 void Achievements::SendWholeProgressToGS() const
@@ -79,8 +263,25 @@ void Achievements::SendWholeProgressToGS() const
     Game* game = GetTEVGame();
     if (!game)
         return;
-    for (const auto& entry : achievements)
+    for (const auto& entry : achievementsByName)
         game->GetGameSocialServices().ReportAchievement(entry.second->name, percentOf(*entry.second));
+}
+
+void Achievements::ApplyStoredProgresses()
+{
+    std::map<Kiln::String, std::map<Kiln::String, int32_t>> const stored = std::move(storedObjectives.stored);
+    storedObjectives.stored.clear();
+    for (const auto& [name, objectives] : stored) {
+        Ptr<Achievement> const achievement = GetAchievement(name);
+        if (!achievement)
+            continue;
+        for (const auto& [objective, count] : objectives) {
+            if (objective.isEmpty())
+                achievement->AchieveObjectives(count);
+            else
+                achievement->AchieveObjectives(objective, count);
+        }
+    }
 }
 
 Achievements* GetAchievements()

@@ -1,46 +1,128 @@
-// The achievements data provider ("Achievements"): the achievements by name, read from the
-// bundle's structure file, and the count of achievement events replayed for the local
-// player, which the achievements use up instead of sending the same steps again. Every
-// progress change goes to the platform game services. Saving and the reports to the server
-// are still to come.
+// The achievements data provider ("Achievements"): the achievements read from the bundle's
+// structure file, by name and in file order; their progress, loaded from and saved to the
+// active profile's folder; the lists the scenes show; stored objective counts applied later;
+// and the count of achievement events replayed for the local player, which the achievements
+// use up instead of sending the same steps again. Every progress change goes to the platform
+// game services and to the provider's listeners.
 #ifndef TEV_ACHIEVEMENTS_H
 #define TEV_ACHIEVEMENTS_H
 
-#include "Kiln/KilnDataProvider.h"
+#include "Kiln/KilnDataEvent.h"
+#include "Kiln/Network/KilnNetMessagesDataProvider.h"
 
 #include "TEV/TEVAchievement.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace TEV {
 
-class Achievements : public Kiln::DataProvider {
+// An achievement whose progress changed.
+class AchievEvent : public Kiln::DataEvent {
 public:
-    KILN_CLASS_NAME(Kiln::DataProvider)
+    explicit AchievEvent(Ptr<Achievement> achievement = nullptr) : achievement(achievement) {}
+    KILN_CLASS_NAME(Kiln::DataEvent)
+    Ptr<Achievement> achievement;
+};
 
-    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+// Every achievement may have changed (a whole list from the server); no achievement.
+class AchievsUpdateEvent : public AchievEvent {
+public:
+    AchievsUpdateEvent() = default;
+    KILN_CLASS_NAME(AchievEvent)
+};
+
+// Objective counts kept aside (in a flight not yet ended) and applied in one go.
+class AchievementsStoreplace {
+public:
+    void StoreAchievementObjective(const char* achievement) { store(achievement, "", 1); }
+    void StoreAchievementObjectives(const char* achievement, int count) { store(achievement, "", count); }
+    void StoreAchievementObjective(const char* achievement, const char* objective) { store(achievement, objective, 1); }
+    void StoreAchievementObjectives(const char* achievement, const char* objective, int count)
+    {
+        store(achievement, objective, count);
+    }
+    void UnstoreAchievementObjective(const char* achievement) { unstore(achievement, "", 1); }
+    void UnstoreAchievementObjectives(const char* achievement, int count) { unstore(achievement, "", count); }
+    void UnstoreAchievementObjective(const char* achievement, const char* objective)
+    {
+        unstore(achievement, objective, 1);
+    }
+    void UnstoreAchievementObjectives(const char* achievement, const char* objective, int count)
+    {
+        unstore(achievement, objective, count);
+    }
+
+    std::map<Kiln::String, std::map<Kiln::String, int32_t>> stored;
+
+private:
+    void store(const char* achievement, const char* objective, int count);
+    void unstore(const char* achievement, const char* objective, int count);
+};
+
+class Achievements : public Kiln::NetMessagesDataProvider {
+public:
+    KILN_CLASS_NAME(Kiln::NetMessagesDataProvider)
 
     // The bundle's structure file, read in its stored form.
     static constexpr const char* kStructureFile = "rom://achievements/achi";
+    // The progress file, in the profile's folder.
+    static constexpr const char* kProgressFile = "achSave/achievements";
+
+    Achievements();
+    ~Achievements() override;
+
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+    // The server's achievement messages come with synchronisation.
+    void RegisterMessages(Kiln::NetMessages&) override {}
+
+    // Back to the bundle's structure with no progress; the stored counts and hidden
+    // categories stay.
+    virtual void Reset();
+    // Replaces every achievement by those of the structure file. A file that cannot be
+    // read leaves none, an entry without a name is skipped; each with a trace line. The
+    // number read.
+    virtual int32_t LoadStructureFromYaml(const Kiln::String& name);
+    // The achievement of a structure entry; the game picks a class by name.
+    virtual Ptr<Achievement> CreateAchievement(const Kiln::String& name);
+    // A null one is ignored; one of a name already there replaces it by name.
+    void AddLoadedAchievement(Ptr<Achievement> achievement);
+    virtual void FixConsistency() {}
 
     // Null for a name it does not know.
     Ptr<Achievement> GetAchievement(const Kiln::String& name) const;
-    void AddAchievement(Ptr<Achievement> achievement);
-    // Replaces every achievement by those of the structure file (a sequence of mappings with
-    // "name", "objectivesCount" and "hidden"). A file that cannot be read leaves none, an
-    // entry without a name is skipped; each with a trace line. The number read.
-    int32_t LoadStructureFromYaml(const Kiln::String& name);
-    // The achievement of a structure entry; the game picks a class by name.
-    virtual Ptr<Achievement> CreateAchievement(const Kiln::String& name);
-    size_t GetCount() const { return achievements.size(); }
+    std::vector<Ptr<Achievement>> GetAchievements(const Kiln::String& category) const;
+    virtual std::vector<Ptr<Achievement>> GetVisibleAchievementsList() const;
+    std::vector<Ptr<Achievement>> GetCompletedAchievementsList() const;
+    std::vector<Ptr<Achievement>> GetAchievementsWithoutCategories(const std::set<Kiln::String>& categories) const;
+    const std::vector<Ptr<Achievement>>& GetAchievementList() const { return achievementList; }
+    void HideCategory(const Kiln::String& category) { hiddenCategories.insert(category); }
+    // Completed achievements the player has not seen yet.
+    int GetNewCount() const;
+    size_t GetCount() const { return achievementsByName.size(); }
+    int32_t GetTotalPoints() const { return totalPoints; }
+
+    // The active profile's progress file; nothing without an active profile.
+    void SaveToFile();
+    // The progress under the given name (without ".v2"); false when it was not written.
+    bool SaveProgressToFile(const Kiln::String& name);
+    // Progress from the folder's progress file (the active profile's for an empty folder).
+    void UpdateProgressFromFile(const Kiln::String& folder);
+
     // Every achievement's progress, in percent, to the application's platform game services.
     void SendWholeProgressToGS() const;
+    // Server synchronisation for a linked profile.
+    void EnableSync(bool on) { syncEnabled = on; }
+    bool IsSyncEnabled() const { return syncEnabled; }
 
     virtual bool UsesEventSystemForAchievement(Achievement*) const { return true; }
     virtual void OnAchievementCompleted(Achievement*) {}
-    // Reports the achievement's progress, in percent, to every platform game service.
+    // Saves, then reports the change.
     virtual void OnProgressChanged(Achievement* achievement, int32_t amount);
+    // To the platform game services, then to the listeners.
+    virtual void ReportAchievement(Achievement* achievement, int32_t amount);
 
     int32_t GetLoadedAchievementCalls() const { return loadedAchievementCalls; }
     void SetLoadedAchievementCalls(int32_t count) { loadedAchievementCalls = count; }
@@ -51,9 +133,44 @@ public:
             --loadedAchievementCalls;
     }
 
-private:
+    void StoreAchievementObjective(const char* a) { storedObjectives.StoreAchievementObjective(a); }
+    void StoreAchievementObjectives(const char* a, int n) { storedObjectives.StoreAchievementObjectives(a, n); }
+    void StoreAchievementObjective(const char* a, const char* o) { storedObjectives.StoreAchievementObjective(a, o); }
+    void StoreAchievementObjectives(const char* a, const char* o, int n)
+    {
+        storedObjectives.StoreAchievementObjectives(a, o, n);
+    }
+    void UnstoreAchievementObjective(const char* a) { storedObjectives.UnstoreAchievementObjective(a); }
+    void UnstoreAchievementObjectives(const char* a, int n) { storedObjectives.UnstoreAchievementObjectives(a, n); }
+    void UnstoreAchievementObjective(const char* a, const char* o)
+    {
+        storedObjectives.UnstoreAchievementObjective(a, o);
+    }
+    void UnstoreAchievementObjectives(const char* a, const char* o, int n)
+    {
+        storedObjectives.UnstoreAchievementObjectives(a, o, n);
+    }
+    void ClearStoredProgresses() { storedObjectives.stored.clear(); }
+    void ApplyStoredProgresses();
+    const AchievementsStoreplace& GetStoredObjectives() const { return storedObjectives; }
+
+    int64_t GetLastSynchronization() const { return lastSynchronization; }
+
+protected:
+    bool synchronizing = false;
+    bool syncEnabled = false;
+    bool overwriteRequested = false;
+    std::set<Kiln::String> hiddenCategories;
+    AchievementsStoreplace storedObjectives;
+    std::map<Kiln::String, Ptr<Achievement>> achievementsByName;
+    std::vector<Ptr<Achievement>> achievementList;
+    int32_t totalPoints = 0;
     int32_t loadedAchievementCalls = 0;
-    std::map<Kiln::String, Ptr<Achievement>> achievements;
+    int64_t lastSynchronization = 0;
+
+private:
+    // The active profile's folder, empty without one.
+    static Kiln::String activeProfileFolder();
 };
 
 // The application's achievements provider, or null.

@@ -2,6 +2,7 @@
 
 #include "Kiln/KilnUtils.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVCard.h"
 #include "TEV/TEVComponent.h"
 #include "TEV/TEVFrameworkEvents.h"
@@ -30,6 +31,10 @@ EventSession::~EventSession()
     currentState = nullptr;
     previousState = nullptr;
     eventManager = nullptr;
+    // Replayed achievement calls still to be swallowed belong to this game: a leftover
+    // count must not eat the next game's progress.
+    if (Achievements* achievements = GetAchievements())
+        achievements->SetLoadedAchievementCalls(0);
 }
 
 void EventSession::Init()

@@ -1,5 +1,6 @@
 #include "TEV/TEVGame.h"
 
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSession.h"
@@ -686,6 +687,18 @@ void Game::OnKeyboardHeightChanged(float height)
 {
     if (UIManager* manager = UIManager::Get())
         manager->OnKeyboardHeightChanged(height);
+}
+
+void Game::OnProfileChanged(const Ptr<Profile>& profile)
+{
+    Achievements* achievements = GetAchievements();
+    if (!achievements)
+        return;
+    achievements->Reset();
+    achievements->UpdateProgressFromFile(profile ? profile->GetProfileDirectory() : Kiln::String());
+    achievements->SendWholeProgressToGS();
+    if (profile && profile->onlineAccount)
+        achievements->EnableSync(true);
 }
 
 }  // namespace TEV

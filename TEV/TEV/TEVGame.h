@@ -114,8 +114,9 @@ public:
     // The developer console switches profiles through this; the framework makes the
     // profile active.
     virtual void DebugChangeProfile(Profile& profile);
-    // The game's reaction to a new active profile; nothing in the framework yet.
-    virtual void OnProfileChanged(const Ptr<Profile>&) {}
+    // A new active profile: its achievements' progress replaces the last one's, goes to the
+    // platform game services, and is kept in step with the server for a linked profile.
+    virtual void OnProfileChanged(const Ptr<Profile>& profile);
 
     // The platform game services the game added.
     GameSocialServices& GetGameSocialServices() { return socialServices; }

@@ -52,7 +52,7 @@ protected:
         dominator = new TEV::Achievement(achievements.Get(), Kiln::String("vr_dominator"), 1000);
         for (TEV::Achievement* a :
              {(TEV::Achievement*)encounters.Get(), (TEV::Achievement*)master.Get(), dominator.Get()})
-            achievements->AddAchievement(Ptr<TEV::Achievement>(a));
+            achievements->AddLoadedAchievement(Ptr<TEV::Achievement>(a));
     }
     void TearDown() override
     {

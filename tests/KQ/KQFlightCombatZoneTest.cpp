@@ -440,7 +440,7 @@ TEST_F(FlightCombatZoneTest, ThisDevicesPlayerWhoLosesEveryLineEarnsTheAchieveme
         Ptr<TEV::Achievements> achievements = new TEV::Achievements;
         game->AddDataProvider(achievements.Get());
         Ptr<TEV::Achievement> fail = new TEV::Achievement(achievements.Get(), "exp_battle_zone_fail", 1);
-        achievements->AddAchievement(fail);
+        achievements->AddLoadedAchievement(fail);
         // The leader has the smallest crew; the others more crew, the third the least engines.
         ASSERT_NE(start(zoneCard(c.lines), {{"engine", "engine"}, {"cabin", "engine"}, {"cabin"}}), nullptr);
         manCabins();

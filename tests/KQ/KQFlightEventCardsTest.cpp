@@ -456,8 +456,8 @@ TEST_F(FlightEventCardsTest, ThisDevicesSellerEarnsTheAchievementsOfHisCrew)
         game->AddDataProvider(achievements.Get());
         Ptr<TEV::Achievement> aliens = new TEV::Achievement(achievements.Get(), "exp_aliens", 1);
         Ptr<TEV::Achievement> empty = new TEV::Achievement(achievements.Get(), "exp_abandon_ship", 1);
-        achievements->AddAchievement(aliens);
-        achievements->AddAchievement(empty);
+        achievements->AddLoadedAchievement(aliens);
+        achievements->AddLoadedAchievement(empty);
         Ptr<KQ::AdventureCardAbandonedShip> card = new KQ::AdventureCardAbandonedShip;
         card->crew = -1;
         card->credits = 3;

@@ -41,7 +41,7 @@ protected:
         game->AddDataProvider(achievements.Get());
         for (const char* name : {"n_open_space_dist", "n_overtaking", "stardust_row"}) {
             Ptr<TEV::Achievement> a = new TEV::Achievement(achievements.Get(), Kiln::String(name), 1000);
-            achievements->AddAchievement(a);
+            achievements->AddLoadedAchievement(a);
             counted[name] = a;
         }
     }

@@ -758,7 +758,7 @@ TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnc
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> used = new TEV::Achievement(achievements.Get(), "exp_5_batteries", 5);
-    achievements->AddAchievement(used);
+    achievements->AddLoadedAchievement(used);
     for (int taps : {2, 1}) {
         SCOPED_TRACE(taps);
         Ptr<FlightScene::PowerEnginesState> state = push(0);
@@ -776,7 +776,8 @@ TEST_F(FlightPoweringVariantsTest, ThisDevicesPlayerRecordsItsBestBatteriesAtOnc
     session->GetKQPlayer(1)->flightAI->ChargeParts(other->GetValidParts());
     for (int i = 0; i < 5 && session->GetCurrentState() == other.Get(); ++i)
         RunFlightFrame(*game);
-    EXPECT_EQ(used->progress, 2);
+    EXPECT_EQ(used->bestProgress, 2);
+    EXPECT_EQ(used->progress, 0) << "an attempt short of the target only raises the best";
 }
 
 TEST_F(FlightPoweringVariantsTest, ADraggedTokenPowersTheTileItIsDroppedOnOrGoesBack)

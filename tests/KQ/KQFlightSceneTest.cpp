@@ -818,8 +818,8 @@ TEST_F(FlightSceneTest, TheEventsAndEnemiesMetAreRecordedForThisDevicesFlyingShi
     game->AddDataProvider(achievements.Get());
     Ptr<KQ::AchAllTheRandomness> events = new KQ::AchAllTheRandomness(achievements.Get());
     Ptr<KQ::AchAllTheEvil> enemies = new KQ::AchAllTheEvil(achievements.Get());
-    achievements->AddAchievement(events.Get());
-    achievements->AddAchievement(enemies.Get());
+    achievements->AddLoadedAchievement(events.Get());
+    achievements->AddLoadedAchievement(enemies.Get());
     auto deal = [](KQ::GameSession& s) {
         dealOneCardPerKind(s);
         s.SetThisPlayer(s.GetKQPlayer(0).Get());

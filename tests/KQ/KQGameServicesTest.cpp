@@ -53,7 +53,7 @@ protected:
         game = services.Get();
         game->SetOptions(new Kiln::Options("options"));
         achievements = new TEV::Achievements;
-        achievements->AddAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
+        achievements->AddLoadedAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
         achievements->GetAchievement("tiles")->progress = 1;
         game->AddDataProvider(achievements.Get());
     }
@@ -68,6 +68,12 @@ protected:
             ann->onlineAccount->rankScore = rankScore;
         }
         list->AddProfile(ann.Get(), true);
+        // A new active profile starts the achievements afresh from the bundle: the test's own
+        // comes back with its progress.
+        if (!achievements->GetAchievement("tiles")) {
+            achievements->AddLoadedAchievement(new TEV::Achievement(achievements.Get(), "tiles", 4));
+            achievements->GetAchievement("tiles")->progress = 1;
+        }
     }
     Ptr<ServicesGame> services;
     Ptr<TEV::Achievements> achievements;

@@ -692,8 +692,8 @@ TEST_F(ProjectileImpactTest, TheThirdHitOfThisDevicesPlayerCountsAndALostTileBre
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> hits = new TEV::Achievement(achievements.Get(), "exp_3_hits", 1);
     Ptr<TEV::Achievement> row = new TEV::Achievement(achievements.Get(), "meteors_row", 5);
-    achievements->AddAchievement(hits);
-    achievements->AddAchievement(row);
+    achievements->AddLoadedAchievement(hits);
+    achievements->AddLoadedAchievement(row);
     row->SetProgress(3);
     auto allIn = [](int column) {
         return [column](const std::vector<int>& lines) {
@@ -733,7 +733,7 @@ TEST_F(ProjectileImpactTest, ThreeHitsInOneSeriesCountForTheHitsAchievement)
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> hits = new TEV::Achievement(achievements.Get(), "exp_3_hits", 1);
-    achievements->AddAchievement(hits);
+    achievements->AddLoadedAchievement(hits);
     game->GetRandom() = Kiln::Random(SeedFor(3, [](const std::vector<int>& lines) {
         return lines[0] == kFrontColumn && lines[1] == kFrontColumn && lines[2] == kFrontColumn;
     }));

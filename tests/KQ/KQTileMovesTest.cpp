@@ -1256,7 +1256,7 @@ TEST_F(TileMovesTest, OnlyThisDevicesPlayersWeldedTilesCountTowardsTheTilesAchie
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> count = new TEV::Achievement(achievements.Get(), "n_tiles", 100);
-    achievements->AddAchievement(count);
+    achievements->AddLoadedAchievement(count);
     StartSession(0, true, false, 3);
     // Its own starting cabin never counts.
     a->ship->GetSlot(4)->GetPart()->fixed = false;

@@ -1498,7 +1498,7 @@ TEST_F(TurnEndTest, ThePlansGrowthCountsForThisDevicesPlayerOnlyAndNotAgainInARe
     Ptr<TEV::Achievements> achievements = new TEV::Achievements;
     game->AddDataProvider(achievements.Get());
     Ptr<TEV::Achievement> organic = new TEV::Achievement(achievements.Get(), "organic_ship_building", 100);
-    achievements->AddAchievement(organic);
+    achievements->AddLoadedAchievement(organic);
     Seat(2);
     Ptr<KQ::ShipBuildSceneTurn> scene = new KQ::ShipBuildSceneTurn;
     scene->FillTurnOrder(false);

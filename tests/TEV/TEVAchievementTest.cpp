@@ -25,7 +25,7 @@ protected:
     {
         game->AddDataProvider(achievements.Get());
         tiles = new TEV::Achievement(achievements.Get(), "n_tiles", 3);
-        achievements->AddAchievement(tiles);
+        achievements->AddLoadedAchievement(tiles);
     }
     void TearDown() override
     {

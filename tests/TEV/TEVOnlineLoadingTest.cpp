@@ -3,6 +3,7 @@
 // conflicts with, refusals and answers nobody asked for.
 #include "TEVEventTestSupport.h"
 
+#include "TEV/TEVArea.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVFriendScene.h"
 #include "TEV/TEVOnlineSessionDescription.h"

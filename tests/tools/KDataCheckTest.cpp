@@ -46,6 +46,10 @@ public:  // the cases' planting functions reach the tree
         toolstest::plant(root / "data/assets.tsv",
                          "common/button.png\timage\t40x15\tbutton\nflightScene/dice1.png\timage\t8x8\tdie\n");
         languages({"EN"});
+        achievementStructure(
+            "- {name: a, preDesc: A, postDesc: B, points: 5, objectivesCount: 1, category: c, "
+            "preImage: pach.png, postImage: ach.png, hidden: false, repeatable: false, "
+            "invisible: false, showProgressAfterAchieved: false}\n");
         toolstest::plant(bundle / "common/button.png", "png");
         toolstest::plant(bundle / "flightScene/dice1.png", "png");
         toolstest::plant(bundle / "atlases/ui1.pack", "button 0 0 4 4\n");
@@ -78,6 +82,16 @@ public:  // the cases' planting functions reach the tree
     }
 
     void code(std::string const& name, std::string const& text) { toolstest::plant(root / name, text); }
+
+    // The packed achievements structure of this YAML.
+    void achievementStructure(std::string const& yaml)
+    {
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size()));
+        ASSERT_TRUE(tree);
+        Kiln::String bytes;
+        tree->SaveAsBinaryString(bytes, Kiln::Config::COMPRESSION_ZLIB_2F);
+        toolstest::plant(bundle / "achievements/achi.v2", std::string(bytes.c_str(), size_t(bytes.length())));
+    }
 
     // The packed engine configuration with these language codes.
     void languages(std::vector<std::string> const& codes)
@@ -394,6 +408,16 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         fs::remove_all(root);
         fs::remove_all(bundle);
     }
+}
+
+TEST_F(DataCheckTest, AnAchievementEntryWithoutEveryKeyIsNamed)
+{
+    achievementStructure("- {name: a, preDesc: A, postDesc: B, points: 5}\n");
+    std::string const all = joined(check());
+    EXPECT_NE(all.find("achievements/achi.v2: entry 1 (\"a\") gives no \"objectivesCount\""), std::string::npos) << all;
+    EXPECT_NE(all.find("gives no \"showProgressAfterAchieved\""), std::string::npos) << all;
+    fs::remove(bundle / "achievements/achi.v2");
+    EXPECT_NE(joined(check()).find("the packed achievements structure is missing"), std::string::npos);
 }
 
 TEST_F(DataCheckTest, TheCommandFailsOnAPlantedMissingPictureAndNamesIt)

@@ -251,6 +251,7 @@ public:
         scanData();
         checkSoundNames();
         checkAchievementKeys();
+        checkAchievementStructure();
         checkDecks();
         checkScripts();
         checkTileFile();
@@ -567,6 +568,36 @@ private:
             ++report.keysChecked;
             if (!tree || !tree->IsMap() || !tree->HasKey(name.c_str()))
                 problem(where, "plays the sound \"" + name + "\", which " + relative(file) + " does not name");
+        }
+    }
+
+    // The packed achievements structure, read back as the engine reads it: every entry gives
+    // every key of the structure, so no achievement leans on a default by accident.
+    void checkAchievementStructure()
+    {
+        static char const* const kKeys[] = {
+            "name",     "preDesc",   "postDesc", "points",     "objectivesCount", "category",
+            "preImage", "postImage", "hidden",   "repeatable", "invisible",       "showProgressAfterAchieved"};
+        std::string bytes;
+        fs::path const v2 = bundle / "achievements" / "achi.v2";
+        if (!readFile(v2, bytes)) {
+            problem("achievements/achi.v2", "the packed achievements structure is missing from the bundle");
+            return;
+        }
+        Ptr<Kiln::Config> const tree = Kiln::Config::LoadFromBinaryString(Kiln::String(bytes.data(), int(bytes.size())),
+                                                                          Kiln::Config::COMPRESSION_ZLIB_2F);
+        if (!tree || !tree->IsSeq()) {
+            problem("achievements/achi.v2", "the packed achievements structure does not load as a list");
+            return;
+        }
+        int position = 0;
+        for (Ptr<Kiln::Config> const& entry : tree->AsSeq()) {
+            ++position;
+            std::string const name = entry && entry->IsMap() ? entry->GetValueAsString("name").c_str() : "";
+            for (char const* key : kKeys)
+                if (!entry || !entry->IsMap() || !entry->HasScalar(key))
+                    problem("achievements/achi.v2",
+                            "entry " + std::to_string(position) + " (\"" + name + "\") gives no \"" + key + "\"");
         }
     }
 
