@@ -191,6 +191,39 @@ TEST(NetMessageObject, AttachedObjectsTravelInOrderAndUnknownClassesAreSkipped)
     EXPECT_EQ(static_cast<CargoMessage*>((*back.GetAttachedNetMessageObjects())[0].Get())->crates, 2);
 }
 
+TEST(NetMessageObject, CopiesHoldListsOfTheirOwnAndMovesExchangeEverything)
+{
+    Ptr<CargoMessage> crate(new CargoMessage);
+    CargoMessage source;
+    source.SetSessionId(4);
+    source.SetRouting(2, String("game"));
+    source.SetFlagged(true);
+    source.AttachNetMessageObject(crate.Get());
+
+    CargoMessage copy(source);
+    source.AttachNetMessageObject(nullptr);
+    ASSERT_NE(copy.GetAttachedNetMessageObjects(), nullptr);
+    EXPECT_EQ(copy.GetAttachedNetMessageObjects()->size(), 1u) << "a list of its own";
+    EXPECT_EQ((*copy.GetAttachedNetMessageObjects())[0].Get(), crate.Get());
+    EXPECT_EQ(copy.GetRoutingDirectiveType(), 2);
+    EXPECT_TRUE(copy.IsFlagged());
+
+    Kiln::NetMessageObject moved(std::move(source));
+    EXPECT_EQ(moved.GetSessionId(), 4);
+    EXPECT_EQ(std::string(moved.GetMessageServiceType().c_str()), "game");
+    EXPECT_TRUE(moved.IsFlagged());
+    ASSERT_NE(moved.GetAttachedNetMessageObjects(), nullptr);
+    EXPECT_EQ(moved.GetAttachedNetMessageObjects()->size(), 2u);
+    EXPECT_EQ(source.GetAttachedNetMessageObjects(), nullptr);
+    EXPECT_EQ(source.GetSessionId(), NetMessage::NO_SESSION_ID);
+
+    Kiln::NetMessageObject assigned;
+    assigned = moved;
+    EXPECT_EQ(assigned.GetAttachedNetMessageObjects()->size(), 2u);
+    EXPECT_NE(assigned.GetAttachedNetMessageObjects(), moved.GetAttachedNetMessageObjects());
+    EXPECT_EQ(crate->GetRefCount(), 4) << "the handle, the copy, the moved and the assigned lists";
+}
+
 TEST(MessageFactory, TheFirstRegistrationStaysAndConfigurationsConvert)
 {
     RegisterCargo();
