@@ -109,6 +109,10 @@ public:
     // The deepest nesting of collections a loader accepts; deeper input loads as a failure
     // instead of exhausting the stack.
     static constexpr int kMaxLoadDepth = 512;
+    // The most bytes a compressed binary form (LZ4 or zlib) may decode to, far above any tree
+    // the engine keeps (a text alone may hold 16 MiB): a few hundred kilobytes from a peer or
+    // a damaged file could otherwise claim gigabytes. Past it the form does not load.
+    static constexpr unsigned long kMaxInflatedSize = 64ul << 20;
     // The most nodes a YAML document may hold once its aliases are expanded, unless its text
     // holds that many itself. Aliases load as shared nodes, but every writer walks them in
     // full: a few hundred bytes of aliases of aliases would otherwise make a tree that takes

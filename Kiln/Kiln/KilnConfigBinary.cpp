@@ -201,9 +201,7 @@ void assign(String& target, uint8_t const* data, size_t length)
 
 // ---- zlib, level 9 with the library's default window and memory -----------------------------
 
-// The most a zlib stream may inflate to, far above any tree the engine keeps (a text alone
-// may hold 16 MiB); a few hundred kilobytes could otherwise claim gigabytes.
-constexpr size_t kMaxInflatedBytes = size_t(64) << 20;
+constexpr size_t kMaxInflatedBytes = Config::kMaxInflatedSize;
 
 bool deflateInto(uint8_t const* data, size_t length, String& out)
 {
@@ -840,10 +838,11 @@ Ptr<Config> Config::LoadFromBinaryString(String const& data, Compression mode)
     case COMPRESSION_LZ4: {
         if (n == 0 || n > static_cast<size_t>(INT_MAX))
             return nullptr;
-        // Room for ten times the encoded size: a block that decodes to more cannot be read.
+        // Room for ten times the encoded size, within the cap: a block that decodes to more
+        // cannot be read.
         size_t room = n * 10;
-        if (room > static_cast<size_t>(INT_MAX))
-            room = INT_MAX;
+        if (room > kMaxInflatedBytes)
+            room = kMaxInflatedBytes;
         Bytes payload;
         if (!payload.reserve(room))
             return nullptr;

@@ -54,6 +54,16 @@ Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* s
         S3E_TRACE("EVENTS", "Event record cut short before its type");
         return nullptr;
     }
+    Ptr<BaseEvent> event = ReadEventBody(s, type);
+    if (!event)
+        return nullptr;
+    if (!event->HasTimeStamp())
+        event->SetTimeStamp(stamp);
+    return event;
+}
+
+Ptr<BaseEvent> ReadEventBody(Serializer& s, EventType type)
+{
     // The factory lives as long as the process: one counted handle for all records, not one
     // per record.
     static BaseEventFactory const* const factory = BaseEventFactory::GetInstance().Get();
@@ -72,8 +82,6 @@ Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* s
         S3E_TRACE("EVENTS", "Event body of type %d in a record of type %d", (int)event->GetEventType(), (int)type);
         return nullptr;
     }
-    if (!event->HasTimeStamp())
-        event->SetTimeStamp(stamp);
     return event;
 }
 

@@ -20,6 +20,10 @@ SerializationResult SaveEventToArchive(BaseEvent* event, Serializer& s, long lon
 // application id; null when a transfer or the body fails or the type is unknown. The time
 // and the session id read go to the non-null out parameters.
 Ptr<BaseEvent> LoadEventFromArchive(Serializer& s, long long* time, SessionId* sessionId);
+// A new event of the type, made by the event factory for the serializer's application, with
+// its body read; null (and a trace line) for an unknown type or a body that fails or claims
+// another type.
+Ptr<BaseEvent> ReadEventBody(Serializer& s, EventType type);
 
 }  // namespace Kiln
 

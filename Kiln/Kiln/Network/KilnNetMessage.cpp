@@ -3,7 +3,12 @@
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnGameSession.h"
+#include "Kiln/Network/KilnEventArchive.h"
+#include "Kiln/Serialization/KilnBitStream.h"
+#include "Kiln/Serialization/KilnBitStreamFormatter.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include "s3eTimer.h"
 
 #include <utility>
 
@@ -11,6 +16,7 @@ namespace Kiln {
 
 KILN_DEFINE_CLASS_NAME(NetMessage, "KILN_NetMessage");
 KILN_DEFINE_CLASS_NAME(NetMessageConfig, "KILN_NetMessageConfig");
+KILN_DEFINE_CLASS_NAME(NetMessageGameEvent, "KILN_NetMessageGameObject");
 
 NetMessage::NetMessage(NetMessage const& other)
     : RefCount(),
@@ -36,6 +42,30 @@ SessionId NetMessage::GetSessionIDFromGameSingleton()
     BaseGame* game = GetGame();
     GameSession* session = game ? game->getGameSession() : nullptr;
     return session ? session->GetSessionId() : NO_SESSION_ID;
+}
+
+SerializationResult NetMessageBase::SerializeToBitStream(BitStream& stream, int32_t version)
+{
+    BitStreamFormatter formatter(&stream);
+    Serializer s(&formatter);
+    s.writing = true;
+    s.version = version;
+    int32_t written = version;
+    if (s.Transfer(written))
+        return SERIALIZATION_OUT_OF_RANGE;
+    return Serialize(s) ? SERIALIZATION_OUT_OF_RANGE : SERIALIZATION_OK;
+}
+
+SerializationResult NetMessageBase::SerializeFromBitStream(BitStream& stream, int32_t appId)
+{
+    BitStreamFormatter formatter(&stream);
+    Serializer s(&formatter);
+    s.appId = appId;
+    int32_t version = 0;
+    if (s.Transfer(version))
+        return SERIALIZATION_OUT_OF_RANGE;
+    s.version = version;
+    return Serialize(s) ? SERIALIZATION_OUT_OF_RANGE : SERIALIZATION_OK;
 }
 
 namespace {
@@ -153,6 +183,75 @@ Config* NetMessageConfig::GetData() const
 ConfigMapping* NetMessageConfig::GetAttachedNetMessageObjects() const
 {
     return body.Get();
+}
+
+NetMessageGameEvent::NetMessageGameEvent() : NetMessage(MESSAGE_TYPE_GAME_EVENT, NO_SESSION_ID, true) {}
+
+NetMessageGameEvent::NetMessageGameEvent(BaseEvent* event)
+    : NetMessage(MESSAGE_TYPE_GAME_EVENT, GetSessionIDFromGameSingleton(), true), event(event)
+{
+}
+
+NetMessageGameEvent::~NetMessageGameEvent() = default;
+
+String NetMessageGameEvent::GetMessageServiceType() const
+{
+    return event ? event->GetMessageServiceType() : NetMessage::GetMessageServiceType();
+}
+
+SerializationResult NetMessageGameEvent::Serialize(Serializer& s)
+{
+    if (s.writing) {
+        if (!event)
+            return SERIALIZATION_OUT_OF_RANGE;
+        long long stamp = event->HasTimeStamp() ? event->GetTimeStamp() : (long long)s3eTimerGetUTC();
+        int32_t session = sessionId;
+        int32_t id = eventId;
+        if (s.Transfer(stamp) || s.Transfer(session) || (s.version >= EVENT_ID_VERSION && s.Transfer(id)))
+            return SERIALIZATION_OUT_OF_RANGE;
+        // Stamped with its send time the first time it goes out, so every later write (a
+        // resend) carries the same time.
+        if (stamp > 0 && !event->HasTimeStamp())
+            event->SetTimeStamp(stamp);
+        EventType type = event->GetEventType();
+        if (type == -1 || s.Transfer(type))
+            return SERIALIZATION_OUT_OF_RANGE;
+        return event->Serialize(s) ? SERIALIZATION_OUT_OF_RANGE : SERIALIZATION_OK;
+    }
+    long long stamp = 0;
+    int32_t session = NO_SESSION_ID;
+    if (s.Transfer(stamp) || s.Transfer(session))
+        return SERIALIZATION_OUT_OF_RANGE;
+    sessionId = session;
+    if (s.version >= EVENT_ID_VERSION) {
+        int32_t id = -1;
+        if (s.Transfer(id))
+            return SERIALIZATION_OUT_OF_RANGE;
+        eventId = id;
+    }
+    EventType type = -1;
+    if (s.Transfer(type))
+        return SERIALIZATION_OUT_OF_RANGE;
+    Ptr<BaseEvent> read = ReadEventBody(s, type);
+    if (!read)
+        return SERIALIZATION_OUT_OF_RANGE;
+    if (!read->HasTimeStamp())
+        read->SetTimeStamp(stamp);
+    event = read;
+    return SERIALIZATION_OK;
+}
+
+SerializationResult NetMessageHeader::Serialize(Serializer& s)
+{
+    unsigned long long first = wide;
+    unsigned int second = narrow;
+    if (s.Transfer(first) || s.Transfer(second))
+        return SERIALIZATION_OUT_OF_RANGE;
+    if (!s.writing) {
+        wide = first;
+        narrow = second;
+    }
+    return SERIALIZATION_OK;
 }
 
 }  // namespace Kiln

@@ -4,6 +4,7 @@
 #ifndef KILN_NET_MESSAGE_H
 #define KILN_NET_MESSAGE_H
 
+#include "Kiln/KilnBaseEvent.h"
 #include "Kiln/KilnClassName.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
@@ -14,6 +15,7 @@
 
 namespace Kiln {
 
+class BitStream;
 class Config;
 class ConfigMapping;
 class Serializer;
@@ -69,6 +71,11 @@ public:
     virtual ~NetMessageBase() = default;
     // 0 success, 2 failure.
     virtual SerializationResult Serialize(Serializer& serializer) = 0;
+
+    // The version as a signed 32-bit value, then the message at that version.
+    SerializationResult SerializeToBitStream(BitStream& stream, int32_t version);
+    // The version, then the message at that version; events are made for appId.
+    SerializationResult SerializeFromBitStream(BitStream& stream, int32_t appId = 0);
 };
 
 class NetMessageConfig : public NetMessageBase, public NetMessage {
@@ -101,6 +108,45 @@ public:
 
 private:
     Ptr<ConfigMapping> body;
+};
+
+// One game event of the running session with its time stamp, session id and, from
+// EVENT_ID_VERSION on, the server's running number of the event.
+class NetMessageGameEvent : public NetMessageBase, public NetMessage {
+public:
+    static constexpr int32_t EVENT_ID_VERSION = 350;
+
+    // Empty, for reading.
+    NetMessageGameEvent();
+    // Holds a reference to the event, in the current game's session.
+    explicit NetMessageGameEvent(BaseEvent* event);
+    ~NetMessageGameEvent() override;
+
+    KILN_CLASS_NAME(NetMessage)
+
+    // Writing stamps an unstamped event with the time written; an event of type -1 or no
+    // event fails. Reading replaces the event only when a whole event was read.
+    SerializationResult Serialize(Serializer& serializer) override;
+    String GetMessageServiceType() const override;
+
+    Ptr<BaseEvent> GetEvent() const { return event; }
+    bool IsEventOk() const { return event && event->GetEventType() != -1; }
+    int32_t GetEventId() const { return eventId; }
+    void SetEventId(int32_t id) { eventId = id; }
+
+private:
+    int32_t eventId = -1;
+    Ptr<BaseEvent> event;
+};
+
+// A 64-bit and a 32-bit field in that order; packets carry a head of their own.
+class NetMessageHeader {
+public:
+    virtual ~NetMessageHeader() = default;
+    virtual SerializationResult Serialize(Serializer& serializer);
+
+    uint64_t wide = 0;
+    uint32_t narrow = 0;
 };
 
 }  // namespace Kiln

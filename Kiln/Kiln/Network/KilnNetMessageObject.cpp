@@ -4,6 +4,8 @@
 #include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
+#include <utility>
+
 namespace Kiln {
 
 KILN_DEFINE_CLASS_NAME(NetMessageObject, "KILN_NetMessageObject");
@@ -17,7 +19,33 @@ NetMessageObject::NetMessageObject(NetMessageObject const& other)
 {
 }
 
+NetMessageObject::NetMessageObject(NetMessageObject&& other) noexcept
+    : NetMessage(MESSAGE_TYPE_CONFIG, NO_SESSION_ID, true)
+{
+    Swap(other);
+}
+
+NetMessageObject& NetMessageObject::operator=(NetMessageObject const& other)
+{
+    NetMessageObject copy(other);
+    Swap(copy);
+    return *this;
+}
+
+NetMessageObject& NetMessageObject::operator=(NetMessageObject&& other) noexcept
+{
+    Swap(other);
+    return *this;
+}
+
 NetMessageObject::~NetMessageObject() = default;
+
+void NetMessageObject::Swap(NetMessageObject& other) noexcept
+{
+    NetMessage::Swap(other);
+    std::swap(flagged, other.flagged);
+    attached.swap(other.attached);
+}
 
 void NetMessageObject::AttachNetMessageObject(NetMessageObject* object)
 {

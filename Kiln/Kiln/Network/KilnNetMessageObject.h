@@ -18,8 +18,16 @@ class Serializer;
 class NetMessageObject : public NetMessage {
 public:
     explicit NetMessageObject(SessionId sessionId = NO_SESSION_ID, bool send = true);
+    // The copy holds a list of its own with the same attached objects.
     NetMessageObject(NetMessageObject const& other);
+    // Moving exchanges everything with the source but the reference counts.
+    NetMessageObject(NetMessageObject&& other) noexcept;
+    NetMessageObject& operator=(NetMessageObject const& other);
+    NetMessageObject& operator=(NetMessageObject&& other) noexcept;
     ~NetMessageObject() override;
+
+    // The message fields, the flag and the attached lists.
+    void Swap(NetMessageObject& other) noexcept;
 
     // GetTEVClassName is the wire name of the object's class.
     KILN_CLASS_NAME(NetMessage)

@@ -1,12 +1,17 @@
 #include "Kiln/Network/KilnNetMessages.h"
 
+#include "Kiln/KilnBaseEvent.h"
+#include "Kiln/KilnBaseEventFactory.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/Network/KilnMessageFactory.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessageObject.h"
+#include "Kiln/Serialization/KilnBitStream.h"
+#include "Kiln/Serialization/KilnBitStreamFormatter.h"
+#include "Kiln/Serialization/KilnSerializer.h"
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <iterator>
 
 namespace Kiln {
@@ -28,7 +33,7 @@ bool NetMessages::PrioritizedListener::operator<(PrioritizedListener const& othe
         return false;
     if (priority != other.priority)
         return priority > other.priority;
-    return std::less<NetMessagesListener*>()(listener, other.listener);
+    return order < other.order;
 }
 
 NetMessages::~NetMessages()
@@ -44,7 +49,13 @@ void NetMessages::RegisterListener(String const& name, NetMessagesListener* list
     if (!listener)
         return;
     listener->registry = this;
-    listeners[name].insert(PrioritizedListener{priority, listener});
+    std::set<PrioritizedListener>& set = listeners[name];
+    // The set is ordered by registration, so an earlier entry of the listener is found
+    // only by a walk.
+    if (std::any_of(set.begin(), set.end(),
+                    [listener](PrioritizedListener const& l) { return l.listener == listener; }))
+        return;
+    set.insert(PrioritizedListener{priority, listener, ++registrations});
 }
 
 namespace {
@@ -140,10 +151,75 @@ Ptr<NetMessage> NetMessages::QueueMessageConfig(Queue& queue, NetMessageConfig* 
     return Ptr<NetMessage>(queued.Get());
 }
 
+Ptr<NetMessage> NetMessages::QueueMessageConfig(Queue& queue, NetMessageConfig* message, bool clone)
+{
+    return QueueMessageConfig(queue, message, nullptr, clone);
+}
+
+Ptr<NetMessage> NetMessages::QueueMessageGameEvent(Queue& queue, NetMessageGameEvent* message, int version, bool clone)
+{
+    if (!message)
+        return nullptr;
+    Ptr<NetMessage> queued = clone ? CloneMessage(message, version) : Ptr<NetMessage>(message);
+    if (!queued)
+        return nullptr;
+    queue.push_back(queued);
+    return queued;
+}
+
+Ptr<NetMessage> NetMessages::QueueGameEvent(Queue& queue, BaseEvent* event, SessionId sessionId, int version,
+                                            bool clone)
+{
+    if (!event)
+        return nullptr;
+    Ptr<BaseEvent> carried = clone ? CloneGameEvent(event, version) : Ptr<BaseEvent>(event);
+    if (!carried)
+        return nullptr;
+    Ptr<NetMessage> queued(new NetMessageGameEvent(carried.Get()));
+    queued->SetSessionId(sessionId);
+    queue.push_back(queued);
+    return queued;
+}
+
+Ptr<BaseEvent> NetMessages::CloneGameEvent(BaseEvent const* event, int version)
+{
+    if (!event)
+        return nullptr;
+    Ptr<BaseEvent> copy = BaseEventFactory::GetInstance()->CreateEvent(event->GetAppId(), event->GetEventType());
+    if (!copy)
+        return nullptr;
+    BitStream stream;
+    BitStreamFormatter formatter(&stream);
+    Serializer writer(&formatter);
+    writer.writing = true;
+    writer.version = version;
+    writer.appId = event->GetAppId();
+    // Writing does not change the event; Serialize is shared with reading.
+    if (const_cast<BaseEvent*>(event)->Serialize(writer))
+        return nullptr;
+    Serializer reader(&formatter);
+    reader.version = version;
+    reader.appId = event->GetAppId();
+    if (copy->Serialize(reader) || copy->GetEventType() != event->GetEventType())
+        return nullptr;
+    return copy;
+}
+
 Ptr<NetMessage> NetMessages::CloneMessage(NetMessage const* message, int version)
 {
     if (!message)
         return nullptr;
+    if (message->Is(NetMessageGameEvent::CLASS_NAME)) {
+        auto& source = const_cast<NetMessageGameEvent&>(static_cast<NetMessageGameEvent const&>(*message));
+        Ptr<BaseEvent> event = source.GetEvent();
+        BitStream stream;
+        if (!event || source.SerializeToBitStream(stream, version))
+            return nullptr;
+        Ptr<NetMessageGameEvent> copy(new NetMessageGameEvent());
+        if (copy->SerializeFromBitStream(stream, event->GetAppId()))
+            return nullptr;
+        return Ptr<NetMessage>(copy.Get());
+    }
     if (message->Is(NetMessageConfig::CLASS_NAME))
         return Ptr<NetMessage>(new NetMessageConfig(static_cast<NetMessageConfig const&>(*message)));
     if (message->Is(NetMessageObject::CLASS_NAME)) {
