@@ -32,12 +32,14 @@ void usage(FILE* out)
         "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
         "  --soak-levels        every soak game seats easy, medium and hard, each order in turn\n"
         "                       (with --kind, every soak game is of that kind)\n"
+        "  --expect-level-order a soak fails unless in every kind hard places better than medium\n"
+        "                       and medium better than easy, their 95 % intervals apart\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
-        "replay came to the same end.\n",
+        "replay came to the same end (and, with --expect-level-order, the levels placed in order).\n",
         out);
 }
 
@@ -124,6 +126,9 @@ struct SoakSetup {
     bool levels = false;
     // The kind of every game, else the seed's.
     NamedKind const* kind = nullptr;
+    // The soak fails unless, in every kind, hard places better than medium and medium
+    // better than easy, with their 95 % intervals apart.
+    bool expectLevelOrder = false;
 };
 
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
@@ -267,6 +272,31 @@ struct SoakReport {
         }
     }
 
+    // Whether, in every kind, each harder level's interval lies wholly above (to better places
+    // than) the easier one's; says which kinds did not.
+    bool LevelsInOrder() const
+    {
+        bool ordered = true;
+        std::map<std::string, std::map<int, Sample>> byKind;
+        for (auto const& [key, sample] : places)
+            byKind[key.first][key.second] = sample;
+        for (auto const& [kind, levels] : byKind) {
+            for (auto [harder, easier] : {std::pair{KQ::AISettings::Hard, KQ::AISettings::Normal},
+                                          std::pair{KQ::AISettings::Normal, KQ::AISettings::Easy}}) {
+                auto const h = levels.find(int(harder));
+                auto const e = levels.find(int(easier));
+                bool const apart = h != levels.end() && e != levels.end() &&
+                                   h->second.Mean() + h->second.HalfWidth() < e->second.Mean() - e->second.HalfWidth();
+                if (!apart) {
+                    std::printf("%s: %s does not place clearly better than %s\n", kind.c_str(),
+                                autoplay::DifficultyName(harder), autoplay::DifficultyName(easier));
+                    ordered = false;
+                }
+            }
+        }
+        return ordered;
+    }
+
     void Print() const
     {
         std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
@@ -359,9 +389,10 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
                     autoplay::DifficultyName(KQ::AISettings::EDifficulty(difficulty)), t.players, t.places / t.players,
                     t.scores / t.players, t.wins);
     report.Print();
+    bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
     std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
                 failed, cpu);
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && inOrder ? 0 : 1;
 }
 
 }  // namespace
@@ -445,6 +476,8 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--soak-levels") {
             soakSetup.levels = true;
+        } else if (arg == "--expect-level-order") {
+            soakSetup.expectLevelOrder = true;
         } else if (arg == "--slow-frames") {
             slowFrames = true;
         } else if (arg == "--event-log") {
