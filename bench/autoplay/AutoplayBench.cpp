@@ -61,9 +61,42 @@ void BM_WholeMission(benchmark::State& state)
     playMission(state, int(state.range(0)));
 }
 
+// The computer players' share of a whole game's work: easy, medium and hard seated together
+// in a mission of three rounds, real-time (0) or turn-based (1); the share in per cent.
+void BM_OpponentShare(benchmark::State& state)
+{
+    if (!driver().Ready()) {
+        state.SkipWithError(driver().Error().c_str());
+        return;
+    }
+    autoplay::MissionOptions options;
+    options.kind = state.range(0) == 0 ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
+    options.seats = {{KQ::AISettings::Easy, KQ::AIInfo::Basic},
+                     {KQ::AISettings::Normal, KQ::AIInfo::Rich},
+                     {KQ::AISettings::Hard, KQ::AIInfo::Safe}};
+    double steps = 0;
+    double work = 0;
+    // From seed 2: the first seed's turn-based game stops in a flight (a fault of the flight's
+    // token losses, not of the opponents).
+    uint32_t seed = 2;
+    for (auto _ : state) {
+        options.seed = seed++;
+        autoplay::GameResult const game = driver().Play(options);
+        if (!game.finished) {
+            state.SkipWithError(("the mission did not finish: " + game.stoppedAt).c_str());
+            return;
+        }
+        state.SetIterationTime(game.cpuSeconds);
+        steps += game.computerStepSeconds;
+        work += game.cpuSeconds;
+    }
+    state.counters["share_percent"] = work > 0 ? 100.0 * steps / work : 0;
+}
+
 }  // namespace
 
 // Each iteration is a whole mission of a new seed, timed by the processor time it took.
 BENCHMARK(BM_WholeMission)->Arg(4)->Arg(3)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpponentShare)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -1,15 +1,21 @@
 // The building AI's evaluation of tile types on the cells of one small ship, and the cells
 // it keeps for artifacts.
+#include "KQAIInfoList.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildingAI.h"
 #include "KQBuildingRealAI.h"
+#include "KQHeap.h"
 #include "KQPlayer.h"
 #include "KQShipSketch.h"
+#include "KQTestBuildScene.h"
 
 #include "KQAdventureCardSupport.h"
 
+#include "s3eFile.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -622,6 +628,124 @@ TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
     ASSERT_TRUE(b->currentTest->fits);
     EXPECT_EQ(b->currentTest->slot->buildDistance, 1);
     EXPECT_EQ(b->EvaluateShip(), before);
+}
+
+}  // namespace
+
+// ---- An engine in hand before an open space ----
+
+namespace {
+
+// A running session holding the opponent's player, a build scene whose pile still has tiles of
+// every common kind, and an open space among the cards the opponent has seen.
+class EngineInHandTest : public ShipValueTest {
+protected:
+    void SetUp() override
+    {
+        ShipValueTest::SetUp();
+        // The bundle's descriptor names keep their letter case.
+        s3eFileReadConfig();
+        game = new KQ::Game;
+        game->missionHandler = new KQ::MissionHandler;
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        SetRoundShipClass(*game->missionHandler, 1);
+        scene = new TestBuildScene;
+        scene->heap = new KQ::Heap;
+        for (const char* type : {"engine", "engineDouble", "cabin", "cabin", "cargo2", "cargo3", "gun", "gunDouble",
+                                 "battery2", "battery3", "shield", "cargoSpec1"}) {
+            Ptr<KQ::ShipPart> tile = tileOf(type);
+            scene->heap->PlacePart(tile.Get(), 0.0f, 0.0f);
+        }
+        Ptr<Kiln::Config> record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: openspace}"));
+        openSpace = KQ::AdventureCardHelper::CreateAdventureCard(*record);
+        ASSERT_TRUE(openSpace);
+        openSpace->LoadFromCfg(*record);
+        pile = new KQ::AdventureCardPile(0);
+        pile->Add(openSpace.Get(), 0.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        if (game)
+            game->changeGameSession(nullptr, true);
+        session = nullptr;
+        game = nullptr;
+        ShipValueTest::TearDown();
+    }
+    static Ptr<KQ::ShipPart> tileOf(const char* type)
+    {
+        Ptr<KQ::ShipPart> tile = KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get(type), 3, 3, 3, 3, nullptr);
+        tile->SetSize(200, 200);
+        return tile;
+    }
+    // The opponent of the descriptor, seated with the ship and the seen open space.
+    Ptr<KQ::BuildingRealAI> seated(const Kiln::String& descriptor, Ptr<KQ::Ship> const& s)
+    {
+        Ptr<KQ::Player> p = new KQ::Player;
+        p->SetAI(descriptor);
+        p->ship = s;
+        // Alone in a session of its own: its pace alone tells the time left.
+        session = new KQ::GameSession;
+        game->changeGameSession(session, true);
+        session->AddPlayer(p.Get());
+        Ptr<KQ::BuildingRealAI> b = new KQ::BuildingRealAI(p, p->aiSettings, 7);
+        b->SetShip(s);
+        b->currentScene = scene.Get();
+        KQ::FlightNeeds& needs = b->GetFlightNeeds();
+        needs.PrepareConstants(3, KQ::ShipPlan::TypeI);
+        needs.AddCards(*pile);
+        needs.AddRevealedPile(*pile);
+        needs.CalcNeeds();
+        return b;
+    }
+    // The best rating of the tile over every cell and turn it may take.
+    static int32_t bestPlacement(KQ::BuildingRealAI& b, Ptr<KQ::ShipPart> const& tile, KQ::Ship& s)
+    {
+        int32_t best = INT32_MIN;
+        b.EvaluateShip();
+        std::vector<Ptr<KQ::ShipSlot>> cells;
+        for (Ptr<KQ::ShipSlot> const& slot : s.slots)
+            if (slot && slot->buildDistance == 1)
+                cells.push_back(slot);
+        for (Ptr<KQ::ShipSlot> const& slot : cells)
+            if (b.CanBePlaced(tile.Get(), slot.Get(), 0))
+                best = std::max(best, b.EvaluateShipWithPart(tile, slot, 0));
+        return best;
+    }
+
+    Ptr<KQ::Game> game;
+    Ptr<KQ::GameSession> session;
+    Ptr<TestBuildScene> scene;
+    Ptr<KQ::AdventureCard> openSpace;
+    Ptr<KQ::AdventureCardPile> pile;
+};
+
+// Ships past their first tiles, none with an engine yet, whose bottom row is open: the engine
+// can go where nothing lies behind it, beside the holds (and the cannons).
+TEST_F(EngineInHandTest, EveryRealTimeOpponentRatesPlacingItsFirstEngineAboveLeavingItOut)
+{
+    KQ::AIInfoList list;
+    list.LoadAIInfos();
+    std::vector<std::vector<std::string>> const ships = {
+        {"#...#", ".HCH.", "#...#"},
+        {"#.g.#", "gHCHg", "#...#"},
+    };
+    int rated = 0;
+    for (auto const& info : list.opponents) {
+        if (info->turnBased)
+            continue;
+        for (size_t k = 0; k < ships.size(); ++k) {
+            SCOPED_TRACE(std::string(info->path.c_str()) + ", ship " + std::to_string(k));
+            Ptr<KQ::Ship> s = drawn(ships[k]);
+            Ptr<KQ::BuildingRealAI> b = seated(info->path, s);
+            ASSERT_GT(b->GetFlightNeeds().openSpaceDemand, 0.0f);
+            int32_t const without = b->EvaluateShip();
+            EXPECT_GT(bestPlacement(*b, tileOf("engine"), *s), without);
+            ++rated;
+        }
+    }
+    EXPECT_EQ(rated, 15 * int(ships.size()));
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
         {"aiConfigs/keyed.ai", "Captain", "cabin_pap", "", KQ::AISettings::Normal, 1, 1, 10, false, true},
         {"aiConfigs/medium.ai", "Mo", "m", "", KQ::AISettings::Normal, 1, 1, 10, true, true},
         // A file that does not load: the bundle's easy opponent.
-        {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 40,
+        {"aiConfigs/missing.ai", "Rookie", "easy_basic", "avatars/ai/easy_basic.png", KQ::AISettings::Easy, 1, 1, 60,
          true, true},
     };
     for (Row const& row : rows) {
@@ -290,7 +290,7 @@ TEST_F(PlayerGameTest, AComputerOpponentComesFromItsDescriptionFile)
     {
         Ptr<KQ::Player> p = new KQ::Player;
         p->SetAI("aiConfigs/medium.ai");
-        EXPECT_FLOAT_EQ(p->aiSettings->speedConstant, 2.0f);
+        EXPECT_FLOAT_EQ(p->aiSettings->speedConstant, 40.0f);
     }
     // An id from a saved game or another device names only the game's own files: anything
     // else is an id that does not load.

@@ -1,6 +1,10 @@
 #include "Autoplay.h"
 
 #include "KQAdvancedSettingsWindow.h"
+#include "KQAdventureCard.h"
+#include "KQAdventureCardsDeck.h"
+#include "KQBuildingPaPAI.h"
+#include "KQBuildingRealAI.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -8,7 +12,10 @@
 #include "KQMissionHandler.h"
 #include "KQPlayer.h"
 #include "KQPlayerStartInfo.h"
+#include "KQShip.h"
 #include "KQShipBuildSceneBase.h"
+#include "KQShipPart.h"
+#include "KQShipPartType.h"
 
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVLog.h"
@@ -31,6 +38,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <typeinfo>
 
@@ -201,6 +209,17 @@ public:
                     row.character = info->character;
                 }
             row.score = player->SumTotalCredits();
+            row.flights = flights[row.id];
+            // One record per flight that was scored, in the order of the rounds.
+            for (int32_t n = 0; n < player->GetNumberOfScoredFlights() && size_t(n) < row.flights.size(); ++n) {
+                KQ::PlayerScore record = player->GetScore(n);
+                FlightRecord& flight = row.flights[size_t(n)];
+                flight.scored = true;
+                flight.gaveUp = record.gaveUp;
+                flight.lostTiles = record.lostTiles;
+                flight.cargoCredits = record.GetCargo(record.flightRules);
+            }
+            countFights(session, player->GetMsgName().c_str(), row);
             result.players.push_back(row);
         }
         for (PlayerResult& row : result.players) {
@@ -225,9 +244,33 @@ public:
                                                entry->text.c_str());
     }
 
+    // The fights of one player, read from the flight log: the lines that name the player
+    // (in its colour, as the log does) as beating the enemies, or beaten or held off by them.
+    static void countFights(KQ::GameSession& session, const std::string& named, PlayerResult& row)
+    {
+        if (!session.log || named.empty())
+            return;
+        for (int i = 0; i < session.log->GetEntriesCount(); ++i) {
+            Ptr<TEV::LogEntry> entry = session.log->GetEntry(i);
+            if (!entry)
+                continue;
+            std::string const text = entry->text.c_str();
+            size_t const at = text.find(named);
+            if (at == std::string::npos)
+                continue;
+            bool const won = text.find(" beats the ", at) != std::string::npos;
+            bool const fought = won || (text.rfind("The ", 0) == 0 && text.find(" beat ") != std::string::npos) ||
+                                text.find(" off; they fly on") != std::string::npos;
+            row.fights += fought ? 1 : 0;
+            row.fightsWon += won ? 1 : 0;
+        }
+    }
+
     bool finished = false;
     std::string saveFinishedAs;
     GameResult result;
+    // Per player id, the flights sampled while the game ran.
+    std::map<int32_t, std::vector<FlightRecord>> flights;
 };
 
 namespace {
@@ -250,6 +293,83 @@ std::string whereItStands(Game& game, int frame)
         where += ", round " + std::to_string(game.missionHandler->currentRound) + " phase " +
                  std::to_string(game.missionHandler->phase);
     return where;
+}
+
+// The flight record of the player for the running round, made on first use.
+FlightRecord& flightOf(Game& game, int32_t player, int32_t round)
+{
+    std::vector<FlightRecord>& list = game.flights[player];
+    for (FlightRecord& f : list)
+        if (f.round == round)
+            return f;
+    FlightRecord& made = list.emplace_back();
+    made.round = round;
+    if (game.missionHandler) {
+        std::vector<KQ::MissionRound> const& rounds = game.missionHandler->GetMissionDescription().rounds;
+        if (size_t(round) < rounds.size())
+            made.shipClass = rounds[size_t(round)].shipPlanType;
+    }
+    return made;
+}
+
+bool isEngine(const KQ::ShipPart* part)
+{
+    KQ::ShipPartType const* const type = part ? part->getType(false) : nullptr;
+    return type && type->IsEngineType();
+}
+
+// Whether the engine could go onto some empty cell of the ship, in any turn.
+bool placeable(const KQ::BuildingAI& ai, KQ::ShipPart* engine)
+{
+    KQ::Ship* const ship = ai.GetShip();
+    if (!ship || !isEngine(engine))
+        return false;
+    for (Ptr<KQ::ShipSlot> const& slot : ship->slots)
+        if (slot && !slot->HeldPart())
+            for (int32_t r = 0; r < 4; ++r)
+                if (ai.CanBePlaced(engine, slot.Get(), r))
+                    return true;
+    return false;
+}
+
+// While the ships are built: which computer players have an engine in hand that fits, the
+// real-time ones in the tile they test, the turn-based ones on their belt.
+void noteEnginesInHand(Game& game, KQ::GameSession& session, int32_t round)
+{
+    for (int i = 0; i < session.GetPlayersCount(); ++i) {
+        Ptr<KQ::Player> player = session.GetKQPlayer(i);
+        if (!player || !player->buildingAI)
+            continue;
+        KQ::BuildingAI const& ai = *player->buildingAI;
+        bool held = false;
+        if (auto const* real = dynamic_cast<KQ::BuildingRealAI const*>(&ai))
+            held = real->currentTest && real->currentTest->fits && placeable(ai, real->currentTest->part.Get());
+        else if (auto const* turn = dynamic_cast<KQ::BuildingPaPAI const*>(&ai))
+            for (Ptr<KQ::ShipPart> const& part : turn->beltParts)
+                held = held || placeable(ai, part.Get());
+        if (held)
+            flightOf(game, player->GetID().value, round).heldPlaceableEngine = true;
+    }
+}
+
+// The flight's first frame: every ship as it takes off, and the deck it flies into.
+void noteTakeOff(Game& game, KQ::FlightScene& scene, KQ::GameSession& session, int32_t round)
+{
+    bool openSpace = false;
+    if (scene.flightDeck)
+        for (auto const& card : scene.flightDeck->GetCards())
+            if (auto const* adventure = dynamic_cast<KQ::AdventureCard const*>(card.Get()))
+                openSpace = openSpace || adventure->type == KQ::AdventureCard::OpenSpace;
+    for (int i = 0; i < session.GetPlayersCount(); ++i) {
+        Ptr<KQ::Player> player = session.GetKQPlayer(i);
+        if (!player || !player->ship)
+            continue;
+        FlightRecord& flight = flightOf(game, player->GetID().value, round);
+        flight.tookOff = true;
+        flight.enginePower = player->ship->GetEnginesMinMax().second;
+        flight.firepower = player->ship->GetCannonsMinMax().second;
+        flight.openSpaceAhead = openSpace;
+    }
 }
 
 KQ::MissionDescription describe(Game& game, const MissionOptions& options)
@@ -391,6 +511,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     }
     game->finished = false;
     game->result = GameResult();
+    game->flights.clear();
     game->saveFinishedAs = options.saveFinishedAs;
     g_stepSeconds = 0.0;
     g_stepDepth = 0;
@@ -419,7 +540,19 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     std::string longestFlightAt;
     int slowFrames = 0;
     std::vector<std::pair<double, std::string>> slowFrameList;
+    int32_t tookOffRound = -1;
     for (; frame < options.frameCap && !game->finished; ++frame) {
+        // What the ships were built with and take off with, watched between frames.
+        if (KQ::GameSession* session = KQ::GetZUDezeSession(); session && game->missionHandler) {
+            auto const round = int32_t(game->missionHandler->currentRound);
+            Kiln::BaseScene* const scene = game->getCurrentScene().Get();
+            if (auto* flight = dynamic_cast<KQ::FlightScene*>(scene); flight && round != tookOffRound) {
+                noteTakeOff(*game, *flight, *session, round);
+                tookOffRound = round;
+            } else if (frame % 4 == 0 && dynamic_cast<KQ::ShipBuildSceneBase*>(scene)) {
+                noteEnginesInHand(*game, *session, round);
+            }
+        }
         Kiln::BaseScene const* const sceneBefore = game->getCurrentScene().Get();
         double const t0 = cpuNow();
         // The frame's network step applies the session's queued events, as in the program.

@@ -46,6 +46,26 @@ struct MissionOptions {
     std::string saveFinishedAs;
 };
 
+// One player's flight: its ship at take-off, what it held while building, and the flight's
+// record.
+struct FlightRecord {
+    int32_t round = 0;
+    KQ::ShipPlan::Type shipClass = KQ::ShipPlan::TypeI;
+    // Sampled on the flight's first frame: the most engine power and firepower the ship can
+    // raise, and whether the flight's deck holds an open-space card.
+    bool tookOff = false;
+    int32_t enginePower = 0;
+    float firepower = 0.0f;
+    bool openSpaceAhead = false;
+    // While it built: a computer player had an engine in hand that fitted a cell of its ship.
+    bool heldPlaceableEngine = false;
+    // From the flight's score record.
+    bool scored = false;
+    bool gaveUp = false;
+    int32_t lostTiles = 0;
+    int32_t cargoCredits = 0;
+};
+
 struct PlayerResult {
     int32_t id = 0;
     std::string opponent;
@@ -54,6 +74,11 @@ struct PlayerResult {
     int32_t score = 0;
     // 1 for the most credits; equal scores share a place.
     int32_t place = 0;
+    // One per round that came to its flight, in round order.
+    std::vector<FlightRecord> flights;
+    // Enemies the player fought over the mission, and beat.
+    int32_t fights = 0;
+    int32_t fightsWon = 0;
 };
 
 struct GameResult {

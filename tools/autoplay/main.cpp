@@ -6,6 +6,7 @@
 
 #include "Kiln/KilnRandom.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,12 +30,16 @@ void usage(FILE* out)
         "  --soak N             N seeded games from the seed on, kinds, seats, classes and counts\n"
         "                       varied, each replayed from its saved log to the same end\n"
         "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
+        "  --soak-levels        every soak game seats easy, medium and hard, each order in turn\n"
+        "                       (with --kind, every soak game is of that kind)\n"
+        "  --expect-level-order a soak fails unless in every kind hard places better than medium\n"
+        "                       and medium better than easy, their 95 % intervals apart\n"
         "  --ram=PATH           the documents folder (a temporary one otherwise)\n"
         "  --slow-frames        lists every frame of play above 8 ms, and where it was\n"
         "  --event-log PATH     writes the finished game's events and its flight log to PATH\n"
         "  --help               this text\n"
         "One game exits with 0 when it finished; a soak with 0 when every game finished and its\n"
-        "replay came to the same end.\n",
+        "replay came to the same end (and, with --expect-level-order, the levels placed in order).\n",
         out);
 }
 
@@ -95,15 +100,15 @@ constexpr NamedKind kKinds[] = {{"real-time", KQ::MissionDescriptionTypes::RealT
                                 {"turn-based", KQ::MissionDescriptionTypes::TurnBased, false},
                                 {"pass-and-play", KQ::MissionDescriptionTypes::TurnBased, true}};
 
-bool parseKind(const std::string& text, autoplay::MissionOptions& options)
+NamedKind const* parseKind(const std::string& text, autoplay::MissionOptions& options)
 {
     for (NamedKind const& k : kKinds)
         if (text == k.name) {
             options.kind = k.kind;
             options.passAndPlay = k.passAndPlay;
-            return true;
+            return &k;
         }
-    return false;
+    return nullptr;
 }
 
 const char* kindName(const autoplay::MissionOptions& options)
@@ -114,9 +119,23 @@ const char* kindName(const autoplay::MissionOptions& options)
     return "?";
 }
 
+struct SoakSetup {
+    int frameCap = 60 * 60 * 60;
+    long rounds = 3;
+    // Seats easy, medium and hard in every game, the order turning with the seed.
+    bool levels = false;
+    // The kind of every game, else the seed's.
+    NamedKind const* kind = nullptr;
+    // The soak fails unless, in every kind, hard places better than medium and medium
+    // better than easy, with their 95 % intervals apart.
+    bool expectLevelOrder = false;
+};
+
 // A soak game: kinds, seat mixes, classes and player counts varied from its seed.
-autoplay::MissionOptions soakGame(uint32_t seed, int frameCap, long rounds)
+autoplay::MissionOptions soakGame(uint32_t seed, SoakSetup const& setup)
 {
+    int const frameCap = setup.frameCap;
+    long const rounds = setup.rounds;
     static const std::vector<std::vector<KQ::ShipPlan::Type>> kClassSets = {
         {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeII, KQ::ShipPlan::TypeIII},
         {KQ::ShipPlan::TypeI},
@@ -136,9 +155,17 @@ autoplay::MissionOptions soakGame(uint32_t seed, int frameCap, long rounds)
         seat.difficulty = KQ::AISettings::EDifficulty(pick(3));
         seat.character = KQ::AIInfo::ECharacter(pick(5));
     }
+    if (setup.levels) {
+        // The six orders of the three levels: any six games of a kind seat each once.
+        static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        int const* const order = kOrders[(setup.kind ? seed : seed / 4) % 6];
+        options.seats.resize(3);
+        for (size_t k = 0; k < 3; ++k)
+            options.seats[k].difficulty = KQ::AISettings::EDifficulty(order[k]);
+    }
     // Half the games real-time, a quarter turn-based, a quarter pass and play, by the seed so
     // that any run of four seeds has each kind.
-    NamedKind const& kind = kKinds[seed % 4 == 2 ? 1 : seed % 4 == 3 ? 2 : 0];
+    NamedKind const& kind = setup.kind ? *setup.kind : kKinds[seed % 4 == 2 ? 1 : seed % 4 == 3 ? 2 : 0];
     options.kind = kind.kind;
     options.passAndPlay = kind.passAndPlay;
     return options;
@@ -164,7 +191,149 @@ const char* classNames(const std::vector<KQ::ShipPlan::Type>& classes, std::stri
     return text.c_str();
 }
 
-int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap, long rounds)
+// A mean with the half width of its 95 % interval (normal approximation).
+struct Sample {
+    int n = 0;
+    double sum = 0;
+    double squares = 0;
+    void Add(double x)
+    {
+        ++n;
+        sum += x;
+        squares += x * x;
+    }
+    double Mean() const { return n > 0 ? sum / n : 0.0; }
+    double HalfWidth() const
+    {
+        if (n < 2)
+            return 0.0;
+        double const variance = (squares - sum * sum / n) / (n - 1);
+        return 1.96 * std::sqrt(std::max(variance, 0.0) / n);
+    }
+};
+
+const char* className(KQ::ShipPlan::Type type)
+{
+    return type == KQ::ShipPlan::TypeI ? "I" : type == KQ::ShipPlan::TypeII ? "II" : "III";
+}
+
+// What the soak's games came to: places, take-offs and the flights' records, by level,
+// class, kind and character.
+struct SoakReport {
+    struct TakeOffs {
+        int flights = 0;
+        int openSpace = 0;
+        int engineless = 0;
+        int enginelessHeld = 0;
+    };
+    struct Character {
+        Sample place;
+        Sample cargo;
+        Sample lostTiles;
+        Sample firepower;
+        int flights = 0;
+        int gaveUp = 0;
+        int fights = 0;
+        int fightsWon = 0;
+    };
+    std::map<std::pair<int, int>, TakeOffs> takeOffs;
+    std::map<std::pair<std::string, int>, Sample> places;
+    std::map<int, Character> characters;
+    std::map<std::string, std::pair<double, double>> cpu;
+
+    void Add(const char* kind, autoplay::GameResult const& game)
+    {
+        cpu[kind].first += game.computerStepSeconds;
+        cpu[kind].second += game.cpuSeconds;
+        for (autoplay::PlayerResult const& p : game.players) {
+            places[{kind, int(p.difficulty)}].Add(p.place);
+            Character& c = characters[int(p.character)];
+            c.place.Add(p.place);
+            c.fights += p.fights;
+            c.fightsWon += p.fightsWon;
+            for (autoplay::FlightRecord const& f : p.flights) {
+                if (!f.tookOff)
+                    continue;
+                TakeOffs& t = takeOffs[{int(p.difficulty), int(f.shipClass)}];
+                ++t.flights;
+                if (f.openSpaceAhead) {
+                    ++t.openSpace;
+                    t.engineless += f.enginePower == 0 ? 1 : 0;
+                    t.enginelessHeld += f.enginePower == 0 && f.heldPlaceableEngine ? 1 : 0;
+                }
+                c.firepower.Add(f.firepower);
+                if (!f.scored)
+                    continue;
+                ++c.flights;
+                c.gaveUp += f.gaveUp ? 1 : 0;
+                c.cargo.Add(f.cargoCredits);
+                c.lostTiles.Add(f.lostTiles);
+            }
+        }
+    }
+
+    // Whether, in every kind, each harder level's interval lies wholly above (to better places
+    // than) the easier one's; says which kinds did not.
+    bool LevelsInOrder() const
+    {
+        bool ordered = true;
+        std::map<std::string, std::map<int, Sample>> byKind;
+        for (auto const& [key, sample] : places)
+            byKind[key.first][key.second] = sample;
+        for (auto const& [kind, levels] : byKind) {
+            for (auto [harder, easier] : {std::pair{KQ::AISettings::Hard, KQ::AISettings::Normal},
+                                          std::pair{KQ::AISettings::Normal, KQ::AISettings::Easy}}) {
+                auto const h = levels.find(int(harder));
+                auto const e = levels.find(int(easier));
+                bool const apart = h != levels.end() && e != levels.end() &&
+                                   h->second.Mean() + h->second.HalfWidth() < e->second.Mean() - e->second.HalfWidth();
+                if (!apart) {
+                    std::printf("%s: %s does not place clearly better than %s\n", kind.c_str(),
+                                autoplay::DifficultyName(harder), autoplay::DifficultyName(easier));
+                    ordered = false;
+                }
+            }
+        }
+        return ordered;
+    }
+
+    void Print() const
+    {
+        std::printf("\ntake-offs with engine power 0, of flights whose deck holds an open space\n");
+        std::printf("%-10s %-6s %-8s %-12s %-11s %-7s %s\n", "difficulty", "class", "flights", "open space",
+                    "engineless", "share", "of them held a placeable engine");
+        for (auto const& [key, t] : takeOffs)
+            std::printf("%-10s %-6s %-8d %-12d %-11d %-6.1f%% %d\n",
+                        autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.first)),
+                        className(KQ::ShipPlan::Type(key.second)), t.flights, t.openSpace, t.engineless,
+                        t.openSpace > 0 ? 100.0 * t.engineless / t.openSpace : 0.0, t.enginelessHeld);
+        std::printf("\naverage place by kind and difficulty, with its 95 %% interval\n");
+        std::printf("%-14s %-10s %-8s %-8s %s\n", "kind", "difficulty", "players", "place", "interval");
+        for (auto const& [key, sample] : places)
+            std::printf("%-14s %-10s %-8d %-8.2f %.2f-%.2f\n", key.first.c_str(),
+                        autoplay::DifficultyName(KQ::AISettings::EDifficulty(key.second)), sample.n, sample.Mean(),
+                        sample.Mean() - sample.HalfWidth(), sample.Mean() + sample.HalfWidth());
+        std::printf(
+            "\nby character: place (95 %% interval); per flight: cargo credits, tiles lost, firepower "
+            "at take-off, fights and fights won; flights given up\n");
+        std::printf("%-10s %-8s %-16s %-14s %-14s %-10s %-7s %-6s %s\n", "character", "players", "place", "cargo $",
+                    "tiles lost", "firepower", "fights", "won", "gave up");
+        for (auto const& [character, c] : characters) {
+            double const flights = std::max(c.flights, 1);
+            std::printf("%-10s %-8d %.2f (%.2f-%.2f) %-5.2f +-%-5.2f  %-5.2f +-%-5.2f  %-10.2f %-7.2f %-6.2f %.1f%%\n",
+                        autoplay::CharacterName(KQ::AIInfo::ECharacter(character)), c.place.n, c.place.Mean(),
+                        c.place.Mean() - c.place.HalfWidth(), c.place.Mean() + c.place.HalfWidth(), c.cargo.Mean(),
+                        c.cargo.HalfWidth(), c.lostTiles.Mean(), c.lostTiles.HalfWidth(), c.firepower.Mean(),
+                        c.fights / flights, c.fightsWon / flights, 100.0 * c.gaveUp / flights);
+        }
+        std::printf("\ncomputer players' share of the game's work, by kind\n");
+        for (auto const& [kind, seconds] : cpu)
+            std::printf("%-14s %.1f%% of %.1f s\n", kind.c_str(),
+                        seconds.second > 0 ? 100.0 * seconds.first / seconds.second : 0.0, seconds.second);
+    }
+};
+
+int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup const& setup)
 {
     struct Tally {
         int players = 0;
@@ -173,12 +342,14 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap,
         int wins = 0;
     };
     std::map<int, Tally> byDifficulty;
+    SoakReport report;
     int failed = 0;
     double cpu = 0;
+    int const frameCap = setup.frameCap;
     std::printf("%-10s %-13s %-8s %-3s %-7s %-7s %-7s %s\n", "seed", "kind", "classes", "n", "events", "replay",
                 "winner", "scores (player:difficulty=score)");
     for (long i = 0; i < count; ++i) {
-        autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), frameCap, rounds);
+        autoplay::MissionOptions options = soakGame(firstSeed + uint32_t(i), setup);
         options.saveFinishedAs = "soak";
         autoplay::GameResult const game = driver.Play(options);
         cpu += game.cpuSeconds;
@@ -209,6 +380,7 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap,
             t.scores += p.score;
             t.wins += p.place == 1 ? 1 : 0;
         }
+        report.Add(kindName(options), game);
     }
     std::printf("\n%-10s %-8s %-14s %-14s %s\n", "difficulty", "players", "average place", "average score",
                 "first places");
@@ -216,9 +388,11 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, int frameCap,
         std::printf("%-10s %-8d %-14.2f %-14.1f %d\n",
                     autoplay::DifficultyName(KQ::AISettings::EDifficulty(difficulty)), t.players, t.places / t.players,
                     t.scores / t.players, t.wins);
+    report.Print();
+    bool const inOrder = !setup.expectLevelOrder || report.LevelsInOrder();
     std::printf("\ngames: %ld, failed (not finished, or replayed to another end): %d, cpu seconds: %.1f\n", count,
                 failed, cpu);
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && inOrder ? 0 : 1;
 }
 
 }  // namespace
@@ -230,7 +404,7 @@ int main(int argc, char** argv)
     std::vector<std::string> difficulties = {"medium"};
     std::vector<std::string> characters = {"basic"};
     long soakCount = 0;
-    long soakRounds = 3;
+    SoakSetup soakSetup;
     std::string documents;
     bool slowFrames = false;
     std::string eventLog;
@@ -278,7 +452,8 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--kind") {
             std::string const kind = value("--kind");
-            if (!parseKind(kind, options)) {
+            soakSetup.kind = parseKind(kind, options);
+            if (!soakSetup.kind) {
                 std::fprintf(stderr, "autoplay: unknown mission kind %s (real-time, turn-based or pass-and-play)\n",
                              kind.c_str());
                 return 2;
@@ -295,10 +470,14 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else if (arg == "--soak-rounds") {
-            if (!parseCount(value("--soak-rounds"), 1, 3, soakRounds)) {
+            if (!parseCount(value("--soak-rounds"), 1, 3, soakSetup.rounds)) {
                 std::fprintf(stderr, "autoplay: --soak-rounds takes 1 to 3\n");
                 return 2;
             }
+        } else if (arg == "--soak-levels") {
+            soakSetup.levels = true;
+        } else if (arg == "--expect-level-order") {
+            soakSetup.expectLevelOrder = true;
         } else if (arg == "--slow-frames") {
             slowFrames = true;
         } else if (arg == "--event-log") {
@@ -338,8 +517,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "autoplay: %s\n", driver.Error().c_str());
         return 1;
     }
-    if (soakCount > 0)
-        return soak(driver, options.seed, soakCount, options.frameCap, soakRounds);
+    if (soakCount > 0) {
+        soakSetup.frameCap = options.frameCap;
+        return soak(driver, options.seed, soakCount, soakSetup);
+    }
     autoplay::GameResult const game = driver.Play(options);
     printGame(game, slowFrames);
     if (!eventLog.empty() && !writeEventLog(game, eventLog)) {
