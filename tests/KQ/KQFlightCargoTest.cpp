@@ -449,8 +449,37 @@ TEST_F(FlightCargoTest, AnUnmatchedLossKeepsTheEarlierMarksAndTheChosenLossIsApp
     EXPECT_TRUE(ship(1).IsTokenToRemove(spent));
 }
 
+TEST_F(FlightCargoTest, AComputerPlayersRefusedLossIsAskedAgain)
+{
+    Ptr<FlightScene::LosingTokensState> state =
+        new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Battery, 1, true);
+    session->SetSubState(state.Get(), true);
+    // As if both had been asked already.
+    state->PlayerProceeded(session->GetKQPlayer(0).Get());
+    state->PlayerProceeded(session->GetKQPlayer(1).Get());
+    Ptr<KQ::EventFlightLostTokens> energy = new KQ::EventFlightLostTokens;
+    energy->actingPlayer.value = 1;
+    energy->newList = {{index(1, Solar), TokenType::OfBattery(KQ::TokenBattery::SolarEnergy)}};
+    for (bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "replay" : "live");
+        session->SetIsLoading(loading);
+        state->ProcessGameEvent(energy.Get());
+        session->SetIsLoading(false);
+        EXPECT_FALSE(session->IsPaused()) << "the next answer follows";
+        EXPECT_EQ(session->GetCurrentState(), state.Get()) << "energy is no battery to give up";
+        EXPECT_EQ(state->GetPlayersToProceedCount(), 1u) << "the computer player is asked again";
+    }
+    for (int frame = 0; frame < 10 && session->GetCurrentState() == state.Get(); ++frame)
+        RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), state.Get());
+    ASSERT_EQ(state->GetTokensToRemove().size(), 1u);
+    EXPECT_EQ(state->GetTokensToRemove()[0]->GetParentPart(), tiles[1][Batteries].Get());
+}
+
 TEST_F(FlightCargoTest, AReplayThatCannotFindTheLostTokensStops)
 {
+    // A person's loss on another device: no next answer of a computer player can follow.
+    session->GetKQPlayer(1)->RemoveAI();
     Ptr<FlightScene::LosingTokensState> state =
         new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Crew, 1, true);
     session->SetSubState(state.Get(), true);
