@@ -39,6 +39,7 @@
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -386,6 +387,8 @@ void FlightScene::VisualState::PromptReveal()
     if (scene->flightDeck) {
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
         scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+        if (TEV::UIManager* ui = TEV::UIManager::Get())
+            ui->RegisterTapHotkey(Kiln::String("confirm"), scene->flightDeck.Get(), scene);
     }
 }
 
@@ -1383,6 +1386,8 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
     scene->endFlightButton->SetVisible(true);
     scene->endFlightButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     scene->endFlightButton->SetVisualState(TEV::Component::VS_PULSING, false);
+    if (TEV::UIManager* ui = TEV::UIManager::Get())
+        ui->RegisterTapHotkey(Kiln::String("confirm"), scene->endFlightButton.Get(), scene);
     // Made once: the views are set up again whenever a state above this one ends.
     if (!caption) {
         TEV::RegistrationPause const noIds;

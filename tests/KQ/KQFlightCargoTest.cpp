@@ -22,6 +22,10 @@
 #include "KQFlightTestGame.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVHotKey.h"
+#include "TEV/TEVUIManager.h"
+
+#include "Kiln/KilnConfig.h"
 
 #include "Kiln/KilnCamera.h"
 
@@ -447,6 +451,31 @@ TEST_F(FlightCargoTest, AnUnmatchedLossKeepsTheEarlierMarksAndTheChosenLossIsApp
     EXPECT_NE(state->GetTokensToRemove()[0], spent);
     EXPECT_TRUE(ship(1).IsTokenToRemove(state->GetTokensToRemove()[0]));
     EXPECT_TRUE(ship(1).IsTokenToRemove(spent));
+}
+
+TEST_F(FlightCargoTest, EnterRevealsTheNextCardAsATapOnTheDeckWould)
+{
+    TEV::UIManager* ui = TEV::UIManager::Get();
+    ASSERT_NE(ui, nullptr);
+    Ptr<Kiln::Config> table = Kiln::Config::LoadFromYamlString(Kiln::String("- {name: confirm, shortcut: enter}\n"));
+    ASSERT_TRUE(ui->LoadHotkeys(table.Get()));
+    auto waiting = [this] {
+        TEV::State* state = session->GetCurrentState();
+        return dynamic_cast<FlightScene::WaitingForNextCardState*>(state) ||
+               dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(state);
+    };
+    for (int i = 0; i < 600 && !waiting(); ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(waiting());
+    TEV::HotKey const* confirm = ui->FindHotkey("confirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->action.target, scene->flightDeck.Get()) << "the deck is what Enter taps";
+    size_t const left = scene->flightDeck->GetCards().size();
+    s3eKeyboardEvent enter{s3eKeyEnter, 1};
+    EXPECT_EQ(ui->ProcessKeyEvent(&enter), int(TEV::UIManager::KEY_HANDLED_BY_HOTKEY));
+    for (int i = 0; i < 10 && scene->flightDeck->GetCards().size() == left; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scene->flightDeck->GetCards().size(), left - 1) << "a card was revealed";
 }
 
 TEST_F(FlightCargoTest, AComputerPlayersRefusedLossIsAskedAgain)
