@@ -120,6 +120,11 @@ Kiln::String FlightScene::flightString(const char* key) const
     return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
 }
 
+Kiln::String FlightScene::flightString(const char* key, Player* player) const
+{
+    return strings ? strings->Msg(Kiln::String(key), player) : Kiln::String(key);
+}
+
 Kiln::String FlightScene::FormatFloat(float value)
 {
     float const whole = std::floor(value);

@@ -313,6 +313,8 @@ public:
     void LogPartsLost(Kiln::Player* player, int partsLost);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
+    // The same with the player filled in for its "[p]".
+    Kiln::String flightString(const char* key, Player* player) const;
     // A firepower as shown: the whole part, and the half sign for a half ("2½", "½").
     static constexpr char const* kHalfSign = "\xC2\xBD";
     static Kiln::String FormatFloat(float value);
