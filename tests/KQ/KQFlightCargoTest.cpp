@@ -3,6 +3,7 @@
 // holds' own rules; a layout arranged by hand is the one its event rebuilds; the choice of
 // tokens to lose follows the demand; a loss that names tokens the ship lacks keeps what
 // earlier steps queued; drags end where the rules say, and a cancelled one changes nothing.
+#include "KQAchievements.h"
 #include "KQCargoBank.h"
 #include "KQFlightEvents.h"
 #include "KQFlightScene.h"
@@ -21,6 +22,8 @@
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVHotKey.h"
 #include "TEV/TEVUIManager.h"
@@ -274,6 +277,27 @@ TEST_F(FlightCargoTest, ALayoutArrangedByHandIsTheOneItsEventRebuilds)
     EXPECT_EQ(holds(1), holds(0));
     EXPECT_EQ(FlightScene::LoadingCargoState::ShipLayout(ship(1)), FlightScene::LoadingCargoState::ShipLayout(ship(0)));
     EXPECT_EQ(changes(*remote, session->GetKQPlayer(1).Get()), "b+1 r+1");
+}
+
+TEST_F(FlightCargoTest, CubesLeftBehindCountOnceWhetherOfferedOrThrownOut)
+{
+    Ptr<KQ::Achievements> achievements = new KQ::Achievements;
+    ASSERT_GT(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile)), 0);
+    game->AddDataProvider(achievements.Get());
+    ship(0).GetTokenManager()->AddCargo(tiles[0][Hold], TokenCargo::Yellow, 1);
+    Ptr<FlightScene::LoadingCargoState> local = pushLoading(0, "b2");
+    Ptr<Token> yellow = ship(0).GetTokenManager()->GetTokensByPart(tiles[0][Hold], Token::Cargo).front();
+    // One blue taken, the yellow thrown out: the other blue and the yellow stay behind.
+    local->PlaceTokenFromTokenBank(dynamic_cast<Token*>(scene->cargoBank->GetToken(0)));
+    ASSERT_TRUE(local->RemoveTokenFromShip(yellow.Get()));
+    EXPECT_EQ(scene->cargoBank->GetTokenCount(), 2) << "the thrown cube lies in the bank";
+    local->DialogConfirmed();
+    local->DialogConfirmed();
+    sent();
+    Ptr<TEV::Achievement> const left = achievements->GetAchievement("n_cargo_left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->progress, 2);
+    game->EraseDataProvider(achievements.Get());
 }
 
 TEST_F(FlightCargoTest, DragsEndWhereTheRulesSayAndACancelledOneChangesNothing)
