@@ -921,14 +921,14 @@ int FlightScene::GetCargoValue(int red, int yellow, int green, int blue) const
     return session ? int(session->GetCurrentFlightEvalDescription().GetCargoValue(red, yellow, green, blue)) : 0;
 }
 
-void FlightScene::RemoveTokensToRemove()
+void FlightScene::RemoveTokensToRemove(bool keepPowered)
 {
     GameSession* session = GetZUDezeSession();
     if (!session)
         return;
     for (int i = 0; i < int(session->GetPlayersCount()); ++i)
         if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
-            player->ship->RemoveTokensToRemove();
+            player->ship->RemoveTokensToRemove(keepPowered);
 }
 
 void FlightScene::ShowNextPlayerScene(Player* player)

@@ -166,8 +166,9 @@ public:
     // each move logged; then the moves show. A stardust that leaves this device's ship where
     // it was continues its streak, one that moves it back ends it.
     void AdvanceReverse();
-    // The tokens queued for removal leave every ship.
-    void RemoveTokensToRemove();
+    // The tokens queued for removal leave every ship (the tiles they powered stay powered
+    // when asked).
+    void RemoveTokensToRemove(bool keepPowered = false);
     // The preview (ghost) tiles leave every ship.
     void RemoveToBeRemovedParts();
     // The bank shows or hides, fading when animated, after the delay (seconds) when one is
