@@ -779,24 +779,22 @@ void FlightScene::AdvanceToCloseGaps()
 {
     if (!lane)
         return;
-    // Each ship moves by the empty days between it and the leader; moving leader first,
-    // every ship lands right behind the one before it.
+    // Each ship's advance is the empty days between it and the leader; moved as every card
+    // moves the ships (leader first, so every ship lands right behind the one before it),
+    // the days count as flown.
     int leader = -1;
     int n = 0;
     std::vector<Player*> const days = lane->GetLaneAsVector();
     for (size_t j = 0; j < days.size(); ++j) {
         if (!days[j])
             continue;
-        if (leader < 0) {
+        if (leader < 0)
             leader = int(j);
-            continue;
-        }
-        ++n;
-        int const advance = int(j) - leader - n;
-        if (advance > 0)
-            lane->AdvancePlayer(days[j], advance);
+        else
+            ++n;
+        days[j]->cardDistance = int(j) - leader - n;
     }
-    lane->CommitShipMovement(true, true);
+    Advance();
 }
 
 TEV::Achievement* FlightScene::achievement(const char* name) const
