@@ -934,8 +934,13 @@ void FlightScene::ShowNextPlayerScene(Player* player)
     MissionDescription const* mission = GetRunningMissionDescription();
     if (!mission || !mission->isPassAndPlay || !player || player->HasAI() || !nextPlayerScene)
         return;
-    // The overlay cannot show itself yet: pausing for it would leave the flight paused with
-    // nothing to tap, so the device changes hands without the screen until it can.
+    nextPlayerScene->ShowNextPlayerScene(player);
+    // The flight waits under the screen until its tap resumes it; only a screen that shows
+    // can be tapped. A saved game that replays is not held: its recorded confirmation closes
+    // the screen.
+    GameSession const* session = GetZUDezeSession();
+    if (nextPlayerScene->IsShown() && nextPlayerScene->window && !(session && session->IsLoading()))
+        Pause();
 }
 
 void FlightScene::SetView(bool close, Ship* ship, bool animate)

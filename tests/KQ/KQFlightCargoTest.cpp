@@ -11,6 +11,9 @@
 #include "KQFlightSceneOfferStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
+#include "KQBuildEvents.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -277,6 +280,31 @@ TEST_F(FlightCargoTest, ALayoutArrangedByHandIsTheOneItsEventRebuilds)
     EXPECT_EQ(holds(1), holds(0));
     EXPECT_EQ(FlightScene::LoadingCargoState::ShipLayout(ship(1)), FlightScene::LoadingCargoState::ShipLayout(ship(0)));
     EXPECT_EQ(changes(*remote, session->GetKQPlayer(1).Get()), "b+1 r+1");
+}
+
+TEST_F(FlightCargoTest, InPassAndPlayTheNextPersonIsShownTheNextPlayerScreen)
+{
+    game->missionHandler->description.isPassAndPlay = true;
+    KQ::Player* next = session->GetKQPlayer(1).Get();
+    next->RemoveAI();
+    next->local = true;
+    if (!scene->nextPlayerScene)
+        scene->nextPlayerScene = new KQ::NextPlayerScene;
+    Ptr<FlightScene::LosingTokensState> state = new FlightScene::LosingTokensState(scene, next, Token::Crew, 1, true);
+    session->SetSubState(state.Get(), true);
+    EXPECT_EQ(session->GetThisPlayer().Get(), next) << "the device is the next person's";
+    ASSERT_TRUE(scene->nextPlayerScene->IsShown());
+    EXPECT_TRUE(scene->paused) << "the flight waits under the screen";
+    sent();
+    scene->nextPlayerScene->OnTapped();
+    EXPECT_FALSE(scene->nextPlayerScene->IsShown());
+    EXPECT_FALSE(scene->paused);
+    int confirmed = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : sent())
+        confirmed += dynamic_cast<KQ::EventPaPConfirmMyTurn*>(event.Get()) != nullptr;
+    EXPECT_EQ(confirmed, 1);
+    session->SwitchBackState(true);
+    game->missionHandler->description.isPassAndPlay = false;
 }
 
 TEST_F(FlightCargoTest, CubesLeftBehindCountOnceWhetherOfferedOrThrownOut)
