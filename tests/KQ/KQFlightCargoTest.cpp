@@ -6,7 +6,11 @@
 #include "KQAchievements.h"
 #include "KQCargoBank.h"
 #include "KQFlightEvents.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQAvatar.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQGame.h"
@@ -28,11 +32,14 @@
 #include "TEV/TEVAchievement.h"
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVArea.h"
 #include "TEV/TEVHotKey.h"
+#include "TEV/TEVUITextButton.h"
 #include "TEV/TEVUIManager.h"
 
 #include "Kiln/KilnConfig.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnCamera.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +312,35 @@ TEST_F(FlightCargoTest, InPassAndPlayTheNextPersonIsShownTheNextPlayerScreen)
     EXPECT_EQ(confirmed, 1);
     session->SwitchBackState(true);
     game->missionHandler->description.isPassAndPlay = false;
+}
+
+TEST_F(FlightCargoTest, AnAvatarsButtonShowsItsShipAndTheGiveUpButtonAnswers)
+{
+    Ptr<FlightScene::LosingTokensState> state =
+        new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Crew, 1, true);
+    session->SetSubState(state.Get(), true);
+    KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(1).Get());
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(avatar->GetPicture(), nullptr);
+    scene->SetView(false, nullptr, false);
+    TEV::UIButtonEvent pressed;
+    Ptr<TEV::Component> const picture(avatar->GetPicture());
+    EXPECT_TRUE(state->ProcessEvent(picture, &pressed));
+    EXPECT_TRUE(scene->closeView);
+    EXPECT_EQ(scene->shownShip.Get(), &ship(1)) << "that player's ship";
+    if (!avatar->IsSelected())
+        avatar->SetSelected(true, false);
+    EXPECT_TRUE(state->ProcessEvent(picture, &pressed));
+    EXPECT_EQ(scene->shownShip.Get(), nullptr) << "its own avatar again: the track";
+
+    if (!scene->giveUpButton)
+        scene->giveUpButton = new TEV::Area;
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(state->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    EXPECT_NE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()), nullptr)
+        << "no giving up here: a dialog says so";
+    session->SwitchBackState(true);
+    session->SwitchBackState(true);
 }
 
 TEST_F(FlightCargoTest, CubesLeftBehindCountOnceWhetherOfferedOrThrownOut)
