@@ -449,6 +449,7 @@ void FlightScene::LosingTokensState::SetStateUI(bool on)
         for (Ptr<Token> const& token : own->GetTokenManager()->GetTokens())
             if (CanBeRemovedOrIsSelected(TokenType(token.Get())))
                 token->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    MakeMyAvatarPulsing();
     HighlightMyShipParts();
 }
 

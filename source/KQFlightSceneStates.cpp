@@ -532,6 +532,19 @@ void FlightScene::VisualState::HighlightMyShipParts()
     }
 }
 
+void FlightScene::VisualState::MakeMyAvatarPulsing()
+{
+    GameSession* kq = GetZUDezeSession();
+    Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
+    if (!scene || !me || (scene->closeView && me->ship && scene->shownShip.Get() == me->ship.Get()))
+        return;
+    if (scene->statusBar)
+        scene->statusBar->SetLabel(scene->flightString("stat_tap_avatar_view_ship", me.Get()), me.Get());
+    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(me.Get()) : nullptr)
+        if (Avatar* picture = avatar->GetPicture())
+            picture->SetVisualState(TEV::Component::VS_PULSING, false);
+}
+
 void FlightScene::VisualState::MakeZoomOutBtnPulsing()
 {
     if (scene && scene->zoomOutButton)
