@@ -1272,6 +1272,19 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     EXPECT_TRUE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()))
         << "the vote's confirmation is open";
     EXPECT_FALSE(person->ship->resigned) << "only its yes gives up";
+    session->SwitchBackState(true);
+
+    // The give-up button opens the same warning.
+    auto* vote = dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    ASSERT_NE(vote, nullptr);
+    ASSERT_TRUE(scene->giveUpButton);
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    auto* warning = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->GetMessage(), scene->flightString("give_up_flight_warning")) << "not the refusal";
+    EXPECT_NE(warning->GetNoButton(), nullptr) << "a yes-no question";
+    EXPECT_FALSE(person->ship->resigned);
 }
 
 // Two persons of this device, a computer player, a player on another device and a player who
