@@ -93,7 +93,7 @@ void Avatar::SetFrameHighlight(bool on)
 {
     frameHighlighted = on;
     if (frame)
-        frame->SetBgColor(on ? CIwColour{255, 216, 0, 255} : frameColour());
+        frame->SetBgColor(on ? kHighlightedFrame : frameColour());
 }
 
 }  // namespace KQ

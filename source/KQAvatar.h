@@ -55,6 +55,10 @@ public:
     bool IsPictureRemoved() const { return pictureRemoved; }
     // The picture inside the frame; null before the frame's size is set.
     TEV::Area* GetPicture() const { return picture.Get(); }
+    TEV::Area* GetFrame() const { return frame.Get(); }
+    // The highlighted frame: white, so that it stands apart from every player's colour
+    // (the yellow player's frame among them).
+    static constexpr CIwColour kHighlightedFrame{255, 255, 255, 255};
     static const char* const kEmptyPicture;
 
 private:

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -105,7 +106,7 @@ MissionDescription* runningMission()
 
 }  // namespace
 
-void BuildingAI::FillPartTypes()
+void BuildingAI::FillPartTypes(size_t count)
 {
     static const char* const kNames[] = {
         "gun",        "gunDouble",  "engine",   "engineDouble", "nothing", "alienEngine", "alienGun",
@@ -117,7 +118,10 @@ void BuildingAI::FillPartTypes()
     partTypeTraits.clear();
     knownTypes.clear();
     ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    static_assert(std::size(kNames) == kRealTimePartTypes);
     for (const char* name : kNames) {
+        if (partTypeNames.size() == count)
+            break;
         partTypeNames.emplace_back(name);
         partTypes.push_back(types ? types->Find(name).Get() : nullptr);
         partTypeTraits.push_back(TraitsOf(partTypeNames.back()));
@@ -1084,7 +1088,8 @@ void BuildingAI::SetArtifactedSlots()
     if (singleWanted || placedSingle >= 0) {
         if (placedSingle >= 0) {
             ShipSlot* const slot = ship->GetSlot(int(placedSingle)).Get();
-            ShipPart* const part = slot ? slot->HeldPart() : nullptr;
+            // The tile tried there counts as placed: its turn says which line it keeps.
+            ShipPart* const part = partOn(slot);
             bool const upright = part && (part->rotation % 2) == 0;
             ArtifactSlots(slot, upright, !upright);
         } else {

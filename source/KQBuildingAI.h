@@ -311,8 +311,11 @@ protected:
         ShipPart* const held = slot->HeldPart();
         return held || !ship || ship->linkedParts.empty() ? held : ship->LinkedPart(slot);
     }
-    // Fills the tile-type list in its fixed order, with the traits of each.
-    void FillPartTypes();
+    // Fills the tile-type list in its fixed order, with the traits of each: the first count
+    // types of the real-time player's list (the turn-based player hopes for no special cargo).
+    static constexpr size_t kRealTimePartTypes = 21;
+    static constexpr size_t kTurnBasedPartTypes = 16;
+    void FillPartTypes(size_t count = kRealTimePartTypes);
     // The traits of a built tile's type (null: the empty name), kept from the first time
     // the type is met until the list is filled again.
     TypeTraits traitsOf(const ShipPartType* type);

@@ -82,7 +82,7 @@ void BuildingPaPAI::Init()
     intention = StartPlacingCycle;
     expectedImprovement = tuning ? tuning->expectedImprovementInit : 0;
     optimism = 1.0f;
-    FillPartTypes();
+    FillPartTypes(kTurnBasedPartTypes);
     myTurn = false;
     ApplyMissionRules();
 }

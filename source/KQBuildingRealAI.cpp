@@ -614,11 +614,15 @@ int32_t BuildingRealAI::CountPartsValue()
             if (!type)
                 type = part->type.Get();
             TypeTraits const traits = traitsOf(type);
-            if (traits.kind == TypeKind::ArtifactI && !(singleWanted && singleChoice == slot.index)) {
+            // Placed, an artifact is no longer wanted, yet it stands where it was wanted: a trial
+            // placement must rate it so, or it never goes on.
+            if (traits.kind == TypeKind::ArtifactI &&
+                !((singleWanted || placedSingle == slot.index) && singleChoice == slot.index)) {
                 built -= 400;
                 return;
             }
-            if (traits.kind == TypeKind::ArtifactX && !(doubleWanted && doubleChoice == slot.index)) {
+            if (traits.kind == TypeKind::ArtifactX &&
+                !((doubleWanted || placedDouble == slot.index) && doubleChoice == slot.index)) {
                 built -= 400;
                 return;
             }

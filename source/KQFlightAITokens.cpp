@@ -6,6 +6,7 @@
 #include "KQAdventureCardKinds.h"
 #include "KQFlightEvents.h"
 #include "KQFlightSceneCargoStates.h"
+#include "KQFlightSceneOfferStates.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
@@ -354,8 +355,20 @@ void FlightAI::LoseTokens(int32_t kind, int32_t count, bool mandatory)
         return;
     }
     Ptr<EventFlightLostTokens> event = new EventFlightLostTokens;
-    for (Ptr<Token> const& token : GetPriorityOrderedTokensToLoose(player.Get(), kind, n))
-        event->AddToken(token.Get());
+    // Only what the demand takes: the techie's energy heads the battery list for spending,
+    // yet no loss of batteries takes it, and an answer with it would be refused.
+    TokenType const demand = FlightScene::LosingTokensState::DemandEntry(Token::TokenType(kind));
+    std::vector<Ptr<Token>> list;
+    if (kind == Token::Battery)
+        list = GetPriorityOrderedBatteryList(player.Get());
+    else if (kind == Token::Crew)
+        list = GetPriorityOrderedCrewList(player.Get());
+    for (Ptr<Token> const& token : list) {
+        if (int32_t(event->pending.size()) == n)
+            break;
+        if (demand.Compare(token.Get()))
+            event->AddToken(token.Get());
+    }
     event->ConvertTokensIntoSlotList();
     SendEvent(Ptr<BaseFlightEvent>(event.Get()));
 }
@@ -375,11 +388,16 @@ void FlightAI::LoseTokens(Player* owner, const std::vector<TokenType>& types, bo
                     token = cube;
                     break;
                 }
-        } else {
+        } else if (type.kind == Token::Battery || type.kind == Token::Crew) {
+            // The first of the kind's list that the type takes: with a wildcard the list's
+            // first, and never a token the losing state would refuse.
             std::vector<Ptr<Token>> const list =
-                GetPriorityOrderedTokensToLoose(owner, type.kind == Token::Battery ? Token::Battery : Token::Crew, 1);
-            if (type.kind == Token::Battery || type.kind == Token::Crew)
-                token = list.empty() ? nullptr : list.front();
+                type.kind == Token::Battery ? GetPriorityOrderedBatteryList(owner) : GetPriorityOrderedCrewList(owner);
+            for (Ptr<Token> const& candidate : list)
+                if (type.Compare(candidate.Get())) {
+                    token = candidate;
+                    break;
+                }
         }
         if (!token)
             continue;

@@ -120,6 +120,11 @@ Kiln::String FlightScene::flightString(const char* key) const
     return strings ? strings->Msg(Kiln::String(key)) : Kiln::String(key);
 }
 
+Kiln::String FlightScene::flightString(const char* key, Player* player) const
+{
+    return strings ? strings->Msg(Kiln::String(key), player) : Kiln::String(key);
+}
+
 Kiln::String FlightScene::FormatFloat(float value)
 {
     float const whole = std::floor(value);
@@ -774,24 +779,22 @@ void FlightScene::AdvanceToCloseGaps()
 {
     if (!lane)
         return;
-    // Each ship moves by the empty days between it and the leader; moving leader first,
-    // every ship lands right behind the one before it.
+    // Each ship's advance is the empty days between it and the leader; moved as every card
+    // moves the ships (leader first, so every ship lands right behind the one before it),
+    // the days count as flown.
     int leader = -1;
     int n = 0;
     std::vector<Player*> const days = lane->GetLaneAsVector();
     for (size_t j = 0; j < days.size(); ++j) {
         if (!days[j])
             continue;
-        if (leader < 0) {
+        if (leader < 0)
             leader = int(j);
-            continue;
-        }
-        ++n;
-        int const advance = int(j) - leader - n;
-        if (advance > 0)
-            lane->AdvancePlayer(days[j], advance);
+        else
+            ++n;
+        days[j]->cardDistance = int(j) - leader - n;
     }
-    lane->CommitShipMovement(true, true);
+    Advance();
 }
 
 TEV::Achievement* FlightScene::achievement(const char* name) const
@@ -916,14 +919,14 @@ int FlightScene::GetCargoValue(int red, int yellow, int green, int blue) const
     return session ? int(session->GetCurrentFlightEvalDescription().GetCargoValue(red, yellow, green, blue)) : 0;
 }
 
-void FlightScene::RemoveTokensToRemove()
+void FlightScene::RemoveTokensToRemove(bool keepPowered)
 {
     GameSession* session = GetZUDezeSession();
     if (!session)
         return;
     for (int i = 0; i < int(session->GetPlayersCount()); ++i)
         if (Ptr<Player> player = session->GetKQPlayer(i); player && player->ship)
-            player->ship->RemoveTokensToRemove();
+            player->ship->RemoveTokensToRemove(keepPowered);
 }
 
 void FlightScene::ShowNextPlayerScene(Player* player)
@@ -931,8 +934,13 @@ void FlightScene::ShowNextPlayerScene(Player* player)
     MissionDescription const* mission = GetRunningMissionDescription();
     if (!mission || !mission->isPassAndPlay || !player || player->HasAI() || !nextPlayerScene)
         return;
-    // The overlay cannot show itself yet: pausing for it would leave the flight paused with
-    // nothing to tap, so the device changes hands without the screen until it can.
+    nextPlayerScene->ShowNextPlayerScene(player);
+    // The flight waits under the screen until its tap resumes it; only a screen that shows
+    // can be tapped. A saved game that replays is not held: its recorded confirmation closes
+    // the screen.
+    GameSession const* session = GetZUDezeSession();
+    if (nextPlayerScene->IsShown() && nextPlayerScene->window && !(session && session->IsLoading()))
+        Pause();
 }
 
 void FlightScene::SetView(bool close, Ship* ship, bool animate)

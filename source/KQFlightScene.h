@@ -166,8 +166,9 @@ public:
     // each move logged; then the moves show. A stardust that leaves this device's ship where
     // it was continues its streak, one that moves it back ends it.
     void AdvanceReverse();
-    // The tokens queued for removal leave every ship.
-    void RemoveTokensToRemove();
+    // The tokens queued for removal leave every ship (the tiles they powered stay powered
+    // when asked).
+    void RemoveTokensToRemove(bool keepPowered = false);
     // The preview (ghost) tiles leave every ship.
     void RemoveToBeRemovedParts();
     // The bank shows or hides, fading when animated, after the delay (seconds) when one is
@@ -313,6 +314,8 @@ public:
     void LogPartsLost(Kiln::Player* player, int partsLost);
     // The "flightStrings" text of the key; the key itself without the table.
     Kiln::String flightString(const char* key) const;
+    // The same with the player filled in for its "[p]".
+    Kiln::String flightString(const char* key, Player* player) const;
     // A firepower as shown: the whole part, and the half sign for a half ("2½", "½").
     static constexpr char const* kHalfSign = "\xC2\xBD";
     static Kiln::String FormatFloat(float value);

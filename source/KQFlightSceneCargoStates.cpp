@@ -339,9 +339,9 @@ void FlightScene::LoadingCargoState::ProcessLogAndAch(Player* player)
     if (achievements && player->IsThisPlayer() && !(mission && mission->isPassAndPlay) && !replaying()) {
         if (Ptr<TEV::Achievement> const loaded = red > 0 ? achievements->GetAchievement("n_red_cargo_loaded") : nullptr)
             loaded->AchieveObjectives(red);
-        int32_t left = scene->cargoBank ? scene->cargoBank->GetTokenCount() : 0;
-        for (int32_t change : {red, blue, green, yellow})
-            left += change < 0 ? -change : 0;
+        // The bank holds both the offer not taken and the cubes thrown out of the ship: each
+        // is counted there once.
+        int32_t const left = scene->cargoBank ? scene->cargoBank->GetTokenCount() : 0;
         if (Ptr<TEV::Achievement> const thrown = left > 0 ? achievements->GetAchievement("n_cargo_left") : nullptr)
             thrown->AchieveObjectives(left);
         if (scene->logSmugglersLoad)

@@ -235,10 +235,11 @@ void FlightScene::CombatZoneState::showEnginesWithoutBatteries()
 void FlightScene::CombatZoneState::startLine()
 {
     // Older games let a days line's powered tiles count in the next line; their replays
-    // must reach the same ships.
-    if (RunningMissionDataVersion() > kLastVersionWithoutLineReset)
+    // must reach the same ships. The spent tokens go in both.
+    bool const reset = RunningMissionDataVersion() > kLastVersionWithoutLineReset;
+    if (reset)
         resetShips();
-    scene->RemoveTokensToRemove();
+    scene->RemoveTokensToRemove(!reset);
     scene->RemoveToBeRemovedParts();
     ++lineIndex;
     AdventureCardCombatZone* zone = card();

@@ -764,7 +764,7 @@ void FlightScene::PickJunkState::Init()
     if (IsThisAndHumanPlayer(player))
         scene->statusBar->SetLabel(scene->flightString("stat_pick_junkyard_or_cancel"), player.Get());
     else
-        scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_junkyard"), player.Get());
+        scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_junkyard", player.Get()), player.Get());
 }
 
 bool FlightScene::PickJunkState::IsInteractive()

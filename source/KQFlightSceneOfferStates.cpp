@@ -449,6 +449,7 @@ void FlightScene::LosingTokensState::SetStateUI(bool on)
         for (Ptr<Token> const& token : own->GetTokenManager()->GetTokens())
             if (CanBeRemovedOrIsSelected(TokenType(token.Get())))
                 token->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    MakeMyAvatarPulsing();
     HighlightMyShipParts();
 }
 
@@ -577,6 +578,12 @@ void FlightScene::LosingTokensState::ProcessGameEvent(Ptr<TEV::BaseGameEvent> re
     }
     std::vector<Ptr<Token>> found;
     if (!findEventTokens(*lost, found)) {
+        // A computer player's refused answer was refused live as well, and its next answer
+        // follows in the log: it is asked again, so the flight never waits for ever.
+        if (player->HasAI()) {
+            AddPlayerToProceed(player.Get());
+            return;
+        }
         if (loading)
             StopDamagedReplay(scene, session, "a lost-tokens event names tokens the ship does not have");
         return;

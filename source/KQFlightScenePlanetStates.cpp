@@ -439,7 +439,7 @@ void FlightScene::PickPlanetState::Init()
     if (IsThisAndHumanPlayer(chooser))
         scene->statusBar->SetLabel(scene->flightString("stat_pick_planet_or_cancel"), chooser.Get());
     else
-        scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_planet"), chooser.Get());
+        scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_planet", chooser.Get()), chooser.Get());
 }
 
 bool FlightScene::PickPlanetState::IsInteractive()

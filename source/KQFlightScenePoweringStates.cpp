@@ -164,6 +164,8 @@ void FlightScene::PoweringState::SetStateUI(bool on)
             }
         }
         HighlightMyShipParts();
+        if (poweredCount < int32_t(validParts.size()))
+            MakeMyAvatarPulsing();
     } else {
         MakeZoomOutBtnPulsing();
     }
@@ -622,10 +624,12 @@ void FlightScene::PoweringState::updateRangeDialogue(const char* allPoweredKey, 
         shown->AppendText(local || done ? Kiln::String::Format(" %s", value.c_str()) : Kiln::String(" ?"), true);
         shown->AppendText(" ", true);
         shown->AppendIcon(icon, true, false);
-        if (!local || done)
+        if (!local || done) {
             shown->Show();
-        else
+        } else {
             shown->ShowAccept(true);
+            pulseAccept(*shown);
+        }
     }
     if (local && done && scene->statusBar)
         scene->statusBar->Clear();
@@ -641,8 +645,17 @@ void FlightScene::PoweringState::UpdateDialogue()
 {
     if (done || !IsThisAndHumanPlayer(player))
         return;
-    if (FlightAvatar* shown = avatar())
+    if (FlightAvatar* shown = avatar()) {
         shown->ShowAccept(true);
+        pulseAccept(*shown);
+    }
+}
+
+void FlightScene::PoweringState::pulseAccept(FlightAvatar& shown) const
+{
+    // Once every tile that can be powered is, accepting is all that is left to do.
+    if (DialogBubble* bubble = shown.GetMainBubble())
+        bubble->SetVisualState(TEV::Component::VS_PULSING, poweredCount < int32_t(validParts.size()));
 }
 
 // ---- Double engines ----

@@ -109,6 +109,8 @@ protected:
     // The choice goes out under the player's id; done from then on.
     void sendChoice(Ptr<EventFlightTilesPowered> choice);
     void setStatus(const Kiln::String& text, Player* about);
+    // The accept bubble pulses exactly when every tile that can be powered is.
+    void pulseAccept(FlightAvatar& shown) const;
     // This device's player's applied choice counts its batteries for the achievement
     // (not in pass-and-play).
     void reportBatteries(Ship& own, const EventFlightTilesPowered& powered) const;

@@ -199,7 +199,8 @@ void FlightScene::PickSpaceBilliardRowState::Init()
         if (IsThisAndHumanPlayer(player))
             scene->statusBar->SetLabel(scene->flightString("stat_choose_spacebilliard_row"), player.Get());
         else
-            scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_spacebilliard"), player.Get());
+            scene->statusBar->SetLabel(scene->flightString("stat_others_chosing_spacebilliard", player.Get()),
+                                       player.Get());
     }
 }
 

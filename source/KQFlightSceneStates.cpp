@@ -10,6 +10,7 @@
 #include "KQDialogBubble.h"
 #include "KQFlashQueue.h"
 #include "KQFlightAI.h"
+#include "KQAvatar.h"
 #include "KQFlightAvatar.h"
 #include "KQFlightEvents.h"
 #include "KQFlightLane.h"
@@ -39,6 +40,8 @@
 #include "TEV/TEVRegistrationPause.h"
 #include "TEV/TEVStatusBar.h"
 #include "TEV/TEVStringManager.h"
+#include "TEV/TEVUIManager.h"
+#include "TEV/TEVUITextButton.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -203,6 +206,16 @@ void FlightScene::VisualState::SetStateUI(bool on)
     BaseState::SetStateUI(on);
     if (!scene)
         return;
+    if (scene->giveUpButton)
+        scene->giveUpButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
+    // Every avatar shows its player's ship when tapped: the scene hears its picture button.
+    if (session && scene->lane)
+        for (int i = 0; i < session->GetPlayersCount(); ++i)
+            if (FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(GetZUDezeSession()->GetKQPlayer(i).Get())) {
+                avatar->SetTappable(true);
+                if (Avatar* picture = avatar->GetPicture())
+                    picture->RegisterListener(TEV::UIButtonEvent::CLASS_NAME, scene);
+            }
     if (scene->fastForwardButton)
         scene->fastForwardButton->SetAcceptingEvent(Kiln::DragGestureEvent::CLASS_NAME);
     if (FastForwardEnabled())
@@ -232,6 +245,32 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
             else
                 scene->MoveCameraDownShip();
         }
+        return true;
+    }
+    if (scene && target && isGesture(gesture, TEV::UIButtonEvent::CLASS_NAME) && scene->lane && session) {
+        for (int i = 0; i < session->GetPlayersCount(); ++i) {
+            Ptr<Player> const player = GetZUDezeSession()->GetKQPlayer(i);
+            FlightAvatar* avatar = player ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
+            if (!avatar || target.Get() != avatar->GetPicture())
+                continue;
+            // A ship on its way is not looked at, unless it is the one shown.
+            if (player->ship && player->ship->IsTimelinePlaying() && player->ship.Get() != scene->shownShip.Get())
+                continue;
+            Sounds::PlayIfAny("buttonTap");
+            if (avatar->IsSelected())
+                SetView(false, nullptr);
+            else
+                SetView(true, player->ship.Get());
+            return true;
+        }
+    }
+    if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
+        Sounds::PlayIfAny("buttonTap");
+        if (session)
+            session->SetSubState(
+                new DialogMessageState(scene, nullptr, Kiln::String(), scene->flightString("cant_give_up"),
+                                       DialogMessageState::OkOnly),
+                true);
         return true;
     }
     if (scene && target && target.Get() == scene->fastForwardButton.Get()) {
@@ -386,6 +425,8 @@ void FlightScene::VisualState::PromptReveal()
     if (scene->flightDeck) {
         scene->flightDeck->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
         scene->flightDeck->SetVisualState(TEV::Component::VS_PULSING, false);
+        if (TEV::UIManager* ui = TEV::UIManager::Get())
+            ui->RegisterTapHotkey(Kiln::String("confirm"), scene->flightDeck.Get(), scene);
     }
 }
 
@@ -489,6 +530,19 @@ void FlightScene::VisualState::HighlightMyShipParts()
         if (part)
             part->SetVisualState(TEV::Component::VS_DIMMED, HighlightCondition(part));
     }
+}
+
+void FlightScene::VisualState::MakeMyAvatarPulsing()
+{
+    GameSession* kq = GetZUDezeSession();
+    Ptr<Player> const me = kq ? kq->GetKQThisPlayer() : nullptr;
+    if (!scene || !me || (scene->closeView && me->ship && scene->shownShip.Get() == me->ship.Get()))
+        return;
+    if (scene->statusBar)
+        scene->statusBar->SetLabel(scene->flightString("stat_tap_avatar_view_ship", me.Get()), me.Get());
+    if (FlightAvatar* avatar = scene->lane ? scene->lane->GetAvatarByPlayer(me.Get()) : nullptr)
+        if (Avatar* picture = avatar->GetPicture())
+            picture->SetVisualState(TEV::Component::VS_PULSING, false);
 }
 
 void FlightScene::VisualState::MakeZoomOutBtnPulsing()
@@ -968,6 +1022,11 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
 
 bool FlightScene::RevealCardOrGiveUpState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
+    if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
+        Sounds::PlayIfAny("buttonTap");
+        ShowGiveUpDialog();
+        return true;
+    }
     if (!localDecisionDone && scene && target && target.Get() == scene->flightDeck.Get() && isTap(gesture)) {
         // One tap goes on for every person of this device (pass-and-play).
         if (scene->lane)
@@ -1383,6 +1442,8 @@ void FlightScene::EndFlightState::SetStateUI(bool on)
     scene->endFlightButton->SetVisible(true);
     scene->endFlightButton->SetAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME);
     scene->endFlightButton->SetVisualState(TEV::Component::VS_PULSING, false);
+    if (TEV::UIManager* ui = TEV::UIManager::Get())
+        ui->RegisterTapHotkey(Kiln::String("confirm"), scene->endFlightButton.Get(), scene);
     // Made once: the views are set up again whenever a state above this one ends.
     if (!caption) {
         TEV::RegistrationPause const noIds;

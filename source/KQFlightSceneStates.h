@@ -119,6 +119,9 @@ public:
     // A card that needs two ships, with one flying: its text flashes and the wait for the
     // next card is pushed. False, and nothing happens, with more ships (or none).
     bool SkipCardForLoneShip(const char* flashKey);
+    // Outside the close view of this device's ship: the hint to tap one's own picture, which
+    // pulses.
+    void MakeMyAvatarPulsing();
     void MakeZoomOutBtnPulsing();
     // Asks this device's player to tap the deck (or to zoom out first) and opens the deck to
     // the tap.

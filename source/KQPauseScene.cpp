@@ -79,6 +79,33 @@ void PauseScene::ShowPauseMenu()
     game->ShowMessageWindow(text("pause_title"), text("pause_text"), buttons);
 }
 
+void PauseScene::onQuit()
+{
+    menuShown = false;
+    leaveToAsk = true;
+}
+
+bool PauseScene::update(float ms)
+{
+    Game* game = GetZUDeze();
+    // The menu's window closes after its button's call: the question follows it.
+    if (leaveToAsk && game && !game->GetMessageWindow().shown) {
+        leaveToAsk = false;
+        menuShown = true;
+        std::vector<MessageButtonInfo> buttons;
+        buttons.push_back({text("pause_quit_confirm"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onLeaveConfirmed),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        buttons.push_back({text("pause_quit_cancel"),
+                           fastdelegate::MakeDelegate(this, &PauseScene::onLeaveCancelled),
+                           MessageButtonInfo::NORMAL,
+                           {}});
+        game->ShowMessageWindow(text("pause_quit"), text("pause_quit_question"), buttons);
+    }
+    return TEV::Scene::update(ms);
+}
+
 void PauseScene::Choose(int32_t choice)
 {
     menuShown = false;

@@ -33,6 +33,8 @@ public:
     void loadResources() override;
     void releaseResources() override;
     void OnButtonTapped(int id) override;
+    // Once the menu's window has gone, asks whether the mission is to be left.
+    bool update(float ms) override;
 
     // Opens the menu over the game; a menu already open stays as it is.
     void ShowPauseMenu();
@@ -51,9 +53,13 @@ private:
     Kiln::String text(const char* key) const;
     void onResume() { Choose(CHOICE_RESUME); }
     void onFinish() { Choose(CHOICE_FINISH_BUILDING); }
-    void onQuit() { Choose(CHOICE_QUIT); }
+    // Leaving ends the mission: it is asked first, in a window of its own.
+    void onQuit();
     void onGiveUp() { Choose(CHOICE_GIVE_UP); }
+    void onLeaveConfirmed() { Choose(CHOICE_QUIT); }
+    void onLeaveCancelled() { Choose(CHOICE_RESUME); }
     bool menuShown = false;
+    bool leaveToAsk = false;
 };
 
 }  // namespace KQ

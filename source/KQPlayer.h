@@ -171,6 +171,8 @@ public:
     int32_t flightCredits = 0;
     int32_t totalCredits = 0;
     int32_t pendingAdjustment = 0;
+    // What the last score booked of it: scoring that flight again books it again.
+    int32_t bookedAdjustment = 0;
     Ptr<AISettings> aiSettings;
     Ptr<BuildingAI> buildingAI;
     // Made by the flight phase for a computer seat.

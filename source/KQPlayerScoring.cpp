@@ -201,7 +201,11 @@ PlayerScore const& Player::FinalScore(ShipPlan::Type shipClass, int32_t position
         score.Book(s.GetCyanAlienToken() ? rules.deliveredCyanAlien : rules.cyanAlienPenalty);
     }
 
-    score.Book(pendingAdjustment);
+    // Charges booked at the flight's start were taken from the pending sum by the score
+    // being replaced.
+    int32_t const adjustment = pendingAdjustment + (replaceLastScore && !scores.empty() ? bookedAdjustment : 0);
+    score.Book(adjustment);
+    bookedAdjustment = adjustment;
     pendingAdjustment = 0;
 
     struct Award {

@@ -273,8 +273,9 @@ public:
     // A null token takes every token off the queue.
     void ClearTokenToRemove(Ptr<Token> token, bool animate);
     void ClearTokensToRemove();
-    // Takes every queued token off the ship; the tiles they powered are no longer powered.
-    void RemoveTokensToRemove();
+    // Takes every queued token off the ship; the tiles they powered are no longer powered,
+    // unless they are to stay powered (a combat zone of the oldest games).
+    void RemoveTokensToRemove(bool keepPowered = false);
     // A computer opponent's try: save, stage a choice, rate it, restore exactly the saved
     // token queue and powered tiles.
     void SaveTokensToRemove();

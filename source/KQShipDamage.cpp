@@ -44,13 +44,14 @@ int32_t cargoValue(TokenCargo::CargoType colour)
 
 // ---- Token queue: commit, save and restore -----------------------------------------------
 
-void Ship::RemoveTokensToRemove()
+void Ship::RemoveTokensToRemove(bool keepPowered)
 {
     std::vector<Ptr<Token>> const spent = std::move(tokensToRemove);
     tokensToRemove.clear();
     for (Ptr<Token> const& token : spent)
         GetTokenManager()->RemoveToken(token);
-    poweredParts.clear();
+    if (!keepPowered)
+        poweredParts.clear();
 }
 
 void Ship::SaveTokensToRemove()

@@ -81,6 +81,8 @@ void Game::init()
         popupScene = new PopupScene;
     BMLabel::Init();
     Kiln::BaseGame::init();
+    if (UIManager* ui = UIManager::Get())
+        ui->LoadHotkeysFromConfig();
     // Read before this run sets its own marker; the desktop sends no resume at start.
     if (CrashCheckDidCrashed())
         S3E_TRACE("GAME", "Start-up: the previous run did not end in order (\"%s\" was left)", CRASH_CHECK_FILE);

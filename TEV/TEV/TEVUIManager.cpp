@@ -1,11 +1,16 @@
 #include "TEV/TEVUIManager.h"
 
+#include "TEV/TEVGame.h"
 #include "TEV/TEVScene.h"
 #include "TEV/TEVUIComponent.h"
 
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnVirtualScreen.h"
+
+#include "IwDebug.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,6 +19,9 @@
 namespace TEV {
 
 namespace {
+
+// The one kind of binding: the key taps the component.
+constexpr int32_t ACTION_TAP = 1;
 
 // The focus slides in and out over this many seconds.
 constexpr float kCameraSlideSeconds = 0.4f;
@@ -200,9 +208,115 @@ int UIManager::ProcessKeyEvent(s3eKeyboardEvent* event)
     for (UIListener* listener : listeners)
         if (IsKeyboardListener(listener) && listener->ProcessKeyEvent(*event))
             return KEY_HANDLED_BY_LISTENER;
-    for (const auto& [name, hotkey] : hotkeys)
-        hotkey.CheckEvent(event);
+    // A copy: a tap may change what the keys tap.
+    const std::map<Kiln::String, HotKey> keys = hotkeys;
+    for (const auto& [name, hotkey] : keys)
+        if (hotkey.CheckEvent(event) && InvokeHotkey(hotkey))
+            return KEY_HANDLED_BY_HOTKEY;
     return KEY_NOT_HANDLED;
+}
+
+// ---- Tap hot keys ----
+
+void UIManager::LoadHotkeysFromConfig()
+{
+    // The bundle's own table: a file of that name in the documents folder is not read.
+    const Kiln::String path = Kiln::String("rom://") + hotkeysFile;
+    Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYaml(path.c_str());
+    if (!LoadHotkeys(tree.Get()))
+        S3E_TRACE("UI", "Hot keys: %s cannot be read, the keys stay as they were", path.c_str());
+}
+
+bool UIManager::LoadHotkeys(Kiln::Config* table)
+{
+    Kiln::ConfigSequence* list = table && table->IsSeq() ? table->AsSequence() : nullptr;
+    if (!list)
+        return false;
+    for (const Ptr<Kiln::Config>& entry : list->GetNodes()) {
+        Kiln::ConfigMapping* mapping = entry && entry->IsMap() ? entry->AsMapping() : nullptr;
+        if (!mapping)
+            continue;
+        HotKey read(*mapping);
+        if (read.name.isEmpty() || read.key == 0) {
+            S3E_TRACE("UI", "Hot keys: an entry without a name or a key (\"%s\") is left out", read.name.c_str());
+            continue;
+        }
+        auto const known = hotkeys.find(read.name);
+        if (known != hotkeys.end())
+            read.action = known->second.action;
+        hotkeys.insert_or_assign(read.name, read);
+    }
+    return true;
+}
+
+void UIManager::RegisterTapHotkey(const Kiln::String& name, Component* component, Scene* scene)
+{
+    auto const found = hotkeys.find(name);
+    if (found == hotkeys.end() || !component || !scene)
+        return;
+    ComponentAction& action = found->second.action;
+    action.kind = ACTION_TAP;
+    action.target = component;
+    action.scene = scene;
+    action.targets.clear();
+}
+
+void UIManager::RegisterTapMultiHotkey(const Kiln::String& name, Component* component, Scene* scene)
+{
+    auto const found = hotkeys.find(name);
+    if (found == hotkeys.end() || !component || !scene)
+        return;
+    ComponentAction& action = found->second.action;
+    if (action.IsValid() && action.scene == scene && action.target != component)
+        action.targets.push_back(action.target);
+    action.kind = ACTION_TAP;
+    action.target = component;
+    action.scene = scene;
+}
+
+void UIManager::RemoveTapHotkey(Component* component)
+{
+    if (!component)
+        return;
+    for (auto& [name, hotkey] : hotkeys) {
+        ComponentAction& action = hotkey.action;
+        while (std::find(action.targets.begin(), action.targets.end(), component) != action.targets.end())
+            action.RemoveMultiple(component);
+        if (action.target == component)
+            action.Clear(true);
+    }
+}
+
+bool UIManager::InvokeHotkey(const HotKey& hotkey)
+{
+    const ComponentAction& action = hotkey.action;
+    if (!action.IsValid() || action.kind != ACTION_TAP)
+        return false;
+    Game* game = GetTEVGame();
+    // A scene that went, or one that takes no gestures now (paused, under a window that
+    // paused it, stopped), is not tapped.
+    if (!game || game->GetSceneId(action.scene) < 0 || action.scene->IsInputPaused() || action.scene->stopped ||
+        action.scene->paused)
+        return false;
+    Component* target = action.target;
+    if (!target->IsVisible() || target->IsAnyParentUnvisible())
+        return false;
+    const CIwFVec2 centre = target->GetWorldPosOfCenter2();
+    if (!target->IsAcceptingEvent(Kiln::TapGestureEvent::CLASS_NAME, centre.x, centre.y))
+        return false;
+    // The component may go with the tap.
+    const Ptr<Component> keep(target);
+    Kiln::TapGestureEvent tap;
+    tap.Set(centre.x, centre.y);
+    target->sceneLink.AssignPtr(action.scene);
+    game->ProcessGesture(target, &tap);
+    return true;
+}
+
+const HotKey* UIManager::FindHotkey(const Kiln::String& name) const
+{
+    auto const found = hotkeys.find(name);
+    return found == hotkeys.end() ? nullptr : &found->second;
 }
 
 // ---- On-screen keyboard ----

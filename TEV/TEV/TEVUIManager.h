@@ -4,8 +4,9 @@
 // widget's top-level component above it. The application object makes it and publishes it as
 // Kiln::Singleton<TEV::UIManager>; widgets reach it only there.
 //
-// Hot keys, tooltips and highlights have their operations here, but in this game they do
-// nothing: the tables stay empty and no hot key ever reaches a widget.
+// Tap hot keys: the bundle's "hotkeys.yaml" names each key; a scene names the component a
+// key taps, and the key then taps it as a finger would, while that scene takes gestures.
+// Tooltips and highlights have their operations here, but in this game they do nothing.
 #ifndef TEV_UI_MANAGER_H
 #define TEV_UI_MANAGER_H
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 namespace Kiln {
+class Config;
 class GestureEvent;
 }
 
@@ -52,6 +54,7 @@ public:
         KEY_NOT_HANDLED = 0,
         KEY_HANDLED_BY_LISTENER = 1,
         KEY_TAB_MOVED_FOCUS = 2,
+        KEY_HANDLED_BY_HOTKEY = 3,
     };
 
     UIManager();
@@ -85,8 +88,29 @@ public:
     void RegisterKeyboardListener(UIListener* listener);
     bool RemoveKeyboardListener(UIListener* listener);
     bool IsKeyboardListener(const UIListener* listener) const;
-    // A KeyResult: presses only; Tab first, then the keyboard listeners in order.
+    // A KeyResult: presses only; Tab first, then the keyboard listeners in order, then the
+    // tap hot keys.
     int ProcessKeyEvent(s3eKeyboardEvent* event);
+
+    // ---- Tap hot keys ----
+    // Reads the bundle's table of hot keys (a list of name, category, shortcut, repeat); a
+    // table that cannot be read leaves the keys as they were, with a trace line. A key read
+    // again keeps the component it taps.
+    void LoadHotkeysFromConfig();
+    // The same from a table already read; false when it is no list.
+    bool LoadHotkeys(Kiln::Config* table);
+    // The named key taps the component of the scene from now on (in place of any other).
+    // Nothing for a name the table lacks.
+    void RegisterTapHotkey(const Kiln::String& name, Component* component, Scene* scene);
+    // Like RegisterTapHotkey, but the component it replaces comes back once this one goes.
+    void RegisterTapMultiHotkey(const Kiln::String& name, Component* component, Scene* scene);
+    // No key taps the component any more.
+    void RemoveTapHotkey(Component* component);
+    // Taps the key's component at its centre, when its scene takes gestures and the
+    // component is shown and takes taps; whether it did.
+    bool InvokeHotkey(const HotKey& hotkey);
+    // The named key, or null.
+    const HotKey* FindHotkey(const Kiln::String& name) const;
 
     // ---- On-screen keyboard ----
     // The platform's keyboard height, 0 when it closed.
@@ -119,15 +143,10 @@ public:
     void CheckHighlightGesture(Scene*, const Kiln::GestureEvent*, Component*) {}
     void RegisterHighlightable(Component*, Scene*) {}
     void UnregisterHighlightable(Component*, Scene*) {}
-    void LoadHotkeysFromConfig() {}
     void RegisterUIHotkey(UIComponent*, const Kiln::String&, const Kiln::String&) {}
     void RegisterUIComponentHotkeys(UIComponent*, const std::vector<HotKey>&) {}
     void RemoveUICompomentHotkeys(UIComponent*, bool) {}
-    void RegisterTapHotkey(const Kiln::String&, Component*, Scene*) {}
-    void RegisterTapMultiHotkey(const Kiln::String&, Component*, Scene*) {}
-    void RemoveTapHotkey(Component*) {}
     HotKey* GetHotkey(Component*) { return nullptr; }
-    bool InvokeHotkey(const HotKey&) { return false; }
 
     // Set by the game at start-up; not owned.
     const char* defaultFont = nullptr;

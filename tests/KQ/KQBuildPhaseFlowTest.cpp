@@ -659,8 +659,21 @@ TEST_F(BuildPhaseFlowTest, LeavingFromThePauseMenuEndsTheMission)
     Load();
     Frames(10);
     ASSERT_TRUE(scene->pauseScene);
-    scene->pauseScene->ShowPauseMenu();
-    ASSERT_TRUE(game->AnswerMessageWindow(2));
+    // Asked first: "Stay" goes on building.
+    for (size_t answer : {size_t(1), size_t(0)}) {
+        scene->pauseScene->ShowPauseMenu();
+        ASSERT_TRUE(game->AnswerMessageWindow(2));
+        EXPECT_TRUE(game->missionHandler) << "nothing is left before the answer";
+        scene->pauseScene->update(16);
+        KQ::Game::MessageWindow const question = game->GetMessageWindow();
+        ASSERT_TRUE(question.shown);
+        ASSERT_EQ(question.buttons.size(), 2u);
+        EXPECT_EQ(std::string(question.text.c_str()), "Leave the mission? The game played so far is lost.");
+        ASSERT_TRUE(game->AnswerMessageWindow(answer));
+        if (answer == 1) {
+            EXPECT_TRUE(game->missionHandler) << "staying keeps the mission";
+        }
+    }
     EXPECT_FALSE(game->missionHandler) << "the mission is cleaned up";
     EXPECT_EQ(game->flights, 0);
 }

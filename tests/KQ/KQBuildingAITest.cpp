@@ -3,6 +3,7 @@
 #include "KQAIInfoList.h"
 #include "KQAdventureCardPile.h"
 #include "KQBuildingAI.h"
+#include "KQBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"
 #include "KQHeap.h"
 #include "KQPlayer.h"
@@ -628,6 +629,42 @@ TEST_F(ShipValueTest, ATriedPlacementLeavesTheShipAsItWas)
     ASSERT_TRUE(b->currentTest->fits);
     EXPECT_EQ(b->currentTest->slot->buildDistance, 1);
     EXPECT_EQ(b->EvaluateShip(), before);
+}
+
+TEST_F(ShipValueTest, EachPlayerHopesForItsOwnTileTypes)
+{
+    Ptr<KQ::Ship> s = drawn({"C."});
+    Ptr<KQ::BuildingRealAI> real = realAI(s);
+    Ptr<KQ::BuildingPaPAI> turns = new KQ::BuildingPaPAI(player, tuning, 7);
+    ASSERT_EQ(real->partTypeNames.size(), 21u);
+    EXPECT_EQ(real->partTypeNames.back(), "explosive");
+    // No special cargo: the turn-based player's cells are valued over the first 16 only.
+    ASSERT_EQ(turns->partTypeNames.size(), 16u);
+    EXPECT_EQ(turns->partTypeNames.back(), "cargoSpec2");
+    EXPECT_EQ(turns->partTypeTraits.size(), 16u);
+    EXPECT_EQ(turns->partTypes.size(), 16u);
+}
+
+TEST_F(ShipValueTest, AWantedArtifactIsPlacedOnItsCell)
+{
+    // One free cell, next to the cabin: the artifact's only candidate.
+    Ptr<KQ::Ship> s = drawn({"C."});
+    Ptr<KQ::BuildingRealAI> b = realAI(s);
+    // The artifact's own open sides aside.
+    tuning->openConnectorsSanction = 0;
+    b->singleWanted = true;
+    b->FindSlotsForArtifacts();
+    b->SetArtifactedSlots();
+    ASSERT_TRUE(b->singleWanted);
+    KQ::ShipSlot* const chosen = s->GetSlot(int(b->singleChoice)).Get();
+    ASSERT_TRUE(chosen);
+    Ptr<KQ::ShipPart> artifact =
+        KQ::ShipPartHelper::CreateShipPart(Manager::Get()->Get("artifactI"), 3, 3, 3, 3, nullptr);
+    int32_t const before = b->EvaluateShip();
+    EXPECT_GT(b->EvaluateShipWithPart(artifact, chosen, 0), before) << "on its cell the artifact raises the value";
+    EXPECT_TRUE(b->singleWanted) << "the trial leaves it wanted";
+    ASSERT_TRUE(b->TestPart(artifact));
+    EXPECT_EQ(b->currentTest->slot.Get(), chosen);
 }
 
 }  // namespace

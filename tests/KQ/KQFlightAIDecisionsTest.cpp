@@ -174,6 +174,36 @@ TEST_F(FlightAIDecisionTest, TheTechiesEnergyIsListedOnceAndFirst)
     EXPECT_EQ(std::count(list.begin(), list.end(), energy), 1);
 }
 
+TEST_F(FlightAIDecisionTest, ALossOfBatteriesGivesUpBatteriesAndNotTheTechiesEnergy)
+{
+    Ptr<Ship> s = board(0, {"YCbC"});
+    batteries(*s, 2, 0, 1);
+    crew(*s, 1, 0, TokenCrew::CyanAlien, 0);
+    s->GetTokenManager()->AddCrew(at(*s, 1, 0), TokenCrew::CyanAlien, TokenCrew::Techie, 1);
+    s->ChargeTechie();
+    Ptr<Token> const energy = s->GetTechieToken();
+    ASSERT_NE(energy, nullptr);
+    Ptr<FlightAI> ai = aiOn({seat(0).Get()});
+    TokenType const battery = TokenType::OfBattery(KQ::TokenBattery::NormalBattery);
+    auto const paid = [&](std::function<void()> const& loss) {
+        auto const event = decide<KQ::EventFlightLostTokens>(*ai, loss);
+        std::vector<KQ::SlotTokenType> pairs;
+        if (event)
+            pairs = event->GetSlotTokensList();
+        return pairs;
+    };
+    // An enemy's penalty of two: the one battery aboard, as much as the demand can take.
+    std::vector<KQ::SlotTokenType> const penalty = paid([&] { ai->LoseTokens(Token::Battery, 2, true); });
+    ASSERT_EQ(penalty.size(), 1u);
+    EXPECT_EQ(penalty.front().slot, indexOf(*s, 2, 0));
+    EXPECT_TRUE(battery.Compare(penalty.front().type));
+    // A price that names plain batteries skips the energy as well.
+    std::vector<KQ::SlotTokenType> const price = paid([&] { ai->LoseTokens({battery}); });
+    ASSERT_EQ(price.size(), 1u);
+    EXPECT_EQ(price.front().slot, indexOf(*s, 2, 0));
+    EXPECT_FALSE(s->IsTokenToRemove(energy));
+}
+
 TEST_F(FlightAIDecisionTest, OpenSpaceTakesTheFewerBatteriesOnATie)
 {
     // Alone on the track nothing is gained by flying further: one battery as good as two.

@@ -3,13 +3,21 @@
 // holds' own rules; a layout arranged by hand is the one its event rebuilds; the choice of
 // tokens to lose follows the demand; a loss that names tokens the ship lacks keeps what
 // earlier steps queued; drags end where the rules say, and a cancelled one changes nothing.
+#include "KQAchievements.h"
 #include "KQCargoBank.h"
 #include "KQFlightEvents.h"
+#include "KQFlightAvatar.h"
+#include "KQFlightLane.h"
 #include "KQFlightScene.h"
+#include "KQFlightSceneMessageStates.h"
+#include "KQAvatar.h"
 #include "KQFlightSceneCargoStates.h"
 #include "KQFlightSceneOfferStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
+#include "KQMissionHandler.h"
+#include "KQNextPlayerScene.h"
+#include "KQBuildEvents.h"
 #include "KQPlayer.h"
 #include "KQShip.h"
 #include "KQShipPart.h"
@@ -21,8 +29,17 @@
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
 
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVArea.h"
+#include "TEV/TEVHotKey.h"
+#include "TEV/TEVUITextButton.h"
+#include "TEV/TEVUIManager.h"
 
+#include "Kiln/KilnConfig.h"
+
+#include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnCamera.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +289,81 @@ TEST_F(FlightCargoTest, ALayoutArrangedByHandIsTheOneItsEventRebuilds)
     EXPECT_EQ(changes(*remote, session->GetKQPlayer(1).Get()), "b+1 r+1");
 }
 
+TEST_F(FlightCargoTest, InPassAndPlayTheNextPersonIsShownTheNextPlayerScreen)
+{
+    game->missionHandler->description.isPassAndPlay = true;
+    KQ::Player* next = session->GetKQPlayer(1).Get();
+    next->RemoveAI();
+    next->local = true;
+    if (!scene->nextPlayerScene)
+        scene->nextPlayerScene = new KQ::NextPlayerScene;
+    Ptr<FlightScene::LosingTokensState> state = new FlightScene::LosingTokensState(scene, next, Token::Crew, 1, true);
+    session->SetSubState(state.Get(), true);
+    EXPECT_EQ(session->GetThisPlayer().Get(), next) << "the device is the next person's";
+    ASSERT_TRUE(scene->nextPlayerScene->IsShown());
+    EXPECT_TRUE(scene->paused) << "the flight waits under the screen";
+    sent();
+    scene->nextPlayerScene->OnTapped();
+    EXPECT_FALSE(scene->nextPlayerScene->IsShown());
+    EXPECT_FALSE(scene->paused);
+    int confirmed = 0;
+    for (Ptr<Kiln::BaseEvent> const& event : sent())
+        confirmed += dynamic_cast<KQ::EventPaPConfirmMyTurn*>(event.Get()) != nullptr;
+    EXPECT_EQ(confirmed, 1);
+    session->SwitchBackState(true);
+    game->missionHandler->description.isPassAndPlay = false;
+}
+
+TEST_F(FlightCargoTest, AnAvatarsButtonShowsItsShipAndTheGiveUpButtonAnswers)
+{
+    Ptr<FlightScene::LosingTokensState> state =
+        new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Crew, 1, true);
+    session->SetSubState(state.Get(), true);
+    KQ::FlightAvatar* avatar = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(1).Get());
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_NE(avatar->GetPicture(), nullptr);
+    scene->SetView(false, nullptr, false);
+    TEV::UIButtonEvent pressed;
+    Ptr<TEV::Component> const picture(avatar->GetPicture());
+    EXPECT_TRUE(state->ProcessEvent(picture, &pressed));
+    EXPECT_TRUE(scene->closeView);
+    EXPECT_EQ(scene->shownShip.Get(), &ship(1)) << "that player's ship";
+    if (!avatar->IsSelected())
+        avatar->SetSelected(true, false);
+    EXPECT_TRUE(state->ProcessEvent(picture, &pressed));
+    EXPECT_EQ(scene->shownShip.Get(), nullptr) << "its own avatar again: the track";
+
+    if (!scene->giveUpButton)
+        scene->giveUpButton = new TEV::Area;
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(state->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    EXPECT_NE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()), nullptr)
+        << "no giving up here: a dialog says so";
+    session->SwitchBackState(true);
+    session->SwitchBackState(true);
+}
+
+TEST_F(FlightCargoTest, CubesLeftBehindCountOnceWhetherOfferedOrThrownOut)
+{
+    Ptr<KQ::Achievements> achievements = new KQ::Achievements;
+    ASSERT_GT(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile)), 0);
+    game->AddDataProvider(achievements.Get());
+    ship(0).GetTokenManager()->AddCargo(tiles[0][Hold], TokenCargo::Yellow, 1);
+    Ptr<FlightScene::LoadingCargoState> local = pushLoading(0, "b2");
+    Ptr<Token> yellow = ship(0).GetTokenManager()->GetTokensByPart(tiles[0][Hold], Token::Cargo).front();
+    // One blue taken, the yellow thrown out: the other blue and the yellow stay behind.
+    local->PlaceTokenFromTokenBank(dynamic_cast<Token*>(scene->cargoBank->GetToken(0)));
+    ASSERT_TRUE(local->RemoveTokenFromShip(yellow.Get()));
+    EXPECT_EQ(scene->cargoBank->GetTokenCount(), 2) << "the thrown cube lies in the bank";
+    local->DialogConfirmed();
+    local->DialogConfirmed();
+    sent();
+    Ptr<TEV::Achievement> const left = achievements->GetAchievement("n_cargo_left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->progress, 2);
+    game->EraseDataProvider(achievements.Get());
+}
+
 TEST_F(FlightCargoTest, DragsEndWhereTheRulesSayAndACancelledOneChangesNothing)
 {
     // The screen point of the tile's centre: the track draws through a camera of its own.
@@ -449,8 +541,62 @@ TEST_F(FlightCargoTest, AnUnmatchedLossKeepsTheEarlierMarksAndTheChosenLossIsApp
     EXPECT_TRUE(ship(1).IsTokenToRemove(spent));
 }
 
+TEST_F(FlightCargoTest, EnterRevealsTheNextCardAsATapOnTheDeckWould)
+{
+    TEV::UIManager* ui = TEV::UIManager::Get();
+    ASSERT_NE(ui, nullptr);
+    Ptr<Kiln::Config> table = Kiln::Config::LoadFromYamlString(Kiln::String("- {name: confirm, shortcut: enter}\n"));
+    ASSERT_TRUE(ui->LoadHotkeys(table.Get()));
+    auto waiting = [this] {
+        TEV::State* state = session->GetCurrentState();
+        return dynamic_cast<FlightScene::WaitingForNextCardState*>(state) ||
+               dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(state);
+    };
+    for (int i = 0; i < 600 && !waiting(); ++i)
+        RunFlightFrame(*game);
+    ASSERT_TRUE(waiting());
+    TEV::HotKey const* confirm = ui->FindHotkey("confirm");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->action.target, scene->flightDeck.Get()) << "the deck is what Enter taps";
+    size_t const left = scene->flightDeck->GetCards().size();
+    s3eKeyboardEvent enter{s3eKeyEnter, 1};
+    EXPECT_EQ(ui->ProcessKeyEvent(&enter), int(TEV::UIManager::KEY_HANDLED_BY_HOTKEY));
+    for (int i = 0; i < 10 && scene->flightDeck->GetCards().size() == left; ++i)
+        RunFlightFrame(*game);
+    EXPECT_EQ(scene->flightDeck->GetCards().size(), left - 1) << "a card was revealed";
+}
+
+TEST_F(FlightCargoTest, AComputerPlayersRefusedLossIsAskedAgain)
+{
+    Ptr<FlightScene::LosingTokensState> state =
+        new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Battery, 1, true);
+    session->SetSubState(state.Get(), true);
+    // As if both had been asked already.
+    state->PlayerProceeded(session->GetKQPlayer(0).Get());
+    state->PlayerProceeded(session->GetKQPlayer(1).Get());
+    Ptr<KQ::EventFlightLostTokens> energy = new KQ::EventFlightLostTokens;
+    energy->actingPlayer.value = 1;
+    energy->newList = {{index(1, Solar), TokenType::OfBattery(KQ::TokenBattery::SolarEnergy)}};
+    for (bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "replay" : "live");
+        session->SetIsLoading(loading);
+        state->ProcessGameEvent(energy.Get());
+        session->SetIsLoading(false);
+        EXPECT_FALSE(session->IsPaused()) << "the next answer follows";
+        EXPECT_EQ(session->GetCurrentState(), state.Get()) << "energy is no battery to give up";
+        EXPECT_EQ(state->GetPlayersToProceedCount(), 1u) << "the computer player is asked again";
+    }
+    for (int frame = 0; frame < 10 && session->GetCurrentState() == state.Get(); ++frame)
+        RunFlightFrame(*game);
+    EXPECT_NE(session->GetCurrentState(), state.Get());
+    ASSERT_EQ(state->GetTokensToRemove().size(), 1u);
+    EXPECT_EQ(state->GetTokensToRemove()[0]->GetParentPart(), tiles[1][Batteries].Get());
+}
+
 TEST_F(FlightCargoTest, AReplayThatCannotFindTheLostTokensStops)
 {
+    // A person's loss on another device: no next answer of a computer player can follow.
+    session->GetKQPlayer(1)->RemoveAI();
     Ptr<FlightScene::LosingTokensState> state =
         new FlightScene::LosingTokensState(scene, session->GetKQPlayer(1).Get(), Token::Crew, 1, true);
     session->SetSubState(state.Get(), true);

@@ -404,7 +404,7 @@ TEST_F(FlightCombatZoneTest, GamesUpToVersion153KeepADaysLinesPoweredTilesLitInt
             if (zone->GetLineIndex() == 1 && !seenSecondLine) {
                 seenSecondLine = true;
                 litInSecondLine = doubleGun->IsActive();
-                EXPECT_FALSE(second.IsPartPowered(doubleGun.Get())) << "its spent battery is gone";
+                EXPECT_EQ(second.IsPartPowered(doubleGun.Get()), version <= 153) << "powered as it was played";
             }
         }
         ASSERT_EQ(zone->GetStep(), Zone::Done);

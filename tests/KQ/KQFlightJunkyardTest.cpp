@@ -12,6 +12,8 @@
 #include "KQFlightSceneChoiceButtonsManager.h"
 #include "KQFlightSceneJunkyardStates.h"
 #include "KQFlightSceneOfferStates.h"
+#include "KQFlightScenePlanetStates.h"
+#include "KQFlightSceneSpaceBilliardsStates.h"
 #include "KQFlightSceneStates.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -24,12 +26,15 @@
 #include "KQComputerFlightFixture.h"
 #include "KQFlightTestGame.h"
 
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "Kiln/KilnConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -268,6 +273,46 @@ TEST_F(FlightJunkyardTest, APersonTakesOnlyAPayableRowAndIsWarnedBeforeGivingUpH
         if (auto* choice = dynamic_cast<KQ::EventFlightChoicePicked*>(event.Get()))
             logged = logged || (choice->actingPlayer.value == person->GetID().value && choice->choice == 2);
     EXPECT_TRUE(logged) << "the row is the person's logged event";
+    buttons->Clear();
+}
+
+TEST_F(FlightJunkyardTest, WhileAnotherPlayerChoosesTheStatusBarNamesThatPlayer)
+{
+    FlightScene* scene = startScene(2);
+    ASSERT_NE(scene, nullptr);
+    KQ::Player* person = session->GetKQPlayer(0).Get();
+    KQ::Player* other = session->GetKQPlayer(1).Get();
+    person->RemoveAI();
+    person->local = true;
+    session->SetThisPlayer(person);
+    ASSERT_NE(scene->statusBar, nullptr);
+    std::string const name = other->GetMsgName().c_str();
+    ASSERT_FALSE(name.empty());
+    Ptr<Buttons> buttons = new Buttons(scene, std::vector<Kiln::String>{"a", "b"}, {{100, 100}, {100, 300}});
+    struct Case {
+        const char* what;
+        std::function<Ptr<TEV::State>()> make;
+    };
+    Case const cases[] = {
+        {"a row at the junkyard",
+         [&] { return Ptr<TEV::State>(new FlightScene::PickJunkState(scene, other, buttons)); }},
+        {"a planet", [&] { return Ptr<TEV::State>(new FlightScene::PickPlanetState(scene, other, buttons)); }},
+        {"a meteor row",
+         [&] {
+             return Ptr<TEV::State>(new FlightScene::PickSpaceBilliardRowState(
+                 scene, other, buttons, FlightScene::PickSpaceBilliardRowState::Arrows{}));
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->statusBar->Clear();
+        Ptr<TEV::State> state = c.make();
+        session->SetSubState(state.Get(), true);
+        std::string const shown = scene->statusBar->GetLabel()->GetText();
+        EXPECT_NE(shown.find(name), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("[p]"), std::string::npos) << shown;
+        session->SwitchBackState(true);
+    }
     buttons->Clear();
 }
 

@@ -19,6 +19,7 @@
 #include "KQShip.h"
 #include "KQShipPart.h"
 #include "KQDialogBubble.h"
+#include "KQAvatar.h"
 #include "KQFlightAvatar.h"
 #include "KQShipPartHelper.h"
 #include "KQShipPartKinds.h"
@@ -31,7 +32,9 @@
 #include "KQSessionFixture.h"
 
 #include "TEV/TEVAchievements.h"
+#include "TEV/TEVBMLabel.h"
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVStatusBar.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVSpine.h"
 #include "TEV/TEVStatusBar.h"
@@ -202,6 +205,29 @@ TEST_F(FlightPoweringTest, TheChoiceGivesOnePayloadThatPowersTheSameTilesOnAnoth
             ship(p).ClearTokensToRemove();
         }
     }
+}
+
+TEST_F(FlightPoweringTest, TheOwnPicturePulsesWhileTilesRemainAndTheAcceptOnceAllArePowered)
+{
+    Ptr<FlightScene::PowerEnginesState> state = push(0);
+    // Back on the track, away from the own ship.
+    scene->SetView(false, nullptr, false);
+    state->SetStateUI(true);
+    KQ::FlightAvatar* mine = scene->lane->GetAvatarByPlayer(session->GetKQPlayer(0).Get());
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(mine->GetPicture(), nullptr);
+    ASSERT_NE(mine->GetMainBubble(), nullptr);
+    using TEV::Component;
+    EXPECT_TRUE(mine->GetPicture()->HasVisualState(Component::VS_PULSING)) << "tap here to see your ship";
+    std::string const hint = scene->statusBar->GetLabel()->GetText();
+    EXPECT_NE(hint.find("tap your picture"), std::string::npos) << hint;
+    EXPECT_FALSE(mine->GetMainBubble()->HasVisualState(Component::VS_PULSING));
+    state->TapTokenTile(tiles[0][Batteries].Get());
+    EXPECT_FALSE(mine->GetMainBubble()->HasVisualState(Component::VS_PULSING)) << "one engine still unpowered";
+    state->TapTokenTile(tiles[0][Batteries].Get());
+    ASSERT_EQ(powered(0).size(), 2u);
+    EXPECT_TRUE(mine->GetMainBubble()->HasVisualState(Component::VS_PULSING)) << "all there is to do is accept";
+    state->Reject();
 }
 
 TEST_F(FlightPoweringTest, RejectGivesEveryBatteryBackAndSendsAnEmptyChoiceOnce)

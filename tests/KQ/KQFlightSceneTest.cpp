@@ -3,6 +3,7 @@
 // state stack when states change inside Init or a dialog closes, and the nebula draw.
 #include "KQAchAllTheEvil.h"
 #include "KQAchAllTheRandomness.h"
+#include "KQAchievements.h"
 #include "KQAdventureCard.h"
 #include "KQAdventureCardManager.h"
 #include "KQFlightSceneBlackholeStates.h"
@@ -32,6 +33,8 @@
 #include "KQAdventureCardsDeck.h"
 
 #include "KQComputerFlight.h"
+#include "TEV/TEVAchievement.h"
+#include "TEV/TEVAchievements.h"
 #include "FakeClock.h"
 #include "KQSessionFixture.h"
 #include "TraceCapture.h"
@@ -959,9 +962,20 @@ TEST_F(FlightSceneTest, GapsCloseAfterACardWhenTheRulesAskAndNeverBeforeTheFirst
     };
     std::vector<KQ::Player*> occupied;
     ASSERT_GT(look(occupied), 2u) << "there are gaps to close";
+    // The last ship is this device's: the days it closes up count as flown.
+    Ptr<KQ::Achievements> achievements = new KQ::Achievements;
+    ASSERT_GT(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile)), 0);
+    game->AddDataProvider(achievements.Get());
+    session->SetThisPlayer(order[2].Get());
+    std::vector<KQ::Player*> const days = lane.GetLaneAsVector();
+    int const from = int(std::find(days.begin(), days.end(), order[2].Get()) - days.begin());
+    int const leaderAt = int(std::find(days.begin(), days.end(), order[0].Get()) - days.begin());
+    ASSERT_GT(from - leaderAt - 2, 0);
     scene->AdvanceToCloseGaps();
     EXPECT_EQ(look(occupied), 2u) << "on consecutive days";
     EXPECT_EQ(occupied, (std::vector<KQ::Player*>{order[0].Get(), order[1].Get(), order[2].Get()}));
+    EXPECT_EQ(achievements->GetAchievement("n_open_space_dist")->progress, from - leaderAt - 2);
+    game->EraseDataProvider(achievements.Get());
 }
 
 namespace {
@@ -1258,6 +1272,19 @@ TEST_F(FlightSceneTest, DuringTheVoteThePauseMenuOffersTheVotesGiveUp)
     EXPECT_TRUE(dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState()))
         << "the vote's confirmation is open";
     EXPECT_FALSE(person->ship->resigned) << "only its yes gives up";
+    session->SwitchBackState(true);
+
+    // The give-up button opens the same warning.
+    auto* vote = dynamic_cast<FlightScene::RevealCardOrGiveUpState*>(session->GetCurrentState());
+    ASSERT_NE(vote, nullptr);
+    ASSERT_TRUE(scene->giveUpButton);
+    Kiln::TapGestureEvent tap;
+    EXPECT_TRUE(vote->ProcessEvent(Ptr<TEV::Component>(scene->giveUpButton.Get()), &tap));
+    auto* warning = dynamic_cast<FlightScene::DialogMessageState*>(session->GetCurrentState());
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->GetMessage(), scene->flightString("give_up_flight_warning")) << "not the refusal";
+    EXPECT_NE(warning->GetNoButton(), nullptr) << "a yes-no question";
+    EXPECT_FALSE(person->ship->resigned);
 }
 
 // Two persons of this device, a computer player, a player on another device and a player who

@@ -251,6 +251,23 @@ TEST_F(FinalScoreTest, ThePendingAdjustmentIsBookedOnce)
     EXPECT_EQ(score(p, 1).bonuses, 3);
 }
 
+TEST_F(FinalScoreTest, RescoringKeepsTheAdjustmentBookedBefore)
+{
+    KQ::Player& p = *players[0];
+    p.ship = flying({"C"});
+    p.flightCredits = 5;
+    p.pendingAdjustment = -3;
+    int32_t const first = score(p, 1).GetTotal();
+    // The same flight scored again after the mission's conditions were told.
+    EXPECT_EQ(score(p, 1, false, true).GetTotal(), first);
+    EXPECT_EQ(p.GetLastScore().penalties, -3);
+    p.pendingAdjustment = -2;
+    EXPECT_EQ(score(p, 1, false, true).GetTotal(), first - 2);
+    EXPECT_EQ(p.GetNumberOfScoredFlights(), 1);
+    // The next flight starts with nothing booked.
+    EXPECT_EQ(score(p, 1).penalties, 0);
+}
+
 TEST_F(FinalScoreTest, SpecialTileTablesSetsAndBoardGames)
 {
     using Manager = KQ::ShipPartTypeManager;

@@ -27,6 +27,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,75 @@ TEST_F(SceneRoutingTest, WidgetsGetTheirGesturesAndTheStateHearsTheRest)
     session->ClearStates();
     Kiln::TapGestureEvent tap;
     EXPECT_FALSE(scene->ProcessGesture(plain.Get(), &tap));
+}
+
+TEST_F(SceneRoutingTest, ATapHotKeyTapsItsComponentWhileItsSceneTakesGestures)
+{
+    Ptr<Kiln::Config> table =
+        Kiln::Config::LoadFromYamlString(Kiln::String("- {name: confirm, category: generic, shortcut: enter}\n"
+                                                      "- {name: ship2, category: build, shortcut: '2'}\n"
+                                                      "- {name: nokey, shortcut: f13}\n"
+                                                      "- plain words\n"));
+    ASSERT_TRUE(manager->LoadHotkeys(table.Get()));
+    EXPECT_FALSE(manager->LoadHotkeys(nullptr));
+    ASSERT_NE(manager->FindHotkey("confirm"), nullptr);
+    EXPECT_EQ(manager->FindHotkey("nokey"), nullptr) << "an entry without a key is left out";
+    auto press = [this](int code) {
+        s3eKeyboardEvent e{code, 1};
+        return manager->ProcessKeyEvent(&e);
+    };
+    constexpr int kHotkey = TEV::UIManager::KEY_HANDLED_BY_HOTKEY;
+
+    EXPECT_EQ(press(s3eKeyEnter), int(TEV::UIManager::KEY_NOT_HANDLED)) << "nothing named yet";
+    manager->RegisterTapHotkey("confirm", plain.Get(), scene.Get());
+    manager->RegisterTapHotkey("unknown", plain.Get(), scene.Get());
+    EXPECT_EQ(press(s3eKeyEnter), kHotkey);
+    EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    EXPECT_EQ(press(s3eKeyNumPadEnter), kHotkey) << "the keypad's Enter as well";
+    EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    EXPECT_EQ(press(s3eKey2), int(TEV::UIManager::KEY_NOT_HANDLED));
+
+    // Read again, the table keeps what its keys tap.
+    ASSERT_TRUE(manager->LoadHotkeys(table.Get()));
+    EXPECT_EQ(press(s3eKeyEnter), kHotkey);
+    Take(log);
+
+    // Not shown, taking no taps, or in a scene that takes no gestures: no tap, and the key
+    // goes on to the game.
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"hidden", [this](bool on) { plain->SetVisible(!on); }},
+        {"taking no taps", [this](bool on) { plain->AcceptTap(on); }},
+        {"scene paused", [this](bool on) { on ? scene->Pause() : scene->Play(); }},
+        {"scene input paused", [this](bool on) { on ? scene->PauseInput() : scene->ResumeInput(); }},
+    };
+    for (const Case& c : cases) {
+        c.set(true);
+        EXPECT_EQ(press(s3eKeyEnter), int(TEV::UIManager::KEY_NOT_HANDLED)) << c.what;
+        EXPECT_TRUE(Take(log).empty()) << c.what;
+        c.set(false);
+        EXPECT_EQ(press(s3eKeyEnter), kHotkey) << c.what;
+        Take(log);
+    }
+
+    // A second component over the first; when it goes, the first is tapped again.
+    manager->RegisterTapMultiHotkey("confirm", button.Get(), scene.Get());
+    EXPECT_EQ(press(s3eKeyEnter), kHotkey);
+    EXPECT_EQ(Take(log).front(), "button:TapGestureEvent");
+    manager->RemoveTapHotkey(button.Get());
+    EXPECT_EQ(press(s3eKeyEnter), kHotkey);
+    EXPECT_EQ(Take(log), (Log{"state:TapGestureEvent on plain"}));
+    manager->RemoveTapHotkey(plain.Get());
+    EXPECT_EQ(press(s3eKeyEnter), int(TEV::UIManager::KEY_NOT_HANDLED));
+
+    // A scene's reset forgets what its keys tap.
+    manager->RegisterTapHotkey("ship2", plain.Get(), scene.Get());
+    manager->ResetUIState(scene.Get());
+    EXPECT_EQ(press(s3eKey2), int(TEV::UIManager::KEY_NOT_HANDLED));
+    EXPECT_TRUE(Take(log).empty());
 }
 
 TEST_F(SceneRoutingTest, AGestureElsewhereTakesTheFocusAway)

@@ -387,6 +387,19 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                     "    scene->achievement(won ? \"feat_won\" : \"first_flight\");\n}\n");
          },
          "source/KQEnd.cpp:3: reports the achievement \"feat_won\", which data/achievements/achi.yaml does not define"},
+        {"an achievement a card state's helper reports and the file lacks",
+         [](DataCheckTest& t) {
+             t.code("source/KQCards.cpp", "void g() {\n    eventCardAchieve(player, \"exp_wreck\");\n}\n");
+         },
+         "source/KQCards.cpp:2: reports the achievement \"exp_wreck\""},
+        {"a tap hot key the hot-key table lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.root / "data/hotkeys.yaml", "- {name: confirm, shortcut: enter}\n");
+             t.code("source/KQKeys.cpp",
+                    "void g() {\n    ui->RegisterTapHotkey(\"confirm\", a, this);\n"
+                    "    ui->RegisterTapHotkey(Kiln::String(\"skip\"), b, this);\n}\n");
+         },
+         "source/KQKeys.cpp:3: names the hot key \"skip\", which data/hotkeys.yaml does not define"},
         {"an achievement class whose key the file lacks",
          [](DataCheckTest& t) {
              t.code("source/KQAchFast.h",

@@ -62,8 +62,12 @@ std::map<std::string, std::string> const kKeyArgumentHelpers = {
 
 // Calls that look an achievement up by its key: every plain literal among their arguments is
 // a key of the achievements file. An achievement class names its own key in "kName".
-std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve", "achievement", "achieveOne",
-                                                 "flightEndAchievement"};
+std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve",          "achievement",
+                                                 "achieveOne",     "eventCardAchieve", "flightEndAchievement"};
+
+// Calls that name a tap hot key: a plain literal first argument is a name of the bundle's
+// hot-key table.
+std::set<std::string> const kHotkeyCalls = {"RegisterTapHotkey", "RegisterTapMultiHotkey"};
 
 // The sound player's calls: a plain name among their first arguments is a key of the named
 // sounds' file.
@@ -252,6 +256,7 @@ public:
         checkSoundNames();
         checkAchievementKeys();
         checkAchievementStructure();
+        checkHotkeyNames();
         checkDecks();
         checkScripts();
         checkTileFile();
@@ -528,11 +533,15 @@ private:
                                             kAchievementCalls.count(lit.callee) ||
                                             kAchievementCalls.count(lit.outerCallee) ||
                                             (achievementClass && lit.linePrefix.find("kName = ") != std::string::npos);
-                if (achievementKey && !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos) {
+                bool const plainKey = !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos;
+                if (achievementKey && plainKey) {
                     achievementKeys.emplace_back(where, lit.text);
                     continue;
                 }
-                bool const plainKey = !lit.text.empty() && lit.text.find_first_of("%<> ") == std::string::npos;
+                if ((kHotkeyCalls.count(lit.callee) || kHotkeyCalls.count(lit.outerCallee)) && plainKey) {
+                    hotkeyNames.emplace_back(where, lit.text);
+                    continue;
+                }
                 auto const helper = kTableHelpers.find(lit.callee);
                 auto const keyArgument = kKeyArgumentHelpers.find(lit.enclosing);
                 if (keyArgument != kKeyArgumentHelpers.end() && plainKey)
@@ -601,12 +610,12 @@ private:
         }
     }
 
-    // Every achievement the code reports by its key is defined in the achievements file.
-    void checkAchievementKeys()
+    // Every name the code uses is the "name" of an entry of the data file's list.
+    void checkNamedEntries(std::vector<std::pair<std::string, std::string>> const& names, fs::path const& file,
+                           std::string const& uses)
     {
-        if (achievementKeys.empty())
+        if (names.empty())
             return;
-        fs::path const file = root / options.dataFolder / "achievements" / "achi.yaml";
         std::string text;
         Ptr<Kiln::Config> const tree =
             readFile(file, text) ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size())) : nullptr;
@@ -615,11 +624,24 @@ private:
             for (Ptr<Kiln::Config> const& entry : tree->AsSeq())
                 if (entry && entry->IsMap())
                     defined.insert(entry->GetValueAsString("name").c_str());
-        for (auto const& [where, key] : achievementKeys) {
+        for (auto const& [where, key] : names) {
             ++report.keysChecked;
             if (!defined.count(key))
-                problem(where, "reports the achievement \"" + key + "\", which " + relative(file) + " does not define");
+                problem(where, uses + " \"" + key + "\", which " + relative(file) + " does not define");
         }
+    }
+
+    // Every achievement the code reports by its key is defined in the achievements file.
+    void checkAchievementKeys()
+    {
+        checkNamedEntries(achievementKeys, root / options.dataFolder / "achievements" / "achi.yaml",
+                          "reports the achievement");
+    }
+
+    // Every tap hot key the code names is in the bundle's hot-key table.
+    void checkHotkeyNames()
+    {
+        checkNamedEntries(hotkeyNames, root / options.dataFolder / "hotkeys.yaml", "names the hot key");
     }
 
     // The adventure decks the table generates: every record makes a card a player can use,
@@ -1120,6 +1142,8 @@ private:
     std::vector<std::pair<std::string, std::string>> soundNames;
     // The achievements the code reports by key, with where it names them.
     std::vector<std::pair<std::string, std::string>> achievementKeys;
+    // The tap hot keys the code names, with where it names them.
+    std::vector<std::pair<std::string, std::string>> hotkeyNames;
     std::vector<std::string> languages;
     std::set<std::string> englishKeys;
     // The names of parts/types.yaml.
