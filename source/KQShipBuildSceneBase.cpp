@@ -369,7 +369,15 @@ void ShipBuildSceneBase::Stop()
 void ShipBuildSceneBase::Play()
 {
     TEV::Scene::Play();
-    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+    resumeBuilding();
+}
+
+void ShipBuildSceneBase::resumeBuilding()
+{
+    // Only a stop has a status to go back to: a scene played again without one (the next
+    // player's screen closing while a save replays) keeps building.
+    if (buildingStatus == StatusStopped)
+        SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
 }
 
 namespace {
@@ -398,7 +406,7 @@ void ShipBuildSceneBase::Resume()
     if (onlineRealTime())
         return;
     TEV::Scene::Resume();
-    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+    resumeBuilding();
     if (hourglassPhases)
         hourglassPhases->Resume();
 }

@@ -345,6 +345,8 @@ public:
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;
+    // Back from a stop to the status before it; any other status stays.
+    void resumeBuilding();
     uint64_t buildStartTime = 0;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;

@@ -153,3 +153,41 @@ TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAnd
 }
 
 }  // namespace
+
+// A save cut after any of its moves (an autosave at a kill, a game left at any moment) loads
+// and goes on by itself to the final scores: nothing after a load waits for ever.
+class SavedPrefixTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() { driver = std::make_unique<autoplay::Driver>(); }
+    static void TearDownTestSuite() { driver.reset(); }
+
+    static inline std::unique_ptr<autoplay::Driver> driver;
+};
+
+TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
+{
+    ASSERT_TRUE(driver->Ready()) << driver->Error();
+    std::string const kind = GetParam();
+    autoplay::MissionOptions options;
+    options.seed = 4242;
+    options.kind = kind == "real-time" ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
+    options.passAndPlay = kind == "pass-and-play";
+    options.classes = {KQ::ShipPlan::TypeI};
+    options.seats = {{KQ::AISettings::Normal, KQ::AIInfo::Basic}, {KQ::AISettings::Hard, KQ::AIInfo::Safe}};
+    options.saveFinishedAs = "prefixes";
+    autoplay::GameResult const game = driver->Play(options);
+    ASSERT_TRUE(game.finished) << game.stoppedAt;
+    ASSERT_GT(game.events, 10);
+    int stalled = 0;
+    for (int keep = 0; keep <= game.events; ++keep) {
+        autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
+        if (!resumed.finished && ++stalled <= 5)
+            ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves: " << resumed.stoppedAt;
+    }
+    EXPECT_EQ(stalled, 0) << "saves that did not play to their end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-play", "real-time"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "real-time" ? "RealTime" : "PassAndPlay";
+                         });
