@@ -467,6 +467,9 @@ public:
 
         int32_t finishStage = 0;
         Ptr<TEV::Button> continueButton;
+        // Building ended on a replayed move: the saved game had gone on to the flight, so
+        // the loaded one does too, even when the load ends with that move.
+        bool replayed = false;
     };
 
 private:

@@ -388,7 +388,9 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
         return;
     if (m.component->DoDropOrdinalTokenOnSlot(m.player)) {
         HandleOrdinalTokenTaken(event->playerId);
-        if (T* scene = GetScene(); scene && scene->hourglassPhases)
+        // The first token turns the glass to the final phase; a token laid in that phase
+        // ends nobody's time, live or replayed (the log says where the time ran out).
+        if (T* scene = GetScene(); scene && scene->hourglassPhases && scene->hourglassPhases->GetPhasesLeft() > 0)
             scene->hourglassPhases->NextPhaseASAP(0);
     } else {
         refusePlay(session, event.Get(), int(event->playerId.value),
