@@ -1,5 +1,7 @@
 #include "KQGameSession.h"
 
+#include "KQHourglass.h"
+
 #include "KQAISettings.h"
 #include "KQBuildEvents.h"
 #include "KQBuildingPaPAI.h"
@@ -34,6 +36,7 @@
 #include "s3eFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -747,14 +750,30 @@ bool GameSession::ReadSessionInfo(const std::string& bytes, int32_t gameVersion,
     return true;
 }
 
+namespace {
+
+// The longest phase an hourglass runs offline (the first phase of the long type).
+constexpr float kLongestPhaseMs = 179820.0f;
+
+}  // namespace
+
 void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)
 {
     ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
     if (!event || !scene)
         return;
-    // A replayed move resumes the hourglass where it stood when the move was made.
-    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME))
-        scene->hourglassPhases->SetRemainingTime(static_cast<EventBultTimeSync*>(event.Get())->buildTime);
+    // A replayed move resumes the hourglass where it stood when the move was made; a time
+    // no phase can show is a damaged record, and the move is refused with it.
+    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME)) {
+        float const at = static_cast<EventBultTimeSync*>(event.Get())->buildTime;
+        float const longest = std::max(scene->hourglassPhases->hourglass->GetTotalTime(), kLongestPhaseMs);
+        if (!std::isfinite(at) || at < 0.0f || at > longest) {
+            S3E_TRACE("GAME", "Building move of type %d refused: its build time %g ms is outside 0 to %g",
+                      int(event->GetEventType()), double(at), double(longest));
+            return;
+        }
+        scene->hourglassPhases->SetRemainingTime(at);
+    }
     if (Ptr<TEV::State> state = GetCurrentState())
         state->ProcessGameEvent(event);
 }
