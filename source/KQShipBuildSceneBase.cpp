@@ -74,9 +74,16 @@ std::vector<Ptr<Kiln::Config>> tileRecords(const char* path)
         return {};
     }
     std::vector<Ptr<Kiln::Config>> records;
-    for (Ptr<Kiln::Config> const& record : loaded->AsSeq())
-        if (record)
-            records.push_back(record);
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    for (Ptr<Kiln::Config> const& record : loaded->AsSeq()) {
+        if (!record)
+            continue;
+        // A type the catalogue lacks still makes a tile, of no kind the rules know.
+        if (types && record->HasScalar("type") && !types->Find(record->GetValueAsString("type")))
+            S3E_TRACE("GAME", "Tile file \"%s\", record %d: unknown tile type \"%s\"", path, int(records.size()),
+                      record->GetValueAsString("type").c_str());
+        records.push_back(record);
+    }
     if (records.empty())
         S3E_TRACE("GAME", "Tile file \"%s\" gives no tiles", path);
     return records;
