@@ -747,6 +747,28 @@ bool GameSession::ReadSessionInfo(const std::string& bytes, int32_t gameVersion,
         why = Kiln::String::Format("the mission of version %d does not read", int(s.version));
         return false;
     }
+    // Fields shifted by damage can read as a whole mission: values the game never writes
+    // and bytes behind the mission tell it.
+    char extra = 0;
+    if (stream.read(&extra, 1).gcount() == 1) {
+        why = Kiln::String::Format("%d bytes follow the mission", int(bytes.size() - size_t(stream.tellg()) + 1));
+        return false;
+    }
+    if (description.gameType != MissionDescriptionTypes::RealTime &&
+        description.gameType != MissionDescriptionTypes::TurnBased) {
+        why = Kiln::String::Format("game type %d is none of the game's", int(description.gameType));
+        return false;
+    }
+    if (description.players.size() > 4 || description.playersCount < 0 || description.playersCount > 4) {
+        why = Kiln::String::Format("%d players (%d seats) are more than a game has", int(description.playersCount),
+                                   int(description.players.size()));
+        return false;
+    }
+    for (MissionRound const& round : description.rounds)
+        if (round.shipPlanType < ShipPlan::TypeUnknown || round.shipPlanType > ShipPlan::TypeIIIA) {
+            why = Kiln::String::Format("ship class %d of a round is none of the game's", int(round.shipPlanType));
+            return false;
+        }
     return true;
 }
 
