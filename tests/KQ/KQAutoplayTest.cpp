@@ -5,6 +5,8 @@
 // and replayed.
 #include "Autoplay.h"
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -191,3 +193,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-pla
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "real-time" ? "RealTime" : "PassAndPlay";
                          });
+
+TEST_F(AutoplayTest, AMissionWithARoundOfAClassWithoutPlansDoesNotStartAndTheNextPlaysAsUsual)
+{
+    autoplay::MissionOptions options = fourPlayerMission();
+    options.classes = {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeUnknown};
+    options.frameCap = 600;
+    TraceCapture trace;
+    autoplay::GameResult const refused = driver->Play(options);
+    EXPECT_FALSE(refused.finished);
+    EXPECT_TRUE(trace.contains("round 1 builds ships of class 0, for which \"ships/\" holds no plan"));
+    EXPECT_EQ(refused.stoppedAt.find("ShipBuildScene"), std::string::npos) << refused.stoppedAt;
+    options.classes = {KQ::ShipPlan::TypeI};
+    options.frameCap = 60 * 60 * 20;
+    EXPECT_TRUE(driver->Play(options).finished);
+}
