@@ -415,10 +415,8 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
         return;
     if (m.component->DoDropOrdinalTokenOnSlot(m.player)) {
         HandleOrdinalTokenTaken(event->playerId);
-        // The first token turns the glass to the final phase; a token laid in that phase
-        // ends nobody's time, live or replayed (the log says where the time ran out).
-        if (T* scene = GetScene(); scene && scene->hourglassPhases && scene->hourglassPhases->GetPhasesLeft() > 0)
-            scene->hourglassPhases->NextPhaseASAP(0);
+        if (T* scene = GetScene(); scene && scene->hourglassPhases)
+            scene->hourglassPhases->FinishOrderTokenLaid();
     } else {
         refusePlay(session, event.Get(), int(event->playerId.value),
                    "the token is laid already or the player has finished");

@@ -294,6 +294,25 @@ TEST_F(HourglassPhasesTest, CatchingUpWithAFlipMadeElsewhere)
     EXPECT_EQ(same.GetPhasesLeft(), 1);
 }
 
+TEST_F(HourglassPhasesTest, ATokenLaidInTheFinalPhaseEndsNobodysTimeLiveOrReplayed)
+{
+    for (bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "replayed" : "live");
+        KQ::HourglassPhases& phases = startRound();
+        session->SetIsLoading(replayed);
+        // The first token: the glass turns once the first phase has run out.
+        phases.FinishOrderTokenLaid();
+        EXPECT_EQ(phases.GetPhasesLeft(), 1);
+        phases.hourglass->Update(60000.0f);
+        EXPECT_EQ(phases.GetPhasesLeft(), 0);
+        // Another token in the final phase: the sand runs on for everybody.
+        phases.FinishOrderTokenLaid();
+        EXPECT_FALSE(phases.IsTimedOut());
+        EXPECT_NE(players[1]->state, KQ::Player::BuildingStopped);
+        session->SetIsLoading(false);
+    }
+}
+
 TEST_F(HourglassPhasesTest, AReplayedMoveWithABuildTimeNoPhaseShowsIsRefused)
 {
     KQ::HourglassPhases& phases = startRound();
