@@ -4,6 +4,7 @@
 
 #include "IwDebug.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,9 @@ int32_t divided(int32_t value, float by)
 {
     return truncated(float(value) / by);
 }
+
+// The longest pause a computer player's step may take.
+constexpr int32_t kLongestDelayMs = 60000;
 
 // A factor of 0 (a campaign's percentage of 0 gives 100/0), below 0 or not finite would
 // turn every delay or expectation into nonsense.
@@ -134,20 +138,30 @@ bool AISettings::LoadDelays(const Kiln::String& path)
     if (!tree)
         return false;
     Kiln::Config const& file = *tree;
-    occupiedCardsDelay = file.GetValueAsInt("occupiedCardsDelay");
-    cardsLookingDelay = file.GetValueAsInt("cardsLookingDelay");
-    startDelay = file.GetValueAsInt("startDelay");
-    checkingAdvCardsDelay = file.GetValueAsInt("checkingAdvCardsDelay");
-    testedPartFitAfterExpectationDropDelay = file.GetValueAsInt("testedPartFitAfterExpectationDropDelay");
-    foundRevealedPartDelay = file.GetValueAsInt("foundRevealedPartDelay");
-    revealedDoNotFullfilDelay = file.GetValueAsInt("revealedDoNotFullfilDelay");
-    revealedDoNotFitDelay = file.GetValueAsInt("revealedDoNotFitDelay");
-    pickPartDelay = file.GetValueAsInt("pickPartDelay");
-    revealPartDelay = file.GetValueAsInt("revealPartDelay");
-    placingRevealedPartDelay = file.GetValueAsInt("placingRevealedPartDelay");
-    refuseRevealedPartDelay = file.GetValueAsInt("refuseRevealedPartDelay");
-    placePartDelay = file.GetValueAsInt("placePartDelay");
-    turnClockDelay = file.GetValueAsInt("turnClockDelay");
+    // A pause outside 0 to a minute would stop the game's building (or run it backwards):
+    // it is held to that range, with a line naming the file.
+    auto const delay = [&file, &path](const char* key) {
+        int32_t const value = file.GetValueAsInt(key);
+        int32_t const held = std::clamp(value, int32_t(0), kLongestDelayMs);
+        if (held != value)
+            S3E_TRACE("GAME", "Opponent tuning %s: %s of %d ms is outside 0 to %d; %d is used", path.c_str(), key,
+                      int(value), int(kLongestDelayMs), int(held));
+        return held;
+    };
+    occupiedCardsDelay = delay("occupiedCardsDelay");
+    cardsLookingDelay = delay("cardsLookingDelay");
+    startDelay = delay("startDelay");
+    checkingAdvCardsDelay = delay("checkingAdvCardsDelay");
+    testedPartFitAfterExpectationDropDelay = delay("testedPartFitAfterExpectationDropDelay");
+    foundRevealedPartDelay = delay("foundRevealedPartDelay");
+    revealedDoNotFullfilDelay = delay("revealedDoNotFullfilDelay");
+    revealedDoNotFitDelay = delay("revealedDoNotFitDelay");
+    pickPartDelay = delay("pickPartDelay");
+    revealPartDelay = delay("revealPartDelay");
+    placingRevealedPartDelay = delay("placingRevealedPartDelay");
+    refuseRevealedPartDelay = delay("refuseRevealedPartDelay");
+    placePartDelay = delay("placePartDelay");
+    turnClockDelay = delay("turnClockDelay");
     if (file.HasKey("dropedPartProtectedTime"))
         dropedPartProtectedTime = file.GetValueAsInt("dropedPartProtectedTime");
     return true;

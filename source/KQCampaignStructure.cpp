@@ -200,8 +200,16 @@ void CampaignStructure::loadFromConfig(const char* path)
         for (Ptr<Kiln::Config> const& p : root->GetValueAsSeq("paths"))
             if (p && p->IsScalar())
                 paths.push_back(p->AsString());
-    if (root->HasScalar("currNode"))
-        MovePlayerToNode(root->GetValueAsString("currNode"));
+    // The player stands where the file says, its flags as read: moving the player there
+    // would clear the first-visit flag of the node the file was saved at.
+    if (root->HasScalar("currNode")) {
+        Kiln::String const here = root->GetValueAsString("currNode");
+        Node const* node = GetNode(here);
+        if (node && node->visited)
+            currNode = here;
+        else
+            MovePlayerToNode(here);
+    }
 }
 
 Kiln::SerializationResult CampaignStructure::Serialize(Kiln::Serializer& s)

@@ -15,11 +15,9 @@
 
 namespace KQ {
 
-namespace {
-
-// Keeps an unusable progress file beside the new one, so the player's progress is not lost
-// with it and can still be mended by hand.
-void keepUnusableProgress(const Kiln::String& path)
+// Beside the new one, so the player's progress is not lost with it and can still be mended
+// by hand.
+void ExpansionChallengesDescription::KeepUnusableProgress(const Kiln::String& path)
 {
     if (!Kiln::File::fileExists(path.c_str()))
         return;
@@ -32,6 +30,17 @@ void keepUnusableProgress(const Kiln::String& path)
         S3E_TRACE("GAME", "Challenge progress %s is unusable: kept as %s, a new one is written", path.c_str(),
                   backup.c_str());
 }
+
+int32_t ExpansionChallengesDescription::StarsOf(int32_t stored, size_t mission)
+{
+    int32_t const stars = std::clamp(stored, 0, 3);
+    if (stars != stored)
+        S3E_TRACE("GAME", "Challenge progress: mission %zu holds %d stars; %d are counted", mission, int(stored),
+                  int(stars));
+    return stars;
+}
+
+namespace {
 
 void saveProgress(const Kiln::Config& progress, const Kiln::String& path)
 {
@@ -116,7 +125,7 @@ void ExpansionChallengesDescription::UpdateByProgress()
         return;
     Ptr<Kiln::Config> progress = LoadProgress();
     if (!IsUsableProgress(progress.Get())) {
-        keepUnusableProgress(path);
+        KeepUnusableProgress(path);
         Ptr<Kiln::ConfigSequence> fresh = new Kiln::ConfigSequence;
         for (size_t i = 0; i < missions.size(); ++i)
             fresh->Add(MakeProgressEntry(i == 0).Get());
@@ -136,7 +145,7 @@ void ExpansionChallengesDescription::UpdateByProgress()
         SingleMissionDescription& mission = missions[i];
         const Kiln::Config& entry = (*entries)[int(i)];
         if (entry.HasScalar(0))
-            mission.stars = entry[0].AsInt();
+            mission.stars = StarsOf(entry[0].AsInt(), i);
         if (entry.HasScalar(1))
             mission.dialoguePending = entry[1].AsBool();
         if (entry.HasScalar(2))

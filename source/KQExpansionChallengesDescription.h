@@ -46,6 +46,10 @@ public:
     static bool IsUsableProgress(const Kiln::Config* progress);
     // A new entry: the first mission's is [0, true, false, true], every other [0, false, false, false].
     static Ptr<Kiln::Config> MakeProgressEntry(bool firstMission);
+    // A progress file that cannot be used is kept beside it as ".bak", with a trace line.
+    static void KeepUnusableProgress(const Kiln::String& path);
+    // A stored star count held to the 0 to 3 a mission can earn, with a trace line.
+    static int32_t StarsOf(int32_t stored, size_t mission);
 
     Kiln::String baseFolder;
     std::vector<SingleMissionDescription> missions;

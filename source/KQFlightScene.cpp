@@ -687,6 +687,8 @@ void FlightScene::RevealNextCard()
     Ptr<AdventureCard> card = session->adventureCardManager.PreviewNextCard(animate);
     if (!card)
         return;
+    if (cardRevealObserver)
+        cardRevealObserver(*this, *card);
     currentCard = card;
     if (seenCardsOverview)
         seenCardsOverview->RemoveCard(card.Get());

@@ -151,6 +151,9 @@ public:
     // Turns the flight deck's top card into the preview holder; it becomes the current card.
     // The ships' pending moves are committed and their energy renewed for the card.
     void RevealNextCard();
+    // A driver's hook, told at every reveal before the card plays: what the ships and the
+    // log hold then is what the cards before it made of them.
+    static inline void (*cardRevealObserver)(FlightScene& scene, AdventureCard& card) = nullptr;
     // At every reveal: energy spent during the last card goes, solar tiles refill.
     void ChargeSolarBatteries();
     // At every reveal: a techie on the first cyan-alien cabin of a ship that has an ordinary

@@ -170,8 +170,37 @@ void clearParticleEffects()
 
 }  // namespace
 
+bool Game::HasPlansForItsRounds(const MissionDescription& description)
+{
+    // Campaign missions take their class from the script; without a catalogue read yet no
+    // class is known to lack a plan.
+    if (description.missionKind != 0 || !shipPlanHelper || shipPlanHelper->infos.empty())
+        return true;
+    for (size_t i = 0; i < description.rounds.size(); ++i) {
+        MissionRound const& round = description.rounds[i];
+        if (!round.buildPhase)
+            continue;
+        bool const planned =
+            std::any_of(shipPlanHelper->infos.begin(), shipPlanHelper->infos.end(),
+                        [&round](ShipPlanInfo const& info) { return info.type == round.shipPlanType; });
+        if (!planned) {
+            S3E_TRACE("GAME",
+                      "Mission \"%s\": round %d builds ships of class %d, for which \"ships/\" holds no plan; the "
+                      "mission does not start",
+                      description.name.c_str(), int(i), int(round.shipPlanType));
+            return false;
+        }
+    }
+    return true;
+}
+
 void Game::RunMission(const MissionDescription& description)
 {
+    // A round no ship can be built for would wait at the plan choice for ever.
+    if (!HasPlansForItsRounds(description)) {
+        QuitMission();
+        return;
+    }
     missionHandler = new MissionHandler(description);
     Ptr<MissionHandler> running = missionHandler;
     running->RunMission(false);
@@ -179,6 +208,10 @@ void Game::RunMission(const MissionDescription& description)
 
 void Game::LoadGame(const MissionDescription& description)
 {
+    if (!HasPlansForItsRounds(description)) {
+        QuitMission();
+        return;
+    }
     missionHandler = new MissionHandler(description);
     Ptr<MissionHandler> running = missionHandler;
     running->RunMission(true);

@@ -232,6 +232,9 @@ public:
     virtual void StartFlightPhase();
     // After the last round: the mission's clean-up, then the last mode's scene.
     virtual void FinishMission();
+    // Every round that builds has a plan of its class in the catalogue; false, with a trace
+    // line, when one has none.
+    bool HasPlansForItsRounds(const MissionDescription& description);
     // Leaving early: the same clean-up and scene.
     void QuitMission();
     // The mission again from its start: a new handler of the same description, the

@@ -1,5 +1,7 @@
 #include "KQGameSession.h"
 
+#include "KQHourglass.h"
+
 #include "KQAISettings.h"
 #include "KQBuildEvents.h"
 #include "KQBuildingPaPAI.h"
@@ -35,6 +37,7 @@
 #include "s3eFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -748,17 +751,55 @@ bool GameSession::ReadSessionInfo(const std::string& bytes, int32_t gameVersion,
         why = Kiln::String::Format("the mission of version %d does not read", int(s.version));
         return false;
     }
+    // Fields shifted by damage can read as a whole mission: values the game never writes
+    // and bytes behind the mission tell it.
+    char extra = 0;
+    if (stream.read(&extra, 1).gcount() == 1) {
+        why = Kiln::String::Format("%d bytes follow the mission", int(bytes.size() - size_t(stream.tellg()) + 1));
+        return false;
+    }
+    if (description.gameType != MissionDescriptionTypes::RealTime &&
+        description.gameType != MissionDescriptionTypes::TurnBased) {
+        why = Kiln::String::Format("game type %d is none of the game's", int(description.gameType));
+        return false;
+    }
+    if (description.players.size() > 4 || description.playersCount < 0 || description.playersCount > 4) {
+        why = Kiln::String::Format("%d players (%d seats) are more than a game has", int(description.playersCount),
+                                   int(description.players.size()));
+        return false;
+    }
+    for (MissionRound const& round : description.rounds)
+        if (round.shipPlanType < ShipPlan::TypeUnknown || round.shipPlanType > ShipPlan::TypeIIIA) {
+            why = Kiln::String::Format("ship class %d of a round is none of the game's", int(round.shipPlanType));
+            return false;
+        }
     return true;
 }
+
+namespace {
+
+// The longest phase an hourglass runs offline (the first phase of the long type).
+constexpr float kLongestPhaseMs = 179820.0f;
+
+}  // namespace
 
 void GameSession::ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent> event)
 {
     ShipBuildSceneBase* scene = ShipBuildSceneBase::GetCurrent();
     if (!event || !scene)
         return;
-    // A replayed move resumes the hourglass where it stood when the move was made.
-    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME))
-        scene->hourglassPhases->SetRemainingTime(static_cast<EventBultTimeSync*>(event.Get())->buildTime);
+    // A replayed move resumes the hourglass where it stood when the move was made; a time
+    // no phase can show is a damaged record, and the move is refused with it.
+    if (IsLoading() && scene->hourglassPhases && event->Is(EventBultTimeSync::CLASS_NAME)) {
+        float const at = static_cast<EventBultTimeSync*>(event.Get())->buildTime;
+        float const longest = std::max(scene->hourglassPhases->hourglass->GetTotalTime(), kLongestPhaseMs);
+        if (!std::isfinite(at) || at < 0.0f || at > longest) {
+            S3E_TRACE("GAME", "Building move of type %d refused: its build time %g ms is outside 0 to %g",
+                      int(event->GetEventType()), double(at), double(longest));
+            return;
+        }
+        scene->hourglassPhases->SetRemainingTime(at);
+    }
     if (Ptr<TEV::State> state = GetCurrentState())
         state->ProcessGameEvent(event);
 }

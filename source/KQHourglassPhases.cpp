@@ -215,6 +215,12 @@ void HourglassPhases::NextPhaseASAP(int target)
     }
 }
 
+void HourglassPhases::FinishOrderTokenLaid()
+{
+    if (phasesLeft > 0)
+        NextPhaseASAP(0);
+}
+
 bool HourglassPhases::IsTimedOut() const
 {
     return phasesLeft == 0 &&

@@ -49,6 +49,10 @@ public:
     bool IsNextPhaseAvailable(Player* player) const;
     // Follows a flip made elsewhere: at once, or when the running phase ends.
     void NextPhaseASAP(int target);
+    // A finish-order token was laid: the first turns the glass to the final phase (as soon
+    // as it may); one laid in that phase ends nobody's time, live or replayed (the log says
+    // where the time ran out).
+    void FinishOrderTokenLaid();
     bool IsTimedOut() const;
     void ShowTime() const;
     void SetAcceptEvents();

@@ -254,11 +254,19 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
     bool unlocked = false;
     Ptr<Kiln::Config> progress = won ? ExpansionChallengesDescription::LoadProgress() : nullptr;
     // Only a real sequence is written into: AsSequence of another node is the shared empty
-    // one, and what was added to it would neither reach the file nor stay empty.
+    // one, and what was added to it would neither reach the file nor stay empty. A file whose
+    // root is damaged (or no file) gives way to a fresh one, so that the win is recorded; the
+    // damaged one is kept.
+    if (won && !(progress && progress->IsSeq())) {
+        Kiln::String const path = ExpansionChallengesDescription::GetProgressFilePath();
+        if (progress || Kiln::File::fileExists(path.c_str())) {
+            S3E_TRACE("GAME", "Challenge progress %s is no sequence: a fresh one records the win of mission %llu",
+                      path.c_str(), (unsigned long long)challenge.missionIndex);
+            ExpansionChallengesDescription::KeepUnusableProgress(path);
+        }
+        progress = new Kiln::ConfigSequence;
+    }
     Kiln::ConfigSequence* entries = progress && progress->IsSeq() ? progress->AsSequence() : nullptr;
-    if (progress && !entries)
-        S3E_TRACE("GAME", "Challenge progress is no sequence: the win of mission %llu is not recorded",
-                  (unsigned long long)challenge.missionIndex);
     if (entries) {
         size_t const index = size_t(challenge.missionIndex);
         uint64_t const d = std::min<uint64_t>(challenge.difficulty, 2);
@@ -270,7 +278,7 @@ void MissionHandler::HandleSingleplayerChallengeMissionResolution()
         if (!(*entries)[int(index)].IsSeq())
             entries->GetNodes()[index] = ExpansionChallengesDescription::MakeProgressEntry(index == 0);
         Kiln::ConfigSequence* entry = (*entries)[int(index)].AsSequence();
-        starsBefore = entry->HasScalar(0) ? (*entry)[0].AsInt() : 0;
+        starsBefore = entry->HasScalar(0) ? ExpansionChallengesDescription::StarsOf((*entry)[0].AsInt(), index) : 0;
         // A short entry is filled with the defaults of the values it lacks.
         while (entry->GetSize() < 4)
             entry->Add(entry->GetSize() == 0 ? new Kiln::ConfigScalar(0) : new Kiln::ConfigScalar(false));

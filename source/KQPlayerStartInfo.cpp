@@ -1,6 +1,9 @@
 #include "KQPlayerStartInfo.h"
 
+#include "Kiln/KilnUtils.h"
 #include "Kiln/Serialization/KilnSerializer.h"
+
+#include "IwDebug.h"
 
 namespace KQ {
 
@@ -21,6 +24,15 @@ Kiln::SerializationResult PlayerStartInfo::Serialize(Kiln::Serializer& s)
     PlayerStartInfo read;
     if (Kiln::SerializationResult r = read.transfer(s))
         return r;
+    if (read.gender < Kiln::GENDER_MALE || read.gender > Kiln::GENDER_UNKNOWN) {
+        S3E_TRACE("GAME", "Player record refused: gender %d is none of the game's", int(read.gender));
+        return Kiln::SERIALIZATION_OUT_OF_RANGE;
+    }
+    for (int32_t colour : read.preferredColors)
+        if (colour < Kiln::COLOR_NONE || colour > Kiln::COLOR_CYAN) {
+            S3E_TRACE("GAME", "Player record refused: colour %d is none of the game's", int(colour));
+            return Kiln::SERIALIZATION_OUT_OF_RANGE;
+        }
     name = read.name;
     preferredColors = read.preferredColors;
     aiId = read.aiId;

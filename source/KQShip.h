@@ -117,6 +117,9 @@ public:
     int32_t cumulativeBuildTime = 0;
     int32_t index;
     bool ghost = false;
+    // The tiles that the broken-off artifact here had switched off: a reverted hit switches
+    // them off again, as a computer player's tried hit must leave the ship as it found it.
+    std::vector<Ptr<ShipPart>> artifactedBeforeBreak;
     // The fragile tile here broke in a hit not yet taken off the ship: a reverted hit mends it.
     bool fragileBroken = false;
     EGraphicsState graphicsState = Normal;

@@ -74,9 +74,16 @@ std::vector<Ptr<Kiln::Config>> tileRecords(const char* path)
         return {};
     }
     std::vector<Ptr<Kiln::Config>> records;
-    for (Ptr<Kiln::Config> const& record : loaded->AsSeq())
-        if (record)
-            records.push_back(record);
+    ShipPartTypeManager const* types = ShipPartTypeManager::GetIfAny();
+    for (Ptr<Kiln::Config> const& record : loaded->AsSeq()) {
+        if (!record)
+            continue;
+        // A type the catalogue lacks still makes a tile, of no kind the rules know.
+        if (types && record->HasScalar("type") && !types->Find(record->GetValueAsString("type")))
+            S3E_TRACE("GAME", "Tile file \"%s\", record %d: unknown tile type \"%s\"", path, int(records.size()),
+                      record->GetValueAsString("type").c_str());
+        records.push_back(record);
+    }
     if (records.empty())
         S3E_TRACE("GAME", "Tile file \"%s\" gives no tiles", path);
     return records;
@@ -369,7 +376,15 @@ void ShipBuildSceneBase::Stop()
 void ShipBuildSceneBase::Play()
 {
     TEV::Scene::Play();
-    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+    resumeBuilding();
+}
+
+void ShipBuildSceneBase::resumeBuilding()
+{
+    // Only a stop has a status to go back to: a scene played again without one (the next
+    // player's screen closing while a save replays) keeps building.
+    if (buildingStatus == StatusStopped)
+        SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
 }
 
 namespace {
@@ -398,7 +413,7 @@ void ShipBuildSceneBase::Resume()
     if (onlineRealTime())
         return;
     TEV::Scene::Resume();
-    SetBuildingStatus(previousBuildingStatus == StatusStopped ? StatusRunning : previousBuildingStatus);
+    resumeBuilding();
     if (hourglassPhases)
         hourglassPhases->Resume();
 }

@@ -345,6 +345,8 @@ public:
     MissionRound roundParams;
     int32_t buildingStatus = StatusMade;
     int32_t previousBuildingStatus = StatusMade;
+    // Back from a stop to the status before it; any other status stays.
+    void resumeBuilding();
     uint64_t buildStartTime = 0;
     // The tile's state and rotation when its drag started.
     int32_t dragOriginState = 0;
@@ -465,6 +467,9 @@ public:
 
         int32_t finishStage = 0;
         Ptr<TEV::Button> continueButton;
+        // Building ended on a replayed move: the saved game had gone on to the flight, so
+        // the loaded one does too, even when the load ends with that move.
+        bool replayed = false;
     };
 
 private:

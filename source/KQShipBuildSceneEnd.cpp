@@ -229,6 +229,7 @@ void ShipBuildSceneBase::HideUntakenTokenTimer()
 template <class T>
 ShipBuildSceneBase::FinishState<T>::FinishState(T* scene) : TEV::State(GetZUDezeSession()), Kiln::InnerClass<T>(scene)
 {
+    replayed = session && session->IsLoading();
 }
 
 template <class T>
@@ -272,7 +273,7 @@ void ShipBuildSceneBase::FinishState<T>::OneStep(float dt)
         return;
     }
     T* scene = this->GetOuter();
-    if (TapWaitGoesOn(session) && scene) {
+    if ((replayed || TapWaitGoesOn(session)) && scene) {
         // A replay, or a game no person plays, has no button to wait for.
         finishStage = 1;
         scene->GoToNextPhase();

@@ -220,6 +220,24 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessGameEvent(Ptr<TEV::BaseGameEven
     (void)handled;
 }
 
+namespace {
+
+// The player a building move names, for the moves that name one.
+bool movingPlayer(Kiln::BaseEvent const* event, int32_t& player)
+{
+    if (auto const* move = dynamic_cast<BuildPlayerEvent const*>(event))
+        player = int32_t(move->playerId.value);
+    else if (auto const* timed = dynamic_cast<EventBultTimeSync const*>(event))
+        player = int32_t(timed->playerId.value);
+    else if (auto const* belt = dynamic_cast<EventDropPartOnBelt const*>(event))
+        player = int32_t(belt->playerId.value);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 template <class T>
 void ShipBuildSceneBase::PlayingState<T>::ProcessTurnEvents(EventEndTurn* turn)
 {
@@ -227,9 +245,18 @@ void ShipBuildSceneBase::PlayingState<T>::ProcessTurnEvents(EventEndTurn* turn)
         return;
     inTurn = true;
     std::vector<Ptr<Kiln::BaseEvent>> const nested = turn->events;
-    for (Ptr<Kiln::BaseEvent> const& event : nested)
+    for (Ptr<Kiln::BaseEvent> const& event : nested) {
+        // A turn holds its own player's moves only: one in another player's name is refused,
+        // as that player's end of turn would be.
+        int32_t by = 0;
+        if (movingPlayer(event.Get(), by) && by != int32_t(turn->playerId.value)) {
+            S3E_TRACE("GAME", "Move of type %d by player %d inside the end of turn of player %d refused",
+                      int(event->GetEventType()), int(by), int(turn->playerId.value));
+            continue;
+        }
         if (auto* game = dynamic_cast<TEV::BaseGameEvent*>(event.Get()))
             ProcessGameEvent(Ptr<TEV::BaseGameEvent>(game));
+    }
     inTurn = false;
 }
 
@@ -391,7 +418,7 @@ void ShipBuildSceneBase::PlayingState<T>::HandleDropOrdinalTokenOnSlotEvent(Ptr<
             m.player->ship->ClearForbiddenMarks();
         HandleOrdinalTokenTaken(event->playerId);
         if (T* scene = GetScene(); scene && scene->hourglassPhases)
-            scene->hourglassPhases->NextPhaseASAP(0);
+            scene->hourglassPhases->FinishOrderTokenLaid();
     } else {
         refusePlay(session, event.Get(), int(event->playerId.value),
                    "the token is laid already or the player has finished");

@@ -128,11 +128,24 @@ void ShipBuildSceneReal::BuildInitState::Init()
 {
     TEV::State::Init();
     // A replay brings the recorded ready events itself.
+    if (session && !session->IsLoading())
+        sendReady();
+}
+
+void ShipBuildSceneReal::BuildInitState::OnLoadingFinished()
+{
+    if (!started && session && session->GetCurrentState() == this)
+        sendReady();
+}
+
+void ShipBuildSceneReal::BuildInitState::sendReady()
+{
     Game* game = GetZUDeze();
-    if (!game || !session || session->IsLoading())
+    ShipBuildSceneReal const* scene = GetOuter();
+    if (!game || !scene)
         return;
     for (Player* player : ShipBuildSceneBase::SessionPlayers())
-        if (player->local) {
+        if (player->local && !scene->readyPlayers.count(int32_t(player->GetID().value))) {
             Ptr<EventPlayerReadyToGo> ready = new EventPlayerReadyToGo;
             ready->playerId = player->GetID();
             game->SendEvent(Ptr<Kiln::BaseEvent>(ready.Get()), player->GetID());

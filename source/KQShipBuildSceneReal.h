@@ -51,8 +51,12 @@ public:
         void Init() override;
         bool IsInteractive() override { return true; }
         void ProcessGameEvent(Ptr<TEV::BaseGameEvent> event) override;
+        // A save cut before every ready event: this device's players not ready yet say so.
+        void OnLoadingFinished() override;
 
     private:
+        // This device's players that are not ready yet say so.
+        void sendReady();
         bool started = false;
     };
 

@@ -353,8 +353,10 @@ void ShipSlot::Break(bool animate, float delay)
         return;
     ShipPartType const* real = part->getType(true);
     if (real && real->IsArtifactType())
-        if (auto* artifact = dynamic_cast<ShipPartArtifact*>(part.Get()))
-            artifact->DisableArtifact();
+        if (auto* artifact = dynamic_cast<ShipPartArtifact*>(part.Get())) {
+            std::vector<Ptr<ShipPart>> switched = artifact->DisableArtifact();
+            artifactedBeforeBreak.insert(artifactedBeforeBreak.end(), switched.begin(), switched.end());
+        }
     CIwColour const broken{255, 128, 128, 64};
     if (animate) {
         Ptr<ShipPart> const debris = ShipPartHelper::CreateShipPart(

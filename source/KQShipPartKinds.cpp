@@ -462,7 +462,7 @@ std::vector<ShipPartArtifact::Dir> ShipPartArtifact::lines() const
     return {Right, Left, Up, Down};
 }
 
-float ShipPartArtifact::ArtifactParts(Dir d, bool on)
+float ShipPartArtifact::ArtifactParts(Dir d, bool on, std::vector<Ptr<ShipPart>>* switched)
 {
     Ship* ship = GetShipOf(this);
     ShipSlot const* cell = GetShipSlot();
@@ -478,8 +478,11 @@ float ShipPartArtifact::ArtifactParts(Dir d, bool on)
     for (column += dc, row += dr; column >= 0 && column < width && row >= 0 && row < height; column += dc, row += dr) {
         ++passed;
         if (Ptr<ShipSlot> const next = ship->GetSlot(column, row))
-            if (Ptr<ShipPart> const tile = next->GetPart())
+            if (Ptr<ShipPart> const tile = next->GetPart()) {
+                if (switched && tile->artifacted != on)
+                    switched->push_back(tile);
                 tile->SetArtifacted(on);
+            }
     }
     return float(passed) * (dc ? cell->GetWidth() : cell->GetHeight());
 }
@@ -526,10 +529,12 @@ void ShipPartArtifact::SetUIFlight(bool)
     }
 }
 
-void ShipPartArtifact::DisableArtifact()
+std::vector<Ptr<ShipPart>> ShipPartArtifact::DisableArtifact()
 {
+    std::vector<Ptr<ShipPart>> switched;
     for (Dir d : lines())
-        ArtifactParts(d, false);
+        ArtifactParts(d, false, &switched);
+    return switched;
 }
 
 }  // namespace KQ

@@ -129,11 +129,13 @@ public:
     };
 
     using ShipPart::ShipPart;
-    // Switches the line's tiles off or on; the line's length on screen.
-    float ArtifactParts(Dir d, bool on);
+    // Switches the line's tiles off or on; the line's length on screen. With `switched`,
+    // the tiles whose state changed are added to it.
+    float ArtifactParts(Dir d, bool on, std::vector<Ptr<ShipPart>>* switched = nullptr);
     void SetUIFlight(bool) override;
-    // The lines' tiles work again (when the artifact breaks off).
-    void DisableArtifact();
+    // The lines' tiles work again (when the artifact breaks off); the tiles that were off
+    // and are on again, so that a break taken back can switch exactly those off.
+    std::vector<Ptr<ShipPart>> DisableArtifact();
 
 private:
     // The lines of the artifact's kind and turn.

@@ -236,6 +236,7 @@ bool Ship::CanRemovePart(Ptr<ShipSlot> slot)
 
 Ptr<TEV::Card> ShipSlot::ClearGhostPart()
 {
+    artifactedBeforeBreak.clear();
     if (!ghost || !GetCard())
         return nullptr;
     ghost = false;
@@ -244,9 +245,13 @@ Ptr<TEV::Card> ShipSlot::ClearGhostPart()
 
 void ShipSlot::RevertGhostPart()
 {
+    std::vector<Ptr<ShipPart>> const switchedOn = std::move(artifactedBeforeBreak);
+    artifactedBeforeBreak.clear();
     if (!ghost)
         return;
     ghost = false;
+    for (Ptr<ShipPart> const& tile : switchedOn)
+        tile->SetArtifacted(true);
     if (Ptr<ShipPart> const part = GetPart()) {
         if (ShipPartRadioactive* radioactive = ShipPartRadioactive::Of(part.Get()))
             radioactive->RadiateNeighbours();
@@ -259,8 +264,10 @@ void Ship::ClearGhostParts()
 {
     for (unsigned int i = 0; i < slots.size(); ++i) {
         ShipSlot* cell = slots[i].Get();
-        if (cell)
+        if (cell) {
             cell->fragileBroken = false;
+            cell->artifactedBeforeBreak.clear();
+        }
         if (!cell || !cell->ghost || !cell->GetCard())
             continue;
         cell->ghost = false;

@@ -65,6 +65,28 @@ bool appendEventRecord(std::string& image, Kiln::BaseEvent* event, int32_t versi
     return true;
 }
 
+// Whether the bytes after a record that cannot be read hold whole records up to the end
+// of the file: from some later byte on, one record or more read and nothing is left over.
+// A kill cuts only the last record, which leaves no whole one behind it. The search is
+// bounded, so a large damaged file costs at most that many tries.
+bool wholeRecordsFollow(const char* data, size_t size, size_t badRecord, int32_t appId, int32_t version)
+{
+    constexpr size_t kMaxStarts = 4096;
+    for (size_t start = badRecord + 1; start < size && start <= badRecord + kMaxStarts; ++start) {
+        Kiln::BinaryBufferFormatter formatter(data + start, size - start);
+        Kiln::Serializer s(&formatter);
+        s.writing = false;
+        s.appId = appId;
+        s.version = version;
+        int records = 0;
+        while (!formatter.AtEnd() && Kiln::LoadEventFromArchive(s, nullptr, nullptr))
+            ++records;
+        if (records > 0 && formatter.AtEnd() && formatter.ReadOffset() == (long long)(size - start))
+            return true;
+    }
+    return false;
+}
+
 void appendInt32(std::string& image, int32_t value)
 {
     const auto v = (uint32_t)value;
@@ -201,6 +223,12 @@ Kiln::String EventSaver::GetFilePath(const Kiln::String& saveName)
 
 EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, Kiln::String& why)
 {
+    int damagedMove = 0;
+    return CheckEventsFile(saveName, why, damagedMove);
+}
+
+EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, Kiln::String& why, int& damagedMove)
+{
     const Kiln::String path = GetEventsFilePath(saveName);
     if (!saveFileExists(path)) {
         why = "no such file";
@@ -222,7 +250,13 @@ EventSaver::FileCheck EventSaver::CheckEventsFile(const Kiln::String& saveName, 
     if (contents.error.length() == 0)
         return FileCheck::Whole;
     why = contents.error;
-    return contents.events.empty() ? FileCheck::Refused : FileCheck::Cut;
+    if (contents.events.empty())
+        return FileCheck::Refused;
+    if (contents.damagedAt >= 0) {
+        damagedMove = contents.damagedAt + 1;
+        return FileCheck::Damaged;
+    }
+    return FileCheck::Cut;
 }
 
 std::string EventSaver::WriteEventFile(int32_t version, int32_t count, int32_t seed, const EventList& list)
@@ -264,6 +298,8 @@ EventSaver::FileContents EventSaver::ReadEventFile(const char* data, size_t size
         Ptr<Kiln::BaseEvent> event = Kiln::LoadEventFromArchive(s, nullptr, nullptr);
         if (!event) {
             contents.error = Kiln::String::Format("record %d at byte %lld cannot be read", (int)index, offset);
+            if (offset >= 0 && wholeRecordsFollow(data, size, (size_t)offset, appId, version))
+                contents.damagedAt = index;
             break;
         }
         contents.events.push_back(std::move(event));

@@ -43,6 +43,9 @@ public:
         // Empty when every record the header promises (or every byte) was read; otherwise
         // why the reading stopped, with the byte offset of the record it stopped at.
         Kiln::String error;
+        // The index of the record that stopped the reading when whole records follow it (the
+        // middle of the file is damaged, not its end cut off); -1 otherwise.
+        int32_t damagedAt = -1;
     };
 
     // The session the replayed events are sent to; may be null.
@@ -62,11 +65,14 @@ public:
     // that no name a player types reaches outside the folder or looks like a suffix.
     static Kiln::String GetFilePath(const Kiln::String& name);
     // What loading the save of that name would give. Cut: it ends inside a record (a kill
-    // while a move was written), every complete record before loads. Refused: it is
-    // missing, has no header, was written by a newer data version, or holds no record this
-    // game can read. Why, for anything but Whole.
-    enum class FileCheck { Whole, Cut, Refused };
+    // while a move was written), every complete record before loads. Damaged: a record
+    // that cannot be read is followed by readable ones; the records before it load, and
+    // `damagedMove` is its number, counted from 1. Refused: it is missing, has no header,
+    // was written by a newer data version, or holds no record this game can read. Why, for
+    // anything but Whole.
+    enum class FileCheck { Whole, Cut, Damaged, Refused };
     static FileCheck CheckEventsFile(const Kiln::String& saveName, Kiln::String& why);
+    static FileCheck CheckEventsFile(const Kiln::String& saveName, Kiln::String& why, int& damagedMove);
 
     // Records one applied event; true only when this call started a new file (the session
     // then writes the information file once).

@@ -201,6 +201,15 @@ bool EventSession::update(float elapsedMs)
     const Ptr<EventSession> keep(this);
     Kiln::BaseGame* const game = Kiln::GetGame();
     const bool games = game && game->getGameSession().Get() == this;
+    // A load ends with its last event; one that has none left to replay and none waiting
+    // (a save of no moves, a last move refused before it was queued) ends here instead of
+    // replaying for ever.
+    if (IsLoading() && saver.GetNotSentEventsNum() == 0 && (!eventManager || eventManager->events.empty())) {
+        S3E_TRACE("EVENTS", "The load ends: no saved move is left to replay");
+        Kiln::BaseEvent ended(Kiln::TEVApp_All, 0);
+        ended.lastLoaded = true;
+        CheckLastLoadedEvent(&ended);
+    }
     if (saver.GetNotSentEventsNum() != 0) {
         loadingMode = LOADING_SILENT;
         // Each saved event goes back through SendEvent, which queues it while loading.

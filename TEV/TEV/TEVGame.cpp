@@ -505,6 +505,16 @@ void Game::ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name)
                    kNoticeTime, kNoticeFontSize);
 }
 
+void Game::ShowSavedGameDamagedNotice(const Kiln::String& name, int move)
+{
+    const Kiln::String typed = asTyped(name);
+    const Kiln::String at = Kiln::String::Format("%d", move);
+    showNotice(
+        noticeText("popup_game_damaged",
+                   Kiln::String::Format("The saved game %s is damaged at move %d.", typed.c_str(), move), typed, at),
+        kNoticeTime, kNoticeFontSize);
+}
+
 void Game::CreateAndShowConnectionFailedPopup(const Kiln::String& reason)
 {
     const Kiln::String typed = asTyped(reason);

@@ -301,6 +301,8 @@ public:
 
     enum SavedGameNotice { NOTICE_NOT_LOADED = 0, NOTICE_NOT_SAVED = 1, NOTICE_LAST_MOVE_LOST = 2 };
     virtual void ShowSavedGameNotice(SavedGameNotice what, const Kiln::String& name);
+    // A saved game loaded up to the move, counted from 1, that cannot be read.
+    virtual void ShowSavedGameDamagedNotice(const Kiln::String& name, int move);
 
     // The user's online games as the server last reported them (a mapping); may be null.
     Ptr<Kiln::Config> userOnlineGamesInfo;

@@ -11,6 +11,7 @@
 #include "Kiln/KilnBaseScene.h"
 #include "Kiln/KilnConfig.h"
 #include "Kiln/KilnPlayer.h"
+#include "Kiln/KilnUtils.h"
 #include "Kiln/Network/KilnNetClient.h"
 #include "Kiln/Network/KilnNetMessage.h"
 #include "Kiln/Network/KilnNetMessagesDataProvider.h"
@@ -29,7 +30,8 @@ Ptr<EventSession> Game::CreateSessionFromFile(const Kiln::String&)
 EventSession* Game::LoadGameFromFile(const Kiln::String& path)
 {
     Kiln::String why;
-    const EventSaver::FileCheck check = EventSaver::CheckEventsFile(path, why);
+    int damagedMove = 0;
+    const EventSaver::FileCheck check = EventSaver::CheckEventsFile(path, why, damagedMove);
     if (check == EventSaver::FileCheck::Refused) {
         S3E_TRACE("EVENTS", "Saved game %s not loaded: %s", path.c_str(), why.c_str());
         ShowSavedGameNotice(NOTICE_NOT_LOADED, path);
@@ -46,6 +48,17 @@ EventSession* Game::LoadGameFromFile(const Kiln::String& path)
     if (check == EventSaver::FileCheck::Cut) {
         S3E_TRACE("EVENTS", "Saved game %s loaded up to its cut: %s", path.c_str(), why.c_str());
         ShowSavedGameNotice(NOTICE_LAST_MOVE_LOST, path);
+    }
+    // Damage in the middle: the game goes on from the move before it, and the file, whose
+    // later moves may still be read by hand, is kept beside the save the game goes on in.
+    if (check == EventSaver::FileCheck::Damaged) {
+        const Kiln::String file = EventSaver::GetEventsFilePath(path);
+        Kiln::String kept = file;
+        kept.Append(".damaged");
+        Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
+        S3E_TRACE("EVENTS", "Saved game %s is damaged at move %d (%s); loaded up to it, the file kept as %s",
+                  path.c_str(), damagedMove, why.c_str(), kept.c_str());
+        ShowSavedGameDamagedNotice(path, damagedMove);
     }
     return session.Get();
 }

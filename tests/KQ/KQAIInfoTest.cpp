@@ -244,6 +244,16 @@ TEST_F(AIInfoTest, TuningFilesOverwriteTheirFieldsAndADamagedOneChangesNothing)
     EXPECT_FALSE(s.LoadQuality("t/absent.aiqual"));
     EXPECT_FLOAT_EQ(s.buildOptimism, 3.0f);
     EXPECT_TRUE(trace.contains("t/bad.aiqual\" does not load as a mapping"));
+
+    // Pauses of billions of milliseconds, or below zero, would never let the game end.
+    put("t/long.aispeed", "startDelay: 3000000000\nturnClockDelay: -40\npickPartDelay: 2000000000\n");
+    TraceCapture pauses;
+    ASSERT_TRUE(s.LoadDelays("t/long.aispeed"));
+    EXPECT_EQ(s.pickPartDelay, 60000);
+    EXPECT_GE(s.startDelay, 0);
+    EXPECT_LE(s.startDelay, 60000);
+    EXPECT_EQ(s.turnClockDelay, 0);
+    EXPECT_TRUE(pauses.contains("t/long.aispeed: pickPartDelay of 2000000000 ms is outside 0 to 60000"));
 }
 
 TEST_F(AIInfoTest, TheBundleOffersEveryOpponentAndHarderOnesPlayBetter)

@@ -5,6 +5,8 @@
 // and replayed.
 #include "Autoplay.h"
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -153,3 +155,56 @@ TEST_F(AutoplayTest, ATurnBasedMissionOfThreeComputerPlayersPlaysTheSameTwiceAnd
 }
 
 }  // namespace
+
+// A save cut after any of its moves (an autosave at a kill, a game left at any moment) loads
+// and goes on by itself to the final scores: nothing after a load waits for ever.
+class SavedPrefixTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() { driver = std::make_unique<autoplay::Driver>(); }
+    static void TearDownTestSuite() { driver.reset(); }
+
+    static inline std::unique_ptr<autoplay::Driver> driver;
+};
+
+TEST_P(SavedPrefixTest, EveryPrefixOfASavedGameLoadsAndPlaysToTheEnd)
+{
+    ASSERT_TRUE(driver->Ready()) << driver->Error();
+    std::string const kind = GetParam();
+    autoplay::MissionOptions options;
+    options.seed = 4242;
+    options.kind = kind == "real-time" ? KQ::MissionDescriptionTypes::RealTime : KQ::MissionDescriptionTypes::TurnBased;
+    options.passAndPlay = kind == "pass-and-play";
+    options.classes = {KQ::ShipPlan::TypeI};
+    options.seats = {{KQ::AISettings::Normal, KQ::AIInfo::Basic}, {KQ::AISettings::Hard, KQ::AIInfo::Safe}};
+    options.saveFinishedAs = "prefixes";
+    autoplay::GameResult const game = driver->Play(options);
+    ASSERT_TRUE(game.finished) << game.stoppedAt;
+    ASSERT_GT(game.events, 10);
+    int stalled = 0;
+    for (int keep = 0; keep <= game.events; ++keep) {
+        autoplay::GameResult const resumed = driver->Replay("prefixes", 60 * 60 * 20, keep);
+        if (!resumed.finished && ++stalled <= 5)
+            ADD_FAILURE() << "the first " << keep << " of " << game.events << " moves: " << resumed.stoppedAt;
+    }
+    EXPECT_EQ(stalled, 0) << "saves that did not play to their end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-play", "real-time"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "real-time" ? "RealTime" : "PassAndPlay";
+                         });
+
+TEST_F(AutoplayTest, AMissionWithARoundOfAClassWithoutPlansDoesNotStartAndTheNextPlaysAsUsual)
+{
+    autoplay::MissionOptions options = fourPlayerMission();
+    options.classes = {KQ::ShipPlan::TypeI, KQ::ShipPlan::TypeUnknown};
+    options.frameCap = 600;
+    TraceCapture trace;
+    autoplay::GameResult const refused = driver->Play(options);
+    EXPECT_FALSE(refused.finished);
+    EXPECT_TRUE(trace.contains("round 1 builds ships of class 0, for which \"ships/\" holds no plan"));
+    EXPECT_EQ(refused.stoppedAt.find("ShipBuildScene"), std::string::npos) << refused.stoppedAt;
+    options.classes = {KQ::ShipPlan::TypeI};
+    options.frameCap = 60 * 60 * 20;
+    EXPECT_TRUE(driver->Play(options).finished);
+}

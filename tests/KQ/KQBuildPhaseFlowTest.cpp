@@ -241,10 +241,13 @@ TEST_F(BuildPhaseFlowTest, ThePhaseReplayedFromItsLogGivesTheSameShipsAndFinishO
 
     ReplayInAFreshSession(log, seed);
     EXPECT_EQ(Outcome(), played);
-    // The log ends with the last token: the replayed game, too, waits at the continue button.
+    // The log ends with the last token: the game that was saved had gone on, and the loaded
+    // one goes on to the flight too, without a continue button to wait at.
     EXPECT_EQ(scene->GetBuildingStatus(), KQ::ShipBuildSceneBase::StatusFinished);
     EXPECT_TRUE(dynamic_cast<KQ::ShipBuildSceneBase::FinishState<KQ::ShipBuildSceneBase>*>(session->GetCurrentState()));
     EXPECT_EQ(game->flights, 1);
+    Frames(3);
+    EXPECT_EQ(game->flights, 2);
 }
 
 // Frames of 16 ms in which the opponents of a class II round have built and finished.

@@ -198,6 +198,13 @@ TEST_F(ExpansionChallengesTest, ProgressFlagsDominationAndTheCurrentMission)
     EXPECT_EQ(encounters->progress, 2);
     EXPECT_EQ(master->progress, 1);
     EXPECT_EQ(list(0).GetActualMissionIndex(), 0u);
+
+    // Stars outside 0 to 3 are held to them.
+    writeProgress("- [9, false, false, false]\n- [-2, true, false, true]\n");
+    ExpansionChallengesDescription held = list(2);
+    held.UpdateByProgress();
+    EXPECT_EQ(held.missions[0].stars, 3);
+    EXPECT_EQ(held.missions[1].stars, 0);
 }
 
 TEST_F(ExpansionChallengesTest, AnUnusableProgressFileIsKeptBesideTheNewOne)
@@ -641,6 +648,33 @@ TEST_F(ChallengeResultsTest, AWonLevelRecordsStarsDominationAndTheNextMissionsDi
         Kiln::ConfigScalar probe(1);
         EXPECT_EQ(probe.AsSequence()->GetSize(), 0) << "the shared empty node";
     }
+}
+
+TEST_F(ChallengeResultsTest, AWinIsRecordedOverADamagedRootAndStoredStarsCountZeroToThree)
+{
+    // A root that is no sequence: a fresh file records the win, the old one is kept.
+    for (const char* broken : {"{a: 1}\n", "just text\n"}) {
+        SCOPED_TRACE(broken);
+        writeProgress(broken);
+        KQ::SingleChallengeScene* map = finish(0, 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->detailedNewStars, 1);
+        Ptr<Kiln::Config> after = readProgress();
+        ASSERT_TRUE(after && after->IsSeq());
+        EXPECT_EQ(entry(*after, 0).substr(0, 1), "1");
+        Kiln::String const backup = progressPath() + Kiln::String(".bak");
+        EXPECT_EQ(Kiln::Utils::LoadStreamFromFile(backup, "rb").str(), broken);
+    }
+    // Stars outside 0 to 3 count as the nearest: 7 is three, and no lower win replaces it.
+    writeProgress("- [7, false, false, false]\n");
+    KQ::SingleChallengeScene* map = finish(0, 1);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->detailedStars, 3);
+    writeProgress("- [-4, false, false, false]\n");
+    map = finish(0, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->detailedStars, 0);
+    EXPECT_EQ(entry(*readProgress(), 0).substr(0, 1), "1");
 }
 
 TEST_F(ChallengeResultsTest, ALostLevelChangesNoProgress)

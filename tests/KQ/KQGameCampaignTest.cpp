@@ -275,6 +275,37 @@ TEST_F(GameCampaignTest, AnOlderCampaignWhoseNameIsNotTextEndsThereAndStillSaves
     EXPECT_EQ(back.shipPlans, world.shipPlans);
 }
 
+TEST_F(GameCampaignTest, TheWorldLoadedSavedAndLoadedAgainIsTheSameWorld)
+{
+    KQ::CampaignStructure world;
+    world.SetCredits(12);
+    world.AddNode("Harbour").isKnown = true;
+    world.AddNode("Mine").isKnown = true;
+    world.MovePlayerToNode("Harbour");
+    world.MovePlayerToNode("Mine");
+    ASSERT_TRUE(world.GetNode("Mine")->firstTimeVisited);
+    auto const flags = [](KQ::CampaignStructure& w) {
+        std::string out = std::string(w.currNode.c_str()) + ":";
+        for (const char* name : {"Harbour", "Mine"}) {
+            KQ::CampaignStructure::Node const* node = w.GetNode(Kiln::String(name));
+            out += node ? std::string(name) + (node->visited ? " visited" : "") +
+                              (node->firstTimeVisited ? " first" : "") + ";"
+                        : std::string("-;");
+        }
+        return out;
+    };
+    std::string const before = flags(world);
+    ASSERT_TRUE(world.SaveToFile(saved("world")));
+    KQ::CampaignStructure once;
+    ASSERT_TRUE(once.LoadFromFile(saved("world")));
+    EXPECT_EQ(flags(once), before);
+    ASSERT_TRUE(once.SaveToFile(saved("world")));
+    KQ::CampaignStructure twice;
+    ASSERT_TRUE(twice.LoadFromFile(saved("world")));
+    EXPECT_EQ(flags(twice), before) << "the first visit of the node the player stands on survives";
+    EXPECT_EQ(twice.credits, 12);
+}
+
 TEST_F(GameCampaignTest, AFinishedMissionAddsItsCreditsAndTheCampaignNeverGoesBelowZero)
 {
     struct Case {

@@ -23,7 +23,11 @@
 
 #include "Kiln/KilnBaseEventManager.h"
 
+#include "TraceCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <string>
 
@@ -288,6 +292,52 @@ TEST_F(HourglassPhasesTest, CatchingUpWithAFlipMadeElsewhere)
     session->SetIsLoading(false);
     EXPECT_EQ(same.hourglass->GetState(), KQ::Hourglass::Stopped);
     EXPECT_EQ(same.GetPhasesLeft(), 1);
+}
+
+TEST_F(HourglassPhasesTest, ATokenLaidInTheFinalPhaseEndsNobodysTimeLiveOrReplayed)
+{
+    for (bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "replayed" : "live");
+        KQ::HourglassPhases& phases = startRound();
+        session->SetIsLoading(replayed);
+        // The first token: the glass turns once the first phase has run out.
+        phases.FinishOrderTokenLaid();
+        EXPECT_EQ(phases.GetPhasesLeft(), 1);
+        phases.hourglass->Update(60000.0f);
+        EXPECT_EQ(phases.GetPhasesLeft(), 0);
+        // Another token in the final phase: the sand runs on for everybody.
+        phases.FinishOrderTokenLaid();
+        EXPECT_FALSE(phases.IsTimedOut());
+        EXPECT_NE(players[1]->state, KQ::Player::BuildingStopped);
+        session->SetIsLoading(false);
+    }
+}
+
+TEST_F(HourglassPhasesTest, AReplayedMoveWithABuildTimeNoPhaseShowsIsRefused)
+{
+    KQ::HourglassPhases& phases = startRound();
+    session->SetIsLoading(true);
+    struct Case {
+        float buildTime;
+        bool taken;
+    } const cases[] = {{30000.0f, true},
+                       {0.0f, true},
+                       {-5.0f, false},
+                       {1.0e9f, false},
+                       {std::numeric_limits<float>::quiet_NaN(), false},
+                       {std::numeric_limits<float>::infinity(), false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.buildTime);
+        phases.SetRemainingTime(12345.0f);
+        Ptr<KQ::TimedPlayerMove> move = new KQ::TimedPlayerMove(KQ::EVENT_FLIP_PART);
+        move->playerId = players[0]->GetID();
+        move->buildTime = c.buildTime;
+        TraceCapture trace;
+        session->ReceiveBuildingEvent(Ptr<TEV::BaseGameEvent>(move.Get()));
+        EXPECT_FLOAT_EQ(phases.hourglass->GetTimeLeft(), c.taken ? c.buildTime : 12345.0f);
+        EXPECT_EQ(trace.contains("build time"), !c.taken);
+    }
+    session->SetIsLoading(false);
 }
 
 TEST_F(HourglassPhasesTest, AGameOfComputerOpponentsOnlyRunsOutWithoutAPlayerHere)

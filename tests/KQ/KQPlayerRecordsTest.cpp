@@ -76,6 +76,14 @@ TEST(PlayerStartInfoTest, CutOrDamagedRecordFailsAndLeavesTheRecordAsItWas)
         {"negative plan count", B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(-5)},
         {"more plans than bytes",
          B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(1000000)},
+        // Values outside their enumerations: a player made from them would hold no colour or
+        // gender of the game.
+        {"gender 3", B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(3) + B::int32(0)},
+        {"gender -1", B::int32(0) + B::text("A") + B::text("") + B::text("") + B::int32(-1) + B::int32(0)},
+        {"colour 12",
+         B::int32(1) + B::int32(12) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(0)},
+        {"colour -1",
+         B::int32(1) + B::int32(-1) + B::text("A") + B::text("") + B::text("") + B::int32(0) + B::int32(0)},
     };
     for (Damage const& d : damaged) {
         KQ::PlayerStartInfo target = before;

@@ -263,6 +263,18 @@ TEST_F(PlayingStateTest, AnEventOfTheWrongClassANestedTurnAndUnknownNamesChangeN
         EXPECT_TRUE(trace.contains("a turn nested in a turn"));
         EXPECT_TRUE(t->revealed);
     }
+    {
+        // A move in another player's name inside a turn is refused, the turn's own moves
+        // are applied.
+        Ptr<ShipPart> other = Held(*players[2], false);
+        Ptr<KQ::EventEndTurn> turn = new KQ::EventEndTurn;
+        turn->playerId = players[1]->GetID();
+        turn->events.push_back(Ptr<Kiln::BaseEvent>(Move<KQ::EventFlipPart>(*other, *players[2]).Get()));
+        TraceCapture trace;
+        state->ProcessGameEvent(Ptr<TEV::BaseGameEvent>(turn.Get()));
+        EXPECT_TRUE(trace.contains("by player 2 inside the end of turn of player 1 refused"));
+        EXPECT_FALSE(other->revealed);
+    }
     // A finish of a player who is not in the session does not count.
     state->HandleOrdinalTokenTaken(Kiln::PlayerID(9));
     EXPECT_TRUE(scene->finishedPlayers.empty());
@@ -309,13 +321,9 @@ TEST_F(PlayingStateTest, OnlyComputersLeftRunTenTimesFasterAndTheLastTokenEndsBu
     // Asked again (the pause menu's finish, say), nothing is made twice.
     scene->BuildingFinished();
     EXPECT_EQ(session->GetCurrentState(), finished);
-    // Live, the finish state waits for the continue button; a replay goes on at once.
-    for (int i = 0; i < 3; ++i)
-        session->update(16);
-    EXPECT_FALSE(scene->IsNextPhaseBegun());
-    session->SetIsLoading(true);
+    // Building ended on a replayed move (a save that ends on the last token): the game that
+    // was saved went on, so this one goes on to the flight too, with no button to wait for.
     session->update(16);
-    session->SetIsLoading(false);
     EXPECT_TRUE(scene->IsNextPhaseBegun());
     EXPECT_EQ(players[0]->state, KQ::Player::Flying);
 }

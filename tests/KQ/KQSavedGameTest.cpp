@@ -146,6 +146,15 @@ TEST(KQSessionInfoTest, TheVersionLeadsAndTheDescriptionRoundTripsAtItsVersion)
     }
 }
 
+// The sample mission with one change.
+template <class Change>
+MissionDescription with(Change change)
+{
+    MissionDescription mission = sampleMission();
+    change(mission);
+    return mission;
+}
+
 TEST(KQSessionInfoTest, ShortNewerOrUnreadableBytesAreRefused)
 {
     const std::string whole = infoBytes(sampleMission(), 350);
@@ -159,6 +168,19 @@ TEST(KQSessionInfoTest, ShortNewerOrUnreadableBytesAreRefused)
         {"the version alone", whole.substr(0, 4)},
         {"cut in the description", whole.substr(0, whole.size() / 2)},
         {"newer than the game", infoBytes(sampleMission(), 351)},
+        // Shifted fields that read as a whole mission, and what follows one.
+        {"bytes after the mission", whole + std::string("\x01", 1)},
+        {"game type 7",
+         infoBytes(with([](MissionDescription& m) { m.gameType = KQ::MissionDescriptionTypes::GameType(7); }), 350)},
+        {"ship class 9",
+         infoBytes(with([](MissionDescription& m) { m.rounds[0].shipPlanType = ShipPlan::Type(9); }), 350)},
+        {"ship class -1",
+         infoBytes(with([](MissionDescription& m) { m.rounds[0].shipPlanType = ShipPlan::Type(-1); }), 350)},
+        {"nine players", infoBytes(with([](MissionDescription& m) {
+                                       m.players.resize(9);
+                                       m.playersCount = 9;
+                                   }),
+                                   350)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -158,6 +158,35 @@ TEST_F(ShipRadiationTest, ArtifactsSwitchTheirLinesToPlainConnectorTiles)
     EXPECT_FLOAT_EQ(s->GetCannonsPower(), 1.0f);
 }
 
+TEST_F(ShipRadiationTest, ABreakTakenBackSwitchesOffExactlyTheTilesTheArtifactHadSwitchedOff)
+{
+    // A computer player prices a hit by breaking tiles and taking the break back: the ship
+    // must be as it was, or the live game flies another ship than its replay, which never
+    // prices. The top gun lies in both artifacts' lines.
+    Ptr<Ship> const s = sketch({"gA+", "T..", "g.."});
+    fly(*s);
+    std::vector<std::string> const before = effects(*s);
+    EXPECT_EQ(before, (std::vector<std::string>{"o-o", "-..", "o.."}));
+    Ptr<KQ::ShipPart> const top = at(*s, 0, 0);
+    Ptr<KQ::ShipPart> const bottom = at(*s, 0, 2);
+    for (bool viaShip : {false, true}) {
+        SCOPED_TRACE(viaShip ? "the ship's damage taken back" : "the tile taken back");
+        s->GetSlot(3)->Break(false, 0.0f);
+        EXPECT_FALSE(top->artifacted);
+        EXPECT_FALSE(bottom->artifacted);
+        if (viaShip)
+            s->RevertDamage();
+        else
+            s->GetSlot(3)->RevertGhostPart();
+        EXPECT_EQ(effects(*s), before);
+        EXPECT_FLOAT_EQ(s->GetCannonsPower(), 0.0f);
+    }
+    // A break that stands keeps its line on.
+    s->GetSlot(3)->Break(false, 0.0f);
+    s->ClearGhostParts();
+    EXPECT_EQ(effects(*s), (std::vector<std::string>{"--o", "...", "-.."}));
+}
+
 TEST_F(ShipRadiationTest, AnArtifactsLineLengthAndRadiationUnderIt)
 {
     // In the last column the line to the right is empty.

@@ -70,6 +70,10 @@ public:
             kind = "last move lost ";
         notices.push_back(std::string(kind) + name.c_str());
     }
+    void ShowSavedGameDamagedNotice(const Kiln::String& name, int move) override
+    {
+        notices.push_back("damaged at move " + std::to_string(move) + " " + name.c_str());
+    }
     int sessionsMade = 0;
     std::vector<std::string> notices;
 };
@@ -309,6 +313,31 @@ TEST_F(SaveLoadSceneTest, AnAutosaveCutByAKillLoadsEveryCompleteMove)
         const bool inside = cut != end(complete);
         EXPECT_EQ(game->notices,
                   inside ? std::vector<std::string>{"last move lost autosave"} : std::vector<std::string>{});
+    }
+
+    // A record in the middle that cannot be read, whole ones after it: damage, not a cut.
+    // The moves before it load, and the file is kept as it was beside the save.
+    for (size_t move : {1u, 10u, 23u}) {
+        SCOPED_TRACE(move);
+        std::string damaged = whole;
+        for (size_t i = end(move - 1); i < end(move); ++i)
+            damaged[i] = char(0x7f);
+        plant("profiles/ann/saves/autosave.events", damaged);
+        game->notices.clear();
+        Kiln::String why;
+        int at = 0;
+        EXPECT_EQ(EventSaver::CheckEventsFile("autosave", why, at),
+                  move == 1 ? EventSaver::FileCheck::Refused : EventSaver::FileCheck::Damaged);
+        if (move == 1)
+            continue;
+        EXPECT_EQ(at, int(move));
+        loadScene->OnLoad("autosave");
+        replay();
+        EXPECT_FALSE(current()->IsLoading());
+        EXPECT_EQ(current()->GetEventSaver().events.size(), move - 1);
+        EXPECT_EQ(current()->Dump(), after[move - 1]);
+        EXPECT_EQ(game->notices, std::vector<std::string>{"damaged at move " + std::to_string(move) + " autosave"});
+        EXPECT_TRUE(slurp("profiles/ann/saves/autosave.events.damaged") == damaged);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "KQAdventureCardsDeck.h"
 #include "KQBuildingPaPAI.h"
 #include "KQBuildingRealAI.h"
+#include "KQFlightLane.h"
 #include "KQFlightScene.h"
 #include "KQGame.h"
 #include "KQGameSession.h"
@@ -16,8 +17,12 @@
 #include "KQShipBuildSceneBase.h"
 #include "KQShipPart.h"
 #include "KQShipPartType.h"
+#include "KQShipTokenManager.h"
+#include "KQTokenSlot.h"
+#include "KQTokens.h"
 
 #include "TEV/TEVEventSaver.h"
+#include "TEV/TEVEventSession.h"
 #include "TEV/TEVLog.h"
 #include "TEV/TEVState.h"
 
@@ -39,6 +44,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <system_error>
 #include <typeinfo>
 
@@ -237,11 +243,82 @@ public:
         result.eventLog = TEV::EventSaver::WriteEventFile(GetConfigVersion(), int32_t(events.size()),
                                                           int32_t(GetRandom().seed), events);
         result.flightLog.clear();
+        readLog(session, result.flightLog, 0);
+    }
+
+    // The flight log as far as it went, one entry a line, indented by its level.
+    static void readLog(KQ::GameSession& session, std::vector<std::string>& lines, int from)
+    {
         if (session.log)
-            for (int i = 0; i < session.log->GetEntriesCount(); ++i)
+            for (int i = std::max(0, from); i < session.log->GetEntriesCount(); ++i)
                 if (Ptr<TEV::LogEntry> entry = session.log->GetEntry(i))
-                    result.flightLog.push_back(std::string(size_t(std::max(0, int(entry->level))) * 2, ' ') +
-                                               entry->text.c_str());
+                    lines.push_back(std::string(size_t(std::max(0, int(entry->level))) * 2, ' ') + entry->text.c_str());
+    }
+
+    // What the cards before this one left: the log's new lines and every ship.
+    void cardRevealed(KQ::FlightScene& scene, KQ::AdventureCard& card)
+    {
+        KQ::GameSession* session = KQ::GetZUDezeSession();
+        if (!session)
+            return;
+        std::string state = "card " + std::to_string(cardCount++) + " " + card.name.c_str() + "\n";
+        std::vector<std::string> lines;
+        // A log that started again (a new session) is read from its start.
+        if (!session->log || session->log->GetEntriesCount() < logLinesSeen)
+            logLinesSeen = 0;
+        readLog(*session, lines, logLinesSeen);
+        if (session->log)
+            logLinesSeen = session->log->GetEntriesCount();
+        for (std::string const& line : lines)
+            state += "log " + line + "\n";
+        std::vector<KQ::Player*> const track = scene.lane ? scene.lane->GetLaneAsVector() : std::vector<KQ::Player*>();
+        for (int i = 0; i < session->GetPlayersCount(); ++i) {
+            Ptr<KQ::Player> player = session->GetKQPlayer(i);
+            if (!player)
+                continue;
+            long const day = std::find(track.begin(), track.end(), player.Get()) - track.begin();
+            state += "player " + std::to_string(player->GetID().value) + " day " +
+                     (day < long(track.size()) ? std::to_string(day) : std::string("-")) + " credits " +
+                     std::to_string(player->flightCredits);
+            KQ::Ship* ship = player->ship.Get();
+            if (!ship) {
+                state += " no ship\n";
+                continue;
+            }
+            state += ship->resigned ? " resigned\n" : "\n";
+            for (Ptr<KQ::ShipSlot> const& cell : ship->slots) {
+                KQ::ShipPart const* part = cell ? cell->HeldPart() : nullptr;
+                KQ::ShipPartType const* type = part ? part->getType(true) : nullptr;
+                // A tile an artifact switched off for the flight is marked.
+                if (type)
+                    state += " " + std::to_string(cell->index) + ":" + type->name.c_str() +
+                             (part->artifacted ? "*/" : "/") + std::to_string(part->rotation);
+            }
+            state += "\n";
+            if (Ptr<KQ::ShipTokenManager> tokens = ship->GetTokenManager()) {
+                std::vector<std::string> held;
+                for (Ptr<KQ::TokenSlot> const& slot : tokens->slots) {
+                    KQ::Token const* token = slot ? slot->token.Get() : nullptr;
+                    if (!token)
+                        continue;
+                    int sub = 0;
+                    if (auto const* crew = dynamic_cast<KQ::TokenCrew const*>(token))
+                        sub = int(crew->crewType) * 10 + int(crew->blueAlienType);
+                    else if (auto const* battery = dynamic_cast<KQ::TokenBattery const*>(token))
+                        sub = int(battery->batteryType);
+                    else if (auto const* cargo = dynamic_cast<KQ::TokenCargo const*>(token))
+                        sub = int(cargo->cargoType);
+                    held.push_back(std::to_string(token->GetShipSlotIndex()) + ":" + std::to_string(int(token->kind)) +
+                                   "." + std::to_string(sub));
+                }
+                // The slots' own order is the manager's; the holdings are what must agree.
+                std::sort(held.begin(), held.end());
+                for (std::string const& h : held)
+                    state += " " + h;
+                state += "\n";
+            }
+        }
+        result.cardStates.push_back(std::move(state));
     }
 
     // The fights of one player, read from the flight log: the lines that name the player
@@ -271,7 +348,21 @@ public:
     GameResult result;
     // Per player id, the flights sampled while the game ran.
     std::map<int32_t, std::vector<FlightRecord>> flights;
+    int cardCount = 0;
+    int logLinesSeen = 0;
 };
+
+namespace {
+
+Game* g_game = nullptr;
+
+void observeCard(KQ::FlightScene& scene, KQ::AdventureCard& card)
+{
+    if (g_game)
+        g_game->cardRevealed(scene, card);
+}
+
+}  // namespace
 
 namespace {
 
@@ -490,19 +581,65 @@ Driver::~Driver()
     }
 }
 
-GameResult Driver::Play(const MissionOptions& options)
+namespace {
+
+void stopObserving()
 {
-    return run(options, false, std::string());
+    TEV::State::playerStepObserver = nullptr;
+    KQ::FlightScene::cardRevealObserver = nullptr;
+    g_game = nullptr;
 }
 
-GameResult Driver::Replay(const std::string& saveName, int frameCap)
+}  // namespace
+
+int FirstDifferingCard(const GameResult& a, const GameResult& b, std::string& difference)
+{
+    size_t const common = std::min(a.cardStates.size(), b.cardStates.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (a.cardStates[i] == b.cardStates[i])
+            continue;
+        std::istringstream one(a.cardStates[i]);
+        std::istringstream two(b.cardStates[i]);
+        std::string first;
+        std::string second;
+        std::string head;
+        for (bool more = true; more;) {
+            bool const gotOne = bool(std::getline(one, first));
+            bool const gotTwo = bool(std::getline(two, second));
+            if (head.empty())
+                head = gotOne ? first : second;
+            more = gotOne || gotTwo;
+            if (!gotOne)
+                first = "(nothing)";
+            if (!gotTwo)
+                second = "(nothing)";
+            if (first != second)
+                break;
+        }
+        difference = head + ": \"" + first + "\" against \"" + second + "\"";
+        return int(i);
+    }
+    if (a.cardStates.size() != b.cardStates.size()) {
+        difference = "one game revealed " + std::to_string(a.cardStates.size()) + " cards, the other " +
+                     std::to_string(b.cardStates.size());
+        return int(common);
+    }
+    return -1;
+}
+
+GameResult Driver::Play(const MissionOptions& options)
+{
+    return run(options, false, std::string(), -1);
+}
+
+GameResult Driver::Replay(const std::string& saveName, int frameCap, int keepEvents)
 {
     MissionOptions options;
     options.frameCap = frameCap;
-    return run(options, true, saveName);
+    return run(options, true, saveName, keepEvents);
 }
 
-GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std::string& saveName)
+GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std::string& saveName, int keepEvents)
 {
     GameResult result;
     if (!ready) {
@@ -513,6 +650,10 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     game->result = GameResult();
     game->flights.clear();
     game->saveFinishedAs = options.saveFinishedAs;
+    game->cardCount = 0;
+    game->logLinesSeen = 0;
+    g_game = game.Get();
+    KQ::FlightScene::cardRevealObserver = &observeCard;
     g_stepSeconds = 0.0;
     g_stepDepth = 0;
     TEV::State::playerStepObserver = &observeStep;
@@ -521,11 +662,14 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     s3eTimerSetUTC_internal(kEpochUtcMs);
     if (loadSaved) {
         game->missionSeed.reset();
-        if (!game->LoadGameFromFile(Kiln::String(saveName.c_str()))) {
+        TEV::EventSession* session = game->LoadGameFromFile(Kiln::String(saveName.c_str()));
+        if (!session) {
             result.stoppedAt = "the saved game " + saveName + " did not load";
-            TEV::State::playerStepObserver = nullptr;
+            stopObserving();
             return result;
         }
+        if (keepEvents >= 0)
+            session->GetEventSaver().EraseEventsFromIndex(keepEvents - 1);
     } else {
         game->missionSeed = options.seed;
         game->RunMission(describe(*game, options));
@@ -589,16 +733,20 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
         Kiln::String const name("autoplay-in-flight");
         if (!session || !session->SaveSessionToFile(name)) {
             result.stoppedAt = "the game could not be saved in flight";
-            TEV::State::playerStepObserver = nullptr;
+            stopObserving();
             return result;
         }
         game->SetMainScene(nullptr);
         game->MissionQuitCleanUp();
         if (!game->LoadGameFromFile(name)) {
             result.stoppedAt = "the game saved in flight did not load";
-            TEV::State::playerStepObserver = nullptr;
+            stopObserving();
             return result;
         }
+        // The load plays the cards before the save again: the states start over with it.
+        game->result.cardStates.clear();
+        game->cardCount = 0;
+        game->logLinesSeen = 0;
         reloaded = true;
     }
     result = game->result;
@@ -606,7 +754,7 @@ GameResult Driver::run(const MissionOptions& options, bool loadSaved, const std:
     result.frames = frame;
     result.reloaded = reloaded;
     result.cpuSeconds = cpuNow() - cpuStart;
-    TEV::State::playerStepObserver = nullptr;
+    stopObserving();
     result.computerStepSeconds = g_stepSeconds;
     result.longestFrameMs = longest * 1000.0;
     result.longestFrameAt = longestAt;

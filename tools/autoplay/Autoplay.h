@@ -93,6 +93,9 @@ struct GameResult {
     std::string eventLog;
     // The session's log (the flight log), one entry a line, indented by its level.
     std::vector<std::string> flightLog;
+    // At every card's reveal, what the cards before it left: the card, the flight log's new
+    // lines and every ship (its place on the track, credits, tiles and tokens by grid index).
+    std::vector<std::string> cardStates;
     int frames = 0;
     double cpuSeconds = 0.0;
     // The most CPU time one frame of play took, in milliseconds, and where the game stood
@@ -112,6 +115,10 @@ struct GameResult {
     // The save and load in flight took place.
     bool reloaded = false;
 };
+
+// The first card at which two games' states differ (-1 when they agree, the shorter's
+// count when one stops early), with the first line that differs in `difference`.
+int FirstDifferingCard(const GameResult& a, const GameResult& b, std::string& difference);
 
 // The short name of a difficulty or character, as the command line takes it.
 const char* DifficultyName(KQ::AISettings::EDifficulty difficulty);
@@ -138,13 +145,15 @@ public:
 
     GameResult Play(const MissionOptions& options);
     // A game saved by name, loaded through the game's load path and played to its end.
-    GameResult Replay(const std::string& saveName, int frameCap = 60 * 60 * 60);
+    // With keepEvents 0 or more, only that many of its first events are loaded, as a save
+    // cut there holds them, and the computer players play on from there.
+    GameResult Replay(const std::string& saveName, int frameCap = 60 * 60 * 60, int keepEvents = -1);
 
     // The documents folder (where saved games go).
     const std::string& Documents() const { return documents; }
 
 private:
-    GameResult run(const MissionOptions& options, bool loadSaved, const std::string& saveName);
+    GameResult run(const MissionOptions& options, bool loadSaved, const std::string& saveName, int keepEvents);
 
     bool ready = false;
     bool ownsDocuments = false;

@@ -1,7 +1,8 @@
 // autoplay: whole games of computer players without a screen. One game prints each player's
 // score, the winner, the number of events and the CPU seconds; --soak N plays N seeded games
-// of varied kinds, seats, classes and player counts, replays each from its saved log, and
-// prints a table and the results by difficulty.
+// of varied kinds, seats, classes and player counts, replays each from its saved log (the
+// ships and the flight log compared after every card), and prints a table and the results
+// by difficulty.
 #include "Autoplay.h"
 
 #include "Kiln/KilnRandom.h"
@@ -28,7 +29,8 @@ void usage(FILE* out)
         "  --kind KIND          real-time, turn-based or pass-and-play (real-time)\n"
         "  --frame-cap N        a game still running after N frames stops (216000: an hour)\n"
         "  --soak N             N seeded games from the seed on, kinds, seats, classes and counts\n"
-        "                       varied, each replayed from its saved log to the same end\n"
+        "                       varied, each replayed from its saved log: the same ships and\n"
+        "                       flight log after every card, the same scores at the end\n"
         "  --soak-rounds N      at most the first N of a soak game's rounds (3)\n"
         "  --soak-levels        every soak game seats easy, medium and hard, each order in turn\n"
         "                       (with --kind, every soak game is of that kind)\n"
@@ -171,15 +173,30 @@ autoplay::MissionOptions soakGame(uint32_t seed, SoakSetup const& setup)
     return options;
 }
 
-// Whether the replay of a game's saved log came to the same end.
-bool sameEnd(const autoplay::GameResult& live, const autoplay::GameResult& replay)
+// Whether the replay of a game's saved log went the same way: the same ships and log after
+// every card, the same flight log and scores at the end. What differed first goes to `why`.
+bool sameGame(const autoplay::GameResult& live, const autoplay::GameResult& replay, std::string& why)
 {
-    if (!replay.finished || replay.flightLog != live.flightLog || replay.players.size() != live.players.size())
+    if (!replay.finished) {
+        why = "the replay did not finish: " + replay.stoppedAt;
         return false;
-    for (size_t k = 0; k < live.players.size(); ++k)
-        if (replay.players[k].score != live.players[k].score)
-            return false;
-    return true;
+    }
+    std::string difference;
+    int const card = autoplay::FirstDifferingCard(live, replay, difference);
+    if (card >= 0) {
+        why = "card " + std::to_string(card) + " of the flights (live against replay): " + difference;
+        return false;
+    }
+    if (replay.flightLog != live.flightLog) {
+        why = "the flight logs differ after the last card";
+        return false;
+    }
+    bool same = replay.players.size() == live.players.size();
+    for (size_t k = 0; same && k < live.players.size(); ++k)
+        same = replay.players[k].score == live.players[k].score;
+    if (!same)
+        why = "the scores differ";
+    return same;
 }
 
 const char* classNames(const std::vector<KQ::ShipPlan::Type>& classes, std::string& text)
@@ -354,7 +371,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
         autoplay::GameResult const game = driver.Play(options);
         cpu += game.cpuSeconds;
         // The game's log, loaded as a saved game, must replay to the same end.
-        bool const replayed = game.finished && sameEnd(game, driver.Replay("soak", frameCap));
+        std::string why;
+        bool const replayed = game.finished && sameGame(game, driver.Replay("soak", frameCap), why);
         std::string classes;
         std::string scores;
         for (autoplay::PlayerResult const& p : game.players)
@@ -371,6 +389,8 @@ int soak(autoplay::Driver& driver, uint32_t firstSeed, long count, SoakSetup con
             ++failed;
             if (!game.finished)
                 std::printf("  stopped: %s\n", game.stoppedAt.c_str());
+            else
+                std::printf("  replay: %s\n", why.c_str());
             continue;
         }
         for (autoplay::PlayerResult const& p : game.players) {

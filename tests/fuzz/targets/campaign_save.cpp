@@ -25,8 +25,15 @@ SKELDON_FUZZ_TARGET(campaign_save)
             std::abort();
         Ptr<KQ::CampaignStructure> back = new KQ::CampaignStructure;
         if (!back->LoadFromFile(Kiln::String("fuzz/again")) || back->shipPlans != world->shipPlans ||
-            back->paths != world->paths || back->nodes.size() != world->nodes.size())
+            back->paths != world->paths || back->nodes.size() != world->nodes.size() ||
+            back->currNode != world->currNode)
             std::abort();
+        // The flags of every node come back as they were saved, the current node's too.
+        for (auto& [name, node] : world->nodes) {
+            KQ::CampaignStructure::Node const* again = back->GetNode(name);
+            if (!again || again->visited != node.visited || again->firstTimeVisited != node.firstTimeVisited)
+                std::abort();
+        }
     }
     skeldon::fuzz::WriteInput("fuzz/state.script", data, size);
     KQ::CampaignScript script;

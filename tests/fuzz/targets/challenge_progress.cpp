@@ -25,6 +25,9 @@ SKELDON_FUZZ_TARGET(challenge_progress)
     list.SelectAndUnlockMissions();
     if (!list.missions[0].unlocked)
         std::abort();
+    for (KQ::SingleMissionDescription const& mission : list.missions)
+        if (mission.stars < 0 || mission.stars > 3)
+            std::abort();
     Ptr<Kiln::Config> merged = KQ::ExpansionChallengesDescription::LoadProgress();
     if (!KQ::ExpansionChallengesDescription::IsUsableProgress(merged.Get()) || merged->GetSize() < 3)
         std::abort();

@@ -24,6 +24,9 @@ SKELDON_FUZZ_TARGET(event_file)
             std::abort();
         return 0;
     }
+    // Damage in the middle stops the reading at that record, with its reason.
+    if (read.damagedAt >= 0 && (read.error.length() == 0 || (size_t)read.damagedAt != read.events.size()))
+        std::abort();
     const std::string again = TEV::EventSaver::WriteEventFile(read.version, read.count, read.seed, read.events);
     const TEV::EventSaver::FileContents reread =
         TEV::EventSaver::ReadEventFile(again.data(), again.size(), Kiln::TEVApp_1);
