@@ -114,10 +114,10 @@ inline double RecordedScreensDrawn()
                 const double boxHeight = std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]});
                 if (area <= 0.0 || boxWidth <= 0.0 || boxHeight <= 0.0)
                     return;
-                const double keptWidth = std::min(right, std::max({x[0], x[1], x[2]})) -
-                                         std::max(left, std::min({x[0], x[1], x[2]}));
-                const double keptHeight = std::min(bottom, std::max({y[0], y[1], y[2]})) -
-                                          std::max(top, std::min({y[0], y[1], y[2]}));
+                const double keptWidth =
+                    std::min(right, std::max({x[0], x[1], x[2]})) - std::max(left, std::min({x[0], x[1], x[2]}));
+                const double keptHeight =
+                    std::min(bottom, std::max({y[0], y[1], y[2]})) - std::max(top, std::min({y[0], y[1], y[2]}));
                 if (keptWidth <= 0.0 || keptHeight <= 0.0)
                     return;
                 pixels += area * (keptWidth / boxWidth) * (keptHeight / boxHeight);
