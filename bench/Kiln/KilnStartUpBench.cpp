@@ -100,9 +100,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
         state.SkipWithError("the game's program is not built beside the benches");
         return;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    folder.set("SDL_VIDEODRIVER", "dummy");
+    folder.set("SDL_AUDIODRIVER", "dummy");
+    folder.set("ALSOFT_DRIVERS", "null");
     std::string quit = "--s3e:SysQuitAfterTime=1";
     char* argv[] = {const_cast<char*>(program.c_str()), quit.data(), nullptr};
     long peakKiB = 0;
