@@ -100,7 +100,10 @@ void BaseApp::run(BaseGame* g)
     uint64_t last = s3eTimerGetPacingNs_internal();
     float frameTime = frameTimeOf(frameRate);
     uint64_t frameNs = frameNsOf(frameRate);
-    uint64_t due = last + frameNs;
+    // The first frame is due at once: the start has already kept the player waiting, and
+    // a frame's sleep before anything is on the screen would only add to it.
+    uint64_t due = last;
+    bool first = true;
     bool slept = false;
     const auto setRate = [&](int rate) {
         frameRate = rate;
@@ -122,7 +125,10 @@ void BaseApp::run(BaseGame* g)
                 if (now < due)
                     continue;
             }
-            float elapsed = (float)(now - last) / 1e6f;
+            // The first frame steps by one frame time, as it did when it came one frame
+            // after the start.
+            float elapsed = first ? frameTime : (float)(now - last) / 1e6f;
+            first = false;
             s3eDeviceYield(0);
             const uint64_t t1 = s3eTimerGetUSTNanoseconds();
             if (resumePending) {

@@ -708,6 +708,21 @@ float pulsingTime(float dt)
     return factor != 0.0f ? dt / factor : dt;
 }
 
+// Asks for the cache lines of the next sibling that its update reads while this one runs:
+// a tree of hundreds of components is mostly out of the caches between frames, and the walk
+// otherwise waits for each line in turn.
+void prefetchWalkedFields(const Component* next)
+{
+    if (!next)
+        return;
+    const char* const at = reinterpret_cast<const char*>(next);
+    const char* const fields = reinterpret_cast<const char*>(&next->modelValues);
+    __builtin_prefetch(at);
+    __builtin_prefetch(fields - 64);
+    __builtin_prefetch(fields);
+    __builtin_prefetch(fields + 64);
+}
+
 }  // namespace
 
 bool Component::UpdateComponent(float dt)
@@ -726,9 +741,12 @@ bool Component::UpdateComponent(float dt)
     // By index, reading the list again after every call: children added during the walk
     // are updated in the same walk. Each child is held while it runs, so a child removed
     // (even synchronously) during its own update stays alive until it returns.
-    for (size_t i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + 1 < children.size())
+            prefetchWalkedFields(children[i + 1].Get());
         if (const Kiln::RefCountedPtr<Component> child = children[i])
             child->UpdateComponent(dt);
+    }
 
     // The marked children leave only now, after every child had its update.
     bool anyPending = false;

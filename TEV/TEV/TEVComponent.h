@@ -535,9 +535,30 @@ public:
     CIwColour GetAnimatedColorInTime(float time, bool relative);
     bool GetAnimatedVisibleInTime(float time, bool relative);
 
+private:
+    // First among the fields, on the cache lines right after the bases: what the per-frame
+    // update walk reads of every component in the tree (with the model values, the keyframe
+    // base and the three fields after them), so that a walk over a large tree touches a few
+    // lines per component instead of most of the object.
+    Component* parent = nullptr;
+    std::vector<Kiln::RefCountedPtr<Component>> children;
+    Kiln::RefCountedPtr<Kiln::Camera> camera;
+    Kiln::RefCountedPtr<Kiln::ParticleManager> particleManager;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> timeline;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> flashingTimeline;
+    Kiln::RefCountedPtr<Kiln::AnimTimeline> pulsingTimeline;
+    uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
+    uint8_t visualState = 0;
+
+public:
     // ---- Fields the other parts of the tree and derived classes use directly ----
     AnimatedValues modelValues;
     AnimatedValues keyframeBase;
+    // The parent in whose space the keyframe base position is expressed.
+    Kiln::SoftLinkPtr<Component> animationParent;
+    // Start delay (seconds) of the instances the next commit creates.
+    float commitDelay = 0.0f;
+    Callback pendingStopped;
     AnimatedValues animatedValues;
     // Minimum on-screen size in inches and the cap (virtual units) of the enlarged size;
     // off when not positive.
@@ -555,13 +576,9 @@ public:
     CIwFVec2 draggingFactor{1.0f, 1.0f};
     CIwFVec2 draggingOffset{0.0f, 0.0f};
     float attachFactor = 0.2f;
-    // The parent in whose space the keyframe base position is expressed.
-    Kiln::SoftLinkPtr<Component> animationParent;
-    // Start delay (seconds) of the instances the next commit creates.
-    float commitDelay = 0.0f;
-    // One-shot callbacks of the next commit, moved into the first instance it creates.
+    // One-shot callbacks of the next commit, moved into the first instance it creates (the
+    // stopped one is among the fields the walk reads, above).
     Callback pendingStarted;
-    Callback pendingStopped;
     Callback pendingLooped;
 
 protected:
@@ -611,6 +628,8 @@ private:
                                      Kiln::AnimEaseType easeOut);
     // The keyframe base position brought into the current parent's space after a move.
     void rebaseKeyframePosition();
+    // Points animationParent at the parent, when it does not already.
+    void rememberAnimationParent();
     CIwFVec3 baseWorldPosition();
     // Whether the track has an animation; then its value at the time in `out`.
     template <class Frame, class Value>
@@ -624,23 +643,14 @@ private:
                     const VisualStateParams::Cycle& cycle, float startTime);
     void drawParticles(const DrawParams& params);
 
-    Component* parent = nullptr;
-    std::vector<Kiln::RefCountedPtr<Component>> children;
     Kiln::String name;
     Kiln::String componentIdString;
     Kiln::SoftLinkPtr<Kiln::Player> owner;
     ComponentID componentId = -1;
     int32_t drawLayer = kInheritLayer;
     int32_t animLayer = kInheritLayer;
-    uint8_t flags = FLAG_VISIBLE | FLAG_ANIMATED_VISIBLE | FLAG_SIZE_CHANGED;
-    uint8_t visualState = 0;
     CIwFVec2 pivot{0.0f, 0.0f};
-    Kiln::RefCountedPtr<Kiln::Camera> camera;
     ComponentLayout* layout = nullptr;
-    Kiln::RefCountedPtr<Kiln::ParticleManager> particleManager;
-    Kiln::RefCountedPtr<Kiln::AnimTimeline> timeline;
-    Kiln::RefCountedPtr<Kiln::AnimTimeline> flashingTimeline;
-    Kiln::RefCountedPtr<Kiln::AnimTimeline> pulsingTimeline;
     VisualStateParams visualStateParams;
     TransformCache modelCache;
     TransformCache animatedCache;

@@ -121,13 +121,21 @@ bool Component::IsTimelinePlaying() const
 
 // ---- Reconciliation ----
 
+void Component::rememberAnimationParent()
+{
+    // Unchanged in nearly every frame of nearly every component: assigning the link again
+    // would only move the tracker's count up and down, two atomic operations per component.
+    if (animationParent.Get() != parent)
+        animationParent.AssignPtr(parent);
+}
+
 void Component::WarpAnimation()
 {
     if (modelValues[PARAM_X] != keyframeBase[PARAM_X] || modelValues[PARAM_Y] != keyframeBase[PARAM_Y] ||
         animationParent.Get() != parent) {
         keyframeBase.SetPos(modelValues[PARAM_X], modelValues[PARAM_Y]);
         animatedValues.SetPos(modelValues[PARAM_X], modelValues[PARAM_Y]);
-        animationParent.AssignPtr(parent);
+        rememberAnimationParent();
         if (timeline)
             timeline->removeAnimation(ANIM_POSITION_HASH);
     }
@@ -147,7 +155,7 @@ void Component::WarpAnimation()
             timeline->removeAnimation(ANIM_COLOR_HASH);
     }
     SetFlag(FLAG_ANIMATED_VISIBLE, IsVisible());
-    animationParent.AssignPtr(parent);
+    rememberAnimationParent();
     commitDelay = 0.0f;
     if (pendingStopped) {
         const Callback stopped = pendingStopped;
@@ -163,7 +171,7 @@ void Component::BeginAnimation()
     if (silentLoading())
         return;
     WarpAnimation();
-    animationParent.AssignPtr(parent);
+    rememberAnimationParent();
     keyframeBase = animatedValues;
 }
 
@@ -183,7 +191,7 @@ void Component::rebaseKeyframePosition()
         p = mapPoint(parent->GetModelTransformInverseCenter(), p);
     keyframeBase.SetPos(p.x, p.y);
     animatedValues.SetPos(p.x, p.y);
-    animationParent.AssignPtr(parent);
+    rememberAnimationParent();
 }
 
 Kiln::AnimInstance* Component::startTrack(Kiln::Anim* anim, const char* track, float delay, bool withCallbacks)
@@ -207,7 +215,7 @@ void Component::CommitAnimation(float duration, Kiln::AnimEaseType ease)
         animatedValues = modelValues;
         keyframeBase = modelValues;
         SetFlag(FLAG_ANIMATED_VISIBLE, IsVisible());
-        animationParent.AssignPtr(parent);
+        rememberAnimationParent();
         commitDelay = 0.0f;
         return;
     }
@@ -271,7 +279,7 @@ void Component::CommitAnimation(float duration, Kiln::AnimEaseType ease)
     }
 
     commitDelay = 0.0f;
-    animationParent.AssignPtr(parent);
+    rememberAnimationParent();
     if (!(duration > 0.0f))
         for (Kiln::AnimInstance* instance : *timeline)
             instance->update(0.0f, this);
@@ -442,7 +450,7 @@ Kiln::AnimInstance* Component::AddAnimationKeyframe(const char* name, float dura
                 named = instance;
         }
     }
-    animationParent.AssignPtr(parent);
+    rememberAnimationParent();
     return named;
 }
 

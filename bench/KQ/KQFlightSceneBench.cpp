@@ -1,8 +1,10 @@
 // One frame of the flight scene while the card loop waits: the scene's update (the component
 // tree with the track, the ships, the decks and the nebulae, and the fast-forward button's
-// fade), then its draw onto kgfx's recording back end. Four computer players beside one, per
-// frame: the target keeps the four-player frame within three one-player frames, since the
-// scene's own views serve every player.
+// fade), then its draw onto kgfx's recording back end, on the autoplay driver's 768 x 1024
+// portrait surface. Four computer players beside one, per frame: the target keeps the
+// four-player frame within three one-player frames, since the scene's own views serve every
+// player. The frame reports its draws and the screens its triangles cover (the fill work of
+// a software rasteriser), and the update half is timed on its own as well.
 //
 // An online series of six meteors at four ships starts with a silent preview per ship, each
 // run through without delays and undone afterwards: the previews of four targets stay within
@@ -12,7 +14,7 @@
 // is asked again whether it may be tapped now (a battery an engine can take, a powered
 // engine, a tile whose loss keeps the ship in one piece).
 #include "KQBenchShips.h"
-#include "KQComputerFlight.h"
+#include "KQFlightSceneFrame.h"
 
 #include "KQFlightScene.h"
 #include "KQFlightSceneBlackholeStates.h"
@@ -24,14 +26,10 @@
 #include "KQShipPartHelper.h"
 #include "KQShipPartType.h"
 
-#include "Kiln/KilnAnimTimeline.h"
-#include "Kiln/KilnRender2d.h"
-
-#include "kgfx/kgfx.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -50,19 +48,12 @@ struct Flight {
         started = true;
         renderer = new Kiln::Renderer;
         renderer->Initialize();
-        game = new KQ::Game;
+        game = new PortraitGame;
+        game->SetRenderer(renderer.Get());
         game->LoadGameData();
         session = new KQ::GameSession;
         game->changeGameSession(session, true);
-        if (!PrepareComputerFlight(*game, *session, players))
-            return;
-        if (prepare)
-            prepare(*session);
-        game->StartFlightPhase();
-        // The scene loads, the aliens are placed and the first card is revealed.
-        for (int i = 0; i < 120; ++i)
-            RunFlightFrame(*game);
-        scene = dynamic_cast<KQ::FlightScene*>(game->getCurrentScene().Get());
+        scene = StartComputerFlightScene(*game, *session, players, prepare);
         ok = scene != nullptr;
     }
     ~Flight()
@@ -75,16 +66,6 @@ struct Flight {
         renderer = nullptr;
         if (started)
             kgfx::shutdown();
-    }
-
-    void frame()
-    {
-        Kiln::AnimTimeline::updateRunCount();
-        scene->update(kFlightFrameMs);
-        renderer->Begin(nullptr);
-        scene->draw(Kiln::BaseScene::DrawParams{renderer.Get(), 0});
-        renderer->End();
-        kgfx::frame();
     }
 
     // First: the files and the tile catalogue are up before the game reads them.
@@ -103,10 +84,31 @@ void BM_FlightSceneUpdate(benchmark::State& state)
     Flight flight(int(state.range(0)));
     if (!skeldon::bench::usable(state, flight.ok, "the flight did not start: build the bundle"))
         return;
-    for (auto _ : state)
-        flight.frame();
+    for (auto _ : state) {
+        UpdateFlightScene(*flight.scene);
+        DrawFlightScene(*flight.game);
+    }
+    // What the last frame drew: a frame that draws nothing measures only half its work.
+    state.counters["draws"] = double(RecordedDrawCount());
+    state.counters["screens"] = RecordedScreensDrawn();
 }
 BENCHMARK(BM_FlightSceneUpdate)->Arg(1)->Arg(4);
+
+// The update half of the same frames alone (the component walk, the track, the states),
+// timed apart from the draw that follows it in every frame.
+void BM_FlightSceneUpdateOnly(benchmark::State& state)
+{
+    Flight flight(int(state.range(0)));
+    if (!skeldon::bench::usable(state, flight.ok, "the flight did not start: build the bundle"))
+        return;
+    for (auto _ : state) {
+        auto const began = std::chrono::steady_clock::now();
+        UpdateFlightScene(*flight.scene);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        DrawFlightScene(*flight.game);
+    }
+}
+BENCHMARK(BM_FlightSceneUpdateOnly)->Arg(1)->Arg(4)->UseManualTime();
 
 // Every ship with cannons, a shield, batteries and cargo for the meteors to meet.
 void ArmShips(KQ::GameSession& session)

@@ -162,16 +162,14 @@ void BM_ShipPlacementsPlainArrays(benchmark::State& state)
     HalfBuiltShip built;
     if (!skeldon::bench::usable(state, built.ok, built.missing))
         return;
+    // The plainest floor: the cells into a vector that keeps its storage, without the hash
+    // set the ship fills.
     std::vector<uint32_t> plain;
-    std::unordered_set<uint32_t> valid;
     for (auto _ : state) {
         built.placements(plain);
-        // The same set the ship fills.
-        valid.clear();
-        valid.insert(plain.begin(), plain.end());
-        benchmark::DoNotOptimize(valid);
+        benchmark::DoNotOptimize(plain.data());
     }
-    state.counters["cells"] = double(valid.size());
+    state.counters["cells"] = double(plain.size());
 }
 
 // One drag move of a picked tile over the same ship, as the tile handler makes it: the snap

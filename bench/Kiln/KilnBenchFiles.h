@@ -57,17 +57,20 @@ struct Folder {
 
     std::filesystem::path home;
 
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
+    // Sets a variable of the environment for the folder's life: a benchmark that picks the
+    // video driver must not leave it to the ones run after it (in a random order).
     void set(const char* name, const std::string& value)
     {
         const char* old = std::getenv(name);
         saved.push_back(Saved{name, old ? old : "", old != nullptr});
         setenv(name, value.c_str(), 1);
     }
+
+private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
     std::vector<Saved> saved;
 };
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -72,7 +73,8 @@ s3eResult errorInit()
 void BM_IdleFrameLoop(benchmark::State& state)
 {
     skeldon::bench::Files files;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        files.folder.set("SDL_VIDEODRIVER", "dummy");
     const bool up = files.up && s3eDeviceBringUp_internal("TIMER", s3eTimerInit, S3E_DEVICE_INIT_TIMER) &&
                     s3eDeviceBringUp_internal("CONFIG", s3eConfigInit, S3E_DEVICE_INIT_CONFIG) &&
                     s3eDeviceBringUp_internal("CALLBACKS", s3eCallbacksInit, S3E_DEVICE_INIT_CALLBACKS) &&

@@ -1,7 +1,8 @@
 // The game's start-up, headless: the program (built beside the benches) started with its
 // auto-stop due at once, in a documents folder of the run's own, on the dummy video and audio
-// drivers. The stop is taken at the frame loop's first wait, so the figures are those of
-// everything the first frame waits for, not of drawing it. The iteration's time is the whole
+// drivers. The frame loop runs its first frame at once and stops at its first wait after it,
+// so the figures are those of the start up to the first frame drawn and swapped. The
+// iteration's time is the whole
 // run's wall time, start to exit (the target is 50 ms); the counter is its peak resident
 // memory (the target is 25 MiB).
 //
@@ -99,9 +100,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
         state.SkipWithError("the game's program is not built beside the benches");
         return;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    folder.set("SDL_VIDEODRIVER", "dummy");
+    folder.set("SDL_AUDIODRIVER", "dummy");
+    folder.set("ALSOFT_DRIVERS", "null");
     std::string quit = "--s3e:SysQuitAfterTime=1";
     char* argv[] = {const_cast<char*>(program.c_str()), quit.data(), nullptr};
     long peakKiB = 0;

@@ -77,6 +77,29 @@ void BM_Copy(benchmark::State& state)
     state.SetLabel(label(size));
 }
 
+// Long copies with a number of them alive at once, made in turn and dropped oldest first:
+// the best case above frees each copy before the next is made, which a cache of freed blocks
+// serves from one block; here 8, 16 or 64 blocks are out at a time.
+template <typename S>
+void BM_CopyAlive(benchmark::State& state)
+{
+    size_t const alive = static_cast<size_t>(state.range(0));
+    std::vector<S> const src = makeAll<S>(kLong);
+    std::vector<S> ring(alive);
+    size_t next = 0;
+    for (auto _ : state) {
+        for (S const& s : src) {
+            // A new copy each time (not an assignment into a block of the right size), which
+            // takes the place of, and frees, the oldest.
+            S copy(s);
+            benchmark::DoNotOptimize(copy);
+            ring[next] = std::move(copy);
+            next = next + 1 == alive ? 0 : next + 1;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 template <typename S>
 void BM_CompareLess(benchmark::State& state)
 {
@@ -264,6 +287,8 @@ void BM_Format(benchmark::State& state)
     BENCHMARK_TEMPLATE(name, Kiln::String)->Arg(kSmall)->Arg(kLong)
 
 KILN_STRING_BENCH(BM_Copy);
+BENCHMARK_TEMPLATE(BM_CopyAlive, std::string)->Arg(8)->Arg(16)->Arg(64);
+BENCHMARK_TEMPLATE(BM_CopyAlive, Kiln::String)->Arg(8)->Arg(16)->Arg(64);
 KILN_STRING_BENCH(BM_CompareLess);
 KILN_STRING_BENCH(BM_CompareEqual);
 KILN_STRING_BENCH(BM_Hash);

@@ -4,7 +4,8 @@
 // same size. Both run on the X11 video driver, so under a server without a GPU (xvfb-run -a
 // -s "-screen 0 1280x960x24") most of the work is the software rasteriser's. The iteration's
 // time is the processor time the whole process (the rasteriser's threads too) spent per
-// frame; counters: frames a second and the share of a core over the measured frames.
+// frame; counters: frames a second and the share of a core over the measured frames. The
+// same title screen is also run headless, for the share of a core it takes without a window.
 //
 // Without an X display the program says so and runs nothing; under CI=true that fails.
 #include "../Kiln/KilnBenchFiles.h"
@@ -67,17 +68,20 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Before the platform's clock first starts, which the auto-stop counts from.
+const std::chrono::steady_clock::time_point g_benchStart = std::chrono::steady_clock::now();
+
 // The processor and wall time of the measured frames.
 struct Measure {
     double cpu = 0, wall = 0;
     int frames = 0;
 };
 
-void report(benchmark::State& state, double cpu, double wall, int frames)
+void report(benchmark::State& state, double cpu, double wall, int frames, bool window = true)
 {
     state.counters["frames/s"] = wall > 0 ? frames / wall : 0;
     state.counters["busy%"] = wall > 0 ? 100 * cpu / wall : 0;
-    state.SetLabel(std::to_string(windowWidth) + "x" + std::to_string(windowHeight));
+    state.SetLabel(window ? std::to_string(windowWidth) + "x" + std::to_string(windowHeight) : "headless");
 }
 
 std::filesystem::path bundleFolder()
@@ -133,41 +137,83 @@ void atFrame(uint32_t frameNumber, void* user)
     s3eDeviceRequestQuit();
 }
 
+// One run of the game's program on the video driver, to its title screen's measured frames;
+// false when it did not get there.
+bool runToIdleTitle(benchmark::State& state, const char* videoDriver, Measure& measure)
+{
+    skeldon::bench::Folder folder;
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    // The auto-stop only guards against a program that never gets to its frames. Its time
+    // counts from the platform's first start in this process, which every run before this
+    // one has used up: a minute from now.
+    if (folder.home.empty() || s3eConfigInit() != S3E_RESULT_SUCCESS) {
+        state.SkipWithError("the run's folder or the configuration could not be made");
+        return false;
+    }
+    const long sinceStartMs = long(seconds(g_benchStart) * 1000.0);
+    s3eConfigSetString("s3e", "SysQuitAfterTime", std::to_string(sinceStartMs + 60000).c_str(), S3E_TRUE);
+    Probe probe;
+    kgfx::test::setFrameHook(atFrame, &probe);
+    char name[] = "skeldon";
+    char* argv[] = {name, nullptr};
+    const int status = SDL_main(1, argv);
+    kgfx::test::setFrameHook(nullptr, nullptr);
+    if (status != 0 || !probe.done || probe.measure.frames <= 0) {
+        state.SkipWithError("the game's program did not run its frames on its title screen");
+        return false;
+    }
+    measure = probe.measure;
+    return true;
+}
+
 void BM_IdleWindowFrame(benchmark::State& state)
 {
     double cpu = 0, wall = 0;
     int frames = 0;
     for (auto _ : state) {
-        skeldon::bench::Folder folder;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        // The auto-stop only guards against a program that never gets to its frames.
-        if (folder.home.empty() || s3eConfigInit() != S3E_RESULT_SUCCESS) {
-            state.SkipWithError("the run's folder or the configuration could not be made");
+        Measure measure;
+        if (!runToIdleTitle(state, "x11", measure))
             return;
-        }
-        s3eConfigSetString("s3e", "SysQuitAfterTime", "60000", S3E_TRUE);
-        Probe probe;
-        kgfx::test::setFrameHook(atFrame, &probe);
-        char name[] = "skeldon";
-        char* argv[] = {name, nullptr};
-        const int status = SDL_main(1, argv);
-        kgfx::test::setFrameHook(nullptr, nullptr);
-        if (status != 0 || !probe.done || probe.measure.frames <= 0) {
-            state.SkipWithError("the game's program did not run its frames in a window");
-            return;
-        }
-        state.SetIterationTime(probe.measure.cpu / probe.measure.frames);
-        cpu += probe.measure.cpu;
-        wall += probe.measure.wall;
-        frames += probe.measure.frames;
+        state.SetIterationTime(measure.cpu / measure.frames);
+        cpu += measure.cpu;
+        wall += measure.wall;
+        frames += measure.frames;
     }
     report(state, cpu, wall, frames);
 }
 // Three repetitions whatever a report asks of the others: each starts the game and waits for
 // its title screen to settle.
 BENCHMARK(BM_IdleWindowFrame)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same title screen headless (the dummy video driver, nothing drawn on a screen), as a
+// game left on its title screen runs without a window: a frame's wall time (argument 0) or
+// its processor time (argument 1), so that their ratio is the share of a core the idle title
+// screen takes.
+void BM_IdleTitleFrameHeadless(benchmark::State& state)
+{
+    const bool processor = state.range(0) != 0;
+    double cpu = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        Measure measure;
+        if (!runToIdleTitle(state, "dummy", measure))
+            return;
+        state.SetIterationTime((processor ? measure.cpu : measure.wall) / measure.frames);
+        cpu += measure.cpu;
+        wall += measure.wall;
+        frames += measure.frames;
+    }
+    report(state, cpu, wall, frames, false);
+}
+BENCHMARK(BM_IdleTitleFrameHeadless)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- the reference: SDL and GL by hand ----
 

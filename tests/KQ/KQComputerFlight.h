@@ -16,6 +16,7 @@
 #include "KQShipPartType.h"
 #include "KQShipPlan.h"
 
+#include "Kiln/KilnCamera2D.h"
 #include "Kiln/KilnRandom.h"
 #include "Kiln/KilnVirtualScreen.h"
 
@@ -106,6 +107,20 @@ inline Ptr<Kiln::VirtualScreen> TabletCanvas()
     screen->dirty = false;
     return screen;
 }
+
+// The game as the autoplay driver runs it: a 768 x 1024 portrait surface evaluated by the
+// game's own canvas rule, and a default camera, so that the flight's tree is laid out at the
+// size a player sees and its draw records what a window would show.
+class PortraitGame : public KQ::Game {
+public:
+    PortraitGame()
+    {
+        virtualScreen = new Kiln::VirtualScreen;
+        InitVirtualScreen(*virtualScreen);
+        virtualScreen->updateFromSurface(768, 1024, Kiln::VirtualScreen::Insets{});
+        camera = new Kiln::Camera2D;
+    }
+};
 
 inline constexpr float kFlightFrameMs = 1000.0f / 60.0f;
 

@@ -179,13 +179,32 @@ TEST_F(BaseAppTest, AFrameRunsOnlyOnceSeventeenWholeMillisecondsHavePassed)
     stopAfter(3, [](int) { FakeClock::advanceMs(16); });
     app->run(game.Get());
     ASSERT_EQ(game->updates.size(), 3u);
-    for (float ms : game->updates)
-        EXPECT_EQ(ms, 17.0f);
+    // The first frame comes at once and steps by one frame time.
+    EXPECT_FLOAT_EQ(game->updates[0], kFrameTime);
+    for (size_t i = 1; i < game->updates.size(); ++i)
+        EXPECT_EQ(game->updates[i], 17.0f) << "frame " << i;
     EXPECT_EQ(game->inits, 1);
     EXPECT_EQ(game->draws, 3);
     EXPECT_EQ(game->releases, 1);
     EXPECT_TRUE(Kiln::BaseApp::shuttingDown);
     EXPECT_TRUE(app->GetRenderer()->IsInitialized());
+}
+
+TEST_F(BaseAppTest, TheFirstFrameIsDrawnWithoutASleepBeforeIt)
+{
+    uint64_t sleptBeforeFirstMs = 1;
+    int drawsBeforeSecond = -1;
+    stopAfter(2, [&](int i) {
+        if (i == 0) {
+            sleptBeforeFirstMs = FakeClock::sleptMs;
+        } else {
+            drawsBeforeSecond = game->draws;
+        }
+    });
+    FakeClock::sleptMs = 0;
+    app->run(game.Get());
+    EXPECT_EQ(sleptBeforeFirstMs, 0u);
+    EXPECT_EQ(drawsBeforeSecond, 1);
 }
 
 TEST_F(BaseAppTest, TheTimeAwayReachesTheGameOnceAfterAResume)
@@ -321,7 +340,8 @@ TEST_F(BaseAppTest, TheLoopSleepsUntilEachFrameInsteadOfPollingTheClock)
     app->run(game.Get());
     ASSERT_EQ(game->updates.size(), 30u);
     const uint64_t spentMs = (FakeClock::nowUs - startUs) / 1000;
-    EXPECT_GE(spentMs, 30 * 1000 / 60);
+    // The first frame comes at once, each of the other 29 a frame time after the one before.
+    EXPECT_GE(spentMs, 29 * 1000 / 60);
     // The time went by asleep, in a few sleeps a frame.
     EXPECT_GE(FakeClock::sleptMs * 10, spentMs * 9);
     EXPECT_LE(FakeClock::sleepCalls, 30 * 3);

@@ -8,6 +8,7 @@
 
 #include "Kiln/KilnAnim.h"
 #include "Kiln/KilnAnimTimeline.h"
+#include "Kiln/KilnSoftLink.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,41 @@ TEST(ComponentAnimation, MovingToAnotherParentMidBatchAnimatesFromWhereItWasSeen
     EXPECT_NEAR(shownX(*card), -390, 1e-3f);
     RunFrame(root.Get(), 500);
     EXPECT_NEAR(card->GetAnimWorldPos2(CIwFVec2(0, 0)).x, 305, 1e-2f);
+}
+
+// The walk leaves a remembered parent as it is while it has not changed: the link is not
+// assigned again (which would move its tracker's count up and down in every frame). A link
+// assigned again would take the parent's current tracker, so the parent is given a new one
+// and the link must still hold the first; a move to another parent is still followed.
+TEST(ComponentAnimation, AnUnchangedAnimationParentIsNotAssignedAgain)
+{
+    Ptr<Component> root = Box(0, 0, 1000, 1000);
+    Ptr<Component> deck = Box(100, 100, 50, 50);
+    Ptr<Component> slot = Box(500, 100, 50, 50);
+    Ptr<Component> card = Box(10, 0, 20, 30);
+    root->Add(RC(deck));
+    root->Add(RC(slot));
+    deck->Add(RC(card));
+    RunFrame(root.Get(), 0);
+    ASSERT_EQ(card->animationParent.Get(), deck.Get());
+    Ptr<Kiln::SoftLinkTracker> const first = deck->tracker;
+    ASSERT_TRUE(first);
+    deck->tracker = new Kiln::SoftLinkTracker(deck.Get());
+    // This test's handle and the card's link.
+    int32_t const linked = first->GetRefCount();
+    ASSERT_EQ(linked, 2);
+    RunFrame(root.Get(), 16);
+    RunFrame(root.Get(), 16);
+    EXPECT_EQ(first->GetRefCount(), linked);
+    EXPECT_EQ(deck->tracker->GetRefCount(), 1);
+    EXPECT_EQ(card->animationParent.Get(), deck.Get());
+
+    slot->Add(RC(card));
+    RunFrame(root.Get(), 16);
+    EXPECT_EQ(card->animationParent.Get(), slot.Get());
+    EXPECT_EQ(first->GetRefCount(), linked - 1);
+    // The deck clears the tracker it has as it goes; the first one it is given back.
+    deck->tracker = first;
 }
 
 TEST(ComponentAnimation, CallbacksFireFromTheTimelineAndAutoRemovalUsesTheDeferredForm)

@@ -70,10 +70,12 @@ void virtualSleep(uint32 ms)
     g_clockMs += ms;
 }
 
+// The game's thread's own processor time: the process's clock also counted the audio and
+// loader threads, whose work landed in whichever step or frame was open.
 double cpuNow()
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
