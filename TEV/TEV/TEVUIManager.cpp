@@ -7,6 +7,7 @@
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnBaseGame.h"
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnStringManager.h"
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnVirtualScreen.h"
 
