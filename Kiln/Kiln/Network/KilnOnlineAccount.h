@@ -28,8 +28,17 @@ public:
     int loginServerIndex = 0;
     // The digest the login server checks, never the typed password.
     String password;
-    // The score the online ranking is made of.
+    // The player's rank (1 for a newcomer), the score it is made of and how far the next
+    // and the previous rank are.
+    int rank = 1;
     int rankScore = 0;
+    int scoreToNextRank = 0;
+    int scoreToPrevRank = 0;
+    void SetRankScore(int score) { rankScore = score; }
+    void SetScoreToNextRank(int score) { scoreToNextRank = score; }
+    void SetScoreToPrevRank(int score) { scoreToPrevRank = score; }
+    // The account's data changed; nothing of the engine's own listens yet.
+    void OnDataUpdate() {}
     // The phone platform's id of the same player, once that platform signed in.
     String gameCenterPlayerId;
 
