@@ -402,12 +402,17 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     EXPECT_STREQ((*file)["activeProfile"].AsString().c_str(), "Ann");
     EXPECT_GT((*file)["profiles"][0]["useTime"].AsLLInt(), 0);
 
-    // A plain file of an older build wins over the store and is kept aside.
+    // A plain file of an older build wins over the store beside it and is kept aside.
+    ASSERT_TRUE(std::filesystem::exists(home / "profiles/profiles_config.v2"));
     Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
     legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    const std::string legacyBytes = slurp("profiles/profiles_config");
     Ptr<Profiles> converted = new Profiles;
     converted->LoadProfilesFromMemory();
     EXPECT_TRUE(converted->GetProfile(Kiln::String("Old")));
+    EXPECT_FALSE(converted->GetProfile(Kiln::String("Ann"))) << "the store's list was replaced";
+    EXPECT_EQ(converted->GetProfilesCount(), 1);
+    EXPECT_EQ(slurp("profiles/profiles_config_2"), legacyBytes);
     EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
     EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config_2"));
     Ptr<Profiles> again = new Profiles;
