@@ -1,6 +1,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnFile.h"
@@ -131,6 +132,44 @@ Kiln::String Profile::GetProfileDirectory(const Kiln::String& profileName)
     directory.Append(Kiln::String::URLEncodeStatic(profileName.c_str(), "-_"));
     directory.Append("/", 1);
     return directory;
+}
+
+Ptr<Kiln::ConfigMapping> Profile::GetOnlineAccountCustomData() const
+{
+    const Ptr<Kiln::Config> data = onlineAccount ? onlineAccount->GetCustomData() : nullptr;
+    if (data && data->IsMap())
+        return Ptr<Kiln::ConfigMapping>(data->AsMapping());
+    return Ptr<Kiln::ConfigMapping>(new Kiln::ConfigMapping);
+}
+
+Ptr<Kiln::Config> Profile::GetOnlineAccountCustomData(const Kiln::String& key) const
+{
+    return GetOnlineAccountCustomData()->GetValue(key.c_str());
+}
+
+void Profile::UpdateOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    if (!onlineAccount)
+        return;
+    Ptr<Kiln::ConfigMapping> data = GetOnlineAccountCustomData();
+    data->Remove(key.c_str());
+    data->Add(key.c_str(), value);
+    onlineAccount->SetCustomData(data.Get());
+}
+
+void Profile::SendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    UserDataUpdateMsg message;
+    message.key = key;
+    message.custom = value;
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        game->SendMessageObject(message, nullptr, false);
+}
+
+void Profile::UpdateAndSendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    UpdateOnlineAccountCustomData(key, value);
+    SendOnlineAccountCustomData(key, value);
 }
 
 void Profile::SetOfflineMode(bool on)

@@ -43,6 +43,16 @@ public:
             customData->AsMapping()->Set(key.c_str(), value);
     }
 
+    // The online account's custom data: a new empty mapping without an account (or when it
+    // holds no mapping), and the item of a key in it, or null.
+    Ptr<Kiln::ConfigMapping> GetOnlineAccountCustomData() const;
+    Ptr<Kiln::Config> GetOnlineAccountCustomData(const Kiln::String& key) const;
+    // Puts the value under the key in the account's custom data; nothing without an account.
+    void UpdateOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+    // Tells the server the item ("KILN_UserDataUpdateMsg" with only "key" and "custom").
+    void SendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+    void UpdateAndSendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
     virtual Kiln::String GetProfileDirectory() const;
     static Kiln::String GetProfileDirectory(const Kiln::String& profileName);

@@ -3,6 +3,9 @@
 #include "PlatformFixture.h"
 
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVUserDataUpdateMsg.h"
+
+#include "Kiln/Network/KilnMessageFactory.h"
 
 #include "Kiln/KilnConfigLoader.h"
 
@@ -418,6 +421,54 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     Ptr<Profiles> again = new Profiles;
     again->LoadProfilesFromMemory();
     EXPECT_TRUE(again->GetProfile(Kiln::String("Old"))) << "the store holds it now";
+}
+
+// The account's custom data: nothing without an account; an item replaces the one of its
+// key and leaves the others; the message carries only the key and the value.
+TEST_F(ProfilesTest, TheAccountsCustomDataTakesOneItemAtATime)
+{
+    Ptr<Profile> ann = new Profile(Kiln::String("Ann"));
+    Ptr<Kiln::Config> one = Kiln::Config::LoadFromYamlString(Kiln::String("1"));
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), one.Get());
+    EXPECT_TRUE(ann->GetOnlineAccountCustomData()->GetNodes().empty());
+    EXPECT_FALSE(ann->GetOnlineAccountCustomData(Kiln::String("skin")));
+
+    ann->onlineAccount = new Kiln::OnlineAccount(7);
+    ann->onlineAccount->SetCustomData(Kiln::Config::LoadFromYamlString(Kiln::String("[not, a, mapping]")).Get());
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), one.Get());
+    ann->UpdateOnlineAccountCustomData(Kiln::String("hat"), one.Get());
+    Ptr<Kiln::Config> two = Kiln::Config::LoadFromYamlString(Kiln::String("{level: 2}"));
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), two.Get());
+    Ptr<Kiln::ConfigMapping> data = ann->GetOnlineAccountCustomData();
+    EXPECT_EQ(data->GetNodes().size(), 2u);
+    ASSERT_TRUE(ann->GetOnlineAccountCustomData(Kiln::String("skin")));
+    EXPECT_EQ((*ann->GetOnlineAccountCustomData(Kiln::String("skin")))["level"].AsInt(), 2);
+    EXPECT_EQ(ann->GetOnlineAccountCustomData(Kiln::String("hat"))->AsInt(), 1);
+    ann->SendOnlineAccountCustomData(Kiln::String("skin"), two.Get());  // no server: nothing
+
+    TEV::UserDataUpdateMsg message;
+    message.key = Kiln::String("skin");
+    message.custom = two;
+    Ptr<Kiln::ConfigMapping> body = message.CreateDataConfig(0);
+    EXPECT_FALSE(body->HasKey("avatar"));
+    EXPECT_FALSE(body->HasKey("sex"));
+    EXPECT_FALSE(body->HasKey("color"));
+    EXPECT_STREQ((*body)["key"].AsString().c_str(), "skin");
+    EXPECT_EQ((*body)["custom"]["level"].AsInt(), 2);
+    Ptr<Kiln::NetMessageObject> back =
+        Kiln::MessageFactory::GetInstance()->CreateAndInitMessage(Kiln::String("KILN_UserDataUpdateMsg"), body.Get());
+    ASSERT_TRUE(back);
+    auto* read = static_cast<TEV::UserDataUpdateMsg*>(back.Get());
+    EXPECT_STREQ(read->key.c_str(), "skin");
+    EXPECT_FALSE(read->colorSet);
+    ASSERT_TRUE(read->custom);
+
+    ann->onlineAccount->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+    ann->SetOfflineMode(false);
+    EXPECT_EQ(ann->onlineAccount->onlineState, Kiln::KilnOnlineState::IN_LOBBY);
+    ann->SetOfflineMode(true);
+    EXPECT_TRUE(ann->offlineMode);
+    EXPECT_EQ(ann->onlineAccount->onlineState, Kiln::KilnOnlineState::OFFLINE);
 }
 
 }  // namespace

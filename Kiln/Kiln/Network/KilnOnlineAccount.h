@@ -3,6 +3,7 @@
 #ifndef KILN_ONLINE_ACCOUNT_H
 #define KILN_ONLINE_ACCOUNT_H
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
@@ -39,11 +40,15 @@ public:
     void SetScoreToPrevRank(int score) { scoreToPrevRank = score; }
     // The account's data changed; nothing of the engine's own listens yet.
     void OnDataUpdate() {}
+    // The account's own named values kept on the server; normally a mapping, may be null.
+    Ptr<Config> GetCustomData() const { return customData; }
+    void SetCustomData(Config* data) { customData = data; }
     // The phone platform's id of the same player, once that platform signed in.
     String gameCenterPlayerId;
 
 private:
     int userId;
+    Ptr<Config> customData;
 };
 
 }  // namespace Kiln
