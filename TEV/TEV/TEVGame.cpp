@@ -673,7 +673,7 @@ void Game::DebugChangeProfile(Profile& profile)
     if (!profiles)
         return;
     profile.useTime = s3eTimerGetUTC();
-    profiles->SetActiveProfile(&profile);
+    profiles->SetActiveProfileInMemory(&profile);
 }
 
 Game* GetTEVGame()

@@ -1,6 +1,7 @@
 #include "TEV/TEVProfile.h"
 
 #include "TEV/TEVGame.h"
+#include "TEV/TEVUserDataUpdateMsg.h"
 
 #include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnFile.h"
@@ -15,6 +16,9 @@
 #include <cstring>
 
 namespace TEV {
+
+KILN_DEFINE_CLASS_NAME(ActiveProfileUpdateEvent, "ActiveProfileUpdateEvent");
+KILN_DEFINE_CLASS_NAME(Profiles, "Profiles");
 
 namespace {
 
@@ -60,6 +64,8 @@ void Profile::LoadFromConfig(const Kiln::Config* record)
     chatEnabled = readFlagText(r, "chat_enabled");
     if (r.HasKey("useTime"))
         useTime = r["useTime"].AsLLInt();
+    if (r.HasKey("firebase_token_uploaded"))
+        pushTokenUploaded = r["firebase_token_uploaded"].AsBool();
     const Kiln::Config& account = r["online_account"];
     if (r.HasKey("online_account") && account.IsMap()) {
         onlineAccount = new Kiln::OnlineAccount(account["userID"].AsInt());
@@ -104,6 +110,7 @@ Ptr<Kiln::Config> Profile::CreateConfig() const
         record->Add("custom_data", customData.Get());
     else
         record->Set("custom_data", "NONE");
+    record->Set("firebase_token_uploaded", pushTokenUploaded);
     return Ptr<Kiln::Config>(record.Get());
 }
 
@@ -116,10 +123,88 @@ Ptr<Kiln::Config> Profile::GetCustomDataItem(const Kiln::String& key) const
 
 Kiln::String Profile::GetProfileDirectory() const
 {
+    return GetProfileDirectory(name);
+}
+
+Kiln::String Profile::GetProfileDirectory(const Kiln::String& profileName)
+{
     Kiln::String directory("profiles/");
-    directory.Append(Kiln::String::URLEncodeStatic(name.c_str(), "-_"));
+    directory.Append(Kiln::String::URLEncodeStatic(profileName.c_str(), "-_"));
     directory.Append("/", 1);
     return directory;
+}
+
+Ptr<Kiln::ConfigMapping> Profile::GetOnlineAccountCustomData() const
+{
+    const Ptr<Kiln::Config> data = onlineAccount ? onlineAccount->GetCustomData() : nullptr;
+    if (data && data->IsMap())
+        return Ptr<Kiln::ConfigMapping>(data->AsMapping());
+    return Ptr<Kiln::ConfigMapping>(new Kiln::ConfigMapping);
+}
+
+Ptr<Kiln::Config> Profile::GetOnlineAccountCustomData(const Kiln::String& key) const
+{
+    return GetOnlineAccountCustomData()->GetValue(key.c_str());
+}
+
+void Profile::UpdateOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    if (!onlineAccount)
+        return;
+    Ptr<Kiln::ConfigMapping> data = GetOnlineAccountCustomData();
+    data->Remove(key.c_str());
+    data->Add(key.c_str(), value);
+    onlineAccount->SetCustomData(data.Get());
+}
+
+void Profile::SendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    UserDataUpdateMsg message;
+    message.key = key;
+    message.custom = value;
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        game->SendMessageObject(message, nullptr, false);
+}
+
+void Profile::UpdateAndSendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value)
+{
+    UpdateOnlineAccountCustomData(key, value);
+    SendOnlineAccountCustomData(key, value);
+}
+
+void Profile::SetOfflineMode(bool on)
+{
+    offlineMode = on;
+    if (on && onlineAccount)
+        onlineAccount->onlineState = Kiln::KilnOnlineState::OFFLINE;
+}
+
+void Profile::UpdateUseTime()
+{
+    useTime = s3eTimerGetUTC();
+}
+
+void Profile::SetRated()
+{
+    setRatingItem("has_rated");
+}
+
+void Profile::SetDoNotWantRate()
+{
+    setRatingItem("do_not_want_rate");
+}
+
+void Profile::SetRateLater()
+{
+    setRatingItem("want_rate_later");
+}
+
+void Profile::setRatingItem(const char* key)
+{
+    SetCustomDataItem(Kiln::String(key), true);
+    Game* game = GetTEVGame();
+    if (Ptr<Profiles> list = game ? game->GetProfiles() : nullptr)
+        list->SaveProfilesToMemory();
 }
 
 namespace {
@@ -159,9 +244,62 @@ std::vector<Ptr<Profile>> Profiles::GetSortedProfiles() const
     std::vector<Ptr<Profile>> sorted;
     for (const auto& entry : profiles)
         sorted.push_back(entry.second);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Ptr<Profile>& a, const Ptr<Profile>& b) { return a->useTime > b->useTime; });
+    // Stable, so that equal times keep list order on every device.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Ptr<Profile>& a, const Ptr<Profile>& b) { return a->useTime > b->useTime; });
     return sorted;
+}
+
+Ptr<Profile> Profiles::GetProfileOn(int position) const
+{
+    if (position < 0 || position >= int(profiles.size()))
+        return nullptr;
+    return std::next(profiles.begin(), position)->second;
+}
+
+int Profiles::GetActiveProfilePosition() const
+{
+    if (!activeProfile)
+        return -1;
+    const auto it = profiles.find(activeProfile->name);
+    return it == profiles.end() ? -1 : int(std::distance(profiles.begin(), it));
+}
+
+int Profiles::UpdateProfile(Profile* profile)
+{
+    if (!profile)
+        return NO_PROFILE;
+    const auto it = profiles.find(profile->name);
+    if (it == profiles.end())
+        return NOT_FOUND;
+    it->second = profile;
+    SaveProfilesToMemory();
+    return OK;
+}
+
+void Profiles::ClearProfiles()
+{
+    profiles.clear();
+    activeProfile = nullptr;
+}
+
+void Profiles::SetProfilesFolder(const Kiln::String& folder)
+{
+    listPath = Kiln::String::Format("%s/profiles_config", folder.c_str());
+}
+
+void Profiles::UpdateRank(int rank, int rankScore, int scoreToNextRank, int scoreToPrevRank)
+{
+    if (!activeProfile || !activeProfile->onlineAccount)
+        return;
+    Kiln::OnlineAccount& account = *activeProfile->onlineAccount;
+    account.rank = rank;
+    account.OnDataUpdate();
+    account.SetRankScore(rankScore);
+    account.SetScoreToNextRank(scoreToNextRank);
+    account.SetScoreToPrevRank(scoreToPrevRank);
+    Ptr<ActiveProfileUpdateEvent> event = new ActiveProfileUpdateEvent;
+    InvokeListeners(event.Get());
 }
 
 Ptr<Profile> Profiles::CreateEmptyProfileObject()
@@ -183,9 +321,15 @@ int Profiles::AddProfile(Profile* profile, bool makeActive)
             return NAME_TAKEN;
     profiles[name] = profile;
     if (makeActive)
-        SetActiveProfile(name);
+        SetActiveProfile(profile);
     SaveProfilesToMemory();
     Kiln::Utils::CreateDirectories(profile->GetProfileDirectory().c_str());
+    if (Kiln::BaseGame* game = Kiln::GetGame())
+        if (Kiln::Config* config = game->GetConfig())
+            if (config->IsMap() && config->HasKey("savePath") && (*config)["savePath"].IsScalar())
+                Kiln::Utils::CreateDirectories(Kiln::String::Format("%s%s/", profile->GetProfileDirectory().c_str(),
+                                                                    (*config)["savePath"].AsString().c_str())
+                                                   .c_str());
     return OK;
 }
 
@@ -195,15 +339,26 @@ int Profiles::RemoveProfile(const Kiln::String& name)
     if (it == profiles.end())
         return NOT_FOUND;
     const Ptr<Profile> removed = it->second;
-    Kiln::Utils::DeleteDirectory(Kiln::String::Format("ram://%s", removed->GetProfileDirectory().c_str()).c_str());
+    // A profile without a name (from a damaged record) has the profiles folder itself as its
+    // directory: deleting that would take every other profile's saves along.
+    const Kiln::String directory = removed->GetProfileDirectory();
+    if (directory != Profile::GetProfileDirectory(Kiln::String()))
+        Kiln::Utils::DeleteDirectory(Kiln::String::Format("ram://%s", directory.c_str()).c_str());
     profiles.erase(it);
     if (activeProfile && activeProfile->name == name) {
-        activeProfile = profiles.empty() ? nullptr : profiles.begin()->second;
-        if (activeProfile)
-            activeProfile->useTime = s3eTimerGetUTC();
+        if (profiles.empty())
+            activeProfile = nullptr;
+        else
+            SetActiveProfile(profiles.begin()->second.Get());
     }
     SaveProfilesToMemory();
     return OK;
+}
+
+int Profiles::RemoveProfile(int position)
+{
+    const Ptr<Profile> profile = GetProfileOn(position);
+    return profile ? RemoveProfile(profile->name) : NOT_FOUND;
 }
 
 int Profiles::RemoveProfile(Profile* profile)
@@ -216,7 +371,7 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
     // An empty name would give the profile the profiles folder itself as its directory, and
     // another profile's name in other letter case its directory.
     const auto it = profiles.find(oldName);
-    if (newName.isEmpty() || it == profiles.end())
+    if (newName.Trim().isEmpty() || it == profiles.end())
         return;
     for (const auto& entry : profiles)
         if (entry.second != it->second && sameNameIgnoringCase(entry.first, newName))
@@ -234,19 +389,31 @@ void Profiles::RenameProfile(const Kiln::String& oldName, const Kiln::String& ne
     SaveProfilesToMemory();
 }
 
-int Profiles::SetActiveProfile(const Kiln::String& profileName)
+int Profiles::SetActiveProfile(Profile* profile)
 {
-    const Ptr<Profile> profile = GetProfile(profileName);
     if (!profile)
+        return NO_PROFILE;
+    if (profiles.find(profile->name) == profiles.end())
         return NOT_FOUND;
     if (profile == activeProfile)
         return OK;
     activeProfile = profile;
-    profile->useTime = s3eTimerGetUTC();
+    profile->UpdateUseTime();
     SaveProfilesToMemory();
     if (Game* game = GetTEVGame())
-        game->OnProfileChanged(profile);
+        game->OnProfileChanged(activeProfile);
     return OK;
+}
+
+int Profiles::SetActiveProfile(const Kiln::String& profileName)
+{
+    const Ptr<Profile> profile = GetProfile(profileName);
+    return profile ? SetActiveProfile(profile.Get()) : NOT_FOUND;
+}
+
+int Profiles::SetActiveProfile(int position)
+{
+    return SetActiveProfile(GetProfileOn(position).Get());
 }
 
 bool Profiles::SaveProfilesToMemory()
@@ -258,9 +425,12 @@ bool Profiles::SaveProfilesToMemory()
     for (const auto& entry : profiles)
         records->Add(entry.second->CreateConfig().Get());
     list->Add("profiles", records.Get());
-    const bool saved = Kiln::ConfigLoader::Save(list.Get(), kListPath, "");
+    list->Set("firebaseToken", pushToken);
+    list->Set("firebaseTokenTimestampV2", static_cast<long long>(pushTokenTimestamp));
+    list->Set("firebaseLanguage", pushTokenLanguage);
+    const bool saved = Kiln::ConfigLoader::Save(list.Get(), listPath.c_str(), "");
     if (!saved)
-        S3E_TRACE("TEV", "Profiles: \"%s\" could not be written; the previous list stays", kListPath);
+        S3E_TRACE("TEV", "Profiles: \"%s\" could not be written; the previous list stays", listPath.c_str());
     for (const auto& entry : profiles)
         if (!entry.second->SaveToProfileDirectory())
             S3E_TRACE("TEV", "Profiles: the record of \"%s\" could not be written", entry.first.c_str());
@@ -270,12 +440,13 @@ bool Profiles::SaveProfilesToMemory()
 void Profiles::LoadProfilesFromMemory()
 {
     // An older build kept the list plain, under the name itself.
-    if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(kListPath, Kiln::Config::COMPRESSION_NONE)) {
-        Kiln::Utils::CopyFileTo(kListPath, Kiln::String::Format("%s_2", kListPath).c_str());
-        Kiln::File::fileDelete(kListPath);
-        Kiln::ConfigLoader::Save(legacy.Get(), kListPath, "");
+    const char* const path = listPath.c_str();
+    if (Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromBinaryFile(path, Kiln::Config::COMPRESSION_NONE)) {
+        Kiln::Utils::CopyFileTo(path, Kiln::String::Format("%s_2", kListPath).c_str());
+        Kiln::File::fileDelete(path);
+        Kiln::ConfigLoader::Save(legacy.Get(), path, "");
     }
-    const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(kListPath, "", Kiln::Config::COMPRESSION_ZLIB_2F);
+    const Ptr<Kiln::Config> list = Kiln::ConfigLoader::Load(path, "", Kiln::Config::COMPRESSION_ZLIB_2F);
     if (!list || !list->IsMap()) {
         rebuildFromFolders();
         return;
@@ -285,6 +456,12 @@ void Profiles::LoadProfilesFromMemory()
         profile->LoadFromConfig(record.Get());
         profiles[profile->name] = profile;
     }
+    if (list->HasKey("firebaseToken"))
+        pushToken = (*list)["firebaseToken"].AsString();
+    if (list->HasKey("firebaseTokenTimestampV2"))
+        pushTokenTimestamp = (*list)["firebaseTokenTimestampV2"].AsLLInt();
+    if (list->HasKey("firebaseLanguage"))
+        pushTokenLanguage = (*list)["firebaseLanguage"].AsString();
     if (profiles.empty())
         return;
     if (list->HasKey("activeProfile"))
@@ -297,7 +474,7 @@ void Profiles::rebuildFromFolders()
 {
     // What the player had stays on disk, whatever the folders give back.
     Kiln::String kept;
-    for (const Kiln::String& file : {Kiln::String::Format("%s.v2", kListPath), Kiln::String(kListPath)})
+    for (const Kiln::String& file : {Kiln::String::Format("%s.v2", listPath.c_str()), listPath})
         if (Kiln::File::fileExists(file.c_str())) {
             kept = Kiln::String::Format("%s.bak", file.c_str());
             Kiln::Utils::CopyFileTo(file.c_str(), kept.c_str());
@@ -326,7 +503,7 @@ void Profiles::rebuildFromFolders()
         profiles[profile->name] = profile;
     }
     S3E_TRACE("TEV", "Profiles: \"%s\" could not be read: kept as \"%s\", %d profile(s) found again in their folders",
-              kListPath, kept.c_str(), int(profiles.size()));
+              listPath.c_str(), kept.c_str(), int(profiles.size()));
     if (profiles.empty())
         return;
     // The most recently used one plays on; making it active writes the new list.

@@ -6,6 +6,8 @@
 #define TEV_PROFILE_H
 
 #include "Kiln/KilnConfig.h"
+#include "Kiln/KilnDataEvent.h"
+#include "Kiln/KilnDataProvider.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
@@ -41,8 +43,19 @@ public:
             customData->AsMapping()->Set(key.c_str(), value);
     }
 
+    // The online account's custom data: a new empty mapping without an account (or when it
+    // holds no mapping), and the item of a key in it, or null.
+    Ptr<Kiln::ConfigMapping> GetOnlineAccountCustomData() const;
+    Ptr<Kiln::Config> GetOnlineAccountCustomData(const Kiln::String& key) const;
+    // Puts the value under the key in the account's custom data; nothing without an account.
+    void UpdateOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+    // Tells the server the item ("KILN_UserDataUpdateMsg" with only "key" and "custom").
+    void SendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+    void UpdateAndSendOnlineAccountCustomData(const Kiln::String& key, Kiln::Config* value);
+
     // "profiles/" + the name URL-encoded with "-" and "_" kept + "/".
-    Kiln::String GetProfileDirectory() const;
+    virtual Kiln::String GetProfileDirectory() const;
+    static Kiln::String GetProfileDirectory(const Kiln::String& profileName);
     // The profile's own record, "profile.v2" in its directory: the list's record of it, so
     // that a lost or damaged list can be made again from the folders. False when it could
     // not be written.
@@ -50,7 +63,11 @@ public:
     // Reads that record; false (and nothing changed) when there is none to read.
     virtual bool LoadFromProfileDirectory();
 
-    void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
+    virtual void SetFavouriteColor(Kiln::Color color) { favouriteColor = color; }
+    // Staying offline also shows the account offline.
+    void SetOfflineMode(bool on);
+    // The profile was made active now.
+    void UpdateUseTime();
     Kiln::Color GetFavouriteColor() const { return favouriteColor; }
 
     Kiln::String name;
@@ -64,6 +81,8 @@ public:
     bool chatEnabled = true;
     // UTC milliseconds of the last time the profile was made active.
     int64_t useTime = 0;
+    // The push token is registered for this profile's account; kept by the application shell.
+    bool pushTokenUploaded = false;
     // Linked to its online account; offered the link already; chose to stay offline.
     bool linked = false;
     bool linkAttempt = false;
@@ -86,25 +105,60 @@ public:
     {
         return GetCustomBool(Kiln::String("has_rated")) || GetCustomBool(Kiln::String("do_not_want_rate"));
     }
-    void SetRated() { SetCustomBool(Kiln::String("has_rated"), true); }
-    void SetDoNotWantRate() { SetCustomBool(Kiln::String("do_not_want_rate"), true); }
-    void SetRateLater() { SetCustomBool(Kiln::String("want_rate_later"), true); }
+    // Each answer is kept at once: the application's list is saved.
+    void SetRated();
+    void SetDoNotWantRate();
+    void SetRateLater();
+
+private:
+    void setRatingItem(const char* key);
 };
 
-class Profiles : public Kiln::RefCount {
+// The active profile's account changed (its rank).
+class ActiveProfileUpdateEvent : public Kiln::DataEvent {
 public:
+    KILN_CLASS_NAME(Kiln::DataEvent)
+};
+
+class Profiles : public Kiln::DataProvider {
+public:
+    KILN_CLASS_NAME(Kiln::DataProvider)
+
     // Results of the list operations.
     enum Result { OK = 0, NAME_TAKEN = 1, NOT_FOUND = 2, NO_PROFILE = 3, EMPTY_NAME = 4 };
 
     ~Profiles() override = default;
 
+    // A new listener gets no event: the list tells only of changes.
+    void OnListenerRegistered(Kiln::WeakPtr<Kiln::DataListener>) override {}
+
     // May be null.
     Ptr<Profile> GetActiveProfile() const { return activeProfile; }
-    // Only memory: nothing is saved or told.
-    void SetActiveProfile(Profile* profile) { activeProfile = profile; }
-    // The list's profile of exactly that name becomes active: its use time is renewed, the
-    // list saved and the application told. NOT_FOUND when the list has none of the name.
-    int SetActiveProfile(const Kiln::String& name);
+    // The list's profile of that name (the object given) becomes active: its use time is
+    // renewed, the list saved and the application told. NO_PROFILE for none, NOT_FOUND when
+    // the list has none of the name; nothing happens when it is active already.
+    virtual int SetActiveProfile(Profile* profile);
+    // Exact name.
+    virtual int SetActiveProfile(const Kiln::String& name);
+    // The profile at that position of the list order.
+    virtual int SetActiveProfile(int position);
+    // Only memory, for a profile that need not be in the list: nothing is saved or told.
+    void SetActiveProfileInMemory(Profile* profile) { activeProfile = profile; }
+    void SetNoActiveProfile() { activeProfile = nullptr; }
+    // The position of the active profile in the list order; -1 when there is none or it is
+    // not in the list.
+    int GetActiveProfilePosition() const;
+    // Null when the position is not in the list.
+    Ptr<Profile> GetProfileOn(int position) const;
+    // The given object takes the place of the stored one of its name; the list is saved.
+    int UpdateProfile(Profile* profile);
+    // Empties the list in memory only; no file or folder is touched.
+    void ClearProfiles();
+    // The list file becomes "<folder>/profiles_config".
+    void SetProfilesFolder(const Kiln::String& folder);
+    const Kiln::String& GetListPath() const { return listPath; }
+    // The active profile's account takes the rank and its scores; listeners hear of it.
+    void UpdateRank(int rank, int rankScore, int scoreToNextRank, int scoreToPrevRank);
 
     // The list file: a plain legacy file of the name is moved into the store (its content
     // kept in "<name>_2") first. The active profile is the file's, else the first in list
@@ -126,14 +180,21 @@ public:
     // The trimmed name is kept in the profile; refused when empty or when a profile of that
     // name, letter case ignored, exists. Makes its directory; with makeActive it becomes the
     // active profile.
-    int AddProfile(Profile* profile, bool makeActive);
+    virtual int AddProfile(Profile* profile, bool makeActive);
     // Deletes the profile's directory with everything in it; an active profile is followed
-    // by the first one left.
-    int RemoveProfile(const Kiln::String& name);
+    // by the first one left in list order.
+    virtual int RemoveProfile(const Kiln::String& name);
+    int RemoveProfile(int position);
     int RemoveProfile(Profile* profile);
     // Moves the profile and its directory to the new name; nothing when the old name is
     // unknown or the new one empty or taken.
     void RenameProfile(const Kiln::String& oldName, const Kiln::String& newName);
+
+    // The device's push token as last registered, when, and in which language; kept by the
+    // application shell, written with the list.
+    Kiln::String pushToken;
+    int64_t pushTokenTimestamp = 0;
+    Kiln::String pushTokenLanguage;
 
 private:
     // The damaged list's files kept as ".bak", then the profiles found in "profiles/*/".
@@ -141,6 +202,7 @@ private:
 
     std::map<Kiln::String, Ptr<Profile>> profiles;
     Ptr<Profile> activeProfile;
+    Kiln::String listPath{kListPath};
 };
 
 }  // namespace TEV

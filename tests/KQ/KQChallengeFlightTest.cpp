@@ -43,12 +43,12 @@ protected:
         game->LoadGameData();
         ASSERT_TRUE(game->CanStartMission());
         game->SetProfiles(new TEV::Profiles);
-        game->GetProfiles()->SetActiveProfile(new TEV::Profile(Kiln::String("pilot")));
+        game->GetProfiles()->SetActiveProfileInMemory(new TEV::Profile(Kiln::String("pilot")));
     }
     void TearDown() override
     {
         game->returnScene = nullptr;
-        game->GetProfiles()->SetActiveProfile(nullptr);
+        game->GetProfiles()->SetNoActiveProfile();
         EndComputerFlight(*game);
         KQ::ExpansionsSettings::DestroyInstance();
         GameSessionFixture::TearDown();

@@ -44,7 +44,7 @@ protected:
         game->changeGameSession(session, true);
         game->SetProfiles(new TEV::Profiles);
         profile = new TEV::Profile(Kiln::String("ann"));
-        game->GetProfiles()->SetActiveProfile(profile.Get());
+        game->GetProfiles()->SetActiveProfileInMemory(profile.Get());
         achievements = new TEV::Achievements;
         game->AddDataProvider(achievements.Get());
         encounters = new KQ::AlienEncounters(achievements.Get(), Kiln::String("alien_encounters"), 5);
@@ -58,7 +58,7 @@ protected:
     {
         handler = nullptr;
         game->missionHandler = nullptr;
-        game->GetProfiles()->SetActiveProfile(nullptr);
+        game->GetProfiles()->SetNoActiveProfile();
         game->changeGameSession(nullptr, true);
         session = nullptr;
         game = nullptr;
@@ -227,7 +227,7 @@ TEST_F(ExpansionChallengesTest, WithoutAProfileNothingIsReadOrWritten)
 {
     Kiln::String const path = progressPath();
     Kiln::File::fileDelete(path.c_str());
-    game->GetProfiles()->SetActiveProfile(nullptr);
+    game->GetProfiles()->SetNoActiveProfile();
     EXPECT_TRUE(progressPath().isEmpty());
     ExpansionChallengesDescription challenges = list(2);
     challenges.UpdateByProgress();
@@ -238,7 +238,7 @@ TEST_F(ExpansionChallengesTest, WithoutAProfileNothingIsReadOrWritten)
     EXPECT_EQ(extra.GetValueFromExpansionExtraFile("CrewRescueObjective"), -1);
     EXPECT_FALSE(Kiln::File::fileExists("voidrel/aliensave.yaml"));
     EXPECT_FALSE(Kiln::File::fileExists("voidrel/extrasave.yaml"));
-    game->GetProfiles()->SetActiveProfile(profile.Get());
+    game->GetProfiles()->SetActiveProfileInMemory(profile.Get());
     EXPECT_FALSE(Kiln::File::fileExists(path.c_str()));
 }
 

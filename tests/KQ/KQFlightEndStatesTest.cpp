@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         if (game->GetProfiles())
-            game->GetProfiles()->SetActiveProfile(nullptr);
+            game->GetProfiles()->SetNoActiveProfile();
         EndComputerFlight(*game);
         GameSessionFixture::TearDown();
     }
@@ -68,7 +68,7 @@ protected:
     void profile(const char* name)
     {
         game->SetProfiles(new TEV::Profiles);
-        game->GetProfiles()->SetActiveProfile(new TEV::Profile(Kiln::String(name)));
+        game->GetProfiles()->SetActiveProfileInMemory(new TEV::Profile(Kiln::String(name)));
         Kiln::String const marker = FlightScene::ExpansionObjectivesState::MarkerPath();
         if (Kiln::File::fileExists(marker.c_str()))
             Kiln::File::fileDelete(marker.c_str());

@@ -13,6 +13,7 @@
 #include "TEV/TEVGameSocialServices.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
+#include "Kiln/KilnConfigLoader.h"
 #include "Kiln/KilnFile.h"
 #include "Kiln/Network/KilnNetClient.h"
 
@@ -284,6 +285,39 @@ TEST_F(KQGameServicesTest, AProfileChangeSavesTheOldProfilesCountersBeforeReadin
     EXPECT_EQ(slurp("profiles/Cid/anal.yaml"), "[not, a, mapping]\n") << "left as it was";
     EXPECT_EQ(sink.events.size(), 1u);
     analytics.SetSink(nullptr);
+}
+
+// The rate-us answers: "later" alone leaves the question open; rated or never closes it.
+// Every answer is in the list file at once.
+TEST_F(KQGameServicesTest, EachRatingAnswerIsSavedAndOnlyAFinalOneClosesTheQuestion)
+{
+    Ptr<KQ::Profiles> list = new KQ::Profiles;
+    game->SetProfiles(Ptr<TEV::Profiles>(list.Get()));
+    struct Case {
+        const char* name;
+        void (TEV::Profile::*answer)();
+        const char* key;
+        bool rated;
+    } const cases[] = {
+        {"Later", &TEV::Profile::SetRateLater, "want_rate_later", false},
+        {"Rated", &TEV::Profile::SetRated, "has_rated", true},
+        {"Never", &TEV::Profile::SetDoNotWantRate, "do_not_want_rate", true},
+    };
+    for (const Case& c : cases) {
+        Ptr<KQ::Profile> profile = new KQ::Profile(Kiln::String(c.name));
+        ASSERT_EQ(list->AddProfile(profile.Get(), false), TEV::Profiles::OK);
+        EXPECT_FALSE(profile->RatedAlready()) << c.name;
+        (profile.Get()->*c.answer)();
+        EXPECT_EQ(profile->RatedAlready(), c.rated) << c.name;
+    }
+    Ptr<KQ::Profiles> reread = new KQ::Profiles;
+    reread->LoadProfilesFromMemory();
+    for (const Case& c : cases) {
+        Ptr<TEV::Profile> profile = reread->GetProfile(Kiln::String(c.name));
+        ASSERT_TRUE(profile) << c.name;
+        EXPECT_TRUE(profile->GetCustomBool(Kiln::String(c.key))) << c.name;
+        EXPECT_EQ(profile->RatedAlready(), c.rated) << c.name;
+    }
 }
 
 TEST_F(KQGameServicesTest, AnOnlineGameReturnsToTheLobbyOnlyWhileTheServerIsConnected)

@@ -483,7 +483,7 @@ TEST_F(MissionDescriptionTest, TheExpansionsStorageNames)
     Ptr<KQ::Game> game = new KQ::Game;
     Ptr<TEV::Profile> profile = new TEV::Profile(Kiln::String("Ann Lee"));
     game->SetProfiles(new TEV::Profiles);
-    game->GetProfiles()->SetActiveProfile(profile.Get());
+    game->GetProfiles()->SetActiveProfileInMemory(profile.Get());
     KQ::ExpansionsSettings* settings = KQ::ExpansionsSettings::CreateInstance();
     Kiln::String const file = settings->GetExpansionSaveFilePath(KQ::ExpansionsSettings::VoidRelics);
     EXPECT_EQ(file, profile->GetProfileDirectory() + Kiln::String("voidrel/aliensave.yaml"));
@@ -497,7 +497,7 @@ TEST_F(MissionDescriptionTest, TheExpansionsStorageNames)
     EXPECT_TRUE(settings->GetExpansionSaveDirPath(other).isEmpty());
     EXPECT_TRUE(settings->GetExpansionSaveFilePath(other).isEmpty());
     KQ::ExpansionsSettings::DestroyInstance();
-    game->GetProfiles()->SetActiveProfile(nullptr);
+    game->GetProfiles()->SetNoActiveProfile();
 }
 
 }  // namespace

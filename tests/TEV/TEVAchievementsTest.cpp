@@ -159,7 +159,7 @@ TEST_F(AchievementsTest, NamedObjectivesAttemptsAndResets)
     // nothing: after a restart the streak stays broken.
     Ptr<TEV::Profiles> profiles = new TEV::Profiles;
     Ptr<TEV::Profile> player = new TEV::Profile("Ada");
-    profiles->SetActiveProfile(player.Get());
+    profiles->SetActiveProfileInMemory(player.Get());
     game->SetProfiles(profiles);
     Ptr<TEV::Achievement> streak = add("streak", 10);
     streak->AchieveObjectives(3);

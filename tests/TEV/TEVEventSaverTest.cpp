@@ -432,7 +432,7 @@ TEST_F(EventSaverTest, ListEditingUndoAndTheFinishedRecording)
 
     // Under an active profile the save folder is the profile's.
     Ptr<TEV::Profiles> profiles = new TEV::Profiles;
-    profiles->SetActiveProfile(new TEV::Profile("Ann B."));
+    profiles->SetActiveProfileInMemory(new TEV::Profile("Ann B."));
     game->SetProfiles(profiles);
     EXPECT_EQ(std::string(EventSaver::GetEventsFilePath("x").c_str()), "profiles/Ann%20B%2e/saves/x.events");
     saver.Clear();

@@ -49,7 +49,7 @@ public:
         netClient = new LoopbackClient(this);
         RegisterNetMsgListener(TEV::PuppetMasterMsg::CLASS_NAME, this, Kiln::NetMessages::PRIORITY_NORMAL);
         profiles = new TEV::Profiles;
-        profiles->SetActiveProfile(new TEV::Profile(Kiln::String("pilot")));
+        profiles->SetActiveProfileInMemory(new TEV::Profile(Kiln::String("pilot")));
         profiles->GetActiveProfile()->onlineAccount = new Kiln::OnlineAccount(100);
     }
     LoopbackClient* Loopback() const { return static_cast<LoopbackClient*>(GetNetClient()); }
@@ -755,7 +755,7 @@ TEST_F(OnlineLoadingTest, ChatShowsByTheSessionsModeOrTheActiveProfilesSetting)
         Ptr<TEV::Profile> profile = c.profile < 0 ? nullptr : new TEV::Profile(Kiln::String("p"));
         if (profile)
             profile->chatEnabled = c.profile == 1;
-        profiles->SetActiveProfile(profile.Get());
+        profiles->SetActiveProfileInMemory(profile.Get());
         running->chatMode = c.mode;
         EXPECT_EQ(running->IsChatEnabled(), c.shown);
     }

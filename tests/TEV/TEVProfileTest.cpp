@@ -3,12 +3,18 @@
 #include "PlatformFixture.h"
 
 #include "TEV/TEVProfile.h"
+#include "TEV/TEVUserDataUpdateMsg.h"
+
+#include "Kiln/Network/KilnMessageFactory.h"
 
 #include "Kiln/KilnConfigLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,155 @@ TEST_F(ProfilesTest, TheSortedListPutsTheMostRecentlyUsedFirst)
     EXPECT_STREQ(sorted[0]->name.c_str(), "b");
     EXPECT_STREQ(sorted[1]->name.c_str(), "c");
     EXPECT_STREQ(sorted[2]->name.c_str(), "a");
+
+    // Equal times keep list order, whatever order they were given their times in.
+    list->ClearProfiles();
+    for (const char* name : {"zed", "amy", "bo", "cyril"})
+        add(name)->useTime = 4;
+    list->GetProfile(Kiln::String("bo"))->useTime = 8;
+    std::vector<std::string> names;
+    for (const Ptr<Profile>& p : list->GetSortedProfiles())
+        names.emplace_back(p->name.c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"bo", "cyril", "amy", "zed"}));
+}
+
+// The list order is longer names first, then by bytes; every operation by position and by
+// name answers with its result code and moves the active profile as it should.
+TEST_F(ProfilesTest, TheListOperationsFollowTheListOrderAndAnswerWithTheirCodes)
+{
+    EXPECT_TRUE(list->Is(Profiles::CLASS_NAME));
+    EXPECT_TRUE(list->Is(Kiln::DataProvider::CLASS_NAME));
+    EXPECT_STREQ(list->GetTEVClassName(), "Profiles");
+    EXPECT_EQ(list->GetActiveProfilePosition(), -1);
+    EXPECT_EQ(list->RemoveProfile(0), Profiles::NOT_FOUND);
+    EXPECT_EQ(list->UpdateProfile(new Profile(Kiln::String("Bea"))), Profiles::NOT_FOUND);
+
+    Ptr<Profile> bea = add(" Bea ", true);
+    Ptr<Profile> carl = add("Carl");
+    Ptr<Profile> anna = add("Anna");
+    Ptr<Profile> odd = add("A b/c");
+    EXPECT_TRUE(std::filesystem::is_directory(home / "profiles/a%20b%2fc"));
+    const char* const order[] = {"A b/c", "Anna", "Carl", "Bea"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_STREQ(list->GetProfileOn(i)->name.c_str(), order[i]) << i;
+    EXPECT_EQ(list->GetProfileOn(-1), nullptr);
+    EXPECT_EQ(list->GetProfileOn(4), nullptr);
+    EXPECT_EQ(list->GetActiveProfilePosition(), 3);
+
+    Ptr<Profile> carlAgain = new Profile(Kiln::String("Carl"));
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int result;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"by position", [&] { return list->SetActiveProfile(1); }, Profiles::OK, "Anna"},
+        {"a position past the end", [&] { return list->SetActiveProfile(4); }, Profiles::NO_PROFILE, "Anna"},
+        {"none given", [&] { return list->SetActiveProfile(static_cast<Profile*>(nullptr)); }, Profiles::NO_PROFILE,
+         "Anna"},
+        {"a profile outside the list", [&] { return list->SetActiveProfile(new Profile(Kiln::String("Dan"))); },
+         Profiles::NOT_FOUND, "Anna"},
+        {"a name in other letter case", [&] { return list->SetActiveProfile(Kiln::String("carl")); },
+         Profiles::NOT_FOUND, "Anna"},
+        {"the active one again", [&] { return list->SetActiveProfile(anna.Get()); }, Profiles::OK, "Anna"},
+        {"an update of a stored name", [&] { return list->UpdateProfile(carlAgain.Get()); }, Profiles::OK, "Anna"},
+        {"an update of none", [&] { return list->UpdateProfile(nullptr); }, Profiles::NO_PROFILE, "Anna"},
+        {"removing past the end", [&] { return list->RemoveProfile(7); }, Profiles::NOT_FOUND, "Anna"},
+        // The first left in list order follows a removed active profile.
+        {"removing the active one", [&] { return list->RemoveProfile(1); }, Profiles::OK, "A b/c"},
+        {"removing another by position", [&] { return list->RemoveProfile(1); }, Profiles::OK, "A b/c"},
+        {"removing the active one again", [&] { return list->RemoveProfile(odd.Get()); }, Profiles::OK, "Bea"},
+        {"removing the last", [&] { return list->RemoveProfile(Kiln::String("Bea")); }, Profiles::OK, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.call(), c.result) << c.what;
+        Ptr<Profile> active = list->GetActiveProfile();
+        EXPECT_STREQ(active ? active->name.c_str() : "", c.active) << c.what;
+    }
+    EXPECT_NE(carl, carlAgain);
+    EXPECT_EQ(list->GetProfilesCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/anna"));
+    EXPECT_FALSE(std::filesystem::exists(home / "profiles/a%20b%2fc"));
+    // The file says the same: none active.
+    Ptr<Profiles> reread = new Profiles;
+    reread->LoadProfilesFromMemory();
+    EXPECT_EQ(reread->GetProfilesCount(), 0);
+    EXPECT_EQ(reread->GetActiveProfile(), nullptr);
+}
+
+// A record without a name has the profiles folder itself as its directory: removing it
+// must not take the others' folders along.
+TEST_F(ProfilesTest, RemovingANamelessProfileKeepsEveryOtherFolder)
+{
+    add("Ann", true);
+    plant("profiles/ann/game.events", "saved");
+    Ptr<Kiln::Config> tree = Kiln::Config::LoadFromYamlString(
+        Kiln::String("activeProfile: Ann\nprofiles:\n  - {name: Ann}\n  - {avatar: a.png}\n"));
+    ASSERT_TRUE(Kiln::ConfigLoader::Save(tree.Get(), Profiles::kListPath, ""));
+    Ptr<Profiles> loaded = new Profiles;
+    loaded->LoadProfilesFromMemory();
+    ASSERT_TRUE(loaded->GetProfile(Kiln::String("")));
+    EXPECT_EQ(loaded->RemoveProfile(Kiln::String("")), Profiles::OK);
+    EXPECT_EQ(slurp("profiles/ann/game.events"), "saved");
+    EXPECT_EQ(loaded->GetProfilesCount(), 1);
+    EXPECT_STREQ(loaded->GetActiveProfile()->name.c_str(), "Ann");
+
+    // Nor may a rename give a profile a blank name.
+    loaded->RenameProfile(Kiln::String("Ann"), Kiln::String("  "));
+    EXPECT_TRUE(loaded->GetProfile(Kiln::String("Ann")));
+}
+
+class RankListener : public Kiln::DataListener {
+public:
+    void ProcessDataEvent(const Ptr<Kiln::DataEvent>& event, Kiln::DataProvider*) override
+    {
+        heard += event->Is(TEV::ActiveProfileUpdateEvent::CLASS_NAME) ? 1 : 100;
+    }
+    int heard = 0;
+};
+
+// A new listener hears nothing; a rank reaches the active profile's account and is told.
+TEST_F(ProfilesTest, TheRankGoesToTheActiveAccountAndIsTold)
+{
+    RankListener listener;
+    list->RegisterListener(Kiln::WeakPtr<Kiln::DataListener>(&listener));
+    EXPECT_EQ(listener.heard, 0);
+    list->UpdateRank(3, 10, 20, 30);
+    Ptr<Profile> ann = add("Ann", true);
+    list->UpdateRank(3, 10, 20, 30);
+    EXPECT_EQ(listener.heard, 0) << "no account: nothing";
+    ann->onlineAccount = new Kiln::OnlineAccount(7);
+    list->UpdateRank(3, 10, 20, 30);
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_EQ(ann->onlineAccount->rank, 3);
+    EXPECT_EQ(ann->onlineAccount->rankScore, 10);
+    EXPECT_EQ(ann->onlineAccount->scoreToNextRank, 20);
+    EXPECT_EQ(ann->onlineAccount->scoreToPrevRank, 30);
+    list->RemoveListener(Kiln::WeakPtr<Kiln::DataListener>(&listener));
+}
+
+// The push-token record and each profile's upload flag live in the list file, which may
+// sit in another folder.
+TEST_F(ProfilesTest, ThePushTokenRecordIsWrittenWithTheList)
+{
+    list->SetProfilesFolder(Kiln::String("elsewhere"));
+    EXPECT_STREQ(list->GetListPath().c_str(), "elsewhere/profiles_config");
+    add("Ann", true)->pushTokenUploaded = true;
+    list->pushToken = Kiln::String("tok-1");
+    list->pushTokenTimestamp = 1234567890123LL;
+    list->pushTokenLanguage = Kiln::String("fr");
+    ASSERT_TRUE(list->SaveProfilesToMemory());
+    EXPECT_TRUE(std::filesystem::exists(home / "elsewhere/profiles_config.v2"));
+
+    Ptr<Profiles> reread = new Profiles;
+    reread->SetProfilesFolder(Kiln::String("elsewhere"));
+    reread->LoadProfilesFromMemory();
+    EXPECT_STREQ(reread->pushToken.c_str(), "tok-1");
+    EXPECT_EQ(reread->pushTokenTimestamp, 1234567890123LL);
+    EXPECT_STREQ(reread->pushTokenLanguage.c_str(), "fr");
+    ASSERT_TRUE(reread->GetActiveProfile());
+    EXPECT_TRUE(reread->GetActiveProfile()->pushTokenUploaded);
 }
 
 TEST_F(ProfilesTest, RemovingAndRenamingTakeTheDirectoriesAlong)
@@ -250,17 +405,70 @@ TEST_F(ProfilesTest, TheListFileLoadsWhatItCanAndMovesALegacyFileIntoTheStore)
     EXPECT_STREQ((*file)["activeProfile"].AsString().c_str(), "Ann");
     EXPECT_GT((*file)["profiles"][0]["useTime"].AsLLInt(), 0);
 
-    // A plain file of an older build wins over the store and is kept aside.
+    // A plain file of an older build wins over the store beside it and is kept aside.
+    ASSERT_TRUE(std::filesystem::exists(home / "profiles/profiles_config.v2"));
     Ptr<Kiln::Config> legacy = Kiln::Config::LoadFromYamlString(Kiln::String("profiles:\n  - {name: Old}\n"));
     legacy->SaveAsBinaryFile(Profiles::kListPath, Kiln::Config::COMPRESSION_NONE);
+    const std::string legacyBytes = slurp("profiles/profiles_config");
     Ptr<Profiles> converted = new Profiles;
     converted->LoadProfilesFromMemory();
     EXPECT_TRUE(converted->GetProfile(Kiln::String("Old")));
+    EXPECT_FALSE(converted->GetProfile(Kiln::String("Ann"))) << "the store's list was replaced";
+    EXPECT_EQ(converted->GetProfilesCount(), 1);
+    EXPECT_EQ(slurp("profiles/profiles_config_2"), legacyBytes);
     EXPECT_FALSE(std::filesystem::exists(home / "profiles/profiles_config"));
     EXPECT_TRUE(std::filesystem::exists(home / "profiles/profiles_config_2"));
     Ptr<Profiles> again = new Profiles;
     again->LoadProfilesFromMemory();
     EXPECT_TRUE(again->GetProfile(Kiln::String("Old"))) << "the store holds it now";
+}
+
+// The account's custom data: nothing without an account; an item replaces the one of its
+// key and leaves the others; the message carries only the key and the value.
+TEST_F(ProfilesTest, TheAccountsCustomDataTakesOneItemAtATime)
+{
+    Ptr<Profile> ann = new Profile(Kiln::String("Ann"));
+    Ptr<Kiln::Config> one = Kiln::Config::LoadFromYamlString(Kiln::String("1"));
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), one.Get());
+    EXPECT_TRUE(ann->GetOnlineAccountCustomData()->GetNodes().empty());
+    EXPECT_FALSE(ann->GetOnlineAccountCustomData(Kiln::String("skin")));
+
+    ann->onlineAccount = new Kiln::OnlineAccount(7);
+    ann->onlineAccount->SetCustomData(Kiln::Config::LoadFromYamlString(Kiln::String("[not, a, mapping]")).Get());
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), one.Get());
+    ann->UpdateOnlineAccountCustomData(Kiln::String("hat"), one.Get());
+    Ptr<Kiln::Config> two = Kiln::Config::LoadFromYamlString(Kiln::String("{level: 2}"));
+    ann->UpdateOnlineAccountCustomData(Kiln::String("skin"), two.Get());
+    Ptr<Kiln::ConfigMapping> data = ann->GetOnlineAccountCustomData();
+    EXPECT_EQ(data->GetNodes().size(), 2u);
+    ASSERT_TRUE(ann->GetOnlineAccountCustomData(Kiln::String("skin")));
+    EXPECT_EQ((*ann->GetOnlineAccountCustomData(Kiln::String("skin")))["level"].AsInt(), 2);
+    EXPECT_EQ(ann->GetOnlineAccountCustomData(Kiln::String("hat"))->AsInt(), 1);
+    ann->SendOnlineAccountCustomData(Kiln::String("skin"), two.Get());  // no server: nothing
+
+    TEV::UserDataUpdateMsg message;
+    message.key = Kiln::String("skin");
+    message.custom = two;
+    Ptr<Kiln::ConfigMapping> body = message.CreateDataConfig(0);
+    EXPECT_FALSE(body->HasKey("avatar"));
+    EXPECT_FALSE(body->HasKey("sex"));
+    EXPECT_FALSE(body->HasKey("color"));
+    EXPECT_STREQ((*body)["key"].AsString().c_str(), "skin");
+    EXPECT_EQ((*body)["custom"]["level"].AsInt(), 2);
+    Ptr<Kiln::NetMessageObject> back =
+        Kiln::MessageFactory::GetInstance()->CreateAndInitMessage(Kiln::String("KILN_UserDataUpdateMsg"), body.Get());
+    ASSERT_TRUE(back);
+    auto* read = static_cast<TEV::UserDataUpdateMsg*>(back.Get());
+    EXPECT_STREQ(read->key.c_str(), "skin");
+    EXPECT_FALSE(read->colorSet);
+    ASSERT_TRUE(read->custom);
+
+    ann->onlineAccount->onlineState = Kiln::KilnOnlineState::IN_LOBBY;
+    ann->SetOfflineMode(false);
+    EXPECT_EQ(ann->onlineAccount->onlineState, Kiln::KilnOnlineState::IN_LOBBY);
+    ann->SetOfflineMode(true);
+    EXPECT_TRUE(ann->offlineMode);
+    EXPECT_EQ(ann->onlineAccount->onlineState, Kiln::KilnOnlineState::OFFLINE);
 }
 
 }  // namespace

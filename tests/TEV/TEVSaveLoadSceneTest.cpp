@@ -91,7 +91,7 @@ protected:
         game = new SaveLoadGame;
         TEV::test::ConfigureSaves(*game);
         Ptr<TEV::Profiles> profiles = new TEV::Profiles;
-        profiles->SetActiveProfile(new TEV::Profile("ann"));
+        profiles->SetActiveProfileInMemory(new TEV::Profile("ann"));
         game->SetProfiles(profiles);
         game->GetRandom() = Kiln::Random(12345);
         session = new InfoSession;

@@ -19,7 +19,7 @@ inline KQ::Game& ProfileGame()
         Ptr<KQ::Game> made = new KQ::Game;
         made->changeGameSession(new KQ::GameSession, true);
         made->SetProfiles(new TEV::Profiles);
-        made->GetProfiles()->SetActiveProfile(new TEV::Profile(Kiln::String("fuzz")));
+        made->GetProfiles()->SetActiveProfileInMemory(new TEV::Profile(Kiln::String("fuzz")));
         return made;
     }();
     return *game;

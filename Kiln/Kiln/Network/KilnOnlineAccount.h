@@ -3,6 +3,7 @@
 #ifndef KILN_ONLINE_ACCOUNT_H
 #define KILN_ONLINE_ACCOUNT_H
 
+#include "Kiln/KilnConfig.h"
 #include "Kiln/KilnRefCount.h"
 #include "Kiln/KilnString.h"
 #include "Kiln/KilnUtils.h"
@@ -28,13 +29,26 @@ public:
     int loginServerIndex = 0;
     // The digest the login server checks, never the typed password.
     String password;
-    // The score the online ranking is made of.
+    // The player's rank (1 for a newcomer), the score it is made of and how far the next
+    // and the previous rank are.
+    int rank = 1;
     int rankScore = 0;
+    int scoreToNextRank = 0;
+    int scoreToPrevRank = 0;
+    void SetRankScore(int score) { rankScore = score; }
+    void SetScoreToNextRank(int score) { scoreToNextRank = score; }
+    void SetScoreToPrevRank(int score) { scoreToPrevRank = score; }
+    // The account's data changed; nothing of the engine's own listens yet.
+    void OnDataUpdate() {}
+    // The account's own named values kept on the server; normally a mapping, may be null.
+    Ptr<Config> GetCustomData() const { return customData; }
+    void SetCustomData(Config* data) { customData = data; }
     // The phone platform's id of the same player, once that platform signed in.
     String gameCenterPlayerId;
 
 private:
     int userId;
+    Ptr<Config> customData;
 };
 
 }  // namespace Kiln

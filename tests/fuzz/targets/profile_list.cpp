@@ -19,6 +19,11 @@ SKELDON_FUZZ_TARGET(profile_list)
     list->LoadProfilesFromMemory();
     for (const Ptr<TEV::Profile>& profile : list->GetSortedProfiles())
         profile->CreateConfig();
+    // What the profile scenes do with whatever the file gave: choose by position, remove the
+    // last one in list order.
+    list->SetActiveProfile(list->GetProfilesCount() - 1);
+    list->GetActiveProfilePosition();
+    list->RemoveProfile(list->GetProfilesCount() - 1);
     list->SaveProfilesToMemory();
     Ptr<KQ::Profiles> again = new KQ::Profiles;
     again->LoadProfilesFromMemory();
