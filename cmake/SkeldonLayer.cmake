@@ -24,6 +24,10 @@ function(skeldon_tests name)
   # Most of a test file's compile time goes into optimising its long test bodies; the code
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
+  # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse:
+  # parsed once per executable instead.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <functional>
+    <map> <memory> <string> <vector>)
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
   # first variable and made property names of the others.
