@@ -39,5 +39,22 @@ function(skeldon_tests name)
     list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(SKELDON_SANITIZE)
+    skeldon_gtest_shards(${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# A process takes about a tenth of a second of processor time to start under the sanitizers,
+# minutes over one process per test: there a GoogleTest executable runs as a few CTest tests
+# NAME.shardN, each a share of its tests (GoogleTest's own sharding), every test still run.
+function(skeldon_gtest_shards name)
+  cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+  math(EXPR last "${SKELDON_SANITIZE_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name})
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+      "${S_ENVIRONMENT};GTEST_TOTAL_SHARDS=${SKELDON_SANITIZE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
