@@ -10,6 +10,20 @@ function(skeldon_layer name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${L_INCLUDES})
   target_link_libraries(${name} PRIVATE skeldon_warnings)
+  skeldon_precompile(${name})
+endfunction()
+
+# The standard headers most of our files include, parsed once per target instead of once per
+# batch (about a second each), with the target's own heavy headers (HEADERS) where it has them.
+set(SKELDON_STANDARD_HEADERS <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+  <functional> <map> <memory> <set> <string> <utility> <vector>)
+function(skeldon_precompile name)
+  cmake_parse_arguments(P "" "" "HEADERS" ${ARGN})
+  if(SKELDON_PRECOMPILE_HEADERS)
+    foreach(header ${SKELDON_STANDARD_HEADERS} ${P_HEADERS})
+      target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
 endfunction()
 
 function(skeldon_tests name)
@@ -24,10 +38,8 @@ function(skeldon_tests name)
   # Most of a test file's compile time goes into optimising its long test bodies; the code
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
-  # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse:
-  # parsed once per executable instead.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <functional>
-    <map> <memory> <string> <vector>)
+  # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse.
+  skeldon_precompile(${name} HEADERS <gtest/gtest.h> <gmock/gmock.h>)
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
   # first variable and made property names of the others.
