@@ -10,6 +10,20 @@ function(skeldon_layer name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${L_INCLUDES})
   target_link_libraries(${name} PRIVATE skeldon_warnings)
+  skeldon_precompile(${name})
+endfunction()
+
+# The standard headers most of our files include, parsed once per target instead of once per
+# batch (about a second each), with the target's own heavy headers (HEADERS) where it has them.
+set(SKELDON_STANDARD_HEADERS <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+  <functional> <map> <memory> <set> <string> <utility> <vector>)
+function(skeldon_precompile name)
+  cmake_parse_arguments(P "" "" "HEADERS" ${ARGN})
+  if(SKELDON_PRECOMPILE_HEADERS)
+    foreach(header ${SKELDON_STANDARD_HEADERS} ${P_HEADERS})
+      target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
 endfunction()
 
 function(skeldon_tests name)
@@ -24,6 +38,8 @@ function(skeldon_tests name)
   # Most of a test file's compile time goes into optimising its long test bodies; the code
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
+  # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse.
+  skeldon_precompile(${name} HEADERS <gtest/gtest.h> <gmock/gmock.h>)
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
   # first variable and made property names of the others.
@@ -35,5 +51,22 @@ function(skeldon_tests name)
     list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(SKELDON_SANITIZE)
+    skeldon_gtest_shards(${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# A process takes about a tenth of a second of processor time to start under the sanitizers,
+# minutes over one process per test: there a GoogleTest executable runs as a few CTest tests
+# NAME.shardN, each a share of its tests (GoogleTest's own sharding), every test still run.
+function(skeldon_gtest_shards name)
+  cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+  math(EXPR last "${SKELDON_SANITIZE_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.shard${shard} COMMAND ${name})
+    set_tests_properties(${name}.shard${shard} PROPERTIES ENVIRONMENT
+      "${S_ENVIRONMENT};GTEST_TOTAL_SHARDS=${SKELDON_SANITIZE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

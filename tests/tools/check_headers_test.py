@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The header check on a small tree of its own: clean, then with a header that needs an include
-it lacks, directly or through a header it includes, and with its cache of passed headers.
+it lacks, directly or through a header it includes, with its cache of passed headers, and on a
+branch, where it compiles the headers the branch changes.
 
 Usage: check_headers_test.py --compiler CXX [--compiler CXX ...] (the compilers the build found).
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,7 +31,7 @@ def write_tree(root, tree):
             f.write(text)
 
 
-def run_check(root, cache=None):
+def run_check(root, cache=None, extra=()):
     flags = os.path.join(root, "lib.flags")
     with open(flags, "w", encoding="utf-8") as f:
         f.write("-I%s\n-D\n" % os.path.join(root, "lib", "include"))
@@ -38,6 +40,7 @@ def run_check(root, cache=None):
         command += ["--compiler", compiler]
     if cache:
         command += ["--cache", cache]
+    command += list(extra)
     result = subprocess.run(command, capture_output=True, text=True)
     return result.returncode, result.stdout
 
@@ -89,6 +92,51 @@ class HeaderCheckTest(unittest.TestCase):
             self.assertEqual(status, 1, out)
             self.assertIn("lib/include/lib/Names.h: does not", out)
             self.assertIn("lib/include/lib/Roster.h: does not", out)
+
+    def test_a_copy_of_the_tree_elsewhere_compiles_nothing_again(self):
+        with tempfile.TemporaryDirectory() as here, tempfile.TemporaryDirectory() as cache:
+            first, second = os.path.join(here, "first"), os.path.join(here, "second")
+            write_tree(first, CLEAN_TREE)
+            status, out = run_check(first, cache)
+            self.assertEqual(status, 0, out)
+            self.assertIn(": %d compiled, 0 passed before" % (2 * len(COMPILERS)), out)
+            shutil.copytree(first, second)
+            status, out = run_check(second, cache)
+            self.assertEqual(status, 0, out)
+            self.assertIn(": 0 compiled, %d passed before" % (2 * len(COMPILERS)), out)
+
+    @unittest.skipIf(shutil.which("git") is None, "no git")
+    def test_a_branch_compiles_the_headers_it_changes(self):
+        def git(root, *args):
+            subprocess.run(["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t", *args],
+                           check=True, capture_output=True)
+
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, CLEAN_TREE)
+            with open(os.path.join(root, ".gitignore"), "w", encoding="utf-8") as f:
+                f.write("lib.flags\n")
+            git(root, "init", "-q", "-b", "main")
+            git(root, "add", ".")
+            git(root, "commit", "-q", "-m", "clean")
+            git(root, "checkout", "-q", "-b", "change")
+            # A sample of one in a million: only what the branch changes is compiled.
+            sample = ["--sample", "1000000"]
+            status, out = run_check(root, extra=sample)
+            self.assertEqual(status, 0, out)
+            self.assertIn(": 0 compiled", out)
+            write_tree(root, {"lib/include/lib/Missing.h": "#pragma once\nstruct Missing { std::vector<int> v; };\n"})
+            git(root, "add", ".")
+            git(root, "commit", "-q", "-m", "broken")
+            status, out = run_check(root, extra=sample)
+            self.assertEqual(status, 1, out)
+            self.assertIn("lib/include/lib/Missing.h: does not", out)
+            self.assertIn(": %d compiled" % len(COMPILERS), out)
+            # Uncommitted changes count too, and --all compiles everything.
+            write_tree(root, {"lib/include/lib/Roster.h": "#pragma once\nstruct Roster { Names names; };\n"})
+            status, out = run_check(root, extra=sample)
+            self.assertIn("lib/include/lib/Roster.h: does not", out)
+            status, out = run_check(root, extra=sample + ["--all"])
+            self.assertIn(": %d compiled" % (3 * len(COMPILERS)), out)
 
 
 if __name__ == "__main__":

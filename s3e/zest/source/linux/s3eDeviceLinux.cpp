@@ -313,7 +313,9 @@ std::string batteryFolder()
     closedir(dir);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        const std::string folder = std::string(base) + "/" + name;
+        // Built by appending: GCC 12 warns of a false bound on the temporary of base + "/".
+        std::string folder(base);
+        folder.append("/").append(name);
         if (readLine(folder + "/type") != "Battery")
             continue;
         // A mouse's or headset's battery says "Device".
