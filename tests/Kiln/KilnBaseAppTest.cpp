@@ -119,7 +119,9 @@ class BaseAppTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        PlatformFixture::SetUp();
+        // A documents folder of the test's own: the loop saves the options, and a failed
+        // save's trace line would cost the frame it falls in time of the test's clock.
+        bringUp(Options{true, true});
         app = new Kiln::BaseApp;
         game = new AppTestGame;
         logLines().clear();
