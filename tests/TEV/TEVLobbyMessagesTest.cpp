@@ -442,7 +442,8 @@ TEST(TEVLobbyMessages, BadInputLeavesTheConstructorValuesOrTheDefaults)
         EXPECT_EQ(FreshWrite(*message), c.freshWrite);
         // Every key it writes given as a mapping: nothing converts, nothing breaks.
         Ptr<ConfigMapping> wrong(new ConfigMapping());
-        for (auto const& [key, value] : message->CreateDataConfig(0)->AsMap())
+        Ptr<ConfigMapping> const written = message->CreateDataConfig(0);
+        for (auto const& [key, value] : written->AsMap())
             wrong->Add(key.c_str(), new ConfigMapping());
         message->Init(wrong.Get());
         message->CreateDataConfig(0);

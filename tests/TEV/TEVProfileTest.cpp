@@ -87,7 +87,8 @@ TEST_F(ProfilesTest, TheListOperationsFollowTheListOrderAndAnswerWithTheirCodes)
     EXPECT_STREQ(list->GetTEVClassName(), "Profiles");
     EXPECT_EQ(list->GetActiveProfilePosition(), -1);
     EXPECT_EQ(list->RemoveProfile(0), Profiles::NOT_FOUND);
-    EXPECT_EQ(list->UpdateProfile(new Profile(Kiln::String("Bea"))), Profiles::NOT_FOUND);
+    Ptr<Profile> const stranger = new Profile(Kiln::String("Bea"));
+    EXPECT_EQ(list->UpdateProfile(stranger.Get()), Profiles::NOT_FOUND);
 
     Ptr<Profile> bea = add(" Bea ", true);
     Ptr<Profile> carl = add("Carl");
@@ -102,6 +103,7 @@ TEST_F(ProfilesTest, TheListOperationsFollowTheListOrderAndAnswerWithTheirCodes)
     EXPECT_EQ(list->GetActiveProfilePosition(), 3);
 
     Ptr<Profile> carlAgain = new Profile(Kiln::String("Carl"));
+    Ptr<Profile> const dan = new Profile(Kiln::String("Dan"));
     struct Case {
         const char* what;
         std::function<int()> call;
@@ -113,7 +115,7 @@ TEST_F(ProfilesTest, TheListOperationsFollowTheListOrderAndAnswerWithTheirCodes)
         {"a position past the end", [&] { return list->SetActiveProfile(4); }, Profiles::NO_PROFILE, "Anna"},
         {"none given", [&] { return list->SetActiveProfile(static_cast<Profile*>(nullptr)); }, Profiles::NO_PROFILE,
          "Anna"},
-        {"a profile outside the list", [&] { return list->SetActiveProfile(new Profile(Kiln::String("Dan"))); },
+        {"a profile outside the list", [&] { return list->SetActiveProfile(dan.Get()); },
          Profiles::NOT_FOUND, "Anna"},
         {"a name in other letter case", [&] { return list->SetActiveProfile(Kiln::String("carl")); },
          Profiles::NOT_FOUND, "Anna"},

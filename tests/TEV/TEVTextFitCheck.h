@@ -64,6 +64,28 @@ inline bool blank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// Whether the component is a small piece that the picture's edge cuts (a tile of a ship the
+// track has moved partly off the screen): a label on it moves with it and is not a text that
+// overflows. Panels, which span much of the picture, are never excused.
+inline bool pastEdge(TEV::Component* component, const glm::mat4& projView, float edge)
+{
+    if (!component)
+        return false;
+    const float w = component->animatedValues[TEV::Component::PARAM_WIDTH];
+    const float h = component->animatedValues[TEV::Component::PARAM_HEIGHT];
+    const CIwFVec2 corners[] = {{0.0f, 0.0f}, {w, 0.0f}, {0.0f, h}, {w, h}};
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (const CIwFVec2& corner : corners) {
+        const CIwFVec2 world = component->GetAnimWorldPosCenter2(corner);
+        const glm::vec4 c = projView * glm::vec4(world.x, world.y, 0.0f, 1.0f);
+        const float n[2] = {c.x / c.w, c.y / c.w};
+        for (int i = 0; i < 2; ++i)
+            lo[i] = std::min(lo[i], n[i]), hi[i] = std::max(hi[i], n[i]);
+    }
+    const bool small = hi[0] - lo[0] < 0.5f && hi[1] - lo[1] < 0.5f;
+    return small && (lo[0] < -edge || hi[0] > edge || lo[1] < -edge || hi[1] > edge);
+}
+
 inline void checkLabel(TEV::BMLabel& label, Kiln::Camera* fallback, std::vector<Misfit>& out)
 {
     Kiln::TextSimple* text = label.GetTextObject();
@@ -112,7 +134,8 @@ inline void checkLabel(TEV::BMLabel& label, Kiln::Camera* fallback, std::vector<
     // Wholly off the picture is not shown (a panel slid away); partly on it is cut.
     const bool seen = lo[0] < 1 && hi[0] > -1 && lo[1] < 1 && hi[1] > -1;
     const float edge = 1 + kCanvasSlack;
-    if (seen && (lo[0] < -edge || hi[0] > edge || lo[1] < -edge || hi[1] > edge)) {
+    if (seen && (lo[0] < -edge || hi[0] > edge || lo[1] < -edge || hi[1] > edge) &&
+        !pastEdge(label.GetParent(), projView, edge)) {
         std::snprintf(where, sizeof where, "past the picture's edge (it spans %.2f..%.2f x %.2f..%.2f of -1..1)", lo[0],
                       hi[0], -hi[1], -lo[1]);
         out.push_back({pathOf(label), value, where});

@@ -114,6 +114,12 @@ int InitializationRuns()
     return initializationRuns.load();
 }
 
+CryptoProvider::~CryptoProvider()
+{
+    if (context)
+        SSL_CTX_free(context);
+}
+
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider()
 {
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());

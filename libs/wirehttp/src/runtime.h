@@ -63,6 +63,12 @@ int InitializationRuns();
 // The TLS defaults every connection starts from: the allowed suites and groups, the system's
 // trust store, peer verification on.
 struct CryptoProvider {
+    CryptoProvider() = default;
+    CryptoProvider(const CryptoProvider&) = delete;
+    CryptoProvider& operator=(const CryptoProvider&) = delete;
+    // The provider owns its context.
+    ~CryptoProvider();
+
     SSL_CTX* context = nullptr;
     std::string description;
 };
