@@ -1088,24 +1088,13 @@ namespace {
 // other drive, with no step out of the folder.
 bool isDownloadedScriptPath(const Kiln::String& path)
 {
-    std::string text(path.c_str(), size_t(path.length()));
-    if (text.rfind("ram://", 0) == 0)
-        text.erase(0, 6);
-    static const std::string kFolder("customScripts/");
-    if (text.rfind(kFolder, 0) != 0 || text.size() == kFolder.size() || text.find('\\') != std::string::npos ||
-        text.find(':') != std::string::npos || text.find('\0') != std::string::npos)
-        return false;
-    size_t start = kFolder.size();
-    while (start <= text.size()) {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string const segment = text.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
+    static const char kDrive[] = "ram://";
+    static const char kFolder[] = "customScripts/";
+    const char* text = path.c_str();
+    if (std::strncmp(text, kDrive, sizeof kDrive - 1) == 0)
+        text += sizeof kDrive - 1;
+    return std::strncmp(text, kFolder, sizeof kFolder - 1) == 0 &&
+           Kiln::Utils::IsPlainRelativePath(Kiln::String(text, int(path.length() - (text - path.c_str()))));
 }
 
 }  // namespace

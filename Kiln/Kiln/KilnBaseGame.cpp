@@ -978,34 +978,6 @@ void BaseGame::AskWaitingFilesToDownload()
         SendAskFiles(std::vector<String>(waiting.begin(), waiting.end()));
 }
 
-namespace {
-
-// Names come from the server: only plain relative paths inside the documents folder
-// may be written (no drive, no absolute path, no climbing, no backslashes).
-bool isSafeReceivedName(const String& name)
-{
-    const char* text = name.c_str();
-    const int length = name.length();
-    if (length == 0 || (int)std::strlen(text) != length)
-        return false;
-    if (text[0] == '/' || std::strchr(text, '\\') || std::strchr(text, ':'))
-        return false;
-    const char* segment = text;
-    for (const char* p = text;; ++p) {
-        if (*p == '/' || *p == 0) {
-            const size_t n = (size_t)(p - segment);
-            if (n == 0 || (n == 2 && segment[0] == '.' && segment[1] == '.') || (n == 1 && segment[0] == '.'))
-                return false;
-            if (*p == 0)
-                break;
-            segment = p + 1;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 void BaseGame::ProcessReceiveFiles(Config* data)
 {
     if (!data || !data->IsSeq())
@@ -1017,7 +989,8 @@ void BaseGame::ProcessReceiveFiles(Config* data)
         filesToDownload.erase(name);
         if (options)
             options->RemoveFileToDownload(name);
-        if (!isSafeReceivedName(name)) {
+        // Names come from the server: only plain relative paths inside the documents folder.
+        if (!Utils::IsPlainRelativePath(name)) {
             S3E_TRACE("NETWORK", "Refused a received file outside the documents folder: %s", name.c_str());
             continue;
         }

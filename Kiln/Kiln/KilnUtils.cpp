@@ -234,6 +234,28 @@ bool runZlib(bool compress, const char* data, unsigned int size, char** out, uns
 
 namespace Utils {
 
+bool IsPlainRelativePath(const String& path)
+{
+    const char* text = path.c_str();
+    const int length = path.length();
+    if (length == 0 || (int)std::strlen(text) != length)
+        return false;
+    if (text[0] == '/' || std::strchr(text, '\\') || std::strchr(text, ':'))
+        return false;
+    const char* segment = text;
+    for (const char* p = text;; ++p) {
+        if (*p == '/' || *p == 0) {
+            const size_t n = (size_t)(p - segment);
+            if (n == 0 || (n == 2 && segment[0] == '.' && segment[1] == '.') || (n == 1 && segment[0] == '.'))
+                return false;
+            if (*p == 0)
+                break;
+            segment = p + 1;
+        }
+    }
+    return true;
+}
+
 int getDeviceType()
 {
     switch (osNumber()) {

@@ -126,6 +126,10 @@ long long GetTimeSinceEpochSec();
 long long GetLocalTimeOffsetInMS();
 
 // Files, folders and streams, named as the virtual file system takes them.
+// A plain relative path: not empty, no NUL, no drive, no leading '/', no backslash, and no
+// segment that is empty, "." or "..". Names from outside (a server, a download) must be one
+// before they name a file.
+bool IsPlainRelativePath(const String& path);
 void CreateDirectories(const char* path);
 void CopyDirectoryContent(String const& from, String const& to);
 void CopyFileTo(const char* from, const char* to);

@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SavedPrefixTest, ::testing::Values("pass-and-pla
                              return std::string(info.param) == "real-time" ? "RealTime" : "PassAndPlay";
                          });
 
+namespace {
+
 TEST_F(AutoplayTest, AMissionWithARoundOfAClassWithoutPlansDoesNotStartAndTheNextPlaysAsUsual)
 {
     autoplay::MissionOptions options = fourPlayerMission();
@@ -208,3 +210,5 @@ TEST_F(AutoplayTest, AMissionWithARoundOfAClassWithoutPlansDoesNotStartAndTheNex
     options.frameCap = 60 * 60 * 20;
     EXPECT_TRUE(driver->Play(options).finished);
 }
+
+}  // namespace

@@ -423,10 +423,12 @@ TEST_F(CampaignScriptTest, EveryKeywordReadsItsSignatureAndIdsFollowParseOrder)
     for (size_t i = 0; i < tested.size(); ++i) {
         const KQ::CampaignScriptCommand& c = *all->children[i]->command;
         std::string const word(tested[i]->keyword);
-        if (word.rfind("IF", 0) == 0 || word.rfind("If", 0) == 0)
+        if (word.rfind("IF", 0) == 0 || word.rfind("If", 0) == 0) {
             EXPECT_TRUE(c.Is(KQ::CSCIf::CLASS_NAME)) << word;
-        if (word.rfind("OPT", 0) == 0)
+        }
+        if (word.rfind("OPT", 0) == 0) {
             EXPECT_TRUE(c.Is(KQ::CSCOpt::CLASS_NAME)) << word;
+        }
     }
 
     // A second load of the same text gives later ids.

@@ -54,9 +54,10 @@ TEST(FlightAvatarFrameTest, TheHighlightedFrameDiffersFromEveryPlayersColour)
         EXPECT_FALSE(same(plain, lit));
         for (int other = 1; other <= 5; ++other) {
             uint32_t const abgr = KQ::Player::GetColorIw(Kiln::Color(other));
-            if (abgr != 0xFFFFFFFFu)
+            if (abgr != 0xFFFFFFFFu) {
                 EXPECT_FALSE(same(lit, CIwColour{uint8_t(abgr), uint8_t(abgr >> 8), uint8_t(abgr >> 16), 255}))
                     << other;
+            }
         }
     }
 }

@@ -151,8 +151,9 @@ TEST_F(MissionHandlerTest, AMissionWhoseDeckFileGivesNoCardDoesNotStartAndSaysSo
         EXPECT_EQ(bool(game->missionHandler), c.starts);
         KQ::Game::MessageWindow const shown = game->GetMessageWindow();
         EXPECT_EQ(shown.shown, !c.starts);
-        if (!c.starts)
+        if (!c.starts) {
             EXPECT_EQ(shown.text, game->CommonText("mission_no_cards"));
+        }
     }
 }
 

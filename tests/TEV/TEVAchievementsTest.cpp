@@ -122,10 +122,12 @@ TEST_F(AchievementsTest, SetProgressInEveryCase)
         EXPECT_EQ(a->bestProgress, c.bestAfter);
         EXPECT_EQ(achievements->changes, c.changed ? 1 : 0);
         EXPECT_EQ(a->lastChange > 0, c.changed);
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(achievements->lastAmount, c.amount);
-        if (c.loaded)
+        }
+        if (c.loaded) {
             EXPECT_EQ(achievements->GetLoadedAchievementCalls(), c.loaded - 1);
+        }
     }
     achievements->SetLoadedAchievementCalls(0);
     Ptr<TEV::Achievement> full = add("full", 4);

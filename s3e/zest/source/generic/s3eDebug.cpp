@@ -315,6 +315,14 @@ bool traceToConsole()
                                                          : std::getenv("S3E_QUIET") == nullptr;
 }
 
+// One line of a printf format, cut at the buffer; empty for no format.
+void formatLine(char (&line)[256], const char* format, va_list args)
+{
+    line[0] = 0;
+    if (format)
+        std::vsnprintf(line, sizeof(line), format, args);
+}
+
 }  // namespace
 
 extern "C" {
@@ -349,11 +357,9 @@ void s3eDebugTraceLine(const char* text)
 void s3eDebugNotice_internal(const char* format, ...)
 {
     char line[256];
-    line[0] = 0;
     va_list args;
     va_start(args, format);
-    if (format)
-        std::vsnprintf(line, sizeof(line), format, args);
+    formatLine(line, format, args);
     va_end(args);
     IwDebugTraceSetTraceChannel("NOTICE");
     IwDebugTraceLinePrintf("%s", line);
@@ -381,11 +387,9 @@ void s3eDebugTraceLinef(const char* format, ...)
     if (!IwDebugTraceHasOutput())
         return;
     char line[256];
-    line[0] = 0;
     va_list args;
     va_start(args, format);
-    if (format)
-        std::vsnprintf(line, sizeof(line), format, args);
+    formatLine(line, format, args);
     va_end(args);
     s3eDebugTraceLine(line);
 }
