@@ -674,17 +674,19 @@ void FlightScene::FinalScoringState::OneStep(float)
         session->SetSubState(new CampaignScriptState(scene, Kiln::String(hook)), true);
         break;
     }
-    case 13:
+    case 13: {
         step = 14;
         scene->AddLogEntry("enter");
         if (GameSession* kq = GetZUDezeSession(); kq && kq->log)
             kq->log->UnIndent();
         scene->AddLogEntry("flight_finished");
         scene->RecordFlightEndAchievements();
-        session->SetSubState(new AfterScoringState(scene, 1), true);
-        // After the choices' state is made: a quick duel against a computer player ends here.
+        // Once the choices' state is made: a quick duel against a computer player ends here.
+        Ptr<AfterScoringState> const after(new AfterScoringState(scene, 1));
         showWinnerLine();
+        session->SetSubState(Ptr<TEV::State>(after.Get()), true);
         break;
+    }
     default:
         break;
     }

@@ -693,6 +693,20 @@ TEST_F(FlightDuelVoteTest, ADuelAgainstAComputerPlayerOffersNoNextRound)
     EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(state->GetActionButton()), Kiln::String("close"));
 }
 
+TEST_F(FlightDuelVoteTest, ADuelAgainstAComputerPlayerEndsWithTheWinnerLine)
+{
+    FlightScene* scene = startDuel();
+    ASSERT_NE(scene, nullptr);
+    other->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
+    other->local = true;
+    scene->EndFlight();
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.after, nullptr);
+    EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(end.after->GetActionButton()), Kiln::String("close"));
+    std::string const line = scene->statusBar->GetLabel()->GetText();
+    EXPECT_TRUE(line.rfind("Winner", 0) == 0 || line.rfind("No winner", 0) == 0) << line;
+}
+
 TEST_F(FlightDuelVoteTest, AReplayedVoteRebuildsTheScreenFromTheEventAlone)
 {
     FlightScene* scene = startDuel();
