@@ -1,8 +1,10 @@
 // The game's named sounds on the null audio device: the table's volume times the caller's
 // factor, the cases in which nothing plays (and delayed sounds are dropped, not kept), the
 // 500 ms gate of the new-cell chime on the game's timers, the black hole's hum and its fade,
-// a table that does not load, and variants that never move the rules' generator.
+// a table that does not load, and variants that never move the rules' generator, also in a
+// whole seeded game.
 #include "AudioTestSupport.h"
+#include "Autoplay.h"
 #include "KQSessionFixture.h"
 #include "OggEncode.h"
 #include "TraceCapture.h"
@@ -210,6 +212,48 @@ TEST_F(SoundsTest, VariantSoundsLeaveTheRulesGeneratorAsAGameWithoutThemHasIt)
     const std::vector<float> withVariants = ruleDraws("three");
     EXPECT_NE(game->GetLooksRandom().state, looks);
     EXPECT_EQ(ruleDraws("drop"), withVariants);
+}
+
+// Looks every sound up through the bundle's table, and counts the lookups.
+class CountingSounds : public KQ::Sounds {
+public:
+    Kiln::String GetNameFromConfig(const char* name, float* volume) override
+    {
+        ++lookUps;
+        return KQ::Sounds::GetNameFromConfig(name, volume);
+    }
+    int lookUps = 0;
+};
+
+TEST(SoundsInAGameTest, ASeededGameDrawsTheSameRulesWithItsSoundsHeardAndMuted)
+{
+    autoplay::Driver driver;
+    ASSERT_TRUE(driver.Ready()) << driver.Error();
+    KQ::Sounds* const owned = KQ::Sounds::_instance;
+    CountingSounds counting;
+    KQ::Sounds::_instance = &counting;
+    autoplay::MissionOptions options;
+    options.seed = 31;
+    options.seats = std::vector<autoplay::Seat>(2);
+    options.classes = {KQ::ShipPlan::TypeI};
+    KQ::Game& game = *KQ::GetZUDeze();
+    game.GetOptions()->SetSoundVolume(1.0f, false);
+    const autoplay::GameResult heard = driver.Play(options);
+    const uint32_t rulesHeard = game.GetRandom().state;
+    const int lookUps = counting.lookUps;
+    game.GetOptions()->SetSoundVolume(0.0f, false);
+    const autoplay::GameResult muted = driver.Play(options);
+    KQ::Sounds::_instance = owned;
+    ASSERT_TRUE(heard.finished) << heard.stoppedAt;
+    ASSERT_TRUE(muted.finished) << muted.stoppedAt;
+    EXPECT_GT(lookUps, 50) << "building and flying play many sounds, each a draw of the looks";
+    EXPECT_EQ(counting.lookUps, lookUps) << "muted, nothing is looked up";
+    EXPECT_EQ(game.GetRandom().state, rulesHeard) << "the rules drew as many numbers";
+    EXPECT_EQ(heard.events, muted.events);
+    EXPECT_EQ(heard.frames, muted.frames);
+    EXPECT_EQ(heard.cardStates, muted.cardStates) << "every ship after every card";
+    EXPECT_EQ(heard.flightLog, muted.flightLog);
+    EXPECT_EQ(heard.winner, muted.winner);
 }
 
 }  // namespace
