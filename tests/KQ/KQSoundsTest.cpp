@@ -89,8 +89,7 @@ TEST_F(SoundsTest, ASoundPlaysAtTheTablesVolumeTimesTheFactorAndANameWithoutFile
     EXPECT_FLOAT_EQ(byPath->GetVolume(), 1.0f);
     EXPECT_EQ(playing(), 2);
     for (const char* nothing : {"no such sound", "BuildWrongPlace"}) {
-        Ptr<Kiln::SoundInstance> const none = sounds->Play(nothing, 1.0f, false);
-        EXPECT_TRUE(!none || !none->IsPlaying()) << nothing;
+        EXPECT_EQ(sounds->Play(nothing, 1.0f, false), nullptr) << nothing;
     }
     EXPECT_EQ(playing(), 2);
 }
