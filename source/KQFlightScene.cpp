@@ -521,6 +521,8 @@ void FlightScene::AutopilotInit()
 void FlightScene::releaseResources()
 {
     TEV::Scene::releaseResources();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->FlightBlackHoleLoopStop();
     if (lane)
         lane->onCommitOverview = nullptr;
     if (eyecandyBillboard)

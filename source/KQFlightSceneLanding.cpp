@@ -141,7 +141,7 @@ void FlightScene::CampaignLandingAnimState::OneStep(float)
             Ship* ship = player ? player->ship.Get() : nullptr;
             if (!ship)
                 continue;
-            Sounds::PlayDelayedIfAny("FlightPlanetsIn", gap, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightPlanetsIn", gap * 1000.0f, 1.0f);
             float const dx = target.x - ship->GetX();
             float const dy = target.y - ship->GetY();
             ship->BeginAnimation();

@@ -316,7 +316,7 @@ void FlightScene::PlanetsState::takeOff()
             continue;
         float const r = (game ? game->GetLooksRandom().GetRand() : 0.5f) * 0.5f;
         if (!session->IsLoading())
-            Sounds::PlayDelayedIfAny("FlightPlanetsOut", r, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightPlanetsOut", r * 1000.0f, 1.0f);
         ship->BeginAnimation();
         ship->AddAnimationDelay(r);
         ship->AddAnimRotKeyframe(1.5f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
@@ -496,19 +496,22 @@ bool FlightScene::PickPlanetState::ProcessEvent(Ptr<TEV::Component> target, cons
         FlightAvatar* avatar = (scene ? scene->AvatarOf(chooser.Get()) : nullptr);
         bool const picked = buttons->GetSelectionByPlayer(chooser.Get()) >= 0;
         if (picked && bubbleTapped(target, gesture, avatar, true)) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             send(true);
             return true;
         }
         if (bubbleTapped(target, gesture, avatar, false)) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             send(false);
             return true;
         }
         int const index =
             gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) ? buttons->FindButton(target.Get()) : -1;
         if (index >= 0) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             if (buttons->SelectChoice(chooser.Get(), index))
                 buttons->SetButtonColor(index, ChoiceButtonsManager::kGreen);
             UpdateDialogue();

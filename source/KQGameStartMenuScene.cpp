@@ -401,7 +401,8 @@ bool GameStartMenuScene::ProcessGesture(Kiln::GestureAccepter* accepter, const K
     if (!event->Is(Kiln::TapGestureEvent::CLASS_NAME))
         return TEV::Scene::ProcessGesture(accepter, event);
 
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     auto* tapped = dynamic_cast<TEV::Component*>(accepter);
     for (int f = 0; f < 3; ++f)
         for (const auto& [key, item] : flightItems[f])

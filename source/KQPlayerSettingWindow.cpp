@@ -459,32 +459,37 @@ bool PlayerSettingWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const 
     auto* tapped = dynamic_cast<TEV::Component*>(accepter);
     if (tap && tapped) {
         if (tapped == avatar.Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             OnRight();
             return true;
         }
         if (colorChooser && tapped == colorChooser.Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             SetNextColor();
             return true;
         }
         for (int i = Easy; i <= Hard; ++i)
             if (tapped == icons[i].Get() && !opponents.empty()) {
-                Sounds::StartSelectAI();
+                if (Sounds* sounds = Sounds::GetIfAny())
+                    sounds->StartSelectAI();
                 ShowLeftRigtButtons();
                 SelectIcon(ESelected(i));
                 SetAi();
                 return true;
             }
         if (tapped == icons[Human].Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             ShowLeftRigtButtons();
             SelectIcon(Human);
             SetHuman();
             return true;
         }
         if (icons[NoPlayer] && tapped == icons[NoPlayer].Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             HideLeftRigtButtons();
             SelectIcon(NoPlayer);
             avatar->RemoveAvatar();

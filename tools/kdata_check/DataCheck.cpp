@@ -70,8 +70,9 @@ std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve",   
 std::set<std::string> const kHotkeyCalls = {"RegisterTapHotkey", "RegisterTapMultiHotkey"};
 
 // The sound player's calls: a plain name among their first arguments is a key of the named
-// sounds' file.
-std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny", "PlayLooped"};
+// sounds' file; so is any plain name handed to the game's helpers that pass one on to them.
+std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
+std::set<std::string> const kSoundNameHelpers = {"playMoveSound", "SetTextSound"};
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
 std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p", "ai"};
@@ -554,7 +555,8 @@ private:
                     needKeyOf(where, helper->second, lit.text);
                 else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
                     needKey(where, lit.text);
-                else if (kSoundCallees.count(lit.callee) && plainKey && bundlePathOf(lit.text).empty())
+                else if ((kSoundCallees.count(lit.callee) || kSoundNameHelpers.count(lit.enclosing)) && plainKey &&
+                         bundlePathOf(lit.text).empty())
                     soundNames.emplace_back(where, lit.text);
                 else if (lit.callee == "LoadAtlas")
                     needAtlas(where, lit.text);
