@@ -47,7 +47,7 @@ void ButtonInfo::SetShuttle(const Kiln::String& nodeName, int cost)
     shuttleCost = cost;
     node = nodeName;
     Ptr<TEV::StringManager> const captions = buttonCaptions();
-    caption = captions ? captions->Msg(Kiln::String("take_shuttle"), cost) : Kiln::String("take_shuttle");
+    caption = captions ? captions->Msg("take_shuttle", cost) : Kiln::String("take_shuttle");
 }
 
 Kiln::SerializationResult ButtonInfo::Serialize(Kiln::Serializer& s)
