@@ -378,6 +378,7 @@ TEST_F(CampaignStructureTest, FlightsAddTheirStationsAndReplaceTheFlightOfTheSam
 
 TEST_F(CampaignStructureTest, ThePlayerMovesBetweenStationsOnTheMap)
 {
+    plant("profiles/Ann/anal.yaml", "campStations: [Mine]\n");
     game->GetAnalytics().LoadSavedData("profiles/Ann/");
     KQ::CampaignStructure world;
     world.AddMission("firstRun");
@@ -400,7 +401,8 @@ TEST_F(CampaignStructureTest, ThePlayerMovesBetweenStationsOnTheMap)
     EXPECT_FALSE(world.GetNode("Harbour")->isPlayerHere);
     EXPECT_FALSE(world.IsFirstTimeVisited("Relay"));
 
-    // The profile keeps each station once; nothing counts while a saved game replays.
+    // The profile keeps each station once, in order of first visit; nothing counts while a
+    // saved game replays.
     session->SetIsLoading(true);
     world.AddNode("Relay");
     world.MovePlayerToNode("Relay");
@@ -411,7 +413,7 @@ TEST_F(CampaignStructureTest, ThePlayerMovesBetweenStationsOnTheMap)
     std::string stations;
     for (Ptr<Kiln::Config> const& station : data->GetValueAsSeq("campStations"))
         stations += std::string(station->AsString().c_str()) + " ";
-    EXPECT_EQ(stations, "Harbour Mine ");
+    EXPECT_EQ(stations, "Mine Harbour ");
 
     rec.log.clear();
     world.SetCredits(-5);
