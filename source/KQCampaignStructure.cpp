@@ -278,16 +278,20 @@ void CampaignStructure::RemovePath(const Kiln::String& name)
 {
     for (auto at = paths.begin(); at != paths.end(); ++at)
         if ((*at)->name == name) {
+            // The name may be the removed path's own.
+            Kiln::String const removed = name;
             paths.erase(at);
-            OnPathStructureRemoved(name);
+            OnPathStructureRemoved(removed);
             return;
         }
 }
 
 // ---- The player -----------------------------------------------------------------------------
 
-void CampaignStructure::MovePlayerToNode(const Kiln::String& name)
+void CampaignStructure::MovePlayerToNode(const Kiln::String& nodeName)
 {
+    // The name may be the left node's own, which may go with the move.
+    Kiln::String const name = nodeName;
     Ptr<CampaignNodeStructure> const node = GetNode(name);
     if (!node)
         return;

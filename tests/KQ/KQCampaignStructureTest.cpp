@@ -372,8 +372,9 @@ TEST_F(CampaignStructureTest, FlightsAddTheirStationsAndReplaceTheFlightOfTheSam
     world.RemovePath("secondRun");
     world.RemovePath("secondRun");
     world.RemoveAllPaths("Harbour", "Mine");
-    EXPECT_EQ(rec.log, "path-secondRun");
-    EXPECT_EQ(pathNames(world), "backHome farOut custom");
+    world.RemovePath(world.paths.front()->name);
+    EXPECT_EQ(rec.log, "path-secondRun path-backHome");
+    EXPECT_EQ(pathNames(world), "farOut custom");
 }
 
 TEST_F(CampaignStructureTest, ThePlayerMovesBetweenStationsOnTheMap)
