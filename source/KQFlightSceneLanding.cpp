@@ -18,6 +18,7 @@
 #include "TEV/TEVRegistrationPause.h"
 
 #include "Kiln/KilnCamera3D.h"
+#include "Kiln/KilnStringManager.h"
 
 #include <cmath>
 #include <vector>
