@@ -7,6 +7,8 @@
 
 #include "KQShipBuildSceneBase.h"
 
+#include "TEV/TEVBMLabel.h"
+
 namespace KQ {
 
 class ShipBuildSceneReal : public ShipBuildSceneBase {
@@ -76,6 +78,13 @@ public:
     int32_t buildMode = BuildFree;
 
 private:
+    // The time left under the hourglass and the line that says what to do, kept in their
+    // places and texts every frame; looks only, they take no component ids.
+    void updateGuide();
+    void placePrompt();
+    Ptr<TEV::BMLabel> timeLeftLabel;
+    Ptr<TEV::BMLabel> promptLabel;
+    Kiln::String promptKey;
     bool lastTenSecCountdownStarted = false;
     // Whether the session replayed its event log at the previous frame.
     bool wasLoading = false;

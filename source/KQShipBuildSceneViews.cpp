@@ -32,6 +32,8 @@ namespace KQ {
 namespace {
 
 constexpr Kiln::AnimEaseType kViewsLinear = Kiln::AnimEaseType(0);
+constexpr float kMiniatureBand = 260.0f;
+constexpr float kMiniatureBandWide = 380.0f;
 
 float biggerHeight(float height, float inches)
 {
@@ -168,7 +170,7 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
     float const h = ShipAreaHeight(*plan, true);
     float const offset = safeAreaBottom();
     if (pileFollowsShips(heap.Get())) {
-        heap->SetSize(heap->GetWidth(), root->GetHeight() - (biggerHeight(128.0f, 0.19f) + offset) - h);
+        heap->SetSize(heap->GetWidth(), root->GetHeight() - (MiniatureBandHeight() + offset) - h);
         heap->ReplaceParts();
     }
     player->CreateShip(Ptr<ShipPlan>(plan), 0.0f, root->GetHeight() - h - offset, root->GetWidth(), h, false);
@@ -314,6 +316,9 @@ void ShipBuildSceneBase::CreateOrdinalTokens()
     if (IsTurnBasedMission()) {
         x = 40.0f;
         y += 10.0f;
+    } else {
+        // Below the band, whose left holds the time under the hourglass.
+        y = std::max(y, MiniatureBandHeight() + 10.0f + safeAreaBottom());
     }
     ordinalTokensPile->SetPosition(x, y);
     root->Add(Ptr<TEV::Component>(ordinalTokensPile.Get()));
@@ -334,7 +339,20 @@ float ShipBuildSceneBase::SafeOffsetTop()
 
 float ShipBuildSceneBase::MiniatureBandHeight() const
 {
-    return biggerHeight(128.0f, 0.19f);
+    // Tall enough that another player's ship shows its shape, with the time under the glass;
+    // a wide screen's pile has room to give.
+    TEV::Component const* root = GetRoot();
+    bool const wide = root && root->GetWidth() > root->GetHeight();
+    return std::max(biggerHeight(128.0f, 0.19f), wide ? kMiniatureBandWide : kMiniatureBand);
+}
+
+float ShipBuildSceneBase::AdventurePilesRight() const
+{
+    float right = 0.0f;
+    for (Ptr<AdventureCardPile> const& pile : firstPiles())
+        if (pile && pile->IsVisible())
+            right = std::max(right, pile->GetX() + pile->GetWidth());
+    return right;
 }
 
 void ShipBuildSceneBase::MakeShipMiniatures()
@@ -354,7 +372,7 @@ void ShipBuildSceneBase::MakeShipMiniatures()
     }
 }
 
-void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
+void ShipBuildSceneBase::LayOutMiniatureRow(float left, float right, float top, float gap)
 {
     TEV::Component const* root = GetRoot();
     if (!root)
@@ -366,7 +384,8 @@ void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
     if (others.empty())
         return;
     float const n = float(others.size());
-    float const width = std::max(0.0f, (root->GetWidth() - left - gap * n) / n);
+    float const lane = AdventureCardPile::kHeldLaneWidth;
+    float const width = std::max(0.0f, (right - left - gap * (n - 1.0f)) / n - lane);
     float const height = std::max(0.0f, MiniatureBandHeight() - top - gap * 0.5f);
     float x = left;
     for (Player* const player : others) {
@@ -375,7 +394,7 @@ void ShipBuildSceneBase::LayOutMiniatureRow(float left, float top, float gap)
         miniature.SetSize(width, height);
         player->ship->SetVisible(true);
         player->ship->SetupModeMiniature(&miniature, false);
-        x += width + gap;
+        x += width + lane + gap;
     }
 }
 
