@@ -33,6 +33,9 @@ public:
     void CreateMiniatureLandscapeLayout() override { CreateMiniaturePortraitLayout(); }
     void CalculateSizeAndPosForShip(ShipPlan* plan, float scale, float& x, float& y, float& width,
                                     float& height) override;
+    // The time left under the hourglass and the line above the ship that says what to do.
+    TEV::BMLabel* GetTimeLeftLabel() const { return timeLeftLabel.Get(); }
+    TEV::BMLabel* GetPromptLabel() const { return promptLabel.Get(); }
     // The final phase's last ten seconds begin.
     void StartLastTenSecCountdown();
     bool IsLastTenSecCountdownStarted() const { return lastTenSecCountdownStarted; }
