@@ -9,6 +9,7 @@
 #include "KQHourglassPhases.h"
 #include "KQMissionHandler.h"
 #include "KQOrdinalToken.h"
+#include "KQOrdinalTokenSlot.h"
 #include "KQOrdinalTokensPile.h"
 #include "KQPauseScene.h"
 #include "KQPlayer.h"
@@ -88,6 +89,9 @@ bool ShipBuildSceneReal::update(float ms)
 
 namespace {
 
+// The prompt's width where it stands beside the grid.
+constexpr float kBesideGridWidth = 1000.0f;
+
 TEV::BMLabel* guideLabel(TEV::Component& root, float x, float y, float width, float height, int size)
 {
     TEV::RegistrationPause const noIds;
@@ -109,10 +113,23 @@ void ShipBuildSceneReal::placePrompt()
     Ship const* ship = thisShip.Get();
     if (!promptLabel || !ship)
         return;
-    // In the ship's margin above its grid, left of the aside slots: nothing else lies there.
+    // Where nothing else lies: left of the grid when the screen is wide enough for it, else
+    // in the ship's margin above the grid, left of the aside slots.
     float const scale = ship->GetScaleY();
+    float const gridLeft = ship->GetX() + ship->gridLeft * ship->GetScaleX();
+    float const gridTop = ship->GetY() + ship->gridTop * scale;
+    float const rows = float(ship->plan ? ship->plan->height : 0);
+    float const finishLeft =
+        ship->finishOrderSlot ? ship->GetX() + ship->finishOrderSlot->GetX() * ship->GetScaleX() : gridLeft;
+    if (std::min(gridLeft, finishLeft) >= kBesideGridWidth + 48.0f) {
+        float const right = std::min(gridLeft, finishLeft) - 48.0f;
+        float const height = std::min(ship->cellSize * rows * scale, 320.0f);
+        promptLabel->SetPosition(std::max(24.0f, right - kBesideGridWidth), gridTop);
+        promptLabel->SetSize(std::min(kBesideGridWidth, right - 24.0f), height);
+        return;
+    }
     float const top = ship->GetY() + 12.0f;
-    float const bottom = ship->GetY() + ship->gridTop * scale - 12.0f;
+    float const bottom = gridTop - 12.0f;
     float right = ship->GetX() + (ship->gridLeft + ship->cellSize * float(ship->plan ? ship->plan->width : 0)) * scale;
     if (ship->asideSlotsGroups)
         for (Ptr<AsideSlotsGroup> const& group : ship->asideSlotsGroups->groups)

@@ -129,7 +129,9 @@ float ShipBuildSceneBase::ShipAreaHeight(const ShipPlan& plan, bool local) const
     float const full = (columns > 0.0f ? root->GetWidth() / columns : 0.0f) * rows + 64.0f;
     bool const turnBased = IsTurnBasedMission();
     float const a = turnBased ? top + full + top : top + full;
-    float const b = turnBased ? root->GetHeight() * 0.5f + 60.0f - top : root->GetHeight() * 0.5f;
+    // A wide screen's pile spreads sideways: the ship takes more of the height.
+    bool const wide = root->GetWidth() > root->GetHeight();
+    float const b = turnBased ? root->GetHeight() * 0.5f + 60.0f - top : root->GetHeight() * (wide ? 0.6f : 0.5f);
     return std::min(a, b);
 }
 
@@ -169,13 +171,19 @@ void ShipBuildSceneBase::ShipChosenPortraitLayout(Player* player, ShipPlan* plan
         return;
     float const h = ShipAreaHeight(*plan, true);
     float const offset = safeAreaBottom();
-    if (pileFollowsShips(heap.Get())) {
-        heap->SetSize(heap->GetWidth(), root->GetHeight() - (MiniatureBandHeight() + offset) - h);
-        heap->ReplaceParts();
-    }
     player->CreateShip(Ptr<ShipPlan>(plan), 0.0f, root->GetHeight() - h - offset, root->GetWidth(), h, false);
     if (player->ship)
         root->Add(Ptr<TEV::Component>(player->ship.Get()));
+    if (pileFollowsShips(heap.Get())) {
+        // The pile ends where the ship begins, or above the aside slots where they stand
+        // higher than the ship's box.
+        float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+        if (player->ship)
+            player->ship->GetBoardBounds(bx, by, bw, bh);
+        float const above = std::max(0.0f, -by);
+        heap->SetSize(heap->GetWidth(), root->GetHeight() - (MiniatureBandHeight() + offset) - h - above);
+        heap->ReplaceParts();
+    }
 }
 
 void ShipBuildSceneBase::CreateThisShip(int planIndex)

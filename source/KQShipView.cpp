@@ -35,7 +35,7 @@ void takeColour(TEV::Component& c, CIwColour colour)
 
 constexpr Kiln::AnimEaseType kLinear = Kiln::AnimEaseType(0);
 // A miniature is small: the laid finish token in it is drawn larger than on the ship.
-constexpr float kPreviewTokenScale = 1.5f;
+constexpr float kPreviewTokenScale = 2.5f;
 
 // The local player's ship, or null.
 Ship* localShip()

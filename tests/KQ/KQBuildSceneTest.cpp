@@ -118,7 +118,11 @@ TEST_F(BuildSceneTest, ShipsFromThePlansTheLocalOneBelowThePileTheOthersInTheirM
     // under the band of the hourglass and the miniatures.
     EXPECT_FLOAT_EQ(local.GetHeight(), 1024.0f);
     EXPECT_FLOAT_EQ(local.GetY(), 2048.0f - 1024.0f);
-    EXPECT_FLOAT_EQ(scene->heap->GetHeight(), 2048.0f - scene->MiniatureBandHeight() - 1024.0f);
+    // ... and ends where the ship's aside slots, which stand higher than its box, begin.
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    local.GetBoardBounds(bx, by, bw, bh);
+    EXPECT_LT(by, 0.0f) << "this plan's aside slots stand above the box";
+    EXPECT_FLOAT_EQ(scene->heap->GetHeight(), 2048.0f - scene->MiniatureBandHeight() - 1024.0f + by);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         KQ::Ship& ship = *players[i]->ship;
