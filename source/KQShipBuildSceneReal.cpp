@@ -168,7 +168,8 @@ void ShipBuildSceneReal::updateGuide()
     }
     GameSession* session = GetZUDezeSession();
     Ptr<Player> const local = session ? session->GetKQThisPlayer() : nullptr;
-    bool const shown = building && local && thisShip && !IsEnemyShipShown() && buildMode != BuildTutorial;
+    bool const shown =
+        building && local && thisShip && !IsEnemyShipShown() && !IsAdventurePileShown() && buildMode != BuildTutorial;
     promptLabel->SetVisible(shown);
     if (!shown)
         return;
@@ -194,6 +195,12 @@ void ShipBuildSceneReal::DropPartFromHand()
 void ShipBuildSceneReal::OnTokenTaken(Player* player, OrdinalToken* token)
 {
     AddTokenTakenLogEntry(player, token);
+}
+
+void ShipBuildSceneReal::OnShowEnemyShip()
+{
+    if (promptLabel)
+        promptLabel->SetVisible(false);
 }
 
 void ShipBuildSceneReal::OnBuildingFinished()

@@ -42,6 +42,8 @@ public:
 
     // The build log: who finished with which token, and the end of building.
     void OnTokenTaken(Player* player, OrdinalToken* token) override;
+    // Another ship or an adventure pile shown large: the line of what to do goes at once.
+    void OnShowEnemyShip() override;
     void OnBuildingFinished() override;
 
     // Waiting for the start: the tutorial runs at once, free building waits until every

@@ -434,7 +434,26 @@ void ShipBuildSceneBase::ShowEnemyShip(Kiln::RefCountedPtr<ShipMiniature> miniat
     shownEnemy = owner;
     if (!owner || !owner->ship)
         return;
-    owner->ship->SetupModeLarge(0.0f, 128.0f, 1.0f, miniature.Get(), true, true);
+    // Between the band of miniatures and this device's ship, scaled down where the board and
+    // its aside slots would reach over either.
+    float x = 0.0f, y = 128.0f, scale = 1.0f;
+    if (TEV::Component const* root = GetRoot()) {
+        float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+        owner->ship->GetBoardBounds(bx, by, bw, bh);
+        float const top = MiniatureBandHeight();
+        float bottom = root->GetHeight();
+        if (thisShip) {
+            float lx = 0.0f, ly = 0.0f, lw = 0.0f, lh = 0.0f;
+            thisShip->GetBoardBounds(lx, ly, lw, lh);
+            bottom = thisShip->GetY() + std::min(0.0f, ly) * thisShip->GetScaleY();
+        }
+        if (bh > 0.0f && bottom - top > 0.0f) {
+            scale = std::min(1.0f, (bottom - top) / bh);
+            y = top - by * scale;
+            x = root->GetWidth() * (1.0f - scale) * 0.5f;
+        }
+    }
+    owner->ship->SetupModeLarge(x, y, scale, miniature.Get(), true, true);
     OnShowEnemyShip();
     if (heap)
         heap->Hide();
