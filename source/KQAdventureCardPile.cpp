@@ -145,11 +145,9 @@ void AdventureCardPile::SetupModeSmall(bool animate, ShipMiniature* miniature, b
     std::vector<Ptr<AdventureCard>> const cards = GetCards();
     if (cards.empty())
         return;
-    bool const inLane = miniature && !miniature->IsSynchronising();
+    bool const inLane = miniature != nullptr;
     if (inLane) {
         moveTo(miniature->GetX() + miniature->GetWidth() + 4.0f, miniature->GetY(), kHeldLaneWidth - 8.0f, 128.0f);
-    } else if (miniature) {
-        moveTo(miniature->GetX() + 72.72727f, miniature->GetY() - 8.0f, 72.72727f, 112.0f);
     } else {
         // The turn-based row's place depends on the screen's layout, still to come.
         moveTo(kRowX + float(pileIndex) * kPileStep, raised ? kRaisedY : kPileRowY, kPileWidth, kPileHeight);
