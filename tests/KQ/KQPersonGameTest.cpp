@@ -578,6 +578,15 @@ private:
         KQ::Game* game = KQ::GetZUDeze();
         if (!game || game->GetThisPlayerStartInfo().avatarFile != avatar->GetAvatarFile())
             fail("the person plays with another picture than the seat shows");
+        // A wide window shows the seats and the start button in a right column, the game's
+        // choices left of them; a tall one stacks them under the choices.
+        bool const wide = windowWidth > windowHeight;
+        for (int i = 0; i < 4; ++i) {
+            Point const seat = scene.GetSlot(i) ? ScreenPointOf(*scene.GetSlot(i)) : Point{-1, -1};
+            if (seat.x < 0 || seat.x > 1 || seat.y < 0 || seat.y > 1 || (wide && seat.x < 0.5f))
+                fail("seat " + std::to_string(i + 1) + " stands at " + std::to_string(seat.x) + ", " +
+                     std::to_string(seat.y) + (wide ? " (not in the right column)" : ""));
+        }
     }
 
     // Back from the game, the screen shows the seats the game was started with.
