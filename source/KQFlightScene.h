@@ -177,6 +177,17 @@ public:
     // The bank shows or hides, fading when animated, after the delay (seconds) when one is
     // given.
     void ShowCargoBank(bool show, bool animate, float delay);
+    // A rectangle on the canvas.
+    struct CanvasBox {
+        float left, top, right, bottom;
+    };
+    // Where the ship's tiles stand on the canvas once the camera has come to rest.
+    static std::vector<CanvasBox> TileBoxesOnCanvas(Ship& ship);
+    // The top-left corner for a box of the size nearest to `home` that covers no tile of
+    // the ship: left of the ship, below, right or above it, kept inside `room`; where every
+    // place covers some tile, the one that covers least.
+    static CIwFVec2 PlaceBesideTiles(const std::vector<CanvasBox>& tiles, CIwFVec2 home, CIwFVec2 size,
+                                     const CanvasBox& room);
     // While a token is dragged the other cargo stops glowing and the dragged one swipes; with
     // none, the bank's and this device's ship's cargo glow for the taking.
     void SetLoadingCargoUI(Token* token);
@@ -414,6 +425,8 @@ public:
     std::vector<Ptr<TEV::Dice>> dice;
     // The goods a card offers, hidden until one does.
     Ptr<CargoBank> cargoBank;
+    // Where the bank stands when the ship leaves it room there.
+    CIwFVec2 cargoBankHome = CIwFVec2(0.0f, 0.0f);
     // The back plane's nebulae, in ascending order of their numbers; two of them lie on the
     // plane, one above the other.
     std::vector<Ptr<TEV::Area>> nebulae;

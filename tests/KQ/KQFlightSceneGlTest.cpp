@@ -617,7 +617,7 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the
 // special hold and a yellow one in the ordinary hold, the rest still in the bank beside the
-// ship, the accept bubble. Kept as flight_loading.png, the ship as flight_loading_ship.png.
+// ship and clear of its tiles, the accept bubble. Kept as flight_loading.png, the ship as flight_loading_ship.png.
 TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
 {
     prepareFlight(2);
@@ -644,6 +644,15 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     for (int i = 0; i < 60; ++i)
         RunFlightFrame(*game);
     EXPECT_TRUE(scene->cargoBank->IsVisible());
+    // The bank stands beside the ship: it covers none of its tiles.
+    KQ::FlightScene::CanvasBox const bank{scene->cargoBank->GetX(), scene->cargoBank->GetY(),
+                                          scene->cargoBank->GetX() + scene->cargoBank->GetWidth(),
+                                          scene->cargoBank->GetY() + scene->cargoBank->GetHeight()};
+    for (KQ::FlightScene::CanvasBox const& tile : KQ::FlightScene::TileBoxesOnCanvas(ship))
+        EXPECT_TRUE(bank.right <= tile.left || bank.left >= tile.right || bank.bottom <= tile.top ||
+                    bank.top >= tile.bottom)
+            << "the bank covers the tile from " << tile.left << "," << tile.top << " to " << tile.right << ","
+            << tile.bottom;
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_loading.png", shot, CIwColour{5, 7, 13, 255}));
