@@ -26,6 +26,8 @@ KILN_DEFINE_CLASS_NAME(FlightLane, "FlightLane");
 namespace {
 
 constexpr const char* kDayPicture = "flightScene/flightDay.png";
+// A day marker's height as a share of the day pitch.
+constexpr float kDayShare = 0.55f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -259,7 +261,9 @@ void FlightLane::AddEmptyDay(bool atFront)
 {
     Ptr<FlightDay> day = new FlightDay;
     day->CreateEmptyDay();
-    float const h = dayPitchLength() * 0.9f;
+    // A marker well inside its pitch: the day nearest the camera, drawn largest, stays
+    // smaller than a ship.
+    float const h = dayPitchLength() * kDayShare;
     day->SetSize(h * day->GetTextureRatio(), h);
     day->SetPivot(0.5f, 0.5f);
     float const x = GetWidth() / 2.0f;
