@@ -265,13 +265,19 @@ public:
     // the one before. The scaling a card asks for is not the billboard's: every billboard
     // scales with the perspective.
     void CreateOffscreenEyecandyBillboard(Ptr<TEV::Component> component, int32_t scaling);
-    // The same, flown in beside the track; the background slows to its slowest.
+    // The same, flown in beside the track (a plain picture wholly on the canvas below the
+    // status bar and left of the avatars, and no larger than a third of the canvas's shorter
+    // side); the background slows to its slowest.
     void EyecandyBillboardIn(Ptr<TEV::Component> component, int32_t scaling);
     // The picture flies out (after the overview came back, from a close view) and goes; the
     // background returns to its take-off speed.
     void EyecandyBillboardOut();
     // The track point under a screen point, through the track's camera.
     CIwFVec2 ScreenToTrack(float x, float y) const;
+    // The track point nearest to `at` at which the picture, standing on the track with the
+    // perspective's scale, lies wholly on the free canvas once the camera has come to rest;
+    // a picture drawn larger than `largest` on the canvas is scaled down to it first.
+    CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest);
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }

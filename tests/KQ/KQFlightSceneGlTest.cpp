@@ -39,6 +39,7 @@
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVArea.h"
+#include "TEV/TEVBillboard.h"
 #include "TEV/TEVUIDropdown.h"
 
 #include "Kiln/KilnCamera2D.h"
@@ -617,7 +618,8 @@ TEST_F(FlightSceneGlTest, TheCloseViewOfAShipAndTheTrackWithACardPicture)
 
 // This device's person loads an offer of four cubes: his ship close up, the red cube in the
 // special hold and a yellow one in the ordinary hold, the rest still in the bank beside the
-// ship and clear of its tiles, the accept bubble. Kept as flight_loading.png, the ship as flight_loading_ship.png.
+// ship and clear of its tiles, the accept bubble. Kept as flight_loading.png, the ship as
+// flight_loading_ship.png.
 TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
 {
     prepareFlight(2);
@@ -660,9 +662,9 @@ TEST_F(FlightSceneGlTest, APersonLoadsCargoFromTheBank)
     EXPECT_TRUE(kgfx::test::writePng((outputFolder() / "flight_loading_ship.png").string(), close));
 }
 
-// An abandoned ship drifts beside the track: its picture beside the track, every avatar's
-// bubble with the crew icon and the ship's crew count, the leader's refusal, the status bar
-// naming the player asked.
+// An abandoned ship drifts beside the track: its picture beside the track and wholly on the
+// canvas, every avatar's bubble with the crew icon and the ship's crew count, the leader's
+// refusal, the status bar naming the player asked.
 // Kept as flight_abandoned_ship.png.
 TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
 {
@@ -692,6 +694,16 @@ TEST_F(FlightSceneGlTest, AnAbandonedShipBesideTheTrack)
         RunFlightFrame(*game);
     ASSERT_TRUE(offered());
     ASSERT_NE(scene->GetEyecandyBillboard(), nullptr) << "the derelict's picture waits beside the track";
+    // Wholly on the canvas, though the day it stands by lies near the left edge.
+    TEV::Billboard::BillboardContainer const& shown = *scene->GetEyecandyBillboard()->GetContainer();
+    ASSERT_FALSE(shown.GetChildren().empty());
+    TEV::Component const& picture = *shown.GetChildren().front();
+    float const halfWidth = picture.GetWidth() * picture.GetScaleX() * shown.GetScaleX() / 2.0f;
+    float const halfHeight = picture.GetHeight() * picture.GetScaleY() * shown.GetScaleY() / 2.0f;
+    EXPECT_GE(shown.GetX() - halfWidth, 0.0f);
+    EXPECT_GE(shown.GetY() - halfHeight, 0.0f);
+    EXPECT_LE(shown.GetX() + halfWidth, scene->GetRoot()->GetWidth());
+    EXPECT_LE(shown.GetY() + halfHeight, scene->GetRoot()->GetHeight());
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_abandoned_ship.png", shot, CIwColour{5, 7, 13, 255}));
 }
