@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kDayPicture = "flightScene/flightDay.png";
 // A day marker's height as a share of the day pitch.
 constexpr float kDayShare = 0.55f;
+// The track shown in front of the leader's bow, in units.
+constexpr float kFrontRoom = 0.5f;
 // Seconds in which the score rows move to their places.
 constexpr float kScoreRowSeconds = 1.5f;
 
@@ -721,9 +723,27 @@ void FlightLane::FitCamera(float duration, bool alignLeft)
     int32_t const f = std::clamp(firstVisibleDay, 0, int32_t(days.size()) - 1);
     int32_t const l = std::clamp(lastVisibleDay, f, int32_t(days.size()) - 1);
     double yF = GetY() + days[size_t(f)]->GetY() - dayPitchLength();
-    double const yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
+    double yB = GetY() + days[size_t(l)]->GetY() + p.unit * p.rearEdge;
     if (camTheta < 50.0f)
         yF += (50.0 - camTheta) * (yB - yF) * p.frontMarginFactor / 50.0;
+    // A ship's tiles may reach past its day: the whole of every ship is shown, and the
+    // leader's bow stays a little clear of the status bar across the screen's top.
+    for (int32_t i = f; i <= l; ++i) {
+        Player const* player = days[size_t(i)]->GetPlayer();
+        Ship* ship = player ? player->ship.Get() : nullptr;
+        if (!ship)
+            continue;
+        for (Ptr<ShipPart> const& part : PartsOf(*ship)) {
+            if (!part)
+                continue;
+            for (int corner = 0; corner < 4; ++corner) {
+                CIwFVec2 const local(corner % 2 ? part->GetWidth() : 0.0f, corner / 2 ? part->GetHeight() : 0.0f);
+                double const y = double(part->GetWorldPosCenter2(local).y);
+                yF = std::min(yF, y - double(kFrontRoom * p.unit));
+                yB = std::max(yB, y);
+            }
+        }
+    }
     double const v = double(camera->GetFOV(false).y) * pi / 180.0;
     double const h = v / 2.0;
     double const th = double(camTheta) * pi / 180.0;
