@@ -776,7 +776,8 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
         camera = new Kiln::Camera3D;
         SetCamera(camera.Get());
     }
-    if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border)
+    if (focusedShip.Get() == ship && focusedRot == ship->GetAngle() && focusedBorder == border &&
+        focusedFoot == detailFoot)
         return;
     GameSession* session = GetZUDezeSession();
     if (session && session->GetLoadingMode() == TEV::EventSession::LOADING_SILENT)
@@ -792,9 +793,12 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     float const hs = ship->GetHeight() - 2.0f * ship->gridTop + 2.0f * border * cell;
     float const scale = ship->resigned || ws <= 0 ? 1.0f : p.unit * (1.0f - p.shipMargin) / (H / W) / ws;
     ScaleShipsAndDays(scale, animate);
-    float zoom = std::max(ws * scale / W, hs * scale / (0.75f * H));
+    // A taller foot takes its height from the ship's: the ship stands above it, smaller.
+    float const raise = detailFoot - kDetailFoot;
+    float const tall = std::max(0.75f * H - raise, 0.25f * H);
+    float zoom = std::max(ws * scale / W, hs * scale / tall);
     float const along = scale * (ship->GetHeight() * 0.5f - ship->gridTop + std::max(border - 0.5f, 0.0f) * cell);
-    float o = zoom * H * 0.5f - 160.0f * zoom - along;
+    float o = zoom * H * 0.5f - detailFoot * zoom - along;
     float const r = ship->GetAngle();
     CIwFVec3 const c(GetX() + ship->GetX(), GetY() + ship->GetY(), 0.0f);
     CIwFVec3 target(c.x - o * std::sin(r), c.y - o * std::cos(r), c.z);
@@ -838,8 +842,9 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
         CIwFVec2 const at = camera->WorldToScreenCoords(world, false);
         if (!(at.y < bottom && at.x > W - avatarSize))
             continue;
-        zoom = ws * scale / (W - avatarSize);
-        o = zoom * H * 0.5f - 160.0f * zoom - along;
+        zoom =
+            raise > 0.0f ? std::max(ws * scale / (W - avatarSize), hs * scale / tall) : ws * scale / (W - avatarSize);
+        o = zoom * H * 0.5f - detailFoot * zoom - along;
         float const a = -zoom * avatarSize / 2.0f;
         target = CIwFVec3(c.x - (o * std::sin(r) + a * std::cos(r)), c.y - (o * std::cos(r) - a * std::sin(r)), c.z);
         camera->center = target;
@@ -858,6 +863,7 @@ void FlightLane::FitCameraOnShip(Ship* ship, float border, bool animate)
     focusedShip = ship;
     focusedRot = ship->GetAngle();
     focusedBorder = border;
+    focusedFoot = detailFoot;
 }
 
 void FlightLane::SetUIDetail(Ship* ship, float border, bool animate)

@@ -135,8 +135,8 @@ KQ::FlightScene* flyToFirstCard(KQ::Game& game, KQ::GameSession& session)
     return scene && scene->currentCard ? scene : nullptr;
 }
 
-// The information panel of the close view, expanded, over the flight: a red ship with a side
-// cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
+// The information panel of the close view, expanded, below the ship it describes: a red ship
+// with a side cannon at half strength, credits and a lost tile. Kept as flight_info_panel.png.
 TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
 {
     prepareFlight(4);
@@ -160,6 +160,11 @@ TEST_F(FlightSceneGlTest, TheInformationPanelOfARedShip)
         RunFlightFrame(*game);
     EXPECT_EQ(panel.GetPlayer(), player.Get());
     EXPECT_NE(std::string(panel.infoTextLabel->GetText()).find("Firepower:"), std::string::npos);
+    // The ship it describes stands above it.
+    std::vector<KQ::FlightScene::CanvasBox> const shown = KQ::FlightScene::TileBoxesOnCanvas(ship);
+    ASSERT_FALSE(shown.empty());
+    for (KQ::FlightScene::CanvasBox const& tile : shown)
+        EXPECT_LE(tile.bottom, panel.GetY()) << "the panel covers a tile";
 
     kgfx::test::Image shot;
     ASSERT_TRUE(shootScenes(*game, {scene}, "flight_info_panel.png", shot, CIwColour{5, 7, 13, 255}));
