@@ -393,7 +393,12 @@ TEST_F(FlightSceneGlTest, TheBlackHoleOpensBehindTheTrackAndASlowShipFallsIn)
     Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
     deck->ClearDeck();
     Ptr<KQ::AdventureCardBlackhole> card = new KQ::AdventureCardBlackhole;
+    // Its background and caption as a deck file's card has them, then its face.
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: blackhole, round: 1}"));
+    ASSERT_NE(record, nullptr);
+    card->KQ::AdventureCard::LoadFromCfg(*record);
     card->conditions = {1, 9, 9, 9};
+    card->Compose();
     deck->AddCardToDeck(card.Get(), true);
     scene->cardsLeft = scene->flightDeck->GetDeckSize();
     session->SetPaused(false);
@@ -893,11 +898,15 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
     Ptr<KQ::AdventureCardsDeck> deck = session->adventureCardManager.GetFlightDeck();
     deck->ClearDeck();
     Ptr<KQ::AdventureCardCombatZone> card = new KQ::AdventureCardCombatZone;
+    Ptr<Kiln::Config> const record = Kiln::Config::LoadFromYamlString(Kiln::String("{type: combatzone, round: 1}"));
+    ASSERT_NE(record, nullptr);
+    card->KQ::AdventureCard::LoadFromCfg(*record);
     card->competitions = {{KQ::AdventureCardCombatZone::LeastCrew, KQ::AdventureCardCombatZone::PenaltyDays},
                           {KQ::AdventureCardCombatZone::LeastCannons, KQ::AdventureCardCombatZone::PenaltyFire}};
     card->penaltyDays = 2;
     card->penaltyFire = "lR";
     card->round = 1;
+    card->Compose();
     deck->AddCardToDeck(card.Get(), true);
     scene->cardsLeft = deck->GetDeckSize();
     session->SetPaused(false);
