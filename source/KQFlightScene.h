@@ -274,10 +274,12 @@ public:
     void EyecandyBillboardOut();
     // The track point under a screen point, through the track's camera.
     CIwFVec2 ScreenToTrack(float x, float y) const;
-    // The track point nearest to `at` at which the picture, standing on the track with the
-    // perspective's scale, lies wholly on the free canvas once the camera has come to rest;
-    // a picture drawn larger than `largest` on the canvas is scaled down to it first.
-    CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest);
+    // The track point nearest to `at` at which the picture, standing on the track and drawn
+    // with the perspective's scale raised to `power` (1 on the track's plane, 0.5 for a
+    // billboard that scales by its root), lies wholly on the free canvas once the camera has
+    // come to rest; a picture drawn larger than `largest` on the canvas is scaled down to it
+    // first.
+    CIwFVec2 KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power = 1.0f);
     // Never below kMinBackgroundSpeed.
     void SetBackgroundSpeed(float speed);
     float GetBackgroundSpeed() const { return backgroundSpeed; }

@@ -100,7 +100,7 @@ CIwFVec2 FlightScene::ScreenToTrack(float x, float y) const
     return CIwFVec2(world.x - lane->GetX(), world.y - lane->GetY());
 }
 
-CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest)
+CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, float largest, float power)
 {
     Kiln::Camera3D* camera = lane ? lane->GetCamera3D() : nullptr;
     TEV::Component const* root = GetRoot();
@@ -118,7 +118,7 @@ CIwFVec2 FlightScene::KeepPictureOnCanvas(CIwFVec2 at, TEV::Component& picture, 
     for (int round = 0; round < 3; ++round) {
         CIwFVec3 const world(lane->GetX() + at.x, lane->GetY() + at.y, 0.0f);
         CIwFVec2 const screen = camera->WorldToScreenCoords(world, false);
-        float const m = camera->GetScale(world, false);
+        float const m = std::pow(std::max(camera->GetScale(world, false), 0.0f), power);
         float w = picture.GetWidth() * picture.GetScaleX() * m;
         float h = picture.GetHeight() * picture.GetScaleY() * m;
         float const longer = std::max(w, h);

@@ -943,7 +943,8 @@ TEST_F(FlightSceneGlTest, TheCombatZoneMeasuresTheShipsAndNamesTheLoser)
 namespace {
 
 // The campaign's landing half way: three ships turned towards the station beside the track,
-// shrinking as they fly into it, their avatars faded. The station is a stand-in picture.
+// shrinking as they fly into it, their avatars faded, the station wholly on the canvas. The
+// station is a stand-in picture.
 // Kept as flight_landing.png.
 TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
 {
@@ -966,7 +967,9 @@ TEST_F(FlightSceneGlTest, ThreeShipsLandInTheStation)
     station->SetPivot(0.5f, 0.5f);
     scene->campaignStation = station.Get();
     scene->lane->Add(Ptr<TEV::Component>(station.Get()));
-    CIwFVec2 const at = scene->lane->GetEyecandyObjPos();
+    // On the track's plane, it takes the perspective's whole scale.
+    float const shorter = std::min(scene->GetRoot()->GetWidth(), scene->GetRoot()->GetHeight());
+    CIwFVec2 const at = scene->KeepPictureOnCanvas(scene->lane->GetEyecandyObjPos(), *station, shorter / 2.0f);
     station->SetPosition(at.x, at.y);
     Ptr<KQ::FlightScene::CampaignLandingAnimState> landing = new KQ::FlightScene::CampaignLandingAnimState(scene);
     landing->OneStep(0);
