@@ -94,6 +94,7 @@ constexpr int kScoresFrames = FramesOf(60 * 1000);
 constexpr int kStateFrames = FramesOf(120 * 1000);
 // A question's controls fade in over 0.4 s: its picture waits for them.
 constexpr int kSettleMs = 600;
+constexpr int kFlightSettleMs = int(KQ::FlightLane::LANE_PARAMS.animTime * 1000.0f) + 200;
 constexpr int kTilesToPlace = 5;
 // The rules' random numbers start from this, so the deck and the opponents' play are known.
 constexpr uint32_t kMissionSeed = 20261219;
@@ -855,7 +856,8 @@ private:
             return false;
         if (settling != name) {
             settling = name;
-            waitMs(kSettleMs);
+            // The flight's camera takes its standard animation to a close view.
+            waitMs(MainSceneAs<KQ::FlightScene>() ? kFlightSettleMs : kSettleMs);
             return true;
         }
         settling.clear();
