@@ -98,6 +98,7 @@ void BuildingPaPAI::StartTurn()
 {
     myTurn = true;
     stepCountdown = 0.0f;
+    emptyPileSearches = 0;
     // What the scene had not applied by the end of the last turn it will not apply now.
     pendingEvents = 0;
     pendingWaitMs = 0.0f;
@@ -416,7 +417,13 @@ void BuildingPaPAI::ProcessRevealPart()
     Heap* const heap = scene->heap.Get();
     std::vector<Ptr<ShipPart>> const pile = heap ? heap->GetParts() : std::vector<Ptr<ShipPart>>();
     if (pile.empty()) {
-        if (expectedImprovement < -500) {
+        // No new tile comes to the belts while the pile is empty: each search sees the same
+        // tiles with hopes a fifth of "expectedImprovementInit" lower, a point or two for a
+        // modest value, and the turn would last many minutes. After a few such rounds the
+        // hopes fall to the last resort's at once.
+        if (++emptyPileSearches > kEmptyPileSearches)
+            expectedImprovement = std::min(expectedImprovement, kLastResortBelow - 1);
+        if (expectedImprovement < kLastResortBelow) {
             BuildFirstPossible();
             return;
         }
@@ -692,6 +699,7 @@ void BuildingPaPAI::ProcessPlaceThePart()
 {
     AISettings const* tuning = GetSettings();
     expectedImprovement = tuning ? tuning->expectedImprovementInit : 0;
+    emptyPileSearches = 0;
     std::vector<Ptr<TestedPart>> sequence;
     for (Ptr<TestedPart> t = bestTestedPart; t; t = t->parent)
         sequence.push_back(t);
