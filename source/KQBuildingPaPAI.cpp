@@ -419,8 +419,8 @@ void BuildingPaPAI::ProcessRevealPart()
     if (pile.empty()) {
         // No new tile comes to the belts while the pile is empty: each search sees the same
         // tiles with hopes a fifth of "expectedImprovementInit" lower, a point or two for a
-        // modest value, and the turn would last many minutes. After a few such rounds the
-        // hopes fall to the last resort's at once.
+        // modest value, and the turn would last half an hour. After a few dozen such rounds
+        // the hopes fall to the last resort's at once.
         if (++emptyPileSearches > kEmptyPileSearches)
             expectedImprovement = std::min(expectedImprovement, kLastResortBelow - 1);
         if (expectedImprovement < kLastResortBelow) {

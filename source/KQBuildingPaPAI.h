@@ -56,8 +56,9 @@ public:
     static constexpr int kMaxStepsPerFrame = 32;
     static constexpr size_t kMaxPartsToCheck = 40;
     // How often a turn finds the face-down pile empty with nothing found before the AI places
-    // the first tile that fits; and the hopes below which it does so.
-    static constexpr int32_t kEmptyPileSearches = 3;
+    // the first tile that fits, and the hopes below which it does so. The hopes of a choosy
+    // opponent reach the last resort in about that many rounds by themselves.
+    static constexpr int32_t kEmptyPileSearches = 40;
     static constexpr int32_t kLastResortBelow = -500;
 
     BuildingPaPAI(Kiln::RefCountedPtr<Player> player, Ptr<AISettings> settings, unsigned seed);

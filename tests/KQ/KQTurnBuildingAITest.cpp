@@ -322,8 +322,8 @@ TEST_F(TurnAIStepsTest, ATurnedUpTileIsWaitedForAndAnEmptyPileEndsInTheFirstTile
 }
 
 // With the face-down pile empty the belts bring nothing new, and hopes that fall a point a
-// round would keep a modest opponent thinking for many minutes of one turn: after a few
-// rounds it places the first tile that fits.
+// round would keep a modest opponent thinking for half an hour of one turn: after a few
+// dozen rounds it places the first tile that fits.
 TEST_F(TurnAIStepsTest, AnEmptyPileFoundAgainAndAgainSoonEndsInTheFirstTileThatFits)
 {
     StartFirstTurn();
