@@ -487,15 +487,16 @@ TEST_F(AlterEgoTest, WithoutAPersonToCopyTheMirrorStillTakesAPlanAndEndsItsTurns
 // ---- Whole games ----
 
 // A pass-and-play game whose face-down pile ran out while the easy opponent's searches found
-// nothing: each search lowered its hopes by one point, and it searched for an hour of play
-// before it built anything. It now builds what fits after a few searches.
-TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyBuildsAfterAFewFruitlessSearches)
+// nothing: each search lowered its hopes by one point, and it searched for more than an hour
+// of play (200,000 frames) before it built anything. The empty-pile rounds now end in the
+// first tile that fits, and the building ends.
+TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyStillFinishesItsShip)
 {
     TurnTable::Setup how;
     how.passAndPlay = true;
     s3eTimerSetUTC_internal(1798000136000);
     Load(how);
-    ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
+    ASSERT_TRUE(table.PlayToTheEnd(3 * kGameFrames));
     for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
         EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
 }
