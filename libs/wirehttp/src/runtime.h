@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -38,6 +39,13 @@ struct Settings {
     int dnsAttempts = 2;
     size_t dnsCacheEntries = 32;
     size_t dnsConcurrentRequests = 2;
+    // The most addresses taken from one DNS answer.
+    size_t dnsMaxAddresses = 32;
+    // Our DNS client's name servers, "address:port": a public recursive service, two IPv4
+    // and two IPv6 addresses. Tests point it at a fake server on loopback.
+    std::vector<std::string> dnsServers{"1.1.1.1:53", "1.0.0.1:53", "[2606:4700:4700::1111]:53",
+                                        "[2606:4700:4700::1001]:53"};
+    size_t connectionLimit = 100;
     std::chrono::seconds lingerTime{3};
     size_t responseBodyLimit = 134479872;
     int maxRedirects = 10;
