@@ -55,6 +55,10 @@ struct Settings {
     size_t websocketMaxPayload = 16777216;
     size_t websocketWriteBufferFlush = 8192;
     Millis websocketStampWarning{5000};
+    // What a peer can make one connection's undelivered events hold, in payload bytes.
+    size_t websocketEventQueueBytes = 67108864;
+    // The head of an HTTP response, status line and headers.
+    size_t responseHeaderLimit = 65536;
     // Threads the system resolver's blocking lookups may use at once.
     size_t blockingThreads = 4;
 };
@@ -85,6 +89,8 @@ bool InstallDefaultCryptoProvider(std::shared_ptr<const CryptoProvider> provider
 std::shared_ptr<const CryptoProvider> DefaultCryptoProvider();
 // A provider with the transport's suites and groups; null when the TLS library refuses them.
 std::shared_ptr<const CryptoProvider> MakeCryptoProvider();
+// Tests trust their own authority besides the system's; verification itself stays on.
+bool TrustAuthorityForTests(const std::string& pemFile);
 
 // Stops a task from any thread: one not started yet never starts; a running one ends at its
 // next suspension point.
