@@ -27,9 +27,9 @@ function(skeldon_precompile name)
 endfunction()
 
 # SLOW names a GoogleTest filter of tests that run at the real times of what they test: they
-# get the CTest label "slow".
+# get the CTest label "slow". PROPERTIES go to every test of the executable.
 function(skeldon_tests name)
-  cmake_parse_arguments(T "" "SLOW" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW" "DIRS;LIBS;PROPERTIES" ${ARGN})
   set(srcs)
   foreach(d ${T_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -53,13 +53,18 @@ function(skeldon_tests name)
     list(APPEND env ASAN_OPTIONS=intercept_tls_get_addr=0)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  set(props)
+  if(T_PROPERTIES)
+    set(props PROPERTIES ${T_PROPERTIES})
+  endif()
   if(SKELDON_SANITIZE)
     skeldon_gtest_shards(${name})
   elseif(T_SLOW)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SLOW}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}" PROPERTIES LABELS slow)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${T_SLOW}" ${props})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_SLOW}"
+      PROPERTIES LABELS slow ${T_PROPERTIES})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${props})
   endif()
 endfunction()
 

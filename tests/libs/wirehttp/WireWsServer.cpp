@@ -8,6 +8,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
+#include <openssl/ssl.h>
 
 #include <cstring>
 
@@ -25,11 +26,13 @@ std::string serverAccept(const std::string& key)
     return std::string(reinterpret_cast<char*>(out), size_t(n));
 }
 
-void sendAll(int fd, const void* data, size_t size)
+}  // namespace
+
+void WsServer::sendAll(const void* data, size_t size)
 {
     auto const* bytes = static_cast<const char*>(data);
-    while (size > 0 && fd >= 0) {
-        ssize_t const n = ::send(fd, bytes, size, MSG_NOSIGNAL);
+    while (size > 0 && connection >= 0) {
+        long const n = session ? SSL_write(session, bytes, int(size)) : ::send(connection, bytes, size, MSG_NOSIGNAL);
         if (n <= 0)
             return;
         bytes += n;
@@ -37,10 +40,35 @@ void sendAll(int fd, const void* data, size_t size)
     }
 }
 
-}  // namespace
-
-WsServer::WsServer()
+long WsServer::receive(void* buffer, size_t size, bool peek)
 {
+    if (session)
+        return peek ? SSL_peek(session, buffer, int(size)) : SSL_read(session, buffer, int(size));
+    return ::recv(connection, buffer, size, peek ? MSG_PEEK : 0);
+}
+
+int WsServer::selectProtocol(ssl_st*, const unsigned char** out, unsigned char* outLength, const unsigned char* in,
+                             unsigned inLength, void* self)
+{
+    auto* server = static_cast<WsServer*>(self);
+    for (unsigned at = 0; at < inLength;) {
+        unsigned const length = in[at];
+        server->offered += std::string(reinterpret_cast<const char*>(in + at + 1), length) + ";";
+        at += 1 + length;
+    }
+    *out = in + 1;
+    *outLength = in[0];
+    return SSL_TLSEXT_ERR_OK;
+}
+
+WsServer::WsServer(const std::string& certificate, const std::string& key)
+{
+    if (!certificate.empty()) {
+        tls = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_chain_file(tls, certificate.c_str());
+        SSL_CTX_use_PrivateKey_file(tls, key.c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_set_alpn_select_cb(tls, &WsServer::selectProtocol, this);
+    }
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -57,11 +85,13 @@ WsServer::~WsServer()
     CloseConnection();
     if (listener >= 0)
         ::close(listener);
+    if (tls)
+        SSL_CTX_free(tls);
 }
 
-std::string WsServer::Url(const std::string& pathAndQuery) const
+std::string WsServer::Url(const std::string& pathAndQuery, const std::string& host) const
 {
-    return "ws://127.0.0.1:" + std::to_string(port) + pathAndQuery;
+    return std::string(tls ? "wss://" : "ws://") + host + ":" + std::to_string(port) + pathAndQuery;
 }
 
 bool WsServer::Accept(std::chrono::milliseconds limit)
@@ -72,7 +102,19 @@ bool WsServer::Accept(std::chrono::milliseconds limit)
         return false;
     connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     buffered.clear();
-    return connection >= 0;
+    if (connection < 0)
+        return false;
+    if (tls) {
+        // A handshake that stalls ends after a while instead of holding the test.
+        timeval const timeout{5, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        offered.clear();
+        session = SSL_new(tls);
+        SSL_set_fd(session, connection);
+        tlsAccepted = SSL_accept(session) == 1;
+    }
+    return true;
 }
 
 bool WsServer::fill(size_t count, std::chrono::milliseconds limit)
@@ -83,10 +125,10 @@ bool WsServer::fill(size_t count, std::chrono::milliseconds limit)
         if (left.count() <= 0 || connection < 0)
             return false;
         pollfd wait{connection, POLLIN, 0};
-        if (::poll(&wait, 1, int(left.count())) != 1)
+        if ((!session || SSL_pending(session) == 0) && ::poll(&wait, 1, int(left.count())) != 1)
             return false;
         char chunk[65536];
-        ssize_t const n = ::recv(connection, chunk, sizeof chunk, 0);
+        long const n = receive(chunk, sizeof chunk);
         if (n <= 0)
             return false;
         buffered.insert(buffered.end(), chunk, chunk + n);
@@ -120,14 +162,14 @@ void WsServer::AnswerUpgrade(const std::string& accept, const std::vector<uint8_
         "Sec-WebSocket-Accept: " +
         (accept.empty() ? serverAccept(key) : accept) + "\r\n\r\n";
     answer.append(after.begin(), after.end());
-    sendAll(connection, answer.data(), answer.size());
+    sendAll(answer.data(), answer.size());
 }
 
 void WsServer::AnswerStatus(int status, const std::string& reason)
 {
     std::string const answer =
         "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    sendAll(connection, answer.data(), answer.size());
+    sendAll(answer.data(), answer.size());
 }
 
 void WsServer::SendFrame(uint8_t opcode, const std::vector<uint8_t>& payload, bool fin)
@@ -149,7 +191,7 @@ void WsServer::SendFrame(uint8_t opcode, const std::vector<uint8_t>& payload, bo
 
 void WsServer::SendRaw(const std::vector<uint8_t>& bytes)
 {
-    sendAll(connection, bytes.data(), bytes.size());
+    sendAll(bytes.data(), bytes.size());
 }
 
 std::optional<WsServer::Frame> WsServer::ReadFrame(std::chrono::milliseconds limit)
@@ -203,11 +245,15 @@ bool WsServer::PeerClosed(std::chrono::milliseconds limit)
     if (::poll(&wait, 1, int(limit.count())) != 1)
         return false;
     char byte;
-    return ::recv(connection, &byte, 1, MSG_PEEK) == 0;
+    // Over TLS the client ends its side without a close_notify: any end of reading counts.
+    return receive(&byte, 1, true) <= 0;
 }
 
 void WsServer::CloseConnection()
 {
+    if (session)
+        SSL_free(session);
+    session = nullptr;
     if (connection >= 0)
         ::close(connection);
     connection = -1;

@@ -22,14 +22,18 @@ public:
         std::vector<uint8_t> payload;
     };
 
-    // Listens on 127.0.0.1 at a port of its own.
-    WsServer();
+    // Listens on 127.0.0.1 at a port of its own; with a certificate and key, speaks TLS.
+    explicit WsServer(const std::string& certificate = "", const std::string& key = "");
     ~WsServer();
     WsServer(const WsServer&) = delete;
     WsServer& operator=(const WsServer&) = delete;
 
     uint16_t Port() const { return port; }
-    std::string Url(const std::string& pathAndQuery = "/") const;
+    std::string Url(const std::string& pathAndQuery = "/", const std::string& host = "127.0.0.1") const;
+    // Whether the last connection's TLS handshake succeeded, and the protocols its client
+    // offered in ALPN, each as "name;".
+    bool TlsAccepted() const { return tlsAccepted; }
+    std::string OfferedProtocols() const { return offered; }
 
     // Takes the next connection; false when none came in time.
     bool Accept(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
@@ -53,6 +57,15 @@ public:
 
 private:
     bool fill(size_t count, std::chrono::milliseconds limit);
+    long receive(void* buffer, size_t size, bool peek = false);
+    void sendAll(const void* data, size_t size);
+    static int selectProtocol(struct ssl_st* ssl, const unsigned char** out, unsigned char* outLength,
+                              const unsigned char* in, unsigned inLength, void* self);
+
+    struct ssl_ctx_st* tls = nullptr;
+    struct ssl_st* session = nullptr;
+    bool tlsAccepted = false;
+    std::string offered;
 
     int listener = -1;
     int connection = -1;
