@@ -358,6 +358,23 @@ TEST_F(WireWebSocket, HandshakeFailuresCarryTheirMarkerAndNoClosed)
     }
 }
 
+TEST_F(WireWebSocket, AHandshakeThatIsNeverAnsweredEndsAtItsLimit)
+{
+    settings->websocketRequestTimeout = 300ms;
+    WsClient* const client = websocket_connect(server.Url().c_str());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_FALSE(server.ReadRequest().empty());
+    auto const start = std::chrono::steady_clock::now();
+    Event const error = next(client);
+    EXPECT_EQ(error.type, 3);
+    EXPECT_NE(error.text.find(" [[[UnknownError]]] '" + server.Url() + "': the opening handshake timed out"),
+              std::string::npos)
+        << error.text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms);
+    EXPECT_TRUE(server.PeerClosed());
+    websocket_free(client);
+}
+
 TEST_F(WireWebSocket, AnOversizedFrameEndsTheConnectionWithAReadError)
 {
     WsClient* const client = open();
