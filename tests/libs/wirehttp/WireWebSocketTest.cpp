@@ -269,6 +269,25 @@ TEST_F(WireWebSocket, SendsWaitForAFlushAndPingsAreAnsweredAfterThem)
     websocket_free(client);
 }
 
+TEST_F(WireWebSocket, ABatchOfSendsIsWrittenOutOnceItHoldsEightKilobytes)
+{
+    WsClient* const client = open();
+    // Frames of 106 bytes: the 78th brings the batch to 8,268 bytes, and the send after it
+    // writes the batch out before taking its own frame.
+    std::vector<uint8_t> const payload(100, 7);
+    for (int i = 0; i < 78; ++i)
+        websocket_send_binary(client, payload.data(), payload.size());
+    EXPECT_EQ(server.Pending(300ms), 0u);
+    websocket_send_binary(client, payload.data(), payload.size());
+    for (int i = 0; i < 78; ++i) {
+        auto const frame = server.ReadFrame(2000ms);
+        ASSERT_TRUE(frame) << "frame " << i;
+        EXPECT_EQ(frame->payload, payload);
+    }
+    EXPECT_EQ(server.Pending(200ms), 0u) << "the last send went out without a flush";
+    websocket_free(client);
+}
+
 TEST_F(WireWebSocket, ReleasingTheHandleSendsNothingThatWaits)
 {
     LogWatch watch;
