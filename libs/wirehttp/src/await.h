@@ -124,7 +124,9 @@ public:
         if (!value) {
             boost::system::error_code ec;
             co_await timer.async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-            if (!value)
+            // A value that came in the same turn as the waiter's cancellation is not taken.
+            auto const state = co_await boost::asio::this_coro::cancellation_state;
+            if (!value || state.cancelled() != boost::asio::cancellation_type::none)
                 throw boost::system::system_error(boost::asio::error::operation_aborted);
         }
         co_return std::move(*value);

@@ -446,8 +446,10 @@ boost::asio::awaitable<TaskOutcome> connectionTask(std::string host, Endpoint ad
     tcp::socket socket(executor);
     boost::system::error_code ec;
     co_await socket.async_connect(address, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    if (ec == boost::asio::error::operation_aborted)
-        throw boost::system::system_error(ec);
+    // An attempt aborted as it connected is dropped, its socket closed.
+    auto const cancellation = co_await boost::asio::this_coro::cancellation_state;
+    if (ec == boost::asio::error::operation_aborted || cancellation.cancelled() != boost::asio::cancellation_type::none)
+        throw boost::system::system_error(boost::asio::error::operation_aborted);
     TaskOutcome outcome;
     if (ec) {
         IoError const error = IoError::FromErrorCode(ec);

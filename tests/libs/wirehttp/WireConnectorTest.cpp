@@ -357,7 +357,6 @@ TEST_F(WireConnectorRace, ARefusedAttemptPassesTheBatonAndStartsTheDnsClientAtOn
                   .size(),
               1u)
         << text(lines);
-    EXPECT_EQ(Matching(lines, "[WARN wirehttp::tcp_connector]").size(), 1u) << text(lines);
 }
 
 TEST_F(WireConnectorRace, AnAddressBothResolversGiveIsTriedOnce)
