@@ -425,7 +425,7 @@ ConnectorConfig create_connector(bool nodelay)
 namespace connect_call {
 
 // What one task of a call produced.
-struct TaskOutcome {
+struct ConnectionTaskResult {
     enum class Kind : uint8_t { Resolved, Connected, Failed, Lost };
     Kind kind = Kind::Failed;
     std::vector<Endpoint> addresses;
@@ -435,8 +435,8 @@ struct TaskOutcome {
     std::string lost;
 };
 
-boost::asio::awaitable<TaskOutcome> connectionTask(std::string host, Endpoint address, Millis delay,
-                                                   std::shared_ptr<Permits> permits, bool nodelay)
+boost::asio::awaitable<ConnectionTaskResult> connectionTask(std::string host, Endpoint address, Millis delay,
+                                                            std::shared_ptr<Permits> permits, bool nodelay)
 {
     bool const held = co_await permits->Acquire(delay);
     PermitHold const hold(permits, held);
@@ -450,7 +450,7 @@ boost::asio::awaitable<TaskOutcome> connectionTask(std::string host, Endpoint ad
     auto const cancellation = co_await boost::asio::this_coro::cancellation_state;
     if (ec == boost::asio::error::operation_aborted || cancellation.cancelled() != boost::asio::cancellation_type::none)
         throw boost::system::system_error(boost::asio::error::operation_aborted);
-    TaskOutcome outcome;
+    ConnectionTaskResult outcome;
     if (ec) {
         IoError const error = IoError::FromErrorCode(ec);
         WIREHTTP_LOG(log::Level::Warn, kConnectorTarget, where, " connect <<", IoErrorKindDescription(error.kind),
@@ -465,7 +465,7 @@ boost::asio::awaitable<TaskOutcome> connectionTask(std::string host, Endpoint ad
     socket.set_option(boost::asio::socket_base::linger(true, int(GetSettings().lingerTime.count())), ec);
     if (ec)
         WIREHTTP_LOG(log::Level::Warn, kConnectorTarget, where, " liger: ", IoError::FromErrorCode(ec).Display());
-    outcome.kind = TaskOutcome::Kind::Connected;
+    outcome.kind = ConnectionTaskResult::Kind::Connected;
     outcome.stream.emplace(std::move(socket));
     co_return outcome;
 }
@@ -554,8 +554,8 @@ boost::asio::awaitable<std::optional<ConnectionTaskError>> resolveDnsClient(cons
     co_return std::nullopt;
 }
 
-boost::asio::awaitable<TaskOutcome> resolveTask(std::string host, uint16_t port, Millis delay,
-                                                std::shared_ptr<Permits> permits, ResolveTaskMode mode)
+boost::asio::awaitable<ConnectionTaskResult> resolveTask(std::string host, uint16_t port, Millis delay,
+                                                         std::shared_ptr<Permits> permits, ResolveTaskMode mode)
 {
     bool const held = co_await permits->Acquire(delay);
     PermitHold const hold(permits, held);
@@ -570,7 +570,7 @@ boost::asio::awaitable<TaskOutcome> resolveTask(std::string host, uint16_t port,
     else
         error = co_await resolveDnsClient(host, port, list);
     std::string const elapsed = elapsedText(Clock::now() - start);
-    TaskOutcome outcome;
+    ConnectionTaskResult outcome;
     if (error) {
         WIREHTTP_LOG(log::Level::Warn, kConnectorTarget, "<", host, "> ", name, " (", elapsed, ") failed with ",
                      error->Debug());
@@ -583,7 +583,7 @@ boost::asio::awaitable<TaskOutcome> resolveTask(std::string host, uint16_t port,
         outcome.error = ConnectionTaskError::NoAddresses();
         co_return outcome;
     }
-    outcome.kind = TaskOutcome::Kind::Resolved;
+    outcome.kind = ConnectionTaskResult::Kind::Resolved;
     outcome.addresses = InterleaveFamilies(list);
     WIREHTTP_LOG(log::Level::Info, kConnectorTarget, "<", host, "> ", name, " (", elapsed, ") resolved into ",
                  DebugList(outcome.addresses));
@@ -600,8 +600,8 @@ public:
           port(request.port),
           executor(executor),
           nodelay(nodelay),
-          attemptPermits(std::make_shared<Permits>(1)),
-          resolvePermits(std::make_shared<Permits>(0)),
+          attempt_permits(std::make_shared<Permits>(1)),
+          resolve_permits(std::make_shared<Permits>(0)),
           wake(executor)
     {
     }
@@ -609,7 +609,7 @@ public:
     ~CallState()
     {
         AbortAll();
-        for (TaskOutcome& outcome : arrived)
+        for (ConnectionTaskResult& outcome : arrived)
             if (outcome.stream)
                 CloseOnWorker(*outcome.stream);
     }
@@ -618,16 +618,16 @@ public:
     {
         Millis const stagger = GetSettings().attemptStagger;
         for (const Endpoint& address : list) {
-            if (!seen.insert(address.address()).second)
+            if (!seen_addresses.insert(address.address()).second)
                 continue;
-            Millis const delay = stagger * int64_t(seen.size());
-            Spawn(connectionTask(host, address, delay, attemptPermits, nodelay));
+            Millis const delay = stagger * int64_t(seen_addresses.size());
+            Spawn(connectionTask(host, address, delay, attempt_permits, nodelay));
         }
     }
 
     void SpawnResolve(ResolveTaskMode mode, Millis delay)
     {
-        Spawn(resolveTask(host, port, delay, resolvePermits, mode));
+        Spawn(resolveTask(host, port, delay, resolve_permits, mode));
     }
 
     // Aborts every task still running; nothing they produce is used.
@@ -641,7 +641,7 @@ public:
 
     // The next outcome, in completion order; none once every task has delivered its own, or
     // when the deadline passes first.
-    boost::asio::awaitable<std::optional<TaskOutcome>> Next(Clock::time_point deadline, bool& timedOut)
+    boost::asio::awaitable<std::optional<ConnectionTaskResult>> Next(Clock::time_point deadline, bool& timedOut)
     {
         timedOut = false;
         while (arrived.empty() && outstanding > 0) {
@@ -660,7 +660,7 @@ public:
         }
         if (arrived.empty())
             co_return std::nullopt;
-        TaskOutcome next = std::move(arrived.front());
+        ConnectionTaskResult next = std::move(arrived.front());
         arrived.pop_front();
         --outstanding;
         co_return next;
@@ -669,7 +669,7 @@ public:
     const std::string host;
     const uint16_t port;
     std::vector<ConnectionTaskError> errors;
-    const std::shared_ptr<Permits>& ResolvePermits() const { return resolvePermits; }
+    const std::shared_ptr<Permits>& ResolvePermits() const { return resolve_permits; }
 
 private:
     struct Child {
@@ -677,7 +677,7 @@ private:
         bool done = false;
     };
 
-    void Deliver(TaskOutcome outcome)
+    void Deliver(ConnectionTaskResult outcome)
     {
         if (over) {
             if (outcome.stream)
@@ -689,44 +689,45 @@ private:
         wake.cancel();
     }
 
-    void Spawn(boost::asio::awaitable<TaskOutcome> task)
+    void Spawn(boost::asio::awaitable<ConnectionTaskResult> task)
     {
         auto const child = std::make_shared<Child>();
         children.push_back(child);
         ++outstanding;
         std::weak_ptr<CallState> const call = weak_from_this();
-        boost::asio::co_spawn(executor, std::move(task),
-                              boost::asio::bind_cancellation_slot(
-                                  child->signal.slot(), [call, child](std::exception_ptr failure, TaskOutcome outcome) {
-                                      child->done = true;
-                                      std::shared_ptr<CallState> const state = call.lock();
-                                      if (!state || state->over) {
-                                          if (outcome.stream)
-                                              CloseOnWorker(*outcome.stream);
-                                          return;
-                                      }
-                                      if (failure) {
-                                          outcome = TaskOutcome{};
-                                          outcome.kind = TaskOutcome::Kind::Lost;
-                                          try {
-                                              std::rethrow_exception(failure);
-                                          } catch (const std::exception& e) {
-                                              outcome.lost = e.what();
-                                          } catch (...) {
-                                              outcome.lost = "a task failed";
-                                          }
-                                      }
-                                      state->Deliver(std::move(outcome));
-                                  }));
+        boost::asio::co_spawn(
+            executor, std::move(task),
+            boost::asio::bind_cancellation_slot(
+                child->signal.slot(), [call, child](std::exception_ptr failure, ConnectionTaskResult outcome) {
+                    child->done = true;
+                    std::shared_ptr<CallState> const state = call.lock();
+                    if (!state || state->over) {
+                        if (outcome.stream)
+                            CloseOnWorker(*outcome.stream);
+                        return;
+                    }
+                    if (failure) {
+                        outcome = ConnectionTaskResult{};
+                        outcome.kind = ConnectionTaskResult::Kind::Lost;
+                        try {
+                            std::rethrow_exception(failure);
+                        } catch (const std::exception& e) {
+                            outcome.lost = e.what();
+                        } catch (...) {
+                            outcome.lost = "a task failed";
+                        }
+                    }
+                    state->Deliver(std::move(outcome));
+                }));
     }
 
     boost::asio::any_io_executor executor;
     bool nodelay;
-    std::set<boost::asio::ip::address> seen;
-    std::shared_ptr<Permits> attemptPermits;
-    std::shared_ptr<Permits> resolvePermits;
+    std::set<boost::asio::ip::address> seen_addresses;
+    std::shared_ptr<Permits> attempt_permits;
+    std::shared_ptr<Permits> resolve_permits;
     std::vector<std::shared_ptr<Child>> children;
-    std::deque<TaskOutcome> arrived;
+    std::deque<ConnectionTaskResult> arrived;
     size_t outstanding = 0;
     boost::asio::steady_timer wake;
     bool woken = false;
@@ -736,7 +737,7 @@ private:
 }  // namespace connect_call
 
 using connect_call::CallState;
-using connect_call::TaskOutcome;
+using connect_call::ConnectionTaskResult;
 
 boost::asio::awaitable<ConnectResult> RacingTcpConnector::Connect(ConnectRequest request, Millis limit) const
 {
@@ -750,7 +751,7 @@ boost::asio::awaitable<ConnectResult> RacingTcpConnector::Connect(ConnectRequest
     state->SpawnResolve(ResolveTaskMode::DnsClient, GetSettings().resolverHeadStart);
     for (;;) {
         bool timedOut = false;
-        std::optional<TaskOutcome> outcome = co_await state->Next(deadline, timedOut);
+        std::optional<ConnectionTaskResult> outcome = co_await state->Next(deadline, timedOut);
         if (timedOut) {
             // Nobody waits for the call any more: its tasks end with it.
             state->AbortAll();
@@ -764,21 +765,21 @@ boost::asio::awaitable<ConnectResult> RacingTcpConnector::Connect(ConnectRequest
             co_return result;
         }
         switch (outcome->kind) {
-        case TaskOutcome::Kind::Resolved:
+        case ConnectionTaskResult::Kind::Resolved:
             state->StartAttempts(outcome->addresses);
             break;
-        case TaskOutcome::Kind::Failed:
+        case ConnectionTaskResult::Kind::Failed:
             state->ResolvePermits()->Release();
             state->errors.push_back(outcome->error);
             break;
-        case TaskOutcome::Kind::Lost: {
+        case ConnectionTaskResult::Kind::Lost: {
             std::string const text = "Connection internal error: " + outcome->lost;
             WIREHTTP_LOG(log::Level::Error, kConnectorTarget, "<", state->host, "> ", text);
             state->ResolvePermits()->Release();
             state->errors.push_back(ConnectionTaskError::InternalError(text));
             break;
         }
-        case TaskOutcome::Kind::Connected: {
+        case ConnectionTaskResult::Kind::Connected: {
             if (log::LevelEnabled(log::Level::Info)) {
                 boost::system::error_code ec;
                 Endpoint const peer = outcome->stream->remote_endpoint(ec);

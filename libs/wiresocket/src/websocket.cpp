@@ -52,7 +52,7 @@ constexpr size_t kReadChunk = 16384;
 using boost::asio::ip::tcp;
 using wirehttp::log::Level;
 
-std::atomic<uint32_t> nextClientId{1};
+std::atomic<uint32_t> NEXT_CLIENT_ID{1};
 
 std::string lower(std::string_view text)
 {
@@ -106,14 +106,14 @@ std::string WithCauses(std::string_view label, const std::vector<std::string>& c
 // The parts of a connection; named, since the driver's coroutine frames hold them.
 namespace driver {
 
-struct Report {
+struct WsReceiverMessage {
     enum class Kind : uint8_t { Open, Closed, Error, Text, Binary };
     Kind kind = Kind::Open;
     std::string text;
     std::vector<uint8_t> bytes;
 };
 
-struct Command {
+struct WsSenderMessage {
     enum class Kind : uint8_t { Close, Text, Binary, Flush };
     Kind kind = Kind::Flush;
     std::string text;
@@ -126,10 +126,10 @@ struct Channel {
     Channel(uint32_t id, std::string url) : id(id), url(std::move(url)) {}
     ~Channel()
     {
-        Command* command = nullptr;
+        WsSenderMessage* command = nullptr;
         while (commands.pop(command))
             delete command;
-        Report* report = nullptr;
+        WsReceiverMessage* report = nullptr;
         while (reports.pop(report))
             delete report;
     }
@@ -137,8 +137,8 @@ struct Channel {
     const uint32_t id;
     // The whole URL; shown only without its query.
     const std::string url;
-    boost::lockfree::queue<Command*> commands{0};
-    boost::lockfree::queue<Report*> reports{0};
+    boost::lockfree::queue<WsSenderMessage*> commands{0};
+    boost::lockfree::queue<WsReceiverMessage*> reports{0};
     std::atomic<size_t> reportCount{0};
     std::atomic<size_t> reportBytes{0};
     std::atomic<bool> appGone{false};
@@ -160,7 +160,7 @@ struct Channel {
 
     // False when the caller has released its end, or the event would pass the queue's bound
     // (cause says which).
-    bool PushReport(Report report, std::string* cause = nullptr)
+    bool PushReport(WsReceiverMessage report, std::string* cause = nullptr)
     {
         if (appGone.load()) {
             if (cause)
@@ -168,7 +168,8 @@ struct Channel {
             return false;
         }
         // Only what the peer sends counts against the bound; our own reports are small.
-        bool const fromPeer = report.kind == Report::Kind::Text || report.kind == Report::Kind::Binary;
+        bool const fromPeer =
+            report.kind == WsReceiverMessage::Kind::Text || report.kind == WsReceiverMessage::Kind::Binary;
         size_t const size = fromPeer ? report.text.size() + report.bytes.size() : 0;
         size_t const limit = wirehttp::GetSettings().websocketEventQueueBytes;
         if (size > 0 && reportBytes.load() + size > limit) {
@@ -179,26 +180,26 @@ struct Channel {
             return false;
         }
         reportBytes += size;
-        reports.push(new Report(std::move(report)));
+        reports.push(new WsReceiverMessage(std::move(report)));
         ++reportCount;
         return true;
     }
 
     // On the caller's thread: false when the driver has ended.
-    bool PushCommand(Command command, boost::asio::io_context& context, const std::shared_ptr<Channel>& self)
+    bool PushCommand(WsSenderMessage command, boost::asio::io_context& context, const std::shared_ptr<Channel>& self)
     {
         if (driverGone.load())
             return false;
-        commands.push(new Command(std::move(command)));
+        commands.push(new WsSenderMessage(std::move(command)));
         boost::asio::post(context, [self] { self->Wake(); });
         return true;
     }
 };
 
-void emitError(Channel& channel, const std::string& message)
+void emit_error(Channel& channel, const std::string& message)
 {
     WIREHTTP_LOG(Level::Warn, kWsTarget, "error: ", message);
-    channel.PushReport({Report::Kind::Error, ErrorEventText(message), {}});
+    channel.PushReport({WsReceiverMessage::Kind::Error, ErrorEventText(message), {}});
 }
 
 // The websocket module's HTTP client: the connector with nodelay on and the transport's TLS
@@ -214,7 +215,7 @@ struct WsHttpClient {
     std::unique_ptr<boost::asio::ssl::context> tls;
 };
 
-WsHttpClient& httpClient()
+WsHttpClient& HTTP_CLIENT()
 {
     static WsHttpClient* client = new WsHttpClient;
     return *client;
@@ -408,14 +409,14 @@ boost::asio::awaitable<std::optional<Failure>> writeOut(Connection<Stream>& conn
     co_return std::nullopt;
 }
 
-// Steps 3 to 6 of a connection: Open, the relay rounds, the close. Returns the failure that
+// A connection once its handshake has succeeded: Open, the relay rounds, the close. Returns the failure that
 // ended it, if any.
 template <class Stream>
-boost::asio::awaitable<std::optional<Failure>> relay(std::shared_ptr<Channel> channel,
-                                                     std::shared_ptr<Connection<Stream>> connection)
+boost::asio::awaitable<std::optional<Failure>> drive_websocket(std::shared_ptr<Channel> channel,
+                                                               std::shared_ptr<Connection<Stream>> connection)
 {
     std::string cause;
-    if (!channel->PushReport({Report::Kind::Open, {}, {}}, &cause))
+    if (!channel->PushReport({WsReceiverMessage::Kind::Open, {}, {}}, &cause))
         co_return Failure{"Relaying Open to app", {cause}};
     uint64_t lastSeen = channel->lastPoll.load(std::memory_order_acquire);
     auto const executor = co_await boost::asio::this_coro::executor;
@@ -436,12 +437,12 @@ boost::asio::awaitable<std::optional<Failure>> relay(std::shared_ptr<Channel> ch
 
     static thread_local std::minstd_rand coin{std::random_device{}()};
     std::vector<uint8_t> out;
-    std::optional<Command> held;
+    std::optional<WsSenderMessage> held;
     bool commandsClosed = false;
     auto const nextCommand = [&]() {
         if (held || commandsClosed)
             return;
-        Command* command = nullptr;
+        WsSenderMessage* command = nullptr;
         if (!channel->commands.pop(command) && channel->appGone.load() && !channel->commands.pop(command)) {
             commandsClosed = true;
             return;
@@ -483,12 +484,12 @@ boost::asio::awaitable<std::optional<Failure>> relay(std::shared_ptr<Channel> ch
             switch (frame.opcode) {
             case Opcode::Text: {
                 std::string_view const bytes(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size());
-                if (!channel->PushReport({Report::Kind::Text, wirehttp::DecodeUtf8Lossy(bytes), {}}, &cause))
+                if (!channel->PushReport({WsReceiverMessage::Kind::Text, wirehttp::DecodeUtf8Lossy(bytes), {}}, &cause))
                     co_return Failure{"Relaying Text message to app", {cause}};
                 break;
             }
             case Opcode::Binary:
-                if (!channel->PushReport({Report::Kind::Binary, {}, std::move(frame.payload)}, &cause))
+                if (!channel->PushReport({WsReceiverMessage::Kind::Binary, {}, std::move(frame.payload)}, &cause))
                     co_return Failure{"Relaying Binary message to app", {cause}};
                 break;
             case Opcode::Ping: {
@@ -506,12 +507,12 @@ boost::asio::awaitable<std::optional<Failure>> relay(std::shared_ptr<Channel> ch
             WIREHTTP_LOG(Level::Warn, kWsTarget, channel->Name(), " closing connection: from_app closed");
             co_return closeConnection();
         } else {
-            Command command = std::move(*held);
+            WsSenderMessage command = std::move(*held);
             held.reset();
             switch (command.kind) {
-            case Command::Kind::Text:
-            case Command::Kind::Binary: {
-                bool const text = command.kind == Command::Kind::Text;
+            case WsSenderMessage::Kind::Text:
+            case WsSenderMessage::Kind::Binary: {
+                bool const text = command.kind == WsSenderMessage::Kind::Text;
                 const char* const label = text ? "Text from app" : "Binary from app";
                 if (out.size() >= kWriteBufferFlush)
                     if (auto failure = co_await writeOut(*connection, out, label))
@@ -521,11 +522,11 @@ boost::asio::awaitable<std::optional<Failure>> relay(std::shared_ptr<Channel> ch
                 EncodeClientFrame(out, text ? Opcode::Text : Opcode::Binary, bytes, size);
                 break;
             }
-            case Command::Kind::Flush:
+            case WsSenderMessage::Kind::Flush:
                 if (auto failure = co_await writeOut(*connection, out, "Flush from app"))
                     co_return failure;
                 break;
-            case Command::Kind::Close:
+            case WsSenderMessage::Kind::Close:
                 EncodeClientFrame(out, Opcode::Close, nullptr, 0);
                 if (auto failure = co_await writeOut(*connection, out, "Close from app"))
                     co_return failure;
@@ -611,7 +612,7 @@ boost::asio::awaitable<std::optional<Failure>> upgradeAndRelay(std::shared_ptr<C
     failed = co_await upgrade(connection->stream, connection->buffered, hostHeader, target, watchdog, deadline);
     if (failed)
         co_return std::nullopt;
-    co_return co_await relay<Stream>(channel, connection);
+    co_return co_await drive_websocket<Stream>(channel, connection);
 }
 
 boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
@@ -619,7 +620,7 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
     using Stage = wirehttp::SendRequestError::Stage;
     auto const executor = co_await boost::asio::this_coro::executor;
     channel->wake = std::make_unique<boost::asio::steady_timer>(executor);
-    WsHttpClient& client = httpClient();
+    WsHttpClient& client = HTTP_CLIENT();
     auto const deadline = std::chrono::steady_clock::now() + wirehttp::GetSettings().websocketRequestTimeout;
     std::optional<HandshakeFailure> failed;
     std::optional<Failure> ended;
@@ -697,14 +698,14 @@ boost::asio::awaitable<void> drive(std::shared_ptr<Channel> channel)
     if (failed) {
         std::string const marker = failed->status ? "HTTP:" + std::to_string(*failed->status)
                                                   : std::string(wirehttp::ConnectionErrorKindName(failed->kind));
-        emitError(*channel, channel->Name() + " [[[" + marker + "]]] '" + shown + "': " + failed->error);
+        emit_error(*channel, channel->Name() + " [[[" + marker + "]]] '" + shown + "': " + failed->error);
         channel->driverGone = true;
         co_return;
     }
     if (ended)
-        emitError(*channel,
-                  channel->Name() + " closing connection on error: " + WithCauses(ended->label, ended->causes));
-    channel->PushReport({Report::Kind::Closed, {}, {}});
+        emit_error(*channel,
+                   channel->Name() + " closing connection on error: " + WithCauses(ended->label, ended->causes));
+    channel->PushReport({WsReceiverMessage::Kind::Closed, {}, {}});
     channel->driverGone = true;
 }
 
@@ -724,8 +725,8 @@ void start(const std::shared_ptr<Channel>& channel)
 
 using wirehttp::log::Level;
 using wiresocket::driver::Channel;
-using wiresocket::driver::Command;
-using wiresocket::driver::Report;
+using wiresocket::driver::WsReceiverMessage;
+using wiresocket::driver::WsSenderMessage;
 
 struct WsClient {
     bool valid = false;
@@ -738,7 +739,7 @@ namespace {
 
 constexpr const char* kApiTarget = "wiresocket::websocket";
 
-WsEvent* makeEvent(int32_t type, const uint8_t* bytes, size_t size, bool text)
+WsEvent* create_ws_event(int32_t type, const uint8_t* bytes, size_t size, bool text)
 {
     auto* event = new WsEvent{};
     event->event_type = type;
@@ -758,19 +759,19 @@ WsEvent* makeEvent(int32_t type, const uint8_t* bytes, size_t size, bool text)
     return event;
 }
 
-WsEvent* textEvent(int32_t type, const std::string& text)
+WsEvent* create_ws_text_event_with(int32_t type, const std::string& text)
 {
-    return makeEvent(type, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
+    return create_ws_event(type, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
 }
 
-WsClient* invalidClient(std::string message)
+WsClient* websocket_create_invalid(std::string message)
 {
     auto* client = new WsClient;
     client->message = std::move(message);
     return client;
 }
 
-bool enqueue(WsClient* client, Command command, const char* what)
+bool enqueue(WsClient* client, WsSenderMessage command, const char* what)
 {
     Channel& channel = *client->channel;
     if (!channel.PushCommand(std::move(command), wirehttp::GetNetworkThread().Context(), client->channel)) {
@@ -788,20 +789,20 @@ extern "C" WsClient* websocket_connect(const char* url)
     wirehttp::EnsureInitialized();
     if (!url) {
         WIREHTTP_LOG(Level::Error, kApiTarget, "Attempted to connect a null URL");
-        return invalidClient("URL is null");
+        return websocket_create_invalid("URL is null");
     }
     std::string_view const text(url);
     if (auto const fault = wirehttp::CheckUtf8(text)) {
         WIREHTTP_LOG(Level::Error, kApiTarget, "Attempted to connect URL with invalid UTF-8: ", fault->Display());
-        return invalidClient("URL is not valid UTF-8: " + fault->Display());
+        return websocket_create_invalid("URL is not valid UTF-8: " + fault->Display());
     }
     auto const parsed = boost::urls::parse_uri_reference(text);
     if (!parsed) {
         WIREHTTP_LOG(Level::Error, kApiTarget, "Attempted to connect to invalid URL: ", parsed.error().message());
-        return invalidClient("URL is not valid '" + std::string(wiresocket::UrlWithoutQuery(text)) +
-                             "': " + parsed.error().message());
+        return websocket_create_invalid("URL is not valid '" + std::string(wiresocket::UrlWithoutQuery(text)) +
+                                        "': " + parsed.error().message());
     }
-    uint32_t const id = wiresocket::nextClientId.fetch_add(1);
+    uint32_t const id = wiresocket::NEXT_CLIENT_ID.fetch_add(1);
     auto channel = std::make_shared<Channel>(id, std::string(text));
     channel->lastPoll.store(wiresocket::now_ms(), std::memory_order_release);
     auto* client = new WsClient;
@@ -836,7 +837,7 @@ extern "C" void websocket_send_text(WsClient* client, const char* text)
         WIREHTTP_LOG(Level::Error, kApiTarget, name, " Attempted to send zero-sized Text");
         return;
     }
-    enqueue(client, {Command::Kind::Text, std::string(view), {}}, "Text message");
+    enqueue(client, {WsSenderMessage::Kind::Text, std::string(view), {}}, "Text message");
 }
 
 extern "C" void websocket_send_binary(WsClient* client, const uint8_t* data, size_t length)
@@ -857,7 +858,7 @@ extern "C" void websocket_send_binary(WsClient* client, const uint8_t* data, siz
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_send_binary on invalid web socket");
         return;
     }
-    enqueue(client, {Command::Kind::Binary, {}, std::vector<uint8_t>(data, data + length)}, "Binary message");
+    enqueue(client, {WsSenderMessage::Kind::Binary, {}, std::vector<uint8_t>(data, data + length)}, "Binary message");
 }
 
 extern "C" void websocket_flush(WsClient* client)
@@ -870,7 +871,7 @@ extern "C" void websocket_flush(WsClient* client)
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_flush on invalid web socket");
         return;
     }
-    enqueue(client, {Command::Kind::Flush, {}, {}}, "Flush");
+    enqueue(client, {WsSenderMessage::Kind::Flush, {}, {}}, "Flush");
 }
 
 extern "C" void websocket_close(WsClient* client)
@@ -883,7 +884,7 @@ extern "C" void websocket_close(WsClient* client)
         WIREHTTP_LOG(Level::Warn, kApiTarget, "Ignoring websocket_close on invalid web socket");
         return;
     }
-    enqueue(client, {Command::Kind::Close, {}, {}}, "Close");
+    enqueue(client, {WsSenderMessage::Kind::Close, {}, {}}, "Close");
 }
 
 extern "C" WsEvent* websocket_poll(WsClient* client)
@@ -895,36 +896,36 @@ extern "C" WsEvent* websocket_poll(WsClient* client)
     if (!client->valid) {
         std::string message = std::move(client->message);
         client->message.clear();
-        return message.empty() ? makeEvent(0, nullptr, 0, false) : textEvent(3, message);
+        return message.empty() ? create_ws_event(0, nullptr, 0, false) : create_ws_text_event_with(3, message);
     }
     Channel& channel = *client->channel;
     channel.lastPoll.store(wiresocket::now_ms(), std::memory_order_release);
-    Report* report = nullptr;
+    WsReceiverMessage* report = nullptr;
     if (!channel.reports.pop(report)) {
         if (channel.driverGone.load() && !channel.reports.pop(report)) {
             WIREHTTP_LOG(Level::Warn, kApiTarget, channel.Name(), " Polling disconnected websocket");
-            return makeEvent(0, nullptr, 0, false);
+            return create_ws_event(0, nullptr, 0, false);
         }
         if (!report)
-            return makeEvent(0, nullptr, 0, false);
+            return create_ws_event(0, nullptr, 0, false);
     }
-    std::unique_ptr<Report> const taken(report);
+    std::unique_ptr<WsReceiverMessage> const taken(report);
     --channel.reportCount;
-    if (taken->kind == Report::Kind::Text || taken->kind == Report::Kind::Binary)
+    if (taken->kind == WsReceiverMessage::Kind::Text || taken->kind == WsReceiverMessage::Kind::Binary)
         channel.reportBytes -= taken->text.size() + taken->bytes.size();
     switch (taken->kind) {
-    case Report::Kind::Open:
-        return makeEvent(1, nullptr, 0, false);
-    case Report::Kind::Closed:
-        return makeEvent(2, nullptr, 0, false);
-    case Report::Kind::Error:
-        return textEvent(3, taken->text);
-    case Report::Kind::Text:
-        return textEvent(4, taken->text);
-    case Report::Kind::Binary:
-        return makeEvent(4, taken->bytes.data(), taken->bytes.size(), false);
+    case WsReceiverMessage::Kind::Open:
+        return create_ws_event(1, nullptr, 0, false);
+    case WsReceiverMessage::Kind::Closed:
+        return create_ws_event(2, nullptr, 0, false);
+    case WsReceiverMessage::Kind::Error:
+        return create_ws_text_event_with(3, taken->text);
+    case WsReceiverMessage::Kind::Text:
+        return create_ws_text_event_with(4, taken->text);
+    case WsReceiverMessage::Kind::Binary:
+        return create_ws_event(4, taken->bytes.data(), taken->bytes.size(), false);
     }
-    return makeEvent(0, nullptr, 0, false);
+    return create_ws_event(0, nullptr, 0, false);
 }
 
 extern "C" size_t websocket_poll_len(WsClient* client)
