@@ -218,8 +218,23 @@ TEST_F(WireWebSocket, MessagesArriveInOrderAndTextIsDecodedLossily)
     EXPECT_EQ(next(client).type, 2);
     LogWatch watch;
     EXPECT_EQ(take(client).type, 0);
+    // Use after the end: each call is refused with a warning.
+    websocket_send_text(client, "late");
+    uint8_t const byte = 1;
+    websocket_send_binary(client, &byte, 1);
+    websocket_flush(client);
+    websocket_close(client);
     std::vector<LogWatch::Line> const lines = watch.Stop();
     EXPECT_EQ(Matching(lines, " Polling disconnected websocket").size(), 1u) << text(lines);
+    for (const char* what : {"Text message", "Binary message", "Flush", "Close"})
+        EXPECT_EQ(Matching(lines, std::string(" Failed to enqueue ") + what +
+                                      ", websocket probably already closed: channel closed")
+                      .size(),
+                  1u)
+            << what << "\n"
+            << text(lines);
+    EXPECT_EQ(Matching(lines, "[WARN wiresocket::websocket] WS").size(), 5u) << text(lines);
+    EXPECT_EQ(take(client).type, 0);
     websocket_free(client);
 }
 
