@@ -10,16 +10,35 @@ function(skeldon_layer name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${L_INCLUDES})
   target_link_libraries(${name} PRIVATE skeldon_warnings)
-  skeldon_precompile(${name})
+  skeldon_precompile(${name} REUSE_FROM skeldon_pch_layers)
 endfunction()
 
 # The standard headers most of our files include, parsed once per target instead of once per
 # batch (about a second each), with the target's own heavy headers (HEADERS) where it has them.
 set(SKELDON_STANDARD_HEADERS <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
   <functional> <map> <memory> <set> <string> <utility> <vector>)
+# A target with the same compile flags as others takes theirs (REUSE_FROM a holder target):
+# each copy is 60 to 150 MB, and a copy per library and test program was most of a build's
+# disk.
 function(skeldon_precompile name)
-  cmake_parse_arguments(P "" "" "HEADERS" ${ARGN})
-  if(SKELDON_PRECOMPILE_HEADERS)
+  cmake_parse_arguments(P "" "REUSE_FROM" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  if(NOT SKELDON_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(P_REUSE_FROM)
+    if(NOT TARGET ${P_REUSE_FROM})
+      # The holder compiles one empty file with the users' flags, so its header is valid for
+      # every one of them.
+      add_library(${P_REUSE_FROM} STATIC ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+      set_target_properties(${P_REUSE_FROM} PROPERTIES UNITY_BUILD OFF)
+      target_link_libraries(${P_REUSE_FROM} PRIVATE skeldon_warnings ${P_LIBS})
+      target_compile_options(${P_REUSE_FROM} PRIVATE ${P_OPTIONS})
+      foreach(header ${SKELDON_STANDARD_HEADERS} ${P_HEADERS})
+        target_precompile_headers(${P_REUSE_FROM} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+      endforeach()
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${P_REUSE_FROM})
+  else()
     foreach(header ${SKELDON_STANDARD_HEADERS} ${P_HEADERS})
       target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
     endforeach()
@@ -41,7 +60,8 @@ function(skeldon_tests name)
   # under test keeps the build's own optimisation.
   target_compile_options(${name} PRIVATE ${SKELDON_TEST_OPTIMIZATION})
   # GoogleTest's and GoogleMock's headers take about two seconds of every batch to parse.
-  skeldon_precompile(${name} HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+  skeldon_precompile(${name} REUSE_FROM skeldon_pch_tests HEADERS <gtest/gtest.h> <gmock/gmock.h>
+    LIBS GTest::gtest GTest::gmock OPTIONS ${SKELDON_TEST_OPTIMIZATION})
   # Tests run headless however they are started. The variables go in through a launcher:
   # the discovery script splits a list-valued ENVIRONMENT property, which kept only the
   # first variable and made property names of the others.

@@ -47,6 +47,10 @@ void Analytics::LoadSavedData(const Kiln::String& profileDirectory)
     }
     Ptr<Kiln::Config> loaded = Kiln::Config::LoadFromFile(savedDataPath.c_str(), Kiln::Config::COMPRESSION_NONE);
     savedData = loaded && loaded->IsMap() ? loaded->AsMapping() : nullptr;
+    if (savedData && savedData->HasSeq("campStations"))
+        for (Ptr<Kiln::Config> const& station : savedData->GetValueAsSeq("campStations"))
+            if (station && station->IsScalar())
+                visitedStations.insert(station->AsString());
     // A tutorial left running in an earlier run ended there, unfinished.
     if (savedData && savedData->HasKey("TutorialRunning") && (*savedData)["TutorialRunning"].AsBool()) {
         savedData->Set("TutorialRunning", false);
@@ -113,6 +117,16 @@ void Analytics::CampMissionEnd(const MissionHandler* mission, const Player* play
                            {Kiln::String("Flag3"), number(flag3)},
                            {Kiln::String("Won"), number(won)},
                            {Kiln::String("Value"), number(value)}});
+}
+
+void Analytics::CampMoveToNode(const Kiln::String& node)
+{
+    if (!visitedStations.insert(node).second || !savedData)
+        return;
+    if (!savedData->HasSeq("campStations"))
+        savedData->Add("campStations", new Kiln::ConfigSequence);
+    savedData->GetValueAsSeq("campStations").push_back(Ptr<Kiln::Config>(new Kiln::ConfigScalar(node)));
+    SaveDataToFile();
 }
 
 void Analytics::CampWaypointReached(const Kiln::String& waypoint)

@@ -10,6 +10,7 @@
 #include "Kiln/KilnTimer.h"
 
 #include <cstdint>
+#include <set>
 
 namespace KQ {
 
@@ -48,6 +49,9 @@ public:
     // gave up, the three reserved flags, whether it was won, and the flight's measured value.
     void CampMissionEnd(const MissionHandler* mission, const Player* player, bool flag1, bool flag2, bool flag3,
                         bool won, int32_t value);
+    // The player arrived at a campaign station: the profile's data keeps each station once,
+    // in order of first visit ("campStations"). No event is recorded.
+    void CampMoveToNode(const Kiln::String& node);
     // A waypoint of the campaign reached ("CampaignEnd": the campaign finished).
     void CampWaypointReached(const Kiln::String& waypoint);
 
@@ -76,6 +80,8 @@ private:
     Kiln::String savedDataPath;
     Kiln::Timer viewTimer;
     int webPageKind = 0;
+    // The stations of "campStations", and those visited before the profile's data was read.
+    std::set<Kiln::String> visitedStations;
 };
 
 }  // namespace KQ

@@ -40,6 +40,10 @@ constexpr BuildingAI::StrengthWeights kTurnStrength{1.1f, 1.0f, 10.5f};
 constexpr float kPendingEventsPatienceMs = 5000.0f;
 // Belt tiles still face down after this many looks are left out of the search.
 constexpr int kFaceUpWaits = 20;
+// With the face-down pile empty, a search that found nothing lowers the expectation by only a
+// fifth of its start value before the next: the easy opponent searched for an hour of play
+// (hundreds of whole searches) before building. After these many it builds what fits.
+constexpr int kEmptyPileSearches = 4;
 
 bool sessionLoading()
 {
@@ -102,6 +106,7 @@ void BuildingPaPAI::StartTurn()
     pendingEvents = 0;
     pendingWaitMs = 0.0f;
     faceUpWaits = 0;
+    emptyPileSearches = 0;
 }
 
 void BuildingPaPAI::EndTurn()
@@ -416,7 +421,7 @@ void BuildingPaPAI::ProcessRevealPart()
     Heap* const heap = scene->heap.Get();
     std::vector<Ptr<ShipPart>> const pile = heap ? heap->GetParts() : std::vector<Ptr<ShipPart>>();
     if (pile.empty()) {
-        if (expectedImprovement < -500) {
+        if (expectedImprovement < -500 || ++emptyPileSearches > kEmptyPileSearches) {
             BuildFirstPossible();
             return;
         }

@@ -153,6 +153,8 @@ public:
     // Game time spent waiting for its own events, and looks at belt tiles not yet face up.
     float pendingWaitMs = 0.0f;
     int32_t faceUpWaits = 0;
+    // Searches this turn that found nothing with the face-down pile empty.
+    int32_t emptyPileSearches = 0;
 
 protected:
     float Draw() { return random.GetRand(); }

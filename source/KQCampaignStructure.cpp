@@ -1,9 +1,14 @@
 #include "KQCampaignStructure.h"
 
-#include "Kiln/KilnStringManager.h"
-#include "Kiln/KilnConfig.h"
-#include "Kiln/KilnFile.h"
+#include "KQAnalytics.h"
+#include "KQCampaignDefinitions.h"
+#include "KQGame.h"
+#include "KQGameSession.h"
+
 #include "Kiln/KilnBaseGame.h"
+#include "Kiln/KilnConfig.h"
+#include "Kiln/KilnStringManager.h"
+#include "Kiln/KilnFile.h"
 #include "Kiln/Serialization/KilnSerializationHelper.h"
 #include "Kiln/Serialization/KilnSerializer.h"
 
@@ -37,15 +42,16 @@ Kiln::SerializationResult transferString(Kiln::String& value, Kiln::Serializer& 
     return Kiln::SERIALIZATION_OUT_OF_RANGE;
 }
 
-// A count, then the strings. Read, the count is not trusted: every string takes bytes, so a
-// damaged count ends with the file.
-Kiln::SerializationResult transferStrings(std::vector<Kiln::String>& list, Kiln::Serializer& s)
+// A count, then the strings, each handed to `use` as it is read. Read, the count is not
+// trusted: every string takes bytes, so a damaged count ends with the file.
+template <class Use>
+Kiln::SerializationResult transferStrings(std::vector<Kiln::String> written, Kiln::Serializer& s, Use use)
 {
-    int32_t count = int32_t(list.size());
-    if (Kiln::SerializationResult r = s.formatter->Transfer(count, s.writing))
+    int32_t count = int32_t(written.size());
+    if (Kiln::SerializationResult r = s.Transfer(count))
         return r;
     if (s.writing) {
-        for (Kiln::String& text : list)
+        for (Kiln::String& text : written)
             if (Kiln::SerializationResult r = transferString(text, s))
                 return r;
         return Kiln::SERIALIZATION_OK;
@@ -54,46 +60,262 @@ Kiln::SerializationResult transferStrings(std::vector<Kiln::String>& list, Kiln:
         Kiln::String text;
         if (Kiln::SerializationResult r = transferString(text, s))
             return r;
-        list.push_back(text);
+        use(text);
     }
     return Kiln::SERIALIZATION_OK;
 }
 
+// The node file's button entries ([id, script, caption]) may be left out by its reader;
+// what it keeps has the shape.
+void addCatalogueButtons(std::map<Kiln::String, ButtonInfo>& catalogue, const Kiln::Config& entry)
+{
+    if (!entry.HasKey("buttons"))
+        return;
+    Kiln::String const node = entry.GetValueAsString("name");
+    for (Ptr<Kiln::Config> const& button : entry.GetValueAsSeq("buttons")) {
+        Kiln::String const id = (*button)[0].AsString();
+        catalogue[id] = ButtonInfo(node, id, (*button)[2].AsString(), (*button)[1].AsString());
+    }
+}
+
 }  // namespace
+
+CampaignStructure::CampaignStructure()
+{
+    PreloadButtons();
+}
+
+CampaignStructure::~CampaignStructure()
+{
+    CampaignNodeStructure::ReleaseConfig();
+    CampaignPathStructure::ReleaseConfig();
+}
+
+Kiln::String CampaignStructure::GetNodesPath()
+{
+    return GetCampaignFolder() + Kiln::String("/nodes.yaml");
+}
+
+Kiln::String CampaignStructure::GetMissionsPath()
+{
+    return GetCampaignFolder() + Kiln::String("/missions.yaml");
+}
+
+void CampaignStructure::PreloadButtons()
+{
+    CampaignNodeStructure::LoadConfig();
+    if (CampaignNodeStructure::_config)
+        for (Ptr<Kiln::Config> const& entry : CampaignNodeStructure::_config->AsSeq())
+            addCatalogueButtons(buttonCatalogue, *entry);
+}
+
+// ---- Nodes ----------------------------------------------------------------------------------
+
+void CampaignStructure::AddNode(const Kiln::String& name)
+{
+    if (nodes.count(name))
+        return;
+    Ptr<CampaignNodeStructure> node = new CampaignNodeStructure(name);
+    nodes.emplace(name, node);
+    OnNodeStructureAdded(node);
+}
+
+void CampaignStructure::RemoveNode(const Kiln::String& name)
+{
+    auto const found = nodes.find(name);
+    if (found == nodes.end())
+        return;
+    Ptr<CampaignNodeStructure> const node = found->second;
+    OnNodeStructureRemoved(node);
+    // The callback may have changed the map.
+    nodes.erase(name);
+}
+
+void CampaignStructure::SetNodeFromFile(const Kiln::String& name)
+{
+    if (Ptr<CampaignNodeStructure> node = GetNode(name))
+        node->SetFromFile();
+}
+
+Ptr<CampaignNodeStructure> CampaignStructure::GetNode(const Kiln::String& name) const
+{
+    auto const found = nodes.find(name);
+    return found == nodes.end() ? nullptr : found->second;
+}
+
+bool CampaignStructure::IsFirstTimeVisited(const Kiln::String& name) const
+{
+    Ptr<CampaignNodeStructure> const node = GetNode(name);
+    return node && node->firstTimeVisited;
+}
+
+void CampaignStructure::SetNodeInteresting(const Kiln::String& name)
+{
+    if (Ptr<CampaignNodeStructure> node = GetNode(name))
+        node->SetIsInteresting(true);
+}
+
+void CampaignStructure::SetNodeBoring(const Kiln::String& name)
+{
+    if (Ptr<CampaignNodeStructure> node = GetNode(name))
+        node->SetIsInteresting(false);
+}
+
+void CampaignStructure::SetNodeKnown(const Kiln::String& name)
+{
+    if (Ptr<CampaignNodeStructure> node = GetNode(name))
+        node->SetIsKnown(true);
+}
+
+void CampaignStructure::SetNodeUnknown(const Kiln::String& name)
+{
+    if (Ptr<CampaignNodeStructure> node = GetNode(name))
+        node->SetIsKnown(false);
+}
 
 void CampaignStructure::Clear()
 {
     shipPlans.clear();
     nodes.clear();
     paths.clear();
-    currNode = Kiln::String();
+    currNode = nullptr;
 }
 
-CampaignStructure::Node* CampaignStructure::GetNode(const Kiln::String& name)
+// ---- Buttons --------------------------------------------------------------------------------
+
+Ptr<CampaignNodeStructure> CampaignStructure::buttonNode(const Kiln::String& id) const
 {
-    auto const found = nodes.find(name);
-    return found == nodes.end() ? nullptr : &found->second;
+    auto const found = buttonCatalogue.find(id);
+    return found == buttonCatalogue.end() ? nullptr : GetNode(found->second.node);
 }
 
-CampaignStructure::Node& CampaignStructure::AddNode(const Kiln::String& name)
+void CampaignStructure::AddNodeButton(const Kiln::String& id)
 {
-    Node& node = nodes[name];
-    node.name = name;
-    return node;
+    if (Ptr<CampaignNodeStructure> node = buttonNode(id))
+        node->AddButton(buttonCatalogue.at(id));
 }
 
-void CampaignStructure::MovePlayerToNode(const Kiln::String& name)
+void CampaignStructure::RemoveNodeButton(const Kiln::String& id)
 {
-    Node* node = GetNode(name);
+    if (Ptr<CampaignNodeStructure> node = buttonNode(id))
+        node->RemoveButton(id);
+}
+
+void CampaignStructure::SetNodeButtonFocus(const Kiln::String& id)
+{
+    if (Ptr<CampaignNodeStructure> node = buttonNode(id))
+        node->SetButtonFocus(id, true);
+}
+
+void CampaignStructure::ClearNodeButtonFocus(const Kiln::String& id)
+{
+    if (Ptr<CampaignNodeStructure> node = buttonNode(id))
+        node->SetButtonFocus(id, false);
+}
+
+void CampaignStructure::SetButtonFocusIfCredits(const Kiln::String& id, int threshold)
+{
+    if (Ptr<CampaignNodeStructure> node = buttonNode(id))
+        node->SetFocusIfCredits(id, threshold);
+}
+
+// ---- Paths ----------------------------------------------------------------------------------
+
+void CampaignStructure::linkPath(const Ptr<CampaignPathStructure>& path)
+{
+    paths.push_back(path);
+    OnPathStructureAdded(path);
+}
+
+void CampaignStructure::AddPath(const Kiln::String& source, const Kiln::String& destination, const Kiln::String& name)
+{
+    Ptr<CampaignNodeStructure> const from = GetNode(source);
+    Ptr<CampaignNodeStructure> const to = GetNode(destination);
+    // A path's views need both its ends.
+    if (!from || !to) {
+        S3E_TRACE("CAMPAIGN", "Campaign path %s: %s is not on the map; no path is made", name.c_str(),
+                  from ? destination.c_str() : source.c_str());
+        return;
+    }
+    RemoveAllPaths(source, destination);
+    linkPath(new CampaignPathStructure(from, to, name));
+}
+
+void CampaignStructure::AddMission(const Kiln::String& name)
+{
+    Ptr<CampaignPathStructure> const path = new CampaignPathStructure(name);
+    if (path->source.isEmpty() || path->destination.isEmpty()) {
+        S3E_TRACE("CAMPAIGN", "Campaign mission %s: the mission file gives it no two ends; no path is made",
+                  name.c_str());
+        return;
+    }
+    AddNode(path->source);
+    AddNode(path->destination);
+    RemoveAllPaths(path->source, path->destination);
+    path->sourceNode = GetNode(path->source);
+    path->destinationNode = GetNode(path->destination);
+    linkPath(path);
+}
+
+void CampaignStructure::RemoveAllPaths(const Kiln::String& source, const Kiln::String& destination)
+{
+    // One removal per pass: the callback may change the list. Each pass removes a path, so
+    // the walk ends.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (Ptr<CampaignPathStructure> const& path : paths)
+            if (path->source == source && path->destination == destination) {
+                Kiln::String const name = path->name;
+                size_t const before = paths.size();
+                RemovePath(name);
+                removed = paths.size() < before;
+                break;
+            }
+    }
+}
+
+void CampaignStructure::RemovePath(const Kiln::String& name)
+{
+    for (auto at = paths.begin(); at != paths.end(); ++at)
+        if ((*at)->name == name) {
+            // The name may be the removed path's own.
+            Kiln::String const removed = name;
+            paths.erase(at);
+            OnPathStructureRemoved(removed);
+            return;
+        }
+}
+
+// ---- The player -----------------------------------------------------------------------------
+
+void CampaignStructure::MovePlayerToNode(const Kiln::String& nodeName)
+{
+    // The name may be the left node's own, which may go with the move.
+    Kiln::String const name = nodeName;
+    Ptr<CampaignNodeStructure> const node = GetNode(name);
     if (!node)
         return;
-    if (!node->visited)
-        node->firstTimeVisited = true;
-    else
-        node->firstTimeVisited = false;
-    node->visited = true;
-    currNode = name;
+    // A save replayed, or a saved mission replayed, puts the player back: no move to count.
+    if (Game* game = GetZUDeze()) {
+        GameSession const* session = GetZUDezeSession();
+        if (!replaying && !(session && session->IsLoading()))
+            game->GetAnalytics().CampMoveToNode(name);
+    }
+    Kiln::String const from = currNode ? currNode->name : Kiln::String();
+    if (currNode)
+        currNode->SetIsPlayerHere(false);
+    currNode = node;
+    node->SetIsPlayerHere(true);
+    OnPlayerMoveToNode(from, name);
 }
+
+void CampaignStructure::SetCredits(int value)
+{
+    credits = value < 0 ? 0 : value;
+    OnCreditsChanged(credits);
+}
+
+// ---- Saves ----------------------------------------------------------------------------------
 
 bool CampaignStructure::SaveExists(const Kiln::String& stem)
 {
@@ -103,13 +325,18 @@ bool CampaignStructure::SaveExists(const Kiln::String& stem)
 
 bool CampaignStructure::SaveToFile(const Kiln::String& stem) const
 {
+    return SaveToConfig(stem + Kiln::String(".ccamp"));
+}
+
+bool CampaignStructure::SaveToConfig(const Kiln::String& fileName) const
+{
     Ptr<Kiln::ConfigMapping> root = new Kiln::ConfigMapping;
     Kiln::BaseGame const* game = Kiln::GetGame();
     root->Set("version", game ? game->GetConfigVersion() : 0);
     root->Set("credits", int(credits));
     root->Set("shuttlesAvailable", shuttlesAvailable);
-    if (!currNode.isEmpty())
-        root->Set("currNode", currNode);
+    if (currNode)
+        root->Set("currNode", currNode->name);
     Ptr<Kiln::ConfigSequence> plans = new Kiln::ConfigSequence;
     for (Kiln::String const& plan : shipPlans)
         plans->AddScalar(plan);
@@ -118,16 +345,16 @@ bool CampaignStructure::SaveToFile(const Kiln::String& stem) const
     for (auto const& [name, node] : nodes) {
         Ptr<Kiln::ConfigMapping> entry = new Kiln::ConfigMapping;
         entry->Set("name", name);
-        entry->Set("isKnown", node.isKnown);
-        entry->Set("visited", node.visited);
-        entry->Set("firstTimeVisited", node.firstTimeVisited);
-        if (!node.buttons.empty()) {
+        entry->Set("isKnown", node->isKnown);
+        entry->Set("visited", node->visited);
+        entry->Set("firstTimeVisited", node->firstTimeVisited);
+        if (!node->buttons.empty()) {
             Ptr<Kiln::ConfigSequence> buttons = new Kiln::ConfigSequence;
-            for (NodeButton const& button : node.buttons) {
+            for (auto const& [id, button] : node->buttons) {
                 Ptr<Kiln::ConfigMapping> b = new Kiln::ConfigMapping;
-                b->Set("name", button.name);
+                b->Set("name", id);
                 b->Set("focus", button.focus);
-                b->Set("setFocusIfCredits", button.setFocusIfCredits);
+                b->Set("setFocusIfCredits", int(button.setFocusIfCredits));
                 buttons->Add(b.Get());
             }
             entry->Add("buttons", buttons.Get());
@@ -136,14 +363,14 @@ bool CampaignStructure::SaveToFile(const Kiln::String& stem) const
     }
     root->Add("nodes", nodeList.Get());
     Ptr<Kiln::ConfigSequence> pathList = new Kiln::ConfigSequence;
-    for (Kiln::String const& path : paths)
-        pathList->AddScalar(path);
+    for (Ptr<CampaignPathStructure> const& path : paths)
+        pathList->AddScalar(path->name);
     root->Add("paths", pathList.Get());
-    // A document the writer could not finish is not written over the save.
-    Kiln::String const path = stem + Kiln::String(".ccamp");
-    if (root->SaveAsYamlFile(path.c_str()))
+    // Written whole beside the save and then put in its place: a document the writer could
+    // not finish is not written over the save.
+    if (root->SaveAsYamlFile(fileName.c_str()))
         return true;
-    S3E_TRACE("CAMPAIGN", "Campaign %s: could not be written", path.c_str());
+    S3E_TRACE("CAMPAIGN", "Campaign %s: could not be written", fileName.c_str());
     return false;
 }
 
@@ -151,25 +378,29 @@ bool CampaignStructure::LoadFromFile(const Kiln::String& stem)
 {
     Kiln::String const current = stem + Kiln::String(".ccamp");
     if (Kiln::File::fileExists(current.c_str())) {
-        loadFromConfig(current.c_str());
+        LoadFromConfig(current);
         return true;
     }
     Kiln::String const older = stem + Kiln::String(".campaign");
     if (!Kiln::File::fileExists(older.c_str()))
         return false;
-    if (Kiln::SerializationHelper::LoadFromFile(this, older) != Kiln::SERIALIZATION_OK)
+    replaying = true;
+    Kiln::SerializationResult const r = Kiln::SerializationHelper::LoadFromFile(this, older);
+    replaying = false;
+    if (r != Kiln::SERIALIZATION_OK)
         S3E_TRACE("CAMPAIGN", "Campaign %s: damaged; what was read before the damage is kept", older.c_str());
     return true;
 }
 
-void CampaignStructure::loadFromConfig(const char* path)
+void CampaignStructure::LoadFromConfig(const Kiln::String& fileName)
 {
     Clear();
-    Ptr<Kiln::Config> const root = Kiln::Config::LoadFromYaml(path);
+    Ptr<Kiln::Config> const root = Kiln::Config::LoadFromYaml(fileName.c_str());
     if (!root || !root->IsMap()) {
-        S3E_TRACE("CAMPAIGN", "Campaign %s: not a readable campaign; the map starts empty", path);
+        S3E_TRACE("CAMPAIGN", "Campaign %s: not a readable campaign; the map starts empty", fileName.c_str());
         return;
     }
+    replaying = true;
     credits = root->GetValueAsInt("credits", 0);
     shuttlesAvailable = root->GetValueAsBool("shuttlesAvailable", false);
     if (root->HasSeq("shipPlans"))
@@ -180,90 +411,109 @@ void CampaignStructure::loadFromConfig(const char* path)
         for (Ptr<Kiln::Config> const& entry : root->GetValueAsSeq("nodes")) {
             if (!entry || !entry->IsMap() || !entry->HasScalar("name"))
                 continue;
-            Node& node = AddNode(entry->GetValueAsString("name"));
-            node.isKnown = entry->GetValueAsBool("isKnown", false);
-            node.buttons.clear();
-            node.visited = entry->GetValueAsBool("visited", node.visited);
-            node.firstTimeVisited = entry->GetValueAsBool("firstTimeVisited", node.firstTimeVisited);
+            Kiln::String const name = entry->GetValueAsString("name");
+            AddNode(name);
+            // A callback may have taken it off the map again.
+            Ptr<CampaignNodeStructure> const node = GetNode(name);
+            if (!node)
+                continue;
+            node->SetIsKnown(entry->GetValueAsBool("isKnown", false));
+            node->ClearButtons();
+            if (entry->HasKey("visited"))
+                node->visited = entry->GetValueAsBool("visited", false);
+            if (entry->HasKey("firstTimeVisited"))
+                node->firstTimeVisited = entry->GetValueAsBool("firstTimeVisited", false);
             if (entry->HasSeq("buttons"))
                 for (Ptr<Kiln::Config> const& b : entry->GetValueAsSeq("buttons")) {
                     if (!b || !b->IsMap())
                         continue;
-                    NodeButton button;
-                    button.name = b->GetValueAsString("name");
-                    button.focus = b->GetValueAsBool("focus", false);
-                    button.setFocusIfCredits = b->GetValueAsInt("setFocusIfCredits", -1);
-                    node.buttons.push_back(button);
+                    Kiln::String const id = b->GetValueAsString("name");
+                    AddNodeButton(id);
+                    if (b->GetValueAsBool("focus", false))
+                        SetNodeButtonFocus(id);
+                    SetButtonFocusIfCredits(id, b->GetValueAsInt("setFocusIfCredits", 0));
                 }
         }
     if (root->HasSeq("paths"))
         for (Ptr<Kiln::Config> const& p : root->GetValueAsSeq("paths"))
             if (p && p->IsScalar())
-                paths.push_back(p->AsString());
-    // The player stands where the file says, its flags as read: moving the player there
-    // would clear the first-visit flag of the node the file was saved at.
-    if (root->HasScalar("currNode")) {
-        Kiln::String const here = root->GetValueAsString("currNode");
-        Node const* node = GetNode(here);
-        if (node && node->visited)
-            currNode = here;
-        else
-            MovePlayerToNode(here);
-    }
+                AddMission(p->AsString());
+    // The node was visited, so standing on it again ends its first visit.
+    if (root->HasScalar("currNode"))
+        MovePlayerToNode(root->GetValueAsString("currNode"));
+    replaying = false;
 }
 
 Kiln::SerializationResult CampaignStructure::Serialize(Kiln::Serializer& s)
 {
-    Kiln::SerializationResult r = s.formatter->Transfer(credits, s.writing);
+    Kiln::SerializationResult r = s.Transfer(credits);
     if (r)
         return r;
-    if ((r = s.formatter->Transfer(shuttlesAvailable, s.writing)))
+    if ((r = s.Transfer(shuttlesAvailable)))
         return r;
     if (!s.writing)
         Clear();
-    if ((r = transferStrings(shipPlans, s)))
+    if ((r = transferStrings(shipPlans, s, [this](const Kiln::String& plan) { shipPlans.push_back(plan); })))
         return r;
     // As for the lists of strings, a damaged count of nodes or buttons ends with the file.
     int32_t count = int32_t(nodes.size());
-    if ((r = s.formatter->Transfer(count, s.writing)))
+    if ((r = s.Transfer(count)))
         return r;
     if (s.writing) {
         for (auto& [name, node] : nodes) {
             Kiln::String key = name;
-            if ((r = transferString(key, s)) || (r = s.formatter->Transfer(node.isKnown, s.writing)))
+            if ((r = transferString(key, s)) || (r = s.Transfer(node->isKnown)))
                 return r;
-            int32_t buttons = int32_t(node.buttons.size());
-            if ((r = s.formatter->Transfer(buttons, s.writing)))
+            int32_t buttons = int32_t(node->buttons.size());
+            if ((r = s.Transfer(buttons)))
                 return r;
-            for (NodeButton& b : node.buttons)
-                if ((r = transferString(b.name, s)) || (r = s.formatter->Transfer(b.focus, s.writing)) ||
-                    (r = s.formatter->Transfer(b.setFocusIfCredits, s.writing)))
+            for (auto& [id, b] : node->buttons) {
+                Kiln::String button = id;
+                if ((r = transferString(button, s)) || (r = s.Transfer(b.focus)) ||
+                    (r = s.Transfer(b.setFocusIfCredits)))
                     return r;
+            }
         }
     } else {
         for (int32_t i = 0; i < count; ++i) {
             Kiln::String name;
-            bool known = false;
-            if ((r = transferString(name, s)) || (r = s.formatter->Transfer(known, s.writing)))
+            if ((r = transferString(name, s)))
                 return r;
-            Node& node = AddNode(name);
-            node.isKnown = known;
-            node.buttons.clear();
+            AddNode(name);
+            bool known = false;
+            if ((r = s.Transfer(known)))
+                return r;
+            Ptr<CampaignNodeStructure> const node = GetNode(name);
+            if (node) {
+                node->SetIsKnown(known);
+                node->ClearButtons();
+            }
             int32_t buttons = 0;
-            if ((r = s.formatter->Transfer(buttons, s.writing)))
+            if ((r = s.Transfer(buttons)))
                 return r;
             for (int32_t k = 0; k < buttons; ++k) {
-                NodeButton b;
-                if ((r = transferString(b.name, s)) || (r = s.formatter->Transfer(b.focus, s.writing)) ||
-                    (r = s.formatter->Transfer(b.setFocusIfCredits, s.writing)))
+                Kiln::String id;
+                if ((r = transferString(id, s)))
                     return r;
-                node.buttons.push_back(b);
+                AddNodeButton(id);
+                bool focus = false;
+                if ((r = s.Transfer(focus)))
+                    return r;
+                if (focus)
+                    SetNodeButtonFocus(id);
+                int32_t threshold = 0;
+                if ((r = s.Transfer(threshold)))
+                    return r;
+                SetButtonFocusIfCredits(id, threshold);
             }
         }
     }
-    if ((r = transferStrings(paths, s)))
+    std::vector<Kiln::String> pathNames;
+    for (Ptr<CampaignPathStructure> const& path : paths)
+        pathNames.push_back(path->name);
+    if ((r = transferStrings(pathNames, s, [this](const Kiln::String& name) { AddMission(name); })))
         return r;
-    Kiln::String here = currNode.isEmpty() ? Kiln::String("NULL") : currNode;
+    Kiln::String here = currNode ? currNode->name : Kiln::String("NULL");
     if ((r = transferString(here, s)))
         return r;
     if (!s.writing && here != "NULL")

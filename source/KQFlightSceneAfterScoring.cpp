@@ -367,7 +367,8 @@ bool FlightScene::AfterScoringState::ProcessEvent(Ptr<TEV::Component> target, co
     if (locked || switching)
         return true;
     Ptr<AfterScoringState> keep(this);
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     GameSession* kq = GetZUDezeSession();
     MissionDescription const* m = mission();
     bool const challenge = m && m->isSingleplayerChallenge;

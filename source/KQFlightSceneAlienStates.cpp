@@ -206,7 +206,8 @@ void FlightScene::SwitchingAliensState::ChangeCrew(Ship* own, ShipPart* cabin, T
     if (!own || !cabin)
         return;
     Ptr<ShipPart> const held(cabin);
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     Ptr<ShipTokenManager> const tokens = own->GetTokenManager();
     if (kind != TokenCrew::Human && hasAlien(*own, kind) && own->plan) {
         // One alien of a kind per ship: the one elsewhere makes room.

@@ -599,7 +599,7 @@ void FlightScene::BlackholePoweringState::PowerEngine(ShipPart* engine, Token* b
     event->enginePowering.PowerPart(int32_t(engine->GetSlotIndex()), battery);
     if (blackholeSoundsOn()) {
         Sounds::PlayDelayedIfAny("FlightPickBattery", 0.0f, 1.0f);
-        Sounds::PlayDelayedIfAny("FlightPowerUpEngine", 0.2f, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightPowerUpEngine", 200.0f, 1.0f);
     }
     own->PowerPart(engine, battery, true);
     PoweringState::PowerPartAnim(own, battery, slotCentre(batterySlot ? batterySlot->HeldPart() : nullptr),
@@ -733,7 +733,8 @@ bool FlightScene::BlackholePoweringState::ProcessEvent(Ptr<TEV::Component> targe
     if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !answered) {
         FlightAvatar* shown = avatar();
         if (shown && target && target.Get() == static_cast<TEV::Component*>(shown->GetMainBubble())) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             Accept();
             return true;
         }
@@ -741,7 +742,8 @@ bool FlightScene::BlackholePoweringState::ProcessEvent(Ptr<TEV::Component> targe
         if (auto* part = dynamic_cast<ShipPart*>(target.Get()))
             slot = part->GetShipSlot();
         if (slot && GetShipOf(slot) == ship()) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             TapSlot(slot);
             return true;
         }

@@ -201,7 +201,7 @@ void FlightScene::ShipBreakingState::breakShip()
     }
     brokenCount = n;
     if (animate)
-        Sounds::PlayDelayedIfAny(n > 4 ? "FlightMassiveShipBreak" : "FlightPartDestroyed", startDelay, 1.0f);
+        Sounds::PlayDelayedIfAny(n > 4 ? "FlightMassiveShipBreak" : "FlightPartDestroyed", startDelay * 1000.0f, 1.0f);
     ship->RemoveAliensWithoutLifeSupport();
     if (logHit && scene) {
         scene->LogSabotageHit(player.Get(), n);
@@ -412,13 +412,15 @@ bool FlightScene::PickShipPieceState::ProcessEvent(Ptr<TEV::Component> target, c
     if (!done && gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player)) {
         FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(player.Get()) : nullptr;
         if (avatar && target && target.Get() == static_cast<TEV::Component*>(avatar->GetMainBubble())) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             Accept();
             return true;
         }
         auto* part = dynamic_cast<ShipPart*>(target.Get());
         if (part && part->Is(ShipPart::CLASS_NAME) && ship()) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             SelectPiece(ship()->GetSlot(Kiln::RefCountedPtr<ShipPart>(part)), true);
             MarkAliensToBeRemoved(true);
             UpdateDialogue();

@@ -781,7 +781,8 @@ bool FlightScene::LoadingCargoState::ProcessEvent(Ptr<TEV::Component> target, co
     FlightAvatar* avatar = scene && scene->lane ? scene->lane->GetAvatarByPlayer(me) : nullptr;
     if (gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && avatar && target &&
         target.Get() == static_cast<TEV::Component*>(avatar->GetMainBubble())) {
-        Sounds::Button();
+        if (Sounds* sounds = Sounds::GetIfAny())
+            sounds->Button();
         if (IsTutorial() && scene->cardsLeft == 7 && scene->cargoBank && !scene->cargoBank->IsEmpty()) {
             scene->FlashStatusBar();
         } else if (IsLoadedMaxPossible()) {
@@ -803,7 +804,8 @@ bool FlightScene::LoadingCargoState::ProcessEvent(Ptr<TEV::Component> target, co
         if (gesture->Is(Kiln::SwipeGestureEvent::CLASS_NAME))
             return true;
         if (gesture->Is(Kiln::TapGestureEvent::CLASS_NAME)) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             if (inBank(token))
                 PlaceTokenFromTokenBank(token);
             else if (dynamic_cast<TokenSlot*>(token->GetParent()) && IsMovable(token))
@@ -929,7 +931,7 @@ void FlightScene::LootingCargoState::OneStep(float)
             CreateBillboardCrew(member->crewType, member->GetWorldPosOfCenter2(), prizePosition(), true,
                                 Ptr<TokenCrew>(member));
         }
-        Sounds::PlayDelayedIfAny("FlightJetpack", 0.25f, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightJetpack", 250.0f, 1.0f);
         Delay(4000);
         return;
     }
@@ -993,7 +995,7 @@ void FlightScene::LootingCargoState::OneStep(float)
                 anim.billboard->Add(Ptr<TEV::Component>(luggage.Get()), 28.0f, 56.0f);
             }
         }
-        Sounds::PlayDelayedIfAny("FlightJetpack", 0.25f, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightJetpack", 250.0f, 1.0f);
         step = 3;
         Delay(4000);
         return;

@@ -757,7 +757,7 @@ void FlightScene::EnemiesState::FireSalvoPlayer(int salvos, bool& catapultFired)
             bolt->modelValues.colour.a = 0;
             part->Add(Ptr<TEV::Component>(bolt.Get()), part->GetWidth() / 2.0f, part->GetHeight() / 2.0f);
             if (session && !session->IsLoading())
-                Sounds::PlayDelayedIfAny("FlightPlayerFire", t, 1.0f);
+                Sounds::PlayDelayedIfAny("FlightPlayerFire", t * 1000.0f, 1.0f);
             bolt->BeginAnimation();
             bolt->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, t);
             bolt->SetPosition(bolt->GetX() - 250.0f * std::cos(a), bolt->GetY() - 250.0f * std::sin(a));
@@ -794,7 +794,7 @@ void FlightScene::EnemiesState::FireSalvoEnemy(int salvos, Ptr<Ship> target)
             bolt->modelValues.colour.a = 0;
             scene->lane->Add(Ptr<TEV::Component>(bolt.Get()), enemy->GetX() + px, enemy->GetY() + py);
             if (session && !session->IsLoading())
-                Sounds::PlayDelayedIfAny("FlightPiratesFire", t, 1.0f);
+                Sounds::PlayDelayedIfAny("FlightPiratesFire", t * 1000.0f, 1.0f);
             bolt->BeginAnimation();
             bolt->AddAnimationDelay(TEV::Component::ANIM_POSITION_HASH, t);
             bolt->SetPosition(target->GetX(), target->GetY());
@@ -840,8 +840,8 @@ float FlightScene::EnemiesState::DiplomatLeaveEyeCandy(Ptr<TokenCrew> diplomat)
     astronaut->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.25f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                     false);
     if (session && !session->IsLoading()) {
-        Sounds::PlayDelayedIfAny("FlightJetpack", 0.25f, 1.0f);
-        Sounds::PlayDelayedIfAny("FlightDiplomatParty", 2.0f + r, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightJetpack", 250.0f, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightDiplomatParty", (2.0f + r) * 1000.0f, 1.0f);
     }
     return 3000.0f;
 }

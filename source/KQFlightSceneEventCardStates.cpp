@@ -589,10 +589,10 @@ void FlightScene::AbandonedShipState::OneStep(float)
                 astronaut->SetAnimationAutoRemoveCallback();
                 astronauts.push_back(astronaut.Get());
                 if (!loading)
-                    Sounds::PlayDelayedIfAny("FlightAbandonedShipCrewEnter", 3.0f + wait, 1.0f);
+                    Sounds::PlayDelayedIfAny("FlightAbandonedShipCrewEnter", (3.0f + wait) * 1000.0f, 1.0f);
             }
         if (!loading)
-            Sounds::PlayDelayedIfAny("FlightJetpack", 0.25f, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightJetpack", 250.0f, 1.0f);
         if (!humans)
             eventCardAchieve(player, "exp_aliens");
         step = 6;

@@ -572,6 +572,26 @@ void FlightScene::FinalScoringState::logScores()
     }
 }
 
+void FlightScene::FinalScoringState::showWinnerLine()
+{
+    Game* game = GetZUDeze();
+    // A campaign row shown alone has no winners to name; a game that goes on has none yet.
+    if (localOnly || !scene || !scene->statusBar || !scene->strings || !scene->lane || !game || !game->missionHandler ||
+        game->missionHandler->IsNextRoundAvailable())
+        return;
+    Kiln::StringManager::PlayerList winners;
+    std::vector<TEV::Player*> about;
+    for (Ptr<Player> const& player : scene->lane->GetScoringOrder())
+        if (player->winner && rowOf(player.Get())) {
+            winners.push_back(Ptr<Kiln::KilnPlayerI>(player.Get()));
+            about.push_back(player.Get());
+        }
+    Kiln::String const text = winners.empty()
+                                  ? scene->strings->Msg(Kiln::String("no_game_winner"))
+                                  : scene->strings->Msg(Kiln::String("game_winners"), int(winners.size()), winners);
+    scene->statusBar->SetLabel(text, about);
+}
+
 void FlightScene::FinalScoringState::OneStep(float)
 {
     if (!scene || !session)
@@ -654,15 +674,19 @@ void FlightScene::FinalScoringState::OneStep(float)
         session->SetSubState(new CampaignScriptState(scene, Kiln::String(hook)), true);
         break;
     }
-    case 13:
+    case 13: {
         step = 14;
         scene->AddLogEntry("enter");
         if (GameSession* kq = GetZUDezeSession(); kq && kq->log)
             kq->log->UnIndent();
         scene->AddLogEntry("flight_finished");
         scene->RecordFlightEndAchievements();
-        session->SetSubState(new AfterScoringState(scene, 1), true);
+        // Once the choices' state is made: a quick duel against a computer player ends here.
+        Ptr<AfterScoringState> const after(new AfterScoringState(scene, 1));
+        showWinnerLine();
+        session->SetSubState(Ptr<TEV::State>(after.Get()), true);
         break;
+    }
     default:
         break;
     }

@@ -879,7 +879,8 @@ void FlightScene::PickJunkState::TapRow(int index)
     if (!choiceButtons || answered)
         return;
     if (choiceButtons->SelectChoice(player.Get(), index)) {
-        Sounds::Button();
+        if (Sounds* sounds = Sounds::GetIfAny())
+            sounds->Button();
         choiceButtons->SetButtonColor(index, ChoiceButtonsManager::kGreen);
         UpdateDialogue();
         return;

@@ -18,6 +18,7 @@
 #include "TEV/TEVRegistrationPause.h"
 
 #include "Kiln/KilnCamera3D.h"
+#include "Kiln/KilnStringManager.h"
 
 #include <cmath>
 #include <vector>
@@ -69,7 +70,10 @@ void FlightScene::CreateCampaignStation(bool destination)
     campaignStation->SetDrawLayer(0);
     campaignStation->SetAnimLayer(0);
     lane->Add(Ptr<TEV::Component>(campaignStation.Get()));
-    CIwFVec2 const at = lane->GetEyecandyObjPos();
+    // The station stands large, yet wholly on the canvas.
+    TEV::Component const* root = GetRoot();
+    float const shorter = root ? std::min(root->GetWidth(), root->GetHeight()) : 1536.0f;
+    CIwFVec2 const at = KeepPictureOnCanvas(lane->GetEyecandyObjPos(), *picture, shorter / 2.0f, 0.5f);
     campaignStation->SetPosition(at.x, at.y);
     SetBackgroundSpeed(0.0f);
 }
@@ -141,7 +145,7 @@ void FlightScene::CampaignLandingAnimState::OneStep(float)
             Ship* ship = player ? player->ship.Get() : nullptr;
             if (!ship)
                 continue;
-            Sounds::PlayDelayedIfAny("FlightPlanetsIn", gap, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightPlanetsIn", gap * 1000.0f, 1.0f);
             float const dx = target.x - ship->GetX();
             float const dy = target.y - ship->GetY();
             ship->BeginAnimation();

@@ -341,7 +341,8 @@ bool FlightScene::DialogMessageState::ProcessEvent(Ptr<TEV::Component> target, c
     bool const first = firstButton && target.Get() == firstButton.Get();
     if (!first && !(secondButton && target.Get() == secondButton.Get()))
         return false;
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     close(first);
     return true;
 }

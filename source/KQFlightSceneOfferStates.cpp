@@ -44,7 +44,8 @@ bool isBubbleTap(Ptr<TEV::Component> const& target, const Kiln::GestureEvent* ge
                                         : static_cast<TEV::Component*>(avatar->GetSecondBubble());
     if (!bubble || target.Get() != bubble)
         return false;
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     return true;
 }
 
@@ -466,7 +467,8 @@ bool FlightScene::LosingTokensState::ProcessEvent(Ptr<TEV::Component> target, co
         }
         if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME))
             if (auto* token = dynamic_cast<Token*>(target.Get())) {
-                Sounds::Button();
+                if (Sounds* sounds = Sounds::GetIfAny())
+                    sounds->Button();
                 TapToken(token);
                 return true;
             }

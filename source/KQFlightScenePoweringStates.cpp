@@ -443,12 +443,14 @@ bool FlightScene::PoweringState::ProcessEvent(Ptr<TEV::Component> target, const 
     if (gesture && gesture->Is(Kiln::TapGestureEvent::CLASS_NAME) && IsThisAndHumanPlayer(player) && !done) {
         FlightAvatar* shown = avatar();
         if (shown && target && target.Get() == static_cast<TEV::Component*>(shown->GetMainBubble())) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             Accept();
             return true;
         }
         if (shown && target && target.Get() == static_cast<TEV::Component*>(shown->GetSecondBubble())) {
-            Sounds::Button();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             Reject();
             return true;
         }
@@ -601,7 +603,7 @@ void FlightScene::PoweringState::playPoweredGunSound(ShipPart* part, int delayMs
             return;
         sound = load->kind == Token::Cargo ? "FlightPowerUpCatapultCargo" : "FlightPowerUpCatapultCrew";
     }
-    Sounds::PlayDelayedIfAny(sound, float(delayMs) / 1000.0f, 1.0f);
+    Sounds::PlayDelayedIfAny(sound, float(delayMs), 1.0f);
 }
 
 void FlightScene::PoweringState::updateRangeDialogue(const char* allPoweredKey, const char* choosingKey,
@@ -683,7 +685,7 @@ FlightScene::PowerEnginesState::PowerEnginesState(FlightScene* scene, Kiln::Weak
 void FlightScene::PowerEnginesState::PlayPowerUpSound(ShipPart*, int delayMs) const
 {
     if (soundsOn())
-        Sounds::PlayDelayedIfAny("FlightPowerUpEngine", float(delayMs) / 1000.0f, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightPowerUpEngine", float(delayMs), 1.0f);
 }
 
 Kiln::String FlightScene::PowerEnginesState::GetWarningMsg()

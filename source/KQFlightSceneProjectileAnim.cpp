@@ -228,7 +228,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
                                    Kiln::ANIM_EASE_NONE, false);
         bolt->SetAnimationAutoRemoveCallback();
         if (!catapult)
-            Sounds::PlayDelayedIfAny("FlightPlayerFire", 0.2f * t, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightPlayerFire", 200.0f * t, 1.0f);
     } else if (shield) {
         Sounds::PlayDelayedIfAny("FlightShieldRunning", 0.0f, 1.0f);
         float const w = ship->GetWidth(), h = ship->GetHeight();
@@ -262,7 +262,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         glow->AddAnimationKeyframe(0.2f * t, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE);
         glow->SetAnimationAutoRemoveCallback();
     } else if (!meteors && indestructible) {
-        Sounds::PlayDelayedIfAny("FlightPlatingBounce", 0.5f * t, 1.0f);
+        Sounds::PlayDelayedIfAny("FlightPlatingBounce", 500.0f * t, 1.0f);
     }
 
     bool const blasted = gun != nullptr;
@@ -281,7 +281,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
               0.45f * t, 0.1f * t, 0.2f * t);
         if (blasted) {
             burst(*ship, "flightScene/eyecandy/meteor_shards.png", end, 0.5f * t, 0.2f * t, 0.3f * t);
-            Sounds::PlayDelayedIfAny("FlightMeteorDestroyed", 0.5f * t, 1.0f);
+            Sounds::PlayDelayedIfAny("FlightMeteorDestroyed", 500.0f * t, 1.0f);
         }
         // The projectile is gone where it burst.
         shot->AddAnimationDelay(TEV::Component::ANIM_COLOR_HASH, 0.4f * t);
@@ -289,7 +289,7 @@ void FlightScene::ProjectileImpactState::AnimImpact(Ptr<Ship> ship, Ptr<ShipSlot
         shot->AddAnimationKeyframe(TEV::Component::ANIM_COLOR_HASH, 0.0f, Kiln::ANIM_EASE_NONE, Kiln::ANIM_EASE_NONE,
                                    false);
     } else if (meteors) {
-        Sounds::PlayDelayedIfAny(indestructible ? "FlightPlatingBounce" : "FlightMeteorBounce", 0.5f * t, 1.0f);
+        Sounds::PlayDelayedIfAny(indestructible ? "FlightPlatingBounce" : "FlightMeteorBounce", 500.0f * t, 1.0f);
         // Back toward where it came from, turned by a random angle.
         float const turn = looks() * 0.5f * Kiln::kPi - 0.25f * Kiln::kPi;
         CIwFVec2 back = CIwFVec2(start.x - end.x, start.y - end.y);

@@ -164,8 +164,8 @@ void FlightScene::SabotageState::stepThrow()
         }
         addHitPictures();
         if (!session->IsLoading())
-            for (float const seconds : {0.1f, 0.5f, 0.9f, 1.3f})
-                Sounds::PlayDelayedIfAny("FlightSabotageBombTick", seconds, 1.0f);
+            for (float const ms : {100.0f, 500.0f, 900.0f, 1300.0f})
+                Sounds::PlayDelayedIfAny("FlightSabotageBombTick", ms, 1.0f);
         Delay(1600.0f);
         step = Destroy;
         return;

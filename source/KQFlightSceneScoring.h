@@ -172,6 +172,8 @@ private:
     TEV::AnimNumLabel* placeValue(Row& row, float width, int32_t value, CIwColour colour);
     void placeCargoCubes(Row& row, float width);
     void logScores();
+    // After the mission's last flight the status bar names the winners, or says nobody won.
+    void showWinnerLine();
 
     int32_t step = 0;
     std::vector<Row> rows;

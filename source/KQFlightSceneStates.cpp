@@ -256,7 +256,8 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
             // A ship on its way is not looked at, unless it is the one shown.
             if (player->ship && player->ship->IsTimelinePlaying() && player->ship.Get() != scene->shownShip.Get())
                 continue;
-            Sounds::PlayIfAny("buttonTap");
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->Button();
             if (avatar->IsSelected())
                 SetView(false, nullptr);
             else
@@ -265,7 +266,8 @@ bool FlightScene::VisualState::ProcessEvent(Ptr<TEV::Component> target, const Ki
         }
     }
     if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
-        Sounds::PlayIfAny("buttonTap");
+        if (Sounds* sounds = Sounds::GetIfAny())
+            sounds->Button();
         if (session)
             session->SetSubState(
                 new DialogMessageState(scene, nullptr, Kiln::String(), scene->flightString("cant_give_up"),
@@ -324,7 +326,8 @@ bool FlightScene::VisualState::ProcessDetailEvent(Ptr<TEV::Component> target, co
     if (target.Get() == scene->zoomOutButton.Get()) {
         if (!isTap(gesture))
             return false;
-        Sounds::PlayIfAny("buttonTap");
+        if (Sounds* sounds = Sounds::GetIfAny())
+            sounds->Button();
         SetView(false, nullptr);
         return true;
     }
@@ -349,7 +352,8 @@ bool FlightScene::VisualState::ProcessOverviewEvent(Ptr<TEV::Component> target, 
 {
     if (!target || !target->Is(Ship::CLASS_NAME))
         return false;
-    Sounds::PlayIfAny("buttonTap");
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     if (!isTap(gesture))
         return false;
     SetView(true, static_cast<Ship*>(target.Get()));
@@ -501,7 +505,8 @@ bool avatarBubbleTapped(FlightScene* scene, const Kiln::GestureEvent* gesture, c
     DialogBubble* bubble = main ? avatar->GetMainBubble() : avatar->GetSecondBubble();
     if (!bubble || target.Get() != static_cast<TEV::Component*>(bubble) || !bubble->IsTappable())
         return false;
-    Sounds::Button();
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     return true;
 }
 
@@ -1023,7 +1028,8 @@ void FlightScene::RevealCardOrGiveUpState::SetStateUI(bool on)
 bool FlightScene::RevealCardOrGiveUpState::ProcessEvent(Ptr<TEV::Component> target, const Kiln::GestureEvent* gesture)
 {
     if (scene && target && scene->giveUpButton && target.Get() == scene->giveUpButton.Get() && isTap(gesture)) {
-        Sounds::PlayIfAny("buttonTap");
+        if (Sounds* sounds = Sounds::GetIfAny())
+            sounds->Button();
         ShowGiveUpDialog();
         return true;
     }
@@ -1398,8 +1404,8 @@ void FlightScene::PlacingAliensState::OneStep(float)
     case 4:
         // Take-off.
         scene->SetView(false, nullptr, true);
-        if (!session->IsLoading())
-            Sounds::PlayIfAny(Sounds::kFlightStart);
+        if (Sounds* sounds = Sounds::GetIfAny(); sounds && !session->IsLoading())
+            sounds->FlightStart();
         step = 5;
         return;
     default: {

@@ -33,6 +33,8 @@
 #include "TEV/TEVConsole.h"
 #include "TEV/TEVEventSaver.h"
 #include "TEV/TEVEventSession.h"
+#include "TEV/TEVGameCenter.h"
+#include "TEV/TEVGameServiceStubs.h"
 #include "TEV/TEVGameStateLogger.h"
 #include "TEV/TEVReconnectScene.h"
 #include "TEV/TEVScene.h"
@@ -100,8 +102,8 @@ Game::~Game()
 {
     // First: whatever the teardown below releases finds no game any more.
     beingDestroyed = true;
-    if (TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME))
-        gameCenter->signedInEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+    if (auto* gameCenter = GetGameSocialServices().Get<TEV::GameCenter>())
+        gameCenter->authenticatedEvent -= fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
     if (ownsExpansionsSettings)
         ExpansionsSettings::DestroyInstance();
     Kiln::GameStateLogger::DestroyInstance();
@@ -456,6 +458,8 @@ void Game::init()
     if (Kiln::Options* stored = GetOptions())
         stored->SetLanguage(language, true);
     AddPlatformServices(Kiln::Utils::getDeviceType());
+    // The first run offers the sign-in; later runs sign in again while the player stayed in.
+    GetGameSocialServices().SignIn();
 
     loadShipPlans();
     loadOpponents();
@@ -1141,24 +1145,23 @@ void Game::AddPlatformServices(int deviceType)
     TEV::GameSocialServices& services = GetGameSocialServices();
     const Kiln::Config* config = GetConfig();
     if (deviceType == 2 && config && config->HasKey("GooglePlayMapping")) {
-        services.AddService(std::make_unique<TEV::GooglePlayServices>(config->GetValueAsString("GooglePlayMapping")));
-    } else if (deviceType == 0 || deviceType == 1) {
-        auto gameCenter = std::make_unique<TEV::GameCenter>();
-        gameCenter->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
-        services.AddService(std::move(gameCenter));
+        services.AddService(new TEV::GooglePlayServices(config->GetValueAsString("GooglePlayMapping")));
+    } else if (deviceType == 0 || deviceType == 1 || deviceType == -1) {
+        // The phone's service; a system the game does not name (this one) has the platform
+        // layer's local stand-in for it.
+        auto* gameCenter = new TEV::GameCenter;
+        gameCenter->authenticatedEvent += fastdelegate::MakeDelegate(this, &Game::OnGCLogin);
+        services.AddService(gameCenter);
     } else if (deviceType == 8 || deviceType == 9) {
-        auto steam = std::make_unique<TEV::Steam>();
-        steam->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnSteamAuth);
-        services.AddService(std::move(steam));
-        auto gog = std::make_unique<TEV::Gog>(SKELDON_GOG_CLIENT_ID, SKELDON_GOG_CLIENT_SECRET);
-        gog->signedInEvent += fastdelegate::MakeDelegate(this, &Game::OnGogAuth);
-        services.AddService(std::move(gog));
+        // The desktop stores are not on this system: both go again at once.
+        services.AddService(new TEV::Steam);
+        services.AddService(new TEV::Gog);
     }
 }
 
 void Game::OnGCLogin()
 {
-    TEV::IGameSocialService* gameCenter = GetGameSocialServices().GetService(TEV::GameCenter::CLASS_NAME);
+    auto* gameCenter = GetGameSocialServices().Get<TEV::GameCenter>();
     if (!gameCenter)
         return;
     Ptr<Kiln::OnlineAccount> account = GetActiveProfileOnlineAccount();
@@ -1171,34 +1174,6 @@ void Game::OnGCLogin()
     account->gameCenterPlayerId = gameCenter->playerId;
     if (TEV::Achievements* achievements = TEV::GetAchievements())
         achievements->SendWholeProgressToGS();
-}
-
-namespace {
-
-// The desktop stores' sign-ins: the progress goes to them when the player has an account,
-// else the account service is asked which account belongs to the store's player.
-void onDesktopAuth(Game& game, const char* service)
-{
-    if (!game.GetGameSocialServices().GetService(service))
-        return;
-    if (game.GetActiveProfileOnlineAccount()) {
-        if (TEV::Achievements* achievements = TEV::GetAchievements())
-            achievements->SendWholeProgressToGS();
-    } else {
-        game.CheckForConnectedAccounts();
-    }
-}
-
-}  // namespace
-
-void Game::OnSteamAuth()
-{
-    onDesktopAuth(*this, TEV::Steam::CLASS_NAME);
-}
-
-void Game::OnGogAuth()
-{
-    onDesktopAuth(*this, TEV::Gog::CLASS_NAME);
 }
 
 void Game::UpdateLeaderboard(Kiln::OnlineAccount* account)

@@ -193,13 +193,12 @@ public:
     // "KQOnlineRank" unless the engine configuration names another under "leaderboar".
     Kiln::String GetLeaderboardName() const;
     // The platform game services of the device type: the phone platform's on phones and
-    // tablets (0, 1), the desktop stores' on desktops (8, 9), the other phone platform's when
-    // the configuration maps its names (2); none elsewhere.
+    // tablets (0, 1) and on a system the game does not name (-1, this one); on desktops (8,
+    // 9) the stores' and with a mapping (2) the other phone platform's, which are not here
+    // and go again at once; none elsewhere.
     void AddPlatformServices(int deviceType);
-    // The platforms signed the player in. Nothing without the service.
+    // The phone platform signed the player in. Nothing without the service.
     void OnGCLogin();
-    void OnSteamAuth();
-    void OnGogAuth();
     // The account's rank score to the leaderboard, when the active profile has an account.
     void UpdateLeaderboard(Kiln::OnlineAccount* account) override;
     // Web pages over the scenes; one overlay at a time, reused.

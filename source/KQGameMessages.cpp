@@ -23,7 +23,8 @@ namespace {
 
 void playInfoWindowSound()
 {
-    Sounds::PlayIfAny("InfoWindow");
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->InfoWindow();
 }
 
 }  // namespace

@@ -226,15 +226,19 @@ void GameSession::CreatePlayersSinglePlayer()
     if (!game || !description)
         return;
     std::vector<Kiln::String> const plans = description->GetAvailableShipPlansVec();
+    bool const campaign = description->missionKind == 1 && game->campaignStructure;
+    auto const addUnlockedPlans = [&](Player& player) {
+        for (Kiln::String const& plan : game->campaignStructure->shipPlans)
+            player.AddAvailableShipPlan(plan);
+    };
     int32_t id = 0;
     if (!game->unattended) {
         PlayerStartInfo local = game->GetThisPlayerStartInfo();
         local.shipPlans = plans;
         Ptr<Player> self(game->CreatePlayer(local));
         self->SetID(Kiln::PlayerID(id++));
-        if (description->missionKind == 1 && game->campaignStructure)
-            for (Kiln::String const& plan : game->campaignStructure->shipPlans)
-                self->AddAvailableShipPlan(plan);
+        if (campaign)
+            addUnlockedPlans(*self);
         AddPlayer(self.Get());
         SetThisPlayer(self.Get());
     }
@@ -244,6 +248,9 @@ void GameSession::CreatePlayersSinglePlayer()
             record.shipPlans = plans;
         Ptr<Player> player(game->CreatePlayer(record));
         player->SetID(Kiln::PlayerID(id++));
+        // Turn-based campaign opponents choose from the same plans as the campaign's player.
+        if (campaign && description->GetModeText() == "turnBasedSolo")
+            addUnlockedPlans(*player);
         // Campaign opponents build a little faster.
         if (description->isCampaignMission && player->aiSettings)
             player->aiSettings->ModifyBuildSpeed(1.15f);

@@ -277,6 +277,12 @@ std::vector<Kiln::String> MissionDescription::GetAvailableShipPlansVec() const
     return std::vector<Kiln::String>(availableShipPlans.begin(), availableShipPlans.end());
 }
 
+Kiln::String MissionDescription::GetModeText() const
+{
+    bool const solo = gameType == MissionDescriptionTypes::TurnBased && !isPassAndPlay && !isOnline;
+    return solo ? Kiln::String("turnBasedSolo") : Kiln::String();
+}
+
 Kiln::NetPlayersInfo& MissionDescription::GetNetPlayersInfo()
 {
     if (!netPlayersInfo)

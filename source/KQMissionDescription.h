@@ -116,6 +116,10 @@ public:
     // Null changes nothing; else the plans of the sequence, in its order.
     void LoadAvailableShipPlans(Kiln::Config* plans);
     std::vector<Kiln::String> GetAvailableShipPlansVec() const;
+    // "turnBasedSolo" for turn-based building against computer players alone on this device;
+    // empty for every other mode. Read from the game type and the kind flags, so nothing of
+    // it is stored.
+    Kiln::String GetModeText() const;
     // Made empty on first request.
     Kiln::NetPlayersInfo& GetNetPlayersInfo();
     // A shared empty record while there is none.

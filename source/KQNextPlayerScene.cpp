@@ -5,6 +5,7 @@
 #include "KQGame.h"
 #include "KQGameSession.h"
 #include "KQPlayer.h"
+#include "KQSounds.h"
 
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -111,6 +112,8 @@ void NextPlayerScene::ShowNextPlayerScene(Player* player)
     if (!root || !window)
         return;
     window->AcceptTap(false);
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->PaPNextPlayerWindow();
     if (label)
         label->SetText(GetText(player), Kiln::TEXT_MODE_MARKUP);
     if (avatar) {
@@ -136,6 +139,8 @@ void NextPlayerScene::HideNextPlayerScene()
 {
     if (!IsShown())
         return;
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->PaPNextPlayerWindowClose();
     if (window) {
         window->AcceptTap(true);
         window->SetVisible(false);

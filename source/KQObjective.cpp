@@ -83,7 +83,7 @@ void Objective::ShowAnimated(float delay)
     fadeIn(picture.Get(), delay);
     fadeIn(text.Get(), delay);
     fadeIn(result.Get(), delay + 0.4f);
-    Sounds::PlayDelayedIfAny(failed ? "Failure" : "Success", delay + 0.2f, 1.0f);
+    Sounds::PlayDelayedIfAny(failed ? "Failure" : "Success", (delay + 0.2f) * 1000.0f, 1.0f);
 }
 
 }  // namespace KQ

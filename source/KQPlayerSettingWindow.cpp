@@ -246,6 +246,11 @@ void PlayerSettingWindow::build()
         colorChooser = new AvatarColorChooser(Kiln::COLOR_NONE);
         colorChooser->SetPivot(0.5f, 0.5f);
         window->Add(Ptr<TEV::Component>(colorChooser.Get()), 1000, 650);
+        // Under the swatch, which alone would not say what a tap on it changes.
+        colorLabel = CentredLabel(240, 60, 40);
+        colorLabel->SetText(texts.Msg("colour_label").c_str());
+        colorLabel->SetTextAutoresizing(true);
+        window->Add(Ptr<TEV::Component>(colorLabel.Get()), 1000, 728);
     }
 }
 
@@ -459,32 +464,37 @@ bool PlayerSettingWindow::ProcessGesture(Kiln::GestureAccepter* accepter, const 
     auto* tapped = dynamic_cast<TEV::Component*>(accepter);
     if (tap && tapped) {
         if (tapped == avatar.Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             OnRight();
             return true;
         }
         if (colorChooser && tapped == colorChooser.Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             SetNextColor();
             return true;
         }
         for (int i = Easy; i <= Hard; ++i)
             if (tapped == icons[i].Get() && !opponents.empty()) {
-                Sounds::StartSelectAI();
+                if (Sounds* sounds = Sounds::GetIfAny())
+                    sounds->StartSelectAI();
                 ShowLeftRigtButtons();
                 SelectIcon(ESelected(i));
                 SetAi();
                 return true;
             }
         if (tapped == icons[Human].Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             ShowLeftRigtButtons();
             SelectIcon(Human);
             SetHuman();
             return true;
         }
         if (icons[NoPlayer] && tapped == icons[NoPlayer].Get()) {
-            Sounds::StartSelectAI();
+            if (Sounds* sounds = Sounds::GetIfAny())
+                sounds->StartSelectAI();
             HideLeftRigtButtons();
             SelectIcon(NoPlayer);
             avatar->RemoveAvatar();

@@ -315,11 +315,16 @@ public:
     static float SafeOffsetTop();
     // The band at the top of the screen with the hourglass and the miniatures.
     float MiniatureBandHeight() const;
+    // Where the end of building's band and its continue button stand.
+    float ContinueCentreY() const;
     // A miniature for every other player with a ship, which shows that ship fitted into it.
     void MakeShipMiniatures();
-    // The other players' miniatures side by side from `left` to the right edge, `top` down,
-    // with `gap` between them; each ship shows fitted into its own.
-    void LayOutMiniatureRow(float left, float top, float gap);
+    // The other players' miniatures side by side from `left` to `right`, `top` down, each
+    // followed by a lane as wide as a held adventure-card pile (which lies there, never on
+    // the ship) and a gap; each ship shows fitted into its own.
+    void LayOutMiniatureRow(float left, float right, float top, float gap);
+    // The right edge of the adventure-card piles' row, 0 without piles.
+    float AdventurePilesRight() const;
 
     // The local player's ship and its plan.
     Ptr<Ship> thisShip;

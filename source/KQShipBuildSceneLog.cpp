@@ -177,7 +177,8 @@ void ShipBuildSceneBase::ShowReplacedByAIFlashLabel(Player* player)
 
 void ShipBuildSceneBase::OnButtonTapped(int id)
 {
-    Sounds::PlayIfAny("buttonTap");
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->Button();
     if (id == 0) {
         GoToNextPhase();
         return;

@@ -111,7 +111,8 @@ void ShipBuildSceneTurn::EndTurnOutOfTime()
 void ShipBuildSceneTurn::ConfirmEndTurn()
 {
     SendEndTurnEvent(GetCurrentPlayer());
-    Sounds::PlayIfAny("BuildEndTurn");
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuildEndTurn();
     SetEndTurnButton(false, false);
 }
 
@@ -121,7 +122,8 @@ void ShipBuildSceneTurn::ConfirmFinishBuilding()
         ConfirmEndTurn();
         return;
     }
-    Sounds::PlayIfAny("BuildEndTurn");
+    if (Sounds* sounds = Sounds::GetIfAny())
+        sounds->BuildEndTurn();
     SetEndTurnButton(false, false);
 }
 

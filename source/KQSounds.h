@@ -1,6 +1,6 @@
 // The game's named sound effects, played by name through "sounds/config.yaml". Silent while
-// a saved game replays behind the loading screen or with the sound volume at 0. So far: the
-// sounds of building and of the adventure cards' reveal.
+// a saved game replays behind the loading screen or with the sound volume at 0. The game
+// object makes the one instance and deletes it.
 #ifndef KQ_SOUNDS_H
 #define KQ_SOUNDS_H
 
@@ -8,7 +8,12 @@
 
 #include "Kiln/KilnSingleton.h"
 #include "Kiln/KilnRefCount.h"
+#include "Kiln/KilnSoundInstance.h"
 #include "Kiln/KilnTimer.h"
+
+namespace Kiln {
+class Config;
+}  // namespace Kiln
 
 namespace KQ {
 
@@ -17,18 +22,50 @@ public:
     Sounds();
     ~Sounds() override;
 
-    using TEV::SoundLoader::Play;
-    // Whether the sound player was asked. No building sound loops yet.
-    bool Play(const char* name, float factor, bool loop);
+    // Through the game's own table, loaded on the first lookup and kept for the run.
+    Kiln::String GetNameFromConfig(const char* name, float* volume) override;
 
-    void BuildWrongPlace();
+    // The sound at the table's volume times factor: empty while a saved game replays
+    // silently, with the sound volume at 0 or when the file does not load; an instance that
+    // never plays when no channel is free. The player keeps what plays: callers may drop it.
+    Ptr<Kiln::SoundInstance> Play(const char* name, float factor, bool loop);
+    // The same after delayMs of frame time (0: at once). A sound that may not play now is
+    // dropped, never kept for later.
+    void PlayDelayed(const char* name, float delayMs, float factor);
+    // The table from that file, unless one is loaded already.
+    void LoadConfig(const char* path);
+
+    // For code that may run without the game (and its sounds): plays when there are sounds.
+    static void PlayIfAny(const char* name, float factor = 1.0f);
+    static void PlayDelayedIfAny(const char* name, float delayMs, float factor = 1.0f);
+
+    void Button();
+    void InfoWindow();
+    void MerchantKnock();
+    void StartSelectAI();
+    void PaPNextPlayerWindow();
+    void PaPNextPlayerWindowClose();
+
+    void BuildShowAdventureCards();
+    void BuildHideAdventureCards();
+    void BuildStartCountdown();
+    void BuildTickCountdown();
+    void BuildTakePart();
+    void BuildDropPartOnShip();
+    void BuildDropPartOnAsideSlot();
     void BuildTakeOrdinal();
+    void BuildFlipPart();
+    void BuildWelding();
+    void BuildWrongPlace();
+    void BuildNotEnoughtPoints();
+    void BuildEndTurn();
     // At most once every 500 ms of game time: a plan growing by several cells at once
     // chimes once.
     void BuilSlotCreate();
     void BuildNomoreSlots();
     void OnSlotCreateTimer();
 
+    void FlightStart();
     // The reveal of an adventure card of each kind.
     void FlightOpenspace();
     void FlightStardust();
@@ -49,26 +86,13 @@ public:
     void FlightBlackHoleLoopStop();
     void FlightBlackHoleTilesLoose();
     // The fade of the hum, in milliseconds.
-    static constexpr int kBlackHoleFadeMs = 1000;
-
-    // One tick of the build scenes' time-left countdown.
-    static constexpr const char* kBuildTickCountdown = "BuildTickCountdown";
-    // The flight takes off.
-    static constexpr const char* kFlightStart = "FlightStart";
-
-    // Plays the sound when one exists (the program makes it with the game object).
-    static void PlayIfAny(const char* name);
-    // The same after a delay of seconds, at a volume factor.
-    static void PlayDelayedIfAny(const char* name, float delaySeconds, float factor);
-    // The buttons' tap.
-    static void Button();
-    // A choice in the setup screen's player window.
-    static void StartSelectAI();
+    static constexpr int kBlackHoleFadeMs = 200;
 
 private:
     Kiln::Timer slotCreateTimer;
-    Ptr<Kiln::SoundInstance> blackHoleLoop;
     bool slotCreateGate = true;
+    Ptr<Kiln::SoundInstance> blackHoleLoop;
+    Ptr<Kiln::Config> effectTable;
 };
 
 }  // namespace KQ

@@ -2,7 +2,6 @@
 
 #include "KQCountdown.h"
 #include "KQGame.h"
-#include "KQSounds.h"
 
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVStringManager.h"
@@ -33,7 +32,7 @@ void TimeLeftNotification::start(Ptr<Countdown> next, float secondsPerText)
     countdown = next;
     countdown->SetSecondsPerText(secondsPerText);
     for (int i = 0; i < 10; ++i)
-        countdown->SetTextSound(i, Kiln::String(Sounds::kBuildTickCountdown));
+        countdown->SetTextSound(i, "BuildTickCountdown");
     countdown->SetSize(float(int(GetWidth())), float(int(GetHeight())));
     Add(Ptr<TEV::Component>(countdown.Get()));
     countdown->Play();

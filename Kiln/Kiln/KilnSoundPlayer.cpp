@@ -25,7 +25,10 @@ ResSound* SoundPlayer::lookUp(char const* name)
     ResourceManager* manager = Singleton<ResourceManager>::GetIfAny();
     if (!manager || !name)
         return nullptr;
-    return manager->GetSound(name, false);
+    // The manager keeps a resource for a file that is missing or no sound: by name, that is
+    // a sound that cannot be loaded, not one that merely finds no channel.
+    ResSound* resource = manager->GetSound(name, false);
+    return resource && resource->GetSound() ? resource : nullptr;
 }
 
 Ptr<SoundInstance> SoundPlayer::Play(ResSound* resource, Options const& options)

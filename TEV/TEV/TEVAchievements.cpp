@@ -113,15 +113,6 @@ int Achievements::GetNewCount() const
     return count;
 }
 
-namespace {
-
-int percentOf(const Achievement& a)
-{
-    return a.IsCompleted() ? 100 : a.objectivesCount > 0 ? std::clamp(a.progress * 100 / a.objectivesCount, 0, 100) : 0;
-}
-
-}  // namespace
-
 int32_t Achievements::LoadStructureFromYaml(const Kiln::String& name)
 {
     Ptr<Kiln::Config> const root = Kiln::ConfigLoader::Load(name.c_str(), "yaml", Kiln::Config::COMPRESSION_NONE);
@@ -248,12 +239,12 @@ void Achievements::OnProgressChanged(Achievement* achievement, int32_t amount)
     ReportAchievement(achievement, amount);
 }
 
-void Achievements::ReportAchievement(Achievement* achievement, int32_t)
+void Achievements::ReportAchievement(Achievement* achievement, int32_t amount)
 {
     if (!achievement)
         return;
     if (Game* game = GetTEVGame())
-        game->GetGameSocialServices().ReportAchievement(achievement->name, percentOf(*achievement));
+        game->GetGameSocialServices().ReportAchievement(achievement, amount);
     Ptr<AchievEvent> const event = new AchievEvent(Ptr<Achievement>(achievement));
     InvokeListeners(event.Get());
 }
@@ -263,8 +254,7 @@ void Achievements::SendWholeProgressToGS() const
     Game* game = GetTEVGame();
     if (!game)
         return;
-    for (const auto& entry : achievementsByName)
-        game->GetGameSocialServices().ReportAchievement(entry.second->name, percentOf(*entry.second));
+    game->GetGameSocialServices().SynchronizeAchievements(achievementsByName);
 }
 
 void Achievements::ApplyStoredProgresses()

@@ -1,5 +1,7 @@
 #include "TEV/TEVGame.h"
 
+#include "TEV/TEVGameCenter.h"
+
 #include "TEV/TEVAchievements.h"
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
@@ -664,7 +666,7 @@ void Game::RecordGameCenterOnline()
     Ptr<Profile> profile = GetActiveProfile();
     if (!profile || profile->offlineMode || !profile->onlineAccount)
         return;
-    if (IGameSocialService* gameCenter = socialServices.GetService(GameCenter::CLASS_NAME))
+    if (GameCenter* gameCenter = socialServices.Get<GameCenter>())
         profile->onlineAccount->gameCenterPlayerId = gameCenter->playerId;
 }
 

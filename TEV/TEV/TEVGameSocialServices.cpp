@@ -1,126 +1,127 @@
 #include "TEV/TEVGameSocialServices.h"
 
-#include "TEV/TEVGame.h"
+#include "Kiln/KilnFile.h"
 
 #include "IwDebug.h"
-#include "s3eIOSGameCenter.h"
 
 #include <cstring>
 
 namespace TEV {
 
-void IGameSocialService::SignedIn(const Kiln::String& player, const Kiln::String& display)
+const char IGameSocialService::CLASS_NAME[] = "IGameSocialService";
+
+bool IGameSocialService::Is(char const* className) const
 {
-    signedIn = true;
-    playerId = player;
-    displayName = display;
-    signedInEvent();
+    return className && (std::strcmp(className, GetTEVClassName()) == 0 || std::strcmp(className, CLASS_NAME) == 0);
 }
 
-void IGameSocialService::ReportScore(const char* leaderboard, int score)
+GameSocialServices::~GameSocialServices()
 {
-    scores[Kiln::String(leaderboard ? leaderboard : "")] = score;
-}
-
-void IGameSocialService::ReportAchievement(const Kiln::String& achievement, int percent)
-{
-    achievements[achievement] = percent;
-}
-
-namespace {
-
-// The extension's sign-in answer; the service is looked up again, as the game may have
-// gone meanwhile.
-int32 gameCenterAuthenticated(void* systemData, void*)
-{
-    const auto* error = static_cast<const s3eIOSGameCenterError*>(systemData);
-    Game* game = GetTEVGame();
-    IGameSocialService* service = game ? game->GetGameSocialServices().GetService(GameCenter::CLASS_NAME) : nullptr;
-    if (!service)
-        return 0;
-    if (!error || *error != S3E_IOSGAMECENTER_ERR_NONE) {
-        S3E_TRACE("TEV", "Game services: %s did not sign the player in (%d)", GameCenter::CLASS_NAME,
-                  error ? int(*error) : -1);
-        return 0;
+    for (auto& [name, service] : services) {
+        service->onSignedIn.clear();
+        service->onSignedOut.clear();
+        delete service;
     }
-    service->SignedIn(Kiln::String(s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ID)),
-                      Kiln::String(s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ALIAS)));
-    return 0;
+    services.clear();
 }
 
-}  // namespace
-
-GameCenter::GameCenter() : available(s3eIOSGameCenterAvailable() && s3eIOSGameCenterInit() == S3E_RESULT_SUCCESS) {}
-
-void GameCenter::SignIn()
-{
-    if (available && !signedIn)
-        s3eIOSGameCenterAuthenticate(gameCenterAuthenticated, nullptr, S3E_FALSE);
-}
-
-void GameCenter::ReportScore(const char* leaderboard, int score)
-{
-    IGameSocialService::ReportScore(leaderboard, score);
-    if (signedIn)
-        s3eIOSGameCenterReportScore(score, leaderboard, nullptr);
-}
-
-void GameCenter::ReportAchievement(const Kiln::String& achievement, int percent)
-{
-    IGameSocialService::ReportAchievement(achievement, percent);
-    if (signedIn)
-        s3eIOSGameCenterReportAchievement(achievement.c_str(), percent, nullptr);
-}
-
-void GameCenter::ShowAchievementsGui()
-{
-    if (signedIn)
-        s3eIOSGameCenterAchievementsShowGUI();
-}
-
-Gog::Gog(const char* clientId, const char* clientSecret)
-    : clientId(clientId ? clientId : ""), clientSecret(clientSecret ? clientSecret : "")
-{
-}
-
-void GameSocialServices::AddService(std::unique_ptr<IGameSocialService> service)
+void GameSocialServices::AddService(IGameSocialService* service)
 {
     if (!service)
         return;
+    if (!service->IsAvailable() || GetService(service->GetTEVClassName())) {
+        S3E_TRACE("TEV", "Game services: %s %s", service->GetTEVClassName(),
+                  service->IsAvailable() ? "is registered already" : "is not available here");
+        delete service;
+        return;
+    }
     S3E_TRACE("TEV", "Game services: %s added", service->GetTEVClassName());
-    services.push_back(std::move(service));
+    service->onSignedIn = fastdelegate::MakeDelegate(this, &GameSocialServices::OnSignIn);
+    service->onSignedOut = fastdelegate::MakeDelegate(this, &GameSocialServices::OnSignOut);
+    services.emplace_back(service->GetTEVClassName(), service);
 }
 
-IGameSocialService* GameSocialServices::GetService(const char* className) const
+IGameSocialService* GameSocialServices::GetService(char const* className) const
 {
-    for (const auto& service : services)
-        if (className && std::strcmp(service->GetTEVClassName(), className) == 0)
-            return service.get();
+    for (const auto& [name, service] : services)
+        if (name == className)
+            return service;
     return nullptr;
 }
 
 void GameSocialServices::SignIn()
 {
-    for (const auto& service : services)
-        service->SignIn();
+    const bool offered = Kiln::File::fileExists(firstSignInMarker.c_str());
+    if (offered && !Kiln::File::fileExists(signedInMarker.c_str()))
+        return;
+    if (!offered)
+        Kiln::File::fileCreateEmpty(firstSignInMarker.c_str());
+    for (const auto& entry : services)
+        entry.second->SignIn();
 }
 
-void GameSocialServices::ReportScore(const char* leaderboard, int score)
+void GameSocialServices::OnSignIn()
 {
-    for (const auto& service : services)
-        service->ReportScore(leaderboard, score);
+    Kiln::File::fileCreateEmpty(signedInMarker.c_str());
 }
 
-void GameSocialServices::ReportAchievement(const Kiln::String& achievement, int percent)
+void GameSocialServices::OnSignOut()
 {
-    for (const auto& service : services)
-        service->ReportAchievement(achievement, percent);
+    Kiln::File::fileDelete(signedInMarker.c_str());
 }
 
-void GameSocialServices::ShowAchievementsGui()
+void GameSocialServices::SynchronizeAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all)
 {
-    for (const auto& service : services)
+    for (const auto& entry : services)
+        entry.second->SynchronizeAchievements(all);
+}
+
+void GameSocialServices::ShowAchievementsGui() const
+{
+    for (const auto& entry : services)
+        entry.second->ShowAchievementsGui();
+}
+
+void GameSocialServices::ShowLeaderboardGui(char const* leaderboard) const
+{
+    for (const auto& entry : services)
+        entry.second->ShowLeaderboardGui(leaderboard);
+}
+
+void GameSocialServices::ShowAllLeaderboardsGui() const
+{
+    for (const auto& entry : services)
+        entry.second->ShowAllLeaderboardsGui();
+}
+
+void GameSocialServices::ReportAchievement(Achievement* achievement, int amount)
+{
+    for (const auto& entry : services)
+        entry.second->ReportAchievement(achievement, amount);
+}
+
+void GameSocialServices::ReportScore(char const* leaderboard, int score)
+{
+    for (const auto& entry : services)
+        entry.second->ReportScore(leaderboard, score);
+}
+
+void GameSocialServices::ShowAchievementsGui(char const* className) const
+{
+    if (IGameSocialService* service = GetService(className))
         service->ShowAchievementsGui();
+}
+
+void GameSocialServices::ShowLeaderboardGui(char const* className, char const* leaderboard) const
+{
+    if (IGameSocialService* service = GetService(className))
+        service->ShowLeaderboardGui(leaderboard);
+}
+
+void GameSocialServices::ShowAllLeaderboardsGui(char const* className) const
+{
+    if (IGameSocialService* service = GetService(className))
+        service->ShowAllLeaderboardsGui();
 }
 
 }  // namespace TEV

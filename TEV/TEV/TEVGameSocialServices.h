@@ -1,121 +1,88 @@
-// The platform game services (leaderboards, achievements, the platform's player) and the
-// game's list of them. Each service keeps what it was asked to report, so a player's scores
-// and progress are what a signed-in platform would have received. The phone platform's goes
-// through the platform's game-services extension, which on this system never signs a player
-// in; the desktop stores and the other phone platform are not here at all, and theirs are
-// local stand-ins. A platform that signs the player in calls SignedIn, which raises the
-// service's sign-in event.
+// The platform game services (leaderboards, achievements, the platform's player): the
+// adapter interface and the application's list of adapters, which fans every report out to
+// all of them and remembers across runs whether the player wants to be signed in.
 #ifndef TEV_GAME_SOCIAL_SERVICES_H
 #define TEV_GAME_SOCIAL_SERVICES_H
+
+#include "TEV/TEVAchievement.h"
 
 #include "Kiln/KilnFastDelegate.h"
 #include "Kiln/KilnString.h"
 
 #include <map>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace TEV {
 
 class IGameSocialService {
 public:
-    virtual ~IGameSocialService() = default;
+    static const char CLASS_NAME[];
+    // Its own class name and "IGameSocialService".
+    virtual bool Is(char const* className) const;
     virtual const char* GetTEVClassName() const = 0;
+    virtual ~IGameSocialService() = default;
+    virtual bool IsAvailable() const = 0;
+    virtual void SignIn() = 0;
+    virtual void SignOut() = 0;
+    virtual void SynchronizeAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all) = 0;
+    virtual void ShowAchievementsGui() const = 0;
+    virtual void ShowLeaderboardGui(char const* leaderboard) const = 0;
+    virtual void ShowAllLeaderboardsGui() const = 0;
+    virtual void ReportAchievement(Achievement* achievement, int amount) = 0;
+    virtual void ReportScore(char const* leaderboard, int score) = 0;
 
-    // Asks the platform to sign the player in; the stand-ins have no platform to ask.
-    virtual void SignIn() {}
-    bool IsSignedIn() const { return signedIn; }
-    // The platform signed the player in: its event follows.
-    virtual void SignedIn(const Kiln::String& player, const Kiln::String& display);
-    virtual void ReportScore(const char* leaderboard, int score);
-    // Progress in percent of an achievement, by its name.
-    virtual void ReportAchievement(const Kiln::String& achievement, int percent);
-    virtual void ShowAchievementsGui() {}
-
-    // The last score reported to each leaderboard, and each achievement's last progress.
-    const std::map<Kiln::String, int>& GetReportedScores() const { return scores; }
-    const std::map<Kiln::String, int>& GetReportedAchievements() const { return achievements; }
-    // The platform's id and name of the player; empty until signed in.
-    Kiln::String playerId;
-    Kiln::String displayName;
-    // Raised when the platform has signed the player in (its login or authentication).
-    fastdelegate::Event0 signedInEvent;
-
-protected:
-    bool signedIn = false;
-
-private:
-    std::map<Kiln::String, int> scores;
-    std::map<Kiln::String, int> achievements;
-};
-
-// The phone platform's player and leaderboards, through the platform's extension.
-class GameCenter : public IGameSocialService {
-public:
-    static constexpr const char* CLASS_NAME = "GameCenter";
-    // Starts the extension when the platform has it.
-    GameCenter();
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
-    // The answer comes through the extension's callback, to the running game's service.
-    void SignIn() override;
-    void ReportScore(const char* leaderboard, int score) override;
-    void ReportAchievement(const Kiln::String& achievement, int percent) override;
-    void ShowAchievementsGui() override;
-
-private:
-    bool available = false;
-};
-
-class Steam : public IGameSocialService {
-public:
-    static constexpr const char* CLASS_NAME = "Steam";
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
-};
-
-// Made with the application's client id and secret at the platform; the secret is only
-// handed to the platform, never shown or written.
-class Gog : public IGameSocialService {
-public:
-    static constexpr const char* CLASS_NAME = "Gog";
-    Gog(const char* clientId, const char* clientSecret);
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
-    const Kiln::String& GetClientId() const { return clientId; }
-    bool HasClientSecret() const { return !clientSecret.isEmpty(); }
-
-private:
-    Kiln::String clientId;
-    Kiln::String clientSecret;
-};
-
-// The other phone platform's services; made with the application's mapping of its
-// leaderboard and achievement names.
-class GooglePlayServices : public IGameSocialService {
-public:
-    static constexpr const char* CLASS_NAME = "GooglePlayServices";
-    explicit GooglePlayServices(const Kiln::String& mapping) : mapping(mapping) {}
-    const char* GetTEVClassName() const override { return CLASS_NAME; }
-    const Kiln::String mapping;
+    // Set by the list; an adapter calls them when the player signed in or out.
+    fastdelegate::FastDelegate0<void> onSignedIn;
+    fastdelegate::FastDelegate0<void> onSignedOut;
 };
 
 class GameSocialServices {
 public:
-    void AddService(std::unique_ptr<IGameSocialService> service);
-    // Null when absent.
-    IGameSocialService* GetService(const char* className) const;
+    GameSocialServices() = default;
+    GameSocialServices(const GameSocialServices&) = delete;
+    GameSocialServices& operator=(const GameSocialServices&) = delete;
+    // Empties every adapter's delegates and destroys the adapters.
+    ~GameSocialServices();
+
+    // Takes ownership: an unavailable adapter, or one of a class already registered, is
+    // destroyed at once.
+    void AddService(IGameSocialService* service);
+    // The adapter of a class, by its CLASS_NAME string itself (compared by address).
+    IGameSocialService* GetService(char const* className) const;
     template <class T>
     T* Get() const
     {
         return static_cast<T*>(GetService(T::CLASS_NAME));
     }
     bool IsEmpty() const { return services.empty(); }
+
+    // Signs in when the markers allow it: always the first time, later only after a sign-in
+    // that succeeded and no sign-out since.
     void SignIn();
-    // To every service.
-    void ReportScore(const char* leaderboard, int score);
-    void ReportAchievement(const Kiln::String& achievement, int percent);
-    void ShowAchievementsGui();
+
+    // To every adapter.
+    void SynchronizeAchievements(const std::map<Kiln::String, Ptr<Achievement>>& all);
+    void ShowAchievementsGui() const;
+    void ShowLeaderboardGui(char const* leaderboard) const;
+    void ShowAllLeaderboardsGui() const;
+    void ReportAchievement(Achievement* achievement, int amount);
+    void ReportScore(char const* leaderboard, int score);
+    // To the adapter of one class; nothing when it is not registered.
+    void ShowAchievementsGui(char const* className) const;
+    void ShowLeaderboardGui(char const* className, char const* leaderboard) const;
+    void ShowAllLeaderboardsGui(char const* className) const;
+
+    void OnSignIn();
+    void OnSignOut();
+
+    // Empty files in the documents folder.
+    Kiln::String firstSignInMarker = Kiln::String("gssfrst.check");
+    Kiln::String signedInMarker = Kiln::String("gss.check");
 
 private:
-    std::vector<std::unique_ptr<IGameSocialService>> services;
+    // In registration order: the order of visits matters to no adapter.
+    std::vector<std::pair<char const*, IGameSocialService*>> services;
 };
 
 }  // namespace TEV

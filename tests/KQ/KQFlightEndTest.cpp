@@ -3,6 +3,7 @@
 // records nothing again.
 #include "KQComputerFlight.h"
 #include "KQSessionFixture.h"
+#include "KQRecordingGameService.h"
 
 #include "KQAchLoseNoTiles.h"
 #include "KQAchOnlineDomination.h"
@@ -11,7 +12,6 @@
 #include "KQPlayerScore.h"
 
 #include "TEV/TEVAnalytics.h"
-#include "TEV/TEVGameSocialServices.h"
 
 #include "s3eFile.h"
 
@@ -48,7 +48,7 @@ protected:
         achievements = new KQ::Achievements;
         ASSERT_GT(achievements->LoadStructureFromYaml(Kiln::String(TEV::Achievements::kStructureFile)), 25);
         game->AddDataProvider(achievements.Get());
-        game->GetGameSocialServices().AddService(std::make_unique<TEV::Steam>());
+        game->GetGameSocialServices().AddService(new RecordingGameService);
         analytics.events.clear();
         game->GetAnalytics().SetSink(&analytics);
     }
@@ -99,8 +99,8 @@ protected:
     std::set<std::string> reported() const
     {
         std::set<std::string> names;
-        for (auto const& [name, percent] : game->GetGameSocialServices().Get<TEV::Steam>()->GetReportedAchievements())
-            names.insert(name.c_str());
+        for (auto const& [name, percent] : game->GetGameSocialServices().Get<RecordingGameService>()->achievements)
+            names.insert(name);
         return names;
     }
 

@@ -23,6 +23,7 @@
 #include "TEV/TEVArea.h"
 #include "TEV/TEVBMLabel.h"
 #include "TEV/TEVLog.h"
+#include "TEV/TEVStatusBar.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 
@@ -294,6 +295,30 @@ TEST_P(FlightScoringChainTest, TheTableShowsEveryRowAndOrdersTheTotalsStably)
         EXPECT_TRUE(std::all_of(order.begin(), order.end(), [](Ptr<KQ::Player> const& p) { return p->winner; }));
     }
 
+    // The mission's last flight: the status bar names every winner in the scoring order, or
+    // says that nobody won.
+    ASSERT_NE(scene->statusBar, nullptr);
+    ASSERT_NE(scene->statusBar->GetLabel(), nullptr);
+    std::string expected = "No winner: nobody ended above 0$.";
+    std::vector<std::string> winners;
+    for (Ptr<KQ::Player> const& player : order)
+        if (player->winner)
+            winners.push_back(player->name.c_str());
+    if (!winners.empty()) {
+        expected = winners.size() == 1 ? "Winner of the game: " : "Winners of the game: ";
+        for (size_t i = 0; i < winners.size(); ++i)
+            expected += (i == 0 ? "" : i + 1 == winners.size() ? " and " : ", ") + winners[i];
+    }
+    // The names come in their colours' markup.
+    std::string shown;
+    bool inTag = false;
+    for (char ch : std::string(scene->statusBar->GetLabel()->GetText())) {
+        inTag = ch == '<' || (inTag && ch != '>');
+        if (!inTag && ch != '>')
+            shown += ch;
+    }
+    EXPECT_EQ(shown, expected);
+
     std::vector<std::string> const log = logTexts();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](std::string const& line) { return line.find("ends in place") != std::string::npos; }),
@@ -439,6 +464,22 @@ TEST_F(FlightScoringTest, ATutorialFlightGoesOnToTheChoicesWithoutAHelpOverlayTo
     EXPECT_EQ(end.table->GetStep(), 14);
 }
 
+TEST_F(FlightScoringTest, AFlightBeforeTheMissionsLastNamesNoWinnerYet)
+{
+    FlightScene* scene = startFlight(2);
+    ASSERT_NE(scene, nullptr);
+    KQ::MissionRound next;
+    next.buildPhase = false;
+    next.flightPhase = false;
+    game->missionHandler->description.rounds.push_back(next);
+    scene->EndFlight();
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.after, nullptr);
+    EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(end.after->GetActionButton()), Kiln::String("next_round"));
+    ASSERT_NE(scene->statusBar, nullptr);
+    EXPECT_STREQ(scene->statusBar->GetLabel()->GetText(), "");
+}
+
 TEST_F(FlightScoringTest, ACampaignFlightTheLocalPlayerGaveUpShowsOnlyItsRow)
 {
     FlightScene* scene = startFlight(3);
@@ -455,6 +496,7 @@ TEST_F(FlightScoringTest, ACampaignFlightTheLocalPlayerGaveUpShowsOnlyItsRow)
     EXPECT_EQ(end.table->GetShownPlayers().front().Get(), me.Get());
     EXPECT_EQ(scene->lane->GetScoringOrder(), (std::vector<Ptr<KQ::Player>>{me}));
     EXPECT_EQ(me->scoreOrder, -1) << "no finishing order is handed out";
+    EXPECT_STREQ(scene->statusBar->GetLabel()->GetText(), "") << "and no winner named";
     EXPECT_EQ(end.table->GetTotalLabel(session->GetKQPlayer(0).Get()), nullptr);
     EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(end.after->GetActionButton()), Kiln::String("back_to_map"));
     Kiln::TapGestureEvent tap;
@@ -649,6 +691,20 @@ TEST_F(FlightDuelVoteTest, ADuelAgainstAComputerPlayerOffersNoNextRound)
     EXPECT_FALSE(state->IsQuickDuelDecisionPending());
     EXPECT_EQ(state->GetQuitButton(), nullptr);
     EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(state->GetActionButton()), Kiln::String("close"));
+}
+
+TEST_F(FlightDuelVoteTest, ADuelAgainstAComputerPlayerEndsWithTheWinnerLine)
+{
+    FlightScene* scene = startDuel();
+    ASSERT_NE(scene, nullptr);
+    other->SetAI(Kiln::String("aiConfigs/defaultHard.yaml"));
+    other->local = true;
+    scene->EndFlight();
+    ChainEnd const end = runToTheChoices(*game, *session, *scene);
+    ASSERT_NE(end.after, nullptr);
+    EXPECT_EQ(FlightScene::AfterScoringState::ButtonKey(end.after->GetActionButton()), Kiln::String("close"));
+    std::string const line = scene->statusBar->GetLabel()->GetText();
+    EXPECT_TRUE(line.rfind("Winner", 0) == 0 || line.rfind("No winner", 0) == 0) << line;
 }
 
 TEST_F(FlightDuelVoteTest, AReplayedVoteRebuildsTheScreenFromTheEventAlone)

@@ -3,6 +3,7 @@
 // usage analytics (the launch count, the profile's counters and timed web pages), and the
 // online lobby as the way back from an online game while the server is connected.
 #include "KQGameFilesFixture.h"
+#include "KQRecordingGameService.h"
 
 #include "KQMainMenuScene.h"
 #include "KQMultiplayerLobbyV2.h"
@@ -10,7 +11,8 @@
 #include "KQProfiles.h"
 
 #include "TEV/TEVAchievements.h"
-#include "TEV/TEVGameSocialServices.h"
+#include "TEV/TEVGameCenter.h"
+#include "TEV/TEVGameServiceStubs.h"
 
 #include "Kiln/Gestures/KilnGestureEvents.h"
 #include "Kiln/KilnConfigLoader.h"
@@ -18,10 +20,13 @@
 #include "Kiln/Network/KilnNetClient.h"
 
 #include "s3eCallbacks.h"
+#include "s3eIOSGameCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -82,90 +87,74 @@ protected:
 
 TEST_F(KQGameServicesTest, EachKindOfDeviceGetsItsPlatformsServices)
 {
+    // The desktop stores and the other phone platform are not on this system: their
+    // adapters are destroyed as soon as they are added.
     struct Case {
         int deviceType;
         const char* configuration;
-        std::vector<const char*> services;
+        bool gameCenter;
     } const cases[] = {
-        {0, "", {"GameCenter"}},
-        {1, "", {"GameCenter"}},
-        {8, "", {"Steam", "Gog"}},
-        {9, "", {"Steam", "Gog"}},
-        {2, "GooglePlayMapping: \"lb=1\"\n", {"GooglePlayServices"}},
-        {2, "", {}},
-        {-1, "", {}},
-        {6, "", {}},
+        {0, "", true},  {1, "", true},  {-1, "", true},
+        {8, "", false}, {9, "", false}, {2, "GooglePlayMapping: \"lb=1\"\n", false},
+        {2, "", false}, {6, "", false},
     };
     for (const Case& c : cases) {
         Ptr<KQ::Game> fresh = new KQ::Game;
         std::string yaml = std::string("version: 350\n") + c.configuration;
         fresh->SetConfig(Kiln::Config::LoadFromYamlString(yaml.data(), int(yaml.size())));
-        fresh->AddPlatformServices(c.deviceType);
         TEV::GameSocialServices& list = fresh->GetGameSocialServices();
-        EXPECT_EQ(list.IsEmpty(), c.services.empty()) << c.deviceType;
-        for (const char* name : c.services)
-            EXPECT_NE(list.GetService(name), nullptr) << c.deviceType << " " << name;
+        // A fresh game already registered this system's own.
+        const bool before = list.Get<TEV::GameCenter>() != nullptr;
+        fresh->AddPlatformServices(c.deviceType);
+        EXPECT_EQ(list.Get<TEV::GameCenter>() != nullptr, c.gameCenter || before) << c.deviceType;
+        EXPECT_EQ(list.Get<TEV::Steam>(), nullptr);
+        EXPECT_EQ(list.Get<TEV::Gog>(), nullptr);
+        EXPECT_EQ(list.Get<TEV::GooglePlayServices>(), nullptr);
     }
-    Ptr<KQ::Game> desktop = new KQ::Game;
-    desktop->AddPlatformServices(8);
-    auto* gog = desktop->GetGameSocialServices().Get<TEV::Gog>();
-    ASSERT_NE(gog, nullptr);
-    EXPECT_EQ(gog->GetClientId().length(), 17) << "the client id setting";
-    EXPECT_TRUE(gog->HasClientSecret());
 }
 
 TEST_F(KQGameServicesTest, ThePhonePlatformsLoginReportsTheRankScoreAndTheProgress)
 {
+    s3eIOSGameCenterReset_internal();
+    RecordingGameService* recording = new RecordingGameService;
+    game->GetGameSocialServices().AddService(recording);
     game->AddPlatformServices(0);
-    TEV::IGameSocialService* gameCenter = game->GetGameSocialServices().GetService("GameCenter");
+    auto* gameCenter = game->GetGameSocialServices().Get<TEV::GameCenter>();
     ASSERT_NE(gameCenter, nullptr);
 
-    // This system's platform never signs the player in.
+    // This system's local service signs the player in; its answer, which the platform's pump
+    // would deliver, is handed over here. Without a profile the leaderboard hears 0.
     gameCenter->SignIn();
-    s3eCallbacksDispatch();
-    EXPECT_FALSE(gameCenter->IsSignedIn());
+    EXPECT_FALSE(gameCenter->authenticated) << "not before the answer";
+    s3eIOSGameCenterError none = S3E_IOSGAMECENTER_ERR_NONE;
+    TEV::GameCenter::AuthenticationCallback(&none, gameCenter);
+    ASSERT_TRUE(gameCenter->authenticated);
+    EXPECT_FALSE(gameCenter->playerId.isEmpty());
+    EXPECT_FALSE(gameCenter->alias.isEmpty());
+    EXPECT_NE(slurp("gameservice.txt").find("score 0 KQOnlineRank"), std::string::npos);
+    EXPECT_TRUE(recording->achievements.empty());
 
-    // Without a profile the leaderboard hears 0.
-    gameCenter->SignedIn(Kiln::String("G:1"), Kiln::String("Ann"));
-    EXPECT_EQ(gameCenter->GetReportedScores().at(Kiln::String("KQOnlineRank")), 0);
-    EXPECT_TRUE(gameCenter->GetReportedAchievements().empty());
-
+    // With an account: its rank score, and the whole progress to every service.
     profile(1234);
-    gameCenter->SignedIn(Kiln::String("G:2"), Kiln::String("Ann"));
-    EXPECT_EQ(gameCenter->GetReportedScores().at(Kiln::String("KQOnlineRank")), 1234);
-    EXPECT_EQ(game->GetActiveProfileOnlineAccount()->gameCenterPlayerId, "G:2");
-    EXPECT_EQ(gameCenter->GetReportedAchievements().at(Kiln::String("tiles")), 25);
-}
-
-TEST_F(KQGameServicesTest, TheDesktopStoresSendTheProgressOrAskWhoseAccountItIs)
-{
-    game->AddPlatformServices(8);
-    TEV::IGameSocialService* steam = game->GetGameSocialServices().GetService("Steam");
-    TEV::IGameSocialService* gog = game->GetGameSocialServices().GetService("Gog");
-    ASSERT_TRUE(steam && gog);
-
-    steam->SignedIn(Kiln::String("S:1"), Kiln::String("ann"));
-    EXPECT_EQ(services->connectedAccountChecks, 1) << "no account yet: the account service is asked";
-    EXPECT_TRUE(steam->GetReportedAchievements().empty());
-
-    profile(10);
-    gog->SignedIn(Kiln::String("G:1"), Kiln::String("ann"));
-    EXPECT_EQ(services->connectedAccountChecks, 1);
-    EXPECT_EQ(gog->GetReportedAchievements().at(Kiln::String("tiles")), 25);
-    EXPECT_EQ(steam->GetReportedAchievements().at(Kiln::String("tiles")), 25) << "to every service";
+    const int synchronised = recording->synchronisations;
+    game->OnGCLogin();
+    EXPECT_EQ(game->GetActiveProfileOnlineAccount()->gameCenterPlayerId, gameCenter->playerId);
+    EXPECT_NE(slurp("gameservice.txt").find("score 1234 KQOnlineRank"), std::string::npos);
+    EXPECT_EQ(recording->synchronisations, synchronised + 1);
+    EXPECT_EQ(recording->achievements.at("tiles"), 25);
 
     // The leaderboard: only for an account, and only while the profile has one.
     game->UpdateLeaderboard(nullptr);
-    EXPECT_TRUE(steam->GetReportedScores().empty());
+    EXPECT_TRUE(recording->scores.empty());
     Kiln::OnlineAccount ranked(9);
     ranked.rankScore = 77;
     game->UpdateLeaderboard(&ranked);
-    EXPECT_EQ(steam->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77);
-    EXPECT_EQ(gog->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77);
+    EXPECT_EQ(recording->scores.at("KQOnlineRank"), 77);
     profile(-1);
     ranked.rankScore = 80;
     game->UpdateLeaderboard(&ranked);
-    EXPECT_EQ(steam->GetReportedScores().at(Kiln::String("KQOnlineRank")), 77) << "no account on the profile";
+    EXPECT_EQ(recording->scores.at("KQOnlineRank"), 77) << "no account on the profile";
+    s3eIOSGameCenterReset_internal();
 }
 
 // Keeps what the collector recorded.

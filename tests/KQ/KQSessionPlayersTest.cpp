@@ -153,22 +153,44 @@ TEST_F(SessionPlayersTest, ALocalGameSeatsTheProfileThenTheOpponentsInRecordOrde
     EXPECT_EQ(session->GetAvailableColor(), Kiln::COLOR_NONE);
 }
 
-TEST_F(SessionPlayersTest, ACampaignMissionsLocalPlayerAlsoGetsTheCampaignsUnlockedPlans)
+// The campaign's unlocked plans go to its player in every campaign mission, and to the
+// opponents only where they build in turns against that player alone.
+TEST_F(SessionPlayersTest, ACampaignMissionsPlayerAndItsSoloTurnBasedOpponentsGetTheCampaignsUnlockedPlans)
 {
     game->campaignStructure = new KQ::CampaignStructure;
     game->campaignStructure->shipPlans = {"II-growing", "IIIA"};
-    for (int kind : {0, 1}) {
-        SCOPED_TRACE(kind);
+    struct Case {
+        const char* name;
+        int kind;
+        bool turnBased;
+        bool passAndPlay;
+        bool online;
+        bool player;
+        bool opponents;
+    };
+    for (Case const& c : {Case{"custom real-time", 0, false, false, false, false, false},
+                          Case{"custom turn-based", 0, true, false, false, false, false},
+                          Case{"campaign real-time", 1, false, false, false, true, false},
+                          Case{"campaign turn-based solo", 1, true, false, false, true, true},
+                          Case{"campaign turn-based pass-and-play", 1, true, true, false, true, false},
+                          Case{"campaign turn-based online", 1, true, false, true, true, false}}) {
+        SCOPED_TRACE(c.name);
         MissionDescription mission;
-        mission.missionKind = kind;
-        mission.players = {opponent("Ann")};
+        mission.missionKind = c.kind;
+        mission.gameType = c.turnBased ? KQ::MissionDescriptionTypes::TurnBased : KQ::MissionDescriptionTypes::RealTime;
+        mission.isPassAndPlay = c.passAndPlay;
+        mission.isOnline = c.online;
+        EXPECT_EQ(mission.GetModeText() == "turnBasedSolo", c.turnBased && !c.passAndPlay && !c.online);
+        mission.players = {opponent("Ann"), opponent("Bob")};
         run(mission);
         session->RemoveAllPlayers();
         session->StartGameSinglePlayer();
-        ASSERT_EQ(session->GetPlayersCount(), 2);
-        EXPECT_EQ(plansOf(seat(0)), kind == 1 ? (std::vector<std::string>{"I", "II", "II-growing", "III", "IIIA"})
-                                              : (std::vector<std::string>{"I", "II", "III"}));
-        EXPECT_EQ(plansOf(seat(1)), (std::vector<std::string>{"I", "II", "III"})) << "the opponent's stay its own";
+        ASSERT_EQ(session->GetPlayersCount(), 3);
+        std::vector<std::string> const own{"I", "II", "III"};
+        std::vector<std::string> const withUnlocked{"I", "II", "II-growing", "III", "IIIA"};
+        EXPECT_EQ(plansOf(seat(0)), c.player ? withUnlocked : own);
+        for (int i : {1, 2})
+            EXPECT_EQ(plansOf(seat(i)), c.opponents ? withUnlocked : own) << "opponent " << i;
     }
     game->campaignStructure = nullptr;
 }

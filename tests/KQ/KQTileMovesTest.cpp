@@ -68,10 +68,10 @@ public:
 // Hears the names of the sounds asked for while sound may play, and plays none.
 class SoundRecorder : public KQ::Sounds {
 public:
-    Kiln::String GetNameFromConfig(const char* name, float& volume) override
+    Kiln::String GetNameFromConfig(const char* name, float* volume) override
     {
         heard.emplace_back(name);
-        volume = 1.0f;
+        *volume = 1.0f;
         return "sounds/_notfound_";
     }
     // What was heard since the last call.

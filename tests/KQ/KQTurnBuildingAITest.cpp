@@ -444,6 +444,20 @@ TEST_F(AlterEgoTest, WithoutAPersonToCopyTheMirrorStillTakesAPlanAndEndsItsTurns
 
 // ---- Whole games ----
 
+// A pass-and-play game whose face-down pile ran out while the easy opponent's searches found
+// nothing: each search lowered its hopes by one point, and it searched for an hour of play
+// before it built anything. It now builds what fits after a few searches.
+TEST_F(TurnAITest, AnOpponentWithTheFaceDownPileEmptyBuildsAfterAFewFruitlessSearches)
+{
+    TurnTable::Setup how;
+    how.passAndPlay = true;
+    s3eTimerSetUTC_internal(1798000136000);
+    Load(how);
+    ASSERT_TRUE(table.PlayToTheEnd(kGameFrames));
+    for (KQ::Player const* p : KQ::ShipBuildSceneBase::SessionPlayers())
+        EXPECT_EQ(p->state, KQ::Player::FinishedBuilding);
+}
+
 // Three computer players build without a screen from one seed, on one device and passing it
 // round: whole ships that obey the connector rule, every finish token laid; the same seed
 // plays the same game again, and the replay of its log gives the same ships, tiles and

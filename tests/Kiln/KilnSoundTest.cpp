@@ -617,6 +617,9 @@ TEST_F(SoundTest, ManagerSoundsAreFoundByNameAndReleasedWithTheirGroup)
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetSound(), nullptr);
     EXPECT_EQ(manager.GetSound("ram://missing.ogg", false), missing);
+    EXPECT_EQ(system->GetPlayer().Play("ram://missing.ogg"), nullptr) << "by name, a sound that cannot load";
+    EXPECT_FALSE(system->GetPlayer().PlayDelayed("ram://missing.ogg", 10.0f));
+    EXPECT_EQ(system->GetPlayer().GetDelayedCount(), 0);
     // Create adds without a lookup; the registered one stays the one found.
     ResSound* second = manager.CreateSound("ram://click.ogg", true);
     ASSERT_NE(second, nullptr);

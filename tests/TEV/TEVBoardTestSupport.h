@@ -80,8 +80,8 @@ private:
     bool own;
 };
 
-// The generator's state such that its draw number `draws` (1 = the next) gives exactly 1.0.
-inline uint32_t stateGivingOne(int draws)
+// The generator's state before the one given: set it, and the next draw reaches `next`.
+inline uint32_t statePrecedingState(uint32_t next)
 {
     constexpr uint32_t a = 1103515245u;
     constexpr uint32_t c = 12345u;
@@ -89,10 +89,23 @@ inline uint32_t stateGivingOne(int draws)
     uint32_t inverse = a;
     for (int i = 0; i < 5; ++i)
         inverse *= 2u - a * inverse;
+    return ((next - c) * inverse) & 0x7FFFFFFFu;
+}
+
+// The generator's state such that its draw number `draws` (1 = the next) gives exactly 1.0.
+inline uint32_t stateGivingOne(int draws)
+{
     uint32_t state = 0x7FFFFFFFu;
     for (int i = 0; i < draws; ++i)
-        state = ((state - c) * inverse) & 0x7FFFFFFFu;
+        state = statePrecedingState(state);
     return state;
+}
+
+// The generator's state whose next draw gives r (0 to 1, to the generator's 2^-31 steps).
+inline uint32_t stateDrawing(double r)
+{
+    const double scaled = r * 2147483648.0;
+    return statePrecedingState(scaled >= 2147483647.0 ? 0x7FFFFFFFu : uint32_t(scaled));
 }
 
 }  // namespace TEV::test

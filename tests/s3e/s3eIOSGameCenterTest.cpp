@@ -1,13 +1,18 @@
-// The game-services extension on a system without a game service: sign-in and the loads
-// that need none answer "signed out" through their callbacks, everything else fails at once,
-// and matchmaking is unavailable.
+// The game-services extension on this system. With the local player off, as on a system
+// without a game service: sign-in and the loads that need none answer "signed out" through
+// their callbacks, everything else fails at once, and matchmaking is unavailable. With it on
+// (the default): the local player signs in on the next pump, and what was reported is kept
+// in the documents folder and loaded back.
 #include "PlatformFixture.h"
 
 #include "s3eIOSGameCenter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +65,7 @@ protected:
     {
         PlatformFixture::SetUp();  // with the display: queued callbacks need a running program
         s3eIOSGameCenterReset_internal();
+        s3eIOSGameCenterSetLocalPlayer_internal(S3E_FALSE);
         g_unowned.errors.clear();
     }
     void TearDown() override
@@ -224,6 +230,120 @@ TEST(GameCenterRules, PlayerNumbersErrorsAndOrientations)
     EXPECT_EQ(getSupportedInterfaceOrientations(3), 2);
     EXPECT_EQ(getSupportedInterfaceOrientations(4), 8);
     EXPECT_EQ(getSupportedInterfaceOrientations(0), 30);
+}
+
+}  // namespace
+
+namespace {
+
+std::map<std::string, int32> g_listed;
+int32 listed(void* systemData, void*)
+{
+    const auto* list = static_cast<s3eIOSGameCenterAchievementList*>(systemData);
+    g_listed.clear();
+    for (int32 i = 0; i < list->m_AchievementCount; ++i)
+        g_listed[list->m_Achievements[i].m_Identifier] = list->m_Achievements[i].m_PercentComplete;
+    return 0;
+}
+
+std::vector<std::pair<std::string, int64>> g_scores;
+int32 scoresLoaded(void* systemData, void*)
+{
+    const auto* result = static_cast<s3eIOSGameCenterLoadScoresResult*>(systemData);
+    g_scores.clear();
+    for (int32 i = 0; i < result->m_ScoreCount; ++i)
+        g_scores.emplace_back(result->m_Scores[i].m_PlayerID, result->m_Scores[i].m_Value);
+    return 0;
+}
+
+// With the documents folder of its own, where the local service keeps what it was told.
+class LocalGameServiceTest : public PlatformFixture {
+protected:
+    void SetUp() override
+    {
+        PlatformFixture::Options options;
+        options.files = true;
+        bringUp(options);
+        s3eIOSGameCenterReset_internal();
+        g_unowned.errors.clear();
+    }
+    void TearDown() override
+    {
+        s3eIOSGameCenterReset_internal();
+        PlatformFixture::TearDown();
+    }
+    static void signIn()
+    {
+        Answers answers;
+        ASSERT_EQ(s3eIOSGameCenterAuthenticate(firstWord, &answers, S3E_FALSE), S3E_RESULT_SUCCESS);
+        EXPECT_TRUE(answers.errors.empty()) << "answered in the pump";
+        s3eCallbacksDispatch();
+        EXPECT_EQ(answers.errors, (std::vector<int32>{S3E_IOSGAMECENTER_ERR_NONE}));
+    }
+};
+
+TEST_F(LocalGameServiceTest, TheLocalPlayerSignsInAndWhatItReportedComesBackAfterARestart)
+{
+    signIn();
+    EXPECT_EQ(s3eIOSGameCenterGetInt(S3E_IOSGAMECENTER_LOCAL_PLAYER_IS_AUTHENTICATED), 1);
+    EXPECT_EQ(s3eIOSGameCenterGetInt(S3E_IOSGAMECENTER_LOCAL_PLAYER_IS_UNDERAGE), 0);
+    const std::string id = s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ID);
+    EXPECT_FALSE(id.empty());
+    const std::string alias = s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ALIAS);
+    EXPECT_FALSE(alias.empty());
+    EXPECT_LT(alias.size(), size_t(S3E_IOSGAMECENTER_STRING_MAX));
+
+    // Reports complete in the pump; the service keeps the highest percentage and best score.
+    EXPECT_EQ(s3eIOSGameCenterReportAchievement("first", 40, unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterReportAchievement("first", 20, unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterReportAchievement("second", 100, unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterReportScore(900, "rank", unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterReportScore(700, "rank", unownedWord), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterReportScore(5, nullptr, unownedWord), S3E_RESULT_ERROR);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_unowned.errors, (std::vector<int32>(5, S3E_IOSGAMECENTER_ERR_NONE)));
+
+    // The screens close at once.
+    EXPECT_EQ(s3eIOSGameCenterAchievementsShowGUI(), S3E_RESULT_SUCCESS);
+    EXPECT_EQ(s3eIOSGameCenterLeaderboardShowGUI("rank", S3E_IOSGAMECENTER_TIME_SCOPE_ALL_TIME), S3E_RESULT_SUCCESS);
+
+    // A new run: the same player, and the lists as they were left.
+    s3eIOSGameCenterReset_internal();
+    signIn();
+    EXPECT_EQ(s3eIOSGameCenterGetString(S3E_IOSGAMECENTER_LOCAL_PLAYER_ID), id);
+    ASSERT_EQ(s3eIOSGameCenterLoadAchievements(listed), S3E_RESULT_SUCCESS);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_listed, (std::map<std::string, int32>{{"first", 40}, {"second", 100}}));
+    s3eIOSGameCenterLeaderboard* board = s3eIOSGameCenterCreateLeaderboard(nullptr, 0);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(s3eIOSGameCenterLeaderboardSetString(board, S3E_IOSGAMECENTER_LEADERBOARD_CATEGORY, "rank"),
+              S3E_RESULT_SUCCESS);
+    ASSERT_EQ(s3eIOSGameCenterLeaderboardLoadScores(board, scoresLoaded), S3E_RESULT_SUCCESS);
+    s3eIOSGameCenterLeaderboardRelease(board);
+    s3eCallbacksDispatch();
+    EXPECT_EQ(g_scores, (std::vector<std::pair<std::string, int64>>{{id, 900}}));
+}
+
+TEST(LocalGameServiceStore, DamagedLinesAreLeftOutAndTheRestIsKept)
+{
+    s3eIOSGameCenterReset_internal();
+    struct Case {
+        const char* text;
+        bool clean;
+    } const cases[] = {
+        {"player L:1\nachievement 40 first\nscore -3 rank\n", true},
+        {"", true},
+        {"achievement 140 first\n", false},
+        {"achievement x first\n", false},
+        {"achievement 40\n", false},
+        {"score 99999999999999999999999 rank\n", false},
+        {"what is this\n", false},
+        {"player \n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s3eIOSGameCenterReadStore_internal(c.text, int32(std::strlen(c.text))) != 0, c.clean) << c.text;
+    EXPECT_EQ(s3eIOSGameCenterReadStore_internal(nullptr, 4), S3E_FALSE);
+    s3eIOSGameCenterReset_internal();
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ struct FakeClock {
     }
     static void advanceMs(uint64_t ms) { nowUs += ms * 1000; }
 
+    // The UTC the clock gives at install: left to the machine's date, a test that seeds a
+    // game from the UTC played another game every run.
+    static constexpr int64_t kUtcAtInstallMs = 1767225600000;  // 2026-01-01 00:00:00
+
     static void install(uint64_t startMs = 100000)
     {
         nowUs = startMs * 1000;
@@ -47,6 +51,8 @@ struct FakeClock {
         reads = 0;
         onSleep = nullptr;
         s3eTimerSetTickSource_internal(&FakeClock::tick);
+        s3eTimerSetUTC_internal(kUtcAtInstallMs);
+        reads = 0;
         s3eDeviceSetSleepHook_internal(&FakeClock::sleep);
     }
     static void uninstall()

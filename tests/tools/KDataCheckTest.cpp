@@ -76,7 +76,14 @@ public:  // the cases' planting functions reach the tree
             scripts +=
                 std::string("SCRIPT ") + setting + " TmpDeckLoad advCards/flights.yaml DeckAddAllCards END_OF_SCRIPT\n";
         toolstest::plant(bundle / "customScripts/decks.txt", scripts + "END_OF_SCRIPTS\n");
-        toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt", "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT\n");
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/map.txt",
+                         "SCRIPTS SCRIPT initcampaign END_OF_SCRIPT SCRIPT dock END_OF_SCRIPT MISSION ms_run "
+                         "END_OF_MISSION\n");
+        // Two stations, a shuttle, a button and a flight between them.
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                         "- {name: a, shuttles: [[b, 5]], buttons: [[dockButton, dock, Dock]]}\n- {name: b}\n");
+        toolstest::plant(bundle / "campaign/campaignScriptsEN/missions.yaml",
+                         "- {name: run, source: a, destination: b, license: STI, button: [go, HELLO, ms_run]}\n");
         toolstest::plant(bundle / "sounds/ui/tap.ogg", "ogg");
         toolstest::plant(bundle / "sounds/build/drop.ogg", "ogg");
     }
@@ -180,6 +187,9 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
         {"a sound the code plays by a name the named sounds do not list",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Sounds::PlayIfAny(\"tap\");\nPlay(\"boom\");\n"); },
          "source/KQShip.cpp:2: plays the sound \"boom\", which data/sounds/config.yaml does not name"},
+        {"a sound name a helper hands on to the sound player",
+         [](DataCheckTest& t) { t.code("source/KQShip.cpp", "playMoveSound(p, \"tap\",\n \"boom\");\n"); },
+         "source/KQShip.cpp:2: plays the sound \"boom\", which data/sounds/config.yaml does not name"},
         {"a sound the code names below the sounds folder",
          [](DataCheckTest& t) { t.code("source/KQShip.cpp", "Play(\"build/boom.ogg\");\n"); },
          "source/KQShip.cpp:1: names \"sounds/build/boom.ogg\", which is not in the bundle"},
@@ -192,6 +202,42 @@ TEST_F(DataCheckTest, EachPlantedFaultNamesTheFileThatAsksAndTheMissingEntry)
                               "HELLO: Hi\nDIE: <img src=\"flightScene/dice9.png\" />\n");
          },
          "localization_strings/game_strings_EN.yaml: names \"flightScene/dice9.png\", which is not in the bundle"},
+        {"a flight to a station the node file lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",
+                              "- {name: run, source: a, destination: c, license: STI, button: [go, HELLO, ms_run]}\n");
+         },
+         "campaign/campaignScriptsEN/missions.yaml: run: has the destination \"c\", which is no station"},
+        {"a flight whose caption key or mission is missing",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",
+                              "- {name: run, source: a, destination: b, license: STI, button: [go, BYE, ms_run]}\n");
+         },
+         "campaign/campaignScriptsEN/missions.yaml: run: names the key \"BYE\" of \"gameStrings\", which "
+         "\"localization_strings/game_strings_EN.yaml\" lacks"},
+        {"a flight in a ship class the ship model does not know",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/missions.yaml",
+                              "- {name: run, source: a, destination: b, license: ST9, button: [go, HELLO, ms_run]}\n");
+         },
+         "campaign/campaignScriptsEN/missions.yaml: run: flies in the ship class \"ST9\", which the ship model does "
+         "not know"},
+        {"a station button whose script no item is",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                              "- {name: a, buttons: [[dockButton, nowhere, Dock]]}\n- {name: b}\n");
+         },
+         "campaign/campaignScriptsEN/nodes.yaml: a: has a button that starts \"nowhere\", which no campaign "
+         "script item is"},
+        {"a shuttle to a station the node file lacks",
+         [](DataCheckTest& t) {
+             toolstest::plant(t.bundle / "campaign/campaignScriptsEN/nodes.yaml",
+                              "- {name: a, shuttles: [[c, 5]]}\n- {name: b}\n");
+         },
+         "campaign/campaignScriptsEN/nodes.yaml: a: has a shuttle to \"c\", which is no station"},
+        {"a language without its campaign definitions",
+         [](DataCheckTest& t) { fs::remove(t.bundle / "campaign/campaignScriptsEN/missions.yaml"); },
+         "campaign/campaignScriptsEN/missions.yaml: is not in the bundle or not a list of entries"},
         {"a key the code asks for", [](DataCheckTest& t) { t.code("source/KQShip.cpp", "s->Msg(\"GOODBYE\", 3);\n"); },
          "source/KQShip.cpp:1: names the string key \"GOODBYE\", which no English string table has"},
         {"a table the code asks for whose file is missing",

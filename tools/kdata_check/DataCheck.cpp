@@ -70,8 +70,9 @@ std::set<std::string> const kAchievementCalls = {"GetAchievement", "achieve",   
 std::set<std::string> const kHotkeyCalls = {"RegisterTapHotkey", "RegisterTapMultiHotkey"};
 
 // The sound player's calls: a plain name among their first arguments is a key of the named
-// sounds' file.
-std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny", "PlayLooped"};
+// sounds' file; so is any plain name handed to the game's helpers that pass one on to them.
+std::set<std::string> const kSoundCallees = {"Play", "PlayIfAny", "PlayDelayed", "PlayDelayedIfAny"};
+std::set<std::string> const kSoundNameHelpers = {"playMoveSound", "SetTextSound"};
 
 std::set<std::string> const kAlwaysPaths = {"png", "jpg", "jpeg", "ogg", "wav", "mp3", "fnt", "ttf", "otf"};
 std::set<std::string> const kPathsWithFolder = {"yaml", "json", "atlas", "pfx", "skel", "v2", "p", "ai"};
@@ -259,6 +260,7 @@ public:
         checkHotkeyNames();
         checkDecks();
         checkScripts();
+        checkCampaignDefinitions();
         checkTileFile();
         checkPileConfigs();
         checkOpponents();
@@ -554,7 +556,8 @@ private:
                     needKeyOf(where, helper->second, lit.text);
                 else if ((lit.callee == "Msg" || lit.callee == "GetText") && plainKey)
                     needKey(where, lit.text);
-                else if (kSoundCallees.count(lit.callee) && plainKey && bundlePathOf(lit.text).empty())
+                else if ((kSoundCallees.count(lit.callee) || kSoundNameHelpers.count(lit.enclosing)) && plainKey &&
+                         bundlePathOf(lit.text).empty())
                     soundNames.emplace_back(where, lit.text);
                 else if (lit.callee == "LoadAtlas")
                     needAtlas(where, lit.text);
@@ -768,8 +771,11 @@ private:
                 for (size_t i = 0; i + 1 < words.size(); ++i) {
                     std::string const& w = words[i];
                     std::string const& next = words[i + 1];
-                    if (w == "SCRIPT" || w == "MISSION")
+                    if (w == "SCRIPT" || w == "MISSION") {
                         items.insert(next);
+                        if (std::string(folder) != "customScripts")
+                            (w == "SCRIPT" ? campaignScripts : campaignMissions).insert(next);
+                    }
                     if (w == "SCRIPT") {
                         ScriptItem& item = scriptItems[next];
                         item.where = where;
@@ -791,6 +797,74 @@ private:
             if (!items.count(item))
                 problem(where, "names the deck script \"" + item + "\", which no script folder holds");
         checkDeckDealing(kDeckSettings);
+    }
+
+    // The campaign's definition files of every language, read as the game reads them: a
+    // list of mappings, each with a name. Every station a flight or a shuttle names is in the
+    // node file; a station button starts a script item and a flight's button a mission item
+    // of the campaign's scripts; a flight's button caption is a "gameStrings" key and its
+    // ship class one the ship model knows.
+    void checkCampaignDefinitions()
+    {
+        static char const* const kLicenses[] = {"STI", "STII", "STIII"};
+        for (std::string const& lang : languages) {
+            std::string const folder = "campaign/campaignScripts" + lang;
+            auto entries = [&](std::string const& file) {
+                std::string text;
+                Ptr<Kiln::Config> root = readFile(bundle / folder / file, text)
+                                             ? Kiln::Config::LoadFromYamlString(text.data(), int(text.size()))
+                                             : nullptr;
+                std::vector<Ptr<Kiln::Config>> out;
+                if (!root || !root->IsSeq()) {
+                    problem(folder + "/" + file, "is not in the bundle or not a list of entries");
+                    return out;
+                }
+                for (Ptr<Kiln::Config> const& entry : root->AsSeq())
+                    if (entry && entry->IsMap() && entry->HasScalar("name"))
+                        out.push_back(entry);
+                    else
+                        problem(folder + "/" + file, "holds an entry that is not a mapping with a name");
+                return out;
+            };
+            auto text = [](Kiln::Config const& c, int i) { return std::string(c[i].AsString().c_str()); };
+            std::vector<Ptr<Kiln::Config>> const nodes = entries("nodes.yaml");
+            std::set<std::string> stations;
+            for (Ptr<Kiln::Config> const& node : nodes)
+                stations.insert(node->GetValueAsString("name").c_str());
+            for (Ptr<Kiln::Config> const& node : nodes) {
+                std::string const where =
+                    folder + "/nodes.yaml: " + std::string(node->GetValueAsString("name").c_str());
+                if (node->HasSeq("shuttles"))
+                    for (Ptr<Kiln::Config> const& shuttle : node->GetValueAsSeq("shuttles"))
+                        if (shuttle->IsSeq() && shuttle->GetSize() >= 2 && !stations.count(text(*shuttle, 0)))
+                            problem(where, "has a shuttle to \"" + text(*shuttle, 0) + "\", which is no station");
+                if (node->HasSeq("buttons"))
+                    for (Ptr<Kiln::Config> const& button : node->GetValueAsSeq("buttons"))
+                        if (button->IsSeq() && button->GetSize() >= 3 && !campaignScripts.count(text(*button, 1)))
+                            problem(where, "has a button that starts \"" + text(*button, 1) +
+                                               "\", which no campaign script item is");
+            }
+            for (Ptr<Kiln::Config> const& mission : entries("missions.yaml")) {
+                std::string const where =
+                    folder + "/missions.yaml: " + std::string(mission->GetValueAsString("name").c_str());
+                for (char const* end : {"source", "destination"}) {
+                    std::string const station = mission->GetValueAsString(end).c_str();
+                    if (station.empty() || !stations.count(station))
+                        problem(where, std::string("has the ") + end + " \"" + station + "\", which is no station");
+                }
+                std::string const license = mission->GetValueAsString("license").c_str();
+                if (std::find(std::begin(kLicenses), std::end(kLicenses), license) == std::end(kLicenses))
+                    problem(where, "flies in the ship class \"" + license + "\", which the ship model does not know");
+                if (!mission->HasSeq("button") || mission->GetValueAsSeq("button").size() < 3) {
+                    problem(where, "has no button [id, caption key, mission]");
+                    continue;
+                }
+                Kiln::Config const& button = (*mission)["button"];
+                needKeyOf(where, "gameStrings", text(button, 1));
+                if (!campaignMissions.count(text(button, 2)))
+                    problem(where, "starts \"" + text(button, 2) + "\", which no campaign mission item is");
+            }
+        }
     }
 
     // Every deck setting's deck, built by its script for several seeds, deals all three
@@ -1154,6 +1228,9 @@ private:
         std::vector<std::string> words;
     };
     std::map<std::string, ScriptItem> scriptItems;
+    // The SCRIPT and MISSION items of the campaign's script folder.
+    std::set<std::string> campaignScripts;
+    std::set<std::string> campaignMissions;
     std::set<std::string> checkedEffects;
     // (where, id) of every OpponentId("...") of the code.
     std::vector<std::pair<std::string, std::string>> opponentIds;

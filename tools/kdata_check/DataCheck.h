@@ -19,6 +19,9 @@
 // - In the data (YAML under data/): the value of every "ltext" key (a string key) and every
 //   scalar that is a path as above; in the string tables, the pictures of "src=" attributes.
 // A path without extension is also found in its stored ".v2" form (rom://config).
+// - In the campaign's definition files of each language: the stations that flights and
+//   shuttles name, the script and mission items that buttons start, the flights' button
+//   caption keys and ship classes.
 #ifndef KDATA_CHECK_H
 #define KDATA_CHECK_H
 

@@ -7,10 +7,12 @@
    callbacks (s3eCallback, system data as listed per notification) of the extension's
    callback device S3E_DEVICE_ID_GAME_CENTER, on the main thread in s3eDeviceYield.
 
-   On this system there is no game service to sign in to: the local player is never signed
-   in. Sign-in answers UNAUTHENTICATED through its callback, loads that need no sign-in
-   answer through theirs with that error, and everything that needs a signed-in player fails
-   at once, so no caller is left waiting. */
+   On this system a small local service stands in for the platform's: the system's user
+   signs in on the next pump, percentages and scores are kept in the documents folder and
+   loaded back, and the service's screens close at once. With the setting
+   [S3E] GameServiceLocalPlayer=0 nobody signs in: sign-in answers UNAUTHENTICATED through its
+   callback, loads that need no sign-in answer through theirs with that error, and everything
+   that needs a signed-in player fails at once, so no caller is left waiting. */
 #ifndef S3E_IOS_GAME_CENTER_H
 #define S3E_IOS_GAME_CENTER_H
 
@@ -297,6 +299,10 @@ int32 getSupportedInterfaceOrientations(int32 orientationLock);
 /* The last error and its text (g_GCError, g_GCErrorMsg), and a fresh start for tests. */
 s3eIOSGameCenterError s3eIOSGameCenterGetLastError_internal(const char** text);
 void s3eIOSGameCenterReset_internal(void);
+/* Turns the local player on or off whatever the setting says (off also signs it out). */
+void s3eIOSGameCenterSetLocalPlayer_internal(s3eBool on);
+/* Reads the local service's kept file: false when a line was damaged (and left out). */
+s3eBool s3eIOSGameCenterReadStore_internal(const char* data, int32 size);
 
 S3E_END_C_DECL
 

@@ -1,18 +1,32 @@
-// The game-services extension on this system: there is no game service, so the local
-// player exists but is never signed in. The rules of the extension still hold: calls that
-// need a signed-in player fail at once; sign-in, the players load, the leaderboard list, a
-// programmatic match request and the activity query answer through their callbacks with
-// UNAUTHENTICATED, as the service's completions would, one-shot and on the main thread.
+// The game-services extension on this system, which has no game service of its own: a small
+// local one stands in. Sign-in answers on the next pump with this system's user as the local
+// player (a stable id kept in the documents folder, not underage); reported achievement
+// percentages and scores are kept in the documents folder's "gameservice.txt" and come back
+// from the achievement list and leaderboard loads; the service's screens return at once with
+// a trace line. The setting [S3E] GameServiceLocalPlayer=0 (or the internal switch) turns
+// the local player off: then nobody ever signs in, as on a device without the service, and
+// calls that need a signed-in player fail at once; sign-in, the players load, the
+// leaderboard list, a programmatic match request and the activity query answer through their
+// callbacks with UNAUTHENTICATED. Matchmaking is never available. Completions are one-shot
+// and on the main thread.
 #include "s3eIOSGameCenter.h"
 
 #include "IwDebug.h"
 #include "s3eCallbacks.h"
+#include "s3eConfig.h"
 #include "s3eError.h"
+#include "s3eFile.h"
+#include "s3eTimer.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+
+#include <unistd.h>
 
 extern "C" {
 // The module's last error, kept for a reader; nothing in the program reads it back.
@@ -30,14 +44,182 @@ struct GameCenterState {
     bool friendsLoaded = false;
     s3eIOSGameCenterMatchCallbacks matchCallbacks{};
     char stringProperty[S3E_IOSGAMECENTER_STRING_MAX] = "";
+    // -1: not decided yet (the setting is read at the first sign-in); 0 off; 1 on.
+    int localPlayer = -1;
+    bool signedIn = false;
+    bool storeRead = false;
+    std::string playerId;
+    // What the service was told, by identifier.
+    std::map<std::string, int32> percentages;
+    std::map<std::string, int64> scores;
 };
 
 GameCenterState g_gc;
 
-// The one local player of this system, which never signs in.
+const char* const kStoreName = "gameservice.txt";
+
 bool gcSignedIn()
 {
-    return false;
+    return g_gc.signedIn;
+}
+
+bool gcLocalPlayerOn()
+{
+    if (g_gc.localPlayer < 0) {
+        int value = 1;
+        if (s3eConfigGetInt("S3E", "GameServiceLocalPlayer", &value) != S3E_RESULT_SUCCESS)
+            value = 1;
+        g_gc.localPlayer = value != 0 ? 1 : 0;
+    }
+    return g_gc.localPlayer == 1;
+}
+
+std::string gcStorePath()
+{
+    const char* folder = s3eFileGetDrivePrefix(S3E_FILE_DRIVE_RAM);
+    if (!folder || !*folder)
+        return std::string();
+    std::string path = folder;
+    if (path.back() != '/')
+        path += '/';
+    return path + kStoreName;
+}
+
+// At most the first 255 bytes of a text, never cutting a UTF-8 sequence.
+std::string gcCut(std::string text)
+{
+    if (text.size() <= S3E_IOSGAMECENTER_STRING_MAX - 1)
+        return text;
+    size_t end = S3E_IOSGAMECENTER_STRING_MAX - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+std::string gcAlias()
+{
+    const char* user = std::getenv("USER");
+    std::string alias = user && *user ? user : "Player";
+    for (char& c : alias)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return gcCut(alias);
+}
+
+void gcWriteStore()
+{
+    const std::string path = gcStorePath();
+    if (path.empty())
+        return;
+    std::string text = "player " + g_gc.playerId + "\n";
+    for (const auto& a : g_gc.percentages)
+        text += "achievement " + std::to_string(a.second) + " " + a.first + "\n";
+    for (const auto& sc : g_gc.scores)
+        text += "score " + std::to_string(sc.second) + " " + sc.first + "\n";
+    // Written whole beside the file, then put in its place: a cut write never loses the last.
+    const std::string temporary = path + "." + std::to_string(getpid()) + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        S3E_TRACE("GAMECENTER", "Could not write %s", path.c_str());
+    }
+}
+
+}  // namespace
+
+extern "C" s3eBool s3eIOSGameCenterReadStore_internal(const char* data, int32 size)
+{
+    if (!data || size < 0)
+        return S3E_FALSE;
+    bool clean = true;
+    const std::string text(data, size_t(size));
+    size_t start = 0;
+    int lineNumber = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.empty())
+            continue;
+        const size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (word == "player") {
+            if (!rest.empty() && rest.size() < S3E_IOSGAMECENTER_STRING_MAX) {
+                g_gc.playerId = rest;
+                continue;
+            }
+        } else if (word == "achievement" || word == "score") {
+            const size_t gap = rest.find(' ');
+            const std::string number = rest.substr(0, gap);
+            const std::string id = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
+            char* after = nullptr;
+            errno = 0;
+            const long long value = number.empty() ? 0 : std::strtoll(number.c_str(), &after, 10);
+            const bool numberOk = !number.empty() && after && *after == 0 && errno == 0;
+            if (numberOk && !id.empty() && id.size() < S3E_IOSGAMECENTER_STRING_MAX) {
+                if (word == "score") {
+                    g_gc.scores[id] = value;
+                    continue;
+                }
+                if (value >= 0 && value <= 100) {
+                    g_gc.percentages[id] = int32(value);
+                    continue;
+                }
+            }
+        }
+        S3E_TRACE("GAMECENTER", "%s: line %d is damaged and left out", kStoreName, lineNumber);
+        clean = false;
+    }
+    return clean ? S3E_TRUE : S3E_FALSE;
+}
+
+namespace {
+
+void gcReadStore()
+{
+    if (g_gc.storeRead)
+        return;
+    g_gc.storeRead = true;
+    const std::string path = gcStorePath();
+    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f)
+        return;
+    // The service's own small file: anything longer is not ours.
+    static const size_t kMaxStore = 1 << 20;
+    std::string text(kMaxStore + 1, '\0');
+    const size_t got = std::fread(&text[0], 1, text.size(), f);
+    std::fclose(f);
+    if (got > kMaxStore) {
+        S3E_TRACE("GAMECENTER", "%s is too large and left unread", kStoreName);
+        return;
+    }
+    s3eIOSGameCenterReadStore_internal(text.data(), int32(got));
+}
+
+// The local player signs in: the id made once and kept.
+void gcSignInLocalPlayer()
+{
+    gcReadStore();
+    g_gc.signedIn = true;
+    if (g_gc.playerId.empty()) {
+        char id[32];
+        std::snprintf(id, sizeof id, "L:%llx", static_cast<unsigned long long>(s3eTimerGetUTC()));
+        g_gc.playerId = id;
+        gcWriteStore();
+    }
+}
+
+void gcFreeBlock(uint32, int32, void*, void*, int32, void* block)
+{
+    std::free(block);
 }
 
 void gcError(s3eIOSGameCenterError code, const char* text = nullptr)
@@ -176,9 +358,13 @@ s3eResult s3eIOSGameCenterAuthenticate(s3eCallback callback, void* userData, s3e
 {
     g_gc.reuseAuthenticationCB = reuseCallback != 0;
     gcRegister(S3E_IOSGAMECENTER_CALLBACK_AUTHENTICATION, callback, userData);
-    // The service answers at once: no sign-in view, no error, and nobody signed in.
-    gcQueueError(S3E_IOSGAMECENTER_CALLBACK_AUTHENTICATION, S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED,
-                 !g_gc.reuseAuthenticationCB);
+    // The service answers on the next pump, without a sign-in view.
+    s3eIOSGameCenterError answer = S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED;
+    if (gcLocalPlayerOn()) {
+        gcSignInLocalPlayer();
+        answer = S3E_IOSGAMECENTER_ERR_NONE;
+    }
+    gcQueueError(S3E_IOSGAMECENTER_CALLBACK_AUTHENTICATION, answer, !g_gc.reuseAuthenticationCB);
     return S3E_RESULT_SUCCESS;
 }
 
@@ -199,10 +385,14 @@ int32 s3eIOSGameCenterGetInt(int32 property)
     }
 }
 
-const char* s3eIOSGameCenterGetString(int32)
+const char* s3eIOSGameCenterGetString(int32 property)
 {
-    // Needs a signed-in player: an empty text, without an error.
+    // Needs a signed-in player: else an empty text, without an error.
     g_gc.stringProperty[0] = 0;
+    if (gcSignedIn() && property == S3E_IOSGAMECENTER_LOCAL_PLAYER_ID)
+        std::snprintf(g_gc.stringProperty, sizeof g_gc.stringProperty, "%s", g_gc.playerId.c_str());
+    else if (gcSignedIn() && property == S3E_IOSGAMECENTER_LOCAL_PLAYER_ALIAS)
+        std::snprintf(g_gc.stringProperty, sizeof g_gc.stringProperty, "%s", gcAlias().c_str());
     return g_gc.stringProperty;
 }
 
@@ -248,13 +438,41 @@ int32 s3eIOSGameCenterPlayerGetInt(s3eIOSGameCenterPlayer* player, int32 propert
 
 s3eResult s3eIOSGameCenterAchievementsShowGUI(void)
 {
-    gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);  // the view needs a signed-in player
-    return S3E_RESULT_ERROR;
+    if (!gcSignedIn()) {
+        gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);  // the view needs a signed-in player
+        return S3E_RESULT_ERROR;
+    }
+    // The local service has no screen of its own: it is closed as soon as it is opened.
+    S3E_TRACE("GAMECENTER", "Achievements screen: %d achievements kept", int(g_gc.percentages.size()));
+    return S3E_RESULT_SUCCESS;
 }
 
-s3eResult s3eIOSGameCenterLoadAchievements(s3eCallback)
+s3eResult s3eIOSGameCenterLoadAchievements(s3eCallback callback)
 {
-    return S3E_RESULT_ERROR;  // needs a signed-in player
+    if (!gcSignedIn())
+        return S3E_RESULT_ERROR;
+    gcRegister(S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENTS, callback, nullptr);
+    // The entries live in one block with the record, freed once the callback has run.
+    const size_t count = g_gc.percentages.size();
+    const size_t bytes = sizeof(s3eIOSGameCenterAchievementList) + count * sizeof(s3eIOSGameCenterAchievement);
+    auto* list = static_cast<s3eIOSGameCenterAchievementList*>(std::calloc(1, bytes));
+    if (!list)
+        return S3E_RESULT_ERROR;
+    list->m_Achievements = reinterpret_cast<s3eIOSGameCenterAchievement*>(list + 1);
+    list->m_AchievementCount = int32(count);
+    size_t i = 0;
+    for (const auto& entry : g_gc.percentages) {
+        std::snprintf(list->m_Achievements[i].m_Identifier, S3E_IOSGAMECENTER_STRING_MAX, "%s", entry.first.c_str());
+        list->m_Achievements[i].m_PercentComplete = entry.second;
+        ++i;
+    }
+    if (!s3eCallbacksIsRegistered(kGCDevice, S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENTS, nullptr)) {
+        std::free(list);
+        return S3E_RESULT_SUCCESS;
+    }
+    s3eCallbacksEnqueue(kGCDevice, S3E_IOSGAMECENTER_CALLBACK_LOAD_ACHIEVEMENTS, list, 0, nullptr, S3E_TRUE,
+                        gcFreeBlock, list);
+    return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eIOSGameCenterLoadAchievementInfo(s3eCallback)
@@ -271,13 +489,30 @@ s3eResult s3eIOSGameCenterReportAchievement(const char* identifier, int32 percen
     return s3eIOSGameCenterReportAchievements(&list, callback);
 }
 
-s3eResult s3eIOSGameCenterReportAchievements(const s3eIOSGameCenterAchievementList* list, s3eCallback)
+s3eResult s3eIOSGameCenterReportAchievements(const s3eIOSGameCenterAchievementList* list, s3eCallback callback)
 {
     if (!gcSignedIn())
         return S3E_RESULT_ERROR;
-    if (!list || list->m_AchievementCount == 0 || !list->m_Achievements)
+    if (!list || list->m_AchievementCount <= 0 || !list->m_Achievements) {
         gcError(S3E_IOSGAMECENTER_ERR_PARAM);
-    return S3E_RESULT_ERROR;
+        return S3E_RESULT_ERROR;
+    }
+    for (int32 i = 0; i < list->m_AchievementCount; ++i) {
+        const s3eIOSGameCenterAchievement& one = list->m_Achievements[i];
+        const std::string id(one.m_Identifier, strnlen(one.m_Identifier, S3E_IOSGAMECENTER_STRING_MAX - 1));
+        if (id.empty())
+            continue;
+        // Like the service, it keeps the highest percentage it was told.
+        int32& kept = g_gc.percentages[id];
+        const int32 percent =
+            one.m_PercentComplete < 0 ? 0 : (one.m_PercentComplete > 100 ? 100 : one.m_PercentComplete);
+        if (percent > kept)
+            kept = percent;
+    }
+    gcWriteStore();
+    gcRegister(S3E_IOSGAMECENTER_CALLBACK_REPORT_ACHIEVEMENTS, callback, nullptr);
+    gcQueueError(S3E_IOSGAMECENTER_CALLBACK_REPORT_ACHIEVEMENTS, S3E_IOSGAMECENTER_ERR_NONE);
+    return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eIOSGameCenterAchievementsReset(void)
@@ -285,10 +520,18 @@ s3eResult s3eIOSGameCenterAchievementsReset(void)
     return S3E_RESULT_ERROR;
 }
 
-s3eResult s3eIOSGameCenterLeaderboardShowGUI(const char*, s3eIOSGameCenterTimeScope)
+s3eResult s3eIOSGameCenterLeaderboardShowGUI(const char* category, s3eIOSGameCenterTimeScope)
 {
-    gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);
-    return S3E_RESULT_ERROR;
+    if (!gcSignedIn()) {
+        gcError(S3E_IOSGAMECENTER_ERR_UNAUTHENTICATED);
+        return S3E_RESULT_ERROR;
+    }
+    if (!category) {
+        gcError(S3E_IOSGAMECENTER_ERR_PARAM);
+        return S3E_RESULT_ERROR;
+    }
+    S3E_TRACE("GAMECENTER", "Leaderboard screen \"%s\": closed at once, the local service has none", category);
+    return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eIOSGameCenterLeaderboardLoadCategories(s3eCallback callback)
@@ -299,9 +542,11 @@ s3eResult s3eIOSGameCenterLeaderboardLoadCategories(s3eCallback callback)
     return S3E_RESULT_SUCCESS;
 }
 
-s3eIOSGameCenterLeaderboard* s3eIOSGameCenterCreateLeaderboard(const char**, int32)
+s3eIOSGameCenterLeaderboard* s3eIOSGameCenterCreateLeaderboard(const char** playerIDs, int32 count)
 {
-    return nullptr;  // needs a signed-in player
+    if (!gcSignedIn() || count < 0 || (count > 0 && !playerIDs))
+        return nullptr;  // needs a signed-in player
+    return new s3eIOSGameCenterLeaderboard;
 }
 
 s3eIOSGameCenterLeaderboard* s3eIOSGameCenterCreateLeaderboardWithPlayers(const s3eIOSGameCenterPlayersList*)
@@ -382,9 +627,35 @@ s3eResult s3eIOSGameCenterLeaderboardSetString(s3eIOSGameCenterLeaderboard* lead
     return S3E_RESULT_SUCCESS;
 }
 
-s3eResult s3eIOSGameCenterLeaderboardLoadScores(s3eIOSGameCenterLeaderboard*, s3eCallback)
+s3eResult s3eIOSGameCenterLeaderboardLoadScores(s3eIOSGameCenterLeaderboard* leaderboard, s3eCallback callback)
 {
-    return S3E_RESULT_ERROR;  // needs a signed-in player
+    if (!gcSignedIn() || !leaderboard)
+        return S3E_RESULT_ERROR;  // needs a signed-in player
+    gcRegister(S3E_IOSGAMECENTER_CALLBACK_LOAD_SCORES, callback, nullptr);
+    if (!s3eCallbacksIsRegistered(kGCDevice, S3E_IOSGAMECENTER_CALLBACK_LOAD_SCORES, nullptr))
+        return S3E_RESULT_SUCCESS;
+    // Only the local player is on this service's boards: at rank 1 when it has a score.
+    const auto found = g_gc.scores.find(leaderboard->identifier);
+    const size_t count = found == g_gc.scores.end() ? 0 : 1;
+    const size_t bytes = sizeof(s3eIOSGameCenterLoadScoresResult) + count * sizeof(s3eIOSGameCenterScore);
+    auto* result = static_cast<s3eIOSGameCenterLoadScoresResult*>(std::calloc(1, bytes));
+    if (!result)
+        return S3E_RESULT_ERROR;
+    result->m_ScoreCount = int32(count);
+    result->m_Scores = count ? reinterpret_cast<s3eIOSGameCenterScore*>(result + 1) : nullptr;
+    if (count) {
+        s3eIOSGameCenterScore& score = result->m_Scores[0];
+        std::snprintf(score.m_PlayerID, sizeof score.m_PlayerID, "%s", g_gc.playerId.c_str());
+        std::snprintf(score.m_Category, sizeof score.m_Category, "%s", found->first.c_str());
+        score.m_Date = s3eTimerGetUTC() / 1000;
+        score.m_Value = found->second;
+        std::snprintf(score.m_FormattedValue, sizeof score.m_FormattedValue, "%lld",
+                      static_cast<long long>(found->second));
+        score.m_Rank = 1;
+    }
+    s3eCallbacksEnqueue(kGCDevice, S3E_IOSGAMECENTER_CALLBACK_LOAD_SCORES, result, 0, nullptr, S3E_TRUE, gcFreeBlock,
+                        result);
+    return S3E_RESULT_SUCCESS;
 }
 
 s3eResult s3eIOSGameCenterLeaderboardRelease(s3eIOSGameCenterLeaderboard* leaderboard)
@@ -397,9 +668,28 @@ s3eResult s3eIOSGameCenterLeaderboardRelease(s3eIOSGameCenterLeaderboard* leader
     return S3E_RESULT_SUCCESS;
 }
 
-s3eResult s3eIOSGameCenterReportScore(int64, const char*, s3eCallback)
+s3eResult s3eIOSGameCenterReportScore(int64 score, const char* category, s3eCallback callback)
 {
-    return S3E_RESULT_ERROR;  // needs a signed-in player
+    if (!gcSignedIn())
+        return S3E_RESULT_ERROR;  // needs a signed-in player
+    if (!category || !callback) {
+        gcError(S3E_IOSGAMECENTER_ERR_PARAM);
+        return S3E_RESULT_ERROR;
+    }
+    if (!*category || std::strlen(category) >= S3E_IOSGAMECENTER_STRING_MAX || std::strchr(category, '\n')) {
+        gcError(S3E_IOSGAMECENTER_ERR_SCORE_NOT_SET);
+        return S3E_RESULT_ERROR;
+    }
+    // A board keeps the player's best.
+    auto kept = g_gc.scores.find(category);
+    if (kept == g_gc.scores.end())
+        g_gc.scores[category] = score;
+    else if (score > kept->second)
+        kept->second = score;
+    gcWriteStore();
+    gcRegister(S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE, callback, nullptr);
+    gcQueueError(S3E_IOSGAMECENTER_CALLBACK_REPORT_SCORE, S3E_IOSGAMECENTER_ERR_NONE);
+    return S3E_RESULT_SUCCESS;
 }
 
 // ---- Matchmaking ----
@@ -623,6 +913,13 @@ void s3eIOSGameCenterReset_internal(void)
 {
     g_gc = GameCenterState{};
     gcError(S3E_IOSGAMECENTER_ERR_NONE);
+}
+
+void s3eIOSGameCenterSetLocalPlayer_internal(s3eBool on)
+{
+    g_gc.localPlayer = on ? 1 : 0;
+    if (!on)
+        g_gc.signedIn = false;
 }
 
 }  // extern "C"
