@@ -3,6 +3,7 @@
 #include "KQAchNoEngines.h"
 #include "KQCardDetailScene.h"
 #include "KQFlightSceneInfoPanel.h"
+#include "KQInfoWindow.h"
 #include "KQSeenCardsOverviewScene.h"
 
 #include "KQAdventureCard.h"
@@ -162,6 +163,7 @@ std::vector<Player*> FlightScene::GetLaneAsVector() const
 void FlightScene::loadResources()
 {
     TEV::Scene::loadResources();
+    InfoWindowComponent::_infoWindowsList.clear();
     Game* game = GetZUDeze();
     if (Kiln::ResourceManager* resources = Kiln::Singleton<Kiln::ResourceManager>::GetIfAny()) {
         resources->SetCurrentGroup(RG_SHIP);
